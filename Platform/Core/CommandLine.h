@@ -1,0 +1,27 @@
+#pragma once
+// The process command line and the matching of switches and values in it.
+#include "Core/CoreTypes.h"
+
+#include <vector>
+
+namespace FCommandLine
+{
+void Set(std::string_view CommandLine);
+const FString& Get();
+// Joins program arguments into one command line, quoting those with white space.
+FString FromArguments(int Argc, const char* const* Argv);
+} // namespace FCommandLine
+
+namespace FParse
+{
+// A switch is found when its name occurs, ignoring case, right after a "-" or "/" that starts the line
+// or follows white space, and is followed by the end of the line or white space. Quoted text is skipped.
+bool Param(std::string_view Stream, std::string_view Switch);
+// Finds "Key=" (Match includes the "=", ignoring case) at the start of a word, after an optional "-" or "/",
+// and reads the value up to white space; a quoted value is read whole, without its quotes.
+bool Value(std::string_view Stream, std::string_view Match, FString& OutValue);
+bool Value(std::string_view Stream, std::string_view Match, int32& OutValue);
+bool Value(std::string_view Stream, std::string_view Match, float& OutValue);
+// The words of a command line: white-space separated, quotes group and are removed.
+std::vector<FString> Tokens(std::string_view Stream);
+} // namespace FParse

@@ -1,0 +1,347 @@
+#include "Core/ConsoleManager.h"
+#include "Core/CommandLine.h"
+#include "Core/Log.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+QS_DEFINE_LOG_CATEGORY(LogConsole, Log);
+
+namespace
+{
+struct FLessIgnoreCase
+{
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const { return QS::CompareIgnoreCase(A, B) < 0; }
+};
+
+FString FormatFloat(float Value)
+{
+    FString Text = QS::SanitizeFloat(Value);
+    return Text;
+}
+
+class FConsoleVariable final : public IConsoleVariable
+{
+public:
+    FConsoleVariable(std::string_view InName, EConsoleVariableType InType, std::string_view InHelp, uint32 InFlags)
+        : Name(InName), Help(InHelp), Flags(InFlags), Type(InType)
+    {
+    }
+
+    const FString& GetName() const override { return Name; }
+    const FString& GetHelp() const override { return Help; }
+    uint32 GetFlags() const override { return Flags; }
+    EConsoleVariableType GetType() const override { return Type; }
+    EConsoleSetBy GetSetBy() const override { return SetBy; }
+    FConsoleVariableChanged& OnChanged() override { return Changed; }
+
+    bool Set(std::string_view Value, EConsoleSetBy InSetBy) override
+    {
+        if (InSetBy < SetBy)
+        {
+            return false;
+        }
+        if ((Flags & uint32(EConsoleVariableFlags::ReadOnly)) != 0 && InSetBy != EConsoleSetBy::Constructor)
+        {
+            QS_LOG(LogConsole, Warning, "Console variable '%s' is read-only.", Name.c_str());
+            return false;
+        }
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool:
+        {
+            const auto Parsed = QS::ParseBool(Value);
+            if (!Parsed)
+                return Refuse(Value);
+            *BoolPtr() = *Parsed;
+            break;
+        }
+        case EConsoleVariableType::Int:
+        {
+            if (const auto Parsed = QS::ParseInt(Value))
+                *IntPtr() = int32(*Parsed);
+            else if (const auto AsFloat = QS::ParseDouble(Value))
+                *IntPtr() = int32(*AsFloat);
+            else if (const auto AsBool = QS::ParseBool(Value))
+                *IntPtr() = *AsBool ? 1 : 0;
+            else
+                return Refuse(Value);
+            break;
+        }
+        case EConsoleVariableType::Float:
+        {
+            const auto Parsed = QS::ParseDouble(Value);
+            if (!Parsed)
+                return Refuse(Value);
+            *FloatPtr() = float(*Parsed);
+            break;
+        }
+        case EConsoleVariableType::String: StringValue = FString(Value); break;
+        }
+        SetBy = InSetBy;
+        Changed.Broadcast(this);
+        return true;
+    }
+
+    bool GetBool() const override
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return *BoolPtr();
+        case EConsoleVariableType::Int: return *IntPtr() != 0;
+        case EConsoleVariableType::Float: return *FloatPtr() != 0.0f;
+        case EConsoleVariableType::String: return QS::ParseBool(StringValue).value_or(false);
+        }
+        return false;
+    }
+    int32 GetInt() const override
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return *BoolPtr() ? 1 : 0;
+        case EConsoleVariableType::Int: return *IntPtr();
+        case EConsoleVariableType::Float: return int32(*FloatPtr());
+        case EConsoleVariableType::String: return int32(QS::ParseInt(StringValue).value_or(0));
+        }
+        return 0;
+    }
+    float GetFloat() const override
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return *BoolPtr() ? 1.0f : 0.0f;
+        case EConsoleVariableType::Int: return float(*IntPtr());
+        case EConsoleVariableType::Float: return *FloatPtr();
+        case EConsoleVariableType::String: return float(QS::ParseDouble(StringValue).value_or(0.0));
+        }
+        return 0.0f;
+    }
+    FString GetString() const override
+    {
+        switch (Type)
+        {
+        case EConsoleVariableType::Bool: return *BoolPtr() ? "1" : "0";
+        case EConsoleVariableType::Int: return std::to_string(*IntPtr());
+        case EConsoleVariableType::Float: return FormatFloat(*FloatPtr());
+        case EConsoleVariableType::String: return StringValue;
+        }
+        return FString();
+    }
+    FString GetDefaultString() const override { return DefaultString; }
+
+    void InitOwned(bool Value) { OwnedBool = Value; Finish(); }
+    void InitOwned(int32 Value) { OwnedInt = Value; Finish(); }
+    void InitOwned(float Value) { OwnedFloat = Value; Finish(); }
+    void InitOwned(std::string_view Value) { StringValue = FString(Value); Finish(); }
+    void InitRef(bool& Ref) { RefBool = &Ref; Finish(); }
+    void InitRef(int32& Ref) { RefInt = &Ref; Finish(); }
+    void InitRef(float& Ref) { RefFloat = &Ref; Finish(); }
+
+private:
+    void Finish() { DefaultString = GetString(); }
+    bool Refuse(std::string_view Value)
+    {
+        QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s'.", Name.c_str(), int(Value.size()), Value.data());
+        return false;
+    }
+    bool* BoolPtr() const { return RefBool ? RefBool : const_cast<bool*>(&OwnedBool); }
+    int32* IntPtr() const { return RefInt ? RefInt : const_cast<int32*>(&OwnedInt); }
+    float* FloatPtr() const { return RefFloat ? RefFloat : const_cast<float*>(&OwnedFloat); }
+
+    FString Name;
+    FString Help;
+    uint32 Flags;
+    EConsoleVariableType Type;
+    EConsoleSetBy SetBy = EConsoleSetBy::Constructor;
+    bool OwnedBool = false;
+    int32 OwnedInt = 0;
+    float OwnedFloat = 0.0f;
+    FString StringValue;
+    bool* RefBool = nullptr;
+    int32* RefInt = nullptr;
+    float* RefFloat = nullptr;
+    FString DefaultString;
+    FConsoleVariableChanged Changed;
+};
+
+class FConsoleCommand final : public IConsoleCommand
+{
+public:
+    FConsoleCommand(std::string_view InName, std::string_view InHelp, FConsoleCommandWithArgs InCommand, uint32 InFlags)
+        : Name(InName), Help(InHelp), Flags(InFlags), Command(std::move(InCommand))
+    {
+    }
+    const FString& GetName() const override { return Name; }
+    const FString& GetHelp() const override { return Help; }
+    uint32 GetFlags() const override { return Flags; }
+    bool Execute(const std::vector<FString>& Args) override { return Command.ExecuteIfBound(Args); }
+
+private:
+    FString Name;
+    FString Help;
+    uint32 Flags;
+    FConsoleCommandWithArgs Command;
+};
+
+} // namespace
+
+struct FConsoleManager::FImpl
+{
+    mutable std::recursive_mutex Mutex;
+    std::map<FString, std::unique_ptr<IConsoleObject>, FLessIgnoreCase> Objects;
+
+    template <typename TInit>
+    IConsoleVariable* AddVariable(std::string_view Name, EConsoleVariableType Type, std::string_view Help, uint32 Flags, TInit&& Init)
+    {
+        std::lock_guard Lock(Mutex);
+        if (auto It = Objects.find(Name); It != Objects.end())
+        {
+            // A second declaration of a name refers to the first: one variable per name.
+            return It->second->AsVariable();
+        }
+        auto Variable = std::make_unique<FConsoleVariable>(Name, Type, Help, Flags);
+        Init(*Variable);
+        IConsoleVariable* Result = Variable.get();
+        Objects.emplace(FString(Name), std::move(Variable));
+        return Result;
+    }
+};
+
+FConsoleManager& FConsoleManager::Get()
+{
+    static FConsoleManager* Instance = new FConsoleManager;
+    return *Instance;
+}
+
+FConsoleManager::FImpl& FConsoleManager::Impl() const
+{
+    static FImpl* Instance = new FImpl;
+    return *Instance;
+}
+
+IConsoleVariable* FConsoleManager::RegisterBool(std::string_view Name, bool Default, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Bool, Help, Flags, [&](FConsoleVariable& V) { V.InitOwned(Default); });
+}
+IConsoleVariable* FConsoleManager::RegisterInt(std::string_view Name, int32 Default, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Int, Help, Flags, [&](FConsoleVariable& V) { V.InitOwned(Default); });
+}
+IConsoleVariable* FConsoleManager::RegisterFloat(std::string_view Name, float Default, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Float, Help, Flags, [&](FConsoleVariable& V) { V.InitOwned(Default); });
+}
+IConsoleVariable* FConsoleManager::RegisterString(std::string_view Name, std::string_view Default, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::String, Help, Flags, [&](FConsoleVariable& V) { V.InitOwned(Default); });
+}
+IConsoleVariable* FConsoleManager::RegisterRef(std::string_view Name, bool& Ref, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Bool, Help, Flags, [&](FConsoleVariable& V) { V.InitRef(Ref); });
+}
+IConsoleVariable* FConsoleManager::RegisterRef(std::string_view Name, int32& Ref, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Int, Help, Flags, [&](FConsoleVariable& V) { V.InitRef(Ref); });
+}
+IConsoleVariable* FConsoleManager::RegisterRef(std::string_view Name, float& Ref, std::string_view Help, uint32 Flags)
+{
+    return Impl().AddVariable(Name, EConsoleVariableType::Float, Help, Flags, [&](FConsoleVariable& V) { V.InitRef(Ref); });
+}
+
+IConsoleCommand* FConsoleManager::RegisterCommand(std::string_view Name, std::string_view Help, FConsoleCommandWithArgs Command, uint32 Flags)
+{
+    FImpl& I = Impl();
+    std::lock_guard Lock(I.Mutex);
+    if (auto It = I.Objects.find(Name); It != I.Objects.end())
+    {
+        QS_LOG(LogConsole, Warning, "Console object '%.*s' is already registered.", int(Name.size()), Name.data());
+        return It->second->IsCommand() ? static_cast<IConsoleCommand*>(It->second.get()) : nullptr;
+    }
+    auto Object = std::make_unique<FConsoleCommand>(Name, Help, std::move(Command), Flags);
+    IConsoleCommand* Result = Object.get();
+    I.Objects.emplace(FString(Name), std::move(Object));
+    return Result;
+}
+
+void FConsoleManager::Unregister(IConsoleObject* Object)
+{
+    FImpl& I = Impl();
+    std::lock_guard Lock(I.Mutex);
+    for (auto It = I.Objects.begin(); It != I.Objects.end(); ++It)
+    {
+        if (It->second.get() == Object)
+        {
+            I.Objects.erase(It);
+            return;
+        }
+    }
+}
+
+IConsoleObject* FConsoleManager::FindObject(std::string_view Name) const
+{
+    FImpl& I = Impl();
+    std::lock_guard Lock(I.Mutex);
+    auto It = I.Objects.find(Name);
+    return It == I.Objects.end() ? nullptr : It->second.get();
+}
+
+IConsoleVariable* FConsoleManager::FindVariable(std::string_view Name) const
+{
+    IConsoleObject* Object = FindObject(Name);
+    return Object ? Object->AsVariable() : nullptr;
+}
+
+bool FConsoleManager::ProcessLine(std::string_view Line, EConsoleSetBy SetBy)
+{
+    std::vector<FString> Words = FParse::Tokens(Line);
+    if (Words.empty())
+    {
+        return false;
+    }
+    IConsoleObject* Object = FindObject(Words[0]);
+    if (!Object)
+    {
+        QS_LOG(LogConsole, Warning, "Unknown console command or variable '%s'.", Words[0].c_str());
+        return false;
+    }
+    if (IConsoleVariable* Variable = Object->AsVariable())
+    {
+        if (Words.size() == 1)
+        {
+            QS_LOG(LogConsole, Display, "%s = \"%s\"", Variable->GetName().c_str(), Variable->GetString().c_str());
+            return true;
+        }
+        // "name = value" is accepted as well as "name value".
+        size_t First = 1;
+        if (Words.size() > 2 && Words[1] == "=")
+        {
+            First = 2;
+        }
+        std::vector<FString> Rest(Words.begin() + First, Words.end());
+        const FString Value = QS::Join(Rest, " ");
+        if (!Variable->Set(Value, SetBy))
+        {
+            return false;
+        }
+        QS_LOG(LogConsole, Display, "%s = \"%s\"", Variable->GetName().c_str(), Variable->GetString().c_str());
+        return true;
+    }
+    std::vector<FString> Args(Words.begin() + 1, Words.end());
+    return static_cast<IConsoleCommand*>(Object)->Execute(Args);
+}
+
+std::vector<IConsoleObject*> FConsoleManager::GetAllObjects() const
+{
+    FImpl& I = Impl();
+    std::lock_guard Lock(I.Mutex);
+    std::vector<IConsoleObject*> Result;
+    Result.reserve(I.Objects.size());
+    for (const auto& Pair : I.Objects)
+    {
+        Result.push_back(Pair.second.get());
+    }
+    return Result;
+}

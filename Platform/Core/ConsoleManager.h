@@ -1,0 +1,186 @@
+#pragma once
+// Console variables and console commands: one registry, names looked up ignoring case.
+//
+// A variable has a type (bool, int32, float, string), a default, a help text, flags and the priority of
+// whoever set it last: a set from a lower priority than the current one is ignored. A variable either
+// owns its value or writes into a module-level variable (a reference variable).
+#include "Core/Delegate.h"
+
+#include <vector>
+
+enum class EConsoleVariableFlags : uint32
+{
+    Default = 0,
+    Cheat = 1,
+    ReadOnly = 4,
+};
+
+// Who set a value, lowest priority first.
+enum class EConsoleSetBy : uint8
+{
+    Constructor,
+    Scalability,
+    GameSetting,
+    ProjectSetting,
+    SystemSettingsIni,
+    DeviceProfile,
+    GameUserSettings,
+    Commandline,
+    Code,
+    Console,
+};
+
+enum class EConsoleVariableType : uint8
+{
+    Bool,
+    Int,
+    Float,
+    String,
+};
+
+class IConsoleVariable;
+using FConsoleVariableChanged = TMulticastDelegate<void(IConsoleVariable*)>;
+
+class IConsoleObject
+{
+public:
+    virtual ~IConsoleObject() = default;
+    virtual const FString& GetName() const = 0;
+    virtual const FString& GetHelp() const = 0;
+    virtual uint32 GetFlags() const = 0;
+    virtual IConsoleVariable* AsVariable() { return nullptr; }
+    virtual bool IsCommand() const { return false; }
+};
+
+class IConsoleVariable : public IConsoleObject
+{
+public:
+    virtual EConsoleVariableType GetType() const = 0;
+    virtual EConsoleSetBy GetSetBy() const = 0;
+    // Sets from text; answers false when refused (lower priority, unparsable, read-only).
+    virtual bool Set(std::string_view Value, EConsoleSetBy SetBy = EConsoleSetBy::Code) = 0;
+    virtual bool GetBool() const = 0;
+    virtual int32 GetInt() const = 0;
+    virtual float GetFloat() const = 0;
+    virtual FString GetString() const = 0;
+    virtual FString GetDefaultString() const = 0;
+    // Called after every accepted change.
+    virtual FConsoleVariableChanged& OnChanged() = 0;
+    IConsoleVariable* AsVariable() override { return this; }
+};
+
+class IConsoleCommand : public IConsoleObject
+{
+public:
+    virtual bool Execute(const std::vector<FString>& Args) = 0;
+    bool IsCommand() const override { return true; }
+};
+
+using FConsoleCommandWithArgs = TDelegate<void(const std::vector<FString>&)>;
+
+class FConsoleManager
+{
+public:
+    static FConsoleManager& Get();
+
+    IConsoleVariable* RegisterBool(std::string_view Name, bool Default, std::string_view Help, uint32 Flags);
+    IConsoleVariable* RegisterInt(std::string_view Name, int32 Default, std::string_view Help, uint32 Flags);
+    IConsoleVariable* RegisterFloat(std::string_view Name, float Default, std::string_view Help, uint32 Flags);
+    IConsoleVariable* RegisterString(std::string_view Name, std::string_view Default, std::string_view Help, uint32 Flags);
+    // Reference variables: the value lives in the caller's variable, which the console writes into.
+    IConsoleVariable* RegisterRef(std::string_view Name, bool& Ref, std::string_view Help, uint32 Flags);
+    IConsoleVariable* RegisterRef(std::string_view Name, int32& Ref, std::string_view Help, uint32 Flags);
+    IConsoleVariable* RegisterRef(std::string_view Name, float& Ref, std::string_view Help, uint32 Flags);
+    IConsoleCommand* RegisterCommand(std::string_view Name, std::string_view Help, FConsoleCommandWithArgs Command, uint32 Flags);
+    void Unregister(IConsoleObject* Object);
+
+    IConsoleObject* FindObject(std::string_view Name) const;
+    IConsoleVariable* FindVariable(std::string_view Name) const;
+
+    // Runs one console line: "Name Value" sets a variable (with the given priority), "Name" prints it,
+    // "Command Args..." runs a command. Answers false for an unknown name.
+    bool ProcessLine(std::string_view Line, EConsoleSetBy SetBy = EConsoleSetBy::Console);
+
+    // Every registered object, sorted by name; for listings and tests.
+    std::vector<IConsoleObject*> GetAllObjects() const;
+
+private:
+    FConsoleManager() = default;
+    struct FImpl;
+    FImpl& Impl() const;
+};
+
+// A variable that owns its value, registered at static initialisation.
+template <typename T>
+class TAutoConsoleVariable
+{
+public:
+    TAutoConsoleVariable(std::string_view Name, T Default, std::string_view Help, uint32 Flags = 0)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            Variable = FConsoleManager::Get().RegisterBool(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, int32>)
+            Variable = FConsoleManager::Get().RegisterInt(Name, Default, Help, Flags);
+        else if constexpr (std::is_same_v<T, float>)
+            Variable = FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
+        else
+            Variable = FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
+    }
+    QS_NONCOPYABLE(TAutoConsoleVariable)
+
+    T GetValueOnGameThread() const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return Variable->GetBool();
+        else if constexpr (std::is_same_v<T, int32>)
+            return Variable->GetInt();
+        else if constexpr (std::is_same_v<T, float>)
+            return Variable->GetFloat();
+        else
+            return Variable->GetString();
+    }
+    T GetValueOnAnyThread() const { return GetValueOnGameThread(); }
+    IConsoleVariable* AsVariable() const { return Variable; }
+    IConsoleVariable* operator->() const { return Variable; }
+
+private:
+    IConsoleVariable* Variable = nullptr;
+};
+
+// A variable whose value lives in a module-level variable.
+class FAutoConsoleVariableRef
+{
+public:
+    template <typename T>
+    FAutoConsoleVariableRef(std::string_view Name, T& Ref, std::string_view Help, uint32 Flags = 0)
+        : Variable(FConsoleManager::Get().RegisterRef(Name, Ref, Help, Flags))
+    {
+    }
+    QS_NONCOPYABLE(FAutoConsoleVariableRef)
+    IConsoleVariable* AsVariable() const { return Variable; }
+    IConsoleVariable* operator->() const { return Variable; }
+
+private:
+    IConsoleVariable* Variable = nullptr;
+};
+
+// A console command registered at static initialisation.
+class FAutoConsoleCommand
+{
+public:
+    FAutoConsoleCommand(std::string_view Name, std::string_view Help, FConsoleCommandWithArgs Command, uint32 Flags = 0)
+        : Command(FConsoleManager::Get().RegisterCommand(Name, Help, std::move(Command), Flags))
+    {
+    }
+    template <typename F>
+        requires std::is_invocable_v<F>
+    FAutoConsoleCommand(std::string_view Name, std::string_view Help, F&& Fn, uint32 Flags = 0)
+        : FAutoConsoleCommand(Name, Help, FConsoleCommandWithArgs::CreateLambda([Fn = std::forward<F>(Fn)](const std::vector<FString>&) { Fn(); }), Flags)
+    {
+    }
+    QS_NONCOPYABLE(FAutoConsoleCommand)
+    IConsoleCommand* AsCommand() const { return Command; }
+
+private:
+    IConsoleCommand* Command = nullptr;
+};

@@ -1,0 +1,13 @@
+#include "Core/CoreDelegates.h"
+
+FCoreDelegates::FContentArchiveKeyDelegate& FCoreDelegates::GetContentArchiveKeyDelegate()
+{
+    static auto* Delegate = new FContentArchiveKeyDelegate;
+    return *Delegate;
+}
+
+FString& FCoreDelegates::ProjectName()
+{
+    static auto* Name = new FString();
+    return *Name;
+}

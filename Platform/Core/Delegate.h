@@ -1,0 +1,355 @@
+#pragma once
+// Single-cast and multicast delegates.
+//
+// A binding may be tied to an owner: an object (anything with GetDelegateOwner(), which every UObject
+// has) or a shared pointer. A binding whose owner is gone is not called; a multicast delegate drops it.
+// A multicast broadcast visits the bindings that existed when it started, the most recently added first;
+// bindings removed during the broadcast are not called, bindings added during it wait for the next one.
+#include "Core/CoreTypes.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+[[noreturn]] void QSFatalUnboundDelegate();
+
+class FDelegateHandle
+{
+public:
+    FDelegateHandle() = default;
+    static FDelegateHandle Generate();
+    bool IsValid() const { return Id != 0; }
+    void Reset() { Id = 0; }
+    bool operator==(const FDelegateHandle& Other) const { return Id == Other.Id; }
+    bool operator!=(const FDelegateHandle& Other) const { return Id != Other.Id; }
+    uint64 GetId() const { return Id; }
+
+private:
+    uint64 Id = 0;
+};
+
+// What a binding is tied to: the owner's address (for removal by owner) and how to tell that it lives.
+struct FDelegateOwner
+{
+    using FIsAliveFn = bool (*)(const void* Object, uint64 Token);
+
+    const void* Object = nullptr;
+    FIsAliveFn IsAliveFn = nullptr;
+    uint64 Token = 0;
+    std::weak_ptr<const void> Shared;
+    bool bShared = false;
+
+    bool IsAlive() const
+    {
+        if (bShared)
+        {
+            return !Shared.expired();
+        }
+        return !IsAliveFn || IsAliveFn(Object, Token);
+    }
+};
+
+template <typename Signature>
+class TDelegate;
+
+template <typename R, typename... Args>
+class TDelegate<R(Args...)>
+{
+public:
+    using FFunction = std::function<R(Args...)>;
+
+    TDelegate() = default;
+
+    template <typename F>
+    static TDelegate CreateLambda(F&& Lambda)
+    {
+        TDelegate D;
+        D.Function = std::forward<F>(Lambda);
+        return D;
+    }
+    static TDelegate CreateStatic(R (*Fn)(Args...))
+    {
+        TDelegate D;
+        D.Function = Fn;
+        return D;
+    }
+    // Not tied to the object's life: the caller guarantees the object outlives the binding.
+    template <typename T, typename M, typename... P>
+    static TDelegate CreateRaw(T* Object, M Method, P... Payload)
+    {
+        TDelegate D;
+        D.Function = [Object, Method, Payload...](Args... A) -> R { return std::invoke(Method, Object, std::forward<Args>(A)..., Payload...); };
+        D.Owner.Object = Object;
+        return D;
+    }
+    // Tied to an object: skipped once the object is destroyed.
+    template <typename T, typename M, typename... P>
+    static TDelegate CreateUObject(T* Object, M Method, P... Payload)
+    {
+        TDelegate D = CreateRaw(Object, Method, Payload...);
+        D.Owner = Object->GetDelegateOwner();
+        return D;
+    }
+    template <typename T, typename F>
+    static TDelegate CreateWeakLambda(T* Object, F&& Lambda)
+    {
+        TDelegate D;
+        D.Function = std::forward<F>(Lambda);
+        D.Owner = Object->GetDelegateOwner();
+        return D;
+    }
+    template <typename T, typename M, typename... P>
+    static TDelegate CreateSP(const std::shared_ptr<T>& Object, M Method, P... Payload)
+    {
+        TDelegate D;
+        T* Raw = Object.get();
+        D.Function = [Raw, Method, Payload...](Args... A) -> R { return std::invoke(Method, Raw, std::forward<Args>(A)..., Payload...); };
+        D.Owner.Object = Raw;
+        D.Owner.Shared = std::static_pointer_cast<const void>(Object);
+        D.Owner.bShared = true;
+        return D;
+    }
+
+    template <typename F>
+    void BindLambda(F&& Lambda) { *this = CreateLambda(std::forward<F>(Lambda)); }
+    void BindStatic(R (*Fn)(Args...)) { *this = CreateStatic(Fn); }
+    template <typename T, typename M, typename... P>
+    void BindRaw(T* Object, M Method, P... Payload) { *this = CreateRaw(Object, Method, Payload...); }
+    template <typename T, typename M, typename... P>
+    void BindUObject(T* Object, M Method, P... Payload) { *this = CreateUObject(Object, Method, Payload...); }
+    template <typename T, typename F>
+    void BindWeakLambda(T* Object, F&& Lambda) { *this = CreateWeakLambda(Object, std::forward<F>(Lambda)); }
+    template <typename T, typename M, typename... P>
+    void BindSP(const std::shared_ptr<T>& Object, M Method, P... Payload) { *this = CreateSP(Object, Method, Payload...); }
+
+    void Unbind()
+    {
+        Function = nullptr;
+        Owner = FDelegateOwner();
+    }
+
+    // Bound, and its owner (if any) still lives.
+    bool IsBound() const { return Function != nullptr && Owner.IsAlive(); }
+    bool IsBoundToObject(const void* Object) const { return Function != nullptr && Object && Owner.Object == Object; }
+    const void* GetObject() const { return Owner.Object; }
+
+    R Execute(Args... A) const
+    {
+        if (!IsBound())
+        {
+            QSFatalUnboundDelegate();
+        }
+        return Function(std::forward<Args>(A)...);
+    }
+
+    // Calls the binding when it is bound; answers whether it was.
+    bool ExecuteIfBound(Args... A) const
+        requires std::is_void_v<R>
+    {
+        if (!IsBound())
+        {
+            return false;
+        }
+        Function(std::forward<Args>(A)...);
+        return true;
+    }
+
+    explicit operator bool() const { return IsBound(); }
+
+private:
+    FFunction Function;
+    FDelegateOwner Owner;
+};
+
+template <typename Signature>
+class TMulticastDelegate;
+
+template <typename... Args>
+class TMulticastDelegate<void(Args...)>
+{
+public:
+    using FDelegate = TDelegate<void(Args...)>;
+
+    TMulticastDelegate() = default;
+    // Copying a delegate copies its bindings (with the same handles); used by containers of events.
+    TMulticastDelegate(const TMulticastDelegate& Other) { CopyFrom(Other); }
+    TMulticastDelegate& operator=(const TMulticastDelegate& Other)
+    {
+        if (this != &Other)
+        {
+            Clear();
+            CopyFrom(Other);
+        }
+        return *this;
+    }
+    TMulticastDelegate(TMulticastDelegate&&) noexcept = default;
+    TMulticastDelegate& operator=(TMulticastDelegate&&) noexcept = default;
+
+    FDelegateHandle Add(FDelegate Delegate)
+    {
+        if (!Delegate.IsBound())
+        {
+            return FDelegateHandle();
+        }
+        auto Entry = std::make_unique<FEntry>();
+        Entry->Handle = FDelegateHandle::Generate();
+        Entry->Delegate = std::move(Delegate);
+        const FDelegateHandle Handle = Entry->Handle;
+        Entries.push_back(std::move(Entry));
+        return Handle;
+    }
+    template <typename F>
+    FDelegateHandle AddLambda(F&& Lambda) { return Add(FDelegate::CreateLambda(std::forward<F>(Lambda))); }
+    FDelegateHandle AddStatic(void (*Fn)(Args...)) { return Add(FDelegate::CreateStatic(Fn)); }
+    template <typename T, typename M, typename... P>
+    FDelegateHandle AddRaw(T* Object, M Method, P... Payload) { return Add(FDelegate::CreateRaw(Object, Method, Payload...)); }
+    template <typename T, typename M, typename... P>
+    FDelegateHandle AddUObject(T* Object, M Method, P... Payload) { return Add(FDelegate::CreateUObject(Object, Method, Payload...)); }
+    template <typename T, typename F>
+    FDelegateHandle AddWeakLambda(T* Object, F&& Lambda) { return Add(FDelegate::CreateWeakLambda(Object, std::forward<F>(Lambda))); }
+    template <typename T, typename M, typename... P>
+    FDelegateHandle AddSP(const std::shared_ptr<T>& Object, M Method, P... Payload) { return Add(FDelegate::CreateSP(Object, Method, Payload...)); }
+
+    // Removes the binding of the handle; a null or unknown handle removes nothing.
+    bool Remove(FDelegateHandle Handle)
+    {
+        if (!Handle.IsValid())
+        {
+            return false;
+        }
+        for (auto& Entry : Entries)
+        {
+            if (Entry && !Entry->bRemoved && Entry->Handle == Handle)
+            {
+                RemoveEntry(*Entry);
+                Compact();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Removes every binding tied to the object; answers how many.
+    int32 RemoveAll(const void* Object)
+    {
+        int32 Count = 0;
+        for (auto& Entry : Entries)
+        {
+            if (Entry && !Entry->bRemoved && Entry->Delegate.IsBoundToObject(Object))
+            {
+                RemoveEntry(*Entry);
+                ++Count;
+            }
+        }
+        Compact();
+        return Count;
+    }
+
+    void Clear()
+    {
+        for (auto& Entry : Entries)
+        {
+            if (Entry)
+            {
+                RemoveEntry(*Entry);
+            }
+        }
+        Compact();
+    }
+
+    bool IsBound() const
+    {
+        for (const auto& Entry : Entries)
+        {
+            if (Entry && !Entry->bRemoved && Entry->Delegate.IsBound())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsBoundToObject(const void* Object) const
+    {
+        for (const auto& Entry : Entries)
+        {
+            if (Entry && !Entry->bRemoved && Entry->Delegate.IsBoundToObject(Object))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    int32 Num() const
+    {
+        int32 Count = 0;
+        for (const auto& Entry : Entries)
+        {
+            Count += (Entry && !Entry->bRemoved) ? 1 : 0;
+        }
+        return Count;
+    }
+
+    void Broadcast(Args... A) const
+    {
+        auto* Self = const_cast<TMulticastDelegate*>(this);
+        ++Self->BroadcastDepth;
+        for (size_t Index = Entries.size(); Index-- > 0;)
+        {
+            FEntry* Entry = Entries[Index].get();
+            if (!Entry || Entry->bRemoved)
+            {
+                continue;
+            }
+            if (!Entry->Delegate.IsBound())
+            {
+                Self->RemoveEntry(*Entry);
+                continue;
+            }
+            Entry->Delegate.Execute(A...);
+        }
+        --Self->BroadcastDepth;
+        Self->Compact();
+    }
+
+private:
+    struct FEntry
+    {
+        FDelegateHandle Handle;
+        FDelegate Delegate;
+        bool bRemoved = false;
+    };
+
+    void RemoveEntry(FEntry& Entry)
+    {
+        Entry.bRemoved = true;
+        if (BroadcastDepth == 0)
+        {
+            Entry.Delegate.Unbind();
+        }
+    }
+
+    // Entries are only erased outside a broadcast, so the one running keeps valid entries.
+    void Compact()
+    {
+        if (BroadcastDepth > 0)
+        {
+            return;
+        }
+        std::erase_if(Entries, [](const std::unique_ptr<FEntry>& Entry) { return !Entry || Entry->bRemoved; });
+    }
+
+    void CopyFrom(const TMulticastDelegate& Other)
+    {
+        for (const auto& Entry : Other.Entries)
+        {
+            if (Entry && !Entry->bRemoved)
+            {
+                Entries.push_back(std::make_unique<FEntry>(*Entry));
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<FEntry>> Entries;
+    int32 BroadcastDepth = 0;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// Logging through categories, with sinks that tests can capture, and fatal errors.
+#include "Core/CoreTypes.h"
+#include "Core/StringUtils.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+enum class ELogVerbosity : uint8
+{
+    Fatal,
+    Error,
+    Warning,
+    Display,
+    Log,
+    Verbose,
+    VeryVerbose,
+};
+
+const char* LexToString(ELogVerbosity Verbosity);
+
+struct FLogCategory
+{
+    const char* Name;
+    ELogVerbosity Verbosity; // lines more verbose than this are dropped
+};
+
+struct FLogLine
+{
+    FString Category;
+    ELogVerbosity Verbosity;
+    FString Message;
+};
+
+namespace FLog
+{
+using FSink = std::function<void(const FLogLine&)>;
+// Adds a sink; answers its id for RemoveSink.
+int32 AddSink(FSink Sink);
+void RemoveSink(int32 Id);
+// Whether the default sink prints to the terminal (tests capture and silence it).
+void SetConsoleOutput(bool bEnabled);
+void Write(const FLogCategory& Category, ELogVerbosity Verbosity, FString Message);
+} // namespace FLog
+
+// Stops the process with the message (on standard error and through the log). Never returns.
+[[noreturn]] void QSFatalError(const FString& Message);
+// The out-of-memory path: a failed allocation of Size bytes with Alignment ends the process.
+[[noreturn]] void QSOutOfMemory(uint64 Size, uint32 Alignment);
+
+#define QS_DECLARE_LOG_CATEGORY(Name) extern FLogCategory Name
+#define QS_DEFINE_LOG_CATEGORY(Name, DefaultVerbosity) FLogCategory Name{#Name, ELogVerbosity::DefaultVerbosity}
+
+#define QS_LOG(CategoryName, VerbosityLevel, ...)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (ELogVerbosity::VerbosityLevel == ELogVerbosity::Fatal)                                                          \
+        {                                                                                                              \
+            QSFatalError(QS::Printf(__VA_ARGS__));                                                                     \
+        }                                                                                                              \
+        if (ELogVerbosity::VerbosityLevel <= (CategoryName).Verbosity)                                                         \
+        {                                                                                                              \
+            FLog::Write((CategoryName), ELogVerbosity::VerbosityLevel, QS::Printf(__VA_ARGS__));                                 \
+        }                                                                                                              \
+    } while (0)
+
+// Guards internal invariants only; entry points check their inputs and return.
+#define QS_CHECK(Condition)                                                                                            \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(Condition)) [[unlikely]]                                                                                 \
+        {                                                                                                              \
+            QSFatalError(QS::Printf("Assertion failed: %s [%s:%d]", #Condition, __FILE__, __LINE__));                   \
+        }                                                                                                              \
+    } while (0)
+
+#define QS_CHECKF(Condition, ...)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(Condition)) [[unlikely]]                                                                                 \
+        {                                                                                                              \
+            QSFatalError(QS::Printf(__VA_ARGS__));                                                                     \
+        }                                                                                                              \
+    } while (0)
+
+QS_DECLARE_LOG_CATEGORY(LogCore);
+
+// Collects log lines while it lives (and keeps them off the terminal); for tests and tools.
+class FLogCapture
+{
+public:
+    FLogCapture();
+    ~FLogCapture();
+    QS_NONCOPYABLE(FLogCapture)
+
+    std::vector<FLogLine> GetLines() const;
+    // Whether any captured message contains the text.
+    bool Contains(std::string_view Text) const;
+    int32 Count(std::string_view Text) const;
+    void Clear();
+
+private:
+    mutable std::mutex Mutex;
+    std::vector<FLogLine> Lines;
+    int32 SinkId = 0;
+};

@@ -1,0 +1,202 @@
+#include "Core/Math.h"
+
+#include <ostream>
+
+double FMath::FInterpTo(double Current, double Target, double DeltaTime, double Speed)
+{
+    if (Speed <= 0.0)
+    {
+        return Target;
+    }
+    const double Dist = Target - Current;
+    if (Dist * Dist < SmallNumber)
+    {
+        return Target;
+    }
+    const double Delta = Dist * Clamp(DeltaTime * Speed, 0.0, 1.0);
+    return Current + Delta;
+}
+
+double FMath::FInterpConstantTo(double Current, double Target, double DeltaTime, double Speed)
+{
+    const double Dist = Target - Current;
+    if (Speed <= 0.0 || Dist * Dist < SmallNumber)
+    {
+        return Target;
+    }
+    const double Step = Speed * DeltaTime;
+    return Current + Clamp(Dist, -Step, Step);
+}
+
+FVector FVector::GetSafeNormal(double Tolerance) const
+{
+    const double SquareSum = SizeSquared();
+    if (SquareSum == 1.0)
+    {
+        return *this;
+    }
+    if (SquareSum < Tolerance)
+    {
+        return FVector();
+    }
+    return *this / std::sqrt(SquareSum);
+}
+
+FRotator FVector::Rotation() const
+{
+    FRotator R;
+    R.Yaw = FMath::RadiansToDegrees(std::atan2(Y, X));
+    R.Pitch = FMath::RadiansToDegrees(std::atan2(Z, std::sqrt(X * X + Y * Y)));
+    return R;
+}
+
+bool FRotator::Equals(const FRotator& R, double Tolerance) const
+{
+    return std::abs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance && std::abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance &&
+           std::abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
+}
+
+double FRotator::ClampAxis(double Angle)
+{
+    Angle = std::fmod(Angle, 360.0);
+    if (Angle < 0.0)
+    {
+        Angle += 360.0;
+    }
+    return Angle;
+}
+
+double FRotator::NormalizeAxis(double Angle)
+{
+    Angle = ClampAxis(Angle);
+    if (Angle > 180.0)
+    {
+        Angle -= 360.0;
+    }
+    return Angle;
+}
+
+FQuat FRotator::Quaternion() const
+{
+    const double DegToRadHalf = FMath::Pi / 360.0;
+    const double SP = std::sin(Pitch * DegToRadHalf), CP = std::cos(Pitch * DegToRadHalf);
+    const double SY = std::sin(Yaw * DegToRadHalf), CY = std::cos(Yaw * DegToRadHalf);
+    const double SR = std::sin(Roll * DegToRadHalf), CR = std::cos(Roll * DegToRadHalf);
+    FQuat Q;
+    Q.X = CR * SP * SY - SR * CP * CY;
+    Q.Y = -CR * SP * CY - SR * CP * SY;
+    Q.Z = CR * CP * SY - SR * SP * CY;
+    Q.W = CR * CP * CY + SR * SP * SY;
+    return Q;
+}
+
+FVector FRotator::Vector() const
+{
+    const double CP = std::cos(FMath::DegreesToRadians(Pitch)), SP = std::sin(FMath::DegreesToRadians(Pitch));
+    const double CY = std::cos(FMath::DegreesToRadians(Yaw)), SY = std::sin(FMath::DegreesToRadians(Yaw));
+    return {CP * CY, CP * SY, SP};
+}
+
+FVector FRotator::RotateVector(const FVector& V) const { return Quaternion().RotateVector(V); }
+FVector FRotator::UnrotateVector(const FVector& V) const { return Quaternion().UnrotateVector(V); }
+
+FQuat FQuat::FromAxisAngle(const FVector& Axis, double AngleRadians)
+{
+    const double S = std::sin(AngleRadians * 0.5);
+    return {Axis.X * S, Axis.Y * S, Axis.Z * S, std::cos(AngleRadians * 0.5)};
+}
+
+FQuat FQuat::operator*(const FQuat& Q) const
+{
+    return {W * Q.X + X * Q.W + Y * Q.Z - Z * Q.Y, W * Q.Y - X * Q.Z + Y * Q.W + Z * Q.X,
+            W * Q.Z + X * Q.Y - Y * Q.X + Z * Q.W, W * Q.W - X * Q.X - Y * Q.Y - Z * Q.Z};
+}
+
+bool FQuat::Equals(const FQuat& Q, double Tolerance) const
+{
+    // q and -q are the same rotation.
+    const bool bSame = std::abs(X - Q.X) <= Tolerance && std::abs(Y - Q.Y) <= Tolerance &&
+                       std::abs(Z - Q.Z) <= Tolerance && std::abs(W - Q.W) <= Tolerance;
+    const bool bOpposite = std::abs(X + Q.X) <= Tolerance && std::abs(Y + Q.Y) <= Tolerance &&
+                           std::abs(Z + Q.Z) <= Tolerance && std::abs(W + Q.W) <= Tolerance;
+    return bSame || bOpposite;
+}
+
+FQuat FQuat::GetNormalized() const
+{
+    const double SquareSum = X * X + Y * Y + Z * Z + W * W;
+    if (SquareSum < FMath::SmallNumber)
+    {
+        return FQuat();
+    }
+    const double Scale = 1.0 / std::sqrt(SquareSum);
+    return {X * Scale, Y * Scale, Z * Scale, W * Scale};
+}
+
+FVector FQuat::RotateVector(const FVector& V) const
+{
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    const FVector Q(X, Y, Z);
+    const FVector T = Q.Cross(V) * 2.0;
+    return V + T * W + Q.Cross(T);
+}
+
+FRotator FQuat::Rotator() const
+{
+    const double SingularityTest = Z * X - W * Y;
+    const double YawY = 2.0 * (W * Z + X * Y);
+    const double YawX = 1.0 - 2.0 * (Y * Y + Z * Z);
+    const double Threshold = 0.4999995;
+    FRotator R;
+    if (SingularityTest < -Threshold)
+    {
+        R.Pitch = -90.0;
+        R.Yaw = FMath::RadiansToDegrees(std::atan2(YawY, YawX));
+        R.Roll = FRotator::NormalizeAxis(-R.Yaw - 2.0 * FMath::RadiansToDegrees(std::atan2(X, W)));
+    }
+    else if (SingularityTest > Threshold)
+    {
+        R.Pitch = 90.0;
+        R.Yaw = FMath::RadiansToDegrees(std::atan2(YawY, YawX));
+        R.Roll = FRotator::NormalizeAxis(R.Yaw - 2.0 * FMath::RadiansToDegrees(std::atan2(X, W)));
+    }
+    else
+    {
+        R.Pitch = FMath::RadiansToDegrees(std::asin(2.0 * SingularityTest));
+        R.Yaw = FMath::RadiansToDegrees(std::atan2(YawY, YawX));
+        R.Roll = FMath::RadiansToDegrees(std::atan2(-2.0 * (W * X + Y * Z), 1.0 - 2.0 * (X * X + Y * Y)));
+    }
+    return R;
+}
+
+FVector FTransform::InverseTransformPosition(const FVector& V) const
+{
+    const FVector Unrotated = Rotation.UnrotateVector(V - Translation);
+    auto SafeDiv = [](double A, double B) { return B == 0.0 ? 0.0 : A / B; };
+    return {SafeDiv(Unrotated.X, Scale3D.X), SafeDiv(Unrotated.Y, Scale3D.Y), SafeDiv(Unrotated.Z, Scale3D.Z)};
+}
+
+FTransform FTransform::operator*(const FTransform& Other) const
+{
+    FTransform Result;
+    Result.Rotation = Other.Rotation * Rotation;
+    Result.Scale3D = Scale3D * Other.Scale3D;
+    Result.Translation = Other.Rotation.RotateVector(Other.Scale3D * Translation) + Other.Translation;
+    return Result;
+}
+
+bool FTransform::Equals(const FTransform& Other, double Tolerance) const
+{
+    return Rotation.Equals(Other.Rotation, Tolerance) && Translation.Equals(Other.Translation, Tolerance) &&
+           Scale3D.Equals(Other.Scale3D, Tolerance);
+}
+
+std::ostream& operator<<(std::ostream& Stream, const FVector& V)
+{
+    return Stream << "X=" << V.X << " Y=" << V.Y << " Z=" << V.Z;
+}
+
+std::ostream& operator<<(std::ostream& Stream, const FRotator& R)
+{
+    return Stream << "P=" << R.Pitch << " Y=" << R.Yaw << " R=" << R.Roll;
+}

@@ -1,0 +1,229 @@
+#pragma once
+// Vectors, rotators, quaternions and transforms in double precision, and the scalar helpers.
+// Units: distances in centimetres (the world's units), angles of rotators in degrees.
+#include "Core/CoreTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iosfwd>
+
+namespace FMath
+{
+constexpr double Pi = 3.14159265358979323846;
+constexpr double SmallNumber = 1.e-8;
+constexpr double KindaSmallNumber = 1.e-4;
+
+template <typename T>
+constexpr T Clamp(T Value, T Low, T High)
+{
+    return Value < Low ? Low : (Value > High ? High : Value);
+}
+template <typename T>
+constexpr T Square(T Value)
+{
+    return Value * Value;
+}
+template <typename T>
+constexpr T Abs(T Value)
+{
+    return Value < T(0) ? -Value : Value;
+}
+template <typename T>
+constexpr T Max(T A, T B)
+{
+    return A < B ? B : A;
+}
+template <typename T>
+constexpr T Min(T A, T B)
+{
+    return B < A ? B : A;
+}
+template <typename T, typename U>
+constexpr T Lerp(const T& A, const T& B, const U& Alpha)
+{
+    return T(A + (B - A) * Alpha);
+}
+inline bool IsNearlyEqual(double A, double B, double Tolerance = SmallNumber) { return std::abs(A - B) <= Tolerance; }
+inline bool IsNearlyZero(double A, double Tolerance = SmallNumber) { return std::abs(A) <= Tolerance; }
+constexpr double DegreesToRadians(double Degrees) { return Degrees * (Pi / 180.0); }
+constexpr double RadiansToDegrees(double Radians) { return Radians * (180.0 / Pi); }
+// Moves Current towards Target at a rate proportional to the distance (Speed per second); Speed <= 0 snaps.
+double FInterpTo(double Current, double Target, double DeltaTime, double Speed);
+// Moves Current towards Target at a constant rate of Speed per second; Speed <= 0 snaps.
+double FInterpConstantTo(double Current, double Target, double DeltaTime, double Speed);
+} // namespace FMath
+
+struct FVector
+{
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+
+    constexpr FVector() = default;
+    constexpr FVector(double InX, double InY, double InZ) : X(InX), Y(InY), Z(InZ) {}
+    explicit constexpr FVector(double All) : X(All), Y(All), Z(All) {}
+
+    static constexpr FVector ZeroVector() { return FVector(); }
+    static constexpr FVector OneVector() { return FVector(1.0); }
+    static constexpr FVector UpVector() { return FVector(0, 0, 1); }
+    static constexpr FVector ForwardVector() { return FVector(1, 0, 0); }
+    static constexpr FVector RightVector() { return FVector(0, 1, 0); }
+
+    constexpr FVector operator+(const FVector& V) const { return {X + V.X, Y + V.Y, Z + V.Z}; }
+    constexpr FVector operator-(const FVector& V) const { return {X - V.X, Y - V.Y, Z - V.Z}; }
+    constexpr FVector operator-() const { return {-X, -Y, -Z}; }
+    constexpr FVector operator*(double S) const { return {X * S, Y * S, Z * S}; }
+    constexpr FVector operator*(const FVector& V) const { return {X * V.X, Y * V.Y, Z * V.Z}; }
+    constexpr FVector operator/(double S) const { return {X / S, Y / S, Z / S}; }
+    FVector& operator+=(const FVector& V) { X += V.X; Y += V.Y; Z += V.Z; return *this; }
+    FVector& operator-=(const FVector& V) { X -= V.X; Y -= V.Y; Z -= V.Z; return *this; }
+    FVector& operator*=(double S) { X *= S; Y *= S; Z *= S; return *this; }
+    constexpr bool operator==(const FVector& V) const { return X == V.X && Y == V.Y && Z == V.Z; }
+    constexpr bool operator!=(const FVector& V) const { return !(*this == V); }
+
+    constexpr double Dot(const FVector& V) const { return X * V.X + Y * V.Y + Z * V.Z; }
+    constexpr FVector Cross(const FVector& V) const { return {Y * V.Z - Z * V.Y, Z * V.X - X * V.Z, X * V.Y - Y * V.X}; }
+    constexpr double SizeSquared() const { return X * X + Y * Y + Z * Z; }
+    double Size() const { return std::sqrt(SizeSquared()); }
+    constexpr double SizeSquared2D() const { return X * X + Y * Y; }
+    double Size2D() const { return std::sqrt(SizeSquared2D()); }
+    bool IsNearlyZero(double Tolerance = FMath::KindaSmallNumber) const
+    {
+        return std::abs(X) <= Tolerance && std::abs(Y) <= Tolerance && std::abs(Z) <= Tolerance;
+    }
+    constexpr bool IsZero() const { return X == 0.0 && Y == 0.0 && Z == 0.0; }
+    bool Equals(const FVector& V, double Tolerance = FMath::KindaSmallNumber) const
+    {
+        return std::abs(X - V.X) <= Tolerance && std::abs(Y - V.Y) <= Tolerance && std::abs(Z - V.Z) <= Tolerance;
+    }
+    // The unit vector, or zero when the vector is too short to normalise.
+    FVector GetSafeNormal(double Tolerance = FMath::SmallNumber) const;
+    static double Dist(const FVector& A, const FVector& B) { return (A - B).Size(); }
+    static constexpr double DistSquared(const FVector& A, const FVector& B) { return (A - B).SizeSquared(); }
+    static constexpr double DistSquared2D(const FVector& A, const FVector& B) { return (A - B).SizeSquared2D(); }
+    static double Dist2D(const FVector& A, const FVector& B) { return (A - B).Size2D(); }
+    struct FRotator Rotation() const;
+};
+inline constexpr FVector operator*(double S, const FVector& V) { return V * S; }
+
+struct FVector2D
+{
+    double X = 0.0;
+    double Y = 0.0;
+    constexpr FVector2D() = default;
+    constexpr FVector2D(double InX, double InY) : X(InX), Y(InY) {}
+    constexpr FVector2D operator+(const FVector2D& V) const { return {X + V.X, Y + V.Y}; }
+    constexpr FVector2D operator-(const FVector2D& V) const { return {X - V.X, Y - V.Y}; }
+    constexpr FVector2D operator*(double S) const { return {X * S, Y * S}; }
+    constexpr bool operator==(const FVector2D& V) const { return X == V.X && Y == V.Y; }
+    constexpr double SizeSquared() const { return X * X + Y * Y; }
+    double Size() const { return std::sqrt(SizeSquared()); }
+};
+
+struct FIntPoint
+{
+    int32 X = 0;
+    int32 Y = 0;
+    constexpr bool operator==(const FIntPoint& P) const { return X == P.X && Y == P.Y; }
+};
+
+struct FQuat;
+
+// Degrees. Pitch turns about Y (nose up), Yaw about Z, Roll about X.
+struct FRotator
+{
+    double Pitch = 0.0;
+    double Yaw = 0.0;
+    double Roll = 0.0;
+
+    constexpr FRotator() = default;
+    constexpr FRotator(double InPitch, double InYaw, double InRoll) : Pitch(InPitch), Yaw(InYaw), Roll(InRoll) {}
+    static constexpr FRotator ZeroRotator() { return FRotator(); }
+
+    constexpr FRotator operator+(const FRotator& R) const { return {Pitch + R.Pitch, Yaw + R.Yaw, Roll + R.Roll}; }
+    constexpr FRotator operator-(const FRotator& R) const { return {Pitch - R.Pitch, Yaw - R.Yaw, Roll - R.Roll}; }
+    constexpr FRotator operator*(double S) const { return {Pitch * S, Yaw * S, Roll * S}; }
+    constexpr bool operator==(const FRotator& R) const { return Pitch == R.Pitch && Yaw == R.Yaw && Roll == R.Roll; }
+    constexpr bool operator!=(const FRotator& R) const { return !(*this == R); }
+    constexpr bool IsZero() const { return Pitch == 0.0 && Yaw == 0.0 && Roll == 0.0; }
+    bool Equals(const FRotator& R, double Tolerance = FMath::KindaSmallNumber) const;
+
+    // Angle in [0, 360).
+    static double ClampAxis(double Angle);
+    // Angle in (-180, 180].
+    static double NormalizeAxis(double Angle);
+    FRotator GetNormalized() const { return {NormalizeAxis(Pitch), NormalizeAxis(Yaw), NormalizeAxis(Roll)}; }
+    FRotator Clamp() const { return {ClampAxis(Pitch), ClampAxis(Yaw), ClampAxis(Roll)}; }
+
+    FQuat Quaternion() const;
+    FVector Vector() const; // the unit forward direction
+    FVector RotateVector(const FVector& V) const;
+    FVector UnrotateVector(const FVector& V) const;
+};
+
+struct FQuat
+{
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+    double W = 1.0;
+
+    constexpr FQuat() = default;
+    constexpr FQuat(double InX, double InY, double InZ, double InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
+    static constexpr FQuat Identity() { return FQuat(); }
+    // Rotation of Angle radians about a unit Axis.
+    static FQuat FromAxisAngle(const FVector& Axis, double AngleRadians);
+
+    FQuat operator*(const FQuat& Q) const; // this after Q: (A*B).Rotate(v) == A.Rotate(B.Rotate(v))
+    constexpr bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }
+    bool Equals(const FQuat& Q, double Tolerance = FMath::KindaSmallNumber) const;
+    FQuat Inverse() const { return {-X, -Y, -Z, W}; }
+    FQuat GetNormalized() const;
+    FVector RotateVector(const FVector& V) const;
+    FVector UnrotateVector(const FVector& V) const { return Inverse().RotateVector(V); }
+    FRotator Rotator() const;
+    bool IsIdentity(double Tolerance = FMath::SmallNumber) const { return Equals(FQuat(), Tolerance); }
+};
+
+struct FTransform
+{
+    FQuat Rotation;
+    FVector Translation;
+    FVector Scale3D{1.0, 1.0, 1.0};
+
+    FTransform() = default;
+    explicit FTransform(const FVector& InTranslation) : Translation(InTranslation) {}
+    FTransform(const FRotator& InRotation, const FVector& InTranslation, const FVector& InScale = FVector(1.0))
+        : Rotation(InRotation.Quaternion()), Translation(InTranslation), Scale3D(InScale)
+    {
+    }
+    FTransform(const FQuat& InRotation, const FVector& InTranslation, const FVector& InScale = FVector(1.0))
+        : Rotation(InRotation), Translation(InTranslation), Scale3D(InScale)
+    {
+    }
+    static FTransform Identity() { return FTransform(); }
+
+    const FVector& GetLocation() const { return Translation; }
+    const FVector& GetTranslation() const { return Translation; }
+    void SetLocation(const FVector& V) { Translation = V; }
+    void SetTranslation(const FVector& V) { Translation = V; }
+    const FQuat& GetRotation() const { return Rotation; }
+    void SetRotation(const FQuat& Q) { Rotation = Q; }
+    FRotator Rotator() const { return Rotation.Rotator(); }
+    const FVector& GetScale3D() const { return Scale3D; }
+    void SetScale3D(const FVector& S) { Scale3D = S; }
+
+    FVector TransformPosition(const FVector& V) const { return Rotation.RotateVector(V * Scale3D) + Translation; }
+    FVector TransformVector(const FVector& V) const { return Rotation.RotateVector(V * Scale3D); }
+    FVector InverseTransformPosition(const FVector& V) const;
+    // The composition: first this, then Other (like the engine's A * B).
+    FTransform operator*(const FTransform& Other) const;
+    bool Equals(const FTransform& Other, double Tolerance = FMath::KindaSmallNumber) const;
+    bool operator==(const FTransform& Other) const
+    {
+        return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
+    }
+};
+
+std::ostream& operator<<(std::ostream& Stream, const FVector& V);
+std::ostream& operator<<(std::ostream& Stream, const FRotator& R);

@@ -1,0 +1,33 @@
+#pragma once
+// Where the project's configuration, content and the user's saved files are.
+#include "Core/CoreTypes.h"
+
+namespace FPaths
+{
+// The project root (holds Config/ and Content/). Defaults to the source tree this build came from.
+const FString& ProjectDir();
+void SetProjectDir(std::string_view Dir);
+FString ProjectConfigDir();  // <Project>/Config
+FString ProjectContentDir(); // <Project>/Content
+// The user's saved directory (user configuration, save games); defaults to <Project>/Saved.
+const FString& ProjectSavedDir();
+void SetProjectSavedDir(std::string_view Dir);
+FString UserConfigDir(); // <Saved>/Config
+FString SaveGameDir();   // <Saved>/SaveGames
+
+FString Combine(std::string_view A, std::string_view B);
+bool FileExists(std::string_view Path);
+bool DirectoryExists(std::string_view Path);
+// Creates the directory and its parents; answers whether it exists afterwards.
+bool MakeDirectory(std::string_view Path);
+FString GetBaseFilename(std::string_view Path); // without directory and extension
+FString GetExtension(std::string_view Path);    // without the dot
+FString GetPath(std::string_view Path);         // the directory part
+} // namespace FPaths
+
+namespace FFileHelper
+{
+bool LoadFileToString(FString& Out, std::string_view Path);
+// Writes beside the target and renames over it, so the file is either the old or the new one.
+bool SaveStringToFile(std::string_view Text, std::string_view Path);
+} // namespace FFileHelper

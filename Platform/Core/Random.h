@@ -1,0 +1,21 @@
+#pragma once
+// The process-wide shared random generator that game code calls like the C runtime's rand():
+// one generator for the process, values 0 to 32767, seedable. (Never the C library's rand(),
+// whose range here differs from the original platform's.)
+#include "Core/CoreTypes.h"
+
+namespace FMath
+{
+constexpr int32 RandMax = 0x7fff;
+// 0..32767.
+int32 Rand();
+void SRand(uint32 Seed);
+// 0..1 inclusive, from Rand().
+float FRand();
+// Min..Max inclusive; Max below Min answers Min.
+int32 RandRange(int32 Min, int32 Max);
+float FRandRange(float Min, float Max);
+// 0..A-1 (0 when A <= 0).
+int32 RandHelper(int32 A);
+bool RandBool();
+} // namespace FMath

@@ -1,0 +1,43 @@
+#pragma once
+// Helpers over FString (std::string, UTF-8) for what the game needs: printf-style formatting,
+// comparison ignoring case (ASCII), splitting, trimming and conversion of values to and from text.
+#include "Core/CoreTypes.h"
+
+#include <optional>
+#include <vector>
+
+namespace QS
+{
+// printf-style formatting into a new string.
+FString Printf(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+
+char ToLowerChar(char C);
+FString ToLower(std::string_view Text);
+FString ToUpper(std::string_view Text);
+
+bool EqualsIgnoreCase(std::string_view A, std::string_view B);
+// <0, 0 or >0 like strcmp, ignoring ASCII case.
+int CompareIgnoreCase(std::string_view A, std::string_view B);
+bool StartsWith(std::string_view Text, std::string_view Prefix, bool bIgnoreCase = true);
+bool EndsWith(std::string_view Text, std::string_view Suffix, bool bIgnoreCase = true);
+// Position of Needle in Text ignoring case, or npos.
+size_t FindIgnoreCase(std::string_view Text, std::string_view Needle, size_t From = 0);
+
+std::string_view TrimView(std::string_view Text);
+FString Trim(std::string_view Text);
+// Splits at every occurrence of Delimiter; with bCullEmpty, empty pieces are dropped.
+std::vector<FString> Split(std::string_view Text, std::string_view Delimiter, bool bCullEmpty = true);
+FString Join(const std::vector<FString>& Parts, std::string_view Separator);
+FString ReplaceAll(std::string_view Text, std::string_view From, std::string_view To);
+
+// Text to value. Whitespace around the value is allowed; anything else after it fails.
+std::optional<int64> ParseInt(std::string_view Text);
+std::optional<uint64> ParseUInt(std::string_view Text);
+std::optional<double> ParseDouble(std::string_view Text);
+// "True"/"False", "Yes"/"No", "On"/"Off" and numbers (non-zero is true), ignoring case.
+std::optional<bool> ParseBool(std::string_view Text);
+
+// A float printed the shortest way that reads back as the same float, always with a decimal point ("1.0").
+FString SanitizeFloat(double Value);
+FString BoolToString(bool bValue); // "True" / "False"
+} // namespace QS

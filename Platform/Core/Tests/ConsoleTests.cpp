@@ -1,0 +1,80 @@
+#include "Core/ConsoleManager.h"
+#include "Core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarTestInt("qs.test.Int", 5, "An integer for the console tests.");
+TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
+float GTestRefFloat = -1.0f;
+FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, "A reference variable.");
+int32 GCommandRuns = 0;
+std::vector<FString> GCommandArgs;
+FAutoConsoleCommand CmdTest("qs.test.Command", "Counts its runs.",
+                            FConsoleCommandWithArgs::CreateLambda([](const std::vector<FString>& Args) {
+                                ++GCommandRuns;
+                                GCommandArgs = Args;
+                            }));
+} // namespace
+
+TEST(ConsoleVariables, AreFoundIgnoringCaseWithTheirDefaultsHelpAndFlags)
+{
+    IConsoleVariable* Variable = FConsoleManager::Get().FindVariable("QS.TEST.BOOL");
+    ASSERT_NE(Variable, nullptr);
+    EXPECT_EQ(Variable, CVarTestBool.AsVariable());
+    EXPECT_EQ(Variable->GetHelp(), "A switch for the console tests.");
+    EXPECT_EQ(Variable->GetFlags(), 1u);
+    EXPECT_EQ(Variable->GetDefaultString(), "0");
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 5);
+}
+
+TEST(ConsoleVariables, HonourTheSetByPriority)
+{
+    IConsoleVariable* Variable = CVarTestInt.AsVariable();
+    EXPECT_TRUE(Variable->Set("7", EConsoleSetBy::Code));
+    EXPECT_FALSE(Variable->Set("8", EConsoleSetBy::ProjectSetting)); // lower than code: ignored
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 7);
+    EXPECT_TRUE(Variable->Set("9", EConsoleSetBy::Console));
+    EXPECT_FALSE(Variable->Set("10", EConsoleSetBy::Code));
+    EXPECT_EQ(Variable->GetInt(), 9);
+}
+
+TEST(ConsoleVariables, ReferenceVariablesWriteTheModuleVariable)
+{
+    EXPECT_EQ(CVarTestRef->GetDefaultString(), "-1.0");
+    FConsoleManager::Get().ProcessLine("qs.test.RefFloat 0.5");
+    EXPECT_FLOAT_EQ(GTestRefFloat, 0.5f);
+    GTestRefFloat = 2.0f;
+    EXPECT_FLOAT_EQ(CVarTestRef->GetFloat(), 2.0f);
+}
+
+TEST(ConsoleVariables, TellTheirListenersOfEveryAcceptedChange)
+{
+    IConsoleVariable* Variable = CVarTestBool.AsVariable();
+    int32 Changes = 0;
+    const FDelegateHandle Handle = Variable->OnChanged().AddLambda([&](IConsoleVariable* V) { Changes += V->GetBool() ? 10 : 1; });
+    Variable->Set("1", EConsoleSetBy::Console);
+    Variable->Set("nonsense", EConsoleSetBy::Console);
+    Variable->Set("false", EConsoleSetBy::Console);
+    Variable->OnChanged().Remove(Handle);
+    EXPECT_EQ(Changes, 11);
+}
+
+TEST(ConsoleCommands, RunWithTheirArgumentsAndUnknownNamesAreRefused)
+{
+    FLogCapture Capture;
+    EXPECT_TRUE(FConsoleManager::Get().ProcessLine("QS.Test.Command one \"two words\""));
+    EXPECT_EQ(GCommandRuns, 1);
+    ASSERT_EQ(GCommandArgs.size(), 2u);
+    EXPECT_EQ(GCommandArgs[1], "two words");
+    EXPECT_FALSE(FConsoleManager::Get().ProcessLine("qs.test.NoSuchThing 1"));
+    EXPECT_TRUE(Capture.Contains("qs.test.NoSuchThing"));
+}
+
+TEST(ConsoleVariables, ASecondDeclarationOfANameIsTheSameVariable)
+{
+    TAutoConsoleVariable<int32> Again("qs.test.int", 99, "other help");
+    EXPECT_EQ(Again.AsVariable(), CVarTestInt.AsVariable());
+    EXPECT_EQ(Again.AsVariable()->GetDefaultString(), "5");
+}

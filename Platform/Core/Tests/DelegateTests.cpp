@@ -1,0 +1,103 @@
+#include "Core/Delegate.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Stands in for an object with a life of its own, as UObject provides it.
+struct FLivingThing
+{
+    bool bAlive = true;
+    std::vector<int>* Calls = nullptr;
+    FDelegateOwner GetDelegateOwner() const
+    {
+        FDelegateOwner Owner;
+        Owner.Object = this;
+        Owner.IsAliveFn = [](const void* Object, uint64) { return static_cast<const FLivingThing*>(Object)->bAlive; };
+        return Owner;
+    }
+    void Handle(int Value) { Calls->push_back(Value); }
+};
+} // namespace
+
+TEST(MulticastDelegate, BroadcastsNewestBindingFirst)
+{
+    TMulticastDelegate<void(int)> Event;
+    std::vector<int> Order;
+    Event.AddLambda([&](int) { Order.push_back(1); });
+    Event.AddLambda([&](int) { Order.push_back(2); });
+    Event.AddLambda([&](int) { Order.push_back(3); });
+    Event.Broadcast(0);
+    EXPECT_THAT(Order, testing::ElementsAre(3, 2, 1));
+}
+
+TEST(MulticastDelegate, BroadcastRunsOverTheBindingsThatExistedWhenItStarted)
+{
+    TMulticastDelegate<void()> Event;
+    std::vector<int> Calls;
+    FDelegateHandle Second;
+    Event.AddLambda([&] { Calls.push_back(1); });
+    Second = Event.AddLambda([&] { Calls.push_back(2); });
+    Event.AddLambda([&] {
+        Calls.push_back(3);
+        Event.Remove(Second);                          // removed: not called in this broadcast
+        Event.AddLambda([&] { Calls.push_back(4); }); // added: waits for the next one
+    });
+    Event.Broadcast();
+    EXPECT_THAT(Calls, testing::ElementsAre(3, 1));
+    Calls.clear();
+    Event.Broadcast();
+    EXPECT_THAT(Calls, testing::ElementsAre(4, 3, 1));
+}
+
+TEST(MulticastDelegate, RemovesByHandleAndByObject)
+{
+    TMulticastDelegate<void(int)> Event;
+    std::vector<int> Calls;
+    FLivingThing Thing{true, &Calls};
+    const FDelegateHandle Handle = Event.AddLambda([&](int V) { Calls.push_back(-V); });
+    Event.AddUObject(&Thing, &FLivingThing::Handle);
+    Event.AddWeakLambda(&Thing, [&](int V) { Calls.push_back(V * 10); });
+    EXPECT_FALSE(Event.Remove(FDelegateHandle()));
+    EXPECT_TRUE(Event.Remove(Handle));
+    EXPECT_FALSE(Event.Remove(Handle));
+    EXPECT_EQ(Event.RemoveAll(&Thing), 2);
+    Event.Broadcast(1);
+    EXPECT_TRUE(Calls.empty());
+}
+
+TEST(MulticastDelegate, SkipsAndDropsBindingsWhoseObjectIsGone)
+{
+    TMulticastDelegate<void(int)> Event;
+    std::vector<int> Calls;
+    FLivingThing Thing{true, &Calls};
+    Event.AddUObject(&Thing, &FLivingThing::Handle);
+    Event.Broadcast(7);
+    Thing.bAlive = false;
+    Event.Broadcast(8);
+    EXPECT_THAT(Calls, testing::ElementsAre(7));
+    EXPECT_EQ(Event.Num(), 0);
+}
+
+TEST(Delegate, WeakSharedBindingStopsWhenTheOwnerIsReleased)
+{
+    struct FCounter
+    {
+        int Count = 0;
+        void Bump() { ++Count; }
+    };
+    auto Counter = std::make_shared<FCounter>();
+    TDelegate<void()> Delegate = TDelegate<void()>::CreateSP(Counter, &FCounter::Bump);
+    EXPECT_TRUE(Delegate.ExecuteIfBound());
+    EXPECT_EQ(Counter->Count, 1);
+    Counter.reset();
+    EXPECT_FALSE(Delegate.IsBound());
+    EXPECT_FALSE(Delegate.ExecuteIfBound());
+}
+
+TEST(DelegateDeathTest, ExecutingAnUnboundDelegateIsFatal)
+{
+    TDelegate<int()> Delegate;
+    EXPECT_DEATH(Delegate.Execute(), "not bound");
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: installs the missing Debian packages (as root) and configures.
+# Usage: source tools/setup.sh; qs_setup <build-dir> [cmake options...]
+set -euo pipefail
+
+QS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+qs_install_packages() {
+  local wanted=() missing=()
+  mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$QS_ROOT/tools/packages.txt")
+  for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages (install them as root): ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+qs_setup() {
+  local build_dir="$1"
+  shift
+  qs_install_packages
+  cmake -S "$QS_ROOT" -B "$build_dir" -G Ninja "$@"
+}
+
+qs_jobs() {
+  nproc 2>/dev/null || echo 8
+}
