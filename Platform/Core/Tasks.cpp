@@ -1,0 +1,186 @@
+#include "Core/Tasks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct FTaskHandle::FState
+{
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool bCompleted = false;
+};
+
+bool FTaskHandle::IsCompleted() const
+{
+    if (!State)
+    {
+        return true;
+    }
+    std::lock_guard Lock(State->Mutex);
+    return State->bCompleted;
+}
+
+void FTaskHandle::Wait() const
+{
+    if (!State)
+    {
+        return;
+    }
+    std::unique_lock Lock(State->Mutex);
+    State->Done.wait(Lock, [this] { return State->bCompleted; });
+}
+
+namespace
+{
+class FWorkerPool
+{
+public:
+    FWorkerPool()
+    {
+        const int32 Count = std::max(1, std::min(int32(std::thread::hardware_concurrency()) - 1, 8));
+        for (int32 I = 0; I < Count; ++I)
+        {
+            Threads.emplace_back([this] { Run(); });
+        }
+    }
+    ~FWorkerPool()
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            bStopping = true;
+        }
+        Wake.notify_all();
+        for (std::thread& Thread : Threads)
+        {
+            Thread.join();
+        }
+    }
+
+    void Push(std::function<void()> Work)
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            Queue.push_back(std::move(Work));
+        }
+        Wake.notify_one();
+    }
+
+    int32 Num() const { return int32(Threads.size()); }
+
+private:
+    void Run()
+    {
+        while (true)
+        {
+            std::function<void()> Work;
+            {
+                std::unique_lock Lock(Mutex);
+                Wake.wait(Lock, [this] { return bStopping || !Queue.empty(); });
+                if (Queue.empty())
+                {
+                    return;
+                }
+                Work = std::move(Queue.front());
+                Queue.pop_front();
+            }
+            Work();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::deque<std::function<void()>> Queue;
+    std::vector<std::thread> Threads;
+    bool bStopping = false;
+};
+
+FWorkerPool& Pool()
+{
+    static FWorkerPool Instance;
+    return Instance;
+}
+
+struct FGameQueue
+{
+    std::mutex Mutex;
+    std::vector<std::function<void()>> Pending;
+    std::thread::id GameThread;
+    bool bGameThreadSet = false;
+};
+
+FGameQueue& GameQueue()
+{
+    static FGameQueue* Instance = new FGameQueue;
+    return *Instance;
+}
+} // namespace
+
+FTaskHandle FTasks::Launch(std::function<void()> Work)
+{
+    FTaskHandle Handle;
+    Handle.State = std::make_shared<FTaskHandle::FState>();
+    Pool().Push([State = Handle.State, Work = std::move(Work)] {
+        Work();
+        {
+            std::lock_guard Lock(State->Mutex);
+            State->bCompleted = true;
+        }
+        State->Done.notify_all();
+    });
+    return Handle;
+}
+
+int32 FTasks::NumWorkers() { return Pool().Num(); }
+
+void FGameThreadQueue::Enqueue(std::function<void()> Work)
+{
+    FGameQueue& Q = GameQueue();
+    std::lock_guard Lock(Q.Mutex);
+    Q.Pending.push_back(std::move(Work));
+}
+
+int32 FGameThreadQueue::Drain()
+{
+    FGameQueue& Q = GameQueue();
+    std::vector<std::function<void()>> Batch;
+    {
+        std::lock_guard Lock(Q.Mutex);
+        if (!Q.bGameThreadSet)
+        {
+            Q.GameThread = std::this_thread::get_id();
+            Q.bGameThreadSet = true;
+        }
+        Batch.swap(Q.Pending);
+    }
+    for (auto& Work : Batch)
+    {
+        Work();
+    }
+    return int32(Batch.size());
+}
+
+int32 FGameThreadQueue::NumPending()
+{
+    FGameQueue& Q = GameQueue();
+    std::lock_guard Lock(Q.Mutex);
+    return int32(Q.Pending.size());
+}
+
+bool FGameThreadQueue::IsInGameThread()
+{
+    FGameQueue& Q = GameQueue();
+    std::lock_guard Lock(Q.Mutex);
+    return !Q.bGameThreadSet || Q.GameThread == std::this_thread::get_id();
+}
+
+void FGameThreadQueue::SetGameThread()
+{
+    FGameQueue& Q = GameQueue();
+    std::lock_guard Lock(Q.Mutex);
+    Q.GameThread = std::this_thread::get_id();
+    Q.bGameThreadSet = true;
+}

@@ -1,0 +1,382 @@
+#include "Object/Class.h"
+#include "Object/Object.h"
+#include "Object/Property.h"
+#include "Core/StringUtils.h"
+
+#include <unordered_map>
+
+namespace
+{
+struct FTypeRegistry
+{
+    std::mutex Mutex;
+    std::vector<UClass*> Classes;
+    std::unordered_map<FName, UClass*> ClassesByName;
+    std::vector<UScriptStruct*> Structs;
+    std::unordered_map<FName, UScriptStruct*> StructsByName;
+};
+
+FTypeRegistry& Registry()
+{
+    static FTypeRegistry* Instance = new FTypeRegistry;
+    return *Instance;
+}
+
+// "/Script/Module.Name" or "Name" (with or without its engine prefix).
+std::string_view BareTypeName(std::string_view NameOrPath)
+{
+    const size_t Dot = NameOrPath.rfind('.');
+    if (Dot != std::string_view::npos)
+    {
+        NameOrPath = NameOrPath.substr(Dot + 1);
+    }
+    // Content class paths end in "_C"; their classes are registered under the full name.
+    return NameOrPath;
+}
+} // namespace
+
+FName QSPrivate::StripTypePrefix(const char* TypeName)
+{
+    std::string_view Name(TypeName);
+    if (Name.size() > 1 && (Name[0] == 'U' || Name[0] == 'A' || Name[0] == 'F') && Name[1] >= 'A' && Name[1] <= 'Z')
+    {
+        Name.remove_prefix(1);
+    }
+    return FName(Name);
+}
+
+void QSPrivate::RegisterClassDescriptor(UClass* Class)
+{
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    R.Classes.push_back(Class);
+    R.ClassesByName.emplace(Class->GetFName(), Class);
+}
+
+void QSPrivate::RegisterStructDescriptor(UScriptStruct* Struct)
+{
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    R.Structs.push_back(Struct);
+    R.StructsByName.emplace(Struct->GetFName(), Struct);
+}
+
+// --- UStruct ----------------------------------------------------------------------------------------------------
+
+UStruct::UStruct(FName InName, FName InModule, UStruct* InSuper) : Name(InName), Module(InModule), Super(InSuper) {}
+UStruct::~UStruct() = default;
+
+FString UStruct::GetPathName() const
+{
+    if (!PathName.empty())
+    {
+        return PathName;
+    }
+    return "/Script/" + Module.ToString() + "." + Name.ToString();
+}
+
+bool UStruct::IsChildOf(const UStruct* Other) const
+{
+    for (const UStruct* Current = this; Current; Current = Current->Super)
+    {
+        if (Current == Other)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<const FProperty*> UStruct::GetAllProperties() const
+{
+    std::vector<const FProperty*> Result;
+    if (Super)
+    {
+        Result = Super->GetAllProperties();
+    }
+    for (const auto& Property : Properties)
+    {
+        Result.push_back(Property.get());
+    }
+    return Result;
+}
+
+const FProperty* UStruct::FindPropertyByName(FName PropertyName) const
+{
+    for (const UStruct* Current = this; Current; Current = Current->Super)
+    {
+        for (const auto& Property : Current->Properties)
+        {
+            if (Property->GetFName() == PropertyName)
+            {
+                return Property.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void UStruct::AddProperty(std::unique_ptr<FProperty> Property) { Properties.push_back(std::move(Property)); }
+
+// --- UScriptStruct ----------------------------------------------------------------------------------------------
+
+UScriptStruct::UScriptStruct(FName InName, FName InModule, UScriptStruct* InSuper, FOps InOps)
+    : UStruct(InName, InModule, InSuper), Ops(InOps)
+{
+}
+
+bool UScriptStruct::CompareScriptStruct(const void* A, const void* B) const
+{
+    for (const FProperty* Property : GetAllProperties())
+    {
+        if (!Property->GetType().Identical(Property->ContainerPtrToValuePtr(A), Property->ContainerPtrToValuePtr(B)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+UScriptStruct* UScriptStruct::FindStruct(std::string_view NameOrPath)
+{
+    std::string_view Bare = BareTypeName(NameOrPath);
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    const FName Key = FName::Find(Bare);
+    if (auto It = R.StructsByName.find(Key); !Key.IsNone() && It != R.StructsByName.end())
+    {
+        return It->second;
+    }
+    if (Bare.size() > 1 && Bare[0] == 'F')
+    {
+        const FName Stripped = FName::Find(Bare.substr(1));
+        if (auto It = R.StructsByName.find(Stripped); !Stripped.IsNone() && It != R.StructsByName.end())
+        {
+            return It->second;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<UScriptStruct*> UScriptStruct::GetAllStructs()
+{
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    return R.Structs;
+}
+
+// --- UEnum ------------------------------------------------------------------------------------------------------
+
+UEnum::UEnum(FName InName, std::vector<std::pair<FName, int64>> InEntries) : Name(InName), Entries(std::move(InEntries)) {}
+
+FName UEnum::GetNameByValue(int64 Value) const
+{
+    for (const auto& [EntryName, EntryValue] : Entries)
+    {
+        if (EntryValue == Value)
+        {
+            return EntryName;
+        }
+    }
+    return NAME_None;
+}
+
+FString UEnum::GetNameStringByValue(int64 Value) const
+{
+    const FName EntryName = GetNameByValue(Value);
+    return EntryName.IsNone() && !IsValidEnumValue(Value) ? FString() : EntryName.ToString();
+}
+
+int64 UEnum::GetValueByName(std::string_view Text) const
+{
+    Text = QS::TrimView(Text);
+    const size_t Scope = Text.rfind("::");
+    if (Scope != std::string_view::npos)
+    {
+        Text = Text.substr(Scope + 2);
+    }
+    for (const auto& [EntryName, EntryValue] : Entries)
+    {
+        if (EntryName.IsEqual(Text) || QS::EqualsIgnoreCase(EntryName.ToString(), Text))
+        {
+            return EntryValue;
+        }
+    }
+    return INDEX_NONE;
+}
+
+bool UEnum::IsValidEnumValue(int64 Value) const
+{
+    for (const auto& Entry : Entries)
+    {
+        if (Entry.second == Value)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+UEnum* QSPrivate::MakeEnum(const char* Name, const char* EntriesText, const int64* Values, int32 Count)
+{
+    std::vector<std::pair<FName, int64>> Entries;
+    const std::vector<FString> Pieces = QS::Split(EntriesText, ",", true);
+    int32 Index = 0;
+    for (const FString& Piece : Pieces)
+    {
+        std::string_view Entry = QS::TrimView(Piece);
+        const size_t Eq = Entry.find('=');
+        if (Eq != std::string_view::npos)
+        {
+            Entry = QS::TrimView(Entry.substr(0, Eq));
+        }
+        if (Entry.empty() || Index >= Count)
+        {
+            continue;
+        }
+        Entries.emplace_back(FName(Entry), Values[Index]);
+        ++Index;
+    }
+    return new UEnum(FName(Name), std::move(Entries));
+}
+
+// --- UClass -----------------------------------------------------------------------------------------------------
+
+UClass::UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags)
+    : UStruct(InName, InModule, InSuper), Factory(InFactory), Flags(InFlags)
+{
+}
+
+FString UClass::GetConfigName() const
+{
+    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    {
+        if (!Current->ConfigName.empty())
+        {
+            return Current->ConfigName;
+        }
+    }
+    return FString();
+}
+
+void UClass::AddInterface(UClass* InterfaceClass, FInterfaceCast Cast) { Interfaces.push_back({InterfaceClass, Cast}); }
+
+bool UClass::ImplementsInterface(const UClass* InterfaceClass) const
+{
+    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    {
+        for (const FImplementedInterface& Entry : Current->Interfaces)
+        {
+            if (Entry.Class->IsChildOf(InterfaceClass))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void* UClass::GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const
+{
+    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    {
+        for (const FImplementedInterface& Entry : Current->Interfaces)
+        {
+            if (Entry.Class->IsChildOf(InterfaceClass))
+            {
+                return Entry.Cast(Object);
+            }
+        }
+    }
+    return nullptr;
+}
+
+UClass::FFactory UClass::GetFactory() const
+{
+    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    {
+        if (Current->HasAnyClassFlags(EClassFlags::Native))
+        {
+            return Current->Factory;
+        }
+    }
+    return nullptr;
+}
+
+bool UClass::InstancesCopyDefaults() const
+{
+    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    {
+        if (Current->bCopyDefaults)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+UObject* UClass::GetDefaultObject() const
+{
+    std::call_once(DefaultObjectOnce, [this] {
+        if (!GetFactory())
+        {
+            return;
+        }
+        FObjectCreateParams Params;
+        Params.Class = const_cast<UClass*>(this);
+        Params.Name = FName("Default__" + GetName());
+        Params.Flags = EObjectFlags::ClassDefaultObject;
+        UObject* Default = StaticConstructObject(Params);
+        DefaultObject = Default;
+        if (Default && HasAnyClassFlags(EClassFlags::Config))
+        {
+            Default->LoadConfig();
+        }
+    });
+    return DefaultObject;
+}
+
+UClass* UClass::FindClass(std::string_view NameOrPath)
+{
+    std::string_view Bare = BareTypeName(QS::TrimView(NameOrPath));
+    if (Bare.empty())
+    {
+        return nullptr;
+    }
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    const FName Key = FName::Find(Bare);
+    if (auto It = R.ClassesByName.find(Key); !Key.IsNone() && It != R.ClassesByName.end())
+    {
+        return It->second;
+    }
+    if (Bare.size() > 1 && (Bare[0] == 'U' || Bare[0] == 'A'))
+    {
+        const FName Stripped = FName::Find(Bare.substr(1));
+        if (auto It = R.ClassesByName.find(Stripped); !Stripped.IsNone() && It != R.ClassesByName.end())
+        {
+            return It->second;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<UClass*> UClass::GetAllClasses()
+{
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    return R.Classes;
+}
+
+UClass* UClass::CreateContentClass(UClass* Parent, FName Name, FString Path)
+{
+    if (!Parent)
+    {
+        return nullptr;
+    }
+    UClass* Class = new UClass(Name, Parent->GetModuleName(), Parent, nullptr, EClassFlags::None);
+    Class->SetPathName(std::move(Path));
+    Class->bCopyDefaults = true;
+    QSPrivate::RegisterClassDescriptor(Class);
+    return Class;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// Descriptors of classes, structures and enumerations: the one registry that serves content loading,
+// configuration, instanced objects and structures, property paths and lookup by name.
+#include "Core/Name.h"
+#include "Object/ObjectMacros.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class FProperty;
+class UObject;
+
+enum class EClassFlags : uint32
+{
+    None = 0,
+    Abstract = 1 << 0,
+    Interface = 1 << 1,
+    Config = 1 << 2,    // reads its configured properties into the class default object
+    Native = 1 << 3,    // declared in code (otherwise made from content)
+};
+constexpr EClassFlags operator|(EClassFlags A, EClassFlags B) { return EClassFlags(uint32(A) | uint32(B)); }
+constexpr bool operator&(EClassFlags A, EClassFlags B) { return (uint32(A) & uint32(B)) != 0; }
+
+// What structures and classes share: a name, a module, a parent and registered properties.
+class UStruct
+{
+public:
+    UStruct(FName InName, FName InModule, UStruct* InSuper);
+    virtual ~UStruct();
+    QS_NONCOPYABLE(UStruct)
+
+    FName GetFName() const { return Name; }
+    FString GetName() const { return Name.ToString(); }
+    FName GetModuleName() const { return Module; }
+    // "/Script/Module.Name" for native types; the content path for types made from content.
+    FString GetPathName() const;
+    void SetPathName(FString InPath) { PathName = std::move(InPath); }
+    UStruct* GetSuperStruct() const { return Super; }
+    bool IsChildOf(const UStruct* Other) const;
+
+    // Own properties in registration order.
+    const std::vector<std::unique_ptr<FProperty>>& GetOwnProperties() const { return Properties; }
+    // Every property, the parent's first.
+    std::vector<const FProperty*> GetAllProperties() const;
+    // By name, ignoring case, searching the parents too.
+    const FProperty* FindPropertyByName(FName PropertyName) const;
+    void AddProperty(std::unique_ptr<FProperty> Property);
+
+private:
+    FName Name;
+    FName Module;
+    UStruct* Super;
+    FString PathName;
+    std::vector<std::unique_ptr<FProperty>> Properties;
+};
+
+// A reflected value structure: the property container of a plain C++ struct.
+class UScriptStruct : public UStruct
+{
+public:
+    struct FOps
+    {
+        size_t Size = 0;
+        size_t Alignment = 0;
+        void (*Construct)(void* Memory) = nullptr;
+        void (*Destruct)(void* Memory) = nullptr;
+        void (*Copy)(void* Dest, const void* Src) = nullptr;
+    };
+
+    UScriptStruct(FName InName, FName InModule, UScriptStruct* InSuper, FOps InOps);
+
+    const FOps& GetOps() const { return Ops; }
+    size_t GetStructureSize() const { return Ops.Size; }
+    void InitializeStruct(void* Memory) const { Ops.Construct(Memory); }
+    void DestroyStruct(void* Memory) const { Ops.Destruct(Memory); }
+    void CopyScriptStruct(void* Dest, const void* Src) const { Ops.Copy(Dest, Src); }
+    // Compares registered properties.
+    bool CompareScriptStruct(const void* A, const void* B) const;
+
+    static UScriptStruct* FindStruct(std::string_view NameOrPath);
+    static std::vector<UScriptStruct*> GetAllStructs();
+
+private:
+    FOps Ops;
+};
+
+// A reflected enumeration: names and values in declaration order.
+class UEnum
+{
+public:
+    UEnum(FName InName, std::vector<std::pair<FName, int64>> InEntries);
+
+    FName GetFName() const { return Name; }
+    int32 NumEnums() const { return int32(Entries.size()); }
+    FName GetNameByIndex(int32 Index) const { return Entries[size_t(Index)].first; }
+    int64 GetValueByIndex(int32 Index) const { return Entries[size_t(Index)].second; }
+    // The enumerator's name without the type ("Day"), or None for a value that has no name.
+    FName GetNameByValue(int64 Value) const;
+    FString GetNameStringByValue(int64 Value) const;
+    // Accepts "Day" and "EDayPhase::Day", ignoring case; INDEX_NONE when unknown.
+    int64 GetValueByName(std::string_view Text) const;
+    bool IsValidEnumValue(int64 Value) const;
+
+private:
+    FName Name;
+    std::vector<std::pair<FName, int64>> Entries;
+};
+
+class UClass : public UStruct
+{
+public:
+    using FFactory = UObject* (*)();
+    using FInterfaceCast = void* (*)(UObject*);
+
+    struct FImplementedInterface
+    {
+        UClass* Class;
+        FInterfaceCast Cast;
+    };
+
+    UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags);
+
+    UClass* GetSuperClass() const { return static_cast<UClass*>(GetSuperStruct()); }
+    bool IsChildOf(const UClass* Other) const { return UStruct::IsChildOf(Other); }
+    template <typename T>
+    bool IsChildOf() const
+    {
+        return IsChildOf(T::StaticClass());
+    }
+    EClassFlags GetClassFlags() const { return Flags; }
+    bool HasAnyClassFlags(EClassFlags Mask) const { return Flags & Mask; }
+    void AddClassFlags(EClassFlags Mask) { Flags = Flags | Mask; }
+
+    // The configuration file base ("Game", "Engine", ...) of a config class, searching the parents.
+    FString GetConfigName() const;
+    void SetConfigName(FString InName) { ConfigName = std::move(InName); }
+    // The configuration section of the class: "/Script/Module.ClassName".
+    FString GetConfigSection() const { return "/Script/" + GetModuleName().ToString() + "." + GetName(); }
+
+    void AddInterface(UClass* InterfaceClass, FInterfaceCast Cast);
+    bool ImplementsInterface(const UClass* InterfaceClass) const;
+    // The object's interface pointer for an interface class, or null.
+    void* GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const;
+
+    // The class default object: created on first request (with its configuration applied).
+    UObject* GetDefaultObject() const;
+    bool HasDefaultObject() const { return DefaultObject != nullptr; }
+    // Whether new instances must copy their property values from the default object (configuration or
+    // content changed them from what the constructor gives).
+    bool InstancesCopyDefaults() const;
+    void SetInstancesCopyDefaults() { bCopyDefaults = true; }
+
+    // Creates an object of exactly this class through the factory of its nearest native ancestor.
+    FFactory GetFactory() const;
+
+    static UClass* FindClass(std::string_view NameOrPath);
+    static std::vector<UClass*> GetAllClasses();
+    // A class made from content: derives from Parent and keeps its own defaults.
+    static UClass* CreateContentClass(UClass* Parent, FName Name, FString Path);
+
+private:
+    FFactory Factory;
+    EClassFlags Flags;
+    FString ConfigName;
+    std::vector<FImplementedInterface> Interfaces;
+    mutable UObject* DefaultObject = nullptr;
+    mutable std::once_flag DefaultObjectOnce;
+    bool bCopyDefaults = false;
+};
+
+namespace QSPrivate
+{
+void RegisterClassDescriptor(UClass* Class);
+void RegisterStructDescriptor(UScriptStruct* Struct);
+// "UQSGameInstance" -> "QSGameInstance": the engine prefix is not part of the type's name.
+FName StripTypePrefix(const char* TypeName);
+} // namespace QSPrivate

@@ -1,0 +1,485 @@
+#include "Object/Object.h"
+#include "Object/ClassRegistration.h"
+#include "Object/WeakObjectPtr.h"
+#include "Core/ConfigCache.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <unordered_map>
+
+QS_DECLARE_LOG_CATEGORY(LogObject);
+QS_DEFINE_LOG_CATEGORY(LogObject, Log);
+
+namespace
+{
+// Slots never move: blocks are allocated once and kept, so weak handles resolve without a lock.
+constexpr int32 SlotBlockBits = 14;
+constexpr int32 SlotBlockSize = 1 << SlotBlockBits;
+constexpr int32 MaxSlotBlocks = 1024;
+
+struct FObjectSlot
+{
+    std::atomic<UObject*> Object{nullptr};
+    std::atomic<int32> Serial{1};
+};
+
+struct FObjectArray
+{
+    std::array<std::atomic<FObjectSlot*>, MaxSlotBlocks> Blocks{};
+    int32 NumSlots = 0;
+    std::vector<int32> FreeSlots;
+    std::vector<UObject*> Roots; // objects without outer, in creation order
+    std::vector<UObject*> PendingKill;
+    std::unordered_map<FName, int32> NameCounters;
+    std::recursive_mutex Mutex;
+    int32 NumLive = 0;
+
+    FObjectSlot* Slot(int32 Index) const
+    {
+        if (Index < 0 || Index >= MaxSlotBlocks * SlotBlockSize)
+        {
+            return nullptr;
+        }
+        FObjectSlot* Block = Blocks[size_t(Index >> SlotBlockBits)].load(std::memory_order_acquire);
+        return Block ? &Block[Index & (SlotBlockSize - 1)] : nullptr;
+    }
+
+    int32 Allocate(UObject* Object)
+    {
+        int32 Index;
+        if (!FreeSlots.empty())
+        {
+            Index = FreeSlots.back();
+            FreeSlots.pop_back();
+        }
+        else
+        {
+            Index = NumSlots++;
+            const int32 Block = Index >> SlotBlockBits;
+            if (Block >= MaxSlotBlocks)
+            {
+                QSFatalError("Too many objects");
+            }
+            if (!Blocks[size_t(Block)].load(std::memory_order_relaxed))
+            {
+                Blocks[size_t(Block)].store(new FObjectSlot[SlotBlockSize], std::memory_order_release);
+            }
+        }
+        Slot(Index)->Object.store(Object, std::memory_order_release);
+        ++NumLive;
+        return Index;
+    }
+
+    void Free(int32 Index)
+    {
+        FObjectSlot* S = Slot(Index);
+        S->Object.store(nullptr, std::memory_order_release);
+        S->Serial.fetch_add(1, std::memory_order_acq_rel);
+        FreeSlots.push_back(Index);
+        --NumLive;
+    }
+};
+
+FObjectArray& Objects()
+{
+    static FObjectArray* Instance = new FObjectArray;
+    return *Instance;
+}
+
+thread_local const FObjectCreateParams* GPendingCreate = nullptr;
+
+int32 Depth(const UObject* Object)
+{
+    int32 D = 0;
+    for (const UObject* Outer = Object->GetOuter(); Outer; Outer = Outer->GetOuter())
+    {
+        ++D;
+    }
+    return D;
+}
+} // namespace
+
+struct QSObjectInternals
+{
+    static void MarkRecursive(UObject* Object, std::vector<UObject*>& Out)
+    {
+        if (Object->HasAnyFlags(EObjectFlags::Garbage))
+        {
+            return;
+        }
+        Object->SetFlags(EObjectFlags::Garbage);
+        Out.push_back(Object);
+        for (UObject* Inner : Object->Inners)
+        {
+            MarkRecursive(Inner, Out);
+        }
+    }
+
+    static void Unlink(UObject* Object)
+    {
+        FObjectArray& A = Objects();
+        if (UObject* Outer = Object->Outer)
+        {
+            std::erase(Outer->Inners, Object);
+        }
+        else
+        {
+            std::erase(A.Roots, Object);
+        }
+        A.Free(Object->Index);
+    }
+
+    static void Init(UObject* Object, const FObjectCreateParams& Params)
+    {
+        FObjectArray& A = Objects();
+        std::lock_guard Lock(A.Mutex);
+        Object->Class = Params.Class;
+        Object->Outer = Params.Outer;
+        Object->Flags = Params.Flags;
+        Object->Name = Params.Name;
+        if (Object->Name.IsNone())
+        {
+            int32& Counter = A.NameCounters[Params.Class->GetFName()];
+            Object->Name = FName(Params.Class->GetFName(), ++Counter);
+        }
+        Object->Index = A.Allocate(Object);
+        Object->Serial = A.Slot(Object->Index)->Serial.load();
+        if (Params.Outer)
+        {
+            Params.Outer->Inners.push_back(Object);
+        }
+        else
+        {
+            A.Roots.push_back(Object);
+        }
+    }
+};
+
+// --- UObject ----------------------------------------------------------------------------------------------------
+
+UClass* UObject::StaticClass()
+{
+    static UClass* Class = [] {
+        auto* C = new UClass(FName("Object"), FName("CoreUObject"), nullptr, &QSPrivate::ConstructForFactory<UObject>, EClassFlags::Native);
+        QSPrivate::RegisterClassDescriptor(C);
+        return C;
+    }();
+    return Class;
+}
+
+QS_IMPLEMENT_CLASS(UPackage, "CoreUObject")
+QS_IMPLEMENT_CLASS(UInterface, "CoreUObject", [](auto& C) { C.Abstract(); })
+
+UObject::UObject()
+{
+    const FObjectCreateParams* Params = GPendingCreate;
+    QS_CHECKF(Params, "Objects are created with NewObject");
+    GPendingCreate = nullptr;
+    QSObjectInternals::Init(this, *Params);
+}
+
+UObject::~UObject() = default;
+
+FString UObject::GetPathName() const
+{
+    if (!Outer)
+    {
+        return Name.ToString();
+    }
+    return Outer->GetPathName() + "." + Name.ToString();
+}
+
+UObject* UObject::GetOutermost() const
+{
+    const UObject* Current = this;
+    while (Current->Outer)
+    {
+        Current = Current->Outer;
+    }
+    return const_cast<UObject*>(Current);
+}
+
+bool UObject::IsA(const UClass* SomeBase) const { return SomeBase && Class && Class->IsChildOf(SomeBase); }
+
+bool UObject::Implements(const UClass* InterfaceClass) const { return Class && Class->ImplementsInterface(InterfaceClass); }
+
+UWorld* UObject::GetWorld() const { return Outer ? Outer->GetWorld() : nullptr; }
+
+void UObject::MarkAsGarbage()
+{
+    if (IsTemplate())
+    {
+        return;
+    }
+    FObjectArray& A = Objects();
+    std::lock_guard Lock(A.Mutex);
+    QSObjectInternals::MarkRecursive(this, A.PendingKill);
+}
+
+FDelegateOwner UObject::GetDelegateOwner() const
+{
+    FDelegateOwner Owner;
+    Owner.Object = this;
+    Owner.Token = (uint64(uint32(Index)) << 32) | uint32(Serial);
+    Owner.IsAliveFn = [](const void*, uint64 Token) {
+        return QSPrivate::ResolveWeakHandle(FWeakObjectHandle{int32(Token >> 32), int32(Token & 0xffffffffu)}, false) != nullptr;
+    };
+    return Owner;
+}
+
+void UObject::LoadConfig()
+{
+    const FString File = Class->GetConfigName();
+    if (File.empty())
+    {
+        return;
+    }
+    const FConfigSection* Section = FConfigCache::Get().GetFile(File).FindSection(Class->GetConfigSection());
+    if (!Section)
+    {
+        return;
+    }
+    for (const FProperty* Property : Class->GetAllProperties())
+    {
+        if (!Property->HasAnyFlags(EPropertyFlags::Config))
+        {
+            continue;
+        }
+        const std::vector<FString> Values = Section->FindAll(Property->GetName());
+        if (Values.empty())
+        {
+            continue;
+        }
+        FPropertyImportContext Context;
+        Context.Outer = this;
+        if (!QSPrivate::ImportConfigValues(*Property, Values, this, Context))
+        {
+            QS_LOG(LogObject, Warning, "%s: config value of %s in [%s] not understood: %s", GetName().c_str(), Property->GetName().c_str(),
+                   Class->GetConfigSection().c_str(), Context.Error.c_str());
+        }
+    }
+    if (IsTemplate())
+    {
+        Class->SetInstancesCopyDefaults();
+    }
+}
+
+void UObject::SaveConfig()
+{
+    const FString File = Class->GetConfigName();
+    if (File.empty())
+    {
+        return;
+    }
+    for (const FProperty* Property : Class->GetAllProperties())
+    {
+        if (Property->HasAnyFlags(EPropertyFlags::Config))
+        {
+            FConfigCache::Get().SetString(Class->GetConfigSection(), Property->GetName(), Property->ExportText(this), File);
+        }
+    }
+    FConfigCache::Get().WriteUserFile(File);
+}
+
+// --- creation, lookup and collection ----------------------------------------------------------------------------
+
+UObject* StaticConstructObject(const FObjectCreateParams& Params)
+{
+    UClass* Class = Params.Class;
+    if (!Class)
+    {
+        QS_LOG(LogObject, Error, "StaticConstructObject: no class");
+        return nullptr;
+    }
+    const bool bDefault = Params.Flags & EObjectFlags::ClassDefaultObject;
+    if (!bDefault && Class->HasAnyClassFlags(EClassFlags::Abstract))
+    {
+        QS_LOG(LogObject, Error, "StaticConstructObject: class %s is abstract", Class->GetName().c_str());
+        return nullptr;
+    }
+    UClass::FFactory Factory = Class->GetFactory();
+    if (!Factory)
+    {
+        QS_LOG(LogObject, Error, "StaticConstructObject: class %s cannot be instantiated", Class->GetName().c_str());
+        return nullptr;
+    }
+    // Make the default object first, so that it never runs inside another object's construction.
+    const UObject* Template = Params.Template;
+    if (!bDefault && !Template && Class->InstancesCopyDefaults())
+    {
+        Template = Class->GetDefaultObject();
+    }
+    const UObject* ParentDefault = nullptr;
+    if (bDefault && Class->GetSuperClass() && Class->GetSuperClass()->InstancesCopyDefaults())
+    {
+        ParentDefault = Class->GetSuperClass()->GetDefaultObject();
+    }
+    const FObjectCreateParams* Previous = GPendingCreate;
+    GPendingCreate = &Params;
+    UObject* Object = Factory();
+    GPendingCreate = Previous;
+    if (Template && Template != Object)
+    {
+        CopyPropertyValues(Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass(), Object, Template);
+    }
+    else if (ParentDefault)
+    {
+        CopyPropertyValues(Class->GetSuperClass(), Object, ParentDefault);
+    }
+    Object->PostInitProperties();
+    return Object;
+}
+
+void CollectGarbage()
+{
+    FObjectArray& A = Objects();
+    std::lock_guard Lock(A.Mutex);
+    while (!A.PendingKill.empty())
+    {
+        std::vector<UObject*> Batch;
+        Batch.swap(A.PendingKill);
+        for (UObject* Object : Batch)
+        {
+            if (!Object->HasAnyFlags(EObjectFlags::BeginDestroyed))
+            {
+                Object->SetFlags(EObjectFlags::BeginDestroyed);
+                Object->BeginDestroy();
+            }
+        }
+        // BeginDestroy may have marked more objects: they join this collection before anything is freed.
+        while (!A.PendingKill.empty())
+        {
+            std::vector<UObject*> More;
+            More.swap(A.PendingKill);
+            for (UObject* Object : More)
+            {
+                Object->SetFlags(EObjectFlags::BeginDestroyed);
+                Object->BeginDestroy();
+                Batch.push_back(Object);
+            }
+        }
+        std::stable_sort(Batch.begin(), Batch.end(), [](UObject* L, UObject* R) { return Depth(L) > Depth(R); });
+        for (UObject* Object : Batch)
+        {
+            QSObjectInternals::Unlink(Object);
+        }
+        for (UObject* Object : Batch)
+        {
+            delete Object;
+        }
+    }
+}
+
+void DestroyAllObjects()
+{
+    FObjectArray& A = Objects();
+    {
+        std::lock_guard Lock(A.Mutex);
+        std::vector<UObject*> Roots = A.Roots;
+        for (UObject* Root : Roots)
+        {
+            if (!Root->IsTemplate())
+            {
+                Root->MarkAsGarbage();
+            }
+        }
+    }
+    CollectGarbage();
+}
+
+int32 GetNumLiveObjects()
+{
+    FObjectArray& A = Objects();
+    std::lock_guard Lock(A.Mutex);
+    return A.NumLive;
+}
+
+bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
+
+UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name)
+{
+    FObjectArray& A = Objects();
+    std::lock_guard Lock(A.Mutex);
+    const std::vector<UObject*>& Candidates = Outer ? Outer->GetInnerObjects() : A.Roots;
+    for (UObject* Object : Candidates)
+    {
+        if (Object->GetFName() == Name && !Object->IsGarbage() && (!Class || Object->IsA(Class)))
+        {
+            return Object;
+        }
+    }
+    return nullptr;
+}
+
+UObject* FindObjectByPath(std::string_view Path, UClass* Class)
+{
+    if (Path.empty())
+    {
+        return nullptr;
+    }
+    // Packages are roots named by their path ("/Game/Maps/Test"); members follow after dots.
+    const size_t FirstDot = Path.find('.', Path.rfind('/') == std::string_view::npos ? 0 : Path.rfind('/'));
+    UObject* Current = StaticFindObject(nullptr, nullptr, FName(Path.substr(0, FirstDot)));
+    if (!Current)
+    {
+        return nullptr;
+    }
+    if (FirstDot != std::string_view::npos)
+    {
+        for (const FString& Piece : QS::Split(Path.substr(FirstDot + 1), ".", true))
+        {
+            Current = StaticFindObject(nullptr, Current, FName(Piece));
+            if (!Current)
+            {
+                return nullptr;
+            }
+        }
+    }
+    return (!Class || Current->IsA(Class)) ? Current : nullptr;
+}
+
+void ForEachObjectOfClass(const UClass* Class, const std::function<void(UObject*)>& Visit)
+{
+    FObjectArray& A = Objects();
+    std::vector<UObject*> Found;
+    {
+        std::lock_guard Lock(A.Mutex);
+        for (int32 Index = 0; Index < A.NumSlots; ++Index)
+        {
+            UObject* Object = A.Slot(Index)->Object.load();
+            if (Object && !Object->IsGarbage() && !Object->IsTemplate() && Object->IsA(Class))
+            {
+                Found.push_back(Object);
+            }
+        }
+    }
+    for (UObject* Object : Found)
+    {
+        Visit(Object);
+    }
+}
+
+FWeakObjectHandle QSPrivate::MakeWeakHandle(const UObject* Object)
+{
+    return Object ? FWeakObjectHandle{int32(Object->GetUniqueID()), Object->GetSerialNumber()} : FWeakObjectHandle();
+}
+
+UObject* QSPrivate::ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
+{
+    if (Handle.Index < 0)
+    {
+        return nullptr;
+    }
+    FObjectSlot* S = Objects().Slot(Handle.Index);
+    if (!S || S->Serial.load(std::memory_order_acquire) != Handle.Serial)
+    {
+        return nullptr;
+    }
+    UObject* Object = S->Object.load(std::memory_order_acquire);
+    if (!Object || (!bEvenIfGarbage && Object->IsGarbage()))
+    {
+        return nullptr;
+    }
+    return Object;
+}

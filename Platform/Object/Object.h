@@ -1,0 +1,223 @@
+#pragma once
+// UObject: every engine object has a class descriptor, a name and an outer that owns it.
+//
+// NewObject<T>(Outer) creates one; destroying (garbage-marking) an object marks everything it owns at
+// once, invalidates every weak pointer to them at once, and frees their memory at the end of the frame
+// (CollectGarbage). An object without an outer lives until it is marked.
+#include "Core/Delegate.h"
+#include "Core/Log.h"
+#include "Core/Name.h"
+#include "Object/Class.h"
+
+#include <type_traits>
+#include <vector>
+
+class UWorld;
+
+enum class EObjectFlags : uint32
+{
+    None = 0,
+    ClassDefaultObject = 1 << 0,
+    Garbage = 1 << 1,
+    Transient = 1 << 2,
+    BeginDestroyed = 1 << 3,
+    RootSet = 1 << 4,
+};
+constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B) { return EObjectFlags(uint32(A) | uint32(B)); }
+constexpr bool operator&(EObjectFlags A, EObjectFlags B) { return (uint32(A) & uint32(B)) != 0; }
+
+class UObject
+{
+public:
+    using Super = void;
+    using ThisClass = UObject;
+    static UClass* StaticClass();
+
+    UObject();
+    virtual ~UObject();
+    QS_NONCOPYABLE(UObject)
+
+    UClass* GetClass() const { return Class; }
+    FName GetFName() const { return Name; }
+    FString GetName() const { return Name.ToString(); }
+    UObject* GetOuter() const { return Outer; }
+    // "Outer.Name" up to the outermost object (a package's name is its path: "/Game/Maps/Test").
+    FString GetPathName() const;
+    UObject* GetOutermost() const;
+    template <typename T>
+    T* GetTypedOuter() const;
+
+    bool IsA(const UClass* SomeBase) const;
+    template <typename T>
+    bool IsA() const
+    {
+        return IsA(T::StaticClass());
+    }
+    bool Implements(const UClass* InterfaceClass) const;
+
+    bool HasAnyFlags(EObjectFlags Mask) const { return Flags & Mask; }
+    void SetFlags(EObjectFlags Mask) { Flags = Flags | Mask; }
+    bool IsTemplate() const { return HasAnyFlags(EObjectFlags::ClassDefaultObject); }
+    // Marks this object and everything it owns for destruction at the end of the frame.
+    void MarkAsGarbage();
+    bool IsGarbage() const { return HasAnyFlags(EObjectFlags::Garbage); }
+    // Keeps an object without outer listed as a root (engine-owned singletons); informational.
+    void AddToRoot() { SetFlags(EObjectFlags::RootSet); }
+
+    // The world this object belongs to (through its outers), or null.
+    virtual UWorld* GetWorld() const;
+    // After construction and the copy of class defaults.
+    virtual void PostInitProperties() {}
+    // First step of destruction, while every object of the collection still exists.
+    virtual void BeginDestroy() {}
+    // Reads the class's configured properties from its configuration section.
+    void LoadConfig();
+    // Writes the configured properties into the user's configuration file of the class.
+    void SaveConfig();
+
+    // The objects this one owns (created with it as outer), in creation order.
+    const std::vector<UObject*>& GetInnerObjects() const { return Inners; }
+    uint32 GetUniqueID() const { return uint32(Index); }
+    int32 GetSerialNumber() const { return Serial; }
+
+    // For delegates: bindings to this object stop when it is destroyed.
+    FDelegateOwner GetDelegateOwner() const;
+
+private:
+    friend struct QSObjectInternals;
+    UClass* Class = nullptr;
+    FName Name;
+    UObject* Outer = nullptr;
+    EObjectFlags Flags = EObjectFlags::None;
+    int32 Index = -1;
+    int32 Serial = 0;
+    std::vector<UObject*> Inners;
+};
+
+// The root object of an asset or map; its name is its path.
+class UPackage : public UObject
+{
+    QS_CLASS(UPackage, UObject)
+};
+
+// The class descriptor side of an interface (UPersistentIDProvider for IPersistentIDProvider).
+class UInterface : public UObject
+{
+    QS_CLASS(UInterface, UObject)
+};
+
+// --- creation and lookup ---------------------------------------------------------------------------------------
+
+struct FObjectCreateParams
+{
+    UObject* Outer = nullptr;
+    UClass* Class = nullptr;
+    FName Name;
+    EObjectFlags Flags = EObjectFlags::None;
+    // Copy properties from this object instead of the class default object.
+    const UObject* Template = nullptr;
+};
+
+// Creates an object of Params.Class (refused, with an error, when the class is abstract or null).
+UObject* StaticConstructObject(const FObjectCreateParams& Params);
+
+template <typename T>
+T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, FName Name = NAME_None, EObjectFlags Flags = EObjectFlags::None)
+{
+    FObjectCreateParams Params;
+    Params.Outer = Outer;
+    Params.Class = Class ? Class : T::StaticClass();
+    Params.Name = Name;
+    Params.Flags = Flags;
+    if (!Params.Class->IsChildOf(T::StaticClass()))
+    {
+        QS_LOG(LogCore, Error, "NewObject: class %s is not a %s", Params.Class->GetName().c_str(), T::StaticClass()->GetName().c_str());
+        return nullptr;
+    }
+    return static_cast<T*>(StaticConstructObject(Params));
+}
+
+// Frees every garbage-marked object; the engine calls it at the end of each frame.
+void CollectGarbage();
+// Marks and frees every object (process shutdown and test teardown).
+void DestroyAllObjects();
+int32 GetNumLiveObjects();
+
+// The object of that name directly inside Outer (null Outer: among objects without outer).
+UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name);
+// By full path name ("/Game/Data/DA_Regions.DA_Regions").
+UObject* FindObjectByPath(std::string_view Path, UClass* Class = nullptr);
+template <typename T>
+T* FindObject(UObject* Outer, FName Name)
+{
+    return static_cast<T*>(StaticFindObject(T::StaticClass(), Outer, Name));
+}
+// Visits every live object of the class (and its subclasses), class default objects excluded.
+void ForEachObjectOfClass(const UClass* Class, const std::function<void(UObject*)>& Visit);
+
+// --- casts and defaults ------------------------------------------------------------------------------------------
+
+template <typename T, typename U>
+T* Cast(U* Object)
+{
+    if (!Object)
+    {
+        return nullptr;
+    }
+    if constexpr (std::is_base_of_v<UObject, T> && std::is_base_of_v<UObject, U>)
+    {
+        return Object->IsA(T::StaticClass()) ? static_cast<T*>(Object) : nullptr;
+    }
+    else
+    {
+        return dynamic_cast<T*>(Object);
+    }
+}
+
+template <typename T, typename U>
+const T* Cast(const U* Object)
+{
+    return Cast<T>(const_cast<U*>(Object));
+}
+
+template <typename T, typename U>
+T* CastChecked(U* Object)
+{
+    T* Result = Cast<T>(Object);
+    QS_CHECKF(Result || !Object, "CastChecked: bad cast");
+    return Result;
+}
+
+template <typename T>
+const T* GetDefault()
+{
+    return static_cast<const T*>(T::StaticClass()->GetDefaultObject());
+}
+
+template <typename T>
+T* GetMutableDefault()
+{
+    return static_cast<T*>(T::StaticClass()->GetDefaultObject());
+}
+
+template <typename T>
+const T* GetDefault(const UClass* Class)
+{
+    return Class ? Cast<T>(Class->GetDefaultObject()) : nullptr;
+}
+
+template <typename T>
+T* UObject::GetTypedOuter() const
+{
+    for (UObject* Current = Outer; Current; Current = Current->Outer)
+    {
+        if (Current->IsA(T::StaticClass()))
+        {
+            return static_cast<T*>(Current);
+        }
+    }
+    return nullptr;
+}
+
+// Whether a pointer refers to a live object that is not marked for destruction.
+bool IsValid(const UObject* Object);

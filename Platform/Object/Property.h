@@ -1,0 +1,432 @@
+#pragma once
+// Registered properties: a name, a byte offset inside its container (an object or a structure), flags,
+// and a value type that knows how to read and write the value as engine-style text (configuration
+// files: "(X=1,Y=2)", "((Key,Value))") and as JSON (content documents).
+//
+// Value types are made from C++ types: numbers, bool, enumerations declared with QS_ENUM, FString,
+// FName, FText, reflected structures (QS_STRUCT), object pointers (a path, or an inline object with
+// "Class"), UClass* and TSubclassOf, soft and weak references, std::vector, std::map, std::unordered_map
+// and std::set of those. Other leaf types specialise TPropertyTypeTraits (text import and export).
+#include "Core/Math.h"
+#include "Core/Text.h"
+#include "Object/Object.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
+
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+using FJson = nlohmann::json;
+
+enum class EPropertyFlags : uint64
+{
+    None = 0,
+    Config = 1 << 0,    // read from the class's configuration section
+    Transient = 1 << 1, // never loaded from content or saved
+    SaveGame = 1 << 2,  // written into save games by the generic object serialiser
+    Instanced = 1 << 3, // object pointer owning an inline sub-object
+};
+constexpr EPropertyFlags operator|(EPropertyFlags A, EPropertyFlags B) { return EPropertyFlags(uint64(A) | uint64(B)); }
+
+struct FPropertyImportContext
+{
+    // Outer of inline (instanced) objects made while importing.
+    UObject* Outer = nullptr;
+    // What went wrong, for the caller's diagnostic ("Count: not a number: abc").
+    FString Error;
+};
+
+class FPropertyType
+{
+public:
+    virtual ~FPropertyType() = default;
+    virtual FString GetTypeName() const = 0;
+    // Text is one complete value ("12", "(X=1,Y=2)", "\"quoted\"").
+    virtual bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const = 0;
+    virtual void ExportText(FString& Out, const void* Value) const = 0;
+    // Defaults: a JSON string (or number, or bool) goes through the text form.
+    virtual bool ImportJson(const FJson& Json, void* Value, FPropertyImportContext& Context) const;
+    virtual void ExportJson(FJson& Out, const void* Value) const;
+    virtual void Copy(void* Dest, const void* Src) const = 0;
+    virtual bool Identical(const void* A, const void* B) const = 0;
+    virtual const UScriptStruct* GetStruct() const { return nullptr; }
+};
+
+class FProperty
+{
+public:
+    FProperty(FName InName, size_t InOffset, EPropertyFlags InFlags, const FPropertyType& InType)
+        : Name(InName), Offset(InOffset), Flags(InFlags), Type(&InType)
+    {
+    }
+    FName GetFName() const { return Name; }
+    FString GetName() const { return Name.ToString(); }
+    size_t GetOffset() const { return Offset; }
+    bool HasAnyFlags(EPropertyFlags Mask) const { return (uint64(Flags) & uint64(Mask)) != 0; }
+    const FPropertyType& GetType() const { return *Type; }
+
+    void* ContainerPtrToValuePtr(void* Container) const { return static_cast<uint8*>(Container) + Offset; }
+    const void* ContainerPtrToValuePtr(const void* Container) const { return static_cast<const uint8*>(Container) + Offset; }
+    template <typename T>
+    T* ValuePtr(void* Container) const
+    {
+        return static_cast<T*>(ContainerPtrToValuePtr(Container));
+    }
+
+    bool ImportText(std::string_view Text, void* Container, FPropertyImportContext& Context) const
+    {
+        return Type->ImportText(Text, ContainerPtrToValuePtr(Container), Context);
+    }
+    FString ExportText(const void* Container) const
+    {
+        FString Out;
+        Type->ExportText(Out, ContainerPtrToValuePtr(Container));
+        return Out;
+    }
+
+private:
+    FName Name;
+    size_t Offset;
+    EPropertyFlags Flags;
+    const FPropertyType* Type;
+};
+
+// --- text helpers shared by the value types ------------------------------------------------------------------
+namespace QSPropertyText
+{
+// Splits "a,(b,c),\"d,e\"" at top-level commas (quotes and brackets nest).
+std::vector<std::string_view> SplitTopLevel(std::string_view Text, char Separator = ',');
+// "(…)" -> "…"; answers false when Text is not in brackets.
+bool StripParens(std::string_view& Text);
+// A quoted string with its escapes removed, or the trimmed text.
+FString Unquote(std::string_view Text);
+FString Quote(std::string_view Text);
+} // namespace QSPropertyText
+
+// --- leaf value types -------------------------------------------------------------------------------------------
+
+// Specialise for further leaf types: TypeName, ImportText, ExportText (and optionally ImportJson/ExportJson).
+template <typename T>
+struct TPropertyTypeTraits;
+
+namespace QSPrivate
+{
+template <typename T>
+concept HasEquality = requires(const T& A, const T& B) {
+    { A == B } -> std::convertible_to<bool>;
+};
+
+template <typename T>
+concept HasTraits = requires { TPropertyTypeTraits<T>::TypeName(); };
+
+template <typename T>
+concept HasTraitsJson = requires(const FJson& J, T& V, FPropertyImportContext& C) { TPropertyTypeTraits<T>::ImportJson(J, V, C); };
+
+template <typename T>
+class TTraitsPropertyType final : public FPropertyType
+{
+public:
+    FString GetTypeName() const override { return TPropertyTypeTraits<T>::TypeName(); }
+    bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
+    {
+        return TPropertyTypeTraits<T>::ImportText(Text, *static_cast<T*>(Value), Context);
+    }
+    void ExportText(FString& Out, const void* Value) const override { TPropertyTypeTraits<T>::ExportText(Out, *static_cast<const T*>(Value)); }
+    bool ImportJson(const FJson& Json, void* Value, FPropertyImportContext& Context) const override
+    {
+        if constexpr (HasTraitsJson<T>)
+            return TPropertyTypeTraits<T>::ImportJson(Json, *static_cast<T*>(Value), Context);
+        else
+            return FPropertyType::ImportJson(Json, Value, Context);
+    }
+    void ExportJson(FJson& Out, const void* Value) const override
+    {
+        if constexpr (HasTraitsJson<T>)
+            TPropertyTypeTraits<T>::ExportJson(Out, *static_cast<const T*>(Value));
+        else
+            FPropertyType::ExportJson(Out, Value);
+    }
+    void Copy(void* Dest, const void* Src) const override { *static_cast<T*>(Dest) = *static_cast<const T*>(Src); }
+    bool Identical(const void* A, const void* B) const override
+    {
+        if constexpr (HasEquality<T>)
+            return *static_cast<const T*>(A) == *static_cast<const T*>(B);
+        else
+        {
+            FString TA, TB;
+            ExportText(TA, A);
+            ExportText(TB, B);
+            return TA == TB;
+        }
+    }
+};
+
+// Built-in leaf types (defined in Property.cpp).
+const FPropertyType& BoolType();
+const FPropertyType& Int8Type();
+const FPropertyType& Int16Type();
+const FPropertyType& Int32Type();
+const FPropertyType& Int64Type();
+const FPropertyType& UInt8Type();
+const FPropertyType& UInt16Type();
+const FPropertyType& UInt32Type();
+const FPropertyType& UInt64Type();
+const FPropertyType& FloatType();
+const FPropertyType& DoubleType();
+const FPropertyType& StringType();
+const FPropertyType& NameType();
+const FPropertyType& TextType();
+const FPropertyType& SoftObjectPathType();
+
+// Enumerations, structures, objects and classes: erased over their descriptors.
+const FPropertyType& MakeEnumType(UEnum* Enum, size_t Size, bool bSigned);
+const FPropertyType& MakeStructType(UScriptStruct* Struct);
+// Object pointer (raw) of a class: a path, "None", or (JSON) an inline object naming its "Class".
+// Classes are given as their StaticClass function: a class may hold a pointer of its own kind.
+using FStaticClassFn = UClass* (*)();
+const FPropertyType& MakeObjectType(FStaticClassFn Class);
+// UClass* of a base.
+const FPropertyType& MakeClassType(FStaticClassFn Base);
+
+// Imports configuration lines into a property: containers take one element (or map pair) per line,
+// other properties the last line.
+bool ImportConfigValues(const FProperty& Property, const std::vector<FString>& Lines, void* Container, FPropertyImportContext& Context);
+
+// Helpers of the reference traits below.
+bool ImportSoftPath(std::string_view Text, FSoftObjectPath& Out, FPropertyImportContext& Context);
+UClass* ImportClass(std::string_view Text, UClass* Base, FPropertyImportContext& Context, bool& bOk);
+UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyImportContext& Context, bool& bOk);
+void ExportClass(FString& Out, const UClass* Class);
+void ExportObjectReference(FString& Out, const UObject* Object);
+
+struct FArrayOps
+{
+    size_t (*Num)(const void* Array);
+    void (*Resize)(void* Array, size_t Count);
+    void* (*At)(void* Array, size_t Index);
+    void (*Clear)(void* Array);
+};
+struct FMapOps
+{
+    void (*Clear)(void* Map);
+    // Visits entries in the map's order.
+    void (*ForEach)(const void* Map, const std::function<void(const void* Key, const void* Value)>& Visit);
+    // Inserts (or replaces) a default value under the key and answers the value's storage.
+    void* (*FindOrAdd)(void* Map, const void* Key);
+    void* (*NewKey)();
+    void (*DeleteKey)(void* Key);
+};
+const FPropertyType& MakeArrayType(const FPropertyType& Inner, FArrayOps Ops, const std::type_info& Id);
+const FPropertyType& MakeMapType(const FPropertyType& Key, const FPropertyType& Value, FMapOps Ops, const std::type_info& Id);
+// Sets are imported and exported like arrays (duplicates collapse).
+const FPropertyType& MakeSetType(const FPropertyType& Inner, FMapOps Ops, const std::type_info& Id);
+
+UScriptStruct* MathStruct(const FVector*);
+UScriptStruct* MathStruct(const FVector2D*);
+UScriptStruct* MathStruct(const FRotator*);
+UScriptStruct* MathStruct(const FQuat*);
+UScriptStruct* MathStruct(const FTransform*);
+UScriptStruct* MathStruct(const FIntPoint*);
+
+template <typename T>
+concept HasStaticStruct = requires { T::StaticStruct(); };
+template <typename T>
+concept IsMathStruct = requires(const T* P) { QSPrivate::MathStruct(P); };
+template <typename T>
+concept HasStaticEnum = requires(T* P) { QSStaticEnum(P); };
+
+template <typename T>
+struct TIsVector : std::false_type {};
+template <typename E, typename A>
+struct TIsVector<std::vector<E, A>> : std::true_type { using Element = E; };
+template <typename T>
+struct TIsMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct TIsMap<std::map<K, V, C, A>> : std::true_type { using Key = K; using Value = V; };
+template <typename K, typename V, typename H, typename E, typename A>
+struct TIsMap<std::unordered_map<K, V, H, E, A>> : std::true_type { using Key = K; using Value = V; };
+template <typename T>
+struct TIsSet : std::false_type {};
+template <typename K, typename C, typename A>
+struct TIsSet<std::set<K, C, A>> : std::true_type { using Element = K; };
+template <typename K, typename H, typename E, typename A>
+struct TIsSet<std::unordered_set<K, H, E, A>> : std::true_type { using Element = K; };
+} // namespace QSPrivate
+
+// The value type of a C++ type, made once.
+template <typename T>
+const FPropertyType& PropertyTypeOf()
+{
+    using namespace QSPrivate;
+    if constexpr (HasTraits<T>)
+    {
+        static const TTraitsPropertyType<T> Type;
+        return Type;
+    }
+    else if constexpr (std::is_same_v<T, bool>) return BoolType();
+    else if constexpr (std::is_same_v<T, int8>) return Int8Type();
+    else if constexpr (std::is_same_v<T, int16>) return Int16Type();
+    else if constexpr (std::is_same_v<T, int32>) return Int32Type();
+    else if constexpr (std::is_same_v<T, int64>) return Int64Type();
+    else if constexpr (std::is_same_v<T, uint8>) return UInt8Type();
+    else if constexpr (std::is_same_v<T, uint16>) return UInt16Type();
+    else if constexpr (std::is_same_v<T, uint32>) return UInt32Type();
+    else if constexpr (std::is_same_v<T, uint64>) return UInt64Type();
+    else if constexpr (std::is_same_v<T, float>) return FloatType();
+    else if constexpr (std::is_same_v<T, double>) return DoubleType();
+    else if constexpr (std::is_same_v<T, FString>) return StringType();
+    else if constexpr (std::is_same_v<T, FName>) return NameType();
+    else if constexpr (std::is_same_v<T, FText>) return TextType();
+    else if constexpr (std::is_same_v<T, FSoftObjectPath>) return SoftObjectPathType();
+    else if constexpr (std::is_enum_v<T>)
+    {
+        static_assert(HasStaticEnum<T>, "declare the enumeration with QS_ENUM");
+        static const FPropertyType& Type = MakeEnumType(QSStaticEnum(static_cast<T*>(nullptr)), sizeof(T), std::is_signed_v<std::underlying_type_t<T>>);
+        return Type;
+    }
+    else if constexpr (HasStaticStruct<T>)
+    {
+        static const FPropertyType& Type = MakeStructType(T::StaticStruct());
+        return Type;
+    }
+    else if constexpr (IsMathStruct<T>)
+    {
+        static const FPropertyType& Type = MakeStructType(MathStruct(static_cast<const T*>(nullptr)));
+        return Type;
+    }
+    else if constexpr (std::is_same_v<T, UClass*>)
+    {
+        static const FPropertyType& Type = MakeClassType(&UObject::StaticClass);
+        return Type;
+    }
+    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<UObject, std::remove_cv_t<std::remove_pointer_t<T>>>)
+    {
+        static const FPropertyType& Type = MakeObjectType(&std::remove_cv_t<std::remove_pointer_t<T>>::StaticClass);
+        return Type;
+    }
+    else if constexpr (TIsVector<T>::value)
+    {
+        using E = typename TIsVector<T>::Element;
+        static const FPropertyType& Type = MakeArrayType(
+            PropertyTypeOf<E>(),
+            FArrayOps{[](const void* A) { return static_cast<const T*>(A)->size(); },
+                      [](void* A, size_t N) { static_cast<T*>(A)->resize(N); },
+                      [](void* A, size_t I) -> void* { return &(*static_cast<T*>(A))[I]; },
+                      [](void* A) { static_cast<T*>(A)->clear(); }},
+            typeid(T));
+        return Type;
+    }
+    else if constexpr (TIsMap<T>::value)
+    {
+        using K = typename TIsMap<T>::Key;
+        using V = typename TIsMap<T>::Value;
+        static const FPropertyType& Type = MakeMapType(
+            PropertyTypeOf<K>(), PropertyTypeOf<V>(),
+            FMapOps{[](void* M) { static_cast<T*>(M)->clear(); },
+                    [](const void* M, const std::function<void(const void*, const void*)>& Visit) {
+                        for (const auto& [Key, Value] : *static_cast<const T*>(M))
+                            Visit(&Key, &Value);
+                    },
+                    [](void* M, const void* Key) -> void* {
+                        auto& Map = *static_cast<T*>(M);
+                        auto& Slot = Map[*static_cast<const K*>(Key)];
+                        Slot = V();
+                        return &Slot;
+                    },
+                    []() -> void* { return new K(); },
+                    [](void* Key) { delete static_cast<K*>(Key); }},
+            typeid(T));
+        return Type;
+    }
+    else if constexpr (TIsSet<T>::value)
+    {
+        using E = typename TIsSet<T>::Element;
+        static const FPropertyType& Type = MakeSetType(
+            PropertyTypeOf<E>(),
+            FMapOps{[](void* M) { static_cast<T*>(M)->clear(); },
+                    [](const void* M, const std::function<void(const void*, const void*)>& Visit) {
+                        for (const auto& Key : *static_cast<const T*>(M))
+                            Visit(&Key, nullptr);
+                    },
+                    [](void* M, const void* Key) -> void* {
+                        static_cast<T*>(M)->insert(*static_cast<const E*>(Key));
+                        return nullptr;
+                    },
+                    []() -> void* { return new E(); },
+                    [](void* Key) { delete static_cast<E*>(Key); }},
+            typeid(T));
+        return Type;
+    }
+    else
+    {
+        static_assert(sizeof(T) == 0, "no property type for this C++ type: specialise TPropertyTypeTraits");
+    }
+}
+
+template <typename T>
+struct TPropertyTypeTraits<TSubclassOf<T>>
+{
+    static FString TypeName() { return "TSubclassOf<" + T::StaticClass()->GetName() + ">"; }
+    static bool ImportText(std::string_view Text, TSubclassOf<T>& Value, FPropertyImportContext& Context)
+    {
+        bool bOk = false;
+        UClass* Class = QSPrivate::ImportClass(Text, T::StaticClass(), Context, bOk);
+        if (bOk)
+            Value = Class;
+        return bOk;
+    }
+    static void ExportText(FString& Out, const TSubclassOf<T>& Value) { QSPrivate::ExportClass(Out, Value.Get()); }
+};
+
+template <typename T>
+struct TPropertyTypeTraits<TSoftObjectPtr<T>>
+{
+    static FString TypeName() { return "TSoftObjectPtr<" + T::StaticClass()->GetName() + ">"; }
+    static bool ImportText(std::string_view Text, TSoftObjectPtr<T>& Value, FPropertyImportContext& Context)
+    {
+        FSoftObjectPath Path;
+        if (!QSPrivate::ImportSoftPath(Text, Path, Context))
+            return false;
+        Value = TSoftObjectPtr<T>(Path);
+        return true;
+    }
+    static void ExportText(FString& Out, const TSoftObjectPtr<T>& Value) { Out += QSPropertyText::Quote(Value.ToString()); }
+};
+
+template <typename T>
+struct TPropertyTypeTraits<TSoftClassPtr<T>>
+{
+    static FString TypeName() { return "TSoftClassPtr<" + T::StaticClass()->GetName() + ">"; }
+    static bool ImportText(std::string_view Text, TSoftClassPtr<T>& Value, FPropertyImportContext& Context)
+    {
+        FSoftObjectPath Path;
+        if (!QSPrivate::ImportSoftPath(Text, Path, Context))
+            return false;
+        Value = TSoftClassPtr<T>(Path);
+        return true;
+    }
+    static void ExportText(FString& Out, const TSoftClassPtr<T>& Value) { Out += QSPropertyText::Quote(Value.ToString()); }
+};
+
+template <typename T>
+struct TPropertyTypeTraits<TWeakObjectPtr<T>>
+{
+    static FString TypeName() { return "TWeakObjectPtr<" + T::StaticClass()->GetName() + ">"; }
+    static bool ImportText(std::string_view Text, TWeakObjectPtr<T>& Value, FPropertyImportContext& Context)
+    {
+        bool bOk = false;
+        UObject* Object = QSPrivate::ImportObjectReference(Text, T::StaticClass(), Context, bOk);
+        if (bOk)
+            Value = static_cast<T*>(Object);
+        return bOk;
+    }
+    static void ExportText(FString& Out, const TWeakObjectPtr<T>& Value) { QSPrivate::ExportObjectReference(Out, Value.Get()); }
+};
+
+// Copies every registered property from one object (or structure) to another of the same type.
+void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src);
+// Imports a JSON object's members into the registered properties; unknown members are reported in Error.
+bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJson& Object, FPropertyImportContext& Context);

@@ -1,0 +1,70 @@
+#pragma once
+// Small reflected types that the object tests build on.
+#include "Object/Object.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
+#include "Core/Math.h"
+#include "Core/Text.h"
+
+#include <map>
+#include <vector>
+
+QS_ENUM(ETestPhase, uint8, None, Day, Night = 5)
+
+struct FTestPair
+{
+    QS_STRUCT(FTestPair)
+    FName Key;
+    float Value = 0.0f;
+    bool operator==(const FTestPair&) const = default;
+};
+
+class UTestMarkerInterface : public UInterface
+{
+    QS_CLASS(UTestMarkerInterface, UInterface)
+};
+
+class ITestMarkerInterface
+{
+    QS_INTERFACE(UTestMarkerInterface)
+    virtual ~ITestMarkerInterface() = default;
+    virtual int32 GetMarker() const = 0;
+};
+
+class UTestThing : public UObject, public ITestMarkerInterface
+{
+    QS_CLASS(UTestThing, UObject)
+public:
+    int32 Count = 3;
+    float Scale = 1.5f;
+    bool bEnabled = true;
+    FString Label = "thing";
+    FText Title;
+    ETestPhase Phase = ETestPhase::Day;
+    FVector Offset;
+    std::vector<int32> Numbers;
+    std::map<uint8, FText> NamesBySegment;
+    std::vector<FTestPair> Pairs;
+    UTestThing* Child = nullptr;
+    TSoftObjectPtr<UTestThing> SoftRef;
+    TSubclassOf<UTestThing> ThingClass;
+    int32 DestroyCount = 0;
+    int32 GetMarker() const override { return 42; }
+};
+
+class UTestDerivedThing : public UTestThing
+{
+    QS_CLASS(UTestDerivedThing, UTestThing)
+public:
+    int32 Extra = 0;
+};
+
+class UTestSettings : public UObject
+{
+    QS_CLASS(UTestSettings, UObject)
+public:
+    uint8 SegmentsPer12H = 8;
+    float Speed = 50.0f;
+    std::map<uint8, FText> DayNames{{0, FText::FromString("Day")}};
+    std::vector<FName> Tags;
+};

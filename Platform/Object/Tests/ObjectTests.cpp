@@ -1,0 +1,219 @@
+#include "ObjectTestTypes.h"
+#include "Object/Property.h"
+#include "Object/WeakObjectPtr.h"
+#include "Core/ConfigCache.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+class ObjectTest : public testing::Test
+{
+protected:
+    void TearDown() override { DestroyAllObjects(); }
+};
+} // namespace
+
+TEST_F(ObjectTest, ClassesAreFoundByNameWithOrWithoutPrefixAndByPath)
+{
+    EXPECT_EQ(UClass::FindClass("TestThing"), UTestThing::StaticClass());
+    EXPECT_EQ(UClass::FindClass("UTestThing"), UTestThing::StaticClass());
+    EXPECT_EQ(UClass::FindClass("/Script/ObjectTests.TestThing"), UTestThing::StaticClass());
+    EXPECT_EQ(UTestThing::StaticClass()->GetPathName(), "/Script/ObjectTests.TestThing");
+    EXPECT_TRUE(UTestDerivedThing::StaticClass()->IsChildOf<UTestThing>());
+    EXPECT_FALSE(UTestThing::StaticClass()->IsChildOf<UTestDerivedThing>());
+    EXPECT_EQ(UClass::FindClass("NoSuchClassAnywhere"), nullptr);
+}
+
+TEST_F(ObjectTest, DestroyingAnOuterInvalidatesWeakPointersToEverythingItOwnsAtOnce)
+{
+    UTestThing* Outer = NewObject<UTestThing>();
+    UTestThing* Inner = NewObject<UTestThing>(Outer);
+    UTestThing* InnerInner = NewObject<UTestThing>(Inner);
+    TWeakObjectPtr<UTestThing> WeakInnerInner(InnerInner);
+    EXPECT_EQ(WeakInnerInner.Get(), InnerInner);
+    EXPECT_EQ(Inner->GetOuter(), Outer);
+    const int32 Before = GetNumLiveObjects();
+    Outer->MarkAsGarbage();
+    EXPECT_FALSE(WeakInnerInner.IsValid()); // before the memory is freed
+    EXPECT_TRUE(WeakInnerInner.IsStale());
+    CollectGarbage();
+    EXPECT_EQ(GetNumLiveObjects(), Before - 3);
+    // A new object in the reused slot never revives the old handle.
+    UTestThing* Fresh = NewObject<UTestThing>();
+    EXPECT_FALSE(WeakInnerInner.IsValid());
+    EXPECT_TRUE(TWeakObjectPtr<UTestThing>(Fresh).IsValid());
+}
+
+TEST_F(ObjectTest, DelegatesBoundToAnObjectStopWithIt)
+{
+    UTestThing* Thing = NewObject<UTestThing>();
+    TMulticastDelegate<void()> Event;
+    int32 Calls = 0;
+    Event.AddWeakLambda(Thing, [&] { ++Calls; });
+    Event.Broadcast();
+    Thing->MarkAsGarbage();
+    Event.Broadcast();
+    EXPECT_EQ(Calls, 1);
+}
+
+TEST_F(ObjectTest, CastsFollowTheClassTreeAndInterfaces)
+{
+    UObject* Derived = NewObject<UTestDerivedThing>();
+    EXPECT_NE(Cast<UTestThing>(Derived), nullptr);
+    EXPECT_EQ(Cast<UTestDerivedThing>(NewObject<UTestThing>()), nullptr);
+    EXPECT_TRUE(Derived->Implements(UTestMarkerInterface::StaticClass()));
+    ITestMarkerInterface* Marker = Cast<ITestMarkerInterface>(Derived);
+    ASSERT_NE(Marker, nullptr);
+    EXPECT_EQ(Marker->GetMarker(), 42);
+    EXPECT_EQ(Derived->GetClass()->GetInterfaceAddress(Derived, UTestMarkerInterface::StaticClass()), Marker);
+    EXPECT_EQ(Cast<UTestThing>(static_cast<UObject*>(nullptr)), nullptr);
+}
+
+TEST_F(ObjectTest, UnnamedObjectsGetUniqueNamesAndPathsFollowTheirOuters)
+{
+    UPackage* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Tests/PathTest"));
+    UTestThing* A = NewObject<UTestThing>(Package, nullptr, FName("Asset"));
+    EXPECT_EQ(A->GetPathName(), "/Game/Tests/PathTest.Asset");
+    EXPECT_EQ(FindObjectByPath("/Game/Tests/PathTest.Asset"), A);
+    EXPECT_EQ(FSoftObjectPath("/Game/Tests/PathTest.Asset").ResolveObject(), A);
+    UTestThing* B = NewObject<UTestThing>(Package);
+    UTestThing* C = NewObject<UTestThing>(Package);
+    EXPECT_NE(B->GetFName(), C->GetFName());
+    EXPECT_EQ(B->GetFName().GetPlainNameString(), "TestThing");
+}
+
+TEST(SoftObjectPath, NormalisesPackagePathsAndSplitsTheirParts)
+{
+    const FSoftObjectPath Path("/Game/Data/DA_Regions");
+    EXPECT_EQ(Path.ToString(), "/Game/Data/DA_Regions.DA_Regions");
+    EXPECT_EQ(Path.GetLongPackageName(), "/Game/Data/DA_Regions");
+    EXPECT_EQ(Path.GetAssetName(), "DA_Regions");
+    EXPECT_TRUE(FSoftObjectPath("None").IsNull());
+    EXPECT_EQ(FSoftObjectPath("Blueprint'/Game/BP/BP_X.BP_X_C'").ToString(), "/Game/BP/BP_X.BP_X_C");
+}
+
+TEST(Enum, KnowsItsNamesAndValues)
+{
+    UEnum* Enum = StaticEnum<ETestPhase>();
+    EXPECT_EQ(Enum->NumEnums(), 3);
+    EXPECT_EQ(Enum->GetNameStringByValue(5), "Night");
+    EXPECT_EQ(Enum->GetValueByName("ETestPhase::day"), 1);
+    EXPECT_EQ(Enum->GetValueByName("Dusk"), INDEX_NONE);
+}
+
+TEST_F(ObjectTest, PropertiesImportTheEngineTextForms)
+{
+    UTestThing* Thing = NewObject<UTestThing>();
+    const UClass* Class = UTestThing::StaticClass();
+    struct FCase
+    {
+        const char* Property;
+        const char* Text;
+        bool bOk;
+    };
+    const FCase Cases[] = {
+        {"Count", "12", true},
+        {"Count", "abc", false},
+        {"Count", "99999999999", false},
+        {"Phase", "Night", true},
+        {"Phase", "Dusk", false},
+        {"Offset", "(X=1,Y=2.5,Z=-3)", true},
+        {"Offset", "(W=1)", false},
+        {"Numbers", "(1,2,3)", true},
+        {"NamesBySegment", "((0, NSLOCTEXT(\"Sys\", \"Day\", \"Day\")),(4, \"Evening\"))", true},
+        {"Pairs", "((Key=\"A\",Value=1.5),(Key=B,Value=2))", true},
+        {"ThingClass", "/Script/ObjectTests.TestDerivedThing", true},
+        {"ThingClass", "/Script/ObjectTests.TestSettings", false},
+        {"Title", "INVTEXT(\"Hello, world\")", true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPropertyImportContext Context;
+        const FProperty* Property = Class->FindPropertyByName(Case.Property);
+        ASSERT_NE(Property, nullptr) << Case.Property;
+        EXPECT_EQ(Property->ImportText(Case.Text, Thing, Context), Case.bOk) << Case.Property << " = " << Case.Text << ": " << Context.Error;
+    }
+    EXPECT_EQ(Thing->Count, 12);
+    EXPECT_EQ(Thing->Phase, ETestPhase::Night);
+    EXPECT_EQ(Thing->Offset, FVector(1, 2.5, -3));
+    EXPECT_THAT(Thing->Numbers, testing::ElementsAre(1, 2, 3));
+    ASSERT_EQ(Thing->NamesBySegment.size(), 2u);
+    EXPECT_EQ(Thing->NamesBySegment[4].ToString(), "Evening");
+    EXPECT_EQ(Thing->NamesBySegment[0].GetKey(), "Day");
+    ASSERT_EQ(Thing->Pairs.size(), 2u);
+    EXPECT_EQ(Thing->Pairs[1].Key, FName("B"));
+    EXPECT_EQ(Thing->ThingClass.Get(), UTestDerivedThing::StaticClass());
+    EXPECT_EQ(Thing->Title.ToString(), "Hello, world");
+}
+
+TEST_F(ObjectTest, ExportedTextReadsBackToTheSameValues)
+{
+    UTestThing* Source = NewObject<UTestThing>();
+    Source->Label = "quote \" and, comma";
+    Source->Pairs = {{FName("X"), 1.0f}, {FName("Y Z"), -2.5f}};
+    Source->NamesBySegment = {{3, FText::AsLocalizable("Ns", "K", "Three")}};
+    UTestThing* Copy = NewObject<UTestThing>();
+    FPropertyImportContext Context;
+    for (const FProperty* Property : UTestThing::StaticClass()->GetAllProperties())
+    {
+        if (Property->HasAnyFlags(EPropertyFlags::Instanced))
+            continue;
+        ASSERT_TRUE(Property->ImportText(Property->ExportText(Source), Copy, Context)) << Property->GetName() << ": " << Context.Error;
+        EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(Source), Property->ContainerPtrToValuePtr(Copy)))
+            << Property->GetName();
+    }
+}
+
+TEST_F(ObjectTest, JsonSetsPropertiesAndMakesInlineObjects)
+{
+    UTestThing* Thing = NewObject<UTestThing>();
+    const FJson Doc = FJson::parse(R"({
+        "Count": 7, "bEnabled": false, "Phase": "Night", "Offset": [1, 2, 3],
+        "Pairs": [{"Key": "A", "Value": 0.5}],
+        "NamesBySegment": {"2": "Two"},
+        "Child": {"Class": "TestDerivedThing", "Extra": 9, "Count": 1}
+    })");
+    FPropertyImportContext Context;
+    Context.Outer = Thing;
+    ASSERT_TRUE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, Doc, Context)) << Context.Error;
+    EXPECT_EQ(Thing->Count, 7);
+    EXPECT_FALSE(Thing->bEnabled);
+    EXPECT_EQ(Thing->Offset, FVector(1, 2, 3));
+    EXPECT_EQ(Thing->NamesBySegment[2].ToString(), "Two");
+    auto* Child = Cast<UTestDerivedThing>(Thing->Child);
+    ASSERT_NE(Child, nullptr);
+    EXPECT_EQ(Child->Extra, 9);
+    EXPECT_EQ(Child->GetOuter(), Thing);
+
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Nope": 1})"), Bad));
+    EXPECT_THAT(Bad.Error, testing::HasSubstr("Nope"));
+    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Count": 1.5})"), Bad));
+    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Child": {"Class": "TestSettings"}})"), Bad));
+}
+
+TEST_F(ObjectTest, ConfigClassesReadTheirSectionIntoTheDefaultObjectAndInstancesCopyIt)
+{
+    FConfigCache::Get().SetFileText("TestGame", "[/Script/ObjectTests.TestSettings]\nSpeed=25.5\n"
+                                                "+DayNames=(0,\"Morning\")\n+DayNames=(3,\"Noon\")\n+Tags=A\n+Tags=B\n");
+    const UTestSettings* Defaults = GetDefault<UTestSettings>();
+    EXPECT_EQ(Defaults->SegmentsPer12H, 8); // not configured: constructor default
+    EXPECT_FLOAT_EQ(Defaults->Speed, 25.5f);
+    ASSERT_EQ(Defaults->DayNames.size(), 2u);
+    EXPECT_EQ(Defaults->DayNames.at(3).ToString(), "Noon");
+    EXPECT_THAT(Defaults->Tags, testing::ElementsAre(FName("A"), FName("B")));
+    UTestSettings* Instance = NewObject<UTestSettings>();
+    EXPECT_FLOAT_EQ(Instance->Speed, 25.5f);
+    EXPECT_TRUE(Defaults->IsTemplate());
+    EXPECT_FALSE(Instance->IsTemplate());
+}
+
+TEST_F(ObjectTest, AbstractClassesAreRefused)
+{
+    FLogCapture Capture;
+    EXPECT_EQ(NewObject<UInterface>(), nullptr);
+    EXPECT_TRUE(Capture.Contains("abstract"));
+}
