@@ -36,5 +36,5 @@ qs_setup() {
 }
 
 qs_jobs() {
-  nproc 2>/dev/null || echo 8
+  echo "${QS_JOBS:-$(nproc 2>/dev/null || echo 8)}"
 }
