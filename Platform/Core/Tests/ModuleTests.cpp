@@ -1,0 +1,33 @@
+#include "Core/ModuleManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int32 GStarts = 0;
+int32 GShutdowns = 0;
+class FCountingModule : public IModuleInterface
+{
+public:
+    void StartupModule() override { ++GStarts; }
+    void ShutdownModule() override { ++GShutdowns; }
+};
+} // namespace
+
+QS_IMPLEMENT_MODULE(FCountingModule, CoreTestCountingModule)
+
+TEST(ModuleManager, CreatesARegisteredModuleOnlyWhenLoadedAndStartsItOnce)
+{
+    FModuleManager& Manager = FModuleManager::Get();
+    EXPECT_TRUE(Manager.IsModuleRegistered("CoreTestCountingModule"));
+    EXPECT_FALSE(Manager.IsModuleLoaded("CoreTestCountingModule"));
+    IModuleInterface* Module = Manager.LoadModule("CoreTestCountingModule");
+    ASSERT_NE(Module, nullptr);
+    EXPECT_EQ(Manager.LoadModule("CoreTestCountingModule"), Module);
+    EXPECT_EQ(GStarts, 1);
+    EXPECT_FALSE(Module->IsGameModule());
+    EXPECT_TRUE(Module->SupportsDynamicReloading());
+    Manager.UnloadAllModules();
+    EXPECT_EQ(GShutdowns, 1);
+    EXPECT_EQ(Manager.LoadModule("NoSuchModule"), nullptr);
+}
