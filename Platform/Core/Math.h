@@ -106,6 +106,23 @@ struct FVector
 };
 inline constexpr FVector operator*(double S, const FVector& V) { return V * S; }
 
+// A plane n.p = W; for a view frustum the normals point out of the volume.
+struct FPlane
+{
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+    double W = 0.0;
+    constexpr FPlane() = default;
+    constexpr FPlane(double InX, double InY, double InZ, double InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
+    // From a point on the plane and its normal.
+    FPlane(const FVector& Point, const FVector& Normal) : X(Normal.X), Y(Normal.Y), Z(Normal.Z), W(Point.Dot(Normal)) {}
+    constexpr FVector GetNormal() const { return {X, Y, Z}; }
+    // Signed distance (positive on the normal's side) for a unit normal.
+    constexpr double PlaneDot(const FVector& P) const { return X * P.X + Y * P.Y + Z * P.Z - W; }
+    constexpr bool operator==(const FPlane& O) const { return X == O.X && Y == O.Y && Z == O.Z && W == O.W; }
+};
+
 struct FVector2D
 {
     double X = 0.0;

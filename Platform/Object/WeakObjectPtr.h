@@ -18,13 +18,15 @@ FWeakObjectHandle MakeWeakHandle(const UObject* Object);
 UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage);
 } // namespace QSPrivate
 
+// Works with declared-only classes: every object's UObject part sits at its own address (checked when
+// objects are made), so the conversions below are address-preserving.
 template <typename T = UObject>
 class TWeakObjectPtr
 {
 public:
     TWeakObjectPtr() = default;
     TWeakObjectPtr(std::nullptr_t) {}
-    TWeakObjectPtr(const T* Object) : Handle(QSPrivate::MakeWeakHandle(Object)) {}
+    TWeakObjectPtr(const T* Object) : Handle(QSPrivate::MakeWeakHandle(static_cast<const UObject*>(static_cast<const void*>(Object)))) {}
     template <typename U>
         requires std::is_convertible_v<U*, T*>
     TWeakObjectPtr(const TWeakObjectPtr<U>& Other) : Handle(Other.GetHandle())
@@ -33,7 +35,7 @@ public:
 
     T* Get(bool bEvenIfGarbage = false) const
     {
-        return static_cast<T*>(QSPrivate::ResolveWeakHandle(Handle, bEvenIfGarbage));
+        return static_cast<T*>(static_cast<void*>(QSPrivate::ResolveWeakHandle(Handle, bEvenIfGarbage)));
     }
     bool IsValid() const { return Get() != nullptr; }
     // Was set once and its object is gone.
@@ -46,7 +48,7 @@ public:
     const FWeakObjectHandle& GetHandle() const { return Handle; }
 
     bool operator==(const TWeakObjectPtr& Other) const { return Handle == Other.Handle; }
-    bool operator==(const T* Object) const { return Handle == QSPrivate::MakeWeakHandle(Object); }
+    bool operator==(const T* Object) const { return Handle == TWeakObjectPtr(Object).Handle; }
 
 private:
     FWeakObjectHandle Handle;

@@ -1,0 +1,352 @@
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Framework/WorldSettings.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
+    C.Property("Tags", &AActor::Tags);
+    C.Property("CustomTimeDilation", &AActor::CustomTimeDilation);
+})
+
+AActor::AActor() { PrimaryActorTick.bCanEverTick = false; }
+
+UWorld* AActor::GetWorld() const
+{
+    ULevel* Level = GetLevel();
+    return Level ? Level->OwningWorld : nullptr;
+}
+
+ULevel* AActor::GetLevel() const { return GetTypedOuter<ULevel>(); }
+
+UGameInstance* AActor::GetGameInstance() const
+{
+    UWorld* World = GetWorld();
+    return World ? World->GetGameInstance() : nullptr;
+}
+
+void AActor::BeginPlay()
+{
+    // Components begin play with their actor, in creation order.
+    std::vector<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (IsValid(Component) && Component->IsRegistered() && !Component->HasBegunPlay())
+        {
+            Component->BeginPlay();
+        }
+    }
+}
+
+void AActor::EndPlay(EEndPlayReason Reason)
+{
+    OnEndPlay.Broadcast(this, Reason);
+    std::vector<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (IsValid(Component) && Component->HasBegunPlay())
+        {
+            Component->EndPlay(Reason);
+        }
+    }
+}
+
+void AActor::Tick(float DeltaSeconds) {}
+
+void AActor::TickActor(float DeltaSeconds, ELevelTick TickType)
+{
+    if (!IsActorBeingDestroyed())
+    {
+        Tick(DeltaSeconds);
+    }
+}
+
+void AActor::DispatchBeginPlay()
+{
+    UWorld* World = GetWorld();
+    if (!World || bActorHasBegunPlay || bActorBeginningPlay || bActorIsBeingDestroyed)
+    {
+        return;
+    }
+    bActorBeginningPlay = true;
+    if (PrimaryActorTick.bCanEverTick)
+    {
+        PrimaryActorTick.bEnabled = PrimaryActorTick.bStartWithTickEnabled;
+        World->RegisterTickFunction(this, &PrimaryActorTick);
+    }
+    BeginPlay();
+    bActorBeginningPlay = false;
+    bActorHasBegunPlay = true;
+}
+
+void AActor::RouteEndPlay(EEndPlayReason Reason)
+{
+    if (!bActorHasBegunPlay && !bActorBeginningPlay)
+    {
+        return;
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->UnregisterTickFunction(&PrimaryActorTick);
+    }
+    EndPlay(Reason);
+    bActorHasBegunPlay = false;
+}
+
+void AActor::InitializeComponents()
+{
+    std::vector<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (!Component->IsRegistered())
+        {
+            Component->RegisterComponent();
+        }
+        if (Component->bWantsInitializeComponent && !Component->bInitialized)
+        {
+            Component->InitializeComponent();
+            Component->bInitialized = true;
+        }
+    }
+}
+
+void AActor::UninitializeComponents()
+{
+    std::vector<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component->bInitialized)
+        {
+            Component->UninitializeComponent();
+            Component->bInitialized = false;
+        }
+    }
+}
+
+void AActor::FinishSpawning(const FTransform& Transform)
+{
+    if (bActorInitialized)
+    {
+        return;
+    }
+    if (RootComponent)
+    {
+        RootComponent->SetWorldTransform(Transform);
+    }
+    OnConstruction(Transform);
+    PreInitializeComponents();
+    InitializeComponents();
+    bActorInitialized = true;
+    PostInitializeComponents();
+    UWorld* World = GetWorld();
+    if (World && World->HasBegunPlay() && !bActorIsBeingDestroyed)
+    {
+        DispatchBeginPlay();
+    }
+}
+
+bool AActor::Destroy()
+{
+    UWorld* World = GetWorld();
+    return World && World->DestroyActor(this);
+}
+
+void AActor::SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled && PrimaryActorTick.bCanEverTick); }
+
+void AActor::SetRootComponent(USceneComponent* Component)
+{
+    if (Component && Component->GetOwner() != this)
+    {
+        return;
+    }
+    RootComponent = Component;
+}
+
+UActorComponent* AActor::AddComponentByClass(UClass* Class, bool bManualAttachment, const FTransform& RelativeTransform)
+{
+    if (!Class || !Class->IsChildOf(UActorComponent::StaticClass()))
+    {
+        return nullptr;
+    }
+    auto* Component = NewObject<UActorComponent>(this, Class);
+    if (!Component)
+    {
+        return nullptr;
+    }
+    AddOwnedComponent(Component);
+    if (auto* Scene = Cast<USceneComponent>(Component))
+    {
+        Scene->SetRelativeTransform(RelativeTransform);
+        if (!bManualAttachment)
+        {
+            if (RootComponent)
+                Scene->AttachToComponent(RootComponent, false);
+            else
+                RootComponent = Scene;
+        }
+    }
+    if (bActorInitialized)
+    {
+        Component->RegisterComponent();
+        if (Component->bWantsInitializeComponent)
+        {
+            Component->InitializeComponent();
+            Component->bInitialized = true;
+        }
+    }
+    if (bActorHasBegunPlay)
+    {
+        Component->BeginPlay();
+    }
+    return Component;
+}
+
+void AActor::AddOwnedComponent(UActorComponent* Component)
+{
+    if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
+    {
+        OwnedComponents.push_back(Component);
+        if (!RootComponent)
+        {
+            if (auto* Scene = Cast<USceneComponent>(Component))
+            {
+                RootComponent = Scene;
+            }
+        }
+    }
+}
+
+void AActor::RemoveOwnedComponent(UActorComponent* Component)
+{
+    std::erase(OwnedComponents, Component);
+    if (RootComponent == Component)
+    {
+        RootComponent = nullptr;
+    }
+}
+
+UActorComponent* AActor::FindComponentByClass(const UClass* Class) const
+{
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (IsValid(Component) && Component->IsA(Class))
+        {
+            return Component;
+        }
+    }
+    return nullptr;
+}
+
+UActorComponent* AActor::FindComponentByName(FName Name) const
+{
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (Component->GetFName() == Name)
+        {
+            return Component;
+        }
+    }
+    return nullptr;
+}
+
+FTransform AActor::GetActorTransform() const { return RootComponent ? RootComponent->GetComponentTransform() : FTransform(); }
+FVector AActor::GetActorLocation() const { return RootComponent ? RootComponent->GetComponentLocation() : FVector(); }
+FRotator AActor::GetActorRotation() const { return RootComponent ? RootComponent->GetComponentRotation() : FRotator(); }
+FQuat AActor::GetActorQuat() const { return RootComponent ? RootComponent->GetComponentQuat() : FQuat(); }
+FVector AActor::GetActorScale3D() const { return RootComponent ? RootComponent->GetComponentScale() : FVector(1.0); }
+FVector AActor::GetActorForwardVector() const { return GetActorQuat().RotateVector(FVector::ForwardVector()); }
+FVector AActor::GetActorRightVector() const { return GetActorQuat().RotateVector(FVector::RightVector()); }
+FVector AActor::GetActorUpVector() const { return GetActorQuat().RotateVector(FVector::UpVector()); }
+
+bool AActor::SetActorLocation(const FVector& Location)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldLocation(Location);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FRotator& Rotation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldRotation(Rotation);
+    return true;
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldLocationAndRotation(Location, Rotation);
+    return true;
+}
+
+bool AActor::SetActorTransform(const FTransform& Transform)
+{
+    if (!RootComponent)
+    {
+        return false;
+    }
+    RootComponent->SetWorldTransform(Transform);
+    return true;
+}
+
+void AActor::SetActorScale3D(const FVector& Scale)
+{
+    if (RootComponent)
+    {
+        FTransform T = RootComponent->GetComponentTransform();
+        T.SetScale3D(Scale);
+        RootComponent->SetWorldTransform(T);
+    }
+}
+
+bool AActor::TeleportTo(const FVector& Location, const FRotator& Rotation) { return SetActorLocationAndRotation(Location, Rotation); }
+
+double AActor::GetDistanceTo(const AActor* Other) const { return Other ? FVector::Dist(GetActorLocation(), Other->GetActorLocation()) : 0.0; }
+double AActor::GetSquaredDistanceTo(const AActor* Other) const { return Other ? FVector::DistSquared(GetActorLocation(), Other->GetActorLocation()) : 0.0; }
+double AActor::GetHorizontalDistanceTo(const AActor* Other) const { return Other ? FVector::Dist2D(GetActorLocation(), Other->GetActorLocation()) : 0.0; }
+
+APawn* AActor::GetInstigator() const { return Cast<APawn>(Instigator.Get()); }
+void AActor::SetInstigator(APawn* NewInstigator) { Instigator = NewInstigator; }
+
+void AActor::AttachToActor(AActor* Parent, bool bKeepWorld, FName Socket)
+{
+    if (RootComponent && Parent && Parent->RootComponent)
+    {
+        RootComponent->AttachToComponent(Parent->RootComponent, bKeepWorld, Socket);
+    }
+}
+
+void AActor::DetachFromActor(bool bKeepWorld)
+{
+    if (RootComponent)
+    {
+        RootComponent->DetachFromComponent(bKeepWorld);
+    }
+}
+
+AActor* AActor::GetAttachParentActor() const
+{
+    return RootComponent && RootComponent->GetAttachParent() ? RootComponent->GetAttachParent()->GetOwner() : nullptr;
+}
+
+void AActor::SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
+
+bool AActor::ActorHasTag(FName Tag) const { return !Tag.IsNone() && std::find(Tags.begin(), Tags.end(), Tag) != Tags.end(); }
+
+float AActor::GetActorTimeDilation() const
+{
+    UWorld* World = GetWorld();
+    return CustomTimeDilation * (World ? World->GetEffectiveTimeDilation() : 1.0f);
+}

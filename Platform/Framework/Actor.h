@@ -1,0 +1,150 @@
+#pragma once
+// AActor: an object placed in a world, with components, a lifecycle (begin play, tick, end play) and a
+// transform given by its root component. Actors are owned by their level.
+#include "Framework/EngineTypes.h"
+#include "Framework/SceneComponent.h"
+#include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+
+class APawn;
+class UGameInstance;
+class ULevel;
+
+class AActor : public UObject
+{
+    QS_CLASS(AActor, UObject)
+public:
+    AActor();
+
+    UWorld* GetWorld() const override;
+    ULevel* GetLevel() const;
+    UGameInstance* GetGameInstance() const;
+    template <typename T>
+    T* GetGameInstance() const
+    {
+        return Cast<T>(GetGameInstance());
+    }
+
+    // --- lifecycle ---
+    virtual void PreInitializeComponents() {}
+    virtual void PostInitializeComponents() {}
+    // After construction (and, for placed actors, after their properties are set).
+    virtual void OnConstruction(const FTransform& Transform) {}
+    virtual void BeginPlay();
+    virtual void EndPlay(EEndPlayReason Reason);
+    virtual void Tick(float DeltaSeconds);
+    virtual void Destroyed() {}
+    bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
+    bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
+    bool IsActorInitialized() const { return bActorInitialized; }
+    // Ends play, destroys the components and the actor at the end of the frame.
+    bool Destroy();
+
+    void SetActorTickEnabled(bool bEnabled);
+    bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
+    void SetActorTickInterval(float Interval) { PrimaryActorTick.TickInterval = Interval; }
+    // The actor's time runs this much faster than the world's (1: the same).
+    float CustomTimeDilation = 1.0f;
+    FTickFunction PrimaryActorTick;
+
+    // --- components ---
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    void SetRootComponent(USceneComponent* Component);
+    // In a constructor: creates a component owned by this actor under a fixed name.
+    template <typename T>
+    T* CreateDefaultSubobject(FName Name)
+    {
+        T* Component = NewObject<T>(this, T::StaticClass(), Name);
+        AddOwnedComponent(Component);
+        return Component;
+    }
+    // At run time: creates, registers (and, once playing, begins play of) a component of the class.
+    UActorComponent* AddComponentByClass(UClass* Class, bool bManualAttachment = false, const FTransform& RelativeTransform = FTransform());
+    void AddOwnedComponent(UActorComponent* Component);
+    void RemoveOwnedComponent(UActorComponent* Component);
+    const std::vector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    UActorComponent* FindComponentByClass(const UClass* Class) const;
+    template <typename T>
+    T* FindComponentByClass() const
+    {
+        return static_cast<T*>(FindComponentByClass(T::StaticClass()));
+    }
+    template <typename T>
+    T* GetComponentByClass() const
+    {
+        return FindComponentByClass<T>();
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> Result;
+        for (UActorComponent* Component : OwnedComponents)
+            if (T* Typed = Cast<T>(Component))
+                Result.push_back(Typed);
+        return Result;
+    }
+    UActorComponent* FindComponentByName(FName Name) const;
+
+    // --- transform ---
+    FTransform GetActorTransform() const;
+    FVector GetActorLocation() const;
+    FRotator GetActorRotation() const;
+    FQuat GetActorQuat() const;
+    FVector GetActorScale3D() const;
+    FVector GetActorForwardVector() const;
+    FVector GetActorRightVector() const;
+    FVector GetActorUpVector() const;
+    bool SetActorLocation(const FVector& Location);
+    bool SetActorRotation(const FRotator& Rotation);
+    bool SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+    bool SetActorTransform(const FTransform& Transform);
+    void SetActorScale3D(const FVector& Scale);
+    bool TeleportTo(const FVector& Location, const FRotator& Rotation);
+    double GetDistanceTo(const AActor* Other) const;
+    double GetSquaredDistanceTo(const AActor* Other) const;
+    double GetHorizontalDistanceTo(const AActor* Other) const;
+
+    // --- relations ---
+    AActor* GetOwner() const { return Owner.Get(); }
+    void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
+    APawn* GetInstigator() const;
+    void SetInstigator(APawn* NewInstigator);
+    void AttachToActor(AActor* Parent, bool bKeepWorld, FName Socket = NAME_None);
+    void DetachFromActor(bool bKeepWorld = true);
+    AActor* GetAttachParentActor() const;
+
+    // --- visibility and tags ---
+    virtual void SetActorHiddenInGame(bool bNewHidden);
+    bool IsHidden() const { return bHidden; }
+    bool ActorHasTag(FName Tag) const;
+    std::vector<FName> Tags;
+
+    // Actor's own time dilation times the world's.
+    float GetActorTimeDilation() const;
+
+    TMulticastDelegate<void(AActor*)> OnDestroyed;
+    TMulticastDelegate<void(AActor*, EEndPlayReason)> OnEndPlay;
+
+    // --- driven by the world ---
+    void DispatchBeginPlay();
+    void RouteEndPlay(EEndPlayReason Reason);
+    void InitializeComponents();
+    void UninitializeComponents();
+    // Completes a spawn (deferred or not): construction, component registration, initialisation, begin play.
+    void FinishSpawning(const FTransform& Transform);
+    void TickActor(float DeltaSeconds, ELevelTick TickType);
+
+protected:
+    USceneComponent* RootComponent = nullptr;
+
+private:
+    friend class UWorld;
+    std::vector<UActorComponent*> OwnedComponents;
+    TWeakObjectPtr<AActor> Owner;
+    TWeakObjectPtr<UObject> Instigator;
+    bool bHidden = false;
+    bool bActorHasBegunPlay = false;
+    bool bActorIsBeingDestroyed = false;
+    bool bActorInitialized = false;
+    bool bActorBeginningPlay = false;
+};

@@ -1,0 +1,117 @@
+#include "Framework/ActorComponent.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UActorComponent, "Engine", [](auto& C) {
+    C.Property("bAutoActivate", &UActorComponent::bAutoActivate);
+    C.Property("ComponentTags", &UActorComponent::ComponentTags);
+})
+
+UActorComponent::UActorComponent() { PrimaryComponentTick.bCanEverTick = false; }
+
+AActor* UActorComponent::GetOwner() const { return GetTypedOuter<AActor>(); }
+
+UWorld* UActorComponent::GetWorld() const
+{
+    AActor* Owner = GetOwner();
+    return Owner ? Owner->GetWorld() : nullptr;
+}
+
+void UActorComponent::BeginPlay()
+{
+    bHasBegunPlay = true;
+    if (PrimaryComponentTick.bCanEverTick)
+    {
+        PrimaryComponentTick.bEnabled = PrimaryComponentTick.bStartWithTickEnabled;
+        if (UWorld* World = GetWorld())
+        {
+            World->RegisterTickFunction(this, &PrimaryComponentTick);
+        }
+    }
+}
+
+void UActorComponent::EndPlay(EEndPlayReason Reason)
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->UnregisterTickFunction(&PrimaryComponentTick);
+    }
+    bHasBegunPlay = false;
+}
+
+void UActorComponent::TickComponent(float DeltaTime, ELevelTick TickType) {}
+
+void UActorComponent::RegisterComponent()
+{
+    if (bRegistered)
+    {
+        return;
+    }
+    bRegistered = true;
+    OnRegister();
+    if (bAutoActivate && !bIsActive)
+    {
+        Activate(true);
+    }
+}
+
+void UActorComponent::UnregisterComponent()
+{
+    if (!bRegistered)
+    {
+        return;
+    }
+    OnUnregister();
+    bRegistered = false;
+}
+
+void UActorComponent::DestroyComponent()
+{
+    if (bBeingDestroyed)
+    {
+        return;
+    }
+    bBeingDestroyed = true;
+    if (bHasBegunPlay)
+    {
+        EndPlay(EEndPlayReason::Destroyed);
+    }
+    if (bInitialized)
+    {
+        UninitializeComponent();
+        bInitialized = false;
+    }
+    UnregisterComponent();
+    OnComponentDestroyed(false);
+    if (AActor* Owner = GetOwner())
+    {
+        Owner->RemoveOwnedComponent(this);
+    }
+    MarkAsGarbage();
+}
+
+void UActorComponent::Activate(bool bReset)
+{
+    if (bReset || !bIsActive)
+    {
+        bIsActive = true;
+    }
+}
+
+void UActorComponent::Deactivate() { bIsActive = false; }
+
+void UActorComponent::SetActive(bool bNewActive)
+{
+    if (bNewActive)
+        Activate(false);
+    else
+        Deactivate();
+}
+
+void UActorComponent::SetComponentTickEnabled(bool bEnabled) { PrimaryComponentTick.SetTickFunctionEnable(bEnabled && PrimaryComponentTick.bCanEverTick); }
+
+bool UActorComponent::ComponentHasTag(FName Tag) const
+{
+    return !Tag.IsNone() && std::find(ComponentTags.begin(), ComponentTags.end(), Tag) != ComponentTags.end();
+}

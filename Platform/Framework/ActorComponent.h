@@ -1,0 +1,64 @@
+#pragma once
+// A piece of an actor's behaviour, owned by the actor (its outer).
+#include "Framework/EngineTypes.h"
+#include "Object/Object.h"
+
+class AActor;
+
+class UActorComponent : public UObject
+{
+    QS_CLASS(UActorComponent, UObject)
+public:
+    UActorComponent();
+
+    AActor* GetOwner() const;
+    template <typename T>
+    T* GetOwner() const
+    {
+        return Cast<T>(GetOwner());
+    }
+    UWorld* GetWorld() const override;
+
+    // Lifecycle, driven by the owning actor.
+    virtual void OnRegister() {}
+    virtual void OnUnregister() {}
+    // Only when bWantsInitializeComponent: after registration, before the owner's BeginPlay.
+    virtual void InitializeComponent() {}
+    virtual void UninitializeComponent() {}
+    virtual void BeginPlay();
+    virtual void EndPlay(EEndPlayReason Reason);
+    virtual void TickComponent(float DeltaTime, ELevelTick TickType);
+    virtual void OnComponentDestroyed(bool bDestroyingHierarchy) {}
+
+    void RegisterComponent();
+    void UnregisterComponent();
+    bool IsRegistered() const { return bRegistered; }
+    bool HasBegunPlay() const { return bHasBegunPlay; }
+    // Ends play and destroys the component (not its owner).
+    void DestroyComponent();
+    bool IsBeingDestroyed() const { return bBeingDestroyed; }
+
+    virtual void Activate(bool bReset = false);
+    virtual void Deactivate();
+    bool IsActive() const { return bIsActive; }
+    void SetActive(bool bNewActive);
+
+    void SetComponentTickEnabled(bool bEnabled);
+    bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
+    void SetComponentTickInterval(float Interval) { PrimaryComponentTick.TickInterval = Interval; }
+    bool ComponentHasTag(FName Tag) const;
+
+    FTickFunction PrimaryComponentTick;
+    bool bAutoActivate = true;
+    bool bWantsInitializeComponent = false;
+    std::vector<FName> ComponentTags;
+
+private:
+    friend class AActor;
+    friend class UWorld;
+    bool bRegistered = false;
+    bool bHasBegunPlay = false;
+    bool bIsActive = false;
+    bool bBeingDestroyed = false;
+    bool bInitialized = false;
+};

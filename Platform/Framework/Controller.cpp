@@ -1,0 +1,69 @@
+#include "Framework/Controller.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(AController, "Engine")
+
+AController::AController() = default;
+
+void AController::Possess(APawn* InPawn)
+{
+    if (!InPawn || InPawn == GetPawn())
+    {
+        return;
+    }
+    if (AController* Previous = InPawn->GetController())
+    {
+        Previous->UnPossess();
+    }
+    if (GetPawn())
+    {
+        UnPossess();
+    }
+    OnPossess(InPawn);
+}
+
+void AController::OnPossess(APawn* InPawn)
+{
+    APawn* Old = GetPawn();
+    Pawn = InPawn;
+    InPawn->PossessedBy(this);
+    SetControlRotation(InPawn->GetActorRotation());
+    OnPossessedPawnChanged.Broadcast(Old, InPawn);
+}
+
+void AController::UnPossess()
+{
+    if (GetPawn())
+    {
+        OnUnPossess();
+    }
+}
+
+void AController::OnUnPossess()
+{
+    APawn* Old = GetPawn();
+    Pawn.Reset();
+    if (Old)
+    {
+        Old->UnPossessed();
+    }
+    OnPossessedPawnChanged.Broadcast(Old, nullptr);
+}
+
+bool AController::IsPlayerController() const { return IsA(APlayerController::StaticClass()); }
+
+void AController::SetIgnoreMoveInput(bool bIgnore) { IgnoreMoveInput = FMath::Max(IgnoreMoveInput + (bIgnore ? 1 : -1), 0); }
+void AController::SetIgnoreLookInput(bool bIgnore) { IgnoreLookInput = FMath::Max(IgnoreLookInput + (bIgnore ? 1 : -1), 0); }
+
+void AController::ResetIgnoreInputFlags()
+{
+    IgnoreMoveInput = 0;
+    IgnoreLookInput = 0;
+}
+
+void AController::EndPlay(EEndPlayReason Reason)
+{
+    AActor::EndPlay(Reason);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A controller possesses a pawn and holds the rotation it is aimed with.
+#include "Framework/Actor.h"
+
+class APawn;
+class APlayerState;
+
+class AController : public AActor
+{
+    QS_CLASS(AController, AActor)
+public:
+    AController();
+
+    APawn* GetPawn() const { return Pawn.Get(); }
+    template <typename T>
+    T* GetPawn() const
+    {
+        return Cast<T>(GetPawn());
+    }
+    virtual void Possess(APawn* InPawn);
+    virtual void UnPossess();
+    virtual void OnPossess(APawn* InPawn);
+    virtual void OnUnPossess();
+    virtual bool IsLocalController() const { return false; }
+    bool IsPlayerController() const;
+
+    virtual FRotator GetControlRotation() const { return ControlRotation; }
+    virtual void SetControlRotation(const FRotator& NewRotation) { ControlRotation = NewRotation; }
+    void SetIgnoreMoveInput(bool bIgnore);
+    bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
+    void SetIgnoreLookInput(bool bIgnore);
+    bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
+    void ResetIgnoreInputFlags();
+
+    APlayerState* PlayerState = nullptr;
+    TMulticastDelegate<void(APawn*, APawn*)> OnPossessedPawnChanged;
+
+protected:
+    void EndPlay(EEndPlayReason Reason) override;
+    FRotator ControlRotation;
+
+private:
+    TWeakObjectPtr<APawn> Pawn;
+    int32 IgnoreMoveInput = 0;
+    int32 IgnoreLookInput = 0;
+};

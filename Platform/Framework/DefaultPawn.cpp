@@ -1,0 +1,20 @@
+#include "Framework/DefaultPawn.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(ADefaultPawn, "Engine", [](auto& C) { C.Property("MaxSpeed", &ADefaultPawn::MaxSpeed); })
+
+ADefaultPawn::ADefaultPawn() { PrimaryActorTick.bCanEverTick = true; }
+
+void ADefaultPawn::Tick(float DeltaSeconds)
+{
+    APawn::Tick(DeltaSeconds);
+    FVector Input = ConsumeMovementInputVector();
+    if (Input.SizeSquared() > 1.0)
+    {
+        Input = Input.GetSafeNormal();
+    }
+    if (!Input.IsZero())
+    {
+        SetActorLocation(GetActorLocation() + Input * (double(MaxSpeed) * DeltaSeconds));
+    }
+}

@@ -1,0 +1,230 @@
+#include "Framework/Engine.h"
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/GameModeBase.h"
+#include "Framework/GameUserSettings.h"
+#include "Framework/GameViewportClient.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/MapLoader.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Framework/WorldSettings.h"
+#include "Core/ConfigCache.h"
+#include "Object/ClassRegistration.h"
+
+QS_DECLARE_LOG_CATEGORY(LogEngine);
+QS_DEFINE_LOG_CATEGORY(LogEngine, Log);
+
+QS_IMPLEMENT_CLASS(UEngine, "Engine")
+
+UEngine* GEngine = nullptr;
+
+namespace
+{
+constexpr const char* EngineSection = "/Script/Engine.Engine";
+constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
+
+template <typename T>
+UClass* ConfiguredClass(const char* Section, const char* Key)
+{
+    const auto Name = FConfigCache::Get().GetString(Section, Key, "Engine");
+    if (!Name || Name->empty())
+    {
+        return T::StaticClass();
+    }
+    UClass* Class = TSoftClassPtr<T>(FSoftObjectPath(*Name)).LoadSynchronous();
+    if (!Class)
+    {
+        QS_LOG(LogEngine, Error, "%s: %s is not a %s class; using %s", Key, Name->c_str(), T::StaticClass()->GetName().c_str(),
+               T::StaticClass()->GetName().c_str());
+        return T::StaticClass();
+    }
+    return Class;
+}
+} // namespace
+
+UEngine::UEngine() = default;
+UEngine::~UEngine() = default;
+
+bool UEngine::Start(FString& OutError)
+{
+    if (!IsTemplate())
+    {
+        GEngine = this;
+    }
+    LocalPlayerClass = ConfiguredClass<ULocalPlayer>(EngineSection, "LocalPlayerClassName");
+    GameViewportClientClass = ConfiguredClass<UGameViewportClient>(EngineSection, "GameViewportClientClassName");
+    GameUserSettingsClass = ConfiguredClass<UGameUserSettings>(EngineSection, "GameUserSettingsClassName");
+    GameInstanceClass = ConfiguredClass<UGameInstance>(MapsSection, "GameInstanceClass");
+
+    Subsystems = std::make_unique<FSubsystemCollectionBase>(UEngineSubsystem::StaticClass());
+    Subsystems->Initialize(this);
+
+    GameInstance = NewObject<UGameInstance>(this, GameInstanceClass.Get());
+    if (!GameInstance)
+    {
+        OutError = "cannot create the game instance";
+        return false;
+    }
+    GameViewport = NewObject<UGameViewportClient>(this, GameViewportClientClass.Get());
+    GameViewport->Init(GameInstance);
+    GameInstance->InitializeSubsystems();
+    GameInstance->Init();
+    FString Error;
+    if (!GameInstance->CreateLocalPlayer(FPlatformUserId{0}, Error))
+    {
+        OutError = Error;
+        return false;
+    }
+    return true;
+}
+
+FString UEngine::GetDefaultMap() const
+{
+    return FConfigCache::Get().GetString(MapsSection, "GameDefaultMap", "Engine").value_or(FString());
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Object) const { return Object ? Object->GetWorld() : nullptr; }
+
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+    if (!GameUserSettings)
+    {
+        GameUserSettings = NewObject<UGameUserSettings>(this, GameUserSettingsClass ? GameUserSettingsClass.Get() : UGameUserSettings::StaticClass());
+        if (GameUserSettings)
+        {
+            GameUserSettings->LoadSettings();
+        }
+    }
+    return GameUserSettings;
+}
+
+void UEngine::UnloadMap()
+{
+    if (!GameWorld)
+    {
+        return;
+    }
+    OnPreUnloadMap.Broadcast(GameWorld);
+    for (ULocalPlayer* Player : GameInstance ? GameInstance->GetLocalPlayers() : std::vector<ULocalPlayer*>())
+    {
+        Player->PlayerController = nullptr;
+    }
+    GameWorld->EndPlay(EEndPlayReason::LevelTransition);
+    GameWorld->CleanupWorld();
+    UObject* Package = GameWorld->GetOuter();
+    (Package ? Package : GameWorld)->MarkAsGarbage();
+    GameWorld = nullptr;
+    if (GameViewport)
+    {
+        GameViewport->World = nullptr;
+    }
+    CollectGarbage();
+}
+
+bool UEngine::LoadMap(const FURL& URL, FString& OutError)
+{
+    UnloadMap();
+    FMapDocument Map;
+    if (!FMapLoader::Read(URL.Map, Map, OutError))
+    {
+        return false;
+    }
+    UPackage* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName(Map.PackagePath));
+    UWorld* World = NewObject<UWorld>(Package, UWorld::StaticClass(), FName(Map.MapName));
+    World->MapName = Map.MapName;
+    World->URL = URL;
+    GameWorld = World;
+    if (GameViewport)
+    {
+        GameViewport->World = World;
+    }
+    World->InitWorld(GameInstance, Map.WorldSettingsClass);
+    if (!FMapLoader::PopulateWorld(Map, *World, OutError) || !World->SetGameMode(URL, OutError))
+    {
+        UnloadMap();
+        return false;
+    }
+    AGameModeBase* GameMode = World->GetAuthGameMode();
+    FString Error;
+    GameMode->InitGame(Map.MapName, URL.GetOptionsString(), Error);
+    if (!Error.empty())
+    {
+        OutError = "the game mode refused the map: " + Error;
+        UnloadMap();
+        return false;
+    }
+    World->InitializeActorsForPlay();
+    for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+    {
+        APlayerController* PC = GameMode->Login(Player, URL.GetOptionsString(), Error);
+        if (!PC)
+        {
+            OutError = "login failed: " + Error;
+            UnloadMap();
+            return false;
+        }
+        GameMode->PostLogin(PC);
+    }
+    World->BeginPlay();
+    OnPostLoadMap.Broadcast(World);
+    return true;
+}
+
+void UEngine::Tick(float RealDeltaSeconds)
+{
+    if (GameWorld)
+    {
+        GameWorld->Tick(ELevelTick::LEVELTICK_All, RealDeltaSeconds);
+    }
+    else
+    {
+        FTickableGameObject::TickObjects(nullptr, RealDeltaSeconds, false);
+    }
+    if (GameInstance && !(GameWorld && GameWorld->IsPaused()))
+    {
+        GameInstance->GetTimerManager().Tick(RealDeltaSeconds * (GameWorld ? GameWorld->GetEffectiveTimeDilation() : 1.0f));
+    }
+    if (GameViewport)
+    {
+        GameViewport->Tick(RealDeltaSeconds);
+    }
+    DrawViewports();
+}
+
+void UEngine::DrawViewports()
+{
+    if (!GameInstance || !GameWorld)
+    {
+        return;
+    }
+    for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+    {
+        FSceneViewFamily Family;
+        FVector Location;
+        FRotator Rotation;
+        Player->CalcSceneView(&Family, Location, Rotation, nullptr);
+    }
+}
+
+void UEngine::Shutdown()
+{
+    UnloadMap();
+    if (GameInstance)
+    {
+        GameInstance->Shutdown();
+        GameInstance->MarkAsGarbage();
+        GameInstance = nullptr;
+    }
+    if (Subsystems)
+    {
+        Subsystems->Deinitialize();
+        Subsystems.reset();
+    }
+    if (GEngine == this)
+    {
+        GEngine = nullptr;
+    }
+    MarkAsGarbage();
+    CollectGarbage();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The game engine: creates the game instance, viewport client and local player that the configuration
+// names, loads maps, and runs one frame at a time.
+//
+// Engine configuration ("Engine" file):
+//   [/Script/Engine.Engine] GameViewportClientClassName, LocalPlayerClassName, GameUserSettingsClassName
+//   [/Script/EngineSettings.GameMapsSettings] GameInstanceClass, GameDefaultMap, GlobalDefaultGameMode
+#include "Framework/EngineTypes.h"
+#include "Framework/Subsystems.h"
+#include "Object/SubclassOf.h"
+
+#include <memory>
+
+class UGameInstance;
+class UGameUserSettings;
+class UGameViewportClient;
+class ULocalPlayer;
+
+class UEngine : public UObject
+{
+    QS_CLASS(UEngine, UObject)
+public:
+    UEngine();
+    ~UEngine() override;
+
+    // Start-up: engine services, the game instance (its services, then Init), the viewport client and the
+    // first local player. Answers false with a message when a configured class cannot be made.
+    bool Start(FString& OutError);
+    // Loads a map ("/Game/Maps/Demo?Option=Value"); the current map ends first. False with a message on failure.
+    bool LoadMap(const FURL& URL, FString& OutError);
+    // One frame of RealDeltaSeconds.
+    void Tick(float RealDeltaSeconds);
+    // Ends the map and the game instance and releases the engine's objects.
+    void Shutdown();
+
+    UWorld* GetGameWorld() const { return GameWorld; }
+    UWorld* GetWorldFromContextObject(const UObject* Object) const;
+    // The user-settings object, created from the configured class on first request.
+    UGameUserSettings* GetGameUserSettings();
+    template <typename T>
+    T* GetEngineSubsystem() const
+    {
+        return Subsystems ? Subsystems->GetSubsystem<T>() : nullptr;
+    }
+    USubsystem* GetEngineSubsystemBase(const UClass* Class) const { return Subsystems ? Subsystems->GetSubsystem(Class) : nullptr; }
+    const FSubsystemCollectionBase* GetSubsystemCollection() const { return Subsystems.get(); }
+    // The default map named by the configuration ("GameDefaultMap").
+    FString GetDefaultMap() const;
+
+    UGameInstance* GameInstance = nullptr;
+    UGameViewportClient* GameViewport = nullptr;
+    TSubclassOf<ULocalPlayer> LocalPlayerClass;
+    TSubclassOf<UGameViewportClient> GameViewportClientClass;
+    TSubclassOf<UGameInstance> GameInstanceClass;
+    TSubclassOf<UGameUserSettings> GameUserSettingsClass;
+    // Whether on-screen debug messages are shown (there is no screen here; the flag is kept).
+    bool bEnableOnScreenDebugMessages = true;
+
+    // Raised after a map has begun play, and when a map is about to end.
+    TMulticastDelegate<void(UWorld*)> OnPostLoadMap;
+    TMulticastDelegate<void(UWorld*)> OnPreUnloadMap;
+
+private:
+    void UnloadMap();
+    void DrawViewports();
+
+    UWorld* GameWorld = nullptr;
+    UGameUserSettings* GameUserSettings = nullptr;
+    std::unique_ptr<FSubsystemCollectionBase> Subsystems;
+};
+
+extern UEngine* GEngine;

@@ -1,0 +1,92 @@
+#include "Framework/EngineLoop.h"
+#include "Framework/Engine.h"
+#include "Framework/Ticker.h"
+#include "Core/CommandLine.h"
+#include "Core/ModuleManager.h"
+#include "Core/PlatformTime.h"
+#include "Core/Tasks.h"
+
+FEngineLoop::~FEngineLoop() { Exit(); }
+
+bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
+{
+    if (bInitialized)
+    {
+        return true;
+    }
+    FCommandLine::Set(CommandLine);
+    FGameThreadQueue::SetGameThread();
+    FPlatformTime::SetOverride(0.0);
+    FModuleManager::Get().LoadAllModules();
+    Engine = NewObject<UEngine>();
+    bInitialized = true;
+    if (!Engine->Start(OutError))
+    {
+        Exit();
+        return false;
+    }
+    return true;
+}
+
+bool FEngineLoop::LoadMap(std::string_view URL, FString& OutError)
+{
+    if (!Engine)
+    {
+        OutError = "the engine is not running";
+        return false;
+    }
+    FString Address(URL);
+    if (Address.empty() || Address[0] == '?')
+    {
+        Address = Engine->GetDefaultMap() + Address;
+    }
+    return Engine->LoadMap(FURL::Parse(Address), OutError);
+}
+
+void FEngineLoop::Tick()
+{
+    if (!Engine)
+    {
+        return;
+    }
+    FPlatformTime::AdvanceOverride(FixedDeltaSeconds);
+    FGameThreadQueue::Drain();
+    FTSTicker::GetCoreTicker().Tick(FixedDeltaSeconds);
+    Engine->Tick(FixedDeltaSeconds);
+    CollectGarbage();
+    ++Frames;
+}
+
+void FEngineLoop::TickFrames(int32 Count)
+{
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Tick();
+    }
+}
+
+void FEngineLoop::TickSeconds(double SimulatedSeconds)
+{
+    const int64 Count = int64(SimulatedSeconds / double(FixedDeltaSeconds) + 0.5);
+    for (int64 I = 0; I < Count; ++I)
+    {
+        Tick();
+    }
+}
+
+void FEngineLoop::Exit()
+{
+    if (!bInitialized)
+    {
+        return;
+    }
+    if (Engine)
+    {
+        Engine->Shutdown();
+        Engine = nullptr;
+    }
+    FModuleManager::Get().UnloadAllModules();
+    DestroyAllObjects();
+    FPlatformTime::ClearOverride();
+    bInitialized = false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The fixed-delta frame loop that the executable and the tests drive.
+//
+// Init sets the command line, loads the linked modules and starts the engine; each Tick is one frame of
+// FixedDeltaSeconds: completions queued for the game thread, the core ticker (also while paused), the
+// engine (world, tickable objects, timers, viewport), then the end-of-frame collection of destroyed objects.
+// The platform clock advances by the same delta, so runs are repeatable.
+#include "Core/CoreTypes.h"
+
+class UEngine;
+
+class FEngineLoop
+{
+public:
+    FEngineLoop() = default;
+    ~FEngineLoop();
+    QS_NONCOPYABLE(FEngineLoop)
+
+    bool Init(std::string_view CommandLine, FString& OutError);
+    // Loads a map by URL ("/Game/Maps/Demo?Option"); an empty URL loads the configured default map.
+    bool LoadMap(std::string_view URL, FString& OutError);
+    void Tick();
+    void TickFrames(int32 Frames);
+    // Ticks until SimulatedSeconds of real time have passed.
+    void TickSeconds(double SimulatedSeconds);
+    void Exit();
+
+    UEngine* GetEngine() const { return Engine; }
+    uint64 GetFrameCount() const { return Frames; }
+    float FixedDeltaSeconds = 1.0f / 60.0f;
+
+private:
+    UEngine* Engine = nullptr;
+    uint64 Frames = 0;
+    bool bInitialized = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// Small shared types of the game framework: end-play reasons, tick groups, spawn parameters, map URLs.
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Object/ObjectMacros.h"
+
+#include <vector>
+
+class AActor;
+class APawn;
+class ULevel;
+
+QS_ENUM(EEndPlayReason, uint8, Destroyed, LevelTransition, EndPlayInEditor, RemovedFromWorld, Quit)
+
+// Tick groups in the order a frame runs them.
+QS_ENUM(ETickingGroup, uint8, TG_PrePhysics, TG_StartPhysics, TG_DuringPhysics, TG_EndPhysics, TG_PostPhysics, TG_PostUpdateWork, TG_LastDemotable)
+
+QS_ENUM(ELevelTick, uint8, LEVELTICK_TimeOnly, LEVELTICK_ViewportsOnly, LEVELTICK_All, LEVELTICK_PauseTick)
+
+QS_ENUM(EWorldType, uint8, None, Game, Editor, PIE, EditorPreview, GamePreview, Inactive)
+
+// How an actor or component wants to be ticked.
+struct FTickFunction
+{
+    bool bCanEverTick = false;
+    bool bStartWithTickEnabled = true;
+    bool bTickEvenWhenPaused = false;
+    ETickingGroup TickGroup = ETickingGroup::TG_PrePhysics;
+    // Seconds between ticks; 0 ticks every frame.
+    float TickInterval = 0.0f;
+
+    bool IsTickFunctionEnabled() const { return bEnabled; }
+    void SetTickFunctionEnable(bool bEnable) { bEnabled = bEnable; }
+
+    // Run state, kept by the world.
+    bool bEnabled = false;
+    bool bRegistered = false;
+    float TimeSinceLastTick = 0.0f;
+};
+
+enum class ESpawnActorCollisionHandlingMethod : uint8
+{
+    Undefined,
+    AlwaysSpawn,
+    AdjustIfPossibleButAlwaysSpawn,
+    AdjustIfPossibleButDontSpawnIfColliding,
+    DontSpawnIfColliding,
+};
+
+struct FActorSpawnParameters
+{
+    FName Name;
+    AActor* Owner = nullptr;
+    APawn* Instigator = nullptr;
+    ULevel* OverrideLevel = nullptr;
+    // The caller finishes the spawn itself with FinishSpawning (to set properties first).
+    bool bDeferConstruction = false;
+    ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
+};
+
+// A map address with options: "/Game/Maps/Demo?forcemainquest?Difficulty=2".
+struct FURL
+{
+    FString Map;
+    std::vector<FString> Options; // "Key" or "Key=Value", in order
+
+    static FURL Parse(std::string_view Text);
+    FString ToString() const;
+    // Options joined back: "?A?B=1" (empty when none).
+    FString GetOptionsString() const;
+    bool HasOption(std::string_view Key) const;
+    // The value of "Key=Value" (empty for a bare "Key"), or Default when absent.
+    FString GetOption(std::string_view Key, std::string_view Default = {}) const;
+};

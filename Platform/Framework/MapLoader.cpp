@@ -1,0 +1,226 @@
+#include "Framework/MapLoader.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "Framework/WorldSettings.h"
+#include "Core/Paths.h"
+#include "Core/StringUtils.h"
+#include "Object/Property.h"
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+const FJson& Doc(const FMapDocument& Map) { return *static_cast<const FJson*>(Map.Json.get()); }
+
+UClass* ResolveClass(const FString& Name)
+{
+    if (UClass* Class = UClass::FindClass(Name))
+    {
+        return Class;
+    }
+    return Name.find('/') != FString::npos ? TSoftClassPtr<UObject>(FSoftObjectPath(Name)).LoadSynchronous() : nullptr;
+}
+
+bool ReadVector(const FJson& Json, FVector& Out)
+{
+    if (!Json.is_array() || Json.size() != 3)
+    {
+        return false;
+    }
+    for (const FJson& V : Json)
+    {
+        if (!V.is_number())
+        {
+            return false;
+        }
+    }
+    Out = FVector(Json[0].get<double>(), Json[1].get<double>(), Json[2].get<double>());
+    return true;
+}
+} // namespace
+
+FString FMapLoader::MapPathToFile(std::string_view MapPath)
+{
+    std::string_view Path = QS::TrimView(MapPath);
+    if (!QS::StartsWith(Path, "/Game/") || Path.find("..") != std::string_view::npos || Path.find('\\') != std::string_view::npos)
+    {
+        return FString();
+    }
+    const size_t Dot = Path.find('.', Path.rfind('/'));
+    if (Dot != std::string_view::npos)
+    {
+        Path = Path.substr(0, Dot);
+    }
+    return FPaths::Combine(FPaths::ProjectContentDir(), FString(Path.substr(6)) + ".json");
+}
+
+bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError)
+{
+    const FString File = MapPathToFile(MapPath);
+    if (File.empty())
+    {
+        OutError = "not a map path: " + FString(MapPath);
+        return false;
+    }
+    FString Text;
+    if (!FFileHelper::LoadFileToString(Text, File))
+    {
+        OutError = "map not found: " + FString(MapPath) + " (" + File + ")";
+        return false;
+    }
+    auto Json = std::make_shared<FJson>(FJson::parse(Text, nullptr, false));
+    if (Json->is_discarded() || !Json->is_object())
+    {
+        OutError = "map " + File + " is not a JSON object";
+        return false;
+    }
+    std::string_view Package = QS::TrimView(MapPath);
+    const size_t Dot = Package.find('.', Package.rfind('/'));
+    OutMap.PackagePath = FString(Dot == std::string_view::npos ? Package : Package.substr(0, Dot));
+    OutMap.MapName = OutMap.PackagePath.substr(OutMap.PackagePath.rfind('/') + 1);
+    OutMap.FilePath = File;
+    OutMap.WorldSettingsClass = nullptr;
+    if (auto It = Json->find("WorldSettings"); It != Json->end())
+    {
+        if (!It->is_object())
+        {
+            OutError = File + ": WorldSettings must be an object";
+            return false;
+        }
+        if (auto ClassIt = It->find("Class"); ClassIt != It->end())
+        {
+            UClass* Class = ClassIt->is_string() ? ResolveClass(ClassIt->get<std::string>()) : nullptr;
+            if (!Class || !Class->IsChildOf(AWorldSettings::StaticClass()))
+            {
+                OutError = File + ": WorldSettings class is not a world settings class: " + ClassIt->dump();
+                return false;
+            }
+            OutMap.WorldSettingsClass = Class;
+        }
+    }
+    if (auto It = Json->find("Actors"); It != Json->end() && !It->is_array())
+    {
+        OutError = File + ": Actors must be an array";
+        return false;
+    }
+    OutMap.Json = Json;
+    return true;
+}
+
+bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& OutError)
+{
+    const FJson& Json = Doc(Map);
+    if (auto It = Json.find("WorldSettings"); It != Json.end())
+    {
+        FJson Properties = *It;
+        Properties.erase("Class");
+        FPropertyImportContext Context;
+        AWorldSettings* Settings = World.GetWorldSettings();
+        Context.Outer = Settings;
+        if (Settings && !ImportPropertiesFromJson(Settings->GetClass(), Settings, Properties, Context))
+        {
+            OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
+            return false;
+        }
+    }
+    auto ActorsIt = Json.find("Actors");
+    if (ActorsIt == Json.end())
+    {
+        return true;
+    }
+    int32 Index = 0;
+    for (const FJson& Entry : *ActorsIt)
+    {
+        const FString Where = Map.FilePath + ": actor " + std::to_string(Index++);
+        if (!Entry.is_object() || !Entry.contains("Class") || !Entry["Class"].is_string())
+        {
+            OutError = Where + ": needs a Class";
+            return false;
+        }
+        UClass* Class = ResolveClass(Entry["Class"].get<std::string>());
+        if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+        {
+            OutError = Where + ": unknown actor class " + Entry["Class"].get<std::string>();
+            return false;
+        }
+        FTransform Transform;
+        FVector Vector;
+        if (auto It = Entry.find("Location"); It != Entry.end())
+        {
+            if (!ReadVector(*It, Vector))
+            {
+                OutError = Where + ": Location is [x, y, z]";
+                return false;
+            }
+            Transform.SetLocation(Vector);
+        }
+        if (auto It = Entry.find("Rotation"); It != Entry.end())
+        {
+            if (!ReadVector(*It, Vector))
+            {
+                OutError = Where + ": Rotation is [pitch, yaw, roll]";
+                return false;
+            }
+            Transform.SetRotation(FRotator(Vector.X, Vector.Y, Vector.Z).Quaternion());
+        }
+        if (auto It = Entry.find("Scale"); It != Entry.end())
+        {
+            if (!ReadVector(*It, Vector))
+            {
+                OutError = Where + ": Scale is [x, y, z]";
+                return false;
+            }
+            Transform.SetScale3D(Vector);
+        }
+        FActorSpawnParameters Params;
+        if (auto It = Entry.find("Name"); It != Entry.end() && It->is_string())
+        {
+            Params.Name = FName(It->get<std::string>());
+        }
+        Params.bDeferConstruction = true;
+        AActor* Actor = World.SpawnActor(Class, Transform, Params);
+        if (!Actor)
+        {
+            OutError = Where + ": cannot spawn " + Class->GetName();
+            return false;
+        }
+        if (!Actor->GetRootComponent())
+        {
+            // A placed actor has a place even when its class gives it no component.
+            Actor->SetRootComponent(Actor->CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"));
+            Actor->GetRootComponent()->SetWorldTransform(Transform);
+        }
+        FPropertyImportContext Context;
+        Context.Outer = Actor;
+        if (auto It = Entry.find("Properties"); It != Entry.end() && !ImportPropertiesFromJson(Actor->GetClass(), Actor, *It, Context))
+        {
+            OutError = Where + ": " + Context.Error;
+            return false;
+        }
+        if (auto It = Entry.find("Components"); It != Entry.end())
+        {
+            if (!It->is_object())
+            {
+                OutError = Where + ": Components must be an object";
+                return false;
+            }
+            for (const auto& [Name, Properties] : It->items())
+            {
+                UActorComponent* Component = Actor->FindComponentByName(FName(Name));
+                if (!Component)
+                {
+                    OutError = Where + ": no component " + Name;
+                    return false;
+                }
+                FPropertyImportContext ComponentContext;
+                ComponentContext.Outer = Component;
+                if (!ImportPropertiesFromJson(Component->GetClass(), Component, Properties, ComponentContext))
+                {
+                    OutError = Where + ": component " + Name + ": " + ComponentContext.Error;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Maps are JSON documents under Content/ ("/Game/Maps/Demo" is Content/Maps/Demo.json):
+//
+//   { "WorldSettings": { "Class": "/Script/Module.MyWorldSettings", ...properties },
+//     "Actors": [ { "Class": "PlayerStart", "Name": "Start", "Location": [x, y, z], "Rotation": [pitch, yaw, roll],
+//                   "Scale": [x, y, z], "Properties": { ... }, "Components": { "ComponentName": { ... } } } ] }
+//
+// Classes are native class names or paths, or content class paths. Placed actors are made with their
+// properties and initialise when the world does.
+#include "Framework/EngineTypes.h"
+
+#include <memory>
+
+class UClass;
+class UWorld;
+
+struct FMapDocument
+{
+    FString PackagePath; // "/Game/Maps/Demo"
+    FString MapName;     // "Demo"
+    FString FilePath;
+    UClass* WorldSettingsClass = nullptr;
+    std::shared_ptr<const void> Json; // the parsed document
+};
+
+namespace FMapLoader
+{
+// "/Game/Maps/Demo" -> "<content>/Maps/Demo.json"; empty for a path outside /Game/ or with "..".
+FString MapPathToFile(std::string_view MapPath);
+// Reads and checks the document; false with a message naming the file and the problem.
+bool Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError);
+// Applies the world settings' properties and places the actors.
+bool PopulateWorld(const FMapDocument& Map, UWorld& World, FString& OutError);
+} // namespace FMapLoader

@@ -1,0 +1,109 @@
+#include "Framework/Pawn.h"
+#include "Framework/Controller.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(APawn, "Engine", [](auto& C) {
+    C.Property("BaseEyeHeight", &APawn::BaseEyeHeight);
+    C.Property("bUseControllerRotationYaw", &APawn::bUseControllerRotationYaw);
+    C.Property("bUseControllerRotationPitch", &APawn::bUseControllerRotationPitch);
+    C.Property("bUseControllerRotationRoll", &APawn::bUseControllerRotationRoll);
+})
+
+APawn::APawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"); }
+
+APlayerState* APawn::GetPlayerState() const
+{
+    AController* C = GetController();
+    return C ? C->PlayerState : nullptr;
+}
+
+bool APawn::IsLocallyControlled() const
+{
+    AController* C = GetController();
+    return C && C->IsLocalController();
+}
+
+bool APawn::IsPlayerControlled() const
+{
+    AController* C = GetController();
+    return C && C->IsPlayerController();
+}
+
+void APawn::PossessedBy(AController* NewController)
+{
+    AController* Old = Controller.Get();
+    Controller = NewController;
+    if (Old != NewController)
+    {
+        NotifyControllerChanged();
+        ReceiveControllerChangedDelegate.Broadcast(this, Old, NewController);
+    }
+}
+
+void APawn::UnPossessed()
+{
+    AController* Old = Controller.Get();
+    Controller.Reset();
+    NotifyControllerChanged();
+    ReceiveControllerChangedDelegate.Broadcast(this, Old, nullptr);
+}
+
+void APawn::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bool bForce)
+{
+    if (ScaleValue == 0.0f || WorldDirection.IsZero())
+    {
+        return;
+    }
+    const AController* C = GetController();
+    if (!bForce && (bIgnoreMoveInput || (C && C->IsMoveInputIgnored())))
+    {
+        return;
+    }
+    PendingMovementInput += WorldDirection * double(ScaleValue);
+}
+
+FVector APawn::ConsumeMovementInputVector()
+{
+    LastMovementInput = PendingMovementInput;
+    PendingMovementInput = FVector();
+    return LastMovementInput;
+}
+
+void APawn::AddControllerYawInput(float Value)
+{
+    if (auto* PC = Cast<APlayerController>(GetController()); PC && Value != 0.0f)
+        PC->AddYawInput(Value);
+}
+
+void APawn::AddControllerPitchInput(float Value)
+{
+    if (auto* PC = Cast<APlayerController>(GetController()); PC && Value != 0.0f)
+        PC->AddPitchInput(Value);
+}
+
+void APawn::AddControllerRollInput(float Value)
+{
+    if (auto* PC = Cast<APlayerController>(GetController()); PC && Value != 0.0f)
+        PC->AddRollInput(Value);
+}
+
+FRotator APawn::GetControlRotation() const
+{
+    AController* C = GetController();
+    return C ? C->GetControlRotation() : FRotator();
+}
+
+FRotator APawn::GetViewRotation() const
+{
+    AController* C = GetController();
+    return C ? C->GetControlRotation() : GetActorRotation();
+}
+
+FVector APawn::GetPawnViewLocation() const { return GetActorLocation() + FVector(0, 0, BaseEyeHeight); }
+
+FRotator APawn::GetBaseAimRotation() const
+{
+    AController* C = GetController();
+    return C ? C->GetControlRotation() : GetActorRotation();
+}

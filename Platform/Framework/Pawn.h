@@ -1,0 +1,59 @@
+#pragma once
+// A pawn: an actor a controller possesses. It gathers movement input for its movement to consume.
+#include "Framework/Actor.h"
+
+class AController;
+class APlayerController;
+class APlayerState;
+
+class APawn : public AActor
+{
+    QS_CLASS(APawn, AActor)
+public:
+    APawn();
+
+    AController* GetController() const { return Controller.Get(); }
+    template <typename T>
+    T* GetController() const
+    {
+        return Cast<T>(GetController());
+    }
+    APlayerState* GetPlayerState() const;
+    bool IsLocallyControlled() const;
+    bool IsPlayerControlled() const;
+
+    virtual void PossessedBy(AController* NewController);
+    virtual void UnPossessed();
+    // Called when the controller changes (after PossessedBy or UnPossessed).
+    virtual void NotifyControllerChanged() {}
+    virtual void Restart() {}
+
+    // Input accumulated since the last consumption, in world space.
+    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+    FVector ConsumeMovementInputVector();
+    FVector GetPendingMovementInputVector() const { return PendingMovementInput; }
+    FVector GetLastMovementInputVector() const { return LastMovementInput; }
+    void AddControllerYawInput(float Value);
+    void AddControllerPitchInput(float Value);
+    void AddControllerRollInput(float Value);
+    FRotator GetControlRotation() const;
+    virtual FRotator GetViewRotation() const;
+    // The point the pawn looks from.
+    virtual FVector GetPawnViewLocation() const;
+    virtual FRotator GetBaseAimRotation() const;
+    void SetIgnoreMoveInput(bool bIgnore) { bIgnoreMoveInput = bIgnore; }
+
+    float BaseEyeHeight = 64.0f;
+    bool bUseControllerRotationYaw = true;
+    bool bUseControllerRotationPitch = false;
+    bool bUseControllerRotationRoll = false;
+
+    TMulticastDelegate<void(APawn*, AController*, AController*)> ReceiveControllerChangedDelegate;
+
+private:
+    friend class AController;
+    TWeakObjectPtr<AController> Controller;
+    FVector PendingMovementInput;
+    FVector LastMovementInput;
+    bool bIgnoreMoveInput = false;
+};

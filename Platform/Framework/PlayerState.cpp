@@ -1,0 +1,20 @@
+#include "Framework/PlayerState.h"
+#include "Framework/GameStateBase.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(APlayerState, "Engine")
+
+void APlayerState::BeginPlay() { AActor::BeginPlay(); }
+
+void APlayerState::EndPlay(EEndPlayReason Reason)
+{
+    if (UWorld* World = GetWorld())
+    {
+        if (AGameStateBase* GameState = World->GetGameState())
+        {
+            GameState->RemovePlayerState(this);
+        }
+    }
+    AActor::EndPlay(Reason);
+}

@@ -1,0 +1,170 @@
+#include "Framework/SceneComponent.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { C.Property("bHiddenInGame", &USceneComponent::bHiddenInGame); })
+
+void USceneComponent::SetRelativeTransform(const FTransform& Transform)
+{
+    RelativeTransform = Transform;
+    PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeLocation(const FVector& Location)
+{
+    RelativeTransform.SetLocation(Location);
+    PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
+{
+    RelativeTransform.SetRotation(Rotation.Quaternion());
+    PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    RelativeTransform.SetLocation(Location);
+    RelativeTransform.SetRotation(Rotation.Quaternion());
+    PropagateTransformUpdate();
+}
+
+void USceneComponent::SetRelativeScale3D(const FVector& Scale)
+{
+    RelativeTransform.SetScale3D(Scale);
+    PropagateTransformUpdate();
+}
+
+FTransform USceneComponent::GetComponentTransform() const
+{
+    if (!AttachParent)
+    {
+        return RelativeTransform;
+    }
+    return RelativeTransform * AttachParent->GetSocketTransform(AttachSocketName);
+}
+
+void USceneComponent::SetWorldTransform(const FTransform& Transform)
+{
+    if (!AttachParent)
+    {
+        SetRelativeTransform(Transform);
+        return;
+    }
+    const FTransform Parent = AttachParent->GetSocketTransform(AttachSocketName);
+    FTransform Relative;
+    Relative.Rotation = Parent.Rotation.Inverse() * Transform.Rotation;
+    Relative.Translation = Parent.InverseTransformPosition(Transform.Translation);
+    const FVector& PS = Parent.Scale3D;
+    Relative.Scale3D = FVector(PS.X ? Transform.Scale3D.X / PS.X : 0, PS.Y ? Transform.Scale3D.Y / PS.Y : 0, PS.Z ? Transform.Scale3D.Z / PS.Z : 0);
+    SetRelativeTransform(Relative);
+}
+
+void USceneComponent::SetWorldLocation(const FVector& Location)
+{
+    FTransform T = GetComponentTransform();
+    T.SetLocation(Location);
+    SetWorldTransform(T);
+}
+
+void USceneComponent::SetWorldRotation(const FRotator& Rotation)
+{
+    FTransform T = GetComponentTransform();
+    T.SetRotation(Rotation.Quaternion());
+    SetWorldTransform(T);
+}
+
+void USceneComponent::SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    FTransform T = GetComponentTransform();
+    T.SetLocation(Location);
+    T.SetRotation(Rotation.Quaternion());
+    SetWorldTransform(T);
+}
+
+bool USceneComponent::SetupAttachment(USceneComponent* Parent, FName Socket) { return AttachToComponent(Parent, false, Socket); }
+
+bool USceneComponent::AttachToComponent(USceneComponent* Parent, bool bKeepWorld, FName Socket)
+{
+    if (Parent == this)
+    {
+        return false;
+    }
+    for (USceneComponent* Ancestor = Parent; Ancestor; Ancestor = Ancestor->AttachParent)
+    {
+        if (Ancestor == this)
+        {
+            return false; // would make a cycle
+        }
+    }
+    const FTransform World = GetComponentTransform();
+    DetachFromComponent(false);
+    AttachParent = Parent;
+    AttachSocketName = Socket;
+    if (Parent)
+    {
+        Parent->AttachChildren.push_back(this);
+    }
+    if (bKeepWorld)
+    {
+        SetWorldTransform(World);
+    }
+    else
+    {
+        PropagateTransformUpdate();
+    }
+    return true;
+}
+
+void USceneComponent::DetachFromComponent(bool bKeepWorld)
+{
+    if (!AttachParent)
+    {
+        return;
+    }
+    const FTransform World = GetComponentTransform();
+    std::erase(AttachParent->AttachChildren, this);
+    AttachParent = nullptr;
+    AttachSocketName = NAME_None;
+    if (bKeepWorld)
+    {
+        RelativeTransform = World;
+    }
+    PropagateTransformUpdate();
+}
+
+FTransform USceneComponent::GetSocketTransform(FName Socket) const { return GetComponentTransform(); }
+
+void USceneComponent::SetVisibility(bool bNewVisible, bool bPropagateToChildren)
+{
+    bVisible = bNewVisible;
+    if (bPropagateToChildren)
+    {
+        for (USceneComponent* Child : AttachChildren)
+        {
+            Child->SetVisibility(bNewVisible, true);
+        }
+    }
+}
+
+void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
+{
+    bHiddenInGame = bNewHidden;
+    if (bPropagateToChildren)
+    {
+        for (USceneComponent* Child : AttachChildren)
+        {
+            Child->SetHiddenInGame(bNewHidden, true);
+        }
+    }
+}
+
+void USceneComponent::PropagateTransformUpdate()
+{
+    OnUpdateTransform();
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->PropagateTransformUpdate();
+    }
+}

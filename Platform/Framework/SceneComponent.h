@@ -1,0 +1,58 @@
+#pragma once
+// A component with a transform relative to its attach parent (or to the world when it has none).
+#include "Framework/ActorComponent.h"
+
+class USceneComponent : public UActorComponent
+{
+    QS_CLASS(USceneComponent, UActorComponent)
+public:
+    const FTransform& GetRelativeTransform() const { return RelativeTransform; }
+    FVector GetRelativeLocation() const { return RelativeTransform.GetLocation(); }
+    FRotator GetRelativeRotation() const { return RelativeTransform.Rotator(); }
+    void SetRelativeTransform(const FTransform& Transform);
+    void SetRelativeLocation(const FVector& Location);
+    void SetRelativeRotation(const FRotator& Rotation);
+    void SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+    void SetRelativeScale3D(const FVector& Scale);
+
+    FTransform GetComponentTransform() const;
+    FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
+    FRotator GetComponentRotation() const { return GetComponentTransform().Rotator(); }
+    FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }
+    FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+    FVector GetForwardVector() const { return GetComponentQuat().RotateVector(FVector::ForwardVector()); }
+    FVector GetRightVector() const { return GetComponentQuat().RotateVector(FVector::RightVector()); }
+    FVector GetUpVector() const { return GetComponentQuat().RotateVector(FVector::UpVector()); }
+    void SetWorldTransform(const FTransform& Transform);
+    void SetWorldLocation(const FVector& Location);
+    void SetWorldRotation(const FRotator& Rotation);
+    void SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+    void AddWorldOffset(const FVector& Delta) { SetWorldLocation(GetComponentLocation() + Delta); }
+
+    // Attaches keeping the relative transform (bKeepWorld keeps the world transform instead).
+    bool SetupAttachment(USceneComponent* Parent, FName Socket = NAME_None);
+    bool AttachToComponent(USceneComponent* Parent, bool bKeepWorld, FName Socket = NAME_None);
+    void DetachFromComponent(bool bKeepWorld = true);
+    USceneComponent* GetAttachParent() const { return AttachParent; }
+    const std::vector<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
+    FName GetAttachSocketName() const { return AttachSocketName; }
+    // The transform of a named socket in world space; components without sockets answer their own transform.
+    virtual FTransform GetSocketTransform(FName Socket) const;
+    virtual bool DoesSocketExist(FName Socket) const { return false; }
+
+    void SetVisibility(bool bNewVisible, bool bPropagateToChildren = false);
+    bool IsVisible() const { return bVisible; }
+    void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
+    bool bHiddenInGame = false;
+
+protected:
+    virtual void OnUpdateTransform() {}
+
+private:
+    void PropagateTransformUpdate();
+    FTransform RelativeTransform;
+    USceneComponent* AttachParent = nullptr;
+    std::vector<USceneComponent*> AttachChildren;
+    FName AttachSocketName;
+    bool bVisible = true;
+};

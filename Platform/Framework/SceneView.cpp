@@ -1,0 +1,27 @@
+#include "Framework/SceneView.h"
+
+FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio, double NearPlane, double FarPlane)
+{
+    const FQuat Q = Rotation.Quaternion();
+    const FVector Forward = Q.RotateVector(FVector::ForwardVector());
+    const FVector Right = Q.RotateVector(FVector::RightVector());
+    const FVector Up = Q.RotateVector(FVector::UpVector());
+    const double HalfH = FMath::DegreesToRadians(FOVDegrees) * 0.5;
+    const double HalfV = std::atan(std::tan(HalfH) / (AspectRatio > 0.0f ? AspectRatio : 1.0f));
+    FConvexVolume Volume;
+    Volume.Planes.emplace_back(Location + Forward * NearPlane, -Forward);
+    // Each side plane passes through the eye; its outward normal leans away from the view direction.
+    auto Side = [&](const FVector& Axis, double Angle, double Sign) {
+        const FVector Normal = (Axis * (Sign * std::cos(Angle)) - Forward * std::sin(Angle)).GetSafeNormal();
+        Volume.Planes.emplace_back(Location, Normal);
+    };
+    Side(Right, HalfH, 1.0);
+    Side(Right, HalfH, -1.0);
+    Side(Up, HalfV, 1.0);
+    Side(Up, HalfV, -1.0);
+    if (FarPlane > NearPlane)
+    {
+        Volume.Planes.emplace_back(Location + Forward * FarPlane, Forward);
+    }
+    return Volume;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Services with the lifetime of their owner: the engine, a game instance, a world or a local player.
+//
+// A collection creates, at its owner's start, one instance of every concrete subclass of its base class whose
+// default object answers ShouldCreateSubsystem(Outer) true, and initialises them; lookup by a class (an abstract
+// interface class included) answers the one instance of that class or of a subclass.
+#include "Framework/EngineTypes.h"
+#include "Framework/Tickable.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+class FSubsystemCollectionBase;
+class UEngine;
+class UGameInstance;
+class ULocalPlayer;
+
+class USubsystem : public UObject
+{
+    QS_CLASS(USubsystem, UObject)
+public:
+    virtual bool ShouldCreateSubsystem(UObject* Outer) const { return true; }
+    virtual void Initialize(FSubsystemCollectionBase& Collection) {}
+    virtual void Deinitialize() {}
+    bool IsInitialized() const { return bInitialized; }
+
+private:
+    friend class FSubsystemCollectionBase;
+    bool bInitialized = false;
+};
+
+class UEngineSubsystem : public USubsystem
+{
+    QS_CLASS(UEngineSubsystem, USubsystem)
+};
+
+class UGameInstanceSubsystem : public USubsystem
+{
+    QS_CLASS(UGameInstanceSubsystem, USubsystem)
+public:
+    UGameInstance* GetGameInstance() const;
+    UWorld* GetWorld() const override;
+};
+
+class UWorldSubsystem : public USubsystem
+{
+    QS_CLASS(UWorldSubsystem, USubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    UWorld* GetWorld() const override;
+    UWorld& GetWorldRef() const { return *GetWorld(); }
+    // After every world subsystem is initialised.
+    virtual void PostInitialize() {}
+    // When the world begins play, before any actor's BeginPlay.
+    virtual void OnWorldBeginPlay(UWorld& InWorld) {}
+    virtual bool DoesSupportWorldType(EWorldType WorldType) const { return WorldType == EWorldType::Game || WorldType == EWorldType::PIE; }
+};
+
+// A world subsystem ticked with its world (not while paused unless it says so); its default object never ticks.
+class UTickableWorldSubsystem : public UWorldSubsystem, public FTickableGameObject
+{
+    QS_CLASS(UTickableWorldSubsystem, UWorldSubsystem)
+public:
+    void Tick(float DeltaTime) override {}
+    ETickableTickType GetTickableTickType() const override;
+    bool IsTickable() const override { return IsInitialized(); }
+    UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
+};
+
+class ULocalPlayerSubsystem : public USubsystem
+{
+    QS_CLASS(ULocalPlayerSubsystem, USubsystem)
+public:
+    ULocalPlayer* GetLocalPlayer() const;
+    template <typename T>
+    T* GetLocalPlayer() const
+    {
+        return Cast<T>(GetLocalPlayer());
+    }
+};
+
+class FSubsystemCollectionBase
+{
+public:
+    explicit FSubsystemCollectionBase(UClass* InBaseType) : BaseType(InBaseType) {}
+    ~FSubsystemCollectionBase();
+    QS_NONCOPYABLE(FSubsystemCollectionBase)
+
+    // Creates and initialises the subsystems of Outer.
+    void Initialize(UObject* InOuter);
+    // Deinitialises them, the last initialised first, and releases them.
+    void Deinitialize();
+    bool IsInitialized() const { return Outer != nullptr; }
+
+    // From a subsystem's Initialize: makes sure the subsystem of that class is initialised first.
+    USubsystem* InitializeDependency(UClass* Class);
+    template <typename T>
+    T* InitializeDependency()
+    {
+        return Cast<T>(InitializeDependency(T::StaticClass()));
+    }
+
+    USubsystem* GetSubsystem(const UClass* Class) const;
+    template <typename T>
+    T* GetSubsystem() const
+    {
+        return static_cast<T*>(GetSubsystem(T::StaticClass()));
+    }
+    // Every subsystem in initialisation order (for listings and tests).
+    const std::vector<USubsystem*>& GetSubsystems() const { return Initialized; }
+
+private:
+    void InitializeOne(USubsystem* Subsystem);
+
+    UClass* BaseType;
+    UObject* Outer = nullptr;
+    std::vector<USubsystem*> Created;
+    std::vector<USubsystem*> Initialized;
+};

@@ -1,0 +1,222 @@
+#include "FrameworkTestFixture.h"
+#include "Framework/Engine.h"
+#include "Framework/GameViewportClient.h"
+#include "Framework/PlayerStart.h"
+#include "Framework/Ticker.h"
+#include "Framework/World.h"
+#include "Framework/WorldSettings.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <gmock/gmock.h>
+
+UWorld* FrameworkTest::World() const { return Loop.GetEngine()->GetGameWorld(); }
+
+TEST_F(FrameworkTest, BootsTheConfiguredGameInstanceWithServicesBeforeInit)
+{
+    UEngine* Engine = Loop.GetEngine();
+    ASSERT_NE(Engine, nullptr);
+    EXPECT_EQ(GEngine, Engine);
+    EXPECT_TRUE(Engine->GameInstance->IsA<UTestGameInstance>());
+    EXPECT_EQ(Engine->GameInstance->GetNumLocalPlayers(), 1);
+    EXPECT_NE(Engine->GameViewport, nullptr);
+    EXPECT_EQ(TestEvents().front(), "GameInstance.Init");
+    EXPECT_EQ(Engine->GameInstance->GetSubsystem<UTestRefusedService>(), nullptr);
+}
+
+TEST_F(FrameworkTest, LoadingAMapRunsTheGameModeAndBeginsPlayAfterTheWorldServices)
+{
+    LoadTestMap("?Custom=1");
+    UWorld* W = World();
+    ASSERT_NE(W, nullptr);
+    auto* GameMode = W->GetAuthGameMode<ATestGameMode>();
+    ASSERT_NE(GameMode, nullptr);
+    EXPECT_EQ(GameMode->SeenOptions, "?Custom=1");
+    APlayerController* PC = W->GetFirstPlayerController();
+    ASSERT_NE(PC, nullptr);
+    EXPECT_TRUE(PC->IsA<ATestPlayerController>());
+    EXPECT_TRUE(PC->GetHUD<ATestHUD>() != nullptr);
+    ASSERT_TRUE(PC->GetPawn<ATestPawn>() != nullptr);
+    EXPECT_TRUE(PC->GetPawn()->GetActorLocation().Equals(FVector(100, 200, 50)));
+    EXPECT_EQ(PC->GetLocalPlayer(), Loop.GetEngine()->GameInstance->GetFirstGamePlayer());
+
+    // Lookup through the abstract service class finds its implementation.
+    auto* Service = W->GetSubsystem<UTestServiceInterface>();
+    ASSERT_NE(Service, nullptr);
+    EXPECT_EQ(Service->Answer(), 7);
+    const std::vector<FString>& Events = TestEvents();
+    auto Position = [&](const char* Event) { return std::find(Events.begin(), Events.end(), Event) - Events.begin(); };
+    EXPECT_LT(Position("Service.OnWorldBeginPlay"), Position("Actor.BeginPlay:placed"));
+    EXPECT_LT(Position("Actor.BeginPlay:placed"), Position("Component.BeginPlay"));
+}
+
+TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
+{
+    struct FCase
+    {
+        const char* Url;
+        const char* Message;
+    };
+    const FCase Cases[] = {
+        {"/Game/Maps/Missing", "map not found"},
+        {"/Game/Maps/NotJson", "not a JSON object"},
+        {"/Game/Maps/Broken", "unknown actor class NoSuchActorClass"},
+        {"/Game/../Secrets", "not a map path"},
+        {"/Game/Maps/TestMap?refuse", "refused by test"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FString Error;
+        EXPECT_FALSE(Loop.LoadMap(Case.Url, Error)) << Case.Url;
+        EXPECT_THAT(Error, testing::HasSubstr(Case.Message)) << Case.Url;
+        EXPECT_EQ(World(), nullptr) << Case.Url;
+    }
+    LoadTestMap(); // a good map still loads afterwards
+    EXPECT_NE(World(), nullptr);
+}
+
+TEST_F(FrameworkTest, PauseStopsWorldTimeActorsAndTimersButNotTheCoreTickerOrPausedTickers)
+{
+    LoadTestMap();
+    UWorld* W = World();
+    auto* Recorder = Cast<ATestRecorderActor>(W->FindActorByName("Recorder"));
+    ASSERT_NE(Recorder, nullptr);
+    int32 TimerCalls = 0;
+    FTimerHandle Handle;
+    W->GetTimerManager().SetTimer(Handle, FTimerDelegate::CreateLambda([&] { ++TimerCalls; }), 0.5f, true);
+    int32 CoreTicks = 0;
+    const auto TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([&](float) {
+        ++CoreTicks;
+        return true;
+    }));
+    Loop.TickFrames(60);
+    EXPECT_EQ(TimerCalls, 2);
+    EXPECT_NEAR(W->GetTimeSeconds(), 1.0, 1e-4);
+    ASSERT_TRUE(W->GetFirstPlayerController()->SetPause(true));
+    const int32 TicksBefore = Recorder->Ticks;
+    Loop.TickFrames(60);
+    EXPECT_EQ(TimerCalls, 2);
+    EXPECT_EQ(Recorder->Ticks, TicksBefore);
+    EXPECT_NEAR(W->GetTimeSeconds(), 1.0, 1e-4);
+    EXPECT_NEAR(W->GetRealTimeSeconds(), 2.0, 1e-4);
+    EXPECT_EQ(CoreTicks, 120);
+    ASSERT_TRUE(W->GetFirstPlayerController()->SetPause(false));
+    Loop.TickFrames(30);
+    EXPECT_EQ(TimerCalls, 3);
+    FTSTicker::RemoveTicker(TickerHandle);
+}
+
+TEST_F(FrameworkTest, TimeDilationScalesTheWorldAndEachActorsOwnTime)
+{
+    LoadTestMap();
+    UWorld* W = World();
+    auto* Recorder = Cast<ATestRecorderActor>(W->FindActorByName("Recorder"));
+    W->GetWorldSettings()->SetTimeDilation(0.5f);
+    Recorder->CustomTimeDilation = 2.0f;
+    Recorder->TotalTime = 0.0f;
+    Recorder->Ticker->TotalTime = 0.0f;
+    Loop.TickFrames(60);
+    EXPECT_NEAR(W->GetTimeSeconds(), 0.5, 1e-3);
+    EXPECT_NEAR(Recorder->TotalTime, 1.0f, 1e-3);
+    EXPECT_NEAR(Recorder->Ticker->TotalTime, 1.0f, 1e-3);
+}
+
+TEST_F(FrameworkTest, DestroyingAnActorEndsItsPlayAndInvalidatesReferencesAtOnce)
+{
+    LoadTestMap();
+    auto* Recorder = Cast<ATestRecorderActor>(World()->FindActorByName("Recorder"));
+    TWeakObjectPtr<ATestRecorderActor> Weak(Recorder);
+    TWeakObjectPtr<UTestTickComponent> WeakComponent(Recorder->Ticker);
+    TestEvents().clear();
+    EXPECT_TRUE(Recorder->Destroy());
+    EXPECT_FALSE(Weak.IsValid());
+    EXPECT_FALSE(WeakComponent.IsValid());
+    EXPECT_THAT(TestEvents(), testing::ElementsAre("Actor.EndPlay:placed", "Component.EndPlay"));
+    Loop.Tick(); // the memory goes at the end of the frame; ticking must not touch it
+    EXPECT_EQ(World()->FindActorByName("Recorder"), nullptr);
+}
+
+TEST_F(FrameworkTest, ActorsSpawnedDuringPlayBeginPlayAtOnceAndEndWithTheMap)
+{
+    LoadTestMap();
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Spawned = World()->SpawnActor<ATestRecorderActor>(nullptr, FTransform(FVector(1, 2, 3)), Params);
+    ASSERT_NE(Spawned, nullptr);
+    Spawned->Label = "spawned";
+    EXPECT_FALSE(Spawned->HasActorBegunPlay());
+    Spawned->FinishSpawning(FTransform(FVector(1, 2, 3)));
+    EXPECT_TRUE(Spawned->HasActorBegunPlay());
+    EXPECT_EQ(Spawned->GetActorLocation(), FVector(1, 2, 3));
+    TestEvents().clear();
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("", Error)) << Error; // loading again ends the first map
+    EXPECT_THAT(TestEvents(), testing::IsSupersetOf({"Actor.EndPlay:placed", "Actor.EndPlay:spawned"}));
+}
+
+TEST(TimerManager, FiresOneShotAndLoopingTimersAndReplacesAPendingTimerByItsHandle)
+{
+    FTimerManager Timers;
+    std::vector<FString> Fired;
+    FTimerHandle Once, Loop;
+    Timers.SetTimer(Once, FTimerDelegate::CreateLambda([&] { Fired.push_back("once"); }), 1.0f, false);
+    Timers.SetTimer(Loop, FTimerDelegate::CreateLambda([&] { Fired.push_back("loop"); }), 0.25f, true, 0.5f);
+    Timers.Tick(0.9f);
+    EXPECT_THAT(Fired, testing::ElementsAre("loop", "loop")); // at 0.5 and 0.75
+    // Restarting with the same handle replaces the pending timer: it fires 1.0 after now, once.
+    Timers.SetTimer(Once, FTimerDelegate::CreateLambda([&] { Fired.push_back("replaced"); }), 1.0f, false);
+    Timers.ClearTimer(Loop);
+    Timers.Tick(0.5f);
+    EXPECT_EQ(Fired.size(), 2u);
+    Timers.Tick(0.5f);
+    EXPECT_THAT(Fired, testing::ElementsAre("loop", "loop", "replaced"));
+    EXPECT_FALSE(Timers.TimerExists(Once));
+    EXPECT_FALSE(Loop.IsValid());
+}
+
+TEST(TimerManager, ATimerMayRestartItselfFromItsCallback)
+{
+    FTimerManager Timers;
+    FTimerHandle Handle;
+    int32 Calls = 0;
+    std::function<void()> Restart = [&] {
+        ++Calls;
+        if (Calls < 3)
+        {
+            Timers.SetTimer(Handle, FTimerDelegate::CreateLambda(Restart), 1.0f, false);
+        }
+    };
+    Timers.SetTimer(Handle, FTimerDelegate::CreateLambda(Restart), 1.0f, false);
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Timers.Tick(1.0f);
+    }
+    EXPECT_EQ(Calls, 3);
+    EXPECT_FALSE(Timers.TimerExists(Handle));
+}
+
+TEST(TimerManager, PausedTimersKeepTheirRemainingTime)
+{
+    FTimerManager Timers;
+    FTimerHandle Handle;
+    int32 Calls = 0;
+    Timers.SetTimer(Handle, FTimerDelegate::CreateLambda([&] { ++Calls; }), 1.0f, false);
+    Timers.Tick(0.4f);
+    Timers.PauseTimer(Handle);
+    Timers.Tick(5.0f);
+    EXPECT_EQ(Calls, 0);
+    EXPECT_NEAR(Timers.GetTimerRemaining(Handle), 0.6f, 1e-5);
+    Timers.UnPauseTimer(Handle);
+    Timers.Tick(0.6f);
+    EXPECT_EQ(Calls, 1);
+    EXPECT_EQ(Timers.GetTimerRemaining(Handle), -1.0f);
+}
+
+TEST(Url, ParsesMapAndOptions)
+{
+    const FURL Url = FURL::Parse("/Game/Maps/Demo?forcemainquest?Difficulty=2");
+    EXPECT_EQ(Url.Map, "/Game/Maps/Demo");
+    EXPECT_TRUE(Url.HasOption("ForceMainQuest"));
+    EXPECT_EQ(Url.GetOption("difficulty"), "2");
+    EXPECT_EQ(Url.GetOption("missing", "x"), "x");
+    EXPECT_EQ(Url.GetOptionsString(), "?forcemainquest?Difficulty=2");
+}

@@ -1,0 +1,384 @@
+#include "Framework/World.h"
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/GameModeBase.h"
+#include "Framework/GameStateBase.h"
+#include "Framework/PlayerController.h"
+#include "Framework/WorldSettings.h"
+#include "Core/ConfigCache.h"
+#include "Core/Paths.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_DECLARE_LOG_CATEGORY(LogWorld);
+QS_DEFINE_LOG_CATEGORY(LogWorld, Log);
+
+QS_IMPLEMENT_CLASS(ULevel, "Engine")
+QS_IMPLEMENT_CLASS(UWorld, "Engine")
+
+UWorld::UWorld() = default;
+UWorld::~UWorld() = default;
+
+void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass)
+{
+    OwningGameInstance = InGameInstance;
+    PersistentLevel = NewObject<ULevel>(this, ULevel::StaticClass(), FName("PersistentLevel"));
+    PersistentLevel->OwningWorld = this;
+    SubsystemCollection = std::make_unique<FSubsystemCollectionBase>(UWorldSubsystem::StaticClass());
+    SubsystemCollection->Initialize(this);
+    for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
+    {
+        static_cast<UWorldSubsystem*>(Subsystem)->PostInitialize();
+    }
+    UClass* SettingsClass = WorldSettingsClass && WorldSettingsClass->IsChildOf(AWorldSettings::StaticClass()) ? WorldSettingsClass
+                                                                                                               : AWorldSettings::StaticClass();
+    FActorSpawnParameters Params;
+    Params.Name = FName("WorldSettings");
+    Params.bDeferConstruction = true;
+    PersistentLevel->WorldSettings = Cast<AWorldSettings>(SpawnActor(SettingsClass, FTransform(), Params));
+}
+
+AWorldSettings* UWorld::GetWorldSettings() const { return PersistentLevel ? PersistentLevel->WorldSettings : nullptr; }
+
+bool UWorld::SetGameMode(const FURL& InURL, FString& OutError)
+{
+    URL = InURL;
+    UClass* GameModeClass = nullptr;
+    const FString FromUrl = InURL.GetOption("game");
+    if (!FromUrl.empty())
+    {
+        GameModeClass = UClass::FindClass(FromUrl);
+        if (!GameModeClass)
+        {
+            GameModeClass = TSoftClassPtr<AGameModeBase>(FSoftObjectPath(FromUrl)).LoadSynchronous();
+        }
+    }
+    if (!GameModeClass && GetWorldSettings() && GetWorldSettings()->DefaultGameMode)
+    {
+        GameModeClass = GetWorldSettings()->DefaultGameMode.Get();
+    }
+    if (!GameModeClass)
+    {
+        if (const auto Name = FConfigCache::Get().GetString("/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode", "Engine"))
+        {
+            GameModeClass = TSoftClassPtr<AGameModeBase>(FSoftObjectPath(*Name)).LoadSynchronous();
+            if (!GameModeClass)
+            {
+                QS_LOG(LogWorld, Warning, "GlobalDefaultGameMode %s is not a game mode class", Name->c_str());
+            }
+        }
+    }
+    if (!GameModeClass || !GameModeClass->IsChildOf(AGameModeBase::StaticClass()))
+    {
+        GameModeClass = AGameModeBase::StaticClass();
+    }
+    FActorSpawnParameters Params;
+    Params.Name = FName("GameMode");
+    AuthorityGameMode = Cast<AGameModeBase>(SpawnActor(GameModeClass, FTransform(), Params));
+    if (!AuthorityGameMode.IsValid())
+    {
+        OutError = "cannot create the game mode " + GameModeClass->GetName();
+        return false;
+    }
+    return true;
+}
+
+void UWorld::InitializeActorsForPlay()
+{
+    if (bActorsInitialized)
+    {
+        return;
+    }
+    // Placed actors were made with their properties; now they initialise, the world settings first.
+    if (AWorldSettings* Settings = GetWorldSettings(); Settings && !Settings->IsActorInitialized())
+    {
+        Settings->FinishSpawning(FTransform());
+    }
+    for (AActor* Actor : GetActors())
+    {
+        if (IsValid(Actor) && !Actor->IsActorInitialized() && !Actor->IsActorBeingDestroyed())
+        {
+            Actor->FinishSpawning(Actor->GetActorTransform());
+        }
+    }
+    bActorsInitialized = true;
+}
+
+void UWorld::BeginPlay()
+{
+    if (SubsystemCollection)
+    {
+        for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
+        {
+            static_cast<UWorldSubsystem*>(Subsystem)->OnWorldBeginPlay(*this);
+        }
+    }
+    if (AGameModeBase* GameMode = GetAuthGameMode())
+    {
+        GameMode->StartPlay();
+    }
+    else if (AWorldSettings* Settings = GetWorldSettings())
+    {
+        Settings->NotifyBeginPlay();
+    }
+}
+
+void UWorld::EndPlay(EEndPlayReason Reason)
+{
+    bIsTearingDown = true;
+    for (AActor* Actor : GetActors())
+    {
+        if (IsValid(Actor))
+        {
+            Actor->RouteEndPlay(Reason);
+        }
+    }
+    bBegunPlay = false;
+}
+
+void UWorld::CleanupWorld()
+{
+    bIsTearingDown = true;
+    if (SubsystemCollection)
+    {
+        SubsystemCollection->Deinitialize();
+    }
+    for (AActor* Actor : GetActors())
+    {
+        if (IsValid(Actor))
+        {
+            Actor->UninitializeComponents();
+            Actor->MarkAsGarbage();
+        }
+    }
+    TickEntries.clear();
+    PlayerControllers.clear();
+}
+
+AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& Params)
+{
+    if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+    {
+        QS_LOG(LogWorld, Error, "SpawnActor: %s is not an actor class", Class ? Class->GetName().c_str() : "null");
+        return nullptr;
+    }
+    if (bIsTearingDown)
+    {
+        QS_LOG(LogWorld, Warning, "SpawnActor: world %s is being torn down; %s not spawned", GetName().c_str(), Class->GetName().c_str());
+        return nullptr;
+    }
+    ULevel* Level = Params.OverrideLevel ? Params.OverrideLevel : PersistentLevel;
+    if (!Level)
+    {
+        QS_LOG(LogWorld, Error, "SpawnActor: world %s has no level", GetName().c_str());
+        return nullptr;
+    }
+    if (!Params.Name.IsNone() && StaticFindObject(nullptr, Level, Params.Name))
+    {
+        QS_LOG(LogWorld, Error, "SpawnActor: an actor named %s already exists", Params.Name.ToString().c_str());
+        return nullptr;
+    }
+    AActor* Actor = NewObject<AActor>(Level, Class, Params.Name);
+    if (!Actor)
+    {
+        return nullptr;
+    }
+    Actor->SetOwner(Params.Owner);
+    Actor->SetInstigator(Params.Instigator);
+    Level->Actors.push_back(Actor);
+    if (Actor->GetRootComponent())
+    {
+        Actor->GetRootComponent()->SetWorldTransform(Transform);
+    }
+    if (!Params.bDeferConstruction)
+    {
+        Actor->FinishSpawning(Transform);
+    }
+    return Actor;
+}
+
+bool UWorld::DestroyActor(AActor* Actor)
+{
+    if (!Actor || Actor->GetWorld() != this)
+    {
+        return false;
+    }
+    if (Actor->bActorIsBeingDestroyed)
+    {
+        return true;
+    }
+    Actor->bActorIsBeingDestroyed = true;
+    Actor->RouteEndPlay(EEndPlayReason::Destroyed);
+    Actor->UninitializeComponents();
+    for (UActorComponent* Component : std::vector<UActorComponent*>(Actor->GetComponents()))
+    {
+        Component->UnregisterComponent();
+        Component->OnComponentDestroyed(true);
+    }
+    Actor->Destroyed();
+    Actor->OnDestroyed.Broadcast(Actor);
+    if (ULevel* Level = Actor->GetLevel())
+    {
+        std::erase(Level->Actors, Actor);
+        if (Level->WorldSettings == Actor)
+        {
+            Level->WorldSettings = nullptr;
+        }
+    }
+    Actor->MarkAsGarbage();
+    return true;
+}
+
+void UWorld::ForEachActor(const UClass* Class, const std::function<void(AActor*)>& Visit) const
+{
+    for (AActor* Actor : GetActors())
+    {
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed() && (!Class || Actor->IsA(Class)))
+        {
+            Visit(Actor);
+        }
+    }
+}
+
+std::vector<AActor*> UWorld::GetActors() const { return PersistentLevel ? PersistentLevel->Actors : std::vector<AActor*>(); }
+
+AActor* UWorld::FindActorByName(FName Name) const
+{
+    for (AActor* Actor : GetActors())
+    {
+        if (IsValid(Actor) && Actor->GetFName() == Name)
+        {
+            return Actor;
+        }
+    }
+    return nullptr;
+}
+
+AGameStateBase* UWorld::GetGameState() const { return GameState.Get(); }
+void UWorld::SetGameState(AGameStateBase* InGameState) { GameState = InGameState; }
+
+void UWorld::AddController(APlayerController* Controller)
+{
+    if (Controller && std::find(PlayerControllers.begin(), PlayerControllers.end(), Controller) == PlayerControllers.end())
+    {
+        PlayerControllers.emplace_back(Controller);
+    }
+}
+
+void UWorld::RemoveController(APlayerController* Controller) { std::erase(PlayerControllers, TWeakObjectPtr<APlayerController>(Controller)); }
+
+APlayerController* UWorld::GetFirstPlayerController() const
+{
+    for (const auto& Controller : PlayerControllers)
+    {
+        if (APlayerController* PC = Controller.Get())
+        {
+            return PC;
+        }
+    }
+    return nullptr;
+}
+
+bool UWorld::IsPaused() const { return bPaused; }
+
+float UWorld::GetEffectiveTimeDilation() const
+{
+    const AWorldSettings* Settings = GetWorldSettings();
+    return Settings ? Settings->GetEffectiveTimeDilation() : 1.0f;
+}
+
+void UWorld::RegisterTickFunction(UObject* Owner, FTickFunction* Function)
+{
+    if (!Function || Function->bRegistered)
+    {
+        return;
+    }
+    Function->bRegistered = true;
+    Function->TimeSinceLastTick = 0.0f;
+    TickEntries.push_back({TWeakObjectPtr<UObject>(Owner), Function});
+}
+
+void UWorld::UnregisterTickFunction(FTickFunction* Function)
+{
+    for (FTickEntry& Entry : TickEntries)
+    {
+        if (Entry.Function == Function)
+        {
+            Entry.Function->bRegistered = false;
+            Entry.Function = nullptr;
+        }
+    }
+}
+
+void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused)
+{
+    const size_t Count = TickEntries.size();
+    for (size_t I = 0; I < Count; ++I)
+    {
+        FTickFunction* Function = TickEntries[I].Function;
+        if (!Function || Function->TickGroup != Group || !Function->bEnabled)
+        {
+            continue;
+        }
+        UObject* Owner = TickEntries[I].Owner.Get();
+        if (!Owner)
+        {
+            continue;
+        }
+        if (bGamePaused && !Function->bTickEvenWhenPaused)
+        {
+            continue;
+        }
+        AActor* Actor = Cast<AActor>(Owner);
+        UActorComponent* Component = Actor ? nullptr : Cast<UActorComponent>(Owner);
+        AActor* TimeSource = Actor ? Actor : (Component ? Component->GetOwner() : nullptr);
+        float Delta = DeltaSeconds * (TimeSource ? TimeSource->CustomTimeDilation : 1.0f);
+        if (Function->TickInterval > 0.0f)
+        {
+            Function->TimeSinceLastTick += Delta;
+            if (Function->TimeSinceLastTick < Function->TickInterval)
+            {
+                continue;
+            }
+            Delta = Function->TimeSinceLastTick;
+            Function->TimeSinceLastTick = 0.0f;
+        }
+        const ELevelTick TickType = bGamePaused ? ELevelTick::LEVELTICK_PauseTick : ELevelTick::LEVELTICK_All;
+        if (Actor)
+        {
+            Actor->TickActor(Delta, TickType);
+        }
+        else if (Component && Component->IsRegistered())
+        {
+            Component->TickComponent(Delta, TickType);
+        }
+    }
+}
+
+void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
+{
+    ++FrameCounter;
+    const bool bGamePaused = IsPaused();
+    const float DeltaSeconds = RealDeltaSeconds * GetEffectiveTimeDilation();
+    RealTimeSeconds += RealDeltaSeconds;
+    UnpausedTimeSeconds += DeltaSeconds;
+    DeltaTimeSeconds = DeltaSeconds;
+    if (!bGamePaused)
+    {
+        TimeSeconds += DeltaSeconds;
+    }
+    for (ETickingGroup Group : {ETickingGroup::TG_PrePhysics, ETickingGroup::TG_StartPhysics, ETickingGroup::TG_DuringPhysics,
+                                ETickingGroup::TG_EndPhysics, ETickingGroup::TG_PostPhysics})
+    {
+        RunTickGroup(Group, DeltaSeconds, bGamePaused);
+    }
+    if (!bGamePaused)
+    {
+        TimerManager.Tick(DeltaSeconds);
+    }
+    FTickableGameObject::TickObjects(this, DeltaSeconds, bGamePaused);
+    RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
+    RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
+    std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); });
+}

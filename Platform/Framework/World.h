@@ -1,0 +1,159 @@
+#pragma once
+// UWorld: the running map. It owns its level and actors, its world subsystems, its timers, its time
+// (dilated, paused) and the tick of its actors and components by tick group.
+#include "Framework/EngineTypes.h"
+#include "Framework/Subsystems.h"
+#include "Framework/TimerManager.h"
+#include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <memory>
+
+class AActor;
+class AGameModeBase;
+class AGameStateBase;
+class APlayerController;
+class AWorldSettings;
+class UActorComponent;
+class UGameInstance;
+struct FTickFunction;
+
+class ULevel : public UObject
+{
+    QS_CLASS(ULevel, UObject)
+public:
+    std::vector<AActor*> Actors;
+    AWorldSettings* WorldSettings = nullptr;
+    UWorld* OwningWorld = nullptr;
+    UWorld* GetWorld() const override { return OwningWorld; }
+};
+
+class UWorld : public UObject
+{
+    QS_CLASS(UWorld, UObject)
+public:
+    UWorld();
+    ~UWorld() override;
+
+    UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
+
+    // --- set-up, done by the engine's map load ---
+    // Creates the level and world subsystems; WorldSettingsClass may be null (plain world settings).
+    void InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass);
+    // Game mode, game state: InitGame with the URL options. Answers false with an error message on refusal.
+    bool SetGameMode(const FURL& InURL, FString& OutError);
+    void InitializeActorsForPlay();
+    // Begins play: world subsystems, then the game mode's StartPlay (world settings dispatch actor begin play).
+    void BeginPlay();
+    // Ends play of every actor and tears the world down (subsystems deinitialised).
+    void EndPlay(EEndPlayReason Reason);
+    void CleanupWorld();
+    bool HasBegunPlay() const { return bBegunPlay; }
+    bool AreActorsInitialized() const { return bActorsInitialized; }
+    void SetBegunPlay(bool bInBegunPlay) { bBegunPlay = bInBegunPlay; }
+
+    // --- actors ---
+    AActor* SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& Params = FActorSpawnParameters());
+    template <typename T>
+    T* SpawnActor(UClass* Class = nullptr, const FTransform& Transform = FTransform(), const FActorSpawnParameters& Params = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(Class ? Class : T::StaticClass(), Transform, Params));
+    }
+    template <typename T>
+    T* SpawnActorDeferred(UClass* Class, const FTransform& Transform, AActor* Owner = nullptr)
+    {
+        FActorSpawnParameters Params;
+        Params.Owner = Owner;
+        Params.bDeferConstruction = true;
+        return Cast<T>(SpawnActor(Class ? Class : T::StaticClass(), Transform, Params));
+    }
+    bool DestroyActor(AActor* Actor);
+    ULevel* GetCurrentLevel() const { return PersistentLevel; }
+    ULevel* PersistentLevel = nullptr;
+    // Actors of the class (and subclasses) alive in the world, in spawn order.
+    void ForEachActor(const UClass* Class, const std::function<void(AActor*)>& Visit) const;
+    std::vector<AActor*> GetActors() const;
+    AActor* FindActorByName(FName Name) const;
+
+    // --- framework objects ---
+    AWorldSettings* GetWorldSettings() const;
+    template <typename T = AGameModeBase>
+    T* GetAuthGameMode() const
+    {
+        return Cast<T>(AuthorityGameMode.Get());
+    }
+    AGameStateBase* GetGameState() const;
+    template <typename T>
+    T* GetGameState() const
+    {
+        return Cast<T>(GetGameState());
+    }
+    void SetGameState(AGameStateBase* InGameState);
+    UGameInstance* GetGameInstance() const { return OwningGameInstance; }
+    template <typename T>
+    T* GetGameInstance() const
+    {
+        return Cast<T>(OwningGameInstance);
+    }
+    void AddController(APlayerController* Controller);
+    void RemoveController(APlayerController* Controller);
+    APlayerController* GetFirstPlayerController() const;
+    const std::vector<TWeakObjectPtr<APlayerController>>& GetPlayerControllers() const { return PlayerControllers; }
+    template <typename T>
+    T* GetSubsystem() const
+    {
+        return SubsystemCollection ? SubsystemCollection->GetSubsystem<T>() : nullptr;
+    }
+    USubsystem* GetSubsystemBase(const UClass* Class) const { return SubsystemCollection ? SubsystemCollection->GetSubsystem(Class) : nullptr; }
+    const FSubsystemCollectionBase* GetSubsystemCollection() const { return SubsystemCollection.get(); }
+
+    // --- time ---
+    FTimerManager& GetTimerManager() { return TimerManager; }
+    double GetTimeSeconds() const { return TimeSeconds; }
+    double GetRealTimeSeconds() const { return RealTimeSeconds; }
+    double GetUnpausedTimeSeconds() const { return UnpausedTimeSeconds; }
+    float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+    // The world is paused when a pauser is set (see the game mode's SetPause).
+    bool IsPaused() const;
+    void SetPaused(bool bInPaused) { bPaused = bInPaused; }
+    float GetEffectiveTimeDilation() const;
+    // One frame: RealDeltaSeconds of real time.
+    void Tick(ELevelTick TickType, float RealDeltaSeconds);
+    uint64 GetFrameCounter() const { return FrameCounter; }
+
+    // --- the map ---
+    FString GetMapName() const { return MapName; }
+    const FURL& GetURL() const { return URL; }
+    EWorldType WorldType = EWorldType::Game;
+    FString MapName;
+    FURL URL;
+    bool bIsTearingDown = false;
+
+    // Tick registration of actors and components (done by their begin and end play).
+    void RegisterTickFunction(UObject* Owner, FTickFunction* Function);
+    void UnregisterTickFunction(FTickFunction* Function);
+
+private:
+    void RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused);
+
+    struct FTickEntry
+    {
+        TWeakObjectPtr<UObject> Owner;
+        FTickFunction* Function;
+    };
+    std::vector<FTickEntry> TickEntries;
+    UGameInstance* OwningGameInstance = nullptr;
+    TWeakObjectPtr<AGameModeBase> AuthorityGameMode;
+    TWeakObjectPtr<AGameStateBase> GameState;
+    std::vector<TWeakObjectPtr<APlayerController>> PlayerControllers;
+    std::unique_ptr<FSubsystemCollectionBase> SubsystemCollection;
+    FTimerManager TimerManager;
+    double TimeSeconds = 0.0;
+    double RealTimeSeconds = 0.0;
+    double UnpausedTimeSeconds = 0.0;
+    float DeltaTimeSeconds = 0.0f;
+    uint64 FrameCounter = 0;
+    bool bBegunPlay = false;
+    bool bActorsInitialized = false;
+    bool bPaused = false;
+};
