@@ -1,0 +1,35 @@
+#pragma once
+// A test fixture that boots the engine loop on a small test project (Platform/TestSupport/Project, an
+// empty map with a player start) with configuration given as ini text per file, and tears it down after.
+#include "Framework/Engine.h"
+#include "Framework/EngineLoop.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+class FEngineTest : public testing::Test
+{
+protected:
+    // Configuration files by base name ("Engine", "Game") that replace the test project's.
+    virtual std::map<FString, FString> GetConfig() const { return {}; }
+    virtual FString GetCommandLine() const { return FString(); }
+    // The map loaded by SetUp; empty for none.
+    virtual FString GetMapUrl() const { return "/Game/Maps/Empty"; }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    UEngine* Engine() const { return Loop.GetEngine(); }
+    UGameInstance* GameInstance() const { return Loop.GetEngine()->GameInstance; }
+    UWorld* World() const { return Loop.GetEngine()->GetGameWorld(); }
+    // Reloads the map (the current one ends first).
+    void ReloadMap();
+
+    FEngineLoop Loop;
+
+private:
+    FString SavedProjectDir;
+};
