@@ -1,0 +1,114 @@
+#include "OstraGameUserSettings.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UOstraGameUserSettings, "OstraSettings")
+
+namespace
+{
+std::vector<EOstraSetting> Settings(std::initializer_list<int> Ids)
+{
+    std::vector<EOstraSetting> Result;
+    for (int Id : Ids)
+    {
+        Result.push_back(EOstraSetting(Id));
+    }
+    return Result;
+}
+
+std::vector<EOstraSetting> Range(int First, int Last)
+{
+    std::vector<EOstraSetting> Result;
+    for (int Id = First; Id <= Last; ++Id)
+    {
+        Result.push_back(EOstraSetting(Id));
+    }
+    return Result;
+}
+} // namespace
+
+UOstraGameUserSettings::UOstraGameUserSettings()
+{
+    // Membership is decided by this table only, never by a setting's name.
+    using G = EOstraSettingGroup;
+    SettingsByGroup = {
+        {G::Audio_Volume, Settings({1, 2, 3, 4, 5, 6, 7})},
+        {G::Audio_Settings, Settings({8, 9, 10, 11, 12})},
+        {G::Video_Display, Settings({15, 16, 17, 18, 19, 20, 21, 22, 23, 13, 14})},
+        {G::Video_Upscaler, Settings({28, 29, 24, 27, 26, 25})},
+        {G::Video_Framegen, Settings({30, 31})},
+        {G::Video_Quality, Range(32, 45)},
+        {G::Video_PostProcess, Settings({46, 47, 48, 49, 50})},
+        {G::Controls_System, Settings({51, 52, 53})},
+        {G::Controls_Game, {}},
+        {G::Controls_KeyBindings, {}},
+        {G::Controls_Controller, Range(54, 60)},
+        {G::Game_Accessibility, Settings({61, 62, 86})},
+        {G::Game_Difficulty, Range(63, 78)},
+        {G::Game_Gameplay, {}},
+        {G::Game_Interface, Settings({81, 82, 83, 84, 85, 87, 88, 89, 90, 79, 80})},
+        {G::Game_UserInterface, Settings({91, 92, 93, 94})},
+        {G::Game_Language, Settings({95, 96})},
+        {G::System, Settings({97})},
+    };
+}
+
+bool UOstraGameUserSettings::IsSettingValid(EOstraSetting InSetting)
+{
+    return InSetting > EOstraSetting::Invalid && InSetting < EOstraSetting::MAX;
+}
+
+bool UOstraGameUserSettings::IsSettingFromSettingGroup(EOstraSetting InSetting, EOstraSettingGroup InSettingGroup) const
+{
+    const auto It = SettingsByGroup.find(InSettingGroup);
+    return It != SettingsByGroup.end() && std::find(It->second.begin(), It->second.end(), InSetting) != It->second.end();
+}
+
+void UOstraGameUserSettings::GetSettingsForSettingGroup(EOstraSettingGroup InSettingGroup, std::vector<EOstraSetting>& OutSettings) const
+{
+    const auto It = SettingsByGroup.find(InSettingGroup);
+    OutSettings = It != SettingsByGroup.end() ? It->second : std::vector<EOstraSetting>();
+}
+
+bool UOstraGameUserSettings::IsQualityValid(EOstraQuality InQuality) { return InQuality != EOstraQuality::Never && InQuality < EOstraQuality::MAX; }
+
+bool UOstraGameUserSettings::ConvertFloatToQuality(float InValue, EOstraQuality& OutQuality)
+{
+    if (InValue < 0.0f || InValue > float(int(EOstraQuality::MAX)))
+    {
+        return false;
+    }
+    OutQuality = EOstraQuality(int(InValue) + 1);
+    return true;
+}
+
+bool UOstraGameUserSettings::ConvertQualityToFloat(EOstraQuality InQuality, float& OutValue)
+{
+    if (!IsQualityValid(InQuality))
+    {
+        return false;
+    }
+    OutValue = float(int(InQuality) - 1);
+    return true;
+}
+
+bool UOstraGameUserSettings::ConvertFloatToDifficulty(float InValue, EOstraGameDifficulty& OutValue)
+{
+    if (InValue < 0.0f || InValue > float(int(EOstraGameDifficulty::MAX)))
+    {
+        return false;
+    }
+    OutValue = EOstraGameDifficulty(int(InValue));
+    return true;
+}
+
+void UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting)
+{
+    if (!IsSettingValid(InSetting))
+    {
+        return;
+    }
+    OnSettingConfirmedNative.Broadcast(InSetting);
+    OnSettingConfirmed.Broadcast(InSetting);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The world's population service: which NPCs exist where and when. Operations are declared as the game
+// needs them; the implementation lives with the population system.
+#include "Framework/SceneView.h"
+#include "Framework/Subsystems.h"
+
+#include <functional>
+
+class AActor;
+
+class UPopulationSystemInterface : public UWorldSubsystem
+{
+    QS_CLASS(UPopulationSystemInterface, UWorldSubsystem)
+public:
+    // Keeps a copy of the camera's view frustum as the current one and marks it valid. Called every time
+    // the engine computes the player's view.
+    virtual void SetViewFrustum(const FConvexVolume& ViewFrustum);
+    // The function that labels actors in the population system's diagnostics.
+    virtual void SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction);
+};
