@@ -1,0 +1,8 @@
+#include "Object/DeveloperSettings.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UDeveloperSettings, "DeveloperSettings", [](auto& C) { C.Abstract(); })
+
+#include "Object/BlueprintFunctionLibrary.h"
+
+QS_IMPLEMENT_CLASS(UBlueprintFunctionLibrary, "Engine")

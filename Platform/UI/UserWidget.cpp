@@ -1,0 +1,4 @@
+#include "UI/UserWidget.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UUserWidget, "UMG")

@@ -1,0 +1,9 @@
+#include "OstraAIConsoleVariables.h"
+#include "Core/ModuleManager.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraAI)
+
+TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled(
+    "ov.ai.eqs.AsyncPathfinding.Enabled", 1,
+    "Enables UOstraAIEnvQueryTest_AsyncPathfinding. PathCost/PathLength use async; PathExist always uses the engine test. Zero disables async.");
+TAutoConsoleVariable<float> CVarFormationChangePositionDistance("ov.ai.OstraFormation.ChangePositionDistance", 500.0f, "");

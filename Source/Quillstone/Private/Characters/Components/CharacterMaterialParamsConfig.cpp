@@ -1,0 +1,4 @@
+#include "Characters/Components/CharacterMaterialParamsConfig.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCharacterMaterialParamsConfig, "Quillstone")

@@ -1,0 +1,21 @@
+#include "VantrelStatsConsoleVariables.h"
+#include "VantrelStatsSettings.h"
+#include "Core/ModuleManager.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelStats)
+QS_IMPLEMENT_CLASS(UVantrelStatsSettings, "VantrelStats", [](auto& C) { C.Config("Game"); })
+
+TAutoConsoleVariable<bool> CVarDisableProficiencyPenalties("DisableProficiencyPenalties", false, "Disable decreased item stats due to the lack of proficiency.");
+TAutoConsoleVariable<bool> CVarPrintActionSlotRegenerationStats("PrintActionSlotRegenerationStats", false, "Printing action slot regeneration stats.");
+TAutoConsoleVariable<bool> CVarPrintActiveAbilitiesCooldownStats("PrintActiveAbilitiesCooldownStats", false, "Printing Active Abilities cooldown stats.");
+TAutoConsoleVariable<bool> CVarPrintBloodRegenerationStats("PrintBloodRegenerationStats", false, "Printing blood regeneration stats.");
+TAutoConsoleVariable<bool> CVarPrintBloodRestorationStats("PrintBloodRestorationStats", false, "Printing blood restoration stats.");
+TAutoConsoleVariable<bool> CVarPrintCombatDamageStats("PrintCombatDamageStats", false, "Printing combat damage stats.");
+TAutoConsoleVariable<bool> CVarPrintStaminaCostStats("PrintStaminaCostStats", false, "Printing stamina cost stats.");
+TAutoConsoleVariable<bool> CVarPrintStaminaRegenerationStats("PrintStaminaRegenerationStats", false, "Printing stamina regeneration stats.");
+TAutoConsoleVariable<bool> CVarEachAttackShouldBeInstantKill("EachAttackShouldBeInstantKill", false, "Each Attack will be counter as Instant Kill.");
+TAutoConsoleVariable<bool> CVarPrintActiveEffectsProlongStats("PrintActiveEffectsProlongStats", false, "Printing info when existing effect is prolonged.");
+TAutoConsoleVariable<bool> CVarShowEnemyLevel("ShowEnemyLevel", false, "Should display exact enemy level next to the difference icon.");
+
+bool UVantrelStatsSettings::ShouldDisableProficiencyPenalties() { return CVarDisableProficiencyPenalties.GetValueOnGameThread(); }

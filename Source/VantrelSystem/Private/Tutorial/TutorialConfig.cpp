@@ -1,0 +1,4 @@
+#include "Tutorial/TutorialConfig.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTutorialConfig, "VantrelSystem")

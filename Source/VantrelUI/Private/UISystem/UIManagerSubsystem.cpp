@@ -1,0 +1,50 @@
+#include "UISystem/UIManagerSubsystem.h"
+#include "GameSystem/QSLocalPlayer.h"
+#include "Core/ModuleManager.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+#include "Object/WeakObjectPtr.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelUI)
+QS_IMPLEMENT_CLASS(UUIManagerSubsystem, "VantrelUI")
+
+bool UUIManagerSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    if (const auto* Player = Cast<UQSLocalPlayer>(Outer))
+    {
+        return Player->GetIndexInGameInstance() == 0;
+    }
+    return true;
+}
+
+void UUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    if (auto* Player = GetLocalPlayer<UQSLocalPlayer>())
+    {
+        ReceivedHandle = Player->OnPlayerControllerReceived.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerReceived);
+        EndPlayHandle = Player->OnPlayerControllerEndPlay.AddUObject(this, &UUIManagerSubsystem::HandlePlayerControllerEndPlay);
+    }
+}
+
+void UUIManagerSubsystem::Deinitialize()
+{
+    if (auto* Player = GetLocalPlayer<UQSLocalPlayer>())
+    {
+        Player->OnPlayerControllerReceived.Remove(ReceivedHandle);
+        Player->OnPlayerControllerEndPlay.Remove(EndPlayHandle);
+    }
+    ReceivedHandle.Reset();
+    EndPlayHandle.Reset();
+}
+
+APlayerController* UUIManagerSubsystem::GetPlayerController() const { return PlayerController.Get(); }
+
+void UUIManagerSubsystem::HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller) { PlayerController = Controller; }
+
+void UUIManagerSubsystem::HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller)
+{
+    if (PlayerController == Controller)
+    {
+        PlayerController.Reset();
+    }
+}

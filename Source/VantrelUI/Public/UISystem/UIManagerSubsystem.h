@@ -1,0 +1,28 @@
+#pragma once
+// The per-player UI manager. Only the primary local player of the game's own local-player class gets one.
+#include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
+
+class APlayerController;
+class UQSLocalPlayer;
+
+class UUIManagerSubsystem : public ULocalPlayerSubsystem
+{
+    QS_CLASS(UUIManagerSubsystem, ULocalPlayerSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // The controller the player received last (null before, and after it ended play).
+    APlayerController* GetPlayerController() const;
+
+protected:
+    virtual void HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller);
+    virtual void HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller);
+
+private:
+    FDelegateHandle ReceivedHandle;
+    FDelegateHandle EndPlayHandle;
+    TWeakObjectPtr<APlayerController> PlayerController;
+};
