@@ -3,6 +3,7 @@
 #include "Tags/GameplayTagsManager.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace
 {
@@ -27,6 +28,8 @@ FString FGameplayTag::ToString() const
     }
     return TagName.ToString();
 }
+
+std::ostream& operator<<(std::ostream& Stream, const FGameplayTag& Tag) { return Stream << Tag.ToString(); }
 
 bool FGameplayTag::MatchesTag(const FGameplayTag& TagToCheck) const
 {

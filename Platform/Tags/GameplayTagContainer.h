@@ -9,6 +9,7 @@
 // tag has a node.
 #include "Core/Name.h"
 
+#include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
@@ -60,6 +61,8 @@ private:
 };
 
 inline constexpr FGameplayTag FGameplayTag::EmptyTag{};
+
+std::ostream& operator<<(std::ostream& Stream, const FGameplayTag& Tag);
 
 template <>
 struct std::hash<FGameplayTag>
