@@ -270,7 +270,15 @@ FString FGameplayTagContainer::ToStringSimple(bool bQuoted) const
         {
             Result += ", ";
         }
-        Result += bQuoted ? "\"" + Tag.ToString() + "\"" : Tag.ToString();
+        if (bQuoted)
+        {
+            Result += '"';
+        }
+        Result += Tag.ToString();
+        if (bQuoted)
+        {
+            Result += '"';
+        }
     }
     return Result;
 }
