@@ -1,0 +1,126 @@
+#pragma once
+// What a character is and what state it is in: states, buffs and debuffs, wounds, sockets,
+// creature kinds and boss phases (roots "Character", "NPC", "Creature", "Boss").
+// Native tags of the game, defined in VantrelCharacterTags.cpp. Content refers to them by name, so every name
+// stays exactly as spelled, misspellings included.
+#include "Tags/NativeGameplayTags.h"
+
+// Character: the root and general tags
+QS_DECLARE_NATIVE_TAG(TAG_Character);
+QS_DECLARE_NATIVE_TAG(TAG_Character_BlockSprinting);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff);
+QS_DECLARE_NATIVE_TAG(TAG_Character_CastedSpell);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff);
+QS_DECLARE_NATIVE_TAG(TAG_Character_HasTargetsUnderSpell);
+QS_DECLARE_NATIVE_TAG(TAG_Character_IsInCombat);
+QS_DECLARE_NATIVE_TAG(TAG_Character_NotFacingTarget);
+QS_DECLARE_NATIVE_TAG(TAG_Character_NotInAimYawRange);
+QS_DECLARE_NATIVE_TAG(TAG_Character_PerformedChainedHits);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound);
+
+// Character: buffs, by source
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_ActiveAbility);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Consumable);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Consumable_Segmented);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Consumable_Timed);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Magical);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Perk);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Perk_Swordmastery);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Perk_Vampirism);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Perk_Witchcraft);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Service);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Buff_Service_Medical);
+
+// Character: debuffs
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff_AbilityCooldown);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff_Bleed);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff_Encumbered);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff_Poisoned);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Debuff_ShowWarning);
+
+// Character: wounds
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_Has);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_Heal);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_HealAll);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_Inflict);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_Mitigate);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Wound_MitigateAll);
+
+// Character: states
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_AbilityCasting);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_ActiveAbilitiesDisabled);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_ActiveAbilitiesLocked);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_AllowFinishersWhenImmortal);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_AllowHumanActiveAbilities);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_AllowVampireActiveAbilities);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_BlockAdrenalineHealing);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_BlockedAttacksAreReflected);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_BlockFinisher);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_BlockPerkReviveOnDeath);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_BulletTime);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Burning);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_CantUseAAOnMe);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Dead);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_DiedInAbilitySequence);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_DisableDamageNumbers);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_DisableFocusHighlight);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_DontGenerateloot);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Exhausted);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Fatigued);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Focus);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Fog);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_HasRecentlyKilledSimpleCharacter);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_HideGameplayCueVFX);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_IsInCinematic);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_IsInSilverDust);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_IsInVines);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_IsLowHealth);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_IsMuted);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Petrified);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_PreDeath);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_ReflectAttackDamageCharge);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_ReflectBlockedDamage);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Stun);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Stun_MothBrood);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_SynchronisedAnimationTarget);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_TargetedByFinisherAbility);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_TargetedByFocusAbility);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Taunt);
+QS_DECLARE_NATIVE_TAG(TAG_Character_State_Vanished);
+
+// Character: creature kinds, kept for existing content
+QS_DECLARE_NATIVE_TAG(TAG_Character_CreatureType_Gargoyle);
+QS_DECLARE_NATIVE_TAG(TAG_Character_CreatureType_Human);
+QS_DECLARE_NATIVE_TAG(TAG_Character_CreatureType_Mori);
+QS_DECLARE_NATIVE_TAG(TAG_Character_CreatureType_Undead);
+QS_DECLARE_NATIVE_TAG(TAG_Character_CreatureType_Wolf);
+
+// Character: development
+QS_DECLARE_NATIVE_TAG(TAG_Character_Development_PhaseChangeRewards_Locked);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Development_Trait);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Development_Traits_Reset);
+
+// Character: the player character's own tag
+QS_DECLARE_NATIVE_TAG(TAG_Character_Main_Bram);
+
+// Character: sockets
+QS_DECLARE_NATIVE_TAG(TAG_Character_Socket_Chest);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Socket_CombatLocation);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Socket_CombatTargetIndicator);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Socket_EyesBone);
+QS_DECLARE_NATIVE_TAG(TAG_Character_Socket_EyesOffset);
+
+// NPC
+QS_DECLARE_NATIVE_TAG(TAG_NPC_IsVampire);
+
+// Creature
+QS_DECLARE_NATIVE_TAG(TAG_Creature);
+QS_DECLARE_NATIVE_TAG(TAG_Creature_Identification_Corrupted);
+QS_DECLARE_NATIVE_TAG(TAG_Creature_Identification_NotTargetableByAA);
+QS_DECLARE_NATIVE_TAG(TAG_Creature_Type);
+
+// Boss: fight phases
+QS_DECLARE_NATIVE_TAG(TAG_Boss_State_HpCap90);
+QS_DECLARE_NATIVE_TAG(TAG_Boss_State_Phase_1);
+QS_DECLARE_NATIVE_TAG(TAG_Boss_State_Phase_2);
+QS_DECLARE_NATIVE_TAG(TAG_Boss_State_Phase_3);

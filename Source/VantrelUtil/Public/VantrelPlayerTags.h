@@ -1,0 +1,83 @@
+#pragma once
+// The player's inputs, input blockers, form, state and combat preferences (root "Player").
+// Native tags of the game, defined in VantrelPlayerTags.cpp. Content refers to them by name, so every name
+// stays exactly as spelled, misspellings included.
+#include "Tags/NativeGameplayTags.h"
+
+// Player: the root, state and preferences
+QS_DECLARE_NATIVE_TAG(TAG_Player);
+QS_DECLARE_NATIVE_TAG(TAG_Player_DisableChangingCombatStyle);
+QS_DECLARE_NATIVE_TAG(TAG_Player_DisableDeathMontages);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Focus);
+QS_DECLARE_NATIVE_TAG(TAG_Player_IsEffectivelyInCombat);
+QS_DECLARE_NATIVE_TAG(TAG_Player_IsHuman);
+QS_DECLARE_NATIVE_TAG(TAG_Player_IsInteracting);
+QS_DECLARE_NATIVE_TAG(TAG_Player_IsVampire);
+QS_DECLARE_NATIVE_TAG(TAG_Player_PreferAAQuickslots);
+QS_DECLARE_NATIVE_TAG(TAG_Player_PreferUnarmedCombat);
+QS_DECLARE_NATIVE_TAG(TAG_Player_UseFistsAsVampire);
+
+// Player: combat focus
+QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_AbilitiesLocked);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_Target);
+
+// Player: inputs and input blockers
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_AbilitySlot1);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Antigrav);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_AttackDirection);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Block);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_BlockInteractions);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_BlockTagAbilities);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_BlockTraversal);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Cancel);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_CancelAbility);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_CastSpell);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_ChangeWeakSpot);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_CombatFocus);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Confirm);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Crouch);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Disabled);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Dodge);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_DrinkBlood);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Execute);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_FinisherQuick);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_FinishierCinematic);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Focus);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_FocusAttack);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_FocusAttack2);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_HandToHand);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_HeavyAttack);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Interact);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Jump);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LadderDrop);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LadderJump);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LightAttack);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LLD);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LockTarget);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LongDodge);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_LookUp);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_MoveFast);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_MoveForward);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_MoveRight);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_NextTarget);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_PrevTarget);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_QuickslotBottom);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_QuickslotLeft);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_QuickslotRight);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_QuickslotTop);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_SelectFocusAbility);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Spell1);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Spell2);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Spell3);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Spell4);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_SpellCast);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Sprint);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Swordfight);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_ToggleFightingUnarmedByDefault);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_ToggleQuickslots);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Torch);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Traversal);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Turn);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Tutorial);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_Walk);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Input_WeaponChange);

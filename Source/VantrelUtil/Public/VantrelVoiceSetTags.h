@@ -1,0 +1,60 @@
+#pragma once
+// The situations in which an NPC speaks a bark (root "VoiceSet").
+// Native tags of the game, defined in VantrelVoiceSetTags.cpp. Content refers to them by name, so every name
+// stays exactly as spelled, misspellings included.
+#include "Tags/NativeGameplayTags.h"
+
+// VoiceSet: categories
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Bumping);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ChaoticAction);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Chat);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContBumping);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContChaoticAction);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContDisturbingAction);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Danger);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_FistFight);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Follower);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_OneLiner);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_PaidCharity);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_PrivateHouse);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_RestrictedArea);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_StealingReaction);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_SuspectsBram);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Weather);
+
+// VoiceSet: situations
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Bumping_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContBumping_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ChaoticAction_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ChaoticAction_SwordDraw);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContChaoticAction_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_ContDisturbingAction_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Chat_RandomQuestion);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Chat_RandomResponse);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Danger_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Danger_BramVampireAct);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Danger_HighAlert);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_FistFight_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Follower_ApproachedPlayer);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Follower_ExitingFollowArea);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Follower_LeftFollowArea);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Follower_NoPath);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_AllyDrunk);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_AllyKilled);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_AttackLands);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_AvoidedAttack);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_BramVampireSkill);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_Fear);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_Initiation);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_MissesAttack);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_InCombat_Taunt);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_OneLiner_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_PaidCharity_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_PrivateHouse_Enter);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_RestrictedArea_Enter);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_StealingReaction_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_StealingReaction_Warning);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_SuspectsBram_Base);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_SuspectsBram_GaveUp);
+QS_DECLARE_NATIVE_TAG(TAG_VoiceSet_Weather_Rain);

@@ -1,0 +1,142 @@
+#pragma once
+// World, progression and interface: fact keys, regions, glossary, loot, kill counters, the court,
+// tutorials and interface layers.
+// Native tags of the game, defined in VantrelWorldTags.cpp. Content refers to them by name, so every name
+// stays exactly as spelled, misspellings included.
+#include "Tags/NativeGameplayTags.h"
+
+// System
+QS_DECLARE_NATIVE_TAG(TAG_System);
+QS_DECLARE_NATIVE_TAG(TAG_System_Appearance);
+QS_DECLARE_NATIVE_TAG(TAG_System_AppearanceLoc);
+QS_DECLARE_NATIVE_TAG(TAG_System_Community);
+QS_DECLARE_NATIVE_TAG(TAG_System_Community_EditorPreview);
+QS_DECLARE_NATIVE_TAG(TAG_System_ForceCombatMode);
+QS_DECLARE_NATIVE_TAG(TAG_System_ManualTriggerNotice);
+QS_DECLARE_NATIVE_TAG(TAG_System_Player_Form);
+QS_DECLARE_NATIVE_TAG(TAG_System_Player_Police);
+QS_DECLARE_NATIVE_TAG(TAG_System_Player_Police_JailEnabled);
+QS_DECLARE_NATIVE_TAG(TAG_System_Player_Shrine);
+QS_DECLARE_NATIVE_TAG(TAG_System_Quest_MainGoalOffset);
+QS_DECLARE_NATIVE_TAG(TAG_System_Time_UseNewTransitions);
+
+// Gamestate: facts
+QS_DECLARE_NATIVE_TAG(TAG_Gamestate);
+QS_DECLARE_NATIVE_TAG(TAG_Gamestate_Inventory_LootingDisabled);
+QS_DECLARE_NATIVE_TAG(TAG_Gamestate_Player_ExperienceBlocked);
+QS_DECLARE_NATIVE_TAG(TAG_Gamestate_Player_ExperienceBlockedSource);
+QS_DECLARE_NATIVE_TAG(TAG_Gamestate_Time_TimeDisplay);
+
+// Time
+QS_DECLARE_NATIVE_TAG(TAG_Time);
+QS_DECLARE_NATIVE_TAG(TAG_Time_IsDay);
+
+// facts and global: day-night transition facts
+QS_DECLARE_NATIVE_TAG(TAG_facts_day_to_night_transition_in_progress);
+QS_DECLARE_NATIVE_TAG(TAG_facts_night_to_day_transition_in_progress);
+QS_DECLARE_NATIVE_TAG(TAG_global_time_transition_in_progress);
+
+// Tutorial: road-shrine tutorials
+QS_DECLARE_NATIVE_TAG(TAG_Tutorial_Roadshrine_CharacterDevelopment_Open);
+QS_DECLARE_NATIVE_TAG(TAG_Tutorial_Roadshrine_FastTravel_Open);
+
+// UI: layers, tab groups and sounds
+QS_DECLARE_NATIVE_TAG(TAG_UI);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Dashboard);
+QS_DECLARE_NATIVE_TAG(TAG_UI_HUD);
+QS_DECLARE_NATIVE_TAG(TAG_UI_HUD_Elements);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_CombatNotifications);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_Game);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_GameMenu);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_GameOverlay);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_GameplayDialogues);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_Menu);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_MenuTutorial);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_Modal);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_PhotoMode);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Layer_Tutorial);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Menu_HUB);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Sound);
+
+// Glossary: categories and entries
+QS_DECLARE_NATIVE_TAG(TAG_Glossary);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Character);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Location);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Lore);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Monster);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Readable);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Category_Tutorial);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_AldermoorCastle);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_Cindervale);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_DravikCity);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_EvermontGrove);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_Fallowmere);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_Hollowtor);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_KestrinWealds);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_LowennaWoods);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_PennickGlen);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Location_Wendmarsh);
+QS_DECLARE_NATIVE_TAG(TAG_Glossary_Entry_Multiple);
+
+// Region
+QS_DECLARE_NATIVE_TAG(TAG_Region_AldermoorCastle);
+QS_DECLARE_NATIVE_TAG(TAG_Region_Cindervale);
+QS_DECLARE_NATIVE_TAG(TAG_Region_DravikCity);
+QS_DECLARE_NATIVE_TAG(TAG_Region_EvermontGrove);
+QS_DECLARE_NATIVE_TAG(TAG_Region_Fallowmere);
+QS_DECLARE_NATIVE_TAG(TAG_Region_Hollowtor);
+QS_DECLARE_NATIVE_TAG(TAG_Region_KestrinWealds);
+QS_DECLARE_NATIVE_TAG(TAG_Region_LowennaWoods);
+QS_DECLARE_NATIVE_TAG(TAG_Region_None);
+QS_DECLARE_NATIVE_TAG(TAG_Region_PennickGlen);
+QS_DECLARE_NATIVE_TAG(TAG_Region_Wendmarsh);
+
+// Loot and LootRegion: rarity pools and loot regions
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_Ingredients);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_NanoPOIPremium);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_NanoPOIRegular);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_POIPremium);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_POIRegular);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_Premium);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_Regular);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_VendorBasic);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_VendorExtreme);
+QS_DECLARE_NATIVE_TAG(TAG_Loot_RarityPool_VendorPremium);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_Castle);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_City);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_Ilvane);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_Mirosh);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_Pennick);
+QS_DECLARE_NATIVE_TAG(TAG_LootRegion_Teodric);
+
+// KillCount: kill counters per kind of creature
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Bear);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Boar);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Gargoyle);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Grevoth);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Human);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Kobold);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Mare);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Muron);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Psoglav);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Undead);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Vidmo);
+QS_DECLARE_NATIVE_TAG(TAG_KillCount_Wolf);
+
+// Court
+QS_DECLARE_NATIVE_TAG(TAG_Court);
+QS_DECLARE_NATIVE_TAG(TAG_Court_Officer);
+QS_DECLARE_NATIVE_TAG(TAG_Court_POI);
+QS_DECLARE_NATIVE_TAG(TAG_Court_StoredAlertLevel);
+
+// Dovor
+QS_DECLARE_NATIVE_TAG(TAG_Dovor_IsCorvantSoldier);
+
+// Inventory
+QS_DECLARE_NATIVE_TAG(TAG_Inventory_CanExceedWeightLimit);
