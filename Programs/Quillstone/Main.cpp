@@ -1,0 +1,124 @@
+// The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"] [switches]
+//
+// With no map it loads the configured default map, runs N frames (default 300) at a fixed 1/60 s and exits 0.
+// A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+#include "Core/CommandLine.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/StringUtils.h"
+#include "Framework/Engine.h"
+#include "Framework/EngineLoop.h"
+#include "Framework/GameInstance.h"
+#include "Framework/GameModeBase.h"
+#include "Framework/GameViewportClient.h"
+#include "Framework/HUD.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Tags/GameplayTagsManager.h"
+
+#include <cstdio>
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstoneProgram);
+QS_DEFINE_LOG_CATEGORY(LogQuillstoneProgram, Log);
+
+namespace
+{
+FString ClassName(const UObject* Object) { return Object ? Object->GetClass()->GetName() : FString("none"); }
+
+// The first word that is not a switch is the map URL.
+FString FindMapUrl(const FString& CommandLine)
+{
+    for (const FString& Word : FParse::Tokens(CommandLine))
+    {
+        if (!Word.empty() && Word[0] != '-')
+        {
+            return Word;
+        }
+    }
+    return FString();
+}
+
+void RunExecCmds(const FString& CommandLine)
+{
+    FString Commands;
+    if (!FParse::Value(CommandLine, "ExecCmds=", Commands))
+    {
+        return;
+    }
+    for (const FString& Command : QS::Split(Commands, ";", true))
+    {
+        const FString Line = QS::Trim(Command);
+        if (!Line.empty())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Exec: %s", Line.c_str());
+            FConsoleManager::Get().ProcessLine(Line, EConsoleSetBy::Commandline);
+        }
+    }
+}
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    const FString CommandLine = FCommandLine::FromArguments(Argc, Argv);
+    FString SaveDir;
+    if (FParse::Value(CommandLine, "savedir=", SaveDir) && !SaveDir.empty())
+    {
+        FPaths::SetProjectSavedDir(SaveDir);
+    }
+    int32 Frames = 300;
+    if (FParse::Value(CommandLine, "frames=", Frames) && Frames < 0)
+    {
+        Frames = 0;
+    }
+    QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
+
+    FEngineLoop Loop;
+    FString Error;
+    UGameplayTagsManager::Get().AddTagsFromConfig();
+    if (!Loop.Init(CommandLine, Error))
+    {
+        QS_LOG(LogQuillstoneProgram, Error, "Start-up failed: %s", Error.c_str());
+        return 1;
+    }
+    UEngine* Engine = Loop.GetEngine();
+    UGameInstance* GameInstance = Engine->GameInstance;
+    QS_LOG(LogQuillstoneProgram, Display, "Game instance: %s", ClassName(GameInstance).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Local player: %s", ClassName(GameInstance->GetFirstGamePlayer()).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Viewport client: %s", ClassName(Engine->GameViewport).c_str());
+    for (USubsystem* Service : GameInstance->GetSubsystemCollection()->GetSubsystems())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Game-instance service started: %s", ClassName(Service).c_str());
+    }
+
+    const FString MapUrl = FindMapUrl(CommandLine);
+    if (!Loop.LoadMap(MapUrl, Error))
+    {
+        QS_LOG(LogQuillstoneProgram, Error, "Failed to load map %s: %s", MapUrl.empty() ? Engine->GetDefaultMap().c_str() : MapUrl.c_str(),
+               Error.c_str());
+        Loop.Exit();
+        return 1;
+    }
+    UWorld* World = Engine->GetGameWorld();
+    APlayerController* Controller = World->GetFirstPlayerController();
+    QS_LOG(LogQuillstoneProgram, Display, "Map: %s", World->GetURL().ToString().c_str());
+    for (USubsystem* Service : World->GetSubsystemCollection()->GetSubsystems())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "World service started: %s", ClassName(Service).c_str());
+    }
+    QS_LOG(LogQuillstoneProgram, Display, "Game mode: %s", ClassName(World->GetAuthGameMode()).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Player controller: %s", ClassName(Controller).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Pawn: %s", ClassName(Controller ? Controller->GetPawn() : nullptr).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
+
+    RunExecCmds(CommandLine);
+    Loop.TickFrames(Frames);
+    World = Engine->GetGameWorld();
+    QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", Frames, World ? World->GetTimeSeconds() : 0.0,
+           World ? World->GetRealTimeSeconds() : 0.0);
+    Loop.Exit();
+    QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
+    return 0;
+}
