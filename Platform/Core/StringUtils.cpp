@@ -268,7 +268,8 @@ std::optional<bool> ParseBool(std::string_view Text)
     return std::nullopt;
 }
 
-FString SanitizeFloat(double Value)
+template <typename T>
+static FString SanitizeFloatImpl(T Value)
 {
     char Buffer[64];
     const auto [Ptr, Ec] = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
@@ -279,6 +280,9 @@ FString SanitizeFloat(double Value)
     }
     return Result;
 }
+
+FString SanitizeFloat(double Value) { return SanitizeFloatImpl(Value); }
+FString SanitizeFloat(float Value) { return SanitizeFloatImpl(Value); }
 
 FString BoolToString(bool bValue) { return bValue ? "True" : "False"; }
 } // namespace QS

@@ -39,5 +39,6 @@ std::optional<bool> ParseBool(std::string_view Text);
 
 // A float printed the shortest way that reads back as the same float, always with a decimal point ("1.0").
 FString SanitizeFloat(double Value);
+FString SanitizeFloat(float Value);
 FString BoolToString(bool bValue); // "True" / "False"
 } // namespace QS

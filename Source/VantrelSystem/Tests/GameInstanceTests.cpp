@@ -1,0 +1,133 @@
+#include "EngineTestFixture.h"
+#include "GameSystem/QSGameInstance.h"
+#include "GameSystem/QSLocalPlayer.h"
+#include "OstraGameUserSettings.h"
+#include "OstraLoadingSystem.h"
+#include "OstraUnpausableTimerSystem.h"
+#include "PopulationSystemInterface.h"
+#include "Framework/PlayerController.h"
+#include "Framework/Pawn.h"
+#include "Framework/ShaderPipelineCache.h"
+#include "Object/ClassRegistration.h"
+
+namespace
+{
+// Records the frustums the local player hands over.
+class UTestPopulationSystem : public UPopulationSystemInterface
+{
+    QS_CLASS(UTestPopulationSystem, UPopulationSystemInterface)
+public:
+    void SetViewFrustum(const FConvexVolume& ViewFrustum) override
+    {
+        LastFrustum = ViewFrustum;
+        ++Calls;
+    }
+    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
+    FConvexVolume LastFrustum;
+    int32 Calls = 0;
+};
+
+class GameInstanceTest : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameInstanceClass=/Script/VantrelSystem.QSGameInstance\n"
+                           "[/Script/Engine.Engine]\nLocalPlayerClassName=/Script/VantrelSystem.QSLocalPlayer\n"
+                           "GameUserSettingsClassName=/Script/OstraSettings.OstraGameUserSettings\n"}};
+    }
+    void TearDown() override
+    {
+        FShaderPipelineCache::SetNumPrecompilesRemaining(0);
+        FEngineTest::TearDown();
+    }
+    UQSGameInstance* Game() const { return Cast<UQSGameInstance>(GameInstance()); }
+    UOstraGameUserSettings* Settings() const { return Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings()); }
+    UOstraLoadingSystem* Loading() const { return GameInstance()->GetSubsystem<UOstraLoadingSystem>(); }
+    FTimerManager& UnpausableTimers() const { return GameInstance()->GetSubsystem<UOstraUnpausableTimerSystem>()->GetTimerManager(); }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestPopulationSystem, "VantrelSystemTests")
+
+TEST_F(GameInstanceTest, StartsWithTheConfiguredClassesAndNoOnScreenDebugMessages)
+{
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_TRUE(GameInstance()->GetFirstGamePlayer()->IsA<UQSLocalPlayer>());
+    EXPECT_NE(Settings(), nullptr);
+    EXPECT_FALSE(Engine()->bEnableOnScreenDebugMessages);
+}
+
+TEST_F(GameInstanceTest, IsBeforeTheFirstMainMenuUntilTheMainMenuIsReachedAndNeverAgain)
+{
+    EXPECT_TRUE(Game()->IsBeforeFirstMainMenu());
+    Game()->NotifyReachedMainMenuAfterLaunch();
+    EXPECT_FALSE(Game()->IsBeforeFirstMainMenu());
+    Game()->NotifyReachedMainMenuAfterLaunch();
+    EXPECT_FALSE(Game()->IsBeforeFirstMainMenu());
+}
+
+TEST_F(GameInstanceTest, SettingsOfAnotherGroupScheduleNoShaderCheck)
+{
+    Settings()->ConfirmSetting(EOstraSetting::Audio_Volume_Master);
+    EXPECT_FALSE(Game()->GetShaderCompilationCheckTimer().IsValid());
+    EXPECT_EQ(UnpausableTimers().NumTimers(), 0);
+}
+
+TEST_F(GameInstanceTest, QualitySettingsConfirmedCloseTogetherLeadToOneCheckAfterTheLast)
+{
+    FShaderPipelineCache::SetNumPrecompilesRemaining(12);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    Loop.TickFrames(3); // 0.05 s
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Textures);
+    EXPECT_EQ(UnpausableTimers().NumTimers(), 1);
+    Loop.TickFrames(5); // 0.083 s after the second
+    EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    Loop.TickFrames(2); // 0.117 s after the second
+    EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Requested);
+    EXPECT_TRUE(Loading()->WasRequestedForShaderCompilation());
+    EXPECT_FALSE(Game()->GetShaderCompilationCheckTimer().IsValid());
+}
+
+TEST_F(GameInstanceTest, TheCheckRunsWhileTheGameIsPaused)
+{
+    FShaderPipelineCache::SetNumPrecompilesRemaining(1);
+    ASSERT_TRUE(World()->GetFirstPlayerController()->SetPause(true));
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Fog);
+    Loop.TickFrames(7);
+    EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Requested);
+}
+
+TEST_F(GameInstanceTest, FinishedPrecompilationShowsNoLoadingScreen)
+{
+    FShaderPipelineCache::SetNumPrecompilesRemaining(0);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    Loop.TickFrames(10);
+    EXPECT_EQ(Loading()->GetLoadingScreenState(), ELoadingScreenState::Idle);
+    EXPECT_FALSE(UnpausableTimers().TimerExists(Game()->GetShaderCompilationCheckTimer())); // expired, handle kept
+}
+
+TEST_F(GameInstanceTest, ShutdownBeforeTheCheckCancelsItAndUnbinds)
+{
+    FShaderPipelineCache::SetNumPrecompilesRemaining(3);
+    Settings()->ConfirmSetting(EOstraSetting::Video_Quality_Shadow);
+    FTimerManager& Timers = UnpausableTimers();
+    const FTimerHandle Pending = Game()->GetShaderCompilationCheckTimer();
+    ASSERT_TRUE(Timers.TimerExists(Pending));
+    Game()->Shutdown();
+    EXPECT_FALSE(Timers.TimerExists(Pending));
+    EXPECT_FALSE(Settings()->OnSettingConfirmedNative.IsBoundToObject(Game()));
+}
+
+TEST_F(GameInstanceTest, TheLocalPlayerHandsTheViewFrustumToThePopulationSystem)
+{
+    auto* Population = Cast<UTestPopulationSystem>(World()->GetSubsystem<UPopulationSystemInterface>());
+    ASSERT_NE(Population, nullptr);
+    Loop.Tick();
+    EXPECT_GE(Population->Calls, 1);
+    ASSERT_EQ(Population->LastFrustum.Planes.size(), 5u);
+    // The player stands at the start looking along +X: a point ahead is inside, one behind is not.
+    const FVector Eye = World()->GetFirstPlayerController()->GetPawn()->GetPawnViewLocation();
+    EXPECT_TRUE(Population->LastFrustum.IntersectPoint(Eye + FVector(500, 0, 0)));
+    EXPECT_FALSE(Population->LastFrustum.IntersectPoint(Eye - FVector(500, 0, 0)));
+}
