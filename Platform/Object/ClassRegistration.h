@@ -109,8 +109,9 @@ UClass* RegisterClassType(const char* TypeName, const char* Module, FBuild&&... 
 template <typename T>
 concept HasStructSuper = !std::is_void_v<typename T::StructSuper>;
 
-template <typename T, typename... FBuild>
-UScriptStruct* RegisterStructType(const char* TypeName, const char* Module, FBuild&&... Build)
+// How a structure of type T is made, destroyed and copied in raw memory.
+template <typename T>
+UScriptStruct::FOps MakeStructOps()
 {
     UScriptStruct::FOps Ops;
     Ops.Size = sizeof(T);
@@ -118,6 +119,13 @@ UScriptStruct* RegisterStructType(const char* TypeName, const char* Module, FBui
     Ops.Construct = [](void* Memory) { new (Memory) T(); };
     Ops.Destruct = [](void* Memory) { static_cast<T*>(Memory)->~T(); };
     Ops.Copy = [](void* Dest, const void* Src) { *static_cast<T*>(Dest) = *static_cast<const T*>(Src); };
+    return Ops;
+}
+
+template <typename T, typename... FBuild>
+UScriptStruct* RegisterStructType(const char* TypeName, const char* Module, FBuild&&... Build)
+{
+    const UScriptStruct::FOps Ops = MakeStructOps<T>();
     UScriptStruct* Parent = nullptr;
     if constexpr (HasStructSuper<T>)
     {

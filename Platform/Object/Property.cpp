@@ -885,13 +885,7 @@ private:
 template <typename T>
 UScriptStruct* BuildMathStruct(const char* Name, void (*Build)(QSPrivate::TPropertyBuilder<T>&))
 {
-    UScriptStruct::FOps Ops;
-    Ops.Size = sizeof(T);
-    Ops.Alignment = alignof(T);
-    Ops.Construct = [](void* Memory) { new (Memory) T(); };
-    Ops.Destruct = [](void* Memory) { static_cast<T*>(Memory)->~T(); };
-    Ops.Copy = [](void* Dest, const void* Src) { *static_cast<T*>(Dest) = *static_cast<const T*>(Src); };
-    auto* Struct = new UScriptStruct(FName(Name), FName("CoreUObject"), nullptr, Ops);
+    auto* Struct = new UScriptStruct(FName(Name), FName("CoreUObject"), nullptr, QSPrivate::MakeStructOps<T>());
     QSPrivate::TPropertyBuilder<T> Builder(Struct);
     Build(Builder);
     QSPrivate::RegisterStructDescriptor(Struct);
