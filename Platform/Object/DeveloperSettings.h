@@ -1,0 +1,10 @@
+#pragma once
+// UDeveloperSettings: base of the settings classes whose values live in a configuration file and are read
+// into the class default object (declare the file with C.Config(...) and each value with C.ConfigProperty).
+// Settings are read through GetDefault<T>(); nothing writes them at run time.
+#include "Object/Object.h"
+
+class UDeveloperSettings : public UObject
+{
+    QS_CLASS(UDeveloperSettings, UObject)
+};
