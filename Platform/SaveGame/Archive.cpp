@@ -31,9 +31,14 @@ int64 FArchive::RemainingBytes() const
     return Size > Pos ? Size - Pos : 0;
 }
 
+bool FArchive::CanHold(int64 Count, int64 MinElementBytes) const
+{
+    return Count >= 0 && (MinElementBytes <= 0 || Count <= RemainingBytes() / MinElementBytes);
+}
+
 bool FArchive::IsCountPlausible(int64 Count, int64 MinElementBytes)
 {
-    if (Count < 0 || (MinElementBytes > 0 && Count > RemainingBytes() / MinElementBytes))
+    if (!CanHold(Count, MinElementBytes))
     {
         SetError(QS::Printf("%s: count %lld does not fit in the %lld bytes left", GetArchiveName().c_str(), (long long)Count,
                             (long long)RemainingBytes()));

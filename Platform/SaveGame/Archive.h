@@ -54,8 +54,10 @@ public:
 
     // Bytes between the position and the end, or the largest value when the archive does not know.
     int64 RemainingBytes() const;
-    // For loading counts: false (and the error state) when Count elements of at least MinElementBytes
-    // each cannot be in the bytes left, or Count is negative.
+    // Whether Count elements of at least MinElementBytes each can be in the bytes left (never for a
+    // negative Count).
+    bool CanHold(int64 Count, int64 MinElementBytes) const;
+    // For loading counts: CanHold, and the error state when it cannot.
     bool IsCountPlausible(int64 Count, int64 MinElementBytes);
 
 protected:

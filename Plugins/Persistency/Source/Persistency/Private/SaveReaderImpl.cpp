@@ -170,13 +170,9 @@ bool FSaveReaderImpl::ReadFooter()
     *this << NumChunks;
     if (IsError())
         return false;
-    if (NumChunks < 0 || NumChunks > MaxChunks || !IsCountPlausible(NumChunks, 8))
+    if (NumChunks < 0 || NumChunks > MaxChunks || (Format.IsNone() && NumChunks != 0) || !CanHold(NumChunks, 8))
     {
-        return Fail(QS::Printf("the footer lists %d chunks", NumChunks));
-    }
-    if (Format.IsNone() && NumChunks != 0)
-    {
-        return Fail(QS::Printf("an uncompressed save lists %d chunks", NumChunks));
+        return Fail(QS::Printf("the footer lists %d chunks%s", NumChunks, Format.IsNone() ? " in an uncompressed save" : ""));
     }
     Chunks.resize(size_t(NumChunks));
     int64 Physical = HeaderSize;
@@ -215,7 +211,7 @@ bool FSaveReaderImpl::ReadNameTable()
     *this << DataSize;
     if (IsError())
         return false;
-    if (DataSize < 0 || DataSize > MaxNameDataBytes || !IsCountPlausible(DataSize, 1))
+    if (DataSize < 0 || DataSize > MaxNameDataBytes || !CanHold(DataSize, 1))
     {
         return Fail(QS::Printf("the name table claims %d bytes", DataSize));
     }
@@ -252,7 +248,7 @@ bool FSaveReaderImpl::ReadSectionTable()
     *this << Count;
     if (IsError())
         return false;
-    if (Count == 0 || Count > MaxSections || !IsCountPlausible(Count, SectionEntrySize))
+    if (Count == 0 || Count > MaxSections || !CanHold(Count, SectionEntrySize))
     {
         return Fail(QS::Printf("the section table claims %u sections", unsigned(Count)));
     }
