@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails) and
-# runs every test. Extra arguments go to ctest (for example -R Name).
+# runs every test. Extra arguments go to ctest (for example -R Name). The whole suite (no arguments)
+# also runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per target, 0 to skip).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
 qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(qs_jobs)"
+
+if [ $# -eq 0 ] && [ "${QS_FUZZ_SECONDS:-10}" != "0" ]; then
+  "$QS_ROOT/tools/fuzz.sh" "${QS_FUZZ_SECONDS:-10}"
+fi
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

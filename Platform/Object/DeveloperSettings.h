@@ -1,6 +1,7 @@
 #pragma once
-// Base of project settings classes: each is bound to a configuration file under its class's section and read
-// through its class default object (GetDefault<T>()).
+// UDeveloperSettings: base of the settings classes whose values live in a configuration file and are read
+// into the class default object (declare the file with C.Config(...) and each value with C.ConfigProperty).
+// Settings are read through GetDefault<T>(); nothing writes them at run time.
 #include "Object/Object.h"
 
 class UDeveloperSettings : public UObject

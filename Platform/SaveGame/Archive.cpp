@@ -1,0 +1,171 @@
+#include "SaveGame/Archive.h"
+#include "Object/SoftObjectPtr.h"
+
+#include <cstring>
+
+namespace
+{
+// Longest string a loading archive accepts, whatever the stream claims.
+constexpr int64 MaxStringBytes = 64 * 1024 * 1024;
+} // namespace
+
+void FArchive::SetError(std::string_view Reason)
+{
+    if (bIsError)
+    {
+        return;
+    }
+    bIsError = true;
+    ErrorText = Reason.empty() ? FString("archive error") : FString(Reason);
+    OnError(ErrorText);
+}
+
+int64 FArchive::RemainingBytes() const
+{
+    const int64 Size = TotalSize();
+    const int64 Pos = Tell();
+    if (Size < 0 || Pos < 0)
+    {
+        return std::numeric_limits<int64>::max();
+    }
+    return Size > Pos ? Size - Pos : 0;
+}
+
+bool FArchive::CanHold(int64 Count, int64 MinElementBytes) const
+{
+    return Count >= 0 && (MinElementBytes <= 0 || Count <= RemainingBytes() / MinElementBytes);
+}
+
+bool FArchive::IsCountPlausible(int64 Count, int64 MinElementBytes)
+{
+    if (!CanHold(Count, MinElementBytes))
+    {
+        SetError(QS::Printf("%s: count %lld does not fit in the %lld bytes left", GetArchiveName().c_str(), (long long)Count,
+                            (long long)RemainingBytes()));
+        return false;
+    }
+    return true;
+}
+
+FArchive& FArchive::operator<<(FName& Value)
+{
+    FString Text = IsLoading() ? FString() : Value.ToString();
+    *this << Text;
+    if (IsLoading())
+    {
+        Value = IsError() ? FName() : FName(Text);
+    }
+    return *this;
+}
+
+FArchive& operator<<(FArchive& Ar, bool& Value)
+{
+    uint32 Raw = Value ? 1 : 0;
+    Ar << Raw;
+    if (Ar.IsLoading())
+    {
+        if (Raw > 1)
+        {
+            Ar.SetError(QS::Printf("%s: bool stored as %u", Ar.GetArchiveName().c_str(), Raw));
+            Raw = 0;
+        }
+        Value = Raw != 0;
+    }
+    return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FString& Value)
+{
+    if (Ar.IsSaving())
+    {
+        if (Value.size() >= size_t(std::numeric_limits<int32>::max()))
+        {
+            Ar.SetError("string too long to store");
+            return Ar;
+        }
+        int32 Count = Value.empty() ? 0 : int32(Value.size() + 1);
+        Ar << Count;
+        if (Count > 0)
+        {
+            Ar.Serialize(Value.data(), int64(Value.size()));
+            char Terminator = '\0';
+            Ar.Serialize(&Terminator, 1);
+        }
+        return Ar;
+    }
+    int32 Count = 0;
+    Ar << Count;
+    Value.clear();
+    if (Count == 0 || Ar.IsError())
+    {
+        return Ar;
+    }
+    if (Count > MaxStringBytes || !Ar.IsCountPlausible(Count, 1))
+    {
+        Ar.SetError(QS::Printf("%s: string of %d bytes refused", Ar.GetArchiveName().c_str(), Count));
+        return Ar;
+    }
+    Value.resize(size_t(Count));
+    Ar.Serialize(Value.data(), Count);
+    if (Ar.IsError() || Value.back() != '\0')
+    {
+        Ar.SetError(QS::Printf("%s: string without terminator", Ar.GetArchiveName().c_str()));
+        Value.clear();
+        return Ar;
+    }
+    Value.pop_back();
+    return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FVector& Value)
+{
+    Ar << Value.X << Value.Y << Value.Z;
+    return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FRotator& Value)
+{
+    Ar << Value.Pitch << Value.Yaw << Value.Roll;
+    return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value)
+{
+    FName Package;
+    FName Asset;
+    FString SubPath;
+    if (Ar.IsSaving())
+    {
+        // "/Game/Maps/Town.Town:Sub" is package "/Game/Maps/Town", asset "Town", rest ":Sub".
+        const FString& Path = Value.ToString();
+        const FString PackageText = Value.GetLongPackageName();
+        std::string_view Rest = std::string_view(Path).substr(std::min(PackageText.size(), Path.size()));
+        FString AssetText;
+        if (!Rest.empty() && Rest.front() == '.')
+        {
+            Rest.remove_prefix(1);
+            const size_t End = Rest.find_first_of(".:");
+            AssetText = FString(Rest.substr(0, End));
+            Rest = End == std::string_view::npos ? std::string_view() : Rest.substr(End);
+        }
+        Package = FName(PackageText);
+        Asset = FName(AssetText);
+        SubPath = FString(Rest);
+    }
+    Ar << Package << Asset << SubPath;
+    if (Ar.IsLoading())
+    {
+        if (Ar.IsError() || Package.IsNone())
+        {
+            Value = FSoftObjectPath();
+            return Ar;
+        }
+        FString Path = Package.ToString();
+        if (!Asset.IsNone())
+        {
+            Path += "." + Asset.ToString();
+        }
+        Value = FSoftObjectPath(Path + SubPath);
+    }
+    return Ar;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// FArchive: a stream of bytes that one set of operators both writes and reads.
+//
+// `Ar << Value` writes Value when the archive saves and fills it when the archive loads, so one function
+// serialises a record in both directions. Integers and floats are stored little-endian as they are, bool
+// as a 32-bit 0 or 1, strings as an int32 count (with terminator) and their UTF-8 bytes, containers as an
+// int32 count and their elements.
+//
+// A loading archive never trusts what it reads: a count or length that cannot fit in the bytes left, a
+// bool that is not 0 or 1, or a read past the end sets the error state, and the value read is zero.
+// Once in error, an archive reads zeros and writes nothing; callers check IsError() at the end.
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Core/StringUtils.h"
+
+#include <bit>
+#include <limits>
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+class FSoftObjectPath;
+
+static_assert(std::endian::native == std::endian::little, "archives store the host's bytes as little-endian");
+
+class FArchive
+{
+public:
+    FArchive() = default;
+    virtual ~FArchive() = default;
+    QS_NONCOPYABLE(FArchive)
+
+    virtual FString GetArchiveName() const { return "FArchive"; }
+    // Writes Num bytes from Data (saving) or fills Data with Num bytes (loading).
+    virtual void Serialize(void* Data, int64 Num) = 0;
+    // Names are stored as text unless the archive has a better way.
+    virtual FArchive& operator<<(FName& Value);
+    // Position and size in bytes; INDEX_NONE when the archive does not know.
+    virtual int64 Tell() const { return INDEX_NONE; }
+    virtual int64 TotalSize() const { return INDEX_NONE; }
+    virtual void Seek(int64 Position) {}
+    virtual void Flush() {}
+
+    bool IsLoading() const { return bIsLoading; }
+    bool IsSaving() const { return !bIsLoading; }
+    bool IsError() const { return bIsError; }
+    // Marks the archive as failed; the first reason given is kept (and logged by the save archives).
+    void SetError(std::string_view Reason = {});
+    const FString& GetErrorText() const { return ErrorText; }
+    // Archives that write save games skip what only the editor's packages keep.
+    bool IsSaveGame() const { return bIsSaveGame; }
+    bool IsPersistent() const { return bIsPersistent; }
+
+    // Bytes between the position and the end, or the largest value when the archive does not know.
+    int64 RemainingBytes() const;
+    // Whether Count elements of at least MinElementBytes each can be in the bytes left (never for a
+    // negative Count).
+    bool CanHold(int64 Count, int64 MinElementBytes) const;
+    // For loading counts: CanHold, and the error state when it cannot.
+    bool IsCountPlausible(int64 Count, int64 MinElementBytes);
+
+protected:
+    void SetIsLoading(bool bLoading) { bIsLoading = bLoading; }
+    void SetIsSaveGame(bool bSaveGame) { bIsSaveGame = bSaveGame; }
+    void SetIsPersistent(bool bPersistent) { bIsPersistent = bPersistent; }
+    // Called once when the error state is first set.
+    virtual void OnError(const FString& Reason) {}
+
+private:
+    bool bIsLoading = false;
+    bool bIsError = false;
+    bool bIsSaveGame = false;
+    bool bIsPersistent = true;
+    FString ErrorText;
+};
+
+template <typename T>
+concept CArchivePlainValue = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
+template <CArchivePlainValue T>
+FArchive& operator<<(FArchive& Ar, T& Value)
+{
+    Ar.Serialize(&Value, sizeof(T));
+    return Ar;
+}
+
+template <typename T>
+    requires std::is_enum_v<T>
+FArchive& operator<<(FArchive& Ar, T& Value)
+{
+    auto Raw = static_cast<std::underlying_type_t<T>>(Value);
+    Ar << Raw;
+    Value = static_cast<T>(Raw);
+    return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, bool& Value);
+FArchive& operator<<(FArchive& Ar, FString& Value);
+FArchive& operator<<(FArchive& Ar, FVector& Value);
+FArchive& operator<<(FArchive& Ar, FRotator& Value);
+// The package and asset names as names, then what follows them in the path as a string.
+FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value);
+
+template <typename T>
+FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+{
+    int32 Count = int32(Values.size());
+    Ar << Count;
+    if (Ar.IsLoading())
+    {
+        Values.clear();
+        if (!Ar.IsCountPlausible(Count, 1))
+        {
+            return Ar;
+        }
+        Values.resize(size_t(Count));
+    }
+    for (T& Value : Values)
+    {
+        Ar << Value;
+        if (Ar.IsError())
+        {
+            break;
+        }
+    }
+    return Ar;
+}
+
+namespace QSPrivate
+{
+template <typename MapType>
+FArchive& SerializeMap(FArchive& Ar, MapType& Map)
+{
+    int32 Count = int32(Map.size());
+    Ar << Count;
+    if (Ar.IsLoading())
+    {
+        Map.clear();
+        if (!Ar.IsCountPlausible(Count, 2))
+        {
+            return Ar;
+        }
+        for (int32 I = 0; I < Count && !Ar.IsError(); ++I)
+        {
+            typename MapType::key_type Key{};
+            typename MapType::mapped_type Value{};
+            Ar << Key << Value;
+            if (!Ar.IsError())
+            {
+                Map.insert_or_assign(std::move(Key), std::move(Value));
+            }
+        }
+        return Ar;
+    }
+    for (auto& [Key, Value] : Map)
+    {
+        auto KeyCopy = Key;
+        Ar << KeyCopy << Value;
+    }
+    return Ar;
+}
+} // namespace QSPrivate
+
+template <typename K, typename V, typename C, typename A>
+FArchive& operator<<(FArchive& Ar, std::map<K, V, C, A>& Map)
+{
+    return QSPrivate::SerializeMap(Ar, Map);
+}
+
+template <typename K, typename V, typename H, typename E, typename A>
+FArchive& operator<<(FArchive& Ar, std::unordered_map<K, V, H, E, A>& Map)
+{
+    return QSPrivate::SerializeMap(Ar, Map);
+}

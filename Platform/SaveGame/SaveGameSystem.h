@@ -1,0 +1,105 @@
+#pragma once
+// The platform's save-game storage: per slot a data file, a metadata text and a thumbnail, kept in the
+// user's save directory as "<Dir>/<Slot>.sav", "<Dir>/<Slot>.meta" and "<Dir>/<Slot>.png".
+//
+// Every operation exists synchronously and asynchronously. Asynchronous work runs on a worker task and its
+// completion is delivered on the game thread through FGameThreadQueue, on a later frame, never inside the
+// call. All operations, of both kinds, take effect in the order they were requested: a synchronous call
+// first waits for the asynchronous work requested before it.
+//
+// Slot names come from scripts and menus, so a name that could reach outside the save directory (empty,
+// path separators, "..", control characters, over-long) is refused: the operation fails with a warning.
+// Every file is written beside its target, flushed to disk and renamed over it, so a crash at any moment
+// leaves each file as it was before or as it is after, never half-written.
+//
+// This platform keeps one user's saves: the user index is accepted and does not tell slots apart.
+#include "Core/CoreTypes.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+enum class ESaveFileKind : uint8
+{
+    Data,      // ".sav"
+    Metadata,  // ".meta"
+    Thumbnail, // ".png"
+};
+
+class ISaveGameSystem
+{
+public:
+    using FBytes = std::vector<uint8>;
+    using FSharedBytes = std::shared_ptr<const FBytes>;
+    // Slot name to its metadata text (empty when the slot has none).
+    using FSlotListing = std::map<FString, FString>;
+    using FOnSlotWritten = std::function<void(const FString& SlotName, int32 UserIndex, bool bSuccess)>;
+    using FOnSlotRead = std::function<void(bool bSuccess, FBytes Bytes)>;
+    using FOnSlotsListed = std::function<void(bool bSuccess, FSlotListing Listing)>;
+
+    ISaveGameSystem() = default;
+    virtual ~ISaveGameSystem();
+    QS_NONCOPYABLE(ISaveGameSystem)
+
+    // Whether the name may address a slot; Reason (when given) tells why not.
+    static bool IsValidSlotName(std::string_view SlotName, FString* Reason = nullptr);
+    static const char* GetExtension(ESaveFileKind Kind);
+
+    bool DoesSaveGameExist(std::string_view SlotName, int32 UserIndex);
+    bool SaveGame(std::string_view SlotName, int32 UserIndex, std::span<const uint8> Data);
+    bool LoadGame(std::string_view SlotName, int32 UserIndex, FBytes& OutData);
+    // True when at least one of the slot's files existed and none is left afterwards.
+    bool DeleteGame(std::string_view SlotName, int32 UserIndex);
+    bool SaveMetadata(std::string_view SlotName, int32 UserIndex, std::string_view Text);
+    bool LoadMetadata(std::string_view SlotName, int32 UserIndex, FString& OutText);
+    bool SaveThumbnail(std::string_view SlotName, int32 UserIndex, std::span<const uint8> Png);
+    bool LoadThumbnail(std::string_view SlotName, int32 UserIndex, FBytes& OutPng);
+    // Every slot with a data file, with its metadata text.
+    bool ListSaves(int32 UserIndex, FSlotListing& OutListing);
+
+    // The bytes are shared with the worker until it has written them; the caller must not change them.
+    void SaveGameAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Data, FOnSlotWritten OnDone);
+    void LoadGameAsync(std::string_view SlotName, int32 UserIndex, FOnSlotRead OnDone);
+    void DeleteGameAsync(std::string_view SlotName, int32 UserIndex, FOnSlotWritten OnDone);
+    void SaveThumbnailAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Png, FOnSlotWritten OnDone);
+    void LoadThumbnailAsync(std::string_view SlotName, int32 UserIndex, FOnSlotRead OnDone);
+    void ListSavesAsync(int32 UserIndex, FOnSlotsListed OnDone);
+
+    // Blocks until the asynchronous work requested so far has run and queued its completion.
+    void WaitForAsyncOperations();
+
+protected:
+    // The storage itself. Called one at a time, in request order, on the game thread or a worker; the
+    // slot name is valid. Directory is the save directory at the time of the request.
+    virtual bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) = 0;
+    virtual bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) = 0;
+    virtual bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) = 0;
+    virtual bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) = 0;
+    virtual bool ListSlots(const FString& Directory, FSlotListing& OutListing) = 0;
+    // Where the slots are; FPaths::SaveGameDir() unless a test storage says otherwise.
+    virtual FString GetSaveDirectory() const;
+
+private:
+    bool CheckSlotName(std::string_view SlotName, const char* Operation) const;
+    // Runs Work now, after the asynchronous work requested before it.
+    template <typename F>
+    auto RunInOrder(F&& Work);
+    // Queues Work behind the asynchronous work requested before it.
+    void Enqueue(std::function<void()> Work);
+    void DrainQueue();
+
+    std::mutex QueueMutex;
+    std::condition_variable QueueIdle;
+    std::deque<std::function<void()>> Queue;
+    bool bWorkerActive = false;
+};
+
+// The platform's save-game storage (the save directory on disk), or the one a test installed; never null.
+ISaveGameSystem* GetSaveGameSystem();
+// Tests install their own storage (null restores the platform's); the caller keeps it alive while installed.
+void SetSaveGameSystemOverride(ISaveGameSystem* System);

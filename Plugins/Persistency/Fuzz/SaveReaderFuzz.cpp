@@ -1,0 +1,61 @@
+// Fuzz entry over the save reader: any bytes at all are opened and read the way the save service and the
+// savables read a save. Built as a libFuzzer target by tools/fuzz.sh; the unit tests call it too, over
+// damaged copies of real saves.
+#include "SaveReaderImpl.h"
+#include "SaveWorldInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+void ReadSomeValues(FSaveReaderImpl& Reader)
+{
+    int32 Number = 0;
+    FString Text;
+    FName Name;
+    std::vector<int32> Numbers;
+    Reader << Number << Text << Name << Numbers;
+    Reader.SerializeShortString(Text);
+    FVector Vector;
+    Reader << Vector;
+    Reader.IsBeforeCursorSectionEnd();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
+{
+    FLog::SetConsoleOutput(false); // every refusal logs its reason
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    auto Bytes = std::make_shared<const std::vector<uint8>>(Data, Data + Size);
+    FSaveReaderImpl Reader(Bytes, Scratch);
+    if (!Reader.Open())
+    {
+        return 0;
+    }
+    SaveSection Root(Reader, "Root");
+    FSaveWorldInfo WorldInfo;
+    WorldInfo.Read(Reader);
+    int32 BuildNumber = 0;
+    Reader << BuildNumber;
+    for (const char* Name : {"PersistencySystemImpl", "Values", "Second", "First", "Root", "PSNode"})
+    {
+        SaveSection Section(Reader, Name);
+        if (Section)
+        {
+            ReadSomeValues(Reader);
+            SaveSection Inner(Reader, "Names");
+            ReadSomeValues(Reader);
+        }
+    }
+    ReadSomeValues(Reader);
+    // Unbalanced closing must be refused, not crash.
+    Reader.CloseSection();
+    Reader.CloseSection();
+    return 0;
+}

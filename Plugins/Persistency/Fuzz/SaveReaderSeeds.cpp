@@ -1,0 +1,69 @@
+// Writes a few real saves into a directory: the starting corpus of the save reader's fuzz target.
+//   PersistencySaveReaderFuzzSeeds <corpus directory>
+#include "Core/Log.h"
+#include "SaveGame/Compression.h"
+#include "SaveWorldInfo.h"
+#include "SaveWriterImpl.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
+{
+    std::vector<uint8> Output;
+    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    FSaveWriterImpl Writer(Output, Scratch, Format, Version);
+    Writer.WriteHeader();
+    {
+        SaveSection Root(Writer, "Root");
+        FSaveWorldInfo Info;
+        Info.World = FSoftObjectPath("/Game/Maps/Town.Town");
+        Info.PlayerLocation = FVector(100, 200, 300);
+        for (int32 I = 0; I < Savables; ++I)
+            Info.SavableClassNames.push_back(I == 0 ? FName("PersistencySystemImpl") : FName(std::string_view("Values"), I));
+        Info.Write(Writer);
+        int32 BuildNumber = 271441;
+        Writer << BuildNumber;
+        {
+            SaveSection Savable(Writer, "PersistencySystemImpl");
+            int32 Number = 7;
+            FString Text = "state";
+            FName Name("DoorPS");
+            std::vector<int32> Numbers = {1, 2, 3};
+            Writer << Number << Text << Name << Numbers;
+            SaveSection Inner(Writer, "Names");
+            Writer << Name;
+        }
+        SaveSection Values(Writer, "Values");
+        FString Short = "short";
+        Writer.SerializeShortString(Short);
+    }
+    Writer.WriteTablesAndFooter();
+    return Writer.IsError() ? std::vector<uint8>() : Output;
+}
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    if (Argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus directory>\n", Argv[0]);
+        return 2;
+    }
+    const std::filesystem::path Directory(Argv[1]);
+    std::filesystem::create_directories(Directory);
+    int32 Count = 0;
+    for (FName Format : {FName(), NAME_Zlib, NAME_Gzip, NAME_LZ4})
+    {
+        for (ESaveVersion Version : {ESaveVersion::Initial, ESaveVersion::SavingReducedWorldGridRangeState, ESaveVersion::Current})
+        {
+            const std::vector<uint8> Seed = WriteSeed(Format, Version, 1 + Count % 3);
+            std::ofstream File(Directory / ("seed-" + std::to_string(Count++) + ".sav"), std::ios::binary);
+            File.write(reinterpret_cast<const char*>(Seed.data()), std::streamsize(Seed.size()));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What the save writer and the save reader share: the versions of the save, named sections and short
+// strings. Savables get one of these in Save and Load and test GetSaveVersion() before reading data that a
+// later version added.
+//
+// Sections: every savable's data sits in a section named after it, and sections nest. The writer opens
+// a section wherever it is; the reader finds it by name among the sections of the same level (in any
+// order), and closing a section on the reader moves past whatever of it was not read.
+#include "SaveFileLayout.h"
+#include "SaveGame/Archive.h"
+#include "SaveVersion.h"
+
+class SaveArchiveBase : public FArchive
+{
+public:
+    virtual ESaveVersion GetSaveVersion() const = 0;
+    virtual EGameVersion GetGameVersion() const = 0;
+
+    // Writer: opens a new section inside the innermost open one (false and the error state when the save
+    // has too many). Reader: finds the section among the current level's and moves to its start; false
+    // when there is none (the caller decides whether that is an error).
+    virtual bool OpenSection(FName Name) = 0;
+    // Closes the innermost section; closing when none is open is an error.
+    virtual void CloseSection() = 0;
+
+    // A short string: a uint8 count of characters, then one byte per character (the low 8 bits of its
+    // code, so characters above 255 lose their high byte). The writer refuses more than 255 characters.
+    void SerializeShortString(FString& Value);
+
+protected:
+    explicit SaveArchiveBase(bool bLoading);
+    void OnError(const FString& Reason) override;
+};
+
+// Opens a section for its lifetime: `SaveSection Section(Ar, "WorldInfo"); if (!Section) ...`
+class SaveSection
+{
+public:
+    SaveSection(SaveArchiveBase& InArchive, FName Name) : Archive(InArchive), bOpen(InArchive.OpenSection(Name)) {}
+    ~SaveSection()
+    {
+        if (bOpen)
+        {
+            Archive.CloseSection();
+        }
+    }
+    QS_NONCOPYABLE(SaveSection)
+
+    bool IsOpen() const { return bOpen; }
+    explicit operator bool() const { return bOpen; }
+
+private:
+    SaveArchiveBase& Archive;
+    bool bOpen;
+};

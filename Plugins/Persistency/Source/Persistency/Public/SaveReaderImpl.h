@@ -1,0 +1,122 @@
+#pragma once
+// FSaveReaderImpl: reads a save's payload written by FSaveWriterImpl (layout in SaveFileLayout.h).
+//
+//   FSaveReaderImpl Reader(Bytes, Scratch);
+//   if (Reader.Open()) { SaveSection Root(Reader, "Root"); ... }
+//   if (Reader.IsError()) ... the save is damaged
+//
+// Nothing read from the file is trusted: every size, offset, count and index is checked against the file
+// and the tables before it is used, and a bad one sets the error state (with its reason, logged) instead
+// of reading or writing out of bounds. Only the chunk that holds the position is decompressed, into the
+// caller's scratch buffer.
+#include "SaveArchiveBase.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class FSaveReaderImpl final : public SaveArchiveBase
+{
+public:
+    // Bytes is the whole file, shared with the reader; Scratch (at least SaveFileLayout::ScratchSize bytes)
+    // must outlive it.
+    FSaveReaderImpl(std::shared_ptr<const std::vector<uint8>> Bytes, std::span<uint8> Scratch);
+    QS_NONCOPYABLE(FSaveReaderImpl)
+
+    // Reads the header, the footer with its chunk table, the name table and the section table, and moves
+    // to the start of the body. False (and the error state) when any of them is damaged, or the save is
+    // from a newer build.
+    bool Open();
+    bool IsOpen() const { return bOpened; }
+
+    FString GetArchiveName() const override { return "FSaveReaderImpl"; }
+    ESaveVersion GetSaveVersion() const override { return SaveVersion; }
+    EGameVersion GetGameVersion() const override { return GameVersion; }
+    bool OpenSection(FName Name) override;
+    void CloseSection() override;
+    void Serialize(void* Data, int64 Num) override;
+    FArchive& operator<<(FName& Value) override;
+    using FArchive::operator<<;
+    int64 Tell() const override { return Position; }
+    // The size of the logical stream.
+    int64 TotalSize() const override { return LogicalSize; }
+    void Seek(int64 InPosition) override;
+
+    // Whether the position lies before the end of the section that the innermost level's cursor is on
+    // (the section last opened or closed at that level); false when there is none.
+    bool IsBeforeCursorSectionEnd() const;
+
+    // The compression format named in the header (None when stored as is).
+    FName GetCompressionFormat() const { return Format; }
+    int32 GetHeaderSize() const { return HeaderSize; }
+    int32 GetNumChunks() const { return int32(Chunks.size()); }
+    int32 GetNumNames() const { return int32(Names.size()); }
+    int32 GetNumSections() const { return int32(Sections.size()); }
+
+private:
+    struct FChunk
+    {
+        int32 CompressedSize = 0;
+        int32 UncompressedSize = 0;
+        int64 LogicalStart = 0;
+        int64 PhysicalStart = 0; // of its "CHNK"
+    };
+    struct FNameEntry
+    {
+        FString Text;              // as stored; a "_12" ending is split off as the name's number
+        std::optional<FName> Name; // made on first read, so a hostile table interns nothing unread
+    };
+    struct FSectionEntry
+    {
+        uint16 NameIndex = 0;
+        uint16 NameNumber = 0;
+        int16 NextSibling = -1;
+        int16 FirstChild = -1;
+        int32 Start = 0;
+        int32 Size = 0;
+    };
+    struct FLevel
+    {
+        int32 FirstChild = -1; // first entry of the level's chain
+        int32 Cursor = -1;     // entry last opened or closed at this level
+    };
+
+    bool ReadHeader();
+    bool ReadFooter();
+    bool ReadNameTable();
+    bool ReadSectionTable();
+    bool ExpectMagic(const char (&Magic)[4], const char* What);
+    // Makes the window hold the position; false (error set) when nothing holds it.
+    bool FillWindow();
+    bool Fail(const FString& Reason);
+    const FName& NameAt(uint16 Index);
+    bool SectionNameMatches(const FSectionEntry& Entry, FName Name) const;
+
+    std::shared_ptr<const std::vector<uint8>> Bytes;
+    std::span<uint8> Scratch;
+    bool bOpened = false;
+
+    // What the window shows: logical [WindowStart, WindowStart + WindowSize) at WindowData.
+    const uint8* WindowData = nullptr;
+    int64 WindowStart = 0;
+    int64 WindowSize = 0;
+    int64 Position = 0;
+    int64 LogicalSize = 0;
+
+    int32 HeaderSize = 0;
+    ESaveVersion SaveVersion = ESaveVersion::Invalid;
+    EGameVersion GameVersion = EGameVersion::Invalid;
+    SaveFileLayout::EFormatByte FormatByte = SaveFileLayout::EFormatByte::None;
+    FName Format;
+    int32 NameTableOffset = -1;
+    int32 SectionTableOffset = -1;
+    int32 FooterOffset = -1;
+    int32 CompressedSize = -1;
+
+    std::vector<FChunk> Chunks;
+    std::vector<FNameEntry> Names; // index 1 is Names[0]
+    std::vector<FSectionEntry> Sections;
+    std::vector<FLevel> Levels;
+};
