@@ -101,25 +101,14 @@ UClass* QSPrivate::ResolveSoftClass(const FSoftObjectPath& Path, bool bLoad)
     {
         return UClass::FindClass(Text);
     }
-    // Content classes are registered under their asset path's last name ("BP_Thing_C").
-    for (UClass* Class : UClass::GetAllClasses())
+    if (UClass* Class = FindContentClass(Text))
     {
-        if (!Class->HasAnyClassFlags(EClassFlags::Native) && QS::EqualsIgnoreCase(Class->GetPathName(), Text))
-        {
-            return Class;
-        }
+        return Class;
     }
     if (!bLoad)
     {
         return nullptr;
     }
     FSoftObjectLoader::Load(Path);
-    for (UClass* Class : UClass::GetAllClasses())
-    {
-        if (!Class->HasAnyClassFlags(EClassFlags::Native) && QS::EqualsIgnoreCase(Class->GetPathName(), Text))
-        {
-            return Class;
-        }
-    }
-    return nullptr;
+    return FindContentClass(Text);
 }
