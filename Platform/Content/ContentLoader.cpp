@@ -181,18 +181,7 @@ UClass* FContentLoader::ResolveClass(std::string_view NameOrPath)
     {
         return UClass::FindClass(Text);
     }
-    const FSoftObjectPath Path(Text);
-    if (UClass* Class = QSPrivate::ResolveSoftClass(Path, true))
-    {
-        return Class;
-    }
-    // The package path of a content class stands for its class.
-    const FString AssetName = Path.GetAssetName();
-    if (QS::EndsWith(AssetName, "_C"))
-    {
-        return nullptr;
-    }
-    return QSPrivate::ResolveSoftClass(FSoftObjectPath(Path.GetLongPackageName() + "." + AssetName + "_C"), true);
+    return QSPrivate::ResolveSoftClass(FSoftObjectPath(Text), true);
 }
 
 UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)

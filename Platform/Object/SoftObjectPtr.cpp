@@ -101,7 +101,13 @@ UClass* QSPrivate::ResolveSoftClass(const FSoftObjectPath& Path, bool bLoad)
     {
         return UClass::FindClass(Text);
     }
-    if (UClass* Class = FindContentClass(Text))
+    // A content class is named by its class path ("/Game/BP/BP_X.BP_X_C") or by its document ("/Game/BP/BP_X").
+    FString ClassText = Text;
+    if (!QS::EndsWith(Path.GetAssetName(), "_C"))
+    {
+        ClassText = Path.GetLongPackageName() + "." + Path.GetAssetName() + "_C";
+    }
+    if (UClass* Class = FindContentClass(ClassText))
     {
         return Class;
     }
@@ -109,6 +115,6 @@ UClass* QSPrivate::ResolveSoftClass(const FSoftObjectPath& Path, bool bLoad)
     {
         return nullptr;
     }
-    FSoftObjectLoader::Load(Path);
-    return FindContentClass(Text);
+    FSoftObjectLoader::Load(FSoftObjectPath(ClassText));
+    return FindContentClass(ClassText);
 }

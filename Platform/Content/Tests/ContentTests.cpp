@@ -148,6 +148,8 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     EXPECT_EQ(Mode->GetSuperClass(), UTestModeBase::StaticClass());
     EXPECT_EQ(UClass::FindClass("BP_Mode_C"), Mode);
     EXPECT_EQ(UClass::FindClass("/Game/Blueprints/BP_Mode.BP_Mode_C"), Mode);
+    EXPECT_EQ(TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Blueprints/BP_Mode")).Get(), Mode);
+    EXPECT_EQ(TSoftClassPtr<UTestDataAsset>(FSoftObjectPath("/Game/Blueprints/BP_Mode")).Get(), nullptr);
     auto* Blueprint = Load<UBlueprint>("/Game/Blueprints/BP_Mode");
     ASSERT_NE(Blueprint, nullptr);
     EXPECT_EQ(Blueprint->GeneratedClass, Mode);
