@@ -65,7 +65,8 @@ FString DescribeParseError(const FString& Text)
     return Finder.Message.empty() ? FString("not valid JSON") : Finder.Message;
 }
 
-const FContentLoader::FDocumentImporter* FindImporter(const UClass* Class)
+// A copy: an importer may register another while it runs.
+FContentLoader::FDocumentImporter FindImporter(const UClass* Class)
 {
     for (const UClass* Current = Class; Current; Current = Current->GetSuperClass())
     {
@@ -73,11 +74,11 @@ const FContentLoader::FDocumentImporter* FindImporter(const UClass* Class)
         {
             if (ImporterClass == Current)
             {
-                return &Importer;
+                return Importer;
             }
         }
     }
-    return nullptr;
+    return FContentLoader::FDocumentImporter();
 }
 
 // Packages loaded inside another document's import join it; the outermost load calls PostLoad on every
@@ -227,10 +228,8 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
         FLoadFrame Frame = std::move(S.Frames.back());
         S.Frames.pop_back();
         FinishLoaded(Frame.Loaded);
-        if (!Class)
-            QS_LOG(LogContent, Error, "%s: unknown class %s", File.c_str(), ClassIt->get<std::string>().c_str());
-        else
-            QS_LOG(LogContent, Error, "%s: class %s cannot have instances", File.c_str(), Class->GetName().c_str());
+        const FString Problem = Class ? "class " + Class->GetName() + " cannot have instances" : "unknown class " + ClassIt->get<std::string>();
+        QS_LOG(LogContent, Error, "%s: %s", File.c_str(), Problem.c_str());
         return nullptr;
     }
 
@@ -248,8 +247,8 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
     bool bImported = false;
     if (Asset)
     {
-        const FDocumentImporter* Importer = FindImporter(Class);
-        bImported = Importer ? (*Importer)(Asset, Document, Context) : ImportDocumentProperties(Asset, Document, Context);
+        const FDocumentImporter Importer = FindImporter(Class);
+        bImported = Importer ? Importer(Asset, Document, Context) : ImportDocumentProperties(Asset, Document, Context);
     }
     else
     {
