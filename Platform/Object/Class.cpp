@@ -12,6 +12,7 @@ struct FTypeRegistry
     std::mutex Mutex;
     std::vector<UClass*> Classes;
     std::unordered_map<FName, UClass*> ClassesByName;
+    std::unordered_map<FString, UClass*> ContentClassesByPath; // lower-case path
     std::vector<UScriptStruct*> Structs;
     std::unordered_map<FName, UScriptStruct*> StructsByName;
 };
@@ -51,6 +52,37 @@ void QSPrivate::RegisterClassDescriptor(UClass* Class)
     std::lock_guard Lock(R.Mutex);
     R.Classes.push_back(Class);
     R.ClassesByName.emplace(Class->GetFName(), Class);
+    if (!Class->HasAnyClassFlags(EClassFlags::Native))
+    {
+        R.ContentClassesByPath.emplace(QS::ToLower(Class->GetPathName()), Class);
+    }
+}
+
+void QSPrivate::UnregisterContentClass(UClass* Class)
+{
+    if (!Class || Class->HasAnyClassFlags(EClassFlags::Native))
+    {
+        return;
+    }
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    std::erase(R.Classes, Class);
+    if (auto It = R.ClassesByName.find(Class->GetFName()); It != R.ClassesByName.end() && It->second == Class)
+    {
+        R.ClassesByName.erase(It);
+    }
+    if (auto It = R.ContentClassesByPath.find(QS::ToLower(Class->GetPathName())); It != R.ContentClassesByPath.end() && It->second == Class)
+    {
+        R.ContentClassesByPath.erase(It);
+    }
+}
+
+UClass* QSPrivate::FindContentClass(std::string_view Path)
+{
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    const auto It = R.ContentClassesByPath.find(QS::ToLower(Path));
+    return It == R.ContentClassesByPath.end() ? nullptr : It->second;
 }
 
 void QSPrivate::RegisterStructDescriptor(UScriptStruct* Struct)

@@ -173,6 +173,10 @@ private:
 namespace QSPrivate
 {
 void RegisterClassDescriptor(UClass* Class);
+// Takes a content class out of every lookup (its document failed to load); the descriptor stays allocated.
+void UnregisterContentClass(UClass* Class);
+// The class made from content under this path ("/Game/BP/BP_X.BP_X_C", case ignored), or null.
+UClass* FindContentClass(std::string_view Path);
 void RegisterStructDescriptor(UScriptStruct* Struct);
 // "UQSGameInstance" -> "QSGameInstance": the engine prefix is not part of the type's name.
 FName StripTypePrefix(const char* TypeName);

@@ -68,6 +68,8 @@ public:
     virtual UWorld* GetWorld() const;
     // After construction and the copy of class defaults.
     virtual void PostInitProperties() {}
+    // After the object and everything it owns were loaded from content (documents, maps).
+    virtual void PostLoad() {}
     // First step of destruction, while every object of the collection still exists.
     virtual void BeginDestroy() {}
     // Reads the class's configured properties from its configuration section.

@@ -323,10 +323,15 @@ public:
         }
         if (Json.is_object())
         {
+            // Members that are present must be texts (reading another type would throw).
+            for (const auto& [Member, Item] : Json.items())
+                if (!Item.is_string())
+                    return Fail(Context, "FText: " + Member + " must be a text", Item.dump());
+            auto Member = [&Json](const char* Name) { const auto It = Json.find(Name); return It == Json.end() ? FString() : It->get<std::string>(); };
             if (Json.contains("Table"))
-                Out = FText::FromStringTable(FName(Json.value("Table", "")), Json.value("Key", ""));
+                Out = FText::FromStringTable(FName(Member("Table")), Member("Key"));
             else
-                Out = FText::AsLocalizable(Json.value("Namespace", ""), Json.value("Key", ""), Json.value("Source", ""));
+                Out = FText::AsLocalizable(Member("Namespace"), Member("Key"), Member("Source"));
             return true;
         }
         return FPropertyType::ImportJson(Json, Value, Context);

@@ -6,7 +6,8 @@
 // Value types are made from C++ types: numbers, bool, enumerations declared with QS_ENUM, FString,
 // FName, FText, reflected structures (QS_STRUCT), object pointers (a path, or an inline object with
 // "Class"), UClass* and TSubclassOf, soft and weak references, std::vector, std::map, std::unordered_map
-// and std::set of those. Other leaf types specialise TPropertyTypeTraits (text import and export).
+// and std::set of those. Other leaf types specialise TPropertyTypeTraits (text import and export), as
+// FInstancedStruct (Object/InstancedStruct.h) does.
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"

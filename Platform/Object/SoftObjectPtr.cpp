@@ -101,25 +101,20 @@ UClass* QSPrivate::ResolveSoftClass(const FSoftObjectPath& Path, bool bLoad)
     {
         return UClass::FindClass(Text);
     }
-    // Content classes are registered under their asset path's last name ("BP_Thing_C").
-    for (UClass* Class : UClass::GetAllClasses())
+    // A content class is named by its class path ("/Game/BP/BP_X.BP_X_C") or by its document ("/Game/BP/BP_X").
+    FString ClassText = Text;
+    if (!QS::EndsWith(Path.GetAssetName(), "_C"))
     {
-        if (!Class->HasAnyClassFlags(EClassFlags::Native) && QS::EqualsIgnoreCase(Class->GetPathName(), Text))
-        {
-            return Class;
-        }
+        ClassText = Path.GetLongPackageName() + "." + Path.GetAssetName() + "_C";
+    }
+    if (UClass* Class = FindContentClass(ClassText))
+    {
+        return Class;
     }
     if (!bLoad)
     {
         return nullptr;
     }
-    FSoftObjectLoader::Load(Path);
-    for (UClass* Class : UClass::GetAllClasses())
-    {
-        if (!Class->HasAnyClassFlags(EClassFlags::Native) && QS::EqualsIgnoreCase(Class->GetPathName(), Text))
-        {
-            return Class;
-        }
-    }
-    return nullptr;
+    FSoftObjectLoader::Load(FSoftObjectPath(ClassText));
+    return FindContentClass(ClassText);
 }

@@ -1,0 +1,289 @@
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Content/ContentLog.h"
+#include "Core/Paths.h"
+#include "Core/StringUtils.h"
+#include "Object/Object.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+QS_DEFINE_LOG_CATEGORY(LogContent, Log);
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr std::string_view GameMount = "/Game/";
+constexpr std::string_view DocumentExtension = ".json";
+
+FString Key(std::string_view PackageName) { return QS::ToLower(QS::TrimView(PackageName)); }
+} // namespace
+
+struct FAssetRegistry::FEntry
+{
+    FString File;
+    FAssetData Data;
+    bool bDescribed = false;
+};
+
+// --- FAssetData -------------------------------------------------------------------------------------------------
+
+FString FAssetData::GetObjectPathString() const
+{
+    return IsValid() ? PackageName.ToString() + "." + AssetName.ToString() : FString();
+}
+
+bool FAssetData::IsAssetLoaded() const { return IsValid() && FindObjectByPath(GetObjectPathString()) != nullptr; }
+
+UObject* FAssetData::GetAsset() const { return IsValid() ? FContentLoader::LoadObject(ToSoftObjectPath()) : nullptr; }
+
+UClass* FAssetData::GetClass() const
+{
+    if (AssetClass.empty())
+    {
+        return nullptr;
+    }
+    return FContentLoader::ResolveClass(AssetClass);
+}
+
+bool FAssetData::GetTagValue(std::string_view Tag, FString& OutValue) const
+{
+    for (const auto& [Name, Value] : Tags)
+    {
+        if (QS::EqualsIgnoreCase(Name, Tag))
+        {
+            OutValue = Value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- FAssetRegistry ---------------------------------------------------------------------------------------------
+
+FAssetRegistry::FAssetRegistry() = default;
+FAssetRegistry::~FAssetRegistry() = default;
+
+FAssetRegistry& FAssetRegistry::Get()
+{
+    static FAssetRegistry* Instance = new FAssetRegistry;
+    return *Instance;
+}
+
+void FAssetRegistry::SetContentRoot(std::string_view Directory)
+{
+    RootOverride = FString(Directory);
+    bScanned = false;
+}
+
+FString FAssetRegistry::GetContentRoot() const { return RootOverride ? *RootOverride : FPaths::ProjectContentDir(); }
+
+void FAssetRegistry::Rescan() { bScanned = false; }
+
+void FAssetRegistry::EnsureScanned()
+{
+    const FString Root = GetContentRoot();
+    if (bScanned && Root == ScannedRoot)
+    {
+        return;
+    }
+    bScanned = true;
+    ScannedRoot = Root;
+    Entries.clear();
+    std::error_code Ec;
+    fs::recursive_directory_iterator It(fs::path(Root), fs::directory_options::skip_permission_denied, Ec);
+    if (Ec)
+    {
+        QS_LOG(LogContent, Warning, "Asset registry: cannot read the content directory %s: %s", Root.c_str(), Ec.message().c_str());
+        return;
+    }
+    for (const fs::recursive_directory_iterator End; It != End; It.increment(Ec))
+    {
+        if (Ec)
+        {
+            QS_LOG(LogContent, Warning, "Asset registry: %s: %s", Root.c_str(), Ec.message().c_str());
+            break;
+        }
+        const fs::path& File = It->path();
+        if (!It->is_regular_file(Ec) || File.extension() != DocumentExtension)
+        {
+            continue;
+        }
+        FString Relative = fs::relative(File, fs::path(Root), Ec).replace_extension().generic_string();
+        if (Ec || Relative.empty() || QS::StartsWith(Relative, ".."))
+        {
+            continue;
+        }
+        const FString PackageName = FString(GameMount) + Relative;
+        auto Entry = std::make_unique<FEntry>();
+        Entry->File = File.string();
+        const size_t Slash = PackageName.rfind('/');
+        Entry->Data.PackageName = FName(PackageName);
+        Entry->Data.PackagePath = FName(PackageName.substr(0, Slash));
+        Entry->Data.AssetName = FName(PackageName.substr(Slash + 1));
+        const FString EntryKey = Key(PackageName);
+        if (Entries.contains(EntryKey))
+        {
+            QS_LOG(LogContent, Warning, "Asset registry: %s and %s name the same package; the first is used", Entries[EntryKey]->File.c_str(),
+                   Entry->File.c_str());
+            continue;
+        }
+        Entries.emplace(EntryKey, std::move(Entry));
+    }
+}
+
+FAssetRegistry::FEntry* FAssetRegistry::FindEntry(std::string_view PackageName)
+{
+    EnsureScanned();
+    const auto It = Entries.find(Key(PackageName));
+    return It == Entries.end() ? nullptr : It->second.get();
+}
+
+const FAssetData& FAssetRegistry::Describe(FEntry& Entry)
+{
+    if (Entry.bDescribed)
+    {
+        return Entry.Data;
+    }
+    Entry.bDescribed = true;
+    FString Text;
+    if (!FFileHelper::LoadFileToString(Text, Entry.File))
+    {
+        return Entry.Data;
+    }
+    const FJson Document = FJson::parse(Text, nullptr, false);
+    if (!Document.is_object())
+    {
+        return Entry.Data;
+    }
+    for (const auto& [Member, Value] : Document.items())
+    {
+        if (Member == "Class")
+        {
+            if (Value.is_string())
+            {
+                Entry.Data.AssetClass = Value.get<std::string>();
+            }
+        }
+        else if (Value.is_string())
+        {
+            Entry.Data.Tags[Member] = Value.get<std::string>();
+        }
+        else if (Value.is_number() || Value.is_boolean())
+        {
+            Entry.Data.Tags[Member] = Value.dump();
+        }
+    }
+    return Entry.Data;
+}
+
+FString FAssetRegistry::GetFilename(std::string_view PackageName)
+{
+    const FEntry* Entry = FindEntry(PackageName);
+    return Entry ? Entry->File : FString();
+}
+
+FName FAssetRegistry::FindPackageName(std::string_view PackageName)
+{
+    const FEntry* Entry = FindEntry(PackageName);
+    return Entry ? Entry->Data.PackageName : NAME_None;
+}
+
+bool FAssetRegistry::DoesAssetExist(const FSoftObjectPath& Path) { return GetAssetByObjectPath(Path).IsValid(); }
+
+FAssetData FAssetRegistry::GetAssetByObjectPath(const FSoftObjectPath& Path)
+{
+    FEntry* Entry = FindEntry(Path.GetLongPackageName());
+    if (!Entry)
+    {
+        return FAssetData();
+    }
+    const FString Asset = Path.GetAssetName();
+    const FString Own = Entry->Data.AssetName.ToString();
+    if (QS::EqualsIgnoreCase(Asset, Own) || QS::EqualsIgnoreCase(Asset, Own + "_C"))
+    {
+        return Describe(*Entry);
+    }
+    return FAssetData();
+}
+
+std::vector<FAssetData> FAssetRegistry::GetAssetsByPath(std::string_view PackagePath, bool bRecursive)
+{
+    FARFilter Filter;
+    Filter.PackagePaths.emplace_back(PackagePath);
+    Filter.bRecursivePaths = bRecursive;
+    return GetAssets(Filter);
+}
+
+std::vector<FAssetData> FAssetRegistry::GetAssetsByClass(const UClass* Class, bool bSearchSubClasses)
+{
+    if (!Class)
+    {
+        return {};
+    }
+    FARFilter Filter;
+    Filter.Classes.push_back(Class);
+    Filter.bRecursiveClasses = bSearchSubClasses;
+    return GetAssets(Filter);
+}
+
+std::vector<FAssetData> FAssetRegistry::GetAllAssets() { return GetAssets(FARFilter()); }
+
+std::vector<FAssetData> FAssetRegistry::GetAssets(const FARFilter& Filter)
+{
+    EnsureScanned();
+    std::vector<FString> Prefixes;
+    for (const FString& Path : Filter.PackagePaths)
+    {
+        FString Prefix = Key(Path);
+        while (!Prefix.empty() && Prefix.back() == '/')
+        {
+            Prefix.pop_back();
+        }
+        Prefixes.push_back(Prefix + '/');
+    }
+    auto InPaths = [&](const FString& EntryKey) {
+        return Prefixes.empty() || std::any_of(Prefixes.begin(), Prefixes.end(), [&](const FString& Prefix) {
+                   return QS::StartsWith(EntryKey, Prefix, false) && (Filter.bRecursivePaths || EntryKey.find('/', Prefix.size()) == FString::npos);
+               });
+    };
+    std::vector<FEntry*> Candidates;
+    for (auto& [EntryKey, Entry] : Entries)
+    {
+        if (InPaths(EntryKey))
+        {
+            Candidates.push_back(Entry.get());
+        }
+    }
+    std::vector<FAssetData> Result;
+    for (FEntry* Entry : Candidates)
+    {
+        const FAssetData& Data = Describe(*Entry);
+        if (!Filter.Classes.empty())
+        {
+            const UClass* AssetClass = Data.GetClass();
+            const bool bClassMatches = AssetClass && std::any_of(Filter.Classes.begin(), Filter.Classes.end(), [&](const UClass* Wanted) {
+                                           return Filter.bRecursiveClasses ? AssetClass->IsChildOf(Wanted) : AssetClass == Wanted;
+                                       });
+            if (!bClassMatches)
+            {
+                continue;
+            }
+        }
+        if (!Filter.TagsAndValues.empty())
+        {
+            const bool bTagMatches = std::any_of(Filter.TagsAndValues.begin(), Filter.TagsAndValues.end(), [&](const auto& Wanted) {
+                FString Value;
+                return Data.GetTagValue(Wanted.first, Value) && (!Wanted.second || QS::EqualsIgnoreCase(Value, *Wanted.second));
+            });
+            if (!bTagMatches)
+            {
+                continue;
+            }
+        }
+        Result.push_back(Data);
+    }
+    return Result;
+}

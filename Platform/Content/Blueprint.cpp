@@ -1,0 +1,84 @@
+#include "Content/Blueprint.h"
+#include "Content/ContentLoader.h"
+#include "Object/ClassRegistration.h"
+
+#include <nlohmann/json.hpp>
+
+QS_IMPLEMENT_CLASS(UBlueprint, "Engine")
+
+void UBlueprint::BeginDestroy()
+{
+    // The class goes with its document's package: loading the document again makes it anew, with
+    // defaults that refer to the assets loaded then.
+    QSPrivate::UnregisterContentClass(GeneratedClass);
+    UObject::BeginDestroy();
+}
+
+namespace
+{
+bool Fail(FPropertyImportContext& Context, FString Error)
+{
+    Context.Error = std::move(Error);
+    return false;
+}
+
+bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportContext& Context)
+{
+    auto* Blueprint = static_cast<UBlueprint*>(Asset);
+    for (const auto& [Member, Value] : Document.items())
+    {
+        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults")
+        {
+            return Fail(Context, "a content class has no member " + Member + " (its properties go in \"Defaults\")");
+        }
+    }
+    const auto ParentIt = Document.find("ParentClass");
+    if (ParentIt == Document.end() || !ParentIt->is_string())
+    {
+        return Fail(Context, "a content class names its \"ParentClass\"");
+    }
+    UClass* Parent = FContentLoader::ResolveClass(ParentIt->get<std::string>());
+    if (!Parent)
+    {
+        return Fail(Context, "unknown parent class " + ParentIt->get<std::string>());
+    }
+    if (Parent->HasAnyClassFlags(EClassFlags::Interface) || !Parent->GetFactory())
+    {
+        return Fail(Context, "parent class " + Parent->GetName() + " cannot have instances");
+    }
+    const auto DefaultsIt = Document.find("Defaults");
+    if (DefaultsIt != Document.end() && !DefaultsIt->is_object())
+    {
+        return Fail(Context, "\"Defaults\" is an object of property values");
+    }
+
+    const FString Name = Asset->GetName() + "_C";
+    const FString Path = Asset->GetOuter()->GetName() + "." + Name;
+    // The parent's defaults (configuration included) exist before the new class copies them.
+    Parent->GetDefaultObject();
+    QSPrivate::UnregisterContentClass(QSPrivate::FindContentClass(Path));
+    UClass* Class = UClass::CreateContentClass(Parent, FName(Name), Path);
+    UObject* Defaults = Class ? Class->GetDefaultObject() : nullptr;
+    if (!Defaults)
+    {
+        QSPrivate::UnregisterContentClass(Class);
+        return Fail(Context, "cannot make the defaults of " + Name);
+    }
+    if (DefaultsIt != Document.end())
+    {
+        FPropertyImportContext DefaultsContext;
+        DefaultsContext.Outer = Defaults;
+        if (!ImportPropertiesFromJson(Class, Defaults, *DefaultsIt, DefaultsContext))
+        {
+            QSPrivate::UnregisterContentClass(Class);
+            return Fail(Context, "Defaults: " + DefaultsContext.Error);
+        }
+    }
+    FContentLoader::PostLoadObjects(Defaults);
+    Blueprint->GeneratedClass = Class;
+    Blueprint->ParentClass = Parent;
+    return true;
+}
+
+[[maybe_unused]] const bool GImporterRegistered = (FContentLoader::RegisterDocumentImporter(UBlueprint::StaticClass(), &ImportBlueprint), true);
+} // namespace

@@ -1,0 +1,165 @@
+#include "Content/Curves.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+// Members in this order, so that a key can be written [Time, Value].
+QS_IMPLEMENT_STRUCT(FRichCurveKey, "Engine", [](auto& S) {
+    S.Property("Time", &FRichCurveKey::Time);
+    S.Property("Value", &FRichCurveKey::Value);
+    S.Property("InterpMode", &FRichCurveKey::InterpMode);
+    S.Property("ArriveTangent", &FRichCurveKey::ArriveTangent);
+    S.Property("LeaveTangent", &FRichCurveKey::LeaveTangent);
+})
+
+QS_IMPLEMENT_CLASS(UCurveBase, "Engine", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UCurveFloat, "Engine", [](auto& C) { C.Property("FloatCurve", &UCurveFloat::FloatCurve); })
+
+QS_IMPLEMENT_STRUCT(FRuntimeFloatCurve, "Engine", [](auto& S) {
+    S.Property("EditorCurveData", &FRuntimeFloatCurve::EditorCurveData);
+    S.Property("ExternalCurve", &FRuntimeFloatCurve::ExternalCurve);
+})
+
+// --- FRichCurve -------------------------------------------------------------------------------------------------
+
+int32 FRichCurve::AddKey(float Time, float Value, ERichCurveInterpMode InterpMode)
+{
+    const auto It = std::upper_bound(Keys.begin(), Keys.end(), Time, [](float T, const FRichCurveKey& Key) { return T < Key.Time; });
+    FRichCurveKey Key;
+    Key.Time = Time;
+    Key.Value = Value;
+    Key.InterpMode = InterpMode;
+    return int32(Keys.insert(It, Key) - Keys.begin());
+}
+
+void FRichCurve::SortKeys()
+{
+    std::stable_sort(Keys.begin(), Keys.end(), [](const FRichCurveKey& A, const FRichCurveKey& B) { return A.Time < B.Time; });
+}
+
+void FRichCurve::GetTimeRange(float& MinTime, float& MaxTime) const
+{
+    MinTime = Keys.empty() ? 0.0f : Keys.front().Time;
+    MaxTime = Keys.empty() ? 0.0f : Keys.back().Time;
+}
+
+float FRichCurve::Eval(float Time, float DefaultValue) const
+{
+    if (Keys.empty())
+    {
+        return DefaultValue;
+    }
+    if (Time <= Keys.front().Time)
+    {
+        return Keys.front().Value;
+    }
+    if (Time >= Keys.back().Time)
+    {
+        return Keys.back().Value;
+    }
+    // The segment [Keys[I], Keys[I + 1]) holding Time.
+    const auto Next = std::upper_bound(Keys.begin(), Keys.end(), Time, [](float T, const FRichCurveKey& Key) { return T < Key.Time; });
+    const FRichCurveKey& B = *Next;
+    const FRichCurveKey& A = *(Next - 1);
+    const float Span = B.Time - A.Time;
+    if (Span <= 0.0f)
+    {
+        return B.Value;
+    }
+    const float S = (Time - A.Time) / Span;
+    switch (A.InterpMode)
+    {
+    case ERichCurveInterpMode::RCIM_Constant:
+    case ERichCurveInterpMode::RCIM_None:
+        return A.Value;
+    case ERichCurveInterpMode::RCIM_Cubic:
+    {
+        // Hermite segment through both values with the leaving and arriving slopes.
+        const float S2 = S * S;
+        const float S3 = S2 * S;
+        return (2.0f * S3 - 3.0f * S2 + 1.0f) * A.Value + (S3 - 2.0f * S2 + S) * Span * A.LeaveTangent + (-2.0f * S3 + 3.0f * S2) * B.Value +
+               (S3 - S2) * Span * B.ArriveTangent;
+    }
+    case ERichCurveInterpMode::RCIM_Linear:
+    default:
+        return A.Value + (B.Value - A.Value) * S;
+    }
+}
+
+// --- property type ----------------------------------------------------------------------------------------------
+
+bool TPropertyTypeTraits<FRichCurve>::ImportJson(const FJson& Json, FRichCurve& Value, FPropertyImportContext& Context)
+{
+    const FJson* Keys = &Json;
+    if (Json.is_object())
+    {
+        for (const auto& [Member, Item] : Json.items())
+        {
+            if (Member != "Keys")
+            {
+                Context.Error = "FRichCurve: no member " + Member;
+                return false;
+            }
+        }
+        const auto It = Json.find("Keys");
+        if (It == Json.end())
+        {
+            Value.Keys.clear();
+            return true;
+        }
+        Keys = &*It;
+    }
+    FRichCurve Imported;
+    if (!PropertyTypeOf<std::vector<FRichCurveKey>>().ImportJson(*Keys, &Imported.Keys, Context))
+    {
+        Context.Error = "FRichCurve: " + Context.Error;
+        return false;
+    }
+    Imported.SortKeys();
+    Value = std::move(Imported);
+    return true;
+}
+
+void TPropertyTypeTraits<FRichCurve>::ExportJson(FJson& Out, const FRichCurve& Value)
+{
+    FJson Keys;
+    PropertyTypeOf<std::vector<FRichCurveKey>>().ExportJson(Keys, &Value.Keys);
+    Out = FJson{{"Keys", std::move(Keys)}};
+}
+
+// Text form: "(Keys=((Time=0,Value=1),(Time=1,Value=2)))".
+bool TPropertyTypeTraits<FRichCurve>::ImportText(std::string_view Text, FRichCurve& Value, FPropertyImportContext& Context)
+{
+    std::string_view Body = Text;
+    if (!QSPropertyText::StripParens(Body))
+    {
+        Context.Error = "FRichCurve is written in brackets: " + FString(Text);
+        return false;
+    }
+    FRichCurve Imported;
+    if (!Body.empty())
+    {
+        const size_t Eq = Body.find('=');
+        if (Eq == std::string_view::npos || !QS::EqualsIgnoreCase(QS::TrimView(Body.substr(0, Eq)), "Keys"))
+        {
+            Context.Error = "FRichCurve: expected Keys=(...): " + FString(Text);
+            return false;
+        }
+        if (!PropertyTypeOf<std::vector<FRichCurveKey>>().ImportText(QS::TrimView(Body.substr(Eq + 1)), &Imported.Keys, Context))
+        {
+            return false;
+        }
+    }
+    Imported.SortKeys();
+    Value = std::move(Imported);
+    return true;
+}
+
+void TPropertyTypeTraits<FRichCurve>::ExportText(FString& Out, const FRichCurve& Value)
+{
+    Out += "(Keys=";
+    PropertyTypeOf<std::vector<FRichCurveKey>>().ExportText(Out, &Value.Keys);
+    Out += ")";
+}

@@ -1,0 +1,527 @@
+#include "ContentTestTypes.h"
+#include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
+#include "Content/Blueprint.h"
+#include "Content/ContentLoader.h"
+#include "Content/StringTable.h"
+#include "Core/Tasks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+class ContentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Platform/Content/Tests/Content");
+        FGameThreadQueue::Drain();
+    }
+    void TearDown() override
+    {
+        FGameThreadQueue::Drain();
+        DestroyAllObjects();
+    }
+
+    template <typename T = UObject>
+    static T* Load(const char* Path)
+    {
+        return FContentLoader::LoadObject<T>(FSoftObjectPath(Path));
+    }
+};
+
+FString Lines(const FLogCapture& Capture)
+{
+    FString Text;
+    for (const FLogLine& Line : Capture.GetLines())
+        Text += Line.Message + "\n";
+    return Text;
+}
+} // namespace
+
+TEST_F(ContentTest, ADocumentLoadsOnceIntoAPackageHoldingItsAsset)
+{
+    auto* Good = Load<UTestDataAsset>("/Game/Data/DA_Good");
+    ASSERT_NE(Good, nullptr);
+    EXPECT_EQ(Good->GetPathName(), "/Game/Data/DA_Good.DA_Good");
+    EXPECT_TRUE(Good->GetOuter()->IsA<UPackage>());
+    EXPECT_EQ(Good->Power, 5);
+    EXPECT_EQ(Good->ItemID, FName("Sword"));
+    ASSERT_NE(Good->HardRef, nullptr);
+    EXPECT_EQ(Good->HardRef->GetPathName(), "/Game/Data/DA_Hard.DA_Hard");
+    EXPECT_EQ(Good->HardRef->Power, 9);
+    EXPECT_EQ(Good->PostLoadCount, 1);
+
+    // Any spelling of the path answers the same object, without importing the document again.
+    EXPECT_EQ(Load("/Game/Data/DA_Good.DA_Good"), Good);
+    EXPECT_EQ(Load("/game/data/da_good"), Good);
+    EXPECT_EQ(FContentLoader::LoadPackage("/Game/Data/DA_Good"), Good->GetOuter());
+    EXPECT_EQ(Good->PostLoadCount, 1);
+
+    // Hard references may form a cycle; every asset of the load is complete before any PostLoad.
+    auto* LoopA = Load<UTestDataAsset>("/Game/Data/DA_LoopA");
+    ASSERT_NE(LoopA, nullptr);
+    ASSERT_NE(LoopA->HardRef, nullptr);
+    EXPECT_EQ(LoopA->HardRef->Power, 2);
+    EXPECT_EQ(LoopA->HardRef->HardRef, LoopA);
+    EXPECT_EQ(LoopA->PostLoadCount, 1);
+    EXPECT_EQ(LoopA->HardRef->PostLoadCount, 1);
+}
+
+TEST_F(ContentTest, BrokenDocumentsAreReportedAndLeaveNothingBehind)
+{
+    struct FCase
+    {
+        const char* Path;
+        const char* Problem;
+    };
+    const FCase Cases[] = {
+        {"/Game/Broken/DA_Missing", "no such asset"},
+        {"/Game/Broken/DA_NotJson", "not JSON"},
+        {"/Game/Broken/DA_NotAnObject", "a document is a JSON object"},
+        {"/Game/Broken/DA_NoClass", "names no \"Class\""},
+        {"/Game/Broken/DA_UnknownClass", "unknown class NoSuchClass"},
+        {"/Game/Broken/DA_AbstractClass", "cannot have instances"},
+        {"/Game/Broken/DA_BadProperty", "TestDataAsset.Power: not a int32"},
+        {"/Game/Broken/DA_UnknownProperty", "no property Nope"},
+        {"/Game/Broken/DA_BadText", "Key must be a text"},
+        {"/Game/Broken/DA_UnknownStruct", "unknown structure NoSuchStruct"},
+        {"/Game/Broken/DA_BrokenReference", "object not found"},
+        {"/Game/Broken/DA_CycleBroken", "TestDataAsset.Power"},
+        {"/Game/Broken/BP_BadDefaults", "Defaults: BP_BadDefaults_C.MaxPlayers"},
+        {"/Game/Broken/BP_UnknownParent", "unknown parent class"},
+        {"/Game/Broken/BP_SelfParent", "a cycle of content classes"},
+        {"/Game/Broken/DT_DuplicateRow", "is listed twice"},
+        {"/Game/Broken/DT_UnknownRowStruct", "unknown row structure NoSuchRow"},
+        {"/Game/Broken/DT_UnnamedRow", "\"RowName\""},
+        {"/Game/Broken/ST_BadEntry", "entry Key is not a text"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(Load(Case.Path), nullptr) << Case.Path;
+        const FString AssetName = FSoftObjectPath(Case.Path).GetAssetName();
+        EXPECT_TRUE(Capture.Contains(Case.Problem)) << Case.Path << " logged:\n" << Lines(Capture);
+        EXPECT_TRUE(Capture.Contains(AssetName)) << Case.Path << " logged:\n" << Lines(Capture);
+        EXPECT_EQ(FindObjectByPath(Case.Path), nullptr) << Case.Path;
+        EXPECT_EQ(StaticFindObject(UPackage::StaticClass(), nullptr, FName(Case.Path)), nullptr) << Case.Path;
+    }
+    // What loaded for a broken document goes with it: it may refer back to the broken asset.
+    EXPECT_EQ(FindObjectByPath("/Game/Broken/DA_CycleBack.DA_CycleBack"), nullptr);
+    // A failed content class is not findable either.
+    EXPECT_EQ(UClass::FindClass("BP_BadDefaults_C"), nullptr);
+    EXPECT_EQ(TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Broken/BP_BadDefaults.BP_BadDefaults_C")).Get(), nullptr);
+    // The documents that loaded while a broken one failed stay usable.
+    EXPECT_NE(Load("/Game/Data/DA_Hard"), nullptr);
+}
+
+TEST_F(ContentTest, SoftReferencesLoadWhatTheyNameOnDemand)
+{
+    auto* Good = Load<UTestDataAsset>("/Game/Data/DA_Good");
+    ASSERT_NE(Good, nullptr);
+    EXPECT_TRUE(Good->Next.IsPending());
+    EXPECT_EQ(FindObjectByPath("/Game/Data/DA_Soft.DA_Soft"), nullptr);
+
+    UTestDataAsset* Soft = Good->Next.LoadSynchronous();
+    ASSERT_NE(Soft, nullptr);
+    EXPECT_EQ(Soft->Power, 7);
+    EXPECT_EQ(Good->Next.Get(), Soft);
+    EXPECT_EQ(FSoftObjectPath("/Game/Data/DA_Soft").TryLoad(), Soft);
+
+    FLogCapture Capture;
+    EXPECT_EQ(TSoftObjectPtr<UTestDataAsset>(FSoftObjectPath("/Game/Data/DA_Nowhere")).LoadSynchronous(), nullptr);
+    EXPECT_TRUE(Capture.Contains("DA_Nowhere"));
+    // A reference of another type does not answer the object.
+    EXPECT_EQ(TSoftObjectPtr<UCurveFloat>(FSoftObjectPath("/Game/Data/DA_Soft")).LoadSynchronous(), nullptr);
+}
+
+TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirDefaults)
+{
+    const TSoftClassPtr<UTestModeBase> ModeRef(FSoftObjectPath("/Game/Blueprints/BP_Mode.BP_Mode_C"));
+    UClass* Mode = ModeRef.LoadSynchronous();
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_EQ(Mode->GetName(), "BP_Mode_C");
+    EXPECT_EQ(Mode->GetPathName(), "/Game/Blueprints/BP_Mode.BP_Mode_C");
+    EXPECT_EQ(Mode->GetSuperClass(), UTestModeBase::StaticClass());
+    EXPECT_EQ(UClass::FindClass("BP_Mode_C"), Mode);
+    EXPECT_EQ(UClass::FindClass("/Game/Blueprints/BP_Mode.BP_Mode_C"), Mode);
+    EXPECT_EQ(TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Blueprints/BP_Mode")).Get(), Mode);
+    EXPECT_EQ(TSoftClassPtr<UTestDataAsset>(FSoftObjectPath("/Game/Blueprints/BP_Mode")).Get(), nullptr);
+    auto* Blueprint = Load<UBlueprint>("/Game/Blueprints/BP_Mode");
+    ASSERT_NE(Blueprint, nullptr);
+    EXPECT_EQ(Blueprint->GeneratedClass, Mode);
+
+    auto* Instance = NewObject<UTestModeBase>(nullptr, Mode);
+    ASSERT_NE(Instance, nullptr);
+    EXPECT_EQ(Instance->MaxPlayers, 4);
+    EXPECT_EQ(Instance->Title, "native");
+    ASSERT_NE(Instance->Settings, nullptr);
+    EXPECT_EQ(Instance->Settings->Power, 9);
+
+    // A content class of a content class, named by its package path, starts from its parent's defaults.
+    UClass* Child = FContentLoader::ResolveClass("/Game/Blueprints/BP_ModeChild");
+    ASSERT_NE(Child, nullptr);
+    EXPECT_TRUE(Child->IsChildOf(Mode));
+    auto* ChildInstance = NewObject<UTestModeBase>(nullptr, Child);
+    EXPECT_EQ(ChildInstance->MaxPlayers, 4);
+    EXPECT_EQ(ChildInstance->Title, "child");
+
+    // A document's class may be a content class; class properties resolve content classes.
+    auto* FromClass = Load<UTestDataAsset>("/Game/Data/DA_FromContentClass");
+    ASSERT_NE(FromClass, nullptr);
+    EXPECT_EQ(FromClass->GetClass()->GetName(), "BP_Data_C");
+    EXPECT_EQ(FromClass->Power, 11);
+    EXPECT_EQ(FromClass->ItemID, FName("FromContentClass"));
+    EXPECT_EQ(Load<UTestDataAsset>("/Game/Data/DA_Good")->SoftClass.LoadSynchronous(), Mode);
+
+    // The class goes with its package; loading the document again makes it anew, referring to the assets loaded now.
+    DestroyAllObjects();
+    EXPECT_EQ(ModeRef.Get(), nullptr);
+    UClass* Reloaded = ModeRef.LoadSynchronous();
+    ASSERT_NE(Reloaded, nullptr);
+    EXPECT_EQ(UClass::FindClass("BP_Mode_C"), Reloaded);
+    auto* Again = NewObject<UTestModeBase>(nullptr, Reloaded);
+    ASSERT_NE(Again->Settings, nullptr);
+    EXPECT_EQ(Again->Settings, FindObjectByPath("/Game/Data/DA_Hard.DA_Hard"));
+}
+
+TEST_F(ContentTest, DataTablesFindRowsByNameAndKeepTheirOrder)
+{
+    auto* Table = Load<UDataTable>("/Game/Data/DT_Rewards");
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->GetRowStruct(), FTestReward::StaticStruct());
+    EXPECT_THAT(Table->GetRowNames(), testing::ElementsAre(FName("Wolf"), FName("Bear"), FName("Boar")));
+
+    const FTestReward* Wolf = Table->FindRow<FTestReward>("Wolf", "Test");
+    ASSERT_NE(Wolf, nullptr);
+    EXPECT_EQ(Wolf->XP, 10);
+    EXPECT_FLOAT_EQ(Wolf->Multiplier.GetRichCurveConst()->Eval(5.0f), 1.5f);
+    const FTestReward* Bear = Table->FindRow<FTestReward>("bear", "Test");
+    ASSERT_NE(Bear, nullptr);
+    ASSERT_NE(Bear->Multiplier.ExternalCurve, nullptr);
+    EXPECT_FLOAT_EQ(Bear->Multiplier.GetRichCurveConst()->Eval(0.5f), 5.0f);
+    EXPECT_EQ(Table->FindRow<FTableRowBase>("Boar", "Test"), static_cast<const FTableRowBase*>(Table->FindRow<FTestReward>("Boar", "Test")));
+
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(Table->FindRow<FTestReward>("Dragon", "RewardLookup"), nullptr);
+        EXPECT_TRUE(Capture.Contains("RewardLookup")) << Lines(Capture);
+        EXPECT_TRUE(Capture.Contains("Dragon"));
+    }
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(Table->FindRow<FTestReward>("Dragon", "Quiet", false), nullptr);
+        EXPECT_EQ(Table->FindRow<FTestOtherRow>("Wolf", "WrongType"), nullptr);
+        EXPECT_EQ(Capture.Count("Quiet"), 0);
+        EXPECT_TRUE(Capture.Contains("not TestOtherRow")) << Lines(Capture);
+    }
+
+    std::vector<FTestReward*> All;
+    Table->GetAllRows("Test", All);
+    ASSERT_EQ(All.size(), 3u);
+    EXPECT_EQ(All[2]->XP, 25);
+    std::vector<FString> Visited;
+    Table->ForeachRow<FTestReward>("Test", [&](const FName& Name, const FTestReward& Row) { Visited.push_back(Name.ToString() + "=" + std::to_string(Row.XP)); });
+    EXPECT_THAT(Visited, testing::ElementsAre("Wolf=10", "Bear=40", "Boar=25"));
+
+    // Handles: the document's handle loads its table; tables made at run time hold copies of their rows.
+    auto* Good = Load<UTestDataAsset>("/Game/Data/DA_Good");
+    EXPECT_EQ(Good->Reward.DataTable, Table);
+    EXPECT_EQ(Good->Reward.GetRow<FTestReward>("Test"), Wolf);
+    EXPECT_TRUE(FDataTableRowHandle().IsNull());
+    EXPECT_EQ(FDataTableRowHandle().GetRow<FTestReward>("Test"), nullptr);
+
+    auto* Made = NewObject<UDataTable>();
+    Made->SetRowStruct(FTestReward::StaticStruct());
+    FTestReward Row;
+    Row.XP = 3;
+    EXPECT_TRUE(Made->AddRow("B", Row));
+    Row.XP = 4;
+    EXPECT_TRUE(Made->AddRow("A", Row));
+    Row.XP = 5;
+    EXPECT_TRUE(Made->AddRow("B", Row));
+    EXPECT_THAT(Made->GetRowNames(), testing::ElementsAre(FName("B"), FName("A")));
+    EXPECT_EQ(Made->FindRow<FTestReward>("B", "Test")->XP, 5);
+    FLogCapture Capture;
+    EXPECT_FALSE(Made->AddRow("C", FTestOtherRow()));
+}
+
+TEST(Curves, EvaluateLinearConstantAndCubicSegmentsAndHoldBeyondTheirKeys)
+{
+    FRichCurve Linear;
+    Linear.AddKey(2.0f, 20.0f);
+    Linear.AddKey(0.0f, 0.0f);
+    FRichCurve Steps;
+    Steps.AddKey(0.0f, 1.0f, ERichCurveInterpMode::RCIM_Constant);
+    Steps.AddKey(1.0f, 5.0f);
+    FRichCurve Smooth;
+    Smooth.AddKey(0.0f, 0.0f, ERichCurveInterpMode::RCIM_Cubic);
+    Smooth.AddKey(1.0f, 1.0f);
+    FRichCurve Sloped = Smooth;
+    Sloped.Keys[0].LeaveTangent = 1.0f;
+    Sloped.Keys[1].ArriveTangent = 1.0f;
+
+    struct FCase
+    {
+        const FRichCurve* Curve;
+        float Time;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {&Linear, -1.0f, 0.0f}, {&Linear, 0.5f, 5.0f},    {&Linear, 2.0f, 20.0f},  {&Linear, 9.0f, 20.0f},
+        {&Steps, 0.99f, 1.0f},  {&Steps, 1.0f, 5.0f},     {&Smooth, 0.5f, 0.5f},   {&Smooth, 0.25f, 0.15625f},
+        {&Sloped, 0.25f, 0.25f}, // tangents equal to the chord's slope make the cubic a straight line
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_NEAR(Case.Curve->Eval(Case.Time), Case.Expected, 1e-5f) << "t=" << Case.Time;
+    }
+    EXPECT_FLOAT_EQ(FRichCurve().Eval(3.0f, 7.0f), 7.0f);
+    float Min = -1.0f, Max = -1.0f;
+    Linear.GetTimeRange(Min, Max);
+    EXPECT_EQ(Min, 0.0f);
+    EXPECT_EQ(Max, 2.0f);
+}
+
+TEST_F(ContentTest, CurveDocumentsSortTheirKeysAndRuntimeCurvesPreferTheirAsset)
+{
+    auto* Curve = Load<UCurveFloat>("/Game/Data/C_Rising");
+    ASSERT_NE(Curve, nullptr);
+    ASSERT_EQ(Curve->FloatCurve.GetNumKeys(), 2);
+    EXPECT_EQ(Curve->FloatCurve.Keys[0].Time, 0.0f);
+    EXPECT_FLOAT_EQ(Curve->GetFloatValue(0.25f), 2.5f);
+
+    FRuntimeFloatCurve Runtime;
+    Runtime.EditorCurveData.AddKey(0.0f, 100.0f);
+    EXPECT_FLOAT_EQ(Runtime.GetRichCurveConst()->Eval(0.25f), 100.0f);
+    Runtime.ExternalCurve = Curve;
+    EXPECT_FLOAT_EQ(Runtime.GetRichCurveConst()->Eval(0.25f), 2.5f);
+
+    // The curve's JSON form reads back to the same keys.
+    FJson Json;
+    PropertyTypeOf<FRichCurve>().ExportJson(Json, &Curve->FloatCurve);
+    FRichCurve Copy;
+    FPropertyImportContext Context;
+    ASSERT_TRUE(PropertyTypeOf<FRichCurve>().ImportJson(Json, &Copy, Context)) << Context.Error;
+    EXPECT_EQ(Copy, Curve->FloatCurve);
+}
+
+TEST_F(ContentTest, StringTablesResolveTextsByIdWhileTheyAreLoaded)
+{
+    const FText ByPath = FText::FromStringTable("/Game/Text/ST_Test.ST_Test", "Hello");
+    const FText ById = FText::FromStringTable("Interaction", "DoorLocked");
+    EXPECT_EQ(ByPath.ToString(), "Hello"); // not loaded yet: the key shows
+    auto* Test = Load<UStringTable>("/Game/Text/ST_Test");
+    auto* Named = Load<UStringTable>("/Game/Text/ST_Named");
+    ASSERT_NE(Test, nullptr);
+    ASSERT_NE(Named, nullptr);
+
+    EXPECT_EQ(ByPath.ToString(), "Hello, world");
+    EXPECT_EQ(FText::FromStringTable("/Game/Text/ST_Test", "Bye").ToString(), "Goodbye");
+    EXPECT_EQ(ById.ToString(), "The door is locked.");
+    EXPECT_EQ(FText::FromStringTable("Interaction", "NoSuchKey").ToString(), "NoSuchKey");
+    EXPECT_EQ(FStringTableRegistry::FindStringTable("Interaction"), Named);
+    EXPECT_EQ(Test->GetNamespace(), "Test");
+    std::vector<FString> Keys;
+    Test->EnumerateKeysAndSourceStrings([&](const FString& Key, const FString&) {
+        Keys.push_back(Key);
+        return true;
+    });
+    EXPECT_THAT(Keys, testing::ElementsAre("Bye", "Hello"));
+    // Texts in documents refer to tables the same way.
+    EXPECT_EQ(Load<UTestDataAsset>("/Game/Data/DA_Good")->Title.ToString(), "Hello, world");
+
+    DestroyAllObjects();
+    EXPECT_EQ(FStringTableRegistry::FindStringTable("Interaction"), nullptr);
+    EXPECT_EQ(ById.ToString(), "DoorLocked");
+}
+
+TEST_F(ContentTest, InstancedStructuresInDocumentsHoldTheirOwnKinds)
+{
+    auto* Good = Load<UTestDataAsset>("/Game/Data/DA_Good");
+    ASSERT_NE(Good, nullptr);
+    ASSERT_EQ(Good->Nodes.size(), 3u);
+    ASSERT_EQ(Good->Nodes[0].GetScriptStruct(), FTestLabelNode::StaticStruct());
+    EXPECT_EQ(Good->Nodes[0].Get<FTestNode>().GetKind(), 2);
+    EXPECT_EQ(Good->Nodes[0].Get<FTestNode>().Weight, 3);
+    EXPECT_EQ(Good->Nodes[0].Get<FTestLabelNode>().Label, "first");
+    EXPECT_EQ(Good->Nodes[1].GetScriptStruct(), FTestNode::StaticStruct());
+    EXPECT_EQ(Good->Nodes[1].GetPtr<FTestLabelNode>(), nullptr);
+    EXPECT_FALSE(Good->Nodes[2].IsValid());
+
+    const FProperty* Nodes = UTestDataAsset::StaticClass()->FindPropertyByName("Nodes");
+    FJson Json;
+    Nodes->GetType().ExportJson(Json, Nodes->ContainerPtrToValuePtr(Good));
+    std::vector<FInstancedStruct> Copy;
+    FPropertyImportContext Context;
+    ASSERT_TRUE(Nodes->GetType().ImportJson(Json, &Copy, Context)) << Context.Error;
+    EXPECT_EQ(Copy, Good->Nodes);
+}
+
+TEST_F(ContentTest, AsynchronousLoadsCompleteOnlyOnALaterDrainOfTheGameThreadQueue)
+{
+    FStreamableManager Streamable;
+    int32 Completions = 0;
+    auto Handle = Streamable.RequestAsyncLoad({FSoftObjectPath("/Game/Data/DA_Soft"), FSoftObjectPath("/Game/Data/DA_Hard")}, [&] { ++Completions; });
+    ASSERT_NE(Handle, nullptr);
+    EXPECT_TRUE(Handle->IsLoadingInProgress());
+    EXPECT_FALSE(Handle->HasLoadCompleted());
+    EXPECT_EQ(Handle->GetLoadedAsset(), nullptr);
+    EXPECT_EQ(FindObjectByPath("/Game/Data/DA_Soft.DA_Soft"), nullptr);
+    EXPECT_EQ(Completions, 0);
+
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 1);
+    EXPECT_TRUE(Handle->HasLoadCompleted());
+    EXPECT_FALSE(Handle->IsLoadingInProgress());
+    ASSERT_NE(Handle->GetLoadedAsset(), nullptr);
+    EXPECT_EQ(Handle->GetLoadedAsset()->GetPathName(), "/Game/Data/DA_Soft.DA_Soft");
+    std::vector<UObject*> Loaded;
+    Handle->GetLoadedAssets(Loaded);
+    EXPECT_EQ(Loaded.size(), 2u);
+
+    // A request made inside a completion waits for the next drain; the caller need not keep the handle.
+    std::shared_ptr<FStreamableHandle> Inner;
+    Streamable.RequestAsyncLoad(FSoftObjectPath("/Game/Data/DT_Rewards"), [&] {
+        Inner = Streamable.RequestAsyncLoad(FSoftObjectPath("/Game/Data/C_Rising"), [&] { ++Completions; });
+    });
+    FGameThreadQueue::Drain();
+    ASSERT_NE(Inner, nullptr);
+    EXPECT_FALSE(Inner->HasLoadCompleted());
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 2);
+
+    // A cancelled load reports the cancel at once and never completes; a missing asset completes empty.
+    int32 Cancels = 0;
+    auto Cancelled = Streamable.RequestAsyncLoad(FSoftObjectPath("/Game/Data/DA_Good"), [&] { ++Completions; });
+    Cancelled->BindCancelDelegate(FStreamableDelegate::CreateLambda([&] { ++Cancels; }));
+    Cancelled->CancelHandle();
+    EXPECT_EQ(Cancels, 1);
+    EXPECT_FALSE(Cancelled->IsActive());
+    FLogCapture Capture;
+    auto Missing = Streamable.RequestAsyncLoad(FSoftObjectPath("/Game/Data/DA_Nowhere"), [&] { ++Completions; });
+    EXPECT_EQ(Capture.Count("DA_Nowhere"), 0);
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 3);
+    EXPECT_EQ(Cancels, 1);
+    EXPECT_FALSE(Cancelled->HasLoadCompleted());
+    EXPECT_EQ(FindObjectByPath("/Game/Data/DA_Good.DA_Good"), nullptr);
+    EXPECT_TRUE(Missing->HasLoadCompleted());
+    EXPECT_EQ(Missing->GetLoadedAsset(), nullptr);
+    EXPECT_TRUE(Capture.Contains("DA_Nowhere"));
+}
+
+TEST_F(ContentTest, TheAssetRegistryListsAssetsByPathClassAndTag)
+{
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    auto Names = [](const std::vector<FAssetData>& Assets) {
+        std::vector<FString> Result;
+        for (const FAssetData& Asset : Assets)
+            Result.push_back(Asset.PackageName.ToString());
+        return Result;
+    };
+    EXPECT_THAT(Names(Registry.GetAssetsByPath("/Game/Items", false)), testing::ElementsAre("/Game/Items/DA_Apple", "/Game/Items/DA_Bread"));
+    EXPECT_THAT(Names(Registry.GetAssetsByPath("/Game/Items/", true)),
+                testing::ElementsAre("/Game/Items/DA_Apple", "/Game/Items/DA_Bread", "/Game/Items/Sub/BP_ItemMode", "/Game/Items/Sub/DA_Unnamed"));
+    EXPECT_TRUE(Registry.GetAssetsByPath("/Game/Item", true).empty());
+
+    FARFilter Filter;
+    Filter.PackagePaths = {"/Game/Items", "/Game/Data"};
+    Filter.bRecursivePaths = true;
+    Filter.Classes = {UTestDataAsset::StaticClass()};
+    EXPECT_THAT(Names(Registry.GetAssets(Filter)), testing::ElementsAre("/Game/Data/DA_Good", "/Game/Data/DA_Hard", "/Game/Data/DA_LoopA", "/Game/Data/DA_LoopB", "/Game/Data/DA_Soft",
+                                                                        "/Game/Items/DA_Apple", "/Game/Items/DA_Bread", "/Game/Items/Sub/DA_Unnamed"));
+    Filter.bRecursiveClasses = true;
+    EXPECT_THAT(Names(Registry.GetAssets(Filter)), testing::Contains("/Game/Data/DA_FromContentClass"));
+
+    FARFilter Blueprints;
+    Blueprints.Classes = {UBlueprint::StaticClass()};
+    Blueprints.TagsAndValues = {{"ParentClass", FString("/Game/Blueprints/BP_Mode.BP_Mode_C")}};
+    EXPECT_THAT(Names(Registry.GetAssets(Blueprints)), testing::ElementsAre("/Game/Blueprints/BP_ModeChild"));
+
+    const FAssetData Apple = Registry.GetAssetByObjectPath(FSoftObjectPath("/Game/Items/DA_Apple"));
+    ASSERT_TRUE(Apple.IsValid());
+    EXPECT_EQ(Apple.AssetName, FName("DA_Apple"));
+    EXPECT_EQ(Apple.PackagePath, FName("/Game/Items"));
+    EXPECT_EQ(Apple.GetClass(), UTestDataAsset::StaticClass());
+    FString ItemId;
+    EXPECT_TRUE(Apple.GetTagValue("itemid", ItemId));
+    EXPECT_EQ(ItemId, "Apple");
+    EXPECT_FALSE(Apple.IsAssetLoaded());
+    EXPECT_NE(Apple.GetAsset(), nullptr);
+    EXPECT_TRUE(Apple.IsAssetLoaded());
+
+    EXPECT_TRUE(Registry.DoesAssetExist(FSoftObjectPath("/Game/Blueprints/BP_Mode.BP_Mode_C")));
+    EXPECT_TRUE(Registry.DoesAssetExist(FSoftObjectPath("/game/items/da_apple")));
+    EXPECT_FALSE(Registry.DoesAssetExist(FSoftObjectPath("/Game/Items/DA_Apple.Other")));
+    EXPECT_FALSE(Registry.DoesAssetExist(FSoftObjectPath("/Game/Items/DA_Cheese")));
+}
+
+TEST_F(ContentTest, TheAssetManagerListsAndLoadsPrimaryAssetsByType)
+{
+    UAssetManagerSettings* Settings = GetMutableDefault<UAssetManagerSettings>();
+    FPrimaryAssetTypeInfo Items;
+    Items.PrimaryAssetType = "QS_TestItem";
+    Items.AssetBaseClass = TSoftClassPtr<UObject>(UTestDataAsset::StaticClass());
+    Items.Directories = {FDirectoryPath{"/Game/Items"}};
+    FPrimaryAssetTypeInfo Modes;
+    Modes.PrimaryAssetType = "QS_TestMode";
+    Modes.AssetBaseClass = TSoftClassPtr<UObject>(UTestModeBase::StaticClass());
+    Modes.bHasBlueprintClasses = true;
+    Settings->PrimaryAssetTypesToScan = {Items, Modes};
+    UAssetManager& Manager = UAssetManager::Get();
+    EXPECT_EQ(UAssetManager::GetIfInitialized(), &Manager);
+    Manager.RescanPrimaryAssets();
+
+    std::vector<FPrimaryAssetId> Ids;
+    ASSERT_TRUE(Manager.GetPrimaryAssetIdList("QS_TestItem", Ids));
+    // Items name themselves; an asset without its own id takes its type's name from its class.
+    EXPECT_THAT(Ids, testing::ElementsAre(FPrimaryAssetId("QS_TestItem", "Apple"), FPrimaryAssetId("QS_TestItem", "Bread")));
+    Ids.clear();
+    ASSERT_TRUE(Manager.GetPrimaryAssetIdList("TestDataAsset", Ids));
+    EXPECT_THAT(Ids, testing::ElementsAre(FPrimaryAssetId("TestDataAsset", "DA_Unnamed")));
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(FPrimaryAssetId("QS_TestItem", "Bread")).ToString(), "/Game/Items/DA_Bread.DA_Bread");
+    EXPECT_EQ(Manager.GetPrimaryAssetIdForPath(FSoftObjectPath("/Game/Items/DA_Apple")), FPrimaryAssetId("QS_TestItem", "Apple"));
+    EXPECT_FALSE(Manager.GetPrimaryAssetIdList("QS_Nothing", Ids));
+
+    // Content classes are primary assets named after their documents.
+    const FPrimaryAssetId ModeId("QS_TestMode", "BP_Mode");
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(ModeId).ToString(), "/Game/Blueprints/BP_Mode.BP_Mode_C");
+    EXPECT_EQ(Manager.GetPrimaryAssetObjectClass(ModeId), UClass::FindClass("BP_Mode_C"));
+
+    int32 Completions = 0;
+    auto Handle = Manager.LoadPrimaryAssetsWithType("QS_TestItem", {}, FStreamableDelegate::CreateLambda([&] { ++Completions; }));
+    EXPECT_EQ(Completions, 0);
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 1);
+    auto* Bread = Manager.GetPrimaryAssetObject<UTestDataAsset>(FPrimaryAssetId("QS_TestItem", "Bread"));
+    ASSERT_NE(Bread, nullptr);
+    EXPECT_EQ(Bread->Power, 3);
+
+    // An unknown id still completes, with nothing loaded.
+    FLogCapture Capture;
+    auto Unknown = Manager.LoadPrimaryAsset(FPrimaryAssetId("QS_TestItem", "Cheese"));
+    FGameThreadQueue::Drain();
+    EXPECT_TRUE(Unknown->HasLoadCompleted());
+    EXPECT_EQ(Unknown->GetLoadedAsset(), nullptr);
+    EXPECT_TRUE(Capture.Contains("Cheese"));
+    Settings->PrimaryAssetTypesToScan.clear();
+}
+
+TEST(PrimaryAssetId, ReadsAndWritesTheTypeColonNameForm)
+{
+    const FPrimaryAssetId Id = FPrimaryAssetId::FromString("QS_ItemAsset:Sword_01");
+    EXPECT_EQ(Id.PrimaryAssetType.GetName(), FName("QS_ItemAsset"));
+    EXPECT_EQ(Id.PrimaryAssetName, FName("Sword_01"));
+    EXPECT_EQ(Id.ToString(), "QS_ItemAsset:Sword_01");
+    EXPECT_FALSE(FPrimaryAssetId::FromString("NoColon").IsValid());
+    EXPECT_FALSE(FPrimaryAssetId::FromString(":Name").IsValid());
+    FPrimaryAssetId Imported;
+    FPropertyImportContext Context;
+    EXPECT_TRUE(PropertyTypeOf<FPrimaryAssetId>().ImportText("\"QS_TraitAsset:Skill\"", &Imported, Context));
+    EXPECT_EQ(Imported, FPrimaryAssetId("QS_TraitAsset", "Skill"));
+    EXPECT_FALSE(PropertyTypeOf<FPrimaryAssetId>().ImportText("Skill", &Imported, Context));
+}

@@ -1,0 +1,165 @@
+#include "Object/InstancedStruct.h"
+#include "Core/StringUtils.h"
+
+#include <new>
+#include <nlohmann/json.hpp>
+
+void* FInstancedStruct::Allocate(const UScriptStruct* InStruct)
+{
+    const UScriptStruct::FOps& Ops = InStruct->GetOps();
+    return ::operator new(Ops.Size, std::align_val_t(Ops.Alignment));
+}
+
+void FInstancedStruct::Free(const UScriptStruct* InStruct, void* InMemory)
+{
+    InStruct->DestroyStruct(InMemory);
+    ::operator delete(InMemory, std::align_val_t(InStruct->GetOps().Alignment));
+}
+
+FInstancedStruct& FInstancedStruct::operator=(const FInstancedStruct& Other)
+{
+    if (this == &Other)
+    {
+        return *this;
+    }
+    if (Struct && Struct == Other.Struct)
+    {
+        Struct->CopyScriptStruct(Memory, Other.Memory);
+        return *this;
+    }
+    InitializeAs(Other.Struct, Other.Memory);
+    return *this;
+}
+
+FInstancedStruct& FInstancedStruct::operator=(FInstancedStruct&& Other) noexcept
+{
+    if (this != &Other)
+    {
+        Reset();
+        Struct = std::exchange(Other.Struct, nullptr);
+        Memory = std::exchange(Other.Memory, nullptr);
+    }
+    return *this;
+}
+
+void FInstancedStruct::InitializeAs(const UScriptStruct* InStruct, const void* Source)
+{
+    // Source may live inside the current value: copy it before the old value goes.
+    void* Storage = nullptr;
+    if (InStruct)
+    {
+        Storage = Allocate(InStruct);
+        InStruct->InitializeStruct(Storage);
+        if (Source)
+        {
+            InStruct->CopyScriptStruct(Storage, Source);
+        }
+    }
+    Reset();
+    Struct = InStruct;
+    Memory = Storage;
+}
+
+void FInstancedStruct::Reset()
+{
+    if (Struct)
+    {
+        Free(Struct, Memory);
+    }
+    Struct = nullptr;
+    Memory = nullptr;
+}
+
+bool FInstancedStruct::operator==(const FInstancedStruct& Other) const
+{
+    if (Struct != Other.Struct)
+    {
+        return false;
+    }
+    return !Struct || Memory == Other.Memory || Struct->CompareScriptStruct(Memory, Other.Memory);
+}
+
+// --- property type ----------------------------------------------------------------------------------------------
+
+bool TPropertyTypeTraits<FInstancedStruct>::ImportJson(const FJson& Json, FInstancedStruct& Value, FPropertyImportContext& Context)
+{
+    if (Json.is_null() || (Json.is_string() && (Json.get_ref<const std::string&>().empty() || QS::EqualsIgnoreCase(Json.get_ref<const std::string&>(), "None"))))
+    {
+        Value.Reset();
+        return true;
+    }
+    if (!Json.is_object())
+    {
+        Context.Error = "FInstancedStruct: expected an object with \"Struct\": " + Json.dump();
+        return false;
+    }
+    const auto StructIt = Json.find("Struct");
+    if (StructIt == Json.end() || !StructIt->is_string())
+    {
+        Context.Error = "FInstancedStruct: \"Struct\" must name a structure: " + Json.dump();
+        return false;
+    }
+    const FString& StructName = StructIt->get_ref<const std::string&>();
+    const UScriptStruct* Struct = UScriptStruct::FindStruct(StructName);
+    if (!Struct)
+    {
+        Context.Error = "FInstancedStruct: unknown structure " + StructName;
+        return false;
+    }
+    FJson Members = Json;
+    Members.erase("Struct");
+    // Build the new value aside, so that a failed import leaves the old one.
+    FInstancedStruct Imported(Struct);
+    if (!ImportPropertiesFromJson(Struct, Imported.GetMutableMemory(), Members, Context))
+    {
+        return false;
+    }
+    Value = std::move(Imported);
+    return true;
+}
+
+void TPropertyTypeTraits<FInstancedStruct>::ExportJson(FJson& Out, const FInstancedStruct& Value)
+{
+    if (!Value.IsValid())
+    {
+        Out = nullptr;
+        return;
+    }
+    Out = FJson::object();
+    Out["Struct"] = Value.GetScriptStruct()->GetPathName();
+    for (const FProperty* Property : Value.GetScriptStruct()->GetAllProperties())
+    {
+        FJson Member;
+        Property->GetType().ExportJson(Member, Property->ContainerPtrToValuePtr(Value.GetMemory()));
+        Out[Property->GetName()] = std::move(Member);
+    }
+}
+
+bool TPropertyTypeTraits<FInstancedStruct>::ImportText(std::string_view Text, FInstancedStruct& Value, FPropertyImportContext& Context)
+{
+    const std::string_view Trimmed = QS::TrimView(Text);
+    if (Trimmed.empty() || QS::EqualsIgnoreCase(Trimmed, "None"))
+    {
+        Value.Reset();
+        return true;
+    }
+    const FJson Json = FJson::parse(Trimmed, nullptr, false);
+    if (Json.is_discarded())
+    {
+        Context.Error = "FInstancedStruct: not JSON: " + FString(Trimmed);
+        return false;
+    }
+    return ImportJson(Json, Value, Context);
+}
+
+void TPropertyTypeTraits<FInstancedStruct>::ExportText(FString& Out, const FInstancedStruct& Value)
+{
+    if (!Value.IsValid())
+    {
+        Out += "None";
+        return;
+    }
+    FJson Json;
+    ExportJson(Json, Value);
+    Out += Json.dump();
+}

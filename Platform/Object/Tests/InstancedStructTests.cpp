@@ -1,0 +1,143 @@
+#include "ObjectTestTypes.h"
+#include "Object/ClassRegistration.h"
+#include "Object/InstancedStruct.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+struct FTestShape
+{
+    QS_STRUCT(FTestShape)
+    virtual ~FTestShape() = default;
+    virtual float Area() const { return 0.0f; }
+    FName Name;
+};
+
+struct FTestSquare : FTestShape
+{
+    QS_DERIVED_STRUCT(FTestSquare, FTestShape)
+    FTestSquare() = default;
+    explicit FTestSquare(float InSide) : Side(InSide) {}
+    float Area() const override { return Side * Side; }
+    float Side = 1.0f;
+    std::vector<int32> Marks;
+};
+
+class UTestShapeHolder : public UObject
+{
+    QS_CLASS(UTestShapeHolder, UObject)
+public:
+    FInstancedStruct Shape;
+    std::vector<FInstancedStruct> Shapes;
+};
+} // namespace
+
+QS_IMPLEMENT_STRUCT(FTestShape, "ObjectTests", [](auto& S) { S.Property("Name", &FTestShape::Name); })
+QS_IMPLEMENT_STRUCT(FTestSquare, "ObjectTests", [](auto& S) {
+    S.Property("Side", &FTestSquare::Side);
+    S.Property("Marks", &FTestSquare::Marks);
+})
+QS_IMPLEMENT_CLASS(UTestShapeHolder, "ObjectTests", [](auto& C) {
+    C.Property("Shape", &UTestShapeHolder::Shape);
+    C.Property("Shapes", &UTestShapeHolder::Shapes);
+})
+
+TEST(InstancedStruct, CopiesMovesAndComparesItsValue)
+{
+    FTestPair Pair;
+    Pair.Key = "A";
+    Pair.Value = 2.0f;
+    const FInstancedStruct Original = FInstancedStruct::Make(Pair);
+    FInstancedStruct Copy = Original;
+    EXPECT_EQ(Copy, Original);
+    EXPECT_NE(Copy.GetMemory(), Original.GetMemory());
+    Copy.GetMutable<FTestPair>().Value = 3.0f;
+    EXPECT_NE(Copy, Original);
+    EXPECT_EQ(Original.Get<FTestPair>().Value, 2.0f);
+
+    FInstancedStruct Moved = std::move(Copy);
+    EXPECT_FALSE(Copy.IsValid());
+    EXPECT_EQ(Moved.Get<FTestPair>().Value, 3.0f);
+    const FInstancedStruct& Alias = Moved;
+    Moved = Alias;
+    EXPECT_EQ(Moved.Get<FTestPair>().Value, 3.0f);
+
+    // Assigning a value of another structure replaces the type too; empty values are equal.
+    Moved = FInstancedStruct(FTestSquare::StaticStruct());
+    EXPECT_EQ(Moved.GetScriptStruct(), FTestSquare::StaticStruct());
+    EXPECT_NE(Moved, Original);
+    Moved.Reset();
+    EXPECT_EQ(Moved, FInstancedStruct());
+}
+
+TEST(InstancedStruct, TypedAccessAnswersTheHeldStructureAndItsBases)
+{
+    FInstancedStruct Value;
+    FTestSquare& Square = Value.InitializeAs<FTestSquare>(3.0f);
+    Square.Marks = {1, 2};
+    EXPECT_EQ(Value.GetScriptStruct(), FTestSquare::StaticStruct());
+    ASSERT_NE(Value.GetPtr<FTestShape>(), nullptr);
+    EXPECT_FLOAT_EQ(Value.Get<FTestShape>().Area(), 9.0f);
+    EXPECT_EQ(Value.GetPtr<FTestPair>(), nullptr);
+    EXPECT_EQ(FInstancedStruct().GetPtr<FTestShape>(), nullptr);
+
+    // A copy is a real copy of the derived value.
+    const FInstancedStruct Copy = Value;
+    Value.GetMutable<FTestSquare>().Marks.push_back(3);
+    EXPECT_THAT(Copy.Get<FTestSquare>().Marks, testing::ElementsAre(1, 2));
+    EXPECT_FLOAT_EQ(Copy.Get<FTestShape>().Area(), 9.0f);
+}
+
+TEST(InstancedStructDeathTest, GetOfAnotherStructureIsAFault)
+{
+    const FInstancedStruct Value = FInstancedStruct::Make(FTestPair());
+    EXPECT_DEATH(Value.Get<FTestShape>(), "holds TestPair, not TestShape");
+}
+
+TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
+{
+    UTestShapeHolder* Holder = NewObject<UTestShapeHolder>();
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJson(UTestShapeHolder::StaticClass(), Holder, FJson::parse(R"({
+        "Shape": {"Struct": "/Script/ObjectTests.TestSquare", "Side": 2, "Name": "Tile"},
+        "Shapes": [{"Struct": "FTestShape"}, null, {"Struct": "TestSquare", "Marks": [4]}]
+    })"),
+                                         Context))
+        << Context.Error;
+    ASSERT_NE(Holder->Shape.GetPtr<FTestSquare>(), nullptr);
+    EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f);
+    EXPECT_EQ(Holder->Shape.Get<FTestShape>().Name, FName("Tile"));
+    ASSERT_EQ(Holder->Shapes.size(), 3u);
+    EXPECT_EQ(Holder->Shapes[0].GetScriptStruct(), FTestShape::StaticStruct());
+    EXPECT_FALSE(Holder->Shapes[1].IsValid());
+    EXPECT_THAT(Holder->Shapes[2].Get<FTestSquare>().Marks, testing::ElementsAre(4));
+
+    // JSON and text forms read back to the same values.
+    UTestShapeHolder* Copy = NewObject<UTestShapeHolder>();
+    for (const FProperty* Property : UTestShapeHolder::StaticClass()->GetAllProperties())
+    {
+        FJson Json;
+        Property->GetType().ExportJson(Json, Property->ContainerPtrToValuePtr(Holder));
+        ASSERT_TRUE(Property->GetType().ImportJson(Json, Property->ContainerPtrToValuePtr(Copy), Context)) << Context.Error;
+        EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(Holder), Property->ContainerPtrToValuePtr(Copy))) << Json.dump();
+    }
+    const FProperty* Shape = UTestShapeHolder::StaticClass()->FindPropertyByName("Shape");
+    Copy->Shape.Reset();
+    ASSERT_TRUE(Shape->ImportText(Shape->ExportText(Holder), Copy, Context)) << Context.Error;
+    EXPECT_EQ(Copy->Shape, Holder->Shape);
+
+    // Refused values leave the old one.
+    const char* Refused[] = {R"({"Shape": {"Struct": "NoSuchStruct"}})", R"({"Shape": {"Side": 1}})", R"({"Shape": {"Struct": "TestSquare", "Side": "wide"}})",
+                             R"({"Shape": 5})"};
+    for (const char* Json : Refused)
+    {
+        FPropertyImportContext Bad;
+        EXPECT_FALSE(ImportPropertiesFromJson(UTestShapeHolder::StaticClass(), Holder, FJson::parse(Json), Bad)) << Json;
+        EXPECT_THAT(Bad.Error, testing::HasSubstr("Shape")) << Json;
+        EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f) << Json;
+    }
+    DestroyAllObjects();
+}
