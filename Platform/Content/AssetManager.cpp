@@ -6,7 +6,6 @@
 #include "Core/ConfigCache.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FDirectoryPath, "CoreUObject", [](auto& S) { S.Property("Path", &FDirectoryPath::Path); })
 QS_IMPLEMENT_STRUCT(FPrimaryAssetTypeInfo, "Engine", [](auto& S) {
     S.Property("PrimaryAssetType", &FPrimaryAssetTypeInfo::PrimaryAssetType);
     S.Property("AssetBaseClass", &FPrimaryAssetTypeInfo::AssetBaseClass);

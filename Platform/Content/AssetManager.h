@@ -11,15 +11,9 @@
 // primary asset of the rule's type named after its document. Game thread only.
 #include "Content/PrimaryAssetId.h"
 #include "Content/StreamableManager.h"
+#include "Object/FilePath.h"
 
 #include <unordered_map>
-
-struct FDirectoryPath
-{
-    QS_STRUCT(FDirectoryPath)
-    // A content path ("/Game/Items").
-    FString Path;
-};
 
 struct FPrimaryAssetTypeInfo
 {

@@ -2,6 +2,8 @@
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Object/Property.h"
@@ -12,14 +14,7 @@ namespace
 {
 const FJson& Doc(const FMapDocument& Map) { return *static_cast<const FJson*>(Map.Json.get()); }
 
-UClass* ResolveClass(const FString& Name)
-{
-    if (UClass* Class = UClass::FindClass(Name))
-    {
-        return Class;
-    }
-    return Name.find('/') != FString::npos ? TSoftClassPtr<UObject>(FSoftObjectPath(Name)).LoadSynchronous() : nullptr;
-}
+UClass* ResolveClass(const FString& Name) { return FContentLoader::ResolveClass(Name); }
 
 bool ReadVector(const FJson& Json, FVector& Out)
 {
@@ -51,27 +46,28 @@ FString FMapLoader::MapPathToFile(std::string_view MapPath)
     {
         Path = Path.substr(0, Dot);
     }
-    return FPaths::Combine(FPaths::ProjectContentDir(), FString(Path.substr(6)) + ".json");
+    return FAssetRegistry::Get().GetFilename(Path);
 }
 
 bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError)
 {
-    const FString File = MapPathToFile(MapPath);
-    if (File.empty())
+    std::string_view Trimmed = QS::TrimView(MapPath);
+    if (!QS::StartsWith(Trimmed, "/Game/") || Trimmed.find("..") != std::string_view::npos || Trimmed.find('\\') != std::string_view::npos)
     {
         OutError = "not a map path: " + FString(MapPath);
         return false;
     }
-    FString Text;
-    if (!FFileHelper::LoadFileToString(Text, File))
+    const FString File = MapPathToFile(MapPath);
+    if (File.empty())
     {
-        OutError = "map not found: " + FString(MapPath) + " (" + File + ")";
+        OutError = "map not found: " + FString(MapPath);
         return false;
     }
-    auto Json = std::make_shared<FJson>(FJson::parse(Text, nullptr, false));
-    if (Json->is_discarded() || !Json->is_object())
+    auto Json = std::make_shared<FJson>();
+    FString ReadError;
+    if (!FContentLoader::ReadDocument(Trimmed.substr(0, Trimmed.find('.', Trimmed.rfind('/'))), *Json, ReadError))
     {
-        OutError = "map " + File + " is not a JSON object";
+        OutError = "map " + FString(MapPath) + " cannot be read: " + ReadError;
         return false;
     }
     std::string_view Package = QS::TrimView(MapPath);

@@ -25,7 +25,7 @@ struct FMapDocument
 
 namespace FMapLoader
 {
-// "/Game/Maps/Demo" -> "<content>/Maps/Demo.json"; empty for a path outside /Game/ or with "..".
+// The document file of a map path; empty for a path outside /Game/, with "..", or without a document.
 FString MapPathToFile(std::string_view MapPath);
 // Reads and checks the document; false with a message naming the file and the problem.
 bool Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError);

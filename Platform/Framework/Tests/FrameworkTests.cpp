@@ -58,7 +58,7 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
     };
     const FCase Cases[] = {
         {"/Game/Maps/Missing", "map not found"},
-        {"/Game/Maps/NotJson", "not a JSON object"},
+        {"/Game/Maps/NotJson", "cannot be read"},
         {"/Game/Maps/Broken", "unknown actor class NoSuchActorClass"},
         {"/Game/../Secrets", "not a map path"},
         {"/Game/Maps/TestMap?refuse", "refused by test"},

@@ -1,8 +1,8 @@
 #pragma once
 // An appearance: the look of a character built from its garments and meshes.
-#include "Object/Object.h"
+#include "Content/DataAsset.h"
 
-class UAppearanceBase : public UObject
+class UAppearanceBase : public UPrimaryDataAsset
 {
-    QS_CLASS(UAppearanceBase, UObject)
+    QS_CLASS(UAppearanceBase, UPrimaryDataAsset)
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The data asset listing the controls legend's lines.
-#include "Object/Object.h"
+#include "Content/DataAsset.h"
 
-class UVantrelControlsLegendPreset : public UObject
+class UVantrelControlsLegendPreset : public UPrimaryDataAsset
 {
-    QS_CLASS(UVantrelControlsLegendPreset, UObject)
+    QS_CLASS(UVantrelControlsLegendPreset, UPrimaryDataAsset)
 };

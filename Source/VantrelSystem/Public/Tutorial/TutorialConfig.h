@@ -1,8 +1,8 @@
 #pragma once
 // The data asset configuring tutorials.
-#include "Object/Object.h"
+#include "Content/DataAsset.h"
 
-class UTutorialConfig : public UObject
+class UTutorialConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UTutorialConfig, UObject)
+    QS_CLASS(UTutorialConfig, UPrimaryDataAsset)
 };

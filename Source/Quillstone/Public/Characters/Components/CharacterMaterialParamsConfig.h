@@ -1,8 +1,8 @@
 #pragma once
 // The data asset of the material parameters every character's material parameters component loads.
-#include "Object/Object.h"
+#include "Content/DataAsset.h"
 
-class UCharacterMaterialParamsConfig : public UObject
+class UCharacterMaterialParamsConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UCharacterMaterialParamsConfig, UObject)
+    QS_CLASS(UCharacterMaterialParamsConfig, UPrimaryDataAsset)
 };

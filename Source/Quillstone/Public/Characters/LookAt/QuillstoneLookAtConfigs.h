@@ -1,23 +1,23 @@
 #pragma once
 // Data assets configuring characters' look-at behaviour.
-#include "Object/Object.h"
+#include "Content/DataAsset.h"
 
-class UQuillstoneLookAtTurnConfig : public UObject
+class UQuillstoneLookAtTurnConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UQuillstoneLookAtTurnConfig, UObject)
+    QS_CLASS(UQuillstoneLookAtTurnConfig, UPrimaryDataAsset)
 };
 
-class UQuillstoneLookAtTargetTransientTrackingConfig : public UObject
+class UQuillstoneLookAtTargetTransientTrackingConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UQuillstoneLookAtTargetTransientTrackingConfig, UObject)
+    QS_CLASS(UQuillstoneLookAtTargetTransientTrackingConfig, UPrimaryDataAsset)
 };
 
-class UQuillstoneRandomLookAtConfig : public UObject
+class UQuillstoneRandomLookAtConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UQuillstoneRandomLookAtConfig, UObject)
+    QS_CLASS(UQuillstoneRandomLookAtConfig, UPrimaryDataAsset)
 };
 
-class UQuillstonePasserbyLookAtConfig : public UObject
+class UQuillstonePasserbyLookAtConfig : public UPrimaryDataAsset
 {
-    QS_CLASS(UQuillstonePasserbyLookAtConfig, UObject)
+    QS_CLASS(UQuillstonePasserbyLookAtConfig, UPrimaryDataAsset)
 };
