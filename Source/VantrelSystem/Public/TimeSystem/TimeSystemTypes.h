@@ -1,13 +1,13 @@
 #pragma once
 // Shared types of the game clock.
-#include "Object/ObjectMacros.h"
+#include "Content/DataTable.h"
 
 QS_ENUM(EQuestTimeProgressionType, uint8, None = 0, Minimal = 1, Small = 2, Medium = 3, Large = 4, Huge = 5, HalfDay = 6, FullDay = 7, Custom = 8)
 
 // One row of the time-progression table: how far a type of progression moves the clock.
-struct FQuestTimeProgressionTypeDefinition
+struct FQuestTimeProgressionTypeDefinition : public FTableRowBase
 {
-    QS_STRUCT(FQuestTimeProgressionTypeDefinition)
+    QS_DERIVED_STRUCT(FQuestTimeProgressionTypeDefinition, FTableRowBase)
     // Segments the clock advances; only this drives the clock.
     uint8 TimeSegments = 0;
     EQuestTimeProgressionType TimeProgressionType = EQuestTimeProgressionType::None;
