@@ -1,9 +1,10 @@
 #pragma once
 // Doubles of services for tests: a double is created only in the tests that install it, and installing
-// can also leave the real implementation of a service out, so that lookups find the double.
+// can also leave out every other implementation of a service (the classes derived from a replaced base),
+// so that lookups find the double.
 //
 //   class UTestQuestSystem : public UQuestSystemInterface { QS_CLASS(...) QS_SERVICE_DOUBLE() ... };
-//   FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemImpl::StaticClass()});
+//   FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
 #include "Framework/Subsystems.h"
 #include "Object/Class.h"
 
@@ -19,7 +20,8 @@ public:
         Doubles() = std::move(InDoubles);
         Replaced() = std::move(InReplaced);
         FSubsystemCollectionBase::SetCreationFilter([](const UClass* Class) {
-            return std::none_of(Replaced().begin(), Replaced().end(), [Class](const UClass* Real) { return Class == Real; });
+            return IsInstalled(Class) ||
+                   std::none_of(Replaced().begin(), Replaced().end(), [Class](const UClass* Base) { return Class->IsChildOf(Base); });
         });
     }
     static void Uninstall()
