@@ -128,6 +128,8 @@ public:
     FString MapName;
     FURL URL;
     bool bIsTearingDown = false;
+    // The camera may move while the game is paused.
+    bool bIsCameraMoveableWhenPaused = false;
 
     // Tick registration of actors and components (done by their begin and end play).
     void RegisterTickFunction(UObject* Owner, FTickFunction* Function);
