@@ -182,7 +182,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
         QS_LOG(LogWorld, Error, "SpawnActor: an actor named %s already exists", Params.Name.ToString().c_str());
         return nullptr;
     }
-    AActor* Actor = NewObject<AActor>(Level, Class, Params.Name);
+    AActor* Actor = NewObject<AActor>(Level, Class, Params.Name, Params.ObjectFlags);
     if (!Actor)
     {
         return nullptr;
