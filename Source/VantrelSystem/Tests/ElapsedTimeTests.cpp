@@ -18,7 +18,9 @@ class UTestTimerQuestSystem : public UQuestSystemInterface
 public:
     bool IsRunning() const override { return bRunning; }
     UFactsDB* GetFactsDB() const override { return nullptr; }
-    FQuestTaggedActorRegistry* GetTaggedActorRegistry() override { return nullptr; }
+    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
+    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
+    void OnEndPlay() override {}
     bool bRunning = false;
 };
 

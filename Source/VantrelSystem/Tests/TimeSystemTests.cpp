@@ -42,7 +42,9 @@ public:
     void Initialize(FSubsystemCollectionBase&) override { Facts = NewObject<UTestFacts>(this); }
     bool IsRunning() const override { return bRunning; }
     UFactsDB* GetFactsDB() const override { return Facts; }
-    FQuestTaggedActorRegistry* GetTaggedActorRegistry() override { return nullptr; }
+    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
+    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
+    void OnEndPlay() override {}
     UTestFacts* Facts = nullptr;
     bool bRunning = true;
 };
