@@ -45,6 +45,13 @@ T* WorldService(const UWorld* World)
 {
     return World ? World->GetSubsystem<T>() : nullptr;
 }
+
+template <typename T>
+T* Started(T* Service, const char* Step)
+{
+    QS_LOG(LogQuillstoneWorldSettings, Display, "Game service %s: %s", Step, Service->GetClass()->GetName().c_str());
+    return Service;
+}
 } // namespace
 
 void AQuillstoneWorldSettings::SetQuest(TSubclassOf<UQuestSketch> NewQuest)
@@ -101,34 +108,33 @@ void AQuillstoneWorldSettings::EndPlay(EEndPlayReason Reason)
 void AQuillstoneWorldSettings::StartServices()
 {
     UWorld* World = GetWorld();
-    QS_LOG(LogQuillstoneWorldSettings, Log, "%s: starting the game services", World ? World->GetMapName().c_str() : "none");
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
-        Time->OnBeginPlay();
+        Started(Time, "started")->OnBeginPlay();
     }
     if (URealTimeSystemInterface* RealTime = GameService<URealTimeSystemInterface>(World))
     {
-        RealTime->OnBeginPlay();
+        Started(RealTime, "started")->OnBeginPlay();
     }
     if (UGameTimeSystemInterface* GameTime = GameService<UGameTimeSystemInterface>(World))
     {
-        GameTime->OnBeginPlay();
+        Started(GameTime, "started")->OnBeginPlay();
     }
     if (UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(World))
     {
-        Quests->OnBeginPlay(GetQuestSketch());
+        Started(Quests, "started")->OnBeginPlay(GetQuestSketch());
     }
     if (UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(World))
     {
-        WorldState->OnBeginPlay();
+        Started(WorldState, "started")->OnBeginPlay();
     }
     if (UQuestBlockSystemInterface* QuestBlocks = WorldService<UQuestBlockSystemInterface>(World))
     {
-        QuestBlocks->OnBeginPlay();
+        Started(QuestBlocks, "started")->OnBeginPlay();
     }
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
-        Time->OnPostBeginPlay();
+        Started(Time, "told that the others started")->OnPostBeginPlay();
     }
 }
 
