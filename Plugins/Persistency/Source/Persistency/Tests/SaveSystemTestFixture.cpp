@@ -199,6 +199,9 @@ void FSaveSystemTest::SetUp()
     FEngineTest::SetUp();
     FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Plugins/Persistency/Source/Persistency/Tests/Content");
     LoadTestMap();
+    // The first map's listing of the storage ends before the test begins.
+    Storage.WaitForAsyncOperations();
+    FGameThreadQueue::Drain();
 }
 
 void FSaveSystemTest::TearDown()
