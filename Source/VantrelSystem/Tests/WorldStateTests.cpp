@@ -5,6 +5,7 @@
 #include "PopulationSystemInterface.h"
 #include "SaveSystemDouble.h"
 #include "TimeSystem/TimeSystemImpl.h"
+#include "Framework/DataLayerManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
@@ -122,6 +123,14 @@ TEST_F(WorldStateTest, PathsThatDifferOnlyInLetterCaseShareTheirState)
 
 TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
 {
+    UDataLayerManager* Layers = World()->GetSubsystem<UDataLayerManager>();
+    ASSERT_NE(Layers, nullptr);
+    Layers->AddDataLayerInstance("Chapel_Ruined");
+    EXPECT_TRUE(State->SetDataLayerState("CHAPEL_RUINED", uint8(EDataLayerRuntimeState::Activated)));
+    EXPECT_EQ(Layers->GetDataLayerRuntimeState("Chapel_Ruined"), EDataLayerRuntimeState::Activated);
+    EXPECT_TRUE(State->SetDataLayerState("Not_Loaded", uint8(EDataLayerRuntimeState::Loaded))); // stored for later
+    EXPECT_FALSE(Layers->HasDataLayerInstance("Not_Loaded"));
+
     AActor* Lamp = SpawnNamed("Lamp");
     EXPECT_TRUE(State->SetActorVisibility("/Game/Maps/Empty.Empty:PersistentLevel.Lamp", false));
     EXPECT_FALSE(Lamp->GetRootComponent()->IsVisible());
