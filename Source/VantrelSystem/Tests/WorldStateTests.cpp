@@ -1,6 +1,7 @@
 #include "EngineTestFixture.h"
 #include "Focusable/FocusableComponent.h"
 #include "GameSystem/QuillstoneStreamingManager.h"
+#include "GameSystem/WorldStateSystemBlueprintLibrary.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "PopulationSystemInterface.h"
 #include "SaveSystemDouble.h"
@@ -281,4 +282,21 @@ TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
         EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, SaveTestUtil::WriteRecord(Hostile))) << Count;
         EXPECT_TRUE(State->DataLayerStates.empty());
     }
+}
+
+TEST_F(WorldStateTest, TheScriptLibraryReachesTheServiceOrAnswersNothing)
+{
+    State->ChangeWeather(nullptr, 1.0f, 50.0f, 80.0f, FName("Quest"), true);
+    EXPECT_EQ(UWorldStateSystemBlueprintLibrary::GetFogTargetHeight(World()), 80.0f);
+    EXPECT_TRUE(UWorldStateSystemBlueprintLibrary::WasWeatherSetFromQuestNode(World()));
+    EXPECT_EQ(UWorldStateSystemBlueprintLibrary::GetFogMinHeight(nullptr), 0.0f);
+    UWorldStateSystemBlueprintLibrary::SaveActorOnSplineLocation(State, ActorGuid, 4, 0.25f);
+    int32 Point = 0;
+    float Alpha = 1.0f;
+    EXPECT_TRUE(UWorldStateSystemBlueprintLibrary::LoadActorOnSplineLocation(State, ActorGuid, Point, Alpha));
+    EXPECT_EQ(Point, 4);
+    EXPECT_EQ(Alpha, 0.25f);
+    EXPECT_FALSE(UWorldStateSystemBlueprintLibrary::LoadActorOnSplineLocation(nullptr, ActorGuid, Point, Alpha));
+    EXPECT_EQ(Point, -1);
+    EXPECT_EQ(Alpha, 0.0f);
 }
