@@ -109,8 +109,10 @@ struct FDecimal
     int32 Exponent = 0;
 };
 
-// The shortest decimal that reads back as the same double: what the value is meant to be, so that 0.1 rounds as 0.1.
-FDecimal ToDecimal(double Magnitude)
+// The shortest decimal that reads back as the same value: what the value is meant to be, so that 0.1 rounds as 0.1
+// (and a float 1.2 as 1.2, not as the double it widens to).
+template <typename T>
+FDecimal ToDecimal(T Magnitude)
 {
     char Buffer[64];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Magnitude, std::chars_format::scientific);
@@ -277,6 +279,16 @@ FText FText::AsNumber(double Value, const FNumberFormattingOptions* Options)
     if (std::isinf(Value))
     {
         return FromString(Value < 0.0 ? "-Infinity" : "Infinity");
+    }
+    const FNumberFormattingOptions& Used = Options ? *Options : FNumberFormattingOptions::DefaultWithGrouping();
+    return FromString(FormatDecimal(std::signbit(Value), ToDecimal(std::abs(Value)), Used));
+}
+
+FText FText::AsNumber(float Value, const FNumberFormattingOptions* Options)
+{
+    if (std::isnan(Value) || std::isinf(Value))
+    {
+        return AsNumber(double(Value), Options);
     }
     const FNumberFormattingOptions& Used = Options ? *Options : FNumberFormattingOptions::DefaultWithGrouping();
     return FromString(FormatDecimal(std::signbit(Value), ToDecimal(std::abs(Value)), Used));

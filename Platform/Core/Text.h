@@ -62,10 +62,11 @@ public:
 
     // Numbers are shown by the rules of the culture "en" whatever the player's language: "." before the
     // fraction, "," between groups of three digits, "-" and "+" as signs. Null options mean the defaults.
+    // Rounding works on the shortest decimal that reads back as the value given, so a float 1.2 rounds as 1.2.
     static FText AsNumber(double Value, const FNumberFormattingOptions* Options = nullptr);
+    static FText AsNumber(float Value, const FNumberFormattingOptions* Options = nullptr);
     static FText AsNumber(int64 Value, const FNumberFormattingOptions* Options = nullptr);
     static FText AsNumber(int32 Value, const FNumberFormattingOptions* Options = nullptr) { return AsNumber(int64(Value), Options); }
-    static FText AsNumber(float Value, const FNumberFormattingOptions* Options = nullptr) { return AsNumber(double(Value), Options); }
 
     // Replaces "{0}", "{1}", ... in the pattern's display string by the arguments' display strings. A backquote
     // makes the next brace or backquote literal ("`{0}" shows "{0}"); an argument that is not given leaves its

@@ -70,6 +70,10 @@ TEST(TextAsNumber, PadsTrimsGroupsAndSignsAsAsked)
     EXPECT_EQ(FText::AsNumber(int64(-9223372036854775807 - 1)).ToString(), "-9,223,372,036,854,775,808");
     EXPECT_EQ(FText::AsNumber(42).ToString(), "42");
     EXPECT_EQ(FText::AsNumber(std::nan("")).ToString(), "NaN");
+    // A float rounds as the decimal it stands for, not as the double it widens to (1.2f is 1.20000005 as a double).
+    const FNumberFormattingOptions Up = FNumberFormattingOptions().SetRoundingMode(ERoundingMode::ToPositiveInfinity).SetMaximumFractionalDigits(1);
+    EXPECT_EQ(FText::AsNumber(1.2f, &Up).ToString(), "1.2");
+    EXPECT_EQ(FText::AsNumber(double(1.2f), &Up).ToString(), "1.3");
 }
 
 TEST(TextFormat, FillsOrderedArgumentsAndLeavesOtherBracesAlone)

@@ -319,9 +319,10 @@ FText UVantrelBlueprintFunctionLibrary::DoubleToTextCultureInvariant(double Valu
 
 void UVantrelBlueprintFunctionLibrary::WorldDistanceToText(const float& Distance, FText& OutText)
 {
-    // World units are centimetres. The arithmetic stays in float, as the distances are given.
-    const float Meters = Distance * 0.01f;
-    const float Kilometers = Meters * 0.001f;
+    // World units are centimetres. Dividing (rather than multiplying by 0.01 and 0.001, which binary floats cannot
+    // hold exactly) keeps whole distances whole, so that rounding up does not add a tenth to 50 km.
+    const float Meters = Distance / 100.0f;
+    const float Kilometers = Meters / 1000.0f;
     FNumberFormattingOptions Options;
     Options.AlwaysSign = false;
     Options.UseGrouping = false;
