@@ -47,6 +47,10 @@ QS_IMPLEMENT_STRUCT(FPlayerStatsForLevel, "VantrelStats", [](auto& S) {
 
 int32 FLevelStatsTable::GetRowIndex(float Level, int32 NumRows)
 {
+    if (NumRows <= 0)
+    {
+        return INDEX_NONE;
+    }
     const double Index = std::trunc(double(Level) - 1.0);
     // Clamped as a double first: a level out of int range, or not a number, still lands on a row.
     if (!(Index > 0.0))

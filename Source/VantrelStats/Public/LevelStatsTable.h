@@ -28,7 +28,7 @@ public:
     virtual float GetClawsDamageMultiplier(float Level) const = 0;
     virtual float GetBaseMeleeDamage(float Level) const = 0;
 
-    // The row index a level reads in a table of NumRows rows (NumRows above 0).
+    // The row index a level reads in a table of NumRows rows; INDEX_NONE for a table without rows.
     static int32 GetRowIndex(float Level, int32 NumRows);
 
 protected:

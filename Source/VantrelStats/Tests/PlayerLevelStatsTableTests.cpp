@@ -98,6 +98,7 @@ TEST(LevelStatsTable, ALevelReadsTheRowOfItsWholePartClampedToTheRows)
         EXPECT_EQ(FLevelStatsTable::GetRowIndex(Case.Level, 3), Case.Index) << Case.Level;
     }
     EXPECT_EQ(FLevelStatsTable::GetRowIndex(5.0f, 1), 0);
+    EXPECT_EQ(FLevelStatsTable::GetRowIndex(1.0f, 0), INDEX_NONE);
 }
 
 TEST(PlayerLevelStatsTable, SetsEveryStatisticOfTheLevelsRowUnderItsTag)
