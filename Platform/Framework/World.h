@@ -27,6 +27,8 @@ namespace FWorldDelegates
 {
 // Raised once per world when it starts tearing down (before its actors end play), with the world.
 TMulticastDelegate<void(UWorld*)>& OnWorldBeginTearDown();
+// Raised when a world begins its initialisation: its level exists, its subsystems do not yet.
+TMulticastDelegate<void(UWorld*)>& OnPreWorldInitialization();
 } // namespace FWorldDelegates
 
 class ULevel : public UObject
@@ -38,6 +40,8 @@ public:
     UWorld* OwningWorld = nullptr;
     UWorld* GetWorld() const override { return OwningWorld; }
 };
+
+class UWorld;
 
 class UWorld : public UObject
 {
@@ -150,6 +154,12 @@ public:
                                const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams());
     // Whether the actor fits at the location with the rotation, the location moved to a free spot nearby if needed.
     bool FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation);
+    // --- level streaming ---
+    // Nothing streams here: streaming completes in the first frame after the world began play, or at once when
+    // the engine blocks on it (it does so in the frame after bRequestedBlockOnAsyncLoading is set).
+    bool IsStreamingCompleted() const { return bStreamingCompleted; }
+    void BlockTillLevelStreamingCompleted();
+    bool bRequestedBlockOnAsyncLoading = false;
 
     // --- the map ---
     FString GetMapName() const { return MapName; }
@@ -185,6 +195,7 @@ private:
     uint64 FrameCounter = 0;
     bool bBegunPlay = false;
     bool bActorsInitialized = false;
+    bool bStreamingCompleted = false;
     bool bPaused = false;
     bool bBeganTearingDown = false;
     std::vector<UMaterialParameterCollectionInstance*> ParameterCollectionInstances;
