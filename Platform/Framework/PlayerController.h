@@ -42,6 +42,11 @@ public:
     void AddYawInput(float Value) { RotationInput.Yaw += Value; }
     void AddPitchInput(float Value) { RotationInput.Pitch += Value; }
     void AddRollInput(float Value) { RotationInput.Roll += Value; }
+    // Forgets the keys and buttons held down, so that they count as released; the player's input layer clears
+    // its state here.
+    virtual void FlushPressedKeys() { ++FlushPressedKeysCount; }
+    // How often the pressed keys were flushed (for tools and tests).
+    int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
 
     bool bShowMouseCursor = false;
 
@@ -55,4 +60,5 @@ protected:
     ULocalPlayer* Player = nullptr;
     AHUD* MyHUD = nullptr;
     FRotator RotationInput;
+    int32 FlushPressedKeysCount = 0;
 };

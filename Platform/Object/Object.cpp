@@ -397,6 +397,20 @@ int32 GetNumLiveObjects()
 
 bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
 
+UPackage* GetTransientPackage()
+{
+    // Made again after a shutdown destroyed every object.
+    static TWeakObjectPtr<UPackage> Package;
+    if (UPackage* Existing = Package.Get())
+    {
+        return Existing;
+    }
+    UPackage* Made = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Engine/Transient"), EObjectFlags::Transient);
+    Made->AddToRoot();
+    Package = Made;
+    return Made;
+}
+
 UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name)
 {
     FObjectArray& A = Objects();

@@ -108,6 +108,9 @@ class UInterface : public UObject
     QS_CLASS(UInterface, UObject)
 };
 
+// The package of objects that belong to no asset or map ("/Engine/Transient"), made on first use.
+UPackage* GetTransientPackage();
+
 // --- creation and lookup ---------------------------------------------------------------------------------------
 
 struct FObjectCreateParams
