@@ -54,6 +54,9 @@ public:
 
     // After an explicit tag appeared (bTagExists) or disappeared.
     virtual void OnTagUpdated(const FGameplayTag& Tag, bool bTagExists) {}
+    // The tag counts themselves, for code that changes a count without the OnTagUpdated notification (the loose-tag
+    // operations above notify).
+    FGameplayTagCountContainer& GetGameplayTagCountContainer() { return GameplayTagCountContainer; }
 
     // --- abilities ---
     // Grants the ability; answers the spec's new handle (invalid, with an error, for a spec without ability).

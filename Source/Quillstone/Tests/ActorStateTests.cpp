@@ -3,10 +3,13 @@
 #include "Actors/ActorStateForcedFistfight.h"
 #include "Actors/ActorStateMovement.h"
 #include "Actors/ActorStateOneLinerInteraction.h"
+#include "Actors/ActorStateTag.h"
 #include "Actors/ActorStateTest.h"
 #include "Actors/ActorStateTorch.h"
 #include "Actors/PawnStateUnequipEverything.h"
 #include "Actors/PawnStateUnequipFromSlot.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
@@ -137,6 +140,22 @@ public:
     std::map<int32, FTestPS> Records;
 };
 
+class UStateTestAbilities : public UAbilitySystemComponent
+{
+    QS_CLASS(UStateTestAbilities, UAbilitySystemComponent)
+public:
+    void OnTagUpdated(const FGameplayTag& Tag, bool bTagExists) override { Updates.emplace_back(Tag.ToString(), bTagExists); }
+    std::vector<std::pair<FString, bool>> Updates;
+};
+
+class AStateTestAbilityPawn : public APawn, public IAbilitySystemInterface
+{
+    QS_CLASS(AStateTestAbilityPawn, APawn)
+public:
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return Abilities; }
+    UStateTestAbilities* Abilities = nullptr;
+};
+
 class ActorStateTest : public FEngineTest
 {
 protected:
@@ -177,6 +196,8 @@ QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AStateTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestText, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestPersistency, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestAbilities, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AStateTestAbilityPawn, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 TEST_F(ActorStateTest, DescriptionsNameWhatTheStateDoes)
 {
@@ -341,4 +362,44 @@ TEST_F(ActorStateTest, TheTestStateShowsItsValueAndKeepsItInTheRecord)
     EXPECT_EQ(Persistency->Records[5].Value, 7);
     EXPECT_FALSE(Test->ApplyToRecord(Persistency, 0));
     EXPECT_FALSE(Test->ApplyToRecord(nullptr, 5));
+}
+
+TEST_F(ActorStateTest, TagStatesAddRemoveAndSetCountsAndOnlyAddAndRemoveNotify)
+{
+    auto* Pawn = World()->SpawnActor<AStateTestAbilityPawn>();
+    auto* State = this->State<UActorStateTag>();
+    State->Tag = FGameplayTag::RequestGameplayTag("Time.IsDay");
+    EXPECT_FALSE(State->ApplyToPawn(Pawn)); // no ability system yet
+    Pawn->Abilities = Add<UStateTestAbilities>(Pawn);
+    FGameplayTagCountContainer& Counts = Pawn->Abilities->GetGameplayTagCountContainer();
+
+    struct FStep
+    {
+        ETagStateAction Action;
+        int32 Count;
+        int32 ExpectedCount;
+        size_t ExpectedUpdates;
+    };
+    const FStep Steps[] = {
+        {ETagStateAction::Add, 2, 2, 1},    // appears: told, present
+        {ETagStateAction::Add, 1, 3, 1},    // no change of presence
+        {ETagStateAction::Set, 3, 3, 1},    // the same count: nothing changes
+        {ETagStateAction::Remove, 3, 0, 2}, // disappears: told, absent
+        {ETagStateAction::Set, 4, 4, 2},    // appears without being told
+        {ETagStateAction::Add, 0, 4, 2},    // nothing to add
+        {ETagStateAction::Set, 0, 0, 2},    // disappears without being told
+    };
+    for (const FStep& Step : Steps)
+    {
+        State->Action = Step.Action;
+        State->Count = Step.Count;
+        EXPECT_TRUE(State->ApplyToPawn(Pawn));
+        EXPECT_EQ(Counts.GetExplicitTagCount(State->Tag), Step.ExpectedCount) << int(Step.Action) << " " << Step.Count;
+        EXPECT_EQ(Pawn->Abilities->Updates.size(), Step.ExpectedUpdates) << int(Step.Action) << " " << Step.Count;
+    }
+    EXPECT_EQ(Pawn->Abilities->Updates, (std::vector<std::pair<FString, bool>>{{"Time.IsDay", true}, {"Time.IsDay", false}}));
+    State->Action = ETagStateAction::Remove;
+    State->Count = 2;
+    EXPECT_EQ(State->GetDescription(), "Remove Tag [Time.IsDay] Count: 2");
+    EXPECT_FALSE(State->ApplyToStub(Stub));
 }

@@ -3,6 +3,7 @@
 #include "Actors/ActorStateForcedFistfight.h"
 #include "Actors/ActorStateMovement.h"
 #include "Actors/ActorStateOneLinerInteraction.h"
+#include "Actors/ActorStateTag.h"
 #include "Actors/ActorStateTest.h"
 #include "Actors/ActorStateTorch.h"
 #include "Actors/PawnStateUnequipEverything.h"
@@ -13,6 +14,8 @@
 #include "Debug/TextRenderTestComponent.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -40,6 +43,11 @@ QS_IMPLEMENT_CLASS(UActorStateMovement, "Quillstone", [](auto& C) {
     C.Property("OverrideInputSizeValue", &UActorStateMovement::OverrideInputSizeValue);
 })
 QS_IMPLEMENT_CLASS(UActorStateOneLinerInteraction, "Quillstone", [](auto& C) { C.Property("bEnable", &UActorStateOneLinerInteraction::bEnable); })
+QS_IMPLEMENT_CLASS(UActorStateTag, "Quillstone", [](auto& C) {
+    C.Property("Action", &UActorStateTag::Action);
+    C.Property("Tag", &UActorStateTag::Tag);
+    C.Property("Count", &UActorStateTag::Count);
+})
 QS_IMPLEMENT_CLASS(UActorStateTorch, "Quillstone", [](auto& C) {
     C.Property("bEnabled", &UActorStateTorch::bEnabled);
     C.Property("bOnlyAtNight", &UActorStateTorch::bOnlyAtNight);
@@ -202,6 +210,48 @@ bool UActorStateOneLinerInteraction::ApplyToStub(UActorStub* Stub)
         return false;
     }
     WorldState->SetOneLinerOverride(Stub->GetStubId(), bEnable);
+    return true;
+}
+
+// --- tags ---
+
+FString UActorStateTag::GetDescription() const
+{
+    return QS::Printf("%s Tag [%s] Count: %i", StaticEnum<ETagStateAction>()->GetNameStringByValue(int64(Action)).c_str(),
+                      Tag.GetTagName().ToString().c_str(), Count);
+}
+
+bool UActorStateTag::ApplyToPawn(APawn* Pawn)
+{
+    const auto* WithAbilities = dynamic_cast<const IAbilitySystemInterface*>(Pawn);
+    UAbilitySystemComponent* Abilities = WithAbilities ? WithAbilities->GetAbilitySystemComponent() : nullptr;
+    if (!Abilities)
+    {
+        return false;
+    }
+    FGameplayTagCountContainer& Counts = Abilities->GetGameplayTagCountContainer();
+    const int32 Before = Counts.GetExplicitTagCount(Tag);
+    int32 Delta = 0;
+    switch (Action)
+    {
+    case ETagStateAction::Add:
+        Delta = Count;
+        break;
+    case ETagStateAction::Remove:
+        Delta = -Count;
+        break;
+    case ETagStateAction::Set:
+        // Set changes the count without telling the component.
+        if (Count - Before != 0)
+        {
+            Counts.UpdateTagCount(Tag, Count - Before);
+        }
+        return true;
+    }
+    if (Delta != 0 && Counts.UpdateTagCount(Tag, Delta) && (Before > 0) != (Counts.GetExplicitTagCount(Tag) > 0))
+    {
+        Abilities->OnTagUpdated(Tag, Delta > 0);
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_CLASS(UBaseEvent, "VantrelSystem", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UEventBusComponent, "VantrelSystem")
 
@@ -20,30 +22,52 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
     {
         return;
     }
-    if (const auto It = ListenersByEventClass.find(Event->GetClass()); It != ListenersByEventClass.end())
+    if (const auto It = ListenersByEventClass.find(Event->GetClass()); It != ListenersByEventClass.end() && !It->second.empty())
     {
-        // A copy, so that listeners may register and unregister while it runs.
-        const TMulticastDelegate<void(UBaseEvent*)> Snapshot = It->second;
-        Snapshot.Broadcast(Event);
+        // The listeners of this moment: those added meanwhile wait for the next send, those removed are still called.
+        std::vector<std::shared_ptr<const FEventBusListener>> Snapshot;
+        Snapshot.reserve(It->second.size());
+        for (const FListener& Listener : It->second)
+        {
+            Snapshot.push_back(Listener.Delegate);
+        }
+        for (auto Listener = Snapshot.rbegin(); Listener != Snapshot.rend(); ++Listener)
+        {
+            (*Listener)->ExecuteIfBound(Event);
+        }
     }
     OnAnyEventReceived.Broadcast(Event);
 }
 
 FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener)
 {
-    return ListenersByEventClass[AsEventClass(EventClass)].Add(std::move(Listener));
+    std::vector<FListener>& Listeners = ListenersByEventClass[AsEventClass(EventClass)];
+    if (!Listener.IsBound())
+    {
+        return FDelegateHandle();
+    }
+    const FDelegateHandle Handle = FDelegateHandle::Generate();
+    Listeners.push_back({Handle, std::make_shared<const FEventBusListener>(std::move(Listener))});
+    return Handle;
 }
 
 void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle)
 {
-    if (const auto It = ListenersByEventClass.find(AsEventClass(EventClass)); It != ListenersByEventClass.end())
+    const auto It = ListenersByEventClass.find(AsEventClass(EventClass));
+    if (It == ListenersByEventClass.end() || !Handle.IsValid())
     {
-        It->second.Remove(Handle);
+        return;
+    }
+    std::vector<FListener>& Listeners = It->second;
+    const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
+    if (Found != Listeners.end())
+    {
+        Listeners.erase(Found);
     }
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
     const auto It = ListenersByEventClass.find(AsEventClass(EventClass));
-    return It != ListenersByEventClass.end() ? It->second.Num() : 0;
+    return It != ListenersByEventClass.end() ? int32(It->second.size()) : 0;
 }

@@ -9,8 +9,10 @@
 #include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
 
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 using FEventBusListener = TDelegate<void(UBaseEvent*)>;
 
@@ -47,6 +49,13 @@ private:
     FDelegateHandle RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener);
     void UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle);
 
-    // Keyed by the class object's identity; an entry stays once made, also when its last listener goes.
-    std::unordered_map<const UClass*, TMulticastDelegate<void(UBaseEvent*)>> ListenersByEventClass;
+    struct FListener
+    {
+        FDelegateHandle Handle;
+        // Shared with the snapshots of the sends running, so that a listener removed meanwhile is still called.
+        std::shared_ptr<const FEventBusListener> Delegate;
+    };
+    // Keyed by the class object's identity, listeners in the order they were added; an entry stays once made,
+    // also when its last listener goes.
+    std::unordered_map<const UClass*, std::vector<FListener>> ListenersByEventClass;
 };
