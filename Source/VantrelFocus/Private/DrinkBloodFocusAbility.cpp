@@ -1,5 +1,6 @@
 #include "DrinkBloodFocusAbility.h"
 #include "DrinkBloodSettings.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
@@ -69,6 +70,16 @@ const TSoftObjectPtr<UBloodDrinkableAnims>& UDrinkBloodFocusAbility::FindDrinkab
     if (!Target)
     {
         return Settings->DefaultDrinkableAnims;
+    }
+    if (const UAbilitySystemComponent* Abilities = Target->FindComponentByClass<UAbilitySystemComponent>())
+    {
+        for (const auto& [Tag, Anims] : Settings->IdentificationTagDrinkableAnims)
+        {
+            if (Abilities->HasMatchingGameplayTag(Tag))
+            {
+                return Anims;
+            }
+        }
     }
     const UActorStubComponent* StubComponent = Target->FindComponentByClass<UActorStubComponent>();
     if (const UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 // Which drinking animations fit which victim (configuration file "Game"): by an identification tag of the
-// victim, by its body type, by its creature type, or the default.
+// victim (the first, in tag order, that the victim carries), by its body type, by its creature type, or the
+// default.
 #include "BloodDrinkableAnims.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"

@@ -1,3 +1,4 @@
+#include "Abilities/AbilitySystemComponent.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
@@ -112,4 +113,20 @@ TEST_F(DrinkBloodAnimsTest, DrinkableAnimsComeFromTheBodyTypeThenTheCreatureType
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString()); // no stub yet
     StubComponent->Stub = NewObject<UDrinkTestStub>(Target);
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Heavy.ToString());
+}
+
+TEST_F(DrinkBloodAnimsTest, AnIdentificationTagOfTheTargetComesBeforeItsCreatureType)
+{
+    UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
+    const TSoftObjectPtr<UBloodDrinkableAnims> Human(FSoftObjectPath("/Game/Drink/Human.Human"));
+    const TSoftObjectPtr<UBloodDrinkableAnims> Noble(FSoftObjectPath("/Game/Drink/Noble.Noble"));
+    Settings->CreaturesDrinkableAnims[FName("Human")] = Human;
+    const FGameplayTag Tag = FGameplayTag::RequestGameplayTag("Time.IsDay");
+    ASSERT_TRUE(Tag.IsValid());
+    Settings->IdentificationTagDrinkableAnims[Tag] = Noble;
+    auto* Abilities = NewObject<UAbilitySystemComponent>(Target);
+    Target->AddOwnedComponent(Abilities);
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString()); // not carried
+    Abilities->AddLooseGameplayTag(Tag);
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Noble.ToString());
 }

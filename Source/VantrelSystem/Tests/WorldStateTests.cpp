@@ -7,6 +7,7 @@
 #include "SaveSystemDouble.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "Framework/DataLayerManager.h"
+#include "Framework/MaterialParameterCollection.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
@@ -299,4 +300,18 @@ TEST_F(WorldStateTest, TheScriptLibraryReachesTheServiceOrAnswersNothing)
     EXPECT_FALSE(UWorldStateSystemBlueprintLibrary::LoadActorOnSplineLocation(nullptr, ActorGuid, Point, Alpha));
     EXPECT_EQ(Point, -1);
     EXPECT_EQ(Alpha, 0.0f);
+}
+
+TEST_F(WorldStateTest, TheSnowLineGoesIntoTheWorldsCommonParameters)
+{
+    auto* Common = NewObject<UMaterialParameterCollection>(GameInstance());
+    Common->ScalarParameters[FName("SnowHeightMIN")] = 23000.0f;
+    State->CommonMPC = Common;
+    EXPECT_EQ(State->GetSnowMinLevel(), 23000.0f);
+    State->SetSnowMinLevel(15000.0f, FName("Quest"));
+    EXPECT_EQ(State->GetSnowMinLevel(), 15000.0f);
+    EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(World(), Common, FName("SnowHeightMIN")), 15000.0f);
+    State->CommonMPC = nullptr;
+    State->SetSnowMinLevel(1.0f, FName("Quest")); // without the kit's content only the value is kept
+    EXPECT_EQ(State->GetSnowMinLevel(), 1.0f);
 }

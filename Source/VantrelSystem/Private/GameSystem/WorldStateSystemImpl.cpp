@@ -7,10 +7,12 @@
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 #include "SaveSystemTypes.h"
+#include "Content/AssetRegistry.h"
 #include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
 #include "Framework/DataLayerManager.h"
 #include "Framework/GameInstance.h"
+#include "Framework/MaterialParameterCollection.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -120,6 +122,16 @@ uint32 UWorldStateSystemImpl::PathCrc(const FString& Path)
 }
 
 // --- lifecycle ---
+
+void UWorldStateSystemImpl::Initialize(FSubsystemCollectionBase&)
+{
+    // The headless game may ship without the sky kit's content: the snow line is then only kept.
+    const FSoftObjectPath Path("/SkyCreatorPlugin/Materials/Common/MPC_SC_Common.MPC_SC_Common");
+    if (FAssetRegistry::Get().DoesAssetExist(Path))
+    {
+        CommonMPC = TSoftObjectPtr<UMaterialParameterCollection>(Path).LoadSynchronous();
+    }
+}
 
 void UWorldStateSystemImpl::OnBeginPlay()
 {
@@ -425,6 +437,7 @@ void UWorldStateSystemImpl::SetSnowMinLevel(float Value, FName Source)
 {
     SnowMinLevel = Value;
     SnowSource = Source;
+    UKismetMaterialLibrary::SetScalarParameterValue(this, CommonMPC, FName("SnowHeightMIN"), Value);
 }
 
 // --- streaming sources ---

@@ -1,5 +1,6 @@
 #pragma once
 // Where the creatures' data lives (configuration file "Game").
+#include "Content/CurveTable.h"
 #include "Content/DataTable.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
@@ -14,5 +15,5 @@ public:
     // Rows of FCreatureEntry by creature type.
     TSoftObjectPtr<UDataTable> CreaturesTable;
     // The curve table of the escape-chance presets.
-    TSoftObjectPtr<UObject> CreaturesEscapeChanceTable;
+    TSoftObjectPtr<UCurveTable> CreaturesEscapeChanceTable;
 };

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 class AActor;
+class UCurveTable;
 
 class UCreaturesSubsystem : public UGameInstanceSubsystem
 {
@@ -18,6 +19,6 @@ public:
     FCreatureEntry GetCreatureEntryFromActor(const AActor* InActor, bool& bOutResult) const;
 
     UDataTable* LoadedCreaturesTable = nullptr;
-    UObject* LoadedCreaturesEscapeChancePresetsTable = nullptr;
+    UCurveTable* LoadedCreaturesEscapeChancePresetsTable = nullptr;
     std::unordered_map<FName, FCreatureEntry> CreaturesEntryMap;
 };

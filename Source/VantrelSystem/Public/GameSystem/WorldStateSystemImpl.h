@@ -10,6 +10,7 @@
 #include <vector>
 
 class AActor;
+class UMaterialParameterCollection;
 class UQuillstoneStreamingManager;
 class UTimeSystemInterface;
 
@@ -21,6 +22,8 @@ public:
     // byte through the CRC-32 table from 0, no final inversion): the key of object paths.
     static uint32 PathCrc(const FString& Path);
 
+    // Loads the sky kit's common parameter collection, where the snow line goes.
+    void Initialize(FSubsystemCollectionBase& Collection) override;
     void OnBeginPlay() override;
     void OnEndPlay() override;
     bool SetDataLayerState(const FString& DataLayerName, uint8 State) override;
@@ -64,6 +67,9 @@ public:
     FName GetWeatherSource() const { return WeatherSource; }
     float GetSnowMinLevel() const { return SnowMinLevel; }
     UQuillstoneStreamingManager* GetStreamingManager() const { return StreamingManager; }
+
+    // The sky kit's common material parameters (null when the kit's content is not there).
+    UMaterialParameterCollection* CommonMPC = nullptr;
 
     // ISaveGameInterface
     UObject* _getUObject() const override { return const_cast<UWorldStateSystemImpl*>(this); }
