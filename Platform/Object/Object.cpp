@@ -265,6 +265,26 @@ void UObject::LoadConfig()
     }
 }
 
+void UObject::ReloadConfig()
+{
+    FObjectCreateParams Params;
+    Params.Class = Class;
+    Params.Flags = EObjectFlags::Transient;
+    Params.bConstructorValuesOnly = true;
+    if (UObject* Fresh = StaticConstructObject(Params))
+    {
+        for (const FProperty* Property : Class->GetAllProperties())
+        {
+            if (Property->HasAnyFlags(EPropertyFlags::Config))
+            {
+                Property->GetType().Copy(Property->ContainerPtrToValuePtr(this), Property->ContainerPtrToValuePtr(Fresh));
+            }
+        }
+        Fresh->MarkAsGarbage();
+    }
+    LoadConfig();
+}
+
 void UObject::SaveConfig()
 {
     const FString File = Class->GetConfigName();
@@ -305,13 +325,13 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
         return nullptr;
     }
     // Make the default object first, so that it never runs inside another object's construction.
-    const UObject* Template = Params.Template;
-    if (!bDefault && !Template && Class->InstancesCopyDefaults())
+    const UObject* Template = Params.bConstructorValuesOnly ? nullptr : Params.Template;
+    if (!bDefault && !Template && !Params.bConstructorValuesOnly && Class->InstancesCopyDefaults())
     {
         Template = Class->GetDefaultObject();
     }
     const UObject* ParentDefault = nullptr;
-    if (bDefault && Class->GetSuperClass() && Class->GetSuperClass()->InstancesCopyDefaults())
+    if (bDefault && !Params.bConstructorValuesOnly && Class->GetSuperClass() && Class->GetSuperClass()->InstancesCopyDefaults())
     {
         ParentDefault = Class->GetSuperClass()->GetDefaultObject();
     }

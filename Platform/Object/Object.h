@@ -74,6 +74,9 @@ public:
     virtual void BeginDestroy() {}
     // Reads the class's configured properties from its configuration section.
     void LoadConfig();
+    // Puts the configured properties back to the constructor's values, then reads the section again
+    // (for a configuration that changed after the default object was made, as in tests).
+    void ReloadConfig();
     // Writes the configured properties into the user's configuration file of the class.
     void SaveConfig();
 
@@ -121,6 +124,8 @@ struct FObjectCreateParams
     EObjectFlags Flags = EObjectFlags::None;
     // Copy properties from this object instead of the class default object.
     const UObject* Template = nullptr;
+    // Keep exactly what the constructor gives (no copy from a template or the default object).
+    bool bConstructorValuesOnly = false;
 };
 
 // Creates an object of Params.Class (refused, with an error, when the class is abstract or null).

@@ -7,9 +7,18 @@ void FEngineTest::SetUp()
     SavedProjectDir = FPaths::ProjectDir();
     FPaths::SetProjectDir(FPaths::Combine(QS_SOURCE_ROOT, "Platform/TestSupport/Project"));
     FConfigCache::Get().Reset();
-    for (const auto& [File, Text] : GetConfig())
+    const std::map<FString, FString> Config = GetConfig();
+    for (const auto& [File, Text] : Config)
     {
         FConfigCache::Get().SetFileText(File, Text);
+    }
+    // Default objects made by an earlier test of this process read that test's files: read the replaced ones again.
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject() && Config.contains(Class->GetConfigName()))
+        {
+            Class->GetDefaultObject()->ReloadConfig();
+        }
     }
     FString Error;
     ASSERT_TRUE(Loop.Init(GetCommandLine(), Error)) << Error;

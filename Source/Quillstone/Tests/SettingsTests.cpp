@@ -10,6 +10,12 @@
 TEST(ProjectSettings, HaveTheirDefaultsWhenNothingIsConfigured)
 {
     FConfigCache::Get().SetFileText("Game", "");
+    for (UObject* Default : {static_cast<UObject*>(GetMutableDefault<UQuillstoneSettings>()), static_cast<UObject*>(GetMutableDefault<UVantrelSystemSettings>()),
+                             static_cast<UObject*>(GetMutableDefault<UVantrelBalanceSettings>()), static_cast<UObject*>(GetMutableDefault<UVantrelDebugSettings>()),
+                             static_cast<UObject*>(GetMutableDefault<UQuillstoneSignificanceSettings>())})
+    {
+        Default->ReloadConfig();
+    }
     const auto* Settings = GetDefault<UQuillstoneSettings>();
     EXPECT_FLOAT_EQ(Settings->GlobalTimeInterpolationSpeed, 50.0f);
     EXPECT_FLOAT_EQ(Settings->AppearanceRandomizerTestDistance, 5000.0f);
@@ -40,6 +46,8 @@ TEST(ProjectSettings, ReadTheirSectionOfTheGameConfiguration)
                 "+CinematicModeMPCValueOverrides=(\"/Game/MPC/MPC_World\",(ParameterName=Fog,ParameterValue=0.5))\n"
                 "[/Script/VantrelSystem.VantrelSystemSettings]\nTimeSegmentsPer12H=6\n+QuestTimeProgressionTypes=(Small,(TimeSegments=2,TimeProgressionType=Small))\n"
                 "+DayTimeNamesByStartSegment=(4,NSLOCTEXT(\"Time\",\"Noon\",\"Noon\"))\n");
+    GetMutableDefault<UQuillstoneSettings>()->ReloadConfig();
+    GetMutableDefault<UVantrelSystemSettings>()->ReloadConfig();
     const auto* Settings = GetDefault<UQuillstoneSettings>();
     EXPECT_EQ(Settings->GetPauseDialogueRange(), 0.0f); // below 0 counts as 0
     EXPECT_EQ(Settings->DialogueInterruptReactionInputName, FName("Interrupted"));
@@ -59,6 +67,7 @@ TEST(ProjectSettings, ReadTheirSectionOfTheGameConfiguration)
 TEST(SignificanceSettings, ConsoleVariablesOverrideTheConfiguredValuesOnlyWhenChanged)
 {
     FConfigCache::Get().SetFileText("Game", "[/Script/Quillstone.QuillstoneSignificanceSettings]\nNPCAudioDistance=650\nCastShadowEnabled=False\n");
+    GetMutableDefault<UQuillstoneSignificanceSettings>()->ReloadConfig();
     const auto* Settings = GetDefault<UQuillstoneSignificanceSettings>();
     EXPECT_FLOAT_EQ(Settings->NPCAudioDistance, 650.0f); // the variable holds 800, the configuration stands
     EXPECT_FALSE(Settings->CastShadowEnabled);

@@ -7,9 +7,9 @@
 
 TEST(PersistencySettings, ShipWithTheirDefaultsAndReadTheGameConfiguration)
 {
-    // Read once, when the default object is made.
     FConfigCache::Get().SetFileText("Game", "[/Script/Persistency.PersistencySettings]\nAutosaveMinimalCooldown=20.5\n"
                                             "AudioEventOnGameLoaded=/Game/Audio/Play_Loaded.Play_Loaded\n");
+    GetMutableDefault<UPersistencySettings>()->ReloadConfig();
     const UPersistencySettings* Settings = GetDefault<UPersistencySettings>();
     EXPECT_FLOAT_EQ(Settings->AllSavesMinimalCooldown, 3.0f);
     EXPECT_FLOAT_EQ(Settings->AutosaveMinimalCooldown, 20.5f);
