@@ -59,7 +59,8 @@ public:
     static FAssetRegistry& Get();
     QS_NONCOPYABLE(FAssetRegistry)
 
-    // Where "/Game/" documents are read from; changing it forgets the file list.
+    // Where "/Game/" documents are read from (empty: the project's content directory again); changing it
+    // forgets the file list.
     void SetContentRoot(std::string_view Directory);
     FString GetContentRoot() const;
     // Reads the file list again (documents added or removed on disk).
