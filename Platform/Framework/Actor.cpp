@@ -10,6 +10,7 @@
 QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
     C.Property("Tags", &AActor::Tags);
     C.Property("CustomTimeDilation", &AActor::CustomTimeDilation);
+    C.Property("PersistentActorGuid", &AActor::PersistentActorGuid);
 })
 
 AActor::AActor() { PrimaryActorTick.bCanEverTick = false; }

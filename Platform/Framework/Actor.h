@@ -1,6 +1,7 @@
 #pragma once
 // AActor: an object placed in a world, with components, a lifecycle (begin play, tick, end play) and a
 // transform given by its root component. Actors are owned by their level.
+#include "Core/Guid.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/SceneComponent.h"
 #include "Object/Object.h"
@@ -119,6 +120,10 @@ public:
     bool IsHidden() const { return bHidden; }
     bool ActorHasTag(FName Tag) const;
     std::vector<FName> Tags;
+
+    // Stable identity of an actor placed in a level, the same from one play to the next (set in the map
+    // document); the zero GUID for spawned actors. Persistent state is keyed by it; nothing writes it at run time.
+    FGuid PersistentActorGuid;
 
     // Actor's own time dilation times the world's.
     float GetActorTimeDilation() const;

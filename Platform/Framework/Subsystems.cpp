@@ -36,7 +36,18 @@ ETickableTickType UTickableWorldSubsystem::GetTickableTickType() const
 
 ULocalPlayer* ULocalPlayerSubsystem::GetLocalPlayer() const { return Cast<ULocalPlayer>(GetOuter()); }
 
+namespace
+{
+std::function<bool(const UClass*)>& CreationFilter()
+{
+    static std::function<bool(const UClass*)> Filter;
+    return Filter;
+}
+} // namespace
+
 FSubsystemCollectionBase::~FSubsystemCollectionBase() { Deinitialize(); }
+
+void FSubsystemCollectionBase::SetCreationFilter(std::function<bool(const UClass*)> Filter) { CreationFilter() = std::move(Filter); }
 
 void FSubsystemCollectionBase::Initialize(UObject* InOuter)
 {
@@ -47,7 +58,7 @@ void FSubsystemCollectionBase::Initialize(UObject* InOuter)
     Outer = InOuter;
     for (UClass* Class : UClass::GetAllClasses())
     {
-        if (!Class->IsChildOf(BaseType) || Class->HasAnyClassFlags(EClassFlags::Abstract))
+        if (!Class->IsChildOf(BaseType) || Class->HasAnyClassFlags(EClassFlags::Abstract) || (CreationFilter() && !CreationFilter()(Class)))
         {
             continue;
         }

@@ -8,6 +8,7 @@
 #include "Framework/Tickable.h"
 #include "Object/Object.h"
 
+#include <functional>
 #include <vector>
 
 class FSubsystemCollectionBase;
@@ -108,6 +109,10 @@ public:
     }
     // Every subsystem in initialisation order (for listings and tests).
     const std::vector<USubsystem*>& GetSubsystems() const { return Initialized; }
+
+    // Tests stand doubles in for services: while a filter is set, collections made afterwards create only
+    // the classes it accepts. An empty filter creates every class again.
+    static void SetCreationFilter(std::function<bool(const UClass*)> Filter);
 
 private:
     void InitializeOne(USubsystem* Subsystem);

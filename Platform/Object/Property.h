@@ -8,6 +8,8 @@
 // "Class"), UClass* and TSubclassOf, soft and weak references, std::vector, std::map, std::unordered_map
 // and std::set of those. Other leaf types specialise TPropertyTypeTraits (text import and export), as
 // FInstancedStruct (Object/InstancedStruct.h) does.
+#include "Core/DateTime.h"
+#include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
@@ -425,6 +427,39 @@ struct TPropertyTypeTraits<TWeakObjectPtr<T>>
         return bOk;
     }
     static void ExportText(FString& Out, const TWeakObjectPtr<T>& Value) { QSPrivate::ExportObjectReference(Out, Value.Get()); }
+};
+
+// GUIDs as their 32 hex digits (any text form of FGuid::Parse is read).
+template <>
+struct TPropertyTypeTraits<FGuid>
+{
+    static FString TypeName() { return "FGuid"; }
+    static bool ImportText(std::string_view Text, FGuid& Value, FPropertyImportContext& Context)
+    {
+        if (FGuid::Parse(QSPropertyText::Unquote(Text), Value))
+            return true;
+        Context.Error = "not a GUID: " + FString(Text);
+        return false;
+    }
+    static void ExportText(FString& Out, const FGuid& Value) { Out += Value.ToString(); }
+};
+
+// Dates as "YYYY.MM.DD-HH.MM.SS" (with ":mmm" milliseconds when they are not zero).
+template <>
+struct TPropertyTypeTraits<FDateTime>
+{
+    static FString TypeName() { return "FDateTime"; }
+    static bool ImportText(std::string_view Text, FDateTime& Value, FPropertyImportContext& Context)
+    {
+        if (FDateTime::Parse(QSPropertyText::Unquote(Text), Value))
+            return true;
+        Context.Error = "not a date: " + FString(Text);
+        return false;
+    }
+    static void ExportText(FString& Out, const FDateTime& Value)
+    {
+        Out += Value.ToString(Value.GetMillisecond() != 0 ? "%Y.%m.%d-%H.%M.%S:%s" : "%Y.%m.%d-%H.%M.%S");
+    }
 };
 
 // Copies every registered property from one object (or structure) to another of the same type.

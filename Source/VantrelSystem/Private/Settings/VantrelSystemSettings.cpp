@@ -10,6 +10,22 @@ QS_IMPLEMENT_STRUCT(FQuestTimeProgressionTypeDefinition, "VantrelSystem", [](aut
     S.Property("Minutes", &FQuestTimeProgressionTypeDefinition::Minutes);
 })
 
+QS_IMPLEMENT_STRUCT(FDayTime, "VantrelSystem", [](auto& S) {
+    S.Property("Hour", &FDayTime::Hour);
+    S.Property("Minute", &FDayTime::Minute);
+    S.Property("Second", &FDayTime::Second);
+})
+QS_IMPLEMENT_STRUCT(FDayTimeEx, "VantrelSystem", [](auto& S) {
+    S.Property("Day", &FDayTimeEx::Day);
+    S.Property("Hour", &FDayTimeEx::Hour);
+    S.Property("Minute", &FDayTimeEx::Minute);
+    S.Property("Second", &FDayTimeEx::Second);
+})
+QS_IMPLEMENT_STRUCT(FSegmentedDayTime, "VantrelSystem", [](auto& S) {
+    S.Property("Value", &FSegmentedDayTime::Value);
+    S.Property("bIsDay", &FSegmentedDayTime::bIsDay);
+})
+
 QS_IMPLEMENT_CLASS(UVantrelSystemSettings, "VantrelSystem", [](auto& C) {
     C.Config("Game");
     C.ConfigProperty("QuestTimeProgressionTypes", &UVantrelSystemSettings::QuestTimeProgressionTypes);

@@ -1,11 +1,22 @@
 #include "OstraLoadingSystem.h"
 #include "Core/ModuleManager.h"
+#include "Core/PlatformTime.h"
 #include "Framework/GameInstance.h"
+#include "Framework/ShaderPipelineCache.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLoadingSystem)
 QS_IMPLEMENT_CLASS(UOstraLoadingSystem, "OstraLoadingSystem")
+QS_IMPLEMENT_CLASS(UOstraLoadingSystemSettings, "OstraLoadingSystem", [](auto& C) {
+    C.Config("Game");
+    C.ConfigProperty("AdditionalLoadingScreenHoldTime", &UOstraLoadingSystemSettings::AdditionalLoadingScreenHoldTime);
+})
+QS_IMPLEMENT_STRUCT(FLoadingScreenParams, "OstraLoadingSystem", [](auto& S) {
+    S.Property("bPlayVideo", &FLoadingScreenParams::bPlayVideo);
+    S.Property("VideoNames", &FLoadingScreenParams::VideoNames);
+    S.Property("bShowDecorations", &FLoadingScreenParams::bShowDecorations);
+})
 
 UOstraLoadingSystem* UOstraLoadingSystem::Get(const UObject* Context)
 {
@@ -14,7 +25,11 @@ UOstraLoadingSystem* UOstraLoadingSystem::Get(const UObject* Context)
     return GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
 }
 
-void UOstraLoadingSystem::Deinitialize() { bShuttingDown = true; }
+void UOstraLoadingSystem::Deinitialize()
+{
+    bShuttingDown = true;
+    PendingShownCallbacks.clear();
+}
 
 void UOstraLoadingSystem::ShowLoadingScreenIfIdle()
 {
@@ -27,6 +42,98 @@ void UOstraLoadingSystem::ShowLoadingScreenIfIdle()
     SetState(ELoadingScreenState::Requested);
 }
 
+void UOstraLoadingSystem::RequestLoadingScreen(const FLoadingScreenParams& Params, TDelegate<void()> OnShown)
+{
+    CurrentParams = Params;
+    switch (State)
+    {
+    case ELoadingScreenState::PostLoad:
+        PendingShownCallbacks.push_back(std::move(OnShown));
+        bFadingOut = false;
+        bShown = false;
+        ShowLoadingScreen(true);
+        break;
+    case ELoadingScreenState::Hold:
+        SetState(ELoadingScreenState::Loading);
+        OnShown.ExecuteIfBound();
+        break;
+    case ELoadingScreenState::Loading:
+        OnShown.ExecuteIfBound();
+        break;
+    case ELoadingScreenState::Idle:
+    case ELoadingScreenState::Requested:
+        PendingShownCallbacks.push_back(std::move(OnShown));
+        SetState(ELoadingScreenState::Requested);
+        break;
+    }
+}
+
+void UOstraLoadingSystem::ShowLoadingScreen(bool bImmediate)
+{
+    if (bShown)
+    {
+        return;
+    }
+    bShown = true;
+    if (bImmediate)
+    {
+        bFadingIn = false;
+        SetState(ELoadingScreenState::Loading);
+        return;
+    }
+    bFadingIn = true;
+    FadeStart = FPlatformTime::Seconds();
+}
+
+void UOstraLoadingSystem::HideLoadingScreen()
+{
+    bFadingOut = false;
+    SetState(ELoadingScreenState::Idle);
+}
+
+bool UOstraLoadingSystem::IsScreenUp() const
+{
+    return State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold;
+}
+
+bool UOstraLoadingSystem::ShouldShowLoadingScreen() const
+{
+    return bForceThisTick || (IsScreenUp() && FShaderPipelineCache::NumPrecompilesRemaining() > 0);
+}
+
+void UOstraLoadingSystem::Tick(float)
+{
+    const bool bFadeDone = FPlatformTime::Seconds() >= FadeStart + FadeSeconds;
+    if (bFadingIn && bFadeDone)
+    {
+        bFadingIn = false;
+        SetState(ELoadingScreenState::Loading);
+    }
+    if (bFadingOut && bFadeDone)
+    {
+        HideLoadingScreen();
+    }
+    const bool bWanted = ShouldShowLoadingScreen();
+    if (State == ELoadingScreenState::Idle && bWanted)
+    {
+        CurrentParams = FLoadingScreenParams();
+        ShowLoadingScreen(true);
+    }
+    else if (State == ELoadingScreenState::Hold && bWanted)
+    {
+        SetState(ELoadingScreenState::Loading);
+    }
+    else if (State == ELoadingScreenState::Loading && !bWanted)
+    {
+        SetState(ELoadingScreenState::Hold);
+    }
+    if (State == ELoadingScreenState::Hold && bShown && FPlatformTime::Seconds() > HoldStart + GetDefault<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime)
+    {
+        SetState(ELoadingScreenState::PostLoad);
+    }
+    bForceThisTick = false;
+}
+
 void UOstraLoadingSystem::SetState(ELoadingScreenState NewState)
 {
     if (bShuttingDown || NewState == State)
@@ -34,5 +141,38 @@ void UOstraLoadingSystem::SetState(ELoadingScreenState NewState)
         return;
     }
     State = NewState;
+    switch (NewState)
+    {
+    case ELoadingScreenState::Idle:
+        bShowRequested = false;
+        break;
+    case ELoadingScreenState::Requested:
+        ShowLoadingScreen(false);
+        break;
+    case ELoadingScreenState::Loading:
+    {
+        // Callbacks may request again: they are taken out first.
+        std::vector<TDelegate<void()>> Callbacks = std::move(PendingShownCallbacks);
+        PendingShownCallbacks.clear();
+        for (const TDelegate<void()>& Callback : Callbacks)
+        {
+            Callback.ExecuteIfBound();
+        }
+        break;
+    }
+    case ELoadingScreenState::Hold:
+        HoldStart = FPlatformTime::Seconds();
+        if (GetDefault<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime <= 0.0f)
+        {
+            SetState(ELoadingScreenState::PostLoad);
+        }
+        break;
+    case ELoadingScreenState::PostLoad:
+        CurrentParams = FLoadingScreenParams();
+        bShown = false;
+        bFadingOut = true;
+        FadeStart = FPlatformTime::Seconds();
+        break;
+    }
     LoadingScreenStateChanged.Broadcast(State);
 }

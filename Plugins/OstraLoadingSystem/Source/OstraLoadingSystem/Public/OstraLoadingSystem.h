@@ -1,15 +1,44 @@
 #pragma once
-// The game instance's loading-screen service: its state and the requests that raise the screen.
+// The game instance's loading-screen service: the one full-screen loading screen, its state and the
+// requests that raise it.
+//
+// States: Idle -> Requested (asked for, fading in) -> Loading (up and needed) -> Hold (no longer needed,
+// kept for the hold time) -> PostLoad (fading out) -> Idle. Without a loading-screen widget (the headless
+// game has none) a fade takes FadeSeconds.
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
+#include "Object/DeveloperSettings.h"
+
+#include <vector>
 
 QS_ENUM(ELoadingScreenState, uint8, Idle = 0, Requested = 1, Loading = 2, Hold = 3, PostLoad = 4)
 
-class UOstraLoadingSystem : public UGameInstanceSubsystem
+// What the loading-screen widget is told to show.
+struct FLoadingScreenParams
+{
+    QS_STRUCT(FLoadingScreenParams)
+    bool bPlayVideo = false;
+    // Names of the videos the widget plays.
+    std::vector<FString> VideoNames;
+    bool bShowDecorations = true;
+};
+
+class UOstraLoadingSystemSettings : public UDeveloperSettings
+{
+    QS_CLASS(UOstraLoadingSystemSettings, UDeveloperSettings)
+public:
+    // Seconds the screen stays up after the need for it has gone.
+    float AdditionalLoadingScreenHoldTime = 2.0f;
+};
+
+class UOstraLoadingSystem : public UGameInstanceSubsystem, public FTickableGameObject
 {
     QS_CLASS(UOstraLoadingSystem, UGameInstanceSubsystem)
 public:
     // Context object -> world -> owning game instance -> the service, or none.
     static UOstraLoadingSystem* Get(const UObject* Context);
+    // Length of a fade in or out, in real seconds.
+    static constexpr double FadeSeconds = 0.25;
 
     void Deinitialize() override;
 
@@ -22,15 +51,39 @@ public:
     void ShowLoadingScreenIfIdle();
     bool WasRequestedForShaderCompilation() const { return bRequestedForShaderCompilation; }
 
-    // Raised after every state change with the new state.
+    // Asks for the screen with these parameters; OnShown runs once it is up (at once when it already is).
+    void RequestLoadingScreen(const FLoadingScreenParams& Params, TDelegate<void()> OnShown);
+    // Shows the screen (at once, or with a fade-in that ends in Loading).
+    void ShowLoadingScreen(bool bImmediate);
+    const FLoadingScreenParams& GetCurrentParams() const { return CurrentParams; }
+
+    // Raised after every state change with the state current at that moment.
     TMulticastDelegate<void(ELoadingScreenState)> LoadingScreenStateChanged;
+
+    // FTickableGameObject
+    void Tick(float DeltaTime) override;
+    ETickableTickType GetTickableTickType() const override { return IsTemplate() ? ETickableTickType::Never : ETickableTickType::Conditional; }
+    bool IsTickable() const override { return IsInitialized() && !bShuttingDown; }
 
 protected:
     void SetState(ELoadingScreenState NewState);
 
 private:
+    bool IsScreenUp() const;
+    bool ShouldShowLoadingScreen() const;
+    void HideLoadingScreen();
+
     ELoadingScreenState State = ELoadingScreenState::Idle;
+    FLoadingScreenParams CurrentParams;
+    std::vector<TDelegate<void()>> PendingShownCallbacks;
     bool bShowRequested = false;
     bool bRequestedForShaderCompilation = false;
     bool bShuttingDown = false;
+    bool bShown = false;
+    bool bForceThisTick = false;
+    double HoldStart = 0.0;
+    // Fades without a widget, and when they began (platform seconds).
+    bool bFadingIn = false;
+    bool bFadingOut = false;
+    double FadeStart = 0.0;
 };

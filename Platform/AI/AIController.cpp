@@ -1,0 +1,4 @@
+#include "AI/AIController.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(AAIController, "AIModule")

@@ -1,0 +1,13 @@
+#pragma once
+// The component that runs a behaviour tree for its owner, an AI controller.
+#include "Framework/ActorComponent.h"
+
+class AAIController;
+
+class UBehaviorTreeComponent : public UActorComponent
+{
+    QS_CLASS(UBehaviorTreeComponent, UActorComponent)
+public:
+    // The controller that owns this component; null when its owner is not an AI controller.
+    AAIController* GetAIOwner() const;
+};

@@ -1,0 +1,7 @@
+#include "Cinematic/CinematicSubsystem.h"
+#include "Core/ModuleManager.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, DialogueSystem)
+QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem")
+QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.Abstract(); })

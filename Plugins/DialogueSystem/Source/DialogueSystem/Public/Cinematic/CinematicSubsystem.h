@@ -1,0 +1,20 @@
+#pragma once
+// The world's player of cinematic dialogues. Declared with what the game's framework binds; the
+// implementation lives with the dialogue system.
+#include "Core/Delegate.h"
+#include "Framework/Subsystems.h"
+
+class UCinematicDialogue : public UObject
+{
+    QS_CLASS(UCinematicDialogue, UObject)
+};
+
+class UCinematicSubsystem : public UWorldSubsystem
+{
+    QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
+public:
+    // A cinematic dialogue became the active dialogue.
+    TMulticastDelegate<void()> OnDialogueStarted;
+    // A dialogue finished; whether its state is kept for a later resumption.
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
+};

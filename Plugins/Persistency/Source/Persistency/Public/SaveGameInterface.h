@@ -1,0 +1,35 @@
+#pragma once
+// The contract of every owner of persistent state (a "savable"). A savable registers with the save system
+// when its world starts (RegisterSavable) and unregisters when it ends. Its data lives in a section of the
+// save named after its class, so at most one object per class is registered at a time. Game thread only.
+#include "Object/Object.h"
+
+class FSaveMetadataMap;
+class SaveArchiveBase;
+
+class USaveGameInterface : public UInterface
+{
+    QS_CLASS(USaveGameInterface, UInterface)
+};
+
+class ISaveGameInterface
+{
+    QS_INTERFACE(USaveGameInterface)
+    virtual ~ISaveGameInterface() = default;
+
+    // The object that implements the interface (its class names the save section); never null.
+    virtual UObject* _getUObject() const = 0;
+    // The savable forbids saving now (saving is then locked with LockedSavable).
+    virtual bool IsSaveLocked() const { return false; }
+    // Why, for the diagnostics (may be empty).
+    virtual FString GetSaveLockReason() const { return FString(); }
+    // Writes the savable's state into the open section; false aborts the save.
+    virtual bool Save(SaveArchiveBase& Archive) = 0;
+    // Adds keys of its own to the metadata of the save being written.
+    virtual void AddSaveMetadata(FSaveMetadataMap& Metadata) {}
+    // Reads the savable's state from the open section; test Archive.GetSaveVersion() before reading data that a
+    // later version added. False fails the load.
+    virtual bool Load(SaveArchiveBase& Archive) = 0;
+    // The savable has finished applying the load (true at once for one that applies it in Load).
+    virtual bool IsLoadFinished() const { return true; }
+};

@@ -1,0 +1,32 @@
+#pragma once
+// An NPC's persistent stand-in, which lives while its pawn is not spawned. Declared with the operations the
+// game's framework uses; the implementation lives with the population system.
+#include "Object/Object.h"
+
+class APawn;
+
+// Bits of the flag word of a stub's persistent record.
+namespace EActorStubRecordFlags
+{
+constexpr uint16 TorchLit = 0x10;
+constexpr uint16 TorchOnlyAtNight = 0x20;
+constexpr uint16 RefillStoredInventory = 0x200;
+} // namespace EActorStubRecordFlags
+
+class UActorStub : public UObject
+{
+    QS_CLASS(UActorStub, UObject)
+public:
+    // The stub's identifier (0: none).
+    virtual uint32 GetStubId() const;
+    // The spawned pawn; null while the NPC is not spawned.
+    virtual APawn* GetSpawnedPawn() const;
+    // The flag word of the persistent record and one flag of it.
+    virtual uint16 GetRecordFlags() const;
+    virtual void SetRecordFlag(uint16 Flag, bool bSet);
+    // The appearance override of the record: 0 none, else one more than its index in the world state's list.
+    virtual uint16 GetAppearanceIndex() const;
+    virtual void SetAppearanceIndex(uint16 Index);
+    // Tells the stub service that a record flag changed, so that a spawned pawn follows it.
+    virtual void NotifyRecordFlagChanged(uint16 Flag);
+};

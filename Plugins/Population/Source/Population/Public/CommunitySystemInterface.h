@@ -1,0 +1,60 @@
+#pragma once
+// The world's community service: the NPCs of community tables, their stubs and their daily hours.
+// Declared with the operations the game's framework uses; the implementation lives with the population
+// system.
+#include "Core/Delegate.h"
+#include "Framework/Subsystems.h"
+
+#include <functional>
+
+class UActorStub;
+class UCommunitySystemInterface;
+class UDataTable;
+
+// Which stubs a resolution wants; the base takes every stub.
+class FActorStubFilter
+{
+public:
+    virtual ~FActorStubFilter() = default;
+    virtual bool Accepts(const UActorStub& Stub) const { return true; }
+};
+
+// What the community service asks of whoever resolves stubs through it (actor-reference contexts,
+// stub-resolution waiters).
+class ICommunityResolveContext
+{
+public:
+    virtual ~ICommunityResolveContext() = default;
+    // The community definition table being resolved; null when there is none.
+    virtual const UDataTable* GetCommunityDefinition() const = 0;
+    virtual const FActorStubFilter* GetStubFilter() const = 0;
+    virtual UCommunitySystemInterface* GetCommunitySystem() const = 0;
+    virtual UObject* GetResolveOwner() const = 0;
+};
+
+// Status of one community entry's stubs.
+enum class ECommunityEntryStatus : uint8
+{
+    Resolved = 0,
+    Pending = 1,
+    Invalid = 2,
+};
+
+using FCurrentHoursProvider = TDelegate<int32()>;
+
+class UCommunitySystemInterface : public UWorldSubsystem
+{
+    QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
+public:
+    // The community of the context's definition and filter; 0 for none.
+    virtual uint32 FindCommunity(const ICommunityResolveContext& Context);
+    // Calls StubCallback with each stub of a row of the community until it answers 1; answers the row's status.
+    virtual ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, const UDataTable* Table, FName RowName,
+                                                     const std::function<uint8(UActorStub*)>& StubCallback);
+
+    // The provider of the total game hours that the daily routines follow.
+    virtual void BindCurrentHoursProvider(FCurrentHoursProvider Provider);
+    virtual void UnbindCurrentHoursProvider();
+    // Bound, and to an object that still lives.
+    virtual bool IsCurrentHoursProviderBound() const;
+};

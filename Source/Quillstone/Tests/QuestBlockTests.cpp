@@ -1,0 +1,193 @@
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "DrinkBloodSubsystem.h"
+#include "EngineTestFixture.h"
+#include "OstraLoadingSystem.h"
+#include "Quest/QuestBlockSystemImpl.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+namespace
+{
+class UTestDrinkBloodService : public UDrinkBloodSubsystem
+{
+    QS_CLASS(UTestDrinkBloodService, UDrinkBloodSubsystem)
+};
+
+class UTestCinematicService : public UCinematicSubsystem
+{
+    QS_CLASS(UTestCinematicService, UCinematicSubsystem)
+};
+
+class ATestPlayerCharacter : public AQuillstonePlayerCharacter
+{
+    QS_CLASS(ATestPlayerCharacter, AQuillstonePlayerCharacter)
+};
+
+// Lets the test raise loading-screen states.
+class FLoadingStates : public UOstraLoadingSystem
+{
+public:
+    static void Raise(UOstraLoadingSystem* System, ELoadingScreenState State) { System->LoadingScreenStateChanged.Broadcast(State); }
+};
+
+class QuestBlockTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<ATestPlayerCharacter>();
+        World()->GetFirstPlayerController()->Possess(Player);
+        Blocks = World()->GetSubsystem<UQuestBlockSystemImpl>();
+        ASSERT_NE(Blocks, nullptr);
+        Blocks->OnBeginPlay();
+    }
+    void TearDown() override
+    {
+        if (Blocks)
+        {
+            Blocks->OnEndPlay();
+        }
+        FEngineTest::TearDown();
+    }
+    UDrinkBloodSubsystem* DrinkBlood() const { return GameInstance()->GetSubsystem<UDrinkBloodSubsystem>(); }
+    UCinematicSubsystem* Cinematics() const { return World()->GetSubsystem<UCinematicSubsystem>(); }
+    void Wait(uintptr_t Key, FQuestBlockCheckKind Kind)
+    {
+        Blocks->RegisterWaiter(Key, Kind, TDelegate<void()>::CreateLambda([this, Key] { Called.push_back(Key); }));
+    }
+
+    ATestPlayerCharacter* Player = nullptr;
+    UQuestBlockSystemImpl* Blocks = nullptr;
+    std::vector<uintptr_t> Called;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestDrinkBloodService, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestCinematicService, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ATestPlayerCharacter, "QuillstoneTests")
+
+TEST_F(QuestBlockTest, EachCheckKindWaitsForItsOwnReasons)
+{
+    struct FCase
+    {
+        const char* What;
+        std::function<void()> Raise;
+        std::array<bool, 5> MayProceed; // kinds 0..4
+    };
+    const FCase Cases[] = {
+        {"nothing", [] {}, {true, true, true, true, false}},
+        {"blood drinking", [this] { DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr); }, {false, true, true, true, false}},
+        {"dialogue", [this] { Cinematics()->OnDialogueStarted.Broadcast(); }, {false, true, true, true, false}},
+        {"loading screen", [this] { FLoadingStates::Raise(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), ELoadingScreenState::Loading); },
+         {true, false, true, false, false}},
+        {"player dead", [this] { Player->OnPlayerDied.Broadcast(); }, {true, true, false, true, false}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Blocks->OnEndPlay();
+        ReloadMap();
+        Player = World()->SpawnActor<ATestPlayerCharacter>();
+        World()->GetFirstPlayerController()->Possess(Player);
+        Blocks = World()->GetSubsystem<UQuestBlockSystemImpl>();
+        Blocks->OnBeginPlay();
+        Case.Raise();
+        for (uint8 Kind = 0; Kind < 5; ++Kind)
+        {
+            EXPECT_EQ(Blocks->CanProceed(Kind), Case.MayProceed[Kind]) << Case.What << ", kind " << int(Kind);
+        }
+    }
+    EXPECT_FALSE(Blocks->CanProceed(200));
+}
+
+TEST_F(QuestBlockTest, OneStopAfterTwoStartsClearsBloodDrinking)
+{
+    DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    EXPECT_EQ(Blocks->GetActiveBlockReasons().size(), 2u);
+    DrinkBlood()->OnBloodDrinkingStopped.Broadcast(nullptr);
+    EXPECT_TRUE(Blocks->GetActiveBlockReasons().empty());
+    EXPECT_TRUE(Blocks->CanProceed(0));
+}
+
+TEST_F(QuestBlockTest, AWaiterIsCalledOnTheTickAfterEachRemovalWhileItStaysRegistered)
+{
+    Cinematics()->OnDialogueStarted.Broadcast();
+    Wait(1, 0);
+    Loop.Tick();
+    EXPECT_TRUE(Called.empty());
+    Cinematics()->OnDialogueFinished.Broadcast(nullptr, false);
+    EXPECT_TRUE(Called.empty());
+    Loop.Tick();
+    EXPECT_EQ(Called, (std::vector<uintptr_t>{1}));
+    Loop.Tick();
+    EXPECT_EQ(Called.size(), 1u);
+
+    Player->OnPlayerDied.Broadcast();
+    Player->OnPlayerResurrected.Broadcast();
+    Loop.Tick();
+    EXPECT_EQ(Called, (std::vector<uintptr_t>{1, 1}));
+    Blocks->UnregisterWaiter(1);
+    DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    DrinkBlood()->OnBloodDrinkingStopped.Broadcast(nullptr);
+    Loop.Tick();
+    EXPECT_EQ(Called.size(), 2u);
+}
+
+TEST_F(QuestBlockTest, ThePlayerKindWaitsWhileDeadAndProceedsOnTheTickAfterResurrection)
+{
+    Player->OnPlayerDied.Broadcast();
+    Wait(2, 2);
+    Wait(0, 0);
+    Loop.Tick();
+    EXPECT_TRUE(Called.empty());
+    Player->OnPlayerResurrected.Broadcast();
+    Loop.Tick();
+    EXPECT_EQ(Called, (std::vector<uintptr_t>{2, 0}));
+}
+
+TEST_F(QuestBlockTest, TheLoadingScreenBlocksUntilItsPostLoadOrIdleState)
+{
+    UOstraLoadingSystem* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    Wait(3, 1);
+    for (ELoadingScreenState State : {ELoadingScreenState::Requested, ELoadingScreenState::Loading, ELoadingScreenState::Hold})
+    {
+        FLoadingStates::Raise(Loading, State);
+        EXPECT_FALSE(Blocks->CanProceed(1));
+    }
+    EXPECT_EQ(Blocks->GetActiveBlockReasons().size(), 1u);
+    FLoadingStates::Raise(Loading, ELoadingScreenState::PostLoad);
+    EXPECT_TRUE(Blocks->CanProceed(1));
+    Loop.Tick();
+    EXPECT_EQ(Called, (std::vector<uintptr_t>{3}));
+}
+
+TEST_F(QuestBlockTest, WaitersThatChangeTheListFromTheirCallbackAreWalkedSafely)
+{
+    DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    Blocks->RegisterWaiter(1, 0, TDelegate<void()>::CreateLambda([this] {
+        Called.push_back(1);
+        Blocks->UnregisterWaiter(1);
+        Blocks->UnregisterWaiter(2);
+        Wait(4, 0);
+    }));
+    Wait(2, 0);
+    Wait(3, 0);
+    DrinkBlood()->OnBloodDrinkingStopped.Broadcast(nullptr);
+    Loop.Tick();
+    // 2 was unregistered before its turn, 4 came after the walk began.
+    EXPECT_EQ(Called, (std::vector<uintptr_t>{1, 3}));
+    EXPECT_EQ(Blocks->NumWaiters(), 2);
+}
+
+TEST_F(QuestBlockTest, EndOfPlayUnbindsFromEveryEventSource)
+{
+    Blocks->OnEndPlay();
+    DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    Cinematics()->OnDialogueStarted.Broadcast();
+    Player->OnPlayerDied.Broadcast();
+    FLoadingStates::Raise(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), ELoadingScreenState::Loading);
+    EXPECT_TRUE(Blocks->GetActiveBlockReasons().empty());
+    Blocks->OnBeginPlay();
+}

@@ -1,0 +1,6 @@
+#include "DrinkBloodSubsystem.h"
+#include "Core/ModuleManager.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelFocus)
+QS_IMPLEMENT_CLASS(UDrinkBloodSubsystem, "VantrelFocus", [](auto& C) { C.Abstract(); })

@@ -1,0 +1,34 @@
+#pragma once
+// Quest blocks: whether a kind of quest step may proceed now (not while blood is drunk or a dialogue plays,
+// not behind a loading screen, not while the player is dead), and callbacks for the steps that wait.
+#include "Core/Delegate.h"
+#include "Framework/Subsystems.h"
+
+// Why quest steps wait.
+enum class EQuestBlockReason : uint8
+{
+    BloodDrinking = 0,
+    Dialogue = 1,
+    LoadingScreen = 2,
+    PlayerDead = 3,
+};
+
+// The kinds of check a waiting quest step makes:
+//   0 proceeds without blood drinking and dialogue, 1 and 3 without a loading screen, 2 while the player
+//   lives; 4 and above never.
+using FQuestBlockCheckKind = uint8;
+
+class UQuestBlockSystemInterface : public UTickableWorldSubsystem
+{
+    QS_CLASS(UQuestBlockSystemInterface, UTickableWorldSubsystem)
+public:
+    // Started and stopped by the world settings of game maps.
+    virtual void OnBeginPlay();
+    virtual void OnEndPlay();
+    virtual bool CanProceed(FQuestBlockCheckKind CheckKind) const;
+    // The callback runs on the tick after each removal of a block reason while the kind may proceed, until
+    // the owner unregisters. No test for duplicates.
+    virtual void RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback);
+    // Removes the first waiter of the owner.
+    virtual void UnregisterWaiter(uintptr_t OwnerKey);
+};

@@ -1,0 +1,227 @@
+#include "EventBus/BTDecorator_SendEvent.h"
+#include "EventBus/BTTask_SendEvent.h"
+#include "EventBus/EventBusComponent.h"
+#include "AI/AIController.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "Object/ClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class UTestParentEvent : public UBaseEvent
+{
+    QS_CLASS(UTestParentEvent, UBaseEvent)
+public:
+    int32 Payload = 0;
+};
+
+class UTestChildEvent : public UTestParentEvent
+{
+    QS_CLASS(UTestChildEvent, UTestParentEvent)
+};
+
+class EventBusTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Owner = NewObject<AActor>();
+        Bus = NewObject<UEventBusComponent>(Owner);
+        Parent = NewObject<UTestParentEvent>();
+        Child = NewObject<UTestChildEvent>();
+        Bus->OnAnyEventReceived.AddLambda([this](UBaseEvent* Event) { Heard.push_back("any:" + Event->GetClass()->GetName()); });
+    }
+    void TearDown() override
+    {
+        for (UObject* Object : {static_cast<UObject*>(Owner), static_cast<UObject*>(Parent), static_cast<UObject*>(Child)})
+        {
+            Object->MarkAsGarbage();
+        }
+        CollectGarbage();
+    }
+    template <typename TEvent>
+    FDelegateHandle Listen(const FString& Name)
+    {
+        return Bus->RegisterListener<TEvent>(FEventBusListener::CreateLambda([this, Name](UBaseEvent*) { Heard.push_back(Name); }));
+    }
+
+    AActor* Owner = nullptr;
+    UEventBusComponent* Bus = nullptr;
+    UTestParentEvent* Parent = nullptr;
+    UTestChildEvent* Child = nullptr;
+    std::vector<FString> Heard;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestParentEvent, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestChildEvent, "VantrelSystemTests")
+
+TEST_F(EventBusTest, DeliversToTheExactClassNewestFirstThenToAnyEvent)
+{
+    Listen<UTestParentEvent>("first");
+    Listen<UTestParentEvent>("second");
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"second", "first", "any:TestParentEvent"}));
+}
+
+TEST_F(EventBusTest, ListenersOfAParentClassDoNotHearSubclassEvents)
+{
+    Listen<UTestParentEvent>("parent");
+    Bus->SendEvent(Child);
+    EXPECT_EQ(Heard, (std::vector<FString>{"any:TestChildEvent"}));
+}
+
+TEST_F(EventBusTest, ANullEventReachesNobody)
+{
+    Listen<UTestParentEvent>("parent");
+    Bus->SendEvent(nullptr);
+    EXPECT_TRUE(Heard.empty());
+}
+
+TEST_F(EventBusTest, AListenerRemovedDuringASendIsStillCalledByThatSendOnly)
+{
+    FDelegateHandle Victim = Listen<UTestParentEvent>("victim");
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this, &Victim](UBaseEvent*) {
+        Heard.push_back("remover");
+        Bus->UnregisterListener<UTestParentEvent>(Victim);
+    }));
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"remover", "victim", "any:TestParentEvent"}));
+    Heard.clear();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"remover", "any:TestParentEvent"}));
+}
+
+TEST_F(EventBusTest, AListenerAddedDuringASendIsFirstCalledByTheNext)
+{
+    bool bAdded = false;
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this, &bAdded](UBaseEvent*) {
+        Heard.push_back("adder");
+        if (!bAdded)
+        {
+            bAdded = true;
+            Listen<UTestParentEvent>("late");
+        }
+    }));
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"adder", "any:TestParentEvent"}));
+    Heard.clear();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"late", "adder", "any:TestParentEvent"}));
+}
+
+TEST_F(EventBusTest, ASendFromInsideAListenerIsDeliveredBeforeTheOuterSendGoesOn)
+{
+    Listen<UTestParentEvent>("outer-last");
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this](UBaseEvent*) {
+        Heard.push_back("outer-first");
+        Bus->SendEvent(Child);
+    }));
+    Listen<UTestChildEvent>("inner");
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"outer-first", "inner", "any:TestChildEvent", "outer-last", "any:TestParentEvent"}));
+}
+
+TEST_F(EventBusTest, UnknownHandlesAndClassesUnregisterNothing)
+{
+    Listen<UTestParentEvent>("parent");
+    Bus->UnregisterListener<UTestParentEvent>(FDelegateHandle());
+    Bus->UnregisterListener<UTestParentEvent>(FDelegateHandle::Generate());
+    Bus->UnregisterListener<UTestChildEvent>(FDelegateHandle::Generate());
+    EXPECT_EQ(Bus->NumListeners(UTestParentEvent::StaticClass()), 1);
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"parent", "any:TestParentEvent"}));
+}
+
+TEST_F(EventBusTest, AListenerWhoseObjectIsGoneIsSkipped)
+{
+    AActor* Listener = NewObject<AActor>();
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateWeakLambda(Listener, [this](UBaseEvent*) { Heard.push_back("gone"); }));
+    Listener->MarkAsGarbage();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"any:TestParentEvent"}));
+    CollectGarbage();
+}
+
+namespace
+{
+class SendEventNodeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Controller = NewObject<AAIController>();
+        Tree = NewObject<UBehaviorTreeComponent>(Controller);
+        Controller->AddOwnedComponent(Tree);
+        Bus = NewObject<UEventBusComponent>(Controller);
+        Controller->AddOwnedComponent(Bus);
+        Bus->OnAnyEventReceived.AddLambda([this](UBaseEvent* Event) { Received.push_back(Event); });
+        Event = NewObject<UTestParentEvent>();
+    }
+    void TearDown() override
+    {
+        Controller->MarkAsGarbage();
+        Event->MarkAsGarbage();
+        CollectGarbage();
+    }
+    AAIController* Controller = nullptr;
+    UBehaviorTreeComponent* Tree = nullptr;
+    UEventBusComponent* Bus = nullptr;
+    UTestParentEvent* Event = nullptr;
+    std::vector<UBaseEvent*> Received;
+};
+} // namespace
+
+TEST_F(SendEventNodeTest, TheTaskSendsItsEventToTheControllersBusAndSucceeds)
+{
+    auto* Task = NewObject<UBTTask_SendEvent>(Controller);
+    Task->Event = Event;
+    EXPECT_EQ(Task->ExecuteTask(*Tree, nullptr), EBTNodeResult::Succeeded);
+    EXPECT_EQ(Received, (std::vector<UBaseEvent*>{Event}));
+    EXPECT_EQ(Task->NodeName, "Send Event");
+    EXPECT_FALSE(Task->bNotifyTick);
+}
+
+TEST_F(SendEventNodeTest, TheTaskSucceedsWithoutAnEventOrAController)
+{
+    auto* Task = NewObject<UBTTask_SendEvent>(Controller);
+    EXPECT_EQ(Task->ExecuteTask(*Tree, nullptr), EBTNodeResult::Succeeded);
+    EXPECT_TRUE(Received.empty());
+
+    AActor* NotAController = NewObject<AActor>();
+    auto* OrphanTree = NewObject<UBehaviorTreeComponent>(NotAController);
+    Task->Event = Event;
+    EXPECT_EQ(Task->ExecuteTask(*OrphanTree, nullptr), EBTNodeResult::Succeeded);
+    EXPECT_TRUE(Received.empty());
+    NotAController->MarkAsGarbage();
+}
+
+TEST_F(SendEventNodeTest, TheDecoratorSendsOnlyOnTheTransitionItsModeNames)
+{
+    auto* Decorator = NewObject<UBTDecorator_SendEvent>(Controller);
+    Decorator->Event = Event;
+    EXPECT_TRUE(Decorator->bNotifyActivation);
+    EXPECT_TRUE(Decorator->bNotifyDeactivation);
+    EXPECT_TRUE(Decorator->CalculateRawConditionValue(*Tree, nullptr));
+    FBehaviorTreeSearchData Search(*Tree);
+
+    struct FCase
+    {
+        ESendEventDecoratorMode Mode;
+        size_t OnActivation;
+        size_t OnDeactivation;
+    };
+    for (const FCase& Case : {FCase{ESendEventDecoratorMode::None, 0, 0}, FCase{ESendEventDecoratorMode::OnActivation, 1, 0},
+                              FCase{ESendEventDecoratorMode::OnDeactivation, 0, 1}})
+    {
+        Decorator->Mode = Case.Mode;
+        Received.clear();
+        Decorator->OnNodeActivation(Search);
+        EXPECT_EQ(Received.size(), Case.OnActivation) << int(Case.Mode);
+        Received.clear();
+        Decorator->OnNodeDeactivation(Search, EBTNodeResult::Succeeded);
+        Decorator->OnNodeDeactivation(Search, EBTNodeResult::Failed);
+        EXPECT_EQ(Received.size(), 2 * Case.OnDeactivation) << int(Case.Mode);
+    }
+}
