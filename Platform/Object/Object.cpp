@@ -397,6 +397,16 @@ int32 GetNumLiveObjects()
 
 bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
 
+UPackage* GetTransientPackage()
+{
+    const FName Name("/Engine/Transient");
+    if (auto* Existing = static_cast<UPackage*>(StaticFindObject(UPackage::StaticClass(), nullptr, Name)))
+    {
+        return Existing;
+    }
+    return NewObject<UPackage>(nullptr, UPackage::StaticClass(), Name, EObjectFlags::Transient);
+}
+
 UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name)
 {
     FObjectArray& A = Objects();
