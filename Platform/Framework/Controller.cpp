@@ -52,6 +52,12 @@ void AController::OnUnPossess()
     OnPossessedPawnChanged.Broadcast(Old, nullptr);
 }
 
+void AController::SetInitialLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    SetActorLocationAndRotation(Location, Rotation);
+    SetControlRotation(Rotation);
+}
+
 bool AController::IsPlayerController() const { return IsA(APlayerController::StaticClass()); }
 
 void AController::SetIgnoreMoveInput(bool bIgnore) { IgnoreMoveInput = FMath::Max(IgnoreMoveInput + (bIgnore ? 1 : -1), 0); }

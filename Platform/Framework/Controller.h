@@ -32,7 +32,12 @@ public:
     bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
     void ResetIgnoreInputFlags();
 
+    // Places the controller and aims it before its pawn exists (the game mode's start spot).
+    virtual void SetInitialLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+
     APlayerState* PlayerState = nullptr;
+    // Where the controller's pawn starts (chosen by the game mode when the player joins).
+    TWeakObjectPtr<AActor> StartSpot;
     TMulticastDelegate<void(APawn*, APawn*)> OnPossessedPawnChanged;
 
 protected:

@@ -227,13 +227,13 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> HUDClass)
         MyHUD = nullptr;
     }
     UWorld* World = GetWorld();
-    if (!World)
+    if (!World || !HUDClass)
     {
         return;
     }
     FActorSpawnParameters Params;
     Params.Owner = this;
-    MyHUD = Cast<AHUD>(World->SpawnActor(HUDClass ? HUDClass.Get() : AHUD::StaticClass(), FTransform(), Params));
+    MyHUD = Cast<AHUD>(World->SpawnActor(HUDClass.Get(), FTransform(), Params));
 }
 
 bool APlayerController::SetPause(bool bPause)

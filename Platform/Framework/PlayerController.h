@@ -36,7 +36,7 @@ public:
     {
         return Cast<T>(MyHUD);
     }
-    // Replaces the HUD with one of the class.
+    // Replaces the HUD with one of the class; no class: no HUD.
     void ClientSetHUD(TSubclassOf<AHUD> HUDClass);
     APlayerCameraManager* PlayerCameraManager = nullptr;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;

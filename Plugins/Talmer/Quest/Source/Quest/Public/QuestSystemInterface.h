@@ -9,6 +9,7 @@
 
 class UActorComponent;
 class UFactsDB;
+class UJournal;
 
 // Quest components registered under the tags they carry, by tag name.
 using FQuestTaggedActorRegistry = std::unordered_map<FName, std::vector<TWeakObjectPtr<UActorComponent>>>;
@@ -21,6 +22,8 @@ public:
     virtual bool IsRunning() const;
     // The facts database; null when there is none.
     virtual UFactsDB* GetFactsDB() const;
+    // The quest runtime's journal; null when there is none.
+    virtual UJournal* GetJournal() const;
     // The registry of tagged quest components; null when there is none.
     virtual FQuestTaggedActorRegistry* GetTaggedActorRegistry();
 };
