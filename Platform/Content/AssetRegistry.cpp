@@ -78,6 +78,12 @@ void FAssetRegistry::SetContentRoot(std::string_view Directory)
     bScanned = false;
 }
 
+void FAssetRegistry::ClearContentRoot()
+{
+    RootOverride.reset();
+    bScanned = false;
+}
+
 FString FAssetRegistry::GetContentRoot() const { return RootOverride ? *RootOverride : FPaths::ProjectContentDir(); }
 
 void FAssetRegistry::Rescan() { bScanned = false; }

@@ -62,6 +62,8 @@ public:
     // Where "/Game/" documents are read from (empty: the project's content directory again); changing it
     // forgets the file list.
     void SetContentRoot(std::string_view Directory);
+    // Back to the project's content directory.
+    void ClearContentRoot();
     FString GetContentRoot() const;
     // Reads the file list again (documents added or removed on disk).
     void Rescan();

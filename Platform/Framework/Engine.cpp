@@ -1,5 +1,6 @@
 #include "Framework/Engine.h"
 #include "Framework/Actor.h"
+#include "Framework/BackBuffer.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameUserSettings.h"
@@ -124,6 +125,7 @@ void UEngine::UnloadMap()
 
 bool UEngine::LoadMap(const FURL& URL, FString& OutError)
 {
+    OnPreLoadMap.Broadcast(URL.ToString());
     UnloadMap();
     FMapDocument Map;
     if (!FMapLoader::Read(URL.Map, Map, OutError))
@@ -171,8 +173,33 @@ bool UEngine::LoadMap(const FURL& URL, FString& OutError)
     return true;
 }
 
+void UEngine::SetClientTravel(const FString& URL) { PendingTravelURL = URL; }
+
+void UEngine::TickWorldTravel()
+{
+    if (PendingTravelURL.empty())
+    {
+        return;
+    }
+    const FString URL = std::move(PendingTravelURL);
+    PendingTravelURL.clear();
+    QS_LOG(LogEngine, Log, "Travelling to %s", URL.c_str());
+    FString Error;
+    if (!LoadMap(FURL::Parse(URL), Error))
+    {
+        QS_LOG(LogEngine, Error, "Travel to %s failed: %s", URL.c_str(), Error.c_str());
+        OnTravelFailure.Broadcast(URL, Error);
+    }
+}
+
 void UEngine::Tick(float RealDeltaSeconds)
 {
+    TickWorldTravel();
+    if (GameWorld && GameWorld->bRequestedBlockOnAsyncLoading)
+    {
+        GameWorld->BlockTillLevelStreamingCompleted();
+        GameWorld->bRequestedBlockOnAsyncLoading = false;
+    }
     if (GameWorld)
     {
         GameWorld->Tick(ELevelTick::LEVELTICK_All, RealDeltaSeconds);
@@ -194,16 +221,19 @@ void UEngine::Tick(float RealDeltaSeconds)
 
 void UEngine::DrawViewports()
 {
-    if (!GameInstance || !GameWorld)
+    if (GameInstance && GameWorld)
     {
-        return;
+        for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+        {
+            FSceneViewFamily Family;
+            FVector Location;
+            FRotator Rotation;
+            Player->CalcSceneView(&Family, Location, Rotation, nullptr);
+        }
     }
-    for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+    if (FViewportWindow* Window = GameViewport ? GameViewport->GetWindow() : nullptr)
     {
-        FSceneViewFamily Family;
-        FVector Location;
-        FRotator Rotation;
-        Player->CalcSceneView(&Family, Location, Rotation, nullptr);
+        Window->Present();
     }
 }
 

@@ -28,6 +28,10 @@ public:
     bool Start(FString& OutError);
     // Loads a map ("/Game/Maps/Demo?Option=Value"); the current map ends first. False with a message on failure.
     bool LoadMap(const FURL& URL, FString& OutError);
+    // Opens a map at the start of the next frame (so never inside the caller's frame); a later request replaces
+    // an earlier one. A map that cannot be loaded raises OnTravelFailure and leaves no world.
+    void SetClientTravel(const FString& URL);
+    bool HasPendingTravel() const { return !PendingTravelURL.empty(); }
     // One frame of RealDeltaSeconds.
     void Tick(float RealDeltaSeconds);
     // Ends the map and the game instance and releases the engine's objects.
@@ -56,13 +60,20 @@ public:
     // Whether on-screen debug messages are shown (there is no screen here; the flag is kept).
     bool bEnableOnScreenDebugMessages = true;
 
+    // Raised when a map starts loading, before the current one ends, with the map URL.
+    TMulticastDelegate<void(const FString& URL)> OnPreLoadMap;
     // Raised after a map has begun play, and when a map is about to end.
     TMulticastDelegate<void(UWorld*)> OnPostLoadMap;
     TMulticastDelegate<void(UWorld*)> OnPreUnloadMap;
+    // Raised when a map opened by SetClientTravel cannot be loaded.
+    TMulticastDelegate<void(const FString& URL, const FString& Error)> OnTravelFailure;
 
 private:
     void UnloadMap();
+    void TickWorldTravel();
     void DrawViewports();
+
+    FString PendingTravelURL;
 
     UWorld* GameWorld = nullptr;
     UGameUserSettings* GameUserSettings = nullptr;

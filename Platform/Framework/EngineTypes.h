@@ -2,7 +2,7 @@
 // Small shared types of the game framework: end-play reasons, tick groups, spawn parameters, map URLs.
 #include "Core/Math.h"
 #include "Core/Name.h"
-#include "Object/ObjectMacros.h"
+#include "Object/Object.h"
 
 #include <vector>
 
@@ -55,6 +55,8 @@ struct FActorSpawnParameters
     ULevel* OverrideLevel = nullptr;
     // The caller finishes the spawn itself with FinishSpawning (to set properties first).
     bool bDeferConstruction = false;
+    // Flags of the new actor (Transient: never saved with a level).
+    EObjectFlags ObjectFlags = EObjectFlags::None;
     ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
 };
 

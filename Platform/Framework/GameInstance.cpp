@@ -47,6 +47,7 @@ int32 UGameInstance::AddLocalPlayer(ULocalPlayer* NewPlayer, FPlatformUserId Use
     }
     LocalPlayers.push_back(NewPlayer);
     NewPlayer->PlayerAdded(GetGameViewportClient(), UserId);
+    OnLocalPlayerAddedEvent.Broadcast(NewPlayer);
     return int32(LocalPlayers.size()) - 1;
 }
 

@@ -33,6 +33,8 @@ public:
     int32 GetNumLocalPlayers() const { return int32(LocalPlayers.size()); }
     ULocalPlayer* GetFirstGamePlayer() const { return LocalPlayers.empty() ? nullptr : LocalPlayers[0]; }
     APlayerController* GetFirstLocalPlayerController() const;
+    // Raised when a local player has been added.
+    TMulticastDelegate<void(ULocalPlayer*)> OnLocalPlayerAddedEvent;
 
     UWorld* GetWorld() const override;
     UEngine* GetEngine() const;

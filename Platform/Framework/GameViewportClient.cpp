@@ -1,9 +1,20 @@
 #include "Framework/GameViewportClient.h"
+#include "Framework/BackBuffer.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UGameViewportClient, "Engine")
 QS_IMPLEMENT_CLASS(UCommonGameViewportClient, "CommonUI")
 
-void UGameViewportClient::Init(UGameInstance* OwningGameInstance) { GameInstance = OwningGameInstance; }
+UGameViewportClient::UGameViewportClient() = default;
+UGameViewportClient::~UGameViewportClient() = default;
+
+void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
+{
+    GameInstance = OwningGameInstance;
+    if (!Window)
+    {
+        Window = std::make_unique<FViewportWindow>(1280, 720);
+    }
+}
 
 void UGameViewportClient::Tick(float DeltaTime) { OnTick.Broadcast(DeltaTime); }

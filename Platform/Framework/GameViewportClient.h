@@ -3,6 +3,9 @@
 #include "Core/Delegate.h"
 #include "Object/Object.h"
 
+#include <memory>
+
+class FViewportWindow;
 class UGameInstance;
 
 struct FEngineShowFlags
@@ -16,8 +19,13 @@ class UGameViewportClient : public UObject
 {
     QS_CLASS(UGameViewportClient, UObject)
 public:
+    UGameViewportClient();
+    ~UGameViewportClient() override;
+
     virtual void Init(UGameInstance* OwningGameInstance);
     virtual void Tick(float DeltaTime);
+    // The window the viewport presents into (1280 x 720, 8-bit BGRA); the engine presents it every frame.
+    FViewportWindow* GetWindow() const { return Window.get(); }
     UWorld* GetWorld() const override { return World; }
     UGameInstance* GetGameInstance() const { return GameInstance; }
 
@@ -28,6 +36,7 @@ public:
 
 private:
     UGameInstance* GameInstance = nullptr;
+    std::unique_ptr<FViewportWindow> Window;
 };
 
 // The viewport client of the common UI toolkit.

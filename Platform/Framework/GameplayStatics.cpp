@@ -1,4 +1,5 @@
 #include "Framework/GameplayStatics.h"
+#include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameStateBase.h"
@@ -122,3 +123,24 @@ int32 GetIntOption(std::string_view Options, std::string_view Key, int32 Default
     return int32(QS::ParseInt(ParseOption(Options, Key)).value_or(DefaultValue));
 }
 } // namespace UGameplayStatics
+
+void UGameplayStatics::OpenLevel(const UObject* WorldContext, std::string_view LevelName, bool bAbsolute, std::string_view Options)
+{
+    if (!GEngine || LevelName.empty())
+    {
+        return;
+    }
+    FString URL(LevelName);
+    if (!bAbsolute)
+    {
+        if (const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr)
+        {
+            URL += World->GetURL().GetOptionsString();
+        }
+    }
+    if (!Options.empty())
+    {
+        URL += Options[0] == '?' ? FString(Options) : "?" + FString(Options);
+    }
+    GEngine->SetClientTravel(URL);
+}

@@ -24,6 +24,9 @@ float GetGlobalTimeDilation(const UObject* WorldContext);
 double GetTimeSeconds(const UObject* WorldContext);
 double GetRealTimeSeconds(const UObject* WorldContext);
 float GetWorldDeltaSeconds(const UObject* WorldContext);
+// Opens the level (a map path) at the start of the next frame, with URL options ("?A?B=1"), replacing the
+// current world. Absolute travel drops the current URL's options; relative travel keeps them before the new ones.
+void OpenLevel(const UObject* WorldContext, std::string_view LevelName, bool bAbsolute = true, std::string_view Options = {});
 // Map URL options ("?A?B=1"): the value of Key ("" for a bare key), whether it is there, as a number.
 FString ParseOption(std::string_view Options, std::string_view Key);
 bool HasOption(std::string_view Options, std::string_view Key);

@@ -17,6 +17,8 @@ QS_DEFINE_LOG_CATEGORY(LogWorld, Log);
 QS_IMPLEMENT_CLASS(ULevel, "Engine")
 QS_IMPLEMENT_CLASS(UWorld, "Engine")
 
+TMulticastDelegate<void(UWorld*)> FWorldDelegates::OnPreWorldInitialization;
+
 UWorld::UWorld() = default;
 UWorld::~UWorld() = default;
 
@@ -25,6 +27,7 @@ void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass
     OwningGameInstance = InGameInstance;
     PersistentLevel = NewObject<ULevel>(this, ULevel::StaticClass(), FName("PersistentLevel"));
     PersistentLevel->OwningWorld = this;
+    FWorldDelegates::OnPreWorldInitialization.Broadcast(this);
     SubsystemCollection = std::make_unique<FSubsystemCollectionBase>(UWorldSubsystem::StaticClass());
     SubsystemCollection->Initialize(this);
     for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
@@ -179,7 +182,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
         QS_LOG(LogWorld, Error, "SpawnActor: an actor named %s already exists", Params.Name.ToString().c_str());
         return nullptr;
     }
-    AActor* Actor = NewObject<AActor>(Level, Class, Params.Name);
+    AActor* Actor = NewObject<AActor>(Level, Class, Params.Name, Params.ObjectFlags);
     if (!Actor)
     {
         return nullptr;
@@ -381,4 +384,16 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
     std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); });
+    if (bBegunPlay)
+    {
+        bStreamingCompleted = true;
+    }
+}
+
+void UWorld::BlockTillLevelStreamingCompleted()
+{
+    if (bBegunPlay)
+    {
+        bStreamingCompleted = true;
+    }
 }

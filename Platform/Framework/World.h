@@ -28,6 +28,14 @@ public:
     UWorld* GetWorld() const override { return OwningWorld; }
 };
 
+class UWorld;
+
+struct FWorldDelegates
+{
+    // Raised when a world begins its initialisation: its level exists, its subsystems do not yet.
+    static TMulticastDelegate<void(UWorld*)> OnPreWorldInitialization;
+};
+
 class UWorld : public UObject
 {
     QS_CLASS(UWorld, UObject)
@@ -121,6 +129,13 @@ public:
     void Tick(ELevelTick TickType, float RealDeltaSeconds);
     uint64 GetFrameCounter() const { return FrameCounter; }
 
+    // --- level streaming ---
+    // Nothing streams here: streaming completes in the first frame after the world began play, or at once when
+    // the engine blocks on it (it does so in the frame after bRequestedBlockOnAsyncLoading is set).
+    bool IsStreamingCompleted() const { return bStreamingCompleted; }
+    void BlockTillLevelStreamingCompleted();
+    bool bRequestedBlockOnAsyncLoading = false;
+
     // --- the map ---
     FString GetMapName() const { return MapName; }
     const FURL& GetURL() const { return URL; }
@@ -128,6 +143,8 @@ public:
     FString MapName;
     FURL URL;
     bool bIsTearingDown = false;
+    // The camera may move while the game is paused.
+    bool bIsCameraMoveableWhenPaused = false;
 
     // Tick registration of actors and components (done by their begin and end play).
     void RegisterTickFunction(UObject* Owner, FTickFunction* Function);
@@ -155,5 +172,6 @@ private:
     uint64 FrameCounter = 0;
     bool bBegunPlay = false;
     bool bActorsInitialized = false;
+    bool bStreamingCompleted = false;
     bool bPaused = false;
 };

@@ -28,7 +28,10 @@ void AWorldSettings::NotifyBeginPlay()
     }
 }
 
-float AWorldSettings::GetEffectiveTimeDilation() const { return FMath::Clamp(TimeDilation, MinGlobalTimeDilation, MaxGlobalTimeDilation); }
+float AWorldSettings::GetEffectiveTimeDilation() const
+{
+    return FMath::Clamp(TimeDilation * CinematicTimeDilation * DemoPlayTimeDilation, MinGlobalTimeDilation, MaxGlobalTimeDilation);
+}
 
 float AWorldSettings::SetTimeDilation(float NewTimeDilation)
 {

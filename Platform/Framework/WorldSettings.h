@@ -14,6 +14,9 @@ public:
     TSubclassOf<AGameModeBase> DefaultGameMode;
     // Global time dilation: the world's time runs this much faster than real time.
     float TimeDilation = 1.0f;
+    // Further factors of the time dilation: cinematics and demo playback.
+    float CinematicTimeDilation = 1.0f;
+    float DemoPlayTimeDilation = 1.0f;
     float MinGlobalTimeDilation = 0.0001f;
     float MaxGlobalTimeDilation = 20.0f;
     float KillZ = -1048575.0f;
@@ -21,7 +24,8 @@ public:
     // Marks the world as playing and begins play of every actor. Subclasses start services first.
     virtual void NotifyBeginPlay();
     virtual void NotifyMatchStarted() {}
-    float GetEffectiveTimeDilation() const;
+    // The factors together, within the global limits.
+    virtual float GetEffectiveTimeDilation() const;
     // Sets and clamps the time dilation; answers the value set.
     float SetTimeDilation(float NewTimeDilation);
 };

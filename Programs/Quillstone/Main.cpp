@@ -1,6 +1,9 @@
-// The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"] [switches]
+// The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"]
+//                                [-loadslot=NAME] [-saveslot=NAME] [switches]
 //
 // With no map it loads the configured default map, runs N frames (default 300) at a fixed 1/60 s and exits 0.
+// -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
+// extra frames until it is done.
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -17,6 +20,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "SaveSlots.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <cstdio>
@@ -114,10 +118,12 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
 
     RunExecCmds(CommandLine);
+    QuillstoneSaveSlots::StartLoad(CommandLine, Loop);
     Loop.TickFrames(Frames);
+    QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();
-    QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", Frames, World ? World->GetTimeSeconds() : 0.0,
-           World ? World->GetRealTimeSeconds() : 0.0);
+    QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", int32(Loop.GetFrameCount()),
+           World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
     return 0;

@@ -1,5 +1,7 @@
 #include "FrameworkTestFixture.h"
+#include "Framework/BackBuffer.h"
 #include "Framework/Engine.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/InputComponent.h"
 #include "Framework/PlayerCameraManager.h"
@@ -75,6 +77,74 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
     }
     LoadTestMap(); // a good map still loads afterwards
     EXPECT_NE(World(), nullptr);
+}
+
+TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)
+{
+    LoadTestMap();
+    UEngine* Engine = Loop.GetEngine();
+    UWorld* Before = World();
+    std::vector<FString> Events;
+    Engine->OnPreLoadMap.AddLambda([&](const FString& URL) { Events.push_back("PreLoadMap " + URL); });
+    const FDelegateHandle InitHandle = FWorldDelegates::OnPreWorldInitialization.AddLambda([&](UWorld* W) {
+        Events.push_back(QS::Printf("PreWorldInit level=%d services=%d", W->PersistentLevel != nullptr, W->GetSubsystemCollection() != nullptr));
+    });
+    Engine->OnPostLoadMap.AddLambda([&](UWorld* W) { Events.push_back("PostLoadMap " + W->GetMapName()); });
+    Engine->OnTravelFailure.AddLambda([&](const FString& URL, const FString&) { Events.push_back("TravelFailure " + URL); });
+
+    UGameplayStatics::OpenLevel(Before, "/Game/Maps/TestMap", true, "Again");
+    EXPECT_TRUE(Engine->HasPendingTravel());
+    EXPECT_EQ(World(), Before) << "travel waits for the next frame";
+    Loop.Tick();
+    EXPECT_NE(World(), Before);
+    EXPECT_FALSE(Engine->HasPendingTravel());
+    EXPECT_EQ(World()->GetURL().ToString(), "/Game/Maps/TestMap?Again");
+
+    Engine->SetClientTravel("/Game/Maps/Missing");
+    Loop.Tick();
+    EXPECT_EQ(World(), nullptr);
+    FWorldDelegates::OnPreWorldInitialization.Remove(InitHandle);
+    EXPECT_THAT(Events, testing::ElementsAre("PreLoadMap /Game/Maps/TestMap?Again", "PreWorldInit level=1 services=0", "PostLoadMap TestMap",
+                                             "PreLoadMap /Game/Maps/Missing", "TravelFailure /Game/Maps/Missing"));
+}
+
+TEST_F(FrameworkTest, StreamingCompletesInTheFrameAfterBeginPlayOrWhenTheEngineBlocksOnIt)
+{
+    LoadTestMap();
+    EXPECT_FALSE(World()->IsStreamingCompleted());
+    Loop.Tick();
+    EXPECT_TRUE(World()->IsStreamingCompleted());
+
+    LoadTestMap();
+    World()->bRequestedBlockOnAsyncLoading = true;
+    Loop.Tick();
+    EXPECT_TRUE(World()->IsStreamingCompleted());
+    EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading) << "the engine clears the request once it has blocked";
+}
+
+TEST_F(FrameworkTest, TheViewportWindowPresentsItsBackBufferEveryFrame)
+{
+    FViewportWindow* Window = Loop.GetEngine()->GameViewport->GetWindow();
+    ASSERT_NE(Window, nullptr);
+    int32 Presented = 0;
+    Window->OnBackBufferReady.AddLambda([&](FViewportWindow& W, FBackBuffer& Buffer) {
+        ++Presented;
+        EXPECT_EQ(&W, Window);
+        EXPECT_EQ(Buffer.Width, 1280);
+        EXPECT_EQ(Buffer.Height, 720);
+        EXPECT_EQ(Buffer.RowPitch, 1280 * 4);
+        EXPECT_EQ(Buffer.Bytes.size(), size_t(1280 * 720 * 4));
+    });
+    Loop.TickFrames(2);
+    EXPECT_EQ(Presented, 2);
+
+    Window->Resize(0, 0);
+    EXPECT_EQ(Window->GetBackBuffer(), nullptr);
+    Loop.Tick();
+    EXPECT_EQ(Presented, 2) << "a window without area presents nothing";
+    Window->Resize(3, 2, EPixelFormat::PF_FloatRGBA);
+    ASSERT_NE(Window->GetBackBuffer(), nullptr);
+    EXPECT_EQ(Window->GetBackBuffer()->RowPitch, 24);
 }
 
 TEST_F(FrameworkTest, PauseStopsWorldTimeActorsAndTimersButNotTheCoreTickerOrPausedTickers)

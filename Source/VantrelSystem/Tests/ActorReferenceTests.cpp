@@ -2,6 +2,8 @@
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "EngineTestFixture.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
 #include "QuestSystemInterface.h"
 #include "ServiceDoubles.h"
 #include "Framework/Pawn.h"
@@ -77,8 +79,11 @@ class UTestQuestSystem : public UQuestSystemInterface
 public:
     bool IsRunning() const override { return true; }
     UFactsDB* GetFactsDB() const override { return nullptr; }
-    FQuestTaggedActorRegistry* GetTaggedActorRegistry() override { return &Registry; }
-    FQuestTaggedActorRegistry Registry;
+    void Initialize(FSubsystemCollectionBase&) override { Observer = NewObject<UQuestActorObserver>(this); }
+    UQuestActorObserver* GetActorObserver() const override { return Observer; }
+    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
+    void OnEndPlay() override {}
+    UQuestActorObserver* Observer = nullptr;
 };
 
 class ActorReferenceTest : public FEngineTest
@@ -238,13 +243,13 @@ TEST_F(ActorReferenceTest, ATaggedReferenceHandsOverTheLiveOwnersAndForgetsTheDe
     APawn* Second = SpawnPawn();
     APawn* Doomed = SpawnPawn();
     auto Component = [](AActor* Owner) {
-        auto* Made = NewObject<UActorComponent>(Owner);
+        auto* Made = NewObject<UQuestComponent>(Owner);
         Owner->AddOwnedComponent(Made);
-        return TWeakObjectPtr<UActorComponent>(Made);
+        return TWeakObjectPtr<UQuestComponent>(Made);
     };
-    auto& Entries = Quests->Registry[FName("Time.IsDay")];
+    auto& Entries = Quests->Observer->TaggedQuestComponents[FQuestActorKey{Tagged->ActorRequest.Tag}].Components;
     Entries = {Component(First), Component(Doomed), Component(Second)};
-    Quests->Registry[FName("Time")] = {Component(Doomed)};
+    Quests->Observer->TaggedQuestComponents[FQuestActorKey{FGameplayTag::RequestGameplayTag("Time")}].Components = {Component(Doomed)};
     Doomed->Destroy();
 
     EXPECT_EQ(Actors(Result), (std::vector<AActor*>{First, Second}));

@@ -42,7 +42,9 @@ public:
     void Initialize(FSubsystemCollectionBase&) override { Facts = NewObject<UTestFacts>(this); }
     bool IsRunning() const override { return bRunning; }
     UFactsDB* GetFactsDB() const override { return Facts; }
-    FQuestTaggedActorRegistry* GetTaggedActorRegistry() override { return nullptr; }
+    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
+    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
+    void OnEndPlay() override {}
     UTestFacts* Facts = nullptr;
     bool bRunning = true;
 };
@@ -305,4 +307,304 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
         EXPECT_EQ(Clock->GetState(), ETimeSystemState::Normal);
         EXPECT_TRUE(Clock->GetPendingChanges().empty());
     }
+}
+
+TEST_F(TimeSystemTest, AnInterpolatedChangeJumpsTheClockAndRunsTheDisplayedTime)
+{
+    std::vector<ETimeInterpolationAction> Actions;
+    Clock->AddOnTimeInterpolation(TDelegate<void(ETimeInterpolationAction)>::CreateLambda([&Actions](ETimeInterpolationAction A) { Actions.push_back(A); }));
+    Clock->AddTimeInterpolated(int64(3 * MsPerHour), 50.0f);
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 11));
+    EXPECT_EQ(Clock->GetDisplayedTime(), At(0, 8));
+    EXPECT_EQ(Clock->GetTimeInterpolationDebugString(), "0%, 0.0/216.0s");
+    Clock->AddTimeInterpolated(1, 30, 0, 50.0f);
+    EXPECT_EQ(Clock->NumQueuedInterpolations(), 1);
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 12, 30));
+
+    Loop.TickSeconds(108.0);
+    EXPECT_NEAR(double(Clock->GetDisplayedTime()), double(At(0, 9, 30)), double(MsPerMinute));
+    Loop.TickSeconds(108.5);
+    EXPECT_EQ(Actions, (std::vector<ETimeInterpolationAction>{ETimeInterpolationAction::Started, ETimeInterpolationAction::Finished,
+                                                              ETimeInterpolationAction::Started}));
+    EXPECT_EQ(Clock->GetDisplayedTime() >= At(0, 11), true);
+    Clock->FinishTimeInterpolation();
+    EXPECT_EQ(Clock->GetDisplayedTime(), At(0, 12, 30));
+    EXPECT_FALSE(Clock->IsInterpolating());
+    EXPECT_EQ(Clock->GetTimeInterpolationDebugString(), "");
+}
+
+TEST_F(TimeSystemTest, AnInterpolatedChangeIntoTheNightIsNotInterpolatedButPending)
+{
+    StartAt(At(0, 18, 30));
+    Clock->ProgressTime(EQuestTimeProgressionType::Small); // two segments: 21:30
+    EXPECT_FALSE(Clock->IsInterpolating());
+    EXPECT_EQ(Clock->GetPendingChanges(), std::vector<int64>{3 * MsPerHour});
+    Clock->ProgressTime(EQuestTimeProgressionType::Huge); // no row
+    EXPECT_EQ(Clock->GetPendingChanges().size(), 1u);
+}
+
+TEST_F(TimeSystemTest, SegmentQueriesCountFromTheCurrentTime)
+{
+    int32 First = 0, Second = 0;
+    EDayPhase FirstPhase = EDayPhase::None, SecondPhase = EDayPhase::None;
+    Clock->GetSegmentsUntilPhaseChange(First, FirstPhase, Second, SecondPhase);
+    EXPECT_EQ(First, 8);
+    EXPECT_EQ(FirstPhase, EDayPhase::Night);
+    EXPECT_EQ(Second, 16);
+    EXPECT_EQ(SecondPhase, EDayPhase::Day);
+
+    EDayPhase Before = EDayPhase::None, After = EDayPhase::None;
+    EXPECT_TRUE(Clock->WillSegmentProgressionChangePhase(8, Before, After));
+    EXPECT_EQ(After, EDayPhase::Night);
+    EXPECT_TRUE(Clock->WillSegmentProgressionChangePhase(16, Before, After));
+    EXPECT_EQ(Before, EDayPhase::Day);
+    EXPECT_EQ(After, EDayPhase::Day);
+    EXPECT_FALSE(Clock->WillSegmentProgressionChangePhase(7, Before, After));
+    EXPECT_FALSE(Clock->WillProgressionChangePhase(EQuestTimeProgressionType::Small, Before, After));
+
+    EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::Small, false, 0), 2);
+    EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::Huge, false, 0), 0);
+    EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 14), 4);  // 08:00 -> 14:00
+    EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 20), 8);  // into the night
+    EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 5), 14);  // 05:00 of the next day
+    FObjective Objective;
+    Objective.bPushTimeToSpecificHour = true;
+    Objective.TimeProgressionTargetHour = 14;
+    EXPECT_EQ(Clock->GetObjectiveSegmentTimeProgression(Objective), 4);
+
+    EXPECT_EQ(Clock->GetQuestTimeProgressionTypeTimeString(EQuestTimeProgressionType::Small), "2");
+    EXPECT_EQ(Clock->GetQuestTimeProgressionTypeTimeString(EQuestTimeProgressionType::Huge), "");
+    EXPECT_FLOAT_EQ(Clock->GetQuestTimeProgressionTypeTimeFloat(EQuestTimeProgressionType::Small), 3.0f);
+    EXPECT_EQ(Clock->GetProgressionDuration(EQuestTimeProgressionType::Small), 3 * MsPerHour);
+    EXPECT_TRUE(Clock->CanProgressTime(EQuestTimeProgressionType::Small));
+    EXPECT_FALSE(Clock->CanProgressTime(EQuestTimeProgressionType::Minimal)); // a row of 0 segments
+
+    const FSegmentedDayTime Offset = Clock->GetOffsetTime(1.5f); // 10:15 snaps to 11:00
+    EXPECT_TRUE(Offset.bIsDay);
+    EXPECT_NEAR(Offset.Value, 2.0f, 1e-4f);
+    const FSegmentedDayTime Night = Clock->ConvertDayTimeToSegmentedTime(FDayTime{2, 0, 0});
+    EXPECT_FALSE(Night.bIsDay);
+    EXPECT_NEAR(Night.Value, 4.0f, 1e-4f);
+}
+
+TEST_F(TimeSystemTest, TimeOfDayNamesComeFromTheLargestStartSegmentReached)
+{
+    UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
+    const auto Saved = Settings->NightTimeNamesByStartSegment;
+    Settings->NightTimeNamesByStartSegment = {{2, FText::FromString("Late")}, {5, FText::FromString("Dawn")}};
+    EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({4.9f, false}).ToString(), "Late");
+    EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({5.0f, false}).ToString(), "Dawn");
+    EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({1.0f, false}).ToString(), ""); // no key 0
+    EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({7.0f, true}).ToString(), "Day");
+    Settings->NightTimeNamesByStartSegment = Saved;
+}
+
+TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
+{
+    EXPECT_TRUE(Clock->AddTimeSegments(1.0f));
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 9, 30));
+    EXPECT_FALSE(Clock->AddTimeSegments(0.2f)); // snaps back
+    EXPECT_TRUE(Clock->AddTimeSegments(-1.0f));
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 8));
+    EXPECT_TRUE(Clock->AddTimeSegments(8.0f)); // a phase change: pending
+    EXPECT_EQ(Clock->GetPendingChanges().size(), 1u);
+}
+
+TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
+{
+    Clock->OnPostBeginPlay();
+    EXPECT_EQ(Facts()->Values[FName("Time.IsDay")], 1);
+    EXPECT_EQ(Facts()->Values[FName("System.Time.UseNewTransitions")], 1);
+    int32 Moved = 0;
+    Clock->OnMainGoalMoved.AddLambda([&Moved] { ++Moved; });
+    EXPECT_EQ(Clock->GetMainGoalOffset(), 0);
+    Clock->SetMainGoalOffset(3);
+    GetMutableDefault<UQuestSettings>()->DaysToPass = 4;
+    EXPECT_EQ(Clock->GetMainGoalDay(), 7);
+    GetMutableDefault<UQuestSettings>()->DaysToPass = 0;
+    EXPECT_EQ(Moved, 1);
+}
+
+TEST_F(TimeSystemTest, BeginAndEndOfPlayRegisterWithTheSaveSystemAndTheCommunities)
+{
+    EXPECT_TRUE(Save()->IsRegistered(Clock));
+    auto* Communities = World()->GetSubsystem<UTestClockCommunities>();
+    ASSERT_TRUE(Communities->Provider.IsBound());
+    Clock->AddTime(27, 0, 0);
+    Loop.TickSeconds(5.0);
+    EXPECT_EQ(Communities->Provider.Execute(), Clock->GetTotalHours());
+    EXPECT_EQ(Clock->GetTotalHours(), 35); // 08:00 + 27 h: 11:00 of the next day
+    Clock->OnEndPlay();
+    EXPECT_FALSE(Save()->IsRegistered(Clock));
+    EXPECT_FALSE(Communities->Provider.IsBound());
+}
+
+TEST_F(TimeSystemTest, TheDayIsSavedInTheMetadataAndSavingIsLockedWhileAChangeWaits)
+{
+    FSaveMetadataMap Metadata;
+    StartAt(At(2, 9, 30));
+    Clock->AddSaveMetadata(Metadata);
+    ASSERT_NE(Metadata.Find(ESaveMetadataKey::Day), nullptr);
+    EXPECT_EQ(std::get<int32>(*Metadata.Find(ESaveMetadataKey::Day)), 2);
+    EXPECT_FALSE(Clock->IsSaveLocked());
+    Clock->AddTime(12, 0, 0);
+    EXPECT_TRUE(Clock->IsSaveLocked());
+    EXPECT_EQ(Clock->GetSaveLockReason(), "");
+}
+
+TEST_F(TimeSystemTest, ATransitionThatTheLoadingScreenNeverCompletesStillFinishes)
+{
+    GetMutableDefault<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime = 100000.0f; // never leaves Hold
+    StartAt(At(0, 18, 30));
+    Clock->AddTime(3, 0, 0);
+    Loop.TickSeconds(30.0);
+    EXPECT_TRUE(Clock->IsSaveLocked());
+    Loop.TickSeconds(UTimeSystemImpl::MaxTransitionSeconds);
+    EXPECT_FALSE(Clock->IsSaveLocked());
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 21, 30));
+    EXPECT_EQ(Events.back(), "finished Night");
+}
+
+TEST_F(TimeSystemTest, ZeroSegmentsPerPhaseAreReadAsOne)
+{
+    GetMutableDefault<UVantrelSystemSettings>()->TimeSegmentsPer12H = 0;
+    FLogCapture Capture;
+    Clock->OnBeginPlay();
+    EXPECT_EQ(Clock->GetSegmentLength(), 12 * MsPerHour);
+    EXPECT_EQ(Capture.Count("TimeSegmentsPer12H is 0"), 1);
+    Clock->AddTime(1, 0, 0);
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 8));
+}
+
+namespace
+{
+// A clock without a loading system.
+class TimeSystemWithoutLoadingTest : public TimeSystemTest
+{
+protected:
+    std::vector<const UClass*> ReplacedServices() const override
+    {
+        auto Replaced = TimeSystemTest::ReplacedServices();
+        Replaced.push_back(UOstraLoadingSystem::StaticClass());
+        return Replaced;
+    }
+};
+} // namespace
+
+TEST_F(TimeSystemWithoutLoadingTest, APhaseChangeWithoutALoadingSystemRunsAtOnce)
+{
+    ASSERT_EQ(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), nullptr);
+    StartAt(At(0, 18, 30));
+    Clock->AddTime(3, 0, 0);
+    Loop.TickSeconds(0.6);
+    EXPECT_FALSE(Clock->IsPhaseTransitionQueuedOrInProgress());
+    EXPECT_EQ(EventsAndSaves(), (std::vector<FString>{"time 18:30>21:30", "phase Night", "applied Night", "finished Night", "autosave:TimeSystem_PhaseChange|"}));
+}
+
+// --- the save record ---
+
+namespace
+{
+class TimeSystemRecordTest : public TimeSystemTest, public testing::WithParamInterface<ESaveVersion>
+{
+};
+
+bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
+} // namespace
+
+TEST_P(TimeSystemRecordTest, RoundTripsWhatTheVersionHolds)
+{
+    const ESaveVersion Version = GetParam();
+    StartAt(At(3, 14));
+    Clock->EnableDayProgression(false, false);
+    Clock->SetTimeSkipEnabled(false);
+    Clock->SkipVideoOnNextPhaseTransition();
+    Clock->ReservedDayTime = FDayTime{1, 2, 3};
+    Clock->ReservedName = "Reserved";
+    Clock->ReservedTimeList = {5, -6};
+    Clock->AddTimeInterpolated(1, 30, 0, 50.0f);
+    Clock->AddTimeInterpolated(1, 30, 0, 25.0f); // queued: 14:00 + 1:30 + 1:30 = 17:00
+    const std::vector<uint8> Bytes = SaveTestUtil::WriteRecord(*Clock, Version);
+    ASSERT_FALSE(Bytes.empty());
+
+    Clock->OnBeginPlay();
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, Bytes));
+    // Saves before the signed time started one day later; the loader moves them back.
+    const int64 Expected = AtLeast(Version, ESaveVersion::ChangingStartingDayNumber) ? At(3, 17) : At(2, 17);
+    EXPECT_EQ(Clock->GetCurrentTime(), Expected);
+    EXPECT_EQ(Clock->NumQueuedInterpolations(), 1);
+    const bool bFields = AtLeast(Version, ESaveVersion::SavingWeather);
+    EXPECT_EQ(Clock->ReservedDayTime, bFields ? (FDayTime{1, 2, 3}) : FDayTime());
+    EXPECT_EQ(Clock->ReservedName, bFields ? "Reserved" : "");
+    EXPECT_EQ(Clock->IsDayProgressionEnabled(), !(bFields && AtLeast(Version, ESaveVersion::SavingTimeSystem_DayProgression)));
+    EXPECT_EQ(Clock->IsTimeSkipEnabled(), !(bFields && AtLeast(Version, ESaveVersion::SavingTimeSkipEnabledState)));
+    const std::vector<int64> ExpectedList = (bFields && AtLeast(Version, ESaveVersion::SavingWokenUpPhaseChangePauses)) ? std::vector<int64>{5, -6}
+                                                                                                                        : std::vector<int64>();
+    EXPECT_EQ(Clock->ReservedTimeList, ExpectedList);
+    // The time at which progression was disabled comes back with the record that holds it.
+    if (!Clock->IsDayProgressionEnabled())
+    {
+        Clock->EnableDayProgression(true, true);
+        const bool bHasDisabledTime = AtLeast(Version, ESaveVersion::SavingTimeSystemDisabledProgressionTime);
+        EXPECT_EQ(GameTime::ToDayTime(Clock->GetCurrentTime()).Hour, bHasDisabledTime ? 14 : 17);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySaveVersion, TimeSystemRecordTest, testing::ValuesIn(SaveTestUtil::AllVersions()),
+                         [](const testing::TestParamInfo<ESaveVersion>& Info) { return QS::Printf("V%d", int(Info.param)); });
+
+namespace
+{
+// Writes a record by hand, field by field, in the current layout.
+std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 0)
+{
+    class FRecord : public ISaveGameInterface
+    {
+    public:
+        FRecord(uint16 InBytes, uint16 InQueued) : Bytes(InBytes), Queued(InQueued) {}
+        UObject* _getUObject() const override { return UTimeSystemImpl::StaticClass()->GetDefaultObject(); }
+        bool Save(SaveArchiveBase& Ar) override
+        {
+            int64 Time = At(1, 9, 30);
+            Ar << Time << Queued;
+            Ar << Bytes;
+            for (uint16 I = 0; I < std::min<uint16>(Bytes, 8); ++I)
+            {
+                uint8 Byte = uint8(7 + I);
+                Ar << Byte;
+            }
+            FString Name = "N";
+            bool bTrue = true;
+            uint16 Empty = 0;
+            int64 Zero = 0;
+            Ar << Name << bTrue << bTrue << Empty << Zero << bTrue;
+            return true;
+        }
+        bool Load(SaveArchiveBase&) override { return false; }
+        uint16 Bytes;
+        uint16 Queued;
+    };
+    FRecord Record(ReservedBytes, QueuedCount);
+    return SaveTestUtil::WriteRecord(Record);
+}
+} // namespace
+
+TEST_F(TimeSystemTest, AReservedDayTimeOfMoreThanThreeBytesIsRefused)
+{
+    StartAt(At(0, 11));
+    EXPECT_FALSE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(4)));
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 11)); // nothing applied
+
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(0)));
+    EXPECT_EQ(Clock->ReservedDayTime, FDayTime());
+    EXPECT_EQ(Clock->ReservedName, "N");
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(2)));
+    EXPECT_EQ(Clock->ReservedDayTime, (FDayTime{7, 8, 0}));
+    EXPECT_EQ(Clock->GetCurrentTime(), At(1, 9, 30));
+}
+
+TEST_F(TimeSystemTest, AQueueCountBeyondTheBytesLeftIsRefused)
+{
+    EXPECT_FALSE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 60000)));
+    EXPECT_EQ(Clock->NumQueuedInterpolations(), 0);
 }

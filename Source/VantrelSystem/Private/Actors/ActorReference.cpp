@@ -1,6 +1,8 @@
 #include "Actors/ActorReference.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
 #include "QuestSystemInterface.h"
 #include "Framework/Actor.h"
 #include "Framework/ActorComponent.h"
@@ -95,26 +97,36 @@ EActorReferenceResolveResult UTaggedActorReference::ForEachResolvedActor(const F
     UWorld* World = Context.GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     UQuestSystemInterface* QuestSystem = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    FQuestTaggedActorRegistry* Registry = QuestSystem ? QuestSystem->GetTaggedActorRegistry() : nullptr;
-    if (!Registry || !ActorRequest.Tag.IsValid())
+    UQuestActorObserver* Observer = QuestSystem ? QuestSystem->GetActorObserver() : nullptr;
+    if (!Observer || !ActorRequest.Tag.IsValid())
     {
         return EActorReferenceResolveResult::Failed;
     }
-    const auto Found = Registry->find(ActorRequest.Tag.GetTagName());
-    if (Found == Registry->end())
+    // Only the key spelled exactly as the tag's name.
+    const FString TagName = ActorRequest.Tag.GetTagName().ToString();
+    FQuestComponentEntry* Entry = nullptr;
+    for (auto& [Key, Components] : Observer->TaggedQuestComponents)
+    {
+        if (Key.QuestComponentTag.GetTagName().ToString() == TagName)
+        {
+            Entry = &Components;
+            break;
+        }
+    }
+    if (!Entry)
     {
         return EActorReferenceResolveResult::Resolved;
     }
     // Collected before the callbacks run, which may register or unregister quest components.
     std::vector<TWeakObjectPtr<AActor>> Owners;
-    for (const TWeakObjectPtr<UActorComponent>& Entry : Found->second)
+    for (const TWeakObjectPtr<UQuestComponent>& Component : Entry->Components)
     {
-        if (UActorComponent* Component = Entry.Get(); Component && Component->GetOwner())
+        if (UQuestComponent* Live = Component.Get(); Live && Live->GetOwner())
         {
-            Owners.emplace_back(Component->GetOwner());
+            Owners.emplace_back(Live->GetOwner());
         }
     }
-    std::erase_if(Found->second, [](const TWeakObjectPtr<UActorComponent>& Entry) { return !Entry.IsValid(); });
+    std::erase_if(Entry->Components, [](const TWeakObjectPtr<UQuestComponent>& Component) { return !Component.IsValid(); });
     for (const TWeakObjectPtr<AActor>& Owner : Owners)
     {
         if (AActor* Actor = Owner.Get(); Actor && ActorCallback(Actor) == 1)

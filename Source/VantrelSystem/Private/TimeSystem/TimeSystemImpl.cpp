@@ -709,9 +709,21 @@ FString UTimeSystemImpl::GetTimeInterpolationDebugString() const
 
 // --- the save record ---
 
+// The layout of the archive's save version: the current build writes the current one; older ones are
+// written for the tests of older saves.
 bool UTimeSystemImpl::Save(SaveArchiveBase& Ar)
 {
-    Ar << CurrentTime;
+    const ESaveVersion Version = Ar.GetSaveVersion();
+    auto AtLeast = [Version](ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); };
+    if (AtLeast(ESaveVersion::SavingTimeAsSignedInt))
+    {
+        Ar << CurrentTime;
+    }
+    else
+    {
+        uint64 Unsigned = uint64(std::max<int64>(CurrentTime, 0));
+        Ar << Unsigned;
+    }
     uint16 QueuedCount = uint16(std::min<size_t>(QueuedInterpolations.size(), std::numeric_limits<uint16>::max()));
     Ar << QueuedCount;
     for (uint16 I = 0; I < QueuedCount; ++I)
@@ -720,17 +732,38 @@ bool UTimeSystemImpl::Save(SaveArchiveBase& Ar)
         uint32 Padding = 0;
         Ar << Entry.StartTime << Entry.Delta << Entry.Speed << Padding;
     }
+    if (!AtLeast(ESaveVersion::SavingWeather))
+    {
+        return !Ar.IsError();
+    }
     uint16 ReservedBytes = 3;
     Ar << ReservedBytes << ReservedDayTime.Hour << ReservedDayTime.Minute << ReservedDayTime.Second;
     Ar << ReservedName;
-    Ar << bDayProgressionEnabled << bSkipVideoOnNextPhaseTransition;
-    uint16 ListCount = uint16(std::min<size_t>(ReservedTimeList.size(), std::numeric_limits<uint16>::max()));
-    Ar << ListCount;
-    for (uint16 I = 0; I < ListCount; ++I)
+    if (AtLeast(ESaveVersion::SavingTimeSystem_DayProgression))
     {
-        Ar << ReservedTimeList[I];
+        Ar << bDayProgressionEnabled;
     }
-    Ar << TimeWhenDayProgressionWasDisabled << bTimeSkipEnabled;
+    if (AtLeast(ESaveVersion::SavingSkipVideoNextPhaseTransition))
+    {
+        Ar << bSkipVideoOnNextPhaseTransition;
+    }
+    if (AtLeast(ESaveVersion::SavingWokenUpPhaseChangePauses))
+    {
+        uint16 ListCount = uint16(std::min<size_t>(ReservedTimeList.size(), std::numeric_limits<uint16>::max()));
+        Ar << ListCount;
+        for (uint16 I = 0; I < ListCount; ++I)
+        {
+            Ar << ReservedTimeList[I];
+        }
+    }
+    if (AtLeast(ESaveVersion::SavingTimeSystemDisabledProgressionTime))
+    {
+        Ar << TimeWhenDayProgressionWasDisabled;
+    }
+    if (AtLeast(ESaveVersion::SavingTimeSkipEnabledState))
+    {
+        Ar << bTimeSkipEnabled;
+    }
     return !Ar.IsError();
 }
 

@@ -1,7 +1,3 @@
-#include "Cinematic/CinematicSubsystem.h"
 #include "Core/ModuleManager.h"
-#include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, DialogueSystem)
-QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem")
-QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.Abstract(); })

@@ -1,11 +1,11 @@
 #include "FactsDB.h"
 #include "QuestObjective.h"
 #include "QuestSettings.h"
+#include "QuestSketch.h"
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UFactsDB, "Quest", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UQuestSystemInterface, "Quest", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.Config("Game");
     C.ConfigProperty("DaysToPass", &UQuestSettings::DaysToPass);
@@ -34,7 +34,5 @@ void UFactsDB::FactSetInt(const FGameplayTag&, int32) { QSFatalError("Pure virtu
 bool UQuestSystemInterface::IsRunning() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::IsRunning)"); }
 UFactsDB* UQuestSystemInterface::GetFactsDB() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetFactsDB)"); }
 UJournal* UQuestSystemInterface::GetJournal() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetJournal)"); }
-FQuestTaggedActorRegistry* UQuestSystemInterface::GetTaggedActorRegistry()
-{
-    QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetTaggedActorRegistry)");
-}
+void UQuestSystemInterface::OnBeginPlay(TSubclassOf<UQuestSketch>) { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnBeginPlay)"); }
+void UQuestSystemInterface::OnEndPlay() { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnEndPlay)"); }

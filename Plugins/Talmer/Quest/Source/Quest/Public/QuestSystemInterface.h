@@ -1,29 +1,27 @@
 #pragma once
-// The quest runtime's service. Declared with the operations the game's framework uses; the
-// implementation lives with the quest runtime.
+// The quest runtime: a game-instance service. Operations are declared as the game needs them; the
+// implementation lives with the quest system.
 #include "Framework/Subsystems.h"
-#include "Object/WeakObjectPtr.h"
+#include "Object/SubclassOf.h"
+#include "QuestSketch.h"
 
-#include <unordered_map>
-#include <vector>
-
-class UActorComponent;
 class UFactsDB;
 class UJournal;
-
-// Quest components registered under the tags they carry, by tag name.
-using FQuestTaggedActorRegistry = std::unordered_map<FName, std::vector<TWeakObjectPtr<UActorComponent>>>;
+class UQuestActorObserver;
 
 class UQuestSystemInterface : public UGameInstanceSubsystem
 {
     QS_CLASS(UQuestSystemInterface, UGameInstanceSubsystem)
 public:
+    // The index of quest components by identity tag; null before the quest system begins play.
+    virtual UQuestActorObserver* GetActorObserver() const;
+    // Started with the map's quest sketch by the world settings of game maps, and stopped at the map's end.
+    virtual void OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch);
+    virtual void OnEndPlay();
     // Whether the quest runtime runs (a map's quest sketch has started).
     virtual bool IsRunning() const;
     // The facts database; null when there is none.
     virtual UFactsDB* GetFactsDB() const;
     // The quest runtime's journal; null when there is none.
     virtual UJournal* GetJournal() const;
-    // The registry of tagged quest components; null when there is none.
-    virtual FQuestTaggedActorRegistry* GetTaggedActorRegistry();
 };

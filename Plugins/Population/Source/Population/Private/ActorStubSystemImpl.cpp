@@ -1,0 +1,69 @@
+#include "ActorStubSystemImpl.h"
+#include "ActorIdSystemImpl.h"
+#include "Core/ConsoleManager.h"
+#include "Crowd/OstraCrowdController.h"
+#include "Crowd/OstraCrowdSubsystem.h"
+#include "Object/ClassRegistration.h"
+#include "OstraVisibilitySubsystem.h"
+#include "PopulationSystemImpl.h"
+
+QS_IMPLEMENT_CLASS(UActorStubSystemInterface, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UActorIdSystemImpl, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UOstraVisibilitySubsystem, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
+    C.Abstract();
+    C.Property("CrowdControllerClass", &UOstraCrowdSubsystem::CrowdControllerClass);
+    C.Property("CrowdController", &UOstraCrowdSubsystem::CrowdController);
+})
+QS_IMPLEMENT_CLASS(UOstraCrowdDebugSubsystem, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UOstraCrowdController, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UActorStubSystemImpl, "Population", [](auto& C) {
+    C.template Interface<ISaveGameInterface>();
+    C.Property("IdSystem", &UActorStubSystemImpl::IdSystem);
+    C.Property("PopulationSystem", &UActorStubSystemImpl::PopulationSystem);
+    C.Property("VisibilitySubsystem", &UActorStubSystemImpl::VisibilitySubsystem);
+    C.Property("CrowdSubsystem", &UActorStubSystemImpl::CrowdSubsystem);
+    C.Property("bCrowdEnabled", &UActorStubSystemImpl::bCrowdEnabled, EPropertyFlags::Transient);
+})
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarCrowdEnable("ov.ai.Crowd.Enable", 0, "Enable Ostra Crowd.\n<=0: off\n  1: on");
+
+// A dependency named by its class path: declared only when that class is loaded (its module linked).
+void InitializeDependencyByPath(FSubsystemCollectionBase& Collection, std::string_view ClassPath)
+{
+    if (UClass* Class = UClass::FindClass(ClassPath))
+    {
+        Collection.InitializeDependency(Class);
+    }
+}
+} // namespace
+
+void UOstraCrowdController::InitializeCrowd(UActorStubSystemImpl*, UPopulationSystemImpl*, UOstraVisibilitySubsystem*)
+{
+    QSFatalError("Pure virtual not implemented (UOstraCrowdController::InitializeCrowd)");
+}
+
+void UActorStubSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
+{
+    IdSystem = Collection.InitializeDependency<UActorIdSystemImpl>();
+    PopulationSystem = Collection.InitializeDependency<UPopulationSystemImpl>();
+    InitializeDependencyByPath(Collection, "/Script/OstraSpatialSystem.OstraSpatialSubsystem");
+    InitializeDependencyByPath(Collection, "/Script/Persistency.PersistencySystemImpl");
+    InitializeDependencyByPath(Collection, "/Script/OstraDebugService.OstraDebugServiceSubsystem");
+    VisibilitySubsystem = Collection.InitializeDependency<UOstraVisibilitySubsystem>();
+    CrowdSubsystem = Collection.InitializeDependency<UOstraCrowdSubsystem>();
+    Collection.InitializeDependency<UOstraCrowdDebugSubsystem>();
+
+    // Read once per world: a change applies to the next world.
+    if (CVarCrowdEnable.GetValueOnGameThread() == 1 && CrowdSubsystem && CrowdSubsystem->CrowdController)
+    {
+        bCrowdEnabled = true;
+        CrowdSubsystem->CrowdController->InitializeCrowd(this, PopulationSystem, VisibilitySubsystem);
+    }
+}
+
+bool UActorStubSystemImpl::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UActorStubSystemImpl::Save)"); }
+
+bool UActorStubSystemImpl::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UActorStubSystemImpl::Load)"); }

@@ -1,0 +1,19 @@
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
+#include "QuestSystemInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { C.Property("IDTags", &UQuestComponent::IDTags); })
+QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
+QS_IMPLEMENT_CLASS(UQuestSystemInterface, "Quest", [](auto& C) { C.Abstract(); })
+
+const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const
+{
+    const auto It = TaggedQuestComponents.find(FQuestActorKey{Tag});
+    return It != TaggedQuestComponents.end() ? &It->second : nullptr;
+}
+
+UQuestActorObserver* UQuestSystemInterface::GetActorObserver() const
+{
+    QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetActorObserver)");
+}
