@@ -5,7 +5,7 @@
 
 QS_IMPLEMENT_CLASS(AController, "Engine")
 
-AController::AController() = default;
+AController::AController() { RootComponent = CreateDefaultSubobject<USceneComponent>("TransformComponent"); }
 
 void AController::Possess(APawn* InPawn)
 {
