@@ -1,9 +1,9 @@
 // The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"]
-//                                [-loadslot=NAME] [-saveslot=NAME] [switches]
+//                                [-loadslot=NAME] [-saveslot=NAME] [-skiptime=HOURS] [switches]
 //
 // With no map it loads the configured default map, runs N frames (default 300) at a fixed 1/60 s and exits 0.
 // -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
-// extra frames until it is done.
+// extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -20,6 +20,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "GameClock.h"
 #include "SaveSlots.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -118,6 +119,7 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
 
     RunExecCmds(CommandLine);
+    QuillstoneGameClock::Start(CommandLine, Engine);
     QuillstoneSaveSlots::StartLoad(CommandLine, Loop);
     Loop.TickFrames(Frames);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);

@@ -12,6 +12,20 @@ for want in "Game instance: QSGameInstance" "Local player: QSLocalPlayer" "Viewp
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
+# The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
+order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
+[ "$order" = "TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuestBlockSystemImpl TimeSystemImpl " ] \
+  || fail "services started in the order '$order': $out"
+grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"
+
+# Skipping twelve hours moves the clock into the night behind the loading screen, and later to the next day.
+out=$("$GAME" -frames=300 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "skiptime run exited $?: $out"
+for want in "Skipping 12 hours of game time" "Game time: day 0 20:00 (Night)" "Day phase: Night" "Day phase transition finished: Night"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+out=$("$GAME" -frames=300 -skiptime=36 -savedir="$SAVED" 2>&1) || fail "skiptime run exited $?: $out"
+grep -qF "Game time: day 1 20:00 (Night)" <<<"$out" || fail "a day and a half did not reach the second night: $out"
+
 out=$("$GAME" -frames=1 -savedir="$SAVED" -ExecCmds="ov.NpcLevelOverride 7; ov.NpcLevelOverride" 2>&1) || fail "ExecCmds run exited $?"
 grep -qF 'ov.NpcLevelOverride = "7"' <<<"$out" || fail "ExecCmds did not set the variable: $out"
 

@@ -11,3 +11,10 @@ void UPopulationSystemInterface::SetActorLabelFunction(std::function<FString(con
 {
     QSFatalError("Pure virtual not implemented (UPopulationSystemInterface::SetActorLabelFunction)");
 }
+
+void UPopulationSystemInterface::SetPopulationAreaEnabled(const FGuid&, bool)
+{
+    QSFatalError("Pure virtual not implemented (UPopulationSystemInterface::SetPopulationAreaEnabled)");
+}
+
+void UPopulationSystemInterface::NotifyDayPhaseChanged(uint8) { QSFatalError("Pure virtual not implemented (UPopulationSystemInterface::NotifyDayPhaseChanged)"); }

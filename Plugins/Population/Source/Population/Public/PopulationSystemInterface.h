@@ -1,6 +1,7 @@
 #pragma once
 // The world's population service: which NPCs exist where and when. Operations are declared as the game
 // needs them; the implementation lives with the population system.
+#include "Core/Guid.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
 
@@ -17,4 +18,8 @@ public:
     virtual void SetViewFrustum(const FConvexVolume& ViewFrustum);
     // The function that labels actors in the population system's diagnostics.
     virtual void SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction);
+    // Enables or disables the population area of the GUID.
+    virtual void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled);
+    // A new day phase of the game clock: 1 day, 2 night.
+    virtual void NotifyDayPhaseChanged(uint8 DayPhase);
 };

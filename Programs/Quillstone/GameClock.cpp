@@ -1,0 +1,45 @@
+#include "GameClock.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "Core/CommandLine.h"
+#include "Core/Log.h"
+#include "Core/StringUtils.h"
+#include "Framework/Engine.h"
+#include "Framework/GameInstance.h"
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstoneClock);
+QS_DEFINE_LOG_CATEGORY(LogQuillstoneClock, Log);
+
+namespace
+{
+const char* PhaseName(EDayPhase Phase) { return Phase == EDayPhase::Day ? "Day" : "Night"; }
+
+void PrintTime(const UTimeSystemInterface& Clock)
+{
+    const FDayTime Now = GameTime::ToDayTime(Clock.GetCurrentTime());
+    QS_LOG(LogQuillstoneClock, Display, "Game time: day %d %02d:%02d (%s)", Clock.GetCurrentDay(), Now.Hour, Now.Minute, PhaseName(Clock.GetCurrentDayPhase()));
+}
+} // namespace
+
+void QuillstoneGameClock::Start(const FString& CommandLine, UEngine* Engine)
+{
+    UGameInstance* GameInstance = Engine ? Engine->GameInstance : nullptr;
+    UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (!Clock)
+    {
+        return;
+    }
+    PrintTime(*Clock);
+    Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(Clock, [Clock](int64, int64) { PrintTime(*Clock); }));
+    Clock->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateWeakLambda(Clock, [](EDayPhase Phase) {
+        QS_LOG(LogQuillstoneClock, Display, "Day phase: %s", PhaseName(Phase));
+    }));
+    Clock->OnDayPhaseTransitionFinished.AddWeakLambda(Clock, [](EDayPhase Phase) {
+        QS_LOG(LogQuillstoneClock, Display, "Day phase transition finished: %s", PhaseName(Phase));
+    });
+    int32 Hours = 0;
+    if (FParse::Value(CommandLine, "skiptime=", Hours) && Hours > 0)
+    {
+        QS_LOG(LogQuillstoneClock, Display, "Skipping %d hours of game time", Hours);
+        Clock->AddTime(int64(Hours) * GameTime::MsPerHour);
+    }
+}

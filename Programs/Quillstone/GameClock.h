@@ -1,0 +1,14 @@
+#pragma once
+// The executable's view of the game clock: every move of the clock and every change of the day phase is
+// printed, and
+//   -skiptime=HOURS  moves the clock by that many hours once the map has begun play (a move into the other
+//                    phase runs as a transition behind the loading screen over the next seconds).
+#include "Core/CoreTypes.h"
+
+class UEngine;
+
+namespace QuillstoneGameClock
+{
+// Call after the first map has begun play.
+void Start(const FString& CommandLine, UEngine* Engine);
+} // namespace QuillstoneGameClock

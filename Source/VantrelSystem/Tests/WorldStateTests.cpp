@@ -1,0 +1,275 @@
+#include "EngineTestFixture.h"
+#include "Focusable/FocusableComponent.h"
+#include "GameSystem/QuillstoneStreamingManager.h"
+#include "GameSystem/WorldStateSystemImpl.h"
+#include "PopulationSystemInterface.h"
+#include "SaveSystemDouble.h"
+#include "TimeSystem/TimeSystemImpl.h"
+#include "Framework/PlayerController.h"
+#include "Framework/SceneComponent.h"
+#include "Object/ClassRegistration.h"
+
+namespace
+{
+class UTestAreaPopulation : public UPopulationSystemInterface
+{
+    QS_CLASS(UTestAreaPopulation, UPopulationSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void SetViewFrustum(const FConvexVolume&) override {}
+    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
+    void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
+    void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
+    std::vector<std::pair<FGuid, bool>> Areas;
+    std::vector<uint8> Phases;
+};
+
+class UTestFocusable : public UFocusableComponent
+{
+    QS_CLASS(UTestFocusable, UFocusableComponent)
+public:
+    void SetFocusableState(uint8 State) override { States.push_back(State); }
+    std::vector<uint8> States;
+};
+
+class UTestWeatherPreset : public UObject
+{
+    QS_CLASS(UTestWeatherPreset, UObject)
+};
+
+class WorldStateTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestAreaPopulation::StaticClass()},
+                                 {USaveSystemInterface::StaticClass(), UPopulationSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        State = GameInstance()->GetSubsystem<UWorldStateSystemImpl>();
+        Clock = GameInstance()->GetSubsystem<UTimeSystemImpl>();
+        Population = World()->GetSubsystem<UTestAreaPopulation>();
+        Clock->OnBeginPlay();
+        State->OnBeginPlay();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    AActor* SpawnNamed(const char* Name)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(Name);
+        AActor* Actor = World()->SpawnActor(AActor::StaticClass(), FTransform(), Params);
+        auto* Root = NewObject<USceneComponent>(Actor);
+        Actor->AddOwnedComponent(Root);
+        Actor->SetRootComponent(Root);
+        return Actor;
+    }
+
+    UWorldStateSystemImpl* State = nullptr;
+    UTimeSystemImpl* Clock = nullptr;
+    UTestAreaPopulation* Population = nullptr;
+};
+
+const FGuid AreaGuid(1, 2, 3, 4);
+const FGuid ActorGuid(5, 6, 7, 8);
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestAreaPopulation, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestFocusable, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestWeatherPreset, "VantrelSystemTests")
+
+TEST_F(WorldStateTest, SettingTheSameValueTwiceReportsNoChangeAndAppliesNothing)
+{
+    EXPECT_TRUE(State->SetPopulationAreaEnabled(AreaGuid, false));
+    EXPECT_FALSE(State->SetPopulationAreaEnabled(AreaGuid, false));
+    EXPECT_TRUE(State->SetPopulationAreaEnabled(AreaGuid, true));
+    EXPECT_EQ(Population->Areas, (std::vector<std::pair<FGuid, bool>>{{AreaGuid, false}, {AreaGuid, true}}));
+    bool bEnabled = false;
+    EXPECT_TRUE(State->GetPopulationAreaEnabled(AreaGuid, bEnabled));
+    EXPECT_TRUE(bEnabled);
+    EXPECT_FALSE(State->GetPopulationAreaEnabled(ActorGuid, bEnabled));
+
+    EXPECT_TRUE(State->SetDataLayerState("Chapel_Ruined", 2));
+    EXPECT_FALSE(State->SetDataLayerState("chapel_ruined", 2));
+    EXPECT_EQ(State->DataLayerStates.size(), 1u);
+    EXPECT_TRUE(State->SetOneLinerOverride(77, true));
+    EXPECT_FALSE(State->SetOneLinerOverride(77, true));
+    EXPECT_TRUE(State->SetOneLinerOverride(77, false));
+    bool bOneLiner = true;
+    EXPECT_TRUE(State->GetOneLinerOverride(77, bOneLiner));
+    EXPECT_FALSE(bOneLiner);
+    EXPECT_EQ(State->OneLinerOverrides, std::vector<uint32>{154});
+}
+
+TEST_F(WorldStateTest, PathsThatDifferOnlyInLetterCaseShareTheirState)
+{
+    EXPECT_EQ(UWorldStateSystemImpl::PathCrc("/Game/Maps/City.City:PersistentLevel.Door_1"),
+              UWorldStateSystemImpl::PathCrc("/GAME/maps/city.city:persistentlevel.door_1"));
+    EXPECT_NE(UWorldStateSystemImpl::PathCrc("Door_1"), UWorldStateSystemImpl::PathCrc("Door_2"));
+    EXPECT_EQ(UWorldStateSystemImpl::PathCrc(""), 0u);
+    State->SetFocusableStateByName("/Game/Maps/City.Door", 3);
+    uint8 Highlight = 0;
+    EXPECT_TRUE(State->GetFocusableStateByName("/game/maps/CITY.door", Highlight));
+    EXPECT_EQ(Highlight, 3);
+    EXPECT_TRUE(State->RemoveFocusableStateByName("/GAME/MAPS/CITY.DOOR"));
+    EXPECT_FALSE(State->GetFocusableStateByName("/Game/Maps/City.Door", Highlight));
+    State->SetActorRemoved("/Game/Maps/City.Barrel", true);
+    EXPECT_TRUE(State->IsActorRemoved("/game/maps/city.barrel"));
+    EXPECT_FALSE(State->IsActorRemoved("/Game/Maps/City.Crate"));
+}
+
+TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
+{
+    AActor* Lamp = SpawnNamed("Lamp");
+    EXPECT_TRUE(State->SetActorVisibility("/Game/Maps/Empty.Empty:PersistentLevel.Lamp", false));
+    EXPECT_FALSE(Lamp->GetRootComponent()->IsVisible());
+    EXPECT_TRUE(State->SetActorVisibility("/Game/Maps/Elsewhere.Unloaded", true)); // stored for later
+
+    AActor* Chest = SpawnNamed("Chest");
+    Chest->PersistentActorGuid = ActorGuid;
+    auto* First = NewObject<UTestFocusable>(Chest);
+    auto* Second = NewObject<UTestFocusable>(Chest);
+    Chest->AddOwnedComponent(First);
+    Chest->AddOwnedComponent(Second);
+    EXPECT_TRUE(State->SetFocusableStateById(ActorGuid, 4));
+    EXPECT_EQ(First->States, std::vector<uint8>{4});
+    EXPECT_EQ(Second->States, std::vector<uint8>{4});
+
+    AActor* Barrel = SpawnNamed("Barrel");
+    State->SetActorRemoved("Barrel", true);
+    EXPECT_TRUE(Barrel->IsHidden());
+}
+
+TEST_F(WorldStateTest, EveryNewDayPhaseReachesThePopulation)
+{
+    Clock->AddTimeInternal(12 * GameTime::MsPerHour, false, true);
+    Clock->AddTimeInternal(12 * GameTime::MsPerHour, false, true);
+    EXPECT_EQ(Population->Phases, (std::vector<uint8>{2, 1}));
+    State->OnEndPlay();
+    Clock->AddTimeInternal(12 * GameTime::MsPerHour, false, true);
+    EXPECT_EQ(Population->Phases.size(), 2u);
+}
+
+TEST_F(WorldStateTest, PlayTimeDoesNotAdvanceWhilePausedAndTheMetadataHoldsWholeSeconds)
+{
+    Loop.TickSeconds(2.5);
+    const float Before = State->GetPlayTime();
+    EXPECT_GT(Before, 1.0f);
+    ASSERT_TRUE(World()->GetFirstPlayerController()->SetPause(true));
+    Loop.TickSeconds(10.0);
+    World()->GetFirstPlayerController()->SetPause(false);
+    Loop.TickSeconds(2.0);
+    EXPECT_NEAR(State->GetPlayTime(), 4.0f, 1.1f);
+    FSaveMetadataMap Metadata;
+    State->AddSaveMetadata(Metadata);
+    EXPECT_EQ(std::get<int32>(*Metadata.Find(ESaveMetadataKey::PlayTime)), int32(State->GetPlayTime()));
+    EXPECT_FALSE(State->IsSaveLocked());
+}
+
+TEST_F(WorldStateTest, WeatherIsKeptByItsPlaceInTheObjectTable)
+{
+    auto* Storm = NewObject<UTestWeatherPreset>(GameInstance(), UTestWeatherPreset::StaticClass(), FName("Storm"));
+    int32 Heard = 0;
+    State->AddOnWeatherChanged(FOnWeatherChanged::CreateLambda([&Heard](UObject*, float, float, float, bool bFromQuest) { Heard += bFromQuest ? 10 : 1; }));
+    State->RegisterObject(FSoftObjectPath("/Game/Appearance/Hat.Hat"));
+    State->ChangeWeather(Storm, 2.0f, 100.0f, 300.0f, FName("Quest"), true);
+    EXPECT_EQ(State->GetWeatherIndex(), 1);
+    EXPECT_EQ(State->GetObjectById(2), FSoftObjectPath(Storm));
+    EXPECT_TRUE(State->WasWeatherSetFromQuestNode());
+    State->BP_ChangeWeather(nullptr, 1.0f, 0.0f, 0.0f, FName("Script"));
+    EXPECT_EQ(State->GetWeatherIndex(), -1);
+    EXPECT_EQ(Heard, 11);
+    EXPECT_EQ(State->GetObjectById(0), FSoftObjectPath());
+    EXPECT_EQ(State->GetObjectById(3), FSoftObjectPath());
+}
+
+TEST_F(WorldStateTest, StreamingSourcesAreFoundNearTheirPlace)
+{
+    const FGuid Source = State->CreateStreamingSource(FVector(1000, 0, 0));
+    ASSERT_TRUE(Source.IsValid());
+    EXPECT_EQ(State->GetStreamingStatusNear(FVector(1050, 50, 0)).SourceGuid, Source);
+    EXPECT_EQ(State->GetStreamingStatusNear(FVector(1050, 50, 0)).Status, EStreamingProbeStatus::Ready);
+    EXPECT_EQ(State->GetStreamingStatusNear(FVector(1100, 1, 0)).Status, EStreamingProbeStatus::None);
+    EXPECT_TRUE(State->IsStreamingSourceReady(FGuid(9, 9, 9, 9)));
+    EXPECT_TRUE(State->DestroyStreamingSource(Source));
+    EXPECT_FALSE(State->DestroyStreamingSource(Source));
+}
+
+namespace
+{
+class WorldStateRecordTest : public WorldStateTest, public testing::WithParamInterface<ESaveVersion>
+{
+};
+bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
+} // namespace
+
+TEST_P(WorldStateRecordTest, RoundTripsEveryStoreTheVersionHolds)
+{
+    const ESaveVersion V = GetParam();
+    auto* Storm = NewObject<UTestWeatherPreset>(GameInstance(), UTestWeatherPreset::StaticClass(), FName("Storm"));
+    State->SetDataLayerState("Layer", 2);
+    State->SetActorVisibility("Lamp", false);
+    State->SetPopulationAreaEnabled(AreaGuid, false);
+    State->SaveActorOnSplineLocation(ActorGuid, 3, 0.5f);
+    State->SetFocusableStateById(ActorGuid, 4);
+    State->SetFocusableStateByName("Door", 5);
+    State->SetActorRemoved("Barrel", true);
+    State->CreateStreamingSource(FVector(10, 20, 30));
+    State->SetOneLinerOverride(12, true);
+    State->ChangeWeather(Storm, 2.0f, 100.0f, 300.0f, FName("Quest"), true);
+    Loop.TickSeconds(1.5);
+    const float PlayTime = State->GetPlayTime();
+    const auto Bytes = SaveTestUtil::WriteRecord(*State, V);
+    ASSERT_FALSE(Bytes.empty());
+
+    State->OnEndPlay();
+    State->OnBeginPlay();
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*State, Bytes));
+    EXPECT_EQ(State->DataLayerStates.size(), 1u);
+    EXPECT_EQ(State->ActorVisibilities, (std::vector<std::pair<FString, bool>>{{"Lamp", false}}));
+    bool bEnabled = true;
+    EXPECT_EQ(State->GetPopulationAreaEnabled(AreaGuid, bEnabled), AtLeast(V, ESaveVersion::SavingPopulationAreaState));
+    int32 Point = 0;
+    float Alpha = 0.0f;
+    EXPECT_EQ(State->LoadActorOnSplineLocation(ActorGuid, Point, Alpha), AtLeast(V, ESaveVersion::SavingSplineActorPosition));
+    uint8 Focus = 0;
+    EXPECT_EQ(State->GetFocusableStateById(ActorGuid, Focus), AtLeast(V, ESaveVersion::SavingFocusableHighlightType));
+    EXPECT_EQ(State->GetFocusableStateByName("DOOR", Focus), AtLeast(V, ESaveVersion::SavingFocusableDelayedHighlightType));
+    EXPECT_EQ(State->IsActorRemoved("Barrel"), AtLeast(V, ESaveVersion::SavingRemovedActors));
+    EXPECT_EQ(State->GetStreamingManager()->AddressableStreamingSources.size(), AtLeast(V, ESaveVersion::SavingStreamingActors) ? 1u : 0u);
+    bool bOneLiner = false;
+    EXPECT_EQ(State->GetOneLinerOverride(12, bOneLiner), AtLeast(V, ESaveVersion::SavingStubsWithOneLinerStateOverride));
+    EXPECT_EQ(State->ObjectTable.size(), AtLeast(V, ESaveVersion::SavingAppearance) ? 1u : 0u);
+    const bool bWeather = AtLeast(V, ESaveVersion::SavingWeatherInWorldStateSystem) && AtLeast(V, ESaveVersion::SavingAppearance);
+    EXPECT_EQ(State->GetWeatherPreset(), bWeather ? Storm : nullptr);
+    EXPECT_EQ(State->GetFogTargetHeight(), AtLeast(V, ESaveVersion::SavingWeatherInWorldStateSystem) ? 300.0f : 0.0f);
+    EXPECT_EQ(State->WasWeatherSetFromQuestNode(), AtLeast(V, ESaveVersion::SavingWeatherChangeOrigin));
+    EXPECT_EQ(State->GetPlayTime(), AtLeast(V, ESaveVersion::SavingPlayTime) ? PlayTime : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySaveVersion, WorldStateRecordTest, testing::ValuesIn(SaveTestUtil::AllVersions()),
+                         [](const testing::TestParamInfo<ESaveVersion>& Info) { return QS::Printf("V%d", int(Info.param)); });
+
+TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
+{
+    for (const int32 Count : {-1, 1000000})
+    {
+        class FHostile : public ISaveGameInterface
+        {
+        public:
+            explicit FHostile(int32 InCount) : Count(InCount) {}
+            UObject* _getUObject() const override { return UWorldStateSystemImpl::StaticClass()->GetDefaultObject(); }
+            bool Save(SaveArchiveBase& Ar) override
+            {
+                Ar << Count;
+                return true;
+            }
+            bool Load(SaveArchiveBase&) override { return false; }
+            int32 Count;
+        } Hostile(Count);
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, SaveTestUtil::WriteRecord(Hostile))) << Count;
+        EXPECT_TRUE(State->DataLayerStates.empty());
+    }
+}
