@@ -74,7 +74,7 @@ FAssetRegistry& FAssetRegistry::Get()
 
 void FAssetRegistry::SetContentRoot(std::string_view Directory)
 {
-    RootOverride = Directory.empty() ? std::nullopt : std::optional<FString>(FString(Directory));
+    RootOverride = FString(Directory);
     bScanned = false;
 }
 

@@ -59,8 +59,7 @@ public:
     static FAssetRegistry& Get();
     QS_NONCOPYABLE(FAssetRegistry)
 
-    // Where "/Game/" documents are read from (empty: the project's content directory again); changing it
-    // forgets the file list.
+    // Where "/Game/" documents are read from; changing it forgets the file list.
     void SetContentRoot(std::string_view Directory);
     // Back to the project's content directory.
     void ClearContentRoot();

@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         FEngineTest::TearDown();
-        FAssetRegistry::Get().SetContentRoot("");
+        FAssetRegistry::Get().ClearContentRoot();
     }
 
     APlayerController* PC() const { return World()->GetFirstPlayerController(); }

@@ -1,4 +1,7 @@
 #include "EngineTestFixture.h"
+#include "Content/AssetRegistry.h"
+#include "QuestSketch.h"
+#include "World/QuillstoneWorldSettings.h"
 #include "GameFrameworkDoubles.h"
 #include "Cinematic/CinematicDialogueEvents.h"
 #include "FastTravel/FastTravelMarker.h"
@@ -89,6 +92,44 @@ protected:
     }
 };
 
+class UTestMainQuestSketch : public UQuestSketch
+{
+    QS_CLASS(UTestMainQuestSketch, UQuestSketch)
+};
+
+class UTestChickenSketch : public UQuestSketch
+{
+    QS_CLASS(UTestChickenSketch, UQuestSketch)
+};
+
+// On a map with the game's world settings.
+class GameModeOnGameMapTest : public GameModeTest
+{
+protected:
+    void SetUp() override
+    {
+        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
+        Settings->DefaultMainQuestSketch = TSoftClassPtr<UQuestSketch>(UTestMainQuestSketch::StaticClass());
+        Settings->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(UTestChickenSketch::StaticClass());
+        GameModeTest::SetUp();
+        FAssetRegistry::Get().SetContentRoot(FString(QS_SOURCE_ROOT) + "/Source/Quillstone/Tests/Content");
+    }
+    void TearDown() override
+    {
+        GameModeTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
+        Settings->DefaultMainQuestSketch.Reset();
+        Settings->ChickenTestSketch.Reset();
+    }
+    void LoadGameMap(const FString& Options)
+    {
+        FString Error;
+        ASSERT_TRUE(Loop.LoadMap("/Game/Maps/GameMap?game=/Script/QuillstoneTests.TestGameModeAsset" + Options, Error)) << Error;
+    }
+    UClass* Override() const { return Cast<AQuillstoneWorldSettings>(World()->GetWorldSettings())->OverrideQuestClass.Get(); }
+};
+
 class GameModeWithoutFadeClassTest : public GameModeTest
 {
 protected:
@@ -96,6 +137,8 @@ protected:
 };
 } // namespace
 
+QS_IMPLEMENT_CLASS(UTestMainQuestSketch, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestChickenSketch, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestFadeWidget, "QuillstoneTests", [](auto& C) { C.template Interface<IForcedFadeWidgetInterface>(); })
 QS_IMPLEMENT_CLASS(ATestGameHUD, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATestGamePawn, "QuillstoneTests")
@@ -156,6 +199,31 @@ TEST_F(GameModeTest, ForcedStartsPutUpTheFadeOnlyForTheMainQuestAndTheFirstCinem
     FString Error;
     ASSERT_TRUE(Loop.LoadMap("/Game/Maps/Empty", Error)) << Error;
     EXPECT_EQ(OnAnyCinematicDialogueStarted.Num(), 0);
+}
+
+TEST_F(GameModeOnGameMapTest, ForcedStartsOverrideTheMapsQuestSketchTheMainQuestFirst)
+{
+    struct FCase
+    {
+        const char* Options;
+        UClass* Expected;
+        bool bFade;
+    };
+    const FCase Cases[] = {
+        {"", nullptr, false},
+        {"?forcechickentest", UTestChickenSketch::StaticClass(), false},
+        {"?forcemainquest?forcechickentest", UTestMainQuestSketch::StaticClass(), true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        LoadGameMap(Case.Options);
+        EXPECT_EQ(Override(), Case.Expected) << Case.Options;
+        EXPECT_EQ(Mode()->GetForcedFadeWidget() != nullptr, Case.bFade) << Case.Options;
+    }
+    // A sketch that is not loaded leaves no override.
+    GetMutableDefault<UQuillstoneSettings>()->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(FSoftObjectPath("/Game/Quests/QS_NotLoaded.QS_NotLoaded_C"));
+    LoadGameMap("?forcechickentest");
+    EXPECT_EQ(Override(), nullptr);
 }
 
 TEST_F(GameModeWithoutFadeClassTest, AForcedMainQuestWithoutALoadedFadeClassCreatesNoWidget)

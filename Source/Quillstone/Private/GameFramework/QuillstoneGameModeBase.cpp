@@ -11,6 +11,7 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 #include "UISystem/Widgets/ForcedFadeWidgetInterface.h"
+#include "World/QuillstoneWorldSettings.h"
 #include "VantrelWorldTags.h"
 #include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
@@ -47,6 +48,15 @@ void AQuillstoneGameModeBase::InitGame(const FString& MapName, const FString& Op
     if (!bForceMainQuest && !bForceChickenTest)
     {
         return;
+    }
+    UWorld* World = GetWorld();
+    if (auto* WorldSettings = World ? Cast<AQuillstoneWorldSettings>(World->GetWorldSettings()) : nullptr)
+    {
+        const TSoftClassPtr<UQuestSketch>& Sketch = bForceMainQuest ? Settings->DefaultMainQuestSketch : Settings->ChickenTestSketch;
+        if (!Sketch.IsNull())
+        {
+            WorldSettings->OverrideQuestClass = Sketch.Get();
+        }
     }
     if (bForceMainQuest)
     {

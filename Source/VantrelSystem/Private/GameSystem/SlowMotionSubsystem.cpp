@@ -1,4 +1,5 @@
 #include "GameSystem/SlowMotionSubsystem.h"
+#include "GameSystem/VantrelSystemWorldSettings.h"
 #include "Animation/AnimNotifyState.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -50,14 +51,30 @@ float USlowMotionSubsystem::GetGlobalTimeDilation() const
 {
     UWorld* World = GetWorld();
     AWorldSettings* Settings = World ? World->GetWorldSettings() : nullptr;
-    return Settings ? Settings->TimeDilation : 1.0f;
+    if (!Settings)
+    {
+        return 1.0f;
+    }
+    if (auto* GameSettings = Cast<AVantrelSystemWorldSettings>(Settings))
+    {
+        return GameSettings->GetGameTimeDilation();
+    }
+    return Settings->TimeDilation;
 }
 
 float USlowMotionSubsystem::SetGlobalTimeDilation(float Dilation)
 {
     UWorld* World = GetWorld();
     AWorldSettings* Settings = World ? World->GetWorldSettings() : nullptr;
-    return Settings ? Settings->SetTimeDilation(Dilation) : 1.0f;
+    if (!Settings)
+    {
+        return 1.0f;
+    }
+    if (auto* GameSettings = Cast<AVantrelSystemWorldSettings>(Settings))
+    {
+        return GameSettings->SetGameTimeDilation(Dilation);
+    }
+    return Settings->SetTimeDilation(Dilation);
 }
 
 float USlowMotionSubsystem::GetCompensatedCameraDeltaTime(float DeltaTime) const
