@@ -5,7 +5,12 @@
 
 QS_IMPLEMENT_CLASS(AController, "Engine")
 
-AController::AController() { RootComponent = CreateDefaultSubobject<USceneComponent>("TransformComponent"); }
+AController::AController()
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>("TransformComponent");
+    // Controllers are not seen in the world.
+    SetActorHiddenInGame(true);
+}
 
 void AController::Possess(APawn* InPawn)
 {

@@ -25,6 +25,8 @@ public:
     bool IsPlayerController() const;
 
     virtual FRotator GetControlRotation() const { return ControlRotation; }
+    // The rotation the possessed pawn turns towards; by default the control rotation.
+    virtual FRotator GetDesiredRotation() const { return GetControlRotation(); }
     virtual void SetControlRotation(const FRotator& NewRotation) { ControlRotation = NewRotation; }
     void SetIgnoreMoveInput(bool bIgnore);
     bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
