@@ -67,8 +67,5 @@ void FViewportWindow::Present()
     {
         return;
     }
-    if (FBackBuffer* Buffer = GetBackBuffer())
-    {
-        OnBackBufferReady.Broadcast(*this, *Buffer);
-    }
+    OnBackBufferReady.Broadcast(*this, GetBackBuffer());
 }

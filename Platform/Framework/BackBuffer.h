@@ -47,10 +47,10 @@ public:
     // The buffer the next frame presents, made on first request (a headless window holds no pixels until
     // something reads them); null when the window has no area.
     FBackBuffer* GetBackBuffer();
-    // Presents a frame: raises OnBackBufferReady with the back buffer (when the window has one).
+    // Presents a frame: raises OnBackBufferReady with the back buffer (null when the window has none).
     void Present();
 
-    TMulticastDelegate<void(FViewportWindow& Window, FBackBuffer& BackBuffer)> OnBackBufferReady;
+    TMulticastDelegate<void(FViewportWindow& Window, FBackBuffer* BackBuffer)> OnBackBufferReady;
 
 private:
     int32 SizeX;

@@ -127,13 +127,19 @@ TEST_F(FrameworkTest, TheViewportWindowPresentsItsBackBufferEveryFrame)
     FViewportWindow* Window = Loop.GetEngine()->GameViewport->GetWindow();
     ASSERT_NE(Window, nullptr);
     int32 Presented = 0;
-    Window->OnBackBufferReady.AddLambda([&](FViewportWindow& W, FBackBuffer& Buffer) {
-        ++Presented;
+    int32 WithoutBuffer = 0;
+    Window->OnBackBufferReady.AddLambda([&](FViewportWindow& W, FBackBuffer* Buffer) {
         EXPECT_EQ(&W, Window);
-        EXPECT_EQ(Buffer.Width, 1280);
-        EXPECT_EQ(Buffer.Height, 720);
-        EXPECT_EQ(Buffer.RowPitch, 1280 * 4);
-        EXPECT_EQ(Buffer.Bytes.size(), size_t(1280 * 720 * 4));
+        if (!Buffer)
+        {
+            ++WithoutBuffer;
+            return;
+        }
+        ++Presented;
+        EXPECT_EQ(Buffer->Width, 1280);
+        EXPECT_EQ(Buffer->Height, 720);
+        EXPECT_EQ(Buffer->RowPitch, 1280 * 4);
+        EXPECT_EQ(Buffer->Bytes.size(), size_t(1280 * 720 * 4));
     });
     Loop.TickFrames(2);
     EXPECT_EQ(Presented, 2);
@@ -141,7 +147,8 @@ TEST_F(FrameworkTest, TheViewportWindowPresentsItsBackBufferEveryFrame)
     Window->Resize(0, 0);
     EXPECT_EQ(Window->GetBackBuffer(), nullptr);
     Loop.Tick();
-    EXPECT_EQ(Presented, 2) << "a window without area presents nothing";
+    EXPECT_EQ(Presented, 2);
+    EXPECT_EQ(WithoutBuffer, 1) << "a window without area presents no buffer";
     Window->Resize(3, 2, EPixelFormat::PF_FloatRGBA);
     ASSERT_NE(Window->GetBackBuffer(), nullptr);
     EXPECT_EQ(Window->GetBackBuffer()->RowPitch, 24);

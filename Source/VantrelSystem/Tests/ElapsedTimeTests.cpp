@@ -215,7 +215,7 @@ TEST_P(ElapsedTimeRecordTest, BothRecordsRoundTrip)
     EXPECT_EQ(RealTimers->GetRemainingTime(3), 10.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySaveVersion, ElapsedTimeRecordTest, testing::Values(ESaveVersion::Initial, ESaveVersion::SavingRealTimeSystem, ESaveVersion::Current),
+INSTANTIATE_TEST_SUITE_P(EverySaveVersion, ElapsedTimeRecordTest, testing::ValuesIn(SaveTestUtil::AllVersions()),
                          [](const testing::TestParamInfo<ESaveVersion>& Info) { return QS::Printf("V%d", int(Info.param)); });
 
 TEST_F(ElapsedTimeTest, AWaitCountBeyondTheRecordIsRefused)

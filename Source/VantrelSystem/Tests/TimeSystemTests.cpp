@@ -406,7 +406,7 @@ TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
     EXPECT_FALSE(Clock->AddTimeSegments(0.2f)); // snaps back
     EXPECT_TRUE(Clock->AddTimeSegments(-1.0f));
     EXPECT_EQ(Clock->GetCurrentTime(), At(0, 8));
-    EXPECT_TRUE(Clock->AddTimeSegments(8.0f)); // a phase change: pending
+    EXPECT_FALSE(Clock->AddTimeSegments(8.0f)); // a phase change: pending, the clock has not moved
     EXPECT_EQ(Clock->GetPendingChanges().size(), 1u);
 }
 

@@ -1,10 +1,12 @@
 #include "EngineTestFixture.h"
 #include "Focusable/FocusableComponent.h"
 #include "GameSystem/QuillstoneStreamingManager.h"
+#include "GameSystem/WorldStateSystemBlueprintLibrary.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "PopulationSystemInterface.h"
 #include "SaveSystemDouble.h"
 #include "TimeSystem/TimeSystemImpl.h"
+#include "Framework/DataLayerManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
@@ -122,6 +124,14 @@ TEST_F(WorldStateTest, PathsThatDifferOnlyInLetterCaseShareTheirState)
 
 TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
 {
+    UDataLayerManager* Layers = World()->GetSubsystem<UDataLayerManager>();
+    ASSERT_NE(Layers, nullptr);
+    Layers->AddDataLayerInstance("Chapel_Ruined");
+    EXPECT_TRUE(State->SetDataLayerState("CHAPEL_RUINED", uint8(EDataLayerRuntimeState::Activated)));
+    EXPECT_EQ(Layers->GetDataLayerRuntimeState("Chapel_Ruined"), EDataLayerRuntimeState::Activated);
+    EXPECT_TRUE(State->SetDataLayerState("Not_Loaded", uint8(EDataLayerRuntimeState::Loaded))); // stored for later
+    EXPECT_FALSE(Layers->HasDataLayerInstance("Not_Loaded"));
+
     AActor* Lamp = SpawnNamed("Lamp");
     EXPECT_TRUE(State->SetActorVisibility("/Game/Maps/Empty.Empty:PersistentLevel.Lamp", false));
     EXPECT_FALSE(Lamp->GetRootComponent()->IsVisible());
@@ -272,4 +282,21 @@ TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
         EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, SaveTestUtil::WriteRecord(Hostile))) << Count;
         EXPECT_TRUE(State->DataLayerStates.empty());
     }
+}
+
+TEST_F(WorldStateTest, TheScriptLibraryReachesTheServiceOrAnswersNothing)
+{
+    State->ChangeWeather(nullptr, 1.0f, 50.0f, 80.0f, FName("Quest"), true);
+    EXPECT_EQ(UWorldStateSystemBlueprintLibrary::GetFogTargetHeight(World()), 80.0f);
+    EXPECT_TRUE(UWorldStateSystemBlueprintLibrary::WasWeatherSetFromQuestNode(World()));
+    EXPECT_EQ(UWorldStateSystemBlueprintLibrary::GetFogMinHeight(nullptr), 0.0f);
+    UWorldStateSystemBlueprintLibrary::SaveActorOnSplineLocation(State, ActorGuid, 4, 0.25f);
+    int32 Point = 0;
+    float Alpha = 1.0f;
+    EXPECT_TRUE(UWorldStateSystemBlueprintLibrary::LoadActorOnSplineLocation(State, ActorGuid, Point, Alpha));
+    EXPECT_EQ(Point, 4);
+    EXPECT_EQ(Alpha, 0.25f);
+    EXPECT_FALSE(UWorldStateSystemBlueprintLibrary::LoadActorOnSplineLocation(nullptr, ActorGuid, Point, Alpha));
+    EXPECT_EQ(Point, -1);
+    EXPECT_EQ(Alpha, 0.0f);
 }

@@ -1,5 +1,5 @@
 #include "Characters/QuillstonePlayerCharacter.h"
-#include "Character/OstraCharacterMovement.h"
+#include "OstraCharacterMovement.h"
 #include "Framework/Controller.h"
 #include "Object/ClassRegistration.h"
 

@@ -3,15 +3,15 @@
 // (appearance, abilities, combat, powers) is built with the characters.
 #include "Characters/InputLimitingInterface.h"
 #include "Core/Delegate.h"
-#include "Framework/Pawn.h"
+#include "Characters/QuillstoneCharacterBase.h"
 #include "Tags/GameplayTagAssetInterface.h"
 
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
 
-class AQuillstonePlayerCharacter : public APawn, public IInputLimitingInterface, public IGameplayTagAssetInterface
+class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface, public IGameplayTagAssetInterface
 {
-    QS_CLASS(AQuillstonePlayerCharacter, APawn)
+    QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
     AQuillstonePlayerCharacter();
 

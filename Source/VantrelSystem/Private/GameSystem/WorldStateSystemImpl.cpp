@@ -9,6 +9,7 @@
 #include "SaveSystemTypes.h"
 #include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
+#include "Framework/DataLayerManager.h"
 #include "Framework/GameInstance.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
 #include "Framework/World.h"
@@ -224,19 +225,27 @@ AActor* UWorldStateSystemImpl::FindActorByPath(const FString& ActorPath) const
 
 bool UWorldStateSystemImpl::SetDataLayerState(const FString& DataLayerName, uint8 State)
 {
-    for (auto& [Name, Stored] : DataLayerStates)
+    const auto Stored = std::find_if(DataLayerStates.begin(), DataLayerStates.end(),
+                                     [&DataLayerName](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, DataLayerName); });
+    if (Stored != DataLayerStates.end() && Stored->second == State)
     {
-        if (QS::EqualsIgnoreCase(Name, DataLayerName))
-        {
-            if (Stored == State)
-            {
-                return false;
-            }
-            Stored = State;
-            return true;
-        }
+        return false;
     }
-    DataLayerStates.emplace_back(DataLayerName, State);
+    if (Stored != DataLayerStates.end())
+    {
+        Stored->second = State;
+    }
+    else
+    {
+        DataLayerStates.emplace_back(DataLayerName, State);
+    }
+    UWorld* World = GetWorld();
+    UDataLayerManager* Layers = World ? World->GetSubsystem<UDataLayerManager>() : nullptr;
+    const auto RuntimeState = EDataLayerRuntimeState(State);
+    if (Layers && Layers->HasDataLayerInstance(DataLayerName) && Layers->GetDataLayerRuntimeState(DataLayerName) != RuntimeState)
+    {
+        Layers->SetDataLayerRuntimeState(DataLayerName, RuntimeState, false);
+    }
     return true;
 }
 

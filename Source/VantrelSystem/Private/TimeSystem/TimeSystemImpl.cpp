@@ -321,10 +321,9 @@ bool UTimeSystemImpl::CanProgressTime(EQuestTimeProgressionType Type) const
 bool UTimeSystemImpl::AddTimeSegments(float Segments)
 {
     const int64 Before = CurrentTime;
-    const size_t PendingBefore = PendingChanges.size();
     AddTime(int64(double(SegmentLength) * double(Segments)));
-    // The clock moved, or will move once the pending phase change runs.
-    return CurrentTime != Before || PendingChanges.size() != PendingBefore;
+    // A change into the other phase waits as a pending change: the clock has not moved yet.
+    return CurrentTime != Before;
 }
 
 void UTimeSystemImpl::FinishTimeInterpolation()

@@ -30,7 +30,7 @@ public:
     virtual void SetTimeInterpolated(uint8 Hour, uint8 Minute, uint8 Second, float Speed) {}
     virtual void ProgressTime(EQuestTimeProgressionType Type) {}
     virtual bool CanProgressTime(EQuestTimeProgressionType Type) const { return false; }
-    // Moves by whole or fractional segments; true when the clock moved.
+    // Moves by whole or fractional segments; true when the clock moved (a change into the other phase only waits).
     virtual bool AddTimeSegments(float Segments) { return false; }
     virtual void FinishTimeInterpolation() {}
     virtual void UpdateTimeDeadlineRange(bool bShow, FDayTime Start, FDayTime End) {}

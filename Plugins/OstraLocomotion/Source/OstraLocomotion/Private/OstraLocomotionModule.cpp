@@ -1,6 +1,5 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
-#include "Character/OstraCharacterMovement.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
@@ -11,5 +10,4 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
     C.Config("Game");
     C.ConfigProperty("bUseActorUpForTPP", &UOstraCameraSettings::bUseActorUpForTPP);
 })
-QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) { C.Property("InputSizeOverride", &UOstraCharacterMovement::InputSizeOverride); })
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")

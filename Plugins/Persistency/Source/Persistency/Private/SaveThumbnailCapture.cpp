@@ -74,7 +74,7 @@ bool SaveThumbnailCapture::Start(UGameViewportClient* InViewport, float InIconWi
     IconHeight = InIconHeight;
     Completion = std::move(InCompletion);
     std::weak_ptr<SaveThumbnailCapture> Weak = weak_from_this();
-    BackBufferHook = Window->OnBackBufferReady.AddLambda([Weak](FViewportWindow& EventWindow, FBackBuffer& BackBuffer) {
+    BackBufferHook = Window->OnBackBufferReady.AddLambda([Weak](FViewportWindow& EventWindow, FBackBuffer* BackBuffer) {
         if (auto Self = Weak.lock())
             Self->OnBackBufferReady(EventWindow, BackBuffer);
     });
@@ -102,7 +102,7 @@ void SaveThumbnailCapture::Unhook()
     Window = nullptr;
 }
 
-void SaveThumbnailCapture::OnBackBufferReady(FViewportWindow& EventWindow, FBackBuffer& BackBuffer)
+void SaveThumbnailCapture::OnBackBufferReady(FViewportWindow& EventWindow, FBackBuffer* BackBuffer)
 {
     if (&EventWindow != Window)
     {
@@ -110,7 +110,7 @@ void SaveThumbnailCapture::OnBackBufferReady(FViewportWindow& EventWindow, FBack
     }
     Unhook();
     // No render thread here: the event arrives where the copy must happen.
-    ReadBackBufferForThumbnail(&BackBuffer);
+    ReadBackBufferForThumbnail(BackBuffer);
 }
 
 void SaveThumbnailCapture::ReadBackBufferForThumbnail(const FBackBuffer* BackBuffer)

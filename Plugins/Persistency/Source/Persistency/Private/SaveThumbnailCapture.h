@@ -56,7 +56,7 @@ public:
     void EncodeThumbnailPng(const FBgraImage& Image);
 
 private:
-    void OnBackBufferReady(FViewportWindow& InWindow, FBackBuffer& BackBuffer);
+    void OnBackBufferReady(FViewportWindow& InWindow, FBackBuffer* BackBuffer);
     void Unhook();
     // Publishes the end of the capture (with or without a PNG) and runs the completion on the game thread.
     void Finish(std::shared_ptr<std::vector<uint8>> InPng);

@@ -14,6 +14,7 @@ void UActorStub::SetRecordFlag(uint16, bool) { QSFatalError("Pure virtual not im
 uint16 UActorStub::GetAppearanceIndex() const { QSFatalError("Pure virtual not implemented (UActorStub::GetAppearanceIndex)"); }
 void UActorStub::SetAppearanceIndex(uint16) { QSFatalError("Pure virtual not implemented (UActorStub::SetAppearanceIndex)"); }
 void UActorStub::NotifyRecordFlagChanged(uint16) { QSFatalError("Pure virtual not implemented (UActorStub::NotifyRecordFlagChanged)"); }
+FName UActorStub::GetBodyTypeName() const { QSFatalError("Pure virtual not implemented (UActorStub::GetBodyTypeName)"); }
 
 UActorStub* UActorStubComponent::GetStub() const { QSFatalError("Pure virtual not implemented (UActorStubComponent::GetStub)"); }
 

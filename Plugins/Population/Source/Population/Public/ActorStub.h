@@ -29,4 +29,6 @@ public:
     virtual void SetAppearanceIndex(uint16 Index);
     // Tells the stub service that a record flag changed, so that a spawned pawn follows it.
     virtual void NotifyRecordFlagChanged(uint16 Flag);
+    // The name of the NPC's body type.
+    virtual FName GetBodyTypeName() const;
 };

@@ -1,0 +1,410 @@
+// Loading: the read and check of the slot, the level change, the savables of the new world, the end of the load.
+#include "Core/Log.h"
+#include "Core/PlatformTime.h"
+#include "Framework/Pawn.h"
+#include "Framework/WorldPartitionStreaming.h"
+#include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "SaveFileLayout.h"
+#include "SaveReaderImpl.h"
+#include "SaveSystemTestFixture.h"
+#include "SaveWorldInfo.h"
+#include "SaveWriterImpl.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class FLoadingTest : public FSaveSystemTest
+{
+protected:
+    // Saves the test map with a savable holding 42 and a door opened three times, the player at (300, 40, 100).
+    void SaveTestSlot(const FString& Slot = "Slot")
+    {
+        USaveTestSavable* Savable = AddSavable();
+        Savable->Value = 42;
+        Savable->Text = "kept";
+        AActor* Door = World()->FindActorByName("Door");
+        ASSERT_NE(Door, nullptr);
+        DoorId = Persistency()->GetIdForActor(Door);
+        Persistency()->GetPersistentData<FSaveTestDoorPS>(DoorId, true)->OpenCount = 3;
+        PassCooldown();
+        Pawn()->SetActorLocationAndRotation(FVector(300, 40, 100), FRotator(0, 90, 0));
+        ASSERT_TRUE(Service()->SaveToSlot(Slot));
+        ASSERT_TRUE(RunUntilIdle());
+        ASSERT_TRUE(Storage.HasFile(Slot, ESaveFileKind::Data));
+    }
+
+    // Runs frames until the stage is one of the given, at most 20.
+    bool RunUntilStage(ESaveGameStage Wanted)
+    {
+        for (int32 Frame = 0; Frame < 20 && Service()->GetSaveGameStage() != Wanted; ++Frame)
+            NextFrame();
+        return Service()->GetSaveGameStage() == Wanted;
+    }
+
+    // A payload as the service writes it, at any save version: the world's persistency state, a build number.
+    std::vector<uint8> MakePayload(ESaveVersion Version, const FString& Level = "/Game/Maps/SaveTest.SaveTest", bool bReducedGrid = false,
+                                   bool bReducedBiome = false)
+    {
+        std::vector<uint8> Bytes;
+        std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+        FSaveWriterImpl Writer(Bytes, Scratch, FName(), Version);
+        EXPECT_TRUE(Writer.WriteHeader());
+        {
+            SaveSection Root(Writer, "Root");
+            FSaveWorldInfo Info;
+            Info.World = FSoftObjectPath(Level);
+            Info.SavableClassNames = {FName("PersistencySystemImpl")};
+            Info.PlayerLocation = FVector(1, 2, 3);
+            Info.bReducedGridRange = bReducedGrid;
+            Info.bReducedBiomeRange = bReducedBiome;
+            EXPECT_TRUE(Info.Write(Writer));
+            int32 Build = 1234;
+            Writer << Build;
+            SaveSection Section(Writer, "PersistencySystemImpl");
+            EXPECT_TRUE(Persistency()->Save(Writer));
+        }
+        Writer.WriteTablesAndFooter();
+        EXPECT_FALSE(Writer.IsError()) << Writer.GetErrorText();
+        return Bytes;
+    }
+
+    int32 DoorId = 0;
+};
+} // namespace
+
+TEST_F(FLoadingTest, ASaveLoadsBackAcrossTheLevelChangeWithItsSavablesAndPlayer)
+{
+    SaveTestSlot();
+    LoadTestMap("/Game/Maps/SaveTestNorth");
+    std::vector<FString> Loaded;
+    Service()->BindOnGameLoaded(USaveSystemInterface::FOnGameLoaded::CreateLambda([&](const FString& Slot) {
+        Loaded.push_back(Slot + " " + StaticEnum<ESaveGameStage>()->GetNameStringByValue(int64(Service()->GetSaveGameStage())));
+    }));
+    FLogCapture Capture;
+    FVector Location;
+    FRotator Rotation;
+
+    ASSERT_TRUE(Service()->LoadGame("Slot"));
+    EXPECT_TRUE(Capture.Contains("Game LOADING..."));
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
+    EXPECT_TRUE(Service()->IsLoadingGame());
+    EXPECT_FALSE(Service()->GetLoadedPlayerTransform(Location, Rotation)) << "not before the level change";
+    EXPECT_EQ(Service()->GetCurrentSlotName(), "Slot");
+    EXPECT_EQ(World()->GetMapName(), "SaveTestNorth") << "the level opens in the next frame";
+
+    // The level change: the old world's savables leave, the new world's persistency service comes and is read.
+    NextFrame();
+    ASSERT_EQ(World()->GetMapName(), "SaveTest");
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Loading);
+    EXPECT_THAT(Service()->GetAwaitedSavables(), testing::ElementsAre(FName("SaveTestSavable")));
+    EXPECT_EQ(Service()->GetSaveLockReason(), ESaveLockReason::AwaitedSavables);
+    ASSERT_TRUE(Service()->GetLoadedPlayerTransform(Location, Rotation));
+    EXPECT_TRUE(Location.Equals(FVector(300, 40, 100)));
+    EXPECT_NEAR(Rotation.Yaw, 90.0, 1e-9);
+    AActor* Source = Service()->GetStreamingSourceActor();
+    ASSERT_NE(Source, nullptr);
+    EXPECT_EQ(Source->GetWorld(), World());
+    EXPECT_EQ(Source->GetName(), "LoadGameStreamingSource");
+    EXPECT_TRUE(Source->GetActorLocation().Equals(FVector(300, 40, 100)));
+    auto* Streaming = Cast<UWorldPartitionStreamingSourceComponent>(Source->FindComponentByName("StreamingSource"));
+    ASSERT_NE(Streaming, nullptr);
+    EXPECT_EQ(Streaming->Priority, EStreamingSourcePriority::Highest);
+    EXPECT_TRUE(Streaming->IsStreamingSourceEnabled());
+
+    // The last awaited savable registers: every section is read.
+    USaveTestSavable* Savable = AddSavable();
+    EXPECT_EQ(Savable->Value, 42);
+    EXPECT_EQ(Savable->Text, "kept");
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PostLoading);
+    const auto* Door = Persistency()->GetPersistentData<FSaveTestDoorPS>(DoorId, false);
+    ASSERT_NE(Door, nullptr);
+    EXPECT_EQ(Door->OpenCount, 3);
+
+    // Streaming completes; the load ends and is cleaned up.
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+    EXPECT_THAT(Loaded, testing::ElementsAre("Slot DoneLoading"));
+    EXPECT_TRUE(Capture.Contains("Game LOADED!"));
+    EXPECT_TRUE(Service()->DidLastLoadSucceed());
+    EXPECT_FALSE(Service()->GetLoadedPlayerTransform(Location, Rotation));
+    EXPECT_EQ(Service()->GetStreamingSourceActor(), nullptr);
+    EXPECT_EQ(World()->FindActorByName("LoadGameStreamingSource"), nullptr);
+    NextFrame();
+    EXPECT_TRUE(Service()->IsSaveSystemReady());
+}
+
+TEST_F(FLoadingTest, AMissingOrDamagedSlotEndsTheLoadWithAnErrorAndKeepsTheWorld)
+{
+    SaveTestSlot();
+    auto Damaged = Storage.GetFile("Slot", ESaveFileKind::Data);
+    Damaged.resize(Damaged.size() / 2);
+    Storage.SetFile("Damaged", ESaveFileKind::Data, Damaged);
+    struct FCase
+    {
+        const char* Slot;
+        const char* Error;
+    };
+    for (const FCase& Case : {FCase{"Missing", "Game LOAD ERROR!"}, FCase{"Damaged", "Game RESTORE ERROR!"}})
+    {
+        UWorld* Before = World();
+        FLogCapture Capture;
+        EXPECT_FALSE(Service()->LoadGame(Case.Slot)) << Case.Slot;
+        EXPECT_TRUE(Capture.Contains(Case.Error)) << Case.Slot;
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::DoneLoading);
+        NextFrame();
+        EXPECT_TRUE(Capture.Contains("LOADING ERROR!")) << Case.Slot;
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+        EXPECT_EQ(World(), Before);
+        EXPECT_FALSE(Service()->DidLastLoadSucceed());
+        EXPECT_TRUE(Service()->GetAwaitedSavables().empty());
+    }
+    PassCooldown();
+    EXPECT_TRUE(Service()->TryQuicksave()) << "a failed load leaves nothing that locks saving";
+    ASSERT_TRUE(RunUntilIdle());
+}
+
+TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
+{
+    SaveTestSlot();
+    {
+        ASSERT_TRUE(Service()->LoadGame("Slot"));
+        NextFrame();
+        USaveTestSavable* Failing = NewObject<USaveTestSavable>(World());
+        Failing->bFailLoad = true;
+        FLogCapture Capture;
+        Service()->RegisterSavable(Failing);
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::DoneLoading);
+        NextFrame();
+        EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    }
+    {
+        ASSERT_TRUE(Service()->LoadGame("Slot"));
+        NextFrame();
+        // Registered during the load, not in the save: it must find its data and cannot.
+        AddSavable<USaveTestOtherSavable>();
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Loading);
+        FLogCapture Capture;
+        AddSavable();
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::DoneLoading);
+        EXPECT_TRUE(Capture.Contains("SaveTestOtherSavable could not read its state"));
+        NextFrame();
+        EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    }
+}
+
+TEST_F(FLoadingTest, AStateTypeThisBuildDoesNotKnowFailsTheLoadCleanly)
+{
+    USaveTestSavable* Savable = AddSavable();
+    Savable->Value = 5;
+    // Written by a build that knew this type: an unknown name with its four bytes, then the savable's section.
+    std::vector<uint8> Bytes;
+    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    FSaveWriterImpl Writer(Bytes, Scratch, FName());
+    Writer.WriteHeader();
+    {
+        SaveSection Root(Writer, "Root");
+        FSaveWorldInfo Info;
+        Info.World = FSoftObjectPath("/Game/Maps/SaveTest.SaveTest");
+        Info.SavableClassNames = {FName("PersistencySystemImpl"), FName("SaveTestSavable")};
+        Info.Write(Writer);
+        int32 Build = 1;
+        Writer << Build;
+        {
+            SaveSection Section(Writer, "PersistencySystemImpl");
+            int32 Next = 1000000003, Pairs = 0, Records = 1, Id = 1000000003, Payload = 77;
+            uint8 Count = 1;
+            FName Type("RetiredDoorPS");
+            Writer << Next << Pairs << Records << Id << Count << Type << Payload;
+        }
+        SaveSection Section(Writer, "SaveTestSavable");
+        Savable->Save(Writer);
+    }
+    Writer.WriteTablesAndFooter();
+    ASSERT_FALSE(Writer.IsError());
+
+    PassCooldown();
+    FLogCapture Capture;
+    Service()->LoadGameFromBytes(Bytes);
+    NextFrame();
+    AddSavable();
+    NextFrame();
+    EXPECT_TRUE(Capture.Contains("holds state of the type RetiredDoorPS, which this build does not know"));
+    EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+}
+
+TEST_F(FLoadingTest, TheBuildNumberAndTheStreamingStatesFollowTheSavesVersion)
+{
+    struct FCase
+    {
+        ESaveVersion Version;
+        int32 BuildNumber;
+        bool bGrid;
+        bool bBiome;
+    };
+    const FCase Cases[] = {
+        {ESaveVersion(uint16(ESaveVersion::SavingReducedWorldGridRangeState) - 1), 0, false, false},
+        {ESaveVersion::SavingReducedWorldGridRangeState, 0, true, false},
+        {ESaveVersion(uint16(ESaveVersion::SavingBuildVersion) - 1), 0, true, false},
+        {ESaveVersion::SavingBuildVersion, 1234, true, false},
+        {ESaveVersion::SavingReducedRuntimeBiomesState, 1234, true, true},
+        {ESaveVersion::Current, 1234, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(int(Case.Version));
+        FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
+        FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(0.0f);
+        Service()->LoadGameFromBytes(MakePayload(Case.Version, "/Game/Maps/SaveTest.SaveTest", true, true));
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
+        EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").has_value(), Case.bGrid);
+        if (Case.bGrid)
+        {
+            EXPECT_EQ(*FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange"), 3400.0f);
+            EXPECT_EQ(*FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange"), 6600.0f);
+        }
+        EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), Case.bBiome ? 7500.0f : 0.0f);
+        NextFrame();
+        EXPECT_EQ(Service()->GetBuildNumber(), Case.BuildNumber);
+        ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+        EXPECT_TRUE(Service()->DidLastLoadSucceed());
+        // Until the next map starts loading.
+        EXPECT_EQ(Service()->GetBuildNumber(), Case.BuildNumber);
+        LoadTestMap();
+        EXPECT_EQ(Service()->GetBuildNumber(), 271441);
+    }
+    // A save records the states as they are; a save without them resets them.
+    Service()->LoadGameFromBytes(MakePayload(ESaveVersion::Current));
+    EXPECT_FALSE(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").has_value());
+    EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), 0.0f);
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+}
+
+TEST_F(FLoadingTest, ASaveNamingALevelThisBuildLacksIsRefusedBeforeTheWorldChanges)
+{
+    UWorld* Before = World();
+    FLogCapture Capture;
+    Service()->LoadGameFromBytes(MakePayload(ESaveVersion::Current, "/Game/Maps/Nowhere.Nowhere"));
+    EXPECT_TRUE(Capture.Contains("the level /Game/Maps/Nowhere does not exist"));
+    EXPECT_TRUE(Capture.Contains("Game RESTORE ERROR!"));
+    NextFrame();
+    EXPECT_EQ(World(), Before);
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+}
+
+TEST_F(FLoadingTest, LoadsAreRefusedWhileASaveOrLoadRunsAndForBadSlotNames)
+{
+    SaveTestSlot();
+    PassCooldown();
+    ASSERT_TRUE(Service()->TryQuicksave());
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->LoadGame("Slot"));
+    EXPECT_TRUE(Capture.Contains("LoadGame: a save or load is in progress (stage AsyncSaving)"));
+    ASSERT_TRUE(RunUntilIdle());
+    for (const char* Slot : {"", "../Slot", "a/b"})
+    {
+        EXPECT_FALSE(Service()->LoadGame(Slot)) << Slot;
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+    }
+}
+
+TEST_F(FLoadingTest, UnregisteringTheLastSavableWhilePreLoadingMovesToLoading)
+{
+    SaveTestSlot();
+    ASSERT_TRUE(Service()->LoadGame("Slot"));
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
+    for (ISaveGameInterface* Savable : std::vector<ISaveGameInterface*>(Service()->GetSavables()))
+    {
+        Service()->UnregisterSavable(Savable);
+    }
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Loading);
+}
+
+TEST_F(FLoadingTest, AQuickloadWhileTheServiceIsBusyWaitsForItForTwoSeconds)
+{
+    SaveTestSlot("Quicksave0");
+    PassCooldown();
+    FPlatformTime::SetCalendarOverride({2030, 5, 1, 13, 0, 0, 0});
+    ASSERT_TRUE(Service()->TryQuicksave());
+    ASSERT_TRUE(RunUntilIdle());
+
+    // Free within the wait: the newest quick save loads.
+    ASSERT_TRUE(Service()->LoadGame("Quicksave0"));
+    EXPECT_FALSE(Service()->TryQuickload());
+    EXPECT_FLOAT_EQ(Service()->GetQuickloadRetryTime(), 2.0f);
+    NextFrame();
+    EXPECT_FALSE(Service()->TryQuickload());
+    EXPECT_LT(Service()->GetQuickloadRetryTime(), 2.0f) << "a second call does not restart the wait";
+    // The first load ends, and in the same frame the quick load starts.
+    AddSavable();
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Loading));
+    EXPECT_EQ(Service()->GetCurrentSlotName(), "Quicksave1");
+    EXPECT_EQ(Service()->GetQuickloadRetryTime(), 0.0f);
+    AddSavable();
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+
+    // Busy for longer: the retry lapses.
+    ASSERT_TRUE(Service()->LoadGame("Quicksave0"));
+    EXPECT_FALSE(Service()->TryQuickload());
+    Frames(150);
+    EXPECT_LE(Service()->GetQuickloadRetryTime(), 0.0f);
+    AddSavable();
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+    Frames(2);
+    EXPECT_EQ(Service()->GetCurrentSlotName(), "Quicksave0");
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+}
+
+TEST_F(FLoadingTest, OpeningASaveForReadingLeavesTheServiceAloneAndAnswersFailuresToo)
+{
+    SaveTestSlot();
+    auto Bytes = std::make_shared<std::vector<uint8>>();
+    std::vector<uint8> Scratch;
+    EXPECT_EQ(Service()->OpenSaveForReading("Missing", Bytes, Scratch), nullptr);
+    auto Reader = Service()->OpenSaveForReading("Slot", Bytes, Scratch);
+    ASSERT_NE(Reader, nullptr);
+    EXPECT_FALSE(Reader->IsError());
+    EXPECT_EQ(Scratch.size(), size_t(SaveFileLayout::ScratchSize));
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+
+    std::vector<std::shared_ptr<FSaveReaderImpl>> Answers;
+    int32 Calls = 0;
+    for (const char* Slot : {"Slot", "Missing"})
+    {
+        Service()->OpenSaveForReadingAsync(Slot, [&](std::shared_ptr<FSaveReaderImpl> Opened) {
+            ++Calls;
+            Answers.push_back(std::move(Opened));
+        });
+    }
+    EXPECT_EQ(Calls, 0) << "never inside the call";
+    NextFrame();
+    ASSERT_EQ(Calls, 2);
+    ASSERT_NE(Answers[0], nullptr);
+    EXPECT_FALSE(Answers[0]->IsError());
+    EXPECT_TRUE(Answers[0]->OpenSection("SaveTestSavable"));
+    int32 Value = 0;
+    *Answers[0] << Value;
+    EXPECT_EQ(Value, 42);
+    EXPECT_EQ(Answers[1], nullptr);
+}
+
+TEST_F(FLoadingTest, TheLastSaveIsTheNewestOneAndTheFirstVisitedOnATie)
+{
+    AddSavable();
+    PassCooldown();
+    const FPlatformTime::FCalendarTime Dates[] = {{2030, 1, 1, 0, 0, 0, 0}, {2030, 2, 1, 0, 0, 0, 0}, {2030, 2, 1, 0, 0, 0, 0}, {2031, 1, 1, 0, 0, 0, 0}};
+    const char* Slots[] = {"A", "B", "C", "D"};
+    for (int32 I = 0; I < 4; ++I)
+    {
+        FPlatformTime::SetCalendarOverride(Dates[I]);
+        if (I < 3)
+            ASSERT_TRUE(Service()->SaveToSlot(Slots[I]));
+        else
+            ASSERT_TRUE(Service()->TryAutosave("Cheat", "", true, EQuestAutosaveType::Debug)) << "debug saves are never the last save";
+        ASSERT_TRUE(RunUntilIdle());
+        PassCooldown();
+    }
+    EXPECT_TRUE(Service()->HasSavesToLoad());
+    ASSERT_TRUE(Service()->LoadLastSave());
+    EXPECT_EQ(Service()->GetCurrentSlotName(), "B");
+}

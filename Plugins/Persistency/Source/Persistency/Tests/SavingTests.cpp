@@ -1,0 +1,346 @@
+// Saving: the requests, the stages and their events, the payload and its hand-over to the storage, refusals.
+#include "Core/ConsoleManager.h"
+#include "Core/Log.h"
+#include "Core/PlatformTime.h"
+#include "Framework/Pawn.h"
+#include "GameplayVisibilitySubsystem.h"
+#include "SaveFileLayout.h"
+#include "SaveMetadata.h"
+#include "SaveReaderImpl.h"
+#include "SaveSystemTestFixture.h"
+#include "SaveWorldInfo.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace
+{
+std::vector<FString> MetaKeys(const FString& Text)
+{
+    std::vector<FString> Keys;
+    const auto Json = nlohmann::ordered_json::parse(Text, nullptr, false);
+    if (Json.is_object() && Json.contains("Meta"))
+        for (const auto& Item : Json["Meta"].items())
+            Keys.push_back(Item.key());
+    return Keys;
+}
+
+// Sets a console variable for the test's length.
+class FScopedConsoleValue
+{
+public:
+    FScopedConsoleValue(const char* Name, const char* Value) : Variable(FConsoleManager::Get().FindVariable(Name))
+    {
+        Previous = Variable->GetString();
+        Variable->Set(Value, EConsoleSetBy::Console);
+    }
+    ~FScopedConsoleValue() { Variable->Set(Previous, EConsoleSetBy::Console); }
+
+private:
+    IConsoleVariable* Variable;
+    FString Previous;
+};
+
+class FSavingTest : public FSaveSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FSaveSystemTest::SetUp();
+        Savable = AddSavable();
+        Savable->Value = 42;
+        Savable->Text = "kept";
+        PassCooldown();
+    }
+    USaveTestSavable* Savable = nullptr;
+};
+} // namespace
+
+TEST_F(FSavingTest, AManualSaveRunsItsStagesRaisesItsEventsAndWritesTheSlot)
+{
+    std::vector<FString> Events;
+    Service()->BindOnSavePreparing(USaveSystemInterface::FOnSavePreparing::CreateLambda([&] { Events.push_back("Preparing"); }));
+    Service()->BindOnSaveListChanged(USaveSystemInterface::FOnSaveListChanged::CreateLambda([&] { Events.push_back("ListChanged"); }));
+    Service()->BindOnGameSaved(USaveSystemInterface::FOnGameSaved::CreateLambda([&] {
+        Events.push_back(QS::Printf("Saved(stage %s)", StaticEnum<ESaveGameStage>()->GetNameStringByValue(int64(Service()->GetSaveGameStage())).c_str()));
+    }));
+    Pawn()->SetActorLocationAndRotation(FVector(300, 40, 100), FRotator(0, 90, 0));
+    FLogCapture Capture;
+
+    ASSERT_TRUE(Service()->TryManualSave());
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::AsyncSaving);
+    EXPECT_EQ(Service()->GetPendingSaveSlotName(), "ManualSave0");
+    EXPECT_FALSE(Storage.HasFile("ManualSave0", ESaveFileKind::Metadata)) << "the metadata follows the data";
+    EXPECT_THAT(Events, testing::ElementsAre("Preparing"));
+    EXPECT_TRUE(Service()->GetLastSaveLocation().Equals(FVector(300, 40, 100)));
+    ASSERT_TRUE(RunUntilIdle());
+
+    EXPECT_THAT(Events, testing::ElementsAre("Preparing", "ListChanged", "ListChanged", "Saved(stage DoneSaving)"));
+    EXPECT_TRUE(Capture.Contains("Game SAVED as ManualSave0!"));
+    EXPECT_TRUE(Storage.HasFile("ManualSave0", ESaveFileKind::Data));
+    EXPECT_TRUE(Storage.HasFile("ManualSave0", ESaveFileKind::Thumbnail));
+    const FString Meta = Storage.GetText("ManualSave0", ESaveFileKind::Metadata);
+    EXPECT_THAT(MetaKeys(Meta), testing::ElementsAre("Day", "Source", "PlaythroughId", "SaveName", "Date", "Type", "BuildVersion", "GameVersion",
+                                                     "SaveVersion", "TypeString"));
+    const FUISaveInfo* Last = Service()->GetLastSaveInfoPtr();
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ(Last->Name, "ManualSave0");
+    EXPECT_EQ(Last->Day, 42);
+    EXPECT_EQ(Last->Source, "kept");
+    EXPECT_EQ(Last->SaveType, ESaveType::Manual);
+    EXPECT_EQ(Last->Date, FDateTime(2030, 5, 1, 12, 0, 0));
+    EXPECT_EQ(Last->SaveVersion, 142);
+    EXPECT_EQ(Last->GameVersion, 5);
+
+    // The payload: Root { WorldInfo, build number, one section per savable }.
+    auto Bytes = std::make_shared<std::vector<uint8>>();
+    std::vector<uint8> Scratch;
+    const std::shared_ptr<FSaveReaderImpl> Reader = Service()->OpenSaveForReading("ManualSave0", Bytes, Scratch);
+    ASSERT_TRUE(Reader && !Reader->IsError());
+    FSaveWorldInfo Info;
+    ASSERT_TRUE(Info.Read(*Reader));
+    EXPECT_EQ(Info.World.ToString(), "/Game/Maps/SaveTest.SaveTest");
+    EXPECT_THAT(Info.SavableClassNames, testing::ElementsAre(FName("PersistencySystemImpl"), FName("SaveTestSavable")));
+    EXPECT_TRUE(Info.PlayerLocation.Equals(FVector(300, 40, 100)));
+    EXPECT_NEAR(Info.PlayerRotation.Yaw, 90.0, 1e-9);
+    int32 Build = 0;
+    *Reader << Build;
+    EXPECT_EQ(Build, 271441);
+    SaveSection Section(*Reader, "SaveTestSavable");
+    ASSERT_TRUE(Section.IsOpen());
+    int32 Value = 0;
+    FString Text;
+    *Reader << Value << Text;
+    EXPECT_EQ(Value, 42);
+    EXPECT_EQ(Text, "kept");
+}
+
+TEST_F(FSavingTest, AFailedDataWriteIsReportedAndTheSlotKeepsItsDataMetadataAndThumbnail)
+{
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    ASSERT_TRUE(RunUntilIdle());
+    const auto Data = Storage.GetFile("Slot", ESaveFileKind::Data);
+    const auto Meta = Storage.GetFile("Slot", ESaveFileKind::Metadata);
+    const auto Png = Storage.GetFile("Slot", ESaveFileKind::Thumbnail);
+    ASSERT_FALSE(Png.empty());
+
+    PassCooldown();
+    Savable->Value = 7;
+    FPlatformTime::SetCalendarOverride({2030, 5, 2, 8, 0, 0, 0});
+    Storage.SetFailWrites(ESaveFileKind::Data, true);
+    int32 Saved = 0;
+    Service()->BindOnGameSaved(USaveSystemInterface::FOnGameSaved::CreateLambda([&] { ++Saved; }));
+    FLogCapture Capture;
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(Saved, 1);
+    EXPECT_TRUE(Capture.Contains("Game NOT SAVED as Slot!"));
+    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Data), Data);
+    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Metadata), Meta);
+    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Thumbnail), Png);
+    EXPECT_EQ(Service()->GetSaveInfo("Slot").Date, FDateTime(2030, 5, 1, 12, 0, 0));
+
+    // The next save goes through again.
+    Storage.SetFailWrites(ESaveFileKind::Data, false);
+    PassCooldown();
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(Service()->GetSaveInfo("Slot").Date, FDateTime(2030, 5, 2, 8, 0, 0));
+    EXPECT_EQ(Service()->GetSaveInfo("Slot").Day, 7);
+}
+
+TEST_F(FSavingTest, ASavableThatFailsToSaveEndsTheSaveWithNothingWritten)
+{
+    Savable->bFailSave = true;
+    std::vector<ESaveGameStage> Stages;
+    Service()->BindOnGameSaved(USaveSystemInterface::FOnGameSaved::CreateLambda([&] { Stages.push_back(Service()->GetSaveGameStage()); }));
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->TryManualSave());
+    EXPECT_THAT(Stages, testing::ElementsAre(ESaveGameStage::DoneSaving));
+    EXPECT_TRUE(Capture.Contains("SaveTestSavable could not write its state"));
+    NextFrame();
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+    EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Data), 0);
+    EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Metadata), 0);
+}
+
+TEST_F(FSavingTest, RefusalsLeaveTheStageIdleAndSaySo)
+{
+    Savable->bLocked = true;
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Service()->TryQuicksave());
+        EXPECT_TRUE(Capture.GetLines().empty()) << "a quick save while locked emits nothing";
+        EXPECT_FALSE(Service()->TryManualSave());
+        EXPECT_TRUE(Capture.Contains("Saving is LOCKED NOW!"));
+    }
+    Savable->bLocked = false;
+    FLogCapture Capture;
+    for (const char* Slot : {"", "..", "../Config/DefaultGame", "Dir/Slot", "Dir\\Slot"})
+    {
+        EXPECT_FALSE(Service()->SaveToSlot(Slot)) << Slot;
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle) << Slot;
+    }
+    EXPECT_TRUE(Capture.Contains("slot name refused"));
+    EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Data), 0);
+    EXPECT_TRUE(Service()->SaveToSlot("Fine"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Fine", ESaveFileKind::Data));
+}
+
+TEST_F(FSavingTest, AtTheSaveLimitOnlyManualSavesAreRefused)
+{
+    for (int32 I = 0; I < USaveSystemImpl::MaxListedSaves; ++I)
+    {
+        const FString Slot = QS::Printf("Listed%d", I);
+        PutListedSlot(Slot, MakeTestMetadata(Slot, ESaveType::Manual, "2030.01.01-00.00.00"));
+    }
+    RefreshSaveList();
+    ASSERT_FALSE(Service()->CanCreateNewSave());
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->TryManualSave());
+    EXPECT_TRUE(Capture.Contains("Save limit reached! Cannot create new saves."));
+    EXPECT_TRUE(Service()->TryQuicksave());
+    ASSERT_TRUE(RunUntilIdle());
+    PassCooldown();
+    EXPECT_TRUE(Service()->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Quicksave0", ESaveFileKind::Data));
+    EXPECT_TRUE(Storage.HasFile("Autosave0", ESaveFileKind::Data));
+}
+
+TEST_F(FSavingTest, RefusedAutosavesNameTheirReasonAndEveryLockingSavable)
+{
+    USaveTestOtherSavable* Other = AddSavable<USaveTestOtherSavable>();
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Final));
+    EXPECT_TRUE(Capture.Contains("Cannot save game [FinalAuto][Quest][Gate] because of: [RealTimeCooldownNotPassed]"));
+
+    PassCooldown();
+    Savable->bLocked = true;
+    Savable->LockReason = "in dialogue";
+    Other->bLocked = true;
+    Capture.Clear();
+    EXPECT_FALSE(Service()->TryAutosave("<PeriodicAutosave>", "", false, EQuestAutosaveType::Default));
+    EXPECT_TRUE(Capture.Contains("Cannot save game [Auto][<PeriodicAutosave>][] because of: [LockedSavable]\n"
+                                 "Saveable: [SaveTestSavable]\nReason: in dialogue\n"
+                                 "Saveable: [SaveTestOtherSavable]\nReason: <not specified>"));
+}
+
+TEST_F(FSavingTest, IgnoringTheLockSavesDuringTheCooldownOrALockButNotDuringAnotherSave)
+{
+    AddSavable<USaveTestOtherSavable>()->bLocked = true;
+    ASSERT_TRUE(Service()->TryAutosave("Quest", "Gate", true, EQuestAutosaveType::ReturnToSafety));
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->TryAutosave("Quest", "Again", true, EQuestAutosaveType::Debug));
+    EXPECT_TRUE(Capture.Contains("Cannot save game [Debug][Quest][Again] even despite ignoring save lock because of save game stage: [AsyncSaving]"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("ReturnToSafetyAutosave", ESaveFileKind::Data));
+    EXPECT_TRUE(Service()->TryAutosave("Quest", "Gate", true, EQuestAutosaveType::NewGamePlusBase)) << "during the cooldown";
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("GameEndSave0", ESaveFileKind::Data));
+    EXPECT_EQ(Service()->GetSaveInfo("GameEndSave0").SaveType, ESaveType::NewGamePlusBase);
+}
+
+TEST_F(FSavingTest, ADebugSaveLeavesTheAutosaveAndCooldownTimersRunning)
+{
+    Frames(30);
+    const float SinceLast = Service()->GetTimeSinceLastSave();
+    const float TowardAutosave = Service()->GetTimeTowardPeriodicAutosave();
+    ASSERT_GT(SinceLast, 3.0f);
+    ASSERT_TRUE(Service()->TryAutosave("Cheat", "", false, EQuestAutosaveType::Debug));
+    EXPECT_GE(Service()->GetTimeSinceLastSave(), SinceLast);
+    EXPECT_GE(Service()->GetTimeTowardPeriodicAutosave(), TowardAutosave);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Debugsave0", ESaveFileKind::Data));
+    EXPECT_FALSE(Service()->IsSavingLocked()) << "no cooldown after a debug save";
+
+    ASSERT_TRUE(Service()->TryQuicksave());
+    EXPECT_EQ(Service()->GetTimeSinceLastSave(), 0.0f);
+    EXPECT_EQ(Service()->GetTimeTowardPeriodicAutosave(), 0.0f);
+    ASSERT_TRUE(RunUntilIdle());
+}
+
+TEST_F(FSavingTest, QuickSavesRotateThroughFiveSlotsOverwritingTheOldest)
+{
+    for (int32 I = 0; I < 7; ++I)
+    {
+        FPlatformTime::SetCalendarOverride({2030, 5, 1, 12, I, 0, 0});
+        ASSERT_TRUE(Service()->TryQuicksave()) << I;
+        ASSERT_TRUE(RunUntilIdle());
+        PassCooldown();
+    }
+    std::vector<FString> Names;
+    Service()->ForEachSave(ESaveGameTypeFilter::QuicksaveOnly, [&](const FUISaveInfo& Info) {
+        Names.push_back(QS::Printf("%s@%02d", Info.Name.c_str(), Info.Date.GetMinute()));
+    });
+    EXPECT_THAT(Names, testing::UnorderedElementsAre("Quicksave0@05", "Quicksave1@06", "Quicksave2@02", "Quicksave3@03", "Quicksave4@04"));
+}
+
+TEST_F(FSavingTest, TheCompressionSettingChoosesTheFormatAndAnUnavailableOneFallsBackToZlib)
+{
+    struct FCase
+    {
+        const char* Setting;
+        SaveFileLayout::EFormatByte Format;
+    };
+    const FCase Cases[] = {{"2", SaveFileLayout::EFormatByte::Zlib}, {"3", SaveFileLayout::EFormatByte::Zlib}, {"4", SaveFileLayout::EFormatByte::Gzip},
+                           {"5", SaveFileLayout::EFormatByte::LZ4},  {"0", SaveFileLayout::EFormatByte::None}, {"1", SaveFileLayout::EFormatByte::None}};
+    for (const FCase& Case : Cases)
+    {
+        FScopedConsoleValue Compression("ov.save.compression", Case.Setting);
+        FLogCapture Capture;
+        const FString Slot = FString("Format") + Case.Setting;
+        ASSERT_TRUE(Service()->SaveToSlot(Slot)) << Case.Setting;
+        ASSERT_TRUE(RunUntilIdle());
+        const auto Bytes = Storage.GetFile(Slot, ESaveFileKind::Data);
+        ASSERT_GT(Bytes.size(), 12u);
+        EXPECT_EQ(Bytes[12], uint8(Case.Format)) << Case.Setting;
+        EXPECT_EQ(Capture.Contains("Save compression Oodle is not available here; saving with Zlib"), FString(Case.Setting) == "2");
+        PassCooldown();
+    }
+}
+
+TEST_F(FSavingTest, ThePeriodicAutosaveNeedsTimeAndAMetreOfMovementWhileGameplayIsVisible)
+{
+    // Within a metre of the last save's place: no autosave however long.
+    ASSERT_TRUE(Service()->TryQuicksave());
+    ASSERT_TRUE(RunUntilIdle());
+    Pawn()->SetActorLocation(Pawn()->GetActorLocation() + FVector(99, 0, 0));
+    // The cooldown after the save holds the time back as well.
+    Frames(int32(185 * 60));
+    EXPECT_GT(Service()->GetTimeTowardPeriodicAutosave(), 180.0f);
+    EXPECT_FALSE(Storage.HasFile("Autosave0", ESaveFileKind::Data));
+
+    // Moved a metre: the next frame saves.
+    Pawn()->SetActorLocation(Pawn()->GetActorLocation() + FVector(1, 0, 0));
+    NextFrame();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Autosave0", ESaveFileKind::Data));
+    EXPECT_EQ(Service()->GetSaveInfo("Autosave0").SaveType, ESaveType::Auto);
+
+    // Time counts only while saving is unlocked, gameplay visible and the game running.
+    PassCooldown();
+    const float Start = Service()->GetTimeTowardPeriodicAutosave();
+    auto* Visibility = GameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>();
+    Visibility->PushVisibilityBlocker("Menu");
+    Frames(120);
+    EXPECT_EQ(Service()->GetTimeTowardPeriodicAutosave(), Start);
+    Visibility->PopVisibilityBlocker("Menu");
+    World()->SetPaused(true);
+    Frames(120);
+    EXPECT_EQ(Service()->GetTimeTowardPeriodicAutosave(), Start);
+    World()->SetPaused(false);
+    Frames(60);
+    EXPECT_NEAR(Service()->GetTimeTowardPeriodicAutosave() - Start, 1.0f, 1e-3);
+}
+
+TEST_F(FSaveSystemTest, ThePeriodicAutosaveNeedsTheLevelsPermission)
+{
+    LoadTestMap("/Game/Maps/SaveTestNorth");
+    AddSavable();
+    Frames(int32(181 * 60));
+    Pawn()->SetActorLocation(FVector(0, 0, 0));
+    Frames(2);
+    EXPECT_FALSE(Storage.HasFile("Autosave0", ESaveFileKind::Data));
+}

@@ -1,0 +1,190 @@
+// The actor-stub service's start-up and the population service's visibility actor, against doubles of the
+// world services they depend on.
+#include "ActorIdSystemImpl.h"
+#include "ActorStubSystemImpl.h"
+#include "Core/ConsoleManager.h"
+#include "Crowd/OstraCrowdController.h"
+#include "Crowd/OstraCrowdSubsystem.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+#include "OstraVisibilitySubsystem.h"
+#include "PersistencySystemInterface.h"
+#include "PopulationSystemImpl.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+// How often each double initialised, and what the crowd controller was given.
+struct FRecord
+{
+    std::map<FString, int32> Initialized;
+    int32 CrowdSetUps = 0;
+    UActorStubSystemImpl* CrowdStubs = nullptr;
+    UPopulationSystemImpl* CrowdPopulation = nullptr;
+    UOstraVisibilitySubsystem* CrowdVisibility = nullptr;
+    bool bAllReadyAtCrowdSetUp = false;
+    bool bPersistencyReadyForPopulation = false;
+};
+FRecord& Record()
+{
+    static FRecord Instance;
+    return Instance;
+}
+} // namespace
+
+class UTestActorIdSystem : public UActorIdSystemImpl
+{
+    QS_CLASS(UTestActorIdSystem, UActorIdSystemImpl)
+public:
+    void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["Ids"]; }
+};
+
+class UTestPopulationSystem : public UPopulationSystemImpl
+{
+    QS_CLASS(UTestPopulationSystem, UPopulationSystemImpl)
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override
+    {
+        Super::Initialize(Collection);
+        const auto* Persistency = Collection.GetSubsystem<UPersistencySystemInterface>();
+        Record().bPersistencyReadyForPopulation = Persistency && Persistency->IsInitialized();
+        ++Record().Initialized["Population"];
+    }
+    void SetViewFrustum(const FConvexVolume&) override {}
+};
+
+class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
+{
+    QS_CLASS(UTestVisibilitySubsystem, UOstraVisibilitySubsystem)
+public:
+    void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["Visibility"]; }
+};
+
+class UTestCrowdController : public UOstraCrowdController
+{
+    QS_CLASS(UTestCrowdController, UOstraCrowdController)
+public:
+    void InitializeCrowd(UActorStubSystemImpl* Stubs, UPopulationSystemImpl* Population, UOstraVisibilitySubsystem* Visibility) override
+    {
+        FRecord& R = Record();
+        ++R.CrowdSetUps;
+        R.CrowdStubs = Stubs;
+        R.CrowdPopulation = Population;
+        R.CrowdVisibility = Visibility;
+        R.bAllReadyAtCrowdSetUp = R.Initialized["Ids"] == 1 && R.Initialized["Population"] == 1 && R.Initialized["Visibility"] == 1 &&
+                                  R.Initialized["Crowd"] == 1 && R.Initialized["CrowdDebug"] == 1;
+    }
+};
+
+// The crowd makes its controller when the switch reads 1, as the crowd does.
+class UTestCrowdSubsystem : public UOstraCrowdSubsystem
+{
+    QS_CLASS(UTestCrowdSubsystem, UOstraCrowdSubsystem)
+public:
+    void Initialize(FSubsystemCollectionBase&) override
+    {
+        if (FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->GetInt() == 1)
+            CrowdController = NewObject<UTestCrowdController>(this);
+        ++Record().Initialized["Crowd"];
+    }
+};
+
+class UTestCrowdDebugSubsystem : public UOstraCrowdDebugSubsystem
+{
+    QS_CLASS(UTestCrowdDebugSubsystem, UOstraCrowdDebugSubsystem)
+public:
+    void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["CrowdDebug"]; }
+};
+
+QS_IMPLEMENT_CLASS(UTestActorIdSystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestPopulationSystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestVisibilitySubsystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestCrowdController, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestCrowdSubsystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestCrowdDebugSubsystem, "PopulationTests")
+
+namespace
+{
+class FActorStubStartupTest : public FEngineTest
+{
+protected:
+    FString GetMapUrl() const override { return FString(); }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set("0", EConsoleSetBy::Console);
+    }
+    void StartWorld(const char* CrowdSwitch)
+    {
+        ASSERT_TRUE(FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set(CrowdSwitch, EConsoleSetBy::Console));
+        Record() = FRecord();
+        FString Error;
+        ASSERT_TRUE(Loop.LoadMap("/Game/Maps/Empty", Error)) << Error;
+    }
+    UActorStubSystemImpl* Stubs() const { return World()->GetSubsystem<UActorStubSystemImpl>(); }
+};
+} // namespace
+
+TEST_F(FActorStubStartupTest, StartsItsDependenciesOnceEachAndKeepsFourOfThem)
+{
+    StartWorld("0");
+    UActorStubSystemImpl* Service = Stubs();
+    ASSERT_NE(Service, nullptr);
+    EXPECT_EQ(Service->IdSystem, World()->GetSubsystem<UTestActorIdSystem>());
+    EXPECT_EQ(Service->PopulationSystem, World()->GetSubsystem<UTestPopulationSystem>());
+    EXPECT_EQ(Service->VisibilitySubsystem, World()->GetSubsystem<UTestVisibilitySubsystem>());
+    EXPECT_EQ(Service->CrowdSubsystem, World()->GetSubsystem<UTestCrowdSubsystem>());
+    EXPECT_NE(Service->IdSystem, nullptr);
+    EXPECT_NE(Service->CrowdSubsystem, nullptr);
+    EXPECT_THAT(Record().Initialized, testing::ElementsAre(testing::Pair("Crowd", 1), testing::Pair("CrowdDebug", 1), testing::Pair("Ids", 1),
+                                                           testing::Pair("Population", 1), testing::Pair("Visibility", 1)));
+    EXPECT_TRUE(Record().bPersistencyReadyForPopulation) << "the population service starts the persistency service first";
+    EXPECT_FALSE(Service->bCrowdEnabled);
+    EXPECT_EQ(Record().CrowdSetUps, 0);
+}
+
+TEST_F(FActorStubStartupTest, OnlyTheSwitchAtOneHandsTheServiceToTheCrowd)
+{
+    for (const char* Switch : {"0", "-1", "2"})
+    {
+        StartWorld(Switch);
+        EXPECT_FALSE(Stubs()->bCrowdEnabled) << Switch;
+        EXPECT_EQ(Record().CrowdSetUps, 0) << Switch;
+    }
+    StartWorld("1");
+    EXPECT_TRUE(Stubs()->bCrowdEnabled);
+    EXPECT_EQ(Record().CrowdSetUps, 1);
+    EXPECT_EQ(Record().CrowdStubs, Stubs());
+    EXPECT_EQ(Record().CrowdPopulation, World()->GetSubsystem<UTestPopulationSystem>());
+    EXPECT_EQ(Record().CrowdVisibility, World()->GetSubsystem<UTestVisibilitySubsystem>());
+    EXPECT_TRUE(Record().bAllReadyAtCrowdSetUp);
+
+    // Read at start-up only: a change applies to the next world.
+    FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set("0", EConsoleSetBy::Console);
+    EXPECT_TRUE(Stubs()->bCrowdEnabled);
+}
+
+TEST_F(FActorStubStartupTest, ThePopulationServiceKeepsATransientVisibilityActorAtTheOrigin)
+{
+    StartWorld("0");
+    auto* Population = World()->GetSubsystem<UTestPopulationSystem>();
+    ASSERT_NE(Population, nullptr);
+    AActor* Actor = Population->VisibilityActor;
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_EQ(Actor, World()->FindActorByName("PopulationVisibility"));
+    EXPECT_EQ(Actor->GetClass(), AActor::StaticClass());
+    EXPECT_TRUE(Actor->HasAnyFlags(EObjectFlags::Transient));
+    EXPECT_TRUE(Actor->GetComponents().empty());
+    EXPECT_TRUE(Actor->GetActorLocation().Equals(FVector()));
+    EXPECT_EQ(Actor->GetOwner(), nullptr);
+
+    // Each world spawns its own.
+    StartWorld("0");
+    EXPECT_NE(World()->FindActorByName("PopulationVisibility"), nullptr);
+    Population = World()->GetSubsystem<UTestPopulationSystem>();
+    Population->Deinitialize();
+    EXPECT_EQ(Population->VisibilityActor, nullptr);
+    EXPECT_EQ(World()->FindActorByName("PopulationVisibility"), nullptr);
+}

@@ -1,0 +1,340 @@
+#include "Actors/ActorStateAppearance.h"
+#include "Actors/ActorStateDisableFocusHighlight.h"
+#include "Actors/ActorStateForcedFistfight.h"
+#include "Actors/ActorStateMovement.h"
+#include "Actors/ActorStateOneLinerInteraction.h"
+#include "Actors/ActorStateTest.h"
+#include "Actors/ActorStateTorch.h"
+#include "Actors/PawnStateUnequipEverything.h"
+#include "Actors/PawnStateUnequipFromSlot.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Debug/TextRenderTestComponent.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "ActorStub.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "NPCCombatComponent.h"
+#include "OstraCharacterMovement.h"
+#include "PersistencySystemInterface.h"
+#include "Core/Math.h"
+#include "Core/StringUtils.h"
+#include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UActorState, "Quillstone", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UPawnState, "Quillstone", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UStaticActorState, "Quillstone", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UActorStateAppearance, "Quillstone", [](auto& C) {
+    C.Property("Appearance", &UActorStateAppearance::Appearance);
+    C.Property("bCleanGarmentSlotsBeforeApplying", &UActorStateAppearance::bCleanGarmentSlotsBeforeApplying);
+})
+QS_IMPLEMENT_CLASS(UActorStateDisableFocusHighlight, "Quillstone", [](auto& C) { C.Property("bDisabled", &UActorStateDisableFocusHighlight::bDisabled); })
+QS_IMPLEMENT_CLASS(UActorStateForcedFistfight, "Quillstone", [](auto& C) { C.Property("bEnabled", &UActorStateForcedFistfight::bEnabled); })
+QS_IMPLEMENT_CLASS(UActorStateMovement, "Quillstone", [](auto& C) {
+    C.Property("bOverrideInputSize", &UActorStateMovement::bOverrideInputSize);
+    C.Property("OverrideInputSizeValue", &UActorStateMovement::OverrideInputSizeValue);
+})
+QS_IMPLEMENT_CLASS(UActorStateOneLinerInteraction, "Quillstone", [](auto& C) { C.Property("bEnable", &UActorStateOneLinerInteraction::bEnable); })
+QS_IMPLEMENT_CLASS(UActorStateTorch, "Quillstone", [](auto& C) {
+    C.Property("bEnabled", &UActorStateTorch::bEnabled);
+    C.Property("bOnlyAtNight", &UActorStateTorch::bOnlyAtNight);
+})
+QS_IMPLEMENT_CLASS(UPawnStateUnequipEverything, "Quillstone")
+QS_IMPLEMENT_CLASS(UPawnStateUnequipFromSlot, "Quillstone", [](auto& C) { C.Property("FromSlot", &UPawnStateUnequipFromSlot::FromSlot); })
+QS_IMPLEMENT_CLASS(UActorStateTest, "Quillstone", [](auto& C) { C.Property("ValueToSet", &UActorStateTest::ValueToSet); })
+
+namespace
+{
+template <typename T>
+T* GameService(const UObject* Context)
+{
+    UWorld* World = Context ? Context->GetWorld() : nullptr;
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+}
+
+// The torch burns when enabled, unless it burns only at night and the clock says it is not night.
+bool EffectiveTorch(const UObject* Context, bool bEnabled, bool bOnlyAtNight)
+{
+    if (!bEnabled || !bOnlyAtNight)
+    {
+        return bEnabled;
+    }
+    const UTimeSystemInterface* Clock = GameService<UTimeSystemInterface>(Context);
+    return Clock && Clock->IsNight();
+}
+
+// The stub's stored inventory, when the NPC is not spawned and has one.
+UInventorySubsystem* StoredInventoryOf(const UActorStub* Stub)
+{
+    if (!Stub || IsValid(Stub->GetSpawnedPawn()))
+    {
+        return nullptr;
+    }
+    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(Stub);
+    return Inventories && Inventories->HasStoredInventory(Stub->GetStubId()) ? Inventories : nullptr;
+}
+} // namespace
+
+// --- appearance ---
+
+FString UActorStateAppearance::GetDescription() const { return Appearance ? "Apply appearance " + Appearance->GetName() : FString("No Appearance Set"); }
+
+bool UActorStateAppearance::ApplyToPawn(APawn* Pawn)
+{
+    if (!Pawn)
+    {
+        return false;
+    }
+    if (bCleanGarmentSlotsBeforeApplying)
+    {
+        if (UInventoryComponent* Inventory = Pawn->FindComponentByClass<UInventoryComponent>())
+        {
+            for (EEquipmentSlotType Slot : GarmentSlots)
+            {
+                Inventory->CleanEquipmentSlot(Slot, false);
+            }
+        }
+    }
+    UAppearanceComponent* AppearanceComponent = Pawn->FindComponentByClass<UAppearanceComponent>();
+    if (!AppearanceComponent)
+    {
+        return false;
+    }
+    AppearanceComponent->ApplyAppearance(Appearance);
+    return true;
+}
+
+bool UActorStateAppearance::ApplyToStub(UActorStub* Stub)
+{
+    if (!Stub)
+    {
+        return false;
+    }
+    if (bCleanGarmentSlotsBeforeApplying && Appearance)
+    {
+        if (UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(Stub))
+        {
+            const int32 Loadout = Inventories->GetCurrentLoadoutIndex(Stub->GetStubId());
+            for (EEquipmentSlotType Slot : GarmentSlots)
+            {
+                Inventories->SetSlotItemIndex(Stub->GetStubId(), Loadout, Slot, -2);
+            }
+        }
+    }
+    UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(Stub);
+    if (!WorldState)
+    {
+        return false;
+    }
+    if (!Appearance)
+    {
+        Stub->SetAppearanceIndex(0);
+        return true;
+    }
+    const FSoftObjectPath Path(Appearance);
+    // Only whole assets can be kept compactly; a sub-object path names none.
+    if (Path.IsNull() || Path.ToString().find(':') != FString::npos)
+    {
+        return false;
+    }
+    Stub->SetAppearanceIndex(uint16(WorldState->RegisterObject(Path)));
+    return true;
+}
+
+// --- focus highlight, fistfight, movement ---
+
+FString UActorStateDisableFocusHighlight::GetDescription() const { return FString(bDisabled ? "Disable" : "Reenable") + " Focus Highlight"; }
+
+bool UActorStateDisableFocusHighlight::ApplyToPawn(APawn* Pawn)
+{
+    auto* Character = Cast<AQuillstoneCharacterBase>(Pawn);
+    if (!Character)
+    {
+        return false;
+    }
+    Character->bDisableFocusHighlight = bDisabled;
+    return true;
+}
+
+FString UActorStateForcedFistfight::GetDescription() const { return FString(bEnabled ? "Force" : "Stop forced") + " fistfight"; }
+
+bool UActorStateForcedFistfight::ApplyToPawn(APawn* Pawn)
+{
+    UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    if (!Combat)
+    {
+        return false;
+    }
+    Combat->SetForcedFistfightMode(bEnabled);
+    return true;
+}
+
+FString UActorStateMovement::GetDescription() const { return "Override Movement"; }
+
+bool UActorStateMovement::ApplyToPawn(APawn* Pawn)
+{
+    UOstraCharacterMovement* Movement = Pawn ? Pawn->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
+    if (!Movement || !Movement->IsMovementValid())
+    {
+        return false;
+    }
+    Movement->SetInputSizeOverride(bOverrideInputSize ? FMath::Clamp(OverrideInputSizeValue, 0.0f, 1.0f) : -1.0f);
+    return true;
+}
+
+// --- one-liners ---
+
+FString UActorStateOneLinerInteraction::GetDescription() const { return FString("EnableOneLinerInteraction = ") + (bEnable ? "true" : "false"); }
+
+bool UActorStateOneLinerInteraction::ApplyToPawn(APawn*) { return false; }
+
+bool UActorStateOneLinerInteraction::ApplyToStub(UActorStub* Stub)
+{
+    UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(Stub);
+    if (!Stub || !WorldState)
+    {
+        return false;
+    }
+    WorldState->SetOneLinerOverride(Stub->GetStubId(), bEnable);
+    return true;
+}
+
+// --- torch ---
+
+FString UActorStateTorch::GetDescription() const { return FString(bEnabled ? "Enable" : "Disable") + " Torch" + (bOnlyAtNight ? " (Only at Night)" : ""); }
+
+bool UActorStateTorch::ApplyToPawn(APawn* Pawn)
+{
+    auto* Character = Cast<AQuillstoneCharacterBase>(Pawn);
+    if (!Character)
+    {
+        return false;
+    }
+    Character->SetTorchEnabled(EffectiveTorch(Pawn, bEnabled, bOnlyAtNight), false);
+    return true;
+}
+
+bool UActorStateTorch::ApplyToStub(UActorStub* Stub)
+{
+    if (!Stub)
+    {
+        return false;
+    }
+    Stub->SetRecordFlag(EActorStubRecordFlags::TorchLit, EffectiveTorch(Stub, bEnabled, bOnlyAtNight));
+    Stub->NotifyRecordFlagChanged(EActorStubRecordFlags::TorchLit);
+    Stub->SetRecordFlag(EActorStubRecordFlags::TorchOnlyAtNight, bOnlyAtNight);
+    return true;
+}
+
+// --- equipment ---
+
+FString UPawnStateUnequipEverything::GetDescription() const { return "Unequip Everything"; }
+
+bool UPawnStateUnequipEverything::ApplyToPawn(APawn* Pawn)
+{
+    UInventoryComponent* Inventory = Pawn ? Pawn->FindComponentByClass<UInventoryComponent>() : nullptr;
+    if (!Inventory)
+    {
+        return false;
+    }
+    for (uint8 Slot = 0; Slot < uint8(EEquipmentSlotType::MAX); ++Slot)
+    {
+        Inventory->UnequipSlot(EEquipmentSlotType(Slot));
+    }
+    return true;
+}
+
+bool UPawnStateUnequipEverything::ApplyToStub(UActorStub* Stub)
+{
+    UInventorySubsystem* Inventories = StoredInventoryOf(Stub);
+    if (!Inventories)
+    {
+        return false;
+    }
+    const uint32 Id = Stub->GetStubId();
+    for (int32 Loadout = 0; Loadout < Inventories->GetNumLoadouts(Id); ++Loadout)
+    {
+        for (uint8 Slot = 0; Slot < uint8(EEquipmentSlotType::MAX); ++Slot)
+        {
+            Inventories->SetSlotItemIndex(Id, Loadout, EEquipmentSlotType(Slot), -1);
+        }
+    }
+    return true;
+}
+
+FString UPawnStateUnequipFromSlot::GetDescription() const { return "Unequip from slot " + StaticEnum<EEquipmentSlotType>()->GetNameStringByValue(int64(FromSlot)); }
+
+bool UPawnStateUnequipFromSlot::ApplyToPawn(APawn* Pawn)
+{
+    UInventoryComponent* Inventory = Pawn ? Pawn->FindComponentByClass<UInventoryComponent>() : nullptr;
+    if (!Inventory)
+    {
+        return false;
+    }
+    Inventory->UnequipSlot(FromSlot);
+    return true;
+}
+
+bool UPawnStateUnequipFromSlot::ApplyToStub(UActorStub* Stub)
+{
+    UInventorySubsystem* Inventories = StoredInventoryOf(Stub);
+    if (!Inventories)
+    {
+        return false;
+    }
+    const uint32 Id = Stub->GetStubId();
+    for (int32 Loadout = 0; Loadout < Inventories->GetNumLoadouts(Id); ++Loadout)
+    {
+        if (Inventories->IsSlotOccupied(Id, Loadout, FromSlot))
+        {
+            Inventories->SetSlotItemIndex(Id, Loadout, FromSlot, -1);
+        }
+    }
+    return true;
+}
+
+// --- the debug test state ---
+
+FString UActorStateTest::GetDescription() const { return QS::Printf("Set value of %u", uint32(ValueToSet)); }
+
+bool UActorStateTest::ApplyToActor(UPersistencySystemInterface*, AActor* Actor)
+{
+    UTextRenderTestComponent* Text = Actor ? Actor->FindComponentByClass<UTextRenderTestComponent>() : nullptr;
+    if (!Text)
+    {
+        return false;
+    }
+    switch (ValueToSet)
+    {
+    case 1:
+        Text->SetText(FText::AsLocalizable("Debug", "One", "One"));
+        break;
+    case 2:
+        Text->SetText(FText::AsLocalizable("Debug", "Two", "Two"));
+        break;
+    case 3:
+        Text->SetText(FText::AsLocalizable("Debug", "Three", "Three"));
+        break;
+    default:
+        Text->SetText(FText::AsLocalizable("Debug", "DefaultState", "Default State"));
+        break;
+    }
+    return true;
+}
+
+bool UActorStateTest::ApplyToRecord(UPersistencySystemInterface* Persistency, uint32 PersistentId)
+{
+    FTestPS* Record = Persistency ? Persistency->GetPersistentData<FTestPS>(int32(PersistentId), true) : nullptr;
+    if (!Record)
+    {
+        return false;
+    }
+    Record->Value = ValueToSet;
+    return true;
+}

@@ -1,0 +1,344 @@
+#include "Actors/ActorStateAppearance.h"
+#include "Actors/ActorStateDisableFocusHighlight.h"
+#include "Actors/ActorStateForcedFistfight.h"
+#include "Actors/ActorStateMovement.h"
+#include "Actors/ActorStateOneLinerInteraction.h"
+#include "Actors/ActorStateTest.h"
+#include "Actors/ActorStateTorch.h"
+#include "Actors/PawnStateUnequipEverything.h"
+#include "Actors/PawnStateUnequipFromSlot.h"
+#include "ActorStub.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Debug/TextRenderTestComponent.h"
+#include "EngineTestFixture.h"
+#include "GameSystem/WorldStateSystemImpl.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "NPCCombatComponent.h"
+#include "OstraCharacterMovement.h"
+#include "PersistencySystemInterface.h"
+#include "TimeSystem/TimeSystemImpl.h"
+#include "Object/ClassRegistration.h"
+
+#include <map>
+
+namespace
+{
+class UStateTestStub : public UActorStub
+{
+    QS_CLASS(UStateTestStub, UActorStub)
+public:
+    uint32 GetStubId() const override { return Id; }
+    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    uint16 GetRecordFlags() const override { return Flags; }
+    void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
+    uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
+    void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
+    void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
+    uint32 Id = 42;
+    TWeakObjectPtr<APawn> Pawn;
+    uint16 Flags = 0;
+    uint16 AppearanceIndex = 9;
+    std::vector<uint16> Notified;
+};
+
+class UStateTestInventory : public UInventoryComponent
+{
+    QS_CLASS(UStateTestInventory, UInventoryComponent)
+public:
+    void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) override { Cleaned.emplace_back(Slot, bNotify); }
+    void UnequipSlot(EEquipmentSlotType Slot) override { Unequipped.push_back(Slot); }
+    std::vector<std::pair<EEquipmentSlotType, bool>> Cleaned;
+    std::vector<EEquipmentSlotType> Unequipped;
+};
+
+class UStateTestAppearance : public UAppearanceComponent
+{
+    QS_CLASS(UStateTestAppearance, UAppearanceComponent)
+public:
+    void ApplyAppearance(UAppearanceBase* Appearance) override { Applied.push_back(Appearance); }
+    std::vector<UAppearanceBase*> Applied;
+};
+
+// Stored inventories: per stub, loadouts of slot -> item index.
+class UStateTestInventories : public UInventorySubsystem
+{
+    QS_CLASS(UStateTestInventories, UInventorySubsystem)
+public:
+    bool HasStoredInventory(uint32 StubId) const override { return Stored.count(StubId) > 0; }
+    int32 GetNumLoadouts(uint32 StubId) const override { return HasStoredInventory(StubId) ? int32(Stored.at(StubId).size()) : 0; }
+    int32 GetCurrentLoadoutIndex(uint32) const override { return 1; }
+    bool IsSlotOccupied(uint32 StubId, int32 Loadout, EEquipmentSlotType Slot) const override
+    {
+        const auto& Slots = Stored.at(StubId)[size_t(Loadout)];
+        const auto It = Slots.find(Slot);
+        return It != Slots.end() && It->second >= 0;
+    }
+    void SetSlotItemIndex(uint32 StubId, int32 Loadout, EEquipmentSlotType Slot, int32 ItemIndex) override
+    {
+        Stored[StubId].resize(std::max<size_t>(Stored[StubId].size(), size_t(Loadout) + 1));
+        Stored[StubId][size_t(Loadout)][Slot] = ItemIndex;
+    }
+    std::map<uint32, std::vector<std::map<EEquipmentSlotType, int32>>> Stored;
+};
+
+class UStateTestCombat : public UNPCCombatComponent
+{
+    QS_CLASS(UStateTestCombat, UNPCCombatComponent)
+public:
+    void SetForcedFistfightMode(bool bEnabled) override { Modes.push_back(bEnabled); }
+    std::vector<bool> Modes;
+};
+
+class UStateTestMovement : public UOstraCharacterMovement
+{
+    QS_CLASS(UStateTestMovement, UOstraCharacterMovement)
+public:
+    void SetInputSizeOverride(float Value) override { InputSize = Value; }
+    bool IsMovementValid() const override { return bValid; }
+    float InputSize = 0.5f;
+    bool bValid = true;
+};
+
+class AStateTestCharacter : public AQuillstoneCharacterBase
+{
+    QS_CLASS(AStateTestCharacter, AQuillstoneCharacterBase)
+public:
+    bool SetTorchEnabled(bool bEnabled, bool bOnlyAtNight) override
+    {
+        Torches.emplace_back(bEnabled, bOnlyAtNight);
+        return true;
+    }
+    std::vector<std::pair<bool, bool>> Torches;
+};
+
+class UStateTestText : public UTextRenderTestComponent
+{
+    QS_CLASS(UStateTestText, UTextRenderTestComponent)
+public:
+    void SetText(const FText& InText) override { Text = InText.ToString(); }
+    FString Text;
+};
+
+class UStateTestPersistency : public UPersistencySystemInterface
+{
+    QS_CLASS(UStateTestPersistency, UPersistencySystemInterface)
+public:
+    void* GetPersistentData(int32 Id, bool bCreate, const UScriptStruct* Type) override
+    {
+        if (Type != FTestPS::StaticStruct() || (!bCreate && !Records.count(Id)) || Id == 0)
+        {
+            return nullptr;
+        }
+        return &Records[Id];
+    }
+    std::map<int32, FTestPS> Records;
+};
+
+class ActorStateTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        GameInstance()->GetSubsystem<UTimeSystemImpl>()->OnBeginPlay();
+        Stub = NewObject<UStateTestStub>(World());
+        Inventories = GameInstance()->GetSubsystem<UStateTestInventories>();
+        Character = World()->SpawnActor<AStateTestCharacter>();
+    }
+    template <typename T>
+    T* Add(AActor* Owner)
+    {
+        T* Component = NewObject<T>(Owner);
+        Owner->AddOwnedComponent(Component);
+        return Component;
+    }
+    template <typename T>
+    T* State()
+    {
+        return NewObject<T>(World());
+    }
+    void AtNight() { GameInstance()->GetSubsystem<UTimeSystemImpl>()->AddTimeInternal(12 * GameTime::MsPerHour, false, true); }
+
+    UStateTestStub* Stub = nullptr;
+    UStateTestInventories* Inventories = nullptr;
+    AStateTestCharacter* Character = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UStateTestStub, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestInventory, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestAppearance, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestInventories, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestCombat, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AStateTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestText, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStateTestPersistency, "QuillstoneTests")
+
+TEST_F(ActorStateTest, DescriptionsNameWhatTheStateDoes)
+{
+    auto* Appearance = State<UActorStateAppearance>();
+    EXPECT_EQ(Appearance->GetDescription(), "No Appearance Set");
+    Appearance->Appearance = NewObject<UAppearanceBase>(World(), UAppearanceBase::StaticClass(), FName("Noble"));
+    EXPECT_EQ(Appearance->GetDescription(), "Apply appearance Noble");
+    auto* Torch = State<UActorStateTorch>();
+    Torch->bEnabled = true;
+    Torch->bOnlyAtNight = true;
+    auto* Slot = State<UPawnStateUnequipFromSlot>();
+    Slot->FromSlot = EEquipmentSlotType::OffHand;
+    auto* Test = State<UActorStateTest>();
+    Test->ValueToSet = 3;
+    auto* Fistfight = State<UActorStateForcedFistfight>();
+    auto* OneLiner = State<UActorStateOneLinerInteraction>();
+    OneLiner->bEnable = true;
+    const std::vector<std::pair<UActorState*, FString>> Expected = {
+        {Torch, "Enable Torch (Only at Night)"},       {State<UActorStateTorch>(), "Disable Torch"},
+        {Slot, "Unequip from slot OffHand"},           {State<UPawnStateUnequipEverything>(), "Unequip Everything"},
+        {Test, "Set value of 3"},                      {Fistfight, "Stop forced fistfight"},
+        {OneLiner, "EnableOneLinerInteraction = true"}, {State<UActorStateDisableFocusHighlight>(), "Reenable Focus Highlight"},
+        {State<UActorStateMovement>(), "Override Movement"},
+    };
+    for (const auto& [Made, Text] : Expected)
+    {
+        EXPECT_EQ(Made->GetDescription(), Text);
+    }
+}
+
+TEST_F(ActorStateTest, ATorchOnlyAtNightAppliedInTheDayIsOutAndKeepsItsFlag)
+{
+    auto* Torch = State<UActorStateTorch>();
+    Torch->bEnabled = true;
+    Torch->bOnlyAtNight = true;
+    Stub->Flags = EActorStubRecordFlags::TorchLit;
+    EXPECT_TRUE(Torch->ApplyToStub(Stub));
+    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchOnlyAtNight);
+    EXPECT_EQ(Stub->Notified, std::vector<uint16>{EActorStubRecordFlags::TorchLit});
+    EXPECT_TRUE(Torch->ApplyToPawn(Character));
+    AtNight();
+    EXPECT_TRUE(Torch->ApplyToPawn(Character));
+    EXPECT_TRUE(Torch->ApplyToStub(Stub));
+    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchLit | EActorStubRecordFlags::TorchOnlyAtNight);
+    EXPECT_EQ(Character->Torches, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}}));
+    EXPECT_FALSE(Torch->ApplyToPawn(World()->SpawnActor<APawn>()));
+}
+
+TEST_F(ActorStateTest, AnAppearanceIsKeptInTheStubAsItsPlaceInTheWorldStateList)
+{
+    auto* Appearance = State<UActorStateAppearance>();
+    EXPECT_TRUE(Appearance->ApplyToStub(Stub));
+    EXPECT_EQ(Stub->AppearanceIndex, 0); // no appearance: the override is cleared
+
+    auto* Noble = NewObject<UAppearanceBase>(World(), UAppearanceBase::StaticClass(), FName("Noble"));
+    Appearance->Appearance = Noble;
+    Appearance->bCleanGarmentSlotsBeforeApplying = true;
+    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemImpl>();
+    WorldState->RegisterObject(FSoftObjectPath("/Game/Appearance/Other.Other"));
+    EXPECT_TRUE(Appearance->ApplyToStub(Stub));
+    EXPECT_EQ(Stub->AppearanceIndex, 2);
+    EXPECT_EQ(WorldState->GetObjectById(2), FSoftObjectPath(Noble));
+    ASSERT_EQ(Inventories->Stored[42].size(), 2u); // the current loadout, 1
+    EXPECT_EQ(Inventories->Stored[42][1].size(), 5u);
+    EXPECT_EQ(Inventories->Stored[42][1][EEquipmentSlotType::Feet], -2);
+
+    EXPECT_FALSE(Appearance->ApplyToPawn(Character)); // no appearance component
+    auto* Inventory = Add<UStateTestInventory>(Character);
+    auto* Look = Add<UStateTestAppearance>(Character);
+    EXPECT_TRUE(Appearance->ApplyToPawn(Character));
+    EXPECT_EQ(Look->Applied, std::vector<UAppearanceBase*>{Noble});
+    EXPECT_EQ(Inventory->Cleaned.size(), 5u); // the five garment slots
+    EXPECT_EQ(Inventory->Cleaned.back(), std::make_pair(EEquipmentSlotType::Feet, false));
+}
+
+TEST_F(ActorStateTest, UnequippingFromASlotOfASpawnedNPCsStubLeavesTheStoredInventoryAlone)
+{
+    auto* Unequip = State<UPawnStateUnequipFromSlot>();
+    Unequip->FromSlot = EEquipmentSlotType::Weapon;
+    Inventories->Stored[42] = {{{EEquipmentSlotType::Weapon, 7}}, {{EEquipmentSlotType::Head, 3}}};
+    Stub->Pawn = Character;
+    EXPECT_FALSE(Unequip->ApplyToStub(Stub));
+    EXPECT_EQ(Inventories->Stored[42][0][EEquipmentSlotType::Weapon], 7);
+    auto* Inventory = Add<UStateTestInventory>(Character);
+    EXPECT_TRUE(Unequip->ApplyToPawn(Character));
+    EXPECT_EQ(Inventory->Unequipped, std::vector<EEquipmentSlotType>{EEquipmentSlotType::Weapon});
+
+    Stub->Pawn = nullptr;
+    EXPECT_TRUE(Unequip->ApplyToStub(Stub));
+    EXPECT_EQ(Inventories->Stored[42][0][EEquipmentSlotType::Weapon], -1);
+    EXPECT_EQ(Inventories->Stored[42][1].count(EEquipmentSlotType::Weapon), 0u);
+    Stub->Id = 43; // no stored inventory
+    EXPECT_FALSE(Unequip->ApplyToStub(Stub));
+}
+
+TEST_F(ActorStateTest, UnequippingEverythingEmptiesEverySlot)
+{
+    auto* Unequip = State<UPawnStateUnequipEverything>();
+    auto* Inventory = Add<UStateTestInventory>(Character);
+    EXPECT_TRUE(Unequip->ApplyToPawn(Character));
+    EXPECT_EQ(Inventory->Unequipped.size(), size_t(EEquipmentSlotType::MAX));
+    Inventories->Stored[42] = {{{EEquipmentSlotType::Ring2, 1}}};
+    EXPECT_TRUE(Unequip->ApplyToStub(Stub));
+    EXPECT_EQ(Inventories->Stored[42][0][EEquipmentSlotType::Ring2], -1);
+    EXPECT_EQ(Inventories->Stored[42][0].size(), size_t(EEquipmentSlotType::MAX));
+}
+
+TEST_F(ActorStateTest, MovementOverridesAreClampedOrEnded)
+{
+    auto* Movement = Add<UStateTestMovement>(Character);
+    auto* State = this->State<UActorStateMovement>();
+    State->bOverrideInputSize = true;
+    State->OverrideInputSizeValue = 1.7f;
+    EXPECT_TRUE(State->ApplyToPawn(Character));
+    EXPECT_EQ(Movement->InputSize, 1.0f);
+    State->bOverrideInputSize = false;
+    EXPECT_TRUE(State->ApplyToPawn(Character));
+    EXPECT_EQ(Movement->InputSize, -1.0f);
+    Movement->bValid = false;
+    EXPECT_FALSE(State->ApplyToPawn(Character));
+    EXPECT_FALSE(State->ApplyToStub(Stub));
+}
+
+TEST_F(ActorStateTest, FocusHighlightFistfightAndOneLinersReachTheirTargets)
+{
+    auto* Highlight = State<UActorStateDisableFocusHighlight>();
+    Highlight->bDisabled = true;
+    EXPECT_TRUE(Highlight->ApplyToPawn(Character));
+    EXPECT_TRUE(Character->bDisableFocusHighlight);
+    EXPECT_FALSE(Highlight->ApplyToPawn(World()->SpawnActor<APawn>()));
+
+    auto* Fistfight = State<UActorStateForcedFistfight>();
+    Fistfight->bEnabled = true;
+    EXPECT_FALSE(Fistfight->ApplyToPawn(Character));
+    auto* Combat = Add<UStateTestCombat>(Character);
+    EXPECT_TRUE(Fistfight->ApplyToPawn(Character));
+    EXPECT_EQ(Combat->Modes, std::vector<bool>{true});
+
+    auto* OneLiner = State<UActorStateOneLinerInteraction>();
+    OneLiner->bEnable = true;
+    EXPECT_FALSE(OneLiner->ApplyToPawn(Character));
+    EXPECT_TRUE(OneLiner->ApplyToStub(Stub));
+    bool bEnabled = false;
+    EXPECT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemImpl>()->GetOneLinerOverride(42, bEnabled));
+    EXPECT_TRUE(bEnabled);
+}
+
+TEST_F(ActorStateTest, TheTestStateShowsItsValueAndKeepsItInTheRecord)
+{
+    auto* Test = State<UActorStateTest>();
+    AActor* Sign = World()->SpawnActor<AActor>();
+    auto* Persistency = NewObject<UStateTestPersistency>(World());
+    EXPECT_FALSE(Test->ApplyToActor(Persistency, Sign));
+    auto* Text = Add<UStateTestText>(Sign);
+    for (const auto& [Value, Shown] : std::vector<std::pair<int32, FString>>{{1, "One"}, {2, "Two"}, {3, "Three"}, {7, "Default State"}})
+    {
+        Test->ValueToSet = Value;
+        EXPECT_TRUE(Test->ApplyToActor(nullptr, Sign));
+        EXPECT_EQ(Text->Text, Shown);
+    }
+    EXPECT_TRUE(Test->ApplyToRecord(Persistency, 5));
+    EXPECT_EQ(Persistency->Records[5].Value, 7);
+    EXPECT_FALSE(Test->ApplyToRecord(Persistency, 0));
+    EXPECT_FALSE(Test->ApplyToRecord(nullptr, 5));
+}

@@ -1,0 +1,6 @@
+#include "NPCCombatComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) { C.Abstract(); })
+
+void UNPCCombatComponent::SetForcedFistfightMode(bool) { QSFatalError("Pure virtual not implemented (UNPCCombatComponent::SetForcedFistfightMode)"); }

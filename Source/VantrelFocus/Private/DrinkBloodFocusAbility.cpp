@@ -1,0 +1,89 @@
+#include "DrinkBloodFocusAbility.h"
+#include "DrinkBloodSettings.h"
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
+#include "Creatures/CreatureInterface.h"
+#include "Animation/AnimSequence.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UBloodDrinkableAnims, "VantrelFocus")
+QS_IMPLEMENT_CLASS(UDrinkBloodSettings, "VantrelFocus", [](auto& C) {
+    C.Config("Game");
+    C.ConfigProperty("IdentificationTagDrinkableAnims", &UDrinkBloodSettings::IdentificationTagDrinkableAnims);
+    C.ConfigProperty("BodyTypesDrinkableAnims", &UDrinkBloodSettings::BodyTypesDrinkableAnims);
+    C.ConfigProperty("CreaturesDrinkableAnims", &UDrinkBloodSettings::CreaturesDrinkableAnims);
+    C.ConfigProperty("DefaultDrinkableAnims", &UDrinkBloodSettings::DefaultDrinkableAnims);
+})
+QS_IMPLEMENT_STRUCT(FDrinkBloodCreatureAnim, "VantrelFocus", [](auto& S) {
+    S.Property("InstigatorAnimMontage", &FDrinkBloodCreatureAnim::InstigatorAnimMontage);
+    S.Property("InstigatorAnim", &FDrinkBloodCreatureAnim::InstigatorAnim);
+    S.Property("Anim", &FDrinkBloodCreatureAnim::Anim);
+    S.Property("SupportedCreatureTypes", &FDrinkBloodCreatureAnim::SupportedCreatureTypes);
+})
+QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "VantrelFocus", [](auto& C) { C.Property("CustomCreatureAnims", &UDrinkBloodFocusAbility::CustomCreatureAnims); })
+
+namespace
+{
+template <typename K>
+const TSoftObjectPtr<UBloodDrinkableAnims>* FindSet(const std::map<K, TSoftObjectPtr<UBloodDrinkableAnims>>& Map, const K& Key)
+{
+    const auto It = Map.find(Key);
+    return It != Map.end() && !It->second.IsNull() ? &It->second : nullptr;
+}
+} // namespace
+
+const FDrinkBloodCreatureAnim* UDrinkBloodFocusAbility::FindCustomCreatureAnim() const
+{
+    const auto* Creature = dynamic_cast<const ICreatureInterface*>(TargetActor.Get());
+    if (!Creature)
+    {
+        return nullptr;
+    }
+    const FName Type = Creature->GetCreatureType();
+    for (const FDrinkBloodCreatureAnim& Entry : CustomCreatureAnims)
+    {
+        if (Entry.SupportedCreatureTypes.Contains(Type))
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
+
+UAnimSequence* UDrinkBloodFocusAbility::GetCreatureCustomAnim() const
+{
+    const FDrinkBloodCreatureAnim* Entry = FindCustomCreatureAnim();
+    return Entry ? Entry->Anim.Get() : nullptr;
+}
+
+UAnimMontage* UDrinkBloodFocusAbility::GetInstigatorCustomAnimMontage() const
+{
+    const FDrinkBloodCreatureAnim* Entry = FindCustomCreatureAnim();
+    return Entry ? Entry->InstigatorAnimMontage.Get() : nullptr;
+}
+
+const TSoftObjectPtr<UBloodDrinkableAnims>& UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(const AActor* Target)
+{
+    const UDrinkBloodSettings* Settings = GetDefault<UDrinkBloodSettings>();
+    if (!Target)
+    {
+        return Settings->DefaultDrinkableAnims;
+    }
+    const UActorStubComponent* StubComponent = Target->FindComponentByClass<UActorStubComponent>();
+    if (const UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr)
+    {
+        if (const auto* Found = FindSet(Settings->BodyTypesDrinkableAnims, Stub->GetBodyTypeName()))
+        {
+            return *Found;
+        }
+    }
+    if (const auto* Creature = dynamic_cast<const ICreatureInterface*>(Target))
+    {
+        if (const auto* Found = FindSet(Settings->CreaturesDrinkableAnims, Creature->GetCreatureType()))
+        {
+            return *Found;
+        }
+    }
+    return Settings->DefaultDrinkableAnims;
+}

@@ -1,0 +1,115 @@
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
+#include "Creatures/CreatureInterface.h"
+#include "DrinkBloodFocusAbility.h"
+#include "DrinkBloodSettings.h"
+#include "Animation/AnimSequence.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ADrinkTarget : public AActor, public ICreatureInterface
+{
+    QS_CLASS(ADrinkTarget, AActor)
+public:
+    FName GetCreatureType() const override { return Type; }
+    FName Type = FName("Human");
+};
+
+class UDrinkTestStub : public UActorStub
+{
+    QS_CLASS(UDrinkTestStub, UActorStub)
+public:
+    FName GetBodyTypeName() const override { return BodyType; }
+    FName BodyType = FName("Heavy");
+};
+
+class UDrinkTestStubComponent : public UActorStubComponent
+{
+    QS_CLASS(UDrinkTestStubComponent, UActorStubComponent)
+public:
+    UActorStub* GetStub() const override { return Stub; }
+    UActorStub* Stub = nullptr;
+};
+
+class DrinkBloodAnimsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Target = NewObject<ADrinkTarget>();
+        Ability = NewObject<UDrinkBloodFocusAbility>();
+        Ability->TargetActor = Target;
+        Loaded = NewObject<UAnimSequence>(nullptr, UAnimSequence::StaticClass(), FName("/Game/Anims/Bite_Loaded"));
+    }
+    void TearDown() override
+    {
+        UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
+        Settings->IdentificationTagDrinkableAnims.clear();
+        Settings->BodyTypesDrinkableAnims.clear();
+        Settings->CreaturesDrinkableAnims.clear();
+        Settings->DefaultDrinkableAnims = TSoftObjectPtr<UBloodDrinkableAnims>();
+        for (UObject* Object : {static_cast<UObject*>(Target), static_cast<UObject*>(Ability), static_cast<UObject*>(Loaded)})
+        {
+            Object->MarkAsGarbage();
+        }
+        CollectGarbage();
+    }
+    FDrinkBloodCreatureAnim Entry(const char* AnimPath, std::set<FName> Types)
+    {
+        FDrinkBloodCreatureAnim Made;
+        Made.Anim = TSoftObjectPtr<UAnimSequence>(FSoftObjectPath(AnimPath));
+        Made.SupportedCreatureTypes.Creatures = std::move(Types);
+        return Made;
+    }
+
+    ADrinkTarget* Target = nullptr;
+    UDrinkBloodFocusAbility* Ability = nullptr;
+    UAnimSequence* Loaded = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ADrinkTarget, "VantrelFocusTests")
+QS_IMPLEMENT_CLASS(UDrinkTestStub, "VantrelFocusTests")
+QS_IMPLEMENT_CLASS(UDrinkTestStubComponent, "VantrelFocusTests")
+
+TEST_F(DrinkBloodAnimsTest, TheFirstEntryForTheCreatureTypeDecidesEvenWhenItsAnimationIsNotLoaded)
+{
+    Ability->CustomCreatureAnims = {Entry("/Game/Anims/Bite_Wolf", {FName("Wolf")}), Entry("/Game/Anims/Bite_Unloaded", {FName("Human")}),
+                                    Entry("/Game/Anims/Bite_Loaded.Bite_Loaded", {FName("Human")})};
+    EXPECT_EQ(Ability->GetCreatureCustomAnim(), nullptr);
+    Ability->CustomCreatureAnims.erase(Ability->CustomCreatureAnims.begin() + 1);
+    EXPECT_EQ(FSoftObjectPath(Loaded).ToString(), "/Game/Anims/Bite_Loaded");
+    Ability->CustomCreatureAnims[1].Anim = TSoftObjectPtr<UAnimSequence>(Loaded);
+    EXPECT_EQ(Ability->GetCreatureCustomAnim(), Loaded);
+    EXPECT_EQ(Ability->GetInstigatorCustomAnimMontage(), nullptr);
+    Ability->TargetActor = nullptr;
+    EXPECT_EQ(Ability->GetCreatureCustomAnim(), nullptr);
+}
+
+TEST_F(DrinkBloodAnimsTest, DrinkableAnimsComeFromTheBodyTypeThenTheCreatureTypeThenTheDefault)
+{
+    UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
+    const TSoftObjectPtr<UBloodDrinkableAnims> Default(FSoftObjectPath("/Game/Drink/Default.Default"));
+    const TSoftObjectPtr<UBloodDrinkableAnims> Human(FSoftObjectPath("/Game/Drink/Human.Human"));
+    const TSoftObjectPtr<UBloodDrinkableAnims> Heavy(FSoftObjectPath("/Game/Drink/Heavy.Heavy"));
+    Settings->DefaultDrinkableAnims = Default;
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(nullptr).ToString(), Default.ToString());
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Default.ToString());
+    Settings->CreaturesDrinkableAnims[FName("Human")] = Human;
+    Settings->CreaturesDrinkableAnims[FName("Wolf")] = TSoftObjectPtr<UBloodDrinkableAnims>(); // set but empty
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString());
+    Target->Type = FName("Wolf");
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Default.ToString());
+
+    Target->Type = FName("Human");
+    auto* StubComponent = NewObject<UDrinkTestStubComponent>(Target);
+    Target->AddOwnedComponent(StubComponent);
+    Settings->BodyTypesDrinkableAnims[FName("Heavy")] = Heavy;
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString()); // no stub yet
+    StubComponent->Stub = NewObject<UDrinkTestStub>(Target);
+    EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Heavy.ToString());
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Shared types of the inventory.
+#include "Object/ObjectMacros.h"
+
+QS_ENUM(EEquipmentSlotType, uint8, None = 0, Head = 1, Chest = 2, Legs = 3, Hands = 4, Feet = 5, Weapon = 6, OffHand = 7, Amulet = 8, Ring = 9,
+        Extra2 = 10, Quickslot1 = 11, Quickslot2 = 12, Quickslot3 = 13, Quickslot4 = 14, Special = 15, Amulet2 = 16, Ring2 = 17, MAX = 18)
+
+// The slots a character's garments go into.
+constexpr EEquipmentSlotType GarmentSlots[] = {EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Hands,
+                                               EEquipmentSlotType::Feet};

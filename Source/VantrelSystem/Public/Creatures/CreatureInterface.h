@@ -1,0 +1,18 @@
+#pragma once
+// Implemented by the actors that are creatures (the game's characters, the generic ability target).
+#include "Creatures/CreatureTypes.h"
+#include "Object/Object.h"
+
+class UCreatureInterface : public UInterface
+{
+    QS_CLASS(UCreatureInterface, UInterface)
+};
+
+class ICreatureInterface
+{
+    QS_INTERFACE(UCreatureInterface)
+    virtual ~ICreatureInterface() = default;
+    virtual EHealthType GetHealthType() const { return EHealthType::Health; }
+    // The name that keys the creature's row of the creatures table.
+    virtual FName GetCreatureType() const = 0;
+};
