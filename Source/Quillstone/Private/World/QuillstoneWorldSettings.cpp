@@ -3,6 +3,7 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -135,6 +136,10 @@ void AQuillstoneWorldSettings::StartServices()
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
         Started(Time, "told that the others started")->OnPostBeginPlay();
+    }
+    if (UQuestNotificationMiddlemanSystem* Notifications = WorldService<UQuestNotificationMiddlemanSystem>(World))
+    {
+        Started(Notifications, "bound to the quest journal")->BindToQuestJournal();
     }
 }
 
