@@ -13,6 +13,8 @@ enum class EConsoleVariableFlags : uint32
     Default = 0,
     Cheat = 1,
     ReadOnly = 4,
+    // Part of the scalability settings: device profiles and quality levels set it.
+    Scalability = 8,
 };
 
 // Who set a value, lowest priority first.

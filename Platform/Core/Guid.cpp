@@ -95,3 +95,30 @@ bool FGuid::Parse(std::string_view Text, FGuid& OutGuid)
     }
     return true;
 }
+
+std::optional<FGuid> FGuid::Parse(std::string_view Text)
+{
+    FGuid Guid;
+    if (Parse(Text, Guid))
+    {
+        return Guid;
+    }
+    // "01234567-89ABCDEF-01234567-89ABCDEF": the four words with hyphens between them.
+    if (Text.size() == 35 && Text[8] == '-' && Text[17] == '-' && Text[26] == '-')
+    {
+        FString Digits;
+        Digits.reserve(32);
+        for (size_t I = 0; I < Text.size(); ++I)
+        {
+            if (I != 8 && I != 17 && I != 26)
+            {
+                Digits += Text[I];
+            }
+        }
+        if (Parse(Digits, Guid))
+        {
+            return Guid;
+        }
+    }
+    return std::nullopt;
+}

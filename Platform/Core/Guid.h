@@ -4,6 +4,7 @@
 #include "Core/CoreTypes.h"
 
 #include <compare>
+#include <optional>
 #include <functional>
 
 struct FGuid
@@ -35,6 +36,8 @@ struct FGuid
     static FGuid NewGuid();
     // Reads any of the text forms (hex digits in either case); false and the zero GUID otherwise.
     static bool Parse(std::string_view Text, FGuid& OutGuid);
+    // The same, as an optional; content also writes the four words with hyphens between them.
+    static std::optional<FGuid> Parse(std::string_view Text);
 
     friend constexpr bool operator==(const FGuid&, const FGuid&) = default;
     friend constexpr auto operator<=>(const FGuid&, const FGuid&) = default;

@@ -133,6 +133,25 @@ FQuat FQuat::GetNormalized() const
     return {X * Scale, Y * Scale, Z * Scale, W * Scale};
 }
 
+FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, double Alpha)
+{
+    const double RawCosom = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
+    // q and -q are one rotation: take the one nearer A.
+    const double Sign = RawCosom >= 0.0 ? 1.0 : -1.0;
+    const double Cosom = RawCosom * Sign;
+    double ScaleA = 1.0 - Alpha;
+    double ScaleB = Alpha;
+    if (Cosom < 0.9999)
+    {
+        const double Omega = std::acos(Cosom);
+        const double InvSin = 1.0 / std::sin(Omega);
+        ScaleA = std::sin((1.0 - Alpha) * Omega) * InvSin;
+        ScaleB = std::sin(Alpha * Omega) * InvSin;
+    }
+    ScaleB *= Sign;
+    return FQuat(ScaleA * A.X + ScaleB * B.X, ScaleA * A.Y + ScaleB * B.Y, ScaleA * A.Z + ScaleB * B.Z, ScaleA * A.W + ScaleB * B.W).GetNormalized();
+}
+
 FVector FQuat::RotateVector(const FVector& V) const
 {
     // v' = v + 2w(q x v) + 2 q x (q x v)

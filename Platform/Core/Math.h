@@ -207,6 +207,8 @@ struct FQuat
     FVector UnrotateVector(const FVector& V) const { return Inverse().RotateVector(V); }
     FRotator Rotator() const;
     bool IsIdentity(double Tolerance = FMath::SmallNumber) const { return Equals(FQuat(), Tolerance); }
+    // The spherical interpolation from A (Alpha 0) to B (Alpha 1) the shorter way round, normalised.
+    static FQuat Slerp(const FQuat& A, const FQuat& B, double Alpha);
 };
 
 struct FTransform

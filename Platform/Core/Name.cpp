@@ -192,3 +192,51 @@ bool FName::LexicalLess(const FName& Other) const
 }
 
 std::ostream& operator<<(std::ostream& Stream, const FName& Name) { return Stream << Name.ToString(); }
+
+FString FName::NameToDisplayString(std::string_view DisplayName, bool bIsBool)
+{
+    auto IsUpper = [](char C) { return C >= 'A' && C <= 'Z'; };
+    auto IsLower = [](char C) { return C >= 'a' && C <= 'z'; };
+    auto IsDigit = [](char C) { return C >= '0' && C <= '9'; };
+    if (bIsBool && DisplayName.size() > 1 && DisplayName[0] == 'b' && IsUpper(DisplayName[1]))
+    {
+        DisplayName.remove_prefix(1);
+    }
+    FString Out;
+    Out.reserve(DisplayName.size() + 8);
+    for (size_t I = 0; I < DisplayName.size(); ++I)
+    {
+        char C = DisplayName[I];
+        if (C == '_' || C == ' ')
+        {
+            if (!Out.empty() && Out.back() != ' ')
+            {
+                Out += ' ';
+            }
+            continue;
+        }
+        if (!Out.empty() && Out.back() != ' ')
+        {
+            const char Prev = DisplayName[I - 1];
+            const char Next = I + 1 < DisplayName.size() ? DisplayName[I + 1] : '\0';
+            // A new word starts at a capital after a small letter or digit, at the last capital of an acronym
+            // that a small letter follows, and at the first digit after a letter.
+            const bool bWordStart = (IsUpper(C) && (IsLower(Prev) || IsDigit(Prev))) || (IsUpper(C) && IsUpper(Prev) && IsLower(Next)) ||
+                                    (IsDigit(C) && (IsLower(Prev) || IsUpper(Prev)));
+            if (bWordStart)
+            {
+                Out += ' ';
+            }
+        }
+        if (Out.empty() || Out.back() == ' ')
+        {
+            C = IsLower(C) ? char(C - 'a' + 'A') : C;
+        }
+        Out += C;
+    }
+    while (!Out.empty() && Out.back() == ' ')
+    {
+        Out.pop_back();
+    }
+    return Out;
+}

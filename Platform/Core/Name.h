@@ -47,6 +47,10 @@ public:
     // Looks a name up without adding it; None when it was never created.
     static FName Find(std::string_view Text);
 
+    // A code name as a reader would write it: "MaxWalkSpeed" -> "Max Walk Speed", "bIsHidden" (a bool) ->
+    // "Is Hidden", "my_value" -> "My Value", "HTTPServer2" -> "HTTP Server 2".
+    static FString NameToDisplayString(std::string_view DisplayName, bool bIsBool);
+
 private:
     uint32 Index = 0;
     int32 Number = 0;

@@ -87,6 +87,24 @@ FString UEngine::GetDefaultMap() const
 
 UWorld* UEngine::GetWorldFromContextObject(const UObject* Object) const { return Object ? Object->GetWorld() : nullptr; }
 
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode)
+{
+    if (!Object)
+    {
+        if (ErrorMode == EGetWorldErrorMode::LogAndReturnNull)
+        {
+            QS_LOG(LogEngine, Warning, "GetWorldFromContextObject: a script function was called with no world-context object");
+        }
+        return nullptr;
+    }
+    UWorld* World = Object->GetWorld();
+    if (!World && ErrorMode == EGetWorldErrorMode::LogAndReturnNull)
+    {
+        QS_LOG(LogEngine, Warning, "GetWorldFromContextObject: %s has no world", Object->GetPathName().c_str());
+    }
+    return World;
+}
+
 UGameUserSettings* UEngine::GetGameUserSettings()
 {
     if (!GameUserSettings)

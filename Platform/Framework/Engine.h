@@ -16,6 +16,13 @@ class UGameUserSettings;
 class UGameViewportClient;
 class ULocalPlayer;
 
+// What finding the world of a context object does when there is none.
+enum class EGetWorldErrorMode : uint8
+{
+    ReturnNull,
+    LogAndReturnNull,
+};
+
 class UEngine : public UObject
 {
     QS_CLASS(UEngine, UObject)
@@ -39,6 +46,8 @@ public:
 
     UWorld* GetGameWorld() const { return GameWorld; }
     UWorld* GetWorldFromContextObject(const UObject* Object) const;
+    // The same for script functions: with LogAndReturnNull a null context, or one without a world, is reported.
+    static UWorld* GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode);
     // The user-settings object, created from the configured class on first request.
     UGameUserSettings* GetGameUserSettings();
     template <typename T>
@@ -59,6 +68,9 @@ public:
     TSubclassOf<UGameUserSettings> GameUserSettingsClass;
     // Whether on-screen debug messages are shown (there is no screen here; the flag is kept).
     bool bEnableOnScreenDebugMessages = true;
+    // The gamma the display is corrected with (kept: nothing is drawn).
+    float DisplayGamma = 2.2f;
+    float GetDisplayGamma() const { return DisplayGamma; }
 
     // Raised when a map starts loading, before the current one ends, with the map URL.
     TMulticastDelegate<void(const FString& URL)> OnPreLoadMap;

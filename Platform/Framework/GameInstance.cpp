@@ -23,6 +23,14 @@ void UGameInstance::Init() {}
 
 void UGameInstance::Shutdown()
 {
+    for (const TWeakObjectPtr<UObject>& Referenced : std::vector<TWeakObjectPtr<UObject>>(std::move(ReferencedObjects)))
+    {
+        if (UObject* Object = Referenced.Get())
+        {
+            Object->MarkAsGarbage();
+        }
+    }
+    ReferencedObjects.clear();
     for (ULocalPlayer* Player : std::vector<ULocalPlayer*>(LocalPlayers))
     {
         RemoveLocalPlayer(Player);
@@ -96,4 +104,27 @@ UGameViewportClient* UGameInstance::GetGameViewportClient() const
 {
     UEngine* Engine = GetEngine();
     return Engine ? Engine->GameViewport : nullptr;
+}
+
+void UGameInstance::RegisterReferencedObject(UObject* Object)
+{
+    if (Object && !IsReferencedObject(Object))
+    {
+        ReferencedObjects.emplace_back(Object);
+    }
+}
+
+void UGameInstance::UnregisterReferencedObject(UObject* Object)
+{
+    std::erase_if(ReferencedObjects, [Object](const TWeakObjectPtr<UObject>& Referenced) { return !Referenced.IsValid() || Referenced == Object; });
+}
+
+bool UGameInstance::IsReferencedObject(const UObject* Object) const
+{
+    return Object && std::any_of(ReferencedObjects.begin(), ReferencedObjects.end(), [Object](const TWeakObjectPtr<UObject>& Referenced) { return Referenced == Object; });
+}
+
+int32 UGameInstance::GetNumReferencedObjects() const
+{
+    return int32(std::count_if(ReferencedObjects.begin(), ReferencedObjects.end(), [](const TWeakObjectPtr<UObject>& Referenced) { return Referenced.IsValid(); }));
 }

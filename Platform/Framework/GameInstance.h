@@ -4,6 +4,7 @@
 #include "Framework/LocalPlayer.h"
 #include "Framework/Subsystems.h"
 #include "Framework/TimerManager.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <memory>
 
@@ -41,6 +42,13 @@ public:
     UGameViewportClient* GetGameViewportClient() const;
     FTimerManager& GetTimerManager() { return *TimerManager; }
 
+    // Objects the game instance keeps for their owners (asynchronous script actions): each is kept once until it is
+    // unregistered; the ones still kept when the game instance shuts down are destroyed with it.
+    void RegisterReferencedObject(UObject* Object);
+    void UnregisterReferencedObject(UObject* Object);
+    bool IsReferencedObject(const UObject* Object) const;
+    int32 GetNumReferencedObjects() const;
+
     template <typename T>
     T* GetSubsystem() const
     {
@@ -53,4 +61,5 @@ private:
     std::vector<ULocalPlayer*> LocalPlayers;
     std::unique_ptr<FSubsystemCollectionBase> Subsystems;
     std::unique_ptr<FTimerManager> TimerManager;
+    std::vector<TWeakObjectPtr<UObject>> ReferencedObjects;
 };

@@ -2,6 +2,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -54,7 +55,13 @@ FSceneView* ULocalPlayer::CalcSceneView(FSceneViewFamily* ViewFamily, FVector& O
     View->AspectRatio = Aspect;
     View->ViewFrustum = BuildViewFrustum(OutViewLocation, OutViewRotation, FOV, Aspect);
     ViewFamily->Views.push_back(std::move(View));
-    return ViewFamily->Views.back().get();
+    FSceneView* Result = ViewFamily->Views.back().get();
+    // The view's post-process settings are gathered now: listeners blend theirs in.
+    if (UWorld* World = PlayerController->GetWorld())
+    {
+        World->OnBeginPostProcessSettings.Broadcast(OutViewLocation, Result);
+    }
+    return Result;
 }
 
 UGameInstance* ULocalPlayer::GetGameInstance() const { return Cast<UGameInstance>(GetOuter()); }

@@ -27,7 +27,8 @@ public:
     virtual void PlayerAdded(UGameViewportClient* InViewportClient, FPlatformUserId InUserId);
     virtual void PlayerRemoved();
 
-    // The engine's view computation of this player for the frame; null when it has no view.
+    // The engine's view computation of this player for the frame; null when it has no view. Raises the world's
+    // OnBeginPostProcessSettings for the view it adds.
     virtual FSceneView* CalcSceneView(FSceneViewFamily* ViewFamily, FVector& OutViewLocation, FRotator& OutViewRotation, FViewport* Viewport,
                                       FViewElementDrawer* ViewDrawer = nullptr, int32 StereoViewIndex = -1);
 

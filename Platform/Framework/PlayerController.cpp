@@ -179,6 +179,7 @@ void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
 
 void APlayerController::FlushPressedKeys()
 {
+    ++FlushPressedKeysCount;
     if (PlayerInput)
     {
         PlayerInput->FlushPressedKeys();

@@ -78,6 +78,8 @@ public:
     virtual void ProcessPlayerInput(float DeltaTime, bool bGamePaused);
     // Releases every pressed key without firing bindings.
     virtual void FlushPressedKeys();
+    // How often the pressed keys were flushed (for tools and tests).
+    int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
     // Device input for this player (false when it has no player input or the key is refused).
     virtual bool InputKey(const FKey& Key, EInputEvent Event, float Amount = 1.0f);
     virtual bool InputAxis(const FKey& Key, float Value);
@@ -111,6 +113,7 @@ protected:
     bool bCinemaDisableInputMove = false;
     bool bCinemaDisableInputLook = false;
     bool bHidePawnInCinematicMode = false;
+    int32 FlushPressedKeysCount = 0;
 };
 
 // The classes the "Input" configuration names, or the plain ones.

@@ -25,3 +25,9 @@ FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation
     }
     return Volume;
 }
+
+void FSceneView::OverridePostProcessSettings(const FPostProcessSettings& Settings, float Weight)
+{
+    PostProcessOverrides.push_back({Settings, Weight});
+    FinalPostProcessSettings.BlendIn(Settings, Weight);
+}

@@ -1,6 +1,8 @@
 #pragma once
-// What the engine computes for each local player every frame: the view point and its frustum.
+// What the engine computes for each local player every frame: the view point, its frustum and the post-process
+// settings gathered for it.
 #include "Core/Math.h"
+#include "Framework/PostProcessSettings.h"
 
 #include <memory>
 #include <vector>
@@ -40,6 +42,20 @@ struct FSceneView
     float FOV = 90.0f;
     float AspectRatio = 16.0f / 9.0f;
     FConvexVolume ViewFrustum;
+
+    // What the view's post-process settings became once every override of the frame was blended in.
+    FPostProcessSettings FinalPostProcessSettings;
+    // Each override given this frame, with its weight, in the order given.
+    struct FPostProcessOverride
+    {
+        FPostProcessSettings Settings;
+        float Weight = 0.0f;
+    };
+    std::vector<FPostProcessOverride> PostProcessOverrides;
+
+    // Blends the settings into the view with a weight of 0 (no effect) to 1 (full); called while the view's
+    // post-process settings are gathered (UWorld::OnBeginPostProcessSettings).
+    void OverridePostProcessSettings(const FPostProcessSettings& Settings, float Weight);
 };
 
 struct FSceneViewFamily

@@ -3,6 +3,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameStateBase.h"
+#include "Framework/MaterialParameterCollection.h"
 #include "Framework/PlayerController.h"
 #include "Framework/WorldSettings.h"
 #include "Core/ConfigCache.h"
@@ -17,7 +18,16 @@ QS_DEFINE_LOG_CATEGORY(LogWorld, Log);
 QS_IMPLEMENT_CLASS(ULevel, "Engine")
 QS_IMPLEMENT_CLASS(UWorld, "Engine")
 
-TMulticastDelegate<void(UWorld*)> FWorldDelegates::OnPreWorldInitialization;
+TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldBeginTearDown()
+{
+    static TMulticastDelegate<void(UWorld*)>* Delegate = new TMulticastDelegate<void(UWorld*)>;
+    return *Delegate;
+}
+TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnPreWorldInitialization()
+{
+    static TMulticastDelegate<void(UWorld*)>* Delegate = new TMulticastDelegate<void(UWorld*)>;
+    return *Delegate;
+}
 
 UWorld::UWorld() = default;
 UWorld::~UWorld() = default;
@@ -27,7 +37,7 @@ void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass
     OwningGameInstance = InGameInstance;
     PersistentLevel = NewObject<ULevel>(this, ULevel::StaticClass(), FName("PersistentLevel"));
     PersistentLevel->OwningWorld = this;
-    FWorldDelegates::OnPreWorldInitialization.Broadcast(this);
+    FWorldDelegates::OnPreWorldInitialization().Broadcast(this);
     SubsystemCollection = std::make_unique<FSubsystemCollectionBase>(UWorldSubsystem::StaticClass());
     SubsystemCollection->Initialize(this);
     for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
@@ -127,9 +137,19 @@ void UWorld::BeginPlay()
     }
 }
 
-void UWorld::EndPlay(EEndPlayReason Reason)
+void UWorld::BeginTearingDown()
 {
     bIsTearingDown = true;
+    if (!bBeganTearingDown)
+    {
+        bBeganTearingDown = true;
+        FWorldDelegates::OnWorldBeginTearDown().Broadcast(this);
+    }
+}
+
+void UWorld::EndPlay(EEndPlayReason Reason)
+{
+    BeginTearingDown();
     for (AActor* Actor : GetActors())
     {
         if (IsValid(Actor))
@@ -142,7 +162,7 @@ void UWorld::EndPlay(EEndPlayReason Reason)
 
 void UWorld::CleanupWorld()
 {
-    bIsTearingDown = true;
+    BeginTearingDown();
     if (SubsystemCollection)
     {
         SubsystemCollection->Deinitialize();
@@ -396,4 +416,34 @@ void UWorld::BlockTillLevelStreamingCompleted()
     {
         bStreamingCompleted = true;
     }
+}
+
+UMaterialParameterCollectionInstance* UWorld::GetParameterCollectionInstance(const UMaterialParameterCollection* Collection)
+{
+    if (!Collection)
+    {
+        return nullptr;
+    }
+    for (UMaterialParameterCollectionInstance* Instance : ParameterCollectionInstances)
+    {
+        if (Instance->GetCollection() == Collection)
+        {
+            return Instance;
+        }
+    }
+    auto* Instance = NewObject<UMaterialParameterCollectionInstance>(this);
+    Instance->SetCollection(Collection);
+    ParameterCollectionInstances.push_back(Instance);
+    return Instance;
+}
+
+bool UWorld::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
+                                   const FCollisionShape& Shape, const FCollisionQueryParams& Params)
+{
+    return CollisionScene && CollisionScene->OverlapMultiByChannel(OutOverlaps, Position, Rotation, Channel, Shape, Params);
+}
+
+bool UWorld::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation)
+{
+    return !CollisionScene || CollisionScene->FindTeleportSpot(TestActor, InOutLocation, Rotation);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // UWorld: the running map. It owns its level and actors, its world subsystems, its timers, its time
 // (dilated, paused) and the tick of its actors and components by tick group.
+#include "Framework/CollisionQueries.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/Subsystems.h"
 #include "Framework/TimerManager.h"
@@ -16,7 +17,19 @@ class APlayerController;
 class AWorldSettings;
 class UActorComponent;
 class UGameInstance;
+class UMaterialParameterCollection;
+class UMaterialParameterCollectionInstance;
+class UWorld;
+struct FSceneView;
 struct FTickFunction;
+
+namespace FWorldDelegates
+{
+// Raised once per world when it starts tearing down (before its actors end play), with the world.
+TMulticastDelegate<void(UWorld*)>& OnWorldBeginTearDown();
+// Raised when a world begins its initialisation: its level exists, its subsystems do not yet.
+TMulticastDelegate<void(UWorld*)>& OnPreWorldInitialization();
+} // namespace FWorldDelegates
 
 class ULevel : public UObject
 {
@@ -29,12 +42,6 @@ public:
 };
 
 class UWorld;
-
-struct FWorldDelegates
-{
-    // Raised when a world begins its initialisation: its level exists, its subsystems do not yet.
-    static TMulticastDelegate<void(UWorld*)> OnPreWorldInitialization;
-};
 
 class UWorld : public UObject
 {
@@ -53,9 +60,11 @@ public:
     void InitializeActorsForPlay();
     // Begins play: world subsystems, then the game mode's StartPlay (world settings dispatch actor begin play).
     void BeginPlay();
-    // Ends play of every actor and tears the world down (subsystems deinitialised).
+    // Ends play of every actor and tears the world down (subsystems deinitialised). Both start with BeginTearingDown.
     void EndPlay(EEndPlayReason Reason);
     void CleanupWorld();
+    // Marks the world as tearing down and raises FWorldDelegates::OnWorldBeginTearDown, once.
+    void BeginTearingDown();
     bool HasBegunPlay() const { return bBegunPlay; }
     bool AreActorsInitialized() const { return bActorsInitialized; }
     void SetBegunPlay(bool bInBegunPlay) { bBegunPlay = bInBegunPlay; }
@@ -129,6 +138,22 @@ public:
     void Tick(ELevelTick TickType, float RealDeltaSeconds);
     uint64 GetFrameCounter() const { return FrameCounter; }
 
+    // --- rendering data ---
+    // Raised for each view while the view's post-process settings are gathered, with the view location and the
+    // view; listeners blend their settings in with FSceneView::OverridePostProcessSettings.
+    TMulticastDelegate<void(FVector, FSceneView*)> OnBeginPostProcessSettings;
+    // This world's values of a parameter collection, made on first request; null for a null collection.
+    UMaterialParameterCollectionInstance* GetParameterCollectionInstance(const UMaterialParameterCollection* Collection);
+
+    // --- collision ---
+    // The scene collision queries run against; none until the physics layer installs one.
+    void SetCollisionScene(std::shared_ptr<ICollisionScene> InScene) { CollisionScene = std::move(InScene); }
+    ICollisionScene* GetCollisionScene() const { return CollisionScene.get(); }
+    // Every component the shape overlaps on the channel is appended; answers whether one of them blocks.
+    bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
+                               const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams());
+    // Whether the actor fits at the location with the rotation, the location moved to a free spot nearby if needed.
+    bool FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation);
     // --- level streaming ---
     // Nothing streams here: streaming completes in the first frame after the world began play, or at once when
     // the engine blocks on it (it does so in the frame after bRequestedBlockOnAsyncLoading is set).
@@ -174,4 +199,7 @@ private:
     bool bActorsInitialized = false;
     bool bStreamingCompleted = false;
     bool bPaused = false;
+    bool bBeganTearingDown = false;
+    std::vector<UMaterialParameterCollectionInstance*> ParameterCollectionInstances;
+    std::shared_ptr<ICollisionScene> CollisionScene;
 };

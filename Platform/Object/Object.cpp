@@ -399,12 +399,16 @@ bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
 
 UPackage* GetTransientPackage()
 {
-    const FName Name("/Engine/Transient");
-    if (auto* Existing = static_cast<UPackage*>(StaticFindObject(UPackage::StaticClass(), nullptr, Name)))
+    // Made again after a shutdown destroyed every object.
+    static TWeakObjectPtr<UPackage> Package;
+    if (UPackage* Existing = Package.Get())
     {
         return Existing;
     }
-    return NewObject<UPackage>(nullptr, UPackage::StaticClass(), Name, EObjectFlags::Transient);
+    UPackage* Made = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Engine/Transient"), EObjectFlags::Transient);
+    Made->AddToRoot();
+    Package = Made;
+    return Made;
 }
 
 UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name)

@@ -108,6 +108,9 @@ class UInterface : public UObject
     QS_CLASS(UInterface, UObject)
 };
 
+// The package of objects that belong to no asset or map ("/Engine/Transient"), made on first use.
+UPackage* GetTransientPackage();
+
 // --- creation and lookup ---------------------------------------------------------------------------------------
 
 struct FObjectCreateParams
@@ -138,10 +141,6 @@ T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, FName Name = NAM
     }
     return static_cast<T*>(StaticConstructObject(Params));
 }
-
-// The package of objects that belong to no asset or map ("/Engine/Transient"); like any object they live
-// until marked, and DestroyAllObjects takes the package with them (the next call makes a new one).
-UPackage* GetTransientPackage();
 
 // Frees every garbage-marked object; the engine calls it at the end of each frame.
 void CollectGarbage();

@@ -963,6 +963,13 @@ UScriptStruct* MathStruct(const FTransform*)
     });
     return S;
 }
+UScriptStruct* MathStruct(const FLinearColor*)
+{
+    static UScriptStruct* S = BuildMathStruct<FLinearColor>("LinearColor", [](TPropertyBuilder<FLinearColor>& B) {
+        B.Property("R", &FLinearColor::R).Property("G", &FLinearColor::G).Property("B", &FLinearColor::B).Property("A", &FLinearColor::A);
+    });
+    return S;
+}
 UScriptStruct* MathStruct(const FIntPoint*)
 {
     static UScriptStruct* S = BuildMathStruct<FIntPoint>("IntPoint", [](TPropertyBuilder<FIntPoint>& B) { B.Property("X", &FIntPoint::X).Property("Y", &FIntPoint::Y); });

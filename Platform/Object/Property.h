@@ -8,6 +8,7 @@
 // "Class"), UClass* and TSubclassOf, soft and weak references, std::vector, std::map, std::unordered_map
 // and std::set of those. Other leaf types specialise TPropertyTypeTraits (text import and export), as
 // FInstancedStruct (Object/InstancedStruct.h) does.
+#include "Core/Color.h"
 #include "Core/DateTime.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
@@ -233,6 +234,7 @@ UScriptStruct* MathStruct(const FRotator*);
 UScriptStruct* MathStruct(const FQuat*);
 UScriptStruct* MathStruct(const FTransform*);
 UScriptStruct* MathStruct(const FIntPoint*);
+UScriptStruct* MathStruct(const FLinearColor*);
 
 template <typename T>
 concept HasStaticStruct = requires { T::StaticStruct(); };

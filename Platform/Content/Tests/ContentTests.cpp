@@ -3,6 +3,7 @@
 #include "Content/AssetRegistry.h"
 #include "Content/Blueprint.h"
 #include "Content/ContentLoader.h"
+#include "Content/CurveTable.h"
 #include "Content/StringTable.h"
 #include "Core/Tasks.h"
 
@@ -307,6 +308,28 @@ TEST_F(ContentTest, CurveDocumentsSortTheirKeysAndRuntimeCurvesPreferTheirAsset)
     FPropertyImportContext Context;
     ASSERT_TRUE(PropertyTypeOf<FRichCurve>().ImportJson(Json, &Copy, Context)) << Context.Error;
     EXPECT_EQ(Copy, Curve->FloatCurve);
+}
+
+TEST_F(ContentTest, CurveTablesHoldCurvesByRowThatRowHandlesEvaluate)
+{
+    auto* Table = Load<UCurveTable>("/Game/Data/CT_Damage");
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->GetNumRows(), 2);
+    FCurveTableRowHandle Handle{Table, "Damage"};
+    float Value = -1.0f;
+    ASSERT_TRUE(Handle.Eval(6.0f, Value, "Test"));
+    EXPECT_FLOAT_EQ(Value, 60.0f);
+    ASSERT_TRUE((FCurveTableRowHandle{Table, "Armor"}.Eval(100.0f, Value, "Test")));
+    EXPECT_FLOAT_EQ(Value, 5.0f);
+
+    FLogCapture Capture;
+    Value = -1.0f;
+    EXPECT_FALSE((FCurveTableRowHandle{Table, "Missing"}.Eval(0.0f, Value, "CurveCaller")));
+    EXPECT_FALSE((FCurveTableRowHandle{nullptr, "Damage"}.Eval(0.0f, Value, "CurveCaller")));
+    EXPECT_FLOAT_EQ(Value, -1.0f);
+    EXPECT_EQ(Capture.Count("CurveCaller"), 2);
+    EXPECT_EQ(Table->FindCurve("Missing", "Quiet", false), nullptr);
+    EXPECT_FALSE(Capture.Contains("Quiet"));
 }
 
 TEST_F(ContentTest, StringTablesResolveTextsByIdWhileTheyAreLoaded)

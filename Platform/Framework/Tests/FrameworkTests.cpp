@@ -86,7 +86,7 @@ TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)
     UWorld* Before = World();
     std::vector<FString> Events;
     Engine->OnPreLoadMap.AddLambda([&](const FString& URL) { Events.push_back("PreLoadMap " + URL); });
-    const FDelegateHandle InitHandle = FWorldDelegates::OnPreWorldInitialization.AddLambda([&](UWorld* W) {
+    const FDelegateHandle InitHandle = FWorldDelegates::OnPreWorldInitialization().AddLambda([&](UWorld* W) {
         Events.push_back(QS::Printf("PreWorldInit level=%d services=%d", W->PersistentLevel != nullptr, W->GetSubsystemCollection() != nullptr));
     });
     Engine->OnPostLoadMap.AddLambda([&](UWorld* W) { Events.push_back("PostLoadMap " + W->GetMapName()); });
@@ -103,7 +103,7 @@ TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)
     Engine->SetClientTravel("/Game/Maps/Missing");
     Loop.Tick();
     EXPECT_EQ(World(), nullptr);
-    FWorldDelegates::OnPreWorldInitialization.Remove(InitHandle);
+    FWorldDelegates::OnPreWorldInitialization().Remove(InitHandle);
     EXPECT_THAT(Events, testing::ElementsAre("PreLoadMap /Game/Maps/TestMap?Again", "PreWorldInit level=1 services=0", "PostLoadMap TestMap",
                                              "PreLoadMap /Game/Maps/Missing", "TravelFailure /Game/Maps/Missing"));
 }

@@ -116,7 +116,7 @@ void USaveSystemImpl::Deinitialize()
             Engine->GameInstance->OnLocalPlayerAddedEvent.Remove(LocalPlayerAddedHandle);
         }
     }
-    FWorldDelegates::OnPreWorldInitialization.Remove(PreWorldInitHandle);
+    FWorldDelegates::OnPreWorldInitialization().Remove(PreWorldInitHandle);
     PreLoadMapHandle.Reset();
     PostLoadMapHandle.Reset();
     TravelFailureHandle.Reset();
@@ -345,6 +345,7 @@ void USaveSystemImpl::SetSaveGameStage(ESaveGameStage NewStage)
         }
         break;
     case ESaveGameStage::Preparing: OnSavePreparing.Broadcast(); break;
+    case ESaveGameStage::Loading: TimeInLoading = 0.0f; break;
     case ESaveGameStage::DoneSaving:
         OnSaveListChanged.Broadcast();
         OnGameSaved.Broadcast();
@@ -370,6 +371,19 @@ void USaveSystemImpl::Tick(float DeltaTime)
         if (Visibility && Visibility->IsGameplayVisible())
         {
             TimeTowardPeriodicAutosave += DeltaTime;
+        }
+    }
+    if (Stage.load() == ESaveGameStage::Loading)
+    {
+        TimeInLoading += DeltaTime;
+        if (TimeInLoading > AwaitedSavablesTimeout)
+        {
+            FString Missing;
+            for (FName Name : AwaitedSavables)
+                Missing += (Missing.empty() ? "" : ", ") + Name.ToString();
+            QS_LOG(LogPersistency, Error, "Loading failed: the save's savables %s did not register within %.0f s", Missing.c_str(),
+                   AwaitedSavablesTimeout);
+            SetSaveGameStage(ESaveGameStage::DoneLoading);
         }
     }
     if (bPostLoadPending)

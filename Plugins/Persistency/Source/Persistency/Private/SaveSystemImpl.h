@@ -42,6 +42,9 @@ public:
     // Bytes reserved for the payload and the thumbnail, so that a save allocates nothing as it writes.
     static constexpr size_t SaveDataReserve = 2097152;
     static constexpr size_t ThumbnailPngReserve = 1067776;
+    // Seconds a load waits in Loading for the savables its save names; a class this build no longer has never
+    // registers, and the load then fails instead of locking saving for good.
+    static constexpr float AwaitedSavablesTimeout = 10.0f;
 
     USaveSystemImpl();
     ~USaveSystemImpl() override;
@@ -180,7 +183,7 @@ private:
     void UpdateSaveListFromPlatform(const std::map<FString, FString>& Listing);
     void RemoveListedSave(std::string_view SlotName);
     bool SaveSlotThumbnail(const FString& SlotName);
-    void WriteThumbnail(const FString& SlotName);
+    void WriteThumbnail(const FString& SlotName, std::shared_ptr<const FBytes> Png);
     const FUISaveInfo* FindNewestSave(ESaveGameTypeFilter Filter) const;
 
     // --- the rest ---
@@ -236,6 +239,8 @@ private:
     bool bPendingDataWritten = false;
     bool bPendingDataSucceeded = false;
     bool bThumbnailAwaitsData = false;
+    // Seconds spent in Loading by the load in progress.
+    float TimeInLoading = 0.0f;
 
     FDelegateHandle PreLoadMapHandle;
     FDelegateHandle PostLoadMapHandle;

@@ -144,10 +144,11 @@ bool USaveSystemImpl::TrySaveOfType(ESaveType Type, const FString* FixedSlotName
     bPendingDataSucceeded = false;
     const UPersistencySettings* Settings = GetDefault<UPersistencySettings>();
     UEngine* Engine = GetEngine();
+    // The picture belongs to this save's slot, whichever save is pending when it is ready.
     ThumbnailCapture->Start(Engine ? Engine->GameViewport : nullptr, Settings->SaveIconWidth, Settings->SaveIconHeight,
-                            [Self = TWeakObjectPtr<USaveSystemImpl>(this)] {
+                            [Self = TWeakObjectPtr<USaveSystemImpl>(this), SlotName] {
                                 if (USaveSystemImpl* Service = Self.Get())
-                                    Service->SaveSlotThumbnail(Service->PendingSaveSlotName);
+                                    Service->SaveSlotThumbnail(SlotName);
                             });
     if (!BeginSaveToSlot(PendingSaveSlotName, PendingSaveType))
     {
@@ -302,10 +303,10 @@ void USaveSystemImpl::OnSaveDataWritten(const FString& SlotName, bool bSuccess)
     if (bThumbnailAwaitsData)
     {
         bThumbnailAwaitsData = false;
+        std::shared_ptr<const FBytes> Png = std::move(ThumbnailPng);
+        ThumbnailPng = std::make_shared<FBytes>();
         if (bSuccess)
-            WriteThumbnail(SlotName);
-        else
-            EmptyBuffer(ThumbnailPng, 0);
+            WriteThumbnail(SlotName, std::move(Png));
     }
     PendingMetadataText.clear();
     SetSaveGameStage(ESaveGameStage::DoneSaving);
@@ -434,7 +435,7 @@ bool USaveSystemImpl::ReadWorldInfoSection()
     }
     if (!PreWorldInitHandle.IsValid())
     {
-        PreWorldInitHandle = FWorldDelegates::OnPreWorldInitialization.AddWeakLambda(this, [this](UWorld* World) { OnPreWorldInitialization(World); });
+        PreWorldInitHandle = FWorldDelegates::OnPreWorldInitialization().AddWeakLambda(this, [this](UWorld* World) { OnPreWorldInitialization(World); });
     }
     Engine->SetClientTravel(Package);
     return true;

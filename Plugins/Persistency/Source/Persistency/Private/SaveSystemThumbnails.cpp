@@ -18,32 +18,39 @@ bool USaveSystemImpl::SaveSlotThumbnail(const FString& SlotName)
     {
         return false;
     }
+    if (SlotName != PendingSaveSlotName)
+    {
+        // Its save ended while the picture was being made (a later save ignored the lock); the slot is listed only
+        // when that save's data reached the disk.
+        if (!SaveList.Contains(SlotName))
+            return false;
+        WriteThumbnail(SlotName, std::move(Png));
+        return true;
+    }
     if (bPendingDataWritten && !bPendingDataSucceeded)
     {
         // The save failed: the slot keeps the thumbnail it had.
         return false;
     }
-    ThumbnailPng = std::move(Png);
     if (!bPendingDataWritten)
     {
         // Written once the data is on disk.
+        ThumbnailPng = std::move(Png);
         bThumbnailAwaitsData = true;
         return true;
     }
-    WriteThumbnail(SlotName);
+    WriteThumbnail(SlotName, std::move(Png));
     return true;
 }
 
-void USaveSystemImpl::WriteThumbnail(const FString& SlotName)
+void USaveSystemImpl::WriteThumbnail(const FString& SlotName, std::shared_ptr<const FBytes> Png)
 {
     ISaveGameSystem* Platform = GetSaveGameSystem();
-    if (!Platform || !ThumbnailPng || ThumbnailPng->empty())
+    if (!Platform || !Png || Png->empty())
     {
         return;
     }
-    // The platform keeps its own reference; the next save's thumbnail gets a buffer of its own.
-    std::shared_ptr<const FBytes> Png = std::move(ThumbnailPng);
-    ThumbnailPng = std::make_shared<FBytes>();
+    // The platform keeps the bytes until they are written; nothing here changes them afterwards.
     Platform->SaveThumbnailAsync(SlotName, GetUserIndex(), std::move(Png),
                                  [Self = TWeakObjectPtr<USaveSystemImpl>(this)](const FString& Slot, int32, bool bSuccess) {
                                      USaveSystemImpl* Service = Self.Get();

@@ -233,49 +233,54 @@ TEST_F(FLoadingTest, AStateTypeThisBuildDoesNotKnowFailsTheLoadCleanly)
     EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
 }
 
-TEST_F(FLoadingTest, TheBuildNumberAndTheStreamingStatesFollowTheSavesVersion)
+class FLoadEveryVersion : public FLoadingTest, public testing::WithParamInterface<int32>
 {
-    struct FCase
-    {
-        ESaveVersion Version;
-        int32 BuildNumber;
-        bool bGrid;
-        bool bBiome;
-    };
-    const FCase Cases[] = {
-        {ESaveVersion(uint16(ESaveVersion::SavingReducedWorldGridRangeState) - 1), 0, false, false},
-        {ESaveVersion::SavingReducedWorldGridRangeState, 0, true, false},
-        {ESaveVersion(uint16(ESaveVersion::SavingBuildVersion) - 1), 0, true, false},
-        {ESaveVersion::SavingBuildVersion, 1234, true, false},
-        {ESaveVersion::SavingReducedRuntimeBiomesState, 1234, true, true},
-        {ESaveVersion::Current, 1234, true, true},
-    };
-    for (const FCase& Case : Cases)
-    {
-        SCOPED_TRACE(int(Case.Version));
-        FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
-        FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(0.0f);
-        Service()->LoadGameFromBytes(MakePayload(Case.Version, "/Game/Maps/SaveTest.SaveTest", true, true));
-        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
-        EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").has_value(), Case.bGrid);
-        if (Case.bGrid)
-        {
-            EXPECT_EQ(*FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange"), 3400.0f);
-            EXPECT_EQ(*FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange"), 6600.0f);
-        }
-        EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), Case.bBiome ? 7500.0f : 0.0f);
-        NextFrame();
-        EXPECT_EQ(Service()->GetBuildNumber(), Case.BuildNumber);
-        ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
-        EXPECT_TRUE(Service()->DidLastLoadSucceed());
-        // Until the next map starts loading.
-        EXPECT_EQ(Service()->GetBuildNumber(), Case.BuildNumber);
-        LoadTestMap();
-        EXPECT_EQ(Service()->GetBuildNumber(), 271441);
-    }
-    // A save records the states as they are; a save without them resets them.
+};
+
+TEST_P(FLoadEveryVersion, ThePayloadLoadsWithWhatItsVersionStores)
+{
+    const ESaveVersion Version = ESaveVersion(GetParam());
+    Persistency()->GetPersistentData<FSaveTestDoorPS>(1000000007, true)->OpenCount = 5;
+    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
+    FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(0.0f);
+    const bool bGrid = Version >= ESaveVersion::SavingReducedWorldGridRangeState;
+    const bool bBiome = Version >= ESaveVersion::SavingReducedRuntimeBiomesState;
+
+    Service()->LoadGameFromBytes(MakePayload(Version, "/Game/Maps/SaveTest.SaveTest", true, true));
+    ASSERT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PreLoading);
+    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").value_or(0.0f), bGrid ? 3400.0f : 0.0f);
+    EXPECT_EQ(FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange").value_or(0.0f), bGrid ? 6600.0f : 0.0f);
+    EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), bBiome ? 7500.0f : 0.0f);
+    NextFrame();
+    ASSERT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::PostLoading);
+    EXPECT_EQ(Service()->GetBuildNumber(), Version >= ESaveVersion::SavingBuildVersion ? 1234 : 0);
+    FVector Location;
+    FRotator Rotation;
+    ASSERT_TRUE(Service()->GetLoadedPlayerTransform(Location, Rotation));
+    EXPECT_TRUE(Location.Equals(FVector(1, 2, 3)));
+    const auto* Door = Persistency()->GetPersistentData<FSaveTestDoorPS>(1000000007, false);
+    ASSERT_NE(Door, nullptr);
+    EXPECT_EQ(Door->OpenCount, 5);
+    ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+    EXPECT_TRUE(Service()->DidLastLoadSucceed());
+    // A build number of an old save holds until the next map starts loading.
+    LoadTestMap();
+    EXPECT_EQ(Service()->GetBuildNumber(), 271441);
+    FWorldPartitionStreaming::ResetAllLoadingRangeOverrides();
+    FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySaveVersion, FLoadEveryVersion, testing::Range(0, int32(ESaveVersion::Current) + 1),
+                         [](const testing::TestParamInfo<int32>& Info) { return StaticEnum<ESaveVersion>()->GetNameStringByValue(Info.param); });
+
+TEST_F(FLoadingTest, ASaveWithoutReducedRangesResetsThem)
+{
+    FWorldPartitionStreaming::SetLoadingRangeOverride("VeryCloseRange", 3400.0f);
+    FWorldPartitionStreaming::SetLoadingRangeOverride("CloseRange", 6600.0f);
+    FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(7500.0f);
     Service()->LoadGameFromBytes(MakePayload(ESaveVersion::Current));
     EXPECT_FALSE(FWorldPartitionStreaming::GetLoadingRangeOverride("VeryCloseRange").has_value());
+    EXPECT_FALSE(FWorldPartitionStreaming::GetLoadingRangeOverride("CloseRange").has_value());
     EXPECT_EQ(FWorldPartitionStreaming::GetReducedRuntimeBiomeRange(), 0.0f);
     ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
 }
@@ -306,6 +311,22 @@ TEST_F(FLoadingTest, LoadsAreRefusedWhileASaveOrLoadRunsAndForBadSlotNames)
         EXPECT_FALSE(Service()->LoadGame(Slot)) << Slot;
         EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
     }
+}
+
+TEST_F(FLoadingTest, ALoadWhoseSavablesNeverRegisterFailsAfterItsWait)
+{
+    SaveTestSlot();
+    ASSERT_TRUE(Service()->LoadGame("Slot"));
+    NextFrame();
+    ASSERT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Loading);
+    FLogCapture Capture;
+    Frames(int32(USaveSystemImpl::AwaitedSavablesTimeout * 60) - 5);
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Loading);
+    Frames(10);
+    EXPECT_TRUE(Capture.Contains("the save's savables SaveTestSavable did not register within 10 s"));
+    EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
+    EXPECT_NE(Service()->GetSaveLockReason(), ESaveLockReason::AwaitedSavables);
 }
 
 TEST_F(FLoadingTest, UnregisteringTheLastSavableWhilePreLoadingMovesToLoading)

@@ -39,10 +39,15 @@ TEST_F(FSaveSystemTest, SaveLockReasonsAreTestedInTheirOrder)
     Savable->bLocked = true;
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::LockedSavable);
 
-    // A running save locks before the cooldown and the savables are looked at.
+    // A running save locks before the cooldown and the savables are looked at; so does its picture.
     Savable->bLocked = false;
     ASSERT_TRUE(S->TryManualSave());
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoIdleSaveGameStage);
+    FLogCapture Capture;
+    EXPECT_FALSE(S->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+    EXPECT_TRUE(Capture.Contains("Cannot save game [Auto][Quest][Gate] because of: [NoIdleSaveGameStage]"));
+    NextFrame();
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::TakingScreenshot);
     ASSERT_TRUE(RunUntilIdle());
 
     // Without savables: NoSavables after NoWorld and AwaitedSavables.
@@ -51,6 +56,16 @@ TEST_F(FSaveSystemTest, SaveLockReasonsAreTestedInTheirOrder)
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoSavables);
     EXPECT_TRUE(S->IsSavingLocked());
     S->RegisterSavable(Persistency());
+
+    // Without a world: NoWorld first of all.
+    Engine()->SetClientTravel("/Game/Maps/Missing");
+    NextFrame();
+    ASSERT_EQ(World(), nullptr);
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoWorld);
+    EXPECT_TRUE(S->IsSaveOrLoadInProgress());
+    Capture.Clear();
+    EXPECT_FALSE(S->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+    EXPECT_TRUE(Capture.Contains("because of: [NoWorld]"));
 }
 
 TEST_F(FSaveSystemTest, OneSavablePerClassIsRegistered)

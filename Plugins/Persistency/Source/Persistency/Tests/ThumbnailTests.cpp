@@ -191,3 +191,17 @@ TEST_F(FSaveSystemTest, TexturesAreDecodedOnceKeptByTheFirstRequestAndDroppedByT
     EXPECT_TRUE(bCalled);
     EXPECT_EQ(Missing, nullptr);
 }
+
+TEST_F(FSaveSystemTest, APictureStillBeingMadeGoesToItsOwnSaveWhenALaterSaveIgnoresTheLock)
+{
+    AddSavable();
+    PassCooldown();
+    ASSERT_TRUE(Service()->TryQuicksave());
+    NextFrame();
+    ASSERT_EQ(Service()->GetSaveLockReason(), ESaveLockReason::TakingScreenshot);
+    ASSERT_TRUE(Service()->TryAutosave("Cheat", "", true, EQuestAutosaveType::Debug));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Quicksave0", ESaveFileKind::Thumbnail));
+    EXPECT_TRUE(Storage.HasFile("Debugsave0", ESaveFileKind::Data));
+    EXPECT_FALSE(Storage.HasFile("Debugsave0", ESaveFileKind::Thumbnail)) << "one capture at a time";
+}

@@ -1,0 +1,168 @@
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitiesLog.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayAbility.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UAbilitySystemComponent, "GameplayAbilities")
+QS_IMPLEMENT_CLASS(UAbilitySystemInterface, "GameplayAbilities")
+
+UAbilitySystemComponent::UAbilitySystemComponent() = default;
+
+void UAbilitySystemComponent::OnRegister()
+{
+    UActorComponent::OnRegister();
+    if (!AbilityActorInfo.OwnerActor.IsValid())
+    {
+        InitAbilityActorInfo(GetOwner(), GetOwner());
+    }
+}
+
+void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor)
+{
+    AbilityActorInfo.OwnerActor = InOwnerActor;
+    AbilityActorInfo.AvatarActor = InAvatarActor;
+    AbilityActorInfo.AbilitySystemComponent = this;
+}
+
+// --- tags ---
+
+void UAbilitySystemComponent::GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const
+{
+    OutTags.Reset();
+    OutTags.AppendTags(GetOwnedGameplayTags());
+}
+
+void UAbilitySystemComponent::UpdateLooseTagCount(FGameplayTag Tag, int32 Delta)
+{
+    const bool bHadTag = GameplayTagCountContainer.GetExplicitTagCount(Tag) > 0;
+    if (!GameplayTagCountContainer.UpdateTagCount(Tag, Delta))
+    {
+        return;
+    }
+    const bool bHasTag = GameplayTagCountContainer.GetExplicitTagCount(Tag) > 0;
+    if (bHadTag != bHasTag)
+    {
+        OnTagUpdated(Tag, bHasTag);
+    }
+}
+
+void UAbilitySystemComponent::AddLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateLooseTagCount(Tag, Count); }
+
+void UAbilitySystemComponent::AddLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count)
+{
+    for (const FGameplayTag& Tag : FGameplayTagContainer(Tags))
+    {
+        UpdateLooseTagCount(Tag, Count);
+    }
+}
+
+void UAbilitySystemComponent::RemoveLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateLooseTagCount(Tag, -Count); }
+
+void UAbilitySystemComponent::RemoveLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count)
+{
+    for (const FGameplayTag& Tag : FGameplayTagContainer(Tags))
+    {
+        UpdateLooseTagCount(Tag, -Count);
+    }
+}
+
+void UAbilitySystemComponent::SetLooseGameplayTagCount(FGameplayTag Tag, int32 NewCount)
+{
+    UpdateLooseTagCount(Tag, std::max(NewCount, 0) - GameplayTagCountContainer.GetExplicitTagCount(Tag));
+}
+
+FOnGameplayTagCountChanged& UAbilitySystemComponent::RegisterGameplayTagEvent(FGameplayTag Tag, EGameplayTagEventType EventType)
+{
+    return GameplayTagCountContainer.RegisterGameplayTagEvent(Tag, EventType);
+}
+
+bool UAbilitySystemComponent::UnregisterGameplayTagEvent(FDelegateHandle DelegateHandle, FGameplayTag Tag, EGameplayTagEventType EventType)
+{
+    return GameplayTagCountContainer.RegisterGameplayTagEvent(Tag, EventType).Remove(DelegateHandle);
+}
+
+// --- abilities ---
+
+FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayAbilitySpec& Spec)
+{
+    if (!Spec.Ability)
+    {
+        QS_LOG(LogAbilitySystem, Error, "GiveAbility: %s was given a spec without ability", GetPathName().c_str());
+        return FGameplayAbilitySpecHandle();
+    }
+    FGameplayAbilitySpec Granted = Spec;
+    Granted.Handle = FGameplayAbilitySpecHandle::GenerateNewHandle();
+    if (IsAbilityListLocked())
+    {
+        AbilityPendingAdds.push_back(Granted);
+    }
+    else
+    {
+        ActivatableAbilities.push_back(Granted);
+    }
+    return Granted.Handle;
+}
+
+void UAbilitySystemComponent::ClearAbility(FGameplayAbilitySpecHandle Handle)
+{
+    if (IsAbilityListLocked())
+    {
+        AbilityPendingRemoves.push_back(Handle);
+        return;
+    }
+    std::erase_if(ActivatableAbilities, [Handle](const FGameplayAbilitySpec& Spec) { return Spec.Handle == Handle; });
+}
+
+FGameplayAbilitySpec* UAbilitySystemComponent::FindAbilitySpecFromHandle(FGameplayAbilitySpecHandle Handle)
+{
+    const auto It = std::find_if(ActivatableAbilities.begin(), ActivatableAbilities.end(), [Handle](const FGameplayAbilitySpec& Spec) { return Spec.Handle == Handle; });
+    return It != ActivatableAbilities.end() ? &*It : nullptr;
+}
+
+FGameplayAbilitySpec* UAbilitySystemComponent::FindAbilitySpecFromClass(const UClass* AbilityClass)
+{
+    const auto It = std::find_if(ActivatableAbilities.begin(), ActivatableAbilities.end(),
+                                 [AbilityClass](const FGameplayAbilitySpec& Spec) { return Spec.Ability && AbilityClass && Spec.Ability->IsA(AbilityClass); });
+    return It != ActivatableAbilities.end() ? &*It : nullptr;
+}
+
+UAbilitySystemComponent::FScopedAbilityListLock::FScopedAbilityListLock(UAbilitySystemComponent& InComponent) : Component(InComponent)
+{
+    Component.IncrementAbilityListLock();
+}
+
+UAbilitySystemComponent::FScopedAbilityListLock::~FScopedAbilityListLock() { Component.DecrementAbilityListLock(); }
+
+void UAbilitySystemComponent::DecrementAbilityListLock()
+{
+    if (--AbilityScopeLockCount > 0)
+    {
+        return;
+    }
+    AbilityScopeLockCount = 0;
+    for (FGameplayAbilitySpec& Spec : std::exchange(AbilityPendingAdds, {}))
+    {
+        ActivatableAbilities.push_back(std::move(Spec));
+    }
+    for (const FGameplayAbilitySpecHandle& Handle : std::exchange(AbilityPendingRemoves, {}))
+    {
+        ClearAbility(Handle);
+    }
+}
+
+UAbilitySystemComponent* UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(const AActor* Actor, bool bLookForComponent)
+{
+    if (!Actor)
+    {
+        return nullptr;
+    }
+    if (const auto* WithSystem = dynamic_cast<const IAbilitySystemInterface*>(Actor))
+    {
+        return WithSystem->GetAbilitySystemComponent();
+    }
+    return bLookForComponent ? Actor->FindComponentByClass<UAbilitySystemComponent>() : nullptr;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The ability system of an actor: the gameplay tags it carries, with counts and events, and the abilities granted
+// to it. Game thread only.
+//
+// Tags: every tag carried has a count (loose tags are added and removed by code directly); a tag is carried while
+// its count, or the count of a tag below it, is above 0. Events tell when a tag appears or disappears, or whenever
+// its count changes, and OnTagUpdated runs whenever an explicit tag appears or disappears.
+//
+// Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
+// abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
+#include "Abilities/GameplayAbilitySpec.h"
+#include "Framework/ActorComponent.h"
+#include "Tags/GameplayTagCountContainer.h"
+
+#include <vector>
+
+class UAbilitySystemComponent : public UActorComponent
+{
+    QS_CLASS(UAbilitySystemComponent, UActorComponent)
+public:
+    UAbilitySystemComponent();
+
+    // --- who it acts for ---
+    // Owner and avatar; by default both are the component's owner (set when it registers).
+    void InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor);
+    const FGameplayAbilityActorInfo& GetAbilityActorInfo() const { return AbilityActorInfo; }
+    AActor* GetOwnerActor() const { return AbilityActorInfo.OwnerActor.Get(); }
+    AActor* GetAvatarActor() const { return AbilityActorInfo.AvatarActor.Get(); }
+
+    // --- tags ---
+    // The tag or a tag below it is carried.
+    bool HasMatchingGameplayTag(FGameplayTag TagToCheck) const { return GameplayTagCountContainer.HasMatchingGameplayTag(TagToCheck); }
+    bool HasAllMatchingGameplayTags(const FGameplayTagContainer& Tags) const { return GameplayTagCountContainer.HasAllMatchingGameplayTags(Tags); }
+    bool HasAnyMatchingGameplayTags(const FGameplayTagContainer& Tags) const { return GameplayTagCountContainer.HasAnyMatchingGameplayTags(Tags); }
+    // The count of the tag with the tags below it counted.
+    int32 GetTagCount(FGameplayTag Tag) const { return GameplayTagCountContainer.GetTagCount(Tag); }
+    // The tags carried explicitly (with their parents for hierarchical tests).
+    const FGameplayTagContainer& GetOwnedGameplayTags() const { return GameplayTagCountContainer.GetExplicitGameplayTags(); }
+    void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const;
+
+    // Loose tags: counts changed by code. Counts never fall below 0.
+    void AddLooseGameplayTag(FGameplayTag Tag, int32 Count = 1);
+    void AddLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count = 1);
+    void RemoveLooseGameplayTag(FGameplayTag Tag, int32 Count = 1);
+    void RemoveLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count = 1);
+    void SetLooseGameplayTagCount(FGameplayTag Tag, int32 NewCount);
+
+    // The event of a tag: (tag, new count). Listeners bind to the answer and keep the handle for the removal.
+    FOnGameplayTagCountChanged& RegisterGameplayTagEvent(FGameplayTag Tag, EGameplayTagEventType EventType = EGameplayTagEventType::NewOrRemoved);
+    // Removes a binding made on RegisterGameplayTagEvent; answers whether it was there.
+    bool UnregisterGameplayTagEvent(FDelegateHandle DelegateHandle, FGameplayTag Tag, EGameplayTagEventType EventType = EGameplayTagEventType::NewOrRemoved);
+    // Raised for every tag that appears or disappears.
+    FOnGameplayTagCountChanged& RegisterGenericGameplayTagEvent() { return GameplayTagCountContainer.RegisterGenericGameplayEvent(); }
+
+    // After an explicit tag appeared (bTagExists) or disappeared.
+    virtual void OnTagUpdated(const FGameplayTag& Tag, bool bTagExists) {}
+
+    // --- abilities ---
+    // Grants the ability; answers the spec's new handle (invalid, with an error, for a spec without ability).
+    FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
+    // Takes the granted ability away.
+    void ClearAbility(FGameplayAbilitySpecHandle Handle);
+    std::vector<FGameplayAbilitySpec>& GetActivatableAbilities() { return ActivatableAbilities; }
+    const std::vector<FGameplayAbilitySpec>& GetActivatableAbilities() const { return ActivatableAbilities; }
+    FGameplayAbilitySpec* FindAbilitySpecFromHandle(FGameplayAbilitySpecHandle Handle);
+    // The first spec whose ability is of the class or a subclass.
+    FGameplayAbilitySpec* FindAbilitySpecFromClass(const UClass* AbilityClass);
+
+    class FScopedAbilityListLock
+    {
+    public:
+        explicit FScopedAbilityListLock(UAbilitySystemComponent& InComponent);
+        ~FScopedAbilityListLock();
+        QS_NONCOPYABLE(FScopedAbilityListLock)
+
+    private:
+        UAbilitySystemComponent& Component;
+    };
+    bool IsAbilityListLocked() const { return AbilityScopeLockCount > 0; }
+
+    void OnRegister() override;
+
+private:
+    void UpdateLooseTagCount(FGameplayTag Tag, int32 Delta);
+    void IncrementAbilityListLock() { ++AbilityScopeLockCount; }
+    void DecrementAbilityListLock();
+
+    FGameplayAbilityActorInfo AbilityActorInfo;
+    FGameplayTagCountContainer GameplayTagCountContainer;
+    std::vector<FGameplayAbilitySpec> ActivatableAbilities;
+    std::vector<FGameplayAbilitySpec> AbilityPendingAdds;
+    std::vector<FGameplayAbilitySpecHandle> AbilityPendingRemoves;
+    int32 AbilityScopeLockCount = 0;
+};

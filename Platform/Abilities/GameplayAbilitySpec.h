@@ -1,0 +1,56 @@
+#pragma once
+// An ability granted to an ability system: which ability, at which level, bound to which input, from which source,
+// and whether it is running.
+#include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <functional>
+
+class AActor;
+class UAbilitySystemComponent;
+class UGameplayAbility;
+
+// Identifies one granted ability within the process; the default handle names none.
+struct FGameplayAbilitySpecHandle
+{
+    int32 Handle = INDEX_NONE;
+
+    static FGameplayAbilitySpecHandle GenerateNewHandle();
+    bool IsValid() const { return Handle != INDEX_NONE; }
+    bool operator==(const FGameplayAbilitySpecHandle& Other) const { return Handle == Other.Handle; }
+    bool operator!=(const FGameplayAbilitySpecHandle& Other) const { return Handle != Other.Handle; }
+};
+
+template <>
+struct std::hash<FGameplayAbilitySpecHandle>
+{
+    size_t operator()(const FGameplayAbilitySpecHandle& H) const noexcept { return std::hash<int32>()(H.Handle); }
+};
+
+struct FGameplayAbilitySpec
+{
+    FGameplayAbilitySpec() = default;
+    // The ability's class default object at the level; no input binding by default.
+    explicit FGameplayAbilitySpec(TSubclassOf<UGameplayAbility> AbilityClass, int32 InLevel = 1, int32 InInputID = INDEX_NONE, UObject* InSourceObject = nullptr);
+
+    FGameplayAbilitySpecHandle Handle;
+    // The ability's class default object (abilities run on their defaults unless instanced).
+    UGameplayAbility* Ability = nullptr;
+    int32 Level = 1;
+    // The input the ability is bound to; INDEX_NONE for none.
+    int32 InputID = INDEX_NONE;
+    // What granted the ability (an item, an effect, the component itself).
+    TWeakObjectPtr<UObject> SourceObject;
+    // How many activations of the ability are running.
+    uint8 ActiveCount = 0;
+
+    bool IsActive() const { return ActiveCount > 0; }
+};
+
+// Who an ability acts for: the actor that owns the ability system, the actor it is embodied in, and the system.
+struct FGameplayAbilityActorInfo
+{
+    TWeakObjectPtr<AActor> OwnerActor;
+    TWeakObjectPtr<AActor> AvatarActor;
+    TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemComponent;
+};

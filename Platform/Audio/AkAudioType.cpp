@@ -1,0 +1,13 @@
+#include "Audio/AkAudioType.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAkAudioType, "AkAudio")
+QS_IMPLEMENT_CLASS(UAkAudioEvent, "AkAudio")
+
+void UAkAudioType::LoadData()
+{
+    ++LoadRequestCount;
+    bDataLoaded = true;
+}
+
+void UAkAudioType::UnloadData() { bDataLoaded = false; }

@@ -1,0 +1,67 @@
+#pragma once
+// Sequences: a movie scene holds what a cinematic animates. Objects take part in it through bindings: a
+// possessable binding names an object the world already has, a spawnable binding makes its own from a template.
+// Bindings can be grouped under tags so that code can bind the world's actors to them by tag.
+#include "Core/Guid.h"
+#include "Object/Property.h"
+
+#include <map>
+#include <vector>
+
+// Which sequence of a hierarchy (the root, or a sub-sequence played inside it) a binding belongs to.
+struct FMovieSceneSequenceID
+{
+    uint32 Value = 0;
+    static constexpr FMovieSceneSequenceID Root() { return FMovieSceneSequenceID{}; }
+    bool operator==(const FMovieSceneSequenceID&) const = default;
+    bool operator<(const FMovieSceneSequenceID& Other) const { return Value < Other.Value; }
+};
+
+struct FMovieSceneObjectBindingID
+{
+    FGuid Guid;
+    FMovieSceneSequenceID SequenceID;
+
+    bool IsValid() const { return Guid.IsValid(); }
+    bool operator==(const FMovieSceneObjectBindingID&) const = default;
+    bool operator<(const FMovieSceneObjectBindingID& Other) const
+    {
+        return Guid != Other.Guid ? Guid < Other.Guid : SequenceID < Other.SequenceID;
+    }
+};
+
+// A binding whose object the sequence spawns from its template while it plays.
+struct FMovieSceneSpawnable
+{
+    FGuid Guid;
+    FString Name;
+    // The object (usually an actor) the spawned one copies; owned by the movie scene.
+    UObject* ObjectTemplate = nullptr;
+    // Where the spawned object appears, relative to the sequence's origin.
+    FTransform SpawnTransform;
+};
+
+class UMovieSceneSequence;
+
+class UMovieScene : public UObject
+{
+    QS_CLASS(UMovieScene, UObject)
+public:
+    // Null when the scene has no spawnable of the binding.
+    FMovieSceneSpawnable* FindSpawnable(const FGuid& Guid);
+    // Binding groups by tag name: what code binds by tag.
+    const std::map<FName, std::vector<FMovieSceneObjectBindingID>>& AllTaggedBindings() const { return BindingGroups; }
+    void TagBinding(FName Tag, const FMovieSceneObjectBindingID& Binding) { BindingGroups[Tag].push_back(Binding); }
+
+    std::vector<FMovieSceneSpawnable> Spawnables;
+    std::map<FName, std::vector<FMovieSceneObjectBindingID>> BindingGroups;
+    // The sequences this one plays inside it (its sub-sections).
+    std::vector<UMovieSceneSequence*> SubSequences;
+};
+
+class UMovieSceneSequence : public UObject
+{
+    QS_CLASS(UMovieSceneSequence, UObject)
+public:
+    virtual UMovieScene* GetMovieScene() const { return nullptr; }
+};

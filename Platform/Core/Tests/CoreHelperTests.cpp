@@ -1,0 +1,123 @@
+#include "Core/AlphaBlend.h"
+#include "Core/Guid.h"
+#include "Core/InlineArray.h"
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Core/PlatformApplicationMisc.h"
+
+#include <gtest/gtest.h>
+
+TEST(NameToDisplayString, SpacesWordsAndDropsTheBoolPrefix)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bIsBool;
+        const char* Expected;
+    };
+    const FCase Cases[] = {
+        {"MaxWalkSpeed", false, "Max Walk Speed"}, {"bIsHidden", true, "Is Hidden"},     {"bIsHidden", false, "B Is Hidden"},
+        {"my_value", false, "My Value"},           {"HTTPServer2", false, "HTTP Server 2"}, {"b", true, "B"},
+        {"Level3Boss", false, "Level 3 Boss"},     {"", false, ""},                        {"__A__", false, "A"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(FName::NameToDisplayString(Case.Name, Case.bIsBool), Case.Expected) << Case.Name;
+    }
+}
+
+TEST(AlphaBlend, BlendsLinearlyAndCompletesAtOnceWithoutBlendTime)
+{
+    FAlphaBlend Blend(2.0f);
+    Blend.SetValueRange(10.0f, 20.0f);
+    EXPECT_FLOAT_EQ(Blend.GetBlendedValue(), 10.0f);
+    EXPECT_FLOAT_EQ(Blend.Update(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(Blend.GetBlendedValue(), 12.5f);
+    EXPECT_FALSE(Blend.IsComplete());
+    EXPECT_FLOAT_EQ(Blend.Update(2.0f), 0.5f); // the part beyond the blend is left over
+    EXPECT_TRUE(Blend.IsComplete());
+    EXPECT_FLOAT_EQ(Blend.GetBlendedValue(), 20.0f);
+
+    FAlphaBlend Instant(0.0f);
+    Instant.SetValueRange(1.0f, 0.0f);
+    Instant.Update(0.0f);
+    EXPECT_TRUE(Instant.IsComplete());
+    EXPECT_FLOAT_EQ(Instant.GetBlendedValue(), 0.0f);
+}
+
+TEST(QuatSlerp, TurnsTheShortWayAndNormalises)
+{
+    const FQuat From = FRotator(0, 10, 0).Quaternion();
+    const FQuat To = FRotator(0, 350, 0).Quaternion();
+    EXPECT_NEAR(FRotator::NormalizeAxis(FQuat::Slerp(From, To, 0.5).Rotator().Yaw), 0.0, 1e-6);
+    // -q is the same rotation as q: the result does not take the long way round.
+    const FQuat Negated(-To.X, -To.Y, -To.Z, -To.W);
+    EXPECT_NEAR(FRotator::NormalizeAxis(FQuat::Slerp(From, Negated, 0.5).Rotator().Yaw), 0.0, 1e-6);
+    EXPECT_TRUE(FQuat::Slerp(From, To, 0.0).Equals(From));
+    EXPECT_TRUE(FQuat::Slerp(From, To, 1.0).Equals(To));
+    const FQuat Mid = FQuat::Slerp(FQuat::Identity(), FRotator(0, 90, 0).Quaternion(), 0.5);
+    EXPECT_NEAR(Mid.X * Mid.X + Mid.Y * Mid.Y + Mid.Z * Mid.Z + Mid.W * Mid.W, 1.0, 1e-12);
+}
+
+TEST(InlineArray, KeepsItsFirstElementsInsideAndAllocatesBeyondThem)
+{
+    TInlineArray<int32, 2> Array;
+    Array.Add(1);
+    Array.Add(2);
+    EXPECT_FALSE(Array.HasAllocation());
+    Array.Add(3);
+    EXPECT_TRUE(Array.HasAllocation());
+    EXPECT_EQ(Array.Num(), 3);
+    EXPECT_EQ(Array[2], 3);
+
+    TInlineArray<int32, 2> Copy = Array;
+    Array[0] = 9;
+    EXPECT_EQ(Copy[0], 1);
+    TInlineArray<int32, 2> Moved = std::move(Copy);
+    EXPECT_EQ(Moved.Num(), 3);
+    EXPECT_TRUE(Copy.IsEmpty());
+
+    Moved.Empty();
+    EXPECT_FALSE(Moved.HasAllocation());
+    Moved.Add(5);
+    int32 Sum = 0;
+    for (int32 Value : Moved)
+    {
+        Sum += Value;
+    }
+    EXPECT_EQ(Sum, 5);
+}
+
+TEST(Guid, IsUniqueAndReadsBackFromItsText)
+{
+    const FGuid A = FGuid::NewGuid();
+    const FGuid B = FGuid::NewGuid();
+    EXPECT_TRUE(A.IsValid());
+    EXPECT_NE(A, B);
+    EXPECT_EQ(FGuid::Parse(A.ToString()), A);
+    EXPECT_EQ(FGuid::Parse("01234567-89ABCDEF-01234567-89abcdef"), FGuid(0x01234567, 0x89ABCDEF, 0x01234567, 0x89ABCDEF));
+    EXPECT_EQ(FGuid::Parse("0123"), std::nullopt);
+    EXPECT_EQ(FGuid::Parse("0123456789ABCDEF0123456789ABCDEFAA"), std::nullopt);
+    EXPECT_EQ(FGuid::Parse("0123456789ABCDEF0123456789ABCDEZ"), std::nullopt);
+}
+
+TEST(Clipboard, KeepsTheLastCopyAndReadsNothingWhileBusy)
+{
+    FPlatformApplicationMisc::ResetClipboard();
+    FString Text = "stale";
+    FPlatformApplicationMisc::ClipboardPaste(Text);
+    EXPECT_EQ(Text, "");
+    FPlatformApplicationMisc::ClipboardCopy("first");
+    FPlatformApplicationMisc::ClipboardCopy("second");
+    FPlatformApplicationMisc::ClipboardPaste(Text);
+    EXPECT_EQ(Text, "second");
+    FPlatformApplicationMisc::SetClipboardBusy(true);
+    FPlatformApplicationMisc::ClipboardCopy("ignored");
+    FPlatformApplicationMisc::ClipboardPaste(Text);
+    EXPECT_EQ(Text, "");
+    FPlatformApplicationMisc::SetClipboardBusy(false);
+    FPlatformApplicationMisc::ClipboardPaste(Text);
+    EXPECT_EQ(Text, "second");
+    EXPECT_EQ(FPlatformApplicationMisc::GetClipboardCopyCount(), 2);
+    FPlatformApplicationMisc::ResetClipboard();
+}

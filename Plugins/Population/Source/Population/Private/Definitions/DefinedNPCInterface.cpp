@@ -1,0 +1,4 @@
+#include "Definitions/DefinedNPCInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UDefinedNPCInterface, "Population")

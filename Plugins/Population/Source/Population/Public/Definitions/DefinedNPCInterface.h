@@ -1,0 +1,19 @@
+#pragma once
+// Implemented by actors that carry an NPC definition (spawned characters): the definition class they were
+// made from, whose default object holds the definition.
+#include "Object/Object.h"
+
+class UDefinedNPCInterface : public UInterface
+{
+    QS_CLASS(UDefinedNPCInterface, UInterface)
+};
+
+class IDefinedNPCInterface
+{
+    QS_INTERFACE(UDefinedNPCInterface)
+public:
+    virtual ~IDefinedNPCInterface() = default;
+    virtual void SetDefinitionClass(UClass* DefinitionClass) = 0;
+    // May be null, or a class of another kind than the caller expects: callers check what they get.
+    virtual UClass* GetDefinitionClass() const = 0;
+};

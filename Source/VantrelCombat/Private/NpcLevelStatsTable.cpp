@@ -1,0 +1,33 @@
+#include "NpcLevelStatsTable.h"
+#include "Abilities/GameplayEffectSpec.h"
+#include "Object/ClassRegistration.h"
+#include "VantrelEffectTags.h"
+
+QS_IMPLEMENT_STRUCT(FNpcStatsForLevel, "VantrelCombat", [](auto& S) {
+    S.Property("HealthSegmentCount", &FNpcStatsForLevel::HealthSegmentCount);
+    S.Property("HealthPerSegment", &FNpcStatsForLevel::HealthPerSegment);
+    S.Property("BaseUnarmedDamage", &FNpcStatsForLevel::BaseUnarmedDamage);
+    S.Property("BaseMeleeDamage", &FNpcStatsForLevel::BaseMeleeDamage);
+    S.Property("BaseMagicDamage", &FNpcStatsForLevel::BaseMagicDamage);
+    S.Property("FocusResistance", &FNpcStatsForLevel::FocusResistance);
+    S.Property("MagicShieldStaminaDamagePercent", &FNpcStatsForLevel::MagicShieldStaminaDamagePercent);
+})
+
+void FNpcLevelStatsTable::ApplyToSpec(float Level, bool bIsBoss, FGameplayEffectSpec& Spec) const
+{
+    FLevelStatsTable::ApplyToSpec(Level, bIsBoss, Spec);
+    const FNpcStatsForLevel* Row = FindRow(Rows, Level);
+    auto Value = [Row](float FNpcStatsForLevel::*Field, float Default) { return ValueOr(Row, Field, Default); };
+    Spec.SetSetByCallerMagnitude(TAG_Stats_HealthBase, Row ? Row->HealthPerSegment * Row->HealthSegmentCount : 0.0f);
+    Spec.SetSetByCallerMagnitude(TAG_Stats_HealthSegmentCount, Value(&FNpcStatsForLevel::HealthSegmentCount, 1.0f));
+    Spec.SetSetByCallerMagnitude(TAG_Stats_BaseMagicDamage, Value(&FNpcStatsForLevel::BaseMagicDamage, 0.0f));
+    Spec.SetSetByCallerMagnitude(TAG_Stats_BaseUnarmedDamage, Value(&FNpcStatsForLevel::BaseUnarmedDamage, 0.0f));
+    Spec.SetSetByCallerMagnitude(TAG_Stats_FocusResistance, Value(&FNpcStatsForLevel::FocusResistance, 0.0f));
+    Spec.SetSetByCallerMagnitude(TAG_Stats_MagicShieldStaminaDamagePercent, Value(&FNpcStatsForLevel::MagicShieldStaminaDamagePercent, 0.0f));
+    if (bIsBoss)
+    {
+        Spec.DynamicGrantedTags.AddTag(TAG_Stats_IsBoss);
+    }
+}
+
+float FNpcLevelStatsTable::GetBaseMeleeDamage(float Level) const { return ValueOr(FindRow(Rows, Level), &FNpcStatsForLevel::BaseMeleeDamage, 0.0f); }

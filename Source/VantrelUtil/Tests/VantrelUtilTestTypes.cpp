@@ -1,0 +1,61 @@
+#include "VantrelUtilTestTypes.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "Core/Tasks.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(AUtilTestPawn, "VantrelUtilTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
+QS_IMPLEMENT_CLASS(AUtilTestGameMode, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(UUtilTestQuestSystem, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(AUtilTestCinematicCharacter, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(UUtilTestPawnDefinition, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests", [](auto& C) { C.template Interface<IDefinedNPCInterface>(); })
+
+AUtilTestPawn::AUtilTestPawn() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
+
+AUtilTestGameMode::AUtilTestGameMode() { DefaultPawnClass = AUtilTestPawn::StaticClass(); }
+
+void UUtilTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    UQuestSystemInterface::Initialize(Collection);
+    Observer = NewObject<UQuestActorObserver>(this);
+}
+
+void UUtilTestQuestSystem::Register(UQuestComponent* Component)
+{
+    for (const FGameplayTag& Tag : Component->IDTags)
+    {
+        Observer->TaggedQuestComponents[FQuestActorKey{Tag}].Components.emplace_back(Component);
+    }
+}
+
+AUtilTestCinematicCharacter::AUtilTestCinematicCharacter() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
+
+void AUtilTestCinematicCharacter::StoreCharacterStates(const FCinematicModeStateOverrides& Overrides)
+{
+    ++Stores;
+    LastAdditionalStates = Overrides.AdditionalStatesToStore.size();
+}
+
+AUtilTestTemplateActor::AUtilTestTemplateActor() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
+
+void FUtilEngineTest::SetUp()
+{
+    FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Source/VantrelUtil/Tests/Content");
+    BeforeEngineStart();
+    FEngineTest::SetUp();
+}
+
+void FUtilEngineTest::TearDown()
+{
+    FEngineTest::TearDown();
+    FGameThreadQueue::Drain();
+    FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
+}
+
+AUtilTestPawn* FUtilEngineTest::PlayerPawn() const
+{
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    return Controller ? Controller->GetPawn<AUtilTestPawn>() : nullptr;
+}
