@@ -20,6 +20,9 @@
 #include "UISystem/Widgets/FadeOverlay.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelPlayerTags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "GAS/AbilityTask_WaitInputFlush.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/DefaultPawn.h"
 #include "Core/ConsoleManager.h"
@@ -179,7 +182,7 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
 
     auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestFacingCombatComponent::StaticClass()));
     Character()->CombatComponent = Combat;
-    Character()->OwnedGameplayTags.AddTag(TAG_Player_Input_Walk);
+    Character()->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_Input_Walk);
     Inject(Move, FVector2D(1, 1));
     Loop.Tick();
     EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.5f);
@@ -347,10 +350,13 @@ TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)
         return std::find(B.begin(), B.end(), FName(Name)) != B.end();
     };
     UInputComponent* OnlyMovement = PC()->OnlyMovementInputComponent;
-    // Fading out from a clear screen: movement only.
+    UAbilitySystemComponent* Abilities = Character()->GetAbilitySystemComponent();
+    Abilities->AddLooseGameplayTag(TAG_Player_Input_Focus, 2);
+    // Fading out from a clear screen: movement only, and focus ends.
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::FadedIn, EFadeState::IsFading);
     EXPECT_TRUE(PC()->IsInputComponentInStack(OnlyMovement));
     EXPECT_TRUE(Character()->bOnlyMovementInput);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Player_Input_Focus), 0);
     Fade->OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, EFadeState::FadedOut);
     EXPECT_TRUE(Has("ScreenFade"));
     EXPECT_FALSE(PC()->IsInputComponentInStack(OnlyMovement));
@@ -460,4 +466,33 @@ TEST_F(PlayerControllerTest, TheDevelopmentKeysReachTheConsole)
     PC()->InputKey(EKeys::MiddleMouseButton, EInputEvent::IE_Released);
     Loop.Tick();
     EXPECT_FALSE(DebugBreak->GetBool());
+}
+
+TEST_F(PlayerControllerTest, TheFlushWaitingTaskFinishesAtTheControllersNextFlushAndReleasesItsCallback)
+{
+    auto* Ability = NewObject<UGameplayAbility>(Character());
+    Ability->ActivateAbility(Character()->GetAbilitySystemComponent()->GetAbilityActorInfo());
+    UAbilityTask_WaitInputFlush* Task = UAbilityTask_WaitInputFlush::AbilityTaskWaitForInputFlush(Ability);
+    ASSERT_NE(Task, nullptr);
+    int32 Flushed = 0;
+    Task->OnInputFlushed.AddLambda([&] { ++Flushed; });
+    Task->ReadyForActivation();
+    EXPECT_TRUE(Task->InputFlushHandle.IsValid());
+    PC()->FlushPressedKeys();
+    EXPECT_EQ(Flushed, 1);
+    EXPECT_TRUE(Task->IsFinished());
+    EXPECT_EQ(PC()->OnPreInputFlush.Num(), 0);
+    PC()->FlushPressedKeys();
+    EXPECT_EQ(Flushed, 1);
+
+    // An avatar without a controller that tells of flushes: the task waits until its ability ends it.
+    auto* Loose = NewObject<UGameplayAbility>(GameInstance());
+    FGameplayAbilityActorInfo NoAvatar;
+    Loose->ActivateAbility(NoAvatar);
+    UAbilityTask_WaitInputFlush* Waiting = UAbilityTask_WaitInputFlush::AbilityTaskWaitForInputFlush(Loose);
+    Waiting->ReadyForActivation();
+    PC()->FlushPressedKeys();
+    EXPECT_TRUE(Waiting->IsActive());
+    Loose->EndAbility();
+    EXPECT_TRUE(Waiting->IsFinished());
 }

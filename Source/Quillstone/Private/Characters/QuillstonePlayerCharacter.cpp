@@ -3,10 +3,7 @@
 #include "Framework/Controller.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
-    C.template Interface<IInputLimitingInterface>();
-    C.template Interface<IGameplayTagAssetInterface>();
-})
+QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) { C.template Interface<IInputLimitingInterface>(); })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneCharacter);

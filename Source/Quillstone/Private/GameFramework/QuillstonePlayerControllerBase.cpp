@@ -14,6 +14,7 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelPlayerTags.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Tasks.h"
@@ -219,7 +220,8 @@ void AQuillstonePlayerControllerBase::HandleMove(const FInputActionValue& Value)
         return;
     }
     FVector2D Axes = Value.ConvertTo(EInputActionValueType::Axis2D).Get<FVector2D>();
-    if (Character->HasMatchingGameplayTag(TAG_Player_Input_Walk))
+    const UAbilitySystemComponent* Abilities = Character->GetAbilitySystemComponent();
+    if (Abilities && Abilities->HasMatchingGameplayTag(TAG_Player_Input_Walk))
     {
         Axes = Axes * 0.5;
     }
@@ -636,9 +638,10 @@ void AQuillstonePlayerControllerBase::ApplyFadeState(EFadeState State, bool bFla
             if (Character)
             {
                 Character->bOnlyMovementInput = true;
-                if (Character->HasMatchingGameplayTag(TAG_Player_Input_Focus))
+                UAbilitySystemComponent* Abilities = Character->GetAbilitySystemComponent();
+                if (Abilities && Abilities->HasMatchingGameplayTag(TAG_Player_Input_Focus))
                 {
-                    Character->OwnedGameplayTags.RemoveTag(TAG_Player_Input_Focus);
+                    Abilities->SetLooseGameplayTagCount(TAG_Player_Input_Focus, 0);
                 }
             }
         }

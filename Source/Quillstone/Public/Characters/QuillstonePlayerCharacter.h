@@ -4,12 +4,11 @@
 #include "Characters/InputLimitingInterface.h"
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
-#include "Tags/GameplayTagAssetInterface.h"
 
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
 
-class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface, public IGameplayTagAssetInterface
+class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface
 {
     QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
@@ -32,10 +31,6 @@ public:
     UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
     // Created with the character's combat; none until then.
     UPlayerCombatComponent* CombatComponent = nullptr;
-
-    // The player's tags (with the ability system they come from there).
-    void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const override { OutTags = OwnedGameplayTags; }
-    FGameplayTagContainer OwnedGameplayTags;
 
     // The axis values of the last movement input.
     float ForwardInputValue = 0.0f;
