@@ -162,6 +162,18 @@ TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound
     EXPECT_TRUE(PC()->OnlyMovementInputComponent->bBlockInput);
     EXPECT_EQ(PC()->OnlyMovementInputComponent->GetActionEventBindings().size(), 6u);
     EXPECT_TRUE(PC()->IsHidden());
+    // Tasks the controller owns run on the pawn's tasks component (the character's ability system is one).
+    EXPECT_EQ(PC()->GetGameplayTaskAvatar(nullptr), Character());
+    EXPECT_EQ(PC()->GetGameplayTasksComponent(*NewObject<UGameplayTask>(GameInstance())), Character()->GetAbilitySystemComponent());
+    AActor* Plain = World()->SpawnActor<ADefaultPawn>();
+    PC()->Possess(Cast<APawn>(Plain));
+    UGameplayTasksComponent* Made = PC()->GetGameplayTasksComponent(*NewObject<UGameplayTask>(GameInstance()));
+    ASSERT_NE(Made, nullptr);
+    EXPECT_EQ(Made->GetName(), "GameplayTasksComponent");
+    EXPECT_EQ(Made->GetOwner(), Plain);
+    EXPECT_EQ(PC()->GetPossessedCharacter(), nullptr);
+    PC()->UnPossess();
+    EXPECT_EQ(PC()->GetGameplayTaskAvatar(nullptr), nullptr);
 }
 
 TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)

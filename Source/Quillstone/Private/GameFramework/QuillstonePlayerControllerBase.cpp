@@ -28,6 +28,7 @@
 
 QS_IMPLEMENT_CLASS(AQuillstonePlayerControllerBase, "Quillstone", [](auto& C) {
     C.Config("Game");
+    C.template Interface<IGameplayTaskOwnerInterface>();
     C.template Interface<IOstraHorsePlayerControllerInterface>();
     C.template Interface<IInputFlushNotifier>();
     C.template Interface<IPlayerInputBlocker>();
@@ -476,13 +477,24 @@ void AQuillstonePlayerControllerBase::OnPossess(APawn* InPawn)
 {
     APlayerController::OnPossess(InPawn);
     PossessedCharacter = Cast<AQuillstonePlayerCharacter>(InPawn);
+    UGameplayTasksComponent* Tasks = InPawn ? InPawn->FindComponentByClass<UGameplayTasksComponent>() : nullptr;
+    if (InPawn && !Tasks)
+    {
+        Tasks = NewObject<UGameplayTasksComponent>(InPawn, UGameplayTasksComponent::StaticClass(), FName("GameplayTasksComponent"));
+        InPawn->AddOwnedComponent(Tasks);
+        Tasks->RegisterComponent();
+    }
+    CachedGameplayTasksComponent = Tasks;
 }
 
 void AQuillstonePlayerControllerBase::OnUnPossess()
 {
     APlayerController::OnUnPossess();
     PossessedCharacter.Reset();
+    CachedGameplayTasksComponent.Reset();
 }
+
+AActor* AQuillstonePlayerControllerBase::GetGameplayTaskAvatar(const UGameplayTask* Task) const { return GetPawn(); }
 
 void AQuillstonePlayerControllerBase::ReceivedPlayer()
 {

@@ -5,6 +5,7 @@
 // the flushing of pressed keys, follows the front end's screen fades and video queue, keeps the actors that
 // the camera penetrates hidden but animating, and tells the local player when it received it and when it
 // ends play.
+#include "Abilities/GameplayTask.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Input/InputFlushNotifier.h"
 #include "Input/PlayerInputBlocker.h"
@@ -20,6 +21,7 @@ class UEnhancedInputComponent;
 class UPlayerInputConfig;
 
 class AQuillstonePlayerControllerBase : public APlayerController,
+                                        public IGameplayTaskOwnerInterface,
                                         public IOstraHorsePlayerControllerInterface,
                                         public IInputFlushNotifier,
                                         public IPlayerInputBlocker
@@ -46,6 +48,11 @@ public:
     void UnregisterPostInputFlushCallback(FDelegateHandle Handle) override;
     TMulticastDelegate<void()> OnPreInputFlush;
     TMulticastDelegate<void()> OnPostInputFlush;
+
+    // --- IGameplayTaskOwnerInterface: the controller owns tasks run by its pawn's tasks component ---
+    UGameplayTasksComponent* GetGameplayTasksComponent(const UGameplayTask& Task) const override { return CachedGameplayTasksComponent.Get(); }
+    AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const override { return const_cast<AQuillstonePlayerControllerBase*>(this); }
+    AActor* GetGameplayTaskAvatar(const UGameplayTask* Task) const override;
 
     // --- IOstraHorsePlayerControllerInterface ---
     float GetBaseTurnRate() const override { return BaseTurnRate; }
@@ -113,6 +120,7 @@ private:
     float GetSlowMotionDilation(bool& bOutIgnoreCamera, bool& bOutPlayerCompensated) const;
 
     TWeakObjectPtr<AQuillstonePlayerCharacter> PossessedCharacter;
+    TWeakObjectPtr<UGameplayTasksComponent> CachedGameplayTasksComponent;
     int32 GameInputBlockers = 0;
     bool bMovementInputSuspended = false;
     bool bVideoQueuePlaying = false;
