@@ -2,6 +2,8 @@
 #include "GameFrameworkDoubles.h"
 #include "Camera/CameraSpecDef.h"
 #include "Characters/DummyAppearanceNPC.h"
+#include "LootBags/LootBagSubsystem.h"
+#include "Traversal/TraversalSubsystem.h"
 #include "QuestObjective.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -18,6 +20,27 @@ public:
     void OnQuestUpdated(UQuest*, bool) override { Heard.push_back("updated"); }
     void OnQuestObjectiveUpdated(UQuest*, const FObjective&, bool) override { Heard.push_back("objective"); }
     std::vector<FString> Heard;
+};
+
+class UTestLootBags : public ULootBagSubsystem
+{
+    QS_CLASS(UTestLootBags, ULootBagSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+};
+
+class UTestTraversal : public UTraversalSubsystem
+{
+    QS_CLASS(UTestTraversal, UTraversalSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override
+    {
+        GetWorld()->GetTimerManager().SetTimer(TimerHandle, FTimerDelegate::CreateLambda([] {}), 1.0f, true);
+    }
 };
 
 class MiddlemanTest : public FEngineTest
@@ -45,6 +68,55 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestNotificationMiddleman, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestLootBags, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestTraversal, "QuillstoneTests")
+
+class ServiceStopTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestLootBags::StaticClass(), UTestTraversal::StaticClass(), UTestSaveSystemForStarts::StaticClass()},
+                                 {ULootBagSubsystem::StaticClass(), UTraversalSubsystem::StaticClass(), USaveSystemInterface::StaticClass()});
+        DoubleCalls().clear();
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+};
+
+TEST_F(ServiceStopTest, TheLootBagsStopTheirTimerTakeTheirBagsAwayAndLeaveTheSaveSystem)
+{
+    auto* LootBags = GameInstance()->GetSubsystem<UTestLootBags>();
+    ASSERT_NE(LootBags, nullptr);
+    AActor* Bag = World()->SpawnActor<AActor>();
+    AActor* Gone = World()->SpawnActor<AActor>();
+    LootBags->SpawnedLootBags = {Bag, Gone};
+    Gone->Destroy();
+    World()->GetTimerManager().SetTimer(LootBags->RangeUpdateTimer, FTimerDelegate::CreateLambda([] {}), 1.0f, false);
+    LootBags->GameLoadedHandle = FDelegateHandle::Generate();
+    LootBags->OnEndPlay();
+    EXPECT_TRUE(Bag->IsActorBeingDestroyed());
+    EXPECT_TRUE(LootBags->SpawnedLootBags.empty());
+    EXPECT_FALSE(LootBags->RangeUpdateTimer.IsValid());
+    EXPECT_FALSE(LootBags->GameLoadedHandle.IsValid());
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Save.UnbindOnGameLoaded", "Save.Unregister TestLootBags"}));
+}
+
+TEST_F(ServiceStopTest, TheTraversalServiceClearsItsTimerWhenTheMapEnds)
+{
+    auto* Traversal = World()->GetSubsystem<UTestTraversal>();
+    ASSERT_NE(Traversal, nullptr);
+    Traversal->OnBeginPlay();
+    EXPECT_TRUE(World()->GetTimerManager().IsTimerActive(Traversal->TimerHandle));
+    const FTimerHandle Armed = Traversal->TimerHandle;
+    Traversal->OnEndPlay();
+    EXPECT_FALSE(Traversal->TimerHandle.IsValid());
+    EXPECT_FALSE(World()->GetTimerManager().TimerExists(Armed));
+}
 
 TEST_F(MiddlemanTest, BindsItsThreeHandlersToTheJournalOnce)
 {

@@ -1,5 +1,6 @@
 #include "GameFrameworkDoubles.h"
 #include "Quest.h"
+#include "SaveGameInterface.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -80,6 +81,17 @@ bool UTestSaveSystemForStarts::GetLoadedPlayerTransform(FVector& OutLocation, FR
     OutLocation = Location;
     OutRotation = Rotation;
     return true;
+}
+
+void UTestSaveSystemForStarts::UnregisterSavable(ISaveGameInterface* Savable)
+{
+    DoubleCalls().push_back("Save.Unregister " + (Savable ? Savable->_getUObject()->GetClass()->GetName() : FString("none")));
+}
+
+bool UTestSaveSystemForStarts::UnbindOnGameLoaded(FDelegateHandle Handle)
+{
+    DoubleCalls().push_back(Handle.IsValid() ? "Save.UnbindOnGameLoaded" : "Save.UnbindOnGameLoaded none");
+    return Handle.IsValid();
 }
 
 void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)

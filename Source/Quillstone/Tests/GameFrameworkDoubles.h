@@ -130,6 +130,8 @@ class UTestSaveSystemForStarts : public USaveSystemInterface
     QS_SERVICE_DOUBLE()
 public:
     bool GetLoadedPlayerTransform(FVector& OutLocation, FRotator& OutRotation) const override;
+    void UnregisterSavable(ISaveGameInterface* Savable) override;
+    bool UnbindOnGameLoaded(FDelegateHandle Handle) override;
     bool bLoading = false;
     FVector Location;
     FRotator Rotation;

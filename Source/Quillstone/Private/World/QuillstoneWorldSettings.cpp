@@ -3,6 +3,8 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "LootBags/LootBagSubsystem.h"
+#include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
@@ -137,9 +139,17 @@ void AQuillstoneWorldSettings::StartServices()
     {
         Started(Time, "told that the others started")->OnPostBeginPlay();
     }
+    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
+    {
+        Started(LootBags, "started")->OnBeginPlay();
+    }
     if (UQuestNotificationMiddlemanSystem* Notifications = WorldService<UQuestNotificationMiddlemanSystem>(World))
     {
         Started(Notifications, "bound to the quest journal")->BindToQuestJournal();
+    }
+    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
+    {
+        Started(Traversal, "started")->OnBeginPlay();
     }
 }
 
@@ -154,6 +164,10 @@ void AQuillstoneWorldSettings::StopServices()
     if (UQuestBlockSystemInterface* QuestBlocks = WorldService<UQuestBlockSystemInterface>(World))
     {
         QuestBlocks->OnEndPlay();
+    }
+    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
+    {
+        LootBags->OnEndPlay();
     }
     if (UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(World))
     {
@@ -174,6 +188,10 @@ void AQuillstoneWorldSettings::StopServices()
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
         Time->OnEndPlay();
+    }
+    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
+    {
+        Traversal->OnEndPlay();
     }
     OverrideQuestClass = nullptr;
 }
