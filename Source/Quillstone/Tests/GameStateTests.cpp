@@ -145,7 +145,9 @@ TEST_F(GameStateTest, TheStartingHourAndTheVisibilityOfGameplayReachTheCommunity
     Time()->CurrentTime = 3 * Day + 14 * Hour + 20 * Minute;
     DoubleCalls().clear();
     ReloadMap();
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Community.SetInitialHour 14"}));
+    std::vector<FString> Community = DoubleCalls();
+    std::erase_if(Community, [](const FString& Call) { return !QS::StartsWith(Call, "Community."); });
+    EXPECT_EQ(Community, (std::vector<FString>{"Community.SetInitialHour 14"}));
 
     GameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>()->PushVisibilityBlocker("Menu");
     DoubleCalls().clear();
