@@ -73,13 +73,17 @@ void AQuillstoneGameStateBase::EndPlay(EEndPlayReason Reason)
 void AQuillstoneGameStateBase::BindQuestJournal()
 {
     // An empty journal first, so that listeners always find one; the quest system's replaces it.
-    QuestJournal = NewObject<UJournal>(GetTransientPackage());
+    UJournal* Empty = NewObject<UJournal>(GetTransientPackage());
+    QuestJournal = Empty;
+    OwnedEmptyJournal = Empty;
     UGameInstance* GameInstance = GetGameInstance();
     auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
     if (!Quests)
     {
         return;
     }
+    Empty->MarkAsGarbage();
+    OwnedEmptyJournal.Reset();
     QuestJournal = Quests->GetJournal();
     UJournal* Journal = QuestJournal.Get();
     if (!Journal)
@@ -97,6 +101,12 @@ void AQuillstoneGameStateBase::BindQuestJournal()
 
 void AQuillstoneGameStateBase::UnbindQuestJournal()
 {
+    // The empty journal of a map without quests goes with its game state.
+    if (UJournal* Empty = OwnedEmptyJournal.Get())
+    {
+        Empty->MarkAsGarbage();
+    }
+    OwnedEmptyJournal.Reset();
     if (UJournal* Journal = QuestJournal.Get())
     {
         Journal->OnQuestAdded.Remove(this, OnQuestAddedName);

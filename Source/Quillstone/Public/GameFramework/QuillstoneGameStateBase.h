@@ -63,6 +63,7 @@ private:
     void RefreshQuestMappins(UQuest* Quest) const;
 
     TWeakObjectPtr<UJournal> QuestJournal;
+    TWeakObjectPtr<UJournal> OwnedEmptyJournal;
     TWeakObjectPtr<UCommunitySystemInterface> CommunitySystem;
     TWeakObjectPtr<UCommunityRespawnServiceInterface> RespawnService;
     TWeakObjectPtr<UGameplayVisibilitySubsystem> VisibilitySubsystem;
