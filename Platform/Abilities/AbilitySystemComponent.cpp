@@ -14,7 +14,7 @@ UAbilitySystemComponent::UAbilitySystemComponent() = default;
 
 void UAbilitySystemComponent::OnRegister()
 {
-    UActorComponent::OnRegister();
+    UGameplayTasksComponent::OnRegister();
     if (!AbilityActorInfo.OwnerActor.IsValid())
     {
         InitAbilityActorInfo(GetOwner(), GetOwner());
@@ -26,6 +26,14 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
     AbilityActorInfo.OwnerActor = InOwnerActor;
     AbilityActorInfo.AvatarActor = InAvatarActor;
     AbilityActorInfo.AbilitySystemComponent = this;
+}
+
+int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload)
+{
+    FGameplayEventData Data = Payload ? *Payload : FGameplayEventData();
+    Data.EventTag = EventTag;
+    OnGameplayEvent.Broadcast(EventTag, Data);
+    return 0;
 }
 
 // --- tags ---

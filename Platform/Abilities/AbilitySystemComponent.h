@@ -9,14 +9,23 @@
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
 #include "Abilities/GameplayAbilitySpec.h"
-#include "Framework/ActorComponent.h"
+#include "Abilities/GameplayTask.h"
 #include "Tags/GameplayTagCountContainer.h"
 
 #include <vector>
 
-class UAbilitySystemComponent : public UActorComponent
+// What a gameplay event carries: its tag and who caused it on whom.
+struct FGameplayEventData
 {
-    QS_CLASS(UAbilitySystemComponent, UActorComponent)
+    FGameplayTag EventTag;
+    TWeakObjectPtr<AActor> Instigator;
+    TWeakObjectPtr<AActor> Target;
+    float EventMagnitude = 0.0f;
+};
+
+class UAbilitySystemComponent : public UGameplayTasksComponent
+{
+    QS_CLASS(UAbilitySystemComponent, UGameplayTasksComponent)
 public:
     UAbilitySystemComponent();
 
@@ -57,6 +66,12 @@ public:
     // The tag counts themselves, for code that changes a count without the OnTagUpdated notification (the loose-tag
     // operations above notify).
     FGameplayTagCountContainer& GetGameplayTagCountContainer() { return GameplayTagCountContainer; }
+
+    // --- gameplay events ---
+    // Delivers an event to the system's listeners; answers how many abilities it started (none are triggered
+    // by events here).
+    int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
+    TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- abilities ---
     // Grants the ability; answers the spec's new handle (invalid, with an error, for a spec without ability).

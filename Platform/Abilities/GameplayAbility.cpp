@@ -1,5 +1,6 @@
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayTask.h"
 #include "Object/ClassRegistration.h"
 
 #include <atomic>
@@ -12,6 +13,32 @@ QS_IMPLEMENT_CLASS(UGameplayAbility, "GameplayAbilities", [](auto& C) {
     C.Property("TargetRequiredTags", &UGameplayAbility::TargetRequiredTags);
     C.Property("TargetBlockedTags", &UGameplayAbility::TargetBlockedTags);
 })
+
+void UGameplayAbility::ActivateAbility(const FGameplayAbilityActorInfo& ActorInfo)
+{
+    CurrentActorInfo = ActorInfo;
+    bIsActive = true;
+}
+
+void UGameplayAbility::EndAbility()
+{
+    if (!bIsActive)
+    {
+        return;
+    }
+    bIsActive = false;
+    std::vector<TWeakObjectPtr<UGameplayTask>> Tasks;
+    Tasks.swap(ActiveTasks);
+    for (const auto& Task : Tasks)
+    {
+        if (UGameplayTask* Live = Task.Get())
+        {
+            Live->OwnerEnded();
+        }
+    }
+}
+
+void UGameplayAbility::OnGameplayTaskInitialized(UGameplayTask& Task) { ActiveTasks.emplace_back(&Task); }
 
 FGameplayAbilitySpecHandle FGameplayAbilitySpecHandle::GenerateNewHandle()
 {

@@ -4,6 +4,8 @@
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Tags/GameplayTagContainer.h"
 
+class UGameplayTask;
+
 class UGameplayAbility : public UObject
 {
     QS_CLASS(UGameplayAbility, UObject)
@@ -16,6 +18,16 @@ public:
                                     const FGameplayTagContainer* SourceTags = nullptr, const FGameplayTagContainer* TargetTags = nullptr,
                                     FGameplayTagContainer* OptionalRelevantTags = nullptr) const;
 
+    // Running: from its activation until it ends. Ending ends the tasks it runs.
+    virtual void ActivateAbility(const FGameplayAbilityActorInfo& ActorInfo);
+    virtual void EndAbility();
+    bool IsActive() const { return bIsActive; }
+    const FGameplayAbilityActorInfo& GetCurrentActorInfo() const { return CurrentActorInfo; }
+    AActor* GetAvatarActorFromActorInfo() const { return CurrentActorInfo.AvatarActor.Get(); }
+    UAbilitySystemComponent* GetAbilitySystemComponentFromActorInfo() const { return CurrentActorInfo.AbilitySystemComponent.Get(); }
+    // A task made for this ability (ended with it).
+    void OnGameplayTaskInitialized(UGameplayTask& Task);
+
     // The owner must carry all of these to activate, and none of the blocked ones.
     FGameplayTagContainer ActivationRequiredTags;
     FGameplayTagContainer ActivationBlockedTags;
@@ -25,6 +37,10 @@ public:
     FGameplayTagContainer TargetBlockedTags;
 
 protected:
+    FGameplayAbilityActorInfo CurrentActorInfo;
+    bool bIsActive = false;
+    std::vector<TWeakObjectPtr<UGameplayTask>> ActiveTasks;
+
     bool DoesAbilitySatisfyTagRequirements(const UAbilitySystemComponent& AbilitySystem, const FGameplayTagContainer* SourceTags,
                                            const FGameplayTagContainer* TargetTags, FGameplayTagContainer* OptionalRelevantTags) const;
 };

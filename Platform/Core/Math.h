@@ -160,6 +160,13 @@ struct FRotator
     constexpr FRotator operator+(const FRotator& R) const { return {Pitch + R.Pitch, Yaw + R.Yaw, Roll + R.Roll}; }
     constexpr FRotator operator-(const FRotator& R) const { return {Pitch - R.Pitch, Yaw - R.Yaw, Roll - R.Roll}; }
     constexpr FRotator operator*(double S) const { return {Pitch * S, Yaw * S, Roll * S}; }
+    FRotator& operator+=(const FRotator& R)
+    {
+        Pitch += R.Pitch;
+        Yaw += R.Yaw;
+        Roll += R.Roll;
+        return *this;
+    }
     constexpr bool operator==(const FRotator& R) const { return Pitch == R.Pitch && Yaw == R.Yaw && Roll == R.Roll; }
     constexpr bool operator!=(const FRotator& R) const { return !(*this == R); }
     constexpr bool IsZero() const { return Pitch == 0.0 && Yaw == 0.0 && Roll == 0.0; }

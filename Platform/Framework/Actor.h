@@ -9,6 +9,7 @@
 
 class APawn;
 class UGameInstance;
+class UInputComponent;
 class ULevel;
 
 class AActor : public UObject
@@ -126,6 +127,10 @@ public:
 
     // Actor's own time dilation times the world's.
     float GetActorTimeDilation() const;
+
+    // The actor's own input bindings, on its player controller's input stack while it is there (pawns: while
+    // possessed by a local player; controllers: always).
+    UInputComponent* InputComponent = nullptr;
 
     TMulticastDelegate<void(AActor*)> OnDestroyed;
     TMulticastDelegate<void(AActor*, EEndPlayReason)> OnEndPlay;

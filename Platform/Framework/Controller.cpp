@@ -5,7 +5,12 @@
 
 QS_IMPLEMENT_CLASS(AController, "Engine")
 
-AController::AController() = default;
+AController::AController()
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>("TransformComponent");
+    // Controllers are not seen in the world.
+    SetActorHiddenInGame(true);
+}
 
 void AController::Possess(APawn* InPawn)
 {
@@ -50,6 +55,12 @@ void AController::OnUnPossess()
         Old->UnPossessed();
     }
     OnPossessedPawnChanged.Broadcast(Old, nullptr);
+}
+
+void AController::SetInitialLocationAndRotation(const FVector& Location, const FRotator& Rotation)
+{
+    SetActorLocationAndRotation(Location, Rotation);
+    SetControlRotation(Rotation);
 }
 
 bool AController::IsPlayerController() const { return IsA(APlayerController::StaticClass()); }

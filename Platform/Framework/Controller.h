@@ -25,6 +25,8 @@ public:
     bool IsPlayerController() const;
 
     virtual FRotator GetControlRotation() const { return ControlRotation; }
+    // The rotation the possessed pawn turns towards; by default the control rotation.
+    virtual FRotator GetDesiredRotation() const { return GetControlRotation(); }
     virtual void SetControlRotation(const FRotator& NewRotation) { ControlRotation = NewRotation; }
     void SetIgnoreMoveInput(bool bIgnore);
     bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
@@ -32,7 +34,12 @@ public:
     bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
     void ResetIgnoreInputFlags();
 
+    // Places the controller and aims it before its pawn exists (the game mode's start spot).
+    virtual void SetInitialLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+
     APlayerState* PlayerState = nullptr;
+    // Where the controller's pawn starts (chosen by the game mode when the player joins).
+    TWeakObjectPtr<AActor> StartSpot;
     TMulticastDelegate<void(APawn*, APawn*)> OnPossessedPawnChanged;
 
 protected:

@@ -1,5 +1,6 @@
 #include "Framework/GameModeBase.h"
 #include "Framework/DefaultPawn.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/GameStateBase.h"
 #include "Framework/HUD.h"
 #include "Framework/LocalPlayer.h"
@@ -93,7 +94,28 @@ APlayerController* AGameModeBase::Login(ULocalPlayer* NewPlayer, const FString& 
         }
     }
     PC->SetPlayer(NewPlayer);
+    FString StartError;
+    if (!UpdatePlayerStartSpot(PC, UGameplayStatics::ParseOption(Options, "Portal"), StartError) && !StartError.empty())
+    {
+        QS_LOG(LogGameMode, Warning, "Login: %s", StartError.c_str());
+    }
     return PC;
+}
+
+bool AGameModeBase::UpdatePlayerStartSpot(AController* Player, const FString& Portal, FString& OutErrorMessage)
+{
+    if (!Player)
+    {
+        return false;
+    }
+    AActor* Start = FindPlayerStart(Player, Portal);
+    if (!Start)
+    {
+        return false;
+    }
+    Player->SetInitialLocationAndRotation(Start->GetActorLocation(), FRotator(0.0, Start->GetActorRotation().Yaw, 0.0));
+    Player->StartSpot = Start;
+    return true;
 }
 
 void AGameModeBase::PostLogin(APlayerController* NewPlayer)
@@ -151,9 +173,11 @@ void AGameModeBase::RestartPlayer(AController* NewPlayer)
     {
         return;
     }
-    FString Error;
-    UpdatePlayerStartSpot(NewPlayer, FString(), Error);
-    AActor* Start = FindPlayerStart(NewPlayer);
+    AActor* Start = NewPlayer->StartSpot.Get();
+    if (!Start)
+    {
+        Start = FindPlayerStart(NewPlayer);
+    }
     FTransform SpawnTransform;
     if (Start)
     {

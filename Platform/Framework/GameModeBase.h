@@ -50,8 +50,9 @@ public:
     virtual UClass* GetDefaultPawnClassForController(AController* InController) const { return DefaultPawnClass.Get(); }
     virtual AActor* ChoosePlayerStart(AController* Player);
     virtual AActor* FindPlayerStart(AController* Player, const FString& IncomingName = FString());
-    // Lets the game mode move the chosen start before the pawn is spawned; answers whether it changed.
-    virtual bool UpdatePlayerStartSpot(AController* Player, const FString& Portal, FString& OutErrorMessage) { return false; }
+    // When a player joins: chooses its start spot (FindPlayerStart with the URL's "Portal"), places the
+    // controller there and keeps the spot as its StartSpot; answers whether a spot was found.
+    virtual bool UpdatePlayerStartSpot(AController* Player, const FString& Portal, FString& OutErrorMessage);
     virtual void InitializeHUDForPlayer(APlayerController* NewPlayer);
     virtual void InitStartSpot(AActor* StartSpot, AController* NewPlayer) {}
     virtual void FinishRestartPlayer(AController* NewPlayer, const FRotator& StartRotation);

@@ -47,6 +47,7 @@ FSceneView* ULocalPlayer::CalcSceneView(FSceneViewFamily* ViewFamily, FVector& O
         Aspect = Camera->GetCameraCacheView().AspectRatio;
     }
     PlayerController->GetPlayerViewPoint(OutViewLocation, OutViewRotation);
+    PlayerController->UpdateHiddenActors(OutViewLocation);
     auto View = std::make_unique<FSceneView>();
     View->ViewLocation = OutViewLocation;
     View->ViewRotation = OutViewRotation;

@@ -1,5 +1,6 @@
 #pragma once
 // A player on this machine: its controller and its per-player services.
+#include "Framework/InputCoreTypes.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
 
@@ -45,6 +46,8 @@ public:
 
     APlayerController* PlayerController = nullptr;
     UGameViewportClient* ViewportClient = nullptr;
+    // Every key event and axis value that this player's devices report, as its player input receives it.
+    TMulticastDelegate<void(const FKey&, EInputEvent, float)> OnRawInput;
 
 private:
     FPlatformUserId UserId;

@@ -27,6 +27,8 @@ public:
     // Called when the controller changes (after PossessedBy or UnPossessed).
     virtual void NotifyControllerChanged() {}
     virtual void Restart() {}
+    // A local player controller possessed the pawn and made its input component: the pawn binds its input.
+    virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
 
     // Input accumulated since the last consumption, in world space.
     void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);

@@ -7,8 +7,28 @@ QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { C.Property("Def
 
 APlayerController* APlayerCameraManager::GetOwningPlayerController() const { return Cast<APlayerController>(GetOwner()); }
 
+void APlayerCameraManager::SetPendingControlRotation(const FRotator& Rotation)
+{
+    PendingControlRotation = Rotation;
+    bHasPendingControlRotation = true;
+}
+
+void APlayerCameraManager::ProcessViewRotation(float DeltaTime, FRotator& OutViewRotation, FRotator& OutDeltaRot)
+{
+    OutViewRotation += OutDeltaRot;
+    OutDeltaRot = FRotator();
+}
+
 void APlayerCameraManager::UpdateCamera(float DeltaTime)
 {
+    if (bHasPendingControlRotation)
+    {
+        bHasPendingControlRotation = false;
+        if (APlayerController* PC = GetOwningPlayerController())
+        {
+            PC->SetControlRotation(PendingControlRotation);
+        }
+    }
     CameraCache.FOV = DefaultFOV;
     CameraCache.AspectRatio = DefaultAspectRatio;
     AActor* Target = GetViewTarget();

@@ -19,8 +19,17 @@ public:
     APlayerController* GetOwningPlayerController() const;
     AActor* GetViewTarget() const { return ViewTarget.Get(); }
     void SetViewTarget(AActor* NewTarget) { ViewTarget = NewTarget; }
-    // Recomputes the point of view from the view target.
+    // Recomputes the point of view from the view target; a pending control rotation is applied first.
     virtual void UpdateCamera(float DeltaTime);
+    // Applies the frame's rotation input to the view rotation (DeltaRot is consumed).
+    virtual void ProcessViewRotation(float DeltaTime, FRotator& OutViewRotation, FRotator& OutDeltaRot);
+
+    // A control rotation the camera gives its controller on its next update, unless cancelled first (the
+    // controller's own SetControlRotation cancels it).
+    void SetPendingControlRotation(const FRotator& Rotation);
+    void ClearPendingControlRotation() { bHasPendingControlRotation = false; }
+    bool HasPendingControlRotation() const { return bHasPendingControlRotation; }
+    const FRotator& GetPendingControlRotation() const { return PendingControlRotation; }
     const FMinimalViewInfo& GetCameraCacheView() const { return CameraCache; }
     FVector GetCameraLocation() const { return CameraCache.Location; }
     FRotator GetCameraRotation() const { return CameraCache.Rotation; }
@@ -34,4 +43,6 @@ protected:
 
 private:
     TWeakObjectPtr<AActor> ViewTarget;
+    FRotator PendingControlRotation;
+    bool bHasPendingControlRotation = false;
 };

@@ -1,11 +1,19 @@
 #include "Framework/PlayerController.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/HUD.h"
+#include "Framework/InputComponent.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerInput.h"
 #include "Framework/World.h"
+#include "Core/ConfigCache.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_DECLARE_LOG_CATEGORY(LogPlayerController);
+QS_DEFINE_LOG_CATEGORY(LogPlayerController, Log);
 
 QS_IMPLEMENT_CLASS(APlayerController, "Engine", [](auto& C) {
     C.Property("PlayerCameraManagerClass", &APlayerController::PlayerCameraManagerClass);
@@ -42,6 +50,30 @@ void APlayerController::SpawnPlayerCameraManager()
     PlayerCameraManager = Cast<APlayerCameraManager>(World->SpawnActor(Class, FTransform(), Params));
 }
 
+namespace
+{
+template <typename T>
+UClass* ConfiguredInputClass(const char* Key)
+{
+    const auto Name = FConfigCache::Get().GetString("/Script/Engine.InputSettings", Key, "Input");
+    if (!Name || Name->empty())
+    {
+        return T::StaticClass();
+    }
+    UClass* Class = TSoftClassPtr<T>(FSoftObjectPath(*Name)).LoadSynchronous();
+    if (!Class || Class->HasAnyClassFlags(EClassFlags::Abstract))
+    {
+        QS_LOG(LogPlayerController, Error, "%s: %s is not a %s class; using %s", Key, Name->c_str(), T::StaticClass()->GetName().c_str(),
+               T::StaticClass()->GetName().c_str());
+        return T::StaticClass();
+    }
+    return Class;
+}
+} // namespace
+
+UClass* FInputSettings::GetDefaultPlayerInputClass() { return ConfiguredInputClass<UPlayerInput>("DefaultPlayerInputClass"); }
+UClass* FInputSettings::GetDefaultInputComponentClass() { return ConfiguredInputClass<UInputComponent>("DefaultInputComponentClass"); }
+
 void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
 {
     Player = InPlayer;
@@ -49,7 +81,143 @@ void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
     {
         InPlayer->PlayerController = this;
     }
+    InitInputSystem();
     ReceivedPlayer();
+}
+
+void APlayerController::InitInputSystem()
+{
+    if (!PlayerInput)
+    {
+        PlayerInput = NewObject<UPlayerInput>(this, FInputSettings::GetDefaultPlayerInputClass(), FName("PlayerInput"));
+    }
+    SetupInputComponent();
+}
+
+void APlayerController::SetupInputComponent()
+{
+    if (!InputComponent)
+    {
+        InputComponent = NewObject<UInputComponent>(this, FInputSettings::GetDefaultInputComponentClass(), FName("PC_InputComponent0"));
+        AddOwnedComponent(InputComponent);
+        InputComponent->RegisterComponent();
+    }
+}
+
+void APlayerController::PushInputComponent(UInputComponent* Component)
+{
+    if (!Component)
+    {
+        return;
+    }
+    std::erase_if(CurrentInputStack, [&](const TWeakObjectPtr<UInputComponent>& Entry) { return !Entry.IsValid() || Entry.Get() == Component; });
+    // Above every pushed component of lower or equal priority.
+    auto Position = CurrentInputStack.end();
+    while (Position != CurrentInputStack.begin() && (Position - 1)->Get()->Priority > Component->Priority)
+    {
+        --Position;
+    }
+    CurrentInputStack.insert(Position, TWeakObjectPtr<UInputComponent>(Component));
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* Component)
+{
+    if (!Component)
+    {
+        return false;
+    }
+    const size_t Before = CurrentInputStack.size();
+    std::erase_if(CurrentInputStack, [&](const TWeakObjectPtr<UInputComponent>& Entry) { return Entry.Get() == Component; });
+    return CurrentInputStack.size() != Before;
+}
+
+bool APlayerController::IsInputComponentInStack(const UInputComponent* Component) const
+{
+    return Component && std::any_of(CurrentInputStack.begin(), CurrentInputStack.end(),
+                                    [&](const TWeakObjectPtr<UInputComponent>& Entry) { return Entry.Get() == Component; });
+}
+
+std::vector<UInputComponent*> APlayerController::GetPushedInputComponents() const
+{
+    std::vector<UInputComponent*> Result;
+    for (const auto& Entry : CurrentInputStack)
+    {
+        if (UInputComponent* Component = Entry.Get())
+        {
+            Result.push_back(Component);
+        }
+    }
+    return Result;
+}
+
+void APlayerController::BuildInputStack(std::vector<UInputComponent*>& InputStack)
+{
+    if (APawn* P = GetPawn(); P && IsValid(P->InputComponent))
+    {
+        InputStack.push_back(P->InputComponent);
+    }
+    if (IsValid(InputComponent))
+    {
+        InputStack.push_back(InputComponent);
+    }
+    for (UInputComponent* Component : GetPushedInputComponents())
+    {
+        InputStack.push_back(Component);
+    }
+}
+
+void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
+{
+    if (!PlayerInput)
+    {
+        return;
+    }
+    std::vector<UInputComponent*> InputStack;
+    BuildInputStack(InputStack);
+    PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
+}
+
+void APlayerController::FlushPressedKeys()
+{
+    ++FlushPressedKeysCount;
+    if (PlayerInput)
+    {
+        PlayerInput->FlushPressedKeys();
+    }
+}
+
+bool APlayerController::InputKey(const FKey& Key, EInputEvent Event, float Amount) { return PlayerInput && PlayerInput->InputKey(Key, Event, Amount); }
+
+bool APlayerController::InputAxis(const FKey& Key, float Value) { return PlayerInput && PlayerInput->InputAxis(Key, Value); }
+
+void APlayerController::AddYawInput(float Value) { RotationInput.Yaw += IsLookInputIgnored() ? 0.0 : double(Value); }
+void APlayerController::AddPitchInput(float Value) { RotationInput.Pitch += IsLookInputIgnored() ? 0.0 : double(Value); }
+void APlayerController::AddRollInput(float Value) { RotationInput.Roll += IsLookInputIgnored() ? 0.0 : double(Value); }
+
+void APlayerController::SetCinematicMode(bool bInCinematicMode, bool bHidePlayer, bool bAffectsHUD, bool bAffectsMovement, bool bAffectsTurning)
+{
+    bCinematicMode = bInCinematicMode;
+    if (MyHUD && bAffectsHUD)
+    {
+        MyHUD->bShowHUD = !bCinematicMode;
+    }
+    // Counted once per mode change, so leaving releases exactly what entering took.
+    if (bAffectsMovement && bCinematicMode != bCinemaDisableInputMove)
+    {
+        SetIgnoreMoveInput(bCinematicMode);
+        bCinemaDisableInputMove = bCinematicMode;
+    }
+    if (bAffectsTurning && bCinematicMode != bCinemaDisableInputLook)
+    {
+        SetIgnoreLookInput(bCinematicMode);
+        bCinemaDisableInputLook = bCinematicMode;
+    }
+    const bool bHide = bCinematicMode && bHidePlayer;
+    if (APawn* P = GetPawn(); P && bHide != bHidePawnInCinematicMode)
+    {
+        P->SetActorHiddenInGame(bHide);
+    }
+    bHidePawnInCinematicMode = bHide;
 }
 
 void APlayerController::ClientSetHUD(TSubclassOf<AHUD> HUDClass)
@@ -60,13 +228,13 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> HUDClass)
         MyHUD = nullptr;
     }
     UWorld* World = GetWorld();
-    if (!World)
+    if (!World || !HUDClass)
     {
         return;
     }
     FActorSpawnParameters Params;
     Params.Owner = this;
-    MyHUD = Cast<AHUD>(World->SpawnActor(HUDClass ? HUDClass.Get() : AHUD::StaticClass(), FTransform(), Params));
+    MyHUD = Cast<AHUD>(World->SpawnActor(HUDClass.Get(), FTransform(), Params));
 }
 
 bool APlayerController::SetPause(bool bPause)
@@ -104,7 +272,16 @@ void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRo
 
 void APlayerController::UpdateRotation(float DeltaTime)
 {
-    FRotator Rotation = GetControlRotation() + RotationInput;
+    FRotator Rotation = GetControlRotation();
+    FRotator Delta = RotationInput;
+    if (PlayerCameraManager)
+    {
+        PlayerCameraManager->ProcessViewRotation(DeltaTime, Rotation, Delta);
+    }
+    else
+    {
+        Rotation += Delta;
+    }
     Rotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(Rotation.Pitch), -89.9, 89.9);
     Rotation.Yaw = FRotator::ClampAxis(Rotation.Yaw);
     RotationInput = FRotator();
@@ -124,7 +301,9 @@ void APlayerController::UpdateRotation(float DeltaTime)
 
 void APlayerController::PlayerTick(float DeltaTime)
 {
-    if (!IsPaused())
+    const bool bGamePaused = IsPaused();
+    ProcessPlayerInput(DeltaTime, bGamePaused);
+    if (!bGamePaused)
     {
         UpdateRotation(DeltaTime);
     }
@@ -143,10 +322,31 @@ void APlayerController::Tick(float DeltaSeconds)
 void APlayerController::OnPossess(APawn* InPawn)
 {
     AController::OnPossess(InPawn);
+    AcknowledgedPawn = InPawn;
     if (PlayerCameraManager)
     {
         PlayerCameraManager->SetViewTarget(InPawn);
     }
+    if (InPawn && IsLocalController() && !InPawn->InputComponent)
+    {
+        auto* PawnInput = NewObject<UInputComponent>(InPawn, FInputSettings::GetDefaultInputComponentClass(), FName("PawnInputComponent0"));
+        InPawn->AddOwnedComponent(PawnInput);
+        PawnInput->RegisterComponent();
+        InPawn->InputComponent = PawnInput;
+        InPawn->SetupPlayerInputComponent(PawnInput);
+    }
+}
+
+void APlayerController::OnUnPossess()
+{
+    if (APawn* Old = GetPawn(); Old && Old->InputComponent)
+    {
+        UInputComponent* PawnInput = Old->InputComponent;
+        Old->InputComponent = nullptr;
+        PawnInput->DestroyComponent();
+    }
+    AcknowledgedPawn.Reset();
+    AController::OnUnPossess();
 }
 
 void APlayerController::EndPlay(EEndPlayReason Reason)

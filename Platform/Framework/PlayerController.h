@@ -1,11 +1,22 @@
 #pragma once
-// The controller of a local player: its pawn, camera, HUD and pause.
+// The controller of a local player: its pawn, camera, HUD, pause, and its input.
+//
+// Input: the controller owns the player input (the class the "Input" configuration names) and a stack of
+// input components. Each frame, from its tick (which also runs while paused), it builds the stack (the
+// possessed pawn's component, its own, then the pushed components by ascending priority) and has the player
+// input process it from the top down.
+//
+// Input configuration ("Input" file), section [/Script/Engine.InputSettings]:
+//   DefaultPlayerInputClass, DefaultInputComponentClass (class paths; default: the plain classes).
 #include "Framework/Controller.h"
+#include "Framework/InputCoreTypes.h"
 #include "Object/SubclassOf.h"
 
 class AHUD;
 class APlayerCameraManager;
+class UInputComponent;
 class ULocalPlayer;
+class UPlayerInput;
 
 class APlayerController : public AController
 {
@@ -14,7 +25,7 @@ public:
     APlayerController();
 
     ULocalPlayer* GetLocalPlayer() const { return Player; }
-    // Binds the controller to its local player (the engine's login).
+    // Binds the controller to its local player (the engine's login): input system first, then ReceivedPlayer.
     virtual void SetPlayer(ULocalPlayer* InPlayer);
     bool IsLocalController() const override { return Player != nullptr; }
     virtual void ReceivedPlayer() {}
@@ -25,7 +36,7 @@ public:
     {
         return Cast<T>(MyHUD);
     }
-    // Replaces the HUD with one of the class.
+    // Replaces the HUD with one of the class; no class: no HUD.
     void ClientSetHUD(TSubclassOf<AHUD> HUDClass);
     APlayerCameraManager* PlayerCameraManager = nullptr;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
@@ -36,29 +47,78 @@ public:
 
     // The view of the player, as the camera manager last computed it.
     virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
-    // Per-frame update of the player's input and camera (from the world's tick).
+    // Per-frame update of the player's input and camera (from the controller's tick).
     virtual void PlayerTick(float DeltaTime);
     virtual void UpdateRotation(float DeltaTime);
-    void AddYawInput(float Value) { RotationInput.Yaw += Value; }
-    void AddPitchInput(float Value) { RotationInput.Pitch += Value; }
-    void AddRollInput(float Value) { RotationInput.Roll += Value; }
-    // Forgets the keys and buttons held down, so that they count as released; the player's input layer clears
-    // its state here.
-    virtual void FlushPressedKeys() { ++FlushPressedKeysCount; }
+    // Rotation input of this frame, applied by UpdateRotation through the camera manager; nothing while look
+    // input is ignored.
+    virtual void AddYawInput(float Value);
+    virtual void AddPitchInput(float Value);
+    virtual void AddRollInput(float Value);
+    const FRotator& GetRotationInput() const { return RotationInput; }
+    // The pawn whose possession this controller acknowledged (locally: the possessed pawn).
+    APawn* GetAcknowledgedPawn() const { return AcknowledgedPawn.Get(); }
+
+    // --- input ---
+    UPlayerInput* PlayerInput = nullptr;
+    // Creates the player input when there is none, then sets up the input component.
+    virtual void InitInputSystem();
+    // Creates the controller's own input component; subclasses bind on it after calling this.
+    virtual void SetupInputComponent();
+    // Pushes a component on the stack, above the pushed components of lower or equal priority (a component
+    // already there moves).
+    virtual void PushInputComponent(UInputComponent* Component);
+    // Answers whether the component was on the stack.
+    virtual bool PopInputComponent(UInputComponent* Component);
+    bool IsInputComponentInStack(const UInputComponent* Component) const;
+    // The pushed components, lowest priority first.
+    std::vector<UInputComponent*> GetPushedInputComponents() const;
+    // The stack of this frame, lowest priority first.
+    virtual void BuildInputStack(std::vector<UInputComponent*>& InputStack);
+    virtual void ProcessPlayerInput(float DeltaTime, bool bGamePaused);
+    // Releases every pressed key without firing bindings.
+    virtual void FlushPressedKeys();
     // How often the pressed keys were flushed (for tools and tests).
     int32 GetFlushPressedKeysCount() const { return FlushPressedKeysCount; }
+    // Device input for this player (false when it has no player input or the key is refused).
+    virtual bool InputKey(const FKey& Key, EInputEvent Event, float Amount = 1.0f);
+    virtual bool InputAxis(const FKey& Key, float Value);
 
+    // --- cursor and cinematic mode ---
     bool bShowMouseCursor = false;
+    void SetShowMouseCursor(bool bShow) { bShowMouseCursor = bShow; }
+    bool ShouldShowMouseCursor() const { return bShowMouseCursor; }
+    // Cinematic mode may hide the pawn, the HUD, and suspend movement and look input; leaving undoes what entering did.
+    virtual void SetCinematicMode(bool bInCinematicMode, bool bHidePlayer, bool bAffectsHUD, bool bAffectsMovement, bool bAffectsTurning);
+    bool IsInCinematicMode() const { return bCinematicMode; }
+
+    // While the engine builds what this player does not see: the controller may fill HiddenActors.
+    virtual void UpdateHiddenActors(const FVector& ViewLocation) {}
+    std::vector<TWeakObjectPtr<AActor>> HiddenActors;
 
 protected:
     void PostInitializeComponents() override;
     void Tick(float DeltaSeconds) override;
     void EndPlay(EEndPlayReason Reason) override;
     void OnPossess(APawn* InPawn) override;
+    void OnUnPossess() override;
     void SpawnPlayerCameraManager();
 
     ULocalPlayer* Player = nullptr;
     AHUD* MyHUD = nullptr;
     FRotator RotationInput;
+    TWeakObjectPtr<APawn> AcknowledgedPawn;
+    std::vector<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
+    bool bCinematicMode = false;
+    bool bCinemaDisableInputMove = false;
+    bool bCinemaDisableInputLook = false;
+    bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
 };
+
+// The classes the "Input" configuration names, or the plain ones.
+namespace FInputSettings
+{
+UClass* GetDefaultPlayerInputClass();
+UClass* GetDefaultInputComponentClass();
+} // namespace FInputSettings

@@ -10,11 +10,26 @@ class UUserWidget : public UObject
 public:
     APlayerController* GetOwningPlayer() const { return OwningPlayer; }
     void SetOwningPlayer(APlayerController* Player) { OwningPlayer = Player; }
-    void AddToViewport(int32 ZOrder = 0) { bInViewport = true; }
+    void AddToViewport(int32 InZOrder = 0)
+    {
+        bInViewport = true;
+        ZOrder = InZOrder;
+    }
     void RemoveFromParent() { bInViewport = false; }
     bool IsInViewport() const { return bInViewport; }
+    // Higher is drawn above lower.
+    int32 GetZOrder() const { return ZOrder; }
 
 private:
     APlayerController* OwningPlayer = nullptr;
     bool bInViewport = false;
+    int32 ZOrder = 0;
 };
+
+// A widget of the class owned by Owner (a game instance, a player controller, another widget); null (with an
+// error) for a class that is not a widget class.
+template <typename T = UUserWidget>
+T* CreateWidget(UObject* Owner, UClass* WidgetClass)
+{
+    return NewObject<T>(Owner, WidgetClass);
+}

@@ -1,9 +1,10 @@
 // The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"]
-//                                [-loadslot=NAME] [-saveslot=NAME] [-skiptime=HOURS] [switches]
+//                                [-loadslot=NAME] [-saveslot=NAME] [-skiptime=HOURS] [-input=FILE] [switches]
 //
 // With no map it loads the configured default map, runs N frames (default 300) at a fixed 1/60 s and exits 0.
 // -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
+// -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -14,6 +15,8 @@
 #include "Framework/EngineLoop.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
+#include "Framework/GameStateBase.h"
+#include "Framework/PlayerState.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/HUD.h"
 #include "Framework/LocalPlayer.h"
@@ -22,6 +25,7 @@
 #include "Framework/World.h"
 #include "GameClock.h"
 #include "SaveSlots.h"
+#include "ScriptedInputRun.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <cstdio>
@@ -31,7 +35,21 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneProgram, Log);
 
 namespace
 {
-FString ClassName(const UObject* Object) { return Object ? Object->GetClass()->GetName() : FString("none"); }
+// A content class is shown with the native class it derives from.
+FString ClassName(const UObject* Object)
+{
+    if (!Object)
+    {
+        return "none";
+    }
+    const UClass* Class = Object->GetClass();
+    const UClass* Native = Class;
+    while (Native && !Native->HasAnyClassFlags(EClassFlags::Native))
+    {
+        Native = Native->GetSuperClass();
+    }
+    return Native && Native != Class ? Class->GetName() + " (" + Native->GetName() + ")" : Class->GetName();
+}
 
 // The first word that is not a switch is the map URL.
 FString FindMapUrl(const FString& CommandLine)
@@ -114,14 +132,23 @@ int main(int Argc, char** Argv)
         QS_LOG(LogQuillstoneProgram, Display, "World service started: %s", ClassName(Service).c_str());
     }
     QS_LOG(LogQuillstoneProgram, Display, "Game mode: %s", ClassName(World->GetAuthGameMode()).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Game state: %s", ClassName(World->GetGameState()).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Player controller: %s", ClassName(Controller).c_str());
+    QS_LOG(LogQuillstoneProgram, Display, "Player state: %s", ClassName(Controller ? Controller->PlayerState : nullptr).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Pawn: %s", ClassName(Controller ? Controller->GetPawn() : nullptr).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
 
     RunExecCmds(CommandLine);
     QuillstoneGameClock::Start(CommandLine, Engine);
     QuillstoneSaveSlots::StartLoad(CommandLine, Loop);
+    if (!QuillstoneScriptedInput::Start(CommandLine, Loop))
+    {
+        Loop.Exit();
+        return 1;
+    }
     Loop.TickFrames(Frames);
+    QuillstoneScriptedInput::Report(Loop);
+    QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();
     QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", int32(Loop.GetFrameCount()),

@@ -3,6 +3,9 @@
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/GameViewportClient.h"
+#include "Framework/InputComponent.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerInput.h"
 #include "Framework/PlayerStart.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
@@ -296,4 +299,89 @@ TEST(Url, ParsesMapAndOptions)
     EXPECT_EQ(Url.GetOption("difficulty"), "2");
     EXPECT_EQ(Url.GetOption("missing", "x"), "x");
     EXPECT_EQ(Url.GetOptionsString(), "?forcemainquest?Difficulty=2");
+}
+
+TEST_F(FrameworkTest, APendingControlRotationLandsOnTheNextCameraUpdateUnlessTheControllerSetsItsOwnFirst)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    APlayerCameraManager* Camera = PC->PlayerCameraManager;
+    ASSERT_NE(Camera, nullptr);
+    Camera->SetPendingControlRotation(FRotator(10, 20, 0));
+    EXPECT_TRUE(Camera->HasPendingControlRotation());
+    Loop.Tick();
+    EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(10, 20, 0)));
+    EXPECT_FALSE(Camera->HasPendingControlRotation());
+
+    Camera->SetPendingControlRotation(FRotator(0, 90, 0));
+    Camera->ClearPendingControlRotation();
+    Loop.Tick();
+    EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(10, 20, 0)));
+}
+
+TEST_F(FrameworkTest, RotationInputTurnsTheControllerThroughTheCameraUnlessLookInputIsIgnored)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    PC->SetControlRotation(FRotator());
+    PC->AddYawInput(30.0f);
+    PC->AddPitchInput(-10.0f);
+    Loop.Tick();
+    EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(-10, 30, 0)));
+    EXPECT_TRUE(PC->GetRotationInput().IsZero());
+    PC->SetIgnoreLookInput(true);
+    PC->AddYawInput(30.0f);
+    Loop.Tick();
+    EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(-10, 30, 0)));
+}
+
+TEST_F(FrameworkTest, CinematicModeSuspendsMovementLookPawnAndHudOnceAndLeavingRestoresThem)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    APawn* Pawn = PC->GetPawn();
+    ASSERT_NE(Pawn, nullptr);
+    for (int32 Twice = 0; Twice < 2; ++Twice)
+    {
+        PC->SetCinematicMode(true, true, true, true, true);
+    }
+    EXPECT_TRUE(PC->IsInCinematicMode());
+    EXPECT_TRUE(PC->IsMoveInputIgnored());
+    EXPECT_TRUE(PC->IsLookInputIgnored());
+    EXPECT_TRUE(Pawn->IsHidden());
+    EXPECT_FALSE(PC->GetHUD()->bShowHUD);
+    PC->SetCinematicMode(false, true, true, true, true);
+    EXPECT_FALSE(PC->IsMoveInputIgnored());
+    EXPECT_FALSE(PC->IsLookInputIgnored());
+    EXPECT_FALSE(Pawn->IsHidden());
+    EXPECT_TRUE(PC->GetHUD()->bShowHUD);
+}
+
+TEST_F(FrameworkTest, TheControllersStackHoldsThePawnsComponentItsOwnAndThePushedOnesByPriority)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    ASSERT_NE(PC->PlayerInput, nullptr);
+    ASSERT_NE(PC->InputComponent, nullptr);
+    APawn* Pawn = PC->GetPawn();
+    ASSERT_NE(Pawn->InputComponent, nullptr);
+    auto* A = NewObject<UInputComponent>(PC);
+    auto* B = NewObject<UInputComponent>(PC);
+    auto* C = NewObject<UInputComponent>(PC);
+    A->Priority = 2;
+    B->Priority = 2;
+    C->Priority = -1;
+    PC->PushInputComponent(A);
+    PC->PushInputComponent(B);
+    PC->PushInputComponent(C);
+    PC->PushInputComponent(A); // pushed again: above its equals
+    std::vector<UInputComponent*> Stack;
+    PC->BuildInputStack(Stack);
+    EXPECT_EQ(Stack, (std::vector<UInputComponent*>{Pawn->InputComponent, PC->InputComponent, C, B, A}));
+    // A pushed component that is destroyed leaves the stack.
+    B->MarkAsGarbage();
+    EXPECT_EQ(PC->GetPushedInputComponents(), (std::vector<UInputComponent*>{C, A}));
+    // Giving up the pawn drops its component.
+    PC->UnPossess();
+    EXPECT_EQ(Pawn->InputComponent, nullptr);
 }

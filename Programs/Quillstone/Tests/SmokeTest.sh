@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the game as a user would: the default map, console commands, saving and loading slots, a missing map and the
-# crash switch.
+# Runs the game as a user would: the default map, scripted input, console commands, saving and loading slots, a
+# missing map and the crash switch.
 set -u
 GAME="$1"
 SAVED="$(mktemp -d)"
@@ -12,6 +12,25 @@ for want in "Game instance: QSGameInstance" "Local player: QSLocalPlayer" "Viewp
             "Map: /Game/Maps/Demo" "Game mode: " "Player controller: " "Pawn: " "HUD: " "Ran 30 frames: game time 0.500 s"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+
+# The map boots into the game's own framework classes.
+for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: QuillstoneGameStateBase" \
+            "Player controller: QuillstonePlayerControllerBase" "Player state: QuillstonePlayerStateBase" \
+            "Pawn: QuillstonePlayerCharacter" "HUD: QuillstoneHUDBase"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+grep -qF "Pawn at X=0.0 Y=0.0 Z=100.0" <<<"$out" || fail "the pawn moved without input: $out"
+
+# Scripted input walks the pawn through the real input path: forward for a second, then right for half a second.
+printf '# walk\n0 /Game/Input/IA_Move 0 1  # forward\n1s /Game/Input/IA_Move 1,0\n1.5s /Game/Input/IA_Move 0\n' > "$SAVED/walk.input"
+out=$("$GAME" -frames=120 -savedir="$SAVED" -input="$SAVED/walk.input" 2>&1) || fail "scripted input run exited $?: $out"
+grep -qF "Scripted input: $SAVED/walk.input, 3 commands up to frame 90" <<<"$out" || fail "scripted input not started: $out"
+grep -qF "Pawn at X=600.0 Y=300.0 Z=100.0" <<<"$out" || fail "the pawn did not walk as scripted: $out"
+# A bad line is refused with the file, the line and the reason, before any frame runs.
+printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
+out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?
+[ "$status" -eq 1 ] || fail "a bad scripted input exited $status"
+grep -qF "Scripted input refused: $SAVED/bad.input:2: \"sideways\" is not a finite number" <<<"$out" || fail "bad line not reported: $out"
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')

@@ -3,6 +3,9 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "LootBags/LootBagSubsystem.h"
+#include "Traversal/TraversalSubsystem.h"
+#include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -136,6 +139,18 @@ void AQuillstoneWorldSettings::StartServices()
     {
         Started(Time, "told that the others started")->OnPostBeginPlay();
     }
+    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
+    {
+        Started(LootBags, "started")->OnBeginPlay();
+    }
+    if (UQuestNotificationMiddlemanSystem* Notifications = WorldService<UQuestNotificationMiddlemanSystem>(World))
+    {
+        Started(Notifications, "bound to the quest journal")->BindToQuestJournal();
+    }
+    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
+    {
+        Started(Traversal, "started")->OnBeginPlay();
+    }
 }
 
 // The services stop in this order (mostly the reverse of the start): quest blocks, loot bags, vampire hunger,
@@ -149,6 +164,10 @@ void AQuillstoneWorldSettings::StopServices()
     if (UQuestBlockSystemInterface* QuestBlocks = WorldService<UQuestBlockSystemInterface>(World))
     {
         QuestBlocks->OnEndPlay();
+    }
+    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
+    {
+        LootBags->OnEndPlay();
     }
     if (UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(World))
     {
@@ -169,6 +188,10 @@ void AQuillstoneWorldSettings::StopServices()
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
         Time->OnEndPlay();
+    }
+    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
+    {
+        Traversal->OnEndPlay();
     }
     OverrideQuestClass = nullptr;
 }

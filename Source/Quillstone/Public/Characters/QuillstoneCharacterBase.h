@@ -1,14 +1,24 @@
 #pragma once
 // The base of the game's characters. Declared with what the game's framework uses; the characters
 // themselves are built with the characters.
+#include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Pawn.h"
+#include "Tags/GameplayTagAssetInterface.h"
 
+class UAbilitySystemComponent;
 class UActorStubComponent;
 
-class AQuillstoneCharacterBase : public APawn
+class AQuillstoneCharacterBase : public APawn, public IAbilitySystemInterface, public IGameplayTagAssetInterface
 {
     QS_CLASS(AQuillstoneCharacterBase, APawn)
 public:
+    AQuillstoneCharacterBase();
+
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystemComponent; }
+    // The tags of the character's ability system.
+    void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const override;
+    UAbilitySystemComponent* AbilitySystemComponent = nullptr;
+
     // Carries the torch (adds or removes the torch tag); off at day when bOnlyAtNight. False when not applied.
     virtual bool SetTorchEnabled(bool bEnabled, bool bOnlyAtNight);
 

@@ -1,13 +1,46 @@
 #pragma once
-// The player's character. Declared with what the game's framework binds; the character itself is built
-// with the characters.
+// The player's character. Declared with what the game's framework binds and drives; the character itself
+// (appearance, abilities, combat, powers) is built with the characters.
+#include "Characters/InputLimitingInterface.h"
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
 
-class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase
+class UOstraCharacterMovement;
+class UPlayerCombatComponent;
+
+class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface
 {
     QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
+    AQuillstonePlayerCharacter();
+
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;
+
+    // --- input operations (from the player controller) ---
+    // Stores the axis value, then moves along the controller's yaw-only forward (right) direction.
+    virtual void MoveForward(float Value);
+    virtual void MoveRight(float Value);
+    // Pressed starts the interaction of the character's interactable activator, released stops it.
+    virtual void InputInteraction(bool bValue) { bInteractionPressed = bValue; }
+    void SetInputLimitedToMovement(bool bLimited) override { bInputLimitedByFade = bLimited; }
+    // Development: kills the enemies near the player (mode 0: the current combat target, 1: all but the
+    // immortal ones, 2: all).
+    virtual void DebugKillNearbyEnemies(uint8 Mode);
+
+    UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
+    // Created with the character's combat; none until then.
+    UPlayerCombatComponent* CombatComponent = nullptr;
+
+    // The axis values of the last movement input.
+    float ForwardInputValue = 0.0f;
+    float RightInputValue = 0.0f;
+    bool bInteractionPressed = false;
+    // The character's own switch of movement-only input, and the fade's limit told through the interface.
+    bool bOnlyMovementInput = false;
+    bool bInputLimitedByFade = false;
+
+private:
+    FVector ControlDirection(bool bRight) const;
+    UOstraCharacterMovement* OstraCharacterMovement = nullptr;
 };

@@ -5,6 +5,7 @@
 
 class APlayerController;
 class UQSLocalPlayer;
+class UUIFrontend;
 
 class UUIManagerSubsystem : public ULocalPlayerSubsystem
 {
@@ -16,6 +17,9 @@ public:
 
     // The controller the player received last (null before, and after it ended play).
     APlayerController* GetPlayerController() const;
+
+    // The player's front end while it is shown.
+    TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
 
 protected:
     virtual void HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller);

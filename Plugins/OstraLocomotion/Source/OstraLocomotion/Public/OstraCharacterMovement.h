@@ -1,14 +1,17 @@
 #pragma once
-// The locomotion's character movement. Declared with the operations the game's framework uses; the
-// movement itself is built with locomotion.
-#include "Framework/ActorComponent.h"
+// The characters' movement of the locomotion plug-in. Declared with what the game's framework uses and the
+// walking of the platform's character movement; gaits, rotation modes and movement profiles are built with
+// locomotion.
+#include "Framework/CharacterMovementComponent.h"
 
-class UOstraCharacterMovement : public UActorComponent
+class UOstraCharacterMovement : public UCharacterMovementComponent
 {
-    QS_CLASS(UOstraCharacterMovement, UActorComponent)
+    QS_CLASS(UOstraCharacterMovement, UCharacterMovementComponent)
 public:
     // The size of the movement input in 0 to 1, or -1 for no override.
-    virtual void SetInputSizeOverride(float InputSize);
+    virtual void SetInputSizeOverride(float InputSize) { InputSizeOverride = InputSize; }
     // Whether the movement runs (set up for a character that moves).
-    virtual bool IsMovementValid() const;
+    virtual bool IsMovementValid() const { return GetPawnOwner() != nullptr; }
+
+    float InputSizeOverride = -1.0f;
 };

@@ -57,4 +57,11 @@ public:
     virtual void UnbindCurrentHoursProvider();
     // Bound, and to an object that still lives.
     virtual bool IsCurrentHoursProviderBound() const;
+
+    // The hour of day the routines start at (ignored once the community system has locked its hour).
+    virtual void SetInitialHour(uint8 Hour);
+    // A new hour of day, and whether gameplay is visible.
+    virtual void SetCurrentHour(uint8 Hour, bool bVisible);
+    // A day-phase change is pending; whether gameplay is visible.
+    virtual void NotifyDayPhaseChanged(bool bVisible);
 };

@@ -3,6 +3,7 @@
 // implementation lives with the dialogue system.
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
 
 class UCinematicDialogue : public UObject
 {
@@ -13,6 +14,8 @@ class UCinematicSubsystem : public UWorldSubsystem
 {
     QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
 public:
+    // The cinematic dialogue that plays now, or none.
+    TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
     // A cinematic dialogue became the active dialogue.
     TMulticastDelegate<void()> OnDialogueStarted;
     // A dialogue finished; whether its state is kept for a later resumption.

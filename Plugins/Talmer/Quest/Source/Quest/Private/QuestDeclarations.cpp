@@ -11,9 +11,20 @@ QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.ConfigProperty("DaysToPass", &UQuestSettings::DaysToPass);
 })
 QS_IMPLEMENT_STRUCT(FObjective, "Quest", [](auto& S) {
-    S.Property("CompletedObjectiveTimeProgression", &FObjective::CompletedObjectiveTimeProgression);
+    S.Property("Text", &FObjective::Text);
+    S.Property("Id", &FObjective::Id);
+    S.Property("ActiveObjectiveDescription", &FObjective::ActiveObjectiveDescription);
     S.Property("bPushTimeToSpecificHour", &FObjective::bPushTimeToSpecificHour);
+    S.Property("CompletedObjectiveTimeProgression", &FObjective::CompletedObjectiveTimeProgression);
     S.Property("TimeProgressionTargetHour", &FObjective::TimeProgressionTargetHour);
+    S.Property("bIsOptional", &FObjective::bIsOptional);
+    S.Property("bIsTimeSensitive", &FObjective::bIsTimeSensitive);
+    S.Property("DayPhase", &FObjective::DayPhase);
+    S.Property("Mappins", &FObjective::Mappins);
+    S.Property("State", &FObjective::State);
+    S.Property("MaxCount", &FObjective::MaxCount);
+    S.Property("CurrentCount", &FObjective::CurrentCount);
+    S.Property("TimeRevealed", &FObjective::TimeRevealed);
 })
 
 int32 UFactsDB::FactGetInt(const FGameplayTag&) const { QSFatalError("Pure virtual not implemented (UFactsDB::FactGetInt)"); }
@@ -22,5 +33,6 @@ void UFactsDB::FactSetInt(const FGameplayTag&, int32) { QSFatalError("Pure virtu
 
 bool UQuestSystemInterface::IsRunning() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::IsRunning)"); }
 UFactsDB* UQuestSystemInterface::GetFactsDB() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetFactsDB)"); }
+UJournal* UQuestSystemInterface::GetJournal() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetJournal)"); }
 void UQuestSystemInterface::OnBeginPlay(TSubclassOf<UQuestSketch>) { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnBeginPlay)"); }
 void UQuestSystemInterface::OnEndPlay() { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnEndPlay)"); }

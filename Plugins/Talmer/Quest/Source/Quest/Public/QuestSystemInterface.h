@@ -6,6 +6,7 @@
 #include "QuestSketch.h"
 
 class UFactsDB;
+class UJournal;
 class UQuestActorObserver;
 
 class UQuestSystemInterface : public UGameInstanceSubsystem
@@ -21,4 +22,6 @@ public:
     virtual bool IsRunning() const;
     // The facts database; null when there is none.
     virtual UFactsDB* GetFactsDB() const;
+    // The quest runtime's journal; null when there is none.
+    virtual UJournal* GetJournal() const;
 };

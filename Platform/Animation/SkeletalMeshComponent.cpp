@@ -1,0 +1,4 @@
+#include "Animation/SkeletalMeshComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(USkeletalMeshComponent, "Engine")

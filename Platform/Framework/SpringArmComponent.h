@@ -1,0 +1,16 @@
+#pragma once
+// The arm that holds a camera behind its owner; its lag speeds say how fast the camera catches up.
+#include "Framework/SceneComponent.h"
+
+class USpringArmComponent : public USceneComponent
+{
+    QS_CLASS(USpringArmComponent, USceneComponent)
+public:
+    // Centimetres from the owner to the camera.
+    float TargetArmLength = 300.0f;
+    bool bEnableCameraLag = false;
+    bool bEnableCameraRotationLag = false;
+    // How fast the camera reaches its target location and rotation (higher: less lag).
+    float CameraLagSpeed = 10.0f;
+    float CameraRotationLagSpeed = 10.0f;
+};

@@ -1,0 +1,64 @@
+#include "Input/EnhancedInputSubsystems.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "Input/EnhancedPlayerInput.h"
+#include "Input/InputLog.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UEnhancedInputLocalPlayerSubsystem, "EnhancedInput")
+
+UEnhancedPlayerInput* UEnhancedInputLocalPlayerSubsystem::GetPlayerInput() const
+{
+    ULocalPlayer* Player = GetLocalPlayer();
+    APlayerController* PC = Player ? Player->PlayerController : nullptr;
+    return PC && IsValid(PC) ? Cast<UEnhancedPlayerInput>(PC->PlayerInput) : nullptr;
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::AddMappingContext(const UInputMappingContext* Context, int32 Priority)
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    if (!Input || !Context)
+    {
+        QS_LOG(LogEnhancedInput, Warning, "AddMappingContext: %s", !Input ? "the player has no enhanced player input" : "no mapping context given");
+        return false;
+    }
+    Input->AddMappingContext(Context, Priority);
+    return true;
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::RemoveMappingContext(const UInputMappingContext* Context)
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    return Input && Input->RemoveMappingContext(Context);
+}
+
+void UEnhancedInputLocalPlayerSubsystem::ClearAllMappings()
+{
+    if (UEnhancedPlayerInput* Input = GetPlayerInput())
+    {
+        Input->ClearAllMappings();
+    }
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::HasMappingContext(const UInputMappingContext* Context, int32* OutFoundPriority) const
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    const std::optional<int32> Priority = Input ? Input->GetMappingContextPriority(Context) : std::nullopt;
+    if (Priority && OutFoundPriority)
+    {
+        *OutFoundPriority = *Priority;
+    }
+    return Priority.has_value();
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction* Action, const FInputActionValue& RawValue,
+                                                              const std::vector<UInputModifier*>& Modifiers, const std::vector<UInputTrigger*>& Triggers)
+{
+    UEnhancedPlayerInput* Input = GetPlayerInput();
+    if (!Input)
+    {
+        QS_LOG(LogEnhancedInput, Warning, "InjectInputForAction: the player has no enhanced player input");
+        return false;
+    }
+    return Input->InjectInputForAction(Action, RawValue, Modifiers, Triggers);
+}

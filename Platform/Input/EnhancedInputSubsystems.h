@@ -1,0 +1,31 @@
+#pragma once
+// The local player's enhanced-input service: applies mapping contexts to the player's input and injects
+// simulated input. The contexts live in the player input of the player's current controller, so a new map
+// (a new controller) starts without any.
+#include "Framework/Subsystems.h"
+#include "Input/InputActionValue.h"
+
+#include <optional>
+
+class UEnhancedPlayerInput;
+class UInputAction;
+class UInputMappingContext;
+class UInputModifier;
+class UInputTrigger;
+
+class UEnhancedInputLocalPlayerSubsystem : public ULocalPlayerSubsystem
+{
+    QS_CLASS(UEnhancedInputLocalPlayerSubsystem, ULocalPlayerSubsystem)
+public:
+    // The player input of the player's controller when it is an enhanced one; null without a controller.
+    UEnhancedPlayerInput* GetPlayerInput() const;
+
+    // Each answers false (and logs) without an enhanced player input or a context.
+    bool AddMappingContext(const UInputMappingContext* Context, int32 Priority);
+    bool RemoveMappingContext(const UInputMappingContext* Context);
+    void ClearAllMappings();
+    bool HasMappingContext(const UInputMappingContext* Context, int32* OutFoundPriority = nullptr) const;
+    // The action receives the value in the next frame, through the real processing of the player input.
+    bool InjectInputForAction(const UInputAction* Action, const FInputActionValue& RawValue, const std::vector<UInputModifier*>& Modifiers = {},
+                              const std::vector<UInputTrigger*>& Triggers = {});
+};

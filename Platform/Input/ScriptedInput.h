@@ -1,0 +1,73 @@
+#pragma once
+// Scripted input: input-action values by frame or by time, read from a text file and fed to a local player
+// as injected input, so that they go through the player input's real processing (the action's modifiers and
+// triggers, the controller's input stack with its priorities and blocking components).
+//
+// Format (one command per line; blank lines and everything after '#' are ignored):
+//
+//   <when> <action> <value>
+//
+//   when    a frame number counted from the first frame the script runs ("120"), or seconds with an "s"
+//           ("2.5s"), taken to the nearest frame at the fixed frame time
+//   action  the asset path of an input action ("/Game/Input/IA_Move")
+//   value   "true" or "false", or one to three numbers (separated by blanks or commas), at most as many as the
+//           action has axes; missing axes are 0
+//
+// From its frame on, the action receives the value every frame until a later line for the same action changes
+// it; 0 (or "false") releases it. Lines may not go back in time. A line that breaks any of these rules is
+// refused with an error naming the file, the line and the reason, and the whole script with it.
+#include "Framework/Ticker.h"
+#include "Input/InputActionValue.h"
+#include "Object/WeakObjectPtr.h"
+
+class UInputAction;
+class ULocalPlayer;
+
+struct FScriptedInputCommand
+{
+    int64 Frame = 0;
+    int32 Line = 0;
+    TWeakObjectPtr<const UInputAction> Action;
+    FInputActionValue Value;
+};
+
+class FScriptedInput
+{
+public:
+    // Files larger than this are refused.
+    static constexpr size_t MaxFileBytes = 4 * 1024 * 1024;
+    // The last frame a command may name (about 414 days at 60 frames per second).
+    static constexpr int64 MaxFrame = int64(1) << 31;
+
+    FScriptedInput() = default;
+    ~FScriptedInput();
+    QS_NONCOPYABLE(FScriptedInput)
+
+    // Parses the text; the actions are loaded through the content layer. False with "Source:Line: reason".
+    bool Parse(std::string_view Text, float FixedDeltaSeconds, FString& OutError, std::string_view SourceName = "input");
+    bool LoadFile(std::string_view Path, float FixedDeltaSeconds, FString& OutError);
+
+    // Injects the values that hold at this frame into the player's enhanced input (before the frame's world tick).
+    void InjectFrame(int64 Frame, ULocalPlayer& Player);
+    // Runs the script on the core ticker, one frame per tick, from the next frame on, until Stop.
+    void Start(ULocalPlayer& Player);
+    void Stop();
+
+    const std::vector<FScriptedInputCommand>& GetCommands() const { return Commands; }
+    // The frame of the last command, or -1 for an empty script.
+    int64 GetLastFrame() const { return Commands.empty() ? -1 : Commands.back().Frame; }
+
+private:
+    struct FHeld
+    {
+        TWeakObjectPtr<const UInputAction> Action;
+        FInputActionValue Value;
+    };
+
+    std::vector<FScriptedInputCommand> Commands;
+    std::vector<FHeld> Held;
+    size_t NextCommand = 0;
+    int64 NextFrame = 0;
+    TWeakObjectPtr<ULocalPlayer> Player;
+    FTSTicker::FDelegateHandle TickerHandle;
+};

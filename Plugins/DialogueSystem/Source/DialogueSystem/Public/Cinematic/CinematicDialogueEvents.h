@@ -1,0 +1,7 @@
+#pragma once
+// Process-wide events of cinematic dialogues, for listeners that do not know which dialogue will play.
+#include "Core/ScriptDelegate.h"
+
+// Raised each time a cinematic dialogue enters its playing state. A script event: listeners add themselves
+// by object and function name and remove themselves the same way.
+extern TScriptMulticastDelegate<void()> OnAnyCinematicDialogueStarted;

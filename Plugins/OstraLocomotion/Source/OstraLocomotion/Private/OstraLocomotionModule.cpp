@@ -1,0 +1,13 @@
+#include "Camera/OstraCameraSettings.h"
+#include "Camera/OstraPlayerCameraManager.h"
+#include "Character/OstraHorsePlayerControllerInterface.h"
+#include "Core/ModuleManager.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLocomotion)
+QS_IMPLEMENT_CLASS(AOstraPlayerCameraManager, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
+    C.Config("Game");
+    C.ConfigProperty("bUseActorUpForTPP", &UOstraCameraSettings::bUseActorUpForTPP);
+})
+QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")

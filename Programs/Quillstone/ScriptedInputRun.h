@@ -1,0 +1,18 @@
+#pragma once
+// The executable's scripted input:
+//   -input=FILE  feeds the input actions of FILE to the first local player, frame by frame, from the first
+//                frame after the map has begun play (format: Platform/Input/ScriptedInput.h, README).
+// A file that cannot be read or holds a bad line ends the run with the error before any frame.
+#include "Core/CoreTypes.h"
+
+class FEngineLoop;
+
+namespace QuillstoneScriptedInput
+{
+// Call after the first map has begun play; false (the error logged) when the file is refused.
+bool Start(const FString& CommandLine, FEngineLoop& Loop);
+// Prints where the player's pawn stands (after the frames).
+void Report(FEngineLoop& Loop);
+// Stops feeding input (before the engine exits).
+void Stop();
+} // namespace QuillstoneScriptedInput

@@ -1,0 +1,16 @@
+#include "Traversal/TraversalSubsystem.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTraversalSubsystem, "Quillstone", [](auto& C) { C.Abstract(); })
+
+void UTraversalSubsystem::OnBeginPlay() { QSFatalError("Pure virtual not implemented (UTraversalSubsystem::OnBeginPlay)"); }
+
+void UTraversalSubsystem::OnEndPlay()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(TimerHandle);
+    }
+    TimerHandle = FTimerHandle();
+}

@@ -1,0 +1,4 @@
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCharacterDevelopmentSubsystem, "VantrelCharacterDevelopment")

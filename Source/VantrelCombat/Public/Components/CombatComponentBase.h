@@ -1,0 +1,36 @@
+#pragma once
+// The component that makes a character able to fight. Declared with what the game's framework reads; the
+// combat state machine, attacks and weapons come with combat.
+#include "Framework/ActorComponent.h"
+#include "Object/WeakObjectPtr.h"
+
+QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
+        Dashing = 8, Stunned = 9, Dead = 10, Synchronised = 11, AbilityCasting = 12)
+
+class UCombatComponentBase : public UActorComponent
+{
+    QS_CLASS(UCombatComponentBase, UActorComponent)
+public:
+    // The direction the character faces in combat (world space).
+    virtual FVector GetFacingDirection() const;
+    FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
+
+    ECombatState CurrentState = ECombatState::Idle;
+    FRotator AdditiveCharacterRotation;
+};
+
+// The player's combat component.
+class UPlayerCombatComponent : public UCombatComponentBase
+{
+    QS_CLASS(UPlayerCombatComponent, UCombatComponentBase)
+public:
+    // The player's movement input, as the player controller hands it on each frame.
+    virtual void OnForwardMovementAction(float InputValue) { ForwardMovementInput = InputValue; }
+    virtual void OnRightMovementAction(float InputValue) { RightMovementInput = InputValue; }
+
+    float ForwardMovementInput = 0.0f;
+    float RightMovementInput = 0.0f;
+    // The enemy the player is locked on to (its combat component), or none.
+    TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
+    bool bCameraDetachedFromTarget = false;
+};

@@ -1,0 +1,4 @@
+#include "InventorySystemGamemodeInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UInventorySystemGamemodeInterface, "VantrelInventory")

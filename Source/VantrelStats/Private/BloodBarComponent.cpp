@@ -1,0 +1,4 @@
+#include "BloodBarComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UBloodBarComponent, "VantrelStats")

@@ -1,0 +1,38 @@
+#include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
+#include "Journal.h"
+#include "QuestSystemInterface.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQuestNotificationMiddlemanSystem, "VantrelUI", [](auto& C) { C.Abstract(); })
+
+void UQuestNotificationMiddlemanSystem::BindToQuestJournal()
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    UJournal* Journal = Quests ? Quests->GetJournal() : nullptr;
+    if (!Journal)
+    {
+        return;
+    }
+    using FQuestEvent = TScriptDelegate<void(UQuest*, bool)>;
+    Journal->OnQuestAdded.AddUnique(FQuestEvent::Create(this, "OnQuestAdded", &UQuestNotificationMiddlemanSystem::OnQuestAdded));
+    Journal->OnQuestUpdated.AddUnique(FQuestEvent::Create(this, "OnQuestUpdated", &UQuestNotificationMiddlemanSystem::OnQuestUpdated));
+    Journal->OnQuestObjectiveUpdated.AddUnique(TScriptDelegate<void(UQuest*, const FObjective&, bool)>::Create(
+        this, "OnQuestObjectiveUpdated", &UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated));
+}
+
+void UQuestNotificationMiddlemanSystem::OnQuestAdded(UQuest*, bool)
+{
+    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestAdded)");
+}
+void UQuestNotificationMiddlemanSystem::OnQuestUpdated(UQuest*, bool)
+{
+    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestUpdated)");
+}
+void UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated(UQuest*, const FObjective&, bool)
+{
+    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated)");
+}

@@ -1,0 +1,19 @@
+#include "UISystem/Widgets/UIFrontend.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
+QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { C.Property("FadeOverlay", &UUIFrontend::FadeOverlay); })
+
+UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
+{
+    UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
+    ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr;
+    auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    return Manager ? Manager->ActiveFrontendWidget.Get() : nullptr;
+}

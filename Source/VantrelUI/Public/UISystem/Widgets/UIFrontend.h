@@ -1,0 +1,21 @@
+#pragma once
+// The front end: the root widget of the player's user interface, with its layers, its fade overlay and its
+// video queue. Declared with what the game's framework binds; the front end itself comes with the user
+// interface.
+#include "Core/Delegate.h"
+#include "UI/UserWidget.h"
+
+class UFadeOverlay;
+
+class UUIFrontend : public UUserWidget
+{
+    QS_CLASS(UUIFrontend, UUserWidget)
+public:
+    // The front end of the first player controller's local player (through its UI manager), or null.
+    static UUIFrontend* GetFrontend(const UObject* WorldContext);
+
+    UFadeOverlay* FadeOverlay = nullptr;
+    // A queued video started playing; the queue has finished.
+    TMulticastDelegate<void()> VideoQueueStartedEvent;
+    TMulticastDelegate<void()> VideoQueueFinishedEvent;
+};

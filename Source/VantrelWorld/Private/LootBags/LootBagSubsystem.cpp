@@ -1,0 +1,37 @@
+#include "LootBags/LootBagSubsystem.h"
+#include "SaveSystemInterface.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(ULootBagSubsystem, "VantrelWorld", [](auto& C) {
+    C.Abstract();
+    C.template Interface<ISaveGameInterface>();
+})
+
+void ULootBagSubsystem::OnBeginPlay() { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::OnBeginPlay)"); }
+bool ULootBagSubsystem::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::Save)"); }
+bool ULootBagSubsystem::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::Load)"); }
+
+void ULootBagSubsystem::OnEndPlay()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(RangeUpdateTimer);
+    }
+    RangeUpdateTimer = FTimerHandle();
+    for (const TWeakObjectPtr<AActor>& Bag : SpawnedLootBags)
+    {
+        if (AActor* Actor = Bag.Get())
+        {
+            Actor->Destroy();
+        }
+    }
+    SpawnedLootBags.clear();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnbindOnGameLoaded(GameLoadedHandle);
+        SaveSystem->UnregisterSavable(this);
+    }
+    GameLoadedHandle.Reset();
+}
