@@ -74,7 +74,7 @@ public:
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- abilities ---
-    // Grants the ability; answers the spec's new handle (invalid, with an error, for a spec without ability).
+    // Grants the ability; answers the new handle of the granted ability (invalid, with an error, when it names no ability).
     FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
     // Takes the granted ability away.
     void ClearAbility(FGameplayAbilitySpecHandle Handle);

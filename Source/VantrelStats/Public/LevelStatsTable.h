@@ -14,7 +14,7 @@ class FLevelStatsTable
 public:
     virtual ~FLevelStatsTable() = default;
 
-    // Sets the magnitudes of every statistic of the level on the spec (overwriting what it had).
+    // Sets the magnitudes of every statistic of the level on the effect spec (overwriting what it had).
     virtual void ApplyToSpec(float Level, bool bIsBoss, FGameplayEffectSpec& Spec) const;
 
     // The values that the two kinds read differently.
