@@ -6,6 +6,7 @@
 #include "OstraCharacterMovement.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/CombatComponentBase.h"
@@ -63,6 +64,13 @@ public:
 class UTestTargetCombatComponent : public UCombatComponentBase
 {
     QS_CLASS(UTestTargetCombatComponent, UCombatComponentBase)
+};
+
+class UTestAntiGravComponent : public UQSCharacterAntiGravComponent
+{
+    QS_CLASS(UTestAntiGravComponent, UQSCharacterAntiGravComponent)
+public:
+    void SetModeEnabled(bool bEnabled) { bAntiGravModeEnabled = bEnabled; }
 };
 
 class PlayerControllerTest : public FEngineTest
@@ -138,6 +146,7 @@ protected:
 
 QS_IMPLEMENT_CLASS(ATestControllerGameMode, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestFacingCombatComponent, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestAntiGravComponent, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestTargetCombatComponent, "QuillstoneTests")
 
 TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound)
@@ -447,6 +456,13 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, 100.0, 1e-6);
     Combat->CurrentState = ECombatState::Active;
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
+
+    // Walking on a wall, the character turns with the camera, not with the fight.
+    auto* AntiGrav = Cast<UTestAntiGravComponent>(Character()->AddComponentByClass(UTestAntiGravComponent::StaticClass()));
+    Character()->AntiGravComponent = AntiGrav;
+    EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
+    AntiGrav->SetModeEnabled(true);
+    EXPECT_TRUE(PC()->GetDesiredRotation().Equals(FRotator(0, 0, 0), 1e-6));
 }
 
 TEST_F(PlayerControllerTest, TheLocalPlayerHearsWhenTheControllerArrivesAndWhenItEndsPlay)

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "AudioMusicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
@@ -99,6 +100,27 @@ public:
     void UnregisterWaiter(uintptr_t) override {}
 };
 
+class UOrderMusic : public UAudioMusicSubsystem
+{
+    QS_CLASS(UOrderMusic, UAudioMusicSubsystem)
+    QS_ORDER_DOUBLE()
+public:
+    void RegisterWithGame() override
+    {
+        Super::RegisterWithGame();
+        OrderLog().push_back("music begin");
+    }
+    void UnregisterFromGame() override
+    {
+        Super::UnregisterFromGame();
+        OrderLog().push_back("music end");
+    }
+    void OnSaveLoaded() override {}
+    void OnDialogueStarted(UCinematicDialogue*, bool) override {}
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+};
+
 class AOrderRecordingActor : public AActor
 {
     QS_CLASS(AOrderRecordingActor, AActor)
@@ -127,10 +149,12 @@ protected:
     void SetUp() override
     {
         InstalledDoubles() = {UOrderTime::StaticClass(),     UOrderRealTime::StaticClass(),   UOrderGameTime::StaticClass(),
-                              UOrderQuests::StaticClass(),   UOrderWorldState::StaticClass(), UOrderQuestBlocks::StaticClass()};
+                              UOrderQuests::StaticClass(),   UOrderWorldState::StaticClass(), UOrderQuestBlocks::StaticClass(),
+                              UOrderMusic::StaticClass()};
         const std::vector<const UClass*> Replaced = {UTimeSystemInterface::StaticClass(),       URealTimeSystemInterface::StaticClass(),
                                                      UGameTimeSystemInterface::StaticClass(),   UQuestSystemInterface::StaticClass(),
-                                                     UWorldStateSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass()};
+                                                     UWorldStateSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(),
+                                                     UAudioMusicSubsystem::StaticClass()};
         FSubsystemCollectionBase::SetCreationFilter([Replaced](const UClass* Class) {
             const auto& Installed = InstalledDoubles();
             return std::find(Installed.begin(), Installed.end(), Class) != Installed.end() ||
@@ -157,6 +181,7 @@ QS_IMPLEMENT_CLASS(UOrderGameTime, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AOrderRecordingActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchA, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchB, "QuillstoneTests")
@@ -165,7 +190,7 @@ TEST_F(WorldSettingsTest, BeginPlayStartsTheServicesInOrderBeforeAnyActor)
 {
     ASSERT_NE(Settings(), nullptr);
     EXPECT_EQ(OrderLog(), (std::vector<FString>{"time begin", "real time begin", "game time begin", "quests begin none", "world state begin",
-                                                "quest blocks begin", "time post begin", "actor begin"}));
+                                                "quest blocks begin", "time post begin", "music begin", "actor begin"}));
     EXPECT_TRUE(World()->bIsCameraMoveableWhenPaused);
 }
 
@@ -176,7 +201,7 @@ TEST_F(WorldSettingsTest, EndPlayStopsTheServicesInOrderAndForgetsTheOverride)
     AQuillstoneWorldSettings* Ended = Settings();
     Settings()->EndPlay(EEndPlayReason::LevelTransition);
     EXPECT_EQ(OrderLog(),
-              (std::vector<FString>{"quest blocks end", "world state end", "quests end", "game time end", "real time end", "time end"}));
+              (std::vector<FString>{"quest blocks end", "world state end", "quests end", "game time end", "real time end", "time end", "music end"}));
     EXPECT_EQ(Ended->OverrideQuestClass.Get(), nullptr);
 }
 

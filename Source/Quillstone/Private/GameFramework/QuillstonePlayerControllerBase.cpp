@@ -2,6 +2,7 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
 #include "OstraCharacterMovement.h"
+#include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Characters/QuillstonePlayerCharacter.h"
@@ -412,7 +413,7 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
             Result = (FQuat::FromAxisAngle(HeadingRight, double(Angle)) * Heading).Rotator();
         }
     }
-    if (!Character || !Character->CombatComponent)
+    if (!Character || (Character->AntiGravComponent && Character->AntiGravComponent->GetAntiGravModeEnabled()) || !Character->CombatComponent)
     {
         return Result;
     }

@@ -3,6 +3,7 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "AudioMusicSubsystem.h"
 #include "LootBags/LootBagSubsystem.h"
 #include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
@@ -107,7 +108,7 @@ void AQuillstoneWorldSettings::EndPlay(EEndPlayReason Reason)
 //   quest journal (when built), quest-system savable (when built), quest system, world state, quest helper,
 //   quest middleman, court, open-world journal, mappins, New Game+, character development, experience granting,
 //   population areas, glossary, glossary unlocking, hub manager (all when built), quest blocks, time after the
-//   others, vampire hunger, loot bags, quest notifications, music, traversal (when built).
+//   others, vampire hunger, loot bags, quest notifications, music, traversal.
 void AQuillstoneWorldSettings::StartServices()
 {
     UWorld* World = GetWorld();
@@ -146,6 +147,10 @@ void AQuillstoneWorldSettings::StartServices()
     if (UQuestNotificationMiddlemanSystem* Notifications = WorldService<UQuestNotificationMiddlemanSystem>(World))
     {
         Started(Notifications, "bound to the quest journal")->BindToQuestJournal();
+    }
+    if (UAudioMusicSubsystem* Music = GameService<UAudioMusicSubsystem>(World))
+    {
+        Started(Music, "registered with the game")->RegisterWithGame();
     }
     if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
     {
@@ -188,6 +193,10 @@ void AQuillstoneWorldSettings::StopServices()
     if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
     {
         Time->OnEndPlay();
+    }
+    if (UAudioMusicSubsystem* Music = GameService<UAudioMusicSubsystem>(World))
+    {
+        Music->UnregisterFromGame();
     }
     if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
     {

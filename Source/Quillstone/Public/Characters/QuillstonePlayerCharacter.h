@@ -7,6 +7,7 @@
 
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
+class UQSCharacterAntiGravComponent;
 
 class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface
 {
@@ -31,6 +32,8 @@ public:
     UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
     // Created with the character's combat; none until then.
     UPlayerCombatComponent* CombatComponent = nullptr;
+    // Created with the character's traversal powers; none until then.
+    UQSCharacterAntiGravComponent* AntiGravComponent = nullptr;
 
     // The axis values of the last movement input.
     float ForwardInputValue = 0.0f;

@@ -2,6 +2,7 @@
 // The world's player of cinematic dialogues. Declared with what the game's framework binds; the
 // implementation lives with the dialogue system.
 #include "Core/Delegate.h"
+#include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -18,6 +19,9 @@ public:
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
     // A cinematic dialogue became the active dialogue.
     TMulticastDelegate<void()> OnDialogueStarted;
+    // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
+    // previous dialogue.
+    TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 };

@@ -1,0 +1,59 @@
+#include "AudioMusicSubsystem.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "SaveSystemInterface.h"
+#include "Core/Log.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) {
+    C.Abstract();
+    C.template Interface<ISaveGameInterface>();
+})
+
+namespace
+{
+const FName OnDialogueStartedName("OnDialogueStarted");
+
+UCinematicSubsystem* FindCinematics(const UAudioMusicSubsystem& Music)
+{
+    UWorld* World = Music.GetWorld();
+    return World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+}
+} // namespace
+
+void UAudioMusicSubsystem::OnSaveLoaded() { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::OnSaveLoaded)"); }
+void UAudioMusicSubsystem::OnDialogueStarted(UCinematicDialogue*, bool)
+{
+    QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::OnDialogueStarted)");
+}
+bool UAudioMusicSubsystem::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::Save)"); }
+bool UAudioMusicSubsystem::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::Load)"); }
+
+void UAudioMusicSubsystem::RegisterWithGame()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+        SaveLoadedHandle = SaveSystem->BindOnGameLoaded(
+            USaveSystemInterface::FOnGameLoaded::CreateWeakLambda(this, [this](const FString&) { OnSaveLoaded(); }));
+    }
+    if (UCinematicSubsystem* Cinematics = FindCinematics(*this))
+    {
+        Cinematics->OnPlaybackStarted.AddUnique(
+            decltype(Cinematics->OnPlaybackStarted)::FDelegate::Create(this, OnDialogueStartedName, &UAudioMusicSubsystem::OnDialogueStarted));
+    }
+}
+
+void UAudioMusicSubsystem::UnregisterFromGame()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnbindOnGameLoaded(SaveLoadedHandle);
+        SaveSystem->UnregisterSavable(this);
+    }
+    SaveLoadedHandle.Reset();
+    if (UCinematicSubsystem* Cinematics = FindCinematics(*this))
+    {
+        Cinematics->OnPlaybackStarted.RemoveAll(this);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The game's music service (one per game instance): the macro music state and the stacks that choose the
+// current music, saved with the game. Declared with how it joins and leaves a map's game; the music states,
+// their sound-engine calls and its save record come with audio.
+#include "SaveGameInterface.h"
+#include "Subsystem/OstraAudioMusicSubsystem.h"
+#include "Core/Delegate.h"
+
+class UCinematicDialogue;
+
+class UAudioMusicSubsystem : public UOstraAudioMusicSubsystem, public ISaveGameInterface
+{
+    QS_CLASS(UAudioMusicSubsystem, UOstraAudioMusicSubsystem)
+public:
+    // Called by the map's world settings when its game services start: registers the service as a savable,
+    // binds OnSaveLoaded to the save system's game-loaded event (keeping the handle) and OnDialogueStarted to
+    // the world's cinematic playback-started event. Each step is skipped without its service.
+    virtual void RegisterWithGame();
+    // Called when the map's game services stop: undoes the three; the handle is reset in every case.
+    virtual void UnregisterFromGame();
+
+    // A saved game was loaded: applies the macro music state the save left pending, then the current music.
+    virtual void OnSaveLoaded();
+    // A dialogue began its playback; a cutscene restarts the music-jump position.
+    virtual void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+
+    UObject* _getUObject() const override { return const_cast<UAudioMusicSubsystem*>(this); }
+    bool Save(SaveArchiveBase& Archive) override;
+    bool Load(SaveArchiveBase& Archive) override;
+
+    // The binding on the save system's game-loaded event; invalid while not registered.
+    FDelegateHandle SaveLoadedHandle;
+};
