@@ -45,9 +45,9 @@ void AQuillstonePlayerCharacter::MoveRight(float Value)
 
 namespace
 {
-// Enemies farther than this from the player (units, squared) are left alone.
+// Enemies at this squared distance from the player (units) or farther are left alone.
 constexpr double DebugKillRadiusSquared = 1500.0 * 1500.0;
-// What is left of an enemy's health: enough for its own death to play out.
+// The health an enemy is brought down to, as a fraction of its maximum.
 constexpr float DebugKillHealthPercent = 0.001f;
 
 FVector RootLocation(const AActor* Actor)
