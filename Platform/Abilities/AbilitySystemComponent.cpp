@@ -2,6 +2,7 @@
 #include "Abilities/AbilitiesLog.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayAbility.h"
+#include "Abilities/GameplayEffect.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
@@ -94,6 +95,35 @@ bool UAbilitySystemComponent::UnregisterGameplayTagEvent(FDelegateHandle Delegat
 }
 
 // --- abilities ---
+
+FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec)
+{
+    if (!Spec.Def)
+    {
+        QS_LOG(LogAbilitySystem, Error, "ApplyGameplayEffectSpecToSelf: %s was given a spec without effect", GetPathName().c_str());
+        return FActiveGameplayEffectHandle();
+    }
+    FActiveGameplayEffect& Active = ActiveGameplayEffects.emplace_back(FActiveGameplayEffect{FActiveGameplayEffectHandle{++LastActiveEffectHandle}, Spec});
+    return Active.Handle;
+}
+
+bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle)
+{
+    return Handle.IsValid() && std::erase_if(ActiveGameplayEffects, [Handle](const FActiveGameplayEffect& Active) { return Active.Handle == Handle; }) > 0;
+}
+
+std::vector<FActiveGameplayEffectHandle> UAbilitySystemComponent::GetActiveEffectsOfClass(const UClass* EffectClass) const
+{
+    std::vector<FActiveGameplayEffectHandle> Found;
+    for (const FActiveGameplayEffect& Active : ActiveGameplayEffects)
+    {
+        if (EffectClass && Active.Spec.Def->IsA(EffectClass))
+        {
+            Found.push_back(Active.Handle);
+        }
+    }
+    return Found;
+}
 
 FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayAbilitySpec& Spec)
 {

@@ -6,8 +6,12 @@
 // its count, or the count of a tag below it, is above 0. Events tell when a tag appears or disappears, or whenever
 // its count changes, and OnTagUpdated runs whenever an explicit tag appears or disappears.
 //
+// Active effects: specs applied to the system stay in force until removed by their handle. Only the record is kept
+// here: what an effect changes (attributes, granted tags) is not applied by this system.
+//
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
+#include "Abilities/ActiveGameplayEffect.h"
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayTask.h"
 #include "Tags/GameplayTagCountContainer.h"
@@ -73,6 +77,15 @@ public:
     int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
+    // --- active effects ---
+    // Puts the spec in force; answers its handle (invalid, with an error, when the spec names no effect).
+    FActiveGameplayEffectHandle ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec);
+    // Ends the effect; answers whether it was in force.
+    bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle);
+    // The effects in force whose effect is of the class or a subclass, in the order they were applied.
+    std::vector<FActiveGameplayEffectHandle> GetActiveEffectsOfClass(const UClass* EffectClass) const;
+    const std::vector<FActiveGameplayEffect>& GetActiveGameplayEffects() const { return ActiveGameplayEffects; }
+
     // --- abilities ---
     // Grants the ability; answers the new handle of the granted ability (invalid, with an error, when it names no ability).
     FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
@@ -105,6 +118,8 @@ private:
 
     FGameplayAbilityActorInfo AbilityActorInfo;
     FGameplayTagCountContainer GameplayTagCountContainer;
+    std::vector<FActiveGameplayEffect> ActiveGameplayEffects;
+    int32 LastActiveEffectHandle = INDEX_NONE;
     std::vector<FGameplayAbilitySpec> ActivatableAbilities;
     std::vector<FGameplayAbilitySpec> AbilityPendingAdds;
     std::vector<FGameplayAbilitySpecHandle> AbilityPendingRemoves;

@@ -35,6 +35,15 @@ class UAbilityTestLongDash : public UAbilityTestDash
     QS_CLASS(UAbilityTestLongDash, UAbilityTestDash)
 };
 
+class UAbilityTestImmortality : public UGameplayEffect
+{
+    QS_CLASS(UAbilityTestImmortality, UGameplayEffect)
+};
+class UAbilityTestLongImmortality : public UAbilityTestImmortality
+{
+    QS_CLASS(UAbilityTestLongImmortality, UAbilityTestImmortality)
+};
+
 // Records tag-presence notifications.
 class UAbilityTestRecordingComponent : public UAbilitySystemComponent
 {
@@ -50,6 +59,8 @@ QS_IMPLEMENT_CLASS(UAbilityTestDash, "AbilitiesTests", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UAbilityTestLongDash, "AbilitiesTests")
 QS_IMPLEMENT_CLASS(UAbilityTestRecordingComponent, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityTestImmortality, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityTestLongImmortality, "AbilitiesTests")
 
 class AbilitySystemTest : public testing::Test
 {
@@ -150,6 +161,29 @@ TEST_F(AbilitySystemTest, GrantedAbilitiesAreFoundByHandleAndByClassOrSubclass)
 
     System().ClearAbility(Handle);
     EXPECT_EQ(System().FindAbilitySpecFromHandle(Handle), nullptr);
+}
+
+TEST_F(AbilitySystemTest, ActiveEffectsAreFoundByClassOrSubclassUntilRemovedByHandle)
+{
+    const FActiveGameplayEffectHandle Plain = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UGameplayEffect>()));
+    const FActiveGameplayEffectHandle Long = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestLongImmortality>(), 2.0f));
+    const FActiveGameplayEffectHandle Short = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestImmortality>()));
+    ASSERT_TRUE(Plain.IsValid() && Long.IsValid() && Short.IsValid());
+    EXPECT_NE(Plain, Long);
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long, Short}));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestLongImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long}));
+    EXPECT_TRUE(System().GetActiveEffectsOfClass(nullptr).empty());
+    EXPECT_FLOAT_EQ(System().GetActiveGameplayEffects()[1].Spec.GetLevel(), 2.0f);
+
+    EXPECT_TRUE(System().RemoveActiveGameplayEffect(Long));
+    EXPECT_FALSE(System().RemoveActiveGameplayEffect(Long));
+    EXPECT_FALSE(System().RemoveActiveGameplayEffect(FActiveGameplayEffectHandle()));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Short}));
+
+    FLogCapture Log;
+    EXPECT_FALSE(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec()).IsValid());
+    EXPECT_TRUE(Log.Contains("without effect"));
+    EXPECT_EQ(System().GetActiveGameplayEffects().size(), 2u);
 }
 
 TEST_F(AbilitySystemTest, AbilitiesGivenOrClearedUnderTheListLockWaitForTheLockToEnd)

@@ -1,6 +1,9 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
+    C.Abstract();
+    C.Property("CurrentAttitude", &UNPCCombatComponent::CurrentAttitude);
+})
 
 void UNPCCombatComponent::SetForcedFistfightMode(bool) { QSFatalError("Pure virtual not implemented (UNPCCombatComponent::SetForcedFistfightMode)"); }

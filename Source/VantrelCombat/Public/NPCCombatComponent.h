@@ -1,12 +1,18 @@
 #pragma once
 // The combat component of an NPC. Declared with the operations the game's framework uses; the component
 // itself is built with combat.
-#include "Framework/ActorComponent.h"
+#include "Components/CombatComponentBase.h"
 
-class UNPCCombatComponent : public UActorComponent
+// How an NPC stands towards the player in combat.
+QS_ENUM(ECharacterAttitude, uint8, None = 0, Friendly = 1, Passive = 2, Hostile = 3, Aggressive = 4)
+
+class UNPCCombatComponent : public UCombatComponentBase
 {
-    QS_CLASS(UNPCCombatComponent, UActorComponent)
+    QS_CLASS(UNPCCombatComponent, UCombatComponentBase)
 public:
     // The NPC fights with its fists whatever it carries.
     virtual void SetForcedFistfightMode(bool bEnabled);
+
+    // The NPC's attitude towards the player now.
+    ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;
 };

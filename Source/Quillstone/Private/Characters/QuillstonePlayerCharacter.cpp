@@ -1,13 +1,22 @@
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "ActorStubComponent.h"
+#include "Components/CombatComponentBase.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
+#include "VantrelQuestSettings.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Framework/Controller.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) { C.template Interface<IInputLimitingInterface>(); })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
-QS_DECLARE_LOG_CATEGORY(LogQuillstoneCharacter);
-QS_DEFINE_LOG_CATEGORY(LogQuillstoneCharacter, Log);
 
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
@@ -34,8 +43,82 @@ void AQuillstonePlayerCharacter::MoveRight(float Value)
     AddMovementInput(ControlDirection(true), Value);
 }
 
+namespace
+{
+// Enemies at this squared distance from the player (units) or farther are left alone.
+constexpr double DebugKillRadiusSquared = 1500.0 * 1500.0;
+// The health an enemy is brought down to, as a fraction of its maximum.
+constexpr float DebugKillHealthPercent = 0.001f;
+
+FVector RootLocation(const AActor* Actor)
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+bool HasActiveEffectOfClass(const AQuillstoneCharacterBase& Character, const UClass* EffectClass)
+{
+    const UAbilitySystemComponent* Abilities = Character.GetAbilitySystemComponent();
+    return Abilities && !Abilities->GetActiveEffectsOfClass(EffectClass).empty();
+}
+} // namespace
+
 void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
 {
-    // The NPCs' combat components, attitudes and effects arrive with the characters and combat.
-    QS_LOG(LogQuillstoneCharacter, Warning, "DebugKillNearbyEnemies(%d): no NPC can be killed before the NPCs' combat exists", int32(Mode));
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    const APlayerController* FirstController = World->GetFirstPlayerController();
+    const APawn* PlayerPawn = FirstController ? FirstController->GetPawn() : nullptr;
+    const FVector Origin = RootLocation(PlayerPawn);
+
+    std::vector<AActor*> Candidates;
+    const UCombatComponentBase* Target = (Mode == 0 && CombatComponent) ? CombatComponent->CurrentLockTarget.Get() : nullptr;
+    if (Target)
+    {
+        Candidates.push_back(Target->GetOwner());
+    }
+    else
+    {
+        World->ForEachActor(AQuillstoneCharacterBase::StaticClass(), [&Candidates](AActor* Actor) { Candidates.push_back(Actor); });
+    }
+
+    const UClass* ImmortalityClass = Mode == 1 ? GetDefault<UVantrelQuestSettings>()->ImmortalityEffectClass.Get() : nullptr;
+    const UOstraAIStub* PlayerStub = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+    for (AActor* Candidate : Candidates)
+    {
+        const auto* Character = Cast<AQuillstoneCharacterBase>(Candidate);
+        if (!Character || Character == PlayerPawn || (ImmortalityClass && HasActiveEffectOfClass(*Character, ImmortalityClass)) ||
+            FVector::DistSquared(RootLocation(Character), Origin) >= DebugKillRadiusSquared)
+        {
+            continue;
+        }
+        auto* Combat = Character->FindComponentByClass<UNPCCombatComponent>();
+        if (!Combat)
+        {
+            continue;
+        }
+        if (Combat->IsNewAIEnabled())
+        {
+            UOstraAIStub* Stub = Combat->GetAIStub();
+            if (Stub && Stub->GetAttitudeTowards(PlayerStub) == EOstraAIAttitude::Hostile)
+            {
+                Combat->SetHealthPercent(DebugKillHealthPercent);
+                UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+                if (AI && Stub->IsInitializedAndHasPawn())
+                {
+                    FOstraAIEvent Died;
+                    Died.EventTag = TAG_OstraAI_Action_Reaction_Died;
+                    AI->ReportEventToStub(Stub, Died);
+                }
+            }
+        }
+        else if (Combat->CurrentAttitude == ECharacterAttitude::Aggressive)
+        {
+            Combat->SetHealthPercent(DebugKillHealthPercent);
+            Combat->Kill();
+        }
+    }
 }

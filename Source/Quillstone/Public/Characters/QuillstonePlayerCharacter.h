@@ -25,8 +25,9 @@ public:
     // Pressed starts the interaction of the character's interactable activator, released stops it.
     virtual void InputInteraction(bool bValue) { bInteractionPressed = bValue; }
     void SetInputLimitedToMovement(bool bLimited) override { bInputLimitedByFade = bLimited; }
-    // Development: kills the enemies near the player (mode 0: the current combat target, 1: all but the
-    // immortal ones, 2: all).
+    // Development: brings the hostile NPCs closer than 1500 units to the player to the brink of death; those run by
+    // the AI are told to die, the others are killed. Mode 0: only the locked-on enemy when there is one; 1: all but
+    // those under the quest settings' immortality effect; 2: all.
     virtual void DebugKillNearbyEnemies(uint8 Mode);
 
     UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }

@@ -4,6 +4,8 @@
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
+class UOstraAIStub;
+
 QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
         Dashing = 8, Stunned = 9, Dead = 10, Synchronised = 11, AbilityCasting = 12)
 
@@ -15,8 +17,23 @@ public:
     virtual FVector GetFacingDirection() const;
     FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
 
+    // Whether the owner is a pawn run by the stub-based AI; asked of the AI once and kept for the component's life.
+    virtual bool IsNewAIEnabled() const;
+    // The owner's AI agent, or none.
+    UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
+
+    // Brings the owner's health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
+    virtual void SetHealthPercent(float InPercent);
+    // Kills the owner through the kill effect, then reacts as to damage taken.
+    virtual void Kill();
+
     ECombatState CurrentState = ECombatState::Idle;
     FRotator AdditiveCharacterRotation;
+    TWeakObjectPtr<UOstraAIStub> AIStub;
+
+private:
+    mutable bool bNewAIEnabledKnown = false;
+    mutable bool bNewAIEnabled = false;
 };
 
 // The player's combat component.
@@ -24,6 +41,9 @@ class UPlayerCombatComponent : public UCombatComponentBase
 {
     QS_CLASS(UPlayerCombatComponent, UCombatComponentBase)
 public:
+    // The player is never run by the AI.
+    bool IsNewAIEnabled() const override { return false; }
+
     // The player's movement input, as the player controller hands it on each frame.
     virtual void OnForwardMovementAction(float InputValue) { ForwardMovementInput = InputValue; }
     virtual void OnRightMovementAction(float InputValue) { RightMovementInput = InputValue; }

@@ -1,0 +1,51 @@
+#include "OstraAISubsystem.h"
+#include "ActorStubComponent.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIStub.h"
+#include "Framework/Pawn.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.Abstract(); })
+
+namespace
+{
+TWeakObjectPtr<UOstraAISubsystem>& RunningSubsystem()
+{
+    static TWeakObjectPtr<UOstraAISubsystem> Subsystem;
+    return Subsystem;
+}
+} // namespace
+
+UOstraAISubsystem* UOstraAISubsystem::Get() { return RunningSubsystem().Get(); }
+
+void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    RunningSubsystem() = this;
+    Super::Initialize(Collection);
+}
+
+void UOstraAISubsystem::Deinitialize()
+{
+    // A service on its way out is no longer the running one, even before its memory goes.
+    if (RunningSubsystem().Get() == this)
+    {
+        RunningSubsystem().Reset();
+    }
+    Super::Deinitialize();
+}
+
+bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
+{
+    if (!Pawn || CVarOstraAISubsystem.GetValueOnGameThread() <= 0)
+    {
+        return false;
+    }
+    const auto* StubComponent = Pawn->FindComponentByClass<UActorStubComponent>();
+    const auto* Stub = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+    return Stub && Stub->HasAIDefinition();
+}
+
+void UOstraAISubsystem::ReportEventToStub(UOstraAIStub*, const FOstraAIEvent&)
+{
+    QSFatalError("Pure virtual not implemented (UOstraAISubsystem::ReportEventToStub)");
+}

@@ -1,0 +1,3 @@
+#include "OstraAITags.h"
+
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");

@@ -1,0 +1,26 @@
+#pragma once
+// The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives.
+// Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
+#include "ActorStub.h"
+
+QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
+
+class UOstraAIStub : public UActorStub
+{
+    QS_CLASS(UOstraAIStub, UActorStub)
+public:
+    // Bits of StubState.
+    static constexpr uint8 StubStateInitialized = 0x01;
+    static constexpr uint8 StubStateDeinitialized = 0x02;
+
+    // The AI switch is on and the agent has its AI definition (resolved and kept on first ask).
+    virtual bool HasAIDefinition() const;
+    // The agent runs: its pawn is there and not being destroyed, and the agent has been initialised for it.
+    bool IsInitializedAndHasPawn() const;
+    // How this agent stands towards the other, by the AI's faction rules and overrides; Neutral when the other is
+    // missing.
+    virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const;
+
+    // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
+    uint8 StubState = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The AI world service: registers the agents, ticks them and carries AI events between them and the game.
+// Declared with what the game's framework and combat ask of it; the service itself comes with the AI.
+#include "Framework/Subsystems.h"
+
+struct FOstraAIEvent;
+class APawn;
+class UOstraAIStub;
+
+class UOstraAISubsystem : public UTickableWorldSubsystem
+{
+    QS_CLASS(UOstraAISubsystem, UTickableWorldSubsystem)
+public:
+    // The running AI service, kept process-wide from its initialisation; null when there is none or it is gone.
+    static UOstraAISubsystem* Get();
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // Whether the pawn runs the stub-based AI: the AI switch is on and the pawn's actor-stub component holds an AI
+    // agent that has its AI definition. False for a null pawn.
+    static bool BP_IsNewAIEnabledForPawn(const APawn* Pawn);
+
+    // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
+    // dropped while the AI switch is off.
+    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
+};

@@ -1,0 +1,282 @@
+#include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "ActorStubComponent.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "VantrelQuestSettings.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayEffect.h"
+#include "Core/StringUtils.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+#include <optional>
+
+namespace
+{
+// Every call below is recorded in DoubleCalls() as "<owner> <call>".
+FString OwnerName(const UObject* Object)
+{
+    const auto* Component = Cast<UActorComponent>(Object);
+    return Component && Component->GetOwner() ? Component->GetOwner()->GetName() : FString("none");
+}
+
+class AKillTestCharacter : public AQuillstoneCharacterBase
+{
+    QS_CLASS(AKillTestCharacter, AQuillstoneCharacterBase)
+};
+
+class UKillTestCombat : public UNPCCombatComponent
+{
+    QS_CLASS(UKillTestCombat, UNPCCombatComponent)
+public:
+    void SetHealthPercent(float InPercent) override { DoubleCalls().push_back(OwnerName(this) + QS::Printf(" SetHealthPercent %g", InPercent)); }
+    void Kill() override { DoubleCalls().push_back(OwnerName(this) + " Kill"); }
+};
+
+class UKillTestStub : public UOstraAIStub
+{
+    QS_CLASS(UKillTestStub, UOstraAIStub)
+public:
+    bool HasAIDefinition() const override { return bHasDefinition; }
+    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    // Only the player's stub gets the set attitude.
+    EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const override
+    {
+        return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
+    }
+    bool bHasDefinition = true;
+    TWeakObjectPtr<APawn> Pawn;
+    TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
+    EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
+};
+
+class UKillTestStubComponent : public UActorStubComponent
+{
+    QS_CLASS(UKillTestStubComponent, UActorStubComponent)
+public:
+    UActorStub* GetStub() const override { return Stub; }
+    UActorStub* Stub = nullptr;
+};
+
+class UKillTestAI : public UOstraAISubsystem
+{
+    QS_CLASS(UKillTestAI, UOstraAISubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override
+    {
+        const APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+        DoubleCalls().push_back((Pawn ? Pawn->GetName() : FString("none")) + " Event " + Event.EventTag.ToString());
+    }
+};
+
+class UKillTestImmortality : public UGameplayEffect
+{
+    QS_CLASS(UKillTestImmortality, UGameplayEffect)
+};
+
+// What an NPC is made of; the stub is given only with an AI attitude.
+struct FNpc
+{
+    FVector Offset = FVector(100, 0, 0);
+    ECharacterAttitude Attitude = ECharacterAttitude::Aggressive;
+    std::optional<EOstraAIAttitude> AIAttitude = std::nullopt;
+    bool bAIDefinition = true;
+    bool bAgentRunning = true;
+    bool bImmortal = false;
+};
+
+class DebugKillTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UKillTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
+        FEngineTest::SetUp();
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = UKillTestImmortality::StaticClass();
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation));
+        World()->GetFirstPlayerController()->Possess(Player);
+        Player->CombatComponent = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+        PlayerStub = NewObject<UKillTestStub>(World());
+        PlayerStub->Pawn = Player;
+        Player->StubComponent = AddStubComponent(*Player, PlayerStub);
+        DoubleCalls().clear();
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = nullptr;
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+
+    static UKillTestStubComponent* AddStubComponent(AActor& Actor, UActorStub* Stub)
+    {
+        auto* Component = Cast<UKillTestStubComponent>(Actor.AddComponentByClass(UKillTestStubComponent::StaticClass()));
+        Component->Stub = Stub;
+        return Component;
+    }
+
+    AKillTestCharacter* SpawnNpc(const char* Name, const FNpc& Npc)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(Name);
+        auto* Character = World()->SpawnActor<AKillTestCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + Npc.Offset), Params);
+        auto* Combat = Cast<UKillTestCombat>(Character->AddComponentByClass(UKillTestCombat::StaticClass()));
+        Combat->CurrentAttitude = Npc.Attitude;
+        if (Npc.AIAttitude)
+        {
+            auto* Stub = NewObject<UKillTestStub>(World());
+            Stub->bHasDefinition = Npc.bAIDefinition;
+            Stub->Pawn = Character;
+            Stub->TowardsPlayer = PlayerStub;
+            Stub->AttitudeTowardsPlayer = *Npc.AIAttitude;
+            Stub->StubState = Npc.bAgentRunning ? UOstraAIStub::StubStateInitialized : 0;
+            Character->StubComponent = AddStubComponent(*Character, Stub);
+            Combat->AIStub = Stub;
+        }
+        if (Npc.bImmortal)
+        {
+            Character->GetAbilitySystemComponent()->ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UKillTestImmortality>()));
+        }
+        return Character;
+    }
+
+    static std::vector<FString> Calls(const char* Name, std::vector<FString> Suffixes)
+    {
+        for (FString& Suffix : Suffixes)
+        {
+            Suffix = FString(Name) + " " + Suffix;
+        }
+        return Suffixes;
+    }
+
+    const FVector PlayerLocation = FVector(1000, -500, 200);
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UKillTestStub* PlayerStub = nullptr;
+};
+
+struct FKillCase
+{
+    const char* Name;
+    uint8 Mode;
+    FNpc Npc;
+    std::vector<FString> Expected;
+    bool bAISwitch = true;
+};
+
+const FString Lowered = "SetHealthPercent 0.001";
+const FString Killed = "Kill";
+const FString Died = "Event OstraAI.Action.Reaction.Died";
+
+const FKillCase KillCases[] = {
+    {"an aggressive NPC nearby is lowered and killed", 2, {}, {Lowered, Killed}},
+    {"a hostile NPC without the AI is spared", 2, {.Attitude = ECharacterAttitude::Hostile}, {}},
+    {"an NPC exactly 1500 units away is spared", 2, {.Offset = FVector(900, 0, 1200)}, {}},
+    {"an NPC just inside 1500 units is killed", 2, {.Offset = FVector(0, -1499.99, 0)}, {Lowered, Killed}},
+    {"mode 1 spares the immortal", 1, {.bImmortal = true}, {}},
+    {"mode 1 kills the mortal", 1, {}, {Lowered, Killed}},
+    {"mode 2 kills the immortal too", 2, {.bImmortal = true}, {Lowered, Killed}},
+    {"mode 0 without a target kills the immortal like mode 2", 0, {.bImmortal = true}, {Lowered, Killed}},
+    {"a hostile AI agent that runs is lowered and told it died", 2, {.Attitude = ECharacterAttitude::None, .AIAttitude = EOstraAIAttitude::Hostile},
+     {Lowered, Died}},
+    {"a hostile AI agent that does not run is only lowered", 2, {.AIAttitude = EOstraAIAttitude::Hostile, .bAgentRunning = false}, {Lowered}},
+    {"an AI agent neutral to the player is spared whatever its combat attitude", 2, {.AIAttitude = EOstraAIAttitude::Neutral}, {}},
+    {"an AI agent friendly to the player is spared", 2, {.AIAttitude = EOstraAIAttitude::Friendly}, {}},
+    {"with the AI switched off the NPC is judged by its combat attitude", 2, {.AIAttitude = EOstraAIAttitude::Neutral}, {Lowered, Killed}, false},
+    {"a stub without AI definition leaves the NPC to its combat attitude", 2, {.AIAttitude = EOstraAIAttitude::Neutral, .bAIDefinition = false},
+     {Lowered, Killed}},
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AKillTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestCombat, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestStub, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestStubComponent, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestAI, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestImmortality, "QuillstoneTests")
+
+TEST_F(DebugKillTest, EachNearbyNPCIsJudgedByModeDistanceImmortalityAndAttitude)
+{
+    for (const FKillCase& Case : KillCases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FConsoleManager::Get().ProcessLine(Case.bAISwitch ? "ov.ai.Subsystem 1" : "ov.ai.Subsystem 0");
+        AKillTestCharacter* Npc = SpawnNpc("Npc", Case.Npc);
+        DoubleCalls().clear();
+        Player->DebugKillNearbyEnemies(Case.Mode);
+        EXPECT_EQ(DoubleCalls(), Calls("Npc", Case.Expected));
+        Npc->Destroy();
+        Loop.Tick();
+    }
+}
+
+TEST_F(DebugKillTest, ModeZeroWithALockTargetConsidersOnlyThatTarget)
+{
+    AKillTestCharacter* Target = SpawnNpc("Target", {.bImmortal = true});
+    SpawnNpc("Other", {.Offset = FVector(-100, 0, 0)});
+    Player->CombatComponent->CurrentLockTarget = Target->FindComponentByClass<UNPCCombatComponent>();
+    Player->DebugKillNearbyEnemies(0);
+    EXPECT_EQ(DoubleCalls(), Calls("Target", {Lowered, Killed}));
+
+    // A target out of reach is spared, and no one else is taken in its place.
+    DoubleCalls().clear();
+    Target->SetActorLocation(PlayerLocation + FVector(3000, 0, 0));
+    Player->DebugKillNearbyEnemies(0);
+    EXPECT_TRUE(DoubleCalls().empty());
+
+    // The other keys do not care about the target.
+    Player->DebugKillNearbyEnemies(2);
+    EXPECT_EQ(DoubleCalls(), Calls("Other", {Lowered, Killed}));
+}
+
+TEST_F(DebugKillTest, ThePlayerAndCharactersWithoutNPCCombatAreNeverTouched)
+{
+    // The player's own pawn, even when it carries an aggressive NPC combat component outside the AI.
+    PlayerStub->bHasDefinition = false;
+    Cast<UNPCCombatComponent>(Player->AddComponentByClass(UKillTestCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
+    // A character without combat, and an actor that is no character, right beside the player.
+    World()->SpawnActor<AKillTestCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + FVector(50, 0, 0)));
+    FActorSpawnParameters Params;
+    Params.Name = FName("Prop");
+    AActor* Prop = World()->SpawnActor<AActor>(nullptr, FTransform(FRotator(), PlayerLocation), Params);
+    Cast<UNPCCombatComponent>(Prop->AddComponentByClass(UKillTestCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
+    SpawnNpc("Npc", {.Offset = FVector(0, 0, 300)});
+
+    for (uint8 Mode : {0, 1, 2})
+    {
+        DoubleCalls().clear();
+        Player->DebugKillNearbyEnemies(Mode);
+        EXPECT_EQ(DoubleCalls(), Calls("Npc", {Lowered, Killed})) << int(Mode);
+    }
+}
+
+TEST_F(DebugKillTest, TheOriginIsTheFirstPlayersPawnWhicheverCharacterIsAsked)
+{
+    auto* Elsewhere = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + FVector(5000, 0, 0)));
+    SpawnNpc("Npc", {});
+    Elsewhere->DebugKillNearbyEnemies(2);
+    EXPECT_EQ(DoubleCalls(), Calls("Npc", {Lowered, Killed}));
+}
+
+TEST_F(DebugKillTest, TheCombatComponentAsksTheAIOnceAndThePlayerNever)
+{
+    AKillTestCharacter* Npc = SpawnNpc("Npc", {.AIAttitude = EOstraAIAttitude::Hostile});
+    auto* Combat = Npc->FindComponentByClass<UNPCCombatComponent>();
+    EXPECT_TRUE(Combat->IsNewAIEnabled());
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    EXPECT_TRUE(Combat->IsNewAIEnabled());
+    EXPECT_FALSE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Npc));
+    EXPECT_FALSE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(nullptr));
+
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    EXPECT_TRUE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Player));
+    EXPECT_FALSE(Player->CombatComponent->IsNewAIEnabled());
+    EXPECT_EQ(UOstraAISubsystem::Get(), World()->GetSubsystem<UKillTestAI>());
+}

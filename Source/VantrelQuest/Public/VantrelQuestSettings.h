@@ -1,0 +1,14 @@
+#pragma once
+// Settings of the quest package (configuration file "Game"). Declared with what the game's framework reads.
+#include "Object/DeveloperSettings.h"
+#include "Object/SubclassOf.h"
+
+class UGameplayEffect;
+
+class UVantrelQuestSettings : public UDeveloperSettings
+{
+    QS_CLASS(UVantrelQuestSettings, UDeveloperSettings)
+public:
+    // The effect that keeps a character from dying while it is in force; none by default.
+    TSubclassOf<UGameplayEffect> ImmortalityEffectClass;
+};
