@@ -1,3 +1,4 @@
+#include "AIStubDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "ActorStubComponent.h"
@@ -36,31 +37,6 @@ class UKillTestCombat : public UNPCCombatComponent
 public:
     void SetHealthPercent(float InPercent) override { DoubleCalls().push_back(OwnerName(this) + QS::Printf(" SetHealthPercent %g", InPercent)); }
     void Kill() override { DoubleCalls().push_back(OwnerName(this) + " Kill"); }
-};
-
-class UKillTestStub : public UOstraAIStub
-{
-    QS_CLASS(UKillTestStub, UOstraAIStub)
-public:
-    bool HasAIDefinition() const override { return bHasDefinition; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    // Only the player's stub gets the set attitude.
-    EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const override
-    {
-        return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
-    }
-    bool bHasDefinition = true;
-    TWeakObjectPtr<APawn> Pawn;
-    TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
-    EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
-};
-
-class UKillTestStubComponent : public UActorStubComponent
-{
-    QS_CLASS(UKillTestStubComponent, UActorStubComponent)
-public:
-    UActorStub* GetStub() const override { return Stub; }
-    UActorStub* Stub = nullptr;
 };
 
 class UKillTestAI : public UOstraAISubsystem
@@ -103,9 +79,9 @@ protected:
         Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation));
         World()->GetFirstPlayerController()->Possess(Player);
         Player->CombatComponent = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
-        PlayerStub = NewObject<UKillTestStub>(World());
+        PlayerStub = NewObject<UTestAIStub>(World());
         PlayerStub->Pawn = Player;
-        Player->StubComponent = AddStubComponent(*Player, PlayerStub);
+        Player->StubComponent = UTestStubComponent::AddTo(*Player, PlayerStub);
         DoubleCalls().clear();
     }
     void TearDown() override
@@ -114,13 +90,6 @@ protected:
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
-    }
-
-    static UKillTestStubComponent* AddStubComponent(AActor& Actor, UActorStub* Stub)
-    {
-        auto* Component = Cast<UKillTestStubComponent>(Actor.AddComponentByClass(UKillTestStubComponent::StaticClass()));
-        Component->Stub = Stub;
-        return Component;
     }
 
     AKillTestCharacter* SpawnNpc(const char* Name, const FNpc& Npc)
@@ -132,13 +101,13 @@ protected:
         Combat->CurrentAttitude = Npc.Attitude;
         if (Npc.AIAttitude)
         {
-            auto* Stub = NewObject<UKillTestStub>(World());
+            auto* Stub = NewObject<UTestAIStub>(World());
             Stub->bHasDefinition = Npc.bAIDefinition;
             Stub->Pawn = Character;
             Stub->TowardsPlayer = PlayerStub;
             Stub->AttitudeTowardsPlayer = *Npc.AIAttitude;
             Stub->StubState = Npc.bAgentRunning ? UOstraAIStub::StubStateInitialized : 0;
-            Character->StubComponent = AddStubComponent(*Character, Stub);
+            Character->StubComponent = UTestStubComponent::AddTo(*Character, Stub);
             Combat->AIStub = Stub;
         }
         if (Npc.bImmortal)
@@ -159,7 +128,7 @@ protected:
 
     const FVector PlayerLocation = FVector(1000, -500, 200);
     AQuillstonePlayerCharacter* Player = nullptr;
-    UKillTestStub* PlayerStub = nullptr;
+    UTestAIStub* PlayerStub = nullptr;
 };
 
 struct FKillCase
@@ -197,8 +166,6 @@ const FKillCase KillCases[] = {
 
 QS_IMPLEMENT_CLASS(AKillTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UKillTestCombat, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UKillTestStub, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UKillTestStubComponent, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UKillTestAI, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UKillTestImmortality, "QuillstoneTests")
 

@@ -1,3 +1,4 @@
+#include "AIStubDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "BloodBarComponent.h"
@@ -8,6 +9,7 @@
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "OstraAITags.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/CombatComponentBase.h"
 #include "GameFramework/QuillstoneGameModeBase.h"
@@ -457,10 +459,23 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     Combat->CurrentState = ECombatState::Active;
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
 
+    // A target run by an AI agent: the character turns towards the agent's pawn, unless the agent asks it not to.
+    auto* Stub = NewObject<UTestAIStub>(World());
+    AActor* AgentPawn = World()->SpawnActor<ADefaultPawn>(nullptr, FTransform(Character()->GetPawnViewLocation() + FVector(0, -500, 0)));
+    Stub->Pawn = Cast<APawn>(AgentPawn);
+    UTestStubComponent::AddTo(*Enemy, Stub);
+    EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, -90.0, 1e-6);
+    Stub->bHasDefinition = false;
+    EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
+    Stub->bHasDefinition = true;
+    Stub->Tags.AddTag(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
+    Character()->SetActorRotation(FRotator(0, 42, 0));
+    EXPECT_TRUE(PC()->GetDesiredRotation().Equals(FRotator(0, 42, 0), 1e-6));
+
     // Walking on a wall, the character turns with the camera, not with the fight.
     auto* AntiGrav = Cast<UTestAntiGravComponent>(Character()->AddComponentByClass(UTestAntiGravComponent::StaticClass()));
     Character()->AntiGravComponent = AntiGrav;
-    EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
+    EXPECT_TRUE(PC()->GetDesiredRotation().Equals(FRotator(0, 42, 0), 1e-6));
     AntiGrav->SetModeEnabled(true);
     EXPECT_TRUE(PC()->GetDesiredRotation().Equals(FRotator(0, 0, 0), 1e-6));
 }

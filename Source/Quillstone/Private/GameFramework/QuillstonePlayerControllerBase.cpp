@@ -11,6 +11,9 @@
 #include "GameSystem/QSLocalPlayer.h"
 #include "GameSystem/SlowMotionSubsystem.h"
 #include "Input/InputSuspension.h"
+#include "OstraAIBlueprintFunctionLibrary.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "OstraUtils.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
@@ -426,6 +429,14 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
         return Result;
     }
     AActor* Target = LockTarget->GetOwner();
+    if (const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(Target)); Stub && Stub->HasAIDefinition())
+    {
+        if (Stub->HasTag(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter))
+        {
+            return Character->GetActorRotation();
+        }
+        Target = Stub->GetSpawnedPawn();
+    }
     if (!Target)
     {
         return Result;

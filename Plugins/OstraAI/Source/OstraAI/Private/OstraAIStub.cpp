@@ -16,3 +16,5 @@ EOstraAIAttitude UOstraAIStub::GetAttitudeTowards(const UOstraAIStub*) const
 {
     QSFatalError("Pure virtual not implemented (UOstraAIStub::GetAttitudeTowards)");
 }
+
+bool UOstraAIStub::HasTag(const FGameplayTag&) const { QSFatalError("Pure virtual not implemented (UOstraAIStub::HasTag)"); }

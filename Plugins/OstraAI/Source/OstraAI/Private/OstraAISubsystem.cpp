@@ -1,5 +1,5 @@
 #include "OstraAISubsystem.h"
-#include "ActorStubComponent.h"
+#include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIStub.h"
 #include "Framework/Pawn.h"
@@ -40,8 +40,7 @@ bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
     {
         return false;
     }
-    const auto* StubComponent = Pawn->FindComponentByClass<UActorStubComponent>();
-    const auto* Stub = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+    const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn);
     return Stub && Stub->HasAIDefinition();
 }
 

@@ -3,6 +3,8 @@
 // Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
 #include "ActorStub.h"
 
+struct FGameplayTag;
+
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
 
 class UOstraAIStub : public UActorStub
@@ -20,6 +22,8 @@ public:
     // How this agent stands towards the other, by the AI's faction rules and overrides; Neutral when the other is
     // missing.
     virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const;
+    // The agent's board carries the tag or one below it; false while the agent is not initialised.
+    virtual bool HasTag(const FGameplayTag& Tag) const;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

@@ -4,3 +4,5 @@
 
 // The death reaction of an AI agent.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
+// While an agent carries it, the player does not turn towards it in combat (set during its dash).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
