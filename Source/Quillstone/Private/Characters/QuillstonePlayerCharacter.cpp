@@ -17,7 +17,6 @@
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) { C.template Interface<IInputLimitingInterface>(); })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
-
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
     OstraCharacterMovement = CreateDefaultSubobject<UOstraCharacterMovement>("CharMoveComp");
