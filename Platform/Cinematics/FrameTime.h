@@ -2,7 +2,6 @@
 // Time in sequences: whole frames, a frame with its fraction, and the rate that turns frames into seconds.
 #include "Core/CoreTypes.h"
 
-#include <cmath>
 #include <compare>
 
 struct FFrameNumber
@@ -27,12 +26,6 @@ struct FFrameTime
     FFrameNumber GetFrame() const { return FrameNumber; }
     float GetSubFrame() const { return SubFrame; }
     constexpr double AsDecimal() const { return double(FrameNumber.Value) + double(SubFrame); }
-    // The frame time of a decimal frame count (the fraction below the frame as sub-frame).
-    static FFrameTime FromDecimal(double Frames)
-    {
-        const double Whole = std::floor(Frames);
-        return FFrameTime(FFrameNumber(int32(Whole)), float(Frames - Whole));
-    }
 };
 
 // Frames per second as a fraction: 30/1, 24000/1, 30000/1001.
@@ -48,6 +41,5 @@ struct FFrameRate
     constexpr bool IsValid() const { return Numerator > 0 && Denominator > 0; }
     constexpr double AsDecimal() const { return IsValid() ? double(Numerator) / double(Denominator) : 0.0; }
     constexpr double AsSeconds(const FFrameTime& Time) const { return IsValid() ? Time.AsDecimal() * Denominator / Numerator : 0.0; }
-    FFrameTime AsFrameTime(double Seconds) const { return FFrameTime::FromDecimal(Seconds * AsDecimal()); }
     constexpr bool operator==(const FFrameRate&) const = default;
 };

@@ -18,7 +18,6 @@ public:
     void AddKey(FFrameNumber Time, float Value);
     float Evaluate(const FFrameTime& Time) const;
     const std::vector<FMovieSceneFloatValue>& GetKeys() const { return Keys; }
-    void Reset() { Keys.clear(); }
 
     float DefaultValue = 0.0f;
 

@@ -9,10 +9,8 @@
 
 #include <memory>
 
-class AActor;
 class ULevelSequencePlayer;
 class ULoadedMontageParameters;
-class UMovieSceneSlomoSection;
 class UVantrelFocusConfig;
 
 class UFocusAbilitiesSubsystem : public UTickableWorldSubsystem
