@@ -6,4 +6,4 @@ QS_IMPLEMENT_CLASS(UAnimSequenceBase, "Engine", [](auto& C) {
     C.Property("SequenceLength", &UAnimSequenceBase::SequenceLength);
 })
 QS_IMPLEMENT_CLASS(UAnimSequence, "Engine")
-QS_IMPLEMENT_CLASS(UAnimMontage, "Engine")
+QS_IMPLEMENT_CLASS(UAnimMontage, "Engine", [](auto& C) { C.Property("BlendInTime", &UAnimMontage::BlendInTime); })

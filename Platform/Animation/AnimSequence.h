@@ -19,4 +19,7 @@ class UAnimSequence : public UAnimSequenceBase
 class UAnimMontage : public UAnimSequenceBase
 {
     QS_CLASS(UAnimMontage, UAnimSequenceBase)
+public:
+    // Seconds the montage takes to blend in when it starts.
+    float BlendInTime = 0.25f;
 };

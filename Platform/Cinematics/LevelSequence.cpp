@@ -1,9 +1,17 @@
 #include "Cinematics/LevelSequence.h"
+#include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene")
+QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) { C.Property("Tracks", &UMovieScene::Tracks, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) { C.Property("bIsActive", &UMovieSceneSection::bIsActive); })
+QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
+    C.Property("bIsEvalDisabled", &UMovieSceneTrack::bIsEvalDisabled);
+    C.Property("Sections", &UMovieSceneTrack::Sections, EPropertyFlags::Instanced);
+})
+QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
+QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")
 QS_IMPLEMENT_CLASS(ULevelSequence, "LevelSequence", [](auto& C) { C.Property("MovieScene", &ULevelSequence::MovieScene, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(ULevelSequencePlayer, "LevelSequence")
@@ -13,6 +21,28 @@ FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid)
 {
     const auto It = std::find_if(Spawnables.begin(), Spawnables.end(), [&Guid](const FMovieSceneSpawnable& Spawnable) { return Spawnable.Guid == Guid; });
     return It != Spawnables.end() ? &*It : nullptr;
+}
+
+UMovieSceneTrack* UMovieScene::FindTrack(const UClass* TrackClass) const
+{
+    const auto It = std::find_if(Tracks.begin(), Tracks.end(), [TrackClass](const UMovieSceneTrack* Track) { return Track && Track->IsA(TrackClass); });
+    return It != Tracks.end() ? *It : nullptr;
+}
+
+void UMovieScene::AddTrack(UMovieSceneTrack* Track)
+{
+    if (Track)
+    {
+        Tracks.push_back(Track);
+    }
+}
+
+void UMovieSceneTrack::AddSection(UMovieSceneSection* Section)
+{
+    if (Section)
+    {
+        Sections.push_back(Section);
+    }
 }
 
 ALevelSequenceActor::ALevelSequenceActor()

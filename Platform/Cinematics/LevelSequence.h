@@ -11,7 +11,8 @@ public:
     UMovieScene* MovieScene = nullptr;
 };
 
-// Plays a sequence. Nothing is rendered: the player keeps whether it plays.
+// Plays a sequence. Nothing is rendered or advanced here: the player keeps whether it plays and where its
+// playhead stands, in frames of its frame rate.
 class ULevelSequencePlayer : public UObject
 {
     QS_CLASS(ULevelSequencePlayer, UObject)
@@ -20,8 +21,18 @@ public:
     void Stop() { bPlaying = false; }
     bool IsPlaying() const { return bPlaying; }
 
+    FFrameTime GetCurrentTime() const { return CurrentTime; }
+    FFrameRate GetFrameRate() const { return FrameRate; }
+    // Seconds from the start of the sequence (0 with a rate that has no frames).
+    double GetCurrentTimeSeconds() const { return FrameRate.AsSeconds(CurrentTime); }
+    void SetFrameRate(FFrameRate Rate) { FrameRate = Rate; }
+    // Moves the playhead without evaluating what lies between.
+    void SetPlaybackPosition(FFrameTime Time) { CurrentTime = Time; }
+
 private:
     bool bPlaying = false;
+    FFrameTime CurrentTime;
+    FFrameRate FrameRate = FFrameRate(30, 1);
 };
 
 // An actor that plays a level sequence, with the bindings the game gives it in place of the sequence's own.

@@ -1,7 +1,10 @@
 #pragma once
 // Sequences: a movie scene holds what a cinematic animates. Objects take part in it through bindings: a
 // possessable binding names an object the world already has, a spawnable binding makes its own from a template.
-// Bindings can be grouped under tags so that code can bind the world's actors to them by tag.
+// Bindings can be grouped under tags so that code can bind the world's actors to them by tag. Its tracks hold
+// what it animates, in frames of its tick resolution.
+#include "Cinematics/FrameTime.h"
+#include "Cinematics/MovieSceneTrack.h"
 #include "Core/Guid.h"
 #include "Object/Property.h"
 
@@ -53,10 +56,26 @@ public:
     const std::map<FName, std::vector<FMovieSceneObjectBindingID>>& AllTaggedBindings() const { return BindingGroups; }
     void TagBinding(FName Tag, const FMovieSceneObjectBindingID& Binding) { BindingGroups[Tag].push_back(Binding); }
 
+    // The first track of that class (or a subclass); null when the scene has none.
+    UMovieSceneTrack* FindTrack(const UClass* TrackClass) const;
+    template <typename T>
+    T* FindTrack() const
+    {
+        return static_cast<T*>(FindTrack(T::StaticClass()));
+    }
+    // Appends a track (made with the scene as its outer); null is ignored.
+    void AddTrack(UMovieSceneTrack* Track);
+    FFrameRate GetTickResolution() const { return TickResolution; }
+    FFrameRate GetDisplayRate() const { return DisplayRate; }
+
     std::vector<FMovieSceneSpawnable> Spawnables;
     std::map<FName, std::vector<FMovieSceneObjectBindingID>> BindingGroups;
     // The sequences this one plays inside it (its sub-sections).
     std::vector<UMovieSceneSequence*> SubSequences;
+    std::vector<UMovieSceneTrack*> Tracks;
+    // Frames per second of the keys and sections (fine-grained), and of what editors show and players count.
+    FFrameRate TickResolution = FFrameRate(24000, 1);
+    FFrameRate DisplayRate = FFrameRate(30, 1);
 };
 
 class UMovieSceneSequence : public UObject

@@ -1,0 +1,188 @@
+#include "FocusAbilitiesSubsystem.h"
+#include "FocusAbilityLevelSequence.h"
+#include "LoadedMontageParameters.h"
+#include "VantrelFocusConfig.h"
+#include "VantrelFocusSettings.h"
+#include "GameSystem/SlowMotionSubsystem.h"
+#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <cmath>
+#include <limits>
+
+QS_IMPLEMENT_STRUCT(FPlayFocusAbilitySequenceParameters, "VantrelFocus",
+                    [](auto& S) { S.Property("Sequence", &FPlayFocusAbilitySequenceParameters::Sequence); })
+QS_IMPLEMENT_STRUCT(FPlayFocusAbilityMontageParameters, "VantrelFocus", [](auto& S) {
+    S.Property("TaggedPlayerActor", &FPlayFocusAbilityMontageParameters::TaggedPlayerActor);
+    S.Property("LoadedBramMontage", &FPlayFocusAbilityMontageParameters::LoadedBramMontage);
+    S.Property("bFinished", &FPlayFocusAbilityMontageParameters::bFinished);
+})
+QS_IMPLEMENT_CLASS(ULoadedMontageParameters, "VantrelFocus", [](auto& C) { C.Property("Data", &ULoadedMontageParameters::Data); })
+QS_IMPLEMENT_CLASS(UFocusAbilityLevelSequence, "VantrelFocus")
+QS_IMPLEMENT_CLASS(UFocusAbilitiesSubsystem, "VantrelFocus", [](auto& C) {
+    C.Property("SequencePlayer", &UFocusAbilitiesSubsystem::SequencePlayer, EPropertyFlags::Transient);
+    C.Property("Config", &UFocusAbilitiesSubsystem::Config, EPropertyFlags::Transient);
+})
+
+namespace
+{
+constexpr int32 LookAheadSteps = 10;
+
+// The channel's frame of a time: seconds in ticks of the scene's resolution, the fraction dropped.
+FFrameTime ToTickFrame(double Seconds, const FFrameRate& TickResolution)
+{
+    const double Frames = std::trunc(Seconds * TickResolution.AsDecimal());
+    if (!(Frames > double(std::numeric_limits<int32>::min())))
+    {
+        return FFrameTime(std::numeric_limits<int32>::min());
+    }
+    return FFrameTime(Frames < double(std::numeric_limits<int32>::max()) ? int32(Frames) : std::numeric_limits<int32>::max());
+}
+
+const FAnimMontageInstance* FindMontageInstance(const AActor& Actor, const UAnimMontage* Montage)
+{
+    for (const USkeletalMeshComponent* Mesh : Actor.GetComponents<USkeletalMeshComponent>())
+    {
+        if (const UAnimInstance* Anim = Mesh->GetAnimInstance())
+        {
+            return Anim->GetActiveInstanceForMontage(Montage);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void UFocusAbilitiesSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    Config = GetDefault<UVantrelFocusSettings>()->Config.LoadSynchronous();
+}
+
+void UFocusAbilitiesSubsystem::Tick(float DeltaTime)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    const double Now = World->GetRealTimeSeconds();
+    RealDeltaSeconds = LastRealTimeSeconds < 0.0 ? 0.0f : float(Now - LastRealTimeSeconds);
+    LastRealTimeSeconds = Now;
+
+    SmoothedDeltaTime = (SmoothedDeltaTime + DeltaTime) * 0.5f;
+    UpdateSequenceSlowMotion();
+
+    // Without configuration there is no duration to hold the slowdown for: it ends with the first frame.
+    const float SlowMotionDuration = Config ? Config->FirstSequenceSlowMotionDuration : 0.0f;
+    if (bFirstSequenceSlowMotionActive && AdvanceRealTimer(DeltaTime, FirstSequenceSlowMotionElapsed, SlowMotionDuration))
+    {
+        if (USlowMotionSubsystem* SlowMotion = World->GetSubsystem<USlowMotionSubsystem>())
+        {
+            SlowMotion->RemoveSlowdown(this);
+        }
+        bFirstSequenceSlowMotionActive = false;
+    }
+
+    if (bHidePlayerPending && AdvanceRealTimer(DeltaTime, HidePlayerElapsed, HidePlayerDelay))
+    {
+        const APlayerController* Controller = World->GetFirstPlayerController();
+        if (APawn* Pawn = Controller ? Controller->GetPawn() : nullptr)
+        {
+            Pawn->SetActorHiddenInGame(true);
+        }
+        bHidePlayerPending = false;
+    }
+
+    UpdateRotationBlend();
+}
+
+// The sequence's own slow motion is taken over here and looked ahead over the next frame, so that a dip in
+// the curve shorter than a frame still slows the world: the lowest of ten samples pulls the dilation
+// towards it, fully when it is the very next sample, a tenth of the way when it is the last.
+void UFocusAbilitiesSubsystem::UpdateSequenceSlowMotion()
+{
+    const ULevelSequencePlayer* Player = SequencePlayer.Get();
+    if (!CurrentSequenceParameters || !CurrentSequenceParameters->Sequence || !Player)
+    {
+        return;
+    }
+    const UMovieScene* Scene = CurrentSequenceParameters->Sequence->GetMovieScene();
+    UMovieSceneSlomoTrack* Track = Scene ? Scene->FindTrack<UMovieSceneSlomoTrack>() : nullptr;
+    if (!Track)
+    {
+        return;
+    }
+    Track->bIsEvalDisabled = true;
+    const auto& Sections = Track->GetAllSections();
+    const auto* Section = Sections.empty() ? nullptr : Cast<UMovieSceneSlomoSection>(Sections.front());
+    AWorldSettings* Settings = GetWorld()->GetWorldSettings();
+    if (!Section || !Section->IsActive() || !Settings)
+    {
+        return;
+    }
+    const FFrameRate Resolution = Scene->GetTickResolution();
+    const double Start = Player->GetCurrentTimeSeconds();
+    const float Current = Section->FloatCurve.Evaluate(ToTickFrame(Start, Resolution));
+    float Lowest = 999.0f;
+    int32 LowestStep = 0;
+    for (int32 Step = 1; Step <= LookAheadSteps; ++Step)
+    {
+        const float Value = Section->FloatCurve.Evaluate(ToTickFrame(Start + double(SmoothedDeltaTime) * 0.1 * Step, Resolution));
+        if (Value < Lowest)
+        {
+            Lowest = Value;
+            LowestStep = Step;
+        }
+    }
+    Settings->CinematicTimeDilation = Current - (1.0f - 0.1f * float(LowestStep - 1)) * (Current - Lowest);
+}
+
+bool UFocusAbilitiesSubsystem::AdvanceRealTimer(float DeltaTime, float& Elapsed, float Threshold) const
+{
+    const auto* Settings = Cast<AVantrelSystemWorldSettings>(GetWorld()->GetWorldSettings());
+    if (!Settings)
+    {
+        return false;
+    }
+    // The frame's dilated time back to real time. A stopped world has no dilated time to go by: the real
+    // frame time keeps the timer running, so a slowdown to a standstill still ends.
+    const float Dilation = Settings->GetEffectiveTimeDilation();
+    const float Undilated = Dilation > 0.0f ? DeltaTime / Dilation : std::numeric_limits<float>::infinity();
+    Elapsed += std::isfinite(Undilated) ? Undilated : RealDeltaSeconds;
+    return Elapsed > Threshold;
+}
+
+void UFocusAbilitiesSubsystem::UpdateRotationBlend()
+{
+    if (!bRotationBlendActive || !CurrentMontageParameters || CurrentMontageParameters->Data.bFinished)
+    {
+        return;
+    }
+    const FPlayFocusAbilityMontageParameters& Data = CurrentMontageParameters->Data;
+    AActor* Instigator = Data.TaggedPlayerActor.Get();
+    if (!Instigator)
+    {
+        bRotationBlendActive = false;
+        return;
+    }
+    // A frozen montage (rate 0) never gets through its blend: it counts as blended.
+    const FAnimMontageInstance* Instance = FindMontageInstance(*Instigator, Data.LoadedBramMontage);
+    if (Instance && Instance->GetPlayRate() != 0.0f && Instance->GetPosition() / Instance->GetPlayRate() < Instance->Blend.GetBlendTime())
+    {
+        // Each axis the short way round, through 180 rather than through 0 when that is nearer.
+        const double Alpha = Instance->GetWeight();
+        const auto Blend = [Alpha](double Start, double Target) { return Start + Alpha * FRotator::NormalizeAxis(Target - Start); };
+        Instigator->SetActorRotation(FRotator(Blend(RotationBlendStart.Pitch, RotationBlendTarget.Pitch), Blend(RotationBlendStart.Yaw, RotationBlendTarget.Yaw),
+                                              Blend(RotationBlendStart.Roll, RotationBlendTarget.Roll)));
+        return;
+    }
+    Instigator->SetActorRotation(RotationBlendTarget);
+    bRotationBlendActive = false;
+}

@@ -1,0 +1,8 @@
+#include "VantrelFocusSettings.h"
+#include "VantrelFocusConfig.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UVantrelFocusSettings, "VantrelFocus", [](auto& C) {
+    C.Config("Game");
+    C.ConfigProperty("Config", &UVantrelFocusSettings::Config);
+})
