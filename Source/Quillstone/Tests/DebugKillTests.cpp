@@ -175,10 +175,10 @@ TEST_F(DebugKillTest, EachNearbyNPCIsJudgedByModeDistanceImmortalityAndAttitude)
     {
         SCOPED_TRACE(Case.Name);
         FConsoleManager::Get().ProcessLine(Case.bAISwitch ? "ov.ai.Subsystem 1" : "ov.ai.Subsystem 0");
-        AKillTestCharacter* Npc = SpawnNpc("Npc", Case.Npc);
+        AKillTestCharacter* Npc = SpawnNpc("KillTestNpc", Case.Npc);
         DoubleCalls().clear();
         Player->DebugKillNearbyEnemies(Case.Mode);
-        EXPECT_EQ(DoubleCalls(), Calls("Npc", Case.Expected));
+        EXPECT_EQ(DoubleCalls(), Calls("KillTestNpc", Case.Expected));
         Npc->Destroy();
         Loop.Tick();
     }
@@ -186,11 +186,11 @@ TEST_F(DebugKillTest, EachNearbyNPCIsJudgedByModeDistanceImmortalityAndAttitude)
 
 TEST_F(DebugKillTest, ModeZeroWithALockTargetConsidersOnlyThatTarget)
 {
-    AKillTestCharacter* Target = SpawnNpc("Target", {.bImmortal = true});
-    SpawnNpc("Other", {.Offset = FVector(-100, 0, 0)});
+    AKillTestCharacter* Target = SpawnNpc("KillTestTarget", {.bImmortal = true});
+    SpawnNpc("KillTestOther", {.Offset = FVector(-100, 0, 0)});
     Player->CombatComponent->CurrentLockTarget = Target->FindComponentByClass<UNPCCombatComponent>();
     Player->DebugKillNearbyEnemies(0);
-    EXPECT_EQ(DoubleCalls(), Calls("Target", {Lowered, Killed}));
+    EXPECT_EQ(DoubleCalls(), Calls("KillTestTarget", {Lowered, Killed}));
 
     // A target out of reach is spared, and no one else is taken in its place.
     DoubleCalls().clear();
@@ -200,7 +200,7 @@ TEST_F(DebugKillTest, ModeZeroWithALockTargetConsidersOnlyThatTarget)
 
     // The other keys do not care about the target.
     Player->DebugKillNearbyEnemies(2);
-    EXPECT_EQ(DoubleCalls(), Calls("Other", {Lowered, Killed}));
+    EXPECT_EQ(DoubleCalls(), Calls("KillTestOther", {Lowered, Killed}));
 }
 
 TEST_F(DebugKillTest, ThePlayerAndCharactersWithoutNPCCombatAreNeverTouched)
@@ -214,27 +214,27 @@ TEST_F(DebugKillTest, ThePlayerAndCharactersWithoutNPCCombatAreNeverTouched)
     Params.Name = FName("Prop");
     AActor* Prop = World()->SpawnActor<AActor>(nullptr, FTransform(FRotator(), PlayerLocation), Params);
     Cast<UNPCCombatComponent>(Prop->AddComponentByClass(UKillTestCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
-    SpawnNpc("Npc", {.Offset = FVector(0, 0, 300)});
+    SpawnNpc("KillTestNpc", {.Offset = FVector(0, 0, 300)});
 
     for (uint8 Mode : {0, 1, 2})
     {
         DoubleCalls().clear();
         Player->DebugKillNearbyEnemies(Mode);
-        EXPECT_EQ(DoubleCalls(), Calls("Npc", {Lowered, Killed})) << int(Mode);
+        EXPECT_EQ(DoubleCalls(), Calls("KillTestNpc", {Lowered, Killed})) << int(Mode);
     }
 }
 
 TEST_F(DebugKillTest, TheOriginIsTheFirstPlayersPawnWhicheverCharacterIsAsked)
 {
     auto* Elsewhere = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + FVector(5000, 0, 0)));
-    SpawnNpc("Npc", {});
+    SpawnNpc("KillTestNpc", {});
     Elsewhere->DebugKillNearbyEnemies(2);
-    EXPECT_EQ(DoubleCalls(), Calls("Npc", {Lowered, Killed}));
+    EXPECT_EQ(DoubleCalls(), Calls("KillTestNpc", {Lowered, Killed}));
 }
 
 TEST_F(DebugKillTest, TheCombatComponentAsksTheAIOnceAndThePlayerNever)
 {
-    AKillTestCharacter* Npc = SpawnNpc("Npc", {.AIAttitude = EOstraAIAttitude::Hostile});
+    AKillTestCharacter* Npc = SpawnNpc("KillTestNpc", {.AIAttitude = EOstraAIAttitude::Hostile});
     auto* Combat = Npc->FindComponentByClass<UNPCCombatComponent>();
     EXPECT_TRUE(Combat->IsNewAIEnabled());
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
