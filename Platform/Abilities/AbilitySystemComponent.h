@@ -78,7 +78,7 @@ public:
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- active effects ---
-    // Puts the spec in force; answers its handle (invalid, with an error, when the spec names no effect).
+    // Puts the described effect in force; answers its handle (invalid, with an error, when it names no effect).
     FActiveGameplayEffectHandle ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec);
     // Ends the effect; answers whether it was in force.
     bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle);

@@ -12,7 +12,7 @@ struct FActiveGameplayEffectHandle
     bool operator!=(const FActiveGameplayEffectHandle& Other) const { return Handle != Other.Handle; }
 };
 
-// What an active effect keeps: its handle and the spec it was applied with.
+// What an active effect keeps: its handle and the description it was applied with.
 struct FActiveGameplayEffect
 {
     FActiveGameplayEffectHandle Handle;
