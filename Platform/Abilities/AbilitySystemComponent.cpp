@@ -94,7 +94,7 @@ bool UAbilitySystemComponent::UnregisterGameplayTagEvent(FDelegateHandle Delegat
     return GameplayTagCountContainer.RegisterGameplayTagEvent(Tag, EventType).Remove(DelegateHandle);
 }
 
-// --- abilities ---
+// --- active effects ---
 
 FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec)
 {
@@ -124,6 +124,8 @@ std::vector<FActiveGameplayEffectHandle> UAbilitySystemComponent::GetActiveEffec
     }
     return Found;
 }
+
+// --- abilities ---
 
 FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayAbilitySpec& Spec)
 {

@@ -2,7 +2,6 @@
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIStub.h"
-#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.Abstract(); })
