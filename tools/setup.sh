@@ -4,6 +4,9 @@
 set -euo pipefail
 
 QS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The compiler cache sees paths relative to the checkout, so a fresh clone elsewhere hits it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QS_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 qs_install_packages() {
   local wanted=() missing=()

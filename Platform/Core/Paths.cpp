@@ -10,11 +10,7 @@ namespace
 {
 FString& ProjectStorage()
 {
-#ifdef QS_SOURCE_ROOT
-    static FString* Dir = new FString(QS_SOURCE_ROOT);
-#else
-    static FString* Dir = new FString(".");
-#endif
+    static FString* Dir = new FString(FPaths::SourceRoot());
     return *Dir;
 }
 
@@ -24,6 +20,17 @@ FString& SavedStorage()
     return *Dir;
 }
 } // namespace
+
+// Only this object carries the checkout's path, so a compiler cache serves every other object of a fresh clone.
+const FString& FPaths::SourceRoot()
+{
+#ifdef QS_SOURCE_ROOT
+    static const FString* Root = new FString(QS_SOURCE_ROOT);
+#else
+    static const FString* Root = new FString(".");
+#endif
+    return *Root;
+}
 
 const FString& FPaths::ProjectDir() { return ProjectStorage(); }
 void FPaths::SetProjectDir(std::string_view Dir) { ProjectStorage() = FString(Dir); }

@@ -5,6 +5,8 @@
 namespace FPaths
 {
 // The project root (holds Config/ and Content/). Defaults to the source tree this build came from.
+// The repository checkout this build was configured from (tests find their content under it).
+const FString& SourceRoot();
 const FString& ProjectDir();
 void SetProjectDir(std::string_view Dir);
 FString ProjectConfigDir();  // <Project>/Config

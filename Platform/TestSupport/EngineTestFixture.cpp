@@ -5,7 +5,7 @@
 void FEngineTest::SetUp()
 {
     SavedProjectDir = FPaths::ProjectDir();
-    FPaths::SetProjectDir(FPaths::Combine(QS_SOURCE_ROOT, "Platform/TestSupport/Project"));
+    FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
     FConfigCache::Get().Reset();
     const std::map<FString, FString> Config = GetConfig();
     for (const auto& [File, Text] : Config)

@@ -1,3 +1,4 @@
+#include "Core/Paths.h"
 #include "ContentTestTypes.h"
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
@@ -18,7 +19,7 @@ class ContentTest : public testing::Test
 protected:
     void SetUp() override
     {
-        FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Platform/Content/Tests/Content");
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/Content/Tests/Content");
         FGameThreadQueue::Drain();
     }
     void TearDown() override

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         SavedProjectDir = FPaths::ProjectDir();
-        FPaths::SetProjectDir(FPaths::Combine(QS_SOURCE_ROOT, "Platform/Framework/Tests/Project"));
+        FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/Framework/Tests/Project"));
         FConfigCache::Get().Reset();
         TestEvents().clear();
         FString Error;

@@ -1,5 +1,6 @@
 #pragma once
 // Boots the engine with enhanced input configured, on the test content of this folder.
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Content/AssetRegistry.h"
 #include "Framework/PlayerController.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
-        FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Platform/Input/Tests/Content");
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/Input/Tests/Content");
     }
     void TearDown() override
     {

@@ -1,3 +1,4 @@
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Content/AssetRegistry.h"
 #include "QuestSketch.h"
@@ -112,7 +113,7 @@ protected:
         Settings->DefaultMainQuestSketch = TSoftClassPtr<UQuestSketch>(UTestMainQuestSketch::StaticClass());
         Settings->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(UTestChickenSketch::StaticClass());
         GameModeTest::SetUp();
-        FAssetRegistry::Get().SetContentRoot(FString(QS_SOURCE_ROOT) + "/Source/Quillstone/Tests/Content");
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
     }
     void TearDown() override
     {

@@ -1,3 +1,4 @@
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "AudioMusicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
@@ -160,7 +161,7 @@ protected:
             return std::find(Installed.begin(), Installed.end(), Class) != Installed.end() ||
                    std::none_of(Replaced.begin(), Replaced.end(), [Class](const UClass* Base) { return Class->IsChildOf(Base); });
         });
-        FAssetRegistry::Get().SetContentRoot(FString(QS_SOURCE_ROOT) + "/Source/Quillstone/Tests/Content");
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
         OrderLog().clear();
         FEngineTest::SetUp();
     }

@@ -1,3 +1,4 @@
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityLevelSequence.h"
@@ -28,7 +29,7 @@ protected:
     FString GetMapUrl() const override { return "/Game/Maps/FocusMap"; }
     void SetUp() override
     {
-        FAssetRegistry::Get().SetContentRoot(FString(QS_SOURCE_ROOT) + "/Source/VantrelFocus/Tests/Content");
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
         FEngineTest::SetUp();
     }
     void TearDown() override

@@ -1,3 +1,4 @@
+#include "Core/Paths.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
@@ -141,7 +142,7 @@ TEST(PlayerLevelStatsTable, WithoutRowsEveryStatisticTakesItsDefaultAndTheBossFl
 
 TEST(PlayerLevelStatsTable, ReadsItsRowsFromADataTable)
 {
-    FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Source/VantrelStats/Tests/Content");
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelStats/Tests/Content");
     auto* DataTable = FContentLoader::LoadObject<UDataTable>(FSoftObjectPath("/Game/Data/DT_PlayerStats"));
     ASSERT_NE(DataTable, nullptr);
     std::vector<FPlayerStatsForLevel*> DataRows;

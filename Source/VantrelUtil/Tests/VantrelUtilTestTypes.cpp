@@ -42,7 +42,7 @@ AUtilTestTemplateActor::AUtilTestTemplateActor() { Quest = CreateDefaultSubobjec
 
 void FUtilEngineTest::SetUp()
 {
-    FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Source/VantrelUtil/Tests/Content");
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelUtil/Tests/Content");
     BeforeEngineStart();
     FEngineTest::SetUp();
 }

@@ -197,7 +197,7 @@ void FSaveSystemTest::SetUp()
     SetSaveGameSystemOverride(&Storage);
     FPlatformTime::SetCalendarOverride({2030, 5, 1, 12, 0, 0, 0});
     FEngineTest::SetUp();
-    FAssetRegistry::Get().SetContentRoot(QS_SOURCE_ROOT "/Plugins/Persistency/Source/Persistency/Tests/Content");
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Plugins/Persistency/Source/Persistency/Tests/Content");
     LoadTestMap();
     // The first map's listing of the storage ends before the test begins.
     Storage.WaitForAsyncOperations();
