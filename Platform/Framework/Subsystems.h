@@ -2,13 +2,22 @@
 // Services with the lifetime of their owner: the engine, a game instance, a world or a local player.
 //
 // A collection creates, at its owner's start, one instance of every concrete subclass of its base class whose
-// default object answers ShouldCreateSubsystem(Outer) true, and initialises them; lookup by a class (an abstract
-// interface class included) answers the one instance of that class or of a subclass.
+// default object answers ShouldCreateSubsystem(Outer) true, in the order of their path names ("/Script/Module.Class":
+// by module, then by class), so that neither link order nor static initialisation decides it; a service's
+// InitializeDependency calls initialise what it needs before it.
+//
+// Each instance serves its own class, every ancestor below the service kinds declared here (a service's abstract
+// interface class, UTimeSystemInterface for UTimeSystemImpl) and every interface its class implements. A lookup is
+// a read of the map built at the start. Two created services that serve one class are a start-up error naming both,
+// unless one of them is a test double (registered with C.TestDouble()): then the double answers. An interface
+// implemented by several services (the save-game interface) is no one service's: looking it up answers null, and
+// GetSubsystems() lists them all.
 #include "Framework/EngineTypes.h"
 #include "Framework/Tickable.h"
 #include "Object/Object.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class FSubsystemCollectionBase;
@@ -101,10 +110,17 @@ public:
         return Cast<T>(InitializeDependency(T::StaticClass()));
     }
 
-    USubsystem* GetSubsystem(const UClass* Class) const;
+    // The initialised service that serves Class, or null; no search and no allocation.
+    USubsystem* GetSubsystem(const UClass* Class) const
+    {
+        const auto It = Services.find(Class);
+        return It != Services.end() && It->second->bInitialized ? It->second : nullptr;
+    }
     template <typename T>
     T* GetSubsystem() const
     {
+        // The service object is no interface class's instance: look those up by class and cast to the I-type.
+        static_assert(!std::is_base_of_v<UInterface, T>, "look an interface up with GetSubsystem(UClass*) and Cast<I...>");
         return static_cast<T*>(GetSubsystem(T::StaticClass()));
     }
     // Every subsystem in initialisation order (for listings and tests).
@@ -115,10 +131,14 @@ public:
     static void SetCreationFilter(std::function<bool(const UClass*)> Filter);
 
 private:
+    void CreateServices();
+    void MapServices();
     void InitializeOne(USubsystem* Subsystem);
 
     UClass* BaseType;
     UObject* Outer = nullptr;
     std::vector<USubsystem*> Created;
     std::vector<USubsystem*> Initialized;
+    // Every class and interface that one created service serves, to that service.
+    std::unordered_map<const UClass*, USubsystem*> Services;
 };

@@ -19,6 +19,7 @@ enum class EClassFlags : uint32
     Interface = 1 << 1,
     Config = 1 << 2,    // reads its configured properties into the class default object
     Native = 1 << 3,    // declared in code (otherwise made from content)
+    TestDouble = 1 << 4, // a test's stand-in for a service (service collections let it answer in place of the real one)
 };
 constexpr EClassFlags operator|(EClassFlags A, EClassFlags B) { return EClassFlags(uint32(A) | uint32(B)); }
 constexpr bool operator&(EClassFlags A, EClassFlags B) { return (uint32(A) & uint32(B)) != 0; }
@@ -140,6 +141,8 @@ public:
     FString GetConfigSection() const { return "/Script/" + GetModuleName().ToString() + "." + GetName(); }
 
     void AddInterface(UClass* InterfaceClass, FInterfaceCast Cast);
+    // The interfaces this class declares itself, without its parents'.
+    const std::vector<FImplementedInterface>& GetOwnInterfaces() const { return Interfaces; }
     bool ImplementsInterface(const UClass* InterfaceClass) const;
     // The object's interface pointer for an interface class, or null.
     void* GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const;

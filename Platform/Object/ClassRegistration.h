@@ -67,6 +67,12 @@ public:
         Class->AddClassFlags(EClassFlags::Abstract);
         return *this;
     }
+    // A test's stand-in for a service: where it and a real implementation are both created, lookups answer it.
+    TClassBuilder& TestDouble()
+    {
+        Class->AddClassFlags(EClassFlags::TestDouble);
+        return *this;
+    }
     template <typename I>
     TClassBuilder& Interface()
     {

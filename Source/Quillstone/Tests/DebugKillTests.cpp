@@ -166,7 +166,7 @@ const FKillCase KillCases[] = {
 
 QS_IMPLEMENT_CLASS(AKillTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UKillTestCombat, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UKillTestAI, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UKillTestAI, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UKillTestImmortality, "QuillstoneTests")
 
 TEST_F(DebugKillTest, EachNearbyNPCIsJudgedByModeDistanceImmortalityAndAttitude)

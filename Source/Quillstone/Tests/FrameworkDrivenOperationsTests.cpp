@@ -67,9 +67,9 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestNotificationMiddleman, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestLootBags, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestTraversal, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestNotificationMiddleman, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestLootBags, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestTraversal, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 
 class ServiceStopTest : public FEngineTest
 {

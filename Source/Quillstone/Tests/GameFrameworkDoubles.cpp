@@ -14,15 +14,15 @@ std::vector<FString>& DoubleCalls()
 }
 
 QS_IMPLEMENT_CLASS(UTestFacts, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestQuestSystem, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestTimeSystem, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestMappins, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestNotifications, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestCombat, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestCommunity, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestRespawns, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestPopulation, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestSaveSystemForStarts, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestQuestSystem, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestTimeSystem, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestMappins, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestNotifications, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCombat, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCommunity, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestRespawns, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestPopulation, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestSaveSystemForStarts, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 
 int32 UTestFacts::FactGetInt(const FGameplayTag& Fact) const
 {

@@ -52,7 +52,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestQuestHelper, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestQuestHelper, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(ATestScriptHUD, "QuillstoneTests")
 
 TEST_F(HUDTest, RelaysTheQuestHelpersSequenceEventsForItsLifetime)

@@ -64,8 +64,8 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestDrinkBloodService, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestCinematicService, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestDrinkBloodService, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCinematicService, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(ATestPlayerCharacter, "QuillstoneTests")
 
 TEST_F(QuestBlockTest, EachCheckKindWaitsForItsOwnReasons)

@@ -176,13 +176,13 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UOrderTime, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderRealTime, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderGameTime, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UOrderTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderRealTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderGameTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AOrderRecordingActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchA, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchB, "QuillstoneTests")

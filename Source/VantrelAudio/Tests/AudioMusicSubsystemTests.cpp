@@ -76,9 +76,9 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestMusic, "VantrelAudioTests")
-QS_IMPLEMENT_CLASS(UMusicTestSaveSystem, "VantrelAudioTests")
-QS_IMPLEMENT_CLASS(UTestCinematics, "VantrelAudioTests")
+QS_IMPLEMENT_CLASS(UTestMusic, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UMusicTestSaveSystem, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCinematics, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(MusicServiceTest, JoiningTheGameRegistersTheSavableAndHearsLoadsAndPlaybackStarts)
 {

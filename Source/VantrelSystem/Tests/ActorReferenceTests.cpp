@@ -148,8 +148,8 @@ protected:
 
 QS_IMPLEMENT_CLASS(UTestActorStub, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestStubComponent, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestCommunitySystem, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestQuestSystem, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestCommunitySystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(ActorReferenceTest, AnEmptyReferenceOrAMissingWorldFails)
 {

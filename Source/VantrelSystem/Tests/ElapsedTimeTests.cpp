@@ -60,7 +60,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestTimerQuestSystem, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestTimerQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(ElapsedTimeTest, AGameTimeWaitFiresWithTheClockChangeThatReachesItsDeadline)
 {

@@ -48,7 +48,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestPopulationSystem, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestPopulationSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(GameInstanceTest, StartsWithTheConfiguredClassesAndNoOnScreenDebugMessages)
 {

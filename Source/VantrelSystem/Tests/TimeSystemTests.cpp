@@ -172,8 +172,8 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestFacts, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestClockQuestSystem, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestClockCommunities, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestClockQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestClockCommunities, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPhaseBlocker, "VantrelSystemTests", [](auto& C) { C.template Interface<IDayPhaseChangeBlockerInterface>(); })
 
 TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)

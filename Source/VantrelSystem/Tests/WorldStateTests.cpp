@@ -79,7 +79,7 @@ const FGuid AreaGuid(1, 2, 3, 4);
 const FGuid ActorGuid(5, 6, 7, 8);
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestAreaPopulation, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestAreaPopulation, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestFocusable, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestWeatherPreset, "VantrelSystemTests")
 

@@ -7,7 +7,7 @@
 
 QS_IMPLEMENT_CLASS(AUtilTestPawn, "VantrelUtilTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(AUtilTestGameMode, "VantrelUtilTests")
-QS_IMPLEMENT_CLASS(UUtilTestQuestSystem, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(UUtilTestQuestSystem, "VantrelUtilTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AUtilTestCinematicCharacter, "VantrelUtilTests")
 QS_IMPLEMENT_CLASS(UUtilTestPawnDefinition, "VantrelUtilTests")
 QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests", [](auto& C) { C.template Interface<IDefinedNPCInterface>(); })

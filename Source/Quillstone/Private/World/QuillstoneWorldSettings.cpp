@@ -15,6 +15,9 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+#include <array>
+
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneWorldSettings);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneWorldSettings, Log);
 
@@ -38,29 +41,115 @@ QS_IMPLEMENT_CLASS(AWorldBorderVolume, "Quillstone", [](auto& C) { C.Property("W
 namespace
 {
 template <typename T>
-T* GameService(const UWorld* World)
+USubsystem* GameService(const UWorld* World)
 {
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
 
 template <typename T>
-T* WorldService(const UWorld* World)
+USubsystem* WorldService(const UWorld* World)
 {
     return World ? World->GetSubsystem<T>() : nullptr;
 }
 
+template <typename>
+struct TServiceOf;
 template <typename T>
-T* Started(T* Service, const char* Step)
+struct TServiceOf<void (T::*)()>
 {
-    QS_LOG(LogQuillstoneWorldSettings, Display, "Game service %s: %s", Step, Service->GetClass()->GetName().c_str());
-    return Service;
+    using Type = T;
+};
+
+// A service operation that takes nothing; the service is the one its row looks up, so of the operation's class.
+template <auto Operation>
+void Call(const AQuillstoneWorldSettings&, USubsystem& Service)
+{
+    (static_cast<typename TServiceOf<decltype(Operation)>::Type&>(Service).*Operation)();
 }
+
+void StartQuests(const AQuillstoneWorldSettings& Settings, USubsystem& Quests)
+{
+    static_cast<UQuestSystemInterface&>(Quests).OnBeginPlay(Settings.GetQuestSketch());
+}
+
+using FServiceOperation = void (*)(const AQuillstoneWorldSettings&, USubsystem&);
+
+// One service's part in the start and in the stop: its step in each order (0: none) and what that step does.
+struct FServiceSteps
+{
+    USubsystem* (*Find)(const UWorld*);
+    int32 StartStep;
+    const char* StartLog;
+    FServiceOperation Start;
+    int32 StopStep;
+    FServiceOperation Stop;
+};
+
+// The two orders are not mirror images: the clock starts first and is told once the quest blocks have started that
+// the others did, quest blocks start late and stop first, music and traversal come last in both.
+constexpr FServiceSteps GameServiceSteps[] = {
+    {GameService<UTimeSystemInterface>, 1, "started", Call<&UTimeSystemInterface::OnBeginPlay>, 25, Call<&UTimeSystemInterface::OnEndPlay>},
+    {GameService<URealTimeSystemInterface>, 2, "started", Call<&URealTimeSystemInterface::OnBeginPlay>, 24,
+     Call<&URealTimeSystemInterface::OnEndPlay>},
+    {GameService<UGameTimeSystemInterface>, 3, "started", Call<&UGameTimeSystemInterface::OnBeginPlay>, 22,
+     Call<&UGameTimeSystemInterface::OnEndPlay>},
+    {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
+    {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
+     Call<&UWorldStateSystemInterface::OnEndPlay>},
+    {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,
+     Call<&UQuestBlockSystemInterface::OnEndPlay>},
+    {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},
+    {GameService<ULootBagSubsystem>, 26, "started", Call<&ULootBagSubsystem::OnBeginPlay>, 2, Call<&ULootBagSubsystem::OnEndPlay>},
+    {WorldService<UQuestNotificationMiddlemanSystem>, 27, "bound to the quest journal", Call<&UQuestNotificationMiddlemanSystem::BindToQuestJournal>,
+     0, nullptr},
+    {GameService<UAudioMusicSubsystem>, 28, "registered with the game", Call<&UAudioMusicSubsystem::RegisterWithGame>, 26,
+     Call<&UAudioMusicSubsystem::UnregisterFromGame>},
+    {WorldService<UTraversalSubsystem>, 29, "started", Call<&UTraversalSubsystem::OnBeginPlay>, 27, Call<&UTraversalSubsystem::OnEndPlay>},
+};
+
+// The rows that take part in one order, sorted by their step in it.
+template <int32 FServiceSteps::*Step>
+struct TStepOrder
+{
+    std::array<const FServiceSteps*, std::size(GameServiceSteps)> Rows{};
+    size_t Count = 0;
+
+    constexpr TStepOrder()
+    {
+        for (const FServiceSteps& Row : GameServiceSteps)
+        {
+            if (Row.*Step > 0)
+            {
+                Rows[Count++] = &Row;
+            }
+        }
+        std::sort(Rows.begin(), Rows.begin() + Count, [](const FServiceSteps* A, const FServiceSteps* B) { return A->*Step < B->*Step; });
+    }
+    constexpr bool StepsAreDistinct() const
+    {
+        for (size_t I = 1; I < Count; ++I)
+        {
+            if (Rows[I - 1]->*Step == Rows[I]->*Step)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    auto begin() const { return Rows.begin(); }
+    auto end() const { return Rows.begin() + Count; }
+};
+
+constexpr TStepOrder<&FServiceSteps::StartStep> StartOrder;
+constexpr TStepOrder<&FServiceSteps::StopStep> StopOrder;
+static_assert(StartOrder.StepsAreDistinct() && StopOrder.StepsAreDistinct(), "two services share a step");
 } // namespace
 
 void AQuillstoneWorldSettings::SetQuest(TSubclassOf<UQuestSketch> NewQuest)
 {
-    if (UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(GetWorld()))
+    UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
+    if (UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr)
     {
         Quests->OnEndPlay();
         Quests->OnBeginPlay(NewQuest);
@@ -103,104 +192,28 @@ void AQuillstoneWorldSettings::EndPlay(EEndPlayReason Reason)
     StopServices();
 }
 
-// The game's services start in this order; those marked "when built" take their places once they exist:
-//   time, real time, game time, abilities (when built), inventory reset (when built), lootables (when built),
-//   quest journal (when built), quest-system savable (when built), quest system, world state, quest helper,
-//   quest middleman, court, open-world journal, mappins, New Game+, character development, experience granting,
-//   population areas, glossary, glossary unlocking, hub manager (all when built), quest blocks, time after the
-//   others, vampire hunger, loot bags, quest notifications, music, traversal.
 void AQuillstoneWorldSettings::StartServices()
 {
-    UWorld* World = GetWorld();
-    if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
+    const UWorld* World = GetWorld();
+    for (const FServiceSteps* Row : StartOrder)
     {
-        Started(Time, "started")->OnBeginPlay();
-    }
-    if (URealTimeSystemInterface* RealTime = GameService<URealTimeSystemInterface>(World))
-    {
-        Started(RealTime, "started")->OnBeginPlay();
-    }
-    if (UGameTimeSystemInterface* GameTime = GameService<UGameTimeSystemInterface>(World))
-    {
-        Started(GameTime, "started")->OnBeginPlay();
-    }
-    if (UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(World))
-    {
-        Started(Quests, "started")->OnBeginPlay(GetQuestSketch());
-    }
-    if (UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(World))
-    {
-        Started(WorldState, "started")->OnBeginPlay();
-    }
-    if (UQuestBlockSystemInterface* QuestBlocks = WorldService<UQuestBlockSystemInterface>(World))
-    {
-        Started(QuestBlocks, "started")->OnBeginPlay();
-    }
-    if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
-    {
-        Started(Time, "told that the others started")->OnPostBeginPlay();
-    }
-    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
-    {
-        Started(LootBags, "started")->OnBeginPlay();
-    }
-    if (UQuestNotificationMiddlemanSystem* Notifications = WorldService<UQuestNotificationMiddlemanSystem>(World))
-    {
-        Started(Notifications, "bound to the quest journal")->BindToQuestJournal();
-    }
-    if (UAudioMusicSubsystem* Music = GameService<UAudioMusicSubsystem>(World))
-    {
-        Started(Music, "registered with the game")->RegisterWithGame();
-    }
-    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
-    {
-        Started(Traversal, "started")->OnBeginPlay();
+        if (USubsystem* Service = Row->Find(World))
+        {
+            QS_LOG(LogQuillstoneWorldSettings, Display, "Game service %s: %s", Row->StartLog, Service->GetClass()->GetName().c_str());
+            Row->Start(*this, *Service);
+        }
     }
 }
 
-// The services stop in this order (mostly the reverse of the start): quest blocks, loot bags, vampire hunger,
-// cinematic dialogues, hub manager, glossary, glossary unlocking, population areas, New Game+, character
-// development, experience granting, mappins, open-world journal, quest middleman, quest helper, quest-system
-// savable, world state, quest system, quest journal, lootables, inventory, game time, abilities, real time,
-// time, music, traversal; then the quest override is forgotten.
 void AQuillstoneWorldSettings::StopServices()
 {
-    UWorld* World = GetWorld();
-    if (UQuestBlockSystemInterface* QuestBlocks = WorldService<UQuestBlockSystemInterface>(World))
+    const UWorld* World = GetWorld();
+    for (const FServiceSteps* Row : StopOrder)
     {
-        QuestBlocks->OnEndPlay();
-    }
-    if (ULootBagSubsystem* LootBags = GameService<ULootBagSubsystem>(World))
-    {
-        LootBags->OnEndPlay();
-    }
-    if (UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(World))
-    {
-        WorldState->OnEndPlay();
-    }
-    if (UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(World))
-    {
-        Quests->OnEndPlay();
-    }
-    if (UGameTimeSystemInterface* GameTime = GameService<UGameTimeSystemInterface>(World))
-    {
-        GameTime->OnEndPlay();
-    }
-    if (URealTimeSystemInterface* RealTime = GameService<URealTimeSystemInterface>(World))
-    {
-        RealTime->OnEndPlay();
-    }
-    if (UTimeSystemInterface* Time = GameService<UTimeSystemInterface>(World))
-    {
-        Time->OnEndPlay();
-    }
-    if (UAudioMusicSubsystem* Music = GameService<UAudioMusicSubsystem>(World))
-    {
-        Music->UnregisterFromGame();
-    }
-    if (UTraversalSubsystem* Traversal = WorldService<UTraversalSubsystem>(World))
-    {
-        Traversal->OnEndPlay();
+        if (USubsystem* Service = Row->Find(World))
+        {
+            Row->Stop(*this, *Service);
+        }
     }
     OverrideQuestClass = nullptr;
 }

@@ -98,12 +98,12 @@ public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["CrowdDebug"]; }
 };
 
-QS_IMPLEMENT_CLASS(UTestActorIdSystem, "PopulationTests")
-QS_IMPLEMENT_CLASS(UTestPopulationSystem, "PopulationTests")
-QS_IMPLEMENT_CLASS(UTestVisibilitySubsystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestActorIdSystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestPopulationSystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestVisibilitySubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCrowdController, "PopulationTests")
-QS_IMPLEMENT_CLASS(UTestCrowdSubsystem, "PopulationTests")
-QS_IMPLEMENT_CLASS(UTestCrowdDebugSubsystem, "PopulationTests")
+QS_IMPLEMENT_CLASS(UTestCrowdSubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCrowdDebugSubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 
 namespace
 {
