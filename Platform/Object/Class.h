@@ -176,13 +176,13 @@ private:
 
 namespace QSPrivate
 {
-// A native class or structure whose name another one has is a fatal error naming both modules.
+// Register a native class or structure; a name that another one has is a fatal error naming both modules.
 void RegisterClassDescriptor(UClass* Class);
+void RegisterStructDescriptor(UScriptStruct* Struct);
 // Takes a content class out of every lookup (its document failed to load); the descriptor stays allocated.
 void UnregisterContentClass(UClass* Class);
 // The class made from content under this path ("/Game/BP/BP_X.BP_X_C", case ignored), or null.
 UClass* FindContentClass(std::string_view Path);
-void RegisterStructDescriptor(UScriptStruct* Struct);
 // "UQSGameInstance" -> "QSGameInstance": the engine prefix is not part of the type's name.
 FName StripTypePrefix(const char* TypeName);
 } // namespace QSPrivate
