@@ -3,7 +3,7 @@
 
 QS_IMPLEMENT_CLASS(UBTNode, "AIModule", [](auto& C) {
     C.Abstract();
-    C.Property("NodeName", &UBTNode::NodeName);
+    QS_PROPERTY(C, NodeName);
 })
 QS_IMPLEMENT_CLASS(UBTTaskNode, "AIModule", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UBTAuxiliaryNode, "AIModule", [](auto& C) { C.Abstract(); })

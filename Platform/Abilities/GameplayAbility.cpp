@@ -6,12 +6,12 @@
 #include <atomic>
 
 QS_IMPLEMENT_CLASS(UGameplayAbility, "GameplayAbilities", [](auto& C) {
-    C.Property("ActivationRequiredTags", &UGameplayAbility::ActivationRequiredTags);
-    C.Property("ActivationBlockedTags", &UGameplayAbility::ActivationBlockedTags);
-    C.Property("SourceRequiredTags", &UGameplayAbility::SourceRequiredTags);
-    C.Property("SourceBlockedTags", &UGameplayAbility::SourceBlockedTags);
-    C.Property("TargetRequiredTags", &UGameplayAbility::TargetRequiredTags);
-    C.Property("TargetBlockedTags", &UGameplayAbility::TargetBlockedTags);
+    QS_PROPERTY(C, ActivationRequiredTags);
+    QS_PROPERTY(C, ActivationBlockedTags);
+    QS_PROPERTY(C, SourceRequiredTags);
+    QS_PROPERTY(C, SourceBlockedTags);
+    QS_PROPERTY(C, TargetRequiredTags);
+    QS_PROPERTY(C, TargetBlockedTags);
 })
 
 void UGameplayAbility::ActivateAbility(const FGameplayAbilityActorInfo& ActorInfo)

@@ -4,7 +4,7 @@
 QS_IMPLEMENT_CLASS(UGameplayEffectComponent, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UGameplayEffectUIData, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UGameplayEffect, "GameplayAbilities", [](auto& C) {
-    C.Property("GEComponents", &UGameplayEffect::GEComponents, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, GEComponents, EPropertyFlags::Instanced);
 })
 
 UGameplayEffect* UGameplayEffectComponent::GetOwner() const { return Cast<UGameplayEffect>(GetOuter()); }

@@ -3,7 +3,7 @@
 
 QS_IMPLEMENT_CLASS(UAnimSequenceBase, "Engine", [](auto& C) {
     C.Abstract();
-    C.Property("SequenceLength", &UAnimSequenceBase::SequenceLength);
+    QS_PROPERTY(C, SequenceLength);
 })
 QS_IMPLEMENT_CLASS(UAnimSequence, "Engine")
-QS_IMPLEMENT_CLASS(UAnimMontage, "Engine", [](auto& C) { C.Property("BlendInTime", &UAnimMontage::BlendInTime); })
+QS_IMPLEMENT_CLASS(UAnimMontage, "Engine", [](auto& C) { QS_PROPERTY(C, BlendInTime); })

@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) { C.Property("Tracks", &UMovieScene::Tracks, EPropertyFlags::Instanced); })
-QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) { C.Property("bIsActive", &UMovieSceneSection::bIsActive); })
+QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) { QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) { QS_PROPERTY(C, bIsActive); })
 QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
-    C.Property("bIsEvalDisabled", &UMovieSceneTrack::bIsEvalDisabled);
-    C.Property("Sections", &UMovieSceneTrack::Sections, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, bIsEvalDisabled);
+    QS_PROPERTY(C, Sections, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")
-QS_IMPLEMENT_CLASS(ULevelSequence, "LevelSequence", [](auto& C) { C.Property("MovieScene", &ULevelSequence::MovieScene, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(ULevelSequence, "LevelSequence", [](auto& C) { QS_PROPERTY(C, MovieScene, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(ULevelSequencePlayer, "LevelSequence")
-QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) { C.Property("LevelSequenceAsset", &ALevelSequenceActor::LevelSequenceAsset); })
+QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) { QS_PROPERTY(C, LevelSequenceAsset); })
 
 FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid)
 {

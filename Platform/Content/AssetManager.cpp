@@ -7,14 +7,14 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FPrimaryAssetTypeInfo, "Engine", [](auto& S) {
-    S.Property("PrimaryAssetType", &FPrimaryAssetTypeInfo::PrimaryAssetType);
-    S.Property("AssetBaseClass", &FPrimaryAssetTypeInfo::AssetBaseClass);
-    S.Property("bHasBlueprintClasses", &FPrimaryAssetTypeInfo::bHasBlueprintClasses);
-    S.Property("Directories", &FPrimaryAssetTypeInfo::Directories);
+    QS_PROPERTY(S, PrimaryAssetType);
+    QS_PROPERTY(S, AssetBaseClass);
+    QS_PROPERTY(S, bHasBlueprintClasses);
+    QS_PROPERTY(S, Directories);
 })
 QS_IMPLEMENT_CLASS(UAssetManagerSettings, "Engine", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("PrimaryAssetTypesToScan", &UAssetManagerSettings::PrimaryAssetTypesToScan);
+    QS_CONFIG_PROPERTY(C, PrimaryAssetTypesToScan);
 })
 QS_IMPLEMENT_CLASS(UAssetManager, "Engine")
 

@@ -57,8 +57,13 @@ bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportConte
     // The parent's defaults (configuration included) exist before the new class copies them.
     Parent->GetDefaultObject();
     QSPrivate::UnregisterContentClass(QSPrivate::FindContentClass(Path));
-    UClass* Class = UClass::CreateContentClass(Parent, FName(Name), Path);
-    UObject* Defaults = Class ? Class->GetDefaultObject() : nullptr;
+    FString ClassError;
+    UClass* Class = UClass::CreateContentClass(Parent, FName(Name), Path, ClassError);
+    if (!Class)
+    {
+        return Fail(Context, ClassError);
+    }
+    UObject* Defaults = Class->GetDefaultObject();
     if (!Defaults)
     {
         QSPrivate::UnregisterContentClass(Class);

@@ -2,10 +2,10 @@
 #include "Content/ContentLog.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UCurveTable, "Engine", [](auto& C) { C.Property("Rows", &UCurveTable::Rows); })
+QS_IMPLEMENT_CLASS(UCurveTable, "Engine", [](auto& C) { QS_PROPERTY(C, Rows); })
 QS_IMPLEMENT_STRUCT(FCurveTableRowHandle, "Engine", [](auto& S) {
-    S.Property("CurveTable", &FCurveTableRowHandle::CurveTable);
-    S.Property("RowName", &FCurveTableRowHandle::RowName);
+    QS_PROPERTY(S, CurveTable);
+    QS_PROPERTY(S, RowName);
 })
 
 const FRichCurve* UCurveTable::FindCurve(FName RowName, std::string_view ContextString, bool bWarnIfNotFound) const

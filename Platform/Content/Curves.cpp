@@ -7,19 +7,19 @@
 
 // Members in this order, so that a key can be written [Time, Value].
 QS_IMPLEMENT_STRUCT(FRichCurveKey, "Engine", [](auto& S) {
-    S.Property("Time", &FRichCurveKey::Time);
-    S.Property("Value", &FRichCurveKey::Value);
-    S.Property("InterpMode", &FRichCurveKey::InterpMode);
-    S.Property("ArriveTangent", &FRichCurveKey::ArriveTangent);
-    S.Property("LeaveTangent", &FRichCurveKey::LeaveTangent);
+    QS_PROPERTY(S, Time);
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, InterpMode);
+    QS_PROPERTY(S, ArriveTangent);
+    QS_PROPERTY(S, LeaveTangent);
 })
 
 QS_IMPLEMENT_CLASS(UCurveBase, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UCurveFloat, "Engine", [](auto& C) { C.Property("FloatCurve", &UCurveFloat::FloatCurve); })
+QS_IMPLEMENT_CLASS(UCurveFloat, "Engine", [](auto& C) { QS_PROPERTY(C, FloatCurve); })
 
 QS_IMPLEMENT_STRUCT(FRuntimeFloatCurve, "Engine", [](auto& S) {
-    S.Property("EditorCurveData", &FRuntimeFloatCurve::EditorCurveData);
-    S.Property("ExternalCurve", &FRuntimeFloatCurve::ExternalCurve);
+    QS_PROPERTY(S, EditorCurveData);
+    QS_PROPERTY(S, ExternalCurve);
 })
 
 // --- FRichCurve -------------------------------------------------------------------------------------------------

@@ -8,8 +8,8 @@
 QS_IMPLEMENT_STRUCT(FTableRowBase, "Engine")
 QS_IMPLEMENT_CLASS(UDataTable, "Engine")
 QS_IMPLEMENT_STRUCT(FDataTableRowHandle, "Engine", [](auto& S) {
-    S.Property("DataTable", &FDataTableRowHandle::DataTable);
-    S.Property("RowName", &FDataTableRowHandle::RowName);
+    QS_PROPERTY(S, DataTable);
+    QS_PROPERTY(S, RowName);
 })
 
 namespace

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
-    C.Property("Tags", &AActor::Tags);
-    C.Property("CustomTimeDilation", &AActor::CustomTimeDilation);
-    C.Property("PersistentActorGuid", &AActor::PersistentActorGuid);
+    QS_PROPERTY(C, Tags);
+    QS_PROPERTY(C, CustomTimeDilation);
+    QS_PROPERTY(C, PersistentActorGuid);
 })
 
 AActor::AActor() { PrimaryActorTick.bCanEverTick = false; }

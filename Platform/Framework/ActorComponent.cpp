@@ -4,8 +4,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UActorComponent, "Engine", [](auto& C) {
-    C.Property("bAutoActivate", &UActorComponent::bAutoActivate);
-    C.Property("ComponentTags", &UActorComponent::ComponentTags);
+    QS_PROPERTY(C, bAutoActivate);
+    QS_PROPERTY(C, ComponentTags);
 })
 
 UActorComponent::UActorComponent() { PrimaryComponentTick.bCanEverTick = false; }

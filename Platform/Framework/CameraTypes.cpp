@@ -3,10 +3,10 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FViewTargetTransitionParams, "Engine", [](auto& S) {
-    S.Property("BlendTime", &FViewTargetTransitionParams::BlendTime);
-    S.Property("BlendFunction", &FViewTargetTransitionParams::BlendFunction);
-    S.Property("BlendExp", &FViewTargetTransitionParams::BlendExp);
-    S.Property("BlendCurve", &FViewTargetTransitionParams::BlendCurve);
-    S.Property("bLockOutgoing", &FViewTargetTransitionParams::bLockOutgoing);
+    QS_PROPERTY(S, BlendTime);
+    QS_PROPERTY(S, BlendFunction);
+    QS_PROPERTY(S, BlendExp);
+    QS_PROPERTY(S, BlendCurve);
+    QS_PROPERTY(S, bLockOutgoing);
 })
 QS_IMPLEMENT_CLASS(ACinematicCameraActor, "Engine")

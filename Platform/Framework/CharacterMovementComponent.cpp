@@ -3,8 +3,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UCharacterMovementComponent, "Engine", [](auto& C) {
-    C.Property("MaxWalkSpeed", &UCharacterMovementComponent::MaxWalkSpeed);
-    C.Property("bAllowPhysicsRotationDuringAnimRootMotion", &UCharacterMovementComponent::bAllowPhysicsRotationDuringAnimRootMotion);
+    QS_PROPERTY(C, MaxWalkSpeed);
+    QS_PROPERTY(C, bAllowPhysicsRotationDuringAnimRootMotion);
 })
 
 UCharacterMovementComponent::UCharacterMovementComponent()

@@ -1,7 +1,7 @@
 #include "Framework/DefaultPawn.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ADefaultPawn, "Engine", [](auto& C) { C.Property("MaxSpeed", &ADefaultPawn::MaxSpeed); })
+QS_IMPLEMENT_CLASS(ADefaultPawn, "Engine", [](auto& C) { QS_PROPERTY(C, MaxSpeed); })
 
 ADefaultPawn::ADefaultPawn() { PrimaryActorTick.bCanEverTick = true; }
 

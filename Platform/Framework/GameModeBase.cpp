@@ -15,11 +15,11 @@ QS_DECLARE_LOG_CATEGORY(LogGameMode);
 QS_DEFINE_LOG_CATEGORY(LogGameMode, Log);
 
 QS_IMPLEMENT_CLASS(AGameModeBase, "Engine", [](auto& C) {
-    C.Property("PlayerControllerClass", &AGameModeBase::PlayerControllerClass);
-    C.Property("DefaultPawnClass", &AGameModeBase::DefaultPawnClass);
-    C.Property("HUDClass", &AGameModeBase::HUDClass);
-    C.Property("GameStateClass", &AGameModeBase::GameStateClass);
-    C.Property("PlayerStateClass", &AGameModeBase::PlayerStateClass);
+    QS_PROPERTY(C, PlayerControllerClass);
+    QS_PROPERTY(C, DefaultPawnClass);
+    QS_PROPERTY(C, HUDClass);
+    QS_PROPERTY(C, GameStateClass);
+    QS_PROPERTY(C, PlayerStateClass);
 })
 
 AGameModeBase::AGameModeBase()

@@ -2,7 +2,7 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AHUD, "Engine", [](auto& C) { C.Property("bShowHUD", &AHUD::bShowHUD); })
+QS_IMPLEMENT_CLASS(AHUD, "Engine", [](auto& C) { QS_PROPERTY(C, bShowHUD); })
 
 APlayerController* AHUD::GetOwningPlayerController() const { return Cast<APlayerController>(GetOwner()); }
 

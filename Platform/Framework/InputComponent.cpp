@@ -2,8 +2,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UInputComponent, "Engine", [](auto& C) {
-    C.Property("Priority", &UInputComponent::Priority);
-    C.Property("bBlockInput", &UInputComponent::bBlockInput);
+    QS_PROPERTY(C, Priority);
+    QS_PROPERTY(C, bBlockInput);
 })
 
 FInputKeyBinding& UInputComponent::BindKey(const FInputChord& Chord, EInputEvent KeyEvent, TDelegate<void()> Delegate)

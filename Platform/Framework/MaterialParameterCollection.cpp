@@ -6,7 +6,7 @@ QS_DECLARE_LOG_CATEGORY(LogMaterialParameters);
 QS_DEFINE_LOG_CATEGORY(LogMaterialParameters, Log);
 
 QS_IMPLEMENT_CLASS(UMaterialParameterCollection, "Engine", [](auto& C) {
-    C.Property("ScalarParameters", &UMaterialParameterCollection::ScalarParameters);
+    QS_PROPERTY(C, ScalarParameters);
 })
 QS_IMPLEMENT_CLASS(UMaterialParameterCollectionInstance, "Engine")
 

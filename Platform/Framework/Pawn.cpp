@@ -4,10 +4,10 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(APawn, "Engine", [](auto& C) {
-    C.Property("BaseEyeHeight", &APawn::BaseEyeHeight);
-    C.Property("bUseControllerRotationYaw", &APawn::bUseControllerRotationYaw);
-    C.Property("bUseControllerRotationPitch", &APawn::bUseControllerRotationPitch);
-    C.Property("bUseControllerRotationRoll", &APawn::bUseControllerRotationRoll);
+    QS_PROPERTY(C, BaseEyeHeight);
+    QS_PROPERTY(C, bUseControllerRotationYaw);
+    QS_PROPERTY(C, bUseControllerRotationPitch);
+    QS_PROPERTY(C, bUseControllerRotationRoll);
 })
 
 APawn::APawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"); }

@@ -3,7 +3,7 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { C.Property("DefaultFOV", &APlayerCameraManager::DefaultFOV); })
+QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { QS_PROPERTY(C, DefaultFOV); })
 
 APlayerController* APlayerCameraManager::GetOwningPlayerController() const { return Cast<APlayerController>(GetOwner()); }
 

@@ -16,8 +16,8 @@ QS_DECLARE_LOG_CATEGORY(LogPlayerController);
 QS_DEFINE_LOG_CATEGORY(LogPlayerController, Log);
 
 QS_IMPLEMENT_CLASS(APlayerController, "Engine", [](auto& C) {
-    C.Property("PlayerCameraManagerClass", &APlayerController::PlayerCameraManagerClass);
-    C.Property("bShowMouseCursor", &APlayerController::bShowMouseCursor);
+    QS_PROPERTY(C, PlayerCameraManagerClass);
+    QS_PROPERTY(C, bShowMouseCursor);
 })
 
 APlayerController::APlayerController()

@@ -2,13 +2,13 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FWeightedBlendable, "Engine", [](auto& S) {
-    S.Property("Weight", &FWeightedBlendable::Weight);
-    S.Property("Object", &FWeightedBlendable::Object);
+    QS_PROPERTY(S, Weight);
+    QS_PROPERTY(S, Object);
 })
 
 #define QS_POST_PROCESS_SETTING(S, Name)                                                                               \
-    S.Property("bOverride_" #Name, &FPostProcessSettings::bOverride_##Name);                                           \
-    S.Property(#Name, &FPostProcessSettings::Name)
+    QS_PROPERTY(S, bOverride_##Name);                                                                                  \
+    QS_PROPERTY(S, Name)
 
 QS_IMPLEMENT_STRUCT(FPostProcessSettings, "Engine", [](auto& S) {
     QS_POST_PROCESS_SETTING(S, SceneColorTint);
@@ -22,7 +22,7 @@ QS_IMPLEMENT_STRUCT(FPostProcessSettings, "Engine", [](auto& S) {
     QS_POST_PROCESS_SETTING(S, AutoExposureBias);
     QS_POST_PROCESS_SETTING(S, MotionBlurAmount);
     QS_POST_PROCESS_SETTING(S, DepthOfFieldFocalDistance);
-    S.Property("WeightedBlendables", &FPostProcessSettings::WeightedBlendables);
+    QS_PROPERTY(S, WeightedBlendables);
 })
 
 #undef QS_POST_PROCESS_SETTING

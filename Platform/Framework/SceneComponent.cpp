@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { C.Property("bHiddenInGame", &USceneComponent::bHiddenInGame); })
+QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { QS_PROPERTY(C, bHiddenInGame); })
 
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {

@@ -2,9 +2,9 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(USpringArmComponent, "Engine", [](auto& C) {
-    C.Property("TargetArmLength", &USpringArmComponent::TargetArmLength);
-    C.Property("bEnableCameraLag", &USpringArmComponent::bEnableCameraLag);
-    C.Property("bEnableCameraRotationLag", &USpringArmComponent::bEnableCameraRotationLag);
-    C.Property("CameraLagSpeed", &USpringArmComponent::CameraLagSpeed);
-    C.Property("CameraRotationLagSpeed", &USpringArmComponent::CameraRotationLagSpeed);
+    QS_PROPERTY(C, TargetArmLength);
+    QS_PROPERTY(C, bEnableCameraLag);
+    QS_PROPERTY(C, bEnableCameraRotationLag);
+    QS_PROPERTY(C, CameraLagSpeed);
+    QS_PROPERTY(C, CameraRotationLagSpeed);
 })

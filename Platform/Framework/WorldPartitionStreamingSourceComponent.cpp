@@ -2,6 +2,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UWorldPartitionStreamingSourceComponent, "Engine", [](auto& C) {
-    C.Property("Priority", &UWorldPartitionStreamingSourceComponent::Priority);
-    C.Property("bStreamingSourceEnabled", &UWorldPartitionStreamingSourceComponent::bStreamingSourceEnabled);
+    QS_PROPERTY(C, Priority);
+    QS_PROPERTY(C, bStreamingSourceEnabled);
 })

@@ -4,11 +4,11 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AWorldSettings, "Engine", [](auto& C) {
-    C.Property("DefaultGameMode", &AWorldSettings::DefaultGameMode);
-    C.Property("TimeDilation", &AWorldSettings::TimeDilation);
-    C.Property("MinGlobalTimeDilation", &AWorldSettings::MinGlobalTimeDilation);
-    C.Property("MaxGlobalTimeDilation", &AWorldSettings::MaxGlobalTimeDilation);
-    C.Property("KillZ", &AWorldSettings::KillZ);
+    QS_PROPERTY(C, DefaultGameMode);
+    QS_PROPERTY(C, TimeDilation);
+    QS_PROPERTY(C, MinGlobalTimeDilation);
+    QS_PROPERTY(C, MaxGlobalTimeDilation);
+    QS_PROPERTY(C, KillZ);
 })
 
 void AWorldSettings::NotifyBeginPlay()

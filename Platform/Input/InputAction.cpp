@@ -4,8 +4,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UInputAction, "EnhancedInput", [](auto& C) {
-    C.Property("ValueType", &UInputAction::ValueType);
-    C.Property("bTriggerWhenPaused", &UInputAction::bTriggerWhenPaused);
-    C.Property("Triggers", &UInputAction::Triggers, EPropertyFlags::Instanced);
-    C.Property("Modifiers", &UInputAction::Modifiers, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, ValueType);
+    QS_PROPERTY(C, bTriggerWhenPaused);
+    QS_PROPERTY(C, Triggers, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Modifiers, EPropertyFlags::Instanced);
 })

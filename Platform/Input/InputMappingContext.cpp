@@ -5,13 +5,13 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FEnhancedActionKeyMapping, "EnhancedInput", [](auto& S) {
-    S.Property("Action", &FEnhancedActionKeyMapping::Action);
-    S.Property("Key", &FEnhancedActionKeyMapping::Key);
-    S.Property("Triggers", &FEnhancedActionKeyMapping::Triggers, EPropertyFlags::Instanced);
-    S.Property("Modifiers", &FEnhancedActionKeyMapping::Modifiers, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, Action);
+    QS_PROPERTY(S, Key);
+    QS_PROPERTY(S, Triggers, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, Modifiers, EPropertyFlags::Instanced);
 })
 
-QS_IMPLEMENT_CLASS(UInputMappingContext, "EnhancedInput", [](auto& C) { C.Property("Mappings", &UInputMappingContext::Mappings); })
+QS_IMPLEMENT_CLASS(UInputMappingContext, "EnhancedInput", [](auto& C) { QS_PROPERTY(C, Mappings); })
 
 FEnhancedActionKeyMapping& UInputMappingContext::MapKey(const UInputAction* Action, FKey Key)
 {

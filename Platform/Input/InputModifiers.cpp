@@ -3,16 +3,16 @@
 
 QS_IMPLEMENT_CLASS(UInputModifier, "EnhancedInput")
 QS_IMPLEMENT_CLASS(UInputModifierNegate, "EnhancedInput", [](auto& C) {
-    C.Property("bX", &UInputModifierNegate::bX);
-    C.Property("bY", &UInputModifierNegate::bY);
-    C.Property("bZ", &UInputModifierNegate::bZ);
+    QS_PROPERTY(C, bX);
+    QS_PROPERTY(C, bY);
+    QS_PROPERTY(C, bZ);
 })
-QS_IMPLEMENT_CLASS(UInputModifierSwizzleAxis, "EnhancedInput", [](auto& C) { C.Property("Order", &UInputModifierSwizzleAxis::Order); })
-QS_IMPLEMENT_CLASS(UInputModifierScalar, "EnhancedInput", [](auto& C) { C.Property("Scalar", &UInputModifierScalar::Scalar); })
+QS_IMPLEMENT_CLASS(UInputModifierSwizzleAxis, "EnhancedInput", [](auto& C) { QS_PROPERTY(C, Order); })
+QS_IMPLEMENT_CLASS(UInputModifierScalar, "EnhancedInput", [](auto& C) { QS_PROPERTY(C, Scalar); })
 QS_IMPLEMENT_CLASS(UInputModifierDeadZone, "EnhancedInput", [](auto& C) {
-    C.Property("LowerThreshold", &UInputModifierDeadZone::LowerThreshold);
-    C.Property("UpperThreshold", &UInputModifierDeadZone::UpperThreshold);
-    C.Property("Type", &UInputModifierDeadZone::Type);
+    QS_PROPERTY(C, LowerThreshold);
+    QS_PROPERTY(C, UpperThreshold);
+    QS_PROPERTY(C, Type);
 })
 
 FInputActionValue UInputModifier::ModifyRaw(const UEnhancedPlayerInput* PlayerInput, const FInputActionValue& CurrentValue, float DeltaTime)

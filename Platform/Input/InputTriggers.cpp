@@ -1,13 +1,13 @@
 #include "Input/InputTriggers.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UInputTrigger, "EnhancedInput", [](auto& C) { C.Property("ActuationThreshold", &UInputTrigger::ActuationThreshold); })
+QS_IMPLEMENT_CLASS(UInputTrigger, "EnhancedInput", [](auto& C) { QS_PROPERTY(C, ActuationThreshold); })
 QS_IMPLEMENT_CLASS(UInputTriggerDown, "EnhancedInput")
 QS_IMPLEMENT_CLASS(UInputTriggerPressed, "EnhancedInput")
 QS_IMPLEMENT_CLASS(UInputTriggerReleased, "EnhancedInput")
 QS_IMPLEMENT_CLASS(UInputTriggerHold, "EnhancedInput", [](auto& C) {
-    C.Property("HoldTimeThreshold", &UInputTriggerHold::HoldTimeThreshold);
-    C.Property("bIsOneShot", &UInputTriggerHold::bIsOneShot);
+    QS_PROPERTY(C, HoldTimeThreshold);
+    QS_PROPERTY(C, bIsOneShot);
 })
 
 ETriggerState UInputTrigger::UpdateState(const UEnhancedPlayerInput* PlayerInput, const FInputActionValue& ModifiedValue, float DeltaTime)

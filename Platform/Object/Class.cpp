@@ -23,16 +23,72 @@ FTypeRegistry& Registry()
     return *Instance;
 }
 
-// "/Script/Module.Name" or "Name" (with or without its engine prefix).
-std::string_view BareTypeName(std::string_view NameOrPath)
+// What a type reference names. "/Script/Module.Name" gives the module too; any other text is the type's name, with
+// or without its engine prefix (of a text with dots, what follows the last one).
+struct FTypeReference
 {
-    const size_t Dot = NameOrPath.rfind('.');
-    if (Dot != std::string_view::npos)
+    bool bHasModule = false;
+    std::string_view Module;
+    std::string_view Name;
+};
+
+FTypeReference ParseTypeReference(std::string_view Text)
+{
+    constexpr std::string_view ScriptRoot = "/Script/";
+    if (Text.starts_with(ScriptRoot))
     {
-        NameOrPath = NameOrPath.substr(Dot + 1);
+        Text.remove_prefix(ScriptRoot.size());
+        const size_t Dot = Text.find('.');
+        if (Dot == std::string_view::npos)
+        {
+            return {};
+        }
+        return {true, Text.substr(0, Dot), Text.substr(Dot + 1)};
     }
-    // Content class paths end in "_C"; their classes are registered under the full name.
-    return NameOrPath;
+    const size_t Dot = Text.rfind('.');
+    return {false, {}, Dot == std::string_view::npos ? Text : Text.substr(Dot + 1)};
+}
+
+// The registered type the reference names, trying the name without an engine prefix (one of Prefixes) as well; a
+// type of another module than the one named is not it.
+template <typename FType>
+FType* FindRegisteredType(const std::unordered_map<FName, FType*>& ByName, std::string_view Text, std::string_view Prefixes)
+{
+    const FTypeReference Reference = ParseTypeReference(QS::TrimView(Text));
+    const auto Lookup = [&ByName](std::string_view Name) -> FType* {
+        const FName Key = FName::Find(Name);
+        const auto It = Key.IsNone() ? ByName.end() : ByName.find(Key);
+        return It == ByName.end() ? nullptr : It->second;
+    };
+    if (Reference.Name.empty())
+    {
+        return nullptr;
+    }
+    FType* Found = Lookup(Reference.Name);
+    if (!Found && Reference.Name.size() > 1 && Prefixes.find(Reference.Name[0]) != std::string_view::npos)
+    {
+        Found = Lookup(Reference.Name.substr(1));
+    }
+    if (Found && Reference.bHasModule && !Found->GetModuleName().IsEqual(Reference.Module))
+    {
+        return nullptr;
+    }
+    return Found;
+}
+
+// Type names are unique across modules: lookups by bare name and configuration sections rely on it.
+template <typename FType>
+void RegisterUniqueName(std::unordered_map<FName, FType*>& ByName, FType* Type, std::unique_lock<std::mutex>& Lock, const char* Kind)
+{
+    const auto [It, bInserted] = ByName.emplace(Type->GetFName(), Type);
+    if (bInserted)
+    {
+        return;
+    }
+    const FString Message = QS::Printf("Two %s are named %s: one in module %s, one in module %s", Kind, Type->GetName().c_str(),
+                                       It->second->GetModuleName().ToString().c_str(), Type->GetModuleName().ToString().c_str());
+    Lock.unlock();
+    QSFatalError(Message);
 }
 } // namespace
 
@@ -49,13 +105,9 @@ FName QSPrivate::StripTypePrefix(const char* TypeName)
 void QSPrivate::RegisterClassDescriptor(UClass* Class)
 {
     FTypeRegistry& R = Registry();
-    std::lock_guard Lock(R.Mutex);
+    std::unique_lock Lock(R.Mutex);
+    RegisterUniqueName(R.ClassesByName, Class, Lock, "classes");
     R.Classes.push_back(Class);
-    R.ClassesByName.emplace(Class->GetFName(), Class);
-    if (!Class->HasAnyClassFlags(EClassFlags::Native))
-    {
-        R.ContentClassesByPath.emplace(QS::ToLower(Class->GetPathName()), Class);
-    }
 }
 
 void QSPrivate::UnregisterContentClass(UClass* Class)
@@ -88,9 +140,9 @@ UClass* QSPrivate::FindContentClass(std::string_view Path)
 void QSPrivate::RegisterStructDescriptor(UScriptStruct* Struct)
 {
     FTypeRegistry& R = Registry();
-    std::lock_guard Lock(R.Mutex);
+    std::unique_lock Lock(R.Mutex);
+    RegisterUniqueName(R.StructsByName, Struct, Lock, "structures");
     R.Structs.push_back(Struct);
-    R.StructsByName.emplace(Struct->GetFName(), Struct);
 }
 
 // --- UStruct ----------------------------------------------------------------------------------------------------
@@ -171,23 +223,9 @@ bool UScriptStruct::CompareScriptStruct(const void* A, const void* B) const
 
 UScriptStruct* UScriptStruct::FindStruct(std::string_view NameOrPath)
 {
-    std::string_view Bare = BareTypeName(NameOrPath);
     FTypeRegistry& R = Registry();
     std::lock_guard Lock(R.Mutex);
-    const FName Key = FName::Find(Bare);
-    if (auto It = R.StructsByName.find(Key); !Key.IsNone() && It != R.StructsByName.end())
-    {
-        return It->second;
-    }
-    if (Bare.size() > 1 && Bare[0] == 'F')
-    {
-        const FName Stripped = FName::Find(Bare.substr(1));
-        if (auto It = R.StructsByName.find(Stripped); !Stripped.IsNone() && It != R.StructsByName.end())
-        {
-            return It->second;
-        }
-    }
-    return nullptr;
+    return FindRegisteredType(R.StructsByName, NameOrPath, "F");
 }
 
 std::vector<UScriptStruct*> UScriptStruct::GetAllStructs()
@@ -370,27 +408,14 @@ UObject* UClass::GetDefaultObject() const
 
 UClass* UClass::FindClass(std::string_view NameOrPath)
 {
-    std::string_view Bare = BareTypeName(QS::TrimView(NameOrPath));
-    if (Bare.empty())
+    const std::string_view Text = QS::TrimView(NameOrPath);
+    if (Text.starts_with('/') && !Text.starts_with("/Script/"))
     {
-        return nullptr;
+        return QSPrivate::FindContentClass(Text);
     }
     FTypeRegistry& R = Registry();
     std::lock_guard Lock(R.Mutex);
-    const FName Key = FName::Find(Bare);
-    if (auto It = R.ClassesByName.find(Key); !Key.IsNone() && It != R.ClassesByName.end())
-    {
-        return It->second;
-    }
-    if (Bare.size() > 1 && (Bare[0] == 'U' || Bare[0] == 'A'))
-    {
-        const FName Stripped = FName::Find(Bare.substr(1));
-        if (auto It = R.ClassesByName.find(Stripped); !Stripped.IsNone() && It != R.ClassesByName.end())
-        {
-            return It->second;
-        }
-    }
-    return nullptr;
+    return FindRegisteredType(R.ClassesByName, Text, "UA");
 }
 
 std::vector<UClass*> UClass::GetAllClasses()
@@ -400,15 +425,26 @@ std::vector<UClass*> UClass::GetAllClasses()
     return R.Classes;
 }
 
-UClass* UClass::CreateContentClass(UClass* Parent, FName Name, FString Path)
+UClass* UClass::CreateContentClass(UClass* Parent, FName Name, FString Path, FString& OutError)
 {
     if (!Parent)
     {
+        OutError = "a content class needs a parent class";
         return nullptr;
     }
-    UClass* Class = new UClass(Name, Parent->GetModuleName(), Parent, nullptr, EClassFlags::None);
+    auto Class = std::make_unique<UClass>(Name, Parent->GetModuleName(), Parent, nullptr, EClassFlags::None);
     Class->SetPathName(std::move(Path));
     Class->bCopyDefaults = true;
-    QSPrivate::RegisterClassDescriptor(Class);
-    return Class;
+    // Content is outside input: a name that is taken refuses the class instead of stopping the process.
+    FTypeRegistry& R = Registry();
+    std::lock_guard Lock(R.Mutex);
+    if (const auto It = R.ClassesByName.find(Name); It != R.ClassesByName.end())
+    {
+        OutError = "the class name " + Name.ToString() + " is taken by " + It->second->GetPathName();
+        return nullptr;
+    }
+    R.ClassesByName.emplace(Name, Class.get());
+    R.ContentClassesByPath.emplace(QS::ToLower(Class->GetPathName()), Class.get());
+    R.Classes.push_back(Class.get());
+    return Class.release();
 }

@@ -80,6 +80,7 @@ public:
     // Compares registered properties.
     bool CompareScriptStruct(const void* A, const void* B) const;
 
+    // By "/Script/Module.Name" (a structure of another module is not it) or by name, with or without its prefix.
     static UScriptStruct* FindStruct(std::string_view NameOrPath);
     static std::vector<UScriptStruct*> GetAllStructs();
 
@@ -158,10 +159,13 @@ public:
     // Creates an object of exactly this class through the factory of its nearest native ancestor.
     FFactory GetFactory() const;
 
+    // By "/Script/Module.Name" (a class of another module is not it), by a content class's path, or by name, with
+    // or without its prefix.
     static UClass* FindClass(std::string_view NameOrPath);
     static std::vector<UClass*> GetAllClasses();
-    // A class made from content: derives from Parent and keeps its own defaults.
-    static UClass* CreateContentClass(UClass* Parent, FName Name, FString Path);
+    // A class made from content: derives from Parent and keeps its own defaults. Refused (null, with the reason)
+    // when another class has the name.
+    static UClass* CreateContentClass(UClass* Parent, FName Name, FString Path, FString& OutError);
 
 private:
     FFactory Factory;
@@ -175,12 +179,13 @@ private:
 
 namespace QSPrivate
 {
+// Register a native class or structure; a name that another one has is a fatal error naming both modules.
 void RegisterClassDescriptor(UClass* Class);
+void RegisterStructDescriptor(UScriptStruct* Struct);
 // Takes a content class out of every lookup (its document failed to load); the descriptor stays allocated.
 void UnregisterContentClass(UClass* Class);
 // The class made from content under this path ("/Game/BP/BP_X.BP_X_C", case ignored), or null.
 UClass* FindContentClass(std::string_view Path);
-void RegisterStructDescriptor(UScriptStruct* Struct);
 // "UQSGameInstance" -> "QSGameInstance": the engine prefix is not part of the type's name.
 FName StripTypePrefix(const char* TypeName);
 } // namespace QSPrivate

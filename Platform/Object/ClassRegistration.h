@@ -3,38 +3,50 @@
 //
 //   QS_IMPLEMENT_CLASS(UQuillstoneSettings, "Quillstone", [](auto& C) {
 //       C.Config("Game");
-//       C.Property("GameplayDialoguePlayRange", &UQuillstoneSettings::GameplayDialoguePlayRange, EPropertyFlags::Config);
+//       QS_CONFIG_PROPERTY(C, GameplayDialoguePlayRange);
 //   });
-//   QS_IMPLEMENT_STRUCT(FMPCParameterValue, "Quillstone", [](auto& S) { S.Property("ParameterName", &FMPCParameterValue::ParameterName); });
+//   QS_IMPLEMENT_STRUCT(FMPCParameterValue, "Quillstone", [](auto& S) { QS_PROPERTY(S, ParameterName); });
+//
+// QS_PROPERTY(Builder, Member[, Flags]) stores a member under its own name, so the two cannot drift apart. The
+// explicit Builder.Property("StoredName", &T::Member[, Flags]) is for a stored name that differs from the member.
 #include "Object/Property.h"
 
 #include <bit>
 #include <cstddef>
 
+#ifndef __GXX_ABI_VERSION
+#error "MemberOffset reads data member pointers as the Itanium C++ ABI lays them out"
+#endif
+
 namespace QSPrivate
 {
-// Byte offset of a data member of Owner (a base of Container, or Container itself) inside Container.
-template <typename Container, typename Owner, typename V>
-size_t MemberOffset(V Owner::*Member)
+// Byte offset of a data member inside Container, declared there or in a non-virtual base. Converting the member
+// pointer to one of Container is the language's own base-to-derived adjustment, so neither an object nor a
+// made-up address is needed. Reading the offset out of the converted pointer is the one step that rests on the
+// ABI: the Itanium C++ ABI represents a data member pointer as the member's byte offset in its class (the object
+// tests compare it with members of real objects).
+template <typename Container, typename V>
+size_t MemberOffset(V Container::*Member)
 {
-    static_assert(std::is_base_of_v<Owner, Container>);
-    static_assert(sizeof(Member) == sizeof(std::ptrdiff_t), "data member pointers are plain offsets on this ABI");
-    constexpr std::uintptr_t Fake = 0x10000;
-    const std::ptrdiff_t OwnerInContainer =
-        reinterpret_cast<const char*>(static_cast<const Owner*>(reinterpret_cast<const Container*>(Fake))) - reinterpret_cast<const char*>(Fake);
-    return size_t(OwnerInContainer + std::bit_cast<std::ptrdiff_t>(Member));
+    static_assert(sizeof(Member) == sizeof(std::ptrdiff_t), "a data member pointer is a plain offset on this ABI");
+    return size_t(std::bit_cast<std::ptrdiff_t>(Member));
 }
 
 template <typename T>
 class TPropertyBuilder
 {
 public:
+    using FBuiltType = T;
+
     explicit TPropertyBuilder(UStruct* InTarget) : Target(InTarget) {}
 
+    // A member of T or of one of its bases.
     template <typename Owner, typename V>
     TPropertyBuilder& Property(const char* Name, V Owner::*Member, EPropertyFlags Flags = EPropertyFlags::None)
     {
-        Target->AddProperty(std::make_unique<FProperty>(FName(Name), MemberOffset<T>(Member), Flags, PropertyTypeOf<V>()));
+        static_assert(std::is_base_of_v<Owner, T>, "the member belongs to the registered type or one of its bases");
+        V T::*const InT = Member;
+        Target->AddProperty(std::make_unique<FProperty>(FName(Name), MemberOffset(InT), Flags, PropertyTypeOf<V>()));
         return *this;
     }
     // A property read from the class's configuration section.
@@ -143,7 +155,15 @@ UScriptStruct* RegisterStructType(const char* TypeName, const char* Module, FBui
     RegisterStructDescriptor(Struct);
     return Struct;
 }
+
+// The type a builder registers (the T of TPropertyBuilder<T>), for the macros below.
+template <typename FBuilder>
+using TBuiltType = typename std::remove_cvref_t<FBuilder>::FBuiltType;
 } // namespace QSPrivate
+
+#define QS_PROPERTY(Builder, Member, ...)                                                                              \
+    (Builder).Property(#Member, &QSPrivate::TBuiltType<decltype(Builder)>::Member __VA_OPT__(, ) __VA_ARGS__)
+#define QS_CONFIG_PROPERTY(Builder, Member) (Builder).ConfigProperty(#Member, &QSPrivate::TBuiltType<decltype(Builder)>::Member)
 
 #define QS_PP_CAT_IMPL(A, B) A##B
 #define QS_PP_CAT(A, B) QS_PP_CAT_IMPL(A, B)

@@ -10,7 +10,7 @@
 //       int32 Count = 0;
 //   };
 //   // in the .cpp:
-//   QS_IMPLEMENT_CLASS(UMyThing, "MyModule", [](auto& C) { C.Property("Count", &UMyThing::Count); });
+//   QS_IMPLEMENT_CLASS(UMyThing, "MyModule", [](auto& C) { QS_PROPERTY(C, Count); });
 //
 //   QS_ENUM(EDayPhase, uint8, None, Day, Night)   // declares the enum and its name table
 #include "Core/CoreTypes.h"

@@ -932,48 +932,66 @@ const FPropertyType& MakeSetType(const FPropertyType& Inner, FMapOps Ops, const 
 
 UScriptStruct* MathStruct(const FVector*)
 {
-    static UScriptStruct* S = BuildMathStruct<FVector>("Vector", [](TPropertyBuilder<FVector>& B) {
-        B.Property("X", &FVector::X).Property("Y", &FVector::Y).Property("Z", &FVector::Z);
+    static UScriptStruct* Struct = BuildMathStruct<FVector>("Vector", [](TPropertyBuilder<FVector>& S) {
+        QS_PROPERTY(S, X);
+        QS_PROPERTY(S, Y);
+        QS_PROPERTY(S, Z);
     });
-    return S;
+    return Struct;
 }
 UScriptStruct* MathStruct(const FVector2D*)
 {
-    static UScriptStruct* S = BuildMathStruct<FVector2D>("Vector2D", [](TPropertyBuilder<FVector2D>& B) { B.Property("X", &FVector2D::X).Property("Y", &FVector2D::Y); });
-    return S;
+    static UScriptStruct* Struct = BuildMathStruct<FVector2D>("Vector2D", [](TPropertyBuilder<FVector2D>& S) {
+        QS_PROPERTY(S, X);
+        QS_PROPERTY(S, Y);
+    });
+    return Struct;
 }
 UScriptStruct* MathStruct(const FRotator*)
 {
-    static UScriptStruct* S = BuildMathStruct<FRotator>("Rotator", [](TPropertyBuilder<FRotator>& B) {
-        B.Property("Pitch", &FRotator::Pitch).Property("Yaw", &FRotator::Yaw).Property("Roll", &FRotator::Roll);
+    static UScriptStruct* Struct = BuildMathStruct<FRotator>("Rotator", [](TPropertyBuilder<FRotator>& S) {
+        QS_PROPERTY(S, Pitch);
+        QS_PROPERTY(S, Yaw);
+        QS_PROPERTY(S, Roll);
     });
-    return S;
+    return Struct;
 }
 UScriptStruct* MathStruct(const FQuat*)
 {
-    static UScriptStruct* S = BuildMathStruct<FQuat>("Quat", [](TPropertyBuilder<FQuat>& B) {
-        B.Property("X", &FQuat::X).Property("Y", &FQuat::Y).Property("Z", &FQuat::Z).Property("W", &FQuat::W);
+    static UScriptStruct* Struct = BuildMathStruct<FQuat>("Quat", [](TPropertyBuilder<FQuat>& S) {
+        QS_PROPERTY(S, X);
+        QS_PROPERTY(S, Y);
+        QS_PROPERTY(S, Z);
+        QS_PROPERTY(S, W);
     });
-    return S;
+    return Struct;
 }
 UScriptStruct* MathStruct(const FTransform*)
 {
-    static UScriptStruct* S = BuildMathStruct<FTransform>("Transform", [](TPropertyBuilder<FTransform>& B) {
-        B.Property("Rotation", &FTransform::Rotation).Property("Translation", &FTransform::Translation).Property("Scale3D", &FTransform::Scale3D);
+    static UScriptStruct* Struct = BuildMathStruct<FTransform>("Transform", [](TPropertyBuilder<FTransform>& S) {
+        QS_PROPERTY(S, Rotation);
+        QS_PROPERTY(S, Translation);
+        QS_PROPERTY(S, Scale3D);
     });
-    return S;
+    return Struct;
 }
 UScriptStruct* MathStruct(const FLinearColor*)
 {
-    static UScriptStruct* S = BuildMathStruct<FLinearColor>("LinearColor", [](TPropertyBuilder<FLinearColor>& B) {
-        B.Property("R", &FLinearColor::R).Property("G", &FLinearColor::G).Property("B", &FLinearColor::B).Property("A", &FLinearColor::A);
+    static UScriptStruct* Struct = BuildMathStruct<FLinearColor>("LinearColor", [](TPropertyBuilder<FLinearColor>& S) {
+        QS_PROPERTY(S, R);
+        QS_PROPERTY(S, G);
+        QS_PROPERTY(S, B);
+        QS_PROPERTY(S, A);
     });
-    return S;
+    return Struct;
 }
 UScriptStruct* MathStruct(const FIntPoint*)
 {
-    static UScriptStruct* S = BuildMathStruct<FIntPoint>("IntPoint", [](TPropertyBuilder<FIntPoint>& B) { B.Property("X", &FIntPoint::X).Property("Y", &FIntPoint::Y); });
-    return S;
+    static UScriptStruct* Struct = BuildMathStruct<FIntPoint>("IntPoint", [](TPropertyBuilder<FIntPoint>& S) {
+        QS_PROPERTY(S, X);
+        QS_PROPERTY(S, Y);
+    });
+    return Struct;
 }
 
 bool ImportSoftPath(std::string_view Text, FSoftObjectPath& Out, FPropertyImportContext&)

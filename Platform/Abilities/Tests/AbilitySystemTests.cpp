@@ -55,7 +55,7 @@ public:
 
 QS_IMPLEMENT_CLASS(AAbilityTestActor, "AbilitiesTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UAbilityTestDash, "AbilitiesTests", [](auto& C) {
-    C.Property("ActivationBlockedTags", &UAbilityTestDash::ActivationBlockedTags);
+    QS_PROPERTY(C, ActivationBlockedTags);
 })
 QS_IMPLEMENT_CLASS(UAbilityTestLongDash, "AbilitiesTests")
 QS_IMPLEMENT_CLASS(UAbilityTestRecordingComponent, "AbilitiesTests")

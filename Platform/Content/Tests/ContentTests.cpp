@@ -190,6 +190,18 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     EXPECT_EQ(Again->Settings, FindObjectByPath("/Game/Data/DA_Hard.DA_Hard"));
 }
 
+TEST_F(ContentTest, AContentClassWhoseNameAnotherClassHasIsRefused)
+{
+    UClass* Mode = TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Blueprints/BP_Mode.BP_Mode_C")).LoadSynchronous();
+    ASSERT_NE(Mode, nullptr);
+    FLogCapture Capture;
+    EXPECT_EQ(Load("/Game/Broken/BP_Mode"), nullptr);
+    EXPECT_TRUE(Capture.Contains("the class name BP_Mode_C is taken by /Game/Blueprints/BP_Mode.BP_Mode_C")) << Lines(Capture);
+    EXPECT_EQ(UClass::FindClass("BP_Mode_C"), Mode);
+    EXPECT_EQ(UClass::FindClass("/Game/Broken/BP_Mode.BP_Mode_C"), nullptr);
+    EXPECT_EQ(TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Broken/BP_Mode.BP_Mode_C")).Get(), nullptr);
+}
+
 TEST_F(ContentTest, DataTablesFindRowsByNameAndKeepTheirOrder)
 {
     auto* Table = Load<UDataTable>("/Game/Data/DT_Rewards");

@@ -12,7 +12,7 @@ QS_IMPLEMENT_CLASS(UTestServiceInterface, "FrameworkTests", [](auto& C) { C.Abst
 QS_IMPLEMENT_CLASS(UTestServiceImpl, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestRefusedService, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestTickComponent, "FrameworkTests")
-QS_IMPLEMENT_CLASS(ATestRecorderActor, "FrameworkTests", [](auto& C) { C.Property("Label", &ATestRecorderActor::Label); })
+QS_IMPLEMENT_CLASS(ATestRecorderActor, "FrameworkTests", [](auto& C) { QS_PROPERTY(C, Label); })
 QS_IMPLEMENT_CLASS(ATestPawn, "FrameworkTests")
 QS_IMPLEMENT_CLASS(ATestPlayerController, "FrameworkTests")
 QS_IMPLEMENT_CLASS(ATestHUD, "FrameworkTests")

@@ -35,14 +35,14 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_STRUCT(FTestShape, "ObjectTests", [](auto& S) { S.Property("Name", &FTestShape::Name); })
+QS_IMPLEMENT_STRUCT(FTestShape, "ObjectTests", [](auto& S) { QS_PROPERTY(S, Name); })
 QS_IMPLEMENT_STRUCT(FTestSquare, "ObjectTests", [](auto& S) {
-    S.Property("Side", &FTestSquare::Side);
-    S.Property("Marks", &FTestSquare::Marks);
+    QS_PROPERTY(S, Side);
+    QS_PROPERTY(S, Marks);
 })
 QS_IMPLEMENT_CLASS(UTestShapeHolder, "ObjectTests", [](auto& C) {
-    C.Property("Shape", &UTestShapeHolder::Shape);
-    C.Property("Shapes", &UTestShapeHolder::Shapes);
+    QS_PROPERTY(C, Shape);
+    QS_PROPERTY(C, Shapes);
 })
 
 TEST(InstancedStruct, CopiesMovesAndComparesItsValue)

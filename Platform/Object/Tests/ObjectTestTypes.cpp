@@ -2,35 +2,41 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FTestPair, "ObjectTests", [](auto& S) {
-    S.Property("Key", &FTestPair::Key);
-    S.Property("Value", &FTestPair::Value);
+    QS_PROPERTY(S, Key);
+    QS_PROPERTY(S, Value);
 })
 
 QS_IMPLEMENT_CLASS(UTestMarkerInterface, "ObjectTests")
 
 QS_IMPLEMENT_CLASS(UTestThing, "ObjectTests", [](auto& C) {
     C.template Interface<ITestMarkerInterface>();
-    C.Property("Count", &UTestThing::Count);
-    C.Property("Scale", &UTestThing::Scale);
-    C.Property("bEnabled", &UTestThing::bEnabled);
-    C.Property("Label", &UTestThing::Label);
-    C.Property("Title", &UTestThing::Title);
-    C.Property("Phase", &UTestThing::Phase);
-    C.Property("Offset", &UTestThing::Offset);
-    C.Property("Numbers", &UTestThing::Numbers);
-    C.Property("NamesBySegment", &UTestThing::NamesBySegment);
-    C.Property("Pairs", &UTestThing::Pairs);
-    C.Property("Child", &UTestThing::Child, EPropertyFlags::Instanced);
-    C.Property("SoftRef", &UTestThing::SoftRef);
-    C.Property("ThingClass", &UTestThing::ThingClass);
+    QS_PROPERTY(C, Count);
+    QS_PROPERTY(C, Scale);
+    QS_PROPERTY(C, bEnabled);
+    QS_PROPERTY(C, Label);
+    QS_PROPERTY(C, Title);
+    QS_PROPERTY(C, Phase);
+    QS_PROPERTY(C, Offset);
+    QS_PROPERTY(C, Numbers);
+    QS_PROPERTY(C, NamesBySegment);
+    QS_PROPERTY(C, Pairs);
+    QS_PROPERTY(C, Child, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, SoftRef);
+    QS_PROPERTY(C, ThingClass);
 })
 
-QS_IMPLEMENT_CLASS(UTestDerivedThing, "ObjectTests", [](auto& C) { C.Property("Extra", &UTestDerivedThing::Extra); })
+QS_IMPLEMENT_CLASS(UTestDerivedThing, "ObjectTests", [](auto& C) { QS_PROPERTY(C, Extra); })
+
+QS_IMPLEMENT_CLASS(UTestMixedThing, "ObjectTests", [](auto& C) {
+    QS_PROPERTY(C, Weight);
+    QS_PROPERTY(C, Tally);
+    QS_PROPERTY(C, Own);
+})
 
 QS_IMPLEMENT_CLASS(UTestSettings, "ObjectTests", [](auto& C) {
     C.Config("TestGame");
-    C.ConfigProperty("SegmentsPer12H", &UTestSettings::SegmentsPer12H);
-    C.ConfigProperty("Speed", &UTestSettings::Speed);
-    C.ConfigProperty("DayNames", &UTestSettings::DayNames);
-    C.ConfigProperty("Tags", &UTestSettings::Tags);
+    QS_CONFIG_PROPERTY(C, SegmentsPer12H);
+    QS_CONFIG_PROPERTY(C, Speed);
+    QS_CONFIG_PROPERTY(C, DayNames);
+    QS_CONFIG_PROPERTY(C, Tags);
 })

@@ -59,6 +59,20 @@ public:
     int32 Extra = 0;
 };
 
+// A second base with data of its own: its members sit past the first base inside the class that mixes it in.
+struct FTestMixin
+{
+    double Weight = 0.0;
+    int32 Tally = 0;
+};
+
+class UTestMixedThing : public UTestDerivedThing, public FTestMixin
+{
+    QS_CLASS(UTestMixedThing, UTestDerivedThing)
+public:
+    int32 Own = 0;
+};
+
 class UTestSettings : public UObject
 {
     QS_CLASS(UTestSettings, UObject)

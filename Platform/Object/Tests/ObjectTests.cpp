@@ -1,4 +1,5 @@
 #include "ObjectTestTypes.h"
+#include "Object/ClassRegistration.h"
 #include "Object/Property.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
@@ -16,15 +17,55 @@ protected:
 };
 } // namespace
 
-TEST_F(ObjectTest, ClassesAreFoundByNameWithOrWithoutPrefixAndByPath)
+TEST_F(ObjectTest, ClassesAreFoundByNameWithOrWithoutPrefixAndByPathOfTheirOwnModule)
 {
     EXPECT_EQ(UClass::FindClass("TestThing"), UTestThing::StaticClass());
     EXPECT_EQ(UClass::FindClass("UTestThing"), UTestThing::StaticClass());
     EXPECT_EQ(UClass::FindClass("/Script/ObjectTests.TestThing"), UTestThing::StaticClass());
+    EXPECT_EQ(UClass::FindClass("/Script/objecttests.UTestThing"), UTestThing::StaticClass());
     EXPECT_EQ(UTestThing::StaticClass()->GetPathName(), "/Script/ObjectTests.TestThing");
     EXPECT_TRUE(UTestDerivedThing::StaticClass()->IsChildOf<UTestThing>());
     EXPECT_FALSE(UTestThing::StaticClass()->IsChildOf<UTestDerivedThing>());
-    EXPECT_EQ(UClass::FindClass("NoSuchClassAnywhere"), nullptr);
+    EXPECT_EQ(UScriptStruct::FindStruct("/Script/ObjectTests.TestPair"), FTestPair::StaticStruct());
+    EXPECT_EQ(UScriptStruct::FindStruct("FTestPair"), FTestPair::StaticStruct());
+
+    // A path names the module too: a type of that name in another module is not the one asked for.
+    for (const char* Wrong : {"NoSuchClassAnywhere", "/Script/Engine.TestThing", "/Script/ObjectTestsX.TestThing", "/Script/.TestThing",
+                              "/Script/ObjectTests", "/Game/ObjectTests/TestThing.TestThing"})
+    {
+        EXPECT_EQ(UClass::FindClass(Wrong), nullptr) << Wrong;
+    }
+    EXPECT_EQ(UScriptStruct::FindStruct("/Script/CoreUObject.TestPair"), nullptr);
+    EXPECT_EQ(UScriptStruct::FindStruct("/Script/CoreUObject.Vector"), QSPrivate::MathStruct(static_cast<const FVector*>(nullptr)));
+}
+
+TEST(TypeRegistryDeathTest, ASecondTypeOfARegisteredNameStopsTheStartNamingBothModules)
+{
+    EXPECT_DEATH(QSPrivate::RegisterClassType<UTestDerivedThing>("UTestThing", "OtherTests"),
+                 "Two classes are named TestThing: one in module ObjectTests, one in module OtherTests");
+    EXPECT_DEATH(QSPrivate::RegisterStructType<FTestPair>("FTestPair", "OtherTests"),
+                 "Two structures are named TestPair: one in module ObjectTests, one in module OtherTests");
+}
+
+TEST_F(ObjectTest, PropertiesAreNamedAfterTheirMembersAndAddressThemInBasesAndBesideOtherBases)
+{
+    auto* Thing = NewObject<UTestMixedThing>();
+    ASSERT_NE(Thing, nullptr);
+    struct FCase
+    {
+        const char* Name;
+        const void* Member;
+    };
+    // Weight and Tally belong to the second base, Extra and Count to the first base's chain.
+    const FCase Cases[] = {{"Weight", &Thing->Weight}, {"Tally", &Thing->Tally}, {"Own", &Thing->Own},
+                           {"Extra", &Thing->Extra},   {"Count", &Thing->Count}, {"Pairs", &Thing->Pairs}};
+    for (const FCase& Case : Cases)
+    {
+        const FProperty* Property = UTestMixedThing::StaticClass()->FindPropertyByName(FName(Case.Name));
+        ASSERT_NE(Property, nullptr) << Case.Name;
+        EXPECT_EQ(Property->GetName(), Case.Name);
+        EXPECT_EQ(Property->ContainerPtrToValuePtr(static_cast<UObject*>(Thing)), Case.Member) << Case.Name;
+    }
 }
 
 TEST_F(ObjectTest, DestroyingAnOuterInvalidatesWeakPointersToEverythingItOwnsAtOnce)

@@ -18,11 +18,11 @@ public:
 };
 
 QS_IMPLEMENT_CLASS(UStaticsTestSave, "SaveGameTests", [](auto& C) {
-    C.Property("Count", &UStaticsTestSave::Count, EPropertyFlags::SaveGame);
-    C.Property("Label", &UStaticsTestSave::Label, EPropertyFlags::SaveGame);
-    C.Property("Visited", &UStaticsTestSave::Visited, EPropertyFlags::SaveGame);
-    C.Property("Where", &UStaticsTestSave::Where, EPropertyFlags::SaveGame);
-    C.Property("NotSaved", &UStaticsTestSave::NotSaved, EPropertyFlags::Transient);
+    QS_PROPERTY(C, Count, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, Label, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, Visited, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, Where, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, NotSaved, EPropertyFlags::Transient);
 })
 
 namespace

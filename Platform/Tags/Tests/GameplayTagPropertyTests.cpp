@@ -29,10 +29,10 @@ const FProperty& Property(const char* Name)
 } // namespace
 
 QS_IMPLEMENT_STRUCT(FTaggedThing, "TagTests", [](auto& S) {
-    S.Property("Tag", &FTaggedThing::Tag);
-    S.Property("Tags", &FTaggedThing::Tags);
-    S.Property("Query", &FTaggedThing::Query);
-    S.Property("TagList", &FTaggedThing::TagList);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, Tags);
+    QS_PROPERTY(S, Query);
+    QS_PROPERTY(S, TagList);
 })
 
 TEST(GameplayTagProperties, ReadConfigurationText)

@@ -3,7 +3,7 @@
 
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     C.Abstract();
-    C.Property("CurrentAttitude", &UNPCCombatComponent::CurrentAttitude);
+    QS_PROPERTY(C, CurrentAttitude);
 })
 
 void UNPCCombatComponent::SetForcedFistfightMode(bool) { QSFatalError("Pure virtual not implemented (UNPCCombatComponent::SetForcedFistfightMode)"); }

@@ -4,13 +4,13 @@
 #include "VantrelEffectTags.h"
 
 QS_IMPLEMENT_STRUCT(FNpcStatsForLevel, "VantrelCombat", [](auto& S) {
-    S.Property("HealthSegmentCount", &FNpcStatsForLevel::HealthSegmentCount);
-    S.Property("HealthPerSegment", &FNpcStatsForLevel::HealthPerSegment);
-    S.Property("BaseUnarmedDamage", &FNpcStatsForLevel::BaseUnarmedDamage);
-    S.Property("BaseMeleeDamage", &FNpcStatsForLevel::BaseMeleeDamage);
-    S.Property("BaseMagicDamage", &FNpcStatsForLevel::BaseMagicDamage);
-    S.Property("FocusResistance", &FNpcStatsForLevel::FocusResistance);
-    S.Property("MagicShieldStaminaDamagePercent", &FNpcStatsForLevel::MagicShieldStaminaDamagePercent);
+    QS_PROPERTY(S, HealthSegmentCount);
+    QS_PROPERTY(S, HealthPerSegment);
+    QS_PROPERTY(S, BaseUnarmedDamage);
+    QS_PROPERTY(S, BaseMeleeDamage);
+    QS_PROPERTY(S, BaseMagicDamage);
+    QS_PROPERTY(S, FocusResistance);
+    QS_PROPERTY(S, MagicShieldStaminaDamagePercent);
 })
 
 void FNpcLevelStatsTable::ApplyToSpec(float Level, bool bIsBoss, FGameplayEffectSpec& Spec) const

@@ -20,6 +20,6 @@ QS_IMPLEMENT_MODULE(FVantrelDebugModule, VantrelDebug)
 
 QS_IMPLEMENT_CLASS(UVantrelDebugSettings, "VantrelDebug", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("NetImGuiServerPath", &UVantrelDebugSettings::NetImGuiServerPath);
-    C.ConfigProperty("KillEffectClass", &UVantrelDebugSettings::KillEffectClass);
+    QS_CONFIG_PROPERTY(C, NetImGuiServerPath);
+    QS_CONFIG_PROPERTY(C, KillEffectClass);
 })

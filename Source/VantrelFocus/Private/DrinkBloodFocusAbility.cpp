@@ -11,18 +11,18 @@
 QS_IMPLEMENT_CLASS(UBloodDrinkableAnims, "VantrelFocus")
 QS_IMPLEMENT_CLASS(UDrinkBloodSettings, "VantrelFocus", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("IdentificationTagDrinkableAnims", &UDrinkBloodSettings::IdentificationTagDrinkableAnims);
-    C.ConfigProperty("BodyTypesDrinkableAnims", &UDrinkBloodSettings::BodyTypesDrinkableAnims);
-    C.ConfigProperty("CreaturesDrinkableAnims", &UDrinkBloodSettings::CreaturesDrinkableAnims);
-    C.ConfigProperty("DefaultDrinkableAnims", &UDrinkBloodSettings::DefaultDrinkableAnims);
+    QS_CONFIG_PROPERTY(C, IdentificationTagDrinkableAnims);
+    QS_CONFIG_PROPERTY(C, BodyTypesDrinkableAnims);
+    QS_CONFIG_PROPERTY(C, CreaturesDrinkableAnims);
+    QS_CONFIG_PROPERTY(C, DefaultDrinkableAnims);
 })
 QS_IMPLEMENT_STRUCT(FDrinkBloodCreatureAnim, "VantrelFocus", [](auto& S) {
-    S.Property("InstigatorAnimMontage", &FDrinkBloodCreatureAnim::InstigatorAnimMontage);
-    S.Property("InstigatorAnim", &FDrinkBloodCreatureAnim::InstigatorAnim);
-    S.Property("Anim", &FDrinkBloodCreatureAnim::Anim);
-    S.Property("SupportedCreatureTypes", &FDrinkBloodCreatureAnim::SupportedCreatureTypes);
+    QS_PROPERTY(S, InstigatorAnimMontage);
+    QS_PROPERTY(S, InstigatorAnim);
+    QS_PROPERTY(S, Anim);
+    QS_PROPERTY(S, SupportedCreatureTypes);
 })
-QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "VantrelFocus", [](auto& C) { C.Property("CustomCreatureAnims", &UDrinkBloodFocusAbility::CustomCreatureAnims); })
+QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "VantrelFocus", [](auto& C) { QS_PROPERTY(C, CustomCreatureAnims); })
 
 namespace
 {

@@ -18,17 +18,17 @@
 #include <limits>
 
 QS_IMPLEMENT_STRUCT(FPlayFocusAbilitySequenceParameters, "VantrelFocus",
-                    [](auto& S) { S.Property("Sequence", &FPlayFocusAbilitySequenceParameters::Sequence); })
+                    [](auto& S) { QS_PROPERTY(S, Sequence); })
 QS_IMPLEMENT_STRUCT(FPlayFocusAbilityMontageParameters, "VantrelFocus", [](auto& S) {
-    S.Property("TaggedPlayerActor", &FPlayFocusAbilityMontageParameters::TaggedPlayerActor);
-    S.Property("LoadedBramMontage", &FPlayFocusAbilityMontageParameters::LoadedBramMontage);
-    S.Property("bFinished", &FPlayFocusAbilityMontageParameters::bFinished);
+    QS_PROPERTY(S, TaggedPlayerActor);
+    QS_PROPERTY(S, LoadedBramMontage);
+    QS_PROPERTY(S, bFinished);
 })
-QS_IMPLEMENT_CLASS(ULoadedMontageParameters, "VantrelFocus", [](auto& C) { C.Property("Data", &ULoadedMontageParameters::Data); })
+QS_IMPLEMENT_CLASS(ULoadedMontageParameters, "VantrelFocus", [](auto& C) { QS_PROPERTY(C, Data); })
 QS_IMPLEMENT_CLASS(UFocusAbilityLevelSequence, "VantrelFocus")
 QS_IMPLEMENT_CLASS(UFocusAbilitiesSubsystem, "VantrelFocus", [](auto& C) {
-    C.Property("SequencePlayer", &UFocusAbilitiesSubsystem::SequencePlayer, EPropertyFlags::Transient);
-    C.Property("Config", &UFocusAbilitiesSubsystem::Config, EPropertyFlags::Transient);
+    QS_PROPERTY(C, SequencePlayer, EPropertyFlags::Transient);
+    QS_PROPERTY(C, Config, EPropertyFlags::Transient);
 })
 
 namespace

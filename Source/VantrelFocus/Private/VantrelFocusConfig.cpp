@@ -2,7 +2,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UVantrelFocusConfig, "VantrelFocus", [](auto& C) {
-    C.Property("FirstSequenceSlowMotionValue", &UVantrelFocusConfig::FirstSequenceSlowMotionValue);
-    C.Property("FirstSequenceSlowMotionDuration", &UVantrelFocusConfig::FirstSequenceSlowMotionDuration);
-    C.Property("FirstSequenceSlowMotionSmoothOutDuration", &UVantrelFocusConfig::FirstSequenceSlowMotionSmoothOutDuration);
+    QS_PROPERTY(C, FirstSequenceSlowMotionValue);
+    QS_PROPERTY(C, FirstSequenceSlowMotionDuration);
+    QS_PROPERTY(C, FirstSequenceSlowMotionSmoothOutDuration);
 })

@@ -4,5 +4,5 @@
 
 QS_IMPLEMENT_CLASS(UVantrelFocusSettings, "VantrelFocus", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("Config", &UVantrelFocusSettings::Config);
+    QS_CONFIG_PROPERTY(C, Config);
 })

@@ -4,5 +4,5 @@
 
 QS_IMPLEMENT_CLASS(UVantrelQuestSettings, "VantrelQuest", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("ImmortalityEffectClass", &UVantrelQuestSettings::ImmortalityEffectClass);
+    QS_CONFIG_PROPERTY(C, ImmortalityEffectClass);
 })

@@ -7,42 +7,42 @@
 #include <cmath>
 
 QS_IMPLEMENT_STRUCT(FStatsForLevel, "VantrelStats", [](auto& S) {
-    S.Property("HealthRegenPerSecond", &FStatsForLevel::HealthRegenPerSecond);
-    S.Property("Stamina", &FStatsForLevel::Stamina);
-    S.Property("StaminaRegenPerSecond", &FStatsForLevel::StaminaRegenPerSecond);
-    S.Property("AttackStaminaCostMultiplier", &FStatsForLevel::AttackStaminaCostMultiplier);
-    S.Property("BloodHealthRestorationDecreaseMultiplier", &FStatsForLevel::BloodHealthRestorationDecreaseMultiplier);
-    S.Property("BloodHealthDealtDamageToHpMultiplier", &FStatsForLevel::BloodHealthDealtDamageToHpMultiplier);
-    S.Property("UnarmedDamageMultiplier", &FStatsForLevel::UnarmedDamageMultiplier);
-    S.Property("MeleeDamageMultiplier", &FStatsForLevel::MeleeDamageMultiplier);
-    S.Property("MagicDamageMultiplier", &FStatsForLevel::MagicDamageMultiplier);
-    S.Property("VampireActiveAbilityDamageMultiplier", &FStatsForLevel::VampireActiveAbilityDamageMultiplier);
-    S.Property("PhysicalDamageReductionPercentage", &FStatsForLevel::PhysicalDamageReductionPercentage);
-    S.Property("MagicDamageReductionPercentage", &FStatsForLevel::MagicDamageReductionPercentage);
+    QS_PROPERTY(S, HealthRegenPerSecond);
+    QS_PROPERTY(S, Stamina);
+    QS_PROPERTY(S, StaminaRegenPerSecond);
+    QS_PROPERTY(S, AttackStaminaCostMultiplier);
+    QS_PROPERTY(S, BloodHealthRestorationDecreaseMultiplier);
+    QS_PROPERTY(S, BloodHealthDealtDamageToHpMultiplier);
+    QS_PROPERTY(S, UnarmedDamageMultiplier);
+    QS_PROPERTY(S, MeleeDamageMultiplier);
+    QS_PROPERTY(S, MagicDamageMultiplier);
+    QS_PROPERTY(S, VampireActiveAbilityDamageMultiplier);
+    QS_PROPERTY(S, PhysicalDamageReductionPercentage);
+    QS_PROPERTY(S, MagicDamageReductionPercentage);
 })
 
 QS_IMPLEMENT_STRUCT(FPlayerStatsForLevel, "VantrelStats", [](auto& S) {
-    S.Property("Health", &FPlayerStatsForLevel::Health);
-    S.Property("HealthRegenMultiplier", &FPlayerStatsForLevel::HealthRegenMultiplier);
-    S.Property("StaminaRegenMultiplier", &FPlayerStatsForLevel::StaminaRegenMultiplier);
-    S.Property("DodgeStaminaCostMultiplier", &FPlayerStatsForLevel::DodgeStaminaCostMultiplier);
-    S.Property("BloodSegments", &FPlayerStatsForLevel::BloodSegments);
-    S.Property("BloodPerSegment", &FPlayerStatsForLevel::BloodPerSegment);
-    S.Property("BloodRegenPerSecond", &FPlayerStatsForLevel::BloodRegenPerSecond);
-    S.Property("BloodRegenMultiplier", &FPlayerStatsForLevel::BloodRegenMultiplier);
-    S.Property("BaseMeleeDamage", &FPlayerStatsForLevel::BaseMeleeDamage);
-    S.Property("BaseAbilityDamage", &FPlayerStatsForLevel::BaseAbilityDamage);
-    S.Property("BaseVampireAbilityDamage", &FPlayerStatsForLevel::BaseVampireAbilityDamage);
-    S.Property("BaseUnarmedDamageMin", &FPlayerStatsForLevel::BaseUnarmedDamageMin);
-    S.Property("BaseUnarmedDamageMax", &FPlayerStatsForLevel::BaseUnarmedDamageMax);
-    S.Property("BaseClawsDamageMin", &FPlayerStatsForLevel::BaseClawsDamageMin);
-    S.Property("BaseClawsDamageMax", &FPlayerStatsForLevel::BaseClawsDamageMax);
-    S.Property("ToughnessDamageReductionCoefficient", &FPlayerStatsForLevel::ToughnessDamageReductionCoefficient);
-    S.Property("ToughnessDamageReductionQuadratic", &FPlayerStatsForLevel::ToughnessDamageReductionQuadratic);
-    S.Property("ToughnessDamageReductionCoefficientNGP", &FPlayerStatsForLevel::ToughnessDamageReductionCoefficientNGP);
-    S.Property("ToughnessDamageReductionQuadraticNGP", &FPlayerStatsForLevel::ToughnessDamageReductionQuadraticNGP);
-    S.Property("ClawsDamageMultiplier", &FPlayerStatsForLevel::ClawsDamageMultiplier);
-    S.Property("FollowersBaseDamage", &FPlayerStatsForLevel::FollowersBaseDamage);
+    QS_PROPERTY(S, Health);
+    QS_PROPERTY(S, HealthRegenMultiplier);
+    QS_PROPERTY(S, StaminaRegenMultiplier);
+    QS_PROPERTY(S, DodgeStaminaCostMultiplier);
+    QS_PROPERTY(S, BloodSegments);
+    QS_PROPERTY(S, BloodPerSegment);
+    QS_PROPERTY(S, BloodRegenPerSecond);
+    QS_PROPERTY(S, BloodRegenMultiplier);
+    QS_PROPERTY(S, BaseMeleeDamage);
+    QS_PROPERTY(S, BaseAbilityDamage);
+    QS_PROPERTY(S, BaseVampireAbilityDamage);
+    QS_PROPERTY(S, BaseUnarmedDamageMin);
+    QS_PROPERTY(S, BaseUnarmedDamageMax);
+    QS_PROPERTY(S, BaseClawsDamageMin);
+    QS_PROPERTY(S, BaseClawsDamageMax);
+    QS_PROPERTY(S, ToughnessDamageReductionCoefficient);
+    QS_PROPERTY(S, ToughnessDamageReductionQuadratic);
+    QS_PROPERTY(S, ToughnessDamageReductionCoefficientNGP);
+    QS_PROPERTY(S, ToughnessDamageReductionQuadraticNGP);
+    QS_PROPERTY(S, ClawsDamageMultiplier);
+    QS_PROPERTY(S, FollowersBaseDamage);
 })
 
 int32 FLevelStatsTable::GetRowIndex(float Level, int32 NumRows)

@@ -14,23 +14,23 @@
 #include "VantrelPostProcessSettings.h"
 
 QS_IMPLEMENT_CLASS(UVantrelPostProcessConfig, "VantrelUtil", [](auto& C) {
-    C.Property("FadeInTime", &UVantrelPostProcessConfig::FadeInTime);
-    C.Property("FadeOutTime", &UVantrelPostProcessConfig::FadeOutTime);
-    C.Property("PostProcess", &UVantrelPostProcessConfig::PostProcess);
-    C.Property("ParametersCollection", &UVantrelPostProcessConfig::ParametersCollection);
-    C.Property("AnimationParameterName", &UVantrelPostProcessConfig::AnimationParameterName);
-    C.Property("MaterialFadeInTime", &UVantrelPostProcessConfig::MaterialFadeInTime);
-    C.Property("MaterialFadeOutTime", &UVantrelPostProcessConfig::MaterialFadeOutTime);
-    C.Property("Duration", &UVantrelPostProcessConfig::Duration);
-    C.Property("StartTime", &UVantrelPostProcessConfig::StartTime);
-    C.Property("EndTime", &UVantrelPostProcessConfig::EndTime);
+    QS_PROPERTY(C, FadeInTime);
+    QS_PROPERTY(C, FadeOutTime);
+    QS_PROPERTY(C, PostProcess);
+    QS_PROPERTY(C, ParametersCollection);
+    QS_PROPERTY(C, AnimationParameterName);
+    QS_PROPERTY(C, MaterialFadeInTime);
+    QS_PROPERTY(C, MaterialFadeOutTime);
+    QS_PROPERTY(C, Duration);
+    QS_PROPERTY(C, StartTime);
+    QS_PROPERTY(C, EndTime);
 })
 
 QS_IMPLEMENT_CLASS(UVantrelPostProcessSettings, "VantrelUtil", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("PostProcessesForPlayerTags", &UVantrelPostProcessSettings::PostProcessesForPlayerTags);
-    C.ConfigProperty("PlayVideoPostProcesses", &UVantrelPostProcessSettings::PlayVideoPostProcesses);
-    C.ConfigProperty("FadeOutPostProcessesTags", &UVantrelPostProcessSettings::FadeOutPostProcessesTags);
+    QS_CONFIG_PROPERTY(C, PostProcessesForPlayerTags);
+    QS_CONFIG_PROPERTY(C, PlayVideoPostProcesses);
+    QS_CONFIG_PROPERTY(C, FadeOutPostProcessesTags);
 })
 
 QS_IMPLEMENT_CLASS(UPostProcessSubsystem, "VantrelUtil")

@@ -5,17 +5,17 @@
 
 QS_IMPLEMENT_CLASS(UVantrelStringTableSettings, "VantrelUtil", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("InteractionStringTable", &UVantrelStringTableSettings::InteractionStringTable);
-    C.ConfigProperty("TraversalStringTable", &UVantrelStringTableSettings::TraversalStringTable);
-    C.ConfigProperty("ToastStringTable", &UVantrelStringTableSettings::ToastStringTable);
+    QS_CONFIG_PROPERTY(C, InteractionStringTable);
+    QS_CONFIG_PROPERTY(C, TraversalStringTable);
+    QS_CONFIG_PROPERTY(C, ToastStringTable);
 })
 
-QS_IMPLEMENT_STRUCT(FLoadedStringTable, "VantrelUtil", [](auto& S) { S.Property("StringTable", &FLoadedStringTable::StringTable, EPropertyFlags::Transient); })
+QS_IMPLEMENT_STRUCT(FLoadedStringTable, "VantrelUtil", [](auto& S) { QS_PROPERTY(S, StringTable, EPropertyFlags::Transient); })
 
 QS_IMPLEMENT_CLASS(UVantrelStringTableLoader, "VantrelUtil", [](auto& C) {
-    C.Property("InteractionStringTable", &UVantrelStringTableLoader::InteractionStringTable, EPropertyFlags::Transient);
-    C.Property("TraversalStringTable", &UVantrelStringTableLoader::TraversalStringTable, EPropertyFlags::Transient);
-    C.Property("ToastStringTable", &UVantrelStringTableLoader::ToastStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, InteractionStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, TraversalStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, ToastStringTable, EPropertyFlags::Transient);
 })
 
 namespace

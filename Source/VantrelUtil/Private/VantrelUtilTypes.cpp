@@ -2,12 +2,12 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FCollisionFinderGridParams, "VantrelUtil", [](auto& S) {
-    S.Property("InitialZOffset", &FCollisionFinderGridParams::InitialZOffset);
-    S.Property("HorizontalPositionOffset", &FCollisionFinderGridParams::HorizontalPositionOffset);
-    S.Property("VerticalLevelsOffset", &FCollisionFinderGridParams::VerticalLevelsOffset);
-    S.Property("HorizontalPositionLevels", &FCollisionFinderGridParams::HorizontalPositionLevels);
-    S.Property("AdditionalVerticalLevels", &FCollisionFinderGridParams::AdditionalVerticalLevels);
-    S.Property("RotationAngleStep", &FCollisionFinderGridParams::RotationAngleStep);
+    QS_PROPERTY(S, InitialZOffset);
+    QS_PROPERTY(S, HorizontalPositionOffset);
+    QS_PROPERTY(S, VerticalLevelsOffset);
+    QS_PROPERTY(S, HorizontalPositionLevels);
+    QS_PROPERTY(S, AdditionalVerticalLevels);
+    QS_PROPERTY(S, RotationAngleStep);
 })
 
 QS_IMPLEMENT_STRUCT(FCharacterToSpawnData, "VantrelUtil")

@@ -33,28 +33,28 @@ QS_IMPLEMENT_CLASS(UActorState, "Quillstone", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UPawnState, "Quillstone", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UStaticActorState, "Quillstone", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UActorStateAppearance, "Quillstone", [](auto& C) {
-    C.Property("Appearance", &UActorStateAppearance::Appearance);
-    C.Property("bCleanGarmentSlotsBeforeApplying", &UActorStateAppearance::bCleanGarmentSlotsBeforeApplying);
+    QS_PROPERTY(C, Appearance);
+    QS_PROPERTY(C, bCleanGarmentSlotsBeforeApplying);
 })
-QS_IMPLEMENT_CLASS(UActorStateDisableFocusHighlight, "Quillstone", [](auto& C) { C.Property("bDisabled", &UActorStateDisableFocusHighlight::bDisabled); })
-QS_IMPLEMENT_CLASS(UActorStateForcedFistfight, "Quillstone", [](auto& C) { C.Property("bEnabled", &UActorStateForcedFistfight::bEnabled); })
+QS_IMPLEMENT_CLASS(UActorStateDisableFocusHighlight, "Quillstone", [](auto& C) { QS_PROPERTY(C, bDisabled); })
+QS_IMPLEMENT_CLASS(UActorStateForcedFistfight, "Quillstone", [](auto& C) { QS_PROPERTY(C, bEnabled); })
 QS_IMPLEMENT_CLASS(UActorStateMovement, "Quillstone", [](auto& C) {
-    C.Property("bOverrideInputSize", &UActorStateMovement::bOverrideInputSize);
-    C.Property("OverrideInputSizeValue", &UActorStateMovement::OverrideInputSizeValue);
+    QS_PROPERTY(C, bOverrideInputSize);
+    QS_PROPERTY(C, OverrideInputSizeValue);
 })
-QS_IMPLEMENT_CLASS(UActorStateOneLinerInteraction, "Quillstone", [](auto& C) { C.Property("bEnable", &UActorStateOneLinerInteraction::bEnable); })
+QS_IMPLEMENT_CLASS(UActorStateOneLinerInteraction, "Quillstone", [](auto& C) { QS_PROPERTY(C, bEnable); })
 QS_IMPLEMENT_CLASS(UActorStateTag, "Quillstone", [](auto& C) {
-    C.Property("Action", &UActorStateTag::Action);
-    C.Property("Tag", &UActorStateTag::Tag);
-    C.Property("Count", &UActorStateTag::Count);
+    QS_PROPERTY(C, Action);
+    QS_PROPERTY(C, Tag);
+    QS_PROPERTY(C, Count);
 })
 QS_IMPLEMENT_CLASS(UActorStateTorch, "Quillstone", [](auto& C) {
-    C.Property("bEnabled", &UActorStateTorch::bEnabled);
-    C.Property("bOnlyAtNight", &UActorStateTorch::bOnlyAtNight);
+    QS_PROPERTY(C, bEnabled);
+    QS_PROPERTY(C, bOnlyAtNight);
 })
 QS_IMPLEMENT_CLASS(UPawnStateUnequipEverything, "Quillstone")
-QS_IMPLEMENT_CLASS(UPawnStateUnequipFromSlot, "Quillstone", [](auto& C) { C.Property("FromSlot", &UPawnStateUnequipFromSlot::FromSlot); })
-QS_IMPLEMENT_CLASS(UActorStateTest, "Quillstone", [](auto& C) { C.Property("ValueToSet", &UActorStateTest::ValueToSet); })
+QS_IMPLEMENT_CLASS(UPawnStateUnequipFromSlot, "Quillstone", [](auto& C) { QS_PROPERTY(C, FromSlot); })
+QS_IMPLEMENT_CLASS(UActorStateTest, "Quillstone", [](auto& C) { QS_PROPERTY(C, ValueToSet); })
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FCameraSpecDef, "Quillstone", [](auto& S) {
-    S.Property("BlendParams", &FCameraSpecDef::BlendParams);
-    S.Property("PopPolicy", &FCameraSpecDef::PopPolicy);
-    S.Property("TargetCamera", &FCameraSpecDef::TargetCamera);
-    S.Property("GameplayCameraClass", &FCameraSpecDef::GameplayCameraClass);
+    QS_PROPERTY(S, BlendParams);
+    QS_PROPERTY(S, PopPolicy);
+    QS_PROPERTY(S, TargetCamera);
+    QS_PROPERTY(S, GameplayCameraClass);
 })

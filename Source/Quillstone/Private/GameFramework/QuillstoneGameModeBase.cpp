@@ -28,8 +28,8 @@ QS_IMPLEMENT_CLASS(AQuillstoneGameModeBase, "Quillstone", [](auto& C) {
     C.Config("Game");
     C.template Interface<ICinematicDefaultPawnProvider>();
     C.template Interface<IInventorySystemGamemodeInterface>();
-    C.Property("DefaultPlayerCharacterClass", &AQuillstoneGameModeBase::DefaultPlayerCharacterClass);
-    C.Property("DefaultHUDClass", &AQuillstoneGameModeBase::DefaultHUDClass);
+    QS_PROPERTY(C, DefaultPlayerCharacterClass);
+    QS_PROPERTY(C, DefaultHUDClass);
 })
 
 namespace

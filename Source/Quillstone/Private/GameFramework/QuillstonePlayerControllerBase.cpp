@@ -36,8 +36,8 @@ QS_IMPLEMENT_CLASS(AQuillstonePlayerControllerBase, "Quillstone", [](auto& C) {
     C.template Interface<IOstraHorsePlayerControllerInterface>();
     C.template Interface<IInputFlushNotifier>();
     C.template Interface<IPlayerInputBlocker>();
-    C.Property("BaseTurnRate", &AQuillstonePlayerControllerBase::BaseTurnRate);
-    C.Property("BaseLookUpRate", &AQuillstonePlayerControllerBase::BaseLookUpRate);
+    QS_PROPERTY(C, BaseTurnRate);
+    QS_PROPERTY(C, BaseLookUpRate);
 })
 QS_IMPLEMENT_CLASS(AMainMenuPlayerController, "Quillstone", [](auto& C) { C.Config("Game"); })
 

@@ -12,39 +12,39 @@
 #include "UI/UserWidget.h"
 
 QS_IMPLEMENT_STRUCT(FMPCParameterValue, "Quillstone", [](auto& S) {
-    S.Property("ParameterName", &FMPCParameterValue::ParameterName);
-    S.Property("ParameterValue", &FMPCParameterValue::ParameterValue);
+    QS_PROPERTY(S, ParameterName);
+    QS_PROPERTY(S, ParameterValue);
 })
 
 QS_IMPLEMENT_CLASS(UQuillstoneSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("DefaultMainQuestSketch", &UQuillstoneSettings::DefaultMainQuestSketch);
-    C.ConfigProperty("ChickenTestSketch", &UQuillstoneSettings::ChickenTestSketch);
-    C.ConfigProperty("ForcedFadeWidget", &UQuillstoneSettings::ForcedFadeWidget);
-    C.ConfigProperty("GlobalTimeInterpolationSpeed", &UQuillstoneSettings::GlobalTimeInterpolationSpeed);
-    C.ConfigProperty("ErrorCharacterAppearance", &UQuillstoneSettings::ErrorCharacterAppearance);
-    C.ConfigProperty("DefaultDialogueLayers", &UQuillstoneSettings::DefaultDialogueLayers);
-    C.ConfigProperty("AppearanceRandomizerTestDistance", &UQuillstoneSettings::AppearanceRandomizerTestDistance);
-    C.ConfigProperty("CharacterMaterialParamsConfig", &UQuillstoneSettings::CharacterMaterialParamsConfig);
-    C.ConfigProperty("GameplayDialoguePlayRange", &UQuillstoneSettings::GameplayDialoguePlayRange);
-    C.ConfigProperty("PauseDialogueRange", &UQuillstoneSettings::PauseDialogueRange);
-    C.ConfigProperty("DialogueInterruptReactionInputName", &UQuillstoneSettings::DialogueInterruptReactionInputName);
-    C.ConfigProperty("DialogueReturnReactionInputName", &UQuillstoneSettings::DialogueReturnReactionInputName);
-    C.ConfigProperty("ControlRigLayerByLeaderMeshName", &UQuillstoneSettings::ControlRigLayerByLeaderMeshName);
-    C.ConfigProperty("CinematicModeMPCValueOverrides", &UQuillstoneSettings::CinematicModeMPCValueOverrides);
-    C.ConfigProperty("BaseNpcDefinitionToSpawn", &UQuillstoneSettings::BaseNpcDefinitionToSpawn);
-    C.ConfigProperty("DefaultLookAtTurnConfig", &UQuillstoneSettings::DefaultLookAtTurnConfig);
-    C.ConfigProperty("DefaultLookAtTargetTrackingConfig", &UQuillstoneSettings::DefaultLookAtTargetTrackingConfig);
-    C.ConfigProperty("DefaultRandomLookAtConfig", &UQuillstoneSettings::DefaultRandomLookAtConfig);
-    C.ConfigProperty("DefaultPasserbyLookAtConfig", &UQuillstoneSettings::DefaultPasserbyLookAtConfig);
+    QS_CONFIG_PROPERTY(C, DefaultMainQuestSketch);
+    QS_CONFIG_PROPERTY(C, ChickenTestSketch);
+    QS_CONFIG_PROPERTY(C, ForcedFadeWidget);
+    QS_CONFIG_PROPERTY(C, GlobalTimeInterpolationSpeed);
+    QS_CONFIG_PROPERTY(C, ErrorCharacterAppearance);
+    QS_CONFIG_PROPERTY(C, DefaultDialogueLayers);
+    QS_CONFIG_PROPERTY(C, AppearanceRandomizerTestDistance);
+    QS_CONFIG_PROPERTY(C, CharacterMaterialParamsConfig);
+    QS_CONFIG_PROPERTY(C, GameplayDialoguePlayRange);
+    QS_CONFIG_PROPERTY(C, PauseDialogueRange);
+    QS_CONFIG_PROPERTY(C, DialogueInterruptReactionInputName);
+    QS_CONFIG_PROPERTY(C, DialogueReturnReactionInputName);
+    QS_CONFIG_PROPERTY(C, ControlRigLayerByLeaderMeshName);
+    QS_CONFIG_PROPERTY(C, CinematicModeMPCValueOverrides);
+    QS_CONFIG_PROPERTY(C, BaseNpcDefinitionToSpawn);
+    QS_CONFIG_PROPERTY(C, DefaultLookAtTurnConfig);
+    QS_CONFIG_PROPERTY(C, DefaultLookAtTargetTrackingConfig);
+    QS_CONFIG_PROPERTY(C, DefaultRandomLookAtConfig);
+    QS_CONFIG_PROPERTY(C, DefaultPasserbyLookAtConfig);
 })
 
 QS_IMPLEMENT_CLASS(UQuillstoneSignificanceSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("SignificanceEnabled", &UQuillstoneSignificanceSettings::SignificanceEnabled);
-    C.ConfigProperty("CastShadowEnabled", &UQuillstoneSignificanceSettings::CastShadowEnabled);
-    C.ConfigProperty("NPCAudioDistanceEnabled", &UQuillstoneSignificanceSettings::NPCAudioDistanceEnabled);
-    C.ConfigProperty("NPCAudioDistance", &UQuillstoneSignificanceSettings::NPCAudioDistance);
+    QS_CONFIG_PROPERTY(C, SignificanceEnabled);
+    QS_CONFIG_PROPERTY(C, CastShadowEnabled);
+    QS_CONFIG_PROPERTY(C, NPCAudioDistanceEnabled);
+    QS_CONFIG_PROPERTY(C, NPCAudioDistance);
 })
 
 UQuillstoneSignificanceSettings::UQuillstoneSignificanceSettings()

@@ -5,8 +5,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FActionPrompt, "Quillstone", [](auto& S) {
-    S.Property("Action", &FActionPrompt::Action);
-    S.Property("DirectionMask", &FActionPrompt::DirectionMask);
+    QS_PROPERTY(S, Action);
+    QS_PROPERTY(S, DirectionMask);
 })
 QS_IMPLEMENT_CLASS(AQuillstoneHUDBase, "Quillstone")
 

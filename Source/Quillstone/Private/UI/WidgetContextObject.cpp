@@ -4,8 +4,8 @@
 
 QS_IMPLEMENT_STRUCT(FWidgetContextParams, "Quillstone")
 QS_IMPLEMENT_STRUCT(FDemoWidgetContextParams, "Quillstone", [](auto& S) {
-    S.Property("AdditionalTag", &FDemoWidgetContextParams::AdditionalTag);
-    S.Property("AdditionalName", &FDemoWidgetContextParams::AdditionalName);
+    QS_PROPERTY(S, AdditionalTag);
+    QS_PROPERTY(S, AdditionalName);
 })
 QS_IMPLEMENT_CLASS(UWidgetContextObject, "Quillstone")
 

@@ -22,21 +22,21 @@ QS_DECLARE_LOG_CATEGORY(LogQuillstoneWorldSettings);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneWorldSettings, Log);
 
 QS_IMPLEMENT_STRUCT(FWorldBorderDef, "Quillstone", [](auto& S) {
-    S.Property("Name", &FWorldBorderDef::Name);
-    S.Property("TeleportTimeout", &FWorldBorderDef::TeleportTimeout);
-    S.Property("TextToShowWhenEntered", &FWorldBorderDef::TextToShowWhenEntered);
-    S.Property("TextToShowWhenTeleported", &FWorldBorderDef::TextToShowWhenTeleported);
-    S.Property("Action", &FWorldBorderDef::Action);
-    S.Property("TeleportTargetActorRef", &FWorldBorderDef::TeleportTargetActorRef);
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, TeleportTimeout);
+    QS_PROPERTY(S, TextToShowWhenEntered);
+    QS_PROPERTY(S, TextToShowWhenTeleported);
+    QS_PROPERTY(S, Action);
+    QS_PROPERTY(S, TeleportTargetActorRef);
 })
 QS_IMPLEMENT_CLASS(AQuillstoneWorldSettings, "Quillstone", [](auto& C) {
-    C.Property("CourtSketchClass", &AQuillstoneWorldSettings::CourtSketchClass);
-    C.Property("WorldBorderDefinitions", &AQuillstoneWorldSettings::WorldBorderDefinitions);
-    C.Property("bOverrideWorldMapBounds", &AQuillstoneWorldSettings::bOverrideWorldMapBounds);
-    C.Property("MapOverrideTopLeft", &AQuillstoneWorldSettings::MapOverrideTopLeft);
-    C.Property("MapOverrideBottomRight", &AQuillstoneWorldSettings::MapOverrideBottomRight);
+    QS_PROPERTY(C, CourtSketchClass);
+    QS_PROPERTY(C, WorldBorderDefinitions);
+    QS_PROPERTY(C, bOverrideWorldMapBounds);
+    QS_PROPERTY(C, MapOverrideTopLeft);
+    QS_PROPERTY(C, MapOverrideBottomRight);
 })
-QS_IMPLEMENT_CLASS(AWorldBorderVolume, "Quillstone", [](auto& C) { C.Property("WorldBorderDefName", &AWorldBorderVolume::WorldBorderDefName); })
+QS_IMPLEMENT_CLASS(AWorldBorderVolume, "Quillstone", [](auto& C) { QS_PROPERTY(C, WorldBorderDefName); })
 
 namespace
 {

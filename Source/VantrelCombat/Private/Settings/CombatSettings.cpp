@@ -2,8 +2,8 @@
 #include "Settings/VantrelCombatSettings.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UCombatConfig, "VantrelCombat", [](auto& C) { C.Property("PlayerWeaponAttackSpeeds", &UCombatConfig::PlayerWeaponAttackSpeeds); })
+QS_IMPLEMENT_CLASS(UCombatConfig, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, PlayerWeaponAttackSpeeds); })
 QS_IMPLEMENT_CLASS(UVantrelCombatSettings, "VantrelCombat", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("Config", &UVantrelCombatSettings::Config);
+    QS_CONFIG_PROPERTY(C, Config);
 })

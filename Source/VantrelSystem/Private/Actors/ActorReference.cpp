@@ -14,21 +14,21 @@
 
 QS_IMPLEMENT_CLASS(UActorReferenceType, "VantrelSystem", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UStaticBaseReference, "VantrelSystem", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UStaticActorReference, "VantrelSystem", [](auto& C) { C.Property("Actor", &UStaticActorReference::Actor); })
-QS_IMPLEMENT_CLASS(UStaticMappinableReference, "VantrelSystem", [](auto& C) { C.Property("Actor", &UStaticMappinableReference::Actor); })
-QS_IMPLEMENT_STRUCT(FQuestActorRequest, "VantrelSystem", [](auto& S) { S.Property("Tag", &FQuestActorRequest::Tag); })
-QS_IMPLEMENT_CLASS(UTaggedActorReference, "VantrelSystem", [](auto& C) { C.Property("ActorRequest", &UTaggedActorReference::ActorRequest); })
-QS_IMPLEMENT_CLASS(UPlayerReference, "VantrelSystem", [](auto& C) { C.Property("Tag", &UPlayerReference::Tag); })
+QS_IMPLEMENT_CLASS(UStaticActorReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Actor); })
+QS_IMPLEMENT_CLASS(UStaticMappinableReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Actor); })
+QS_IMPLEMENT_STRUCT(FQuestActorRequest, "VantrelSystem", [](auto& S) { QS_PROPERTY(S, Tag); })
+QS_IMPLEMENT_CLASS(UTaggedActorReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, ActorRequest); })
+QS_IMPLEMENT_CLASS(UPlayerReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Tag); })
 QS_IMPLEMENT_CLASS(UBaseStubReference, "VantrelSystem", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UCommunityStubReferenceType, "VantrelSystem", [](auto& C) {
-    C.Property("CommunityStubDefinition", &UCommunityStubReferenceType::CommunityStubDefinition);
+    QS_PROPERTY(C, CommunityStubDefinition);
 })
 QS_IMPLEMENT_CLASS(UCommunityStubAllRowsReferenceType, "VantrelSystem", [](auto& C) {
-    C.Property("CommunityDefinition", &UCommunityStubAllRowsReferenceType::CommunityDefinition);
+    QS_PROPERTY(C, CommunityDefinition);
 })
 QS_IMPLEMENT_CLASS(UUEncounterActorReference, "VantrelSystem")
 QS_IMPLEMENT_STRUCT(FActorReference, "VantrelSystem", [](auto& S) {
-    S.Property("ReferenceType", &FActorReference::ReferenceType, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, ReferenceType, EPropertyFlags::Instanced);
 })
 
 namespace

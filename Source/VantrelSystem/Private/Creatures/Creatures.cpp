@@ -5,33 +5,33 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FCreatureEntry, "VantrelSystem", [](auto& S) {
-    S.Property("Category", &FCreatureEntry::Category);
-    S.Property("HealthType", &FCreatureEntry::HealthType);
-    S.Property("bDrinkable", &FCreatureEntry::bDrinkable);
-    S.Property("bAlwaysFullDrinking", &FCreatureEntry::bAlwaysFullDrinking);
-    S.Property("bHasUnconsciousStage", &FCreatureEntry::bHasUnconsciousStage);
-    S.Property("CreatureSize", &FCreatureEntry::CreatureSize);
-    S.Property("EscapeChance", &FCreatureEntry::EscapeChance);
-    S.Property("EscapeChancePreset", &FCreatureEntry::EscapeChancePreset);
-    S.Property("ShortDrink_Time", &FCreatureEntry::ShortDrink_Time);
-    S.Property("UnconsciousDrink_Time", &FCreatureEntry::UnconsciousDrink_Time);
-    S.Property("FullDrain_Time", &FCreatureEntry::FullDrain_Time);
-    S.Property("UncontrolledDrink_Time", &FCreatureEntry::UncontrolledDrink_Time);
-    S.Property("ShortDrink_Blood", &FCreatureEntry::ShortDrink_Blood);
-    S.Property("UnconsciousDrink_Blood", &FCreatureEntry::UnconsciousDrink_Blood);
-    S.Property("FullDrain_Blood", &FCreatureEntry::FullDrain_Blood);
-    S.Property("bCountToInnocentKills", &FCreatureEntry::bCountToInnocentKills);
+    QS_PROPERTY(S, Category);
+    QS_PROPERTY(S, HealthType);
+    QS_PROPERTY(S, bDrinkable);
+    QS_PROPERTY(S, bAlwaysFullDrinking);
+    QS_PROPERTY(S, bHasUnconsciousStage);
+    QS_PROPERTY(S, CreatureSize);
+    QS_PROPERTY(S, EscapeChance);
+    QS_PROPERTY(S, EscapeChancePreset);
+    QS_PROPERTY(S, ShortDrink_Time);
+    QS_PROPERTY(S, UnconsciousDrink_Time);
+    QS_PROPERTY(S, FullDrain_Time);
+    QS_PROPERTY(S, UncontrolledDrink_Time);
+    QS_PROPERTY(S, ShortDrink_Blood);
+    QS_PROPERTY(S, UnconsciousDrink_Blood);
+    QS_PROPERTY(S, FullDrain_Blood);
+    QS_PROPERTY(S, bCountToInnocentKills);
 })
 QS_IMPLEMENT_STRUCT(FCreatureDrinkBloodPhaseData, "VantrelSystem", [](auto& S) {
-    S.Property("TotalSegmentTime", &FCreatureDrinkBloodPhaseData::TotalSegmentTime);
-    S.Property("BloodSegmentGain", &FCreatureDrinkBloodPhaseData::BloodSegmentGain);
+    QS_PROPERTY(S, TotalSegmentTime);
+    QS_PROPERTY(S, BloodSegmentGain);
 })
-QS_IMPLEMENT_STRUCT(FCreatureTypeContainer, "VantrelSystem", [](auto& S) { S.Property("Creatures", &FCreatureTypeContainer::Creatures); })
+QS_IMPLEMENT_STRUCT(FCreatureTypeContainer, "VantrelSystem", [](auto& S) { QS_PROPERTY(S, Creatures); })
 QS_IMPLEMENT_CLASS(UCreatureInterface, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UCreaturesSettings, "VantrelSystem", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("CreaturesTable", &UCreaturesSettings::CreaturesTable);
-    C.ConfigProperty("CreaturesEscapeChanceTable", &UCreaturesSettings::CreaturesEscapeChanceTable);
+    QS_CONFIG_PROPERTY(C, CreaturesTable);
+    QS_CONFIG_PROPERTY(C, CreaturesEscapeChanceTable);
 })
 QS_IMPLEMENT_CLASS(UCreaturesSubsystem, "VantrelSystem")
 

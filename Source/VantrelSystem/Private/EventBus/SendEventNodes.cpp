@@ -6,13 +6,13 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UBTTask_SendEvent, "VantrelSystem", [](auto& C) {
-    C.Property("EventClass", &UBTTask_SendEvent::EventClass);
-    C.Property("Event", &UBTTask_SendEvent::Event, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, EventClass);
+    QS_PROPERTY(C, Event, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UBTDecorator_SendEvent, "VantrelSystem", [](auto& C) {
-    C.Property("EventClass", &UBTDecorator_SendEvent::EventClass);
-    C.Property("Event", &UBTDecorator_SendEvent::Event, EPropertyFlags::Instanced);
-    C.Property("Mode", &UBTDecorator_SendEvent::Mode);
+    QS_PROPERTY(C, EventClass);
+    QS_PROPERTY(C, Event, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Mode);
 })
 
 void EventBusNodes::SendToControllerBus(UBehaviorTreeComponent& OwnerComp, UBaseEvent* Event)

@@ -6,10 +6,10 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AVantrelSystemWorldSettings, "VantrelSystem", [](auto& C) {
-    C.Property("RegionMapConfig", &AVantrelSystemWorldSettings::RegionMapConfig);
-    C.Property("RegionConfig", &AVantrelSystemWorldSettings::RegionConfig);
-    C.Property("bIsGameWorld", &AVantrelSystemWorldSettings::bIsGameWorld);
-    C.Property("bAllowAutomaticSavegames", &AVantrelSystemWorldSettings::bAllowAutomaticSavegames);
+    QS_PROPERTY(C, RegionMapConfig);
+    QS_PROPERTY(C, RegionConfig);
+    QS_PROPERTY(C, bIsGameWorld);
+    QS_PROPERTY(C, bAllowAutomaticSavegames);
 })
 
 AVantrelSystemWorldSettings::AVantrelSystemWorldSettings() { MinGlobalTimeDilation = 0.0f; }

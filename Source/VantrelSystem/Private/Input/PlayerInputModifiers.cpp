@@ -12,8 +12,8 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UQSGameplayTagInputModifier, "VantrelSystem", [](auto& C) {
-    C.Property("GameplayTags", &UQSGameplayTagInputModifier::GameplayTags);
-    C.Property("Threshold", &UQSGameplayTagInputModifier::Threshold);
+    QS_PROPERTY(C, GameplayTags);
+    QS_PROPERTY(C, Threshold);
 })
 QS_IMPLEMENT_CLASS(UUQSBlockTraversalInputModifier, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UVantrelPlayerInput, "VantrelSystem", [](auto& C) { C.Config("Input"); })

@@ -26,7 +26,7 @@ QS_DEFINE_LOG_CATEGORY(LogTimeSystem, Log);
 QS_IMPLEMENT_CLASS(UDayPhaseChangeBlockerInterface, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UTimeSystemUserSettings, "VantrelSystem", [](auto& C) {
     C.Config("EditorPerProjectUserSettings");
-    C.ConfigProperty("bEnableTimeSkipLoadingScreen", &UTimeSystemUserSettings::bEnableTimeSkipLoadingScreen);
+    QS_CONFIG_PROPERTY(C, bEnableTimeSkipLoadingScreen);
 })
 QS_IMPLEMENT_CLASS(UTimeSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })

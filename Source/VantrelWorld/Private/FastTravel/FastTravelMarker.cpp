@@ -1,4 +1,4 @@
 #include "FastTravel/FastTravelMarker.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AFastTravelMarker, "VantrelWorld", [](auto& C) { C.Property("MarkerIdentifier", &AFastTravelMarker::MarkerIdentifier); })
+QS_IMPLEMENT_CLASS(AFastTravelMarker, "VantrelWorld", [](auto& C) { QS_PROPERTY(C, MarkerIdentifier); })

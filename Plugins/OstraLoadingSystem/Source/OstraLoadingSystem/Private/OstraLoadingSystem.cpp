@@ -10,12 +10,12 @@ QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLoadingSystem)
 QS_IMPLEMENT_CLASS(UOstraLoadingSystem, "OstraLoadingSystem")
 QS_IMPLEMENT_CLASS(UOstraLoadingSystemSettings, "OstraLoadingSystem", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("AdditionalLoadingScreenHoldTime", &UOstraLoadingSystemSettings::AdditionalLoadingScreenHoldTime);
+    QS_CONFIG_PROPERTY(C, AdditionalLoadingScreenHoldTime);
 })
 QS_IMPLEMENT_STRUCT(FLoadingScreenParams, "OstraLoadingSystem", [](auto& S) {
-    S.Property("bPlayVideo", &FLoadingScreenParams::bPlayVideo);
-    S.Property("VideoNames", &FLoadingScreenParams::VideoNames);
-    S.Property("bShowDecorations", &FLoadingScreenParams::bShowDecorations);
+    QS_PROPERTY(S, bPlayVideo);
+    QS_PROPERTY(S, VideoNames);
+    QS_PROPERTY(S, bShowDecorations);
 })
 
 UOstraLoadingSystem* UOstraLoadingSystem::Get(const UObject* Context)

@@ -8,6 +8,6 @@ QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLocomotion)
 QS_IMPLEMENT_CLASS(AOstraPlayerCameraManager, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("bUseActorUpForTPP", &UOstraCameraSettings::bUseActorUpForTPP);
+    QS_CONFIG_PROPERTY(C, bUseActorUpForTPP);
 })
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")

@@ -3,5 +3,5 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraTableRow)
-QS_IMPLEMENT_STRUCT(FOstraTableRowHandle, "OstraTableRow", [](auto& S) { S.Property("RowName", &FOstraTableRowHandle::RowName); })
+QS_IMPLEMENT_STRUCT(FOstraTableRowHandle, "OstraTableRow", [](auto& S) { QS_PROPERTY(S, RowName); })
 QS_IMPLEMENT_CLASS(UOstraTableRowBlueprintFunctionLibrary, "OstraTableRow")

@@ -2,7 +2,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UGlobalSaveGame, "Persistency", [](auto& C) {
-    C.Property("NumHonorModeSuccesses", &UGlobalSaveGame::NumHonorModeSuccesses, EPropertyFlags::SaveGame);
-    C.Property("NumHonorModeFailures", &UGlobalSaveGame::NumHonorModeFailures, EPropertyFlags::SaveGame);
-    C.Property("bHasSeenNewGamePlusPopup", &UGlobalSaveGame::bHasSeenNewGamePlusPopup, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, NumHonorModeSuccesses, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, NumHonorModeFailures, EPropertyFlags::SaveGame);
+    QS_PROPERTY(C, bHasSeenNewGamePlusPopup, EPropertyFlags::SaveGame);
 })

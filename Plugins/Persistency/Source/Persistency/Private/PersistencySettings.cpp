@@ -3,13 +3,13 @@
 
 QS_IMPLEMENT_CLASS(UPersistencySettings, "Persistency", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("AudioEventOnGameLoaded", &UPersistencySettings::AudioEventOnGameLoaded);
-    C.ConfigProperty("ScreenshotRenderTexture", &UPersistencySettings::ScreenshotRenderTexture);
-    C.ConfigProperty("SaveMenuStringTable", &UPersistencySettings::SaveMenuStringTable);
-    C.ConfigProperty("AllSavesMinimalCooldown", &UPersistencySettings::AllSavesMinimalCooldown);
-    C.ConfigProperty("AutosaveMinimalCooldown", &UPersistencySettings::AutosaveMinimalCooldown);
-    C.ConfigProperty("AutomaticAutosaveMinimalCooldown", &UPersistencySettings::AutomaticAutosaveMinimalCooldown);
-    C.ConfigProperty("PlayerMovementDistanceThreshold", &UPersistencySettings::PlayerMovementDistanceThreshold);
-    C.ConfigProperty("SaveIconWidth", &UPersistencySettings::SaveIconWidth);
-    C.ConfigProperty("SaveIconHeight", &UPersistencySettings::SaveIconHeight);
+    QS_CONFIG_PROPERTY(C, AudioEventOnGameLoaded);
+    QS_CONFIG_PROPERTY(C, ScreenshotRenderTexture);
+    QS_CONFIG_PROPERTY(C, SaveMenuStringTable);
+    QS_CONFIG_PROPERTY(C, AllSavesMinimalCooldown);
+    QS_CONFIG_PROPERTY(C, AutosaveMinimalCooldown);
+    QS_CONFIG_PROPERTY(C, AutomaticAutosaveMinimalCooldown);
+    QS_CONFIG_PROPERTY(C, PlayerMovementDistanceThreshold);
+    QS_CONFIG_PROPERTY(C, SaveIconWidth);
+    QS_CONFIG_PROPERTY(C, SaveIconHeight);
 })

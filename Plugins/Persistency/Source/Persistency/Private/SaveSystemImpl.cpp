@@ -22,10 +22,10 @@
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(USaveSystemImpl, "Persistency", [](auto& C) {
-    C.Property("SaveMenuStringTable", &USaveSystemImpl::SaveMenuStringTable, EPropertyFlags::Transient);
-    C.Property("AudioOnGameLoadedEvent", &USaveSystemImpl::AudioOnGameLoadedEvent, EPropertyFlags::Transient);
-    C.Property("StreamingSourceActor", &USaveSystemImpl::StreamingSourceActor, EPropertyFlags::Transient);
-    C.Property("GlobalSaveGame", &USaveSystemImpl::GlobalSaveGame, EPropertyFlags::Transient);
+    QS_PROPERTY(C, SaveMenuStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, AudioOnGameLoadedEvent, EPropertyFlags::Transient);
+    QS_PROPERTY(C, StreamingSourceActor, EPropertyFlags::Transient);
+    QS_PROPERTY(C, GlobalSaveGame, EPropertyFlags::Transient);
 })
 
 namespace

@@ -1,26 +1,26 @@
 #include "SaveSystemTypes.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FPlaythroughId, "Persistency", [](auto& S) { S.Property("Value", &FPlaythroughId::Value); })
+QS_IMPLEMENT_STRUCT(FPlaythroughId, "Persistency", [](auto& S) { QS_PROPERTY(S, Value); })
 
 QS_IMPLEMENT_STRUCT(FUISaveInfo, "Persistency", [](auto& S) {
-    S.Property("Name", &FUISaveInfo::Name);
-    S.Property("bHasMetadata", &FUISaveInfo::bHasMetadata);
-    S.Property("DisplayName", &FUISaveInfo::DisplayName);
-    S.Property("Date", &FUISaveInfo::Date);
-    S.Property("bHasValidDate", &FUISaveInfo::bHasValidDate);
-    S.Property("Day", &FUISaveInfo::Day);
-    S.Property("SaveType", &FUISaveInfo::SaveType);
-    S.Property("QuestID", &FUISaveInfo::QuestID);
-    S.Property("PlayTime", &FUISaveInfo::PlayTime);
-    S.Property("ActiveQuests", &FUISaveInfo::ActiveQuests);
-    S.Property("Source", &FUISaveInfo::Source);
-    S.Property("SourceLocation", &FUISaveInfo::SourceLocation);
-    S.Property("WasSavingLocked", &FUISaveInfo::WasSavingLocked);
-    S.Property("GameVersion", &FUISaveInfo::GameVersion);
-    S.Property("SaveVersion", &FUISaveInfo::SaveVersion);
-    S.Property("PlaythroughId", &FUISaveInfo::PlaythroughId);
-    S.Property("NewGamePlusCounter", &FUISaveInfo::NewGamePlusCounter);
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, bHasMetadata);
+    QS_PROPERTY(S, DisplayName);
+    QS_PROPERTY(S, Date);
+    QS_PROPERTY(S, bHasValidDate);
+    QS_PROPERTY(S, Day);
+    QS_PROPERTY(S, SaveType);
+    QS_PROPERTY(S, QuestID);
+    QS_PROPERTY(S, PlayTime);
+    QS_PROPERTY(S, ActiveQuests);
+    QS_PROPERTY(S, Source);
+    QS_PROPERTY(S, SourceLocation);
+    QS_PROPERTY(S, WasSavingLocked);
+    QS_PROPERTY(S, GameVersion);
+    QS_PROPERTY(S, SaveVersion);
+    QS_PROPERTY(S, PlaythroughId);
+    QS_PROPERTY(S, NewGamePlusCounter);
 })
 
 bool MatchesSaveTypeFilter(ESaveType Type, ESaveGameTypeFilter Filter)

@@ -32,7 +32,7 @@ bool SerializeTestPS(void* Instance, SaveArchiveBase& Archive)
 bool FailingLoad(void*, SaveArchiveBase&) { return false; }
 } // namespace
 
-QS_IMPLEMENT_STRUCT(FRegistryTestPS, "PersistencyTests", [](auto& S) { S.Property("Value", &FRegistryTestPS::Value); })
+QS_IMPLEMENT_STRUCT(FRegistryTestPS, "PersistencyTests", [](auto& S) { QS_PROPERTY(S, Value); })
 QS_IMPLEMENT_STRUCT(FOtherTestPS, "PersistencyTests")
 
 TEST(PersistentStateRegistry, KeepsTheFirstRegistrationOfAName)

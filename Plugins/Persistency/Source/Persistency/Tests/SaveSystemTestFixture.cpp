@@ -16,14 +16,14 @@
 QS_IMPLEMENT_CLASS(USaveTestSavable, "PersistencyTests", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(USaveTestOtherSavable, "PersistencyTests")
 QS_IMPLEMENT_CLASS(ASaveTestWorldSettings, "PersistencyTests",
-                   [](auto& C) { C.Property("bAllowAutomaticSavegames", &ASaveTestWorldSettings::bAllowAutomaticSavegames); })
+                   [](auto& C) { QS_PROPERTY(C, bAllowAutomaticSavegames); })
 QS_IMPLEMENT_CLASS(ASaveTestDoor, "PersistencyTests")
 QS_IMPLEMENT_CLASS(ASaveTestActionPoint, "PersistencyTests")
 QS_IMPLEMENT_STRUCT(FSaveTestDoorPS, "PersistencyTests", [](auto& S) {
-    S.Property("OpenCount", &FSaveTestDoorPS::OpenCount);
-    S.Property("bLocked", &FSaveTestDoorPS::bLocked);
+    QS_PROPERTY(S, OpenCount);
+    QS_PROPERTY(S, bLocked);
 })
-QS_IMPLEMENT_STRUCT(FSaveTestUnknownPS, "PersistencyTests", [](auto& S) { S.Property("Value", &FSaveTestUnknownPS::Value); })
+QS_IMPLEMENT_STRUCT(FSaveTestUnknownPS, "PersistencyTests", [](auto& S) { QS_PROPERTY(S, Value); })
 
 namespace
 {

@@ -12,18 +12,18 @@ QS_IMPLEMENT_CLASS(UActorIdSystemImpl, "Population", [](auto& C) { C.Abstract();
 QS_IMPLEMENT_CLASS(UOstraVisibilitySubsystem, "Population", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
     C.Abstract();
-    C.Property("CrowdControllerClass", &UOstraCrowdSubsystem::CrowdControllerClass);
-    C.Property("CrowdController", &UOstraCrowdSubsystem::CrowdController);
+    QS_PROPERTY(C, CrowdControllerClass);
+    QS_PROPERTY(C, CrowdController);
 })
 QS_IMPLEMENT_CLASS(UOstraCrowdDebugSubsystem, "Population", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UOstraCrowdController, "Population", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UActorStubSystemImpl, "Population", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
-    C.Property("IdSystem", &UActorStubSystemImpl::IdSystem);
-    C.Property("PopulationSystem", &UActorStubSystemImpl::PopulationSystem);
-    C.Property("VisibilitySubsystem", &UActorStubSystemImpl::VisibilitySubsystem);
-    C.Property("CrowdSubsystem", &UActorStubSystemImpl::CrowdSubsystem);
-    C.Property("bCrowdEnabled", &UActorStubSystemImpl::bCrowdEnabled, EPropertyFlags::Transient);
+    QS_PROPERTY(C, IdSystem);
+    QS_PROPERTY(C, PopulationSystem);
+    QS_PROPERTY(C, VisibilitySubsystem);
+    QS_PROPERTY(C, CrowdSubsystem);
+    QS_PROPERTY(C, bCrowdEnabled, EPropertyFlags::Transient);
 })
 
 namespace

@@ -5,7 +5,7 @@
 
 QS_IMPLEMENT_CLASS(UPopulationSystemImpl, "Population", [](auto& C) {
     C.Abstract();
-    C.Property("VisibilityActor", &UPopulationSystemImpl::VisibilityActor, EPropertyFlags::Transient);
+    QS_PROPERTY(C, VisibilityActor, EPropertyFlags::Transient);
 })
 
 void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)

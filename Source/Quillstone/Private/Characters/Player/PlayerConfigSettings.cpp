@@ -5,30 +5,30 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FInputMappingContextDescriptor, "Quillstone", [](auto& S) {
-    S.Property("MappingContext", &FInputMappingContextDescriptor::MappingContext);
-    S.Property("Priority", &FInputMappingContextDescriptor::Priority);
+    QS_PROPERTY(S, MappingContext);
+    QS_PROPERTY(S, Priority);
 })
 
 QS_IMPLEMENT_CLASS(UPlayerInputConfig, "Quillstone", [](auto& C) {
-    C.Property("MoveInputAction", &UPlayerInputConfig::MoveInputAction);
-    C.Property("JumpInputAction", &UPlayerInputConfig::JumpInputAction);
-    C.Property("AntiGravInputAction", &UPlayerInputConfig::AntiGravInputAction);
-    C.Property("SprintInputAction", &UPlayerInputConfig::SprintInputAction);
-    C.Property("CrouchInputAction", &UPlayerInputConfig::CrouchInputAction);
-    C.Property("LookInputAction", &UPlayerInputConfig::LookInputAction);
-    C.Property("InteractInputAction", &UPlayerInputConfig::InteractInputAction);
-    C.Property("FocusInputAction", &UPlayerInputConfig::FocusInputAction);
-    C.Property("Ability1InputAction", &UPlayerInputConfig::Ability1InputAction);
-    C.Property("TraversalInputAction", &UPlayerInputConfig::TraversalInputAction);
-    C.Property("ClawRideLLDInputAction", &UPlayerInputConfig::ClawRideLLDInputAction);
-    C.Property("DrinkBloodInputAction", &UPlayerInputConfig::DrinkBloodInputAction);
-    C.Property("CancelInputAction", &UPlayerInputConfig::CancelInputAction);
-    C.Property("OtherBoundActions", &UPlayerInputConfig::OtherBoundActions);
-    C.Property("BaseMappingContexts", &UPlayerInputConfig::BaseMappingContexts);
-    C.Property("UIMappingContext", &UPlayerInputConfig::UIMappingContext);
+    QS_PROPERTY(C, MoveInputAction);
+    QS_PROPERTY(C, JumpInputAction);
+    QS_PROPERTY(C, AntiGravInputAction);
+    QS_PROPERTY(C, SprintInputAction);
+    QS_PROPERTY(C, CrouchInputAction);
+    QS_PROPERTY(C, LookInputAction);
+    QS_PROPERTY(C, InteractInputAction);
+    QS_PROPERTY(C, FocusInputAction);
+    QS_PROPERTY(C, Ability1InputAction);
+    QS_PROPERTY(C, TraversalInputAction);
+    QS_PROPERTY(C, ClawRideLLDInputAction);
+    QS_PROPERTY(C, DrinkBloodInputAction);
+    QS_PROPERTY(C, CancelInputAction);
+    QS_PROPERTY(C, OtherBoundActions);
+    QS_PROPERTY(C, BaseMappingContexts);
+    QS_PROPERTY(C, UIMappingContext);
 })
 
 QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("PlayerInputConfig", &UPlayerConfigSettings::PlayerInputConfig);
+    QS_CONFIG_PROPERTY(C, PlayerInputConfig);
 })

@@ -7,7 +7,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
-QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { C.Property("FadeOverlay", &UUIFrontend::FadeOverlay); })
+QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { QS_PROPERTY(C, FadeOverlay); })
 
 UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
 {

@@ -1,4 +1,4 @@
 #include "OstraCharacterMovement.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) { C.Property("InputSizeOverride", &UOstraCharacterMovement::InputSizeOverride); })
+QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, InputSizeOverride); })

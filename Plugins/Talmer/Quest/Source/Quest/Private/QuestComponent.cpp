@@ -3,7 +3,7 @@
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { C.Property("IDTags", &UQuestComponent::IDTags); })
+QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { QS_PROPERTY(C, IDTags); })
 QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
 QS_IMPLEMENT_CLASS(UQuestSystemInterface, "Quest", [](auto& C) { C.Abstract(); })
 

@@ -8,23 +8,23 @@
 QS_IMPLEMENT_CLASS(UFactsDB, "Quest", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.Config("Game");
-    C.ConfigProperty("DaysToPass", &UQuestSettings::DaysToPass);
+    QS_CONFIG_PROPERTY(C, DaysToPass);
 })
 QS_IMPLEMENT_STRUCT(FObjective, "Quest", [](auto& S) {
-    S.Property("Text", &FObjective::Text);
-    S.Property("Id", &FObjective::Id);
-    S.Property("ActiveObjectiveDescription", &FObjective::ActiveObjectiveDescription);
-    S.Property("bPushTimeToSpecificHour", &FObjective::bPushTimeToSpecificHour);
-    S.Property("CompletedObjectiveTimeProgression", &FObjective::CompletedObjectiveTimeProgression);
-    S.Property("TimeProgressionTargetHour", &FObjective::TimeProgressionTargetHour);
-    S.Property("bIsOptional", &FObjective::bIsOptional);
-    S.Property("bIsTimeSensitive", &FObjective::bIsTimeSensitive);
-    S.Property("DayPhase", &FObjective::DayPhase);
-    S.Property("Mappins", &FObjective::Mappins);
-    S.Property("State", &FObjective::State);
-    S.Property("MaxCount", &FObjective::MaxCount);
-    S.Property("CurrentCount", &FObjective::CurrentCount);
-    S.Property("TimeRevealed", &FObjective::TimeRevealed);
+    QS_PROPERTY(S, Text);
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, ActiveObjectiveDescription);
+    QS_PROPERTY(S, bPushTimeToSpecificHour);
+    QS_PROPERTY(S, CompletedObjectiveTimeProgression);
+    QS_PROPERTY(S, TimeProgressionTargetHour);
+    QS_PROPERTY(S, bIsOptional);
+    QS_PROPERTY(S, bIsTimeSensitive);
+    QS_PROPERTY(S, DayPhase);
+    QS_PROPERTY(S, Mappins);
+    QS_PROPERTY(S, State);
+    QS_PROPERTY(S, MaxCount);
+    QS_PROPERTY(S, CurrentCount);
+    QS_PROPERTY(S, TimeRevealed);
 })
 
 int32 UFactsDB::FactGetInt(const FGameplayTag&) const { QSFatalError("Pure virtual not implemented (UFactsDB::FactGetInt)"); }

@@ -2,6 +2,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AQuestWorldSettings, "Quest", [](auto& C) {
-    C.Property("Quest", &AQuestWorldSettings::Quest);
-    C.Property("bAllowRunningQuestSketchOverride", &AQuestWorldSettings::bAllowRunningQuestSketchOverride);
+    QS_PROPERTY(C, Quest);
+    QS_PROPERTY(C, bAllowRunningQuestSketchOverride);
 })
