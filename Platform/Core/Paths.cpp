@@ -130,14 +130,14 @@ int FFileHelper::OpenRegularFileForReading(std::string_view Path, FString* OutEr
     if (Fd < 0)
     {
         if (OutError && errno != ENOENT && errno != ENOTDIR)
-            *OutError = QS::Printf("%s cannot be opened: %s", PathText.c_str(), std::strerror(errno));
+            *OutError = std::strerror(errno);
         return -1;
     }
     struct stat Info{};
     if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))
     {
         if (OutError)
-            *OutError = QS::Printf("%s is %s, not a file", PathText.c_str(), DescribeFileType(Info.st_mode));
+            *OutError = QS::Printf("it is %s, not a file", DescribeFileType(Info.st_mode));
         ::close(Fd);
         return -1;
     }
@@ -155,7 +155,7 @@ bool FFileHelper::LoadFileToBytes(std::vector<uint8>& Out, std::string_view Path
     if (Fd < 0)
     {
         if (!Error.empty())
-            QS_LOG(LogCore, Warning, "Cannot read %s", Error.c_str());
+            QS_LOG(LogCore, Warning, "Cannot read %.*s: %s", int(Path.size()), Path.data(), Error.c_str());
         return false;
     }
     struct stat Info{};

@@ -34,7 +34,8 @@ namespace FFileHelper
 {
 // Opens an existing file for reading, only when it is a regular file: a FIFO, a device or a directory at the
 // path is refused at once (it is opened without blocking, then checked), never waited on. Answers the
-// descriptor (the caller closes it), or -1 with the reason in OutError, which stays empty when nothing is there.
+// descriptor (the caller closes it), or -1 with the reason in OutError ("it is a named pipe, not a file"), which
+// stays empty when nothing is there.
 int OpenRegularFileForReading(std::string_view Path, FString* OutError = nullptr);
 // The whole content of a regular file of at most MaxBytes. False when there is no file, and with an error
 // logged that names the path when it is not a regular file, is larger or cannot be read.

@@ -30,9 +30,9 @@ TEST(FileReading, ReadsRegularFilesAndRefusesAnythingElseWithoutWaiting)
         {"Plain.ini", true, nullptr},
         {"Link.ini", true, nullptr},
         {"Missing.ini", false, nullptr}, // missing is no error: callers decide
-        {"Pipe.ini", false, "Pipe.ini is a named pipe, not a file"},
-        {"Folder.ini", false, "Folder.ini is a directory, not a file"},
-        {"Device.ini", false, "Device.ini is a device, not a file"},
+        {"Pipe.ini", false, "Pipe.ini: it is a named pipe, not a file"},
+        {"Folder.ini", false, "Folder.ini: it is a directory, not a file"},
+        {"Device.ini", false, "Device.ini: it is a device, not a file"},
     };
     for (const FCase& Case : Cases)
     {

@@ -309,12 +309,12 @@ TEST_F(FSaveSlotTest, WhatIsNotAFileAtASlotsPathIsRefusedByNameAndNeverWaitedOn)
     FLogCapture Capture;
     FString Meta;
     EXPECT_FALSE(System->LoadMetadata("Piped", 0, Meta));
-    EXPECT_TRUE(Capture.Contains(PipePath + " is a named pipe, not a file"));
+    EXPECT_TRUE(Capture.Contains(PipePath + ": it is a named pipe, not a file"));
     FBytes Data;
     EXPECT_FALSE(System->LoadGame("Device", 0, Data));
     EXPECT_FALSE(System->LoadGame("OnlyPipe", 0, Data));
     EXPECT_FALSE(System->LoadThumbnail("Folder", 0, Data));
-    EXPECT_TRUE(Capture.Contains((Dir / "Device.sav").string() + " is a device, not a file"));
+    EXPECT_TRUE(Capture.Contains((Dir / "Device.sav").string() + ": it is a device, not a file"));
     ISaveGameSystem::FSlotListing Listing;
     ASSERT_TRUE(System->ListSaves(0, Listing));
     EXPECT_THAT(Listing, testing::ElementsAre(testing::Pair("Piped", "")));
