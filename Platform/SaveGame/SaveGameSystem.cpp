@@ -159,11 +159,11 @@ bool WriteNewFile(const fs::path& Path, std::span<const uint8> Bytes)
     return true;
 }
 
-// A slot's file may be replaced only when it is a regular file or not there.
+// A slot's file may be replaced only when it is a file (or a link, which the rename replaces) or not there.
 bool CanReplace(const fs::path& Path, std::string_view SlotName)
 {
     struct stat Info{};
-    if (::lstat(Path.c_str(), &Info) != 0 || S_ISREG(Info.st_mode))
+    if (::lstat(Path.c_str(), &Info) != 0 || S_ISREG(Info.st_mode) || S_ISLNK(Info.st_mode))
         return true;
     QS_LOG(LogSaveGame, Warning, "Cannot save %.*s: %s is not a file", int(SlotName.size()), SlotName.data(), Path.c_str());
     return false;
@@ -315,13 +315,15 @@ bool DecodeJournal(const std::vector<uint8>& Bytes, std::string_view SlotName, s
         OutReason = "its checksum does not match";
         return false;
     }
-    if (Size < 4 || Payload[0] != JournalVersion || Size != 4u + 2u * Payload[1] + (uint32(Payload[2 + 2 * Payload[1]]) | uint32(Payload[3 + 2 * Payload[1]]) << 8))
+    // Version, count, the entries, the name's length and the name.
+    const uint32 Count = Size >= 2 ? Payload[1] : 0;
+    const uint32 NameAt = 2 + 2 * Count + 2;
+    if (Size < NameAt || Payload[0] != JournalVersion || Size != NameAt + (uint32(Payload[NameAt - 2]) | uint32(Payload[NameAt - 1]) << 8))
     {
         OutReason = "its entries do not add up";
         return false;
     }
-    const uint32 Count = Payload[1];
-    const std::string_view Name(reinterpret_cast<const char*>(Payload + 4 + 2 * Count), Size - 4 - 2 * Count);
+    const std::string_view Name(reinterpret_cast<const char*>(Payload + NameAt), Size - NameAt);
     if (Name != SlotName)
     {
         OutReason = "it belongs to another slot";

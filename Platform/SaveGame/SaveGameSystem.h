@@ -107,7 +107,8 @@ protected:
     // The storage itself. Called one at a time, in request order, on the game thread or a worker; the
     // slot name is valid. Directory is the save directory at the time of the request.
     virtual bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) = 0;
-    // A whole save: Contents.Data is set.
+    // A whole save (Contents.Data is set): afterwards the slot's files are all the new save's (Written), all as
+    // they were (NotWritten), or recorded to become the new save's at the slot's next use (Unfinished).
     virtual ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) = 0;
     virtual bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) = 0;
     virtual bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) = 0;
