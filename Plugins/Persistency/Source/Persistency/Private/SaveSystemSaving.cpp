@@ -9,12 +9,12 @@
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "Core/StringUtils.h"
 #include "Core/Tasks.h"
 #include "Object/Class.h"
 #include "PersistencyLog.h"
 #include "PersistencySettings.h"
 #include "SaveGame/SaveGameSystem.h"
-#include "Core/StringUtils.h"
 #include "GlobalSaveGame.h"
 #include "SaveGameInterface.h"
 #include "SaveMetadata.h"
@@ -288,7 +288,7 @@ bool USaveSystemImpl::BeginSaveToSlot(const FString& SlotName, ESaveType Type)
     // Data, metadata and thumbnail go to the slot in one write, so the slot is wholly this save or wholly the
     // old one: the write waits for the picture of the frame the save was asked in (SaveSlotThumbnail).
     PendingMetadataText = BuildSaveMetadataJson(Metadata);
-    if (ThumbnailCapture->IsCapturing())
+    if (ThumbnailCapture && ThumbnailCapture->IsCapturing())
     {
         bSaveAwaitsThumbnail = true;
     }
