@@ -41,6 +41,8 @@ protected:
         SavedBefore = FPaths::ProjectSavedDir();
         FPaths::SetProjectSavedDir(FPaths::Combine(SavedBefore, testing::UnitTest::GetInstance()->current_test_info()->name()));
         Dir = fs::path(FPaths::SaveGameDir());
+        std::error_code Ec;
+        fs::remove_all(Dir, Ec);
         System = GetSaveGameSystem();
     }
     void TearDown() override
