@@ -1,8 +1,13 @@
 #include "Core/Paths.h"
+#include "Core/Log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -99,16 +104,101 @@ FString FPaths::GetExtension(std::string_view Path)
 
 FString FPaths::GetPath(std::string_view Path) { return fs::path(Path).parent_path().string(); }
 
+namespace
+{
+const char* DescribeFileType(mode_t Mode)
+{
+    if (S_ISDIR(Mode))
+        return "a directory";
+    if (S_ISFIFO(Mode))
+        return "a named pipe";
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return "a device";
+    if (S_ISSOCK(Mode))
+        return "a socket";
+    return "not a regular file";
+}
+} // namespace
+
+int FFileHelper::OpenRegularFileForReading(std::string_view Path, FString* OutError)
+{
+    if (OutError)
+        OutError->clear();
+    const FString PathText(Path);
+    // Without O_NONBLOCK opening a FIFO waits for a writer; the type is checked on what was opened.
+    const int Fd = ::open(PathText.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (Fd < 0)
+    {
+        if (OutError && errno != ENOENT && errno != ENOTDIR)
+            *OutError = std::strerror(errno);
+        return -1;
+    }
+    struct stat Info{};
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))
+    {
+        if (OutError)
+            *OutError = QS::Printf("it is %s, not a file", DescribeFileType(Info.st_mode));
+        ::close(Fd);
+        return -1;
+    }
+    const int Flags = ::fcntl(Fd, F_GETFL);
+    if (Flags >= 0)
+        ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+    return Fd;
+}
+
+bool FFileHelper::LoadFileToBytes(std::vector<uint8>& Out, std::string_view Path, int64 MaxBytes)
+{
+    Out.clear();
+    FString Error;
+    const int Fd = OpenRegularFileForReading(Path, &Error);
+    if (Fd < 0)
+    {
+        if (!Error.empty())
+            QS_LOG(LogCore, Warning, "Cannot read %.*s: %s", int(Path.size()), Path.data(), Error.c_str());
+        return false;
+    }
+    struct stat Info{};
+    bool bOk = ::fstat(Fd, &Info) == 0;
+    if (bOk && Info.st_size > MaxBytes)
+    {
+        QS_LOG(LogCore, Warning, "Cannot read %.*s: %lld bytes, more than the %lld a file of its kind may have", int(Path.size()), Path.data(),
+               (long long)Info.st_size, (long long)MaxBytes);
+        bOk = false;
+    }
+    if (bOk)
+    {
+        Out.resize(size_t(Info.st_size));
+        size_t Done = 0;
+        while (Done < Out.size())
+        {
+            const ssize_t Read = ::read(Fd, Out.data() + Done, Out.size() - Done);
+            if (Read < 0 && errno == EINTR)
+                continue;
+            if (Read <= 0)
+            {
+                QS_LOG(LogCore, Warning, "Cannot read %.*s: %s", int(Path.size()), Path.data(), Read < 0 ? std::strerror(errno) : "it became shorter");
+                bOk = false;
+                break;
+            }
+            Done += size_t(Read);
+        }
+    }
+    ::close(Fd);
+    if (!bOk)
+        Out.clear();
+    return bOk;
+}
+
 bool FFileHelper::LoadFileToString(FString& Out, std::string_view Path)
 {
-    std::ifstream File{fs::path(Path), std::ios::binary};
-    if (!File)
+    Out.clear();
+    std::vector<uint8> Bytes;
+    if (!LoadFileToBytes(Bytes, Path))
     {
         return false;
     }
-    std::ostringstream Stream;
-    Stream << File.rdbuf();
-    Out = Stream.str();
+    Out.assign(Bytes.begin(), Bytes.end());
     return true;
 }
 

@@ -2,6 +2,9 @@
 // Where the project's configuration, content and the user's saved files are.
 #include "Core/CoreTypes.h"
 
+#include <limits>
+#include <vector>
+
 namespace FPaths
 {
 // The project root (holds Config/ and Content/). Defaults to the source tree this build came from.
@@ -29,6 +32,15 @@ FString GetPath(std::string_view Path);         // the directory part
 
 namespace FFileHelper
 {
+// Opens an existing file for reading, only when it is a regular file: a FIFO, a device or a directory at the
+// path is refused at once (it is opened without blocking, then checked), never waited on. Answers the
+// descriptor (the caller closes it), or -1 with the reason in OutError ("it is a named pipe, not a file"), which
+// stays empty when nothing is there.
+int OpenRegularFileForReading(std::string_view Path, FString* OutError = nullptr);
+// The whole content of a regular file of at most MaxBytes. False when there is no file, and with an error
+// logged that names the path when it is not a regular file, is larger or cannot be read.
+bool LoadFileToBytes(std::vector<uint8>& Out, std::string_view Path, int64 MaxBytes = std::numeric_limits<int64>::max());
+// As LoadFileToBytes, into text.
 bool LoadFileToString(FString& Out, std::string_view Path);
 // Writes beside the target and renames over it, so the file is either the old or the new one.
 bool SaveStringToFile(std::string_view Text, std::string_view Path);

@@ -8,8 +8,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <zlib.h>
 
 QS_DECLARE_LOG_CATEGORY(LogSaveGame);
 QS_DEFINE_LOG_CATEGORY(LogSaveGame, Log);
@@ -22,16 +27,61 @@ namespace
 constexpr size_t MaxSlotNameBytes = 200;
 // Largest slot file read back; anything larger is not one of ours.
 constexpr int64 MaxSlotFileBytes = int64(512) * 1024 * 1024;
+// Largest journal: three entries and the slot name are far less.
+constexpr int64 MaxJournalBytes = 4096;
+constexpr ESaveFileKind AllKinds[] = {ESaveFileKind::Data, ESaveFileKind::Metadata, ESaveFileKind::Thumbnail};
 
 std::atomic<ISaveGameSystem*> GOverride{nullptr};
+
+std::mutex GStepHookMutex;
+FSaveFileStepHook GStepHook;
+
+// Asks the test hook about a step; a refused step fails with EIO.
+bool AllowStep(ESaveFileStep Step, bool bAfter, const fs::path& Path)
+{
+    std::lock_guard Lock(GStepHookMutex);
+    if (GStepHook && !GStepHook(Step, bAfter, Path.string()))
+    {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
 
 FString SlotPath(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind)
 {
     return FPaths::Combine(Directory, FString(SlotName) + ISaveGameSystem::GetExtension(Kind));
 }
 
-bool WriteAll(int Fd, const uint8* Bytes, size_t Size)
+// The file a write of the kind goes to before it is renamed over the slot's file. One name per slot and kind:
+// the slot's lock keeps two writers apart, and whoever takes the lock next knows what a killed one left.
+fs::path TempPath(const fs::path& Directory, std::string_view SlotName, ESaveFileKind Kind)
 {
+    return Directory / (FString(SlotName) + ISaveGameSystem::GetExtension(Kind) + ".tmp");
+}
+
+fs::path JournalPath(const fs::path& Directory, std::string_view SlotName) { return Directory / (FString(SlotName) + ".journal"); }
+
+// --- file steps, each through the test hook -------------------------------------------------------------------------
+
+int OpenForWriting(const fs::path& Path)
+{
+    if (!AllowStep(ESaveFileStep::Open, false, Path))
+        return -1;
+    // O_EXCL: never through a link or into a file someone else holds open.
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (Fd >= 0 && !AllowStep(ESaveFileStep::Open, true, Path))
+    {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+bool WriteAll(int Fd, const fs::path& Path, const uint8* Bytes, size_t Size)
+{
+    if (!AllowStep(ESaveFileStep::Write, false, Path))
+        return false;
     while (Size > 0)
     {
         const ssize_t Written = ::write(Fd, Bytes, Size);
@@ -44,79 +94,380 @@ bool WriteAll(int Fd, const uint8* Bytes, size_t Size)
         Bytes += Written;
         Size -= size_t(Written);
     }
-    return true;
+    return AllowStep(ESaveFileStep::Write, true, Path);
 }
 
-void SyncDirectory(const fs::path& Directory)
+bool Flush(int Fd, const fs::path& Path)
 {
+    return AllowStep(ESaveFileStep::Flush, false, Path) && ::fsync(Fd) == 0 && AllowStep(ESaveFileStep::Flush, true, Path);
+}
+
+// Makes the renames and removals in the directory durable.
+bool SyncDirectory(const fs::path& Directory)
+{
+    if (!AllowStep(ESaveFileStep::Flush, false, Directory))
+        return false;
     const int Fd = ::open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0)
-    {
-        ::fsync(Fd);
-        ::close(Fd);
-    }
+    if (Fd < 0)
+        return false;
+    const bool bOk = ::fsync(Fd) == 0;
+    ::close(Fd);
+    return bOk && AllowStep(ESaveFileStep::Flush, true, Directory);
 }
 
-// Writes beside the target, flushes the bytes to disk and renames over the target.
-bool WriteFileAtomically(const fs::path& Target, std::span<const uint8> Bytes)
+bool RenameFile(const fs::path& From, const fs::path& To)
 {
-    static std::atomic<uint64> Counter{0};
-    std::error_code Ec;
-    fs::create_directories(Target.parent_path(), Ec);
-    fs::path Temp = Target;
-    Temp += QS::Printf(".%d.%llu.tmp", int(::getpid()), (unsigned long long)Counter.fetch_add(1));
-    const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return AllowStep(ESaveFileStep::Rename, false, To) && ::rename(From.c_str(), To.c_str()) == 0 && AllowStep(ESaveFileStep::Rename, true, To);
+}
+
+// True when the file is gone afterwards (also when it was not there).
+bool RemoveFile(const fs::path& Path)
+{
+    struct stat Info{};
+    if (::lstat(Path.c_str(), &Info) != 0 && errno == ENOENT)
+        return true;
+    if (!AllowStep(ESaveFileStep::Remove, false, Path))
+        return false;
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    return AllowStep(ESaveFileStep::Remove, true, Path);
+}
+
+bool Exists(const fs::path& Path)
+{
+    struct stat Info{};
+    return ::lstat(Path.c_str(), &Info) == 0;
+}
+
+// Creates the file (which must not exist), writes and flushes it.
+bool WriteNewFile(const fs::path& Path, std::span<const uint8> Bytes)
+{
+    const int Fd = OpenForWriting(Path);
     if (Fd < 0)
     {
-        QS_LOG(LogSaveGame, Warning, "Cannot create %s: %s", Temp.c_str(), std::strerror(errno));
+        QS_LOG(LogSaveGame, Warning, "Cannot create %s: %s", Path.c_str(), std::strerror(errno));
         return false;
     }
-    const bool bWritten = WriteAll(Fd, Bytes.data(), Bytes.size()) && ::fsync(Fd) == 0;
+    const bool bWritten = WriteAll(Fd, Path, Bytes.data(), Bytes.size()) && Flush(Fd, Path);
     const int WriteErrno = errno;
     const bool bClosed = ::close(Fd) == 0;
-    if (!bWritten || !bClosed || ::rename(Temp.c_str(), Target.c_str()) != 0)
+    if (!bWritten || !bClosed)
     {
-        QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Target.c_str(), std::strerror(bWritten ? errno : WriteErrno));
-        ::unlink(Temp.c_str());
+        QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Path.c_str(), std::strerror(bWritten ? errno : WriteErrno));
         return false;
     }
-    SyncDirectory(Target.parent_path());
     return true;
 }
 
-bool ReadFile(const fs::path& Path, std::vector<uint8>& Out)
+// A slot's file may be replaced only when it is a file (or a link, which the rename replaces) or not there.
+bool CanReplace(const fs::path& Path, std::string_view SlotName)
 {
-    Out.clear();
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-    {
-        return false;
-    }
     struct stat Info{};
-    bool bOk = ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size <= MaxSlotFileBytes;
-    if (bOk)
+    if (::lstat(Path.c_str(), &Info) != 0 || S_ISREG(Info.st_mode) || S_ISLNK(Info.st_mode))
+        return true;
+    QS_LOG(LogSaveGame, Warning, "Cannot save %.*s: %s is not a file", int(SlotName.size()), SlotName.data(), Path.c_str());
+    return false;
+}
+
+bool ReadFile(const fs::path& Path, std::vector<uint8>& Out, int64 MaxBytes = MaxSlotFileBytes)
+{
+    return FFileHelper::LoadFileToBytes(Out, Path.string(), MaxBytes);
+}
+
+// --- the slot's lock ----------------------------------------------------------------------------------------------
+
+// flock on "<Slot>.lock". The holder removes the file before it lets go, so nothing is left behind; whoever was
+// waiting on the removed file finds it no longer at the path and takes the lock anew.
+class FSlotLock
+{
+public:
+    FSlotLock(const fs::path& Directory, std::string_view SlotName, bool bWait) : Path(Directory / (FString(SlotName) + ".lock"))
     {
-        Out.resize(size_t(Info.st_size));
-        size_t Done = 0;
-        while (Done < Out.size())
+        while (true)
         {
-            const ssize_t Read = ::read(Fd, Out.data() + Done, Out.size() - Done);
-            if (Read < 0 && errno == EINTR)
-                continue;
-            if (Read <= 0)
+            Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            if (Fd < 0)
             {
-                bOk = false;
-                break;
+                Errno = errno;
+                return;
             }
-            Done += size_t(Read);
+            struct stat Held{};
+            if (::fstat(Fd, &Held) != 0 || !S_ISREG(Held.st_mode))
+            {
+                Release(false);
+                Errno = EINVAL;
+                return;
+            }
+            int Result;
+            do
+            {
+                Result = ::flock(Fd, bWait ? LOCK_EX : LOCK_EX | LOCK_NB);
+            } while (Result != 0 && errno == EINTR);
+            if (Result != 0)
+            {
+                Errno = errno;
+                Release(false);
+                return;
+            }
+            struct stat AtPath{};
+            if (::stat(Path.c_str(), &AtPath) == 0 && AtPath.st_ino == Held.st_ino && AtPath.st_dev == Held.st_dev)
+            {
+                return;
+            }
+            Release(false);
         }
     }
-    ::close(Fd);
-    if (!bOk)
+    ~FSlotLock() { Release(true); }
+    QS_NONCOPYABLE(FSlotLock)
+
+    bool IsHeld() const { return Fd >= 0; }
+    const char* GetError() const { return std::strerror(Errno); }
+
+private:
+    void Release(bool bRemove)
     {
-        Out.clear();
+        if (Fd < 0)
+            return;
+        if (bRemove)
+            ::unlink(Path.c_str());
+        ::close(Fd);
+        Fd = -1;
     }
-    return bOk;
+
+    fs::path Path;
+    int Fd = -1;
+    int Errno = 0;
+};
+
+// --- the journal ----------------------------------------------------------------------------------------------------
+//
+// "QSJN", uint32 payload size N, N payload bytes, uint32 CRC-32 of the payload; nothing after it.
+// Payload: uint8 version (1), uint8 entry count, per entry uint8 file kind and uint8 action, uint16 length and
+// the bytes of the slot name. The names of the files acted on follow from the slot name and the kind, so a
+// journal can never name a file outside its slot; the slot name must be the one of the journal's own file.
+
+constexpr uint8 JournalMagic[4] = {'Q', 'S', 'J', 'N'};
+constexpr uint8 JournalVersion = 1;
+
+enum class EJournalAction : uint8
+{
+    Rename = 1, // the kind's temporary file over the slot's file
+    Remove = 2, // the slot's file of the kind
+};
+
+struct FJournalEntry
+{
+    ESaveFileKind Kind;
+    EJournalAction Action;
+};
+
+void PutU16(std::vector<uint8>& Out, uint32 Value)
+{
+    Out.push_back(uint8(Value));
+    Out.push_back(uint8(Value >> 8));
+}
+
+void PutU32(std::vector<uint8>& Out, uint32 Value)
+{
+    PutU16(Out, Value & 0xFFFF);
+    PutU16(Out, Value >> 16);
+}
+
+uint32 GetU32(const uint8* Bytes) { return uint32(Bytes[0]) | uint32(Bytes[1]) << 8 | uint32(Bytes[2]) << 16 | uint32(Bytes[3]) << 24; }
+
+uint32 Checksum(const uint8* Bytes, size_t Size) { return uint32(::crc32(::crc32(0L, Z_NULL, 0), Bytes, uInt(Size))); }
+
+std::vector<uint8> EncodeJournal(std::string_view SlotName, const std::vector<FJournalEntry>& Entries)
+{
+    std::vector<uint8> Payload{JournalVersion, uint8(Entries.size())};
+    for (const FJournalEntry& Entry : Entries)
+    {
+        Payload.push_back(uint8(Entry.Kind));
+        Payload.push_back(uint8(Entry.Action));
+    }
+    PutU16(Payload, uint32(SlotName.size()));
+    Payload.insert(Payload.end(), SlotName.begin(), SlotName.end());
+    std::vector<uint8> Out(std::begin(JournalMagic), std::end(JournalMagic));
+    PutU32(Out, uint32(Payload.size()));
+    Out.insert(Out.end(), Payload.begin(), Payload.end());
+    PutU32(Out, Checksum(Payload.data(), Payload.size()));
+    return Out;
+}
+
+// The journal's entries, or false with the reason when it is not a whole, undamaged journal of this slot.
+bool DecodeJournal(const std::vector<uint8>& Bytes, std::string_view SlotName, std::vector<FJournalEntry>& OutEntries, FString& OutReason)
+{
+    OutEntries.clear();
+    if (Bytes.size() < 12 || !std::equal(std::begin(JournalMagic), std::end(JournalMagic), Bytes.begin()))
+    {
+        OutReason = "it is incomplete or not a journal";
+        return false;
+    }
+    const uint32 Size = GetU32(&Bytes[4]);
+    if (Bytes.size() != size_t(Size) + 12)
+    {
+        OutReason = "it is incomplete";
+        return false;
+    }
+    const uint8* Payload = &Bytes[8];
+    if (GetU32(Payload + Size) != Checksum(Payload, Size))
+    {
+        OutReason = "its checksum does not match";
+        return false;
+    }
+    // Version, count, the entries, the name's length and the name.
+    const uint32 Count = Size >= 2 ? Payload[1] : 0;
+    const uint32 NameAt = 2 + 2 * Count + 2;
+    if (Size < NameAt || Payload[0] != JournalVersion || Size != NameAt + (uint32(Payload[NameAt - 2]) | uint32(Payload[NameAt - 1]) << 8))
+    {
+        OutReason = "its entries do not add up";
+        return false;
+    }
+    const std::string_view Name(reinterpret_cast<const char*>(Payload + NameAt), Size - NameAt);
+    if (Name != SlotName)
+    {
+        OutReason = "it belongs to another slot";
+        return false;
+    }
+    bool bSeen[3] = {};
+    for (uint32 I = 0; I < Count; ++I)
+    {
+        const uint8 Kind = Payload[2 + 2 * I];
+        const uint8 Action = Payload[3 + 2 * I];
+        if (Kind > uint8(ESaveFileKind::Thumbnail) || bSeen[Kind] || (Action != uint8(EJournalAction::Rename) && Action != uint8(EJournalAction::Remove)))
+        {
+            OutReason = "it holds an unknown entry";
+            OutEntries.clear();
+            return false;
+        }
+        bSeen[Kind] = true;
+        OutEntries.push_back({ESaveFileKind(Kind), EJournalAction(Action)});
+    }
+    return true;
+}
+
+// Carries out the journal's entries; a rename whose temporary file is gone was done already.
+bool ApplyJournal(const fs::path& Directory, std::string_view SlotName, const std::vector<FJournalEntry>& Entries)
+{
+    for (const FJournalEntry& Entry : Entries)
+    {
+        const fs::path Target(SlotPath(Directory.string(), SlotName, Entry.Kind));
+        const fs::path Temp = TempPath(Directory, SlotName, Entry.Kind);
+        const bool bDone = Entry.Action == EJournalAction::Remove ? RemoveFile(Target) : !Exists(Temp) || RenameFile(Temp, Target);
+        if (!bDone)
+        {
+            QS_LOG(LogSaveGame, Warning, "Cannot put %s in place: %s", Target.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RemoveTemporaryFiles(const fs::path& Directory, std::string_view SlotName)
+{
+    bool bAllGone = true;
+    for (ESaveFileKind Kind : AllKinds)
+        bAllGone = RemoveFile(TempPath(Directory, SlotName, Kind)) && bAllGone;
+    return bAllGone;
+}
+
+enum class EJournalOutcome : uint8
+{
+    None,          // there was no journal
+    RolledBack,    // a damaged journal and what was written for it are gone; the slot is the old save
+    RolledForward, // every entry is carried out; the slot is the journal's save
+    Stuck,         // a whole journal is left whose entries could not all be carried out
+};
+
+// Completes or discards the slot's journal and removes what a killed write left beside the slot. Called with the
+// slot's lock held.
+EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotName)
+{
+    const fs::path Journal = JournalPath(Directory, SlotName);
+    EJournalOutcome Outcome = EJournalOutcome::None;
+    if (Exists(Journal))
+    {
+        std::vector<uint8> Bytes;
+        std::vector<FJournalEntry> Entries;
+        FString Reason = "it cannot be read";
+        if (ReadFile(Journal, Bytes, MaxJournalBytes) && DecodeJournal(Bytes, SlotName, Entries, Reason))
+        {
+            if (!ApplyJournal(Directory, SlotName, Entries))
+            {
+                QS_LOG(LogSaveGame, Error, "The save of slot %.*s cannot be completed yet; it is tried again when the slot is next used",
+                       int(SlotName.size()), SlotName.data());
+                return EJournalOutcome::Stuck;
+            }
+            // The renames are durable before the journal goes; a journal left over is carried out again harmlessly.
+            SyncDirectory(Directory);
+            RemoveFile(Journal);
+            Outcome = EJournalOutcome::RolledForward;
+        }
+        else
+        {
+            QS_LOG(LogSaveGame, Warning, "An unfinished save of slot %.*s is discarded, the slot keeps its old save: %s is refused: %s",
+                   int(SlotName.size()), SlotName.data(), Journal.c_str(), Reason.c_str());
+            // Its files go first: while the journal is there, this is tried again.
+            if (RemoveTemporaryFiles(Directory, SlotName))
+                RemoveFile(Journal);
+            Outcome = EJournalOutcome::RolledBack;
+        }
+    }
+    RemoveTemporaryFiles(Directory, SlotName);
+    if (Outcome != EJournalOutcome::None)
+        SyncDirectory(Directory);
+    return Outcome;
+}
+
+// Runs Work with the slot locked and any unfinished save of it completed. A reader that cannot take the lock
+// (a directory it may not write to) reads without; a writer must have it.
+template <typename F>
+auto WithSlot(const FString& Directory, std::string_view SlotName, bool bWrites, F&& Work) -> decltype(Work())
+{
+    using FResult = decltype(Work());
+    const fs::path Dir(Directory);
+    std::error_code Ec;
+    if (bWrites)
+        fs::create_directories(Dir, Ec);
+    FSlotLock Lock(Dir, SlotName, true);
+    if (!Lock.IsHeld())
+    {
+        if (bWrites)
+        {
+            QS_LOG(LogSaveGame, Warning, "Cannot lock slot %.*s in %s: %s", int(SlotName.size()), SlotName.data(), Directory.c_str(), Lock.GetError());
+            if constexpr (std::is_same_v<FResult, ESlotWriteResult>)
+                return ESlotWriteResult::NotWritten;
+            else
+                return FResult();
+        }
+        return Work();
+    }
+    if (CompleteSlot(Dir, SlotName) == EJournalOutcome::Stuck && bWrites)
+    {
+        QS_LOG(LogSaveGame, Warning, "Cannot write slot %.*s before its earlier save is completed", int(SlotName.size()), SlotName.data());
+        if constexpr (std::is_same_v<FResult, ESlotWriteResult>)
+            return ESlotWriteResult::NotWritten;
+        else
+            return FResult();
+    }
+    return Work();
+}
+
+// The slot (and the kind) that a journal or temporary file in the save directory belongs to, if it is one.
+std::optional<FString> SlotOfLeftover(const FString& FileName)
+{
+    if (FileName.ends_with(".journal"))
+        return FileName.substr(0, FileName.size() - 8);
+    if (!FileName.ends_with(".tmp"))
+        return std::nullopt;
+    const std::string_view Base = std::string_view(FileName).substr(0, FileName.size() - 4);
+    for (ESaveFileKind Kind : AllKinds)
+    {
+        const std::string_view Ext = ISaveGameSystem::GetExtension(Kind);
+        if (Base.size() > Ext.size() && Base.ends_with(Ext))
+            return FString(Base.substr(0, Base.size() - Ext.size()));
+    }
+    return std::nullopt;
 }
 
 // The save directory on disk.
@@ -125,71 +476,144 @@ class FFileSaveGameSystem final : public ISaveGameSystem
 protected:
     bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) override
     {
-        return WriteFileAtomically(fs::path(SlotPath(Directory, SlotName, Kind)), Bytes);
+        return WithSlot(Directory, SlotName, true, [&] {
+            const fs::path Dir(Directory);
+            const fs::path Target(SlotPath(Directory, SlotName, Kind));
+            const fs::path Temp = TempPath(Dir, SlotName, Kind);
+            if (!CanReplace(Target, SlotName))
+                return false;
+            if (!WriteNewFile(Temp, Bytes) || !RenameFile(Temp, Target))
+            {
+                QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Target.c_str(), std::strerror(errno));
+                RemoveFile(Temp);
+                return false;
+            }
+            SyncDirectory(Dir);
+            return true;
+        });
+    }
+
+    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) override
+    {
+        return WithSlot(Directory, SlotName, true, [&] {
+            const fs::path Dir(Directory);
+            const bool bThumbnail = Contents.Thumbnail && !Contents.Thumbnail->empty();
+            for (ESaveFileKind Kind : AllKinds)
+            {
+                if (!CanReplace(fs::path(SlotPath(Directory, SlotName, Kind)), SlotName))
+                    return ESlotWriteResult::NotWritten;
+            }
+            const std::span<const uint8> Meta(reinterpret_cast<const uint8*>(Contents.MetadataText.data()), Contents.MetadataText.size());
+            const bool bWritten = WriteNewFile(TempPath(Dir, SlotName, ESaveFileKind::Data), *Contents.Data) &&
+                                  WriteNewFile(TempPath(Dir, SlotName, ESaveFileKind::Metadata), Meta) &&
+                                  (!bThumbnail || WriteNewFile(TempPath(Dir, SlotName, ESaveFileKind::Thumbnail), *Contents.Thumbnail));
+            if (!bWritten)
+            {
+                RemoveTemporaryFiles(Dir, SlotName);
+                return ESlotWriteResult::NotWritten;
+            }
+            const std::vector<FJournalEntry> Entries = {
+                {ESaveFileKind::Data, EJournalAction::Rename},
+                {ESaveFileKind::Metadata, EJournalAction::Rename},
+                {ESaveFileKind::Thumbnail, bThumbnail ? EJournalAction::Rename : EJournalAction::Remove},
+            };
+            const fs::path Journal = JournalPath(Dir, SlotName);
+            if (!WriteNewFile(Journal, EncodeJournal(SlotName, Entries)) || !SyncDirectory(Dir))
+            {
+                QS_LOG(LogSaveGame, Warning, "Cannot record the save of slot %.*s: %s", int(SlotName.size()), SlotName.data(), std::strerror(errno));
+            }
+            // From here the journal on disk decides, as it would for whoever came next: whole, it is carried out;
+            // damaged or missing, the files written for it go and the slot stays as it was.
+            switch (CompleteSlot(Dir, SlotName))
+            {
+            case EJournalOutcome::RolledForward: return ESlotWriteResult::Written;
+            case EJournalOutcome::Stuck: return ESlotWriteResult::Unfinished;
+            default: return ESlotWriteResult::NotWritten;
+            }
+        });
     }
 
     bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) override
     {
-        return ReadFile(fs::path(SlotPath(Directory, SlotName, Kind)), OutBytes);
+        return WithSlot(Directory, SlotName, false, [&] { return ReadFile(fs::path(SlotPath(Directory, SlotName, Kind)), OutBytes); });
     }
 
     bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) override
     {
-        return FPaths::FileExists(SlotPath(Directory, SlotName, Kind));
+        return WithSlot(Directory, SlotName, false, [&] { return FPaths::FileExists(SlotPath(Directory, SlotName, Kind)); });
     }
 
     bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) override
     {
-        bool bAnyExisted = false;
-        bool bAllGone = true;
-        for (ESaveFileKind Kind : {ESaveFileKind::Data, ESaveFileKind::Metadata, ESaveFileKind::Thumbnail})
-        {
-            const FString Path = SlotPath(Directory, SlotName, Kind);
-            if (::unlink(Path.c_str()) == 0)
+        return WithSlot(Directory, SlotName, false, [&] {
+            bool bAnyExisted = false;
+            bool bAllGone = true;
+            for (ESaveFileKind Kind : AllKinds)
             {
-                bAnyExisted = true;
+                const FString Path = SlotPath(Directory, SlotName, Kind);
+                if (::unlink(Path.c_str()) == 0)
+                {
+                    bAnyExisted = true;
+                }
+                else if (errno != ENOENT)
+                {
+                    QS_LOG(LogSaveGame, Warning, "Cannot delete %s: %s", Path.c_str(), std::strerror(errno));
+                    bAllGone = false;
+                }
             }
-            else if (errno != ENOENT)
+            if (bAnyExisted)
             {
-                QS_LOG(LogSaveGame, Warning, "Cannot delete %s: %s", Path.c_str(), std::strerror(errno));
-                bAllGone = false;
+                SyncDirectory(fs::path(Directory));
             }
-        }
-        if (bAnyExisted)
-        {
-            SyncDirectory(fs::path(Directory));
-        }
-        return bAnyExisted && bAllGone;
+            return bAnyExisted && bAllGone;
+        });
     }
 
     bool ListSlots(const FString& Directory, FSlotListing& OutListing) override
     {
         OutListing.clear();
+        const fs::path Dir(Directory);
         std::error_code Ec;
-        if (!fs::exists(fs::path(Directory), Ec))
+        if (!fs::exists(Dir, Ec))
         {
             return true; // nothing saved yet
         }
-        fs::directory_iterator It(fs::path(Directory), Ec);
+        std::vector<FString> Files;
+        for (fs::directory_iterator It(Dir, Ec), End; !Ec && It != End; It.increment(Ec))
+        {
+            Files.push_back(It->path().filename().string());
+        }
         if (Ec)
         {
             QS_LOG(LogSaveGame, Warning, "Cannot list %s: %s", Directory.c_str(), Ec.message().c_str());
             return false;
         }
-        for (const fs::directory_entry& Entry : It)
+        // Unfinished saves first, so that each slot is listed as the one save it is. A slot locked by another
+        // writer is being saved right now: that writer completes it.
+        std::set<FString> Unfinished;
+        for (const FString& File : Files)
         {
-            const fs::path& Path = Entry.path();
-            if (Path.extension() != GetExtension(ESaveFileKind::Data) || !Entry.is_regular_file(Ec))
-            {
+            if (const std::optional<FString> Slot = SlotOfLeftover(File); Slot && IsValidSlotName(*Slot))
+                Unfinished.insert(*Slot);
+        }
+        for (const FString& Slot : Unfinished)
+        {
+            FSlotLock Lock(Dir, Slot, false);
+            if (Lock.IsHeld())
+                CompleteSlot(Dir, Slot);
+        }
+        const std::string_view DataExtension = GetExtension(ESaveFileKind::Data);
+        for (const FString& File : Files)
+        {
+            if (!File.ends_with(DataExtension) || File.size() == DataExtension.size())
                 continue;
-            }
-            const FString SlotName = Path.stem().string();
-            if (!IsValidSlotName(SlotName))
-            {
+            const FString SlotName = File.substr(0, File.size() - DataExtension.size());
+            if (!IsValidSlotName(SlotName) || !FPaths::FileExists(SlotPath(Directory, SlotName, ESaveFileKind::Data)))
                 continue;
-            }
+            const fs::path MetaPath(SlotPath(Directory, SlotName, ESaveFileKind::Metadata));
             FBytes Meta;
-            ReadFile(fs::path(SlotPath(Directory, SlotName, ESaveFileKind::Metadata)), Meta);
+            if (Exists(MetaPath))
+                ReadFile(MetaPath, Meta);
             OutListing.emplace(SlotName, FString(Meta.begin(), Meta.end()));
         }
         return true;
@@ -210,6 +634,12 @@ ISaveGameSystem* GetSaveGameSystem()
 }
 
 void SetSaveGameSystemOverride(ISaveGameSystem* System) { GOverride.store(System); }
+
+void SetSaveFileStepHookForTests(FSaveFileStepHook Hook)
+{
+    std::lock_guard Lock(GStepHookMutex);
+    GStepHook = std::move(Hook);
+}
 
 ISaveGameSystem::~ISaveGameSystem()
 {
@@ -370,6 +800,25 @@ bool ISaveGameSystem::LoadThumbnail(std::string_view SlotName, int32 UserIndex, 
 bool ISaveGameSystem::ListSaves(int32 UserIndex, FSlotListing& OutListing)
 {
     return RunInOrder([&] { return ListSlots(GetSaveDirectory(), OutListing); });
+}
+
+ESlotWriteResult ISaveGameSystem::SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents)
+{
+    if (!CheckSlotName(SlotName, "SaveSlot") || !Contents.Data)
+    {
+        return ESlotWriteResult::NotWritten;
+    }
+    return RunInOrder([&] { return WriteSlot(GetSaveDirectory(), SlotName, Contents); });
+}
+
+void ISaveGameSystem::SaveSlotAsync(std::string_view SlotName, int32 UserIndex, FSlotContents Contents, FOnSlotSaved OnDone)
+{
+    const bool bValid = CheckSlotName(SlotName, "SaveSlotAsync") && Contents.Data;
+    Enqueue([this, bValid, Slot = FString(SlotName), UserIndex, Dir = GetSaveDirectory(), Contents = std::move(Contents), OnDone = std::move(OnDone)] {
+        const ESlotWriteResult Result = bValid ? WriteSlot(Dir, Slot, Contents) : ESlotWriteResult::NotWritten;
+        if (OnDone)
+            FGameThreadQueue::Enqueue([OnDone, Slot, UserIndex, Result] { OnDone(Slot, UserIndex, Result); });
+    });
 }
 
 void ISaveGameSystem::SaveGameAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Data, FOnSlotWritten OnDone)

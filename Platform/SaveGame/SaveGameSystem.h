@@ -10,7 +10,15 @@
 // Slot names come from scripts and menus, so a name that could reach outside the save directory (empty,
 // path separators, "..", control characters, over-long) is refused: the operation fails with a warning.
 // Every file is written beside its target, flushed to disk and renamed over it, so a crash at any moment
-// leaves each file as it was before or as it is after, never half-written.
+// leaves each file as it was before or as it is after, never half-written. A whole save (SaveSlot) goes further:
+// its three files are written and flushed beside their names, a small journal beside the slot records the
+// renames that follow, then the renames run and the journal is removed. Whoever next uses the slot (a read, a
+// write, a deletion, the listing) first completes a journal it finds, or discards one that is damaged together
+// with the files written for it, so a slot is always wholly one save. Only regular files are read or replaced:
+// a FIFO, device or directory at a slot's path is refused with an error naming it.
+//
+// Processes share the save directory: the operations on one slot are serialised by an advisory lock on the
+// slot (flock on "<Slot>.lock", which the holder removes as it lets go).
 //
 // This platform keeps one user's saves: the user index is accepted and does not tell slots apart.
 #include "Core/CoreTypes.h"
@@ -31,6 +39,14 @@ enum class ESaveFileKind : uint8
     Thumbnail, // ".png"
 };
 
+// What a whole save did to its slot.
+enum class ESlotWriteResult : uint8
+{
+    Written,    // every file of the slot is the new save's
+    NotWritten, // every file of the slot is as it was
+    Unfinished, // the new save is recorded but not every file is in place yet; the next use of the slot completes it
+};
+
 class ISaveGameSystem
 {
 public:
@@ -41,6 +57,17 @@ public:
     using FOnSlotWritten = std::function<void(const FString& SlotName, int32 UserIndex, bool bSuccess)>;
     using FOnSlotRead = std::function<void(bool bSuccess, FBytes Bytes)>;
     using FOnSlotsListed = std::function<void(bool bSuccess, FSlotListing Listing)>;
+    using FOnSlotSaved = std::function<void(const FString& SlotName, int32 UserIndex, ESlotWriteResult Result)>;
+
+    // The three files of a whole save. The bytes are shared with the storage until they are written and must
+    // not change meanwhile.
+    struct FSlotContents
+    {
+        FSharedBytes Data;
+        FString MetadataText;
+        // Null or empty: the new save has no thumbnail, and the slot's old one goes with the rest of the old save.
+        FSharedBytes Thumbnail;
+    };
 
     ISaveGameSystem() = default;
     virtual ~ISaveGameSystem();
@@ -61,6 +88,8 @@ public:
     bool LoadThumbnail(std::string_view SlotName, int32 UserIndex, FBytes& OutPng);
     // Every slot with a data file, with its metadata text.
     bool ListSaves(int32 UserIndex, FSlotListing& OutListing);
+    // Replaces the slot's data, metadata and thumbnail as one (see above); Data must be given.
+    ESlotWriteResult SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents);
 
     // The bytes are shared with the worker until it has written them; the caller must not change them.
     void SaveGameAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Data, FOnSlotWritten OnDone);
@@ -69,6 +98,7 @@ public:
     void SaveThumbnailAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Png, FOnSlotWritten OnDone);
     void LoadThumbnailAsync(std::string_view SlotName, int32 UserIndex, FOnSlotRead OnDone);
     void ListSavesAsync(int32 UserIndex, FOnSlotsListed OnDone);
+    void SaveSlotAsync(std::string_view SlotName, int32 UserIndex, FSlotContents Contents, FOnSlotSaved OnDone);
 
     // Blocks until the asynchronous work requested so far has run and queued its completion.
     void WaitForAsyncOperations();
@@ -77,6 +107,9 @@ protected:
     // The storage itself. Called one at a time, in request order, on the game thread or a worker; the
     // slot name is valid. Directory is the save directory at the time of the request.
     virtual bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) = 0;
+    // A whole save (Contents.Data is set): afterwards the slot's files are all the new save's (Written), all as
+    // they were (NotWritten), or recorded to become the new save's at the slot's next use (Unfinished).
+    virtual ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) = 0;
     virtual bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) = 0;
     virtual bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) = 0;
     virtual bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) = 0;
@@ -103,3 +136,17 @@ private:
 ISaveGameSystem* GetSaveGameSystem();
 // Tests install their own storage (null restores the platform's); the caller keeps it alive while installed.
 void SetSaveGameSystemOverride(ISaveGameSystem* System);
+
+// Test-only seam of the save directory's storage: every file step of a slot's files and journal, before it and
+// after it (bAfter) with the path it acts on. Answering false makes the step fail there: before, it is not done;
+// after, it is done but reported as failed. Null removes the hook.
+enum class ESaveFileStep : uint8
+{
+    Open,
+    Write,
+    Flush, // of a file, or of the save directory
+    Rename,
+    Remove,
+};
+using FSaveFileStepHook = std::function<bool(ESaveFileStep Step, bool bAfter, const FString& Path)>;
+void SetSaveFileStepHookForTests(FSaveFileStepHook Hook);

@@ -206,7 +206,7 @@ TEST_F(SaveGameSystemTest, AFailedWriteAnswersFalseAndLeavesNothingBehind)
     FLogCapture Capture;
     EXPECT_FALSE(System->SaveGame("Blocked", 0, Bytes("data")));
     EXPECT_THAT(FilesInSaveDir(), testing::ElementsAre("Blocked.sav"));
-    EXPECT_TRUE(Capture.Contains("Cannot write"));
+    EXPECT_TRUE(Capture.Contains("Blocked.sav is not a file"));
 }
 
 namespace
@@ -226,6 +226,7 @@ protected:
         Files[FString(Slot) + GetExtension(Kind)] = FBytes(Data.begin(), Data.end());
         return true;
     }
+    ESlotWriteResult WriteSlot(const FString&, std::string_view, const FSlotContents&) override { return ESlotWriteResult::NotWritten; }
     bool ReadSlotFile(const FString&, std::string_view Slot, ESaveFileKind Kind, FBytes& Out) override
     {
         const auto It = Files.find(FString(Slot) + GetExtension(Kind));

@@ -78,6 +78,24 @@ out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Damaged 2>&1) || fail "damag
 for want in "Game RESTORE ERROR!" "LOADING ERROR!" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# Only regular files are slot files: a named pipe at a slot's metadata is refused by name and never waited on.
+mkfifo "$SAVED/SaveGames/Piped.meta"
+out=$(timeout 60 "$GAME" -frames=5 -savedir="$SAVED" -saveslot=Piped 2>&1) || fail "piped slot save run exited $?: $out"
+for want in "SaveGames/Piped.meta is not a file" "Game NOT SAVED as Piped!" "Quillstone exited"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+[ -p "$SAVED/SaveGames/Piped.meta" ] && [ ! -e "$SAVED/SaveGames/Piped.sav" ] || fail "the piped slot was changed"
+cp "$SAVED/SaveGames/RoundTrip.sav" "$SAVED/SaveGames/Piped.sav"
+out=$(timeout 60 "$GAME" -frames=5 -savedir="$SAVED" -loadslot=Piped 2>&1) || fail "piped slot load run exited $?: $out"
+for want in "SaveGames/Piped.meta: it is a named pipe, not a file" "Game LOADED!" "Quillstone exited"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+rm -f "$SAVED/SaveGames/Piped.meta" "$SAVED/SaveGames/Piped.sav"
+
+# The global save record's slot is not for saves.
+out=$("$GAME" -frames=5 -savedir="$SAVED" -saveslot=Global 2>&1) || fail "global slot run exited $?: $out"
+grep -qF "slot name refused: the slot holds the global save record" <<<"$out" || fail "the global slot was not refused: $out"
+
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=../Config/DefaultGame 2>&1) || fail "hostile slot run exited $?: $out"
 grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save directory was not refused: $out"
 

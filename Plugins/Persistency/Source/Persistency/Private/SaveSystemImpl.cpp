@@ -386,6 +386,11 @@ void USaveSystemImpl::Tick(float DeltaTime)
             SetSaveGameStage(ESaveGameStage::DoneLoading);
         }
     }
+    if (bSaveAwaitsThumbnail && ThumbnailCapture && !ThumbnailCapture->IsCapturing())
+    {
+        // The capture ended without calling back (cancelled): the save goes on without a picture.
+        WritePendingSave(nullptr);
+    }
     if (bPostLoadPending)
     {
         // Without a world nothing is left to stream.
@@ -467,8 +472,12 @@ FName USaveSystemImpl::GetSaveCompressionFormat()
     }
     if (!Format.IsNone() && !FCompression::IsFormatAvailable(Format))
     {
-        QS_LOG(LogPersistency, Warning, "Save compression %s is not available here; saving with %s", Format.ToString().c_str(),
-               NAME_Zlib.ToString().c_str());
+        if (!bCompressionFallbackReported)
+        {
+            QS_LOG(LogPersistency, Warning, "Save compression %s is not available here; saving with %s", Format.ToString().c_str(),
+                   NAME_Zlib.ToString().c_str());
+            bCompressionFallbackReported = true;
+        }
         Format = NAME_Zlib;
     }
     return Format;

@@ -5,12 +5,14 @@
 // save or load by compare-exchange:
 //
 //   save:  Idle -> Preparing -> ReadyToSave -> AsyncSaving -> DoneSaving -> CleaningUp -> Idle
-//                  (payload, synchronous)      (data write)   (next tick)
+//                  (payload, synchronous)      (thumbnail,    (next tick)
+//                                               then the slot's three files as one write)
 //          a failed payload goes Preparing -> DoneSaving
 //   load:  Idle -> PreLoading -> Loading -> PostLoading -> DoneLoading -> CleaningUp -> Idle
 //                 (read, travel) (old world  (savables      (streaming
 //                                 gone)       read)          completed)
 //          a failure at any step goes to DoneLoading ("LOADING ERROR!")
+#include "SaveGame/SaveGameSystem.h"
 #include "SaveList.h"
 #include "SaveSystemInterface.h"
 #include "Framework/Tickable.h"
@@ -150,8 +152,9 @@ public:
     const FString& GetPendingSaveSlotName() const { return PendingSaveSlotName; }
     const SaveThumbnailCapture* GetThumbnailCapture() const { return ThumbnailCapture.get(); }
     AActor* GetStreamingSourceActor() const { return StreamingSourceActor.Get(); }
-    // The format a new save is compressed with: "ov.save.compression", or zlib when that one is not available.
-    static FName GetSaveCompressionFormat();
+    // The format a new save is compressed with: "ov.save.compression", or zlib when that one is not available
+    // (said once per run).
+    FName GetSaveCompressionFormat();
 
     // Reflected.
     UObject* SaveMenuStringTable = nullptr;
@@ -166,7 +169,9 @@ private:
     bool WriteSavePayload(FName Format);
     bool WriteWorldInfo(FSaveWriterImpl& Writer);
     bool BeginSaveToSlot(const FString& SlotName, ESaveType Type);
-    void OnSaveDataWritten(const FString& SlotName, bool bSuccess);
+    // Hands the pending save's data, metadata and thumbnail (null: none) to the platform as one write.
+    void WritePendingSave(std::shared_ptr<FBytes> Png);
+    void OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, bool bWithThumbnail);
 
     // --- loading ---
     bool CanStartLoad(const char* Operation, const FString* SlotName) const;
@@ -183,7 +188,8 @@ private:
     void UpdateSaveListFromPlatform(const std::map<FString, FString>& Listing);
     void RemoveListedSave(std::string_view SlotName);
     bool SaveSlotThumbnail(const FString& SlotName);
-    void WriteThumbnail(const FString& SlotName, std::shared_ptr<const FBytes> Png);
+    // Lists the slot as holding the save of the metadata text.
+    void ListWrittenSave(const FString& SlotName, const FString& MetadataText);
     const FUISaveInfo* FindNewestSave(ESaveGameTypeFilter Filter) const;
 
     // --- the rest ---
@@ -233,12 +239,12 @@ private:
     float QuickloadRetryTime = 0.0f;
     bool bGlobalSaveQueued = false;
 
-    // The metadata text of the save being written; stored once its data is on disk.
+    // The metadata text of the save being written, written with its data and thumbnail.
     FString PendingMetadataText;
-    // The data write of the pending save has ended, and how; its thumbnail is written only after a good one.
-    bool bPendingDataWritten = false;
-    bool bPendingDataSucceeded = false;
-    bool bThumbnailAwaitsData = false;
+    // The pending save waits for its thumbnail capture to end before its files are written.
+    bool bSaveAwaitsThumbnail = false;
+    // The unavailable compression format was reported (once per run).
+    bool bCompressionFallbackReported = false;
     // Seconds spent in Loading by the load in progress.
     float TimeInLoading = 0.0f;
 

@@ -180,9 +180,15 @@ bool USaveSystemImpl::WriteSaveMetadata(const FString& SlotName, const FString& 
     {
         return false;
     }
+    ListWrittenSave(SlotName, MetadataText);
+    return true;
+}
+
+void USaveSystemImpl::ListWrittenSave(const FString& SlotName, const FString& MetadataText)
+{
+    // Replacing the entry drops its cached thumbnail.
     LastSaveInfo = &SaveList.Add(MakeSaveInfo(SlotName, MetadataText));
     OnSaveListChanged.Broadcast();
-    return true;
 }
 
 FUISaveInfo USaveSystemImpl::GetSaveInfo(const FString& SlotName) const

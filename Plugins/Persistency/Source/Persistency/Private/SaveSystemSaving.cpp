@@ -9,11 +9,13 @@
 #include "Framework/World.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "Core/StringUtils.h"
 #include "Core/Tasks.h"
 #include "Object/Class.h"
 #include "PersistencyLog.h"
 #include "PersistencySettings.h"
 #include "SaveGame/SaveGameSystem.h"
+#include "GlobalSaveGame.h"
 #include "SaveGameInterface.h"
 #include "SaveMetadata.h"
 #include "SaveReaderImpl.h"
@@ -140,8 +142,7 @@ bool USaveSystemImpl::TrySaveOfType(ESaveType Type, const FString* FixedSlotName
     }
     PendingSaveSlotName = SlotName;
     PendingSaveType = Type;
-    bPendingDataWritten = false;
-    bPendingDataSucceeded = false;
+    bSaveAwaitsThumbnail = false;
     const UPersistencySettings* Settings = GetDefault<UPersistencySettings>();
     UEngine* Engine = GetEngine();
     // The picture belongs to this save's slot, whichever save is pending when it is ready.
@@ -153,7 +154,6 @@ bool USaveSystemImpl::TrySaveOfType(ESaveType Type, const FString* FixedSlotName
     if (!BeginSaveToSlot(PendingSaveSlotName, PendingSaveType))
     {
         // Checked above; should it still refuse, the payload must not hold the stage.
-        bPendingDataWritten = true;
         SetSaveGameStage(ESaveGameStage::DoneSaving);
         return false;
     }
@@ -168,7 +168,11 @@ bool USaveSystemImpl::CanBeginSaveToSlot(const FString& SlotName) const
         QS_LOG(LogPersistency, Warning, "Cannot save: no slot for this save");
         return false;
     }
-    if (!ISaveGameSystem::IsValidSlotName(SlotName, &Reason))
+    if (QS::EqualsIgnoreCase(SlotName, UGlobalSaveGame::SlotName))
+    {
+        Reason = "the slot holds the global save record";
+    }
+    if (!Reason.empty() || !ISaveGameSystem::IsValidSlotName(SlotName, &Reason))
     {
         QS_LOG(LogPersistency, Warning, "Cannot save: slot name refused: %s", Reason.c_str());
         return false;
@@ -281,32 +285,52 @@ bool USaveSystemImpl::BeginSaveToSlot(const FString& SlotName, ESaveType Type)
     Metadata.Add(ESaveMetadataKey::GameVersion, int32(EGameVersion::Current));
     Metadata.Add(ESaveMetadataKey::SaveVersion, int32(ESaveVersion::Current));
     Metadata.Add(ESaveMetadataKey::TypeString, TypeName(Type));
-    // The metadata goes to disk only once the data is there: a failed data write leaves the slot as it was.
+    // Data, metadata and thumbnail go to the slot in one write, so the slot is wholly this save or wholly the
+    // old one: the write waits for the picture of the frame the save was asked in (SaveSlotThumbnail).
     PendingMetadataText = BuildSaveMetadataJson(Metadata);
-    Platform->SaveGameAsync(SlotName, GetUserIndex(), SaveData, [Self = TWeakObjectPtr<USaveSystemImpl>(this)](const FString& Slot, int32, bool bSuccess) {
-        if (USaveSystemImpl* Service = Self.Get())
-            Service->OnSaveDataWritten(Slot, bSuccess);
-    });
+    if (ThumbnailCapture && ThumbnailCapture->IsCapturing())
+    {
+        bSaveAwaitsThumbnail = true;
+    }
+    else
+    {
+        WritePendingSave(nullptr);
+    }
     return true;
 }
 
-void USaveSystemImpl::OnSaveDataWritten(const FString& SlotName, bool bSuccess)
+void USaveSystemImpl::WritePendingSave(std::shared_ptr<FBytes> Png)
 {
-    if (bSuccess && !WriteSaveMetadata(SlotName, PendingMetadataText))
+    bSaveAwaitsThumbnail = false;
+    const bool bWithThumbnail = Png && !Png->empty();
+    if (bWithThumbnail)
     {
-        QS_LOG(LogPersistency, Warning, "The metadata of %s could not be written", SlotName.c_str());
-        bSuccess = false;
+        ThumbnailPng = std::move(Png);
     }
-    QS_LOG(LogPersistency, Display, "Game %sSAVED as %s!", bSuccess ? "" : "NOT ", SlotName.c_str());
-    bPendingDataWritten = true;
-    bPendingDataSucceeded = bSuccess;
-    if (bThumbnailAwaitsData)
+    ISaveGameSystem::FSlotContents Contents{SaveData, PendingMetadataText, bWithThumbnail ? ThumbnailPng : nullptr};
+    GetSaveGameSystem()->SaveSlotAsync(PendingSaveSlotName, GetUserIndex(), std::move(Contents),
+                                       [Self = TWeakObjectPtr<USaveSystemImpl>(this), bWithThumbnail](const FString& Slot, int32, ESlotWriteResult Result) {
+                                           if (USaveSystemImpl* Service = Self.Get())
+                                               Service->OnSaveSlotWritten(Slot, Result, bWithThumbnail);
+                                       });
+}
+
+void USaveSystemImpl::OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, bool bWithThumbnail)
+{
+    switch (Result)
     {
-        bThumbnailAwaitsData = false;
-        std::shared_ptr<const FBytes> Png = std::move(ThumbnailPng);
-        ThumbnailPng = std::make_shared<FBytes>();
-        if (bSuccess)
-            WriteThumbnail(SlotName, std::move(Png));
+    case ESlotWriteResult::Written:
+        ListWrittenSave(SlotName, PendingMetadataText);
+        QS_LOG(LogPersistency, Display, "Game SAVED as %s!", SlotName.c_str());
+        if (bWithThumbnail)
+            OnSaveThumbnailSaved.Broadcast(SlotName);
+        break;
+    case ESlotWriteResult::NotWritten: QS_LOG(LogPersistency, Display, "Game NOT SAVED as %s!", SlotName.c_str()); break;
+    case ESlotWriteResult::Unfinished:
+        // Recorded in full: the slot becomes this save when it is next used.
+        ListWrittenSave(SlotName, PendingMetadataText);
+        QS_LOG(LogPersistency, Warning, "The save as %s is not finished yet: its files are put in place when the slot is next used", SlotName.c_str());
+        break;
     }
     PendingMetadataText.clear();
     SetSaveGameStage(ESaveGameStage::DoneSaving);
@@ -554,10 +578,7 @@ void USaveSystemImpl::FinishSaveOrLoad()
     }
     ActiveArchive.reset();
     EmptyBuffer(SaveData, SaveDataReserve);
-    if (!bThumbnailAwaitsData)
-    {
-        EmptyBuffer(ThumbnailPng, ThumbnailPngReserve);
-    }
+    EmptyBuffer(ThumbnailPng, ThumbnailPngReserve);
     Metadata.Empty();
     // What an unfinished load leaves behind must not keep saving locked.
     AwaitedSavables.clear();

@@ -14,52 +14,14 @@ bool USaveSystemImpl::SaveSlotThumbnail(const FString& SlotName)
     }
     std::shared_ptr<FBytes> Png = ThumbnailCapture->TakePng();
     ThumbnailCapture->Reset();
-    if (!Png)
+    // Only the save that asked for the picture waits for it; it is written with that save's files, or not at all.
+    if (!bSaveAwaitsThumbnail || SlotName != PendingSaveSlotName)
     {
         return false;
     }
-    if (SlotName != PendingSaveSlotName)
-    {
-        // Its save ended while the picture was being made (a later save ignored the lock); the slot is listed only
-        // when that save's data reached the disk.
-        if (!SaveList.Contains(SlotName))
-            return false;
-        WriteThumbnail(SlotName, std::move(Png));
-        return true;
-    }
-    if (bPendingDataWritten && !bPendingDataSucceeded)
-    {
-        // The save failed: the slot keeps the thumbnail it had.
-        return false;
-    }
-    if (!bPendingDataWritten)
-    {
-        // Written once the data is on disk.
-        ThumbnailPng = std::move(Png);
-        bThumbnailAwaitsData = true;
-        return true;
-    }
-    WriteThumbnail(SlotName, std::move(Png));
-    return true;
-}
-
-void USaveSystemImpl::WriteThumbnail(const FString& SlotName, std::shared_ptr<const FBytes> Png)
-{
-    ISaveGameSystem* Platform = GetSaveGameSystem();
-    if (!Platform || !Png || Png->empty())
-    {
-        return;
-    }
-    // The platform keeps the bytes until they are written; nothing here changes them afterwards.
-    Platform->SaveThumbnailAsync(SlotName, GetUserIndex(), std::move(Png),
-                                 [Self = TWeakObjectPtr<USaveSystemImpl>(this)](const FString& Slot, int32, bool bSuccess) {
-                                     USaveSystemImpl* Service = Self.Get();
-                                     if (!Service || !bSuccess)
-                                         return;
-                                     if (FUISaveInfo* Entry = Service->SaveList.Find(Slot))
-                                         Entry->Thumbnail.reset();
-                                     Service->OnSaveThumbnailSaved.Broadcast(Slot);
-                                 });
+    const bool bHasPng = Png && !Png->empty();
+    WritePendingSave(std::move(Png));
+    return bHasPng;
 }
 
 bool USaveSystemImpl::LoadSaveThumbnail(const FString& SlotName, std::vector<uint8>& OutPng)

@@ -39,7 +39,7 @@ TEST_F(FSaveSystemTest, SaveLockReasonsAreTestedInTheirOrder)
     Savable->bLocked = true;
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::LockedSavable);
 
-    // A running save locks before the cooldown and the savables are looked at; so does its picture.
+    // A running save locks before the cooldown and the savables are looked at, also while its picture is made.
     Savable->bLocked = false;
     ASSERT_TRUE(S->TryManualSave());
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoIdleSaveGameStage);
@@ -47,6 +47,11 @@ TEST_F(FSaveSystemTest, SaveLockReasonsAreTestedInTheirOrder)
     EXPECT_FALSE(S->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
     EXPECT_TRUE(Capture.Contains("Cannot save game [Auto][Quest][Gate] because of: [NoIdleSaveGameStage]"));
     NextFrame();
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoIdleSaveGameStage);
+    ASSERT_TRUE(RunUntilIdle());
+    // A picture being made outside a save locks as well.
+    PassCooldown();
+    ASSERT_TRUE(const_cast<SaveThumbnailCapture*>(S->GetThumbnailCapture())->Start(Engine()->GameViewport, 320.0f, 180.0f, nullptr));
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::TakingScreenshot);
     ASSERT_TRUE(RunUntilIdle());
 

@@ -144,6 +144,30 @@ bool FMemorySaveGameSystem::WriteSlotFile(const FString&, std::string_view SlotN
     return true;
 }
 
+ESlotWriteResult FMemorySaveGameSystem::WriteSlot(const FString&, std::string_view SlotName, const FSlotContents& Contents)
+{
+    std::lock_guard Lock(Mutex);
+    const bool bThumbnail = Contents.Thumbnail && !Contents.Thumbnail->empty();
+    if (FailWrites[ESaveFileKind::Data] || FailWrites[ESaveFileKind::Metadata] || (bThumbnail && FailWrites[ESaveFileKind::Thumbnail]))
+    {
+        return ESlotWriteResult::NotWritten;
+    }
+    ++Writes[ESaveFileKind::Data];
+    ++Writes[ESaveFileKind::Metadata];
+    Files[Key(SlotName, ESaveFileKind::Data)] = *Contents.Data;
+    Files[Key(SlotName, ESaveFileKind::Metadata)] = FBytes(Contents.MetadataText.begin(), Contents.MetadataText.end());
+    if (bThumbnail)
+    {
+        ++Writes[ESaveFileKind::Thumbnail];
+        Files[Key(SlotName, ESaveFileKind::Thumbnail)] = *Contents.Thumbnail;
+    }
+    else
+    {
+        Files.erase(Key(SlotName, ESaveFileKind::Thumbnail));
+    }
+    return ESlotWriteResult::Written;
+}
+
 bool FMemorySaveGameSystem::ReadSlotFile(const FString&, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes)
 {
     std::lock_guard Lock(Mutex);

@@ -15,7 +15,8 @@
 
 class APawn;
 
-// Slot files in memory; writes of a kind can be made to fail. Thread-safe: the storage runs on a worker.
+// Slot files in memory; writes of a kind can be made to fail (a whole save fails when one of its files does,
+// and changes nothing). Thread-safe: the storage runs on a worker.
 class FMemorySaveGameSystem final : public ISaveGameSystem
 {
 public:
@@ -32,6 +33,7 @@ public:
 
 protected:
     bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) override;
+    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) override;
     bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) override;
     bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) override;
     bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) override;

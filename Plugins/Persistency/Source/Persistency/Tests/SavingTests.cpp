@@ -115,7 +115,7 @@ TEST_F(FSavingTest, AManualSaveRunsItsStagesRaisesItsEventsAndWritesTheSlot)
     EXPECT_EQ(Text, "kept");
 }
 
-TEST_F(FSavingTest, AFailedDataWriteIsReportedAndTheSlotKeepsItsDataMetadataAndThumbnail)
+TEST_F(FSavingTest, AFailedWriteOfAnyOfTheSlotsFilesFailsTheSaveAndTheSlotKeepsItsOldSave)
 {
     ASSERT_TRUE(Service()->SaveToSlot("Slot"));
     ASSERT_TRUE(RunUntilIdle());
@@ -123,30 +123,40 @@ TEST_F(FSavingTest, AFailedDataWriteIsReportedAndTheSlotKeepsItsDataMetadataAndT
     const auto Meta = Storage.GetFile("Slot", ESaveFileKind::Metadata);
     const auto Png = Storage.GetFile("Slot", ESaveFileKind::Thumbnail);
     ASSERT_FALSE(Png.empty());
-
-    PassCooldown();
-    Savable->Value = 7;
-    FPlatformTime::SetCalendarOverride({2030, 5, 2, 8, 0, 0, 0});
-    Storage.SetFailWrites(ESaveFileKind::Data, true);
     int32 Saved = 0;
     Service()->BindOnGameSaved(USaveSystemInterface::FOnGameSaved::CreateLambda([&] { ++Saved; }));
-    FLogCapture Capture;
-    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
-    ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(Saved, 1);
-    EXPECT_TRUE(Capture.Contains("Game NOT SAVED as Slot!"));
-    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Data), Data);
-    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Metadata), Meta);
-    EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Thumbnail), Png);
-    EXPECT_EQ(Service()->GetSaveInfo("Slot").Date, FDateTime(2030, 5, 1, 12, 0, 0));
+    std::vector<FString> Thumbnails;
+    Service()->BindOnSaveThumbnailSaved(USaveSystemInterface::FOnSaveThumbnailSaved::CreateLambda([&](const FString& Slot) { Thumbnails.push_back(Slot); }));
+
+    for (const ESaveFileKind Failing : {ESaveFileKind::Data, ESaveFileKind::Metadata, ESaveFileKind::Thumbnail})
+    {
+        const FString Kind = ISaveGameSystem::GetExtension(Failing);
+        PassCooldown();
+        Savable->Value = 7;
+        FPlatformTime::SetCalendarOverride({2030, 5, 2, 8, 0, 0, 0});
+        Storage.SetFailWrites(Failing, true);
+        Saved = 0;
+        FLogCapture Capture;
+        ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+        ASSERT_TRUE(RunUntilIdle());
+        Storage.SetFailWrites(Failing, false);
+        EXPECT_EQ(Saved, 1) << Kind;
+        EXPECT_TRUE(Capture.Contains("Game NOT SAVED as Slot!")) << Kind;
+        EXPECT_FALSE(Capture.Contains("Game SAVED as Slot!")) << Kind;
+        EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Data), Data) << Kind;
+        EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Metadata), Meta) << Kind;
+        EXPECT_EQ(Storage.GetFile("Slot", ESaveFileKind::Thumbnail), Png) << Kind;
+        EXPECT_EQ(Service()->GetSaveInfo("Slot").Date, FDateTime(2030, 5, 1, 12, 0, 0)) << Kind;
+        EXPECT_TRUE(Thumbnails.empty()) << Kind;
+    }
 
     // The next save goes through again.
-    Storage.SetFailWrites(ESaveFileKind::Data, false);
     PassCooldown();
     ASSERT_TRUE(Service()->SaveToSlot("Slot"));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Service()->GetSaveInfo("Slot").Date, FDateTime(2030, 5, 2, 8, 0, 0));
     EXPECT_EQ(Service()->GetSaveInfo("Slot").Day, 7);
+    EXPECT_THAT(Thumbnails, testing::ElementsAre("Slot"));
 }
 
 TEST_F(FSavingTest, ASavableThatFailsToSaveEndsTheSaveWithNothingWritten)
@@ -183,6 +193,20 @@ TEST_F(FSavingTest, RefusalsLeaveTheStageIdleAndSaySo)
     }
     EXPECT_TRUE(Capture.Contains("slot name refused"));
     EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Data), 0);
+
+    // The global save record's slot is not a save's: writing one there would replace the record.
+    Service()->MarkNewGamePlusPopupShown();
+    const auto GlobalRecord = Storage.GetFile("Global", ESaveFileKind::Data);
+    ASSERT_FALSE(GlobalRecord.empty());
+    Capture.Clear();
+    for (const char* Slot : {"Global", "global"})
+    {
+        EXPECT_FALSE(Service()->SaveToSlot(Slot)) << Slot;
+        EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle) << Slot;
+    }
+    EXPECT_EQ(Capture.Count("Cannot save: slot name refused: the slot holds the global save record"), 2);
+    EXPECT_EQ(Storage.GetFile("Global", ESaveFileKind::Data), GlobalRecord);
+    EXPECT_FALSE(Storage.HasFile("global", ESaveFileKind::Data));
     EXPECT_TRUE(Service()->SaveToSlot("Fine"));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_TRUE(Storage.HasFile("Fine", ESaveFileKind::Data));
@@ -299,6 +323,13 @@ TEST_F(FSavingTest, TheCompressionSettingChoosesTheFormatAndAnUnavailableOneFall
         EXPECT_EQ(Capture.Contains("Save compression Oodle is not available here; saving with Zlib"), FString(Case.Setting) == "2");
         PassCooldown();
     }
+    // Said once per run, not at every save.
+    FScopedConsoleValue Compression("ov.save.compression", "2");
+    FLogCapture Capture;
+    ASSERT_TRUE(Service()->SaveToSlot("FormatAgain"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(Storage.GetFile("FormatAgain", ESaveFileKind::Data).at(12), uint8(SaveFileLayout::EFormatByte::Zlib));
+    EXPECT_FALSE(Capture.Contains("is not available here"));
 }
 
 TEST_F(FSavingTest, ThePeriodicAutosaveNeedsTimeAndAMetreOfMovementWhileGameplayIsVisible)

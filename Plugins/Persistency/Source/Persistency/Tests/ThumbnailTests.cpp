@@ -102,7 +102,7 @@ TEST(SaveThumbnail, WithoutABackBufferTheCaptureEndsWithoutAPicture)
     EXPECT_FALSE(Image.IsValid());
 }
 
-TEST_F(FSaveSystemTest, ASaveCapturesTheNextFrameAndWritesItsThumbnailAfterItsData)
+TEST_F(FSaveSystemTest, ASaveCapturesTheNextFrameAndWritesItsThumbnailWithItsData)
 {
     AddSavable();
     PassCooldown();
@@ -115,11 +115,13 @@ TEST_F(FSaveSystemTest, ASaveCapturesTheNextFrameAndWritesItsThumbnailAfterItsDa
     ASSERT_TRUE(Service()->TryQuicksave());
     EXPECT_TRUE(Service()->GetThumbnailCapture()->IsCapturing());
     NextFrame();
-    // The data is written and the stage back in Idle; the picture is still being made.
-    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
-    EXPECT_EQ(Service()->GetSaveLockReason(), ESaveLockReason::TakingScreenshot);
+    // The slot's files wait for the picture: nothing of the save is in the slot until all of it is.
+    EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::AsyncSaving);
+    EXPECT_FALSE(Storage.HasFile("Quicksave0", ESaveFileKind::Data));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_THAT(Thumbnails, testing::ElementsAre("Quicksave0"));
+    EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Data), 1);
+    EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Thumbnail), 1);
     FBgraImage Image;
     ASSERT_TRUE(FPngImage::Decode(Storage.GetFile("Quicksave0", ESaveFileKind::Thumbnail), Image));
     EXPECT_EQ(Image.Width, 320);
@@ -192,16 +194,33 @@ TEST_F(FSaveSystemTest, TexturesAreDecodedOnceKeptByTheFirstRequestAndDroppedByT
     EXPECT_EQ(Missing, nullptr);
 }
 
-TEST_F(FSaveSystemTest, APictureStillBeingMadeGoesToItsOwnSaveWhenALaterSaveIgnoresTheLock)
+TEST_F(FSaveSystemTest, ASaveWaitingForItsPictureKeepsLaterSavesOutEvenWhenTheyIgnoreTheLock)
 {
     AddSavable();
     PassCooldown();
     ASSERT_TRUE(Service()->TryQuicksave());
     NextFrame();
-    ASSERT_EQ(Service()->GetSaveLockReason(), ESaveLockReason::TakingScreenshot);
-    ASSERT_TRUE(Service()->TryAutosave("Cheat", "", true, EQuestAutosaveType::Debug));
+    ASSERT_TRUE(Service()->GetThumbnailCapture()->IsCapturing());
+    FLogCapture Capture;
+    EXPECT_FALSE(Service()->TryAutosave("Cheat", "", true, EQuestAutosaveType::Debug));
+    EXPECT_TRUE(Capture.Contains("even despite ignoring save lock because of save game stage: [AsyncSaving]"));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_TRUE(Storage.HasFile("Quicksave0", ESaveFileKind::Thumbnail));
-    EXPECT_TRUE(Storage.HasFile("Debugsave0", ESaveFileKind::Data));
-    EXPECT_FALSE(Storage.HasFile("Debugsave0", ESaveFileKind::Thumbnail)) << "one capture at a time";
+    EXPECT_FALSE(Storage.HasFile("Debugsave0", ESaveFileKind::Data));
+}
+
+TEST_F(FSaveSystemTest, ASaveWithoutAPictureTakesTheSlotsOldThumbnailAway)
+{
+    AddSavable();
+    PassCooldown();
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Storage.HasFile("Slot", ESaveFileKind::Thumbnail));
+    // A capture that ends without calling back (cancelled with its window) lets the save go on without a picture.
+    PassCooldown();
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    const_cast<SaveThumbnailCapture*>(Service()->GetThumbnailCapture())->Cancel();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(Storage.HasFile("Slot", ESaveFileKind::Data));
+    EXPECT_FALSE(Storage.HasFile("Slot", ESaveFileKind::Thumbnail)) << "the old picture belongs to the old save";
 }
