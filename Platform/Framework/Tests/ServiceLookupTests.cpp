@@ -198,7 +198,9 @@ TEST_F(ServiceLookupTest, ServicesAreCreatedInTheOrderOfTheirPathNamesWhateverOr
     std::vector<const UClass*> Classes;
     for (const char* Name : {"OrderedB", "OrderedC", "OrderedA"})
     {
-        Classes.push_back(UClass::CreateContentClass(Base, FName(Name), FString("/Game/Ordered/") + Name + "." + Name));
+        FString Error;
+        Classes.push_back(UClass::CreateContentClass(Base, FName(Name), FString("/Game/Ordered/") + Name + "." + Name, Error));
+        ASSERT_NE(Classes.back(), nullptr) << Error;
     }
     Start(Classes, Base);
     EXPECT_THAT(Names(), testing::ElementsAre("OrderedA", "OrderedB", "OrderedC"));
