@@ -91,13 +91,19 @@ void PrintRatio(const FRatioReporter& Reporter, const QSBenchmark::FRatio& Ratio
 int QSBenchmark::RunWithRatios(int Argc, char** Argv, const std::vector<FRatio>& Ratios, int DefaultRepetitions)
 {
     std::vector<char*> Args(Argv, Argv + Argc);
-    const bool bRepetitionsGiven = std::any_of(Args.begin(), Args.end(), [](const char* Arg) {
-        return std::string_view(Arg).starts_with("--benchmark_repetitions");
-    });
+    auto Given = [&Args](std::string_view Flag) {
+        return std::any_of(Args.begin(), Args.end(), [Flag](const char* Arg) { return std::string_view(Arg).starts_with(Flag); });
+    };
+    // Repetitions of the benchmarks run interleaved, so that a slow moment of the machine falls on both
+    // sides of a ratio.
     std::string Repetitions = "--benchmark_repetitions=" + std::to_string(DefaultRepetitions);
-    if (!bRepetitionsGiven)
+    std::string Interleaving = "--benchmark_enable_random_interleaving=true";
+    for (std::string* Default : {&Repetitions, &Interleaving})
     {
-        Args.insert(Args.begin() + std::min<size_t>(1, Args.size()), Repetitions.data());
+        if (!Given(Default->substr(0, Default->find('='))))
+        {
+            Args.insert(Args.begin() + std::min<size_t>(1, Args.size()), Default->data());
+        }
     }
     int Count = int(Args.size());
     Args.push_back(nullptr);

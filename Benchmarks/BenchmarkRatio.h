@@ -1,7 +1,8 @@
 #pragma once
 // What every benchmark program prints last: each measured benchmark against its baseline, from the medians
-// of repetitions (five unless the command line sets --benchmark_repetitions), also when only aggregates are
-// reported. CPU time, so that the other work on a shared machine counts little.
+// of repetitions (five unless the command line sets --benchmark_repetitions, run interleaved unless it sets
+// --benchmark_enable_random_interleaving), also when only aggregates are reported. CPU time, so that the
+// other work on a shared machine counts little.
 //
 //   int main(int Argc, char** Argv)
 //   {

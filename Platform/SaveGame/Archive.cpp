@@ -33,7 +33,12 @@ int64 FArchive::RemainingBytes() const
 
 bool FArchive::CanHold(int64 Count, int64 MinElementBytes) const
 {
-    return Count >= 0 && (MinElementBytes <= 0 || Count <= RemainingBytes() / MinElementBytes);
+    if (Count < 0)
+    {
+        return false;
+    }
+    // Byte counts (strings, most containers) need no division.
+    return MinElementBytes <= 1 ? MinElementBytes <= 0 || Count <= RemainingBytes() : Count <= RemainingBytes() / MinElementBytes;
 }
 
 bool FArchive::IsCountPlausible(int64 Count, int64 MinElementBytes)

@@ -14,6 +14,7 @@
 #include "Core/StringUtils.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -60,7 +61,33 @@ public:
     // For loading counts: CanHold, and the error state when it cannot.
     bool IsCountPlausible(int64 Count, int64 MinElementBytes);
 
+    // A plain value copied straight from or into the window when the window holds all of it, otherwise
+    // through Serialize: records are mostly small values, and this keeps their bounds check to one.
+    template <typename T>
+    void SerializePlain(T& Value)
+    {
+        const int64 Offset = Position - WindowStart;
+        if (!bIsError && Offset >= 0 && Offset <= WindowSize - int64(sizeof(T)))
+        {
+            if (bIsLoading)
+                std::memcpy(&Value, WindowData + Offset, sizeof(T));
+            else
+                std::memcpy(WindowData + Offset, &Value, sizeof(T));
+            Position += int64(sizeof(T));
+            return;
+        }
+        Serialize(&Value, int64(sizeof(T)));
+    }
+
 protected:
+    // The bytes at hand, for an archive that keeps its stream in memory: logical [WindowStart, WindowStart +
+    // WindowSize) at WindowData, where a copy needs no other check, and Position, the archive's place in the
+    // stream. A loading archive never writes through it. Empty unless the archive sets it.
+    uint8* WindowData = nullptr;
+    int64 WindowStart = 0;
+    int64 WindowSize = 0;
+    int64 Position = 0;
+
     void SetIsLoading(bool bLoading) { bIsLoading = bLoading; }
     void SetIsSaveGame(bool bSaveGame) { bIsSaveGame = bSaveGame; }
     void SetIsPersistent(bool bPersistent) { bIsPersistent = bPersistent; }
@@ -81,7 +108,7 @@ concept CArchivePlainValue = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>
 template <CArchivePlainValue T>
 FArchive& operator<<(FArchive& Ar, T& Value)
 {
-    Ar.Serialize(&Value, sizeof(T));
+    Ar.SerializePlain(Value);
     return Ar;
 }
 
@@ -116,12 +143,23 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
         }
         Values.resize(size_t(Count));
     }
-    for (T& Value : Values)
+    if constexpr (CArchivePlainValue<T>)
     {
-        Ar << Value;
-        if (Ar.IsError())
+        // The elements are stored as they lie in memory: one copy.
+        if (!Values.empty())
         {
-            break;
+            Ar.Serialize(Values.data(), int64(Values.size() * sizeof(T)));
+        }
+    }
+    else
+    {
+        for (T& Value : Values)
+        {
+            Ar << Value;
+            if (Ar.IsError())
+            {
+                break;
+            }
         }
     }
     return Ar;
