@@ -61,22 +61,26 @@ public:
     // For loading counts: CanHold, and the error state when it cannot.
     bool IsCountPlausible(int64 Count, int64 MinElementBytes);
 
-    // A plain value copied straight from or into the window when the window holds all of it, otherwise
-    // through Serialize: records are mostly small values, and this keeps their bounds check to one.
-    template <typename T>
-    void SerializePlain(T& Value)
+    // Num bytes copied straight from or into the window when the window holds them all, otherwise through
+    // Serialize: records are mostly small values, and this keeps their bounds check to one.
+    void SerializeBytes(void* Data, int64 Num)
     {
-        const int64 Offset = Position - WindowStart;
-        if (!bIsError && Offset >= 0 && Offset <= WindowSize - int64(sizeof(T)))
+        if (WindowHolds(Num))
         {
             if (bIsLoading)
-                std::memcpy(&Value, WindowData + Offset, sizeof(T));
+                std::memcpy(Data, WindowData + (Position - WindowStart), size_t(Num));
             else
-                std::memcpy(WindowData + Offset, &Value, sizeof(T));
-            Position += int64(sizeof(T));
+                std::memcpy(WindowData + (Position - WindowStart), Data, size_t(Num));
+            Position += Num;
             return;
         }
-        Serialize(&Value, int64(sizeof(T)));
+        Serialize(Data, Num);
+    }
+    // Whether the window holds the next Num bytes: then a loading count of that many bytes fits as well.
+    bool WindowHolds(int64 Num) const
+    {
+        const int64 Offset = Position - WindowStart;
+        return !bIsError && Num >= 0 && Offset >= 0 && Offset <= WindowSize - Num;
     }
 
 protected:
@@ -108,7 +112,7 @@ concept CArchivePlainValue = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>
 template <CArchivePlainValue T>
 FArchive& operator<<(FArchive& Ar, T& Value)
 {
-    Ar.SerializePlain(Value);
+    Ar.SerializeBytes(&Value, int64(sizeof(T)));
     return Ar;
 }
 
@@ -137,7 +141,7 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
     if (Ar.IsLoading())
     {
         Values.clear();
-        if (!Ar.IsCountPlausible(Count, 1))
+        if (!Ar.WindowHolds(Count) && !Ar.IsCountPlausible(Count, 1))
         {
             return Ar;
         }
@@ -148,7 +152,7 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
         // The elements are stored as they lie in memory: one copy.
         if (!Values.empty())
         {
-            Ar.Serialize(Values.data(), int64(Values.size() * sizeof(T)));
+            Ar.SerializeBytes(Values.data(), int64(Values.size() * sizeof(T)));
         }
     }
     else
