@@ -1,6 +1,8 @@
-// Sending events through an actor's event bus, as NPC behaviour and combat do many times a frame: the bus's
-// lookup by exact event class against the straightforward list of (class, listener) pairs scanned on every
-// send. Half the sends are of a class nobody listens to. Run: build/bench/Benchmarks/EventBusBenchmark.
+// Sending events through an actor's event bus, as NPC behaviour and combat do many times a frame, against the
+// simplest list with the same rules: per event class a copy-on-write vector of callables, sent over the
+// snapshot it holds, newest first. Half the sends are of a class nobody listens to. Release build (the
+// README's build/bench): build/bench/Benchmarks/EventBusBenchmark prints the ratio last.
+#include "BenchmarkRatio.h"
 #include "EventBus/EventBusComponent.h"
 #include "Framework/Actor.h"
 #include "Object/Class.h"
@@ -8,8 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -58,33 +61,38 @@ void BM_EventBus(benchmark::State& State)
     DestroyAllObjects();
 }
 
-// Baseline: every listener kept in one list with its class, the list scanned and copied on every send.
-void BM_ListenerListBaseline(benchmark::State& State)
+// Baseline: a change would swap in a new vector, so a send holds the current one (keeping listeners removed
+// meanwhile alive, and not seeing those added) and calls it in place.
+void BM_CopyOnWriteBaseline(benchmark::State& State)
 {
-    struct FEntry
-    {
-        const UClass* Class;
-        std::function<void(UBaseEvent*)> Listener;
-    };
-    std::vector<FEntry> Entries;
+    using FListeners = std::vector<std::function<void(UBaseEvent*)>>;
+    std::unordered_map<const UClass*, std::shared_ptr<const FListeners>> ListenersByClass;
     int64 Heard = 0;
+    auto Register = [&ListenersByClass](const UClass* Class, std::function<void(UBaseEvent*)> Listener) {
+        std::shared_ptr<const FListeners>& Current = ListenersByClass[Class];
+        auto Changed = Current ? std::make_shared<FListeners>(*Current) : std::make_shared<FListeners>();
+        Changed->push_back(std::move(Listener));
+        Current = std::move(Changed);
+    };
     for (int32 I = 0; I < ListenersPerClass; ++I)
     {
-        Entries.push_back({UBenchEventA::StaticClass(), [&Heard](UBaseEvent*) { ++Heard; }});
-        Entries.push_back({UBenchEventB::StaticClass(), [&Heard](UBaseEvent*) { ++Heard; }});
+        Register(UBenchEventA::StaticClass(), [&Heard](UBaseEvent*) { ++Heard; });
+        Register(UBenchEventB::StaticClass(), [&Heard](UBaseEvent*) { ++Heard; });
     }
     UBaseEvent* Events[] = {NewObject<UBenchEventA>(), NewObject<UBenchEventQuiet>(), NewObject<UBenchEventB>(), NewObject<UBenchEventQuiet>()};
     for (auto _ : State)
     {
         for (UBaseEvent* Event : Events)
         {
-            const std::vector<FEntry> Snapshot = Entries;
-            for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It)
+            const auto It = ListenersByClass.find(Event->GetClass());
+            if (It == ListenersByClass.end())
             {
-                if (It->Class == Event->GetClass())
-                {
-                    It->Listener(Event);
-                }
+                continue;
+            }
+            const std::shared_ptr<const FListeners> Snapshot = It->second;
+            for (auto Listener = Snapshot->rbegin(); Listener != Snapshot->rend(); ++Listener)
+            {
+                (*Listener)(Event);
             }
         }
     }
@@ -93,36 +101,10 @@ void BM_ListenerListBaseline(benchmark::State& State)
 }
 
 BENCHMARK(BM_EventBus);
-BENCHMARK(BM_ListenerListBaseline);
-
-class FRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs)
-        {
-            if (R.benchmark_name() == "BM_EventBus")
-                Bus = R.GetAdjustedCPUTime();
-            if (R.benchmark_name() == "BM_ListenerListBaseline")
-                List = R.GetAdjustedCPUTime();
-        }
-    }
-    double Bus = 0.0;
-    double List = 0.0;
-};
+BENCHMARK(BM_CopyOnWriteBaseline);
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    benchmark::Initialize(&Argc, Argv);
-    FRatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (Reporter.Bus > 0.0)
-    {
-        std::printf("event bus vs listener list baseline: %.2fx faster\n", Reporter.List / Reporter.Bus);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"event bus vs copy-on-write listener lists", "BM_EventBus", "BM_CopyOnWriteBaseline", 1.2}});
 }

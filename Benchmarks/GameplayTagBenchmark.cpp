@@ -1,12 +1,13 @@
 // Hierarchical tag tests against a container, the test characters and abilities make every frame:
 // the tag tree's interned parent lists against the straightforward text form (dotted-prefix checks of
-// string copies). Run: build/run/Benchmarks/GameplayTagBenchmark (prints the ratio last).
+// string copies). Release build (the README's build/bench): build/bench/Benchmarks/GameplayTagBenchmark prints
+// the ratio last.
+#include "BenchmarkRatio.h"
 #include "Tags/GameplayTagContainer.h"
 #include "VantrelGameplayTags.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,35 +95,9 @@ void BM_TextPrefixBaseline(benchmark::State& State)
 
 BENCHMARK(BM_TagTree);
 BENCHMARK(BM_TextPrefixBaseline);
-
-class FRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs)
-        {
-            if (R.benchmark_name() == "BM_TagTree")
-                Tree = R.GetAdjustedCPUTime();
-            if (R.benchmark_name() == "BM_TextPrefixBaseline")
-                Text = R.GetAdjustedCPUTime();
-        }
-    }
-    double Tree = 0.0;
-    double Text = 0.0;
-};
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    benchmark::Initialize(&Argc, Argv);
-    FRatioReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    if (Reporter.Tree > 0.0)
-    {
-        std::printf("tag tree vs text prefix baseline: %.2fx faster\n", Reporter.Text / Reporter.Tree);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"tag tree vs text prefix baseline", "BM_TagTree", "BM_TextPrefixBaseline"}});
 }

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails) and
 # runs every test. Extra arguments go to ctest (for example -R Name). The whole suite (no arguments)
-# also runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per target, 0 to skip).
+# also builds the benchmarks in Release (build/bench, as the README runs them; built, not run, so that
+# none rots unseen) and runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per target, 0 to skip).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
 qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(qs_jobs)"
+
+if [ $# -eq 0 ]; then
+  BENCH_DIR="$QS_ROOT/build/bench"
+  qs_setup "$BENCH_DIR" -DCMAKE_BUILD_TYPE=Release -DQS_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$BENCH_DIR" -j "$(qs_jobs)" --target QsBenchmarks
+fi
 
 if [ $# -eq 0 ] && [ "${QS_FUZZ_SECONDS:-10}" != "0" ]; then
   "$QS_ROOT/tools/fuzz.sh" "${QS_FUZZ_SECONDS:-10}"

@@ -33,7 +33,12 @@ int64 FArchive::RemainingBytes() const
 
 bool FArchive::CanHold(int64 Count, int64 MinElementBytes) const
 {
-    return Count >= 0 && (MinElementBytes <= 0 || Count <= RemainingBytes() / MinElementBytes);
+    if (Count < 0)
+    {
+        return false;
+    }
+    // Byte counts (strings, most containers) need no division.
+    return MinElementBytes <= 1 ? MinElementBytes <= 0 || Count <= RemainingBytes() : Count <= RemainingBytes() / MinElementBytes;
 }
 
 bool FArchive::IsCountPlausible(int64 Count, int64 MinElementBytes)
@@ -87,9 +92,9 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
         Ar << Count;
         if (Count > 0)
         {
-            Ar.Serialize(Value.data(), int64(Value.size()));
+            Ar.SerializeBytes(Value.data(), int64(Value.size()));
             char Terminator = '\0';
-            Ar.Serialize(&Terminator, 1);
+            Ar.SerializeBytes(&Terminator, 1);
         }
         return Ar;
     }
@@ -100,13 +105,13 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
     {
         return Ar;
     }
-    if (Count > MaxStringBytes || !Ar.IsCountPlausible(Count, 1))
+    if (Count > MaxStringBytes || (!Ar.WindowHolds(Count) && !Ar.IsCountPlausible(Count, 1)))
     {
         Ar.SetError(QS::Printf("%s: string of %d bytes refused", Ar.GetArchiveName().c_str(), Count));
         return Ar;
     }
     Value.resize(size_t(Count));
-    Ar.Serialize(Value.data(), Count);
+    Ar.SerializeBytes(Value.data(), Count);
     if (Ar.IsError() || Value.back() != '\0')
     {
         Ar.SetError(QS::Printf("%s: string without terminator", Ar.GetArchiveName().c_str()));
@@ -117,17 +122,26 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
     return Ar;
 }
 
-FArchive& operator<<(FArchive& Ar, FVector& Value)
+namespace
 {
-    Ar << Value.X << Value.Y << Value.Z;
+// Three doubles stored one after the other, in one copy.
+FArchive& SerializeThree(FArchive& Ar, double& A, double& B, double& C)
+{
+    double Parts[3] = {A, B, C};
+    Ar.SerializeBytes(Parts, int64(sizeof(Parts)));
+    if (Ar.IsLoading())
+    {
+        A = Parts[0];
+        B = Parts[1];
+        C = Parts[2];
+    }
     return Ar;
 }
+} // namespace
 
-FArchive& operator<<(FArchive& Ar, FRotator& Value)
-{
-    Ar << Value.Pitch << Value.Yaw << Value.Roll;
-    return Ar;
-}
+FArchive& operator<<(FArchive& Ar, FVector& Value) { return SerializeThree(Ar, Value.X, Value.Y, Value.Z); }
+
+FArchive& operator<<(FArchive& Ar, FRotator& Value) { return SerializeThree(Ar, Value.Pitch, Value.Yaw, Value.Roll); }
 
 FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value)
 {

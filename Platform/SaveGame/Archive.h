@@ -14,6 +14,7 @@
 #include "Core/StringUtils.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -60,7 +61,37 @@ public:
     // For loading counts: CanHold, and the error state when it cannot.
     bool IsCountPlausible(int64 Count, int64 MinElementBytes);
 
+    // Num bytes copied straight from or into the window when the window holds them all, otherwise through
+    // Serialize: records are mostly small values, and this keeps their bounds check to one.
+    void SerializeBytes(void* Data, int64 Num)
+    {
+        if (WindowHolds(Num))
+        {
+            if (bIsLoading)
+                std::memcpy(Data, WindowData + (Position - WindowStart), size_t(Num));
+            else
+                std::memcpy(WindowData + (Position - WindowStart), Data, size_t(Num));
+            Position += Num;
+            return;
+        }
+        Serialize(Data, Num);
+    }
+    // Whether the window holds the next Num bytes: then a loading count of that many bytes fits as well.
+    bool WindowHolds(int64 Num) const
+    {
+        const int64 Offset = Position - WindowStart;
+        return !bIsError && Num >= 0 && Offset >= 0 && Offset <= WindowSize - Num;
+    }
+
 protected:
+    // The bytes at hand, for an archive that keeps its stream in memory: logical [WindowStart, WindowStart +
+    // WindowSize) at WindowData, where a copy needs no other check, and Position, the archive's place in the
+    // stream. A loading archive never writes through it. Empty unless the archive sets it.
+    uint8* WindowData = nullptr;
+    int64 WindowStart = 0;
+    int64 WindowSize = 0;
+    int64 Position = 0;
+
     void SetIsLoading(bool bLoading) { bIsLoading = bLoading; }
     void SetIsSaveGame(bool bSaveGame) { bIsSaveGame = bSaveGame; }
     void SetIsPersistent(bool bPersistent) { bIsPersistent = bPersistent; }
@@ -81,7 +112,7 @@ concept CArchivePlainValue = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>
 template <CArchivePlainValue T>
 FArchive& operator<<(FArchive& Ar, T& Value)
 {
-    Ar.Serialize(&Value, sizeof(T));
+    Ar.SerializeBytes(&Value, int64(sizeof(T)));
     return Ar;
 }
 
@@ -110,18 +141,29 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
     if (Ar.IsLoading())
     {
         Values.clear();
-        if (!Ar.IsCountPlausible(Count, 1))
+        if (!Ar.WindowHolds(Count) && !Ar.IsCountPlausible(Count, 1))
         {
             return Ar;
         }
         Values.resize(size_t(Count));
     }
-    for (T& Value : Values)
+    if constexpr (CArchivePlainValue<T>)
     {
-        Ar << Value;
-        if (Ar.IsError())
+        // The elements are stored as they lie in memory: one copy.
+        if (!Values.empty())
         {
-            break;
+            Ar.SerializeBytes(Values.data(), int64(Values.size() * sizeof(T)));
+        }
+    }
+    else
+    {
+        for (T& Value : Values)
+        {
+            Ar << Value;
+            if (Ar.IsError())
+            {
+                break;
+            }
         }
     }
     return Ar;

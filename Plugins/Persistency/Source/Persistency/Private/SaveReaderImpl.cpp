@@ -33,7 +33,7 @@ bool FSaveReaderImpl::Open()
         return Fail(QS::Printf("the scratch buffer holds %zu bytes, the reader needs %d", Scratch.size(), ScratchSize));
     }
     // Until the header is read, only its largest possible extent can be read.
-    WindowData = Bytes->data();
+    WindowData = const_cast<uint8*>(Bytes->data());
     WindowStart = 0;
     WindowSize = std::min<int64>(int64(Bytes->size()), MaxHeaderSize);
     LogicalSize = WindowSize;
@@ -276,7 +276,7 @@ bool FSaveReaderImpl::FillWindow()
     {
         return Fail(QS::Printf("read past the end of the stream at %lld", (long long)Position));
     }
-    const uint8* const File = Bytes->data();
+    uint8* const File = const_cast<uint8*>(Bytes->data()); // only read through
     const int64 FileSize = int64(Bytes->size());
     if (Format.IsNone())
     {
@@ -304,25 +304,34 @@ bool FSaveReaderImpl::FillWindow()
         return Fail(QS::Printf("no chunk holds %lld", (long long)Position));
     }
     const auto It = std::upper_bound(Chunks.begin(), Chunks.end(), Position, [](int64 Pos, const FChunk& Chunk) { return Pos < Chunk.LogicalStart; });
+    const int64 Index = It - 1 - Chunks.begin();
     const FChunk& Chunk = *(It - 1);
-    // The footer check placed every chunk inside the file; its own header must repeat the table.
-    const uint8* Stored = File + Chunk.PhysicalStart;
-    int32 C = 0;
-    int32 U = 0;
-    std::memcpy(&C, Stored + 4, 4);
-    std::memcpy(&U, Stored + 8, 4);
-    if (std::memcmp(Stored, ChunkMagic, 4) != 0 || C != Chunk.CompressedSize || U != Chunk.UncompressedSize)
-    {
-        return Fail(QS::Printf("chunk %td does not match the chunk table", It - 1 - Chunks.begin()));
-    }
+    const int32 Slot = Index + 1 == int64(Chunks.size()) ? 1 : 0;
+    static_assert(2 * ChunkSize <= ScratchSize, "the scratch holds two chunks");
+    uint8* const Inflated = Scratch.data() + size_t(Slot) * ChunkSize;
     WindowSize = 0;
-    if (!FCompression::UncompressMemory(Format, Scratch.data(), U, Stored + ChunkHeaderSize, C))
+    if (InflatedChunks[Slot] != Index)
     {
-        return Fail(QS::Printf("chunk %td does not decompress", It - 1 - Chunks.begin()));
+        // The footer check placed every chunk inside the file; its own header must repeat the table.
+        const uint8* Stored = File + Chunk.PhysicalStart;
+        int32 C = 0;
+        int32 U = 0;
+        std::memcpy(&C, Stored + 4, 4);
+        std::memcpy(&U, Stored + 8, 4);
+        if (std::memcmp(Stored, ChunkMagic, 4) != 0 || C != Chunk.CompressedSize || U != Chunk.UncompressedSize)
+        {
+            return Fail(QS::Printf("chunk %lld does not match the chunk table", (long long)Index));
+        }
+        InflatedChunks[Slot] = -1;
+        if (!FCompression::UncompressMemory(Format, Inflated, U, Stored + ChunkHeaderSize, C))
+        {
+            return Fail(QS::Printf("chunk %lld does not decompress", (long long)Index));
+        }
+        InflatedChunks[Slot] = Index;
     }
-    WindowData = Scratch.data();
+    WindowData = Inflated;
     WindowStart = Chunk.LogicalStart;
-    WindowSize = U;
+    WindowSize = Chunk.UncompressedSize;
     return true;
 }
 

@@ -43,6 +43,14 @@ FSaveWriterImpl::FSaveWriterImpl(std::vector<uint8>& InOutput, std::span<uint8> 
     {
         SetError(QS::Printf("save version %u is newer than this build's %u", unsigned(SaveVersion), unsigned(ESaveVersion::Current)));
     }
+    ResetWindow();
+}
+
+void FSaveWriterImpl::ResetWindow()
+{
+    WindowData = Buffer.data();
+    WindowStart = Position;
+    WindowSize = bFinished ? 0 : std::min<int64>(int64(Buffer.size()), int64(std::numeric_limits<int32>::max()) - Position);
 }
 
 void FSaveWriterImpl::Serialize(void* Data, int64 Num)
@@ -66,19 +74,23 @@ void FSaveWriterImpl::Serialize(void* Data, int64 Num)
     const uint8* Bytes = static_cast<const uint8*>(Data);
     while (Num > 0)
     {
-        const int64 Step = std::min<int64>(Num, int64(Buffer.size()) - Fill);
-        std::memcpy(Buffer.data() + Fill, Bytes, size_t(Step));
-        Fill += Step;
-        Position += Step;
-        Bytes += Step;
-        Num -= Step;
-        if (Fill == int64(Buffer.size()))
+        // Only the body fills whole chunks: the header and the footer are far smaller. A chunk that plain
+        // values filled is flushed here, before the next byte.
+        if (Fill() == int64(Buffer.size()))
         {
-            // Only the body fills whole chunks: the header and the footer are far smaller.
             FlushBuffer(bHeaderWritten);
             if (IsError())
                 return;
         }
+        const int64 Step = std::min<int64>(Num, int64(Buffer.size()) - Fill());
+        std::memcpy(Buffer.data() + Fill(), Bytes, size_t(Step));
+        Position += Step;
+        Bytes += Step;
+        Num -= Step;
+    }
+    if (Fill() == int64(Buffer.size()))
+    {
+        FlushBuffer(bHeaderWritten);
     }
 }
 
@@ -89,15 +101,16 @@ void FSaveWriterImpl::Flush()
 
 void FSaveWriterImpl::FlushBuffer(bool bCompress)
 {
+    const int64 Filled = Fill();
     // An empty chunk would take space in the file that the chunk table does not account for.
-    if (IsError() || Fill == 0)
+    if (IsError() || Filled == 0)
     {
         return;
     }
     if (!bCompress || FormatByte == EFormatByte::None)
     {
-        WriteRaw(Buffer.data(), Fill);
-        Fill = 0;
+        WriteRaw(Buffer.data(), Filled);
+        ResetWindow();
         return;
     }
     if (int32(Chunks.size()) >= MaxChunks)
@@ -105,25 +118,25 @@ void FSaveWriterImpl::FlushBuffer(bool bCompress)
         SetError(QS::Printf("the payload needs more than %d chunks of %d bytes", MaxChunks, ChunkSize));
         return;
     }
-    const int64 Bound = FCompression::CompressMemoryBound(Format, Fill);
+    const int64 Bound = FCompression::CompressMemoryBound(Format, Filled);
     const size_t Start = Output.size();
     Output.resize(Start + size_t(ChunkHeaderSize) + size_t(Bound));
     int64 Compressed = Bound;
-    if (Bound <= 0 || !FCompression::CompressMemory(Format, Output.data() + Start + ChunkHeaderSize, Compressed, Buffer.data(), Fill))
+    if (Bound <= 0 || !FCompression::CompressMemory(Format, Output.data() + Start + ChunkHeaderSize, Compressed, Buffer.data(), Filled))
     {
         Output.resize(Start);
         SetError(QS::Printf("compressing a chunk with %s failed", Format.ToString().c_str()));
         return;
     }
     const int32 C = int32(Compressed);
-    const int32 U = int32(Fill);
+    const int32 U = int32(Filled);
     std::memcpy(Output.data() + Start, ChunkMagic, 4);
     std::memcpy(Output.data() + Start + 4, &C, 4);
     std::memcpy(Output.data() + Start + 8, &U, 4);
     Output.resize(Start + size_t(ChunkHeaderSize) + size_t(C));
     Chunks.emplace_back(C, U);
     CompressedBytes += int64(C) + ChunkHeaderSize;
-    Fill = 0;
+    ResetWindow();
 }
 
 void FSaveWriterImpl::WriteRaw(const void* Data, int64 Num)
@@ -243,6 +256,7 @@ bool FSaveWriterImpl::WriteTablesAndFooter()
     WriteMagic(FooterMagic);
     FlushBuffer(false);
     bFinished = true;
+    ResetWindow();
     return !IsError();
 }
 

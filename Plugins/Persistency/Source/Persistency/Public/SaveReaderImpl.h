@@ -8,7 +8,7 @@
 // Nothing read from the file is trusted: every size, offset, count and index is checked against the file
 // and the tables before it is used, and a bad one sets the error state (with its reason, logged) instead
 // of reading or writing out of bounds. Only the chunk that holds the position is decompressed, into the
-// caller's scratch buffer.
+// caller's scratch buffer (the last chunk into its second half, so that it is decompressed once).
 #include "SaveArchiveBase.h"
 
 #include <memory>
@@ -98,12 +98,10 @@ private:
     std::span<uint8> Scratch;
     bool bOpened = false;
 
-    // What the window shows: logical [WindowStart, WindowStart + WindowSize) at WindowData.
-    const uint8* WindowData = nullptr;
-    int64 WindowStart = 0;
-    int64 WindowSize = 0;
-    int64 Position = 0;
     int64 LogicalSize = 0;
+    // The chunk inflated into each half of the scratch (-1: none): the last chunk keeps the second half,
+    // since it holds the tables read at Open and the end of the body read last.
+    int64 InflatedChunks[2] = {-1, -1};
 
     int32 HeaderSize = 0;
     ESaveVersion SaveVersion = ESaveVersion::Invalid;

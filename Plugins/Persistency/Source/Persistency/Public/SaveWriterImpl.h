@@ -60,6 +60,10 @@ private:
     };
 
     void FlushBuffer(bool bCompress);
+    // Bytes in the chunk being filled.
+    int64 Fill() const { return Position - WindowStart; }
+    // After a flush: the window is the whole empty buffer, short of 2 GiB of payload and empty once finished.
+    void ResetWindow();
     void WriteRaw(const void* Data, int64 Num);
     void WriteMagic(const char (&Magic)[4]) { Serialize(const_cast<char*>(Magic), 4); }
     // The logical position as the int32 the tables store; sets the error state past 2 GiB.
@@ -73,8 +77,6 @@ private:
     FName Format;
     SaveFileLayout::EFormatByte FormatByte = SaveFileLayout::EFormatByte::None;
     ESaveVersion SaveVersion;
-    int64 Fill = 0;
-    int64 Position = 0;
     int64 OutputStart = 0;
     bool bHeaderWritten = false;
     bool bFinished = false;
