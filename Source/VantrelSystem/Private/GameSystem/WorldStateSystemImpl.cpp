@@ -108,15 +108,15 @@ uint32 UWorldStateSystemImpl::PathCrc(const FString& Path)
 {
     const auto& Table = CrcTable();
     uint32 Crc = 0;
-    for (const char Raw : Path)
+    // A character is a UTF-16 code unit of the path, as the engine's strings hold it.
+    for (char16_t Char : QS::ToUtf16(Path))
     {
-        uint8 Char = uint8(Raw);
-        if (Char >= 'a' && Char <= 'z')
+        if (Char >= u'a' && Char <= u'z')
         {
-            Char = uint8(Char - 'a' + 'A');
+            Char = char16_t(Char - u'a' + u'A');
         }
         Crc = (Crc >> 8) ^ Table[(Crc ^ Char) & 0xFF];
-        Crc = (Crc >> 8) ^ Table[Crc & 0xFF]; // the character's high byte, 0
+        Crc = (Crc >> 8) ^ Table[(Crc ^ (Char >> 8)) & 0xFF];
     }
     return Crc;
 }
