@@ -1,6 +1,7 @@
 #include "SaveGame/Archive.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -117,15 +118,32 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
     return Ar;
 }
 
+namespace
+{
+// Positions, rotations and scales are read as finite numbers or not at all: a NaN or an infinity would
+// place what it loads nowhere.
+template <typename TValue>
+void RefuseNonFinite(FArchive& Ar, TValue& Value, const char* What, double A, double B, double C)
+{
+    if (Ar.IsLoading() && !Ar.IsError() && !(std::isfinite(A) && std::isfinite(B) && std::isfinite(C)))
+    {
+        Ar.SetError(QS::Printf("%s (%g, %g, %g) is not finite", What, A, B, C));
+        Value = TValue();
+    }
+}
+} // namespace
+
 FArchive& operator<<(FArchive& Ar, FVector& Value)
 {
     Ar << Value.X << Value.Y << Value.Z;
+    RefuseNonFinite(Ar, Value, "a vector", Value.X, Value.Y, Value.Z);
     return Ar;
 }
 
 FArchive& operator<<(FArchive& Ar, FRotator& Value)
 {
     Ar << Value.Pitch << Value.Yaw << Value.Roll;
+    RefuseNonFinite(Ar, Value, "a rotation", Value.Pitch, Value.Yaw, Value.Roll);
     return Ar;
 }
 

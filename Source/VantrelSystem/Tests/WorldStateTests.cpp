@@ -12,6 +12,9 @@
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
 
+#include <functional>
+#include <limits>
+
 namespace
 {
 class UTestAreaPopulation : public UPopulationSystemInterface
@@ -300,6 +303,28 @@ TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
         } Hostile(Count);
         EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, SaveTestUtil::WriteRecord(Hostile))) << Count;
         EXPECT_TRUE(State->DataLayerStates.empty());
+    }
+}
+
+TEST_F(WorldStateTest, ARecordPlacingSomethingAtANonFiniteNumberIsRefused)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<const char*, std::function<void(UWorldStateSystemImpl&)>> Cases[] = {
+        {"spline alpha", [&](UWorldStateSystemImpl& S) { S.SaveActorOnSplineLocation(ActorGuid, 2, NaN); }},
+        {"fog minimum height", [&](UWorldStateSystemImpl& S) { S.ChangeWeather(nullptr, 1.0f, NaN, 10.0f, FName("Quest"), true); }},
+        {"fog target height",
+         [&](UWorldStateSystemImpl& S) { S.ChangeWeather(nullptr, 1.0f, 0.0f, -std::numeric_limits<float>::infinity(), FName("Quest"), true); }},
+        {"streaming source", [&](UWorldStateSystemImpl& S) { S.CreateStreamingSource(FVector(1.0, NaN, 0.0)); }},
+    };
+    for (const auto& [What, Damage] : Cases)
+    {
+        State->OnEndPlay();
+        State->OnBeginPlay();
+        Damage(*State);
+        const auto Bytes = SaveTestUtil::WriteRecord(*State);
+        State->OnEndPlay();
+        State->OnBeginPlay();
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, Bytes)) << What;
     }
 }
 
