@@ -202,6 +202,11 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         FActorSpawnParameters Params;
         if (auto It = Entry.find("Name"); It != Entry.end() && It->is_string())
         {
+            if (FName::IsTooLong(It->get_ref<const std::string&>()))
+            {
+                OutError = Where + QS::Printf(": Name is longer than the name limit of %d characters", FName::MaxLength);
+                return false;
+            }
             Params.Name = FName(It->get<std::string>());
         }
         Params.bDeferConstruction = true;

@@ -69,6 +69,7 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
         {"/Game/Maps/TestMap?refuse", "refused by test"},
         {"/Game/Maps/NotAMap", "not a map: /Game/Maps/NotAMap is a document of class /Script/EnhancedInput.InputAction"},
         {"/Game/Maps/NaNTime", "NaNTime.json: WorldSettings: TimeDilation is not a number"},
+        {"/Game/Maps/LongActorName", "LongActorName.json: actor 0: Name is longer than the name limit of 1023 characters"},
     };
     for (const FCase& Case : Cases)
     {
