@@ -1,6 +1,7 @@
 #include "Content/Blueprint.h"
 #include "Content/ContentLoader.h"
 #include "Object/ClassRegistration.h"
+#include "Core/StringUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,10 +38,24 @@ bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportConte
     {
         return Fail(Context, "a content class names its \"ParentClass\"");
     }
+    FString ChainError;
+    if (!FContentLoader::LoadClassChain(ParentIt->get<std::string>(), ChainError))
+    {
+        return Fail(Context, ChainError);
+    }
     UClass* Parent = FContentLoader::ResolveClass(ParentIt->get<std::string>());
     if (!Parent)
     {
         return Fail(Context, "unknown parent class " + ParentIt->get<std::string>());
+    }
+    int32 ChainLength = 1;
+    for (const UClass* Above = Parent; Above; Above = Above->GetSuperClass())
+    {
+        ChainLength += Above->HasAnyClassFlags(EClassFlags::Native) ? 0 : 1;
+    }
+    if (ChainLength > FContentLoader::MaxClassChain)
+    {
+        return Fail(Context, QS::Printf("its chain of content classes is deeper than %d", FContentLoader::MaxClassChain));
     }
     if (Parent->HasAnyClassFlags(EClassFlags::Interface) || !Parent->GetFactory())
     {

@@ -168,6 +168,54 @@ bool FContentLoader::ReadDocument(std::string_view PackageName, FJson& OutDocume
         OutError = File + ": a document is a JSON object";
         return false;
     }
+    if (IsJsonTooDeep(OutDocument))
+    {
+        OutDocument = FJson();
+        OutError = File + QS::Printf(": values nest deeper than %d levels", MaxJsonDepth);
+        return false;
+    }
+    return true;
+}
+
+bool FContentLoader::LoadClassChain(std::string_view ParentClass, FString& OutError)
+{
+    // Walk up by reading the documents only, then load from the top down: each class then finds its
+    // parent loaded, and a long chain costs no stack.
+    std::vector<FString> Unloaded; // package names, nearest parent first
+    FString Current = QS::Trim(ParentClass);
+    while (!Current.empty() && Current.front() == '/' && !QS::StartsWith(Current, "/Script/") &&
+           !QSPrivate::ResolveSoftClass(FSoftObjectPath(Current), false))
+    {
+        const FString Package = FSoftObjectPath(Current).GetLongPackageName();
+        const FString Key = QS::ToLower(Package);
+        const bool bSeen = std::any_of(Unloaded.begin(), Unloaded.end(), [&](const FString& Name) { return QS::ToLower(Name) == Key; });
+        if (bSeen || State().IsLoading(Key))
+        {
+            OutError = "its chain of parent classes comes back to " + Package + " (a cycle of content classes)";
+            return false;
+        }
+        if (int32(Unloaded.size()) + 1 >= MaxClassChain)
+        {
+            OutError = QS::Printf("its chain of content classes is deeper than %d", MaxClassChain);
+            return false;
+        }
+        FJson Document;
+        FString Ignored;
+        if (!ReadDocument(Package, Document, Ignored))
+        {
+            break; // loading it reports why
+        }
+        Unloaded.push_back(Package);
+        const auto ParentIt = Document.find("ParentClass");
+        Current = ParentIt != Document.end() && ParentIt->is_string() ? ParentIt->get<std::string>() : FString();
+    }
+    for (auto It = Unloaded.rbegin(); It != Unloaded.rend(); ++It)
+    {
+        if (!LoadPackage(*It))
+        {
+            break; // logged; the class that needed it reports its parent unknown
+        }
+    }
     return true;
 }
 
@@ -218,6 +266,12 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
     {
         // Only a document naming itself as its own class (directly or through others) gets here.
         QS_LOG(LogContent, Error, "%s: its class is made from the document itself", File.c_str());
+        return nullptr;
+    }
+    const QSPrivate::FImportNesting Nesting;
+    if (Nesting.TooDeep())
+    {
+        QS_LOG(LogContent, Error, "%s: documents and inline objects loading it nest deeper than %d levels", File.c_str(), MaxImportNesting);
         return nullptr;
     }
     S.Frames.push_back({Key, {}});

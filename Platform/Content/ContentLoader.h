@@ -7,7 +7,7 @@
 // JSON, names an unknown class or sets a property badly is reported (LogContent, naming the file and the
 // problem) and gives null; nothing of it stays findable. Hard references between documents (object
 // and class properties) load what they name at once and must not form a cycle; soft references load on
-// demand. This layer is what TSoftObjectPtr::LoadSynchronous, FSoftObjectPath::TryLoad and object
+// demand. Documents loading documents and inline objects nest at most MaxImportNesting deep together. This layer is what TSoftObjectPtr::LoadSynchronous, FSoftObjectPath::TryLoad and object
 // properties of content load through. Game thread only.
 #include "Object/Property.h"
 
@@ -31,8 +31,17 @@ T* LoadObject(const FSoftObjectPath& Path)
 UClass* ResolveClass(std::string_view NameOrPath);
 
 // Reads and parses a package's document without making objects (for loaders that build their own, such
-// as maps). False, with the reason in OutError (naming the file), when it is missing or not a JSON object.
+// as maps). False, with the reason in OutError (naming the file), when it is missing, not a JSON object or
+// nested deeper than MaxJsonDepth.
 bool ReadDocument(std::string_view PackageName, FJson& OutDocument, FString& OutError);
+
+// Content classes derive from each other at most this deep (the document's own class counted).
+inline constexpr int32 MaxClassChain = 64;
+// Loads the content classes that ParentClass and its parents name, the topmost first, so that each finds
+// its parent already made. False, with the reason, for a chain deeper than MaxClassChain or one that comes
+// back to a class on it or to a document being loaded; a document that cannot be read ends the walk
+// (loading it reports why).
+bool LoadClassChain(std::string_view ParentClass, FString& OutError);
 
 // How the documents of a class (and its subclasses) fill their asset, in place of setting properties from
 // the document's members. Answers false with Context.Error set when the document is wrong.

@@ -45,8 +45,17 @@ FString ConfigUnquote(std::string_view Value)
     return Result;
 }
 
+namespace
+{
+FString PairKey(std::string_view Key, std::string_view Value) { return QS::ToLower(Key) + '\n' + FString(Value); }
+} // namespace
+
 const FString* FConfigSection::Find(std::string_view Key) const
 {
+    if (!KeyCounts.contains(QS::ToLower(Key)))
+    {
+        return nullptr;
+    }
     for (auto It = Pairs.rbegin(); It != Pairs.rend(); ++It)
     {
         if (QS::EqualsIgnoreCase(It->first, Key))
@@ -60,6 +69,10 @@ const FString* FConfigSection::Find(std::string_view Key) const
 std::vector<FString> FConfigSection::FindAll(std::string_view Key) const
 {
     std::vector<FString> Values;
+    if (!KeyCounts.contains(QS::ToLower(Key)))
+    {
+        return Values;
+    }
     for (const auto& Pair : Pairs)
     {
         if (QS::EqualsIgnoreCase(Pair.first, Key))
@@ -70,35 +83,66 @@ std::vector<FString> FConfigSection::FindAll(std::string_view Key) const
     return Values;
 }
 
+void FConfigSection::Append(std::string_view Key, std::string_view Value)
+{
+    Pairs.emplace_back(FString(Key), FString(Value));
+    ++KeyCounts[QS::ToLower(Key)];
+    ++PairCounts[PairKey(Key, Value)];
+}
+
+void FConfigSection::Forget(const FString& Key, const FString& Value)
+{
+    if (auto It = KeyCounts.find(QS::ToLower(Key)); It != KeyCounts.end() && --It->second == 0)
+    {
+        KeyCounts.erase(It);
+    }
+    if (auto It = PairCounts.find(PairKey(Key, Value)); It != PairCounts.end() && --It->second == 0)
+    {
+        PairCounts.erase(It);
+    }
+}
+
 void FConfigSection::Set(std::string_view Key, std::string_view Value)
 {
     RemoveKey(Key);
-    Pairs.emplace_back(FString(Key), FString(Value));
+    Append(Key, Value);
 }
 
 void FConfigSection::Add(std::string_view Key, std::string_view Value, bool bUnique)
 {
-    if (bUnique)
+    if (bUnique && PairCounts.contains(PairKey(Key, Value)))
     {
-        for (const auto& Pair : Pairs)
-        {
-            if (QS::EqualsIgnoreCase(Pair.first, Key) && Pair.second == Value)
-            {
-                return;
-            }
-        }
+        return;
     }
-    Pairs.emplace_back(FString(Key), FString(Value));
+    Append(Key, Value);
 }
 
 void FConfigSection::RemoveValue(std::string_view Key, std::string_view Value)
 {
-    std::erase_if(Pairs, [&](const auto& Pair) { return QS::EqualsIgnoreCase(Pair.first, Key) && Pair.second == Value; });
+    if (!PairCounts.contains(PairKey(Key, Value)))
+    {
+        return;
+    }
+    std::erase_if(Pairs, [&](const auto& Pair) {
+        const bool bMatch = QS::EqualsIgnoreCase(Pair.first, Key) && Pair.second == Value;
+        if (bMatch)
+            Forget(Pair.first, Pair.second);
+        return bMatch;
+    });
 }
 
 void FConfigSection::RemoveKey(std::string_view Key)
 {
-    std::erase_if(Pairs, [&](const auto& Pair) { return QS::EqualsIgnoreCase(Pair.first, Key); });
+    if (!KeyCounts.contains(QS::ToLower(Key)))
+    {
+        return;
+    }
+    std::erase_if(Pairs, [&](const auto& Pair) {
+        const bool bMatch = QS::EqualsIgnoreCase(Pair.first, Key);
+        if (bMatch)
+            Forget(Pair.first, Pair.second);
+        return bMatch;
+    });
 }
 
 void FConfigFile::Combine(std::string_view Text)

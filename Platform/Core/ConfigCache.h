@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct FConfigLessIgnoreCase
@@ -31,7 +32,14 @@ public:
     const std::vector<std::pair<FString, FString>>& GetPairs() const { return Pairs; }
 
 private:
+    void Append(std::string_view Key, std::string_view Value);
+    void Forget(const FString& Key, const FString& Value);
+
     std::vector<std::pair<FString, FString>> Pairs;
+    // How many pairs hold each key and each key-value pair (lower-case key, then '\n' and the value), so
+    // that adding to a long section does not search it.
+    std::unordered_map<FString, int32> KeyCounts;
+    std::unordered_map<FString, int32> PairCounts;
 };
 
 class FConfigFile

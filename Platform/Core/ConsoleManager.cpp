@@ -3,6 +3,8 @@
 #include "Core/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +18,14 @@ struct FLessIgnoreCase
     using is_transparent = void;
     bool operator()(std::string_view A, std::string_view B) const { return QS::CompareIgnoreCase(A, B) < 0; }
 };
+
+// Towards zero, held within int32; NaN reads as 0.
+int32 TruncToInt32(double Value)
+{
+    if (std::isnan(Value))
+        return 0;
+    return int32(std::clamp(std::trunc(Value), double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max())));
+}
 
 FString FormatFloat(float Value)
 {
@@ -61,10 +71,22 @@ public:
         }
         case EConsoleVariableType::Int:
         {
+            // A number outside int32 (or NaN) is refused, never wrapped or converted.
+            constexpr int64 Lowest = std::numeric_limits<int32>::min();
+            constexpr int64 Highest = std::numeric_limits<int32>::max();
             if (const auto Parsed = QS::ParseInt(Value))
+            {
+                if (*Parsed < Lowest || *Parsed > Highest)
+                    return Refuse(Value);
                 *IntPtr() = int32(*Parsed);
+            }
             else if (const auto AsFloat = QS::ParseDouble(Value))
-                *IntPtr() = int32(*AsFloat);
+            {
+                // Taken towards zero ("2.7" is 2), when that is in range.
+                if (!(std::trunc(*AsFloat) >= double(Lowest) && std::trunc(*AsFloat) <= double(Highest)))
+                    return Refuse(Value);
+                *IntPtr() = TruncToInt32(*AsFloat);
+            }
             else if (const auto AsBool = QS::ParseBool(Value))
                 *IntPtr() = *AsBool ? 1 : 0;
             else
@@ -103,7 +125,7 @@ public:
         {
         case EConsoleVariableType::Bool: return *BoolPtr() ? 1 : 0;
         case EConsoleVariableType::Int: return *IntPtr();
-        case EConsoleVariableType::Float: return int32(*FloatPtr());
+        case EConsoleVariableType::Float: return TruncToInt32(*FloatPtr());
         case EConsoleVariableType::String: return int32(QS::ParseInt(StringValue).value_or(0));
         }
         return 0;
@@ -144,7 +166,15 @@ private:
     void Finish() { DefaultString = GetString(); }
     bool Refuse(std::string_view Value)
     {
-        QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s'.", Name.c_str(), int(Value.size()), Value.data());
+        if (Type == EConsoleVariableType::Int)
+        {
+            QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s': an integer variable holds %d to %d.", Name.c_str(),
+                   int(Value.size()), Value.data(), std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max());
+        }
+        else
+        {
+            QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s'.", Name.c_str(), int(Value.size()), Value.data());
+        }
         return false;
     }
     bool* BoolPtr() const { return RefBool ? RefBool : const_cast<bool*>(&OwnedBool); }

@@ -160,6 +160,12 @@ FName FName::Find(std::string_view Text)
     return Result;
 }
 
+bool FName::IsTooLong(std::string_view Text)
+{
+    // A UTF-8 text never has more code units than bytes.
+    return Text.size() > size_t(MaxLength) && QS::ToUtf16(Text).size() > size_t(MaxLength);
+}
+
 std::string_view FName::GetPlainName() const { return Table().Get(Index); }
 
 FString FName::ToString() const

@@ -47,6 +47,11 @@ public:
     // Looks a name up without adding it; None when it was never created.
     static FName Find(std::string_view Text);
 
+    // The longest text a name may have, in characters (UTF-16 code units, as the engine counts them).
+    // Where names enter from content or configuration, a longer one is refused.
+    static constexpr int32 MaxLength = 1023;
+    static bool IsTooLong(std::string_view Text);
+
     // A code name as a reader would write it: "MaxWalkSpeed" -> "Max Walk Speed", "bIsHidden" (a bool) ->
     // "Is Hidden", "my_value" -> "My Value", "HTTPServer2" -> "HTTP Server 2".
     static FString NameToDisplayString(std::string_view DisplayName, bool bIsBool);

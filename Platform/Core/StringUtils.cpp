@@ -285,4 +285,68 @@ FString SanitizeFloat(double Value) { return SanitizeFloatImpl(Value); }
 FString SanitizeFloat(float Value) { return SanitizeFloatImpl(Value); }
 
 FString BoolToString(bool bValue) { return bValue ? "True" : "False"; }
+
+uint32 DecodeUtf8Char(std::string_view Text, size_t Pos, size_t& OutLength)
+{
+    const uint8 Lead = uint8(Text[Pos]);
+    size_t Length = 1;
+    uint32 Code = Lead;
+    if (Lead >= 0xC2 && Lead <= 0xDF)
+    {
+        Length = 2;
+        Code = Lead & 0x1F;
+    }
+    else if (Lead >= 0xE0 && Lead <= 0xEF)
+    {
+        Length = 3;
+        Code = Lead & 0x0F;
+    }
+    else if (Lead >= 0xF0 && Lead <= 0xF4)
+    {
+        Length = 4;
+        Code = Lead & 0x07;
+    }
+    OutLength = 1;
+    if (Length == 1 || Pos + Length > Text.size())
+    {
+        return Lead;
+    }
+    for (size_t I = 1; I < Length; ++I)
+    {
+        const uint8 Next = uint8(Text[Pos + I]);
+        if ((Next & 0xC0) != 0x80)
+        {
+            return Lead;
+        }
+        Code = (Code << 6) | (Next & 0x3F);
+    }
+    OutLength = Length;
+    return Code;
+}
+
+std::u16string ToUtf16(std::string_view Utf8)
+{
+    std::u16string Units;
+    Units.reserve(Utf8.size());
+    for (size_t Pos = 0; Pos < Utf8.size();)
+    {
+        size_t Length = 1;
+        const uint32 Code = DecodeUtf8Char(Utf8, Pos, Length);
+        Pos += Length;
+        if (Code < 0x10000)
+        {
+            Units.push_back(char16_t(Code));
+        }
+        else if (Code <= 0x10FFFF)
+        {
+            Units.push_back(char16_t(0xD800 + ((Code - 0x10000) >> 10)));
+            Units.push_back(char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF)));
+        }
+        else
+        {
+            Units.push_back(u'\uFFFD'); // beyond Unicode: F4 90 and above
+        }
+    }
+    return Units;
+}
 } // namespace QS

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers over FString (std::string, UTF-8) for what the game needs: printf-style formatting,
-// comparison ignoring case (ASCII), splitting, trimming and conversion of values to and from text.
+// comparison ignoring case (ASCII), splitting, trimming, conversion of values to and from text, and UTF-8 decoding.
 #include "Core/CoreTypes.h"
 
 #include <optional>
@@ -41,4 +41,11 @@ std::optional<bool> ParseBool(std::string_view Text);
 FString SanitizeFloat(double Value);
 FString SanitizeFloat(float Value);
 FString BoolToString(bool bValue); // "True" / "False"
+
+// The code of the character that starts at Text[Pos] and its length in bytes. A byte that does not start a
+// whole UTF-8 sequence is a character of its own, whose code is the byte.
+uint32 DecodeUtf8Char(std::string_view Text, size_t Pos, size_t& OutLength);
+// The UTF-16 code units of UTF-8 text: characters above U+FFFF as surrogate pairs, stray bytes as
+// DecodeUtf8Char reads them.
+std::u16string ToUtf16(std::string_view Utf8);
 } // namespace QS

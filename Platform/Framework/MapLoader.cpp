@@ -8,6 +8,7 @@
 #include "Core/StringUtils.h"
 #include "Object/Property.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace
@@ -30,6 +31,24 @@ bool ReadVector(const FJson& Json, FVector& Out)
         }
     }
     Out = FVector(Json[0].get<double>(), Json[1].get<double>(), Json[2].get<double>());
+    return true;
+}
+// The map's dilation is held within the world's range, as the world holds every dilation it is given; a
+// NaN is no dilation at all.
+bool CheckTimeDilation(AWorldSettings& Settings, FString& OutError)
+{
+    const std::pair<const char*, float> Values[] = {{"TimeDilation", Settings.TimeDilation},
+                                                    {"MinGlobalTimeDilation", Settings.MinGlobalTimeDilation},
+                                                    {"MaxGlobalTimeDilation", Settings.MaxGlobalTimeDilation}};
+    for (const auto& [Name, Value] : Values)
+    {
+        if (std::isnan(Value))
+        {
+            OutError = FString(Name) + " is not a number";
+            return false;
+        }
+    }
+    Settings.SetTimeDilation(Settings.TimeDilation);
     return true;
 }
 } // namespace
@@ -68,6 +87,13 @@ bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& O
     if (!FContentLoader::ReadDocument(Trimmed.substr(0, Trimmed.find('.', Trimmed.rfind('/'))), *Json, ReadError))
     {
         OutError = "map " + FString(MapPath) + " cannot be read: " + ReadError;
+        return false;
+    }
+    // Asset documents name their class; a map document is the world itself and names none.
+    if (auto ClassIt = Json->find("Class"); ClassIt != Json->end())
+    {
+        OutError = "not a map: " + FString(Trimmed) + " is a document of class " + (ClassIt->is_string() ? ClassIt->get<std::string>() : ClassIt->dump()) +
+                   " (" + File + ")";
         return false;
     }
     std::string_view Package = QS::TrimView(MapPath);
@@ -114,6 +140,11 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         AWorldSettings* Settings = World.GetWorldSettings();
         Context.Outer = Settings;
         if (Settings && !ImportPropertiesFromJson(Settings->GetClass(), Settings, Properties, Context))
+        {
+            OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
+            return false;
+        }
+        if (Settings && !CheckTimeDilation(*Settings, Context.Error))
         {
             OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
             return false;
@@ -171,6 +202,11 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         FActorSpawnParameters Params;
         if (auto It = Entry.find("Name"); It != Entry.end() && It->is_string())
         {
+            if (FName::IsTooLong(It->get_ref<const std::string&>()))
+            {
+                OutError = Where + QS::Printf(": Name is longer than the name limit of %d characters", FName::MaxLength);
+                return false;
+            }
             Params.Name = FName(It->get<std::string>());
         }
         Params.bDeferConstruction = true;

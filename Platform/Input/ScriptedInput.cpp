@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -198,6 +199,11 @@ bool FScriptedInput::Parse(std::string_view Text, float FixedDeltaSeconds, FStri
                 if (!Number)
                 {
                     return Fail("\"" + FString((*Values)[I]) + "\" is not a finite number");
+                }
+                // Action values are floats on their way to the player.
+                if (std::abs(*Number) > double(std::numeric_limits<float>::max()))
+                {
+                    return Fail("\"" + FString((*Values)[I]) + "\" does not fit a float");
                 }
                 Axis[I] = *Number;
             }

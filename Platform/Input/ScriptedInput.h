@@ -10,8 +10,8 @@
 //   when    a frame number counted from the first frame the script runs ("120"), or seconds with an "s"
 //           ("2.5s"), taken to the nearest frame at the fixed frame time
 //   action  the asset path of an input action ("/Game/Input/IA_Move")
-//   value   "true" or "false", or one to three numbers (separated by blanks or commas), at most as many as the
-//           action has axes; missing axes are 0
+//   value   "true" or "false", or one to three numbers that fit a float (separated by blanks or commas), at
+//           most as many as the action has axes; missing axes are 0
 //
 // From its frame on, the action receives the value every frame until a later line for the same action changes
 // it; 0 (or "false") releases it. Lines may not go back in time. A line that breaks any of these rules is

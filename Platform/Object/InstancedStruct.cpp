@@ -106,6 +106,12 @@ bool TPropertyTypeTraits<FInstancedStruct>::ImportJson(const FJson& Json, FInsta
         Context.Error = "FInstancedStruct: unknown structure " + StructName;
         return false;
     }
+    const QSPrivate::FImportNesting Nesting;
+    if (Nesting.TooDeep())
+    {
+        Context.Error = QS::Printf("FInstancedStruct: instanced structures nest deeper than %d levels: %s", MaxImportNesting, StructName.c_str());
+        return false;
+    }
     FJson Members = Json;
     Members.erase("Struct");
     // Build the new value aside, so that a failed import leaves the old one.
@@ -147,6 +153,11 @@ bool TPropertyTypeTraits<FInstancedStruct>::ImportText(std::string_view Text, FI
     if (Json.is_discarded())
     {
         Context.Error = "FInstancedStruct: not JSON: " + FString(Trimmed);
+        return false;
+    }
+    if (IsJsonTooDeep(Json))
+    {
+        Context.Error = QS::Printf("FInstancedStruct: values nest deeper than %d levels", MaxJsonDepth);
         return false;
     }
     return ImportJson(Json, Value, Context);

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <unordered_map>
+#include <unordered_set>
 
 QS_DECLARE_LOG_CATEGORY(LogObject);
 QS_DEFINE_LOG_CATEGORY(LogObject, Log);
@@ -24,6 +25,23 @@ struct FObjectSlot
     std::atomic<int32> Serial{1};
 };
 
+// Objects by outer and name: the lookup behind StaticFindObject, so that finding one of many siblings does
+// not walk them all.
+struct FOuterAndName
+{
+    const UObject* Outer = nullptr;
+    FName Name;
+    bool operator==(const FOuterAndName&) const = default;
+};
+
+struct FOuterAndNameHash
+{
+    size_t operator()(const FOuterAndName& Key) const noexcept
+    {
+        return std::hash<const void*>()(Key.Outer) ^ (std::hash<FName>()(Key.Name) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 struct FObjectArray
 {
     std::array<std::atomic<FObjectSlot*>, MaxSlotBlocks> Blocks{};
@@ -32,6 +50,7 @@ struct FObjectArray
     std::vector<UObject*> Roots; // objects without outer, in creation order
     std::vector<UObject*> PendingKill;
     std::unordered_map<FName, int32> NameCounters;
+    std::unordered_multimap<FOuterAndName, UObject*, FOuterAndNameHash> ByOuterAndName;
     std::recursive_mutex Mutex;
     int32 NumLive = 0;
 
@@ -116,18 +135,43 @@ struct QSObjectInternals
         }
     }
 
-    static void Unlink(UObject* Object)
+    // Takes a collection's objects (each flagged BeginDestroyed) out of their outers' lists and the lookup:
+    // one pass over each list they were in, however many of its objects go.
+    static void UnlinkAll(const std::vector<UObject*>& Batch)
     {
         FObjectArray& A = Objects();
-        if (UObject* Outer = Object->Outer)
+        std::unordered_set<UObject*> Outers;
+        bool bRoots = false;
+        for (UObject* Object : Batch)
         {
-            std::erase(Outer->Inners, Object);
+            auto [It, End] = A.ByOuterAndName.equal_range({Object->Outer, Object->Name});
+            for (; It != End; ++It)
+            {
+                if (It->second == Object)
+                {
+                    A.ByOuterAndName.erase(It);
+                    break;
+                }
+            }
+            if (Object->Outer)
+            {
+                Outers.insert(Object->Outer);
+            }
+            else
+            {
+                bRoots = true;
+            }
+            A.Free(Object->Index);
         }
-        else
+        const auto IsGoing = [](const UObject* Object) { return Object->HasAnyFlags(EObjectFlags::BeginDestroyed); };
+        for (UObject* Outer : Outers)
         {
-            std::erase(A.Roots, Object);
+            std::erase_if(Outer->Inners, IsGoing);
         }
-        A.Free(Object->Index);
+        if (bRoots)
+        {
+            std::erase_if(A.Roots, IsGoing);
+        }
     }
 
     static void Init(UObject* Object, const FObjectCreateParams& Params)
@@ -145,6 +189,7 @@ struct QSObjectInternals
         }
         Object->Index = A.Allocate(Object);
         Object->Serial = A.Slot(Object->Index)->Serial.load();
+        A.ByOuterAndName.emplace(FOuterAndName{Object->Outer, Object->Name}, Object);
         if (Params.Outer)
         {
             Params.Outer->Inners.push_back(Object);
@@ -380,10 +425,7 @@ void CollectGarbage()
             }
         }
         std::stable_sort(Batch.begin(), Batch.end(), [](UObject* L, UObject* R) { return Depth(L) > Depth(R); });
-        for (UObject* Object : Batch)
-        {
-            QSObjectInternals::Unlink(Object);
-        }
+        QSObjectInternals::UnlinkAll(Batch);
         for (UObject* Object : Batch)
         {
             delete Object;
@@ -435,10 +477,26 @@ UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name)
 {
     FObjectArray& A = Objects();
     std::lock_guard Lock(A.Mutex);
+    const auto Matches = [&](const UObject* Object) { return !Object->IsGarbage() && (!Class || Object->IsA(Class)); };
+    UObject* Found = nullptr;
+    int32 NumFound = 0;
+    for (auto [It, End] = A.ByOuterAndName.equal_range({Outer, Name}); It != End; ++It)
+    {
+        if (Matches(It->second))
+        {
+            Found = It->second;
+            ++NumFound;
+        }
+    }
+    if (NumFound <= 1)
+    {
+        return Found;
+    }
+    // Several objects share the name: the first made is the one found.
     const std::vector<UObject*>& Candidates = Outer ? Outer->GetInnerObjects() : A.Roots;
     for (UObject* Object : Candidates)
     {
-        if (Object->GetFName() == Name && !Object->IsGarbage() && (!Class || Object->IsA(Class)))
+        if (Object->GetFName() == Name && Matches(Object))
         {
             return Object;
         }

@@ -241,9 +241,15 @@ class FNameType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return "FName"; }
-    bool ImportText(std::string_view Text, void* Value, FPropertyImportContext&) const override
+    bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
-        *static_cast<FName*>(Value) = FName(Unquote(Text));
+        const FString Name = Unquote(Text);
+        if (FName::IsTooLong(Name))
+        {
+            Context.Error = QS::Printf("a name of %zu bytes is longer than the name limit of %d characters", Name.size(), FName::MaxLength);
+            return false;
+        }
+        *static_cast<FName*>(Value) = FName(Name);
         return true;
     }
     void ExportText(FString& Out, const void* Value) const override { Out += Quote(static_cast<const FName*>(Value)->ToString()); }
@@ -594,6 +600,9 @@ public:
         }
         if (ObjectClass->HasAnyClassFlags(EClassFlags::Abstract))
             return Fail(Context, "inline object of an abstract class", ObjectClass->GetName());
+        const QSPrivate::FImportNesting Nesting;
+        if (Nesting.TooDeep())
+            return Fail(Context, QS::Printf("inline objects nest deeper than %d levels", MaxImportNesting), ObjectClass->GetName());
         UObject* Object = NewObject<UObject>(Context.Outer, ObjectClass);
         if (!Object)
             return Fail(Context, "cannot create", ObjectClass->GetName());
@@ -1078,6 +1087,38 @@ void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src)
     }
 }
 
+namespace
+{
+thread_local int32 GImportNesting = 0;
+}
+
+QSPrivate::FImportNesting::FImportNesting() : bTooDeep(++GImportNesting > MaxImportNesting) {}
+
+QSPrivate::FImportNesting::~FImportNesting() { --GImportNesting; }
+
+bool IsJsonTooDeep(const FJson& Json)
+{
+    std::vector<std::pair<const FJson*, int32>> Pending{{&Json, 1}};
+    while (!Pending.empty())
+    {
+        const auto [Value, Depth] = Pending.back();
+        Pending.pop_back();
+        if (!Value->is_structured())
+        {
+            continue;
+        }
+        if (Depth > MaxJsonDepth)
+        {
+            return true;
+        }
+        for (const FJson& Inner : *Value)
+        {
+            Pending.emplace_back(&Inner, Depth + 1);
+        }
+    }
+    return false;
+}
+
 bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJson& Object, FPropertyImportContext& Context)
 {
     if (!Object.is_object())
@@ -1087,7 +1128,9 @@ bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJso
     }
     for (const auto& [Key, Member] : Object.items())
     {
-        const FProperty* Property = Struct->FindPropertyByName(FName(Key));
+        // Looked up without interning: a member that names no property leaves no name behind.
+        const FName PropertyName = FName::Find(Key);
+        const FProperty* Property = PropertyName.IsNone() ? nullptr : Struct->FindPropertyByName(PropertyName);
         if (!Property)
         {
             Context.Error = Struct->GetName() + ": no property " + Key;

@@ -468,3 +468,30 @@ struct TPropertyTypeTraits<FDateTime>
 void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src);
 // Imports a JSON object's members into the registered properties; unknown members are reported in Error.
 bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJson& Object, FPropertyImportContext& Context);
+
+// Content that nests deeper than these limits is refused instead of exhausting the stack: copying, printing
+// and importing JSON recurse into it.
+// Values inside values (objects and arrays) in one parsed text.
+inline constexpr int32 MaxJsonDepth = 128;
+// Inline objects and instanced structures inside each other, and documents loading documents while they
+// import, counted together on the importing thread.
+inline constexpr int32 MaxImportNesting = 64;
+// Whether a parsed value nests deeper than MaxJsonDepth (found without recursion).
+bool IsJsonTooDeep(const FJson& Json);
+
+namespace QSPrivate
+{
+// One level of import nesting on this thread while it lives; TooDeep() once there are more than
+// MaxImportNesting.
+class FImportNesting
+{
+public:
+    FImportNesting();
+    ~FImportNesting();
+    QS_NONCOPYABLE(FImportNesting)
+    bool TooDeep() const { return bTooDeep; }
+
+private:
+    bool bTooDeep = false;
+};
+} // namespace QSPrivate

@@ -1,6 +1,7 @@
 #include "SaveGame/Archive.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -124,8 +125,10 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
 
 namespace
 {
-// Three doubles stored one after the other, in one copy.
-FArchive& SerializeThree(FArchive& Ar, double& A, double& B, double& C)
+// Three doubles stored one after the other, in one copy. Positions, rotations and scales are read as finite
+// numbers or not at all: a NaN or an infinity would place what it loads nowhere.
+template <typename TValue>
+FArchive& SerializeThree(FArchive& Ar, TValue& Value, const char* What, double& A, double& B, double& C)
 {
     double Parts[3] = {A, B, C};
     Ar.SerializeBytes(Parts, int64(sizeof(Parts)));
@@ -134,14 +137,19 @@ FArchive& SerializeThree(FArchive& Ar, double& A, double& B, double& C)
         A = Parts[0];
         B = Parts[1];
         C = Parts[2];
+        if (!Ar.IsError() && !(std::isfinite(A) && std::isfinite(B) && std::isfinite(C)))
+        {
+            Ar.SetError(QS::Printf("%s (%g, %g, %g) is not finite", What, A, B, C));
+            Value = TValue();
+        }
     }
     return Ar;
 }
 } // namespace
 
-FArchive& operator<<(FArchive& Ar, FVector& Value) { return SerializeThree(Ar, Value.X, Value.Y, Value.Z); }
+FArchive& operator<<(FArchive& Ar, FVector& Value) { return SerializeThree(Ar, Value, "a vector", Value.X, Value.Y, Value.Z); }
 
-FArchive& operator<<(FArchive& Ar, FRotator& Value) { return SerializeThree(Ar, Value.Pitch, Value.Yaw, Value.Roll); }
+FArchive& operator<<(FArchive& Ar, FRotator& Value) { return SerializeThree(Ar, Value, "a rotation", Value.Pitch, Value.Yaw, Value.Roll); }
 
 FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value)
 {

@@ -7,7 +7,8 @@
 // int32 count and their elements.
 //
 // A loading archive never trusts what it reads: a count or length that cannot fit in the bytes left, a
-// bool that is not 0 or 1, or a read past the end sets the error state, and the value read is zero.
+// bool that is not 0 or 1, a vector or rotation that is not finite, or a read past the end sets the error
+// state, and the value read is zero.
 // Once in error, an archive reads zeros and writes nothing; callers check IsError() at the end.
 #include "Core/Math.h"
 #include "Core/Name.h"

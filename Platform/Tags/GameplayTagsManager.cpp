@@ -30,6 +30,11 @@ const char* LexToString(EGameplayTagSourceType Source)
     return "Invalid";
 }
 
+bool FGameplayTagNodeNameLess::operator()(const FGameplayTagNode* A, const FGameplayTagNode* B) const
+{
+    return QS::CompareIgnoreCase(A->GetCompleteTagString(), B->GetCompleteTagString()) < 0;
+}
+
 namespace
 {
 // Node of a tag name, by the name's interned index. Blocks never move, so readers take no lock;
@@ -69,11 +74,6 @@ private:
     std::array<std::atomic<std::atomic<const FGameplayTagNode*>*>, MaxBlocks> Blocks{};
 };
 
-bool NodeNameLess(const FGameplayTagNode* A, const FGameplayTagNode* B)
-{
-    return QS::CompareIgnoreCase(A->GetCompleteTagString(), B->GetCompleteTagString()) < 0;
-}
-
 // A tag's name is interned plain: "Foo_1" stays one name instead of base "Foo" with a number.
 FName PlainTagName(std::string_view Text) { return FName(Text, 0); }
 
@@ -86,7 +86,7 @@ struct UGameplayTagsManager::FImpl
     mutable std::shared_mutex Mutex;
     FNodeTable Table;
     std::vector<std::unique_ptr<FGameplayTagNode>> Nodes;
-    std::vector<const FGameplayTagNode*> Roots; // by name
+    FGameplayTagNodeSet Roots;
 
     FGameplayTagNode* FindMutable(FName Name) { return const_cast<FGameplayTagNode*>(Table.Find(Name.GetComparisonIndex())); }
 
@@ -106,8 +106,7 @@ struct UGameplayTagsManager::FImpl
             const std::vector<FGameplayTag>& Above = Parent->SingleTagContainer.ParentTags;
             Node.SingleTagContainer.ParentTags.insert(Node.SingleTagContainer.ParentTags.end(), Above.begin(), Above.end());
         }
-        std::vector<const FGameplayTagNode*>& Siblings = Parent ? Parent->Children : Roots;
-        Siblings.insert(std::upper_bound(Siblings.begin(), Siblings.end(), &Node, NodeNameLess), &Node);
+        (Parent ? Parent->Children : Roots).insert(&Node);
         Nodes.push_back(std::move(Owned));
         Table.Set(Name.GetComparisonIndex(), &Node);
         return Node;
@@ -118,8 +117,10 @@ struct UGameplayTagsManager::FImpl
         FString Error;
         if (!IsValidGameplayTagString(TagName, &Error))
         {
-            QS_LOG(LogGameplayTags, Error, "AddTag: invalid gameplay tag \"%.*s\" from %s: %s", int(TagName.size()), TagName.data(),
-                   SourceName.ToString().c_str(), Error.c_str());
+            // A name of any length is shown by its start.
+            constexpr size_t Shown = 80;
+            QS_LOG(LogGameplayTags, Error, "AddTag: invalid gameplay tag \"%.*s%s\" from %s: %s", int(std::min(TagName.size(), Shown)), TagName.data(),
+                   TagName.size() > Shown ? "..." : "", SourceName.ToString().c_str(), Error.c_str());
             return FGameplayTag();
         }
         std::unique_lock Lock(Mutex);
@@ -162,7 +163,7 @@ struct UGameplayTagsManager::FImpl
         }
     }
 
-    void AppendNodes(const std::vector<const FGameplayTagNode*>& Level, std::vector<const FGameplayTagNode*>& Out) const
+    void AppendNodes(const FGameplayTagNodeSet& Level, std::vector<const FGameplayTagNode*>& Out) const
     {
         for (const FGameplayTagNode* Node : Level)
         {
@@ -348,6 +349,11 @@ bool UGameplayTagsManager::IsValidGameplayTagString(std::string_view TagName, FS
     if (TagName.empty())
     {
         return Fail("the name is empty");
+    }
+    // Checked first: every parent of a tag is a name of its own, so a long tag costs its length squared.
+    if (FName::IsTooLong(TagName))
+    {
+        return Fail("it is longer than the name limit of 1023 characters");
     }
     if (TagName.front() == '.' || TagName.back() == '.' || TagName.find("..") != std::string_view::npos)
     {

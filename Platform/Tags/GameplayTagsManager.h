@@ -9,6 +9,7 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <memory>
+#include <set>
 
 // Where a tag came from.
 enum class EGameplayTagSourceType : uint8
@@ -20,6 +21,15 @@ enum class EGameplayTagSourceType : uint8
 };
 
 const char* LexToString(EGameplayTagSourceType Source);
+
+class FGameplayTagNode;
+
+// Orders nodes by their full names ignoring case: siblings are kept in this order.
+struct FGameplayTagNodeNameLess
+{
+    bool operator()(const FGameplayTagNode* A, const FGameplayTagNode* B) const;
+};
+using FGameplayTagNodeSet = std::set<const FGameplayTagNode*, FGameplayTagNodeNameLess>;
 
 class FGameplayTagNode
 {
@@ -52,7 +62,7 @@ private:
     FString DevComment;
     EGameplayTagSourceType SourceType = EGameplayTagSourceType::Invalid;
     FName SourceName;
-    std::vector<const FGameplayTagNode*> Children; // by name ignoring case; guarded by the manager's lock
+    FGameplayTagNodeSet Children; // guarded by the manager's lock
 };
 
 // A plain singleton (not an object) because native tags reach it during static initialisation.
@@ -92,8 +102,8 @@ public:
     // lines named a valid tag; malformed lines are logged and skipped.
     int32 AddTagsFromConfig(std::string_view ConfigBase = "GameplayTags");
 
-    // "A.B.C" is well formed: segments that are not empty, without spaces, quotes, commas, brackets or
-    // '='. OutError says what is wrong.
+    // "A.B.C" is well formed: at most FName::MaxLength characters, segments that are not empty, without
+    // spaces, quotes, commas, brackets or '='. OutError says what is wrong.
     static bool IsValidGameplayTagString(std::string_view TagName, FString* OutError = nullptr);
 
 private:

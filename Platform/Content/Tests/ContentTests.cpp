@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace
 {
 class ContentTest : public testing::Test
@@ -118,6 +122,107 @@ TEST_F(ContentTest, BrokenDocumentsAreReportedAndLeaveNothingBehind)
     EXPECT_EQ(TSoftClassPtr<UTestModeBase>(FSoftObjectPath("/Game/Broken/BP_BadDefaults.BP_BadDefaults_C")).Get(), nullptr);
     // The documents that loaded while a broken one failed stay usable.
     EXPECT_NE(Load("/Game/Data/DA_Hard"), nullptr);
+}
+
+namespace
+{
+// A content root of generated documents, for content too large to keep as files.
+class GeneratedContentTest : public ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        Root = std::filesystem::temp_directory_path() / ("qs-content-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Deep");
+        FAssetRegistry::Get().SetContentRoot(Root.string());
+        FGameThreadQueue::Drain();
+    }
+    void TearDown() override
+    {
+        ContentTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+        std::filesystem::remove_all(Root);
+    }
+    void Write(const FString& Name, const FString& Text)
+    {
+        std::ofstream(Root / "Deep" / (Name + ".json")) << Text;
+        FAssetRegistry::Get().Rescan();
+    }
+    // Loads the document and answers what was logged; empty when it loaded.
+    FString LoadFails(const FString& Name)
+    {
+        FLogCapture Capture;
+        const bool bLoaded = Load(("/Game/Deep/" + Name).c_str()) != nullptr;
+        return bLoaded ? FString() : Lines(Capture);
+    }
+    std::filesystem::path Root;
+};
+} // namespace
+
+TEST_F(GeneratedContentTest, AChainOfContentClassesDeeperThanTheLimitOrInACycleIsRefusedWithoutRecursion)
+{
+    // BP_0 derives from a native class, BP_N from BP_N-1: BP_N is a chain of N + 1 content classes.
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        const FString Parent = I == 0 ? FString("TestModeBase") : "/Game/Deep/BP_" + std::to_string(I - 1);
+        Write("BP_" + std::to_string(I), "{\"Class\": \"Blueprint\", \"ParentClass\": \"" + Parent + "\"}");
+    }
+    EXPECT_THAT(LoadFails("BP_2999"), testing::HasSubstr("BP_2999.json: its chain of content classes is deeper than 64"));
+    EXPECT_EQ(QSPrivate::FindContentClass("/Game/Deep/BP_0.BP_0_C"), nullptr); // refused before any of the chain loaded
+    EXPECT_THAT(LoadFails("BP_64"), testing::HasSubstr("BP_64.json: its chain of content classes is deeper than 64"));
+    EXPECT_EQ(LoadFails("BP_63"), "");
+    UClass* Deepest = FContentLoader::ResolveClass("/Game/Deep/BP_63");
+    ASSERT_NE(Deepest, nullptr);
+    EXPECT_TRUE(Deepest->IsChildOf(FContentLoader::ResolveClass("/Game/Deep/BP_0")));
+    // With BP_63 in memory, BP_64 is still one class too many.
+    EXPECT_THAT(LoadFails("BP_64"), testing::HasSubstr("deeper than 64"));
+
+    Write("BP_CycleA", R"({"Class": "Blueprint", "ParentClass": "/Game/Deep/BP_CycleB"})");
+    Write("BP_CycleB", R"({"Class": "Blueprint", "ParentClass": "/Game/Deep/BP_CycleC"})");
+    Write("BP_CycleC", R"({"Class": "Blueprint", "ParentClass": "/Game/Deep/BP_CycleA.BP_CycleA_C"})");
+    EXPECT_THAT(LoadFails("BP_CycleA"), testing::HasSubstr("BP_CycleA.json: its chain of parent classes comes back to /Game/Deep/BP_CycleA"));
+    EXPECT_THAT(LoadFails("BP_CycleB"), testing::HasSubstr("a cycle of content classes"));
+}
+
+TEST_F(GeneratedContentTest, SubObjectsValuesAndDocumentsNestedBeyondTheLimitsAreRefused)
+{
+    // Inline objects, each the hard reference of the one around it.
+    auto InlineChain = [](int32 Depth) {
+        FString Text = R"({"Class": "TestDataAsset", "Power": 1)";
+        for (int32 I = 0; I < Depth; ++I)
+            Text += R"(, "HardRef": {"Class": "TestDataAsset")";
+        return Text + FString(size_t(Depth), '}') + "}";
+    };
+    Write("DA_Inline60", InlineChain(60));
+    Write("DA_Inline70", InlineChain(70));
+    EXPECT_EQ(LoadFails("DA_Inline60"), "");
+    EXPECT_THAT(LoadFails("DA_Inline70"), testing::HasSubstr("DA_Inline70.json: TestDataAsset.HardRef: "));
+    EXPECT_THAT(LoadFails("DA_Inline70"), testing::HasSubstr("inline objects nest deeper than 64 levels"));
+
+    // A name beyond the name limit is refused where it enters.
+    Write("DA_LongName", R"({"Class": "TestDataAsset", "ItemID": ")" + FString(1024, 'n') + "\"}");
+    EXPECT_THAT(LoadFails("DA_LongName"), testing::HasSubstr("DA_LongName.json: TestDataAsset.ItemID: a name of 1024 bytes is longer than the name limit of 1023"));
+    Write("DA_LimitName", R"({"Class": "TestDataAsset", "ItemID": ")" + FString(1023, 'n') + "\"}");
+    EXPECT_EQ(LoadFails("DA_LimitName"), "");
+
+    // Values in values: refused as the document is read, before anything walks them.
+    Write("DA_DeepValue", R"({"Class": "TestDataAsset", "Nodes": )" + FString(100000, '[') + FString(100000, ']') + "}");
+    EXPECT_THAT(LoadFails("DA_DeepValue"), testing::HasSubstr("DA_DeepValue.json: values nest deeper than 128 levels"));
+
+    // Documents loading documents through hard references.
+    for (int32 I = 0; I < 500; ++I)
+    {
+        const FString Next = I == 499 ? FString("null") : "\"/Game/Deep/DA_Link" + std::to_string(I + 1) + "\"";
+        Write("DA_Link" + std::to_string(I), R"({"Class": "TestDataAsset", "HardRef": )" + Next + "}");
+    }
+    EXPECT_THAT(LoadFails("DA_Link0"), testing::HasSubstr("nest deeper than 64 levels"));
+    EXPECT_EQ(LoadFails("DA_Link450"), "");
+    auto* Link = Load<UTestDataAsset>("/Game/Deep/DA_Link450");
+    int32 Links = 0;
+    for (; Link; Link = Link->HardRef)
+        ++Links;
+    EXPECT_EQ(Links, 50);
 }
 
 TEST_F(ContentTest, SoftReferencesLoadWhatTheyNameOnDemand)

@@ -78,3 +78,35 @@ TEST(ConsoleVariables, ASecondDeclarationOfANameIsTheSameVariable)
     EXPECT_EQ(Again.AsVariable(), CVarTestInt.AsVariable());
     EXPECT_EQ(Again.AsVariable()->GetDefaultString(), "5");
 }
+
+TEST(ConsoleVariables, AnIntegerVariableRefusesNumbersOutsideItsTypeNamingTheRange)
+{
+    IConsoleVariable* Variable = CVarTestInt.AsVariable();
+    ASSERT_TRUE(Variable->Set("12", EConsoleSetBy::Console));
+    for (const char* Value : {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "nan", "-nan", "inf", "-inf", "1e10", "3e9", "twelve"})
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(FConsoleManager::Get().ProcessLine(FString("qs.test.Int ") + Value)) << Value;
+        EXPECT_EQ(Variable->GetInt(), 12) << Value;
+        EXPECT_TRUE(Capture.Contains(FString("'qs.test.Int' cannot take the value '") + Value + "': an integer variable holds -2147483648 to 2147483647"))
+            << Value;
+    }
+    const std::pair<const char*, int32> Accepted[] = {{"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"2.7", 2}, {"-2.7", -2},
+                                                      {"2147483647.5", 2147483647}, {"0x10", 16}, {"true", 1}};
+    for (const auto& [Value, Expected] : Accepted)
+    {
+        EXPECT_TRUE(Variable->Set(Value, EConsoleSetBy::Console)) << Value;
+        EXPECT_EQ(Variable->GetInt(), Expected) << Value;
+    }
+}
+
+TEST(ConsoleVariables, AFloatVariableReadAsAnIntegerStaysWithinTheType)
+{
+    for (const auto& [Value, Expected] : std::vector<std::pair<const char*, int32>>{
+             {"1e20", 2147483647}, {"-1e20", -2147483647 - 1}, {"nan", 0}, {"-3.9", -3}})
+    {
+        ASSERT_TRUE(CVarTestRef->Set(Value, EConsoleSetBy::Console)) << Value;
+        EXPECT_EQ(CVarTestRef->GetInt(), Expected) << Value;
+    }
+    CVarTestRef->Set("-1", EConsoleSetBy::Console);
+}

@@ -4,6 +4,7 @@
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Core/PlatformApplicationMisc.h"
+#include "Core/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,24 @@ TEST(NameToDisplayString, SpacesWordsAndDropsTheBoolPrefix)
     for (const FCase& Case : Cases)
     {
         EXPECT_EQ(FName::NameToDisplayString(Case.Name, Case.bIsBool), Case.Expected) << Case.Name;
+    }
+}
+
+TEST(ToUtf16, DecodesEachCharacterIntoItsCodeUnitsAndStrayBytesAsThemselves)
+{
+    const std::pair<const char*, std::u16string> Cases[] = {
+        {"", u""},
+        {"Door", u"Door"},
+        {"Caf\xC3\xA9", u"Caf\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80!", u"\xD83D\xDE00!"},
+        {"a\xE9" "b", u"a\u00E9b"},   // Latin-1 byte, not UTF-8
+        {"\xC3", u"\u00C3"},           // cut short
+        {"\xE2\x82Z", u"\u00E2\u0082Z"}, // a sequence broken by an ASCII byte
+    };
+    for (const auto& [Utf8, Expected] : Cases)
+    {
+        EXPECT_EQ(QS::ToUtf16(Utf8), Expected) << Utf8;
     }
 }
 

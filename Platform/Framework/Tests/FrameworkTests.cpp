@@ -67,6 +67,9 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
         {"/Game/Maps/Broken", "unknown actor class NoSuchActorClass"},
         {"/Game/../Secrets", "not a map path"},
         {"/Game/Maps/TestMap?refuse", "refused by test"},
+        {"/Game/Maps/NotAMap", "not a map: /Game/Maps/NotAMap is a document of class /Script/EnhancedInput.InputAction"},
+        {"/Game/Maps/NaNTime", "NaNTime.json: WorldSettings: TimeDilation is not a number"},
+        {"/Game/Maps/LongActorName", "LongActorName.json: actor 0: Name is longer than the name limit of 1023 characters"},
     };
     for (const FCase& Case : Cases)
     {
@@ -77,6 +80,17 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
     }
     LoadTestMap(); // a good map still loads afterwards
     EXPECT_NE(World(), nullptr);
+}
+
+TEST_F(FrameworkTest, AMapsTimeDilationIsClampedToTheWorldsRange)
+{
+    const std::pair<const char*, float> Cases[] = {{"/Game/Maps/FastTime", 20.0f}, {"/Game/Maps/ReversedTime", 0.0001f}, {"/Game/Maps/TestMap", 1.0f}};
+    for (const auto& [Url, Expected] : Cases)
+    {
+        LoadTestMap(Url);
+        ASSERT_NE(World(), nullptr) << Url;
+        EXPECT_EQ(World()->GetWorldSettings()->TimeDilation, Expected) << Url;
+    }
 }
 
 TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)

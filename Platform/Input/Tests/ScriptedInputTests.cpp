@@ -67,6 +67,8 @@ TEST_F(FInputTest, ScriptedInputRefusesBadLinesWithTheLineAndTheReason)
         {"0 /Game/Input/IA_Move up", "script:1: \"up\" is not a finite number"},
         {"0 /Game/Input/IA_Move nan", "\"nan\" is not a finite number"},
         {"0 /Game/Input/IA_Move 1e999", "is not a finite number"},
+        {"0 /Game/Input/IA_Move 1e39", "script:1: \"1e39\" does not fit a float"},
+        {"0 /Game/Input/IA_Move 0 -3.5e38", "\"-3.5e38\" does not fit a float"},
         {"10 /Game/Input/IA_Move 1\n5 /Game/Input/IA_Move 0", "script:2: frame 5 comes before frame 10 of line 1"},
         {"1s /Game/Input/IA_Move 1\n59 /Game/Input/IA_Move 0", "script:2: frame 59 comes before frame 60 of line 1"},
     };

@@ -126,6 +126,40 @@ TEST_F(ObjectTest, UnnamedObjectsGetUniqueNamesAndPathsFollowTheirOuters)
     EXPECT_EQ(B->GetFName().GetPlainNameString(), "TestThing");
 }
 
+TEST_F(ObjectTest, FindingByNameAnswersTheFirstLiveObjectOfThatNameUnderItsOuterAndClass)
+{
+    UPackage* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Tests/FindTest"));
+    UTestThing* Other = NewObject<UTestThing>(nullptr, nullptr, FName("Twin"));
+    UTestThing* First = NewObject<UTestThing>(Package, nullptr, FName("Twin"));
+    UTestDerivedThing* Second = NewObject<UTestDerivedThing>(Package, nullptr, FName("Twin"));
+    std::vector<UTestThing*> Siblings;
+    for (int32 I = 0; I < 1000; ++I)
+        Siblings.push_back(NewObject<UTestThing>(Package, nullptr, FName(std::string_view("Sibling"), I + 1)));
+    EXPECT_EQ(StaticFindObject(nullptr, nullptr, FName("Twin")), Other);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Twin")), First);
+    EXPECT_EQ(StaticFindObject(UTestDerivedThing::StaticClass(), Package, FName("Twin")), Second);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("TWIN")), First);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Sibling_736")), Siblings[736]);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Sibling_1000")), nullptr);
+
+    // Gone at once when marked, and out of its outer's list when collected, whatever else goes with it.
+    First->MarkAsGarbage();
+    for (int32 I = 0; I < 1000; I += 2)
+        Siblings[size_t(I)]->MarkAsGarbage();
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Twin")), Second);
+    CollectGarbage();
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Twin")), Second);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Sibling_736")), nullptr);
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Sibling_737")), Siblings[737]);
+    EXPECT_EQ(Package->GetInnerObjects().size(), 501u);
+    EXPECT_EQ(Package->GetInnerObjects().front(), Second);
+    UTestThing* Again = NewObject<UTestThing>(Package, nullptr, FName("Twin"));
+    EXPECT_EQ(StaticFindObject(UTestThing::StaticClass(), Package, FName("Twin")), Second);
+    Second->MarkAsGarbage();
+    CollectGarbage();
+    EXPECT_EQ(StaticFindObject(nullptr, Package, FName("Twin")), Again);
+}
+
 TEST(SoftObjectPath, NormalisesPackagePathsAndSplitsTheirParts)
 {
     const FSoftObjectPath Path("/Game/Data/DA_Regions");

@@ -163,6 +163,29 @@ TEST(GameplayTagsManager, RefusesMalformedNames)
     EXPECT_TRUE(UGameplayTagsManager::IsValidGameplayTagString("facts.day_to_night_1"));
 }
 
+TEST(GameplayTagsManager, RefusesANameLongerThanTheNameLimitBeforeMakingItsParents)
+{
+    UGameplayTagsManager& Manager = UGameplayTagsManager::Get();
+    FString Huge = "Huge";
+    for (int32 I = 0; I < 3000; ++I)
+        Huge += ".P";
+    FConfigCache::Get().SetFileText("LongTagConfig", "[/Script/GameplayTags.GameplayTagsSettings]\n+GameplayTagList=(Tag=\"" + Huge + "\")\n");
+    {
+        FLogCapture Log;
+        EXPECT_EQ(Manager.AddTagsFromConfig("LongTagConfig"), 0);
+        EXPECT_TRUE(Log.Contains("from DefaultLongTagConfig.ini: it is longer than the name limit of 1023 characters"));
+        EXPECT_EQ(Manager.FindTagNode(FName("Huge")), nullptr);
+    }
+    const FString AtLimit = "Limit." + FString(1017, 'x');
+    EXPECT_TRUE(Manager.AddTag(AtLimit, "", EGameplayTagSourceType::DataTable, FName("Tests")).IsValid());
+    EXPECT_FALSE(UGameplayTagsManager::IsValidGameplayTagString(AtLimit + "x"));
+    // Characters, not bytes: 600 two-byte letters are 600 characters.
+    FString Accented = "Limit.";
+    for (int32 I = 0; I < 600; ++I)
+        Accented += "\xC3\xA9";
+    EXPECT_TRUE(UGameplayTagsManager::IsValidGameplayTagString(Accented));
+}
+
 TEST(GameplayTagsManager, AddsContentAndConfigurationTagsAndKeepsTheFirstDeclaration)
 {
     UGameplayTagsManager& Manager = UGameplayTagsManager::Get();

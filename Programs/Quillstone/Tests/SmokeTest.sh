@@ -31,6 +31,10 @@ printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/b
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "a bad scripted input exited $status"
 grep -qF "Scripted input refused: $SAVED/bad.input:2: \"sideways\" is not a finite number" <<<"$out" || fail "bad line not reported: $out"
+printf '0 /Game/Input/IA_Move 1e39\n' > "$SAVED/huge.input"
+out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/huge.input" 2>&1); status=$?
+[ "$status" -eq 1 ] || fail "a value beyond a float exited $status"
+grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a float" <<<"$out" || fail "1e39 not refused: $out"
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
@@ -48,6 +52,12 @@ grep -qF "Game time: day 1 20:00 (Night)" <<<"$out" || fail "a day and a half di
 
 out=$("$GAME" -frames=1 -savedir="$SAVED" -ExecCmds="ov.NpcLevelOverride 7; ov.NpcLevelOverride" 2>&1) || fail "ExecCmds run exited $?"
 grep -qF 'ov.NpcLevelOverride = "7"' <<<"$out" || fail "ExecCmds did not set the variable: $out"
+# An integer variable refuses a number outside its type, and the run goes on.
+out=$("$GAME" -frames=1 -savedir="$SAVED" -ExecCmds="ov.NpcLevelOverride nan; ov.NpcLevelOverride 4294967296; ov.NpcLevelOverride" 2>&1) \
+  || fail "ExecCmds run exited $?: $out"
+grep -qF "'ov.NpcLevelOverride' cannot take the value 'nan': an integer variable holds -2147483648 to 2147483647" <<<"$out" || fail "nan taken: $out"
+grep -qF "'ov.NpcLevelOverride' cannot take the value '4294967296'" <<<"$out" || fail "2^32 taken: $out"
+grep -qF 'ov.NpcLevelOverride = "0"' <<<"$out" || fail "the variable changed: $out"
 
 # A save written after the frames loads back at the next start.
 out=$("$GAME" -frames=30 -savedir="$SAVED" -saveslot=RoundTrip 2>&1) || fail "save run exited $?: $out"
@@ -71,6 +81,17 @@ out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Moved 2>&1) || fail "load ru
 for want in "Game LOADED!" "Player restored at (250.5, -75.0, 300.0)"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+
+# A save that would place the player at NaN fails the load instead.
+out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=NaNPlace -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
+patched=$(perl -0777 -i -pe '$n = s/\x00{22}\x59\x40/pack("d<", 0) . "\x00\x00\x00\x00\x00\x00\xf8\x7f" . pack("d<", 100)/e; END { print STDERR $n }' \
+  "$SAVED/SaveGames/NaNPlace.sav" 2>&1)
+[ "$patched" = "1" ] || fail "the saved location was not found once ($patched)"
+out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=NaNPlace 2>&1) || fail "NaN slot run exited $?: $out"
+for want in "a vector (0, nan, 100) is not finite" "LOADING ERROR!" "Pawn at X=0.0 Y=0.0 Z=100.0" "Quillstone exited"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+! grep -qF "Player restored" <<<"$out" || fail "the player was placed from a NaN save: $out"
 
 # A damaged slot ends the load with the error, and the game runs on and exits normally.
 head -c 100 "$SAVED/SaveGames/RoundTrip.sav" > "$SAVED/SaveGames/Damaged.sav"
@@ -102,6 +123,10 @@ grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save director
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"
+# A path naming another kind of document is not a map either.
+out=$("$GAME" /Game/Input/IA_Move -frames=1 -savedir="$SAVED" 2>&1); status=$?
+[ "$status" -eq 1 ] || fail "an input action as the map exited $status"
+grep -qF "not a map: /Game/Input/IA_Move is a document of class /Script/EnhancedInput.InputAction" <<<"$out" || fail "not-a-map error: $out"
 
 out=$("$GAME" -OVCrashFatal -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -ne 0 ] || fail "crash switch exited 0"

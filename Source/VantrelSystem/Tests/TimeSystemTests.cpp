@@ -14,6 +14,7 @@
 #include "Core/PlatformTime.h"
 #include "Object/ClassRegistration.h"
 
+#include <limits>
 #include <map>
 
 using namespace GameTime;
@@ -556,17 +557,25 @@ INSTANTIATE_TEST_SUITE_P(EverySaveVersion, TimeSystemRecordTest, testing::Values
 namespace
 {
 // Writes a record by hand, field by field, in the current layout.
-std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 0)
+// QueuedSpeeds become queued interpolations (their count is QueuedCount when that is given).
+std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 0, std::vector<float> QueuedSpeeds = {})
 {
     class FRecord : public ISaveGameInterface
     {
     public:
-        FRecord(uint16 InBytes, uint16 InQueued) : Bytes(InBytes), Queued(InQueued) {}
+        FRecord(uint16 InBytes, uint16 InQueued, std::vector<float> InSpeeds) : Bytes(InBytes), Queued(InQueued), Speeds(std::move(InSpeeds)) {}
         UObject* _getUObject() const override { return UTimeSystemImpl::StaticClass()->GetDefaultObject(); }
         bool Save(SaveArchiveBase& Ar) override
         {
             int64 Time = At(1, 9, 30);
             Ar << Time << Queued;
+            for (float Speed : Speeds)
+            {
+                int64 Start = Time;
+                int64 Delta = 60000;
+                uint32 Padding = 0;
+                Ar << Start << Delta << Speed << Padding;
+            }
             Ar << Bytes;
             for (uint16 I = 0; I < std::min<uint16>(Bytes, 8); ++I)
             {
@@ -583,8 +592,9 @@ std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 
         bool Load(SaveArchiveBase&) override { return false; }
         uint16 Bytes;
         uint16 Queued;
+        std::vector<float> Speeds;
     };
-    FRecord Record(ReservedBytes, QueuedCount);
+    FRecord Record(ReservedBytes, QueuedSpeeds.empty() ? QueuedCount : uint16(QueuedSpeeds.size()), QueuedSpeeds);
     return SaveTestUtil::WriteRecord(Record);
 }
 } // namespace
@@ -607,4 +617,15 @@ TEST_F(TimeSystemTest, AQueueCountBeyondTheBytesLeftIsRefused)
 {
     EXPECT_FALSE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 60000)));
     EXPECT_EQ(Clock->NumQueuedInterpolations(), 0);
+}
+
+TEST_F(TimeSystemTest, AQueuedInterpolationWhoseSpeedIsNotPositiveAndFiniteIsRefused)
+{
+    for (const float Speed : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f, Speed}))) << Speed;
+        EXPECT_EQ(Clock->NumQueuedInterpolations(), 0) << Speed;
+    }
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f, 0.5f})));
+    EXPECT_EQ(Clock->NumQueuedInterpolations(), 2);
 }

@@ -12,6 +12,9 @@
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
 
+#include <functional>
+#include <limits>
+
 namespace
 {
 class UTestAreaPopulation : public UPopulationSystemInterface
@@ -112,6 +115,7 @@ TEST_F(WorldStateTest, PathsThatDifferOnlyInLetterCaseShareTheirState)
               UWorldStateSystemImpl::PathCrc("/GAME/maps/city.city:persistentlevel.door_1"));
     EXPECT_NE(UWorldStateSystemImpl::PathCrc("Door_1"), UWorldStateSystemImpl::PathCrc("Door_2"));
     EXPECT_EQ(UWorldStateSystemImpl::PathCrc(""), 0u);
+    EXPECT_EQ(UWorldStateSystemImpl::PathCrc("Door_1"), 0xB81CB159u);
     State->SetFocusableStateByName("/Game/Maps/City.Door", 3);
     uint8 Highlight = 0;
     EXPECT_TRUE(State->GetFocusableStateByName("/game/maps/CITY.door", Highlight));
@@ -121,6 +125,23 @@ TEST_F(WorldStateTest, PathsThatDifferOnlyInLetterCaseShareTheirState)
     State->SetActorRemoved("/Game/Maps/City.Barrel", true);
     EXPECT_TRUE(State->IsActorRemoved("/game/maps/city.barrel"));
     EXPECT_FALSE(State->IsActorRemoved("/Game/Maps/City.Crate"));
+}
+
+TEST_F(WorldStateTest, PathChecksumsFeedEachUtf16CodeUnitOfThePath)
+{
+    // Values worked out from the checksum's definition over the paths' UTF-16 code units: "é" is 0x00E9
+    // (two UTF-8 bytes), "ß" is 0x00DF, "😀" is the surrogate pair D83D DE00. Only a to z are upper-cased.
+    const std::pair<const char*, uint32> Cases[] = {
+        {"/Game/Café.Café:Door", 0x5E935147u},
+        {"/Game/Maps/Straße.Straße:Tor", 0xFB51C5A9u},
+        {"/Game/\xF0\x9F\x98\x80.X", 0xDFADE7B5u},
+    };
+    for (const auto& [Path, Expected] : Cases)
+    {
+        EXPECT_EQ(UWorldStateSystemImpl::PathCrc(Path), Expected) << Path;
+    }
+    EXPECT_EQ(UWorldStateSystemImpl::PathCrc("/GAME/CAFé.cAFé:DOOR"), 0x5E935147u);
+    EXPECT_NE(UWorldStateSystemImpl::PathCrc("/Game/CafÉ.CafÉ:Door"), 0x5E935147u);
 }
 
 TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
@@ -282,6 +303,28 @@ TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
         } Hostile(Count);
         EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, SaveTestUtil::WriteRecord(Hostile))) << Count;
         EXPECT_TRUE(State->DataLayerStates.empty());
+    }
+}
+
+TEST_F(WorldStateTest, ARecordPlacingSomethingAtANonFiniteNumberIsRefused)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<const char*, std::function<void(UWorldStateSystemImpl&)>> Cases[] = {
+        {"spline alpha", [&](UWorldStateSystemImpl& S) { S.SaveActorOnSplineLocation(ActorGuid, 2, NaN); }},
+        {"fog minimum height", [&](UWorldStateSystemImpl& S) { S.ChangeWeather(nullptr, 1.0f, NaN, 10.0f, FName("Quest"), true); }},
+        {"fog target height",
+         [&](UWorldStateSystemImpl& S) { S.ChangeWeather(nullptr, 1.0f, 0.0f, -std::numeric_limits<float>::infinity(), FName("Quest"), true); }},
+        {"streaming source", [&](UWorldStateSystemImpl& S) { S.CreateStreamingSource(FVector(1.0, NaN, 0.0)); }},
+    };
+    for (const auto& [What, Damage] : Cases)
+    {
+        State->OnEndPlay();
+        State->OnBeginPlay();
+        Damage(*State);
+        const auto Bytes = SaveTestUtil::WriteRecord(*State);
+        State->OnEndPlay();
+        State->OnBeginPlay();
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*State, Bytes)) << What;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 QS_IMPLEMENT_CLASS(UWorldStateSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
@@ -85,6 +86,17 @@ bool SerializeList(SaveArchiveBase& Ar, std::vector<T>& List, int64 MinElementBy
     return !Ar.IsError();
 }
 
+// A loaded float that places something (a height, a position along a spline) is finite or the record is damaged.
+bool RefuseNonFinite(SaveArchiveBase& Ar, float Value, const char* What)
+{
+    if (Ar.IsLoading() && !Ar.IsError() && !std::isfinite(Value))
+    {
+        Ar.SetError(QS::Printf("UWorldStateSystemImpl: %s %g is not finite", What, double(Value)));
+        return false;
+    }
+    return true;
+}
+
 const std::array<uint32, 256>& CrcTable()
 {
     static const std::array<uint32, 256> Table = [] {
@@ -108,15 +120,15 @@ uint32 UWorldStateSystemImpl::PathCrc(const FString& Path)
 {
     const auto& Table = CrcTable();
     uint32 Crc = 0;
-    for (const char Raw : Path)
+    // A character is a UTF-16 code unit of the path, as the engine's strings hold it.
+    for (char16_t Char : QS::ToUtf16(Path))
     {
-        uint8 Char = uint8(Raw);
-        if (Char >= 'a' && Char <= 'z')
+        if (Char >= u'a' && Char <= u'z')
         {
-            Char = uint8(Char - 'a' + 'A');
+            Char = char16_t(Char - u'a' + u'A');
         }
         Crc = (Crc >> 8) ^ Table[(Crc ^ Char) & 0xFF];
-        Crc = (Crc >> 8) ^ Table[Crc & 0xFF]; // the character's high byte, 0
+        Crc = (Crc >> 8) ^ Table[(Crc ^ (Char >> 8)) & 0xFF];
     }
     return Crc;
 }
@@ -560,7 +572,11 @@ bool UWorldStateSystemImpl::Save(SaveArchiveBase& Ar) { return Serialize(Ar); }
 
 bool UWorldStateSystemImpl::Load(SaveArchiveBase& Ar) { return Serialize(Ar); }
 
-void UWorldStateSystemImpl::AddSaveMetadata(FSaveMetadataMap& Metadata) { Metadata.Add(ESaveMetadataKey::PlayTime, int32(PlayTime)); }
+void UWorldStateSystemImpl::AddSaveMetadata(FSaveMetadataMap& Metadata)
+{
+    const double Seconds = std::clamp(double(PlayTime), double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max()));
+    Metadata.Add(ESaveMetadataKey::PlayTime, int32(Seconds));
+}
 
 // One function writes and reads the record: each field from the version that added it.
 bool UWorldStateSystemImpl::Serialize(SaveArchiveBase& Ar)
@@ -581,6 +597,7 @@ bool UWorldStateSystemImpl::Serialize(SaveArchiveBase& Ar)
         bOk = SerializeList(Ar, SplineActorPositions, 24, [&Ar](auto& Entry) {
             SerializeGuid(Ar, Entry.first);
             Ar << Entry.second.PointIndex << Entry.second.Alpha;
+            RefuseNonFinite(Ar, Entry.second.Alpha, "spline alpha");
         });
     }
     if (bOk && AtLeast(Ar, ESaveVersion::SavingFocusableHighlightType))
@@ -624,6 +641,7 @@ bool UWorldStateSystemImpl::Serialize(SaveArchiveBase& Ar)
     if (bOk && AtLeast(Ar, ESaveVersion::SavingWeatherInWorldStateSystem))
     {
         Ar << WeatherIndex << BlendTime << FogMinHeight << FogTargetHeight;
+        bOk = RefuseNonFinite(Ar, FogMinHeight, "fog minimum height") && RefuseNonFinite(Ar, FogTargetHeight, "fog target height");
         if (AtLeast(Ar, ESaveVersion::SavingWeatherChangeOrigin))
         {
             Ar << WeatherSource << bWeatherSetFromQuestNode;
@@ -639,6 +657,7 @@ bool UWorldStateSystemImpl::Serialize(SaveArchiveBase& Ar)
     if (bOk && AtLeast(Ar, ESaveVersion::SavingPlayTime))
     {
         Ar << PlayTime;
+        bOk = RefuseNonFinite(Ar, PlayTime, "play time");
     }
     return bOk && !Ar.IsError();
 }

@@ -801,6 +801,12 @@ bool UTimeSystemImpl::Load(SaveArchiveBase& Ar)
     {
         uint32 Padding = 0;
         Ar << Entry.StartTime << Entry.Delta << Entry.Speed << Padding;
+        // Only a positive speed is ever queued; the interpolation divides by it.
+        if (!Ar.IsError() && !(std::isfinite(Entry.Speed) && Entry.Speed > 0.0f))
+        {
+            Ar.SetError(QS::Printf("UTimeSystemImpl: queued interpolation speed %g", double(Entry.Speed)));
+            return false;
+        }
     }
 
     FDayTime Reserved;

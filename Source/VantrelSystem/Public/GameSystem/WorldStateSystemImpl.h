@@ -19,7 +19,8 @@ class UWorldStateSystemImpl : public UWorldStateSystemInterface, public ISaveGam
     QS_CLASS(UWorldStateSystemImpl, UWorldStateSystemInterface)
 public:
     // The engine's case-insensitive string CRC (upper-cased a to z, each character fed low byte then high
-    // byte through the CRC-32 table from 0, no final inversion): the key of object paths.
+    // byte through the CRC-32 table from 0, no final inversion): the key of object paths. A character is
+    // a UTF-16 code unit of the path (of its UTF-8 text decoded), not a byte of the UTF-8.
     static uint32 PathCrc(const FString& Path);
 
     // Loads the sky kit's common parameter collection, where the snow line goes.

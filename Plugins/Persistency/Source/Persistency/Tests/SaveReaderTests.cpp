@@ -117,6 +117,9 @@ TEST(SaveReader, RefusesEachDamagedFieldOfAnUncompressedSaveWithItsReason)
         {"savable name None", 58, {0, 0}, "has no name"},
         {"reduced-grid flag 2", 110, {2}, "reduced-grid flag is 2"},
         {"reduced-biome flag -1", 114, I32Bytes(-1), "reduced-biome flag is -1"},
+        {"player location NaN", 62, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}, "a vector (nan, 0, 0) is not finite"},
+        {"player location infinite", 78, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}, "a vector (0, 0, -inf) is not finite"},
+        {"player rotation NaN", 94, {1, 0, 0, 0, 0, 0, 0xF8, 0x7F}, "a rotation (0, nan, 0) is not finite"},
     };
     for (const FDamage& Case : Cases)
     {
