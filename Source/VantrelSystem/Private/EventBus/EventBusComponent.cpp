@@ -22,18 +22,13 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
     {
         return;
     }
-    if (const auto It = ListenersByEventClass.find(Event->GetClass()); It != ListenersByEventClass.end() && !It->second.empty())
+    if (const auto It = ListenersByEventClass.find(Event->GetClass()); It != ListenersByEventClass.end())
     {
         // The listeners of this moment: those added meanwhile wait for the next send, those removed are still called.
-        std::vector<std::shared_ptr<const FEventBusListener>> Snapshot;
-        Snapshot.reserve(It->second.size());
-        for (const FListener& Listener : It->second)
+        const std::shared_ptr<const FListenerList> Snapshot = It->second;
+        for (auto Listener = Snapshot->rbegin(); Listener != Snapshot->rend(); ++Listener)
         {
-            Snapshot.push_back(Listener.Delegate);
-        }
-        for (auto Listener = Snapshot.rbegin(); Listener != Snapshot.rend(); ++Listener)
-        {
-            (*Listener)->ExecuteIfBound(Event);
+            Listener->Delegate.ExecuteIfBound(Event);
         }
     }
     OnAnyEventReceived.Broadcast(Event);
@@ -41,13 +36,15 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
 
 FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener)
 {
-    std::vector<FListener>& Listeners = ListenersByEventClass[AsEventClass(EventClass)];
     if (!Listener.IsBound())
     {
         return FDelegateHandle();
     }
+    std::shared_ptr<const FListenerList>& Listeners = ListenersByEventClass[AsEventClass(EventClass)];
+    auto Changed = Listeners ? std::make_shared<FListenerList>(*Listeners) : std::make_shared<FListenerList>();
     const FDelegateHandle Handle = FDelegateHandle::Generate();
-    Listeners.push_back({Handle, std::make_shared<const FEventBusListener>(std::move(Listener))});
+    Changed->push_back({Handle, std::move(Listener)});
+    Listeners = std::move(Changed);
     return Handle;
 }
 
@@ -58,16 +55,26 @@ void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FD
     {
         return;
     }
-    std::vector<FListener>& Listeners = It->second;
+    const FListenerList& Listeners = *It->second;
     const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
-    if (Found != Listeners.end())
+    if (Found == Listeners.end())
     {
-        Listeners.erase(Found);
+        return;
     }
+    if (Listeners.size() == 1)
+    {
+        ListenersByEventClass.erase(It);
+        return;
+    }
+    auto Changed = std::make_shared<FListenerList>();
+    Changed->reserve(Listeners.size() - 1);
+    Changed->insert(Changed->end(), Listeners.begin(), Found);
+    Changed->insert(Changed->end(), std::next(Found), Listeners.end());
+    It->second = std::move(Changed);
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
     const auto It = ListenersByEventClass.find(AsEventClass(EventClass));
-    return It != ListenersByEventClass.end() ? int32(It->second.size()) : 0;
+    return It != ListenersByEventClass.end() ? int32(It->second->size()) : 0;
 }

@@ -52,10 +52,11 @@ private:
     struct FListener
     {
         FDelegateHandle Handle;
-        // Shared with the snapshots of the sends running, so that a listener removed meanwhile is still called.
-        std::shared_ptr<const FEventBusListener> Delegate;
+        FEventBusListener Delegate;
     };
-    // Keyed by the class object's identity, listeners in the order they were added; an entry stays once made,
-    // also when its last listener goes.
-    std::unordered_map<const UClass*, std::vector<FListener>> ListenersByEventClass;
+    // Keyed by the class object's identity, listeners in the order they were added; only classes with listeners
+    // have an entry. Copy on write: a send holds a reference to the list it started with, and an addition or a
+    // removal puts a new list in its place, so that a send copies nothing.
+    using FListenerList = std::vector<FListener>;
+    std::unordered_map<const UClass*, std::shared_ptr<const FListenerList>> ListenersByEventClass;
 };
