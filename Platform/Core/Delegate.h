@@ -292,6 +292,10 @@ public:
 
     void Broadcast(Args... A) const
     {
+        if (Entries.empty())
+        {
+            return;
+        }
         auto* Self = const_cast<TMulticastDelegate*>(this);
         ++Self->BroadcastDepth;
         for (size_t Index = Entries.size(); Index-- > 0;)

@@ -106,6 +106,43 @@ FQuat FQuat::FromAxisAngle(const FVector& Axis, double AngleRadians)
     return {Axis.X * S, Axis.Y * S, Axis.Z * S, std::cos(AngleRadians * 0.5)};
 }
 
+FQuat FQuat::FromAxes(const FVector& X, const FVector& Y, const FVector& Z)
+{
+    // The rotation matrix has the axes as its columns; each branch divides by the largest of the four
+    // components, so that none loses precision to a small divisor.
+    const double R00 = X.X, R10 = X.Y, R20 = X.Z;
+    const double R01 = Y.X, R11 = Y.Y, R21 = Y.Z;
+    const double R02 = Z.X, R12 = Z.Y, R22 = Z.Z;
+    const double Trace = R00 + R11 + R22;
+    if (Trace > 0.0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        return FQuat((R21 - R12) * S, (R02 - R20) * S, (R10 - R01) * S, 0.25 / S).GetNormalized();
+    }
+    if (R00 > R11 && R00 > R22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + R00 - R11 - R22);
+        return FQuat(0.25 * S, (R01 + R10) / S, (R02 + R20) / S, (R21 - R12) / S).GetNormalized();
+    }
+    if (R11 > R22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + R11 - R00 - R22);
+        return FQuat((R01 + R10) / S, 0.25 * S, (R12 + R21) / S, (R02 - R20) / S).GetNormalized();
+    }
+    const double S = 2.0 * std::sqrt(1.0 + R22 - R00 - R11);
+    return FQuat((R02 + R20) / S, (R12 + R21) / S, 0.25 * S, (R10 - R01) / S).GetNormalized();
+}
+
+FQuat FQuat::FromXZ(FVector Forward, const FVector& Up)
+{
+    if (Forward.IsZero())
+    {
+        Forward = std::abs(Up.X) < 0.9 ? FVector(1, 0, 0) : FVector(0, 1, 0);
+        Forward = (Forward - Up * Forward.Dot(Up)).GetSafeNormal();
+    }
+    return FromAxes(Forward, Up.Cross(Forward), Up);
+}
+
 FQuat FQuat::operator*(const FQuat& Q) const
 {
     return {W * Q.X + X * Q.W + Y * Q.Z - Z * Q.Y, W * Q.Y - X * Q.Z + Y * Q.W + Z * Q.X,

@@ -197,6 +197,13 @@ struct FQuat
     static constexpr FQuat Identity() { return FQuat(); }
     // Rotation of Angle radians about a unit Axis.
     static FQuat FromAxisAngle(const FVector& Axis, double AngleRadians);
+    // The rotation that turns the world's X, Y and Z axes into the given unit vectors (at right angles,
+    // Z = X cross Y), normalised.
+    static FQuat FromAxes(const FVector& X, const FVector& Y, const FVector& Z);
+    // The rotation whose X axis is Forward and whose Z axis is Up (unit vectors at right angles). A zero
+    // Forward, as when looking along Up, takes a forward at right angles to Up: along world X, or world Y when
+    // Up is close to X.
+    static FQuat FromXZ(FVector Forward, const FVector& Up);
 
     FQuat operator*(const FQuat& Q) const; // this after Q: (A*B).Rotate(v) == A.Rotate(B.Rotate(v))
     constexpr bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }

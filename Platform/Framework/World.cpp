@@ -97,6 +97,34 @@ bool UWorld::SetGameMode(const FURL& InURL, FString& OutError)
     return true;
 }
 
+void ULevel::RemoveActor(AActor* Actor)
+{
+    if (ActorWalks == 0)
+    {
+        std::erase(Actors, Actor);
+    }
+    else
+    {
+        std::replace(Actors.begin(), Actors.end(), Actor, static_cast<AActor*>(nullptr));
+    }
+}
+
+FActorWalk::FActorWalk(ULevel* InLevel) : Level(InLevel), Count(InLevel ? InLevel->Actors.size() : 0)
+{
+    if (Level)
+    {
+        ++Level->ActorWalks;
+    }
+}
+
+FActorWalk::~FActorWalk()
+{
+    if (Level && --Level->ActorWalks == 0)
+    {
+        std::erase(Level->Actors, nullptr);
+    }
+}
+
 void UWorld::InitializeActorsForPlay()
 {
     if (bActorsInitialized)
@@ -243,7 +271,7 @@ bool UWorld::DestroyActor(AActor* Actor)
     Actor->OnDestroyed.Broadcast(Actor);
     if (ULevel* Level = Actor->GetLevel())
     {
-        std::erase(Level->Actors, Actor);
+        Level->RemoveActor(Actor);
         if (Level->WorldSettings == Actor)
         {
             Level->WorldSettings = nullptr;
@@ -264,7 +292,6 @@ void UWorld::ForEachActor(const UClass* Class, const std::function<void(AActor*)
     }
 }
 
-std::vector<AActor*> UWorld::GetActors() const { return PersistentLevel ? PersistentLevel->Actors : std::vector<AActor*>(); }
 
 AActor* UWorld::FindActorByName(FName Name) const
 {

@@ -35,10 +35,62 @@ class ULevel : public UObject
 {
     QS_CLASS(ULevel, UObject)
 public:
+    // In spawn order. While an actor walk runs, a destroyed actor leaves an empty slot here (see FActorWalk).
     std::vector<AActor*> Actors;
     AWorldSettings* WorldSettings = nullptr;
     UWorld* OwningWorld = nullptr;
     UWorld* GetWorld() const override { return OwningWorld; }
+    // Takes the actor out of Actors, or empties its slot while a walk runs so that the walk stays in step.
+    void RemoveActor(AActor* Actor);
+
+private:
+    friend class FActorWalk;
+    int32 ActorWalks = 0;
+};
+
+// A walk over a level's actors in place, in spawn order, for a range-for (the walk lasts as long as the loop):
+// an actor spawned during the walk waits for the next one, an actor destroyed during it is not visited. The
+// slots of destroyed actors are closed up when the level's outermost walk ends.
+class FActorWalk
+{
+public:
+    explicit FActorWalk(ULevel* InLevel);
+    ~FActorWalk();
+    QS_NONCOPYABLE(FActorWalk)
+
+    class FIterator
+    {
+    public:
+        AActor* operator*() const { return (*Actors)[Index]; }
+        FIterator& operator++()
+        {
+            ++Index;
+            SkipEmpty();
+            return *this;
+        }
+        bool operator!=(const FIterator& Other) const { return Index != Other.Index; }
+
+    private:
+        friend class FActorWalk;
+        FIterator(const std::vector<AActor*>* InActors, size_t InIndex, size_t InEnd) : Actors(InActors), Index(InIndex), End(InEnd) { SkipEmpty(); }
+        void SkipEmpty()
+        {
+            while (Index < End && !(*Actors)[Index])
+            {
+                ++Index;
+            }
+        }
+        const std::vector<AActor*>* Actors;
+        size_t Index;
+        size_t End;
+    };
+    FIterator begin() const { return FIterator(Level ? &Level->Actors : nullptr, 0, Count); }
+    FIterator end() const { return FIterator(nullptr, Count, Count); }
+
+private:
+    ULevel* Level;
+    // The actors that existed when the walk began: those spawned meanwhile are appended beyond.
+    size_t Count;
 };
 
 class UWorld;
@@ -89,7 +141,8 @@ public:
     ULevel* PersistentLevel = nullptr;
     // Actors of the class (and subclasses) alive in the world, in spawn order.
     void ForEachActor(const UClass* Class, const std::function<void(AActor*)>& Visit) const;
-    std::vector<AActor*> GetActors() const;
+    // The persistent level's actors, walked in place: for (AActor* Actor : World->GetActors()).
+    FActorWalk GetActors() const { return FActorWalk(PersistentLevel); }
     AActor* FindActorByName(FName Name) const;
 
     // --- framework objects ---

@@ -78,6 +78,44 @@ TEST(QuatSlerp, TurnsTheShortWayAndNormalises)
     EXPECT_NEAR(Mid.X * Mid.X + Mid.Y * Mid.Y + Mid.Z * Mid.Z + Mid.W * Mid.W, 1.0, 1e-12);
 }
 
+// The rotations give each branch of the conversion: a positive trace, then X, Y and Z as the largest diagonal entry.
+TEST(QuatFromAxes, TurnsTheWorldAxesIntoTheGivenOnes)
+{
+    const FVector WorldAxes[] = {FVector::ForwardVector(), FVector::RightVector(), FVector::UpVector()};
+    for (const FRotator& Rotation : {FRotator(20, 30, 40), FRotator(0, 0, 170), FRotator(170, 0, 0), FRotator(0, 170, 0), FRotator(0, 180, 0)})
+    {
+        const FQuat Expected = Rotation.Quaternion();
+        const FQuat Q = FQuat::FromAxes(Expected.RotateVector(WorldAxes[0]), Expected.RotateVector(WorldAxes[1]), Expected.RotateVector(WorldAxes[2]));
+        for (const FVector& Axis : WorldAxes)
+        {
+            EXPECT_TRUE(Q.RotateVector(Axis).Equals(Expected.RotateVector(Axis), 1e-9)) << Rotation << " turns " << Axis << " into " << Q.RotateVector(Axis);
+        }
+        EXPECT_NEAR(Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W, 1.0, 1e-12) << Rotation;
+    }
+}
+
+TEST(QuatFromXZ, KeepsForwardAndUpAndPicksAForwardWhenLookingAlongUp)
+{
+    struct FCase
+    {
+        FVector Forward;
+        FVector Up;
+        FVector ExpectedForward;
+    };
+    const double H = std::sqrt(0.5);
+    const FCase Cases[] = {
+        {{1, 0, 0}, {0, 0, 1}, {1, 0, 0}},   {{H, H, 0}, {0, 0, 1}, {H, H, 0}},   {{0, 0, 1}, {-1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},   {{0, 0, 0}, {0, 0, -1}, {1, 0, 0}},  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {0, H, H}, {1, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FQuat Q = FQuat::FromXZ(Case.Forward, Case.Up);
+        EXPECT_TRUE(Q.RotateVector(FVector::ForwardVector()).Equals(Case.ExpectedForward, 1e-9)) << Case.Forward << " up " << Case.Up;
+        EXPECT_TRUE(Q.RotateVector(FVector::UpVector()).Equals(Case.Up, 1e-9)) << Case.Forward << " up " << Case.Up;
+    }
+}
+
 TEST(InlineArray, KeepsItsFirstElementsInsideAndAllocatesBeyondThem)
 {
     TInlineArray<int32, 2> Array;

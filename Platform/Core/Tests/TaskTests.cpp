@@ -1,7 +1,9 @@
+#include "Core/SpinLock.h"
 #include "Core/Tasks.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 
 TEST(Tasks, RunOnWorkersAndCanBeWaitedOn)
 {
@@ -31,4 +33,36 @@ TEST(GameThreadQueue, WorkQueuedWhileDrainingWaitsForTheNextDrain)
     EXPECT_EQ(Order, std::vector<int32>({1}));
     EXPECT_EQ(FGameThreadQueue::Drain(), 1);
     EXPECT_EQ(Order, std::vector<int32>({1, 2}));
+}
+
+TEST(SpinLock, KeepsWorkersOutOfEachOthersWayAndRefusesATryWhileHeld)
+{
+    FSpinLock Lock;
+    // A plain counter and a list: both lose updates, or the list breaks, if two workers ever hold the lock at once.
+    int32 Count = 0;
+    std::vector<int32> Pushed;
+    std::vector<FTaskHandle> Handles;
+    for (int32 Worker = 0; Worker < 8; ++Worker)
+    {
+        Handles.push_back(FTasks::Launch([&] {
+            for (int32 I = 0; I < 1000; ++I)
+            {
+                std::scoped_lock Held(Lock);
+                ++Count;
+                Pushed.push_back(I);
+            }
+        }));
+    }
+    for (const FTaskHandle& Handle : Handles)
+    {
+        Handle.Wait();
+    }
+    EXPECT_EQ(Count, 8000);
+    EXPECT_EQ(Pushed.size(), 8000u);
+
+    Lock.lock();
+    EXPECT_FALSE(Lock.try_lock());
+    Lock.unlock();
+    EXPECT_TRUE(Lock.try_lock());
+    Lock.unlock();
 }

@@ -247,6 +247,48 @@ TEST_F(FrameworkTest, ActorsSpawnedDuringPlayBeginPlayAtOnceAndEndWithTheMap)
     EXPECT_THAT(TestEvents(), testing::IsSupersetOf({"Actor.EndPlay:placed", "Actor.EndPlay:spawned"}));
 }
 
+TEST_F(FrameworkTest, AWalkOverTheActorsSkipsThoseDestroyedDuringItAndLeavesThoseSpawnedForTheNext)
+{
+    LoadTestMap();
+    UWorld* W = World();
+    AActor* A = W->SpawnActor<AActor>();
+    AActor* B = W->SpawnActor<AActor>();
+    AActor* C = W->SpawnActor<AActor>();
+    AActor* D = W->SpawnActor<AActor>();
+    AActor* Late = nullptr;
+    auto Ours = [&](const auto& Actors) {
+        std::vector<AActor*> Result;
+        for (AActor* Actor : Actors)
+        {
+            if (Actor && (Actor == A || Actor == B || Actor == C || Actor == D || Actor == Late))
+            {
+                Result.push_back(Actor);
+            }
+        }
+        return Result;
+    };
+    std::vector<AActor*> Visited;
+    for (AActor* Actor : W->GetActors())
+    {
+        Visited.push_back(Actor);
+        if (Actor == B)
+        {
+            W->DestroyActor(A); // behind the walk: the walk must not lose its place
+            for (AActor* Inner : W->GetActors())
+            {
+                if (Inner == C)
+                {
+                    W->DestroyActor(C); // ahead of the outer walk, from a nested one
+                }
+            }
+            Late = W->SpawnActor<AActor>();
+        }
+    }
+    EXPECT_THAT(Ours(Visited), testing::ElementsAre(A, B, D));
+    EXPECT_THAT(Ours(W->PersistentLevel->Actors), testing::ElementsAre(B, D, Late));
+    EXPECT_THAT(W->PersistentLevel->Actors, testing::Not(testing::Contains(nullptr))) << "the walk closes up the emptied slots";
+}
+
 TEST(TimerManager, FiresOneShotAndLoopingTimersAndReplacesAPendingTimerByItsHandle)
 {
     FTimerManager Timers;

@@ -10,6 +10,7 @@
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "OstraAITags.h"
+#include "OstraUtils.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/CombatComponentBase.h"
 #include "GameFramework/QuillstoneGameModeBase.h"
@@ -507,6 +508,18 @@ TEST_F(PlayerControllerTest, TheDevelopmentKeysReachTheConsole)
     EXPECT_TRUE(DebugBreak->GetBool());
     PC()->InputKey(EKeys::MiddleMouseButton, EInputEvent::IE_Pressed);
     PC()->InputKey(EKeys::MiddleMouseButton, EInputEvent::IE_Released);
+    Loop.Tick();
+    EXPECT_FALSE(DebugBreak->GetBool());
+}
+
+TEST_F(PlayerControllerTest, ATakenDebugBreakTurnsTheSwitchOffAtTheNextTick)
+{
+    IConsoleVariable* DebugBreak = FConsoleManager::Get().FindVariable("ov.debugbreak");
+    ASSERT_NE(DebugBreak, nullptr);
+    DebugBreak->Set("1");
+    Loop.Tick();
+    EXPECT_TRUE(DebugBreak->GetBool());
+    OstraUtils::TriggerDebugBreak();
     Loop.Tick();
     EXPECT_FALSE(DebugBreak->GetBool());
 }

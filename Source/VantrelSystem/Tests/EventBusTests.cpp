@@ -93,6 +93,23 @@ TEST_F(EventBusTest, AListenerRemovedDuringASendIsStillCalledByThatSendOnly)
     EXPECT_EQ(Heard, (std::vector<FString>{"remover", "any:TestParentEvent"}));
 }
 
+TEST_F(EventBusTest, ASendGoesOnToTheEndWhenItsFirstListenerRemovesTheWholeClass)
+{
+    const FDelegateHandle Older = Listen<UTestParentEvent>("older");
+    FDelegateHandle Newest;
+    Newest = Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this, &Older, &Newest](UBaseEvent*) {
+        Heard.push_back("newest");
+        Bus->UnregisterListener<UTestParentEvent>(Newest);
+        Bus->UnregisterListener<UTestParentEvent>(Older);
+    }));
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"newest", "older", "any:TestParentEvent"}));
+    EXPECT_EQ(Bus->NumListeners(UTestParentEvent::StaticClass()), 0);
+    Heard.clear();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"any:TestParentEvent"}));
+}
+
 TEST_F(EventBusTest, AListenerAddedDuringASendIsFirstCalledByTheNext)
 {
     bool bAdded = false;

@@ -70,8 +70,18 @@ class UTestPhaseBlocker : public UObject, public IDayPhaseChangeBlockerInterface
 {
     QS_CLASS(UTestPhaseBlocker, UObject)
 public:
-    bool IsBlockingDayPhaseChange() const override { return bBlocking; }
+    bool IsBlockingDayPhaseChange() const override
+    {
+        ++Asked;
+        if (OnAsked)
+        {
+            OnAsked();
+        }
+        return bBlocking;
+    }
     bool bBlocking = true;
+    mutable int32 Asked = 0;
+    std::function<void()> OnAsked;
 };
 
 FString HourMinute(int64 Time)
@@ -308,6 +318,38 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
         EXPECT_EQ(Clock->GetState(), ETimeSystemState::Normal);
         EXPECT_TRUE(Clock->GetPendingChanges().empty());
     }
+}
+
+TEST_F(TimeSystemTest, BlockersAddedOrRemovedWhileTheBlockersAnswerChangeTheNextTickOnly)
+{
+    StartAt(At(0, 18, 30));
+    auto* Changer = NewObject<UTestPhaseBlocker>(GameInstance());
+    auto* Removed = NewObject<UTestPhaseBlocker>(GameInstance());
+    auto* Added = NewObject<UTestPhaseBlocker>(GameInstance());
+    Changer->bBlocking = false;
+    Removed->bBlocking = true;
+    Added->bBlocking = true;
+    bool bChanged = false;
+    Changer->OnAsked = [&] {
+        if (!bChanged)
+        {
+            bChanged = true;
+            Clock->RemoveDayPhaseChangeBlocker(Removed);
+            Clock->AddDayPhaseChangeBlocker(Added);
+        }
+    };
+    Clock->AddDayPhaseChangeBlocker(Changer);
+    Clock->AddDayPhaseChangeBlocker(Removed);
+    Clock->AddTime(3, 0, 0);
+    Loop.Tick();
+    EXPECT_EQ(std::vector<int32>({Changer->Asked, Removed->Asked, Added->Asked}), std::vector<int32>({1, 1, 0}));
+    Loop.Tick();
+    EXPECT_EQ(std::vector<int32>({Changer->Asked, Removed->Asked, Added->Asked}), std::vector<int32>({2, 1, 1}));
+    Clock->RemoveDayPhaseChangeBlocker(Added);
+    Clock->RemoveDayPhaseChangeBlocker(Changer);
+    Loop.TickSeconds(5.0);
+    EXPECT_EQ(Clock->GetCurrentTime(), At(0, 21, 30)) << "with the blockers gone the change runs";
+    EXPECT_EQ(Removed->Asked, 1);
 }
 
 TEST_F(TimeSystemTest, AnInterpolatedChangeJumpsTheClockAndRunsTheDisplayedTime)

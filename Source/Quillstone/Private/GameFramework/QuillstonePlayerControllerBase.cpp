@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 QS_IMPLEMENT_CLASS(AQuillstonePlayerControllerBase, "Quillstone", [](auto& C) {
     C.Config("Game");
@@ -47,60 +48,12 @@ const FName GameInputBlocker("GameInput");
 const FName ScreenFadeBlocker("ScreenFade");
 const FName VideoQueueBlocker("VideoQueue");
 
-// The rotation whose X, Y and Z axes are the given unit vectors (at right angles, Z = X cross Y).
-FQuat QuatFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
+// The utility plug-in's debug-break switch, found once: the tick reads it every frame.
+IConsoleVariable* DebugBreakVariable()
 {
-    const double R00 = X.X, R10 = X.Y, R20 = X.Z;
-    const double R01 = Y.X, R11 = Y.Y, R21 = Y.Z;
-    const double R02 = Z.X, R12 = Z.Y, R22 = Z.Z;
-    const double Trace = R00 + R11 + R22;
-    if (Trace > 0.0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        return FQuat((R21 - R12) * S, (R02 - R20) * S, (R10 - R01) * S, 0.25 / S).GetNormalized();
-    }
-    if (R00 > R11 && R00 > R22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + R00 - R11 - R22);
-        return FQuat(0.25 * S, (R01 + R10) / S, (R02 + R20) / S, (R21 - R12) / S).GetNormalized();
-    }
-    if (R11 > R22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + R11 - R00 - R22);
-        return FQuat((R01 + R10) / S, 0.25 * S, (R12 + R21) / S, (R02 - R20) / S).GetNormalized();
-    }
-    const double S = 2.0 * std::sqrt(1.0 + R22 - R00 - R11);
-    return FQuat((R02 + R20) / S, (R12 + R21) / S, 0.25 * S, (R10 - R01) / S).GetNormalized();
+    static IConsoleVariable* const Variable = FConsoleManager::Get().FindVariable("ov.debugbreak");
+    return Variable;
 }
-
-// The rotation whose X axis is Forward (when it is not zero) and whose Z axis is Up.
-FQuat QuatFromXZ(FVector Forward, const FVector& Up)
-{
-    if (Forward.IsZero())
-    {
-        // Looking along gravity: any forward at right angles to up.
-        Forward = std::abs(Up.X) < 0.9 ? FVector(1, 0, 0) : FVector(0, 1, 0);
-        Forward = (Forward - Up * Forward.Dot(Up)).GetSafeNormal();
-    }
-    const FVector Right = Up.Cross(Forward);
-    return QuatFromAxes(Forward, Right, Up);
-}
-
-// Holds the controller's spin lock over the hidden actors for a scope.
-class FSpinLockScope
-{
-public:
-    explicit FSpinLockScope(std::atomic<bool>& InFlag) : Flag(InFlag)
-    {
-        while (Flag.exchange(true, std::memory_order_acquire))
-        {
-        }
-    }
-    ~FSpinLockScope() { Flag.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool>& Flag;
-};
 } // namespace
 
 AQuillstonePlayerControllerBase::AQuillstonePlayerControllerBase() { PlayerCameraManagerClass = AOstraPlayerCameraManager::StaticClass(); }
@@ -410,7 +363,7 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
             FVector Planar = Forward - Up * Forward.Dot(Up);
             const double LengthSq = Planar.SizeSquared();
             Planar = LengthSq < 1e-8 ? FVector() : (LengthSq == 1.0 ? Planar : Planar * (1.0 / std::sqrt(LengthSq)));
-            const FQuat Heading = QuatFromXZ(Planar, Up);
+            const FQuat Heading = FQuat::FromXZ(Planar, Up);
             const float Angle = float(std::asin(FMath::Clamp(Forward.Dot(Gravity), -1.0, 1.0)));
             const FVector HeadingRight = Heading.RotateVector(FVector::RightVector());
             Result = (FQuat::FromAxisAngle(HeadingRight, double(Angle)) * Heading).Rotator();
@@ -448,13 +401,13 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
 
 void AQuillstonePlayerControllerBase::AddHiddenActor(AActor* Actor)
 {
-    FSpinLockScope Lock(HiddenActorsLock);
+    std::scoped_lock Lock(HiddenActorsLock);
     HiddenActors.emplace_back(Actor);
 }
 
 void AQuillstonePlayerControllerBase::UpdateHiddenActors(const FVector& ViewLocation)
 {
-    FSpinLockScope Lock(HiddenActorsLock);
+    std::scoped_lock Lock(HiddenActorsLock);
     UWorld* World = GetWorld();
     if (!World)
     {
@@ -472,9 +425,9 @@ void AQuillstonePlayerControllerBase::UpdateHiddenActors(const FVector& ViewLoca
     {
         if (AActor* Actor = Hidden.Get())
         {
-            for (USkeletalMeshComponent* Mesh : Actor->GetComponents<USkeletalMeshComponent>())
+            for (UActorComponent* Component : Actor->GetComponents())
             {
-                if (Mesh->IsRegistered())
+                if (auto* Mesh = Cast<USkeletalMeshComponent>(Component); Mesh && Mesh->IsRegistered())
                 {
                     Mesh->SetLastRenderTime(Now);
                 }
@@ -569,7 +522,7 @@ void AQuillstonePlayerControllerBase::Tick(float DeltaSeconds)
     {
         return;
     }
-    IConsoleVariable* DebugBreak = FConsoleManager::Get().FindVariable("ov.debugbreak");
+    IConsoleVariable* DebugBreak = DebugBreakVariable();
     if (DebugBreak && DebugBreak->GetBool() && OstraUtils::ConsumeDebugBreakTaken())
     {
         DebugBreak->Set("0");
@@ -722,7 +675,7 @@ void AQuillstonePlayerControllerBase::ToggleDebugBreak()
     {
         return;
     }
-    if (IConsoleVariable* DebugBreak = FConsoleManager::Get().FindVariable("ov.debugbreak"))
+    if (IConsoleVariable* DebugBreak = DebugBreakVariable())
     {
         DebugBreak->Set(DebugBreak->GetBool() ? "0" : "1");
     }

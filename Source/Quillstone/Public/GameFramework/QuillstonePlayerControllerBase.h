@@ -10,11 +10,11 @@
 #include "Input/InputFlushNotifier.h"
 #include "Input/PlayerInputBlocker.h"
 #include "UISystem/Widgets/FadeOverlay.h"
+#include "Core/SpinLock.h"
 #include "Framework/PlayerController.h"
 #include "Input/CommonInputTypes.h"
 #include "Input/InputActionValue.h"
 
-#include <atomic>
 
 class AQuillstonePlayerCharacter;
 class UEnhancedInputComponent;
@@ -130,7 +130,7 @@ private:
     FDelegateHandle InputSuspensionHandle;
     std::vector<FName> PawnInputBlockers;
     // Guards HiddenActors: the camera adds to it while the view is built.
-    std::atomic<bool> HiddenActorsLock{false};
+    FSpinLock HiddenActorsLock;
 };
 
 // The controller of the front-end map: tells the local player when it received it and when it ends play.

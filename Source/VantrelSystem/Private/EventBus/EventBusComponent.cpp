@@ -16,24 +16,26 @@ const UClass* AsEventClass(const UClass* Class)
 }
 } // namespace
 
+std::pair<size_t, bool> UEventBusComponent::Locate(const UClass* EventClass) const
+{
+    const auto It = std::lower_bound(ListenersByEventClass.begin(), ListenersByEventClass.end(), EventClass,
+                                     [](const FClassListeners& Entry, const UClass* Key) { return std::less<const UClass*>()(Entry.EventClass, Key); });
+    return {size_t(It - ListenersByEventClass.begin()), It != ListenersByEventClass.end() && It->EventClass == EventClass};
+}
+
 void UEventBusComponent::SendEvent(UBaseEvent* Event)
 {
     if (!Event)
     {
         return;
     }
-    if (const auto It = ListenersByEventClass.find(Event->GetClass()); It != ListenersByEventClass.end() && !It->second.empty())
+    if (const auto [Index, bFound] = Locate(Event->GetClass()); bFound)
     {
         // The listeners of this moment: those added meanwhile wait for the next send, those removed are still called.
-        std::vector<std::shared_ptr<const FEventBusListener>> Snapshot;
-        Snapshot.reserve(It->second.size());
-        for (const FListener& Listener : It->second)
+        const std::shared_ptr<const FListenerList> Snapshot = ListenersByEventClass[Index].Listeners;
+        for (auto Listener = Snapshot->rbegin(); Listener != Snapshot->rend(); ++Listener)
         {
-            Snapshot.push_back(Listener.Delegate);
-        }
-        for (auto Listener = Snapshot.rbegin(); Listener != Snapshot.rend(); ++Listener)
-        {
-            (*Listener)->ExecuteIfBound(Event);
+            Listener->Delegate.ExecuteIfBound(Event);
         }
     }
     OnAnyEventReceived.Broadcast(Event);
@@ -41,33 +43,53 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
 
 FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener)
 {
-    std::vector<FListener>& Listeners = ListenersByEventClass[AsEventClass(EventClass)];
     if (!Listener.IsBound())
     {
         return FDelegateHandle();
     }
+    EventClass = AsEventClass(EventClass);
+    const auto [Index, bFound] = Locate(EventClass);
+    auto Changed = bFound ? std::make_shared<FListenerList>(*ListenersByEventClass[Index].Listeners) : std::make_shared<FListenerList>();
     const FDelegateHandle Handle = FDelegateHandle::Generate();
-    Listeners.push_back({Handle, std::make_shared<const FEventBusListener>(std::move(Listener))});
+    Changed->push_back({Handle, std::move(Listener)});
+    if (bFound)
+    {
+        ListenersByEventClass[Index].Listeners = std::move(Changed);
+    }
+    else
+    {
+        ListenersByEventClass.insert(ListenersByEventClass.begin() + std::ptrdiff_t(Index), {EventClass, std::move(Changed)});
+    }
     return Handle;
 }
 
 void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle)
 {
-    const auto It = ListenersByEventClass.find(AsEventClass(EventClass));
-    if (It == ListenersByEventClass.end() || !Handle.IsValid())
+    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
+    if (!bFound || !Handle.IsValid())
     {
         return;
     }
-    std::vector<FListener>& Listeners = It->second;
+    const FListenerList& Listeners = *ListenersByEventClass[Index].Listeners;
     const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
-    if (Found != Listeners.end())
+    if (Found == Listeners.end())
     {
-        Listeners.erase(Found);
+        return;
     }
+    if (Listeners.size() == 1)
+    {
+        ListenersByEventClass.erase(ListenersByEventClass.begin() + std::ptrdiff_t(Index));
+        return;
+    }
+    auto Changed = std::make_shared<FListenerList>();
+    Changed->reserve(Listeners.size() - 1);
+    Changed->insert(Changed->end(), Listeners.begin(), Found);
+    Changed->insert(Changed->end(), std::next(Found), Listeners.end());
+    ListenersByEventClass[Index].Listeners = std::move(Changed);
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
-    const auto It = ListenersByEventClass.find(AsEventClass(EventClass));
-    return It != ListenersByEventClass.end() ? int32(It->second.size()) : 0;
+    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
+    return bFound ? int32(ListenersByEventClass[Index].Listeners->size()) : 0;
 }

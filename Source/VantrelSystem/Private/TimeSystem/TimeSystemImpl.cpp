@@ -389,10 +389,19 @@ bool UTimeSystemImpl::Tick(float DeltaTime)
     const double Now = FPlatformTime::Seconds();
     if (!PendingChanges.empty() && State == ETimeSystemState::Normal)
     {
+        // Asked in place: a blocker added while they answer waits for the next tick, one removed is still asked.
         bool bBlocked = false;
-        for (const FBlocker& Blocker : std::vector<FBlocker>(DayPhaseChangeBlockers))
+        ++BlockerRounds;
+        const size_t Count = DayPhaseChangeBlockers.size();
+        for (size_t I = 0; I < Count; ++I)
         {
-            bBlocked = (Blocker.Object.IsValid() && Blocker.Interface && Blocker.Interface->IsBlockingDayPhaseChange()) || bBlocked;
+            const FBlocker& Blocker = DayPhaseChangeBlockers[I];
+            IDayPhaseChangeBlockerInterface* Interface = Blocker.Object.IsValid() ? Blocker.Interface : nullptr;
+            bBlocked = (Interface && Interface->IsBlockingDayPhaseChange()) || bBlocked;
+        }
+        if (--BlockerRounds == 0)
+        {
+            std::erase_if(DayPhaseChangeBlockers, [](const FBlocker& Entry) { return Entry.bRemoved; });
         }
         if (bBlocked)
         {
@@ -521,7 +530,15 @@ void UTimeSystemImpl::AddDayPhaseChangeBlocker(UObject* Blocker) { DayPhaseChang
 void UTimeSystemImpl::RemoveDayPhaseChangeBlocker(UObject* Blocker)
 {
     auto* Interface = dynamic_cast<IDayPhaseChangeBlockerInterface*>(Blocker);
-    std::erase_if(DayPhaseChangeBlockers, [Interface](const FBlocker& Entry) { return Entry.Interface == Interface; });
+    if (BlockerRounds == 0)
+    {
+        std::erase_if(DayPhaseChangeBlockers, [Interface](const FBlocker& Entry) { return Entry.Interface == Interface; });
+        return;
+    }
+    for (FBlocker& Entry : DayPhaseChangeBlockers)
+    {
+        Entry.bRemoved = Entry.bRemoved || Entry.Interface == Interface;
+    }
 }
 
 // --- facts and the main goal ---

@@ -11,7 +11,7 @@
 
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using FEventBusListener = TDelegate<void(UBaseEvent*)>;
@@ -52,10 +52,19 @@ private:
     struct FListener
     {
         FDelegateHandle Handle;
-        // Shared with the snapshots of the sends running, so that a listener removed meanwhile is still called.
-        std::shared_ptr<const FEventBusListener> Delegate;
+        FEventBusListener Delegate;
     };
-    // Keyed by the class object's identity, listeners in the order they were added; an entry stays once made,
-    // also when its last listener goes.
-    std::unordered_map<const UClass*, std::vector<FListener>> ListenersByEventClass;
+    // Copy on write: a send holds a reference to the list it started with, and an addition or a removal puts a
+    // new list in its place, so that a send copies nothing. Listeners in the order they were added.
+    using FListenerList = std::vector<FListener>;
+    struct FClassListeners
+    {
+        const UClass* EventClass;
+        std::shared_ptr<const FListenerList> Listeners;
+    };
+    // The classes that have listeners, ordered by the class object's address: a bus hears a handful of event
+    // classes, and a binary search over them beats a hash table's division and its chain of nodes.
+    std::vector<FClassListeners> ListenersByEventClass;
+    // Where the class's entry is, or would go; and whether it is there.
+    std::pair<size_t, bool> Locate(const UClass* EventClass) const;
 };

@@ -156,6 +156,8 @@ private:
     {
         TWeakObjectPtr<UObject> Object;
         IDayPhaseChangeBlockerInterface* Interface = nullptr;
+        // Removed while the blockers were being asked: still asked by that round, erased after it.
+        bool bRemoved = false;
     };
 
     bool Tick(float DeltaTime);
@@ -187,6 +189,8 @@ private:
     bool bTimeSkipEnabled = true;
     bool bSkipVideoOnNextPhaseTransition = false;
     std::vector<FBlocker> DayPhaseChangeBlockers;
+    // Rounds of asking the blockers that are running (a blocker's answer may start another).
+    int32 BlockerRounds = 0;
     bool bTransitionTimerArmed = false;
     double TransitionTimerStart = 0.0;
     ETimeSystemState State = ETimeSystemState::Normal;

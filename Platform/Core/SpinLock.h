@@ -1,0 +1,30 @@
+#pragma once
+// A spin lock for data held for a few instructions at a time (a push onto a list), where a mutex's sleep
+// would cost more than the wait. It meets the standard's Lockable requirements: hold it with
+// std::scoped_lock. Not recursive: taking it twice on one thread never returns.
+#include "Core/CoreTypes.h"
+
+#include <atomic>
+
+class FSpinLock
+{
+public:
+    FSpinLock() = default;
+    QS_NONCOPYABLE(FSpinLock)
+
+    void lock()
+    {
+        // Spin on a plain read while it is held, so that waiters do not keep taking the cache line.
+        while (Flag.exchange(true, std::memory_order_acquire))
+        {
+            while (Flag.load(std::memory_order_relaxed))
+            {
+            }
+        }
+    }
+    bool try_lock() { return !Flag.load(std::memory_order_relaxed) && !Flag.exchange(true, std::memory_order_acquire); }
+    void unlock() { Flag.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> Flag{false};
+};
