@@ -239,7 +239,7 @@ TEST_F(GameModeWithoutFadeClassTest, AForcedMainQuestWithoutALoadedFadeClassCrea
 TEST_F(GameModeTest, ThePlayerStartsAtTheTransformOfTheSaveBeingLoaded)
 {
     Load();
-    auto* Save = Cast<UTestSaveSystemForStarts>(GetSaveSystem());
+    auto* Save = Cast<UTestSaveSystem>(GetSaveSystem());
     ASSERT_NE(Save, nullptr);
     FString Error;
     const int32 Before = CountPlayerStarts();

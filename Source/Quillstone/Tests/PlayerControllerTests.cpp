@@ -1,4 +1,5 @@
-#include "AIStubDoubles.h"
+#include "ActorStubDoubles.h"
+#include "CombatDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "BloodBarComponent.h"
@@ -52,20 +53,6 @@ public:
         GameStateClass = AQuillstoneGameStateBase::StaticClass();
         DefaultPlayerCharacterClass = TSoftClassPtr<APawn>(AQuillstonePlayerCharacter::StaticClass());
     }
-};
-
-// A combat component that faces a set direction.
-class UTestFacingCombatComponent : public UPlayerCombatComponent
-{
-    QS_CLASS(UTestFacingCombatComponent, UPlayerCombatComponent)
-public:
-    FVector GetFacingDirection() const override { return Facing; }
-    FVector Facing = FVector(1, 0, 0);
-};
-
-class UTestTargetCombatComponent : public UCombatComponentBase
-{
-    QS_CLASS(UTestTargetCombatComponent, UCombatComponentBase)
 };
 
 class UTestAntiGravComponent : public UQSCharacterAntiGravComponent
@@ -147,9 +134,7 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(ATestControllerGameMode, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestFacingCombatComponent, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAntiGravComponent, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestTargetCombatComponent, "QuillstoneTests")
 
 TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound)
 {
@@ -203,7 +188,7 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
     Loop.Tick(); // no input: the action completes with a zero value
     EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.0f);
 
-    auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestFacingCombatComponent::StaticClass()));
+    auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Character()->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_Input_Walk);
     Inject(Move, FVector2D(1, 1));
@@ -443,14 +428,14 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     GetMutableDefault<UOstraCameraSettings>()->bUseActorUpForTPP = false;
     Movement->SetGravityDirection(FVector(0, 0, -1));
 
-    auto* Combat = Cast<UTestFacingCombatComponent>(Character()->AddComponentByClass(UTestFacingCombatComponent::StaticClass()));
+    auto* Combat = Cast<UTestPlayerCombat>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Combat->Facing = FVector(0, 1, 0);
     Combat->AdditiveCharacterRotation = FRotator(0, 10, 0);
     EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, 100.0, 1e-6);
 
     AActor* Enemy = World()->SpawnActor<ADefaultPawn>(nullptr, FTransform(Character()->GetPawnViewLocation() + FVector(-500, 0, 0)));
-    auto* EnemyCombat = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestTargetCombatComponent::StaticClass()));
+    auto* EnemyCombat = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
     Combat->CurrentLockTarget = EnemyCombat;
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
     // Detached from the target outside an attack: the facing holds.

@@ -5,7 +5,8 @@
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestSystemInterface.h"
-#include "ServiceDoubles.h"
+#include "ActorStubDoubles.h"
+#include "QuestSystemDouble.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
@@ -14,24 +15,6 @@
 
 namespace
 {
-class UTestActorStub : public UActorStub
-{
-    QS_CLASS(UTestActorStub, UActorStub)
-public:
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    uint32 Id = 0;
-    TWeakObjectPtr<APawn> Pawn;
-};
-
-class UTestStubComponent : public UActorStubComponent
-{
-    QS_CLASS(UTestStubComponent, UActorStubComponent)
-public:
-    UActorStub* GetStub() const override { return Stub; }
-    UActorStub* Stub = nullptr;
-};
-
 // Communities by definition table; each row has its stubs and the status the service answers for it.
 class UTestCommunitySystem : public UCommunitySystemInterface
 {
@@ -67,23 +50,12 @@ public:
     void BindCurrentHoursProvider(FCurrentHoursProvider) override {}
     void UnbindCurrentHoursProvider() override {}
     bool IsCurrentHoursProviderBound() const override { return false; }
+    void SetInitialHour(uint8) override {}
+    void SetCurrentHour(uint8, bool) override {}
+    void NotifyDayPhaseChanged(bool) override {}
 
     std::map<const UDataTable*, uint32> Communities;
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
-};
-
-class UTestQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    bool IsRunning() const override { return true; }
-    UFactsDB* GetFactsDB() const override { return nullptr; }
-    void Initialize(FSubsystemCollectionBase&) override { Observer = NewObject<UQuestActorObserver>(this); }
-    UQuestActorObserver* GetActorObserver() const override { return Observer; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    UQuestActorObserver* Observer = nullptr;
 };
 
 class ActorReferenceTest : public FEngineTest
@@ -146,10 +118,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestActorStub, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestStubComponent, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestCommunitySystem, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestQuestSystem, "VantrelSystemTests")
 
 TEST_F(ActorReferenceTest, AnEmptyReferenceOrAMissingWorldFails)
 {
@@ -347,10 +316,13 @@ TEST_F(ActorReferenceTest, ADefaultPlayerReferenceIsMadeInItsOuter)
     EXPECT_EQ(Made.ReferenceType->GetOuter(), World());
 }
 
-TEST(ActorReferenceDeathTest, AbstractOperationsStopWithTheirNames)
+// The abstract kinds cannot be made, by code or by content.
+TEST(ActorReferenceAbstractTest, AbstractKindsHaveNoInstances)
 {
-    EXPECT_DEATH(GetDefault<UActorReferenceType>()->IsValid(),
-                 "Pure virtual not implemented \\(UActorReferenceType::IsValid\\)");
-    EXPECT_DEATH(GetDefault<UBaseStubReference>()->ForEachCommunityEntry(nullptr),
-                 "Pure virtual not implemented \\(ForEachCommunityEntry\\)");
+    for (UClass* Class : {UActorReferenceType::StaticClass(), UBaseStubReference::StaticClass()})
+    {
+        EXPECT_TRUE(Class->HasAnyClassFlags(EClassFlags::Abstract)) << Class->GetName();
+        EXPECT_EQ(Class->GetFactory(), nullptr) << Class->GetName();
+        EXPECT_EQ(Class->GetDefaultObject(), nullptr) << Class->GetName();
+    }
 }

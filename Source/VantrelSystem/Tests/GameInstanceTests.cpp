@@ -23,6 +23,8 @@ public:
         ++Calls;
     }
     void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
+    void SetPopulationAreaEnabled(const FGuid&, bool) override {}
+    void NotifyDayPhaseChanged(uint8) override {}
     FConvexVolume LastFrustum;
     int32 Calls = 0;
 };

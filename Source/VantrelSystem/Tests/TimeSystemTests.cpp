@@ -1,10 +1,9 @@
 #include "CommunitySystemInterface.h"
 #include "EngineTestFixture.h"
-#include "FactsDB.h"
 #include "OstraLoadingSystem.h"
 #include "QuestObjective.h"
 #include "QuestSettings.h"
-#include "QuestSystemInterface.h"
+#include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -20,34 +19,6 @@ using namespace GameTime;
 
 namespace
 {
-class UTestFacts : public UFactsDB
-{
-    QS_CLASS(UTestFacts, UFactsDB)
-public:
-    int32 FactGetInt(const FGameplayTag& Fact) const override
-    {
-        const auto It = Values.find(Fact.GetTagName());
-        return It != Values.end() ? It->second : 0;
-    }
-    bool FactDoesExist(const FGameplayTag& Fact) const override { return Values.count(Fact.GetTagName()) > 0; }
-    void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Values[Fact.GetTagName()] = Value; }
-    std::map<FName, int32> Values;
-};
-
-class UTestClockQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestClockQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void Initialize(FSubsystemCollectionBase&) override { Facts = NewObject<UTestFacts>(this); }
-    bool IsRunning() const override { return bRunning; }
-    UFactsDB* GetFactsDB() const override { return Facts; }
-    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    UTestFacts* Facts = nullptr;
-    bool bRunning = true;
-};
 
 class UTestClockCommunities : public UCommunitySystemInterface
 {
@@ -62,6 +33,9 @@ public:
     void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }
     void UnbindCurrentHoursProvider() override { Provider.Unbind(); }
     bool IsCurrentHoursProviderBound() const override { return Provider.IsBound(); }
+    void SetInitialHour(uint8) override {}
+    void SetCurrentHour(uint8, bool) override {}
+    void NotifyDayPhaseChanged(bool) override {}
     FCurrentHoursProvider Provider;
 };
 
@@ -92,7 +66,7 @@ protected:
     }
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestClockQuestSystem::StaticClass(), UTestClockCommunities::StaticClass()},
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestClockCommunities::StaticClass()},
                                  ReplacedServices());
         UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
         SavedTypes = Settings->QuestTimeProgressionTypes;
@@ -143,7 +117,7 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UTestSaveSystem* Save() const { return Engine()->GetEngineSubsystem<UTestSaveSystem>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestClockQuestSystem>()->Facts; }
+    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
     // Puts the clock at Time at once and forgets what that raised.
     void StartAt(int64 Time)
     {
@@ -171,8 +145,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestFacts, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestClockQuestSystem, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestClockCommunities, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestPhaseBlocker, "VantrelSystemTests", [](auto& C) { C.template Interface<IDayPhaseChangeBlockerInterface>(); })
 
@@ -413,8 +385,8 @@ TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
 TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
 {
     Clock->OnPostBeginPlay();
-    EXPECT_EQ(Facts()->Values[FName("Time.IsDay")], 1);
-    EXPECT_EQ(Facts()->Values[FName("System.Time.UseNewTransitions")], 1);
+    EXPECT_EQ(Facts()->Facts[FName("Time.IsDay")], 1);
+    EXPECT_EQ(Facts()->Facts[FName("System.Time.UseNewTransitions")], 1);
     int32 Moved = 0;
     Clock->OnMainGoalMoved.AddLambda([&Moved] { ++Moved; });
     EXPECT_EQ(Clock->GetMainGoalOffset(), 0);

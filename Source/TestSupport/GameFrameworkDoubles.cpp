@@ -1,42 +1,18 @@
 #include "GameFrameworkDoubles.h"
 #include "Quest.h"
-#include "SaveGameInterface.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
 
-std::vector<FString>& DoubleCalls()
-{
-    static std::vector<FString> Calls;
-    return Calls;
-}
-
-QS_IMPLEMENT_CLASS(UTestFacts, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestQuestSystem, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestTimeSystem, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestMappins, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestNotifications, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestCombat, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestCommunity, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestRespawns, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestPopulation, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestSaveSystemForStarts, "QuillstoneTests")
-
-int32 UTestFacts::FactGetInt(const FGameplayTag& Fact) const
-{
-    auto It = Facts.find(Fact.GetTagName());
-    return It == Facts.end() ? 0 : It->second;
-}
-
-bool UTestFacts::FactDoesExist(const FGameplayTag& Fact) const { return Facts.count(Fact.GetTagName()) > 0; }
-
-void UTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
-{
-    Journal = NewObject<UJournal>(this);
-    Facts = NewObject<UTestFacts>(this);
-}
+QS_IMPLEMENT_CLASS(UTestTimeSystem, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestMappins, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestNotifications, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestCombat, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestRespawns, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles")
 
 void UTestTimeSystem::ProgressTime(EQuestTimeProgressionType Type)
 {
@@ -72,33 +48,13 @@ void UTestRespawns::AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible
     DoubleCalls().push_back(QS::Printf("Respawns.AddElapsedHours %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
 }
 
-bool UTestSaveSystemForStarts::GetLoadedPlayerTransform(FVector& OutLocation, FRotator& OutRotation) const
-{
-    if (!bLoading)
-    {
-        return false;
-    }
-    OutLocation = Location;
-    OutRotation = Rotation;
-    return true;
-}
-
-void UTestSaveSystemForStarts::UnregisterSavable(ISaveGameInterface* Savable)
-{
-    DoubleCalls().push_back("Save.Unregister " + (Savable ? Savable->_getUObject()->GetClass()->GetName() : FString("none")));
-}
-
-bool UTestSaveSystemForStarts::UnbindOnGameLoaded(FDelegateHandle Handle)
-{
-    DoubleCalls().push_back(Handle.IsValid() ? "Save.UnbindOnGameLoaded" : "Save.UnbindOnGameLoaded none");
-    return Handle.IsValid();
-}
+void UTestPopulation::NotifyDayPhaseChanged(uint8 DayPhase) { DoubleCalls().push_back(QS::Printf("Population.DayPhaseChanged %d", DayPhase)); }
 
 void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
 {
     std::vector<const UClass*> Doubles = {UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(),   UTestMappins::StaticClass(),
                                           UTestNotifications::StaticClass(), UTestCombat::StaticClass(),    UTestCommunity::StaticClass(),
-                                          UTestRespawns::StaticClass(),    UTestPopulation::StaticClass(), UTestSaveSystemForStarts::StaticClass()};
+                                          UTestRespawns::StaticClass(),    UTestPopulation::StaticClass(), UTestSaveSystem::StaticClass()};
     std::vector<const UClass*> Replaced = {UQuestSystemInterface::StaticClass(),  UTimeSystemInterface::StaticClass(),
                                            UMappinSystemInterface::StaticClass(), UNotificationSubsystem::StaticClass(),
                                            UCombatSubsystem::StaticClass(),       UCommunitySystemInterface::StaticClass(),

@@ -1,4 +1,4 @@
 #include "SaveSystemDouble.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UTestSaveSystem, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestSaveSystem, "QSTestDoubles")
