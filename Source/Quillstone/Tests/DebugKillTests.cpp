@@ -63,7 +63,7 @@ protected:
         FServiceDoubles::Install({UKillTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
         FEngineTest::SetUp();
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
-        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = UKillTestImmortality::StaticClass();
+        ChangeDefaults<UVantrelQuestSettings>()->ImmortalityEffectClass = UKillTestImmortality::StaticClass();
         Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation));
         World()->GetFirstPlayerController()->Possess(Player);
         Player->CombatComponent = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
@@ -74,7 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = nullptr;
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();

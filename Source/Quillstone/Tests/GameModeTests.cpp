@@ -63,7 +63,7 @@ protected:
     FString GetMapUrl() const override { return FString(); }
     void SetUp() override
     {
-        GetMutableDefault<UQuillstoneSettings>()->ForcedFadeWidget = TSoftClassPtr<UUserWidget>(FSoftObjectPath(FadeWidgetPath()));
+        ChangeDefaults<UQuillstoneSettings>()->ForcedFadeWidget = TSoftClassPtr<UUserWidget>(FSoftObjectPath(FadeWidgetPath()));
         InstallGameFrameworkDoubles();
         FEngineTest::SetUp();
     }
@@ -71,7 +71,6 @@ protected:
     {
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
-        GetMutableDefault<UQuillstoneSettings>()->ForcedFadeWidget.Reset();
     }
     void Load(const FString& Options = FString())
     {
@@ -109,7 +108,7 @@ class GameModeOnGameMapTest : public GameModeTest
 protected:
     void SetUp() override
     {
-        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
+        UQuillstoneSettings* Settings = ChangeDefaults<UQuillstoneSettings>();
         Settings->DefaultMainQuestSketch = TSoftClassPtr<UQuestSketch>(UTestMainQuestSketch::StaticClass());
         Settings->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(UTestChickenSketch::StaticClass());
         GameModeTest::SetUp();
@@ -119,9 +118,6 @@ protected:
     {
         GameModeTest::TearDown();
         FAssetRegistry::Get().ClearContentRoot();
-        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
-        Settings->DefaultMainQuestSketch.Reset();
-        Settings->ChickenTestSketch.Reset();
     }
     void LoadGameMap(const FString& Options)
     {
@@ -222,7 +218,7 @@ TEST_F(GameModeOnGameMapTest, ForcedStartsOverrideTheMapsQuestSketchTheMainQuest
         EXPECT_EQ(Mode()->GetForcedFadeWidget() != nullptr, Case.bFade) << Case.Options;
     }
     // A sketch that is not loaded leaves no override.
-    GetMutableDefault<UQuillstoneSettings>()->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(FSoftObjectPath("/Game/Quests/QS_NotLoaded.QS_NotLoaded_C"));
+    ChangeDefaults<UQuillstoneSettings>()->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(FSoftObjectPath("/Game/Quests/QS_NotLoaded.QS_NotLoaded_C"));
     LoadGameMap("?forcechickentest");
     EXPECT_EQ(Override(), nullptr);
 }
@@ -321,10 +317,9 @@ TEST_F(GameModeTest, TheInventoryQuestionsAnswerFromTheirServicesOrTheirDefaults
 
     auto* Config = NewObject<UCombatConfig>(GameInstance());
     Config->PlayerWeaponAttackSpeeds[EItemWeaponSubtype::Long] = 1.25f;
-    GetMutableDefault<UVantrelCombatSettings>()->Config = TSoftObjectPtr<UCombatConfig>(Config);
+    ChangeDefaults<UVantrelCombatSettings>()->Config = TSoftObjectPtr<UCombatConfig>(Config);
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Long), 1.25f);
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Great), 1.0f);
-    GetMutableDefault<UVantrelCombatSettings>()->Config.Reset();
 
     auto* Facts = Cast<UTestFacts>(GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetFactsDB());
     Facts->FactSetInt(TAG_Gamestate_Inventory_LootingDisabled, 0);

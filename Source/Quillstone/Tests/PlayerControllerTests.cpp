@@ -92,7 +92,7 @@ protected:
         Config->CancelInputAction = MakeAction("IA_Cancel", EInputActionValueType::Boolean);
         Other = MakeAction("IA_Other", EInputActionValueType::Boolean);
         Config->OtherBoundActions = {Other, Other, Move};
-        GetMutableDefault<UPlayerConfigSettings>()->PlayerInputConfig = TSoftObjectPtr<UPlayerInputConfig>(Config);
+        ChangeDefaults<UPlayerConfigSettings>()->PlayerInputConfig = TSoftObjectPtr<UPlayerInputConfig>(Config);
         // The front end, before the controller begins play.
         Manager()->ActiveFrontendWidget = Frontend = NewObject<UUIFrontend>(GameInstance());
         Frontend->FadeOverlay = Fade = NewObject<UFadeOverlay>(Frontend);
@@ -100,7 +100,6 @@ protected:
     }
     void TearDown() override
     {
-        GetMutableDefault<UPlayerConfigSettings>()->PlayerInputConfig.Reset();
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
@@ -420,12 +419,12 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     PC()->SetControlRotation(FRotator(0, 0, 0));
     for (bool bActorUp : {false, true})
     {
-        GetMutableDefault<UOstraCameraSettings>()->bUseActorUpForTPP = bActorUp;
+        ChangeDefaults<UOstraCameraSettings>()->bUseActorUpForTPP = bActorUp;
         const FRotator Desired = PC()->GetDesiredRotation();
         EXPECT_NEAR(std::abs(Desired.Roll), 180.0, 1e-4) << bActorUp;
         EXPECT_NEAR(Desired.Pitch, 0.0, 1e-4) << bActorUp;
     }
-    GetMutableDefault<UOstraCameraSettings>()->bUseActorUpForTPP = false;
+    GetMutableDefault<UOstraCameraSettings>()->ReloadConfig();
     Movement->SetGravityDirection(FVector(0, 0, -1));
 
     auto* Combat = Cast<UTestPlayerCombat>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));

@@ -32,11 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
-        Settings->IdentificationTagDrinkableAnims.clear();
-        Settings->BodyTypesDrinkableAnims.clear();
-        Settings->CreaturesDrinkableAnims.clear();
-        Settings->DefaultDrinkableAnims = TSoftObjectPtr<UBloodDrinkableAnims>();
+        GetMutableDefault<UDrinkBloodSettings>()->ReloadConfig();
         for (UObject* Object : {static_cast<UObject*>(Target), static_cast<UObject*>(Ability), static_cast<UObject*>(Loaded)})
         {
             Object->MarkAsGarbage();

@@ -68,8 +68,10 @@ protected:
     {
         FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestClockCommunities::StaticClass()},
                                  ReplacedServices());
-        UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-        SavedTypes = Settings->QuestTimeProgressionTypes;
+        UVantrelSystemSettings* Settings = ChangeDefaults<UVantrelSystemSettings>();
+        ChangeDefaults<UTimeSystemUserSettings>();
+        ChangeDefaults<UOstraLoadingSystemSettings>();
+        ChangeDefaults<UQuestSettings>();
         Settings->DayStartVideoName = "Dawn";
         Settings->NightStartVideoName = "Dusk";
         FQuestTimeProgressionTypeDefinition Small;
@@ -106,14 +108,6 @@ protected:
     void TearDown() override
     {
         FEngineTest::TearDown();
-        UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-        Settings->QuestTimeProgressionTypes = SavedTypes;
-        Settings->DayStartVideoName.clear();
-        Settings->NightStartVideoName.clear();
-        Settings->TimeSegmentsPer12H = 8;
-        Settings->DaytimeStartHour = 8;
-        GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = true;
-        GetMutableDefault<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime = 2.0f;
         FServiceDoubles::Uninstall();
     }
     UTestSaveSystem* Save() const { return Engine()->GetEngineSubsystem<UTestSaveSystem>(); }
@@ -139,7 +133,6 @@ protected:
         return All;
     }
 
-    std::map<EQuestTimeProgressionType, FQuestTimeProgressionTypeDefinition> SavedTypes;
     UTimeSystemImpl* Clock = nullptr;
     std::vector<FString> Events;
 };
@@ -238,7 +231,7 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
              GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
              Clock->AddTime(3, 0, 0);
              Loop.TickSeconds(0.6);
-             GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = true;
+             GetMutableDefault<UTimeSystemUserSettings>()->ReloadConfig(); // for the cases after this one
          },
          At(0, 21, 30), {"time 18:30>21:30", "phase Night", "applied Night", "finished Night", "autosave:TimeSystem_PhaseChange|"}},
         {"a skipped video leaves the list empty once", At(0, 18, 30),
@@ -362,13 +355,11 @@ TEST_F(TimeSystemTest, SegmentQueriesCountFromTheCurrentTime)
 TEST_F(TimeSystemTest, TimeOfDayNamesComeFromTheLargestStartSegmentReached)
 {
     UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-    const auto Saved = Settings->NightTimeNamesByStartSegment;
     Settings->NightTimeNamesByStartSegment = {{2, FText::FromString("Late")}, {5, FText::FromString("Dawn")}};
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({4.9f, false}).ToString(), "Late");
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({5.0f, false}).ToString(), "Dawn");
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({1.0f, false}).ToString(), ""); // no key 0
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({7.0f, true}).ToString(), "Day");
-    Settings->NightTimeNamesByStartSegment = Saved;
 }
 
 TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
@@ -393,7 +384,6 @@ TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
     Clock->SetMainGoalOffset(3);
     GetMutableDefault<UQuestSettings>()->DaysToPass = 4;
     EXPECT_EQ(Clock->GetMainGoalDay(), 7);
-    GetMutableDefault<UQuestSettings>()->DaysToPass = 0;
     EXPECT_EQ(Moved, 1);
 }
 
