@@ -145,9 +145,9 @@ TEST_F(GameModeTest, PlayersGetThePawnAndHudClassesOfTheSoftReferences)
 {
     Load();
     ASSERT_NE(Mode(), nullptr);
-    EXPECT_TRUE(World()->GetGameState<AQuillstoneGameStateBase>() != nullptr);
-    EXPECT_TRUE(PC()->GetPawn<ATestGamePawn>() != nullptr);
-    EXPECT_TRUE(PC()->GetHUD<ATestGameHUD>() != nullptr);
+    EXPECT_NE(World()->GetGameState<AQuillstoneGameStateBase>(), nullptr);
+    EXPECT_NE(PC()->GetPawn<ATestGamePawn>(), nullptr);
+    EXPECT_NE(PC()->GetHUD<ATestGameHUD>(), nullptr);
     EXPECT_EQ(Mode()->GetCinematicDefaultPawnClass().Get(), ATestGamePawn::StaticClass());
     EXPECT_TRUE(Mode()->Implements(UInventorySystemGamemodeInterface::StaticClass()));
 
@@ -161,7 +161,8 @@ TEST_F(GameModeTest, PlayersGetThePawnAndHudClassesOfTheSoftReferences)
     // Unset: the engine's own HUD class.
     Mode()->DefaultHUDClass.Reset();
     Mode()->InitializeHUDForPlayer(PC());
-    EXPECT_TRUE(PC()->GetHUD() != nullptr && PC()->GetHUD()->GetClass() == AHUD::StaticClass());
+    ASSERT_NE(PC()->GetHUD(), nullptr);
+    EXPECT_EQ(PC()->GetHUD()->GetClass(), AHUD::StaticClass());
 }
 
 TEST_F(GameModeTest, ForcedStartsPutUpTheFadeOnlyForTheMainQuestAndTheFirstCinematicLiftsIt)

@@ -167,7 +167,7 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
              EXPECT_TRUE(Clock->IsDayReached(At(1, 8), 1, false));
              EXPECT_FALSE(Clock->IsDayReached(At(1, 8), 1, true));
              EXPECT_TRUE(Clock->IsDayReached(At(1, 20), 1, true));
-             EXPECT_TRUE(Clock->IsDayNotReached(At(0, 3), 0, true) == false);
+             EXPECT_FALSE(Clock->IsDayNotReached(At(0, 3), 0, true));
          },
          At(0, 8), {}},
         {"45 minutes snap to the later boundary", At(0, 8), [this] { Clock->AddTime(0, 45, 0); }, At(0, 9, 30), {"time 08:00>09:30"}},
@@ -291,7 +291,7 @@ TEST_F(TimeSystemTest, AnInterpolatedChangeJumpsTheClockAndRunsTheDisplayedTime)
     Loop.TickSeconds(108.5);
     EXPECT_EQ(Actions, (std::vector<ETimeInterpolationAction>{ETimeInterpolationAction::Started, ETimeInterpolationAction::Finished,
                                                               ETimeInterpolationAction::Started}));
-    EXPECT_EQ(Clock->GetDisplayedTime() >= At(0, 11), true);
+    EXPECT_GE(Clock->GetDisplayedTime(), At(0, 11));
     Clock->FinishTimeInterpolation();
     EXPECT_EQ(Clock->GetDisplayedTime(), At(0, 12, 30));
     EXPECT_FALSE(Clock->IsInterpolating());
