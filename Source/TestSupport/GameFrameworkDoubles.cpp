@@ -10,9 +10,7 @@ QS_IMPLEMENT_CLASS(UTestTimeSystem, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestMappins, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestNotifications, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestCombat, "QSTestDoubles")
-QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestRespawns, "QSTestDoubles")
-QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles")
 
 void UTestTimeSystem::ProgressTime(EQuestTimeProgressionType Type)
 {
@@ -31,24 +29,10 @@ void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().
 void UTestNotifications::PopNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Pop " + Blocker.ToString()); }
 void UTestNotifications::PushTimePassedNotification() { DoubleCalls().push_back("Notifications.TimePassed"); }
 
-void UTestCommunity::SetInitialHour(uint8 Hour) { DoubleCalls().push_back(QS::Printf("Community.SetInitialHour %d", Hour)); }
-
-void UTestCommunity::SetCurrentHour(uint8 Hour, bool bVisible)
-{
-    DoubleCalls().push_back(QS::Printf("Community.SetCurrentHour %d %s", Hour, bVisible ? "visible" : "hidden"));
-}
-
-void UTestCommunity::NotifyDayPhaseChanged(bool bVisible)
-{
-    DoubleCalls().push_back(QS::Printf("Community.DayPhaseChanged %s", bVisible ? "visible" : "hidden"));
-}
-
 void UTestRespawns::AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible)
 {
     DoubleCalls().push_back(QS::Printf("Respawns.AddElapsedHours %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
 }
-
-void UTestPopulation::NotifyDayPhaseChanged(uint8 DayPhase) { DoubleCalls().push_back(QS::Printf("Population.DayPhaseChanged %d", DayPhase)); }
 
 void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
 {

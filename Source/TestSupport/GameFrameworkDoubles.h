@@ -2,9 +2,8 @@
 // Doubles of the services the game mode, game state and player controller call on. They exist only while
 // a test installs them (FServiceDoubles), which also leaves out the real implementations they stand for.
 #include "CommunityRespawnServiceInterface.h"
-#include "CommunitySystemInterface.h"
 #include "MappinSystemInterface.h"
-#include "PopulationSystemInterface.h"
+#include "PopulationDoubles.h"
 #include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "ServiceDoubles.h"
@@ -60,42 +59,12 @@ public:
     bool bInCombat = false;
 };
 
-class UTestCommunity : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestCommunity, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void SetInitialHour(uint8 Hour) override;
-    void SetCurrentHour(uint8 Hour, bool bVisible) override;
-    void NotifyDayPhaseChanged(bool bVisible) override;
-    uint32 FindCommunity(const ICommunityResolveContext&) override { return 0; }
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable*, FName, const std::function<uint8(UActorStub*)>&) override
-    {
-        return ECommunityEntryStatus::Invalid;
-    }
-    void BindCurrentHoursProvider(FCurrentHoursProvider) override {}
-    void UnbindCurrentHoursProvider() override {}
-    bool IsCurrentHoursProviderBound() const override { return false; }
-};
-
 class UTestRespawns : public UCommunityRespawnServiceInterface
 {
     QS_CLASS(UTestRespawns, UCommunityRespawnServiceInterface)
     QS_SERVICE_DOUBLE()
 public:
     void AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible) override;
-};
-
-class UTestPopulation : public UPopulationSystemInterface
-{
-    QS_CLASS(UTestPopulation, UPopulationSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void SetViewFrustum(const FConvexVolume&) override {}
-    void SetActorLabelFunction(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
-    void SetPopulationAreaEnabled(const FGuid&, bool) override {}
-    void NotifyDayPhaseChanged(uint8 DayPhase) override;
-    std::function<FString(const AActor*)> LabelFunction;
 };
 
 // Every double above in place of the services they stand for; character development is left out too.

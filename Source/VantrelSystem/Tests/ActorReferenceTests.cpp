@@ -6,6 +6,7 @@
 #include "QuestComponent.h"
 #include "QuestSystemInterface.h"
 #include "ActorStubDoubles.h"
+#include "PopulationDoubles.h"
 #include "QuestSystemDouble.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -15,57 +16,15 @@
 
 namespace
 {
-// Communities by definition table; each row has its stubs and the status the service answers for it.
-class UTestCommunitySystem : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestCommunitySystem, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    struct FRow
-    {
-        ECommunityEntryStatus Status = ECommunityEntryStatus::Resolved;
-        std::vector<UActorStub*> Stubs;
-    };
-    uint32 FindCommunity(const ICommunityResolveContext& Context) override
-    {
-        const auto It = Communities.find(Context.GetCommunityDefinition());
-        return It != Communities.end() ? It->second : 0;
-    }
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override
-    {
-        const auto It = Rows.find({Table, RowName});
-        if (It == Rows.end())
-        {
-            return ECommunityEntryStatus::Invalid;
-        }
-        for (UActorStub* Stub : It->second.Stubs)
-        {
-            if (StubCallback(Stub) == 1)
-            {
-                break;
-            }
-        }
-        return It->second.Status;
-    }
-    void BindCurrentHoursProvider(FCurrentHoursProvider) override {}
-    void UnbindCurrentHoursProvider() override {}
-    bool IsCurrentHoursProviderBound() const override { return false; }
-    void SetInitialHour(uint8) override {}
-    void SetCurrentHour(uint8, bool) override {}
-    void NotifyDayPhaseChanged(bool) override {}
-
-    std::map<const UDataTable*, uint32> Communities;
-    std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
-};
 
 class ActorReferenceTest : public FEngineTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestCommunitySystem::StaticClass(), UTestQuestSystem::StaticClass()});
+        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass()});
         FEngineTest::SetUp();
-        Communities = World()->GetSubsystem<UTestCommunitySystem>();
+        Communities = World()->GetSubsystem<UTestCommunity>();
         Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
         Table = NewObject<UDataTable>(World(), UDataTable::StaticClass(), FName("DT_Village"));
         Table->SetRowStruct(FTableRowBase::StaticStruct());
@@ -111,14 +70,13 @@ protected:
         return Found;
     }
 
-    UTestCommunitySystem* Communities = nullptr;
+    UTestCommunity* Communities = nullptr;
     UTestQuestSystem* Quests = nullptr;
     UDataTable* Table = nullptr;
     FActorReference Reference;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestCommunitySystem, "VantrelSystemTests")
 
 TEST_F(ActorReferenceTest, AnEmptyReferenceOrAMissingWorldFails)
 {

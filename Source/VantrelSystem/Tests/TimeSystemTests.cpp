@@ -1,4 +1,4 @@
-#include "CommunitySystemInterface.h"
+#include "PopulationDoubles.h"
 #include "EngineTestFixture.h"
 #include "OstraLoadingSystem.h"
 #include "QuestObjective.h"
@@ -19,25 +19,6 @@ using namespace GameTime;
 
 namespace
 {
-
-class UTestClockCommunities : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestClockCommunities, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    uint32 FindCommunity(const ICommunityResolveContext&) override { return 0; }
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable*, FName, const std::function<uint8(UActorStub*)>&) override
-    {
-        return ECommunityEntryStatus::Invalid;
-    }
-    void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }
-    void UnbindCurrentHoursProvider() override { Provider.Unbind(); }
-    bool IsCurrentHoursProviderBound() const override { return Provider.IsBound(); }
-    void SetInitialHour(uint8) override {}
-    void SetCurrentHour(uint8, bool) override {}
-    void NotifyDayPhaseChanged(bool) override {}
-    FCurrentHoursProvider Provider;
-};
 
 class UTestPhaseBlocker : public UObject, public IDayPhaseChangeBlockerInterface
 {
@@ -66,7 +47,7 @@ protected:
     }
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestClockCommunities::StaticClass()},
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestCommunity::StaticClass()},
                                  ReplacedServices());
         UVantrelSystemSettings* Settings = ChangeDefaults<UVantrelSystemSettings>();
         ChangeDefaults<UTimeSystemUserSettings>();
@@ -138,7 +119,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestClockCommunities, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestPhaseBlocker, "VantrelSystemTests", [](auto& C) { C.template Interface<IDayPhaseChangeBlockerInterface>(); })
 
 TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
@@ -390,7 +370,7 @@ TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
 TEST_F(TimeSystemTest, BeginAndEndOfPlayRegisterWithTheSaveSystemAndTheCommunities)
 {
     EXPECT_TRUE(Save()->IsRegistered(Clock));
-    auto* Communities = World()->GetSubsystem<UTestClockCommunities>();
+    auto* Communities = World()->GetSubsystem<UTestCommunity>();
     ASSERT_TRUE(Communities->Provider.IsBound());
     Clock->AddTime(27, 0, 0);
     Loop.TickSeconds(5.0);
