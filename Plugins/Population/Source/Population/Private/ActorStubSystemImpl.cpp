@@ -59,7 +59,6 @@ void UActorStubSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     }
 }
 
-// The service keeps no data of its own in a save: the stubs' records live with the persistency service.
 bool UActorStubSystemImpl::Save(SaveArchiveBase&) { return true; }
 
 bool UActorStubSystemImpl::Load(SaveArchiveBase&) { return true; }
