@@ -65,8 +65,15 @@ public:
         {
             std::lock_guard Lock(Mutex);
             Queue.push_back(std::move(Work));
+            ++Outstanding;
         }
         Wake.notify_one();
+    }
+
+    void WaitUntilIdle()
+    {
+        std::unique_lock Lock(Mutex);
+        Idle.wait(Lock, [this] { return Outstanding == 0; });
     }
 
     int32 Num() const { return int32(Threads.size()); }
@@ -88,11 +95,19 @@ private:
                 Queue.pop_front();
             }
             Work();
+            // A task launched by this one was counted before this one is uncounted.
+            std::lock_guard Lock(Mutex);
+            if (--Outstanding == 0)
+            {
+                Idle.notify_all();
+            }
         }
     }
 
     std::mutex Mutex;
     std::condition_variable Wake;
+    std::condition_variable Idle;
+    int32 Outstanding = 0;
     std::deque<std::function<void()>> Queue;
     std::vector<std::thread> Threads;
     bool bStopping = false;
@@ -135,6 +150,8 @@ FTaskHandle FTasks::Launch(std::function<void()> Work)
 }
 
 int32 FTasks::NumWorkers() { return Pool().Num(); }
+
+void FTasks::WaitUntilIdle() { Pool().WaitUntilIdle(); }
 
 void FGameThreadQueue::Enqueue(std::function<void()> Work)
 {

@@ -29,6 +29,8 @@ struct FTasks
     static FTaskHandle Launch(std::function<void()> Work);
     // Number of worker threads (at least one).
     static int32 NumWorkers();
+    // Blocks until every launched task has run, including the tasks those launch. Never from a task.
+    static void WaitUntilIdle();
 };
 
 namespace FGameThreadQueue

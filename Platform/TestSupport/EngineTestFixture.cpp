@@ -2,6 +2,8 @@
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 
+#include <algorithm>
+
 void FEngineTest::SetUp()
 {
     SavedProjectDir = FPaths::ProjectDir();
@@ -31,6 +33,18 @@ void FEngineTest::SetUp()
 void FEngineTest::TearDown()
 {
     Loop.Exit();
+    // Default objects that this test changed, or that read this test's files, read the project's files again.
+    FConfigCache::Get().Reset();
+    const std::map<FString, FString> Config = GetConfig();
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        const bool bReadOwnFiles = Class->HasAnyClassFlags(EClassFlags::Config) && Config.contains(Class->GetConfigName());
+        if (Class->HasDefaultObject() && (bReadOwnFiles || std::find(ChangedDefaults.begin(), ChangedDefaults.end(), Class) != ChangedDefaults.end()))
+        {
+            Class->GetDefaultObject()->ReloadConfig();
+        }
+    }
+    ChangedDefaults.clear();
     FPaths::SetProjectDir(SavedProjectDir);
     FConfigCache::Get().Reset();
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 class FEngineTest : public testing::Test
 {
@@ -27,9 +28,19 @@ protected:
     UWorld* World() const { return Loop.GetEngine()->GetGameWorld(); }
     // Reloads the map (the current one ends first).
     void ReloadMap();
+    // The class default of T, for the test to change: when the engine has stopped, its configured properties are
+    // read again (constructor values, then the project's configuration), so no later test sees the change. The
+    // defaults of the classes configured by GetConfig are read again the same way.
+    template <typename T>
+    T* ChangeDefaults()
+    {
+        ChangedDefaults.push_back(T::StaticClass());
+        return GetMutableDefault<T>();
+    }
 
     FEngineLoop Loop;
 
 private:
     FString SavedProjectDir;
+    std::vector<UClass*> ChangedDefaults;
 };

@@ -21,6 +21,20 @@ TEST(Tasks, RunOnWorkersAndCanBeWaitedOn)
     EXPECT_EQ(Sum.load(), 210);
 }
 
+TEST(Tasks, WaitingUntilIdleCoversTheTasksThatTasksLaunch)
+{
+    std::atomic<int32> Ran{0};
+    for (int32 I = 0; I < 8; ++I)
+    {
+        FTasks::Launch([&Ran] {
+            ++Ran;
+            FTasks::Launch([&Ran] { ++Ran; });
+        });
+    }
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Ran.load(), 16);
+}
+
 TEST(GameThreadQueue, WorkQueuedWhileDrainingWaitsForTheNextDrain)
 {
     FGameThreadQueue::Drain();

@@ -90,7 +90,7 @@ TEST_F(FrameworkTest, AWorldAnnouncesItsTearDownOnceBeforeItsActorsEndPlay)
     std::vector<FString> Seen;
     const FDelegateHandle Handle = FWorldDelegates::OnWorldBeginTearDown().AddLambda([&](UWorld* Torn) {
         Seen.push_back(Torn == First ? "first" : "other");
-        EXPECT_TRUE(Torn->GetFirstPlayerController() != nullptr); // actors are still there
+        EXPECT_NE(Torn->GetFirstPlayerController(), nullptr); // actors are still there
     });
     LoadTestMap();
     FWorldDelegates::OnWorldBeginTearDown().Remove(Handle);

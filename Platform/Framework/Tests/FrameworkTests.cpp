@@ -39,8 +39,8 @@ TEST_F(FrameworkTest, LoadingAMapRunsTheGameModeAndBeginsPlayAfterTheWorldServic
     APlayerController* PC = W->GetFirstPlayerController();
     ASSERT_NE(PC, nullptr);
     EXPECT_TRUE(PC->IsA<ATestPlayerController>());
-    EXPECT_TRUE(PC->GetHUD<ATestHUD>() != nullptr);
-    ASSERT_TRUE(PC->GetPawn<ATestPawn>() != nullptr);
+    EXPECT_NE(PC->GetHUD<ATestHUD>(), nullptr);
+    ASSERT_NE(PC->GetPawn<ATestPawn>(), nullptr);
     EXPECT_TRUE(PC->GetPawn()->GetActorLocation().Equals(FVector(100, 200, 50)));
     EXPECT_EQ(PC->GetLocalPlayer(), Loop.GetEngine()->GameInstance->GetFirstGamePlayer());
 

@@ -10,11 +10,12 @@
 #include "Actors/PawnStateUnequipFromSlot.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
-#include "ActorStub.h"
+#include "ActorStubDoubles.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Debug/TextRenderTestComponent.h"
+#include "CombatDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "InventoryComponent.h"
@@ -29,23 +30,6 @@
 
 namespace
 {
-class UStateTestStub : public UActorStub
-{
-    QS_CLASS(UStateTestStub, UActorStub)
-public:
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    uint16 GetRecordFlags() const override { return Flags; }
-    void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
-    uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
-    void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
-    void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
-    uint32 Id = 42;
-    TWeakObjectPtr<APawn> Pawn;
-    uint16 Flags = 0;
-    uint16 AppearanceIndex = 9;
-    std::vector<uint16> Notified;
-};
 
 class UStateTestInventory : public UInventoryComponent
 {
@@ -85,14 +69,6 @@ public:
         Stored[StubId][size_t(Loadout)][Slot] = ItemIndex;
     }
     std::map<uint32, std::vector<std::map<EEquipmentSlotType, int32>>> Stored;
-};
-
-class UStateTestCombat : public UNPCCombatComponent
-{
-    QS_CLASS(UStateTestCombat, UNPCCombatComponent)
-public:
-    void SetForcedFistfightMode(bool bEnabled) override { Modes.push_back(bEnabled); }
-    std::vector<bool> Modes;
 };
 
 class UStateTestMovement : public UOstraCharacterMovement
@@ -163,7 +139,9 @@ protected:
     {
         FEngineTest::SetUp();
         GameInstance()->GetSubsystem<UTimeSystemImpl>()->OnBeginPlay();
-        Stub = NewObject<UStateTestStub>(World());
+        Stub = NewObject<UTestActorStub>(World());
+        Stub->Id = 42;
+        Stub->AppearanceIndex = 9;
         Inventories = GameInstance()->GetSubsystem<UStateTestInventories>();
         Character = World()->SpawnActor<AStateTestCharacter>();
     }
@@ -181,17 +159,15 @@ protected:
     }
     void AtNight() { GameInstance()->GetSubsystem<UTimeSystemImpl>()->AddTimeInternal(12 * GameTime::MsPerHour, false, true); }
 
-    UStateTestStub* Stub = nullptr;
+    UTestActorStub* Stub = nullptr;
     UStateTestInventories* Inventories = nullptr;
     AStateTestCharacter* Character = nullptr;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UStateTestStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestInventory, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestAppearance, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UStateTestCombat, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AStateTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestText, "QuillstoneTests")
@@ -332,7 +308,7 @@ TEST_F(ActorStateTest, FocusHighlightFistfightAndOneLinersReachTheirTargets)
     auto* Fistfight = State<UActorStateForcedFistfight>();
     Fistfight->bEnabled = true;
     EXPECT_FALSE(Fistfight->ApplyToPawn(Character));
-    auto* Combat = Add<UStateTestCombat>(Character);
+    auto* Combat = Add<UTestNPCCombat>(Character);
     EXPECT_TRUE(Fistfight->ApplyToPawn(Character));
     EXPECT_EQ(Combat->Modes, std::vector<bool>{true});
 

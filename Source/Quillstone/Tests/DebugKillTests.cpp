@@ -1,4 +1,5 @@
-#include "AIStubDoubles.h"
+#include "ActorStubDoubles.h"
+#include "CombatDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "ActorStubComponent.h"
@@ -20,23 +21,10 @@
 namespace
 {
 // Every call below is recorded in DoubleCalls() as "<owner> <call>".
-FString OwnerName(const UObject* Object)
-{
-    const auto* Component = Cast<UActorComponent>(Object);
-    return Component && Component->GetOwner() ? Component->GetOwner()->GetName() : FString("none");
-}
 
 class AKillTestCharacter : public AQuillstoneCharacterBase
 {
     QS_CLASS(AKillTestCharacter, AQuillstoneCharacterBase)
-};
-
-class UKillTestCombat : public UNPCCombatComponent
-{
-    QS_CLASS(UKillTestCombat, UNPCCombatComponent)
-public:
-    void SetHealthPercent(float InPercent) override { DoubleCalls().push_back(OwnerName(this) + QS::Printf(" SetHealthPercent %g", InPercent)); }
-    void Kill() override { DoubleCalls().push_back(OwnerName(this) + " Kill"); }
 };
 
 class UKillTestAI : public UOstraAISubsystem
@@ -75,10 +63,10 @@ protected:
         FServiceDoubles::Install({UKillTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
         FEngineTest::SetUp();
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
-        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = UKillTestImmortality::StaticClass();
+        ChangeDefaults<UVantrelQuestSettings>()->ImmortalityEffectClass = UKillTestImmortality::StaticClass();
         Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FRotator(), PlayerLocation));
         World()->GetFirstPlayerController()->Possess(Player);
-        Player->CombatComponent = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+        Player->CombatComponent = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
         PlayerStub = NewObject<UTestAIStub>(World());
         PlayerStub->Pawn = Player;
         Player->StubComponent = UTestStubComponent::AddTo(*Player, PlayerStub);
@@ -86,7 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        GetMutableDefault<UVantrelQuestSettings>()->ImmortalityEffectClass = nullptr;
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
@@ -97,7 +84,7 @@ protected:
         FActorSpawnParameters Params;
         Params.Name = FName(Name);
         auto* Character = World()->SpawnActor<AKillTestCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + Npc.Offset), Params);
-        auto* Combat = Cast<UKillTestCombat>(Character->AddComponentByClass(UKillTestCombat::StaticClass()));
+        auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
         Combat->CurrentAttitude = Npc.Attitude;
         if (Npc.AIAttitude)
         {
@@ -165,7 +152,6 @@ const FKillCase KillCases[] = {
 } // namespace
 
 QS_IMPLEMENT_CLASS(AKillTestCharacter, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UKillTestCombat, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UKillTestAI, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UKillTestImmortality, "QuillstoneTests")
 
@@ -207,13 +193,13 @@ TEST_F(DebugKillTest, ThePlayerAndCharactersWithoutNPCCombatAreNeverTouched)
 {
     // The player's own pawn, even when it carries an aggressive NPC combat component outside the AI.
     PlayerStub->bHasDefinition = false;
-    Cast<UNPCCombatComponent>(Player->AddComponentByClass(UKillTestCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
+    Cast<UNPCCombatComponent>(Player->AddComponentByClass(UTestNPCCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
     // A character without combat, and an actor that is no character, right beside the player.
     World()->SpawnActor<AKillTestCharacter>(nullptr, FTransform(FRotator(), PlayerLocation + FVector(50, 0, 0)));
     FActorSpawnParameters Params;
     Params.Name = FName("Prop");
     AActor* Prop = World()->SpawnActor<AActor>(nullptr, FTransform(FRotator(), PlayerLocation), Params);
-    Cast<UNPCCombatComponent>(Prop->AddComponentByClass(UKillTestCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
+    Cast<UNPCCombatComponent>(Prop->AddComponentByClass(UTestNPCCombat::StaticClass()))->CurrentAttitude = ECharacterAttitude::Aggressive;
     SpawnNpc("KillTestNpc", {.Offset = FVector(0, 0, 300)});
 
     for (uint8 Mode : {0, 1, 2})

@@ -76,9 +76,8 @@ class ServiceStopTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestLootBags::StaticClass(), UTestTraversal::StaticClass(), UTestSaveSystemForStarts::StaticClass()},
+        FServiceDoubles::Install({UTestLootBags::StaticClass(), UTestTraversal::StaticClass(), UTestSaveSystem::StaticClass()},
                                  {ULootBagSubsystem::StaticClass(), UTraversalSubsystem::StaticClass(), USaveSystemInterface::StaticClass()});
-        DoubleCalls().clear();
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -98,12 +97,15 @@ TEST_F(ServiceStopTest, TheLootBagsStopTheirTimerTakeTheirBagsAwayAndLeaveTheSav
     Gone->Destroy();
     World()->GetTimerManager().SetTimer(LootBags->RangeUpdateTimer, FTimerDelegate::CreateLambda([] {}), 1.0f, false);
     LootBags->GameLoadedHandle = FDelegateHandle::Generate();
+    auto* Saves = Cast<UTestSaveSystem>(GetSaveSystem());
+    ASSERT_NE(Saves, nullptr);
+    Saves->Log.clear();
     LootBags->OnEndPlay();
     EXPECT_TRUE(Bag->IsActorBeingDestroyed());
     EXPECT_TRUE(LootBags->SpawnedLootBags.empty());
     EXPECT_FALSE(LootBags->RangeUpdateTimer.IsValid());
     EXPECT_FALSE(LootBags->GameLoadedHandle.IsValid());
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Save.UnbindOnGameLoaded", "Save.Unregister TestLootBags"}));
+    EXPECT_EQ(Saves->Log, (std::vector<FString>{"unbind-game-loaded", "unregister:TestLootBags"}));
 }
 
 TEST_F(ServiceStopTest, TheTraversalServiceClearsItsTimerWhenTheMapEnds)

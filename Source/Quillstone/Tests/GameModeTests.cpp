@@ -63,7 +63,7 @@ protected:
     FString GetMapUrl() const override { return FString(); }
     void SetUp() override
     {
-        GetMutableDefault<UQuillstoneSettings>()->ForcedFadeWidget = TSoftClassPtr<UUserWidget>(FSoftObjectPath(FadeWidgetPath()));
+        ChangeDefaults<UQuillstoneSettings>()->ForcedFadeWidget = TSoftClassPtr<UUserWidget>(FSoftObjectPath(FadeWidgetPath()));
         InstallGameFrameworkDoubles();
         FEngineTest::SetUp();
     }
@@ -71,7 +71,6 @@ protected:
     {
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
-        GetMutableDefault<UQuillstoneSettings>()->ForcedFadeWidget.Reset();
     }
     void Load(const FString& Options = FString())
     {
@@ -109,7 +108,7 @@ class GameModeOnGameMapTest : public GameModeTest
 protected:
     void SetUp() override
     {
-        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
+        UQuillstoneSettings* Settings = ChangeDefaults<UQuillstoneSettings>();
         Settings->DefaultMainQuestSketch = TSoftClassPtr<UQuestSketch>(UTestMainQuestSketch::StaticClass());
         Settings->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(UTestChickenSketch::StaticClass());
         GameModeTest::SetUp();
@@ -119,9 +118,6 @@ protected:
     {
         GameModeTest::TearDown();
         FAssetRegistry::Get().ClearContentRoot();
-        UQuillstoneSettings* Settings = GetMutableDefault<UQuillstoneSettings>();
-        Settings->DefaultMainQuestSketch.Reset();
-        Settings->ChickenTestSketch.Reset();
     }
     void LoadGameMap(const FString& Options)
     {
@@ -149,9 +145,9 @@ TEST_F(GameModeTest, PlayersGetThePawnAndHudClassesOfTheSoftReferences)
 {
     Load();
     ASSERT_NE(Mode(), nullptr);
-    EXPECT_TRUE(World()->GetGameState<AQuillstoneGameStateBase>() != nullptr);
-    EXPECT_TRUE(PC()->GetPawn<ATestGamePawn>() != nullptr);
-    EXPECT_TRUE(PC()->GetHUD<ATestGameHUD>() != nullptr);
+    EXPECT_NE(World()->GetGameState<AQuillstoneGameStateBase>(), nullptr);
+    EXPECT_NE(PC()->GetPawn<ATestGamePawn>(), nullptr);
+    EXPECT_NE(PC()->GetHUD<ATestGameHUD>(), nullptr);
     EXPECT_EQ(Mode()->GetCinematicDefaultPawnClass().Get(), ATestGamePawn::StaticClass());
     EXPECT_TRUE(Mode()->Implements(UInventorySystemGamemodeInterface::StaticClass()));
 
@@ -165,7 +161,8 @@ TEST_F(GameModeTest, PlayersGetThePawnAndHudClassesOfTheSoftReferences)
     // Unset: the engine's own HUD class.
     Mode()->DefaultHUDClass.Reset();
     Mode()->InitializeHUDForPlayer(PC());
-    EXPECT_TRUE(PC()->GetHUD() != nullptr && PC()->GetHUD()->GetClass() == AHUD::StaticClass());
+    ASSERT_NE(PC()->GetHUD(), nullptr);
+    EXPECT_EQ(PC()->GetHUD()->GetClass(), AHUD::StaticClass());
 }
 
 TEST_F(GameModeTest, ForcedStartsPutUpTheFadeOnlyForTheMainQuestAndTheFirstCinematicLiftsIt)
@@ -222,7 +219,7 @@ TEST_F(GameModeOnGameMapTest, ForcedStartsOverrideTheMapsQuestSketchTheMainQuest
         EXPECT_EQ(Mode()->GetForcedFadeWidget() != nullptr, Case.bFade) << Case.Options;
     }
     // A sketch that is not loaded leaves no override.
-    GetMutableDefault<UQuillstoneSettings>()->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(FSoftObjectPath("/Game/Quests/QS_NotLoaded.QS_NotLoaded_C"));
+    ChangeDefaults<UQuillstoneSettings>()->ChickenTestSketch = TSoftClassPtr<UQuestSketch>(FSoftObjectPath("/Game/Quests/QS_NotLoaded.QS_NotLoaded_C"));
     LoadGameMap("?forcechickentest");
     EXPECT_EQ(Override(), nullptr);
 }
@@ -239,7 +236,7 @@ TEST_F(GameModeWithoutFadeClassTest, AForcedMainQuestWithoutALoadedFadeClassCrea
 TEST_F(GameModeTest, ThePlayerStartsAtTheTransformOfTheSaveBeingLoaded)
 {
     Load();
-    auto* Save = Cast<UTestSaveSystemForStarts>(GetSaveSystem());
+    auto* Save = Cast<UTestSaveSystem>(GetSaveSystem());
     ASSERT_NE(Save, nullptr);
     FString Error;
     const int32 Before = CountPlayerStarts();
@@ -321,10 +318,9 @@ TEST_F(GameModeTest, TheInventoryQuestionsAnswerFromTheirServicesOrTheirDefaults
 
     auto* Config = NewObject<UCombatConfig>(GameInstance());
     Config->PlayerWeaponAttackSpeeds[EItemWeaponSubtype::Long] = 1.25f;
-    GetMutableDefault<UVantrelCombatSettings>()->Config = TSoftObjectPtr<UCombatConfig>(Config);
+    ChangeDefaults<UVantrelCombatSettings>()->Config = TSoftObjectPtr<UCombatConfig>(Config);
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Long), 1.25f);
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Great), 1.0f);
-    GetMutableDefault<UVantrelCombatSettings>()->Config.Reset();
 
     auto* Facts = Cast<UTestFacts>(GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetFactsDB());
     Facts->FactSetInt(TAG_Gamestate_Inventory_LootingDisabled, 0);

@@ -1,4 +1,5 @@
-#include "AIStubDoubles.h"
+#include "ActorStubDoubles.h"
+#include "CombatDoubles.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "BloodBarComponent.h"
@@ -55,20 +56,6 @@ public:
     }
 };
 
-// A combat component that faces a set direction.
-class UTestFacingCombatComponent : public UPlayerCombatComponent
-{
-    QS_CLASS(UTestFacingCombatComponent, UPlayerCombatComponent)
-public:
-    FVector GetFacingDirection() const override { return Facing; }
-    FVector Facing = FVector(1, 0, 0);
-};
-
-class UTestTargetCombatComponent : public UCombatComponentBase
-{
-    QS_CLASS(UTestTargetCombatComponent, UCombatComponentBase)
-};
-
 class UTestAntiGravComponent : public UQSCharacterAntiGravComponent
 {
     QS_CLASS(UTestAntiGravComponent, UQSCharacterAntiGravComponent)
@@ -106,7 +93,7 @@ protected:
         Config->CancelInputAction = MakeAction("IA_Cancel", EInputActionValueType::Boolean);
         Other = MakeAction("IA_Other", EInputActionValueType::Boolean);
         Config->OtherBoundActions = {Other, Other, Move};
-        GetMutableDefault<UPlayerConfigSettings>()->PlayerInputConfig = TSoftObjectPtr<UPlayerInputConfig>(Config);
+        ChangeDefaults<UPlayerConfigSettings>()->PlayerInputConfig = TSoftObjectPtr<UPlayerInputConfig>(Config);
         // The front end, before the controller begins play.
         Manager()->ActiveFrontendWidget = Frontend = NewObject<UUIFrontend>(GameInstance());
         Frontend->FadeOverlay = Fade = NewObject<UFadeOverlay>(Frontend);
@@ -114,7 +101,6 @@ protected:
     }
     void TearDown() override
     {
-        GetMutableDefault<UPlayerConfigSettings>()->PlayerInputConfig.Reset();
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
@@ -148,9 +134,7 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(ATestControllerGameMode, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestFacingCombatComponent, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAntiGravComponent, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestTargetCombatComponent, "QuillstoneTests")
 
 TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound)
 {
@@ -204,7 +188,7 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
     Loop.Tick(); // no input: the action completes with a zero value
     EXPECT_FLOAT_EQ(Character()->ForwardInputValue, 0.0f);
 
-    auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestFacingCombatComponent::StaticClass()));
+    auto* Combat = Cast<UPlayerCombatComponent>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Character()->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_Input_Walk);
     Inject(Move, FVector2D(1, 1));
@@ -436,22 +420,22 @@ TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacing
     PC()->SetControlRotation(FRotator(0, 0, 0));
     for (bool bActorUp : {false, true})
     {
-        GetMutableDefault<UOstraCameraSettings>()->bUseActorUpForTPP = bActorUp;
+        ChangeDefaults<UOstraCameraSettings>()->bUseActorUpForTPP = bActorUp;
         const FRotator Desired = PC()->GetDesiredRotation();
         EXPECT_NEAR(std::abs(Desired.Roll), 180.0, 1e-4) << bActorUp;
         EXPECT_NEAR(Desired.Pitch, 0.0, 1e-4) << bActorUp;
     }
-    GetMutableDefault<UOstraCameraSettings>()->bUseActorUpForTPP = false;
+    GetMutableDefault<UOstraCameraSettings>()->ReloadConfig();
     Movement->SetGravityDirection(FVector(0, 0, -1));
 
-    auto* Combat = Cast<UTestFacingCombatComponent>(Character()->AddComponentByClass(UTestFacingCombatComponent::StaticClass()));
+    auto* Combat = Cast<UTestPlayerCombat>(Character()->AddComponentByClass(UTestPlayerCombat::StaticClass()));
     Character()->CombatComponent = Combat;
     Combat->Facing = FVector(0, 1, 0);
     Combat->AdditiveCharacterRotation = FRotator(0, 10, 0);
     EXPECT_NEAR(PC()->GetDesiredRotation().Yaw, 100.0, 1e-6);
 
     AActor* Enemy = World()->SpawnActor<ADefaultPawn>(nullptr, FTransform(Character()->GetPawnViewLocation() + FVector(-500, 0, 0)));
-    auto* EnemyCombat = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestTargetCombatComponent::StaticClass()));
+    auto* EnemyCombat = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
     Combat->CurrentLockTarget = EnemyCombat;
     EXPECT_NEAR(std::abs(PC()->GetDesiredRotation().Yaw), 180.0, 1e-6);
     // Detached from the target outside an attack: the facing holds.

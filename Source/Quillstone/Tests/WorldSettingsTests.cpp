@@ -54,6 +54,12 @@ class UOrderRealTime : public URealTimeSystemInterface
 public:
     void OnBeginPlay() override { OrderLog().push_back("real time begin"); }
     void OnEndPlay() override { OrderLog().push_back("real time end"); }
+    float GetElapsedTime() const override { return 0.0f; }
+    float GetRemainingTime(uint64) const override { return 0.0f; }
+    bool HasRegisterElapsedTimeCallback(uint64) const override { return false; }
+    void RegisterElapsedTimeCallback(uint64, float, FElapsedTimeCallback) override {}
+    void RegisterElapsedTimeCallbackOnLoad(uint64, FElapsedTimeCallback, FElapsedTimeCallback) override {}
+    void UnregisterElapsedTimeCallback(uint64) override {}
 };
 
 class UOrderGameTime : public UGameTimeSystemInterface
@@ -63,6 +69,11 @@ class UOrderGameTime : public UGameTimeSystemInterface
 public:
     void OnBeginPlay() override { OrderLog().push_back("game time begin"); }
     void OnEndPlay() override { OrderLog().push_back("game time end"); }
+    int64 GetRemainingTime(uint64) const override { return 0; }
+    bool HasRegisterElapsedTimeCallback(uint64) const override { return false; }
+    void RegisterElapsedTimeCallback(uint64, int64, FElapsedTimeCallback) override {}
+    void RegisterElapsedTimeCallbackOnLoad(uint64, FElapsedTimeCallback, FElapsedTimeCallback) override {}
+    void UnregisterElapsedTimeCallback(uint64) override {}
 };
 
 class UOrderQuests : public UQuestSystemInterface
@@ -78,6 +89,7 @@ public:
     UQuestActorObserver* GetActorObserver() const override { return nullptr; }
     bool IsRunning() const override { return false; }
     UFactsDB* GetFactsDB() const override { return nullptr; }
+    UJournal* GetJournal() const override { return nullptr; }
 };
 
 class UOrderWorldState : public UWorldStateSystemInterface
@@ -120,6 +132,9 @@ public:
     void OnDialogueStarted(UCinematicDialogue*, bool) override {}
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
+    void PerformMusicJump(double) override {}
+    void PauseMusic() override {}
+    void ResumeMusic() override {}
 };
 
 class AOrderRecordingActor : public AActor

@@ -21,14 +21,6 @@ UCinematicSubsystem* FindCinematics(const UAudioMusicSubsystem& Music)
 }
 } // namespace
 
-void UAudioMusicSubsystem::OnSaveLoaded() { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::OnSaveLoaded)"); }
-void UAudioMusicSubsystem::OnDialogueStarted(UCinematicDialogue*, bool)
-{
-    QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::OnDialogueStarted)");
-}
-bool UAudioMusicSubsystem::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::Save)"); }
-bool UAudioMusicSubsystem::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UAudioMusicSubsystem::Load)"); }
-
 void UAudioMusicSubsystem::RegisterWithGame()
 {
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())

@@ -20,13 +20,13 @@ public:
     virtual void UnregisterFromGame();
 
     // A saved game was loaded: applies the macro music state the save left pending, then the current music.
-    virtual void OnSaveLoaded();
+    virtual void OnSaveLoaded() = 0;
     // A dialogue began its playback; a cutscene restarts the music-jump position.
-    virtual void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+    virtual void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept) = 0;
 
     UObject* _getUObject() const override { return const_cast<UAudioMusicSubsystem*>(this); }
-    bool Save(SaveArchiveBase& Archive) override;
-    bool Load(SaveArchiveBase& Archive) override;
+    bool Save(SaveArchiveBase& Archive) override = 0;
+    bool Load(SaveArchiveBase& Archive) override = 0;
 
     // The binding on the save system's game-loaded event; invalid while not registered.
     FDelegateHandle SaveLoadedHandle;

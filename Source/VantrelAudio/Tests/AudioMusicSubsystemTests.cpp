@@ -1,4 +1,4 @@
-#include "../../VantrelSystem/Tests/ServiceDoubles.h"
+#include "SaveSystemDouble.h"
 #include "AudioMusicSubsystem.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
@@ -21,23 +21,11 @@ public:
     void OnDialogueStarted(UCinematicDialogue*, bool) override { ++DialogueStartedCalls; }
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
+    void PerformMusicJump(double) override {}
+    void PauseMusic() override {}
+    void ResumeMusic() override {}
     int32 SaveLoadedCalls = 0;
     int32 DialogueStartedCalls = 0;
-};
-
-// Keeps what the music service registers and binds, and raises the game-loaded event on request.
-class UMusicTestSaveSystem : public USaveSystemInterface
-{
-    QS_CLASS(UMusicTestSaveSystem, USaveSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void RegisterSavable(ISaveGameInterface* Savable) override { Savables.push_back(Savable); }
-    void UnregisterSavable(ISaveGameInterface* Savable) override { std::erase(Savables, Savable); }
-    int32 Registrations(const ISaveGameInterface* Savable) const { return int32(std::count(Savables.begin(), Savables.end(), Savable)); }
-    FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }
-    bool UnbindOnGameLoaded(FDelegateHandle Handle) override { return GameLoaded.Remove(Handle); }
-    TMulticastDelegate<void(const FString&)> GameLoaded;
-    std::vector<ISaveGameInterface*> Savables;
 };
 
 class UTestCinematics : public UCinematicSubsystem
@@ -61,10 +49,10 @@ protected:
     }
     virtual std::vector<const UClass*> Doubles() const
     {
-        return {UTestMusic::StaticClass(), UMusicTestSaveSystem::StaticClass(), UTestCinematics::StaticClass()};
+        return {UTestMusic::StaticClass(), UTestSaveSystem::StaticClass(), UTestCinematics::StaticClass()};
     }
     UTestMusic* Music() const { return GameInstance()->GetSubsystem<UTestMusic>(); }
-    UMusicTestSaveSystem* SaveSystem() const { return Cast<UMusicTestSaveSystem>(GetSaveSystem()); }
+    UTestSaveSystem* SaveSystem() const { return Cast<UTestSaveSystem>(GetSaveSystem()); }
     UTestCinematics* Cinematics() const { return World()->GetSubsystem<UTestCinematics>(); }
     bool BoundToPlayback() const { return Cinematics()->OnPlaybackStarted.Contains(Music(), FName("OnDialogueStarted")); }
 };
@@ -77,7 +65,6 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestMusic, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UMusicTestSaveSystem, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCinematics, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(MusicServiceTest, JoiningTheGameRegistersTheSavableAndHearsLoadsAndPlaybackStarts)

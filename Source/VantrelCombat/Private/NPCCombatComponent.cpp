@@ -6,4 +6,3 @@ QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, CurrentAttitude);
 })
 
-void UNPCCombatComponent::SetForcedFistfightMode(bool) { QSFatalError("Pure virtual not implemented (UNPCCombatComponent::SetForcedFistfightMode)"); }

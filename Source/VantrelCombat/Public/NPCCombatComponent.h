@@ -11,7 +11,7 @@ class UNPCCombatComponent : public UCombatComponentBase
     QS_CLASS(UNPCCombatComponent, UCombatComponentBase)
 public:
     // The NPC fights with its fists whatever it carries.
-    virtual void SetForcedFistfightMode(bool bEnabled);
+    virtual void SetForcedFistfightMode(bool bEnabled) = 0;
 
     // The NPC's attitude towards the player now.
     ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;

@@ -1,5 +1,5 @@
 #include "Abilities/AbilitySystemComponent.h"
-#include "ActorStub.h"
+#include "ActorStubDoubles.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
 #include "DrinkBloodFocusAbility.h"
@@ -20,22 +20,6 @@ public:
     FName Type = FName("Human");
 };
 
-class UDrinkTestStub : public UActorStub
-{
-    QS_CLASS(UDrinkTestStub, UActorStub)
-public:
-    FName GetBodyTypeName() const override { return BodyType; }
-    FName BodyType = FName("Heavy");
-};
-
-class UDrinkTestStubComponent : public UActorStubComponent
-{
-    QS_CLASS(UDrinkTestStubComponent, UActorStubComponent)
-public:
-    UActorStub* GetStub() const override { return Stub; }
-    UActorStub* Stub = nullptr;
-};
-
 class DrinkBloodAnimsTest : public testing::Test
 {
 protected:
@@ -48,11 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        UDrinkBloodSettings* Settings = GetMutableDefault<UDrinkBloodSettings>();
-        Settings->IdentificationTagDrinkableAnims.clear();
-        Settings->BodyTypesDrinkableAnims.clear();
-        Settings->CreaturesDrinkableAnims.clear();
-        Settings->DefaultDrinkableAnims = TSoftObjectPtr<UBloodDrinkableAnims>();
+        GetMutableDefault<UDrinkBloodSettings>()->ReloadConfig();
         for (UObject* Object : {static_cast<UObject*>(Target), static_cast<UObject*>(Ability), static_cast<UObject*>(Loaded)})
         {
             Object->MarkAsGarbage();
@@ -74,8 +54,6 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(ADrinkTarget, "VantrelFocusTests")
-QS_IMPLEMENT_CLASS(UDrinkTestStub, "VantrelFocusTests")
-QS_IMPLEMENT_CLASS(UDrinkTestStubComponent, "VantrelFocusTests")
 
 TEST_F(DrinkBloodAnimsTest, TheFirstEntryForTheCreatureTypeDecidesEvenWhenItsAnimationIsNotLoaded)
 {
@@ -107,11 +85,13 @@ TEST_F(DrinkBloodAnimsTest, DrinkableAnimsComeFromTheBodyTypeThenTheCreatureType
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Default.ToString());
 
     Target->Type = FName("Human");
-    auto* StubComponent = NewObject<UDrinkTestStubComponent>(Target);
+    auto* StubComponent = NewObject<UTestStubComponent>(Target);
     Target->AddOwnedComponent(StubComponent);
     Settings->BodyTypesDrinkableAnims[FName("Heavy")] = Heavy;
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Human.ToString()); // no stub yet
-    StubComponent->Stub = NewObject<UDrinkTestStub>(Target);
+    auto* Stub = NewObject<UTestActorStub>(Target);
+    Stub->BodyType = FName("Heavy");
+    StubComponent->Stub = Stub;
     EXPECT_EQ(UDrinkBloodFocusAbility::FindDrinkableAnimsForTarget(Target).ToString(), Heavy.ToString());
 }
 

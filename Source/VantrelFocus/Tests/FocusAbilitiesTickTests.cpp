@@ -61,11 +61,6 @@ protected:
     {
         return {{"Game", "[/Script/VantrelFocus.VantrelFocusSettings]\nConfig=/Game/Focus/DA_FocusConfig.DA_FocusConfig\n"}};
     }
-    void TearDown() override
-    {
-        FocusTickTest::TearDown();
-        GetMutableDefault<UVantrelFocusSettings>()->Config.Reset();
-    }
 };
 
 // A focus sequence whose movie scene has a slow-motion track with one section keyed in seconds.

@@ -9,7 +9,7 @@ class UInventoryComponent : public UActorComponent
     QS_CLASS(UInventoryComponent, UActorComponent)
 public:
     // Empties the slot (bNotify: tell the listeners of equipment changes).
-    virtual void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify);
+    virtual void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) = 0;
     // Takes off what the slot holds, telling the listeners.
-    virtual void UnequipSlot(EEquipmentSlotType Slot);
+    virtual void UnequipSlot(EEquipmentSlotType Slot) = 0;
 };

@@ -5,4 +5,3 @@
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelMap)
 QS_IMPLEMENT_CLASS(UMappinSystemInterface, "VantrelMap", [](auto& C) { C.Abstract(); })
 
-void UMappinSystemInterface::RefreshQuestMappins(UQuest*) { QSFatalError("Pure virtual not implemented (UMappinSystemInterface::RefreshQuestMappins)"); }

@@ -10,5 +10,5 @@ class UMappinSystemInterface : public UGameInstanceSubsystem
     QS_CLASS(UMappinSystemInterface, UGameInstanceSubsystem)
 public:
     // Refreshes the pins that belong to the quest (its objectives changed or it ended).
-    virtual void RefreshQuestMappins(UQuest* Quest);
+    virtual void RefreshQuestMappins(UQuest* Quest) = 0;
 };

@@ -23,12 +23,12 @@ class UQuestBlockSystemInterface : public UTickableWorldSubsystem
     QS_CLASS(UQuestBlockSystemInterface, UTickableWorldSubsystem)
 public:
     // Started and stopped by the world settings of game maps.
-    virtual void OnBeginPlay();
-    virtual void OnEndPlay();
-    virtual bool CanProceed(FQuestBlockCheckKind CheckKind) const;
+    virtual void OnBeginPlay() = 0;
+    virtual void OnEndPlay() = 0;
+    virtual bool CanProceed(FQuestBlockCheckKind CheckKind) const = 0;
     // The callback runs on the tick after each removal of a block reason while the kind may proceed, until
     // the owner unregisters. No test for duplicates.
-    virtual void RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback);
+    virtual void RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback) = 0;
     // Removes the first waiter of the owner.
-    virtual void UnregisterWaiter(uintptr_t OwnerKey);
+    virtual void UnregisterWaiter(uintptr_t OwnerKey) = 0;
 };

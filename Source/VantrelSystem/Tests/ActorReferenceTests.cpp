@@ -5,7 +5,9 @@
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestSystemInterface.h"
-#include "ServiceDoubles.h"
+#include "ActorStubDoubles.h"
+#include "PopulationDoubles.h"
+#include "QuestSystemDouble.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
@@ -14,86 +16,15 @@
 
 namespace
 {
-class UTestActorStub : public UActorStub
-{
-    QS_CLASS(UTestActorStub, UActorStub)
-public:
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    uint32 Id = 0;
-    TWeakObjectPtr<APawn> Pawn;
-};
-
-class UTestStubComponent : public UActorStubComponent
-{
-    QS_CLASS(UTestStubComponent, UActorStubComponent)
-public:
-    UActorStub* GetStub() const override { return Stub; }
-    UActorStub* Stub = nullptr;
-};
-
-// Communities by definition table; each row has its stubs and the status the service answers for it.
-class UTestCommunitySystem : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestCommunitySystem, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    struct FRow
-    {
-        ECommunityEntryStatus Status = ECommunityEntryStatus::Resolved;
-        std::vector<UActorStub*> Stubs;
-    };
-    uint32 FindCommunity(const ICommunityResolveContext& Context) override
-    {
-        const auto It = Communities.find(Context.GetCommunityDefinition());
-        return It != Communities.end() ? It->second : 0;
-    }
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override
-    {
-        const auto It = Rows.find({Table, RowName});
-        if (It == Rows.end())
-        {
-            return ECommunityEntryStatus::Invalid;
-        }
-        for (UActorStub* Stub : It->second.Stubs)
-        {
-            if (StubCallback(Stub) == 1)
-            {
-                break;
-            }
-        }
-        return It->second.Status;
-    }
-    void BindCurrentHoursProvider(FCurrentHoursProvider) override {}
-    void UnbindCurrentHoursProvider() override {}
-    bool IsCurrentHoursProviderBound() const override { return false; }
-
-    std::map<const UDataTable*, uint32> Communities;
-    std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
-};
-
-class UTestQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    bool IsRunning() const override { return true; }
-    UFactsDB* GetFactsDB() const override { return nullptr; }
-    void Initialize(FSubsystemCollectionBase&) override { Observer = NewObject<UQuestActorObserver>(this); }
-    UQuestActorObserver* GetActorObserver() const override { return Observer; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    UQuestActorObserver* Observer = nullptr;
-};
 
 class ActorReferenceTest : public FEngineTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestCommunitySystem::StaticClass(), UTestQuestSystem::StaticClass()});
+        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass()});
         FEngineTest::SetUp();
-        Communities = World()->GetSubsystem<UTestCommunitySystem>();
+        Communities = World()->GetSubsystem<UTestCommunity>();
         Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
         Table = NewObject<UDataTable>(World(), UDataTable::StaticClass(), FName("DT_Village"));
         Table->SetRowStruct(FTableRowBase::StaticStruct());
@@ -139,17 +70,13 @@ protected:
         return Found;
     }
 
-    UTestCommunitySystem* Communities = nullptr;
+    UTestCommunity* Communities = nullptr;
     UTestQuestSystem* Quests = nullptr;
     UDataTable* Table = nullptr;
     FActorReference Reference;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestActorStub, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestStubComponent, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestCommunitySystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(ActorReferenceTest, AnEmptyReferenceOrAMissingWorldFails)
 {
@@ -347,10 +274,13 @@ TEST_F(ActorReferenceTest, ADefaultPlayerReferenceIsMadeInItsOuter)
     EXPECT_EQ(Made.ReferenceType->GetOuter(), World());
 }
 
-TEST(ActorReferenceDeathTest, AbstractOperationsStopWithTheirNames)
+// The abstract kinds cannot be made, by code or by content.
+TEST(ActorReferenceAbstractTest, AbstractKindsHaveNoInstances)
 {
-    EXPECT_DEATH(GetDefault<UActorReferenceType>()->IsValid(),
-                 "Pure virtual not implemented \\(UActorReferenceType::IsValid\\)");
-    EXPECT_DEATH(GetDefault<UBaseStubReference>()->ForEachCommunityEntry(nullptr),
-                 "Pure virtual not implemented \\(ForEachCommunityEntry\\)");
+    for (UClass* Class : {UActorReferenceType::StaticClass(), UBaseStubReference::StaticClass()})
+    {
+        EXPECT_TRUE(Class->HasAnyClassFlags(EClassFlags::Abstract)) << Class->GetName();
+        EXPECT_EQ(Class->GetFactory(), nullptr) << Class->GetName();
+        EXPECT_EQ(Class->GetDefaultObject(), nullptr) << Class->GetName();
+    }
 }

@@ -38,14 +38,9 @@ protected:
     void SetUp() override
     {
         Table = MakeCreaturesTable();
-        GetMutableDefault<UCreaturesSettings>()->CreaturesTable = TSoftObjectPtr<UDataTable>(Table);
+        ChangeDefaults<UCreaturesSettings>()->CreaturesTable = TSoftObjectPtr<UDataTable>(Table);
         FEngineTest::SetUp();
         Creatures = GameInstance()->GetSubsystem<UCreaturesSubsystem>();
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        GetMutableDefault<UCreaturesSettings>()->CreaturesTable = TSoftObjectPtr<UDataTable>();
     }
     UDataTable* Table = nullptr;
     UCreaturesSubsystem* Creatures = nullptr;

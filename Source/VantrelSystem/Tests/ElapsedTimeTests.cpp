@@ -1,5 +1,5 @@
 #include "EngineTestFixture.h"
-#include "QuestSystemInterface.h"
+#include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "TimeSystem/GameTimeSystemImpl.h"
 #include "TimeSystem/RealTimeSystemImpl.h"
@@ -11,31 +11,20 @@ using namespace GameTime;
 
 namespace
 {
-class UTestTimerQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestTimerQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    bool IsRunning() const override { return bRunning; }
-    UFactsDB* GetFactsDB() const override { return nullptr; }
-    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    bool bRunning = false;
-};
 
 class ElapsedTimeTest : public FEngineTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestTimerQuestSystem::StaticClass()},
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass()},
                                  {USaveSystemInterface::StaticClass(), UQuestSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         Clock = GameInstance()->GetSubsystem<UTimeSystemImpl>();
         GameTimers = GameInstance()->GetSubsystem<UGameTimeSystemImpl>();
         RealTimers = GameInstance()->GetSubsystem<URealTimeSystemImpl>();
-        Quests = GameInstance()->GetSubsystem<UTestTimerQuestSystem>();
+        Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
+        Quests->bRunning = false;
         Clock->OnBeginPlay();
         GameTimers->OnBeginPlay();
         RealTimers->OnBeginPlay();
@@ -55,12 +44,11 @@ protected:
     UTimeSystemImpl* Clock = nullptr;
     UGameTimeSystemImpl* GameTimers = nullptr;
     URealTimeSystemImpl* RealTimers = nullptr;
-    UTestTimerQuestSystem* Quests = nullptr;
+    UTestQuestSystem* Quests = nullptr;
     std::vector<FString> Fired;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestTimerQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(ElapsedTimeTest, AGameTimeWaitFiresWithTheClockChangeThatReachesItsDeadline)
 {

@@ -4,7 +4,7 @@
 #include "OstraGameUserSettings.h"
 #include "OstraLoadingSystem.h"
 #include "OstraUnpausableTimerSystem.h"
-#include "PopulationSystemInterface.h"
+#include "PopulationDoubles.h"
 #include "Framework/PlayerController.h"
 #include "Framework/Pawn.h"
 #include "Framework/ShaderPipelineCache.h"
@@ -12,21 +12,6 @@
 
 namespace
 {
-// Records the frustums the local player hands over.
-class UTestPopulationSystem : public UPopulationSystemInterface
-{
-    QS_CLASS(UTestPopulationSystem, UPopulationSystemInterface)
-public:
-    void SetViewFrustum(const FConvexVolume& ViewFrustum) override
-    {
-        LastFrustum = ViewFrustum;
-        ++Calls;
-    }
-    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
-    FConvexVolume LastFrustum;
-    int32 Calls = 0;
-};
-
 class GameInstanceTest : public FEngineTest
 {
 protected:
@@ -36,10 +21,16 @@ protected:
                            "[/Script/Engine.Engine]\nLocalPlayerClassName=/Script/VantrelSystem.QSLocalPlayer\n"
                            "GameUserSettingsClassName=/Script/OstraSettings.OstraGameUserSettings\n"}};
     }
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestPopulation::StaticClass()});
+        FEngineTest::SetUp();
+    }
     void TearDown() override
     {
         FShaderPipelineCache::SetNumPrecompilesRemaining(0);
         FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
     }
     UQSGameInstance* Game() const { return Cast<UQSGameInstance>(GameInstance()); }
     UOstraGameUserSettings* Settings() const { return Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings()); }
@@ -48,7 +39,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestPopulationSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(GameInstanceTest, StartsWithTheConfiguredClassesAndNoOnScreenDebugMessages)
 {
@@ -121,10 +111,10 @@ TEST_F(GameInstanceTest, ShutdownBeforeTheCheckCancelsItAndUnbinds)
 
 TEST_F(GameInstanceTest, TheLocalPlayerHandsTheViewFrustumToThePopulationSystem)
 {
-    auto* Population = Cast<UTestPopulationSystem>(World()->GetSubsystem<UPopulationSystemInterface>());
+    auto* Population = Cast<UTestPopulation>(World()->GetSubsystem<UPopulationSystemInterface>());
     ASSERT_NE(Population, nullptr);
     Loop.Tick();
-    EXPECT_GE(Population->Calls, 1);
+    EXPECT_GE(Population->FrustumCalls, 1);
     ASSERT_EQ(Population->LastFrustum.Planes.size(), 5u);
     // The player stands at the start looking along +X: a point ahead is inside, one behind is not.
     const FVector Eye = World()->GetFirstPlayerController()->GetPawn()->GetPawnViewLocation();

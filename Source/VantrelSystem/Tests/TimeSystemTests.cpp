@@ -1,10 +1,9 @@
-#include "CommunitySystemInterface.h"
+#include "PopulationDoubles.h"
 #include "EngineTestFixture.h"
-#include "FactsDB.h"
 #include "OstraLoadingSystem.h"
 #include "QuestObjective.h"
 #include "QuestSettings.h"
-#include "QuestSystemInterface.h"
+#include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -21,50 +20,6 @@ using namespace GameTime;
 
 namespace
 {
-class UTestFacts : public UFactsDB
-{
-    QS_CLASS(UTestFacts, UFactsDB)
-public:
-    int32 FactGetInt(const FGameplayTag& Fact) const override
-    {
-        const auto It = Values.find(Fact.GetTagName());
-        return It != Values.end() ? It->second : 0;
-    }
-    bool FactDoesExist(const FGameplayTag& Fact) const override { return Values.count(Fact.GetTagName()) > 0; }
-    void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Values[Fact.GetTagName()] = Value; }
-    std::map<FName, int32> Values;
-};
-
-class UTestClockQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestClockQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void Initialize(FSubsystemCollectionBase&) override { Facts = NewObject<UTestFacts>(this); }
-    bool IsRunning() const override { return bRunning; }
-    UFactsDB* GetFactsDB() const override { return Facts; }
-    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    UTestFacts* Facts = nullptr;
-    bool bRunning = true;
-};
-
-class UTestClockCommunities : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestClockCommunities, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    uint32 FindCommunity(const ICommunityResolveContext&) override { return 0; }
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable*, FName, const std::function<uint8(UActorStub*)>&) override
-    {
-        return ECommunityEntryStatus::Invalid;
-    }
-    void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }
-    void UnbindCurrentHoursProvider() override { Provider.Unbind(); }
-    bool IsCurrentHoursProviderBound() const override { return Provider.IsBound(); }
-    FCurrentHoursProvider Provider;
-};
 
 class UTestPhaseBlocker : public UObject, public IDayPhaseChangeBlockerInterface
 {
@@ -103,10 +58,12 @@ protected:
     }
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestClockQuestSystem::StaticClass(), UTestClockCommunities::StaticClass()},
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestCommunity::StaticClass()},
                                  ReplacedServices());
-        UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-        SavedTypes = Settings->QuestTimeProgressionTypes;
+        UVantrelSystemSettings* Settings = ChangeDefaults<UVantrelSystemSettings>();
+        ChangeDefaults<UTimeSystemUserSettings>();
+        ChangeDefaults<UOstraLoadingSystemSettings>();
+        ChangeDefaults<UQuestSettings>();
         Settings->DayStartVideoName = "Dawn";
         Settings->NightStartVideoName = "Dusk";
         FQuestTimeProgressionTypeDefinition Small;
@@ -143,18 +100,10 @@ protected:
     void TearDown() override
     {
         FEngineTest::TearDown();
-        UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-        Settings->QuestTimeProgressionTypes = SavedTypes;
-        Settings->DayStartVideoName.clear();
-        Settings->NightStartVideoName.clear();
-        Settings->TimeSegmentsPer12H = 8;
-        Settings->DaytimeStartHour = 8;
-        GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = true;
-        GetMutableDefault<UOstraLoadingSystemSettings>()->AdditionalLoadingScreenHoldTime = 2.0f;
         FServiceDoubles::Uninstall();
     }
     UTestSaveSystem* Save() const { return Engine()->GetEngineSubsystem<UTestSaveSystem>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestClockQuestSystem>()->Facts; }
+    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
     // Puts the clock at Time at once and forgets what that raised.
     void StartAt(int64 Time)
     {
@@ -176,15 +125,11 @@ protected:
         return All;
     }
 
-    std::map<EQuestTimeProgressionType, FQuestTimeProgressionTypeDefinition> SavedTypes;
     UTimeSystemImpl* Clock = nullptr;
     std::vector<FString> Events;
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestFacts, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UTestClockQuestSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestClockCommunities, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPhaseBlocker, "VantrelSystemTests", [](auto& C) { C.template Interface<IDayPhaseChangeBlockerInterface>(); })
 
 TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
@@ -213,7 +158,7 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
              EXPECT_TRUE(Clock->IsDayReached(At(1, 8), 1, false));
              EXPECT_FALSE(Clock->IsDayReached(At(1, 8), 1, true));
              EXPECT_TRUE(Clock->IsDayReached(At(1, 20), 1, true));
-             EXPECT_TRUE(Clock->IsDayNotReached(At(0, 3), 0, true) == false);
+             EXPECT_FALSE(Clock->IsDayNotReached(At(0, 3), 0, true));
          },
          At(0, 8), {}},
         {"45 minutes snap to the later boundary", At(0, 8), [this] { Clock->AddTime(0, 45, 0); }, At(0, 9, 30), {"time 08:00>09:30"}},
@@ -277,7 +222,7 @@ TEST_F(TimeSystemTest, TheClockFollowsItsTableOfCases)
              GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = false;
              Clock->AddTime(3, 0, 0);
              Loop.TickSeconds(0.6);
-             GetMutableDefault<UTimeSystemUserSettings>()->bEnableTimeSkipLoadingScreen = true;
+             GetMutableDefault<UTimeSystemUserSettings>()->ReloadConfig(); // for the cases after this one
          },
          At(0, 21, 30), {"time 18:30>21:30", "phase Night", "applied Night", "finished Night", "autosave:TimeSystem_PhaseChange|"}},
         {"a skipped video leaves the list empty once", At(0, 18, 30),
@@ -369,7 +314,7 @@ TEST_F(TimeSystemTest, AnInterpolatedChangeJumpsTheClockAndRunsTheDisplayedTime)
     Loop.TickSeconds(108.5);
     EXPECT_EQ(Actions, (std::vector<ETimeInterpolationAction>{ETimeInterpolationAction::Started, ETimeInterpolationAction::Finished,
                                                               ETimeInterpolationAction::Started}));
-    EXPECT_EQ(Clock->GetDisplayedTime() >= At(0, 11), true);
+    EXPECT_GE(Clock->GetDisplayedTime(), At(0, 11));
     Clock->FinishTimeInterpolation();
     EXPECT_EQ(Clock->GetDisplayedTime(), At(0, 12, 30));
     EXPECT_FALSE(Clock->IsInterpolating());
@@ -433,13 +378,11 @@ TEST_F(TimeSystemTest, SegmentQueriesCountFromTheCurrentTime)
 TEST_F(TimeSystemTest, TimeOfDayNamesComeFromTheLargestStartSegmentReached)
 {
     UVantrelSystemSettings* Settings = GetMutableDefault<UVantrelSystemSettings>();
-    const auto Saved = Settings->NightTimeNamesByStartSegment;
     Settings->NightTimeNamesByStartSegment = {{2, FText::FromString("Late")}, {5, FText::FromString("Dawn")}};
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({4.9f, false}).ToString(), "Late");
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({5.0f, false}).ToString(), "Dawn");
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({1.0f, false}).ToString(), ""); // no key 0
     EXPECT_EQ(UTimeSystemImpl::GetTimeOfDayName({7.0f, true}).ToString(), "Day");
-    Settings->NightTimeNamesByStartSegment = Saved;
 }
 
 TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
@@ -456,22 +399,21 @@ TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
 TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
 {
     Clock->OnPostBeginPlay();
-    EXPECT_EQ(Facts()->Values[FName("Time.IsDay")], 1);
-    EXPECT_EQ(Facts()->Values[FName("System.Time.UseNewTransitions")], 1);
+    EXPECT_EQ(Facts()->Facts[FName("Time.IsDay")], 1);
+    EXPECT_EQ(Facts()->Facts[FName("System.Time.UseNewTransitions")], 1);
     int32 Moved = 0;
     Clock->OnMainGoalMoved.AddLambda([&Moved] { ++Moved; });
     EXPECT_EQ(Clock->GetMainGoalOffset(), 0);
     Clock->SetMainGoalOffset(3);
     GetMutableDefault<UQuestSettings>()->DaysToPass = 4;
     EXPECT_EQ(Clock->GetMainGoalDay(), 7);
-    GetMutableDefault<UQuestSettings>()->DaysToPass = 0;
     EXPECT_EQ(Moved, 1);
 }
 
 TEST_F(TimeSystemTest, BeginAndEndOfPlayRegisterWithTheSaveSystemAndTheCommunities)
 {
     EXPECT_TRUE(Save()->IsRegistered(Clock));
-    auto* Communities = World()->GetSubsystem<UTestClockCommunities>();
+    auto* Communities = World()->GetSubsystem<UTestCommunity>();
     ASSERT_TRUE(Communities->Provider.IsBound());
     Clock->AddTime(27, 0, 0);
     Loop.TickSeconds(5.0);

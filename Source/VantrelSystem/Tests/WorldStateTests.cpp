@@ -3,7 +3,7 @@
 #include "GameSystem/QuillstoneStreamingManager.h"
 #include "GameSystem/WorldStateSystemBlueprintLibrary.h"
 #include "GameSystem/WorldStateSystemImpl.h"
-#include "PopulationSystemInterface.h"
+#include "PopulationDoubles.h"
 #include "SaveSystemDouble.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "Framework/DataLayerManager.h"
@@ -17,18 +17,6 @@
 
 namespace
 {
-class UTestAreaPopulation : public UPopulationSystemInterface
-{
-    QS_CLASS(UTestAreaPopulation, UPopulationSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void SetViewFrustum(const FConvexVolume&) override {}
-    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
-    void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
-    void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
-    std::vector<std::pair<FGuid, bool>> Areas;
-    std::vector<uint8> Phases;
-};
 
 class UTestFocusable : public UFocusableComponent
 {
@@ -48,12 +36,12 @@ class WorldStateTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestAreaPopulation::StaticClass()},
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestPopulation::StaticClass()},
                                  {USaveSystemInterface::StaticClass(), UPopulationSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         State = GameInstance()->GetSubsystem<UWorldStateSystemImpl>();
         Clock = GameInstance()->GetSubsystem<UTimeSystemImpl>();
-        Population = World()->GetSubsystem<UTestAreaPopulation>();
+        Population = World()->GetSubsystem<UTestPopulation>();
         Clock->OnBeginPlay();
         State->OnBeginPlay();
     }
@@ -75,14 +63,13 @@ protected:
 
     UWorldStateSystemImpl* State = nullptr;
     UTimeSystemImpl* Clock = nullptr;
-    UTestAreaPopulation* Population = nullptr;
+    UTestPopulation* Population = nullptr;
 };
 
 const FGuid AreaGuid(1, 2, 3, 4);
 const FGuid ActorGuid(5, 6, 7, 8);
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestAreaPopulation, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestFocusable, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestWeatherPreset, "VantrelSystemTests")
 

@@ -336,7 +336,7 @@ protected:
     void SetUp() override
     {
         FUtilEngineTest::SetUp();
-        Quests = GameInstance()->GetSubsystem<UUtilTestQuestSystem>();
+        Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
         ASSERT_NE(Quests, nullptr);
         SequenceActor = World()->SpawnActor<ALevelSequenceActor>();
         Sequence = NewObject<ULevelSequence>(SequenceActor);
@@ -367,7 +367,7 @@ protected:
         return Template;
     }
 
-    UUtilTestQuestSystem* Quests = nullptr;
+    UTestQuestSystem* Quests = nullptr;
     ALevelSequenceActor* SequenceActor = nullptr;
     ULevelSequence* Sequence = nullptr;
     FCinematicModeStateOverrides Params{{}, {nullptr, nullptr}, {}};

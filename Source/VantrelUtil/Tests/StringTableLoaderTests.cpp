@@ -14,20 +14,9 @@ class StringTableLoaderTest : public FUtilEngineTest
 protected:
     void BeforeEngineStart() override
     {
-        ResetSettings();
-        Configure(*GetMutableDefault<UVantrelStringTableSettings>());
-    }
-    void TearDown() override
-    {
-        FUtilEngineTest::TearDown();
-        ResetSettings();
-    }
-    static void ResetSettings()
-    {
-        UVantrelStringTableSettings* Settings = GetMutableDefault<UVantrelStringTableSettings>();
-        Settings->InteractionStringTable.Reset();
-        Settings->TraversalStringTable.Reset();
-        Settings->ToastStringTable.Reset();
+        UVantrelStringTableSettings* Settings = ChangeDefaults<UVantrelStringTableSettings>();
+        Settings->ReloadConfig();
+        Configure(*Settings);
     }
     virtual void Configure(UVantrelStringTableSettings&) {}
 

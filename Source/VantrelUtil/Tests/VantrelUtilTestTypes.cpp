@@ -7,7 +7,6 @@
 
 QS_IMPLEMENT_CLASS(AUtilTestPawn, "VantrelUtilTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(AUtilTestGameMode, "VantrelUtilTests")
-QS_IMPLEMENT_CLASS(UUtilTestQuestSystem, "VantrelUtilTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AUtilTestCinematicCharacter, "VantrelUtilTests")
 QS_IMPLEMENT_CLASS(UUtilTestPawnDefinition, "VantrelUtilTests")
 QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests", [](auto& C) { C.template Interface<IDefinedNPCInterface>(); })
@@ -15,20 +14,6 @@ QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests", [](auto& C) { C.t
 AUtilTestPawn::AUtilTestPawn() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
 
 AUtilTestGameMode::AUtilTestGameMode() { DefaultPawnClass = AUtilTestPawn::StaticClass(); }
-
-void UUtilTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
-{
-    UQuestSystemInterface::Initialize(Collection);
-    Observer = NewObject<UQuestActorObserver>(this);
-}
-
-void UUtilTestQuestSystem::Register(UQuestComponent* Component)
-{
-    for (const FGameplayTag& Tag : Component->IDTags)
-    {
-        Observer->TaggedQuestComponents[FQuestActorKey{Tag}].Components.emplace_back(Component);
-    }
-}
 
 AUtilTestCinematicCharacter::AUtilTestCinematicCharacter() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
 
@@ -44,12 +29,14 @@ void FUtilEngineTest::SetUp()
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelUtil/Tests/Content");
     BeforeEngineStart();
+    FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
     FEngineTest::SetUp();
 }
 
 void FUtilEngineTest::TearDown()
 {
     FEngineTest::TearDown();
+    FServiceDoubles::Uninstall();
     FGameThreadQueue::Drain();
     FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
 }

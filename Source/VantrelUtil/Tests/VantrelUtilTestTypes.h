@@ -11,7 +11,7 @@
 #include "Framework/Pawn.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
-#include "QuestSystemInterface.h"
+#include "QuestSystemDouble.h"
 
 // The player's pawn: answers its ability system through the interface.
 class AUtilTestPawn : public APawn, public IAbilitySystemInterface
@@ -28,18 +28,6 @@ class AUtilTestGameMode : public AGameModeBase
     QS_CLASS(AUtilTestGameMode, AGameModeBase)
 public:
     AUtilTestGameMode();
-};
-
-// The quest runtime: an observer that tests fill by hand.
-class UUtilTestQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UUtilTestQuestSystem, UQuestSystemInterface)
-public:
-    void Initialize(FSubsystemCollectionBase& Collection) override;
-    UQuestActorObserver* GetActorObserver() const override { return Observer; }
-    // Lists the component under each of its tags, as the observer does when a component begins play.
-    void Register(UQuestComponent* Component);
-    UQuestActorObserver* Observer = nullptr;
 };
 
 // A cinematic character that records what it is asked to store and restore.

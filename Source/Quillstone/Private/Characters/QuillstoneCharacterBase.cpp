@@ -1,6 +1,10 @@
 #include "Characters/QuillstoneCharacterBase.h"
 #include "ActorStubComponent.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "VantrelAbilityTags.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
@@ -20,4 +24,20 @@ void AQuillstoneCharacterBase::GetOwnedGameplayTags(FGameplayTagContainer& OutTa
     }
 }
 
-bool AQuillstoneCharacterBase::SetTorchEnabled(bool, bool) { QSFatalError("Pure virtual not implemented (AQuillstoneCharacterBase::SetTorchEnabled)"); }
+bool AQuillstoneCharacterBase::SetTorchEnabled(bool bEnabled, bool bOnlyAtNight)
+{
+    if (!AbilitySystemComponent)
+    {
+        return false;
+    }
+    bool bLit = bEnabled;
+    if (bLit && bOnlyAtNight)
+    {
+        const UWorld* World = GetWorld();
+        const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+        bLit = Clock && Clock->IsNight();
+    }
+    AbilitySystemComponent->SetLooseGameplayTagCount(TAG_Traversal_Torch, bLit ? 1 : 0);
+    return true;
+}

@@ -4,4 +4,3 @@
 QS_IMPLEMENT_CLASS(UTextRenderTestComponent, "Quillstone", [](auto& C) { C.Abstract(); })
 QS_IMPLEMENT_STRUCT(FTestPS, "Quillstone", [](auto& S) { QS_PROPERTY(S, Value); })
 
-void UTextRenderTestComponent::SetText(const FText&) { QSFatalError("Pure virtual not implemented (UTextRenderTestComponent::SetText)"); }

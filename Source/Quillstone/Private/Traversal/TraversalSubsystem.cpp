@@ -4,8 +4,6 @@
 
 QS_IMPLEMENT_CLASS(UTraversalSubsystem, "Quillstone", [](auto& C) { C.Abstract(); })
 
-void UTraversalSubsystem::OnBeginPlay() { QSFatalError("Pure virtual not implemented (UTraversalSubsystem::OnBeginPlay)"); }
-
 void UTraversalSubsystem::OnEndPlay()
 {
     if (UWorld* World = GetWorld())

@@ -19,7 +19,8 @@ public:
     void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const override;
     UAbilitySystemComponent* AbilitySystemComponent = nullptr;
 
-    // Carries the torch (adds or removes the torch tag); off at day when bOnlyAtNight. False when not applied.
+    // Carries the torch as the loose tag "Traversal.Torch" of its ability system; off at day when bOnlyAtNight.
+    // False when the character has no ability system.
     virtual bool SetTorchEnabled(bool bEnabled, bool bOnlyAtNight);
 
     // The character shows no focus highlight.

@@ -8,7 +8,7 @@ class UTextRenderTestComponent : public UActorComponent
 {
     QS_CLASS(UTextRenderTestComponent, UActorComponent)
 public:
-    virtual void SetText(const FText& Text);
+    virtual void SetText(const FText& Text) = 0;
 };
 
 // The persistent state of a debug test actor.

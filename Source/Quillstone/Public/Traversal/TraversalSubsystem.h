@@ -9,7 +9,7 @@ class UTraversalSubsystem : public UWorldSubsystem
     QS_CLASS(UTraversalSubsystem, UWorldSubsystem)
 public:
     // Arms the service's one timer.
-    virtual void OnBeginPlay();
+    virtual void OnBeginPlay() = 0;
     // Clears that timer and resets its handle.
     void OnEndPlay();
 

@@ -7,8 +7,6 @@
 QS_IMPLEMENT_CLASS(UCombatComponentBase, "VantrelCombat")
 QS_IMPLEMENT_CLASS(UPlayerCombatComponent, "VantrelCombat")
 
-FVector UCombatComponentBase::GetFacingDirection() const { QSFatalError("Pure virtual not implemented (UCombatComponentBase::GetFacingDirection)"); }
-
 bool UCombatComponentBase::IsNewAIEnabled() const
 {
     if (!bNewAIEnabledKnown)
@@ -19,5 +17,3 @@ bool UCombatComponentBase::IsNewAIEnabled() const
     return bNewAIEnabled;
 }
 
-void UCombatComponentBase::SetHealthPercent(float) { QSFatalError("Pure virtual not implemented (UCombatComponentBase::SetHealthPercent)"); }
-void UCombatComponentBase::Kill() { QSFatalError("Pure virtual not implemented (UCombatComponentBase::Kill)"); }

@@ -14,7 +14,7 @@ class UCombatComponentBase : public UActorComponent
     QS_CLASS(UCombatComponentBase, UActorComponent)
 public:
     // The direction the character faces in combat (world space).
-    virtual FVector GetFacingDirection() const;
+    virtual FVector GetFacingDirection() const = 0;
     FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
 
     // Whether the owner is a pawn run by the stub-based AI; asked of the AI once and kept for the component's life.
@@ -23,9 +23,9 @@ public:
     UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
 
     // Brings the owner's health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
-    virtual void SetHealthPercent(float InPercent);
+    virtual void SetHealthPercent(float InPercent) = 0;
     // Kills the owner through the kill effect, then reacts as to damage taken.
-    virtual void Kill();
+    virtual void Kill() = 0;
 
     ECombatState CurrentState = ECombatState::Idle;
     FRotator AdditiveCharacterRotation;

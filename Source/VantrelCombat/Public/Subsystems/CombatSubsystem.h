@@ -12,5 +12,5 @@ public:
     TMulticastDelegate<void()> OnCombatStartedNative;
     TMulticastDelegate<void()> OnCombatEndedNative;
     // Whether the player is in combat now.
-    virtual bool GetIsInCombat() const;
+    virtual bool GetIsInCombat() const = 0;
 };

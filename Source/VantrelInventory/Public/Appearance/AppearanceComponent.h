@@ -9,5 +9,5 @@ class UAppearanceComponent : public UActorComponent
     QS_CLASS(UAppearanceComponent, UActorComponent)
 public:
     // Applies the appearance (none clears the override).
-    virtual void ApplyAppearance(UAppearanceBase* Appearance);
+    virtual void ApplyAppearance(UAppearanceBase* Appearance) = 0;
 };

@@ -57,8 +57,6 @@ EActorReferenceResolveResult UActorReferenceType::ForEachResolvedActor(const FAc
     return EActorReferenceResolveResult::Failed;
 }
 
-bool UActorReferenceType::IsValid() const { QSFatalError("Pure virtual not implemented (UActorReferenceType::IsValid)"); }
-
 // --- static actors ---
 
 EActorReferenceResolveResult UStaticBaseReference::ForEachResolvedActor(const FActorReferenceResolveContext&, const FResolvedActorCallback& ActorCallback)
@@ -162,14 +160,6 @@ EActorReferenceResolveResult UPlayerReference::ForEachStub(const FActorReference
 }
 
 // --- community stubs ---
-
-bool UBaseStubReference::IsValid() const { QSFatalError("Pure virtual not implemented (IsValid)"); }
-FString UBaseStubReference::ToString(bool) const { QSFatalError("Pure virtual not implemented (ToString)"); }
-const UDataTable* UBaseStubReference::GetCommunityDefinition() const { QSFatalError("Pure virtual not implemented (GetCommunityDefinition)"); }
-int32 UBaseStubReference::ForEachCommunityEntry(const FCommunityEntryCallback&) const
-{
-    QSFatalError("Pure virtual not implemented (ForEachCommunityEntry)");
-}
 
 EActorReferenceResolveResult UBaseStubReference::ResolveEntries(const FActorReferenceResolveContext& Context, const FResolvedStubCallback& StubCallback)
 {

@@ -16,49 +16,6 @@ QS_IMPLEMENT_CLASS(URealTimeSystemInterface, "VantrelSystem", [](auto& C) { C.Ab
 QS_IMPLEMENT_CLASS(UGameTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(URealTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
-// --- the abstract services ---
-
-void UGameTimeSystemInterface::OnBeginPlay() { QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::OnBeginPlay)"); }
-void UGameTimeSystemInterface::OnEndPlay() { QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::OnEndPlay)"); }
-int64 UGameTimeSystemInterface::GetRemainingTime(uint64) const { QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::GetRemainingTime)"); }
-bool UGameTimeSystemInterface::HasRegisterElapsedTimeCallback(uint64) const
-{
-    QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::HasRegisterElapsedTimeCallback)");
-}
-void UGameTimeSystemInterface::RegisterElapsedTimeCallback(uint64, int64, FElapsedTimeCallback)
-{
-    QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::RegisterElapsedTimeCallback)");
-}
-void UGameTimeSystemInterface::RegisterElapsedTimeCallbackOnLoad(uint64, FElapsedTimeCallback, FElapsedTimeCallback)
-{
-    QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::RegisterElapsedTimeCallbackOnLoad)");
-}
-void UGameTimeSystemInterface::UnregisterElapsedTimeCallback(uint64)
-{
-    QSFatalError("Pure virtual not implemented (UGameTimeSystemInterface::UnregisterElapsedTimeCallback)");
-}
-
-void URealTimeSystemInterface::OnBeginPlay() { QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::OnBeginPlay)"); }
-void URealTimeSystemInterface::OnEndPlay() { QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::OnEndPlay)"); }
-float URealTimeSystemInterface::GetElapsedTime() const { QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::GetElapsedTime)"); }
-float URealTimeSystemInterface::GetRemainingTime(uint64) const { QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::GetRemainingTime)"); }
-bool URealTimeSystemInterface::HasRegisterElapsedTimeCallback(uint64) const
-{
-    QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::HasRegisterElapsedTimeCallback)");
-}
-void URealTimeSystemInterface::RegisterElapsedTimeCallback(uint64, float, FElapsedTimeCallback)
-{
-    QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::RegisterElapsedTimeCallback)");
-}
-void URealTimeSystemInterface::RegisterElapsedTimeCallbackOnLoad(uint64, FElapsedTimeCallback, FElapsedTimeCallback)
-{
-    QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::RegisterElapsedTimeCallbackOnLoad)");
-}
-void URealTimeSystemInterface::UnregisterElapsedTimeCallback(uint64)
-{
-    QSFatalError("Pure virtual not implemented (URealTimeSystemInterface::UnregisterElapsedTimeCallback)");
-}
-
 namespace
 {
 template <typename TTime, typename FWriteDeadline>

@@ -34,7 +34,7 @@ public:
     // Hands each live actor the reference stands for to ActorCallback. The base resolves nothing: Failed.
     virtual EActorReferenceResolveResult ForEachResolvedActor(const FActorReferenceResolveContext& Context, const FResolvedActorCallback& ActorCallback);
     // Filled in enough to resolve (the actors need not exist).
-    virtual bool IsValid() const;
+    virtual bool IsValid() const = 0;
     // For logs, debug views and error messages.
     virtual FString ToString(bool bShort) const { return FString(); }
     // Called whenever a resolve context is built for this reference.
@@ -113,13 +113,14 @@ class UBaseStubReference : public UActorReferenceType
     QS_CLASS(UBaseStubReference, UActorReferenceType)
 public:
     EActorReferenceResolveResult ForEachResolvedActor(const FActorReferenceResolveContext& Context, const FResolvedActorCallback& ActorCallback) override;
-    bool IsValid() const override;
-    FString ToString(bool bShort) const override;
+    // Each kind of entry list says itself when it is filled in and how it reads.
+    bool IsValid() const override = 0;
+    FString ToString(bool bShort) const override = 0;
     bool IsStubBacked() const override { return true; }
-    virtual const UDataTable* GetCommunityDefinition() const;
+    virtual const UDataTable* GetCommunityDefinition() const = 0;
     virtual EActorReferenceResolveResult ForEachStub(const FActorReferenceResolveContext& Context, const FResolvedStubCallback& StubCallback);
     // Calls EntryCallback for each entry; 1 without calling anything when the reference is not valid, else 0.
-    virtual int32 ForEachCommunityEntry(const FCommunityEntryCallback& EntryCallback) const;
+    virtual int32 ForEachCommunityEntry(const FCommunityEntryCallback& EntryCallback) const = 0;
 
 private:
     EActorReferenceResolveResult ResolveEntries(const FActorReferenceResolveContext& Context, const FResolvedStubCallback& StubCallback);

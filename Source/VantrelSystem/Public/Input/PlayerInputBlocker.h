@@ -17,6 +17,6 @@ class IPlayerInputBlocker
 public:
     virtual ~IPlayerInputBlocker() = default;
     // A name may be held several times; a removal takes every entry of the name.
-    virtual void AddPawnInputBlocker(FName Blocker);
-    virtual void RemovePawnInputBlocker(FName Blocker);
+    virtual void AddPawnInputBlocker(FName Blocker) = 0;
+    virtual void RemovePawnInputBlocker(FName Blocker) = 0;
 };

@@ -7,13 +7,13 @@ class URealTimeSystemInterface : public UGameInstanceSubsystem
 {
     QS_CLASS(URealTimeSystemInterface, UGameInstanceSubsystem)
 public:
-    virtual void OnBeginPlay();
-    virtual void OnEndPlay();
+    virtual void OnBeginPlay() = 0;
+    virtual void OnEndPlay() = 0;
     // Seconds of real playing time since play started, or as loaded.
-    virtual float GetElapsedTime() const;
-    virtual float GetRemainingTime(uint64 Key) const;
-    virtual bool HasRegisterElapsedTimeCallback(uint64 Key) const;
-    virtual void RegisterElapsedTimeCallback(uint64 Key, float Duration, FElapsedTimeCallback Callback);
-    virtual void RegisterElapsedTimeCallbackOnLoad(uint64 Key, FElapsedTimeCallback Callback, FElapsedTimeCallback OnAlreadyElapsed);
-    virtual void UnregisterElapsedTimeCallback(uint64 Key);
+    virtual float GetElapsedTime() const = 0;
+    virtual float GetRemainingTime(uint64 Key) const = 0;
+    virtual bool HasRegisterElapsedTimeCallback(uint64 Key) const = 0;
+    virtual void RegisterElapsedTimeCallback(uint64 Key, float Duration, FElapsedTimeCallback Callback) = 0;
+    virtual void RegisterElapsedTimeCallbackOnLoad(uint64 Key, FElapsedTimeCallback Callback, FElapsedTimeCallback OnAlreadyElapsed) = 0;
+    virtual void UnregisterElapsedTimeCallback(uint64 Key) = 0;
 };

@@ -3,4 +3,3 @@
 
 QS_IMPLEMENT_CLASS(UFocusableComponent, "VantrelWorld", [](auto& C) { C.Abstract(); })
 
-void UFocusableComponent::SetFocusableState(uint8) { QSFatalError("Pure virtual not implemented (UFocusableComponent::SetFocusableState)"); }

@@ -9,10 +9,6 @@ QS_IMPLEMENT_CLASS(ULootBagSubsystem, "VantrelWorld", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
 })
 
-void ULootBagSubsystem::OnBeginPlay() { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::OnBeginPlay)"); }
-bool ULootBagSubsystem::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::Save)"); }
-bool ULootBagSubsystem::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (ULootBagSubsystem::Load)"); }
-
 void ULootBagSubsystem::OnEndPlay()
 {
     if (UWorld* World = GetWorld())

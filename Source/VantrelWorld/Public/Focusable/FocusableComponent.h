@@ -8,5 +8,5 @@ class UFocusableComponent : public UActorComponent
     QS_CLASS(UFocusableComponent, UActorComponent)
 public:
     // The focusable state (highlight kind) that a quest set for the actor.
-    virtual void SetFocusableState(uint8 State);
+    virtual void SetFocusableState(uint8 State) = 0;
 };

@@ -14,14 +14,14 @@ class ULootBagSubsystem : public UGameInstanceSubsystem, public ISaveGameInterfa
     QS_CLASS(ULootBagSubsystem, UGameInstanceSubsystem)
 public:
     // Binds the save system's game-loaded event, registers as a savable, fills the bags and arms the range timer.
-    virtual void OnBeginPlay();
+    virtual void OnBeginPlay() = 0;
     // Clears the range timer, destroys the spawned bags, and leaves the save system (its binding by handle,
     // its registration); the handle is reset in every case.
     void OnEndPlay();
 
     UObject* _getUObject() const override { return const_cast<ULootBagSubsystem*>(this); }
-    bool Save(SaveArchiveBase& Archive) override;
-    bool Load(SaveArchiveBase& Archive) override;
+    bool Save(SaveArchiveBase& Archive) override = 0;
+    bool Load(SaveArchiveBase& Archive) override = 0;
 
     FTimerHandle RangeUpdateTimer;
     std::vector<TWeakObjectPtr<AActor>> SpawnedLootBags;

@@ -43,7 +43,3 @@ bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
     return Stub && Stub->HasAIDefinition();
 }
 
-void UOstraAISubsystem::ReportEventToStub(UOstraAIStub*, const FOstraAIEvent&)
-{
-    QSFatalError("Pure virtual not implemented (UOstraAISubsystem::ReportEventToStub)");
-}

@@ -16,14 +16,14 @@ public:
     static constexpr uint8 StubStateDeinitialized = 0x02;
 
     // The AI switch is on and the agent has its AI definition (resolved and kept on first ask).
-    virtual bool HasAIDefinition() const;
+    virtual bool HasAIDefinition() const = 0;
     // The agent runs: its pawn is there and not being destroyed, and the agent has been initialised for it.
     bool IsInitializedAndHasPawn() const;
     // How this agent stands towards the other, by the AI's faction rules and overrides; Neutral when the other is
     // missing.
-    virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const;
+    virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const = 0;
     // The agent's board carries the tag or one below it; false while the agent is not initialised.
-    virtual bool HasTag(const FGameplayTag& Tag) const;
+    virtual bool HasTag(const FGameplayTag& Tag) const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

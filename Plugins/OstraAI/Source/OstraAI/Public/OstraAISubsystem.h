@@ -23,5 +23,5 @@ public:
 
     // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
     // dropped while the AI switch is off.
-    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
+    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) = 0;
 };

@@ -9,9 +9,7 @@
 #include "PersistentStateRegistry.h"
 #include "SaveThumbnailCapture.h"
 
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 QS_IMPLEMENT_CLASS(USaveTestSavable, "PersistencyTests", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(USaveTestOtherSavable, "PersistencyTests")
@@ -257,6 +255,9 @@ void FSaveSystemTest::LoadTestMap(const char* Url)
 
 void FSaveSystemTest::NextFrame()
 {
+    // The frame sees the end of all work handed to workers so far (storage, thumbnail encoding and decoding).
+    Storage.WaitForAsyncOperations();
+    FTasks::WaitUntilIdle();
     Storage.WaitForAsyncOperations();
     Loop.Tick();
 }
@@ -280,8 +281,6 @@ bool FSaveSystemTest::RunUntilIdle()
             return true;
         }
         NextFrame();
-        // The thumbnail is encoded on a worker, which needs a moment of real time.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
 }

@@ -7,10 +7,8 @@
 #include "SaveSystemTestFixture.h"
 #include "SaveThumbnailCapture.h"
 
-#include <chrono>
 #include <cstring>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace
 {
@@ -19,8 +17,7 @@ FBgraImage CaptureOf(const FBackBuffer* Buffer, float* OutScale = nullptr)
 {
     auto Capture = std::make_shared<SaveThumbnailCapture>();
     Capture->ReadBackBufferForThumbnail(Buffer);
-    for (int32 Wait = 0; Wait < 5000 && !Capture->IsPngReady(); ++Wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FTasks::WaitUntilIdle();
     FGameThreadQueue::Drain();
     EXPECT_TRUE(Capture->IsPngReady());
     FBgraImage Image;
@@ -160,7 +157,6 @@ TEST_F(FSaveSystemTest, TexturesAreDecodedOnceKeptByTheFirstRequestAndDroppedByT
     for (int32 Frame = 0; Frame < 200 && Answers.size() < 2; ++Frame)
     {
         NextFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(Answers.size(), 2u);
     ASSERT_NE(Answers[0], nullptr);
@@ -188,7 +184,6 @@ TEST_F(FSaveSystemTest, TexturesAreDecodedOnceKeptByTheFirstRequestAndDroppedByT
     for (int32 Frame = 0; Frame < 200 && !bCalled; ++Frame)
     {
         NextFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(bCalled);
     EXPECT_EQ(Missing, nullptr);

@@ -40,11 +40,6 @@ void InitializeDependencyByPath(FSubsystemCollectionBase& Collection, std::strin
 }
 } // namespace
 
-void UOstraCrowdController::InitializeCrowd(UActorStubSystemImpl*, UPopulationSystemImpl*, UOstraVisibilitySubsystem*)
-{
-    QSFatalError("Pure virtual not implemented (UOstraCrowdController::InitializeCrowd)");
-}
-
 void UActorStubSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
 {
     IdSystem = Collection.InitializeDependency<UActorIdSystemImpl>();
@@ -64,6 +59,6 @@ void UActorStubSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     }
 }
 
-bool UActorStubSystemImpl::Save(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UActorStubSystemImpl::Save)"); }
+bool UActorStubSystemImpl::Save(SaveArchiveBase&) { return true; }
 
-bool UActorStubSystemImpl::Load(SaveArchiveBase&) { QSFatalError("Pure virtual not implemented (UActorStubSystemImpl::Load)"); }
+bool UActorStubSystemImpl::Load(SaveArchiveBase&) { return true; }

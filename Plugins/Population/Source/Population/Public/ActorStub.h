@@ -18,17 +18,17 @@ class UActorStub : public UObject
     QS_CLASS(UActorStub, UObject)
 public:
     // The stub's identifier (0: none).
-    virtual uint32 GetStubId() const;
+    virtual uint32 GetStubId() const = 0;
     // The spawned pawn; null while the NPC is not spawned.
-    virtual APawn* GetSpawnedPawn() const;
+    virtual APawn* GetSpawnedPawn() const = 0;
     // The flag word of the persistent record and one flag of it.
-    virtual uint16 GetRecordFlags() const;
-    virtual void SetRecordFlag(uint16 Flag, bool bSet);
+    virtual uint16 GetRecordFlags() const = 0;
+    virtual void SetRecordFlag(uint16 Flag, bool bSet) = 0;
     // The appearance override of the record: 0 none, else one more than its index in the world state's list.
-    virtual uint16 GetAppearanceIndex() const;
-    virtual void SetAppearanceIndex(uint16 Index);
+    virtual uint16 GetAppearanceIndex() const = 0;
+    virtual void SetAppearanceIndex(uint16 Index) = 0;
     // Tells the stub service that a record flag changed, so that a spawned pawn follows it.
-    virtual void NotifyRecordFlagChanged(uint16 Flag);
+    virtual void NotifyRecordFlagChanged(uint16 Flag) = 0;
     // The name of the NPC's body type.
-    virtual FName GetBodyTypeName() const;
+    virtual FName GetBodyTypeName() const = 0;
 };

@@ -9,5 +9,5 @@ class UActorStubComponent : public UActorComponent
     QS_CLASS(UActorStubComponent, UActorComponent)
 public:
     // The bound stub; null while unbound.
-    virtual UActorStub* GetStub() const;
+    virtual UActorStub* GetStub() const = 0;
 };

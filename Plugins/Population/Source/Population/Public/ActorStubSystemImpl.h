@@ -18,6 +18,7 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
+    // Its record holds nothing of its own (the stubs keep theirs with the persistency service): both answer true.
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

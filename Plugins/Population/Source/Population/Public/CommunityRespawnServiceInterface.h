@@ -9,5 +9,5 @@ class UCommunityRespawnServiceInterface : public UWorldSubsystem
 public:
     // Game hours went by (kept clamped to 0..24 for the next update), and whether the day number changed.
     // bVisible is not used.
-    virtual void AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible);
+    virtual void AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible) = 0;
 };

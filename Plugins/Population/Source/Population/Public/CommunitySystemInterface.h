@@ -47,21 +47,21 @@ class UCommunitySystemInterface : public UWorldSubsystem
     QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
 public:
     // The community of the context's definition and filter; 0 for none.
-    virtual uint32 FindCommunity(const ICommunityResolveContext& Context);
+    virtual uint32 FindCommunity(const ICommunityResolveContext& Context) = 0;
     // Calls StubCallback with each stub of a row of the community until it answers 1; answers the row's status.
     virtual ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, const UDataTable* Table, FName RowName,
-                                                     const std::function<uint8(UActorStub*)>& StubCallback);
+                                                     const std::function<uint8(UActorStub*)>& StubCallback) = 0;
 
     // The provider of the total game hours that the daily routines follow.
-    virtual void BindCurrentHoursProvider(FCurrentHoursProvider Provider);
-    virtual void UnbindCurrentHoursProvider();
+    virtual void BindCurrentHoursProvider(FCurrentHoursProvider Provider) = 0;
+    virtual void UnbindCurrentHoursProvider() = 0;
     // Bound, and to an object that still lives.
-    virtual bool IsCurrentHoursProviderBound() const;
+    virtual bool IsCurrentHoursProviderBound() const = 0;
 
     // The hour of day the routines start at (ignored once the community system has locked its hour).
-    virtual void SetInitialHour(uint8 Hour);
+    virtual void SetInitialHour(uint8 Hour) = 0;
     // A new hour of day, and whether gameplay is visible.
-    virtual void SetCurrentHour(uint8 Hour, bool bVisible);
+    virtual void SetCurrentHour(uint8 Hour, bool bVisible) = 0;
     // A day-phase change is pending; whether gameplay is visible.
-    virtual void NotifyDayPhaseChanged(bool bVisible);
+    virtual void NotifyDayPhaseChanged(bool bVisible) = 0;
 };

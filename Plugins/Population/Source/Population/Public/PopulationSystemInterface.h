@@ -15,11 +15,11 @@ class UPopulationSystemInterface : public UWorldSubsystem
 public:
     // Keeps a copy of the camera's view frustum as the current one and marks it valid. Called every time
     // the engine computes the player's view.
-    virtual void SetViewFrustum(const FConvexVolume& ViewFrustum);
+    virtual void SetViewFrustum(const FConvexVolume& ViewFrustum) = 0;
     // The function that labels actors in the population system's diagnostics.
-    virtual void SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction);
+    virtual void SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction) = 0;
     // Enables or disables the population area of the GUID.
-    virtual void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled);
+    virtual void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) = 0;
     // A new day phase of the game clock: 1 day, 2 night.
-    virtual void NotifyDayPhaseChanged(uint8 DayPhase);
+    virtual void NotifyDayPhaseChanged(uint8 DayPhase) = 0;
 };

@@ -53,6 +53,9 @@ public:
         ++Record().Initialized["Population"];
     }
     void SetViewFrustum(const FConvexVolume&) override {}
+    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
+    void SetPopulationAreaEnabled(const FGuid&, bool) override {}
+    void NotifyDayPhaseChanged(uint8) override {}
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem

@@ -4,13 +4,6 @@
 
 QS_IMPLEMENT_CLASS(UNotificationSubsystem, "VantrelUI", [](auto& C) { C.Abstract(); })
 
-void UNotificationSubsystem::PushNotificationBlocker(FName) { QSFatalError("Pure virtual not implemented (UNotificationSubsystem::PushNotificationBlocker)"); }
-void UNotificationSubsystem::PopNotificationBlocker(FName) { QSFatalError("Pure virtual not implemented (UNotificationSubsystem::PopNotificationBlocker)"); }
-void UNotificationSubsystem::PushTimePassedNotification()
-{
-    QSFatalError("Pure virtual not implemented (UNotificationSubsystem::PushTimePassedNotification)");
-}
-
 void UNotificationSystemLibrary::PushTimePassedNotification(const UObject* WorldContext)
 {
     UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;

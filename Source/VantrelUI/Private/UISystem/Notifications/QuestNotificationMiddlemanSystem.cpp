@@ -24,15 +24,3 @@ void UQuestNotificationMiddlemanSystem::BindToQuestJournal()
         this, "OnQuestObjectiveUpdated", &UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated));
 }
 
-void UQuestNotificationMiddlemanSystem::OnQuestAdded(UQuest*, bool)
-{
-    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestAdded)");
-}
-void UQuestNotificationMiddlemanSystem::OnQuestUpdated(UQuest*, bool)
-{
-    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestUpdated)");
-}
-void UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated(UQuest*, const FObjective&, bool)
-{
-    QSFatalError("Pure virtual not implemented (UQuestNotificationMiddlemanSystem::OnQuestObjectiveUpdated)");
-}

@@ -9,10 +9,10 @@ class UNotificationSubsystem : public UWorldSubsystem
     QS_CLASS(UNotificationSubsystem, UWorldSubsystem)
 public:
     // Adds a named blocker (a name already held is not added again).
-    virtual void PushNotificationBlocker(FName Blocker);
-    virtual void PopNotificationBlocker(FName Blocker);
+    virtual void PushNotificationBlocker(FName Blocker) = 0;
+    virtual void PopNotificationBlocker(FName Blocker) = 0;
     // Queues the notification that game time has passed (through UNotificationSystemLibrary).
-    virtual void PushTimePassedNotification();
+    virtual void PushTimePassedNotification() = 0;
 };
 
 namespace UNotificationSystemLibrary

@@ -16,7 +16,7 @@ public:
     void BindToQuestJournal();
 
     // Handlers of the journal's events (with the journal's arguments).
-    virtual void OnQuestAdded(UQuest* Quest, bool bSilent);
-    virtual void OnQuestUpdated(UQuest* Quest, bool bSilent);
-    virtual void OnQuestObjectiveUpdated(UQuest* Quest, const FObjective& Objective, bool bSilent);
+    virtual void OnQuestAdded(UQuest* Quest, bool bSilent) = 0;
+    virtual void OnQuestUpdated(UQuest* Quest, bool bSilent) = 0;
+    virtual void OnQuestObjectiveUpdated(UQuest* Quest, const FObjective& Objective, bool bSilent) = 0;
 };

@@ -24,7 +24,7 @@ class ACinematicCharacter : public ACharacter
     QS_CLASS(ACinematicCharacter, ACharacter)
 public:
     // Records the character's current states as the overrides select, without changing its mode.
-    virtual void StoreCharacterStates(const FCinematicModeStateOverrides& Overrides);
+    virtual void StoreCharacterStates(const FCinematicModeStateOverrides& Overrides) = 0;
     // Puts the recorded states back, in the order they were recorded, and drops them.
-    virtual void RestoreCharacterStates();
+    virtual void RestoreCharacterStates() = 0;
 };

@@ -14,5 +14,5 @@ public:
     // Once per world, from the actor-stub service's start-up; the population service and the visibility
     // subsystem may be null.
     virtual void InitializeCrowd(UActorStubSystemImpl* ActorStubSystem, UPopulationSystemImpl* PopulationSystem,
-                                 UOstraVisibilitySubsystem* VisibilitySubsystem);
+                                 UOstraVisibilitySubsystem* VisibilitySubsystem) = 0;
 };

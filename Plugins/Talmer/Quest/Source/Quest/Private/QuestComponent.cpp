@@ -13,7 +13,3 @@ const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& T
     return It != TaggedQuestComponents.end() ? &It->second : nullptr;
 }
 
-UQuestActorObserver* UQuestSystemInterface::GetActorObserver() const
-{
-    QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetActorObserver)");
-}

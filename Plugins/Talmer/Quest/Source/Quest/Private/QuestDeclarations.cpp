@@ -27,12 +27,3 @@ QS_IMPLEMENT_STRUCT(FObjective, "Quest", [](auto& S) {
     QS_PROPERTY(S, TimeRevealed);
 })
 
-int32 UFactsDB::FactGetInt(const FGameplayTag&) const { QSFatalError("Pure virtual not implemented (UFactsDB::FactGetInt)"); }
-bool UFactsDB::FactDoesExist(const FGameplayTag&) const { QSFatalError("Pure virtual not implemented (UFactsDB::FactDoesExist)"); }
-void UFactsDB::FactSetInt(const FGameplayTag&, int32) { QSFatalError("Pure virtual not implemented (UFactsDB::FactSetInt)"); }
-
-bool UQuestSystemInterface::IsRunning() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::IsRunning)"); }
-UFactsDB* UQuestSystemInterface::GetFactsDB() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetFactsDB)"); }
-UJournal* UQuestSystemInterface::GetJournal() const { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::GetJournal)"); }
-void UQuestSystemInterface::OnBeginPlay(TSubclassOf<UQuestSketch>) { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnBeginPlay)"); }
-void UQuestSystemInterface::OnEndPlay() { QSFatalError("Pure virtual not implemented (UQuestSystemInterface::OnEndPlay)"); }

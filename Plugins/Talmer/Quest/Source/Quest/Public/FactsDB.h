@@ -9,8 +9,8 @@ class UFactsDB : public UObject
     QS_CLASS(UFactsDB, UObject)
 public:
     // The fact's value; 0 for a missing fact or the empty tag.
-    virtual int32 FactGetInt(const FGameplayTag& Fact) const;
-    virtual bool FactDoesExist(const FGameplayTag& Fact) const;
+    virtual int32 FactGetInt(const FGameplayTag& Fact) const = 0;
+    virtual bool FactDoesExist(const FGameplayTag& Fact) const = 0;
     // Creates or overwrites the fact and notifies its observers; nothing for the empty tag.
-    virtual void FactSetInt(const FGameplayTag& Fact, int32 Value);
+    virtual void FactSetInt(const FGameplayTag& Fact, int32 Value) = 0;
 };

@@ -14,14 +14,14 @@ class UQuestSystemInterface : public UGameInstanceSubsystem
     QS_CLASS(UQuestSystemInterface, UGameInstanceSubsystem)
 public:
     // The index of quest components by identity tag; null before the quest system begins play.
-    virtual UQuestActorObserver* GetActorObserver() const;
+    virtual UQuestActorObserver* GetActorObserver() const = 0;
     // Started with the map's quest sketch by the world settings of game maps, and stopped at the map's end.
-    virtual void OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch);
-    virtual void OnEndPlay();
+    virtual void OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch) = 0;
+    virtual void OnEndPlay() = 0;
     // Whether the quest runtime runs (a map's quest sketch has started).
-    virtual bool IsRunning() const;
+    virtual bool IsRunning() const = 0;
     // The facts database; null when there is none.
-    virtual UFactsDB* GetFactsDB() const;
+    virtual UFactsDB* GetFactsDB() const = 0;
     // The quest runtime's journal; null when there is none.
-    virtual UJournal* GetJournal() const;
+    virtual UJournal* GetJournal() const = 0;
 };

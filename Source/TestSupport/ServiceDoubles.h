@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+// Everything the doubles that share one log were told, in order ("Community.SetCurrentHour 11 visible").
+inline std::vector<FString>& DoubleCalls()
+{
+    static std::vector<FString> Calls;
+    return Calls;
+}
+
 class FServiceDoubles
 {
 public:

@@ -1,49 +1,15 @@
 #pragma once
 // Doubles of the services the game mode, game state and player controller call on. They exist only while
 // a test installs them (FServiceDoubles), which also leaves out the real implementations they stand for.
-#include "../../VantrelSystem/Tests/ServiceDoubles.h"
 #include "CommunityRespawnServiceInterface.h"
-#include "CommunitySystemInterface.h"
-#include "FactsDB.h"
-#include "Journal.h"
 #include "MappinSystemInterface.h"
-#include "PopulationSystemInterface.h"
-#include "QuestSystemInterface.h"
-#include "SaveSystemInterface.h"
+#include "PopulationDoubles.h"
+#include "QuestSystemDouble.h"
+#include "SaveSystemDouble.h"
+#include "ServiceDoubles.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
-
-#include <map>
-
-// Everything the doubles were told, in order ("Community.SetCurrentHour 11 visible").
-std::vector<FString>& DoubleCalls();
-
-class UTestFacts : public UFactsDB
-{
-    QS_CLASS(UTestFacts, UFactsDB)
-public:
-    int32 FactGetInt(const FGameplayTag& Fact) const override;
-    bool FactDoesExist(const FGameplayTag& Fact) const override;
-    void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Facts[Fact.GetTagName()] = Value; }
-    std::map<FName, int32> Facts;
-};
-
-class UTestQuestSystem : public UQuestSystemInterface
-{
-    QS_CLASS(UTestQuestSystem, UQuestSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void Initialize(FSubsystemCollectionBase& Collection) override;
-    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
-    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
-    void OnEndPlay() override {}
-    bool IsRunning() const override { return true; }
-    UFactsDB* GetFactsDB() const override { return Facts; }
-    UJournal* GetJournal() const override { return Journal; }
-    UJournal* Journal = nullptr;
-    UTestFacts* Facts = nullptr;
-};
 
 class UTestTimeSystem : public UTimeSystemInterface
 {
@@ -93,48 +59,12 @@ public:
     bool bInCombat = false;
 };
 
-class UTestCommunity : public UCommunitySystemInterface
-{
-    QS_CLASS(UTestCommunity, UCommunitySystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void SetInitialHour(uint8 Hour) override;
-    void SetCurrentHour(uint8 Hour, bool bVisible) override;
-    void NotifyDayPhaseChanged(bool bVisible) override;
-    void BindCurrentHoursProvider(FCurrentHoursProvider) override {}
-    void UnbindCurrentHoursProvider() override {}
-    bool IsCurrentHoursProviderBound() const override { return false; }
-};
-
 class UTestRespawns : public UCommunityRespawnServiceInterface
 {
     QS_CLASS(UTestRespawns, UCommunityRespawnServiceInterface)
     QS_SERVICE_DOUBLE()
 public:
     void AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible) override;
-};
-
-class UTestPopulation : public UPopulationSystemInterface
-{
-    QS_CLASS(UTestPopulation, UPopulationSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    void SetViewFrustum(const FConvexVolume&) override {}
-    void SetActorLabelFunction(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
-    std::function<FString(const AActor*)> LabelFunction;
-};
-
-class UTestSaveSystemForStarts : public USaveSystemInterface
-{
-    QS_CLASS(UTestSaveSystemForStarts, USaveSystemInterface)
-    QS_SERVICE_DOUBLE()
-public:
-    bool GetLoadedPlayerTransform(FVector& OutLocation, FRotator& OutRotation) const override;
-    void UnregisterSavable(ISaveGameInterface* Savable) override;
-    bool UnbindOnGameLoaded(FDelegateHandle Handle) override;
-    bool bLoading = false;
-    FVector Location;
-    FRotator Rotation;
 };
 
 // Every double above in place of the services they stand for; character development is left out too.

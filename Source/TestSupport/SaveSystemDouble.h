@@ -1,6 +1,8 @@
 #pragma once
-// A save system that records what the game's services ask of it, and writes and reads their records
-// through the real save archives.
+// The save system's double: it records what the game's services ask of it ("register:Class",
+// "unregister:Class", "autosave:Source|Location", "unbind-game-loaded"), raises the game-loaded event on
+// request, hands out a loaded player transform while bLoading, and writes and reads records through the real
+// save archives (SaveTestUtil).
 #include "SaveArchiveBase.h"
 #include "SaveGameInterface.h"
 #include "SaveReaderImpl.h"
@@ -8,6 +10,7 @@
 #include "SaveWriterImpl.h"
 #include "ServiceDoubles.h"
 
+#include <algorithm>
 #include <memory>
 
 class UTestSaveSystem : public USaveSystemInterface
@@ -23,17 +26,40 @@ public:
     void UnregisterSavable(ISaveGameInterface* Savable) override
     {
         std::erase(Savables, Savable);
-        Log.push_back("unregister:" + Savable->_getUObject()->GetClass()->GetName());
+        Log.push_back("unregister:" + (Savable ? Savable->_getUObject()->GetClass()->GetName() : FString("none")));
     }
     bool TryAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Kind) override
     {
         Log.push_back("autosave:" + Source + "|" + SourceLocation + (bIgnoreSaveLock ? "|force" : "") + (Kind == EQuestAutosaveType::Default ? "" : "|kind"));
         return true;
     }
-    bool IsRegistered(const ISaveGameInterface* Savable) const { return std::find(Savables.begin(), Savables.end(), Savable) != Savables.end(); }
+    FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }
+    bool UnbindOnGameLoaded(FDelegateHandle Handle) override
+    {
+        Log.push_back(Handle.IsValid() ? "unbind-game-loaded" : "unbind-game-loaded none");
+        return GameLoaded.Remove(Handle);
+    }
+    bool GetLoadedPlayerTransform(FVector& OutLocation, FRotator& OutRotation) const override
+    {
+        if (!bLoading)
+        {
+            return false;
+        }
+        OutLocation = Location;
+        OutRotation = Rotation;
+        return true;
+    }
+
+    bool IsRegistered(const ISaveGameInterface* Savable) const { return Registrations(Savable) > 0; }
+    int32 Registrations(const ISaveGameInterface* Savable) const { return int32(std::count(Savables.begin(), Savables.end(), Savable)); }
 
     std::vector<ISaveGameInterface*> Savables;
     std::vector<FString> Log;
+    TMulticastDelegate<void(const FString&)> GameLoaded;
+    // A load is under way, with this player transform.
+    bool bLoading = false;
+    FVector Location;
+    FRotator Rotation;
 };
 
 namespace SaveTestUtil

@@ -1,0 +1,72 @@
+#pragma once
+// Actor stubs whose record the test sets and reads (a plain stub and an AI agent), and an actor-stub component
+// that holds one.
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
+#include "OstraAIStub.h"
+#include "Framework/Pawn.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <vector>
+
+// The stub's part of a double derived from UActorStub or from one of its subclasses.
+template <typename TStub>
+class TTestActorStub : public TStub
+{
+public:
+    uint32 GetStubId() const override { return Id; }
+    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    uint16 GetRecordFlags() const override { return Flags; }
+    void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
+    uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
+    void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
+    // Kept in order of the notifications.
+    void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
+    FName GetBodyTypeName() const override { return BodyType; }
+
+    uint32 Id = 0;
+    TWeakObjectPtr<APawn> Pawn;
+    uint16 Flags = 0;
+    uint16 AppearanceIndex = 0;
+    std::vector<uint16> Notified;
+    FName BodyType = FName("Man");
+};
+
+class UTestActorStub : public TTestActorStub<UActorStub>
+{
+    QS_CLASS(UTestActorStub, UActorStub)
+};
+
+class UTestAIStub : public TTestActorStub<UOstraAIStub>
+{
+    QS_CLASS(UTestAIStub, UOstraAIStub)
+public:
+    bool HasAIDefinition() const override { return bHasDefinition; }
+    // Only the player's stub gets the set attitude.
+    EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const override
+    {
+        return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
+    }
+    bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
+    bool bHasDefinition = true;
+    TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
+    EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
+    FGameplayTagContainer Tags;
+};
+
+class UTestStubComponent : public UActorStubComponent
+{
+    QS_CLASS(UTestStubComponent, UActorStubComponent)
+public:
+    UActorStub* GetStub() const override { return Stub; }
+    UActorStub* Stub = nullptr;
+
+    // Gives the actor a stub component holding the stub.
+    static UTestStubComponent* AddTo(AActor& Actor, UActorStub* Stub)
+    {
+        auto* Component = Cast<UTestStubComponent>(Actor.AddComponentByClass(StaticClass()));
+        Component->Stub = Stub;
+        return Component;
+    }
+};

@@ -1,0 +1,54 @@
+#include "GameFrameworkDoubles.h"
+#include "Quest.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UTestTimeSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestMappins, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestNotifications, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCombat, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestRespawns, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+
+void UTestTimeSystem::ProgressTime(EQuestTimeProgressionType Type)
+{
+    DoubleCalls().push_back("Time.ProgressTime " + StaticEnum<EQuestTimeProgressionType>()->GetNameStringByValue(int64(Type)));
+}
+
+bool UTestTimeSystem::AddTimeSegments(float Segments)
+{
+    DoubleCalls().push_back(QS::Printf("Time.AddTimeSegments %g", Segments));
+    return true;
+}
+
+void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
+
+void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }
+void UTestNotifications::PopNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Pop " + Blocker.ToString()); }
+void UTestNotifications::PushTimePassedNotification() { DoubleCalls().push_back("Notifications.TimePassed"); }
+
+void UTestRespawns::AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible)
+{
+    DoubleCalls().push_back(QS::Printf("Respawns.AddElapsedHours %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
+}
+
+void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
+{
+    std::vector<const UClass*> Doubles = {UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(),   UTestMappins::StaticClass(),
+                                          UTestNotifications::StaticClass(), UTestCombat::StaticClass(),    UTestCommunity::StaticClass(),
+                                          UTestRespawns::StaticClass(),    UTestPopulation::StaticClass(), UTestSaveSystem::StaticClass()};
+    std::vector<const UClass*> Replaced = {UQuestSystemInterface::StaticClass(),  UTimeSystemInterface::StaticClass(),
+                                           UMappinSystemInterface::StaticClass(), UNotificationSubsystem::StaticClass(),
+                                           UCombatSubsystem::StaticClass(),       UCommunitySystemInterface::StaticClass(),
+                                           UCommunityRespawnServiceInterface::StaticClass(), UPopulationSystemInterface::StaticClass(),
+                                           USaveSystemInterface::StaticClass(),   UCharacterDevelopmentSubsystem::StaticClass()};
+    auto Kept = [&](const UClass* Class) {
+        return std::any_of(KeepReal.begin(), KeepReal.end(), [Class](const UClass* Base) { return Class->IsChildOf(Base); });
+    };
+    std::erase_if(Doubles, Kept);
+    std::erase_if(Replaced, Kept);
+    FServiceDoubles::Install(Doubles, Replaced);
+    DoubleCalls().clear();
+}

@@ -1,0 +1,41 @@
+#include "PopulationDoubles.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+
+uint32 UTestCommunity::FindCommunity(const ICommunityResolveContext& Context)
+{
+    const auto It = Communities.find(Context.GetCommunityDefinition());
+    return It != Communities.end() ? It->second : 0;
+}
+
+ECommunityEntryStatus UTestCommunity::ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback)
+{
+    const auto It = Rows.find({Table, RowName});
+    if (It == Rows.end())
+    {
+        return ECommunityEntryStatus::Invalid;
+    }
+    for (UActorStub* Stub : It->second.Stubs)
+    {
+        if (StubCallback(Stub) == 1)
+        {
+            break;
+        }
+    }
+    return It->second.Status;
+}
+
+void UTestCommunity::SetInitialHour(uint8 Hour) { DoubleCalls().push_back(QS::Printf("Community.SetInitialHour %d", Hour)); }
+
+void UTestCommunity::SetCurrentHour(uint8 Hour, bool bVisible)
+{
+    DoubleCalls().push_back(QS::Printf("Community.SetCurrentHour %d %s", Hour, bVisible ? "visible" : "hidden"));
+}
+
+void UTestCommunity::NotifyDayPhaseChanged(bool bVisible)
+{
+    DoubleCalls().push_back(QS::Printf("Community.DayPhaseChanged %s", bVisible ? "visible" : "hidden"));
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The population and community services' doubles. The community answers its community ids and entry rows from
+// maps that the test fills, keeps the bound hours provider, and logs the hours it is told in DoubleCalls
+// ("Community.SetCurrentHour 11 visible"); the population service keeps what it is handed.
+#include "CommunitySystemInterface.h"
+#include "PopulationSystemInterface.h"
+#include "ServiceDoubles.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class UTestCommunity : public UCommunitySystemInterface
+{
+    QS_CLASS(UTestCommunity, UCommunitySystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    struct FRow
+    {
+        ECommunityEntryStatus Status = ECommunityEntryStatus::Resolved;
+        std::vector<UActorStub*> Stubs;
+    };
+    uint32 FindCommunity(const ICommunityResolveContext& Context) override;
+    // Calls StubCallback with the row's stubs until it answers 1; Invalid for a row that is not there.
+    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
+    void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }
+    void UnbindCurrentHoursProvider() override { Provider.Unbind(); }
+    bool IsCurrentHoursProviderBound() const override { return Provider.IsBound(); }
+    void SetInitialHour(uint8 Hour) override;
+    void SetCurrentHour(uint8 Hour, bool bVisible) override;
+    void NotifyDayPhaseChanged(bool bVisible) override;
+
+    std::map<const UDataTable*, uint32> Communities;
+    std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
+    FCurrentHoursProvider Provider;
+};
+
+class UTestPopulation : public UPopulationSystemInterface
+{
+    QS_CLASS(UTestPopulation, UPopulationSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void SetViewFrustum(const FConvexVolume& ViewFrustum) override
+    {
+        LastFrustum = ViewFrustum;
+        ++FrustumCalls;
+    }
+    void SetActorLabelFunction(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
+    void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
+    void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
+
+    FConvexVolume LastFrustum;
+    int32 FrustumCalls = 0;
+    std::function<FString(const AActor*)> LabelFunction;
+    std::vector<std::pair<FGuid, bool>> Areas;
+    std::vector<uint8> Phases;
+};

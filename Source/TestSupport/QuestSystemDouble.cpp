@@ -1,0 +1,28 @@
+#include "QuestSystemDouble.h"
+#include "QuestComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTestFacts, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestQuestSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+
+int32 UTestFacts::FactGetInt(const FGameplayTag& Fact) const
+{
+    const auto It = Facts.find(Fact.GetTagName());
+    return It == Facts.end() ? 0 : It->second;
+}
+
+void UTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    UQuestSystemInterface::Initialize(Collection);
+    Observer = NewObject<UQuestActorObserver>(this);
+    Journal = NewObject<UJournal>(this);
+    Facts = NewObject<UTestFacts>(this);
+}
+
+void UTestQuestSystem::Register(UQuestComponent* Component)
+{
+    for (const FGameplayTag& Tag : Component->IDTags)
+    {
+        Observer->TaggedQuestComponents[FQuestActorKey{Tag}].Components.emplace_back(Component);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The quest runtime's double: a facts database kept in a map, a journal, and an actor observer that tests
+// fill by hand (Register). It runs while bRunning.
+#include "FactsDB.h"
+#include "Journal.h"
+#include "QuestActorObserver.h"
+#include "QuestSystemInterface.h"
+#include "ServiceDoubles.h"
+
+#include <map>
+
+class UQuestComponent;
+
+class UTestFacts : public UFactsDB
+{
+    QS_CLASS(UTestFacts, UFactsDB)
+public:
+    int32 FactGetInt(const FGameplayTag& Fact) const override;
+    bool FactDoesExist(const FGameplayTag& Fact) const override { return Facts.count(Fact.GetTagName()) > 0; }
+    void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Facts[Fact.GetTagName()] = Value; }
+    std::map<FName, int32> Facts;
+};
+
+class UTestQuestSystem : public UQuestSystemInterface
+{
+    QS_CLASS(UTestQuestSystem, UQuestSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    UQuestActorObserver* GetActorObserver() const override { return Observer; }
+    void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
+    void OnEndPlay() override {}
+    bool IsRunning() const override { return bRunning; }
+    UFactsDB* GetFactsDB() const override { return Facts; }
+    UJournal* GetJournal() const override { return Journal; }
+    // Lists the component under each of its identity tags, as the observer does when a component begins play.
+    void Register(UQuestComponent* Component);
+
+    UQuestActorObserver* Observer = nullptr;
+    UJournal* Journal = nullptr;
+    UTestFacts* Facts = nullptr;
+    bool bRunning = true;
+};

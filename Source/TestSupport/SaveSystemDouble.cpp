@@ -1,0 +1,4 @@
+#include "SaveSystemDouble.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTestSaveSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

@@ -1,4 +1,0 @@
-#include "SaveSystemDouble.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_CLASS(UTestSaveSystem, "VantrelSystemTests", [](auto& C) { C.TestDouble(); })
