@@ -10,8 +10,8 @@ function(_qs_collect_sources out dir)
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
-# Libraries link each other normally and record their internal dependencies; every executable is
-# then linked with the whole closure of its internal libraries whole-archive (qs_finalize_executables).
+# Libraries link each other normally and record their internal dependencies, public and private alike; every
+# executable is then linked with the whole closure of its internal libraries whole-archive (qs_finalize_executables).
 function(_qs_link_internal target scope)
   target_link_libraries(${target} ${scope} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY QS_DEPS ${ARGN})
@@ -60,28 +60,32 @@ function(qs_finalize_executables)
   endforeach()
 endfunction()
 
-# qs_platform_area(NAME <Area> DEPS <targets...> [LIBS <external libs...>] [TEST_DEPS <targets for the tests...>])
+# Dependencies: DEPS are what the public headers include (users of the module get them too), PRIVATE_DEPS what
+# only its sources include. A module declares every module whose headers it includes, even when another
+# dependency would bring it along.
+
+# qs_platform_area(NAME <Area> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [LIBS <external libs...>]
+#                  [PRIVATE_LIBS <external libs...>] [TEST_DEPS <targets for the tests...>])
 # A platform area lives in Platform/<Area>/ and is included as "<Area>/Header.h".
 function(qs_platform_area)
-  cmake_parse_arguments(A "" "NAME" "DEPS;LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME" "DEPS;PRIVATE_DEPS;LIBS;PRIVATE_LIBS;TEST_DEPS" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${A_NAME}")
   _qs_collect_sources(srcs "${dir}")
   set(target "Platform${A_NAME}")
   add_library(${target} STATIC ${srcs})
   set_target_properties(${target} PROPERTIES QS_INTERNAL TRUE)
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-  _qs_link_internal(${target} PUBLIC ${A_DEPS})
-  if(A_LIBS)
-    target_link_libraries(${target} PUBLIC ${A_LIBS})
-  endif()
+  _qs_link_deps(${target})
   _qs_set_module_name(${target} ${target} "")
   _qs_add_tests(${target} "${dir}/Tests" ${A_TEST_DEPS})
 endfunction()
 
-# qs_module(NAME <Module> DEPS <targets...> [LIBS <external libs...>] [TEST_DEPS <targets for the tests...>])
-# A game module lives in the current directory: Public/ is exported, Private/ and the rest are internal.
+# qs_module(NAME <Module> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [LIBS <external libs...>]
+#           [PRIVATE_LIBS <external libs...>] [TEST_DEPS <targets for the tests...>])
+# A game module lives in the current directory: Public/ is exported, Private/ and the rest are internal. Its tests
+# also reach Private/ (the implementation classes, which other modules never name).
 function(qs_module)
-  cmake_parse_arguments(A "" "NAME;DIR" "DEPS;LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;DIR" "DEPS;PRIVATE_DEPS;LIBS;PRIVATE_LIBS;TEST_DEPS" ${ARGN})
   if(A_DIR)
     set(dir "${A_DIR}")
   else()
@@ -99,10 +103,7 @@ function(qs_module)
   if(NOT EXISTS "${dir}/Public" AND NOT EXISTS "${dir}/Private")
     target_include_directories(${A_NAME} PUBLIC "${dir}")
   endif()
-  _qs_link_internal(${A_NAME} PUBLIC ${A_DEPS})
-  if(A_LIBS)
-    target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
-  endif()
+  _qs_link_deps(${A_NAME})
   # A module under Plugins/<Plugin>/Source/<Module> belongs to that plug-in; game modules to none.
   set(plugin "")
   if(dir MATCHES "/Plugins/(.+)/Source/[^/]+$")
@@ -110,7 +111,22 @@ function(qs_module)
   endif()
   _qs_set_module_name(${A_NAME} ${A_NAME} "${plugin}")
   _qs_add_tests(${A_NAME} "${dir}/Tests" ${A_TEST_DEPS})
+  if(TARGET ${A_NAME}Tests AND EXISTS "${dir}/Private")
+    target_include_directories(${A_NAME}Tests PRIVATE "${dir}/Private")
+  endif()
 endfunction()
+
+# The DEPS, PRIVATE_DEPS, LIBS and PRIVATE_LIBS of the calling qs_module or qs_platform_area.
+macro(_qs_link_deps target)
+  _qs_link_internal(${target} PUBLIC ${A_DEPS})
+  _qs_link_internal(${target} PRIVATE ${A_PRIVATE_DEPS})
+  if(A_LIBS)
+    target_link_libraries(${target} PUBLIC ${A_LIBS})
+  endif()
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${target} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+endmacro()
 
 # The module (and plug-in) a target's sources belong to, for what they register at static
 # initialisation (native gameplay tags record their module).

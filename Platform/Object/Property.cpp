@@ -1144,3 +1144,36 @@ bool ImportPropertiesFromJson(const UStruct* Struct, void* Container, const FJso
     }
     return true;
 }
+
+namespace
+{
+bool ParseJsonText(std::string_view Text, FJson& Out, FPropertyImportContext& Context)
+{
+    Out = FJson::parse(Text, nullptr, false);
+    if (Out.is_discarded())
+    {
+        Context.Error = "not JSON: " + FString(Text);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ImportPropertiesFromJsonText(const UStruct* Struct, void* Container, std::string_view Text, FPropertyImportContext& Context)
+{
+    FJson Object;
+    return ParseJsonText(Text, Object, Context) && ImportPropertiesFromJson(Struct, Container, Object, Context);
+}
+
+bool ImportJsonText(const FPropertyType& Type, std::string_view Text, void* Value, FPropertyImportContext& Context)
+{
+    FJson Json;
+    return ParseJsonText(Text, Json, Context) && Type.ImportJson(Json, Value, Context);
+}
+
+FString ExportJsonText(const FPropertyType& Type, const void* Value)
+{
+    FJson Json;
+    Type.ExportJson(Json, Value);
+    return Json.dump();
+}

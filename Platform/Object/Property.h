@@ -495,3 +495,10 @@ private:
     bool bTooDeep = false;
 };
 } // namespace QSPrivate
+
+// The same from and to JSON text, for callers that hold text rather than a document: the JSON library's parser
+// and printer are heavy to compile and stay in the files that need them.
+bool ImportPropertiesFromJsonText(const UStruct* Struct, void* Container, std::string_view Text, FPropertyImportContext& Context);
+bool ImportJsonText(const FPropertyType& Type, std::string_view Text, void* Value, FPropertyImportContext& Context);
+// Compact JSON of a value ("{"X":1}").
+FString ExportJsonText(const FPropertyType& Type, const void* Value);

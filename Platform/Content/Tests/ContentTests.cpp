@@ -10,7 +10,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -420,11 +419,10 @@ TEST_F(ContentTest, CurveDocumentsSortTheirKeysAndRuntimeCurvesPreferTheirAsset)
     EXPECT_FLOAT_EQ(Runtime.GetRichCurveConst()->Eval(0.25f), 2.5f);
 
     // The curve's JSON form reads back to the same keys.
-    FJson Json;
-    PropertyTypeOf<FRichCurve>().ExportJson(Json, &Curve->FloatCurve);
+    const FString Json = ExportJsonText(PropertyTypeOf<FRichCurve>(), &Curve->FloatCurve);
     FRichCurve Copy;
     FPropertyImportContext Context;
-    ASSERT_TRUE(PropertyTypeOf<FRichCurve>().ImportJson(Json, &Copy, Context)) << Context.Error;
+    ASSERT_TRUE(ImportJsonText(PropertyTypeOf<FRichCurve>(), Json, &Copy, Context)) << Context.Error;
     EXPECT_EQ(Copy, Curve->FloatCurve);
 }
 
@@ -494,11 +492,10 @@ TEST_F(ContentTest, InstancedStructuresInDocumentsHoldTheirOwnKinds)
     EXPECT_FALSE(Good->Nodes[2].IsValid());
 
     const FProperty* Nodes = UTestDataAsset::StaticClass()->FindPropertyByName("Nodes");
-    FJson Json;
-    Nodes->GetType().ExportJson(Json, Nodes->ContainerPtrToValuePtr(Good));
+    const FString Json = ExportJsonText(Nodes->GetType(), Nodes->ContainerPtrToValuePtr(Good));
     std::vector<FInstancedStruct> Copy;
     FPropertyImportContext Context;
-    ASSERT_TRUE(Nodes->GetType().ImportJson(Json, &Copy, Context)) << Context.Error;
+    ASSERT_TRUE(ImportJsonText(Nodes->GetType(), Json, &Copy, Context)) << Context.Error;
     EXPECT_EQ(Copy, Good->Nodes);
 }
 

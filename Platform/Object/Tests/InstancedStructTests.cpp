@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -101,10 +100,10 @@ TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
 {
     UTestShapeHolder* Holder = NewObject<UTestShapeHolder>();
     FPropertyImportContext Context;
-    ASSERT_TRUE(ImportPropertiesFromJson(UTestShapeHolder::StaticClass(), Holder, FJson::parse(R"({
+    ASSERT_TRUE(ImportPropertiesFromJsonText(UTestShapeHolder::StaticClass(), Holder, R"({
         "Shape": {"Struct": "/Script/ObjectTests.TestSquare", "Side": 2, "Name": "Tile"},
         "Shapes": [{"Struct": "FTestShape"}, null, {"Struct": "TestSquare", "Marks": [4]}]
-    })"),
+    })",
                                          Context))
         << Context.Error;
     ASSERT_NE(Holder->Shape.GetPtr<FTestSquare>(), nullptr);
@@ -119,10 +118,9 @@ TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
     UTestShapeHolder* Copy = NewObject<UTestShapeHolder>();
     for (const FProperty* Property : UTestShapeHolder::StaticClass()->GetAllProperties())
     {
-        FJson Json;
-        Property->GetType().ExportJson(Json, Property->ContainerPtrToValuePtr(Holder));
-        ASSERT_TRUE(Property->GetType().ImportJson(Json, Property->ContainerPtrToValuePtr(Copy), Context)) << Context.Error;
-        EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(Holder), Property->ContainerPtrToValuePtr(Copy))) << Json.dump();
+        const FString Json = ExportJsonText(Property->GetType(), Property->ContainerPtrToValuePtr(Holder));
+        ASSERT_TRUE(ImportJsonText(Property->GetType(), Json, Property->ContainerPtrToValuePtr(Copy), Context)) << Context.Error;
+        EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(Holder), Property->ContainerPtrToValuePtr(Copy))) << Json;
     }
     const FProperty* Shape = UTestShapeHolder::StaticClass()->FindPropertyByName("Shape");
     Copy->Shape.Reset();
@@ -135,7 +133,7 @@ TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
     for (const char* Json : Refused)
     {
         FPropertyImportContext Bad;
-        EXPECT_FALSE(ImportPropertiesFromJson(UTestShapeHolder::StaticClass(), Holder, FJson::parse(Json), Bad)) << Json;
+        EXPECT_FALSE(ImportPropertiesFromJsonText(UTestShapeHolder::StaticClass(), Holder, Json, Bad)) << Json;
         EXPECT_THAT(Bad.Error, testing::HasSubstr("Shape")) << Json;
         EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f) << Json;
     }

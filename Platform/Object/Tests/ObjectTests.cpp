@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -245,15 +244,15 @@ TEST_F(ObjectTest, ExportedTextReadsBackToTheSameValues)
 TEST_F(ObjectTest, JsonSetsPropertiesAndMakesInlineObjects)
 {
     UTestThing* Thing = NewObject<UTestThing>();
-    const FJson Doc = FJson::parse(R"({
+    const char* Doc = R"({
         "Count": 7, "bEnabled": false, "Phase": "Night", "Offset": [1, 2, 3],
         "Pairs": [{"Key": "A", "Value": 0.5}],
         "NamesBySegment": {"2": "Two"},
         "Child": {"Class": "TestDerivedThing", "Extra": 9, "Count": 1}
-    })");
+    })";
     FPropertyImportContext Context;
     Context.Outer = Thing;
-    ASSERT_TRUE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, Doc, Context)) << Context.Error;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, Doc, Context)) << Context.Error;
     EXPECT_EQ(Thing->Count, 7);
     EXPECT_FALSE(Thing->bEnabled);
     EXPECT_EQ(Thing->Offset, FVector(1, 2, 3));
@@ -264,10 +263,10 @@ TEST_F(ObjectTest, JsonSetsPropertiesAndMakesInlineObjects)
     EXPECT_EQ(Child->GetOuter(), Thing);
 
     FPropertyImportContext Bad;
-    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Nope": 1})"), Bad));
+    EXPECT_FALSE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, R"({"Nope": 1})", Bad));
     EXPECT_THAT(Bad.Error, testing::HasSubstr("Nope"));
-    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Count": 1.5})"), Bad));
-    EXPECT_FALSE(ImportPropertiesFromJson(UTestThing::StaticClass(), Thing, FJson::parse(R"({"Child": {"Class": "TestSettings"}})"), Bad));
+    EXPECT_FALSE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, R"({"Count": 1.5})", Bad));
+    EXPECT_FALSE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, R"({"Child": {"Class": "TestSettings"}})", Bad));
 }
 
 TEST_F(ObjectTest, ConfigClassesReadTheirSectionIntoTheDefaultObjectAndInstancesCopyIt)

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -86,12 +85,12 @@ TEST(GameplayTagProperties, ReadJsonContent)
 {
     FTaggedThing Thing;
     FPropertyImportContext Context;
-    ASSERT_TRUE(ImportPropertiesFromJson(FTaggedThing::StaticStruct(), &Thing, FJson::parse(R"({
+    ASSERT_TRUE(ImportPropertiesFromJsonText(FTaggedThing::StaticStruct(), &Thing, R"({
         "Tag": "Character.State.Stun",
         "Tags": ["Player.IsVampire", {"TagName": "Combat.Mode.Fists"}],
         "Query": {"AnyExprMatch": [{"AllTagsMatch": ["Player.IsVampire", "Combat"]}, {"AnyTagsMatch": ["Character.State"]}]},
         "TagList": ["Fact.Astral", ""]
-    })"), Context)) << Context.Error;
+    })", Context)) << Context.Error;
     EXPECT_EQ(Thing.Tag, TAG_Character_State_Stun.GetTag());
     EXPECT_THAT(Thing.Tags.GetGameplayTagArray(), testing::ElementsAre(TAG_Player_IsVampire.GetTag(), TAG_Combat_Mode_Fists.GetTag()));
     EXPECT_TRUE(Thing.Query.Matches(Thing.Tags));
@@ -103,7 +102,7 @@ TEST(GameplayTagProperties, ReadJsonContent)
                             R"({"Query": {"AnyTagsMatch": "Combat"}})", R"({"Query": {"AnyExprMatch": ["Combat"]}})"})
     {
         FPropertyImportContext BadContext;
-        EXPECT_FALSE(ImportPropertiesFromJson(FTaggedThing::StaticStruct(), &Thing, FJson::parse(Bad), BadContext)) << Bad;
+        EXPECT_FALSE(ImportPropertiesFromJsonText(FTaggedThing::StaticStruct(), &Thing, Bad, BadContext)) << Bad;
         EXPECT_FALSE(BadContext.Error.empty()) << Bad;
     }
 }
@@ -130,11 +129,10 @@ TEST(GameplayTagProperties, ExportedValuesReadBackTheSame)
             ASSERT_TRUE(Each->ImportText(Each->ExportText(Original), &FromText, Context)) << Each->GetName() << ": " << Each->ExportText(Original) << ": " << Context.Error;
             EXPECT_TRUE(Each->GetType().Identical(Each->ContainerPtrToValuePtr(Original), Each->ContainerPtrToValuePtr(&FromText))) << Each->ExportText(Original);
 
-            FJson Json;
-            Each->GetType().ExportJson(Json, Each->ContainerPtrToValuePtr(Original));
+            const FString Json = ExportJsonText(Each->GetType(), Each->ContainerPtrToValuePtr(Original));
             FTaggedThing FromJson;
-            ASSERT_TRUE(Each->GetType().ImportJson(Json, Each->ContainerPtrToValuePtr(&FromJson), Context)) << Json.dump() << ": " << Context.Error;
-            EXPECT_TRUE(Each->GetType().Identical(Each->ContainerPtrToValuePtr(Original), Each->ContainerPtrToValuePtr(&FromJson))) << Json.dump();
+            ASSERT_TRUE(ImportJsonText(Each->GetType(), Json, Each->ContainerPtrToValuePtr(&FromJson), Context)) << Json << ": " << Context.Error;
+            EXPECT_TRUE(Each->GetType().Identical(Each->ContainerPtrToValuePtr(Original), Each->ContainerPtrToValuePtr(&FromJson))) << Json;
         }
     }
     EXPECT_EQ(Property("Tags").ExportText(&Source), "(GameplayTags=((TagName=\"Combat.DisableAttackingTop\"),(TagName=\"facts.night_transition\")))");

@@ -4,12 +4,9 @@
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/GameplayEffect.h"
 #include "Audio/AkAudioType.h"
-#include "Cinematic/CinematicCharacter.h"
 #include "Cinematics/LevelSequence.h"
 #include "Content/CurveTable.h"
 #include "Core/BuildConfiguration.h"
-#include "Definitions/DefinedNPCInterface.h"
-#include "Definitions/PawnDefinitionBase.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
@@ -17,9 +14,6 @@
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
-#include "QuestActorObserver.h"
-#include "QuestComponent.h"
-#include "QuestSystemInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +23,8 @@ QS_IMPLEMENT_CLASS(UVantrelBlueprintFunctionLibrary, "VantrelUtil")
 
 namespace
 {
+const IQSSequenceActorSource* GSequenceActorSource = nullptr;
+
 UWorld* WorldOf(const UObject* WorldContextObject) { return UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull); }
 
 UAbilitySystemComponent* PlayerAbilitySystem(UWorld* World)
@@ -59,6 +55,10 @@ FMovieSceneSpawnable* FindSpawnable(UMovieScene& Scene, const FMovieSceneObjectB
 
 // --- sequences ---
 
+void IQSSequenceActorSource::Install(const IQSSequenceActorSource* Source) { GSequenceActorSource = Source; }
+
+const IQSSequenceActorSource* IQSSequenceActorSource::Get() { return GSequenceActorSource; }
+
 FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(ALevelSequenceActor* SequenceActor,
                                                                               const FCinematicModeStateOverrides& StoreStateParams)
 {
@@ -69,14 +69,13 @@ FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(A
     }
     UWorld* World = SequenceActor->GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    UQuestSystemInterface* QuestSystem = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const IQSSequenceActorSource* Source = IQSSequenceActorSource::Get();
     ULevelSequence* Sequence = SequenceActor->GetSequence();
     UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
-    if (!QuestSystem || !Scene)
+    if (!GameInstance || !Source || !Source->HasQuestSystem(*GameInstance) || !Scene)
     {
         return Data;
     }
-    const UQuestActorObserver* Observer = QuestSystem->GetActorObserver();
     // A copy: storing states and binding may touch the sequence.
     const std::map<FName, std::vector<FMovieSceneObjectBindingID>> Groups = Scene->AllTaggedBindings();
     for (const auto& [TagName, Bindings] : Groups)
@@ -86,27 +85,17 @@ FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(A
         {
             continue;
         }
+        std::vector<AActor*> Owners;
+        Source->AppendTaggedActors(*GameInstance, Tag, Owners);
         std::vector<AActor*> Actors;
-        if (const FQuestComponentEntry* Entry = Observer ? Observer->FindEntry(Tag) : nullptr)
+        for (AActor* Owner : Owners)
         {
-            for (const TWeakObjectPtr<UQuestComponent>& Weak : std::vector<TWeakObjectPtr<UQuestComponent>>(Entry->Components))
+            if (std::find(Actors.begin(), Actors.end(), Owner) == Actors.end())
             {
-                UQuestComponent* Component = Weak.Get();
-                AActor* Owner = Component ? Component->GetOwner() : nullptr;
-                if (!Owner)
-                {
-                    continue;
-                }
-                if (std::find(Actors.begin(), Actors.end(), Owner) == Actors.end())
-                {
-                    Actors.push_back(Owner);
-                }
-                if (ACinematicCharacter* Character = Cast<ACinematicCharacter>(Owner))
-                {
-                    Character->StoreCharacterStates(StoreStateParams);
-                }
-                Data.BoundActors.Add(TWeakObjectPtr<AActor>(Owner));
+                Actors.push_back(Owner);
             }
+            Source->StoreCharacterStates(*Owner, StoreStateParams);
+            Data.BoundActors.Add(TWeakObjectPtr<AActor>(Owner));
         }
         if (!Actors.empty())
         {
@@ -120,22 +109,11 @@ FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(A
         {
             const FMovieSceneSpawnable* Spawnable = FindSpawnable(*Scene, Binding);
             AActor* Template = Spawnable ? Cast<AActor>(Spawnable->ObjectTemplate) : nullptr;
-            if (!IsValid(Template))
+            if (!IsValid(Template) || !Source->CarriesQuestTagExact(*Template, Tag))
             {
                 continue;
             }
-            const UQuestComponent* QuestComponent = Template->FindComponentByClass<UQuestComponent>();
-            if (!QuestComponent || !QuestComponent->IDTags.HasTagExact(Tag))
-            {
-                continue;
-            }
-            UClass* Definition = nullptr;
-            if (const auto* Defined = dynamic_cast<const IDefinedNPCInterface*>(Template))
-            {
-                UClass* Answer = Defined->GetDefinitionClass();
-                Definition = Answer && Answer->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Answer : nullptr;
-            }
-            Data.SpawnableTemplates.Add({Template->GetClass(), Definition});
+            Data.SpawnableTemplates.Add({Template->GetClass(), Source->GetPawnDefinition(*Template)});
             Data.SpawnTransform = Spawnable->SpawnTransform;
         }
     }
@@ -144,11 +122,12 @@ FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(A
 
 void UVantrelBlueprintFunctionLibrary::UnbindSequenceActors(FQSActorsBindingData& BindingData)
 {
+    const IQSSequenceActorSource* Source = IQSSequenceActorSource::Get();
     for (const TWeakObjectPtr<AActor>& Weak : BindingData.BoundActors)
     {
-        if (ACinematicCharacter* Character = Cast<ACinematicCharacter>(Weak.Get()))
+        if (AActor* Actor = Weak.Get(); Actor && Source)
         {
-            Character->RestoreCharacterStates();
+            Source->RestoreCharacterStates(*Actor);
         }
     }
     BindingData.BoundActors.Empty();

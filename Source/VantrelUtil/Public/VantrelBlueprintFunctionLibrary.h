@@ -22,6 +22,7 @@ class UAkAudioEvent;
 class UGameplayAbility;
 class UGameplayEffect;
 class UGameplayEffectUIData;
+class UGameInstance;
 class UPrimitiveComponent;
 struct FCinematicModeStateOverrides;
 struct FCurveTableRowHandle;
@@ -46,6 +47,29 @@ struct FQSActorsBindingData
     FTransform SpawnTransform;
 };
 
+// What binding sequence actors by tag asks of the quest system, the NPC definitions and the cinematic characters.
+// Their plug-ins build on this module, so the main module answers for them and installs its answers at start-up;
+// with none installed there is no quest system to bind from and binding gives empty data.
+class IQSSequenceActorSource
+{
+public:
+    virtual ~IQSSequenceActorSource() = default;
+    static void Install(const IQSSequenceActorSource* Source);
+    static const IQSSequenceActorSource* Get();
+
+    virtual bool HasQuestSystem(UGameInstance& GameInstance) const = 0;
+    // Appends the owner of every living quest component registered under the tag, in registration order (an
+    // owner with several such components appears once for each).
+    virtual void AppendTaggedActors(UGameInstance& GameInstance, const FGameplayTag& Tag, std::vector<AActor*>& OutOwners) const = 0;
+    // Whether the actor has a quest component whose tags hold exactly this tag.
+    virtual bool CarriesQuestTagExact(const AActor& Actor, const FGameplayTag& Tag) const = 0;
+    // The NPC definition the actor names through the defined-NPC interface when it is a pawn definition, else null.
+    virtual UClass* GetPawnDefinition(const AActor& Actor) const = 0;
+    // Cinematic characters store and restore their states; other actors are left alone.
+    virtual void StoreCharacterStates(AActor& Actor, const FCinematicModeStateOverrides& Overrides) const = 0;
+    virtual void RestoreCharacterStates(AActor& Actor) const = 0;
+};
+
 class UVantrelBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(UVantrelBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
@@ -53,7 +77,8 @@ public:
     // --- sequences ---
     // Binds each tagged binding group of the sequence to the actors whose quest components carry the tag, storing
     // the states of the cinematic characters among them; for a tag nobody carries, records the sequence's spawnable
-    // templates that carry it. Empty without a sequence actor, player, game instance or quest system.
+    // templates that carry it. Empty without a sequence actor, player, game instance or quest system (through the
+    // installed IQSSequenceActorSource).
     static FQSActorsBindingData BindSequenceActorsByTag(ALevelSequenceActor* SequenceActor, const FCinematicModeStateOverrides& StoreStateParams);
     // Restores the stored states of the bound characters that still live, then empties the data.
     static void UnbindSequenceActors(FQSActorsBindingData& BindingData);

@@ -1,6 +1,7 @@
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/GameplayEffect.h"
 #include "Audio/AkAudioType.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematics/LevelSequence.h"
 #include "Content/CurveTable.h"
 #include "Core/Log.h"
@@ -173,7 +174,7 @@ namespace
 class FunctionLibraryTest : public FUtilEngineTest
 {
 protected:
-    UObject* NoWorld() const { return GetMutableDefault<UUtilTestPawnDefinition>(); }
+    UObject* NoWorld() const { return GetMutableDefault<UUtilTestEffect>(); }
 };
 } // namespace
 
@@ -336,12 +337,17 @@ protected:
     void SetUp() override
     {
         FUtilEngineTest::SetUp();
-        Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
-        ASSERT_NE(Quests, nullptr);
+        Installed = IQSSequenceActorSource::Get();
+        IQSSequenceActorSource::Install(&Source);
         SequenceActor = World()->SpawnActor<ALevelSequenceActor>();
         Sequence = NewObject<ULevelSequence>(SequenceActor);
         Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
         SequenceActor->SetSequence(Sequence);
+    }
+    void TearDown() override
+    {
+        IQSSequenceActorSource::Install(Installed);
+        FUtilEngineTest::TearDown();
     }
     UMovieScene& Scene() const { return *Sequence->MovieScene; }
     FMovieSceneObjectBindingID Bind(FName Tag)
@@ -350,24 +356,25 @@ protected:
         Scene().TagBinding(Tag, Binding);
         return Binding;
     }
-    AUtilTestCinematicCharacter* SpawnSpeaker(const FGameplayTag& Tag)
+    template <typename T = AUtilTestSpeaker>
+    T* SpawnRegistered(const FGameplayTag& Tag)
     {
-        auto* Character = World()->SpawnActor<AUtilTestCinematicCharacter>();
-        Character->Quest->IDTags.AddTag(Tag);
-        Quests->Register(Character->Quest);
-        return Character;
+        T* Actor = World()->SpawnActor<T>();
+        Source.Registered[Tag].push_back(Actor);
+        return Actor;
     }
     AUtilTestTemplateActor* AddSpawnable(UMovieScene& Into, const FMovieSceneObjectBindingID& Binding, const FGameplayTag& Tag, UClass* Definition,
                                          const FVector& Location)
     {
         auto* Template = NewObject<AUtilTestTemplateActor>(&Into);
-        Template->Quest->IDTags.AddTag(Tag);
+        Template->QuestTags.AddTag(Tag);
         Template->Definition = Definition;
         Into.Spawnables.push_back({Binding.Guid, "Spawnable", Template, FTransform(Location)});
         return Template;
     }
 
-    UTestQuestSystem* Quests = nullptr;
+    FUtilTestSequenceActorSource Source;
+    const IQSSequenceActorSource* Installed = nullptr;
     ALevelSequenceActor* SequenceActor = nullptr;
     ULevelSequence* Sequence = nullptr;
     FCinematicModeStateOverrides Params{{}, {nullptr, nullptr}, {}};
@@ -378,11 +385,10 @@ TEST_F(BindSequenceTest, BindsTaggedGroupsToTheActorsCarryingTheTagAndStoresTheC
 {
     const FMovieSceneObjectBindingID First = Bind("Character.Main.Bram");
     const FMovieSceneObjectBindingID Second = Bind("Character.Main.Bram");
-    AUtilTestCinematicCharacter* Bram = SpawnSpeaker(TAG_Character_Main_Bram);
-    AUtilTestCinematicCharacter* Double = SpawnSpeaker(TAG_Character_Main_Bram);
-    auto* Prop = World()->SpawnActor<AUtilTestTemplateActor>();
-    Prop->Quest->IDTags.AddTag(TAG_Character_Main_Bram);
-    Quests->Register(Prop->Quest);
+    AUtilTestSpeaker* Bram = SpawnRegistered(TAG_Character_Main_Bram);
+    AUtilTestSpeaker* Double = SpawnRegistered(TAG_Character_Main_Bram);
+    Source.Registered[TAG_Character_Main_Bram].push_back(Bram); // a second quest component of one owner
+    auto* Prop = SpawnRegistered<AUtilTestTemplateActor>(TAG_Character_Main_Bram);
 
     FQSActorsBindingData Data = Library::BindSequenceActorsByTag(SequenceActor, Params);
     for (const FMovieSceneObjectBindingID& Binding : {First, Second})
@@ -394,10 +400,10 @@ TEST_F(BindSequenceTest, BindsTaggedGroupsToTheActorsCarryingTheTagAndStoresTheC
         EXPECT_EQ(Override->Actors[0].Get(), Bram);
         EXPECT_EQ(Override->Actors[2].Get(), Prop);
     }
-    EXPECT_EQ(Bram->Stores, 1);
+    EXPECT_EQ(Bram->Stores, 2);
     EXPECT_EQ(Double->Stores, 1);
-    EXPECT_EQ(Bram->LastAdditionalStates, 2u); // the parameters are handed through
-    EXPECT_EQ(Data.BoundActors.Num(), 3);
+    EXPECT_EQ(Bram->LastOverrides, &Params); // the parameters are handed through
+    EXPECT_EQ(Data.BoundActors.Num(), 4);
     EXPECT_FALSE(Data.BoundActors.HasAllocation());
     EXPECT_TRUE(Data.SpawnableTemplates.IsEmpty());
 
@@ -405,19 +411,19 @@ TEST_F(BindSequenceTest, BindsTaggedGroupsToTheActorsCarryingTheTagAndStoresTheC
     Double->Destroy();
     CollectGarbage();
     Library::UnbindSequenceActors(Data);
-    EXPECT_EQ(Bram->Restores, 1);
+    EXPECT_EQ(Bram->Restores, 2);
     EXPECT_TRUE(Data.BoundActors.IsEmpty());
     EXPECT_TRUE(Data.SpawnableTemplates.IsEmpty());
 }
 
 TEST_F(BindSequenceTest, ForTagsNobodyCarriesItRecordsTheMatchingSpawnableTemplates)
 {
-    UClass* Definition = UUtilTestPawnDefinition::StaticClass();
+    UClass* Definition = AUtilTestPawn::StaticClass();
     const FMovieSceneObjectBindingID InRoot = Bind("Character.State.Dead");
     const FMovieSceneObjectBindingID InSub = Bind("Character.State.Dead");
     const FMovieSceneObjectBindingID ChildTagOnly = Bind("Character.State.Dead");
     const FMovieSceneObjectBindingID WithoutSpawnable = Bind("Character.State.Dead");
-    AddSpawnable(Scene(), InRoot, TAG_Character_State_Dead, AUtilTestPawn::StaticClass(), FVector(1, 0, 0)); // not a definition
+    AddSpawnable(Scene(), InRoot, TAG_Character_State_Dead, nullptr, FVector(1, 0, 0));
     auto* SubSequence = NewObject<ULevelSequence>(Sequence);
     SubSequence->MovieScene = NewObject<UMovieScene>(SubSequence);
     Scene().SubSequences.push_back(SubSequence);
@@ -441,14 +447,19 @@ TEST_F(BindSequenceTest, ForTagsNobodyCarriesItRecordsTheMatchingSpawnableTempla
 TEST_F(BindSequenceTest, GivesNothingWithoutASequenceActorOrSequence)
 {
     Bind("Character.Main.Bram");
-    AUtilTestCinematicCharacter* Bram = SpawnSpeaker(TAG_Character_Main_Bram);
+    AUtilTestSpeaker* Bram = SpawnRegistered(TAG_Character_Main_Bram);
     EXPECT_TRUE(Library::BindSequenceActorsByTag(nullptr, Params).BoundActors.IsEmpty());
     SequenceActor->SetSequence(nullptr);
     EXPECT_TRUE(Library::BindSequenceActorsByTag(SequenceActor, Params).BoundActors.IsEmpty());
-    // A tag nobody carries and no spawnable: nothing changes.
     SequenceActor->SetSequence(Sequence);
-    Bram->Quest->IDTags.Reset();
-    Quests->Observer->TaggedQuestComponents.clear();
+    Source.bHasQuestSystem = false;
+    EXPECT_TRUE(Library::BindSequenceActorsByTag(SequenceActor, Params).BoundActors.IsEmpty());
+    IQSSequenceActorSource::Install(nullptr);
+    EXPECT_TRUE(Library::BindSequenceActorsByTag(SequenceActor, Params).BoundActors.IsEmpty());
+    // A tag nobody carries and no spawnable: nothing changes.
+    IQSSequenceActorSource::Install(&Source);
+    Source.bHasQuestSystem = true;
+    Source.Registered.clear();
     const FQSActorsBindingData Data = Library::BindSequenceActorsByTag(SequenceActor, Params);
     EXPECT_TRUE(Data.BoundActors.IsEmpty());
     EXPECT_TRUE(Data.SpawnableTemplates.IsEmpty());

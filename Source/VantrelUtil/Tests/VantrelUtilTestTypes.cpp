@@ -7,23 +7,49 @@
 
 QS_IMPLEMENT_CLASS(AUtilTestPawn, "VantrelUtilTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(AUtilTestGameMode, "VantrelUtilTests")
-QS_IMPLEMENT_CLASS(AUtilTestCinematicCharacter, "VantrelUtilTests")
-QS_IMPLEMENT_CLASS(UUtilTestPawnDefinition, "VantrelUtilTests")
-QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests", [](auto& C) { C.template Interface<IDefinedNPCInterface>(); })
+QS_IMPLEMENT_CLASS(AUtilTestSpeaker, "VantrelUtilTests")
+QS_IMPLEMENT_CLASS(AUtilTestTemplateActor, "VantrelUtilTests")
 
 AUtilTestPawn::AUtilTestPawn() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
 
 AUtilTestGameMode::AUtilTestGameMode() { DefaultPawnClass = AUtilTestPawn::StaticClass(); }
 
-AUtilTestCinematicCharacter::AUtilTestCinematicCharacter() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
-
-void AUtilTestCinematicCharacter::StoreCharacterStates(const FCinematicModeStateOverrides& Overrides)
+void FUtilTestSequenceActorSource::AppendTaggedActors(UGameInstance&, const FGameplayTag& Tag, std::vector<AActor*>& OutOwners) const
 {
-    ++Stores;
-    LastAdditionalStates = Overrides.AdditionalStatesToStore.size();
+    if (const auto It = Registered.find(Tag); It != Registered.end())
+    {
+        OutOwners.insert(OutOwners.end(), It->second.begin(), It->second.end());
+    }
 }
 
-AUtilTestTemplateActor::AUtilTestTemplateActor() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
+bool FUtilTestSequenceActorSource::CarriesQuestTagExact(const AActor& Actor, const FGameplayTag& Tag) const
+{
+    const auto* Template = Cast<AUtilTestTemplateActor>(&Actor);
+    return Template && Template->QuestTags.HasTagExact(Tag);
+}
+
+UClass* FUtilTestSequenceActorSource::GetPawnDefinition(const AActor& Actor) const
+{
+    const auto* Template = Cast<AUtilTestTemplateActor>(&Actor);
+    return Template ? Template->Definition : nullptr;
+}
+
+void FUtilTestSequenceActorSource::StoreCharacterStates(AActor& Actor, const FCinematicModeStateOverrides& Overrides) const
+{
+    if (auto* Speaker = Cast<AUtilTestSpeaker>(&Actor))
+    {
+        ++Speaker->Stores;
+        Speaker->LastOverrides = &Overrides;
+    }
+}
+
+void FUtilTestSequenceActorSource::RestoreCharacterStates(AActor& Actor) const
+{
+    if (auto* Speaker = Cast<AUtilTestSpeaker>(&Actor))
+    {
+        ++Speaker->Restores;
+    }
+}
 
 void FUtilEngineTest::SetUp()
 {

@@ -3,15 +3,12 @@
 // this folder's content.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
-#include "Cinematic/CinematicCharacter.h"
-#include "Definitions/DefinedNPCInterface.h"
-#include "Definitions/PawnDefinitionBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/Pawn.h"
-#include "QuestActorObserver.h"
-#include "QuestComponent.h"
-#include "QuestSystemDouble.h"
+#include "VantrelBlueprintFunctionLibrary.h"
+
+#include <map>
 
 // The player's pawn: answers its ability system through the interface.
 class AUtilTestPawn : public APawn, public IAbilitySystemInterface
@@ -30,35 +27,39 @@ public:
     AUtilTestGameMode();
 };
 
-// A cinematic character that records what it is asked to store and restore.
-class AUtilTestCinematicCharacter : public ACinematicCharacter
+// A speaker of a sequence: counts what it is asked to store and restore.
+class AUtilTestSpeaker : public AActor
 {
-    QS_CLASS(AUtilTestCinematicCharacter, ACinematicCharacter)
+    QS_CLASS(AUtilTestSpeaker, AActor)
 public:
-    AUtilTestCinematicCharacter();
-    void StoreCharacterStates(const FCinematicModeStateOverrides& Overrides) override;
-    void RestoreCharacterStates() override { ++Restores; }
-    UQuestComponent* Quest = nullptr;
     int32 Stores = 0;
     int32 Restores = 0;
-    size_t LastAdditionalStates = 0;
+    const FCinematicModeStateOverrides* LastOverrides = nullptr;
 };
 
-class UUtilTestPawnDefinition : public UPawnDefinitionBase
-{
-    QS_CLASS(UUtilTestPawnDefinition, UPawnDefinitionBase)
-};
-
-// A spawnable template: an actor with quest tags that names its NPC definition.
-class AUtilTestTemplateActor : public AActor, public IDefinedNPCInterface
+// A spawnable template: its quest tags and the NPC definition it names.
+class AUtilTestTemplateActor : public AActor
 {
     QS_CLASS(AUtilTestTemplateActor, AActor)
 public:
-    AUtilTestTemplateActor();
-    void SetDefinitionClass(UClass* InDefinition) override { Definition = InDefinition; }
-    UClass* GetDefinitionClass() const override { return Definition; }
-    UQuestComponent* Quest = nullptr;
+    FGameplayTagContainer QuestTags;
     UClass* Definition = nullptr;
+};
+
+// Answers for the quest system, NPC definitions and cinematic characters from what tests register by hand.
+class FUtilTestSequenceActorSource final : public IQSSequenceActorSource
+{
+public:
+    bool HasQuestSystem(UGameInstance&) const override { return bHasQuestSystem; }
+    void AppendTaggedActors(UGameInstance&, const FGameplayTag& Tag, std::vector<AActor*>& OutOwners) const override;
+    bool CarriesQuestTagExact(const AActor& Actor, const FGameplayTag& Tag) const override;
+    UClass* GetPawnDefinition(const AActor& Actor) const override;
+    void StoreCharacterStates(AActor& Actor, const FCinematicModeStateOverrides& Overrides) const override;
+    void RestoreCharacterStates(AActor& Actor) const override;
+
+    bool bHasQuestSystem = true;
+    // The owners of the quest components registered under each tag, in registration order.
+    std::map<FGameplayTag, std::vector<AActor*>> Registered;
 };
 
 // Boots the engine on the test content of this folder; the player's pawn is an AUtilTestPawn.

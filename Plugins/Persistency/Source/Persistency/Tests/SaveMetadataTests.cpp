@@ -1,10 +1,10 @@
 // The metadata text of a slot and the record the save list makes of it.
 #include "SaveMetadata.h"
 #include "SaveList.h"
+#include "SaveSystemTestFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 TEST(SaveMetadata, KeyNamesAreTheEnumeratorNames)
 {
@@ -29,18 +29,14 @@ TEST(SaveMetadata, WritesEachValueInItsJsonFormInTheOrderOfAdding)
     EXPECT_EQ(Map.Num(), 7);
 
     const FString Text = BuildSaveMetadataJson(Map);
-    const nlohmann::ordered_json Json = nlohmann::ordered_json::parse(Text);
-    ASSERT_EQ(Json.size(), 1u);
-    const auto& Meta = Json.at("Meta");
-    std::vector<FString> Keys;
-    for (const auto& Item : Meta.items())
-        Keys.push_back(Item.key());
-    EXPECT_THAT(Keys, testing::ElementsAre("SaveName", "Type", "BuildVersion", "PlayTime", "Day", "WasSavingLocked", "CanBeBaseForNewGamePlus"));
-    EXPECT_EQ(Meta.at("SaveName"), "Quicksave3");
-    EXPECT_EQ(Meta.at("Type"), 5);
-    EXPECT_TRUE(Meta.at("PlayTime").is_number_float()) << "uint64 goes through double";
-    EXPECT_EQ(Meta.at("Day"), -3);
-    EXPECT_EQ(Meta.at("CanBeBaseForNewGamePlus"), true);
+    EXPECT_THAT(MetadataKeys(Text), testing::ElementsAre("SaveName", "Type", "BuildVersion", "PlayTime", "Day", "WasSavingLocked", "CanBeBaseForNewGamePlus"));
+    const std::shared_ptr<const FJson> Meta = ParseSaveMetadata(Text);
+    ASSERT_NE(Meta, nullptr);
+    EXPECT_EQ(ReadSaveMetadataString(*Meta, ESaveMetadataKey::SaveName), "Quicksave3");
+    EXPECT_EQ(ReadSaveMetadataNumber(*Meta, ESaveMetadataKey::Type), 5);
+    EXPECT_THAT(Text, testing::HasSubstr("\"PlayTime\": 1099511627776.0")) << "uint64 goes through double";
+    EXPECT_EQ(ReadSaveMetadataNumber(*Meta, ESaveMetadataKey::Day), -3);
+    EXPECT_TRUE(ReadSaveMetadataBool(*Meta, ESaveMetadataKey::CanBeBaseForNewGamePlus));
 }
 
 TEST(SaveMetadata, TextThatIsNotUtf8IsWrittenNotRefused)

@@ -319,3 +319,17 @@ FString MakeTestMetadata(const FString& SlotName, ESaveType Type, const FString&
                            {"PlaythroughId", PlaythroughId}};
     return nlohmann::json{{"Meta", Meta}}.dump();
 }
+
+std::vector<FString> MetadataKeys(const FString& Text)
+{
+    std::vector<FString> Keys;
+    const auto Json = nlohmann::ordered_json::parse(Text, nullptr, false);
+    if (Json.is_object() && Json.contains("Meta"))
+    {
+        for (const auto& Item : Json["Meta"].items())
+        {
+            Keys.push_back(Item.key());
+        }
+    }
+    return Keys;
+}

@@ -158,3 +158,5 @@ protected:
 // Metadata text of a slot as the service writes it, with the fields that tests vary.
 FString MakeTestMetadata(const FString& SlotName, ESaveType Type, const FString& Date, const FString& PlaythroughId = FString(),
                          int32 SaveVersion = 142, int32 GameVersion = 5);
+// The field names inside "Meta" of a metadata text, in their written order; empty when it has none.
+std::vector<FString> MetadataKeys(const FString& Text);

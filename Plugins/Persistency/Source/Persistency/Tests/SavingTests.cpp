@@ -11,20 +11,9 @@
 #include "SaveWorldInfo.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 namespace
 {
-std::vector<FString> MetaKeys(const FString& Text)
-{
-    std::vector<FString> Keys;
-    const auto Json = nlohmann::ordered_json::parse(Text, nullptr, false);
-    if (Json.is_object() && Json.contains("Meta"))
-        for (const auto& Item : Json["Meta"].items())
-            Keys.push_back(Item.key());
-    return Keys;
-}
-
 // Sets a console variable for the test's length.
 class FScopedConsoleValue
 {
@@ -80,7 +69,7 @@ TEST_F(FSavingTest, AManualSaveRunsItsStagesRaisesItsEventsAndWritesTheSlot)
     EXPECT_TRUE(Storage.HasFile("ManualSave0", ESaveFileKind::Data));
     EXPECT_TRUE(Storage.HasFile("ManualSave0", ESaveFileKind::Thumbnail));
     const FString Meta = Storage.GetText("ManualSave0", ESaveFileKind::Metadata);
-    EXPECT_THAT(MetaKeys(Meta), testing::ElementsAre("Day", "Source", "PlaythroughId", "SaveName", "Date", "Type", "BuildVersion", "GameVersion",
+    EXPECT_THAT(MetadataKeys(Meta), testing::ElementsAre("Day", "Source", "PlaythroughId", "SaveName", "Date", "Type", "BuildVersion", "GameVersion",
                                                      "SaveVersion", "TypeString"));
     const FUISaveInfo* Last = Service()->GetLastSaveInfoPtr();
     ASSERT_NE(Last, nullptr);
