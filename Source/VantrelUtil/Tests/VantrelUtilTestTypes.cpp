@@ -55,14 +55,12 @@ void FUtilEngineTest::SetUp()
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelUtil/Tests/Content");
     BeforeEngineStart();
-    FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
     FEngineTest::SetUp();
 }
 
 void FUtilEngineTest::TearDown()
 {
     FEngineTest::TearDown();
-    FServiceDoubles::Uninstall();
     FGameThreadQueue::Drain();
     FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
 }
