@@ -21,7 +21,7 @@ class UBenchService : public USubsystem
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UBenchService, "ServiceLookupBenchmark", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UBenchService, "ServiceLookupBenchmark")
 
 // Two hundred service classes: UBenchService000 ... UBenchService199.
 #define QS_BENCH_TEN(Macro, Prefix)                                                                                    \

@@ -14,7 +14,7 @@ QS_IMPLEMENT_STRUCT(FRichCurveKey, "Engine", [](auto& S) {
     QS_PROPERTY(S, LeaveTangent);
 })
 
-QS_IMPLEMENT_CLASS(UCurveBase, "Engine", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UCurveBase, "Engine")
 QS_IMPLEMENT_CLASS(UCurveFloat, "Engine", [](auto& C) { QS_PROPERTY(C, FloatCurve); })
 
 QS_IMPLEMENT_STRUCT(FRuntimeFloatCurve, "Engine", [](auto& S) {

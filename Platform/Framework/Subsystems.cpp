@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <iterator>
 
-QS_IMPLEMENT_CLASS(USubsystem, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UEngineSubsystem, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UGameInstanceSubsystem, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UWorldSubsystem, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UTickableWorldSubsystem, "Engine", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(ULocalPlayerSubsystem, "Engine", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(USubsystem, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UEngineSubsystem, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UGameInstanceSubsystem, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UWorldSubsystem, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTickableWorldSubsystem, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(ULocalPlayerSubsystem, "Engine")
 
 UGameInstance* UGameInstanceSubsystem::GetGameInstance() const { return Cast<UGameInstance>(GetOuter()); }
 

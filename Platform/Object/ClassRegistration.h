@@ -73,12 +73,6 @@ public:
         Class->AddClassFlags(EClassFlags::Config);
         return *this;
     }
-    // NewObject refuses abstract classes; their default object still exists.
-    TClassBuilder& Abstract()
-    {
-        Class->AddClassFlags(EClassFlags::Abstract);
-        return *this;
-    }
     // A test's stand-in for a service: where it and a real implementation are both created, lookups answer it.
     TClassBuilder& TestDouble()
     {
@@ -104,16 +98,20 @@ UObject* ConstructForFactory()
     return Object;
 }
 
-template <typename T, typename... FBuild>
+template <typename T, bool bDeclaredAbstract, typename... FBuild>
 UClass* RegisterClassType(const char* TypeName, const char* Module, FBuild&&... Build)
 {
+    // A class registered as concrete that is abstract in C++ has forgotten an override: it would never be created.
+    static_assert(bDeclaredAbstract || !std::is_abstract_v<T>,
+                  "this class leaves a pure virtual operation unimplemented; register a class meant to be abstract with "
+                  "QS_IMPLEMENT_ABSTRACT_CLASS");
     UClass::FFactory Factory = nullptr;
     if constexpr (!std::is_abstract_v<T>)
     {
         Factory = &ConstructForFactory<T>;
     }
     EClassFlags Flags = EClassFlags::Native;
-    if constexpr (std::is_abstract_v<T>)
+    if constexpr (bDeclaredAbstract)
     {
         Flags = Flags | EClassFlags::Abstract;
     }
@@ -168,16 +166,22 @@ using TBuiltType = typename std::remove_cvref_t<FBuilder>::FBuiltType;
 #define QS_PP_CAT_IMPL(A, B) A##B
 #define QS_PP_CAT(A, B) QS_PP_CAT_IMPL(A, B)
 
-#define QS_IMPLEMENT_CLASS(Type, Module, ...)                                                                          \
+#define QS_PP_IMPLEMENT_CLASS(Type, bAbstract, Module, ...)                                                            \
     UClass* Type::StaticClass()                                                                                        \
     {                                                                                                                  \
-        static UClass* Class = QSPrivate::RegisterClassType<Type>(#Type, Module __VA_OPT__(, ) __VA_ARGS__);            \
+        static UClass* Class = QSPrivate::RegisterClassType<Type, bAbstract>(#Type, Module __VA_OPT__(, ) __VA_ARGS__); \
         return Class;                                                                                                  \
     }                                                                                                                  \
     namespace                                                                                                          \
     {                                                                                                                  \
     [[maybe_unused]] UClass* const QS_PP_CAT(GRegisteredClass_, Type) = Type::StaticClass();                          \
     }
+
+// A class that can be created: it must implement every operation its bases leave open (checked when compiled).
+#define QS_IMPLEMENT_CLASS(Type, Module, ...) QS_PP_IMPLEMENT_CLASS(Type, false, Module __VA_OPT__(, ) __VA_ARGS__)
+// A class that is never created itself (a service interface, a base with pure virtual operations): no instance,
+// a default object only where its C++ type can be constructed, never made by a service collection.
+#define QS_IMPLEMENT_ABSTRACT_CLASS(Type, Module, ...) QS_PP_IMPLEMENT_CLASS(Type, true, Module __VA_OPT__(, ) __VA_ARGS__)
 
 #define QS_IMPLEMENT_STRUCT(Type, Module, ...)                                                                         \
     UScriptStruct* Type::StaticStruct()                                                                                \

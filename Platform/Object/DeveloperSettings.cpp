@@ -1,7 +1,7 @@
 #include "Object/DeveloperSettings.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UDeveloperSettings, "DeveloperSettings", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UDeveloperSettings, "DeveloperSettings")
 
 #include "Object/BlueprintFunctionLibrary.h"
 

@@ -214,7 +214,7 @@ UClass* UObject::StaticClass()
 }
 
 QS_IMPLEMENT_CLASS(UPackage, "CoreUObject")
-QS_IMPLEMENT_CLASS(UInterface, "CoreUObject", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UInterface, "CoreUObject")
 
 UObject::UObject()
 {

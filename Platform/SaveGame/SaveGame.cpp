@@ -1,4 +1,4 @@
 #include "SaveGame/SaveGame.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(USaveGame, "Engine", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(USaveGame, "Engine")

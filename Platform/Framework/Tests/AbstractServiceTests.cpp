@@ -20,7 +20,7 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestPureService, "FrameworkTests")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestPureService, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestPureServiceImpl, "FrameworkTests")
 
 TEST(AbstractClassTest, AnAbstractTypeIsRegisteredWithoutAFactoryOrADefaultObject)

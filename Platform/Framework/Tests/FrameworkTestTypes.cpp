@@ -8,7 +8,7 @@ std::vector<FString>& TestEvents()
 }
 
 QS_IMPLEMENT_CLASS(UTestGameInstance, "FrameworkTests")
-QS_IMPLEMENT_CLASS(UTestServiceInterface, "FrameworkTests", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestServiceInterface, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestServiceImpl, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestRefusedService, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestTickComponent, "FrameworkTests")

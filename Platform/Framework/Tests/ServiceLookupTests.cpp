@@ -90,10 +90,10 @@ class UTestOrderedService : public USubsystem
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestLookupBase, "FrameworkTests", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestLookupBase, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestLookupMarker, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestLookupShared, "FrameworkTests")
-QS_IMPLEMENT_CLASS(UTestLookupInterface, "FrameworkTests")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestLookupInterface, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestLookupImpl, "FrameworkTests", [](auto& C) {
     C.template Interface<ITestLookupMarker>();
     C.template Interface<ITestLookupShared>();
@@ -102,7 +102,7 @@ QS_IMPLEMENT_CLASS(UTestLookupSecondImpl, "FrameworkTests")
 QS_IMPLEMENT_CLASS(UTestLookupDouble, "FrameworkTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestLookupImplDouble, "FrameworkTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestLookupOther, "FrameworkTests", [](auto& C) { C.template Interface<ITestLookupShared>(); })
-QS_IMPLEMENT_CLASS(UTestOrderedService, "FrameworkTests", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestOrderedService, "FrameworkTests")
 
 namespace
 {

@@ -40,7 +40,7 @@ TEST_F(ObjectTest, ClassesAreFoundByNameWithOrWithoutPrefixAndByPathOfTheirOwnMo
 
 TEST(TypeRegistryDeathTest, ASecondTypeOfARegisteredNameStopsTheStartNamingBothModules)
 {
-    EXPECT_DEATH(QSPrivate::RegisterClassType<UTestDerivedThing>("UTestThing", "OtherTests"),
+    EXPECT_DEATH((QSPrivate::RegisterClassType<UTestDerivedThing, false>("UTestThing", "OtherTests")),
                  "Two classes are named TestThing: one in module ObjectTests, one in module OtherTests");
     EXPECT_DEATH(QSPrivate::RegisterStructType<FTestPair>("FTestPair", "OtherTests"),
                  "Two structures are named TestPair: one in module ObjectTests, one in module OtherTests");

@@ -5,8 +5,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
 })
 

@@ -1,8 +1,7 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, CurrentAttitude);
 })
 

@@ -3,4 +3,4 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelFocus)
-QS_IMPLEMENT_CLASS(UDrinkBloodSubsystem, "VantrelFocus", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UDrinkBloodSubsystem, "VantrelFocus")

@@ -3,7 +3,7 @@
 #include "InventorySubsystem.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UInventoryComponent, "VantrelInventory", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UInventorySubsystem, "VantrelInventory", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UAppearanceComponent, "VantrelInventory", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UInventoryComponent, "VantrelInventory")
+QS_IMPLEMENT_ABSTRACT_CLASS(UInventorySubsystem, "VantrelInventory")
+QS_IMPLEMENT_ABSTRACT_CLASS(UAppearanceComponent, "VantrelInventory")
 

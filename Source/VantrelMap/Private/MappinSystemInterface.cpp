@@ -3,5 +3,5 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelMap)
-QS_IMPLEMENT_CLASS(UMappinSystemInterface, "VantrelMap", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UMappinSystemInterface, "VantrelMap")
 

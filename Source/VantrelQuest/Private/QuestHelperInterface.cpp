@@ -1,4 +1,4 @@
 #include "QuestHelperInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UQuestHelperInterface, "VantrelQuest", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestHelperInterface, "VantrelQuest")

@@ -3,4 +3,4 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelQuest)
-QS_IMPLEMENT_CLASS(UQuestBlockSystemInterface, "VantrelQuest", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestBlockSystemInterface, "VantrelQuest")

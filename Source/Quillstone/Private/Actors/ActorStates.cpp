@@ -29,9 +29,9 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UActorState, "Quillstone", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UPawnState, "Quillstone", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UStaticActorState, "Quillstone", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorState, "Quillstone")
+QS_IMPLEMENT_ABSTRACT_CLASS(UPawnState, "Quillstone")
+QS_IMPLEMENT_ABSTRACT_CLASS(UStaticActorState, "Quillstone")
 QS_IMPLEMENT_CLASS(UActorStateAppearance, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Appearance);
     QS_PROPERTY(C, bCleanGarmentSlotsBeforeApplying);

@@ -7,8 +7,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IGameplayTagAssetInterface>();
 })

@@ -4,8 +4,8 @@
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UCombatComponentBase, "VantrelCombat")
-QS_IMPLEMENT_CLASS(UPlayerCombatComponent, "VantrelCombat")
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat")
+QS_IMPLEMENT_ABSTRACT_CLASS(UPlayerCombatComponent, "VantrelCombat")
 
 bool UCombatComponentBase::IsNewAIEnabled() const
 {

@@ -1,5 +1,5 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UCombatSubsystem, "VantrelCombat", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatSubsystem, "VantrelCombat")
 

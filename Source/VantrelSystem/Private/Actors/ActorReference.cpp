@@ -12,14 +12,14 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UActorReferenceType, "VantrelSystem", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UStaticBaseReference, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorReferenceType, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(UStaticBaseReference, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UStaticActorReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Actor); })
 QS_IMPLEMENT_CLASS(UStaticMappinableReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Actor); })
 QS_IMPLEMENT_STRUCT(FQuestActorRequest, "VantrelSystem", [](auto& S) { QS_PROPERTY(S, Tag); })
 QS_IMPLEMENT_CLASS(UTaggedActorReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, ActorRequest); })
 QS_IMPLEMENT_CLASS(UPlayerReference, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, Tag); })
-QS_IMPLEMENT_CLASS(UBaseStubReference, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UBaseStubReference, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UCommunityStubReferenceType, "VantrelSystem", [](auto& C) {
     QS_PROPERTY(C, CommunityStubDefinition);
 })

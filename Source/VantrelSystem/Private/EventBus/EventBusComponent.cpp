@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UBaseEvent, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UBaseEvent, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UEventBusComponent, "VantrelSystem")
 
 namespace

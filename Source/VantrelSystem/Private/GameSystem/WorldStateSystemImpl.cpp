@@ -22,7 +22,7 @@
 #include <cmath>
 #include <limits>
 
-QS_IMPLEMENT_CLASS(UWorldStateSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UWorldStateSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UWorldStateSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UQuillstoneStreamingManager, "VantrelSystem")
 QS_IMPLEMENT_CLASS(AQuillstoneStreamingActor, "VantrelSystem")

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <limits>
 
-QS_IMPLEMENT_CLASS(UGameTimeSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(URealTimeSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UGameTimeSystemInterface, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(URealTimeSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UGameTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(URealTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 

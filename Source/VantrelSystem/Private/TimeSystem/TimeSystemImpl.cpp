@@ -28,7 +28,7 @@ QS_IMPLEMENT_CLASS(UTimeSystemUserSettings, "VantrelSystem", [](auto& C) {
     C.Config("EditorPerProjectUserSettings");
     QS_CONFIG_PROPERTY(C, bEnableTimeSkipLoadingScreen);
 })
-QS_IMPLEMENT_CLASS(UTimeSystemInterface, "VantrelSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UTimeSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UTimeSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 using namespace GameTime;

@@ -1,5 +1,5 @@
 #include "Focusable/FocusableComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UFocusableComponent, "VantrelWorld", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UFocusableComponent, "VantrelWorld")
 

@@ -4,8 +4,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ULootBagSubsystem, "VantrelWorld", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(ULootBagSubsystem, "VantrelWorld", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
 })
 

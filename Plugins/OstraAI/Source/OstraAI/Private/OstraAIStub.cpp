@@ -2,7 +2,7 @@
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraAIStub, "OstraAI", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIStub, "OstraAI")
 
 bool UOstraAIStub::IsInitializedAndHasPawn() const
 {

@@ -4,7 +4,7 @@
 #include "OstraAIStub.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "PersistentIDProvider.h"
 
 QS_IMPLEMENT_CLASS(UPersistencyComponent, "Persistency")
-QS_IMPLEMENT_CLASS(UPersistentIDProvider, "Persistency", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UPersistentIDProvider, "Persistency")
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "PersistencySystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UPersistencySystemInterface, "Persistency", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UPersistencySystemInterface, "Persistency")
 
 int32 UPersistencySystemInterface::RegisterActor(AActor*) { return 0; }
 bool UPersistencySystemInterface::UnregisterActor(AActor*) { return false; }

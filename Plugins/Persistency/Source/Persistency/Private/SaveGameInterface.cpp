@@ -1,4 +1,4 @@
 #include "SaveGameInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(USaveGameInterface, "Persistency", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(USaveGameInterface, "Persistency")

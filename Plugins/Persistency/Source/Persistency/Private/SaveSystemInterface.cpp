@@ -2,7 +2,7 @@
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(USaveSystemInterface, "Persistency", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(USaveSystemInterface, "Persistency")
 
 USaveSystemInterface* GetSaveSystem() { return GEngine ? GEngine->GetEngineSubsystem<USaveSystemInterface>() : nullptr; }
 

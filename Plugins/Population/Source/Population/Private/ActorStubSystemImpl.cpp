@@ -7,16 +7,15 @@
 #include "OstraVisibilitySubsystem.h"
 #include "PopulationSystemImpl.h"
 
-QS_IMPLEMENT_CLASS(UActorStubSystemInterface, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UActorIdSystemImpl, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UOstraVisibilitySubsystem, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubSystemInterface, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorIdSystemImpl, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraVisibilitySubsystem, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
     QS_PROPERTY(C, CrowdControllerClass);
     QS_PROPERTY(C, CrowdController);
 })
-QS_IMPLEMENT_CLASS(UOstraCrowdDebugSubsystem, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UOstraCrowdController, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdDebugSubsystem, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdController, "Population")
 QS_IMPLEMENT_CLASS(UActorStubSystemImpl, "Population", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     QS_PROPERTY(C, IdSystem);

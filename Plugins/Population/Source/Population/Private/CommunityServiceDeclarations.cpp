@@ -2,5 +2,5 @@
 #include "CommunitySystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UCommunityRespawnServiceInterface, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityRespawnServiceInterface, "Population")
 

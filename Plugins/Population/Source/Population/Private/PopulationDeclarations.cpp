@@ -3,6 +3,6 @@
 #include "CommunitySystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UActorStub, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UActorStubComponent, "Population", [](auto& C) { C.Abstract(); })
-QS_IMPLEMENT_CLASS(UCommunitySystemInterface, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubComponent, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")

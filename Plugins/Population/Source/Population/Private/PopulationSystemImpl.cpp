@@ -3,8 +3,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UPopulationSystemImpl, "Population", [](auto& C) {
-    C.Abstract();
+QS_IMPLEMENT_ABSTRACT_CLASS(UPopulationSystemImpl, "Population", [](auto& C) {
     QS_PROPERTY(C, VisibilityActor, EPropertyFlags::Transient);
 })
 

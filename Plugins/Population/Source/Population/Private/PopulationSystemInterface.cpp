@@ -3,4 +3,4 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Population)
-QS_IMPLEMENT_CLASS(UPopulationSystemInterface, "Population", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UPopulationSystemInterface, "Population")

@@ -2,7 +2,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UNotificationSubsystem, "VantrelUI", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UNotificationSubsystem, "VantrelUI")
 
 void UNotificationSystemLibrary::PushTimePassedNotification(const UObject* WorldContext)
 {

@@ -5,7 +5,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UQuestNotificationMiddlemanSystem, "VantrelUI", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNotificationMiddlemanSystem, "VantrelUI")
 
 void UQuestNotificationMiddlemanSystem::BindToQuestJournal()
 {

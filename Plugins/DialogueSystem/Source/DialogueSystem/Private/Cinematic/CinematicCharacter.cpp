@@ -1,5 +1,5 @@
 #include "Cinematic/CinematicCharacter.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(ACinematicCharacter, "DialogueSystem")
 

@@ -2,4 +2,4 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem")
-QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UCinematicSubsystem, "DialogueSystem")

@@ -2,5 +2,5 @@
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraAudioMusicSubsystem, "OstraAudio", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAudioMusicSubsystem, "OstraAudio")
 

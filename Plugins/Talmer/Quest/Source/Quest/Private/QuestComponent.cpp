@@ -5,7 +5,7 @@
 
 QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { QS_PROPERTY(C, IDTags); })
 QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
-QS_IMPLEMENT_CLASS(UQuestSystemInterface, "Quest", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestSystemInterface, "Quest")
 
 const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const
 {

@@ -5,7 +5,7 @@
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UFactsDB, "Quest", [](auto& C) { C.Abstract(); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UFactsDB, "Quest")
 QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, DaysToPass);
