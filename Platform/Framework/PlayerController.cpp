@@ -172,9 +172,10 @@ void APlayerController::ProcessPlayerInput(float DeltaTime, bool bGamePaused)
     {
         return;
     }
-    std::vector<UInputComponent*> InputStack;
-    BuildInputStack(InputStack);
-    PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
+    // Kept between frames so that building the stack allocates nothing once it has grown.
+    InputStackScratch.clear();
+    BuildInputStack(InputStackScratch);
+    PlayerInput->ProcessInputStack(InputStackScratch, DeltaTime, bGamePaused);
 }
 
 void APlayerController::FlushPressedKeys()

@@ -109,6 +109,7 @@ protected:
     FRotator RotationInput;
     TWeakObjectPtr<APawn> AcknowledgedPawn;
     std::vector<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
+    std::vector<UInputComponent*> InputStackScratch;
     bool bCinematicMode = false;
     bool bCinemaDisableInputMove = false;
     bool bCinemaDisableInputLook = false;

@@ -9,6 +9,7 @@ FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation
     const double HalfH = FMath::DegreesToRadians(FOVDegrees) * 0.5;
     const double HalfV = std::atan(std::tan(HalfH) / (AspectRatio > 0.0f ? AspectRatio : 1.0f));
     FConvexVolume Volume;
+    Volume.Planes.reserve(6);
     Volume.Planes.emplace_back(Location + Forward * NearPlane, -Forward);
     // Each side plane passes through the eye; its outward normal leans away from the view direction.
     auto Side = [&](const FVector& Axis, double Angle, double Sign) {

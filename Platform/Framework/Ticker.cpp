@@ -47,8 +47,7 @@ void FTSTicker::Tick(float DeltaTime)
         {
             continue;
         }
-        // Copy: the callback may add tickers and move the list.
-        FTickerDelegate Delegate = Entries[I].Delegate;
+        const FTickerDelegate& Delegate = Entries[I].Delegate;
         const bool bKeep = Delegate.IsBound() && Delegate.Execute(DeltaTime);
         if (!bKeep)
         {

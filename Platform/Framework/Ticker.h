@@ -3,7 +3,7 @@
 // game is paused. A callback answers true to keep ticking, false to be removed.
 #include "Core/Delegate.h"
 
-#include <vector>
+#include <deque>
 
 using FTickerDelegate = TDelegate<bool(float DeltaTime)>;
 
@@ -39,7 +39,8 @@ private:
         double FireTime;
         bool bRemoved = false;
     };
-    std::vector<FEntry> Entries;
+    // A deque: a callback may add tickers while Tick runs one, and the running entry must stay where it is.
+    std::deque<FEntry> Entries;
     double Now = 0.0;
     uint64 NextId = 1;
     bool bTicking = false;
