@@ -541,13 +541,18 @@ INSTANTIATE_TEST_SUITE_P(EverySaveVersion, TimeSystemRecordTest, testing::Values
 namespace
 {
 // Writes a record by hand, field by field, in the current layout.
-// QueuedSpeeds become queued interpolations (their count is QueuedCount when that is given).
-std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 0, std::vector<float> QueuedSpeeds = {})
+// QueuedSpeeds become queued interpolations by QueuedDelta from the record's time (their count is QueuedCount
+// when that is given).
+std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 0, std::vector<float> QueuedSpeeds = {},
+                                     int64 QueuedDelta = 60000)
 {
     class FRecord : public ISaveGameInterface
     {
     public:
-        FRecord(uint16 InBytes, uint16 InQueued, std::vector<float> InSpeeds) : Bytes(InBytes), Queued(InQueued), Speeds(std::move(InSpeeds)) {}
+        FRecord(uint16 InBytes, uint16 InQueued, std::vector<float> InSpeeds, int64 InDelta)
+            : Bytes(InBytes), Queued(InQueued), Speeds(std::move(InSpeeds)), QueuedDelta(InDelta)
+        {
+        }
         UObject* _getUObject() const override { return UTimeSystemImpl::StaticClass()->GetDefaultObject(); }
         bool Save(SaveArchiveBase& Ar) override
         {
@@ -556,7 +561,7 @@ std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 
             for (float Speed : Speeds)
             {
                 int64 Start = Time;
-                int64 Delta = 60000;
+                int64 Delta = QueuedDelta;
                 uint32 Padding = 0;
                 Ar << Start << Delta << Speed << Padding;
             }
@@ -577,8 +582,9 @@ std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 
         uint16 Bytes;
         uint16 Queued;
         std::vector<float> Speeds;
+        int64 QueuedDelta;
     };
-    FRecord Record(ReservedBytes, QueuedSpeeds.empty() ? QueuedCount : uint16(QueuedSpeeds.size()), QueuedSpeeds);
+    FRecord Record(ReservedBytes, QueuedSpeeds.empty() ? QueuedCount : uint16(QueuedSpeeds.size()), QueuedSpeeds, QueuedDelta);
     return SaveTestUtil::WriteRecord(Record);
 }
 } // namespace
@@ -612,4 +618,16 @@ TEST_F(TimeSystemTest, AQueuedInterpolationWhoseSpeedIsNotPositiveAndFiniteIsRef
     }
     ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f, 0.5f})));
     EXPECT_EQ(Clock->NumQueuedInterpolations(), 2);
+}
+
+TEST_F(TimeSystemTest, AQueuedInterpolationBeyondAnyClockIsRefusedBeforeItCanOverflow)
+{
+    for (const int64 Delta : {std::numeric_limits<int64>::max(), std::numeric_limits<int64>::min(), int64(1) << 60})
+    {
+        EXPECT_FALSE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f}, Delta))) << Delta;
+        EXPECT_EQ(Clock->NumQueuedInterpolations(), 0) << Delta;
+    }
+    const int64 AYear = int64(365) * 24 * 3600 * 1000;
+    ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f}, -AYear)));
+    EXPECT_EQ(Clock->NumQueuedInterpolations(), 1);
 }

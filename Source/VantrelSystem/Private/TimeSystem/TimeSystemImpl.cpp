@@ -824,6 +824,16 @@ bool UTimeSystemImpl::Load(SaveArchiveBase& Ar)
             Ar.SetError(QS::Printf("UTimeSystemImpl: queued interpolation speed %g", double(Entry.Speed)));
             return false;
         }
+        // Far beyond any game's clock (some hundred thousand years): start plus change must not overflow, and the
+        // change's duration must fit the interpolation's float seconds.
+        constexpr int64 MaxQueuedMilliseconds = int64(1) << 52;
+        if (!Ar.IsError() && (Entry.StartTime < -MaxQueuedMilliseconds || Entry.StartTime > MaxQueuedMilliseconds ||
+                              Entry.Delta < -MaxQueuedMilliseconds || Entry.Delta > MaxQueuedMilliseconds))
+        {
+            Ar.SetError(QS::Printf("UTimeSystemImpl: queued interpolation from %lld by %lld ms", (long long)Entry.StartTime,
+                                   (long long)Entry.Delta));
+            return false;
+        }
     }
 
     FDayTime Reserved;
