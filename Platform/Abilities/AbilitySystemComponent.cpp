@@ -45,43 +45,33 @@ void UAbilitySystemComponent::GetOwnedGameplayTags(FGameplayTagContainer& OutTag
     OutTags.AppendTags(GetOwnedGameplayTags());
 }
 
-void UAbilitySystemComponent::UpdateLooseTagCount(FGameplayTag Tag, int32 Delta)
+void UAbilitySystemComponent::UpdateTagMap(FGameplayTag Tag, int32 Delta)
 {
-    const bool bHadTag = GameplayTagCountContainer.GetExplicitTagCount(Tag) > 0;
-    if (!GameplayTagCountContainer.UpdateTagCount(Tag, Delta))
+    if (GameplayTagCountContainer.UpdateTagCount(Tag, Delta))
     {
-        return;
-    }
-    const bool bHasTag = GameplayTagCountContainer.GetExplicitTagCount(Tag) > 0;
-    if (bHadTag != bHasTag)
-    {
-        OnTagUpdated(Tag, bHasTag);
+        OnTagUpdated(Tag, Delta > 0);
     }
 }
 
-void UAbilitySystemComponent::AddLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateLooseTagCount(Tag, Count); }
-
-void UAbilitySystemComponent::AddLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count)
+void UAbilitySystemComponent::UpdateTagMap(const FGameplayTagContainer& Tags, int32 Delta)
 {
     for (const FGameplayTag& Tag : FGameplayTagContainer(Tags))
     {
-        UpdateLooseTagCount(Tag, Count);
+        UpdateTagMap(Tag, Delta);
     }
 }
 
-void UAbilitySystemComponent::RemoveLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateLooseTagCount(Tag, -Count); }
+void UAbilitySystemComponent::AddLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateTagMap(Tag, Count); }
 
-void UAbilitySystemComponent::RemoveLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count)
-{
-    for (const FGameplayTag& Tag : FGameplayTagContainer(Tags))
-    {
-        UpdateLooseTagCount(Tag, -Count);
-    }
-}
+void UAbilitySystemComponent::AddLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count) { UpdateTagMap(Tags, Count); }
+
+void UAbilitySystemComponent::RemoveLooseGameplayTag(FGameplayTag Tag, int32 Count) { UpdateTagMap(Tag, -Count); }
+
+void UAbilitySystemComponent::RemoveLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count) { UpdateTagMap(Tags, -Count); }
 
 void UAbilitySystemComponent::SetLooseGameplayTagCount(FGameplayTag Tag, int32 NewCount)
 {
-    UpdateLooseTagCount(Tag, std::max(NewCount, 0) - GameplayTagCountContainer.GetExplicitTagCount(Tag));
+    UpdateTagMap(Tag, std::max(NewCount, 0) - GameplayTagCountContainer.GetExplicitTagCount(Tag));
 }
 
 FOnGameplayTagCountChanged& UAbilitySystemComponent::RegisterGameplayTagEvent(FGameplayTag Tag, EGameplayTagEventType EventType)

@@ -15,6 +15,7 @@
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayTask.h"
 #include "Tags/GameplayTagCountContainer.h"
+#include "Tags/GameplayTagQuery.h"
 
 #include <vector>
 
@@ -45,10 +46,14 @@ public:
     bool HasMatchingGameplayTag(FGameplayTag TagToCheck) const { return GameplayTagCountContainer.HasMatchingGameplayTag(TagToCheck); }
     bool HasAllMatchingGameplayTags(const FGameplayTagContainer& Tags) const { return GameplayTagCountContainer.HasAllMatchingGameplayTags(Tags); }
     bool HasAnyMatchingGameplayTags(const FGameplayTagContainer& Tags) const { return GameplayTagCountContainer.HasAnyMatchingGameplayTags(Tags); }
+    // The query matches the owned tags; an empty query never matches.
+    bool MatchesGameplayTagQuery(const FGameplayTagQuery& Query) const { return Query.Matches(GameplayTagCountContainer.GetExplicitGameplayTags()); }
     // The count of the tag with the tags below it counted.
     int32 GetTagCount(FGameplayTag Tag) const { return GameplayTagCountContainer.GetTagCount(Tag); }
-    // The tags carried explicitly (with their parents for hierarchical tests).
-    const FGameplayTagContainer& GetOwnedGameplayTags() const { return GameplayTagCountContainer.GetExplicitGameplayTags(); }
+    // The count of the tag itself (loose, granted by effects and owned by active abilities together).
+    int32 GetExplicitTagCount(FGameplayTag Tag) const { return GameplayTagCountContainer.GetExplicitTagCount(Tag); }
+    // A copy of the tags carried explicitly (with their parents for hierarchical tests).
+    FGameplayTagContainer GetOwnedGameplayTags() const { return GameplayTagCountContainer.GetExplicitGameplayTags(); }
     void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const;
 
     // Loose tags: counts changed by code. Counts never fall below 0.
@@ -58,14 +63,17 @@ public:
     void RemoveLooseGameplayTags(const FGameplayTagContainer& Tags, int32 Count = 1);
     void SetLooseGameplayTagCount(FGameplayTag Tag, int32 NewCount);
 
-    // The event of a tag: (tag, new count). Listeners bind to the answer and keep the handle for the removal.
+    // The event of a tag: (tag, new count with the tags below it). NewOrRemoved runs when the tag appears or
+    // disappears, AnyCountChange on every change of its count. Listeners bind to the answer and keep the handle
+    // for the removal, which names the same kind.
     FOnGameplayTagCountChanged& RegisterGameplayTagEvent(FGameplayTag Tag, EGameplayTagEventType EventType = EGameplayTagEventType::NewOrRemoved);
     // Removes a binding made on RegisterGameplayTagEvent; answers whether it was there.
     bool UnregisterGameplayTagEvent(FDelegateHandle DelegateHandle, FGameplayTag Tag, EGameplayTagEventType EventType = EGameplayTagEventType::NewOrRemoved);
     // Raised for every tag that appears or disappears.
     FOnGameplayTagCountChanged& RegisterGenericGameplayTagEvent() { return GameplayTagCountContainer.RegisterGenericGameplayEvent(); }
 
-    // After an explicit tag appeared (bTagExists) or disappeared.
+    // After an explicit tag appeared (bTagExists) or disappeared, once its listeners have run; never for a
+    // change of count alone.
     virtual void OnTagUpdated(const FGameplayTag& Tag, bool bTagExists) {}
     // The tag counts themselves, for code that changes a count without the OnTagUpdated notification (the loose-tag
     // operations above notify).
@@ -112,7 +120,9 @@ public:
     void OnRegister() override;
 
 private:
-    void UpdateLooseTagCount(FGameplayTag Tag, int32 Delta);
+    // The one path by which loose, effect-granted and activation-owned tags change the counts.
+    void UpdateTagMap(FGameplayTag Tag, int32 Delta);
+    void UpdateTagMap(const FGameplayTagContainer& Tags, int32 Delta);
     void IncrementAbilityListLock() { ++AbilityScopeLockCount; }
     void DecrementAbilityListLock();
 
