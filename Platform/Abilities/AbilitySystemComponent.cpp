@@ -1,6 +1,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitiesLog.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/AttributeSet.h"
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/GameplayEffect.h"
 #include "Framework/Actor.h"
@@ -27,7 +28,144 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
     AbilityActorInfo.OwnerActor = InOwnerActor;
     AbilityActorInfo.AvatarActor = InAvatarActor;
     AbilityActorInfo.AbilitySystemComponent = this;
+    if (InOwnerActor)
+    {
+        for (UObject* Inner : std::vector<UObject*>(InOwnerActor->GetInnerObjects()))
+        {
+            if (auto* Set = Cast<UAttributeSet>(Inner); Set && !Set->IsGarbage())
+            {
+                AddAttributeSetSubobject(Set);
+            }
+        }
+    }
 }
+
+// --- attributes ---
+
+UAttributeSet* UAbilitySystemComponent::AddAttributeSetSubobject(UAttributeSet* Set)
+{
+    if (!Set)
+    {
+        QS_LOG(LogAbilitySystem, Warning, "AddAttributeSetSubobject: %s was given no set", GetPathName().c_str());
+        return nullptr;
+    }
+    if (Set->ListedBy.Get() == this)
+    {
+        return Set;
+    }
+    if (UAbilitySystemComponent* Previous = Set->ListedBy.Get())
+    {
+        Previous->RemoveSpawnedAttribute(Set);
+    }
+    SpawnedAttributes.emplace_back(Set);
+    Set->ListedBy = this;
+    return Set;
+}
+
+void UAbilitySystemComponent::RemoveSpawnedAttribute(UAttributeSet* Set)
+{
+    if (!Set || Set->ListedBy.Get() != this)
+    {
+        return;
+    }
+    std::erase_if(SpawnedAttributes, [Set](const TWeakObjectPtr<UAttributeSet>& Listed) { return Listed.Get() == Set; });
+    Set->ListedBy.Reset();
+}
+
+std::vector<UAttributeSet*> UAbilitySystemComponent::GetSpawnedAttributes() const
+{
+    std::vector<UAttributeSet*> Sets;
+    for (const auto& Listed : SpawnedAttributes)
+    {
+        if (UAttributeSet* Set = Listed.Get(); Set && !Set->IsGarbage())
+        {
+            Sets.push_back(Set);
+        }
+    }
+    return Sets;
+}
+
+const UAttributeSet* UAbilitySystemComponent::GetAttributeSubobject(const UClass* SetClass) const
+{
+    for (UAttributeSet* Set : GetSpawnedAttributes())
+    {
+        if (SetClass && Set->IsA(SetClass))
+        {
+            return Set;
+        }
+    }
+    return nullptr;
+}
+
+UAttributeSet* UAbilitySystemComponent::FindSetForAttribute(const FGameplayAttribute& Attribute) const
+{
+    for (UAttributeSet* Set : GetSpawnedAttributes())
+    {
+        if (Attribute.IsSetOfAttribute(*Set))
+        {
+            return Set;
+        }
+    }
+    return nullptr;
+}
+
+float UAbilitySystemComponent::GetNumericAttribute(const FGameplayAttribute& Attribute) const
+{
+    const UAttributeSet* Set = FindSetForAttribute(Attribute);
+    return Set ? Attribute.GetGameplayAttributeData(*Set)->GetCurrentValue() : 0.0f;
+}
+
+float UAbilitySystemComponent::GetNumericAttributeBase(const FGameplayAttribute& Attribute) const
+{
+    const UAttributeSet* Set = FindSetForAttribute(Attribute);
+    return Set ? Attribute.GetGameplayAttributeData(*Set)->GetBaseValue() : 0.0f;
+}
+
+void UAbilitySystemComponent::SetNumericAttributeBase(const FGameplayAttribute& Attribute, float NewBaseValue)
+{
+    if (!FindSetForAttribute(Attribute))
+    {
+        QS_LOG(LogAbilitySystem, Warning, "SetNumericAttributeBase: %s has no set of attribute %s", GetPathName().c_str(), Attribute.ToString().c_str());
+        return;
+    }
+    SetAttributeBaseInternal(Attribute, NewBaseValue, nullptr);
+}
+
+void UAbilitySystemComponent::SetAttributeBaseInternal(const FGameplayAttribute& Attribute, float NewBaseValue, const FGameplayEffectModCallbackData* ModData)
+{
+    UAttributeSet* Set = FindSetForAttribute(Attribute);
+    if (!Set)
+    {
+        return;
+    }
+    Set->PreAttributeBaseChange(Attribute, NewBaseValue);
+    Attribute.GetGameplayAttributeData(*Set)->SetBaseValue(NewBaseValue);
+    UpdateAttributeCurrentValue(Attribute, ModData);
+}
+
+void UAbilitySystemComponent::UpdateAttributeCurrentValue(const FGameplayAttribute& Attribute, const FGameplayEffectModCallbackData* ModData)
+{
+    UAttributeSet* Set = FindSetForAttribute(Attribute);
+    if (!Set)
+    {
+        return;
+    }
+    FGameplayAttributeData* Data = Attribute.GetGameplayAttributeData(*Set);
+    float NewValue = AggregateAttribute(Attribute, Data->GetBaseValue());
+    Set->PreAttributeChange(Attribute, NewValue);
+    const float OldValue = Data->GetCurrentValue();
+    Data->SetCurrentValue(NewValue);
+    Set->PostAttributeChange(Attribute, OldValue, NewValue);
+    if (OldValue != NewValue)
+    {
+        if (const auto Event = AttributeValueChangeDelegates.find(Attribute); Event != AttributeValueChangeDelegates.end())
+        {
+            Event->second.Broadcast(FOnAttributeChangeData{Attribute, NewValue, OldValue, ModData});
+        }
+    }
+}
+
+float UAbilitySystemComponent::AggregateAttribute(const FGameplayAttribute& Attribute, float BaseValue) const { return BaseValue; }
 
 int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload)
 {
@@ -93,7 +231,7 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
         QS_LOG(LogAbilitySystem, Error, "ApplyGameplayEffectSpecToSelf: %s was given a spec without effect", GetPathName().c_str());
         return FActiveGameplayEffectHandle();
     }
-    FActiveGameplayEffect& Active = ActiveGameplayEffects.emplace_back(FActiveGameplayEffect{FActiveGameplayEffectHandle{++LastActiveEffectHandle}, Spec});
+    FActiveGameplayEffect& Active = ActiveGameplayEffects.emplace_back(FActiveGameplayEffect{FActiveGameplayEffectHandle(++LastActiveEffectHandle, this), Spec});
     return Active.Handle;
 }
 

@@ -12,11 +12,13 @@
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
 #include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayEffectTypes.h"
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayTask.h"
 #include "Tags/GameplayTagCountContainer.h"
 #include "Tags/GameplayTagQuery.h"
 
+#include <unordered_map>
 #include <vector>
 
 // What a gameplay event carries: its tag and who caused it on whom.
@@ -79,6 +81,36 @@ public:
     // operations above notify).
     FGameplayTagCountContainer& GetGameplayTagCountContainer() { return GameplayTagCountContainer; }
 
+    // --- attributes ---
+    // Sets are found among the owner actor's sub-objects when the actor info is set, or added later. Adding a set
+    // the component lists already does nothing; a set listed by another component leaves that list (a set moved to
+    // another owner with Rename). Null is refused.
+    UAttributeSet* AddAttributeSetSubobject(UAttributeSet* Set);
+    template <typename T>
+    T* AddAttributeSetSubobject(T* Set)
+    {
+        return static_cast<T*>(AddAttributeSetSubobject(static_cast<UAttributeSet*>(Set)));
+    }
+    void RemoveSpawnedAttribute(UAttributeSet* Set);
+    // The listed sets in the order they were added.
+    std::vector<UAttributeSet*> GetSpawnedAttributes() const;
+    // The first listed set of the class or a subclass, or null.
+    const UAttributeSet* GetAttributeSubobject(const UClass* SetClass) const;
+    template <typename T>
+    const T* GetSet() const
+    {
+        return static_cast<const T*>(GetAttributeSubobject(T::StaticClass()));
+    }
+    bool HasAttributeSetForAttribute(const FGameplayAttribute& Attribute) const { return FindSetForAttribute(Attribute) != nullptr; }
+    // The current and the base value; 0 for an attribute whose set the component lacks.
+    float GetNumericAttribute(const FGameplayAttribute& Attribute) const;
+    float GetNumericAttributeBase(const FGameplayAttribute& Attribute) const;
+    // Writes the base through the set's PreAttributeBaseChange, recomputes the current value from the active
+    // effects, then PreAttributeChange and PostAttributeChange; refused (logged) without the attribute's set.
+    void SetNumericAttributeBase(const FGameplayAttribute& Attribute, float NewBaseValue);
+    // Raised when the attribute's current value changed (never for an unchanged value).
+    FOnGameplayAttributeValueChange& GetGameplayAttributeValueChangeDelegate(const FGameplayAttribute& Attribute) { return AttributeValueChangeDelegates[Attribute]; }
+
     // --- gameplay events ---
     // Delivers an event to the system's listeners; answers how many abilities it started (none are triggered
     // by events here).
@@ -120,6 +152,13 @@ public:
     void OnRegister() override;
 
 private:
+    UAttributeSet* FindSetForAttribute(const FGameplayAttribute& Attribute) const;
+    // The base write of SetNumericAttributeBase and of executions (ModData: the executing modifier, or null).
+    void SetAttributeBaseInternal(const FGameplayAttribute& Attribute, float NewBaseValue, const FGameplayEffectModCallbackData* ModData);
+    // Recomputes the current value from the base and the active effects, with the set's callbacks and the event.
+    void UpdateAttributeCurrentValue(const FGameplayAttribute& Attribute, const FGameplayEffectModCallbackData* ModData);
+    float AggregateAttribute(const FGameplayAttribute& Attribute, float BaseValue) const;
+
     // The one path by which loose, effect-granted and activation-owned tags change the counts.
     void UpdateTagMap(FGameplayTag Tag, int32 Delta);
     void UpdateTagMap(const FGameplayTagContainer& Tags, int32 Delta);
@@ -127,6 +166,9 @@ private:
     void DecrementAbilityListLock();
 
     FGameplayAbilityActorInfo AbilityActorInfo;
+    std::vector<TWeakObjectPtr<UAttributeSet>> SpawnedAttributes;
+    // Node-based: a handler may ask for another attribute's event while one is raised.
+    std::unordered_map<FGameplayAttribute, FOnGameplayAttributeValueChange> AttributeValueChangeDelegates;
     FGameplayTagCountContainer GameplayTagCountContainer;
     std::vector<FActiveGameplayEffect> ActiveGameplayEffects;
     int32 LastActiveEffectHandle = INDEX_NONE;
