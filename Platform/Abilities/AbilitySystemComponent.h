@@ -13,11 +13,13 @@
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
 #include "Abilities/ActiveGameplayEffect.h"
 #include "Abilities/GameplayEffectTypes.h"
+#include "Object/SubclassOf.h"
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayTask.h"
 #include "Tags/GameplayTagCountContainer.h"
 #include "Tags/GameplayTagQuery.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct FGameplayEventData
     TWeakObjectPtr<AActor> Target;
     float EventMagnitude = 0.0f;
 };
+
+class UGameplayEffect;
 
 class UAbilitySystemComponent : public UGameplayTasksComponent
 {
@@ -118,13 +122,53 @@ public:
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- active effects ---
-    // Puts the described effect in force; answers its handle (invalid, with an error, when it names no effect).
+    // A context with instigator = owner and causer = avatar.
+    FGameplayEffectContextHandle MakeEffectContext() const;
+    // A spec of the class's default object (the plain UGameplayEffect allowed); invalid without a class.
+    FGameplayEffectSpecHandle MakeOutgoingSpec(TSubclassOf<UGameplayEffect> GameplayEffectClass, float Level, const FGameplayEffectContextHandle& Context) const;
+    // Applies a copy of the spec: its handle while the effect is active; invalid for an instant effect, on refusal
+    // (logged: no definition), and stale when a handler removed the effect during its own application.
     FActiveGameplayEffectHandle ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec);
-    // Ends the effect; answers whether it was in force.
-    bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle);
-    // The effects in force whose effect is of the class or a subclass, in the order they were applied.
+    FActiveGameplayEffectHandle ApplyGameplayEffectSpecToTarget(const FGameplayEffectSpec& Spec, UAbilitySystemComponent* Target);
+    FActiveGameplayEffectHandle ApplyGameplayEffectToSelf(const UGameplayEffect* GameplayEffect, float Level, const FGameplayEffectContextHandle& Context);
+    // Removes stacks (-1 or at least the entry's count: the entry); answers whether the handle named an active effect.
+    bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove = -1);
+    // Every active effect of the class (or a subclass), of the instigator's component when one is given.
+    void RemoveActiveGameplayEffectBySourceEffect(TSubclassOf<UGameplayEffect> GameplayEffect, const UAbilitySystemComponent* InstigatorAbilitySystemComponent,
+                                                  int32 StacksToRemove = -1);
+    // Answers how many active effects it removed stacks of.
+    int32 RemoveActiveEffects(const FGameplayEffectQuery& Query, int32 StacksToRemove = -1);
+    int32 RemoveActiveEffectsWithTags(const FGameplayTagContainer& Tags) { return RemoveActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(Tags)); }
+    // Handles of the matching active effects, in application order.
+    std::vector<FActiveGameplayEffectHandle> GetActiveEffects(const FGameplayEffectQuery& Query) const;
+    // The active effects whose effect is of the class or a subclass, in the order they were applied.
     std::vector<FActiveGameplayEffectHandle> GetActiveEffectsOfClass(const UClass* EffectClass) const;
-    const std::vector<FActiveGameplayEffect>& GetActiveGameplayEffects() const { return ActiveGameplayEffects; }
+    // Stacks of active effects of the class (or a subclass), of the instigator's component when one is given.
+    int32 GetGameplayEffectCount(TSubclassOf<UGameplayEffect> SourceGameplayEffect, const UAbilitySystemComponent* OptionalInstigatorFilterComponent) const;
+    // The active entry (readable inside the applied and removed events); null for a stale or foreign handle.
+    const FActiveGameplayEffect* GetActiveGameplayEffect(FActiveGameplayEffectHandle Handle) const;
+    // The active entries in application order.
+    std::vector<const FActiveGameplayEffect*> GetActiveGameplayEffects() const;
+    // The per-handle removed event; null for a stale or foreign handle.
+    FOnActiveGameplayEffectRemoved_Info* OnGameplayEffectRemoved_InfoDelegate(FActiveGameplayEffectHandle Handle);
+    // Aggregation leaves an inhibited effect out. Nothing in the platform inhibits an effect.
+    void SetActiveGameplayEffectInhibit(FActiveGameplayEffectHandle Handle, bool bInhibit);
+
+    // --- time: duration and period are timers of the world's timer manager, in world time ---
+    double GetWorldTimeSeconds() const;
+    // Seconds left (at least 0), -1 for an infinite effect, 0 for a stale handle.
+    float GetActiveEffectRemainingTime(FActiveGameplayEffectHandle Handle) const;
+    // Moves the start by the seconds and re-arms the duration timer to end at start + duration (an effect whose
+    // end is already past ends now); a paused timer stays paused.
+    void ModifyActiveEffectStartTime(FActiveGameplayEffectHandle Handle, float StartTimeDiff);
+    // Writes the duration (kept from then on) and re-arms the timer likewise.
+    void SetActiveEffectDuration(FActiveGameplayEffectHandle Handle, float NewDuration);
+
+    // (source component, spec, handle) for every application, instant ones included.
+    TMulticastDelegate<void(UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle)> OnGameplayEffectAppliedDelegateToSelf;
+    // (source component, spec, handle) when an effect with a duration becomes active (not for a new stack).
+    TMulticastDelegate<void(UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle)> OnActiveGameplayEffectAddedDelegateToSelf;
+    TMulticastDelegate<void(const FActiveGameplayEffect&)>& OnAnyGameplayEffectRemovedDelegate() { return OnAnyGameplayEffectRemoved; }
 
     // --- abilities ---
     // Grants the ability; answers the new handle of the granted ability (invalid, with an error, when it names no ability).
@@ -159,6 +203,29 @@ private:
     void UpdateAttributeCurrentValue(const FGameplayAttribute& Attribute, const FGameplayEffectModCallbackData* ModData);
     float AggregateAttribute(const FGameplayAttribute& Attribute, float BaseValue) const;
 
+    // Removals during a walk or a handler leave the entries in place (flagged) until the outermost scope ends.
+    class FScopedActiveEffectsLock
+    {
+    public:
+        explicit FScopedActiveEffectsLock(UAbilitySystemComponent& InComponent);
+        ~FScopedActiveEffectsLock();
+        QS_NONCOPYABLE(FScopedActiveEffectsLock)
+
+    private:
+        UAbilitySystemComponent& Component;
+    };
+    FActiveGameplayEffect* FindActiveEffect(FActiveGameplayEffectHandle Handle) const;
+    FActiveGameplayEffect* FindStackableEffect(const FGameplayEffectSpec& Spec) const;
+    void UpdateAttributesOf(const FActiveGameplayEffect& Effect);
+    void ExecuteGameplayEffect(FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle);
+    void ExecuteModifier(FGameplayEffectSpec& Spec, FGameplayModifierEvaluatedData& Modifier);
+    void ArmTimers(FActiveGameplayEffect& Effect);
+    void RearmDurationTimer(FActiveGameplayEffect& Effect);
+    void SyncStartWithTimer(const FActiveGameplayEffect& Effect) const;
+    void OnDurationExpired(FActiveGameplayEffectHandle Handle);
+    void OnPeriodElapsed(FActiveGameplayEffectHandle Handle);
+    void InternalRemoveActiveEffect(FActiveGameplayEffect& Effect, bool bPrematureRemoval);
+
     // The one path by which loose, effect-granted and activation-owned tags change the counts.
     void UpdateTagMap(FGameplayTag Tag, int32 Delta);
     void UpdateTagMap(const FGameplayTagContainer& Tags, int32 Delta);
@@ -170,8 +237,10 @@ private:
     // Node-based: a handler may ask for another attribute's event while one is raised.
     std::unordered_map<FGameplayAttribute, FOnGameplayAttributeValueChange> AttributeValueChangeDelegates;
     FGameplayTagCountContainer GameplayTagCountContainer;
-    std::vector<FActiveGameplayEffect> ActiveGameplayEffects;
-    int32 LastActiveEffectHandle = INDEX_NONE;
+    // Entries keep their addresses: handlers read them while others are added.
+    std::vector<std::unique_ptr<FActiveGameplayEffect>> ActiveGameplayEffects;
+    int32 ActiveEffectsLockCount = 0;
+    TMulticastDelegate<void(const FActiveGameplayEffect&)> OnAnyGameplayEffectRemoved;
     std::vector<FGameplayAbilitySpec> ActivatableAbilities;
     std::vector<FGameplayAbilitySpec> AbilityPendingAdds;
     std::vector<FGameplayAbilitySpecHandle> AbilityPendingRemoves;

@@ -12,6 +12,33 @@ struct FGameplayEffectSpec;
 // m (Override); Max and any other value leave it.
 QS_ENUM(EGameplayModOp, uint8, AddBase, MultiplyAdditive, DivideAdditive, Override, MultiplyCompound, AddFinal, Max)
 
+QS_ENUM(EGameplayEffectDurationType, uint8, Instant, Infinite, HasDuration)
+QS_ENUM(EGameplayEffectStackingType, uint8, None, AggregateBySource, AggregateByTarget)
+QS_ENUM(EGameplayEffectMagnitudeCalculation, uint8, ScalableFloat, AttributeBased, CustomCalculationClass, SetByCaller)
+QS_ENUM(EGameplayEffectAttributeCaptureSource, uint8, Source, Target)
+
+// Which attribute a magnitude reads, of the effect's source or target, and whether it is frozen when captured
+// (snapshot) or read live at each evaluation.
+struct FGameplayEffectAttributeCaptureDefinition
+{
+    QS_STRUCT(FGameplayEffectAttributeCaptureDefinition)
+
+    FGameplayEffectAttributeCaptureDefinition() = default;
+    FGameplayEffectAttributeCaptureDefinition(FGameplayAttribute InAttribute, EGameplayEffectAttributeCaptureSource InSource, bool bInSnapshot)
+        : AttributeToCapture(InAttribute), AttributeSource(InSource), bSnapshot(bInSnapshot)
+    {
+    }
+
+    FGameplayAttribute AttributeToCapture;
+    EGameplayEffectAttributeCaptureSource AttributeSource = EGameplayEffectAttributeCaptureSource::Source;
+    bool bSnapshot = false;
+
+    bool operator==(const FGameplayEffectAttributeCaptureDefinition& Other) const
+    {
+        return AttributeToCapture == Other.AttributeToCapture && AttributeSource == Other.AttributeSource && bSnapshot == Other.bSnapshot;
+    }
+};
+
 // Names one active effect of one ability system; the default handle names none. Ids rise through the run and are
 // never reused, so a stale handle never names a newer effect.
 struct FActiveGameplayEffectHandle

@@ -39,6 +39,8 @@ class UAbilityTestLongDash : public UAbilityTestDash
 class UAbilityTestImmortality : public UGameplayEffect
 {
     QS_CLASS(UAbilityTestImmortality, UGameplayEffect)
+public:
+    UAbilityTestImmortality() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
 class UAbilityTestLongImmortality : public UAbilityTestImmortality
 {
@@ -223,24 +225,27 @@ TEST_F(AbilitySystemTest, GrantedAbilitiesAreFoundByHandleAndByClassOrSubclass)
 
 TEST_F(AbilitySystemTest, ActiveEffectsAreFoundByClassOrSubclassUntilRemovedByHandle)
 {
-    const FActiveGameplayEffectHandle Plain = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UGameplayEffect>()));
+    const FActiveGameplayEffectHandle Plain = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestImmortality>()));
     const FActiveGameplayEffectHandle Long = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestLongImmortality>(), 2.0f));
     const FActiveGameplayEffectHandle Short = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestImmortality>()));
     ASSERT_TRUE(Plain.IsValid() && Long.IsValid() && Short.IsValid());
     EXPECT_NE(Plain, Long);
-    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long, Short}));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Plain, Long, Short}));
     EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestLongImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long}));
     EXPECT_TRUE(System().GetActiveEffectsOfClass(nullptr).empty());
-    EXPECT_FLOAT_EQ(System().GetActiveGameplayEffects()[1].Spec.GetLevel(), 2.0f);
+    EXPECT_FLOAT_EQ(System().GetActiveGameplayEffects()[1]->Spec.GetLevel(), 2.0f);
 
     EXPECT_TRUE(System().RemoveActiveGameplayEffect(Long));
     EXPECT_FALSE(System().RemoveActiveGameplayEffect(Long));
     EXPECT_FALSE(System().RemoveActiveGameplayEffect(FActiveGameplayEffectHandle()));
-    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Short}));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Plain, Short}));
 
     FLogCapture Log;
     EXPECT_FALSE(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec()).IsValid());
     EXPECT_TRUE(Log.Contains("without effect"));
+    EXPECT_EQ(System().GetActiveGameplayEffects().size(), 2u);
+    // An instant effect leaves no entry.
+    EXPECT_FALSE(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UGameplayEffect>())).IsValid());
     EXPECT_EQ(System().GetActiveGameplayEffects().size(), 2u);
 }
 

@@ -9,6 +9,7 @@ QS_IMPLEMENT_CLASS(UAbilityTestAttributeSet, "AbilitiesTests", [](auto& C) {
     QS_PROPERTY(C, NotAnAttribute);
 })
 QS_IMPLEMENT_CLASS(UAbilityTestDerivedSet, "AbilitiesTests", [](auto& C) { QS_PROPERTY(C, Stamina); })
+QS_IMPLEMENT_CLASS(UAbilityTestRecordingEffectComponent, "AbilitiesTests")
 QS_IMPLEMENT_CLASS(AAbilityTestCharacter, "AbilitiesTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 const char* UAbilityTestAttributeSet::EnumName(EGameplayModOp Op)

@@ -3,6 +3,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/AttributeSet.h"
+#include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayEffectExtension.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
@@ -76,6 +77,16 @@ class UAbilityTestDerivedSet : public UAbilityTestAttributeSet
 public:
     GAMEPLAYATTRIBUTE_PROPERTY_GETTER(UAbilityTestDerivedSet, Stamina)
     FGameplayAttributeData Stamina = 50.0f;
+};
+
+// Logs the effect's applications and executions into Log.
+class UAbilityTestRecordingEffectComponent : public UGameplayEffectComponent
+{
+    QS_CLASS(UAbilityTestRecordingEffectComponent, UGameplayEffectComponent)
+public:
+    void OnGameplayEffectApplied(FActiveGameplayEffectsContainer&, FGameplayEffectSpec& Spec) const override { Log->push_back("Component Applied"); }
+    void OnGameplayEffectExecuted(FActiveGameplayEffectsContainer&, FGameplayEffectSpec& Spec) const override { Log->push_back("Component Executed"); }
+    std::vector<FString>* Log = nullptr;
 };
 
 // An actor whose ability system and attribute set are its sub-objects.

@@ -1,0 +1,183 @@
+#include "AbilityTestTypes.h"
+#include "Abilities/ActiveGameplayEffect.h"
+#include "Core/Log.h"
+#include "Framework/EngineTypes.h"
+#include "Framework/World.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+QS_DEFINE_NATIVE_TAG(TAG_EffectTest_Buff, "EffectTest.Buff");
+QS_DEFINE_NATIVE_TAG(TAG_EffectTest_Buff_Magic, "EffectTest.Buff.Magic");
+QS_DEFINE_NATIVE_TAG(TAG_EffectTest_Burning, "EffectTest.Burning");
+
+using Set = UAbilityTestAttributeSet;
+using testing::ElementsAre;
+
+namespace
+{
+FGameplayModifierInfo Modifier(const FGameplayAttribute& Attribute, EGameplayModOp Op, float Magnitude)
+{
+    return FGameplayModifierInfo{Attribute, Op, FScalableFloat(Magnitude)};
+}
+
+FString Describe(const FOnAttributeChangeData& Change)
+{
+    FString Source = "null";
+    if (Change.GEModData)
+    {
+        Source = QS::Printf("spec duration %g", Change.GEModData->EffectSpec.GetDuration());
+    }
+    return QS::Printf("Event %s %g->%g %s", Change.Attribute.GetName().c_str(), Change.OldValue, Change.NewValue, Source.c_str());
+}
+} // namespace
+
+class EffectTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = NewObject<UWorld>();
+        World->InitWorld(nullptr, nullptr);
+        Character = World->SpawnActor<AAbilityTestCharacter>();
+        System().InitAbilityActorInfo(Character, Character);
+        Attributes().Calls.clear();
+    }
+    void TearDown() override
+    {
+        World->CleanupWorld();
+        DestroyAllObjects();
+    }
+    UAbilitySystemComponent& System() const { return *Character->AbilitySystem; }
+    UAbilityTestAttributeSet& Attributes() const { return *Character->Attributes; }
+    std::vector<FString>& Calls() const { return Attributes().Calls; }
+    void Advance(float Seconds)
+    {
+        // Quarter-second frames, as a game would run them.
+        for (int32 Step = 0; Step < int32(Seconds * 4.0f + 0.5f); ++Step)
+        {
+            World->Tick(ELevelTick::LEVELTICK_All, 0.25f);
+        }
+    }
+
+    UGameplayEffect* MakeEffect(EGameplayEffectDurationType Policy, std::vector<FGameplayModifierInfo> Modifiers, float Duration = 0.0f, float Period = 0.0f)
+    {
+        auto* Effect = NewObject<UGameplayEffect>(World);
+        Effect->DurationPolicy = Policy;
+        Effect->DurationMagnitude = FScalableFloat(Duration);
+        Effect->Period = FScalableFloat(Period);
+        Effect->Modifiers = std::move(Modifiers);
+        return Effect;
+    }
+    FActiveGameplayEffectHandle Apply(const UGameplayEffect* Effect, float Level = 1.0f)
+    {
+        return System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Effect, System().MakeEffectContext(), Level));
+    }
+    // Listens on every event the fixture's effects raise, into the set's log.
+    void ListenToEverything()
+    {
+        for (const FGameplayAttribute& Attribute : {Set::GetDamageAttribute(), Set::GetBloodAttribute(), Set::GetHealthAttribute()})
+        {
+            System().GetGameplayAttributeValueChangeDelegate(Attribute).AddLambda([this](const FOnAttributeChangeData& Change) { Calls().push_back(Describe(Change)); });
+        }
+        System().RegisterGameplayTagEvent(TAG_EffectTest_Burning).AddLambda([this](FGameplayTag Tag, int32 Count) { Calls().push_back(QS::Printf("Tag %d", Count)); });
+        System().OnGameplayEffectAppliedDelegateToSelf.AddLambda([this](UAbilitySystemComponent* Source, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle) {
+            const FActiveGameplayEffect* Entry = System().GetActiveGameplayEffect(Handle);
+            Calls().push_back(QS::Printf("AppliedToSelf %s entry %s", Source == &System() ? "from self" : "from other", Entry && &Entry->Spec == &Spec ? "found" : "none"));
+        });
+        System().OnAnyGameplayEffectRemovedDelegate().AddLambda([this](const FActiveGameplayEffect& Effect) {
+            Calls().push_back(QS::Printf("AnyRemoved %s stacks %d", Effect.Spec.Def == Recorded ? "recorded" : "other", Effect.GetStackCount()));
+        });
+    }
+    UGameplayEffect* Recording(EGameplayEffectDurationType Policy, std::vector<FGameplayModifierInfo> Modifiers, float Duration = 0.0f, float Period = 0.0f)
+    {
+        Recorded = MakeEffect(Policy, std::move(Modifiers), Duration, Period);
+        Recorded->AddComponent<UAbilityTestRecordingEffectComponent>()->Log = &Calls();
+        Recorded->AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_EffectTest_Burning);
+        return Recorded;
+    }
+
+    UWorld* World = nullptr;
+    AAbilityTestCharacter* Character = nullptr;
+    UGameplayEffect* Recorded = nullptr;
+};
+
+// --- aggregation ---
+
+struct FAggregationCase
+{
+    const char* Name;
+    std::vector<std::pair<EGameplayModOp, float>> Modifiers; // one infinite effect each, in application order
+    int32 Stacks;
+    bool bInhibitFirst;
+    float Expected; // from a base of 100
+};
+
+class AggregationTest : public EffectTest, public testing::WithParamInterface<FAggregationCase>
+{
+};
+
+TEST_P(AggregationTest, TheCurrentValueFollowsTheFormulaOverTheActiveEntries)
+{
+    const FAggregationCase& Case = GetParam();
+    System().SetNumericAttributeBase(Set::GetBloodAttribute(), 100.0f);
+    std::vector<FActiveGameplayEffectHandle> Handles;
+    for (const auto& [Op, Magnitude] : Case.Modifiers)
+    {
+        UGameplayEffect* Effect = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op, Magnitude)});
+        Effect->StackingType = EGameplayEffectStackingType::AggregateByTarget;
+        for (int32 Stack = 0; Stack < Case.Stacks; ++Stack)
+        {
+            Handles.push_back(Apply(Effect));
+        }
+    }
+    if (Case.bInhibitFirst)
+    {
+        System().SetActiveGameplayEffectInhibit(Handles.front(), true);
+    }
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), Case.Expected);
+    EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), 100.0f);
+
+    // Every entry gone, the base is back.
+    for (const FActiveGameplayEffectHandle& Handle : Handles)
+    {
+        System().RemoveActiveGameplayEffect(Handle);
+    }
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 100.0f);
+}
+
+using Op = EGameplayModOp;
+INSTANTIATE_TEST_SUITE_P(Operations, AggregationTest,
+                         testing::Values(FAggregationCase{"AddBase", {{Op::AddBase, 5}}, 1, false, 105},
+                                         FAggregationCase{"MultiplyAdditiveSumsTheExcess", {{Op::MultiplyAdditive, 1.5f}, {Op::MultiplyAdditive, 1.5f}}, 1, false, 200},
+                                         FAggregationCase{"DivideAdditive", {{Op::DivideAdditive, 2}}, 1, false, 50},
+                                         FAggregationCase{"ADivisorNearZeroIsSkipped", {{Op::DivideAdditive, 1e-9f}}, 1, false, 100},
+                                         FAggregationCase{"MultiplyCompoundMultiplies", {{Op::MultiplyCompound, 2}, {Op::MultiplyCompound, 3}}, 1, false, 600},
+                                         FAggregationCase{"AddFinalComesLast", {{Op::AddFinal, 7}, {Op::MultiplyCompound, 2}}, 1, false, 207},
+                                         FAggregationCase{"Mixed",
+                                                          {{Op::AddBase, 10}, {Op::MultiplyAdditive, 2}, {Op::DivideAdditive, 2}, {Op::MultiplyCompound, 1.5f}, {Op::AddFinal, 1}},
+                                                          1, false, 166},
+                                         FAggregationCase{"TheLatestOverrideWins", {{Op::Override, 10}, {Op::AddBase, 5}, {Op::Override, 20}}, 1, false, 20},
+                                         FAggregationCase{"StacksMultiplyMagnitudes", {{Op::AddBase, 5}}, 3, false, 115},
+                                         FAggregationCase{"AnInhibitedEntryContributesNothing", {{Op::AddBase, 5}, {Op::AddFinal, 1}}, 1, true, 101},
+                                         FAggregationCase{"AnUnknownOperationContributesNothing", {{Op::Max, 5}}, 1, false, 100}),
+                         [](const testing::TestParamInfo<FAggregationCase>& Info) { return FString(Info.param.Name); });
+
+TEST_F(EffectTest, ExecutedModifiersChangeTheBaseByTheirOperation)
+{
+    struct FCase
+    {
+        EGameplayModOp Op;
+        float Magnitude;
+        float Expected; // from a base of 10
+    } const Cases[] = {{Op::AddBase, 5, 15},   {Op::AddFinal, 5, 15},        {Op::MultiplyAdditive, 3, 30}, {Op::MultiplyCompound, 3, 30},
+                       {Op::DivideAdditive, 4, 2.5f}, {Op::DivideAdditive, 0, 10}, {Op::Override, 4, 4},           {Op::Max, 4, 10}};
+    for (const FCase& Case : Cases)
+    {
+        System().SetNumericAttributeBase(Set::GetBloodAttribute(), 10.0f);
+        EXPECT_FALSE(Apply(MakeEffect(EGameplayEffectDurationType::Instant, {Modifier(Set::GetBloodAttribute(), Case.Op, Case.Magnitude)})).IsValid());
+        EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), Case.Expected) << int32(Case.Op);
+        EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), Case.Expected) << int32(Case.Op);
+    }
+}
