@@ -181,3 +181,107 @@ TEST_F(EffectTest, ExecutedModifiersChangeTheBaseByTheirOperation)
         EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), Case.Expected) << int32(Case.Op);
     }
 }
+
+// --- the orders of application, execution and removal ---
+
+TEST_F(EffectTest, AnInstantHitExecutesWithItsSpecAndAResetInsidePostExecuteHasNone)
+{
+    ListenToEverything();
+    Attributes().OnPostExecute = [this](const FGameplayEffectModCallbackData& Data) {
+        if (Data.EvaluatedData.Attribute == Set::GetDamageAttribute())
+        {
+            // A meta attribute: consumed by a base write.
+            System().SetNumericAttributeBase(Set::GetDamageAttribute(), 0.0f);
+        }
+    };
+    EXPECT_FALSE(Apply(Recording(EGameplayEffectDurationType::Instant, {Modifier(Set::GetDamageAttribute(), Op::AddBase, 25)})).IsValid());
+    EXPECT_THAT(Calls(), ElementsAre("PreExecute Damage AddBase 25", "PreBaseChange Damage 25", "PreChange Damage 25", "PostChange Damage 0->25",
+                                     "Event Damage 0->25 spec duration 0", "PostExecute Damage AddBase 25", "PreBaseChange Damage 0", "PreChange Damage 0",
+                                     "PostChange Damage 25->0", "Event Damage 25->0 null", "Component Executed", "Component Applied",
+                                     "AppliedToSelf from self entry none"));
+    EXPECT_TRUE(System().GetActiveGameplayEffects().empty());
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_EffectTest_Burning));
+}
+
+TEST_F(EffectTest, AVetoSkipsItsModifierAndARewriteIsWhatExecutes)
+{
+    ListenToEverything();
+    Attributes().OnPreExecute = [](FGameplayEffectModCallbackData& Data) {
+        if (Data.EvaluatedData.Attribute == Set::GetHealthAttribute())
+        {
+            return false;
+        }
+        // Blood fills the current segment instead: add what the segment lacks.
+        Data.EvaluatedData.ModifierOp = EGameplayModOp::AddBase;
+        Data.EvaluatedData.Magnitude = 1.0f - 0.25f;
+        return true;
+    };
+    Apply(Recording(EGameplayEffectDurationType::Instant,
+                    {Modifier(Set::GetHealthAttribute(), Op::AddBase, -10), Modifier(Set::GetBloodAttribute(), Op::MultiplyCompound, 0.5f)}));
+    EXPECT_THAT(Calls(), ElementsAre("PreExecute Health AddBase -10", "PreExecute Blood MultiplyCompound 0.5", "PreBaseChange Blood 10.75", "PreChange Blood 10.75",
+                                     "PostChange Blood 10->10.75", "Event Blood 10->10.75 spec duration 0", "PostExecute Blood AddBase 0.75", "Component Executed",
+                                     "Component Applied", "AppliedToSelf from self entry none"));
+    EXPECT_FLOAT_EQ(Attributes().GetHealth(), 100.0f);
+}
+
+TEST_F(EffectTest, ADurationOrInfiniteEffectGrantsAggregatesAndOnRemovalUndoesThenTellsWithTheEntryReadable)
+{
+    for (const bool bExpires : {true, false})
+    {
+        SCOPED_TRACE(bExpires ? "expires" : "removed");
+        ListenToEverything();
+        const FActiveGameplayEffectHandle Handle =
+            Apply(Recording(bExpires ? EGameplayEffectDurationType::HasDuration : EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 5)}, 5.0f));
+        EXPECT_THAT(Calls(), ElementsAre("Tag 1", "PreChange Blood 15", "PostChange Blood 10->15", "Event Blood 10->15 null", "Component Applied",
+                                         "AppliedToSelf from self entry found"));
+        Calls().clear();
+        System().OnGameplayEffectRemoved_InfoDelegate(Handle)->AddLambda([&](const FGameplayEffectRemovalInfo& Info) {
+            Calls().push_back(QS::Printf("Removed %s premature %d stacks %d", Info.ActiveEffect->Spec.Def == Recorded ? "recorded" : "other", Info.bPrematureRemoval,
+                                         Info.StackCount));
+            EXPECT_EQ(Info.ActiveEffect->Handle, Handle);
+        });
+        if (bExpires)
+        {
+            Advance(4.75f);
+            EXPECT_TRUE(Calls().empty());
+            Advance(0.25f);
+        }
+        else
+        {
+            EXPECT_TRUE(System().RemoveActiveGameplayEffect(Handle));
+        }
+        EXPECT_THAT(Calls(), ElementsAre("Tag 0", "PreChange Blood 10", "PostChange Blood 15->10", "Event Blood 15->10 null",
+                                         QS::Printf("Removed recorded premature %d stacks 1", !bExpires), "AnyRemoved recorded stacks 1"));
+        EXPECT_EQ(System().GetActiveGameplayEffect(Handle), nullptr);
+        EXPECT_EQ(System().OnGameplayEffectRemoved_InfoDelegate(Handle), nullptr);
+        EXPECT_FALSE(System().RemoveActiveGameplayEffect(Handle));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(EffectTest, APeriodicEffectExecutesOnApplicationAndOncePerPeriodWithoutAggregating)
+{
+    ListenToEverything();
+    const FActiveGameplayEffectHandle Handle = Apply(Recording(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}, 3.0f, 1.0f));
+    EXPECT_THAT(Calls(), ElementsAre("Tag 1", "PreExecute Blood AddBase 1", "PreBaseChange Blood 11", "PreChange Blood 11", "PostChange Blood 10->11",
+                                     "Event Blood 10->11 spec duration 3", "PostExecute Blood AddBase 1", "Component Executed", "Component Applied",
+                                     "AppliedToSelf from self entry found"));
+    Calls().clear();
+    Advance(1.0f);
+    EXPECT_THAT(Calls(), ElementsAre("PreExecute Blood AddBase 1", "PreBaseChange Blood 12", "PreChange Blood 12", "PostChange Blood 11->12",
+                                     "Event Blood 11->12 spec duration 3", "PostExecute Blood AddBase 1", "Component Executed"));
+    Advance(2.0f);
+    EXPECT_EQ(System().GetActiveGameplayEffect(Handle), nullptr);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "Component Executed"), 2);
+    EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), 13.0f);
+    Calls().clear();
+    Advance(2.0f);
+    EXPECT_TRUE(Calls().empty());
+
+    // A period of 0 or less is no period: the effect aggregates instead.
+    UGameplayEffect* Negative = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}, 0.0f, -1.0f);
+    Apply(Negative);
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 14.0f);
+    EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), 13.0f);
+}
