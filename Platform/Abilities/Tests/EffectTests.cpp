@@ -35,7 +35,7 @@ FString Describe(const FOnAttributeChangeData& Change)
 
 class EffectTest : public testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         World = NewObject<UWorld>();
@@ -284,4 +284,222 @@ TEST_F(EffectTest, APeriodicEffectExecutesOnApplicationAndOncePerPeriodWithoutAg
     Apply(Negative);
     EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 14.0f);
     EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), 13.0f);
+}
+
+// --- stacking ---
+
+TEST_F(EffectTest, StackingRulesDecideEntriesStacksAndTheirRefreshedDuration)
+{
+    auto* Other = World->SpawnActor<AAbilityTestCharacter>();
+    Other->AbilitySystem->InitAbilityActorInfo(Other, Other);
+    struct FCase
+    {
+        const char* Name;
+        EGameplayEffectStackingType Stacking;
+        int32 Limit;
+        std::vector<int32> Sources; // 0: self, 1: the other character, one application each, a second apart
+        std::vector<int32> ExpectedStacks;
+    } const Cases[] = {
+        {"None", EGameplayEffectStackingType::None, 0, {0, 0, 1}, {1, 1, 1}},
+        {"ByTargetUpToItsLimit", EGameplayEffectStackingType::AggregateByTarget, 3, {0, 1, 0, 1}, {3}},
+        {"ByTargetWithoutLimit", EGameplayEffectStackingType::AggregateByTarget, 0, {0, 1, 0, 1}, {4}},
+        {"BySource", EGameplayEffectStackingType::AggregateBySource, 2, {0, 1, 0, 0}, {2, 1}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UGameplayEffect* Effect = MakeEffect(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}, 10.0f);
+        Effect->StackingType = Case.Stacking;
+        Effect->StackLimitCount = Case.Limit;
+        std::vector<FActiveGameplayEffectHandle> Handles;
+        for (const int32 Source : Case.Sources)
+        {
+            const UAbilitySystemComponent* From = Source == 0 ? &System() : Other->AbilitySystem;
+            Handles.push_back(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Effect, From->MakeEffectContext())));
+            Advance(1.0f);
+        }
+        std::vector<int32> Stacks;
+        int32 Total = 0;
+        for (const FActiveGameplayEffect* Entry : System().GetActiveGameplayEffects())
+        {
+            Stacks.push_back(Entry->GetStackCount());
+            Total += Entry->GetStackCount();
+        }
+        EXPECT_EQ(Stacks, Case.ExpectedStacks);
+        EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 10.0f + float(Total));
+        int32 Removed = 0;
+        EXPECT_EQ(System().GetGameplayEffectCount(UGameplayEffect::StaticClass(), nullptr), Total);
+        if (Case.Stacking == EGameplayEffectStackingType::AggregateByTarget)
+        {
+            // One entry, one handle, its duration counted from the last application.
+            EXPECT_THAT(Handles, testing::Each(Handles.front()));
+            EXPECT_FLOAT_EQ(System().GetActiveEffectRemainingTime(Handles.front()), 9.0f);
+
+            // One stack less: recomputed, no removed event.
+            System().OnGameplayEffectRemoved_InfoDelegate(Handles.front())->AddLambda([&](const FGameplayEffectRemovalInfo&) { ++Removed; });
+            EXPECT_TRUE(System().RemoveActiveGameplayEffect(Handles.front(), 1));
+            EXPECT_EQ(System().GetActiveGameplayEffect(Handles.front())->GetStackCount(), Total - 1);
+            EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 10.0f + float(Total - 1));
+            EXPECT_EQ(Removed, 0);
+        }
+        System().RemoveActiveEffects(FGameplayEffectQuery());
+        EXPECT_TRUE(System().GetActiveGameplayEffects().empty());
+        EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 10.0f);
+    }
+}
+
+// --- re-entrant handlers ---
+
+TEST_F(EffectTest, ABuffOverTheLimitRemovesTheOldestFromInsideTheAppliedHandlerBeforeItIsListed)
+{
+    UGameplayEffect* Buff = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)});
+    Buff->AddComponent<UAssetTagsGameplayEffectComponent>()->AssetTags.AddTag(TAG_EffectTest_Buff_Magic);
+    const FGameplayEffectQuery Magical = FGameplayEffectQuery::MakeQuery_MatchAnyEffectTags(FGameplayTagContainer(TAG_EffectTest_Buff));
+    std::vector<FActiveGameplayEffectHandle> Applied;
+    std::vector<FString> Log;
+    System().OnAnyGameplayEffectRemovedDelegate().AddLambda([&](const FActiveGameplayEffect& Effect) {
+        Log.push_back(QS::Printf("Removed %d", int32(std::find(Applied.begin(), Applied.end(), Effect.Handle) - Applied.begin())));
+    });
+    System().OnGameplayEffectAppliedDelegateToSelf.AddLambda([&](UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle Handle) {
+        Applied.push_back(Handle);
+        std::vector<FActiveGameplayEffectHandle> Listed = System().GetActiveEffects(Magical);
+        if (Listed.size() > 3)
+        {
+            System().RemoveActiveGameplayEffect(Listed.front());
+            Listed = System().GetActiveEffects(Magical);
+        }
+        Log.push_back(QS::Printf("Listed %d, newest %s", int32(Listed.size()), Listed.back() == Handle ? "new" : "old"));
+    });
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        Apply(Buff);
+    }
+    EXPECT_THAT(Log, ElementsAre("Listed 1, newest new", "Listed 2, newest new", "Listed 3, newest new", "Removed 0", "Listed 3, newest new"));
+    EXPECT_EQ(System().GetActiveEffects(Magical), (std::vector<FActiveGameplayEffectHandle>{Applied[1], Applied[2], Applied[3]}));
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 13.0f);
+}
+
+TEST_F(EffectTest, AnEffectRemovedByTheHandlerOfItsOwnApplicationStaysGone)
+{
+    ListenToEverything();
+    // Removed when it becomes active: its periodic execution and the later steps do not run.
+    const FDelegateHandle OnAdded = System().OnActiveGameplayEffectAddedDelegateToSelf.AddLambda(
+        [this](UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle Handle) { System().RemoveActiveGameplayEffect(Handle); });
+    const FActiveGameplayEffectHandle Stale = Apply(Recording(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}, 3.0f, 1.0f));
+    EXPECT_TRUE(Stale.IsValid());
+    EXPECT_EQ(System().GetActiveGameplayEffect(Stale), nullptr);
+    EXPECT_THAT(Calls(), ElementsAre("Tag 1", "Tag 0", "AnyRemoved recorded stacks 1"));
+    System().OnActiveGameplayEffectAddedDelegateToSelf.Remove(OnAdded);
+
+    // Removed by the applied handler: the entry was readable there, and is gone after.
+    Calls().clear();
+    System().OnGameplayEffectAppliedDelegateToSelf.AddLambda(
+        [this](UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle Handle) { System().RemoveActiveGameplayEffect(Handle); });
+    const FActiveGameplayEffectHandle Again = Apply(Recording(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 5)}));
+    EXPECT_EQ(System().GetActiveGameplayEffect(Again), nullptr);
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_EffectTest_Burning));
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 10.0f);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "AnyRemoved recorded stacks 1"), 1);
+    Advance(5.0f);
+    EXPECT_FLOAT_EQ(System().GetNumericAttributeBase(Set::GetBloodAttribute()), 10.0f);
+}
+
+TEST_F(EffectTest, HandlersMayApplyAndRemoveEffectsInsideRemovalAndValueEvents)
+{
+    UGameplayEffect* Follow = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetHealthAttribute(), Op::AddBase, -50)});
+    UGameplayEffect* First = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 5)});
+    System().OnAnyGameplayEffectRemovedDelegate().AddLambda([&](const FActiveGameplayEffect& Effect) {
+        if (Effect.Spec.Def == First)
+        {
+            Apply(Follow);
+        }
+    });
+    System().GetGameplayAttributeValueChangeDelegate(Set::GetHealthAttribute()).AddLambda([&](const FOnAttributeChangeData& Change) {
+        // Dying clears every effect, the one being applied too.
+        if (Change.NewValue <= 50.0f)
+        {
+            System().RemoveActiveEffects(FGameplayEffectQuery());
+        }
+    });
+    System().RemoveActiveGameplayEffect(Apply(First));
+    EXPECT_TRUE(System().GetActiveGameplayEffects().empty());
+    EXPECT_FLOAT_EQ(Attributes().GetHealth(), 100.0f);
+}
+
+// --- time ---
+
+TEST_F(EffectTest, DurationsFollowStartShiftsDurationWritesAndPauses)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Duration;
+        float Period;
+        std::function<void(EffectTest&, FActiveGameplayEffectHandle)> Act;
+        float ExpectedRemaining;
+        int32 ExpectedExecutions; // periods executed during Act
+    };
+    auto Timers = [](EffectTest& Test) -> FTimerManager& { return Test.World->GetTimerManager(); };
+    const FCase Cases[] = {
+        {"ProlongedByHalfItsDuration", 10, 0, [](EffectTest& T, FActiveGameplayEffectHandle H) {
+             T.Advance(6);
+             T.System().SetActiveEffectDuration(H, 10 + 5);
+         }, 9, 0},
+        {"ProlongedWithTheStartMovedToNow", 10, 0, [](EffectTest& T, FActiveGameplayEffectHandle H) {
+             T.Advance(6);
+             T.System().SetActiveEffectDuration(H, T.System().GetActiveEffectRemainingTime(H) + 5);
+             T.System().ModifyActiveEffectStartTime(H, float(T.World->GetTimeSeconds() - T.System().GetActiveGameplayEffect(H)->StartWorldTime));
+             EXPECT_FLOAT_EQ(T.System().GetActiveGameplayEffect(H)->GetDuration(), 9.0f);
+         }, 9, 0},
+        {"ACooldownShiftedEarlier", 10, 0, [](EffectTest& T, FActiveGameplayEffectHandle H) {
+             T.Advance(4);
+             T.System().ModifyActiveEffectStartTime(H, -2);
+         }, 4, 0},
+        {"PausedForThreeSeconds", 10, 1, [Timers](EffectTest& T, FActiveGameplayEffectHandle H) {
+             T.Advance(2);
+             const FActiveGameplayEffect* Effect = T.System().GetActiveGameplayEffect(H);
+             Timers(T).PauseTimer(Effect->DurationHandle);
+             Timers(T).PauseTimer(Effect->PeriodHandle);
+             const int32 Before = int32(std::count(T.Calls().begin(), T.Calls().end(), "PostExecute Blood AddBase 1"));
+             T.Advance(3);
+             EXPECT_EQ(std::count(T.Calls().begin(), T.Calls().end(), "PostExecute Blood AddBase 1"), Before);
+             EXPECT_TRUE(Timers(T).IsTimerPaused(Effect->DurationHandle));
+             Timers(T).UnPauseTimer(Effect->DurationHandle);
+             Timers(T).UnPauseTimer(Effect->PeriodHandle);
+         }, 8, 2},
+        {"AStartShiftKeepsThePause", 10, 0, [Timers](EffectTest& T, FActiveGameplayEffectHandle H) {
+             T.Advance(2);
+             Timers(T).PauseTimer(T.System().GetActiveGameplayEffect(H)->DurationHandle);
+             T.System().ModifyActiveEffectStartTime(H, -1);
+             EXPECT_TRUE(Timers(T).IsTimerPaused(T.System().GetActiveGameplayEffect(H)->DurationHandle));
+             T.Advance(3);
+             Timers(T).UnPauseTimer(T.System().GetActiveGameplayEffect(H)->DurationHandle);
+         }, 7, 0},
+        {"AWorldPauseStopsDurationAndPeriod", 10, 1, [](EffectTest& T, FActiveGameplayEffectHandle) {
+             T.Advance(2);
+             T.World->SetPaused(true);
+             T.Advance(3);
+             T.World->SetPaused(false);
+         }, 8, 2},
+        {"RestoredFromASavedStart", 60, 0, [](EffectTest& T, FActiveGameplayEffectHandle H) {
+             const double SavedStart = 100.0, RealTimeNow = 130.0;
+             T.System().ModifyActiveEffectStartTime(H, float(SavedStart - RealTimeNow));
+         }, 30, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FActiveGameplayEffectHandle Handle =
+            Apply(MakeEffect(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}, Case.Duration, Case.Period));
+        Case.Act(*this, Handle);
+        EXPECT_FLOAT_EQ(System().GetActiveEffectRemainingTime(Handle), Case.ExpectedRemaining);
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "PostExecute Blood AddBase 1"), Case.Period > 0 ? 1 + Case.ExpectedExecutions : 0);
+        // It ends when its remaining time is up, not a frame earlier.
+        Advance(Case.ExpectedRemaining - 0.25f);
+        EXPECT_NE(System().GetActiveGameplayEffect(Handle), nullptr);
+        Advance(0.25f);
+        EXPECT_EQ(System().GetActiveGameplayEffect(Handle), nullptr);
+        TearDown();
+        SetUp();
+    }
 }
