@@ -954,3 +954,34 @@ UAbilitySystemComponent* UAbilitySystemGlobals::GetAbilitySystemComponentFromAct
     }
     return bLookForComponent ? Actor->FindComponentByClass<UAbilitySystemComponent>() : nullptr;
 }
+
+FAbilitySystemComponentState UAbilitySystemComponent::DescribeState() const
+{
+    FAbilitySystemComponentState State;
+    for (const FGameplayTag& Tag : GameplayTagCountContainer.GetExplicitGameplayTags())
+    {
+        State.OwnedTags.push_back({Tag, GameplayTagCountContainer.GetExplicitTagCount(Tag)});
+    }
+    for (const UAttributeSet* Set : GetSpawnedAttributes())
+    {
+        for (const FProperty* Property : Set->GetClass()->GetAllProperties())
+        {
+            const FGameplayAttribute Attribute(Property, Set->GetClass());
+            if (const FGameplayAttributeData* Data = Attribute.IsValid() ? Attribute.GetGameplayAttributeData(*Set) : nullptr)
+            {
+                State.Attributes.push_back({Attribute, Data->GetBaseValue(), Data->GetCurrentValue()});
+            }
+        }
+    }
+    UWorld* World = GetWorld();
+    for (const FActiveGameplayEffect* Effect : GetActiveGameplayEffects())
+    {
+        const bool bPaused = World && World->GetTimerManager().IsTimerPaused(Effect->DurationHandle);
+        State.ActiveEffects.push_back({Effect->Handle, Effect->Spec.Def, Effect->GetStackCount(), Effect->GetTimeRemaining(GetWorldTimeSeconds()), bPaused});
+    }
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        State.Abilities.push_back({Spec.Handle, Spec.Ability ? Spec.Ability->GetClass() : nullptr, Spec.IsActive()});
+    }
+    return State;
+}

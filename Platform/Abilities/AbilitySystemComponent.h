@@ -34,6 +34,40 @@ struct FGameplayEventData
 
 class UGameplayEffect;
 
+// What an ability system holds, listed for tests and console commands.
+struct FAbilitySystemComponentState
+{
+    struct FTag
+    {
+        FGameplayTag Tag;
+        int32 Count = 0; // explicit
+    };
+    struct FAttribute
+    {
+        FGameplayAttribute Attribute;
+        float BaseValue = 0.0f;
+        float CurrentValue = 0.0f;
+    };
+    struct FEffect
+    {
+        FActiveGameplayEffectHandle Handle;
+        const UGameplayEffect* Definition = nullptr;
+        int32 StackCount = 0;
+        float RemainingTime = 0.0f; // -1: infinite
+        bool bPaused = false;       // its duration timer is paused
+    };
+    struct FAbility
+    {
+        FGameplayAbilitySpecHandle Handle;
+        const UClass* AbilityClass = nullptr;
+        bool bActive = false;
+    };
+    std::vector<FTag> OwnedTags;        // in the order they were first added
+    std::vector<FAttribute> Attributes; // set by set, in registration order
+    std::vector<FEffect> ActiveEffects; // in application order
+    std::vector<FAbility> Abilities;    // in grant order
+};
+
 class UAbilitySystemComponent : public UGameplayTasksComponent
 {
     QS_CLASS(UAbilitySystemComponent, UGameplayTasksComponent)
@@ -194,6 +228,9 @@ public:
     bool IsAbilityListLocked() const { return AbilityScopeLockCount > 0; }
 
     void OnRegister() override;
+
+    // Everything the component holds, in one listing.
+    FAbilitySystemComponentState DescribeState() const;
 
 private:
     UAttributeSet* FindSetForAttribute(const FGameplayAttribute& Attribute) const;

@@ -7,6 +7,10 @@
 #include "Abilities/GameplayEffectExtension.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
+#include "Framework/EngineTypes.h"
+#include "Framework/World.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -102,4 +106,36 @@ public:
     UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
     UAbilitySystemComponent* AbilitySystem = nullptr;
     UAbilityTestAttributeSet* Attributes = nullptr;
+};
+
+// A world with characters whose ability systems know them; time advances in quarter-second frames.
+class AbilityWorldTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        World = NewObject<UWorld>();
+        World->InitWorld(nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        World->CleanupWorld();
+        DestroyAllObjects();
+    }
+    AAbilityTestCharacter* SpawnCharacter()
+    {
+        auto* Character = World->SpawnActor<AAbilityTestCharacter>();
+        Character->AbilitySystem->InitAbilityActorInfo(Character, Character);
+        Character->Attributes->Calls.clear();
+        return Character;
+    }
+    void Advance(float Seconds)
+    {
+        for (int32 Step = 0; Step < int32(Seconds * 4.0f + 0.5f); ++Step)
+        {
+            World->Tick(ELevelTick::LEVELTICK_All, 0.25f);
+        }
+    }
+
+    UWorld* World = nullptr;
 };

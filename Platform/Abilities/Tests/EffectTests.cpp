@@ -33,34 +33,17 @@ FString Describe(const FOnAttributeChangeData& Change)
 }
 } // namespace
 
-class EffectTest : public testing::Test
+class EffectTest : public AbilityWorldTest
 {
 public:
     void SetUp() override
     {
-        World = NewObject<UWorld>();
-        World->InitWorld(nullptr, nullptr);
-        Character = World->SpawnActor<AAbilityTestCharacter>();
-        System().InitAbilityActorInfo(Character, Character);
-        Attributes().Calls.clear();
-    }
-    void TearDown() override
-    {
-        World->CleanupWorld();
-        DestroyAllObjects();
+        AbilityWorldTest::SetUp();
+        Character = SpawnCharacter();
     }
     UAbilitySystemComponent& System() const { return *Character->AbilitySystem; }
     UAbilityTestAttributeSet& Attributes() const { return *Character->Attributes; }
     std::vector<FString>& Calls() const { return Attributes().Calls; }
-    void Advance(float Seconds)
-    {
-        // Quarter-second frames, as a game would run them.
-        for (int32 Step = 0; Step < int32(Seconds * 4.0f + 0.5f); ++Step)
-        {
-            World->Tick(ELevelTick::LEVELTICK_All, 0.25f);
-        }
-    }
-
     UGameplayEffect* MakeEffect(EGameplayEffectDurationType Policy, std::vector<FGameplayModifierInfo> Modifiers, float Duration = 0.0f, float Period = 0.0f)
     {
         auto* Effect = NewObject<UGameplayEffect>(World);
@@ -98,7 +81,6 @@ public:
         return Recorded;
     }
 
-    UWorld* World = nullptr;
     AAbilityTestCharacter* Character = nullptr;
     UGameplayEffect* Recorded = nullptr;
 };
@@ -290,8 +272,7 @@ TEST_F(EffectTest, APeriodicEffectExecutesOnApplicationAndOncePerPeriodWithoutAg
 
 TEST_F(EffectTest, StackingRulesDecideEntriesStacksAndTheirRefreshedDuration)
 {
-    auto* Other = World->SpawnActor<AAbilityTestCharacter>();
-    Other->AbilitySystem->InitAbilityActorInfo(Other, Other);
+    auto* Other = SpawnCharacter();
     struct FCase
     {
         const char* Name;
@@ -502,4 +483,31 @@ TEST_F(EffectTest, DurationsFollowStartShiftsDurationWritesAndPauses)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(EffectTest, TheStateListsTagsAttributesEffectsAndAbilities)
+{
+    System().AddLooseGameplayTag(TAG_EffectTest_Buff, 2);
+    UGameplayEffect* Burn = MakeEffect(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 5)}, 10.0f);
+    Burn->AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_EffectTest_Burning);
+    const FActiveGameplayEffectHandle Handle = Apply(Burn);
+    Advance(1.0f);
+    World->GetTimerManager().PauseTimer(System().GetActiveGameplayEffect(Handle)->DurationHandle);
+
+    const FAbilitySystemComponentState State = System().DescribeState();
+    ASSERT_EQ(State.OwnedTags.size(), 2u);
+    EXPECT_EQ(State.OwnedTags[0].Tag, TAG_EffectTest_Buff);
+    EXPECT_EQ(State.OwnedTags[0].Count, 2);
+    EXPECT_EQ(State.OwnedTags[1].Tag, TAG_EffectTest_Burning);
+    ASSERT_EQ(State.Attributes.size(), 4u);
+    EXPECT_EQ(State.Attributes[3].Attribute, Set::GetBloodAttribute());
+    EXPECT_FLOAT_EQ(State.Attributes[3].BaseValue, 10.0f);
+    EXPECT_FLOAT_EQ(State.Attributes[3].CurrentValue, 15.0f);
+    ASSERT_EQ(State.ActiveEffects.size(), 1u);
+    EXPECT_EQ(State.ActiveEffects[0].Handle, Handle);
+    EXPECT_EQ(State.ActiveEffects[0].Definition, Burn);
+    EXPECT_EQ(State.ActiveEffects[0].StackCount, 1);
+    EXPECT_FLOAT_EQ(State.ActiveEffects[0].RemainingTime, 9.0f);
+    EXPECT_TRUE(State.ActiveEffects[0].bPaused);
+    EXPECT_TRUE(State.Abilities.empty());
 }
