@@ -142,8 +142,8 @@ TEST_F(CalculationTest, OneSharedCalculationIsAlsoCallableOnATransientInstanceAn
     Spec.CaptureAttributes(&Source, Source::Source);
     Spec.CaptureAttributes(Target->AbilitySystem, Source::Target);
 
-    const int32 Before = UCalculationTestDamage::Constructed;
     const auto* Shared = GetDefault<UCalculationTestDamage>();
+    const int32 Before = UCalculationTestDamage::Constructed;
     EXPECT_FLOAT_EQ(Shared->CalculateBaseMagnitude(Spec), 100.0f + 10.0f + 5.0f);
     Source.SetNumericAttributeBase(Set::GetHealthAttribute(), 20.0f);
     EXPECT_FLOAT_EQ(GetDefault<UCalculationTestDamage>()->CalculateBaseMagnitude(Spec), 20.0f + 10.0f + 5.0f);
