@@ -28,6 +28,7 @@ void UAbilitySystemComponent::OnRegister()
 
 void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor)
 {
+    const bool bAvatarChanged = InAvatarActor && AbilityActorInfo.AvatarActor.Get() != InAvatarActor;
     AbilityActorInfo.OwnerActor = InOwnerActor;
     AbilityActorInfo.AvatarActor = InAvatarActor;
     AbilityActorInfo.AbilitySystemComponent = this;
@@ -39,6 +40,15 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
             {
                 AddAttributeSetSubobject(Set);
             }
+        }
+    }
+    if (bAvatarChanged)
+    {
+        FScopedAbilityListLock Lock(*this);
+        for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+        {
+            Spec.GetPrimaryInstance()->CurrentActorInfo = AbilityActorInfo;
+            Spec.GetPrimaryInstance()->OnAvatarSet(&AbilityActorInfo, Spec);
         }
     }
 }
@@ -219,8 +229,29 @@ int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const 
 {
     FGameplayEventData Data = Payload ? *Payload : FGameplayEventData();
     Data.EventTag = EventTag;
+    int32 Activated = 0;
+    std::vector<FGameplayAbilitySpecHandle> Triggered;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+        {
+            if (Trigger.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent && Trigger.TriggerTag == EventTag)
+            {
+                Triggered.push_back(Spec.Handle);
+                break;
+            }
+        }
+    }
+    for (const FGameplayAbilitySpecHandle& Handle : Triggered)
+    {
+        Activated += InternalTryActivateAbility(Handle, &Data) ? 1 : 0;
+    }
+    if (const auto Listeners = EventCallbacks.find(EventTag); Listeners != EventCallbacks.end())
+    {
+        Listeners->second.Broadcast(&Data);
+    }
     OnGameplayEvent.Broadcast(EventTag, Data);
-    return 0;
+    return Activated;
 }
 
 // --- tags ---
@@ -884,6 +915,9 @@ FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayA
     }
     FGameplayAbilitySpec Granted = Spec;
     Granted.Handle = FGameplayAbilitySpecHandle::GenerateNewHandle();
+    Granted.PrimaryInstance = NewObject<UGameplayAbility>(this, Spec.Ability->GetClass());
+    Granted.PrimaryInstance->CurrentActorInfo = AbilityActorInfo;
+    Granted.PrimaryInstance->CurrentSpecHandle = Granted.Handle;
     if (IsAbilityListLocked())
     {
         AbilityPendingAdds.push_back(Granted);
@@ -892,17 +926,193 @@ FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayA
     {
         ActivatableAbilities.push_back(Granted);
     }
+    if (FGameplayAbilitySpec* Listed = IsAbilityListLocked() ? &AbilityPendingAdds.back() : FindAbilitySpecFromHandle(Granted.Handle))
+    {
+        OnGiveAbility(*Listed);
+    }
+    if (AbilityActorInfo.AvatarActor.IsValid())
+    {
+        Granted.PrimaryInstance->OnGiveAbility(&AbilityActorInfo, Granted);
+        Granted.PrimaryInstance->OnAvatarSet(&AbilityActorInfo, Granted);
+    }
     return Granted.Handle;
+}
+
+FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbilityAndActivateOnce(const FGameplayAbilitySpec& Spec, const FGameplayEventData* GameplayEventData)
+{
+    FGameplayAbilitySpec Once = Spec;
+    Once.bRemoveAfterActivation = true;
+    const FGameplayAbilitySpecHandle Handle = GiveAbility(Once);
+    if (Handle.IsValid() && !InternalTryActivateAbility(Handle, GameplayEventData))
+    {
+        ClearAbility(Handle);
+        return FGameplayAbilitySpecHandle();
+    }
+    return Handle;
 }
 
 void UAbilitySystemComponent::ClearAbility(FGameplayAbilitySpecHandle Handle)
 {
+    if (FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle); Spec && Spec->IsActive())
+    {
+        Spec->GetPrimaryInstance()->CancelAbility();
+    }
     if (IsAbilityListLocked())
     {
         AbilityPendingRemoves.push_back(Handle);
         return;
     }
-    std::erase_if(ActivatableAbilities, [Handle](const FGameplayAbilitySpec& Spec) { return Spec.Handle == Handle; });
+    ClearAbilityNow(Handle);
+}
+
+void UAbilitySystemComponent::ClearAbilityNow(FGameplayAbilitySpecHandle Handle)
+{
+    const auto It = std::find_if(ActivatableAbilities.begin(), ActivatableAbilities.end(), [Handle](const FGameplayAbilitySpec& Spec) { return Spec.Handle == Handle; });
+    if (It == ActivatableAbilities.end())
+    {
+        return;
+    }
+    FGameplayAbilitySpec Removed = *It;
+    ActivatableAbilities.erase(It);
+    OnRemoveAbility(Removed);
+    if (Removed.PrimaryInstance)
+    {
+        Removed.PrimaryInstance->MarkAsGarbage();
+    }
+}
+
+void UAbilitySystemComponent::SetSpecLevel(FGameplayAbilitySpecHandle Handle, int32 NewLevel)
+{
+    if (FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle))
+    {
+        Spec->Level = NewLevel;
+    }
+}
+
+bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool) { return InternalTryActivateAbility(Handle, nullptr); }
+
+bool UAbilitySystemComponent::TryActivateAbilityByClass(TSubclassOf<UGameplayAbility> AbilityClass, bool)
+{
+    const FGameplayAbilitySpec* Spec = AbilityClass ? FindAbilitySpecFromClass(AbilityClass.Get()) : nullptr;
+    return Spec && InternalTryActivateAbility(Spec->Handle, nullptr);
+}
+
+bool UAbilitySystemComponent::TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool)
+{
+    std::vector<FGameplayAbilitySpecHandle> Matching;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        if (!Tags.IsEmpty() && Spec.Ability->AbilityTags.HasAll(Tags))
+        {
+            Matching.push_back(Spec.Handle);
+        }
+    }
+    bool bAny = false;
+    for (const FGameplayAbilitySpecHandle& Handle : Matching)
+    {
+        bAny |= InternalTryActivateAbility(Handle, nullptr);
+    }
+    return bAny;
+}
+
+bool UAbilitySystemComponent::InternalTryActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayEventData* TriggerEventData)
+{
+    FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
+    if (!Spec)
+    {
+        QS_LOG(LogAbilitySystem, Warning, "TryActivateAbility: %s has no ability granted under handle %d", GetPathName().c_str(), Handle.Handle);
+        return false;
+    }
+    UGameplayAbility* Instance = Spec->GetPrimaryInstance();
+    FGameplayTagContainer FailureTags;
+    if (Instance->IsActive() || !Instance->CanActivateAbility(Handle, &AbilityActorInfo, nullptr, nullptr, &FailureTags))
+    {
+        AbilityFailedCallbacks.Broadcast(Instance, FailureTags);
+        return false;
+    }
+    ++Spec->ActiveCount;
+    const FGameplayTagContainer OwnedTags = Instance->ActivationOwnedTags;
+    const FGameplayTagContainer CancelTags = Instance->CancelAbilitiesWithTag;
+    const FGameplayTagContainer BlockTags = Instance->BlockAbilitiesWithTag;
+    UpdateTagMap(OwnedTags, 1);
+    if (!CancelTags.IsEmpty())
+    {
+        CancelAbilities(&CancelTags, nullptr, Instance);
+    }
+    BlockAbilitiesWithTags(BlockTags);
+    AbilityActivatedCallbacks.Broadcast(Instance);
+    Instance->CallActivateAbility(Handle, AbilityActorInfo, TriggerEventData);
+    return true;
+}
+
+void UAbilitySystemComponent::NotifyAbilityEnded(FGameplayAbilitySpecHandle Handle, UGameplayAbility& Ability, bool bWasCancelled)
+{
+    FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
+    if (!Spec || Spec->GetPrimaryInstance() != &Ability)
+    {
+        return;
+    }
+    UpdateTagMap(FGameplayTagContainer(Ability.ActivationOwnedTags), -1);
+    UnBlockAbilitiesWithTags(Ability.BlockAbilitiesWithTag);
+    if (Spec->ActiveCount > 0)
+    {
+        --Spec->ActiveCount;
+    }
+    const bool bClear = Spec->bRemoveAfterActivation;
+    OnAbilityEnded.Broadcast(FAbilityEndedData{&Ability, Handle, Ability.GetClass(), bWasCancelled});
+    if (bClear)
+    {
+        ClearAbility(Handle);
+    }
+}
+
+void UAbilitySystemComponent::CancelAbilities(const FGameplayTagContainer* WithTags, const FGameplayTagContainer* WithoutTags, UGameplayAbility* Ignore)
+{
+    FScopedAbilityListLock Lock(*this);
+    for (const FGameplayAbilitySpec& Spec : std::vector<FGameplayAbilitySpec>(ActivatableAbilities))
+    {
+        UGameplayAbility* Instance = Spec.GetPrimaryInstance();
+        if (!Spec.IsActive() || Instance == Ignore)
+        {
+            continue;
+        }
+        const bool bWith = !WithTags || Instance->AbilityTags.HasAny(*WithTags);
+        const bool bWithout = !WithoutTags || !Instance->AbilityTags.HasAny(*WithoutTags);
+        if (bWith && bWithout)
+        {
+            Instance->CancelAbility();
+        }
+    }
+}
+
+void UAbilitySystemComponent::CancelAbilityHandle(FGameplayAbilitySpecHandle Handle)
+{
+    if (const FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle); Spec && Spec->IsActive())
+    {
+        Spec->GetPrimaryInstance()->CancelAbility();
+    }
+}
+
+void UAbilitySystemComponent::CancelAbility(UGameplayAbility* Ability)
+{
+    if (!Ability)
+    {
+        return;
+    }
+    FScopedAbilityListLock Lock(*this);
+    for (const FGameplayAbilitySpec& Spec : std::vector<FGameplayAbilitySpec>(ActivatableAbilities))
+    {
+        if (Spec.IsActive() && (Spec.Ability == Ability || Spec.PrimaryInstance == Ability))
+        {
+            Spec.GetPrimaryInstance()->CancelAbility();
+        }
+    }
+}
+
+bool UAbilitySystemComponent::IsAnyActiveAbilityTagged(FGameplayTag Tag) const
+{
+    return std::any_of(ActivatableAbilities.begin(), ActivatableAbilities.end(),
+                       [Tag](const FGameplayAbilitySpec& Spec) { return Spec.IsActive() && Spec.Ability->AbilityTags.HasTag(Tag); });
 }
 
 FGameplayAbilitySpec* UAbilitySystemComponent::FindAbilitySpecFromHandle(FGameplayAbilitySpecHandle Handle)
@@ -938,7 +1148,7 @@ void UAbilitySystemComponent::DecrementAbilityListLock()
     }
     for (const FGameplayAbilitySpecHandle& Handle : std::exchange(AbilityPendingRemoves, {}))
     {
-        ClearAbility(Handle);
+        ClearAbilityNow(Handle);
     }
 }
 
@@ -984,4 +1194,10 @@ FAbilitySystemComponentState UAbilitySystemComponent::DescribeState() const
         State.Abilities.push_back({Spec.Handle, Spec.Ability ? Spec.Ability->GetClass() : nullptr, Spec.IsActive()});
     }
     return State;
+}
+
+int32 UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(AActor* Actor, FGameplayTag EventTag, const FGameplayEventData& Payload)
+{
+    UAbilitySystemComponent* Component = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+    return Component ? Component->HandleGameplayEvent(EventTag, &Payload) : 0;
 }

@@ -23,13 +23,23 @@
 #include <unordered_map>
 #include <vector>
 
-// What a gameplay event carries: its tag and who caused it on whom.
+// What a gameplay event carries: its tag, who caused it on whom, an optional object and a magnitude.
 struct FGameplayEventData
 {
     FGameplayTag EventTag;
     TWeakObjectPtr<AActor> Instigator;
     TWeakObjectPtr<AActor> Target;
+    TWeakObjectPtr<UObject> OptionalObject;
     float EventMagnitude = 0.0f;
+};
+
+// One ability's end, as the ended event tells it.
+struct FAbilityEndedData
+{
+    UGameplayAbility* AbilityThatEnded = nullptr;
+    FGameplayAbilitySpecHandle AbilitySpecHandle;
+    const UClass* AbilityClass = nullptr;
+    bool bWasCancelled = false;
 };
 
 class UGameplayEffect;
@@ -150,9 +160,12 @@ public:
     FOnGameplayAttributeValueChange& GetGameplayAttributeValueChangeDelegate(const FGameplayAttribute& Attribute) { return AttributeValueChangeDelegates[Attribute]; }
 
     // --- gameplay events ---
-    // Delivers an event to the system's listeners; answers how many abilities it started (none are triggered
-    // by events here).
+    // Activates, in grant order, the abilities triggered by exactly this tag (each with the payload; a refusal is an
+    // activation failure), then runs the listeners of exactly this tag, then OnGameplayEvent; answers how many
+    // abilities it activated.
     int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
+    // The listeners of exactly one event tag (ability tasks waiting on it are such listeners).
+    TMulticastDelegate<void(const FGameplayEventData*)>& GenericGameplayEventCallbacks(FGameplayTag EventTag) { return EventCallbacks[EventTag]; }
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- active effects ---
@@ -205,10 +218,47 @@ public:
     TMulticastDelegate<void(const FActiveGameplayEffect&)>& OnAnyGameplayEffectRemovedDelegate() { return OnAnyGameplayEffectRemoved; }
 
     // --- abilities ---
-    // Grants the ability; answers the new handle of the granted ability (invalid, with an error, when it names no ability).
+    // Grants the ability and makes its primary instance; with a known avatar, the instance's OnGiveAbility then
+    // OnAvatarSet run. Answers the new handle (invalid, with an error, when it names no ability).
     FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
-    // Takes the granted ability away.
+    // Grants, activates at once, and clears the grant when that activation ends (or at once when it is refused).
+    FGameplayAbilitySpecHandle GiveAbilityAndActivateOnce(const FGameplayAbilitySpec& Spec, const FGameplayEventData* GameplayEventData = nullptr);
+    FGameplayAbilitySpecHandle K2_GiveAbilityAndActivateOnce(TSubclassOf<UGameplayAbility> AbilityClass, int32 AbilityLevel = 1)
+    {
+        return GiveAbilityAndActivateOnce(FGameplayAbilitySpec(AbilityClass, AbilityLevel));
+    }
+    // Takes the granted ability away, cancelling it first when it is active.
     void ClearAbility(FGameplayAbilitySpecHandle Handle);
+    void SetSpecLevel(FGameplayAbilitySpecHandle Handle, int32 NewLevel);
+    virtual void OnGiveAbility(FGameplayAbilitySpec& Spec) {}
+    virtual void OnRemoveAbility(FGameplayAbilitySpec& Spec) {}
+
+    // Activation is refused, with the failed event, when the instance is already active, when one of its ability
+    // tags is blocked, when the owner carries one of its activation-blocked tags or lacks a required one, or when its
+    // cooldown or cost check fails; a refusal changes nothing. Answers whether it activated.
+    bool TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation = true);
+    bool TryActivateAbilityByClass(TSubclassOf<UGameplayAbility> AbilityClass, bool bAllowRemoteActivation = true);
+    // Every spec whose ability tags have all of the tags; answers whether any activated.
+    bool TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation = true);
+    // Cancels the active abilities with any of WithTags (all when null) and none of WithoutTags, except Ignore.
+    void CancelAbilities(const FGameplayTagContainer* WithTags = nullptr, const FGameplayTagContainer* WithoutTags = nullptr, UGameplayAbility* Ignore = nullptr);
+    void CancelAbilityHandle(FGameplayAbilitySpecHandle Handle);
+    // Every active spec whose ability is that object: a class default object cancels its class's active instances.
+    void CancelAbility(UGameplayAbility* Ability);
+    // Counted: each block needs its unblock. A block of "Abilities" blocks "Abilities.Shadowstep".
+    void BlockAbilitiesWithTags(const FGameplayTagContainer& Tags) { BlockedAbilityTags.UpdateTagCount(Tags, 1); }
+    void UnBlockAbilitiesWithTags(const FGameplayTagContainer& Tags) { BlockedAbilityTags.UpdateTagCount(Tags, -1); }
+    bool AreAbilityTagsBlocked(const FGameplayTagContainer& Tags) const { return Tags.HasAny(BlockedAbilityTags.GetExplicitGameplayTags()); }
+    // An active ability has the tag (or one below it) among its ability tags.
+    bool IsAnyActiveAbilityTagged(FGameplayTag Tag) const;
+
+    TMulticastDelegate<void(UGameplayAbility*)> AbilityActivatedCallbacks;
+    TMulticastDelegate<void(UGameplayAbility*)> AbilityCommittedCallbacks;
+    TMulticastDelegate<void(const FAbilityEndedData&)> OnAbilityEnded;
+    // (ability, the tags that stopped it)
+    TMulticastDelegate<void(const UGameplayAbility*, const FGameplayTagContainer&)> AbilityFailedCallbacks;
+    // The base EndAbility's report; not for other callers.
+    void NotifyAbilityEnded(FGameplayAbilitySpecHandle Handle, UGameplayAbility& Ability, bool bWasCancelled);
     std::vector<FGameplayAbilitySpec>& GetActivatableAbilities() { return ActivatableAbilities; }
     const std::vector<FGameplayAbilitySpec>& GetActivatableAbilities() const { return ActivatableAbilities; }
     FGameplayAbilitySpec* FindAbilitySpecFromHandle(FGameplayAbilitySpecHandle Handle);
@@ -269,7 +319,12 @@ private:
     void IncrementAbilityListLock() { ++AbilityScopeLockCount; }
     void DecrementAbilityListLock();
 
+    bool InternalTryActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayEventData* TriggerEventData);
+    void ClearAbilityNow(FGameplayAbilitySpecHandle Handle);
+
     FGameplayAbilityActorInfo AbilityActorInfo;
+    FGameplayTagCountContainer BlockedAbilityTags;
+    std::unordered_map<FGameplayTag, TMulticastDelegate<void(const FGameplayEventData*)>> EventCallbacks;
     std::vector<TWeakObjectPtr<UAttributeSet>> SpawnedAttributes;
     // Node-based: a handler may ask for another attribute's event while one is raised.
     std::unordered_map<FGameplayAttribute, FOnGameplayAttributeValueChange> AttributeValueChangeDelegates;

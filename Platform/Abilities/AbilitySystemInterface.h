@@ -19,6 +19,15 @@ public:
     virtual UAbilitySystemComponent* GetAbilitySystemComponent() const = 0;
 };
 
+struct FGameplayEventData;
+class FGameplayTag;
+
+namespace UAbilitySystemBlueprintLibrary
+{
+// The actor's component's HandleGameplayEvent (interface first, then a component search); 0 without a component.
+int32 SendGameplayEventToActor(AActor* Actor, FGameplayTag EventTag, const FGameplayEventData& Payload);
+} // namespace UAbilitySystemBlueprintLibrary
+
 namespace UAbilitySystemGlobals
 {
 // The actor's ability system through its interface; when the actor does not answer one and bLookForComponent is
