@@ -1,5 +1,9 @@
 #include "AbilityTestTypes.h"
 #include "Abilities/AbilityTask.h"
+#include "Abilities/AbilityTask_WaitAttributeChangeThreshold.h"
+#include "Abilities/AbilityTask_WaitDelay.h"
+#include "Abilities/AbilityTask_WaitGameplayEvent.h"
+#include "Abilities/AbilityTask_WaitGameplayTag.h"
 #include "Abilities/GameplayAbility.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
@@ -275,4 +279,72 @@ TEST_F(AbilityTest, ANewAvatarReachesEveryGrantedAbilityAndAOnceGrantLeavesWhenI
     System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
     EXPECT_FALSE(System().K2_GiveAbilityAndActivateOnce(UAbilityCaseDash::StaticClass()).IsValid());
     EXPECT_EQ(System().GetActivatableAbilities().size(), 1u);
+}
+
+// --- ability tasks ---
+
+TEST_F(AbilityTest, TagAndAttributeWaitsFireAtOnceWhenSatisfiedAndThenOnChange)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Dash = Instance(Handle);
+    Log().clear();
+
+    auto* Grounded = UAbilityTask_WaitGameplayTagAdded::WaitGameplayTagAdd(Dash, TAG_AbilityCase_Grounded, nullptr, true);
+    Grounded->Added.AddLambda([] { Log().push_back("Grounded"); });
+    Grounded->ReadyForActivation();
+    EXPECT_TRUE(Grounded->IsFinished()); // already carried, once
+
+    auto* Unstunned = UAbilityTask_WaitGameplayTagRemoved::WaitGameplayTagRemove(Dash, TAG_AbilityCase_Stunned);
+    Unstunned->Removed.AddLambda([] { Log().push_back("Unstunned"); });
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    Unstunned->ReadyForActivation();
+    System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
+
+    auto* LowBlood = UAbilityTask_WaitAttributeChangeThreshold::WaitForAttributeChangeWithComparisonThreshold(
+        Dash, Set::GetBloodAttribute(), EWaitAttributeChangeComparison::LessThan, 5.0f, false);
+    LowBlood->OnChange.AddLambda([](bool bMatches, float Value) { Log().push_back(QS::Printf("Blood %d %g", bMatches, Value)); });
+    LowBlood->ReadyForActivation(); // 10: not below, no report
+    for (const float Value : {8.0f, 4.0f, 3.0f, 6.0f})
+    {
+        System().SetNumericAttributeBase(Set::GetBloodAttribute(), Value);
+    }
+    EXPECT_THAT(Log(), testing::ElementsAre("Grounded", "Unstunned", "Blood 1 4", "Blood 0 6"));
+
+    // Ending the ability ends its running tasks: nothing more is reported.
+    Dash->K2_EndAbility();
+    EXPECT_TRUE(Unstunned->IsFinished());
+    EXPECT_TRUE(LowBlood->IsFinished());
+    Log().clear();
+    System().SetNumericAttributeBase(Set::GetBloodAttribute(), 1.0f);
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Ability = Instance(Handle);
+    Log().clear();
+
+    auto* Event = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(Ability, TAG_AbilityCase_Event_Dash, nullptr, true);
+    Event->EventReceived.AddLambda([](FGameplayEventData Data) { Log().push_back(QS::Printf("Event %g", Data.EventMagnitude)); });
+    Event->ReadyForActivation();
+    FGameplayEventData Payload;
+    Payload.EventMagnitude = 2.0f;
+    System().HandleGameplayEvent(TAG_AbilityCase_Event, &Payload); // the parent: not this wait
+    System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload);
+    System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload); // once only
+    EXPECT_TRUE(Event->IsFinished());
+
+    auto* Delay = UAbilityTask_WaitDelay::WaitDelay(Ability, 1.0f);
+    Delay->OnFinish.AddLambda([] { Log().push_back("Delay"); });
+    Delay->ReadyForActivation();
+    Advance(0.75f);
+    EXPECT_FALSE(Delay->IsFinished());
+    Advance(0.25f);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Failed", "Event 2", "Delay"));
+    EXPECT_TRUE(Delay->IsFinished());
 }
