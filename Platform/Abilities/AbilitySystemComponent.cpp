@@ -3,6 +3,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/AttributeSet.h"
 #include "Abilities/GameplayAbility.h"
+#include "Abilities/GameplayCueManager.h"
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayModMagnitudeCalculation.h"
 #include "Framework/World.h"
@@ -490,6 +491,15 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
         return Handle;
     }
     OnGameplayEffectAppliedDelegateToSelf.Broadcast(Spec.GetContext().GetInstigatorAbilitySystemComponent(), *AppliedSpec, Handle);
+    // (g) an active effect's cues, added once per entry.
+    if (Entry && !Entry->bIsPendingRemove && !Entry->bCuesAdded)
+    {
+        for (const FGameplayTag& CueTag : FGameplayTagContainer(Def.GameplayCueTags))
+        {
+            AddGameplayCue(CueTag, FGameplayCueParameters::FromSpec(Entry->Spec));
+        }
+        Entry->bCuesAdded = true;
+    }
     return Handle;
 }
 
@@ -563,6 +573,10 @@ void UAbilitySystemComponent::ExecuteGameplayEffect(FGameplayEffectSpec& Spec, F
         {
             Component->OnGameplayEffectExecuted(Container, Spec);
         }
+    }
+    for (const FGameplayTag& CueTag : FGameplayTagContainer(Spec.Def->GameplayCueTags))
+    {
+        ExecuteGameplayCue(CueTag, FGameplayCueParameters::FromSpec(Spec));
     }
 }
 
@@ -638,6 +652,13 @@ void UAbilitySystemComponent::InternalRemoveActiveEffect(FActiveGameplayEffect& 
     if (!IsPeriodic(Effect))
     {
         UpdateAttributesOf(Effect);
+    }
+    if (Effect.bCuesAdded)
+    {
+        for (const FGameplayTag& CueTag : FGameplayTagContainer(Effect.Spec.Def->GameplayCueTags))
+        {
+            RemoveGameplayCue(CueTag);
+        }
     }
     const FGameplayEffectRemovalInfo Info{bPrematureRemoval, Effect.Spec.StackCount, &Effect};
     Effect.OnRemoved.Broadcast(Info);
@@ -1200,4 +1221,57 @@ int32 UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(AActor* Actor, FG
 {
     UAbilitySystemComponent* Component = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
     return Component ? Component->HandleGameplayEvent(EventTag, &Payload) : 0;
+}
+
+// --- gameplay cues ---
+
+void UAbilitySystemComponent::ExecuteGameplayCue(FGameplayTag CueTag, const FGameplayCueParameters& Parameters)
+{
+    UAbilitySystemGlobals::GetGameplayCueManager()->ExecuteGameplayCue_NonReplicated(GetCueTarget(), CueTag, Parameters);
+}
+
+void UAbilitySystemComponent::ExecuteGameplayCue(FGameplayTag CueTag, const FGameplayEffectContextHandle& EffectContext)
+{
+    FGameplayCueParameters Parameters;
+    Parameters.EffectContext = EffectContext;
+    Parameters.Instigator = EffectContext.GetInstigator();
+    Parameters.EffectCauser = EffectContext.GetEffectCauser();
+    Parameters.SourceObject = EffectContext.GetSourceObject();
+    ExecuteGameplayCue(CueTag, Parameters);
+}
+
+void UAbilitySystemComponent::AddGameplayCue(FGameplayTag CueTag, const FGameplayCueParameters& Parameters)
+{
+    if (!CueTag.IsValid())
+    {
+        return;
+    }
+    if (++ActiveCueCounts[CueTag] == 1)
+    {
+        UAbilitySystemGlobals::GetGameplayCueManager()->AddGameplayCue_NonReplicated(GetCueTarget(), CueTag, Parameters);
+    }
+    else
+    {
+        UAbilitySystemGlobals::GetGameplayCueManager()->HandleGameplayCue(GetCueTarget(), CueTag, EGameplayCueEvent::WhileActive, Parameters);
+    }
+}
+
+void UAbilitySystemComponent::RemoveGameplayCue(FGameplayTag CueTag)
+{
+    const auto It = ActiveCueCounts.find(CueTag);
+    if (It == ActiveCueCounts.end())
+    {
+        return;
+    }
+    if (--It->second == 0)
+    {
+        ActiveCueCounts.erase(It);
+        UAbilitySystemGlobals::GetGameplayCueManager()->RemoveGameplayCue_NonReplicated(GetCueTarget(), CueTag, FGameplayCueParameters());
+    }
+}
+
+int32 UAbilitySystemComponent::GetGameplayCueCount(FGameplayTag CueTag) const
+{
+    const auto It = ActiveCueCounts.find(CueTag);
+    return It != ActiveCueCounts.end() ? It->second : 0;
 }

@@ -12,6 +12,7 @@
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
 #include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayCueTypes.h"
 #include "Abilities/GameplayEffectTypes.h"
 #include "Object/SubclassOf.h"
 #include "Abilities/GameplayAbilitySpec.h"
@@ -158,6 +159,15 @@ public:
     void SetNumericAttributeBase(const FGameplayAttribute& Attribute, float NewBaseValue);
     // Raised when the attribute's current value changed (never for an unchanged value).
     FOnGameplayAttributeValueChange& GetGameplayAttributeValueChangeDelegate(const FGameplayAttribute& Attribute) { return AttributeValueChangeDelegates[Attribute]; }
+
+    // --- gameplay cues (on the avatar, or the owner without one) ---
+    // Reaches the cue's notify once; parameters from a context carry it (an empty context is allowed).
+    void ExecuteGameplayCue(FGameplayTag CueTag, const FGameplayCueParameters& Parameters);
+    void ExecuteGameplayCue(FGameplayTag CueTag, const FGameplayEffectContextHandle& EffectContext);
+    // Counted per cue tag: the first add activates it, the last remove removes it.
+    void AddGameplayCue(FGameplayTag CueTag, const FGameplayCueParameters& Parameters = FGameplayCueParameters());
+    void RemoveGameplayCue(FGameplayTag CueTag);
+    int32 GetGameplayCueCount(FGameplayTag CueTag) const;
 
     // --- gameplay events ---
     // Activates, in grant order, the abilities triggered by exactly this tag (each with the payload; a refusal is an
@@ -324,6 +334,8 @@ private:
 
     FGameplayAbilityActorInfo AbilityActorInfo;
     FGameplayTagCountContainer BlockedAbilityTags;
+    std::unordered_map<FGameplayTag, int32> ActiveCueCounts;
+    AActor* GetCueTarget() const { return GetAvatarActor() ? GetAvatarActor() : GetOwnerActor(); }
     std::unordered_map<FGameplayTag, TMulticastDelegate<void(const FGameplayEventData*)>> EventCallbacks;
     std::vector<TWeakObjectPtr<UAttributeSet>> SpawnedAttributes;
     // Node-based: a handler may ask for another attribute's event while one is raised.

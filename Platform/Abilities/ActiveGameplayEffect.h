@@ -33,6 +33,8 @@ struct FActiveGameplayEffect
     bool bIsPendingRemove = false;
     // Its removal has run its events: lookups no longer find it, and it is gone once no walk of the component runs.
     bool bRemoved = false;
+    // Its cues were added (and are removed with it).
+    bool bCuesAdded = false;
     // Raised once, when the entry is removed (its last stack, on request or on expiry).
     FOnActiveGameplayEffectRemoved_Info OnRemoved;
     FTimerHandle DurationHandle;
