@@ -12,7 +12,9 @@
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
 #include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Abilities/GameplayCueTypes.h"
+#include "Abilities/PredictionKey.h"
 #include "Abilities/GameplayEffectTypes.h"
 #include "Object/SubclassOf.h"
 #include "Abilities/GameplayAbilitySpec.h"
@@ -32,6 +34,7 @@ struct FGameplayEventData
     TWeakObjectPtr<AActor> Target;
     TWeakObjectPtr<UObject> OptionalObject;
     float EventMagnitude = 0.0f;
+    FGameplayAbilityTargetDataHandle TargetData;
 };
 
 // One ability's end, as the ended event tells it.

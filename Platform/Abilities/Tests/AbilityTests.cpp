@@ -72,6 +72,10 @@ public:
         {
             Log().push_back("with " + Trigger->OptionalObject->GetName());
         }
+        if (const FGameplayAbilityTargetData* Main = Trigger ? Trigger->TargetData.Get(0) : nullptr; Main && Main->bHasLocation)
+        {
+            Log().push_back(QS::Printf("at %g", Main->Location.GetLocation().X));
+        }
     }
     void OnGiveAbility(const FGameplayAbilityActorInfo*, const FGameplayAbilitySpec&) override { Log().push_back(GetClass()->GetName() + " Given"); }
     void OnAvatarSet(const FGameplayAbilityActorInfo* Info, const FGameplayAbilitySpec&) override
@@ -232,9 +236,11 @@ TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPaylo
 
     FGameplayEventData Payload;
     Payload.OptionalObject = Character->Attributes;
+    Payload.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(7.0f, 0.0f, 0.0f))));
+    Payload.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Character}));
     EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
     EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
-                                            "with Attributes", "Listener AbilityCase.Event.Dash"));
+                                            "with Attributes", "at 7", "Listener AbilityCase.Event.Dash"));
     // Already active: a refusal, not an error.
     Log().clear();
     EXPECT_EQ(System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload), 0);
