@@ -359,7 +359,7 @@ float FActiveGameplayEffect::GetTimeRemaining(double WorldTime) const
 
 FGameplayEffectContextHandle UAbilitySystemComponent::MakeEffectContext() const
 {
-    FGameplayEffectContextHandle Context(std::make_shared<FGameplayEffectContext>());
+    FGameplayEffectContextHandle Context = UAbilitySystemGlobals::AllocGameplayEffectContext();
     Context.AddInstigator(GetOwnerActor(), GetAvatarActor());
     if (!Context.GetInstigatorAbilitySystemComponent())
     {

@@ -236,7 +236,7 @@ public:
     FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
     // Grants, activates at once, and clears the grant when that activation ends (or at once when it is refused).
     FGameplayAbilitySpecHandle GiveAbilityAndActivateOnce(const FGameplayAbilitySpec& Spec, const FGameplayEventData* GameplayEventData = nullptr);
-    FGameplayAbilitySpecHandle K2_GiveAbilityAndActivateOnce(TSubclassOf<UGameplayAbility> AbilityClass, int32 AbilityLevel = 1)
+    FGameplayAbilitySpecHandle K2_GiveAbilityAndActivate(TSubclassOf<UGameplayAbility> AbilityClass, int32 AbilityLevel = 1)
     {
         return GiveAbilityAndActivateOnce(FGameplayAbilitySpec(AbilityClass, AbilityLevel));
     }

@@ -28,8 +28,12 @@ namespace UAbilitySystemBlueprintLibrary
 int32 SendGameplayEventToActor(AActor* Actor, FGameplayTag EventTag, const FGameplayEventData& Payload);
 } // namespace UAbilitySystemBlueprintLibrary
 
+class FGameplayEffectContextHandle;
+
 namespace UAbilitySystemGlobals
 {
+// A fresh, empty effect context.
+FGameplayEffectContextHandle AllocGameplayEffectContext();
 // The actor's ability system through its interface; when the actor does not answer one and bLookForComponent is
 // set, its first ability-system component. Null for a null actor.
 UAbilitySystemComponent* GetAbilitySystemComponentFromActor(const AActor* Actor, bool bLookForComponent = false);

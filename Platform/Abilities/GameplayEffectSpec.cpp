@@ -10,6 +10,8 @@ QS_DEFINE_LOG_CATEGORY(LogAbilitySystem, Log);
 
 // --- context ---
 
+FGameplayEffectContextHandle UAbilitySystemGlobals::AllocGameplayEffectContext() { return FGameplayEffectContextHandle(std::make_shared<FGameplayEffectContext>()); }
+
 void FGameplayEffectContextHandle::AddInstigator(AActor* InInstigator, AActor* InEffectCauser)
 {
     if (!Data)

@@ -276,14 +276,14 @@ TEST_F(AbilityTest, ANewAvatarReachesEveryGrantedAbilityAndAOnceGrantLeavesWhenI
     System().InitAbilityActorInfo(Character, Body);
     EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Avatar " + Body->GetName()));
 
-    const FGameplayAbilitySpecHandle Once = System().K2_GiveAbilityAndActivateOnce(UAbilityCaseDash::StaticClass());
+    const FGameplayAbilitySpecHandle Once = System().K2_GiveAbilityAndActivate(UAbilityCaseDash::StaticClass());
     ASSERT_TRUE(Once.IsValid());
     EXPECT_TRUE(System().FindAbilitySpecFromHandle(Once)->IsActive());
     Instance(Once)->K2_EndAbility();
     EXPECT_EQ(System().FindAbilitySpecFromHandle(Once), nullptr);
     // Refused at once: nothing stays granted.
     System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
-    EXPECT_FALSE(System().K2_GiveAbilityAndActivateOnce(UAbilityCaseDash::StaticClass()).IsValid());
+    EXPECT_FALSE(System().K2_GiveAbilityAndActivate(UAbilityCaseDash::StaticClass()).IsValid());
     EXPECT_EQ(System().GetActivatableAbilities().size(), 1u);
 }
 
@@ -353,4 +353,37 @@ TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
     Advance(0.25f);
     EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Failed", "Event 2", "Delay"));
     EXPECT_TRUE(Delay->IsFinished());
+}
+
+// Activates itself as soon as it has an avatar, as passive abilities do.
+class UAbilityCasePassive : public UAbilityCaseParentTriggered
+{
+    QS_CLASS(UAbilityCasePassive, UAbilityCaseParentTriggered)
+public:
+    UAbilityCasePassive() { AbilityTags = FGameplayTagContainer(TAG_AbilityCase_Ability_Dash); }
+    void OnAvatarSet(const FGameplayAbilityActorInfo* Info, const FGameplayAbilitySpec& Spec) override
+    {
+        Info->AbilitySystemComponent->TryActivateAbility(Spec.Handle);
+    }
+};
+QS_IMPLEMENT_CLASS(UAbilityCasePassive, "AbilitiesTests")
+
+TEST_F(AbilityTest, APassiveActivatesFromOnAvatarSetAndTagsActivateAbilitiesHavingAllOfThem)
+{
+    const FGameplayAbilitySpecHandle Passive = System().GiveAbility(FGameplayAbilitySpec(UAbilityCasePassive::StaticClass()));
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Passive)->IsActive());
+    const FGameplayAbilitySpecHandle Sprint = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    EXPECT_FALSE(System().TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_AbilityCase_Ability_Dash))); // already active
+    FGameplayTagContainer Both(TAG_AbilityCase_Ability_Sprint);
+    Both.AddTag(TAG_AbilityCase_Ability_Dash);
+    EXPECT_FALSE(System().TryActivateAbilitiesByTag(Both));
+    EXPECT_TRUE(System().TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_AbilityCase_Ability_Sprint)));
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Sprint)->IsActive());
+
+    // Cancelling by tags: with any of these, without any of those.
+    const FGameplayTagContainer Abilities(TAG_AbilityCase_Ability);
+    const FGameplayTagContainer Dash(TAG_AbilityCase_Ability_Dash);
+    System().CancelAbilities(&Abilities, &Dash);
+    EXPECT_FALSE(System().FindAbilitySpecFromHandle(Sprint)->IsActive());
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Passive)->IsActive());
 }

@@ -511,3 +511,21 @@ TEST_F(EffectTest, TheStateListsTagsAttributesEffectsAndAbilities)
     EXPECT_TRUE(State.ActiveEffects[0].bPaused);
     EXPECT_TRUE(State.Abilities.empty());
 }
+
+TEST_F(EffectTest, EffectsAreRemovedBySourceEffectAndByTags)
+{
+    auto* Other = SpawnCharacter();
+    UGameplayEffect* Poison = MakeEffect(EGameplayEffectDurationType::Infinite, {Modifier(Set::GetBloodAttribute(), Op::AddBase, -1)});
+    Poison->AddComponent<UAssetTagsGameplayEffectComponent>()->AssetTags.AddTag(TAG_EffectTest_Buff_Magic);
+    const FActiveGameplayEffectHandle Mine = System().ApplyGameplayEffectToSelf(Poison, 1.0f, System().MakeEffectContext());
+    const FActiveGameplayEffectHandle Theirs = Other->AbilitySystem->ApplyGameplayEffectSpecToTarget(FGameplayEffectSpec(Poison, Other->AbilitySystem->MakeEffectContext()), &System());
+    EXPECT_EQ(Theirs.GetOwningAbilitySystemComponent(), &System());
+    EXPECT_EQ(Other->AbilitySystem->GetActiveGameplayEffect(Theirs), nullptr); // a foreign handle names nothing there
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 8.0f);
+
+    System().RemoveActiveGameplayEffectBySourceEffect(UGameplayEffect::StaticClass(), Other->AbilitySystem);
+    EXPECT_EQ(System().GetActiveEffects(FGameplayEffectQuery()), std::vector<FActiveGameplayEffectHandle>{Mine});
+    EXPECT_EQ(System().RemoveActiveEffectsWithTags(FGameplayTagContainer(TAG_EffectTest_Buff)), 1);
+    EXPECT_TRUE(System().GetActiveGameplayEffects().empty());
+    EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 10.0f);
+}
