@@ -43,8 +43,14 @@ struct FGameplayAbilitySpec
     TWeakObjectPtr<UObject> SourceObject;
     // How many activations of the ability are running.
     uint8 ActiveCount = 0;
+    // The ability's instance for this grant, made when granted (null before).
+    UGameplayAbility* PrimaryInstance = nullptr;
+    // Cleared once its one activation ends (GiveAbilityAndActivateOnce).
+    bool bRemoveAfterActivation = false;
 
     bool IsActive() const { return ActiveCount > 0; }
+    // The instance that activates: the primary one, else the ability itself.
+    UGameplayAbility* GetPrimaryInstance() const { return PrimaryInstance ? PrimaryInstance : Ability; }
 };
 
 // Who an ability acts for: the actor that owns the ability system, the actor it is embodied in, and the system.

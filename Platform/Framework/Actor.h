@@ -52,13 +52,17 @@ public:
     // --- components ---
     USceneComponent* GetRootComponent() const { return RootComponent; }
     void SetRootComponent(USceneComponent* Component);
-    // In a constructor: creates a component owned by this actor under a fixed name.
+    // In a constructor: creates a sub-object (a component, owned as one, or another object such as an attribute
+    // set) of this actor under a fixed name.
     template <typename T>
     T* CreateDefaultSubobject(FName Name)
     {
-        T* Component = NewObject<T>(this, T::StaticClass(), Name);
-        AddOwnedComponent(Component);
-        return Component;
+        T* Subobject = NewObject<T>(this, T::StaticClass(), Name);
+        if constexpr (std::is_base_of_v<UActorComponent, T>)
+        {
+            AddOwnedComponent(Subobject);
+        }
+        return Subobject;
     }
     // At run time: creates, registers (and, once playing, begins play of) a component of the class.
     UActorComponent* AddComponentByClass(UClass* Class, bool bManualAttachment = false, const FTransform& RelativeTransform = FTransform());

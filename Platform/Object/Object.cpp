@@ -235,6 +235,33 @@ FString UObject::GetPathName() const
     return Outer->GetPathName() + "." + Name.ToString();
 }
 
+bool UObject::Rename(const char* NewName, UObject* NewOuter)
+{
+    UObject* const TargetOuter = NewOuter ? NewOuter : Outer;
+    const FName TargetName = NewName ? FName(NewName) : Name;
+    for (const UObject* Check = TargetOuter; Check; Check = Check->Outer)
+    {
+        if (Check == this)
+        {
+            return false;
+        }
+    }
+    if (const UObject* Clash = StaticFindObject(nullptr, TargetOuter, TargetName); Clash && Clash != this)
+    {
+        return false;
+    }
+    FObjectArray& A = Objects();
+    std::lock_guard Lock(A.Mutex);
+    if (TargetOuter != Outer)
+    {
+        std::erase(Outer ? Outer->Inners : A.Roots, this);
+        (TargetOuter ? TargetOuter->Inners : A.Roots).push_back(this);
+        Outer = TargetOuter;
+    }
+    Name = TargetName;
+    return true;
+}
+
 UObject* UObject::GetOutermost() const
 {
     const UObject* Current = this;

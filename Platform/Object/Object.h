@@ -44,6 +44,9 @@ public:
     // "Outer.Name" up to the outermost object (a package's name is its path: "/Game/Maps/Test").
     FString GetPathName() const;
     UObject* GetOutermost() const;
+    // Gives the object a new name (null keeps it) and a new outer (null keeps it). Refused (false) for an outer
+    // inside this object and for a name another object of the new outer already has.
+    bool Rename(const char* NewName = nullptr, UObject* NewOuter = nullptr);
     template <typename T>
     T* GetTypedOuter() const;
 

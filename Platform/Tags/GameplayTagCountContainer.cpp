@@ -66,28 +66,26 @@ bool FGameplayTagCountContainer::UpdateTagCount(const FGameplayTag& InTag, int32
         }
     }
 
-    // Listeners run once every count is settled; they may change this container, so each event is
-    // looked up again rather than held across the calls.
+    // Listeners run once every count is settled, the tag first and then its parents nearest up: on each, the
+    // presence listeners before the count listeners. They may change this container, so each event is looked up
+    // again rather than held across the calls.
     for (size_t Index = 0; Index < NumChanges; ++Index)
     {
         const FChange& Change = Changes[Index];
         if (Change.bNewOrRemoved)
         {
             OnAnyTagChange.Broadcast(Change.Tag, Change.NewCount);
-        }
-        if (const auto Events = TagEvents.find(Change.Tag); Events != TagEvents.end())
-        {
-            Events->second.OnAnyChange.Broadcast(Change.Tag, Change.NewCount);
-        }
-        if (Change.bNewOrRemoved)
-        {
             if (const auto Events = TagEvents.find(Change.Tag); Events != TagEvents.end())
             {
                 Events->second.OnNewOrRemove.Broadcast(Change.Tag, Change.NewCount);
             }
         }
+        if (const auto Events = TagEvents.find(Change.Tag); Events != TagEvents.end())
+        {
+            Events->second.OnAnyChange.Broadcast(Change.Tag, Change.NewCount);
+        }
     }
-    return true;
+    return OldExplicit == 0 || NewExplicit == 0;
 }
 
 void FGameplayTagCountContainer::UpdateTagCount(const FGameplayTagContainer& Tags, int32 Delta)

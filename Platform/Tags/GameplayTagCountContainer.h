@@ -25,11 +25,13 @@ public:
     FOnGameplayTagCountChanged& RegisterGenericGameplayEvent() { return OnAnyTagChange; }
 
     // Adds Delta to the tag's explicit count (never below 0) and to the counts of the tag and its parents.
-    // Answers whether the explicit count changed; events are raised after every count is updated, for the
-    // tag first and then its parents nearest first (for one tag: any-change listeners, then new-or-removed).
+    // Answers whether the tag's explicit presence changed (its explicit count went from 0 or to 0). Events are
+    // raised after every count is updated, for the tag first and then its parents nearest up (for one tag:
+    // new-or-removed listeners on a change of presence, then any-change listeners); nothing changes or is raised
+    // for a tag that is not there being removed.
     bool UpdateTagCount(const FGameplayTag& Tag, int32 Delta);
     void UpdateTagCount(const FGameplayTagContainer& Tags, int32 Delta);
-    // Sets the explicit count (never below 0); answers whether it changed.
+    // Sets the explicit count (never below 0); answers whether the tag's explicit presence changed.
     bool SetTagCount(const FGameplayTag& Tag, int32 NewCount);
 
     // The count of the tag with the tags below it counted; 0 for an unknown or empty tag.

@@ -4,6 +4,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
@@ -38,6 +39,8 @@ class UAbilityTestLongDash : public UAbilityTestDash
 class UAbilityTestImmortality : public UGameplayEffect
 {
     QS_CLASS(UAbilityTestImmortality, UGameplayEffect)
+public:
+    UAbilityTestImmortality() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
 class UAbilityTestLongImmortality : public UAbilityTestImmortality
 {
@@ -126,6 +129,63 @@ TEST_F(AbilitySystemTest, TagUpdatedRunsWhenAnExplicitTagAppearsOrDisappears)
     EXPECT_EQ(Recording->Updates, (std::vector<FString>{"AbilityTest.State.Stun+", "AbilityTest.State.Stun-"}));
 }
 
+TEST_F(AbilitySystemTest, OneTagChangeRaisesTheTagsThenItsParentsListenersThenTagUpdated)
+{
+    auto* Recording = NewObject<UAbilityTestRecordingComponent>(Actor);
+    auto Listen = [&](FGameplayTag Tag, EGameplayTagEventType Kind, const char* Name) {
+        return Recording->RegisterGameplayTagEvent(Tag, Kind).AddLambda(
+            [Recording, Name](FGameplayTag Changed, int32 Count) { Recording->Updates.push_back(QS::Printf("%s %s=%d", Name, Changed.ToString().c_str(), Count)); });
+    };
+    Listen(TAG_AbilityTest_State, EGameplayTagEventType::AnyCountChange, "any");
+    Listen(TAG_AbilityTest_State, EGameplayTagEventType::NewOrRemoved, "new");
+    Listen(TAG_AbilityTest_State_Stun, EGameplayTagEventType::AnyCountChange, "any");
+    const FDelegateHandle StunPresence = Listen(TAG_AbilityTest_State_Stun, EGameplayTagEventType::NewOrRemoved, "new");
+
+    Recording->AddLooseGameplayTag(TAG_AbilityTest_State_Stun, 2);
+    EXPECT_EQ(Recording->Updates, (std::vector<FString>{"new AbilityTest.State.Stun=2", "any AbilityTest.State.Stun=2", "new AbilityTest.State=2",
+                                                        "any AbilityTest.State=2", "AbilityTest.State.Stun+"}));
+    Recording->Updates.clear();
+    Recording->AddLooseGameplayTag(TAG_AbilityTest_State_Dead); // a sister: only the parent's count moves
+    Recording->RemoveLooseGameplayTag(TAG_AbilityTest_State_Stun);
+    EXPECT_EQ(Recording->Updates, (std::vector<FString>{"any AbilityTest.State=3", "AbilityTest.State.Dead+", "any AbilityTest.State.Stun=1",
+                                                        "any AbilityTest.State=2"}));
+    Recording->Updates.clear();
+
+    // A binding leaves only under the kind it was made with.
+    EXPECT_FALSE(Recording->UnregisterGameplayTagEvent(StunPresence, TAG_AbilityTest_State_Stun, EGameplayTagEventType::AnyCountChange));
+    EXPECT_TRUE(Recording->UnregisterGameplayTagEvent(StunPresence, TAG_AbilityTest_State_Stun, EGameplayTagEventType::NewOrRemoved));
+    Recording->SetLooseGameplayTagCount(TAG_AbilityTest_State_Stun, 0);
+    EXPECT_EQ(Recording->Updates, (std::vector<FString>{"any AbilityTest.State.Stun=0", "any AbilityTest.State=1", "AbilityTest.State.Stun-"}));
+    Recording->Updates.clear();
+
+    // Removing what is not there changes and raises nothing.
+    Recording->RemoveLooseGameplayTag(TAG_AbilityTest_State_Stun);
+    Recording->RemoveLooseGameplayTag(TAG_AbilityTest_Blocker, 3);
+    EXPECT_TRUE(Recording->Updates.empty());
+    EXPECT_EQ(Recording->GetTagCount(TAG_AbilityTest_State), 1);
+}
+
+TEST_F(AbilitySystemTest, OwnedTagsAnswerCountsQueriesAndACopy)
+{
+    System().AddLooseGameplayTag(TAG_AbilityTest_State_Stun, 2);
+    System().AddLooseGameplayTag(TAG_AbilityTest_State, 1);
+    EXPECT_EQ(System().GetTagCount(TAG_AbilityTest_State), 3);
+    EXPECT_EQ(System().GetExplicitTagCount(TAG_AbilityTest_State), 1);
+    EXPECT_EQ(System().GetExplicitTagCount(TAG_AbilityTest_State_Stun), 2);
+
+    FGameplayTagContainer StunAndBlocker(TAG_AbilityTest_State_Stun);
+    StunAndBlocker.AddTag(TAG_AbilityTest_Blocker);
+    EXPECT_TRUE(System().HasAnyMatchingGameplayTags(StunAndBlocker));
+    EXPECT_FALSE(System().HasAllMatchingGameplayTags(StunAndBlocker));
+    EXPECT_TRUE(System().MatchesGameplayTagQuery(FGameplayTagQuery::MakeQuery_MatchAnyTags(StunAndBlocker)));
+    EXPECT_FALSE(System().MatchesGameplayTagQuery(FGameplayTagQuery::MakeQuery_MatchAllTags(StunAndBlocker)));
+    EXPECT_FALSE(System().MatchesGameplayTagQuery(FGameplayTagQuery()));
+
+    FGameplayTagContainer Copy = System().GetOwnedGameplayTags();
+    Copy.AddTag(TAG_AbilityTest_Blocker);
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_AbilityTest_Blocker));
+}
+
 TEST_F(AbilitySystemTest, ActorsAnswerTheirSystemThroughTheInterfaceOrTheirComponents)
 {
     EXPECT_EQ(UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor), Actor->AbilitySystem);
@@ -165,24 +225,27 @@ TEST_F(AbilitySystemTest, GrantedAbilitiesAreFoundByHandleAndByClassOrSubclass)
 
 TEST_F(AbilitySystemTest, ActiveEffectsAreFoundByClassOrSubclassUntilRemovedByHandle)
 {
-    const FActiveGameplayEffectHandle Plain = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UGameplayEffect>()));
+    const FActiveGameplayEffectHandle Plain = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestImmortality>()));
     const FActiveGameplayEffectHandle Long = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestLongImmortality>(), 2.0f));
     const FActiveGameplayEffectHandle Short = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UAbilityTestImmortality>()));
     ASSERT_TRUE(Plain.IsValid() && Long.IsValid() && Short.IsValid());
     EXPECT_NE(Plain, Long);
-    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long, Short}));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Plain, Long, Short}));
     EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestLongImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Long}));
     EXPECT_TRUE(System().GetActiveEffectsOfClass(nullptr).empty());
-    EXPECT_FLOAT_EQ(System().GetActiveGameplayEffects()[1].Spec.GetLevel(), 2.0f);
+    EXPECT_FLOAT_EQ(System().GetActiveGameplayEffects()[1]->Spec.GetLevel(), 2.0f);
 
     EXPECT_TRUE(System().RemoveActiveGameplayEffect(Long));
     EXPECT_FALSE(System().RemoveActiveGameplayEffect(Long));
     EXPECT_FALSE(System().RemoveActiveGameplayEffect(FActiveGameplayEffectHandle()));
-    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Short}));
+    EXPECT_EQ(System().GetActiveEffectsOfClass(UAbilityTestImmortality::StaticClass()), (std::vector<FActiveGameplayEffectHandle>{Plain, Short}));
 
     FLogCapture Log;
     EXPECT_FALSE(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec()).IsValid());
     EXPECT_TRUE(Log.Contains("without effect"));
+    EXPECT_EQ(System().GetActiveGameplayEffects().size(), 2u);
+    // An instant effect leaves no entry.
+    EXPECT_FALSE(System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(GetDefault<UGameplayEffect>())).IsValid());
     EXPECT_EQ(System().GetActiveGameplayEffects().size(), 2u);
 }
 

@@ -291,3 +291,25 @@ TEST_F(ObjectTest, AbstractClassesAreRefused)
     EXPECT_EQ(NewObject<UInterface>(), nullptr);
     EXPECT_TRUE(Capture.Contains("abstract"));
 }
+
+TEST(ObjectRename, MovesTheObjectToItsNewOuterUnlessThatWouldNestItOrClash)
+{
+    UObject* First = NewObject<UObject>(nullptr, UObject::StaticClass(), FName("RenameFirst"));
+    UObject* Second = NewObject<UObject>(nullptr, UObject::StaticClass(), FName("RenameSecond"));
+    UObject* Moved = NewObject<UObject>(First, UObject::StaticClass(), FName("Moved"));
+    EXPECT_TRUE(Moved->Rename(nullptr, Second));
+    EXPECT_EQ(Moved->GetOuter(), Second);
+    EXPECT_TRUE(First->GetInnerObjects().empty());
+    EXPECT_EQ(Second->GetInnerObjects(), std::vector<UObject*>{Moved});
+    EXPECT_EQ(Moved->GetPathName(), "RenameSecond.Moved");
+
+    EXPECT_FALSE(Second->Rename(nullptr, Moved)); // would own itself
+    NewObject<UObject>(First, UObject::StaticClass(), FName("Taken"));
+    EXPECT_FALSE(Moved->Rename("Taken", First));
+    EXPECT_EQ(Moved->GetOuter(), Second);
+    EXPECT_TRUE(Moved->Rename("Renamed"));
+    EXPECT_EQ(Moved->GetName(), "Renamed");
+    First->MarkAsGarbage();
+    Second->MarkAsGarbage();
+    CollectGarbage();
+}

@@ -63,7 +63,8 @@ TEST(GameplayTagCountContainer, SetTagCountMovesTheExplicitCount)
     FGameplayTagCountContainer Counts;
     EXPECT_TRUE(Counts.SetTagCount(TAG_Combat_Mode_Sword, 3));
     EXPECT_FALSE(Counts.SetTagCount(TAG_Combat_Mode_Sword, 3));
-    EXPECT_TRUE(Counts.SetTagCount(TAG_Combat_Mode_Sword, 1));
+    // The count moves, the presence does not.
+    EXPECT_FALSE(Counts.SetTagCount(TAG_Combat_Mode_Sword, 1));
     EXPECT_EQ(Counts.GetTagCount(TAG_Combat), 1);
     EXPECT_TRUE(Counts.SetTagCount(TAG_Combat_Mode_Sword, -2));
     EXPECT_EQ(Counts.GetTagCount(TAG_Combat), 0);
@@ -87,7 +88,7 @@ TEST(GameplayTagCountContainer, NewOrRemovedFiresOnAppearingAndDisappearingAndAn
 
     Counts.UpdateTagCount(TAG_Combat_Mode_Sword, 1);
     EXPECT_THAT(Events, testing::ElementsAre(FEvent{"generic Combat.Mode.Sword", 1}, FEvent{"new Combat.Mode.Sword", 1}, FEvent{"generic Combat.Mode", 1},
-                                             FEvent{"generic Combat", 1}, FEvent{"any Combat", 1}, FEvent{"new Combat", 1}));
+                                             FEvent{"generic Combat", 1}, FEvent{"new Combat", 1}, FEvent{"any Combat", 1}));
     Events.clear();
     Counts.UpdateTagCount(TAG_Combat_Mode_Fists, 2);
     EXPECT_THAT(Events, testing::ElementsAre(FEvent{"generic Combat.Mode.Fists", 2}, FEvent{"any Combat", 3}));
@@ -96,7 +97,7 @@ TEST(GameplayTagCountContainer, NewOrRemovedFiresOnAppearingAndDisappearingAndAn
     Counts.UpdateTagCount(TAG_Combat_Mode_Fists, -2);
     EXPECT_THAT(Events, testing::ElementsAre(FEvent{"generic Combat.Mode.Sword", 0}, FEvent{"new Combat.Mode.Sword", 0}, FEvent{"any Combat", 2},
                                              FEvent{"generic Combat.Mode.Fists", 0}, FEvent{"generic Combat.Mode", 0}, FEvent{"generic Combat", 0},
-                                             FEvent{"any Combat", 0}, FEvent{"new Combat", 0}));
+                                             FEvent{"new Combat", 0}, FEvent{"any Combat", 0}));
 }
 
 TEST(GameplayTagCountContainer, ListenersSeeSettledCountsAndMayChangeTheContainer)

@@ -42,6 +42,8 @@ public:
 class UKillTestImmortality : public UGameplayEffect
 {
     QS_CLASS(UKillTestImmortality, UGameplayEffect)
+public:
+    UKillTestImmortality() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
 
 // What an NPC is made of; the stub is given only with an AI attitude.

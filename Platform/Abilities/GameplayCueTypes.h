@@ -1,0 +1,28 @@
+#pragma once
+// What a gameplay cue (a visible or audible reaction named by a tag under "GameplayCue") is told.
+#include "Abilities/GameplayEffectSpec.h"
+#include "Core/Math.h"
+#include "Tags/GameplayTagContainer.h"
+
+class AActor;
+class USceneComponent;
+
+QS_ENUM(EGameplayCueEvent, uint8, OnActive, WhileActive, Executed, Removed)
+
+struct FGameplayCueParameters
+{
+    float RawMagnitude = 0.0f;
+    TWeakObjectPtr<AActor> Instigator;
+    TWeakObjectPtr<AActor> EffectCauser;
+    TWeakObjectPtr<UObject> SourceObject;
+    int32 AbilityLevel = 1;
+    FGameplayEffectContextHandle EffectContext;
+    TWeakObjectPtr<USceneComponent> TargetAttachComponent;
+    // The spec's captured source tags, then its asset tags.
+    FGameplayTagContainer AggregatedSourceTags;
+    FVector Location;
+    FVector Normal;
+
+    // From a spec: its context (instigator, causer, source object) and its tags.
+    static FGameplayCueParameters FromSpec(const FGameplayEffectSpec& Spec);
+};

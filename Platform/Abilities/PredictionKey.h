@@ -1,0 +1,15 @@
+#pragma once
+// Prediction belongs to networked play, which this system leaves out: the key is always empty and the window does
+// nothing. They exist because the game's calls name them.
+class UAbilitySystemComponent;
+
+struct FPredictionKey
+{
+    bool IsValidKey() const { return false; }
+};
+
+class FScopedPredictionWindow
+{
+public:
+    explicit FScopedPredictionWindow(UAbilitySystemComponent*, bool bCanGenerateNewKey = true) {}
+};

@@ -1,0 +1,389 @@
+#include "AbilityTestTypes.h"
+#include "Abilities/AbilityTask.h"
+#include "Abilities/AbilityTask_WaitAttributeChangeThreshold.h"
+#include "Abilities/AbilityTask_WaitDelay.h"
+#include "Abilities/AbilityTask_WaitGameplayEvent.h"
+#include "Abilities/AbilityTask_WaitGameplayTag.h"
+#include "Abilities/GameplayAbility.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Ability, "AbilityCase.Ability");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Ability_Sprint, "AbilityCase.Ability.Sprint");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Ability_Dash, "AbilityCase.Ability.Dash");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Sprinting, "AbilityCase.Sprinting");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Grounded, "AbilityCase.Grounded");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Stunned, "AbilityCase.Stunned");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Cooldown, "AbilityCase.Cooldown");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event, "AbilityCase.Event");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event_Dash, "AbilityCase.Event.Dash");
+
+using Set = UAbilityTestAttributeSet;
+
+namespace
+{
+std::vector<FString>& Log()
+{
+    static std::vector<FString> Lines;
+    return Lines;
+}
+} // namespace
+
+class UAbilityCaseCost : public UGameplayEffect
+{
+    QS_CLASS(UAbilityCaseCost, UGameplayEffect)
+public:
+    UAbilityCaseCost() { Modifiers.push_back(FGameplayModifierInfo{Set::GetBloodAttribute(), EGameplayModOp::AddBase, FScalableFloat(-5.0f)}); }
+};
+
+class UAbilityCaseCooldown : public UGameplayEffect
+{
+    QS_CLASS(UAbilityCaseCooldown, UGameplayEffect)
+public:
+    UAbilityCaseCooldown()
+    {
+        DurationPolicy = EGameplayEffectDurationType::HasDuration;
+        DurationMagnitude = FScalableFloat(10.0f);
+        AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_AbilityCase_Cooldown);
+    }
+};
+
+// Logs its lifecycle; sprints while grounded, costs 5 blood, cools down for 10 seconds.
+class UAbilityCaseSprint : public UGameplayAbility
+{
+    QS_CLASS(UAbilityCaseSprint, UGameplayAbility)
+public:
+    UAbilityCaseSprint()
+    {
+        AbilityTags.AddTag(TAG_AbilityCase_Ability_Sprint);
+        ActivationOwnedTags.AddTag(TAG_AbilityCase_Sprinting);
+        ActivationRequiredTags.AddTag(TAG_AbilityCase_Grounded);
+        ActivationBlockedTags.AddTag(TAG_AbilityCase_Stunned);
+        CostGameplayEffectClass = UAbilityCaseCost::StaticClass();
+        CooldownGameplayEffectClass = UAbilityCaseCooldown::StaticClass();
+    }
+    void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData* Trigger) override
+    {
+        Log().push_back(QS::Printf("%s Activate %s", GetClass()->GetName().c_str(), Trigger ? Trigger->EventTag.ToString().c_str() : "directly"));
+        if (Trigger && Trigger->OptionalObject.IsValid())
+        {
+            Log().push_back("with " + Trigger->OptionalObject->GetName());
+        }
+        if (const FGameplayAbilityTargetData* Main = Trigger ? Trigger->TargetData.Get(0) : nullptr; Main && Main->bHasLocation)
+        {
+            Log().push_back(QS::Printf("at %g", Main->Location.GetLocation().X));
+        }
+    }
+    void OnGiveAbility(const FGameplayAbilityActorInfo*, const FGameplayAbilitySpec&) override { Log().push_back(GetClass()->GetName() + " Given"); }
+    void OnAvatarSet(const FGameplayAbilityActorInfo* Info, const FGameplayAbilitySpec&) override
+    {
+        Log().push_back(GetClass()->GetName() + " Avatar " + (Info->AvatarActor.IsValid() ? Info->AvatarActor->GetName() : FString("none")));
+    }
+};
+
+// Triggered by the dash event; cancels sprinting.
+class UAbilityCaseDash : public UAbilityCaseSprint
+{
+    QS_CLASS(UAbilityCaseDash, UAbilityCaseSprint)
+public:
+    UAbilityCaseDash()
+    {
+        AbilityTags = FGameplayTagContainer(TAG_AbilityCase_Ability_Dash);
+        ActivationOwnedTags.Reset();
+        ActivationRequiredTags.Reset();
+        CostGameplayEffectClass = nullptr;
+        CooldownGameplayEffectClass = nullptr;
+        CancelAbilitiesWithTag.AddTag(TAG_AbilityCase_Ability_Sprint);
+        AbilityTriggers.push_back(FAbilityTriggerData{TAG_AbilityCase_Event_Dash});
+    }
+};
+
+// Triggered by the parent event tag only.
+class UAbilityCaseParentTriggered : public UAbilityCaseDash
+{
+    QS_CLASS(UAbilityCaseParentTriggered, UAbilityCaseDash)
+public:
+    UAbilityCaseParentTriggered()
+    {
+        AbilityTags.Reset();
+        CancelAbilitiesWithTag.Reset();
+        AbilityTriggers = {FAbilityTriggerData{TAG_AbilityCase_Event}};
+    }
+};
+
+// Ends with its ability, telling how.
+class UAbilityCaseTask : public UAbilityTask
+{
+    QS_CLASS(UAbilityCaseTask, UAbilityTask)
+protected:
+    void OnDestroy(bool bInOwnerFinished) override
+    {
+        Log().push_back(QS::Printf("Task destroyed, owner finished %d", bInOwnerFinished));
+        UAbilityTask::OnDestroy(bInOwnerFinished);
+    }
+};
+
+QS_IMPLEMENT_CLASS(UAbilityCaseCost, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseCooldown, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseSprint, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseDash, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseParentTriggered, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseTask, "AbilitiesTests")
+
+class AbilityTest : public AbilityWorldTest
+{
+public:
+    void SetUp() override
+    {
+        AbilityWorldTest::SetUp();
+        Character = SpawnCharacter();
+        System().AddLooseGameplayTag(TAG_AbilityCase_Grounded);
+        System().AbilityActivatedCallbacks.AddLambda([](UGameplayAbility* Ability) { Log().push_back(Ability->GetClass()->GetName() + " Activated event"); });
+        System().AbilityCommittedCallbacks.AddLambda([](UGameplayAbility* Ability) { Log().push_back(Ability->GetClass()->GetName() + " Committed event"); });
+        System().AbilityFailedCallbacks.AddLambda([](const UGameplayAbility* Ability, const FGameplayTagContainer&) { Log().push_back(Ability->GetClass()->GetName() + " Failed"); });
+        System().OnAbilityEnded.AddLambda([](const FAbilityEndedData& Data) {
+            Log().push_back(QS::Printf("%s Ended cancelled %d", Data.AbilityClass->GetName().c_str(), Data.bWasCancelled));
+        });
+        Log().clear();
+    }
+    UAbilitySystemComponent& System() const { return *Character->AbilitySystem; }
+    UGameplayAbility* Instance(FGameplayAbilitySpecHandle Handle) const { return System().FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance(); }
+    float Blood() const { return System().GetNumericAttribute(Set::GetBloodAttribute()); }
+
+    AAbilityTestCharacter* Character = nullptr;
+};
+
+TEST_F(AbilityTest, RefusedActivationsChangeNothingAndRaiseTheFailedEvent)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AbilityTest&, FGameplayAbilitySpecHandle)> Arrange;
+    };
+    const FCase Cases[] = {
+        {"AlreadyActive", [](AbilityTest& T, FGameplayAbilitySpecHandle H) { EXPECT_TRUE(T.System().TryActivateAbility(H)); }},
+        {"BlockedByAParentTag", [](AbilityTest& T, FGameplayAbilitySpecHandle) { T.System().BlockAbilitiesWithTags(FGameplayTagContainer(TAG_AbilityCase_Ability)); }},
+        {"ABlockedTagOwned", [](AbilityTest& T, FGameplayAbilitySpecHandle) { T.System().AddLooseGameplayTag(TAG_AbilityCase_Stunned); }},
+        {"ARequiredTagMissing", [](AbilityTest& T, FGameplayAbilitySpecHandle) { T.System().RemoveLooseGameplayTag(TAG_AbilityCase_Grounded); }},
+        {"ACooldownTagOwned", [](AbilityTest& T, FGameplayAbilitySpecHandle) { T.System().AddLooseGameplayTag(TAG_AbilityCase_Cooldown); }},
+        {"ACostNotMet", [](AbilityTest& T, FGameplayAbilitySpecHandle) { T.System().SetNumericAttributeBase(Set::GetBloodAttribute(), 4.0f); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+        Case.Arrange(*this, Handle);
+        const FGameplayTagContainer TagsBefore = System().GetOwnedGameplayTags();
+        const int32 ActiveBefore = System().FindAbilitySpecFromHandle(Handle)->ActiveCount;
+        const float BloodBefore = Blood();
+        Log().clear();
+        EXPECT_FALSE(System().TryActivateAbility(Handle));
+        EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Failed"));
+        EXPECT_EQ(System().GetOwnedGameplayTags(), TagsBefore);
+        EXPECT_EQ(System().FindAbilitySpecFromHandle(Handle)->ActiveCount, ActiveBefore);
+        EXPECT_FLOAT_EQ(Blood(), BloodBefore);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AbilityTest, ActivationCommitAndEndRunInTheirOrderAndEndOnlyOnce)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Character->GetName()));
+    Log().clear();
+    UGameplayAbility* Sprint = Instance(Handle);
+    EXPECT_NE(Sprint, System().FindAbilitySpecFromHandle(Handle)->Ability);
+
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Activated event", "AbilityCaseSprint Activate directly"));
+    EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Sprinting));
+    EXPECT_TRUE(System().IsAnyActiveAbilityTagged(TAG_AbilityCase_Ability));
+    auto* Task = UAbilityTask::NewAbilityTask<UAbilityCaseTask>(Sprint);
+    Task->ReadyForActivation();
+
+    Log().clear();
+    EXPECT_TRUE(Sprint->K2_CommitAbility());
+    EXPECT_FLOAT_EQ(Blood(), 5.0f);
+    EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown));
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Committed event"));
+    EXPECT_FALSE(Sprint->K2_CommitAbility()); // on cooldown: nothing applied
+    EXPECT_FLOAT_EQ(Blood(), 5.0f);
+
+    Log().clear();
+    Sprint->K2_EndAbility();
+    Sprint->K2_EndAbility();
+    EXPECT_THAT(Log(), testing::ElementsAre("Task destroyed, owner finished 1", "AbilityCaseSprint Ended cancelled 0"));
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_AbilityCase_Sprinting));
+    EXPECT_FALSE(System().FindAbilitySpecFromHandle(Handle)->IsActive());
+    EXPECT_TRUE(Task->IsFinished());
+}
+
+TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPayloadThenReachesItsListeners)
+{
+    const FGameplayAbilitySpecHandle Sprint = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+    System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
+    System().GenericGameplayEventCallbacks(TAG_AbilityCase_Event_Dash).AddLambda([](const FGameplayEventData* Data) {
+        Log().push_back("Listener " + Data->EventTag.ToString());
+    });
+    System().GenericGameplayEventCallbacks(TAG_AbilityCase_Event).AddLambda([](const FGameplayEventData*) { Log().push_back("Parent listener"); });
+    ASSERT_TRUE(System().TryActivateAbility(Sprint));
+    Log().clear();
+
+    FGameplayEventData Payload;
+    Payload.OptionalObject = Character->Attributes;
+    Payload.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(7.0f, 0.0f, 0.0f))));
+    Payload.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Character}));
+    EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
+                                            "with Attributes", "at 7", "Listener AbilityCase.Event.Dash"));
+    // Already active: a refusal, not an error.
+    Log().clear();
+    EXPECT_EQ(System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload), 0);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseDash Failed", "Listener AbilityCase.Event.Dash"));
+}
+
+TEST_F(AbilityTest, CancellingWithTheClassDefaultObjectCancelsTheActiveInstancesOfItsClass)
+{
+    const FGameplayAbilitySpecHandle First = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+    const FGameplayAbilitySpecHandle Second = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+    const FGameplayAbilitySpecHandle Other = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
+    for (const FGameplayAbilitySpecHandle& Handle : {First, Second, Other})
+    {
+        ASSERT_TRUE(System().TryActivateAbility(Handle));
+    }
+    Log().clear();
+    System().CancelAbility(GetMutableDefault<UAbilityCaseDash>());
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseDash Ended cancelled 1", "AbilityCaseDash Ended cancelled 1"));
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Other)->IsActive());
+
+    // Clearing an active ability cancels it first.
+    Log().clear();
+    System().ClearAbility(Other);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Ended cancelled 1"));
+    EXPECT_EQ(System().FindAbilitySpecFromHandle(Other), nullptr);
+}
+
+TEST_F(AbilityTest, ANewAvatarReachesEveryGrantedAbilityAndAOnceGrantLeavesWhenItEnds)
+{
+    System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    auto* Body = SpawnCharacter();
+    Log().clear();
+    System().InitAbilityActorInfo(Character, Body);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Avatar " + Body->GetName()));
+
+    const FGameplayAbilitySpecHandle Once = System().K2_GiveAbilityAndActivate(UAbilityCaseDash::StaticClass());
+    ASSERT_TRUE(Once.IsValid());
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Once)->IsActive());
+    Instance(Once)->K2_EndAbility();
+    EXPECT_EQ(System().FindAbilitySpecFromHandle(Once), nullptr);
+    // Refused at once: nothing stays granted.
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    EXPECT_FALSE(System().K2_GiveAbilityAndActivate(UAbilityCaseDash::StaticClass()).IsValid());
+    EXPECT_EQ(System().GetActivatableAbilities().size(), 1u);
+}
+
+// --- ability tasks ---
+
+TEST_F(AbilityTest, TagAndAttributeWaitsFireAtOnceWhenSatisfiedAndThenOnChange)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Dash = Instance(Handle);
+    Log().clear();
+
+    auto* Grounded = UAbilityTask_WaitGameplayTagAdded::WaitGameplayTagAdd(Dash, TAG_AbilityCase_Grounded, nullptr, true);
+    Grounded->Added.AddLambda([] { Log().push_back("Grounded"); });
+    Grounded->ReadyForActivation();
+    EXPECT_TRUE(Grounded->IsFinished()); // already carried, once
+
+    auto* Unstunned = UAbilityTask_WaitGameplayTagRemoved::WaitGameplayTagRemove(Dash, TAG_AbilityCase_Stunned);
+    Unstunned->Removed.AddLambda([] { Log().push_back("Unstunned"); });
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    Unstunned->ReadyForActivation();
+    System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
+
+    auto* LowBlood = UAbilityTask_WaitAttributeChangeThreshold::WaitForAttributeChangeWithComparisonThreshold(
+        Dash, Set::GetBloodAttribute(), EWaitAttributeChangeComparison::LessThan, 5.0f, false);
+    LowBlood->OnChange.AddLambda([](bool bMatches, float Value) { Log().push_back(QS::Printf("Blood %d %g", bMatches, Value)); });
+    LowBlood->ReadyForActivation(); // 10: not below, no report
+    for (const float Value : {8.0f, 4.0f, 3.0f, 6.0f})
+    {
+        System().SetNumericAttributeBase(Set::GetBloodAttribute(), Value);
+    }
+    EXPECT_THAT(Log(), testing::ElementsAre("Grounded", "Unstunned", "Blood 1 4", "Blood 0 6"));
+
+    // Ending the ability ends its running tasks: nothing more is reported.
+    Dash->K2_EndAbility();
+    EXPECT_TRUE(Unstunned->IsFinished());
+    EXPECT_TRUE(LowBlood->IsFinished());
+    Log().clear();
+    System().SetNumericAttributeBase(Set::GetBloodAttribute(), 1.0f);
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Ability = Instance(Handle);
+    Log().clear();
+
+    auto* Event = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(Ability, TAG_AbilityCase_Event_Dash, nullptr, true);
+    Event->EventReceived.AddLambda([](FGameplayEventData Data) { Log().push_back(QS::Printf("Event %g", Data.EventMagnitude)); });
+    Event->ReadyForActivation();
+    FGameplayEventData Payload;
+    Payload.EventMagnitude = 2.0f;
+    System().HandleGameplayEvent(TAG_AbilityCase_Event, &Payload); // the parent: not this wait
+    System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload);
+    System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload); // once only
+    EXPECT_TRUE(Event->IsFinished());
+
+    auto* Delay = UAbilityTask_WaitDelay::WaitDelay(Ability, 1.0f);
+    Delay->OnFinish.AddLambda([] { Log().push_back("Delay"); });
+    Delay->ReadyForActivation();
+    Advance(0.75f);
+    EXPECT_FALSE(Delay->IsFinished());
+    Advance(0.25f);
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Failed", "Event 2", "Delay"));
+    EXPECT_TRUE(Delay->IsFinished());
+}
+
+// Activates itself as soon as it has an avatar, as passive abilities do.
+class UAbilityCasePassive : public UAbilityCaseParentTriggered
+{
+    QS_CLASS(UAbilityCasePassive, UAbilityCaseParentTriggered)
+public:
+    UAbilityCasePassive() { AbilityTags = FGameplayTagContainer(TAG_AbilityCase_Ability_Dash); }
+    void OnAvatarSet(const FGameplayAbilityActorInfo* Info, const FGameplayAbilitySpec& Spec) override
+    {
+        Info->AbilitySystemComponent->TryActivateAbility(Spec.Handle);
+    }
+};
+QS_IMPLEMENT_CLASS(UAbilityCasePassive, "AbilitiesTests")
+
+TEST_F(AbilityTest, APassiveActivatesFromOnAvatarSetAndTagsActivateAbilitiesHavingAllOfThem)
+{
+    const FGameplayAbilitySpecHandle Passive = System().GiveAbility(FGameplayAbilitySpec(UAbilityCasePassive::StaticClass()));
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Passive)->IsActive());
+    const FGameplayAbilitySpecHandle Sprint = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    EXPECT_FALSE(System().TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_AbilityCase_Ability_Dash))); // already active
+    FGameplayTagContainer Both(TAG_AbilityCase_Ability_Sprint);
+    Both.AddTag(TAG_AbilityCase_Ability_Dash);
+    EXPECT_FALSE(System().TryActivateAbilitiesByTag(Both));
+    EXPECT_TRUE(System().TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_AbilityCase_Ability_Sprint)));
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Sprint)->IsActive());
+
+    // Cancelling by tags: with any of these, without any of those.
+    const FGameplayTagContainer Abilities(TAG_AbilityCase_Ability);
+    const FGameplayTagContainer Dash(TAG_AbilityCase_Ability_Dash);
+    System().CancelAbilities(&Abilities, &Dash);
+    EXPECT_FALSE(System().FindAbilitySpecFromHandle(Sprint)->IsActive());
+    EXPECT_TRUE(System().FindAbilitySpecFromHandle(Passive)->IsActive());
+}

@@ -1,0 +1,129 @@
+#include "AbilityTestTypes.h"
+#include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayCueManager.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Hit, "GameplayCue.CueTest.Hit");
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Hit_Blood, "GameplayCue.CueTest.Hit.Blood");
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Unrouted, "GameplayCue.CueTest.Unrouted");
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Aura, "GameplayCue.CueTest.Aura");
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Poison, "CueTest.Effect.Poison");
+
+namespace
+{
+std::vector<FString>& CueLog()
+{
+    static std::vector<FString> Lines;
+    return Lines;
+}
+} // namespace
+
+class UCueTestHitNotify : public UGameplayCueNotify_Static
+{
+    QS_CLASS(UCueTestHitNotify, UGameplayCueNotify_Static)
+public:
+    bool OnExecute(AActor* Target, const FGameplayCueParameters& Parameters) const override
+    {
+        CueLog().push_back(QS::Printf("Hit %s on %s, default object %d, tags %s", Target ? "executed" : "none", Target ? Target->GetName().c_str() : "none", IsTemplate(),
+                                      Parameters.AggregatedSourceTags.ToStringSimple().c_str()));
+        return true;
+    }
+};
+
+class ACueTestAuraNotify : public AGameplayCueNotify_Actor
+{
+    QS_CLASS(ACueTestAuraNotify, AGameplayCueNotify_Actor)
+public:
+    ACueTestAuraNotify()
+    {
+        NumPreallocatedInstances = 3;
+        bAutoDestroyOnRemove = true;
+        bAllowMultipleWhileActiveEvents = false;
+    }
+    bool OnActive(AActor* Target, const FGameplayCueParameters&) override { return Record("OnActive"); }
+    bool WhileActive(AActor* Target, const FGameplayCueParameters&) override { return Record("WhileActive"); }
+    bool OnRemove(AActor* Target, const FGameplayCueParameters&) override { return Record("OnRemove"); }
+    bool Recycle() override
+    {
+        Seen = 0;
+        return AGameplayCueNotify_Actor::Recycle();
+    }
+    bool Record(const char* Event)
+    {
+        CueLog().push_back(QS::Printf("%s %s seen %d", GetName().c_str(), Event, Seen++));
+        return true;
+    }
+    int32 Seen = 0;
+};
+
+QS_IMPLEMENT_CLASS(UCueTestHitNotify, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(ACueTestAuraNotify, "AbilitiesTests")
+
+class CueTest : public AbilityWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        AbilityWorldTest::SetUp();
+        Character = SpawnCharacter();
+        Manager()->AddGameplayCueNotifyClass(TAG_CueTest_Hit, UCueTestHitNotify::StaticClass());
+        Manager()->AddGameplayCueNotifyClass(TAG_CueTest_Aura, ACueTestAuraNotify::StaticClass());
+        CueLog().clear();
+    }
+    static UGameplayCueManager* Manager() { return UAbilitySystemGlobals::GetGameplayCueManager(); }
+    UAbilitySystemComponent& System() const { return *Character->AbilitySystem; }
+
+    AAbilityTestCharacter* Character = nullptr;
+};
+
+TEST_F(CueTest, ACueReachesTheStaticNotifyOfItsNearestRegisteredParentOnItsDefaultObject)
+{
+    EXPECT_EQ(Manager()->FindNotifyClass(TAG_CueTest_Hit_Blood), UCueTestHitNotify::StaticClass());
+    EXPECT_EQ(Manager()->FindNotifyClass(TAG_CueTest_Unrouted), nullptr);
+    System().ExecuteGameplayCue(TAG_CueTest_Hit_Blood, FGameplayEffectContextHandle());
+    System().ExecuteGameplayCue(TAG_CueTest_Unrouted, FGameplayEffectContextHandle());
+    EXPECT_THAT(CueLog(), testing::ElementsAre("Hit executed on " + Character->GetName() + ", default object 1, tags "));
+
+    // An instant effect executes its cues with the spec's tags.
+    UGameplayEffect* Poison = NewObject<UGameplayEffect>(World);
+    Poison->GameplayCueTags.AddTag(TAG_CueTest_Hit_Blood);
+    Poison->AddComponent<UAssetTagsGameplayEffectComponent>()->AssetTags.AddTag(TAG_CueTest_Poison);
+    CueLog().clear();
+    System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Poison, System().MakeEffectContext()));
+    EXPECT_THAT(CueLog(), testing::ElementsAre("Hit executed on " + Character->GetName() + ", default object 1, tags CueTest.Effect.Poison"));
+}
+
+TEST_F(CueTest, AnActorNotifyIsActivatedOnceWhileAddedAndRecycledIntoItsPoolAfterRemoval)
+{
+    System().AddGameplayCue(TAG_CueTest_Aura);
+    AGameplayCueNotify_Actor* First = Manager()->FindExistingCueOnActor(Character, TAG_CueTest_Aura);
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(Manager()->GetPooledInstances(World, ACueTestAuraNotify::StaticClass()).size(), 2u); // three made, one in use
+    System().AddGameplayCue(TAG_CueTest_Aura);
+    EXPECT_EQ(System().GetGameplayCueCount(TAG_CueTest_Aura), 2);
+    System().RemoveGameplayCue(TAG_CueTest_Aura);
+    EXPECT_EQ(Manager()->FindExistingCueOnActor(Character, TAG_CueTest_Aura), First);
+    System().RemoveGameplayCue(TAG_CueTest_Aura);
+    const FString Name = First->GetName();
+    EXPECT_THAT(CueLog(), testing::ElementsAre(Name + " OnActive seen 0", Name + " WhileActive seen 1", Name + " OnRemove seen 2"));
+    EXPECT_EQ(Manager()->FindExistingCueOnActor(Character, TAG_CueTest_Aura), nullptr);
+    const auto Pooled = Manager()->GetPooledInstances(World, ACueTestAuraNotify::StaticClass());
+    EXPECT_EQ(Pooled.size(), 3u);
+    EXPECT_EQ(Pooled.back(), First);
+    EXPECT_EQ(First->GetCueTarget(), nullptr);
+
+    // Back from the pool, its state reset; a duration effect adds its cue while active.
+    UGameplayEffect* Aura = NewObject<UGameplayEffect>(World);
+    Aura->DurationPolicy = EGameplayEffectDurationType::Infinite;
+    Aura->GameplayCueTags.AddTag(TAG_CueTest_Aura);
+    CueLog().clear();
+    const FActiveGameplayEffectHandle Handle = System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Aura, System().MakeEffectContext()));
+    EXPECT_EQ(Manager()->FindExistingCueOnActor(Character, TAG_CueTest_Aura), First);
+    System().RemoveActiveGameplayEffect(Handle);
+    EXPECT_THAT(CueLog(), testing::ElementsAre(Name + " OnActive seen 0", Name + " WhileActive seen 1", Name + " OnRemove seen 2"));
+    EXPECT_EQ(System().GetGameplayCueCount(TAG_CueTest_Aura), 0);
+}
