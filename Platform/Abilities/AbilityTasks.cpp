@@ -9,7 +9,7 @@
 
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitDelay, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayEvent, "GameplayAbilities")
-QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTag, "GameplayAbilities")
+QS_IMPLEMENT_ABSTRACT_CLASS(UAbilityTask_WaitGameplayTag, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTagAdded, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTagRemoved, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitAttributeChangeThreshold, "GameplayAbilities")

@@ -3,7 +3,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UGameplayModMagnitudeCalculation, "GameplayAbilities")
-QS_IMPLEMENT_CLASS(UGameplayEffectExecutionCalculation, "GameplayAbilities")
+QS_IMPLEMENT_ABSTRACT_CLASS(UGameplayEffectExecutionCalculation, "GameplayAbilities")
 
 bool UGameplayModMagnitudeCalculation::GetCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition, const FGameplayEffectSpec& Spec,
                                                                     const FAggregatorEvaluateParameters&, float& OutMagnitude) const
