@@ -115,6 +115,18 @@ public:
         InOutLocation.Z += 50.0;
         return false;
     }
+    bool SweepQuery(std::vector<FHitResult>& OutHits, const FVector&, const FVector&, const FQuat&, const FCollisionShape&, const FCollisionFilter&,
+                    const FCollisionQueryParams&, ECollisionQueryMode) const override
+    {
+        OutHits.clear();
+        return false;
+    }
+    bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector&, const FQuat&, const FCollisionShape&, const FCollisionFilter&,
+                      const FCollisionQueryParams&, ECollisionQueryMode) const override
+    {
+        OutOverlaps.clear();
+        return false;
+    }
     ECollisionChannel LastChannel = ECollisionChannel::ECC_WorldStatic;
     FCollisionShape LastShape;
 };

@@ -275,6 +275,18 @@ public:
         InOutLocation = InOutLocation + Nudge;
         return bSpotFree;
     }
+    bool SweepQuery(std::vector<FHitResult>& OutHits, const FVector&, const FVector&, const FQuat&, const FCollisionShape&, const FCollisionFilter&,
+                    const FCollisionQueryParams&, ECollisionQueryMode) const override
+    {
+        OutHits.clear();
+        return false;
+    }
+    bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector&, const FQuat&, const FCollisionShape&, const FCollisionFilter&,
+                      const FCollisionQueryParams&, ECollisionQueryMode) const override
+    {
+        OutOverlaps.clear();
+        return false;
+    }
     std::vector<FOverlapResult> Results;
     bool bBlocking = true;
     bool bSpotFree = true;
