@@ -216,8 +216,9 @@ public:
     // Answers whether a blocking hit was found. A zero-length line hits nothing; a zero-length sweep is an overlap test.
     virtual bool SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
                             const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const = 0;
-    // The components the shape overlaps at the position (OutOverlaps replaced, in stable component order); answers
-    // whether one of them blocks. AnyTest stops at the first blocking one.
+    // The components the shape overlaps at the position (OutOverlaps replaced, in stable component order). Multi
+    // gives them all and answers whether one blocks; Single is the blocking test (blocks only, the first one);
+    // AnyTest answers whether anything overlaps at all, touch or block, stopping at the first.
     virtual bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
                               const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const = 0;
 };
