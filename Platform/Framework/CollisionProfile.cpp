@@ -4,8 +4,7 @@
 
 #include <mutex>
 
-QS_DECLARE_LOG_CATEGORY(LogCollisionProfile);
-QS_DEFINE_LOG_CATEGORY(LogCollisionProfile, Log);
+QS_DEFINE_LOG_CATEGORY(LogCollision, Log);
 
 QS_IMPLEMENT_STRUCT(FCustomChannelSetup, "Engine", [](auto& S) {
     QS_PROPERTY(S, Channel);
@@ -79,7 +78,7 @@ void UCollisionProfile::Resolve()
         Profile.ResponseToChannels = DefaultResponses;
         if (!FindChannel(Profile.ObjectTypeName, Profile.ObjectType))
         {
-            QS_LOG(LogCollisionProfile, Warning, "Collision profile %s: object type %s names no channel; WorldStatic is used", Profile.Name.ToString().c_str(),
+            QS_LOG(LogCollision, Warning, "Collision profile %s: object type %s names no channel; WorldStatic is used", Profile.Name.ToString().c_str(),
                    Profile.ObjectTypeName.ToString().c_str());
             Profile.ObjectType = ECollisionChannel::ECC_WorldStatic;
         }
@@ -92,7 +91,7 @@ void UCollisionProfile::Resolve()
             }
             else
             {
-                QS_LOG(LogCollisionProfile, Warning, "Collision profile %s: channel %s names no channel; its response is skipped", Profile.Name.ToString().c_str(),
+                QS_LOG(LogCollision, Warning, "Collision profile %s: channel %s names no channel; its response is skipped", Profile.Name.ToString().c_str(),
                        Custom.Channel.ToString().c_str());
             }
         }

@@ -8,8 +8,12 @@
 //
 // A profile starts from every channel's default response (Block for the engine's channels) and applies its custom
 // responses in order. A channel or object type name that names no channel is logged and skipped.
+#include "Core/Log.h"
 #include "Framework/CollisionQueries.h"
 #include "Object/Object.h"
+
+// Collision settings, bodies and their shapes.
+QS_DECLARE_LOG_CATEGORY(LogCollision);
 
 struct FCustomChannelSetup
 {

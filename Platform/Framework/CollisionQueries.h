@@ -221,4 +221,12 @@ public:
     // AnyTest answers whether anything overlaps at all, touch or block, stopping at the first.
     virtual bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
                               const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const = 0;
+
+    // --- components (game thread) ---
+    // A registered component's body joins the scene: its shapes (GetBodyShapes) at its transform with its collision
+    // settings. Broken shapes are refused with an error naming the document and the field.
+    virtual void AddComponent(const UPrimitiveComponent* Component) = 0;
+    // The component moved, or its collision settings or shapes changed.
+    virtual void UpdateComponent(const UPrimitiveComponent* Component) = 0;
+    virtual void RemoveComponent(const UPrimitiveComponent* Component) = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// A scene component with a shape that can collide, be rendered and be picked. Collision shapes come with the
-// physics scene; here it carries the flags that game code sets.
+// A scene component with a shape that can collide, be rendered and be picked. While registered in a world, its
+// body (GetBodyShapes) is in the world's collision scene and moves with it.
+#include "Framework/BodySetup.h"
+#include "Framework/CollisionQueries.h"
 #include "Framework/SceneComponent.h"
 
 class UPrimitiveComponent : public USceneComponent
@@ -11,5 +13,41 @@ public:
     void SetSelectable(bool bInSelectable) { bSelectable = bInSelectable; }
     bool IsSelectable() const { return bSelectable; }
 
+    // --- collision settings ---
+    ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
+    void SetCollisionObjectType(ECollisionChannel Channel);
+    ECollisionEnabled GetCollisionEnabled() const { return CollisionEnabled; }
+    void SetCollisionEnabled(ECollisionEnabled NewEnabled);
+    ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return CollisionResponses.GetResponse(Channel); }
+    const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return CollisionResponses; }
+    void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response);
+    void SetCollisionResponseToAllChannels(ECollisionResponse Response);
+    // Takes the named profile's object type, enabled state and responses. An unknown name logs a line naming the
+    // component and the profile and keeps the settings as they were.
+    void SetCollisionProfileName(FName ProfileName);
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+
+    // The shapes of its body in the collision world, unscaled (its scale applies); none here.
+    virtual void GetBodyShapes(std::vector<FPhysShape>& OutShapes) const {}
+    // What errors about its shapes name as their document: the component's path here.
+    virtual FString GetBodyDocument() const { return GetPathName(); }
+    // Builds its body again after its shapes changed.
+    void RecreatePhysicsState();
+
     bool bSelectable = true;
+
+protected:
+    void OnRegister() override;
+    void OnUnregister() override;
+    void OnUpdateTransform() override;
+
+    // Set by content; applied as the component registers (an empty name keeps the settings below).
+    FName CollisionProfileName;
+    ECollisionChannel ObjectType = ECollisionChannel::ECC_WorldStatic;
+    ECollisionEnabled CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+    FCollisionResponseContainer CollisionResponses;
+
+private:
+    void NotifyCollisionChanged();
+    ICollisionScene* GetScene() const;
 };

@@ -356,8 +356,9 @@ bool FBulletBackend::Raycast(int32 Slot, const FVector& Start, const FVector& En
     bool bHit = false;
     Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
         FClosestRay Result;
-        // The default ray-versus-convex test is approximate to a few hundredths of a millimetre; the GJK cast is exact enough.
-        Result.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        // The default ray-versus-convex test is off by a few hundredths of a millimetre on round shapes; the GJK cast is
+        // exact there but misses hulls without a margin, which keep the default.
+        Result.m_flags = Child.Shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE ? 0u : unsigned(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
         btCollisionWorld::rayTestSingle(From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result);
         if (Result.hasHit() && (!bHit || Result.m_closestHitFraction < OutHit.Time))
         {

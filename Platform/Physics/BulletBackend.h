@@ -5,32 +5,11 @@
 // No Bullet header is seen outside BulletBackend.cpp. Reads are const and thread-safe against each other: each
 // walks the tree with a stack of its thread's own and runs its own narrow-phase solvers; changes must not run
 // at the same time as reads (FPhysScene's lock sees to it).
+#include "Framework/BodySetup.h"
 #include "Framework/CollisionQueries.h"
 
 #include <memory>
 #include <vector>
-
-// One shape of a body, relative to the body. Sizes in centimetres, unscaled (the body's scale applies).
-struct FPhysShape
-{
-    enum class EType : uint8
-    {
-        Sphere,
-        Capsule,      // along Z; HalfHeight includes the caps
-        Box,
-        Convex,       // the hull of Vertices
-        TriangleMesh, // Vertices and Indices (three per triangle), for complex queries
-    };
-    EType Type = EType::Sphere;
-    FTransform Local;
-    double Radius = 0.0;
-    double HalfHeight = 0.0;
-    FVector HalfExtent;
-    std::vector<FVector> Vertices;
-    std::vector<int32> Indices;
-
-    bool IsSimple() const { return Type != EType::TriangleMesh; }
-};
 
 // A narrow-phase hit in world space.
 struct FRawHit

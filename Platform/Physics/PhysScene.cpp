@@ -2,6 +2,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/CollisionProfile.h"
+#include "Core/Log.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 
@@ -123,77 +124,11 @@ struct FPhysScene::FResolvedFilter
     }
 };
 
-bool FPhysScene::ValidateShapes(const std::vector<FPhysShape>& Shapes, FString& OutProblem)
-{
-    for (size_t Index = 0; Index < Shapes.size(); ++Index)
-    {
-        const FPhysShape& Shape = Shapes[Index];
-        const FString Field = QS::Printf("Shapes[%d]", int(Index));
-        auto Refuse = [&](const char* Member, const FString& Problem) {
-            OutProblem = Field + "." + Member + ": " + Problem;
-            return false;
-        };
-        if (!IsFinite(Shape.Local.GetLocation()) || !std::isfinite(Shape.Local.GetRotation().W))
-        {
-            return Refuse("Local", "is not finite");
-        }
-        switch (Shape.Type)
-        {
-        case FPhysShape::EType::Sphere:
-        case FPhysShape::EType::Capsule:
-            if (!std::isfinite(Shape.Radius) || Shape.Radius <= 0.0)
-            {
-                return Refuse("Radius", QS::Printf("must be above zero (is %g)", Shape.Radius));
-            }
-            if (Shape.Type == FPhysShape::EType::Capsule && (!std::isfinite(Shape.HalfHeight) || Shape.HalfHeight < 0.0))
-            {
-                return Refuse("HalfHeight", QS::Printf("must not be negative (is %g)", Shape.HalfHeight));
-            }
-            break;
-        case FPhysShape::EType::Box:
-            if (!IsFinite(Shape.HalfExtent) || Shape.HalfExtent.X < 0.0 || Shape.HalfExtent.Y < 0.0 || Shape.HalfExtent.Z < 0.0)
-            {
-                return Refuse("HalfExtent", QS::Printf("must not be negative (is %g, %g, %g)", Shape.HalfExtent.X, Shape.HalfExtent.Y, Shape.HalfExtent.Z));
-            }
-            break;
-        case FPhysShape::EType::Convex:
-        case FPhysShape::EType::TriangleMesh:
-            if (Shape.Vertices.empty())
-            {
-                return Refuse("Vertices", "is empty");
-            }
-            for (size_t Vertex = 0; Vertex < Shape.Vertices.size(); ++Vertex)
-            {
-                if (!IsFinite(Shape.Vertices[Vertex]))
-                {
-                    return Refuse("Vertices", QS::Printf("vertex %d is not finite", int(Vertex)));
-                }
-            }
-            if (Shape.Type == FPhysShape::EType::TriangleMesh)
-            {
-                if (Shape.Indices.empty() || Shape.Indices.size() % 3 != 0)
-                {
-                    return Refuse("Indices", QS::Printf("must hold three per triangle (holds %d)", int(Shape.Indices.size())));
-                }
-                for (size_t At = 0; At < Shape.Indices.size(); ++At)
-                {
-                    if (Shape.Indices[At] < 0 || size_t(Shape.Indices[At]) >= Shape.Vertices.size())
-                    {
-                        return Refuse("Indices", QS::Printf("index %d is %d, out of range for %d vertices", int(At), Shape.Indices[At], int(Shape.Vertices.size())));
-                    }
-                }
-            }
-            break;
-        }
-    }
-    return true;
-}
-
 uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* Owner, const std::vector<FPhysShape>& Shapes, const FTransform& Transform,
                            const FBodyCollisionSettings& Settings, std::string_view Document, FString& OutError)
 {
     FString Problem;
-    if (!ValidateShapes(Shapes, Problem))
+    if (!ValidatePhysShapes(Shapes, Problem))
     {
         OutError = FString(Document) + ": " + Problem;
         return 0;
@@ -208,24 +143,7 @@ uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* O
     Record.Owner = Owner;
     Record.Settings = Settings;
     Record.Transform = Transform;
-    for (const FPhysShape& Shape : Shapes)
-    {
-        if (Shape.Type == FPhysShape::EType::Convex || Shape.Type == FPhysShape::EType::TriangleMesh)
-        {
-            continue;
-        }
-        const FVector& S = Transform.GetScale3D();
-        const FVector AbsScale(std::abs(S.X), std::abs(S.Y), std::abs(S.Z));
-        if (Shape.Type == FPhysShape::EType::Sphere)
-            Record.QueryShape = FCollisionShape::MakeSphere(float(Shape.Radius * std::max({AbsScale.X, AbsScale.Y, AbsScale.Z})));
-        else if (Shape.Type == FPhysShape::EType::Capsule)
-            Record.QueryShape = FCollisionShape::MakeCapsule(float(Shape.Radius * std::max(AbsScale.X, AbsScale.Y)), float(Shape.HalfHeight * AbsScale.Z));
-        else
-            Record.QueryShape = FCollisionShape::MakeBox(Shape.HalfExtent * AbsScale);
-        Record.QueryShapeLocal = FTransform(Shape.Local.GetRotation(), Shape.Local.GetLocation() * S);
-        Record.bHasQueryShape = true;
-        break;
-    }
+    SetQueryShape(Record, Shapes);
     std::unique_lock Lock(Mutex);
     Record.Id = NextBodyId++;
     Record.Slot = Backend.AddBody(Shapes, Transform);
@@ -236,6 +154,86 @@ uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* O
     Records[size_t(Record.Slot)] = Record;
     return Record.Id;
 }
+
+void FPhysScene::SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape>& Shapes)
+{
+    Record.bHasQueryShape = false;
+    const FVector& S = Record.Transform.GetScale3D();
+    const FVector AbsScale(std::abs(S.X), std::abs(S.Y), std::abs(S.Z));
+    for (const FPhysShape& Shape : Shapes)
+    {
+        if (Shape.Type == FPhysShape::EType::Convex || Shape.Type == FPhysShape::EType::TriangleMesh)
+        {
+            continue;
+        }
+        if (Shape.Type == FPhysShape::EType::Sphere)
+            Record.QueryShape = FCollisionShape::MakeSphere(float(Shape.Radius * std::max({AbsScale.X, AbsScale.Y, AbsScale.Z})));
+        else if (Shape.Type == FPhysShape::EType::Capsule)
+            Record.QueryShape = FCollisionShape::MakeCapsule(float(Shape.Radius * std::max(AbsScale.X, AbsScale.Y)), float(Shape.HalfHeight * AbsScale.Z));
+        else
+            Record.QueryShape = FCollisionShape::MakeBox(Shape.HalfExtent * AbsScale);
+        Record.QueryShapeLocal = FTransform(Shape.Local.GetRotation(), Shape.Local.GetLocation() * S);
+        Record.bHasQueryShape = true;
+        return;
+    }
+}
+
+FBodyCollisionSettings FPhysScene::SettingsOf(const UPrimitiveComponent& Component)
+{
+    FBodyCollisionSettings Settings;
+    Settings.ObjectType = Component.GetCollisionObjectType();
+    Settings.CollisionEnabled = Component.GetCollisionEnabled();
+    Settings.Responses = Component.GetCollisionResponseToChannels();
+    return Settings;
+}
+
+void FPhysScene::AddComponent(const UPrimitiveComponent* Component)
+{
+    if (!Component || FindBody(Component) != 0)
+    {
+        return;
+    }
+    std::vector<FPhysShape> Shapes;
+    Component->GetBodyShapes(Shapes);
+    if (Shapes.empty())
+    {
+        return;
+    }
+    FString Error;
+    if (!AddBody(Component, Component->GetOwner(), Shapes, Component->GetComponentTransform(), SettingsOf(*Component), Component->GetBodyDocument(), Error))
+    {
+        QS_LOG(LogCollision, Error, "%s: %s", __func__, Error.c_str());
+    }
+}
+
+void FPhysScene::UpdateComponent(const UPrimitiveComponent* Component)
+{
+    const uint32 Id = FindBody(Component);
+    if (Id == 0)
+    {
+        return;
+    }
+    const FTransform Transform = Component->GetComponentTransform();
+    bool bScaleChanged = false;
+    {
+        std::unique_lock Lock(Mutex);
+        FBodyRecord& Record = Records[size_t(FindRecordLocked(Id)->Slot)];
+        Record.Settings = SettingsOf(*Component);
+        bScaleChanged = !Record.Transform.GetScale3D().Equals(Transform.GetScale3D(), 0.0);
+        if (!bScaleChanged)
+        {
+            Record.Transform = Transform;
+            Backend.MoveBody(Record.Slot, Transform);
+        }
+    }
+    if (bScaleChanged)
+    {
+        RemoveComponent(Component);
+        AddComponent(Component);
+    }
+}
+
+void FPhysScene::RemoveComponent(const UPrimitiveComponent* Component) { RemoveBody(FindBody(Component)); }
 
 const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(uint32 BodyId) const
 {

@@ -47,9 +47,6 @@ public:
     FPhysScene(const FPhysScene&) = delete;
     FPhysScene& operator=(const FPhysScene&) = delete;
 
-    // Checks shapes as a document gives them; false with "Field: problem" for the first broken one.
-    static bool ValidateShapes(const std::vector<FPhysShape>& Shapes, FString& OutProblem);
-
     // --- bodies (game thread) ---
     // Adds a body of the shapes at the transform; 0 and an error naming the document and the field for broken
     // shapes. Component and Owner may be null (world geometry of no component).
@@ -61,6 +58,11 @@ public:
     // The body of the component, 0 for none.
     uint32 FindBody(const UPrimitiveComponent* Component) const;
     int32 NumBodies() const;
+
+    // --- components (game thread): their bodies follow them ---
+    void AddComponent(const UPrimitiveComponent* Component) override;
+    void UpdateComponent(const UPrimitiveComponent* Component) override;
+    void RemoveComponent(const UPrimitiveComponent* Component) override;
 
     // --- queries (any thread) ---
     bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
@@ -103,6 +105,8 @@ private:
     struct FResolvedFilter;
 
     const FBodyRecord* FindRecordLocked(const UPrimitiveComponent* Component) const;
+    static FBodyCollisionSettings SettingsOf(const UPrimitiveComponent& Component);
+    static void SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape>& Shapes);
     const FBodyRecord* FindRecordLocked(uint32 BodyId) const;
     bool IsIgnored(const FBodyRecord& Record, const FCollisionQueryParams& Params, const FBodyRecord* Self) const;
     bool OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,

@@ -127,6 +127,9 @@ public:
         OutOverlaps.clear();
         return false;
     }
+    void AddComponent(const UPrimitiveComponent*) override {}
+    void UpdateComponent(const UPrimitiveComponent*) override {}
+    void RemoveComponent(const UPrimitiveComponent*) override {}
     ECollisionChannel LastChannel = ECollisionChannel::ECC_WorldStatic;
     FCollisionShape LastShape;
 };

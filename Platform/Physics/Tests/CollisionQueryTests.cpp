@@ -278,3 +278,23 @@ TEST_F(FPhysicsSceneTest, TheWorldsQueriesByNameReachTheScene)
     EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(0, 100, 50), FVector(0, 700, 50), ECC::ECC_Visibility));
     EXPECT_EQ(Scene().FindBody(Component("Wall")), 0u);
 }
+
+TEST_F(FPhysicsSceneTest, ConvexHullsAnswerLinesSweepsAndOverlaps)
+{
+    FPhysShape Hull;
+    Hull.Type = FPhysShape::EType::Convex;
+    // A pyramid on a 100 by 100 base, 50 high, standing on the floor far from the rest.
+    Hull.Vertices = {FVector(-50, -50, 0), FVector(50, -50, 0), FVector(50, 50, 0), FVector(-50, 50, 0), FVector(0, 0, 50)};
+    AddThing("Pyramid", {Hull}, FVector(0, -300, 0), Settings(ECC::ECC_WorldStatic, ECollisionResponse::ECR_Block));
+    FHitResult Hit;
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(10, -300, 100), FVector(10, -300, 10), ECC::ECC_Visibility));
+    EXPECT_EQ(Hit.GetComponent(), Component("Pyramid"));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 40.0, Tolerance);
+    EXPECT_TRUE(World()->SweepSingleByChannel(Hit, FVector(-200, -300, 10), FVector(0, -300, 10), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+    EXPECT_EQ(Hit.GetComponent(), Component("Pyramid"));
+    // The slanted face at height 10 is 40 from the apex axis; the sphere touches it along its normal.
+    const FVector FaceNormal = FVector(-50, 0, 50).GetSafeNormal();
+    EXPECT_THAT(Hit.ImpactNormal, IsNear(FaceNormal, Tolerance));
+    EXPECT_TRUE(World()->OverlapBlockingTestByChannel(FVector(0, -300, 20), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+    EXPECT_FALSE(World()->OverlapBlockingTestByChannel(FVector(45, -255, 45), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+}

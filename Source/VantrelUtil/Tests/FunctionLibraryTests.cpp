@@ -287,6 +287,9 @@ public:
         OutOverlaps.clear();
         return false;
     }
+    void AddComponent(const UPrimitiveComponent*) override {}
+    void UpdateComponent(const UPrimitiveComponent*) override {}
+    void RemoveComponent(const UPrimitiveComponent*) override {}
     std::vector<FOverlapResult> Results;
     bool bBlocking = true;
     bool bSpotFree = true;

@@ -1,0 +1,119 @@
+#include "Content/AssetRegistry.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CollisionProfile.h"
+#include "Framework/StaticMeshActor.h"
+#include "Framework/StaticMeshComponent.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class FContentCollisionTest : public FEngineTest
+{
+protected:
+    FString GetMapUrl() const override { return FString(); }
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/Engine.CollisionProfile]\n"
+                           "+Profiles=(Name=\"PawnTrigger\",CollisionEnabled=QueryOnly,ObjectTypeName=\"WorldDynamic\",CustomResponses=((Channel=\"Visibility\",Response=ECR_Ignore),(Channel=\"WorldStatic\",Response=ECR_Ignore)))\n"}};
+    }
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        UCollisionProfile::Reload();
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/Physics/Tests/Content");
+        FString Error;
+        ASSERT_TRUE(Loop.LoadMap("/Game/Maps/CollisionMap", Error)) << Error;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+    UPrimitiveComponent* HitDown(const FVector& At) const
+    {
+        FHitResult Hit;
+        FCollisionQueryParams Params;
+        Params.bTraceComplex = true;
+        World()->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 500), At - FVector(0, 0, 500), ECollisionChannel::ECC_WorldStatic, Params);
+        LastHit = Hit;
+        return Hit.GetComponent();
+    }
+    UStaticMeshComponent* MeshOf(const char* ActorName) const
+    {
+        auto* Actor = Cast<AStaticMeshActor>(World()->FindActorByName(FName(ActorName)));
+        return Actor ? Actor->GetStaticMeshComponent() : nullptr;
+    }
+    mutable FHitResult LastHit;
+    // From before the map loads its meshes (each document loads once).
+    FLogCapture LoadLog;
+};
+} // namespace
+
+TEST_F(FContentCollisionTest, TheMapsMeshesBecomeTheWorldsCollisionAndFollowTheirActors)
+{
+    ASSERT_NE(MeshOf("Floor"), nullptr);
+    EXPECT_EQ(HitDown(FVector(100, 100, 0)), MeshOf("Floor"));
+    EXPECT_NEAR(LastHit.ImpactPoint.Z, 0.0, 1e-6);
+    // The ramp's triangles at the actor's scale: 200 long, rising 100.
+    EXPECT_EQ(HitDown(FVector(-300, 50, 0)), MeshOf("Ramp"));
+    EXPECT_NEAR(LastHit.ImpactPoint.Z, 50.0, 1e-6);
+    EXPECT_EQ(LastHit.FaceIndex, 1);
+    // A profile named in content: the trigger's object type is WorldDynamic, so it takes no WorldStatic trace.
+    EXPECT_EQ(MeshOf("Trigger")->GetCollisionObjectType(), ECollisionChannel::ECC_WorldDynamic);
+    EXPECT_EQ(MeshOf("Trigger")->GetCollisionProfileName(), FName("PawnTrigger"));
+
+    MeshOf("Floor")->GetOwner()->SetActorLocation(FVector(0, 0, -100));
+    EXPECT_EQ(HitDown(FVector(100, 100, 0)), MeshOf("Floor"));
+    EXPECT_NEAR(LastHit.ImpactPoint.Z, -100.0, 1e-6);
+    MeshOf("Floor")->GetOwner()->Destroy();
+    EXPECT_EQ(HitDown(FVector(100, 100, 0)), nullptr);
+}
+
+TEST_F(FContentCollisionTest, ABrokenMeshIsRefusedNamingTheDocumentAndTheField)
+{
+    EXPECT_TRUE(LoadLog.Contains("/Game/Geo/SM_Broken.SM_Broken: AggGeom.SphereElems[0].Radius: must be above zero (is 0); the mesh has no collision"));
+    EXPECT_EQ(HitDown(FVector(300, 0, 0)), MeshOf("Floor"));
+}
+
+TEST_F(FContentCollisionTest, ShapeComponentsAndProfileSwitchesReachTheirBodies)
+{
+    AActor* Pawn = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(0, 0, 200)));
+    auto* Capsule = Cast<UCapsuleComponent>(Pawn->AddComponentByClass(UCapsuleComponent::StaticClass()));
+    ASSERT_NE(Capsule, nullptr);
+    Capsule->SetCapsuleSize(30, 20); // the half height never goes below the radius
+    EXPECT_EQ(Capsule->GetUnscaledCapsuleHalfHeight(), 30.0f);
+    Capsule->SetCapsuleSize(30, 90);
+    Capsule->SetWorldLocation(FVector(0, 0, 200));
+    FHitResult Hit;
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(-100, 0, 250), FVector(100, 0, 250), ECollisionChannel::ECC_Visibility));
+    EXPECT_EQ(Hit.GetComponent(), Capsule);
+    EXPECT_NEAR(Hit.ImpactPoint.X, -30.0, 1e-3);
+
+    FLogCapture Log;
+    Capsule->SetCollisionProfileName(FName("PawnTrigger"));
+    EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(-100, 0, 250), FVector(100, 0, 250), ECollisionChannel::ECC_Visibility));
+    Capsule->SetCollisionProfileName(FName("NoSuchProfile"));
+    EXPECT_EQ(Capsule->GetCollisionProfileName(), FName("PawnTrigger"));
+    EXPECT_TRUE(Log.Contains("has no collision profile NoSuchProfile"));
+    Capsule->SetCollisionResponseToChannel(ECollisionChannel::ECC_Visibility, ECollisionResponse::ECR_Block);
+    EXPECT_TRUE(World()->LineTraceTestByChannel(FVector(-100, 0, 250), FVector(100, 0, 250), ECollisionChannel::ECC_Visibility));
+    Capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(-100, 0, 250), FVector(100, 0, 250), ECollisionChannel::ECC_Visibility));
+
+    auto* Box = Cast<UBoxComponent>(Pawn->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(10, 10, 10));
+    Box->SetWorldLocation(FVector(0, 0, 400));
+    Pawn->SetActorScale3D(FVector(1)); // no change of scale: no rebuild
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(0, -100, 400), FVector(0, 100, 400), ECollisionChannel::ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Y, -10.0, 1e-3);
+    Box->SetRelativeScale3D(FVector(3));
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(0, -100, 400), FVector(0, 100, 400), ECollisionChannel::ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Y, -30.0, 1e-3);
+    Box->DestroyComponent();
+    EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(0, -100, 400), FVector(0, 100, 400), ECollisionChannel::ECC_Visibility));
+}
