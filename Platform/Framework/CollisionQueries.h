@@ -222,6 +222,21 @@ public:
     virtual bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
                               const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const = 0;
 
+    // --- against one component (any thread) ---
+    // The component's own shape placed at the pose: what it overlaps with its channel and responses (or the object
+    // types, when valid), never itself. False also for a component without a body.
+    virtual bool ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position,
+                                       const FQuat& Rotation, const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes) const = 0;
+    // A line against the one component, whatever its responses.
+    virtual bool LineTraceComponent(FHitResult& OutHit, const UPrimitiveComponent* Component, const FVector& Start, const FVector& End,
+                                    const FCollisionQueryParams& Params) const = 0;
+    // How the shape at the pose gets out of the component: the direction to move it and how far; false when apart.
+    virtual bool ComputePenetration(FVector& OutDirection, double& OutDistance, const UPrimitiveComponent* Component, const FCollisionShape& Shape,
+                                    const FVector& Position, const FQuat& Rotation) const = 0;
+    // The squared distance from the point to the component's collision and the closest point (0 and the point
+    // itself inside); -1 for a component without a body.
+    virtual double GetSquaredDistanceToCollision(const UPrimitiveComponent* Component, const FVector& Point, FVector& OutClosestPoint) const = 0;
+
     // --- components (game thread) ---
     // A registered component's body joins the scene: its shapes (GetBodyShapes) at its transform with its collision
     // settings. Broken shapes are refused with an error naming the document and the field.

@@ -105,3 +105,34 @@ void UPrimitiveComponent::OnUpdateTransform()
     USceneComponent::OnUpdateTransform();
     NotifyCollisionChanged();
 }
+
+bool UPrimitiveComponent::LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params) const
+{
+    OutHit = FHitResult(Start, End);
+    const ICollisionScene* Scene = GetScene();
+    return Scene && Scene->LineTraceComponent(OutHit, this, Start, End, Params);
+}
+
+bool UPrimitiveComponent::ComputePenetration(FMTDResult& OutMTD, const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const
+{
+    const ICollisionScene* Scene = GetScene();
+    double Distance = 0.0;
+    if (!Scene || !Scene->ComputePenetration(OutMTD.Direction, Distance, this, Shape, Position, Rotation))
+    {
+        return false;
+    }
+    OutMTD.Distance = float(Distance);
+    return true;
+}
+
+bool UPrimitiveComponent::GetSquaredDistanceToCollision(const FVector& Point, float& OutSquaredDistance, FVector& OutClosestPoint) const
+{
+    const ICollisionScene* Scene = GetScene();
+    const double Squared = Scene ? Scene->GetSquaredDistanceToCollision(this, Point, OutClosestPoint) : -1.0;
+    if (Squared < 0.0)
+    {
+        return false;
+    }
+    OutSquaredDistance = float(Squared);
+    return true;
+}

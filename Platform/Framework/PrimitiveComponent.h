@@ -5,6 +5,13 @@
 #include "Framework/CollisionQueries.h"
 #include "Framework/SceneComponent.h"
 
+// The way out of a penetration: move by Direction times Distance.
+struct FMTDResult
+{
+    FVector Direction;
+    float Distance = 0.0f;
+};
+
 class UPrimitiveComponent : public USceneComponent
 {
     QS_CLASS(UPrimitiveComponent, USceneComponent)
@@ -26,6 +33,15 @@ public:
     // component and the profile and keeps the settings as they were.
     void SetCollisionProfileName(FName ProfileName);
     FName GetCollisionProfileName() const { return CollisionProfileName; }
+
+    // --- queries against this component alone (any thread) ---
+    // A line against its collision, whatever its responses.
+    bool LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    // How the shape at the pose gets out of this component (for depenetration); false when they do not overlap.
+    bool ComputePenetration(FMTDResult& OutMTD, const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const;
+    // The squared distance from the point to its collision and the closest point on it (0 and the point inside);
+    // false for a component without collision.
+    bool GetSquaredDistanceToCollision(const FVector& Point, float& OutSquaredDistance, FVector& OutClosestPoint) const;
 
     // The shapes of its body in the collision world, unscaled (its scale applies); none here.
     virtual void GetBodyShapes(std::vector<FPhysShape>& OutShapes) const {}

@@ -19,6 +19,7 @@ class UActorComponent;
 class UGameInstance;
 class UMaterialParameterCollection;
 class UMaterialParameterCollectionInstance;
+class UPrimitiveComponent;
 class UWorld;
 struct FSceneView;
 struct FTickFunction;
@@ -206,6 +207,10 @@ public:
                                       const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
     bool OverlapAnyTestByProfile(const FVector& Position, const FQuat& Rotation, FName ProfileName, const FCollisionShape& Shape,
                                  const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    // The component's own shape at the pose (see ICollisionScene::ComponentOverlapMulti).
+    bool ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position, const FQuat& Rotation,
+                               const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                               const FCollisionObjectQueryParams& ObjectTypes = FCollisionObjectQueryParams()) const;
     // Whether the actor fits at the location with the rotation, the location moved to a free spot nearby if needed.
     bool FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation);
     // --- level streaming ---

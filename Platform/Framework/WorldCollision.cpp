@@ -199,3 +199,15 @@ bool UWorld::OverlapAnyTestByProfile(const FVector& Position, const FQuat& Rotat
 {
     return OverlapTest(GetCollisionScene(), Position, Rotation, Shape, FCollisionFilter::ByProfile(ProfileName), Params, EMode::AnyTest);
 }
+
+bool UWorld::ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position, const FQuat& Rotation,
+                                   const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes) const
+{
+    const ICollisionScene* Scene = GetCollisionScene();
+    if (!Scene)
+    {
+        OutOverlaps.clear();
+        return false;
+    }
+    return Scene->ComponentOverlapMulti(OutOverlaps, Component, Position, Rotation, Params, ObjectTypes);
+}

@@ -74,19 +74,13 @@ public:
     bool OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
                       const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const override;
 
-    // The component's shape placed at the pose: what it overlaps, with its own channel and responses (or the object
-    // types, when given). The component never meets itself. False also for a component without a body.
     bool ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position, const FQuat& Rotation,
-                               const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes = FCollisionObjectQueryParams()) const;
-    // A line against the one component, whatever its responses.
+                               const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes) const override;
     bool LineTraceComponent(FHitResult& OutHit, const UPrimitiveComponent* Component, const FVector& Start, const FVector& End,
-                            const FCollisionQueryParams& Params) const;
-    // How the shape at the pose gets out of the component: the direction to move it and how far. False when they do not overlap.
+                            const FCollisionQueryParams& Params) const override;
     bool ComputePenetration(FVector& OutDirection, double& OutDistance, const UPrimitiveComponent* Component, const FCollisionShape& Shape,
-                            const FVector& Position, const FQuat& Rotation) const;
-    // The squared distance from the point to the component's collision and the closest point (0 and the point inside);
-    // -1 for a component without a body.
-    double GetSquaredDistanceToCollision(const UPrimitiveComponent* Component, const FVector& Point, FVector& OutClosestPoint) const;
+                            const FVector& Position, const FQuat& Rotation) const override;
+    double GetSquaredDistanceToCollision(const UPrimitiveComponent* Component, const FVector& Point, FVector& OutClosestPoint) const override;
 
 private:
     struct FBodyRecord

@@ -200,11 +200,18 @@ TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)
 
     // The capsule's own shape placed at the trigger: it meets the trigger and the floor, never itself.
     std::vector<FOverlapResult> Overlaps;
-    EXPECT_TRUE(Scene().ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(0, 300, 89), FQuat(), FCollisionQueryParams()));
+    EXPECT_TRUE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(0, 300, 89), FQuat()));
     ASSERT_EQ(Overlaps.size(), 2u);
     EXPECT_EQ(Overlaps[0].GetComponent(), Component("Floor"));
     EXPECT_EQ(Overlaps[1].GetComponent(), Component("Trigger"));
-    EXPECT_FALSE(Scene().ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(200, 0, 91), FQuat(), FCollisionQueryParams()));
+    EXPECT_FALSE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(200, 0, 91), FQuat()));
+    EXPECT_TRUE(Overlaps.empty());
+    // By object type: only the trigger's kind.
+    EXPECT_TRUE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(0, 300, 89), FQuat(), FCollisionQueryParams(),
+                                               FCollisionObjectQueryParams(ECC::ECC_WorldDynamic)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_EQ(Overlaps[0].GetComponent(), Component("Trigger"));
+    EXPECT_FALSE(World()->ComponentOverlapMulti(Overlaps, nullptr, FVector(), FQuat()));
     EXPECT_TRUE(Overlaps.empty());
 }
 

@@ -94,6 +94,19 @@ TEST_F(FContentCollisionTest, ShapeComponentsAndProfileSwitchesReachTheirBodies)
     EXPECT_EQ(Hit.GetComponent(), Capsule);
     EXPECT_NEAR(Hit.ImpactPoint.X, -30.0, 1e-3);
 
+    // Queries against the capsule alone.
+    EXPECT_TRUE(Capsule->LineTraceComponent(Hit, FVector(0, -100, 250), FVector(0, 100, 250)));
+    EXPECT_NEAR(Hit.ImpactPoint.Y, -30.0, 1e-3);
+    FMTDResult MTD;
+    EXPECT_TRUE(Capsule->ComputePenetration(MTD, FCollisionShape::MakeSphere(10), FVector(35, 0, 200), FQuat()));
+    EXPECT_THAT(MTD.Direction, testing::Truly([](const FVector& V) { return V.Equals(FVector(1, 0, 0), 1e-6); }));
+    EXPECT_NEAR(MTD.Distance, 5.0f, 1e-4f);
+    float Squared = 0.0f;
+    FVector Closest;
+    EXPECT_TRUE(Capsule->GetSquaredDistanceToCollision(FVector(0, 0, 300), Squared, Closest));
+    EXPECT_NEAR(Squared, 100.0f, 1e-3f);
+    EXPECT_TRUE(Closest.Equals(FVector(0, 0, 290), 1e-6)) << Closest;
+
     FLogCapture Log;
     Capsule->SetCollisionProfileName(FName("PawnTrigger"));
     EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(-100, 0, 250), FVector(100, 0, 250), ECollisionChannel::ECC_Visibility));
