@@ -1,7 +1,11 @@
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/Actor.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, bSelectable);
@@ -135,4 +139,110 @@ bool UPrimitiveComponent::GetSquaredDistanceToCollision(const FVector& Point, fl
     }
     OutSquaredDistance = float(Squared);
     return true;
+}
+
+void UPrimitiveComponent::IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore)
+{
+    std::erase(MoveIgnoreActors, TWeakObjectPtr<AActor>(Actor));
+    if (Actor && bShouldIgnore)
+    {
+        MoveIgnoreActors.emplace_back(Actor);
+    }
+}
+
+void UPrimitiveComponent::IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore)
+{
+    std::erase(MoveIgnoreComponents, TWeakObjectPtr<UPrimitiveComponent>(Component));
+    if (Component && bShouldIgnore)
+    {
+        MoveIgnoreComponents.emplace_back(Component);
+    }
+}
+
+FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
+{
+    std::vector<FPhysShape> Shapes;
+    GetBodyShapes(Shapes);
+    const FVector Scale = GetComponentScale();
+    const FVector Abs(std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z));
+    for (const FPhysShape& Shape : Shapes)
+    {
+        switch (Shape.Type)
+        {
+        case FPhysShape::EType::Sphere:
+            return FCollisionShape::MakeSphere(float(Shape.Radius * std::min({Abs.X, Abs.Y, Abs.Z}))).Inflated(Inflation);
+        case FPhysShape::EType::Capsule:
+            return FCollisionShape::MakeCapsule(float(Shape.Radius * std::min(Abs.X, Abs.Y)), float(Shape.HalfHeight * Abs.Z)).Inflated(Inflation);
+        case FPhysShape::EType::Box:
+            return FCollisionShape::MakeBox(Shape.HalfExtent * Abs).Inflated(Inflation);
+        default:
+            break;
+        }
+    }
+    return FCollisionShape();
+}
+
+bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    AActor* Owner = GetOwner();
+    const FVector Start = GetComponentLocation();
+    const FQuat InitialRotation = GetComponentQuat();
+    if (OutHit)
+    {
+        *OutHit = FHitResult(Start, Start + Delta);
+    }
+    if (IsBeingDestroyed() || (Owner && Owner->IsActorBeingDestroyed()))
+    {
+        return false;
+    }
+    const UWorld* World = GetWorld();
+    const bool bTest = bSweep && Teleport == ETeleportType::None && World && World->GetCollisionScene() && IsRegistered() &&
+                       CollisionEnabledHasQuery(CollisionEnabled);
+    if (bSweep && Delta.SizeSquared() <= FMath::Square(MinMovementDistance))
+    {
+        return USceneComponent::MoveComponent(FVector(), NewRotation, false, nullptr, Teleport); // too short to sweep: only the turn
+    }
+    if (!bTest)
+    {
+        return USceneComponent::MoveComponent(Delta, NewRotation, false, nullptr, Teleport);
+    }
+    const FVector End = Start + Delta;
+    FCollisionQueryParams Params(FName("MoveComponent"), false, Owner);
+    Params.AddIgnoredComponent(this);
+    for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
+        Params.AddIgnoredActor(Ignored.Get());
+    for (const TWeakObjectPtr<UPrimitiveComponent>& Ignored : MoveIgnoreComponents)
+        Params.AddIgnoredComponent(Ignored.Get());
+    const FCollisionShape Shape = GetCollisionShape();
+    const double Distance = Delta.Size();
+    // The hit's time is pulled back so the shape stops clear of what it hit.
+    const double TimeBack = std::clamp(0.1, 0.1 / Distance, 1.0 / Distance) + 0.001;
+    thread_local std::vector<FHitResult> Hits;
+    FVector NewLocation = End;
+    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it.
+    constexpr int32 MaxPasses = 4;
+    for (int32 Pass = 0; Pass < MaxPasses; ++Pass)
+    {
+        World->SweepMultiByChannel(Hits, Start, End, InitialRotation, ObjectType, Shape, Params, FCollisionResponseParams(CollisionResponses));
+        if (Hits.empty() || !Hits.back().bBlockingHit)
+        {
+            break;
+        }
+        FHitResult& Block = Hits.back();
+        if (Block.bStartPenetrating && Delta.Dot(Block.Normal) > 0.0)
+        {
+            Params.AddIgnoredComponent(Block.GetComponent());
+            continue;
+        }
+        Block.Time = std::clamp(Block.Time - TimeBack, 0.0, 1.0);
+        Block.Distance = Block.Time * Distance;
+        Block.Location = Start + Delta * Block.Time;
+        NewLocation = Block.Location;
+        if (OutHit)
+        {
+            *OutHit = Block;
+        }
+        break;
+    }
+    return USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
 }

@@ -34,6 +34,23 @@ public:
     void SetCollisionProfileName(FName ProfileName);
     FName GetCollisionProfileName() const { return CollisionProfileName; }
 
+    // --- moving ---
+    // A swept move: the component's shape (GetCollisionShape) is swept from where it is with its channel and
+    // responses (trace tag "MoveComponent", its owner and the move-ignore lists passed through) and stops at the
+    // first blocking hit, pulled back a little; a hit it starts inside and moves out of is passed through. Moves of
+    // less than MinMovementDistance do not happen; a teleport, or a move without bSweep, goes straight to the end.
+    // Nothing moves while the component or its owner is being destroyed.
+    bool MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+                       ETeleportType Teleport = ETeleportType::None) override;
+    static constexpr double MinMovementDistance = 4.0 * FMath::KindaSmallNumber;
+    void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
+    void IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore);
+    const std::vector<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
+    const std::vector<TWeakObjectPtr<UPrimitiveComponent>>& GetMoveIgnoreComponents() const { return MoveIgnoreComponents; }
+    void ClearMoveIgnoreActors() { MoveIgnoreActors.clear(); }
+    // The query shape of its body's first simple shape at its scale, grown by Inflation; a line when it has none.
+    virtual FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
+
     // --- queries against this component alone (any thread) ---
     // A line against its collision, whatever its responses.
     bool LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
@@ -64,6 +81,8 @@ protected:
     FCollisionResponseContainer CollisionResponses;
 
 private:
+    std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
     void NotifyCollisionChanged();
     ICollisionScene* GetScene() const;
 };

@@ -7,6 +7,7 @@
 #include "Framework/CollisionProfile.h"
 #include "Framework/StaticMeshActor.h"
 #include "Framework/StaticMeshComponent.h"
+#include "Physics/PhysScene.h"
 
 #include <gmock/gmock.h>
 
@@ -129,4 +130,56 @@ TEST_F(FContentCollisionTest, ShapeComponentsAndProfileSwitchesReachTheirBodies)
     EXPECT_NEAR(Hit.ImpactPoint.Y, -30.0, 1e-3);
     Box->DestroyComponent();
     EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(0, -100, 400), FVector(0, 100, 400), ECollisionChannel::ECC_Visibility));
+}
+
+TEST_F(FContentCollisionTest, SweptMovesStopAtTheFirstBlockPulledBack)
+{
+    AActor* Pawn = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(0, 0, 92)));
+    auto* Capsule = Cast<UCapsuleComponent>(Pawn->AddComponentByClass(UCapsuleComponent::StaticClass()));
+    Capsule->SetCapsuleSize(30, 90);
+    Capsule->SetCollisionObjectType(ECollisionChannel::ECC_Pawn);
+    Capsule->SetCollisionResponseToChannel(ECollisionChannel::ECC_WorldDynamic, ECollisionResponse::ECR_Ignore);
+    Pawn->SetRootComponent(Capsule);
+    Capsule->SetWorldLocation(FVector(0, 0, 92));
+    AActor* WallActor = World()->SpawnActor<AActor>();
+    auto* Wall = Cast<UBoxComponent>(WallActor->AddComponentByClass(UBoxComponent::StaticClass()));
+    Wall->SetBoxExtent(FVector(10, 100, 100));
+    Wall->SetWorldLocation(FVector(200, 0, 100));
+
+    // Contact at 160, less the scene's contact offset, less the move's pull-back of (1/300 + 0.001) of the trace.
+    const double Expected = 300 * ((160 - FPhysScene::ContactOffset) / 300 - (1.0 / 300 + 0.001));
+    FHitResult Hit;
+    EXPECT_TRUE(Capsule->MoveComponent(FVector(300, 0, 0), FQuat(), true, &Hit));
+    EXPECT_TRUE(Hit.bBlockingHit);
+    EXPECT_EQ(Hit.GetComponent(), Wall);
+    EXPECT_NEAR(Capsule->GetComponentLocation().X, Expected, 1e-3);
+    EXPECT_NEAR(Hit.Location.X, Expected, 1e-3);
+    EXPECT_EQ(Hit.TraceEnd, FVector(300, 0, 92));
+
+    // Pushing on into the wall goes nowhere; a move too short to sweep does not happen.
+    Capsule->SetWorldLocation(FVector(165, 0, 92));
+    EXPECT_FALSE(Capsule->MoveComponent(FVector(50, 0, 0), FQuat(), true, &Hit));
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(165, 0, 92));
+    EXPECT_FALSE(Capsule->AddWorldOffset(FVector(-1e-4, 0, 0), true, &Hit));
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(165, 0, 92));
+    // Moving out of the wall is let through.
+    EXPECT_TRUE(Capsule->AddWorldOffset(FVector(-100, 0, 0), true, &Hit));
+    EXPECT_FALSE(Hit.bBlockingHit);
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(65, 0, 92));
+
+    // Without a sweep, as a teleport, or with the wall's actor ignored, nothing stops it.
+    EXPECT_TRUE(Capsule->SetWorldLocation(FVector(300, 0, 92), false, &Hit));
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(300, 0, 92));
+    Capsule->SetWorldLocation(FVector(0, 0, 92));
+    EXPECT_TRUE(Capsule->SetWorldLocation(FVector(300, 0, 92), true, &Hit, ETeleportType::TeleportPhysics));
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(300, 0, 92));
+    Capsule->SetWorldLocation(FVector(0, 0, 92));
+    Capsule->IgnoreActorWhenMoving(WallActor, true);
+    EXPECT_TRUE(Capsule->AddWorldOffset(FVector(300, 0, 0), true, &Hit));
+    EXPECT_EQ(Capsule->GetComponentLocation(), FVector(300, 0, 92));
+    Capsule->IgnoreActorWhenMoving(WallActor, false);
+    EXPECT_TRUE(Capsule->GetMoveIgnoreActors().empty());
+    EXPECT_TRUE(Capsule->AddWorldOffset(FVector(-300, 0, 0), true, &Hit));
+    EXPECT_EQ(Hit.GetComponent(), Wall);
 }
