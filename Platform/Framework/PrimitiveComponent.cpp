@@ -1,5 +1,7 @@
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/Actor.h"
+#include "Framework/AssetUserData.h"
+#include "Framework/Pawn.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -7,8 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
+QS_IMPLEMENT_STRUCT(FWalkableSlopeOverride, "Engine", [](auto& S) {
+    QS_PROPERTY(S, WalkableSlopeBehavior);
+    QS_PROPERTY(S, WalkableSlopeAngle);
+})
+QS_IMPLEMENT_CLASS(UAssetUserData, "Engine")
 QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, bSelectable);
+    QS_PROPERTY(C, WalkableSlopeOverride);
+    QS_PROPERTY(C, CanCharacterStepUpOn);
+    QS_PROPERTY(C, AssetUserData);
     QS_PROPERTY(C, CollisionProfileName);
     QS_PROPERTY(C, ObjectType);
     QS_PROPERTY(C, CollisionEnabled);
@@ -245,4 +255,59 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
         break;
     }
     return USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
+}
+
+float FWalkableSlopeOverride::ModifyWalkableFloorZ(float InWalkableFloorZ) const
+{
+    const float AngleZ = float(std::cos(FMath::DegreesToRadians(WalkableSlopeAngle)));
+    switch (WalkableSlopeBehavior)
+    {
+    case EWalkableSlopeBehavior::WalkableSlope_Increase:
+        return std::min(InWalkableFloorZ, AngleZ);
+    case EWalkableSlopeBehavior::WalkableSlope_Decrease:
+        return std::max(InWalkableFloorZ, AngleZ);
+    case EWalkableSlopeBehavior::WalkableSlope_Unwalkable:
+        return 2.0f; // above every normal's Z
+    case EWalkableSlopeBehavior::WalkableSlope_Default:
+        break;
+    }
+    return InWalkableFloorZ;
+}
+
+bool UPrimitiveComponent::CanCharacterStepUp(const APawn* Pawn) const
+{
+    switch (CanCharacterStepUpOn)
+    {
+    case ECanBeCharacterBase::ECB_No:
+        return false;
+    case ECanBeCharacterBase::ECB_Owner:
+        return GetOwner() != Pawn;
+    case ECanBeCharacterBase::ECB_Yes:
+        break;
+    }
+    return true;
+}
+
+void UPrimitiveComponent::AddImpulse(const FVector& Impulse, FName BoneName, bool bVelChange)
+{
+    (bVelChange ? AccumulatedVelocityChange : AccumulatedImpulse) += Impulse;
+}
+
+void UPrimitiveComponent::SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent, FName BoneName)
+{
+    LinearVelocity = bAddToCurrent ? LinearVelocity + Velocity : Velocity;
+}
+
+UAssetUserData* UPrimitiveComponent::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
+
+UAssetUserData* FindAssetUserDataOfClass(const std::vector<UAssetUserData*>& UserData, const UClass* Class)
+{
+    for (UAssetUserData* Data : UserData)
+    {
+        if (Data && Class && Data->IsA(Class))
+        {
+            return Data;
+        }
+    }
+    return nullptr;
 }

@@ -12,6 +12,27 @@ struct FMTDResult
     float Distance = 0.0f;
 };
 
+class APawn;
+class UAssetUserData;
+
+QS_ENUM(EWalkableSlopeBehavior, uint8, WalkableSlope_Default, WalkableSlope_Increase, WalkableSlope_Decrease, WalkableSlope_Unwalkable)
+
+// How a surface changes the steepest floor a character may walk on it.
+struct FWalkableSlopeOverride
+{
+    QS_STRUCT(FWalkableSlopeOverride)
+    EWalkableSlopeBehavior WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Default;
+    // Degrees from horizontal, for Increase and Decrease.
+    float WalkableSlopeAngle = 0.0f;
+
+    // The floor Z (the cosine of the steepest walkable angle) on this surface: Increase allows steeper floors up to
+    // the angle, Decrease allows no steeper ones than it, Unwalkable makes every floor unwalkable (answers 2).
+    float ModifyWalkableFloorZ(float InWalkableFloorZ) const;
+};
+
+// Whether characters may stand on the component and step up onto it.
+QS_ENUM(ECanBeCharacterBase, uint8, ECB_No, ECB_Yes, ECB_Owner)
+
 class UPrimitiveComponent : public USceneComponent
 {
     QS_CLASS(UPrimitiveComponent, USceneComponent)
@@ -67,6 +88,40 @@ public:
     // Builds its body again after its shapes changed.
     void RecreatePhysicsState();
 
+    // --- walking on it ---
+    const FWalkableSlopeOverride& GetWalkableSlopeOverride() const { return WalkableSlopeOverride; }
+    void SetWalkableSlopeOverride(const FWalkableSlopeOverride& Override) { WalkableSlopeOverride = Override; }
+    // Whether the pawn may step up onto this component (ECB_Owner: only when the owner decides, which here is yes
+    // unless the owner is the pawn itself).
+    bool CanCharacterStepUp(const APawn* Pawn) const;
+    FWalkableSlopeOverride WalkableSlopeOverride;
+    ECanBeCharacterBase CanCharacterStepUpOn = ECanBeCharacterBase::ECB_Yes;
+
+    // --- physics bodies: recorded, not simulated ---
+    void SetSimulatePhysics(bool bSimulate) { bSimulatePhysics = bSimulate; }
+    bool IsSimulatingPhysics() const { return bSimulatePhysics; }
+    void SetAllBodiesSimulatePhysics(bool bSimulate) { bAllBodiesSimulatePhysics = bSimulatePhysics = bSimulate; }
+    bool AreAllBodiesSimulatingPhysics() const { return bAllBodiesSimulatePhysics; }
+    // Counts the wake requests.
+    void WakeAllRigidBodies() { ++WakeRequests; }
+    int32 GetWakeRequests() const { return WakeRequests; }
+    // Impulses are summed (velocity changes apart), for tests to read.
+    void AddImpulse(const FVector& Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+    FVector GetAccumulatedImpulse() const { return AccumulatedImpulse; }
+    FVector GetAccumulatedVelocityChange() const { return AccumulatedVelocityChange; }
+    // The root body's linear velocity: what was set last (tests set it).
+    FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const { return LinearVelocity; }
+    void SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent = false, FName BoneName = NAME_None);
+
+    // --- asset user data ---
+    std::vector<UAssetUserData*> AssetUserData;
+    UAssetUserData* GetAssetUserDataOfClass(const UClass* Class) const;
+    template <typename T>
+    T* GetAssetUserData() const
+    {
+        return static_cast<T*>(GetAssetUserDataOfClass(T::StaticClass()));
+    }
+
     bool bSelectable = true;
 
 protected:
@@ -81,6 +136,12 @@ protected:
     FCollisionResponseContainer CollisionResponses;
 
 private:
+    bool bSimulatePhysics = false;
+    bool bAllBodiesSimulatePhysics = false;
+    int32 WakeRequests = 0;
+    FVector AccumulatedImpulse;
+    FVector AccumulatedVelocityChange;
+    FVector LinearVelocity;
     std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;
     std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
     void NotifyCollisionChanged();

@@ -5,7 +5,10 @@
 QS_IMPLEMENT_CLASS(UStaticMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, AggGeom);
     QS_PROPERTY(C, CollisionTriangles);
+    QS_PROPERTY(C, AssetUserData);
 })
+
+UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
 
 void UStaticMesh::AppendShapes(std::vector<FPhysShape>& OutShapes) const
 {

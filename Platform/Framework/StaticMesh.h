@@ -5,6 +5,7 @@
 //
 //   { "Class": "StaticMesh", "AggGeom": { "BoxElems": [{ "Center": [0, 0, -10], "X": 1000, "Y": 1000, "Z": 20 }] },
 //     "CollisionTriangles": { "Vertices": [[0, 0, 0], [100, 0, 50], [0, 100, 0]], "Indices": [0, 1, 2] } }
+#include "Framework/AssetUserData.h"
 #include "Framework/BodySetup.h"
 #include "Object/Object.h"
 
@@ -20,6 +21,8 @@ public:
 
     FKAggregateGeom AggGeom;
     FCollisionTriangles CollisionTriangles;
+    std::vector<UAssetUserData*> AssetUserData;
+    UAssetUserData* GetAssetUserDataOfClass(const UClass* Class) const;
 
 protected:
     void PostLoad() override;

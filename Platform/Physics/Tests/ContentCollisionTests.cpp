@@ -6,7 +6,12 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/StaticMeshActor.h"
+#include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
+#include "Framework/AssetUserData.h"
+#include "Framework/Pawn.h"
+#include "Framework/Volume.h"
+#include "Object/ClassRegistration.h"
 #include "Physics/PhysScene.h"
 
 #include <gmock/gmock.h>
@@ -182,4 +187,68 @@ TEST_F(FContentCollisionTest, SweptMovesStopAtTheFirstBlockPulledBack)
     EXPECT_TRUE(Capsule->GetMoveIgnoreActors().empty());
     EXPECT_TRUE(Capsule->AddWorldOffset(FVector(-300, 0, 0), true, &Hit));
     EXPECT_EQ(Hit.GetComponent(), Wall);
+}
+
+namespace
+{
+class UTestSurfaceData : public UAssetUserData
+{
+    QS_CLASS(UTestSurfaceData, UAssetUserData)
+};
+QS_IMPLEMENT_CLASS(UTestSurfaceData, "PlatformPhysicsTests")
+} // namespace
+
+TEST_F(FContentCollisionTest, VolumesEncompassPointsByTheirShape)
+{
+    AVolume* Volume = World()->SpawnActor<AVolume>(nullptr, FTransform(FVector(0, -600, 100)));
+    auto* Box = Cast<UBoxComponent>(Volume->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(50));
+    Volume->SetRootComponent(Box);
+    Box->SetWorldLocation(FVector(0, -600, 100));
+    float Distance = -1.0f;
+    EXPECT_TRUE(Volume->EncompassesPoint(FVector(10, -600, 100), 0.0f, &Distance));
+    EXPECT_EQ(Distance, 0.0f);
+    EXPECT_FALSE(Volume->EncompassesPoint(FVector(0, -600, 170), 10.0f, &Distance));
+    EXPECT_NEAR(Distance, 20.0f, 1e-4f);
+    EXPECT_TRUE(Volume->EncompassesPoint(FVector(0, -600, 170), 20.5f));
+    EXPECT_FALSE(World()->SpawnActor<AVolume>()->EncompassesPoint(FVector()));
+}
+
+TEST_F(FContentCollisionTest, SurfacesCarryWalkableSlopesStepUpRulesRecordedBodiesAndUserData)
+{
+    const float WalkableZ = 0.71f;
+    FWalkableSlopeOverride Override;
+    EXPECT_EQ(Override.ModifyWalkableFloorZ(WalkableZ), WalkableZ);
+    Override.WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Increase;
+    Override.WalkableSlopeAngle = 60.0f;
+    EXPECT_NEAR(Override.ModifyWalkableFloorZ(WalkableZ), 0.5f, 1e-6f);
+    Override.WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Decrease;
+    EXPECT_EQ(Override.ModifyWalkableFloorZ(WalkableZ), WalkableZ);
+    Override.WalkableSlopeAngle = 30.0f;
+    EXPECT_NEAR(Override.ModifyWalkableFloorZ(WalkableZ), 0.8660254f, 1e-6f);
+    Override.WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Unwalkable;
+    EXPECT_GT(Override.ModifyWalkableFloorZ(WalkableZ), 1.0f);
+
+    UStaticMeshComponent* Floor = MeshOf("Floor");
+    APawn* Pawn = World()->SpawnActor<APawn>();
+    EXPECT_TRUE(Floor->CanCharacterStepUp(Pawn));
+    Floor->CanCharacterStepUpOn = ECanBeCharacterBase::ECB_No;
+    EXPECT_FALSE(Floor->CanCharacterStepUp(Pawn));
+
+    Floor->SetAllBodiesSimulatePhysics(true);
+    EXPECT_TRUE(Floor->IsSimulatingPhysics());
+    Floor->WakeAllRigidBodies();
+    Floor->AddImpulse(FVector(1, 0, 0));
+    Floor->AddImpulse(FVector(2, 0, 0));
+    Floor->AddImpulse(FVector(0, 0, 5), NAME_None, true);
+    Floor->SetPhysicsLinearVelocity(FVector(0, 0, -300));
+    EXPECT_EQ(Floor->GetWakeRequests(), 1);
+    EXPECT_EQ(Floor->GetAccumulatedImpulse(), FVector(3, 0, 0));
+    EXPECT_EQ(Floor->GetAccumulatedVelocityChange(), FVector(0, 0, 5));
+    EXPECT_EQ(Floor->GetPhysicsLinearVelocity(), FVector(0, 0, -300));
+
+    auto* Data = NewObject<UTestSurfaceData>(Floor);
+    Floor->AssetUserData = {nullptr, Data};
+    EXPECT_EQ(Floor->GetAssetUserData<UTestSurfaceData>(), Data);
+    EXPECT_EQ(Floor->GetStaticMesh()->GetAssetUserDataOfClass(UTestSurfaceData::StaticClass()), nullptr);
 }
