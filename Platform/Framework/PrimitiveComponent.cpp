@@ -19,6 +19,7 @@ QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, WalkableSlopeOverride);
     QS_PROPERTY(C, CanCharacterStepUpOn);
     QS_PROPERTY(C, AssetUserData);
+    QS_PROPERTY(C, bGenerateOverlapEvents);
     QS_PROPERTY(C, CollisionProfileName);
     QS_PROPERTY(C, ObjectType);
     QS_PROPERTY(C, CollisionEnabled);
@@ -35,6 +36,7 @@ void UPrimitiveComponent::NotifyCollisionChanged()
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->UpdateComponent(this);
+        UpdateOverlaps();
     }
 }
 
@@ -102,11 +104,14 @@ void UPrimitiveComponent::OnRegister()
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->AddComponent(this);
+        UpdateOverlaps();
     }
 }
 
 void UPrimitiveComponent::OnUnregister()
 {
+    AActor* Owner = GetOwner();
+    ClearOverlaps(!(Owner && Owner->IsActorBeingDestroyed()));
     if (ICollisionScene* Scene = GetScene())
     {
         Scene->RemoveComponent(this);
@@ -310,4 +315,206 @@ UAssetUserData* FindAssetUserDataOfClass(const std::vector<UAssetUserData*>& Use
         }
     }
     return nullptr;
+}
+
+// --- overlap events ---
+
+namespace
+{
+// While handlers run, updates they cause wait for the end of the batch.
+struct FOverlapBatch
+{
+    int32 Depth = 0;
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> Pending;
+};
+FOverlapBatch& Batch()
+{
+    static FOverlapBatch Instance;
+    return Instance;
+}
+
+bool ActorsOverlap(const AActor* A, const AActor* B)
+{
+    if (!A || !B)
+    {
+        return false;
+    }
+    for (UPrimitiveComponent* Component : A->GetComponents<UPrimitiveComponent>())
+    {
+        for (const FOverlapInfo& Info : Component->GetOverlapInfos())
+        {
+            const UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
+            if (Other && Other->GetOwner() == B)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerate)
+{
+    bGenerateOverlapEvents = bInGenerate;
+    UpdateOverlaps();
+}
+
+void UPrimitiveComponent::BeginComponentOverlap(UPrimitiveComponent* Other)
+{
+    AActor* Owner = GetOwner();
+    AActor* OtherOwner = Other->GetOwner();
+    const bool bActorsBegin = Owner != OtherOwner && !ActorsOverlap(Owner, OtherOwner);
+    OverlappingComponents.push_back({Other, -1});
+    Other->OverlappingComponents.push_back({this, -1});
+    const FHitResult NoHit;
+    OnComponentBeginOverlap.Broadcast(this, OtherOwner, Other, -1, false, NoHit);
+    Other->OnComponentBeginOverlap.Broadcast(Other, Owner, this, -1, false, NoHit);
+    if (bActorsBegin)
+    {
+        Owner->OnActorBeginOverlap.Broadcast(Owner, OtherOwner);
+        OtherOwner->OnActorBeginOverlap.Broadcast(OtherOwner, Owner);
+    }
+}
+
+void UPrimitiveComponent::EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn)
+{
+    const auto Is = [](const UPrimitiveComponent* Target) {
+        return [Target](const FOverlapInfo& Info) { return Info.OverlapComponent.Get(true) == Target; };
+    };
+    std::erase_if(OverlappingComponents, Is(Other));
+    std::erase_if(Other->OverlappingComponents, Is(this));
+    AActor* Owner = GetOwner();
+    AActor* OtherOwner = Other->GetOwner();
+    const bool bActorsEnd = Owner != OtherOwner && !ActorsOverlap(Owner, OtherOwner);
+    if (bRaiseOwn)
+    {
+        OnComponentEndOverlap.Broadcast(this, OtherOwner, Other, -1);
+    }
+    Other->OnComponentEndOverlap.Broadcast(Other, Owner, this, -1);
+    if (bActorsEnd)
+    {
+        if (bRaiseOwn)
+        {
+            Owner->OnActorEndOverlap.Broadcast(Owner, OtherOwner);
+        }
+        OtherOwner->OnActorEndOverlap.Broadcast(OtherOwner, Owner);
+    }
+}
+
+void UPrimitiveComponent::ClearOverlaps(bool bRaiseOwn)
+{
+    ++Batch().Depth;
+    while (!OverlappingComponents.empty())
+    {
+        UPrimitiveComponent* Other = OverlappingComponents.front().OverlapComponent.Get(true);
+        if (!Other)
+        {
+            OverlappingComponents.erase(OverlappingComponents.begin());
+            continue;
+        }
+        EndComponentOverlap(Other, bRaiseOwn);
+    }
+    --Batch().Depth;
+}
+
+void UPrimitiveComponent::UpdateOverlaps()
+{
+    FOverlapBatch& Pending = Batch();
+    if (Pending.Depth > 0)
+    {
+        if (std::find(Pending.Pending.begin(), Pending.Pending.end(), TWeakObjectPtr<UPrimitiveComponent>(this)) == Pending.Pending.end())
+        {
+            Pending.Pending.emplace_back(this);
+        }
+        return;
+    }
+    AActor* Owner = GetOwner();
+    if (IsBeingDestroyed() || (Owner && Owner->IsActorBeingDestroyed()))
+    {
+        return;
+    }
+    // What overlaps now, in the scene's stable order.
+    std::vector<UPrimitiveComponent*> Now;
+    const UWorld* World = GetWorld();
+    if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
+    {
+        thread_local std::vector<FOverlapResult> Overlaps;
+        FCollisionQueryParams Params(FName("UpdateOverlaps"), false, Owner);
+        World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
+        for (const FOverlapResult& Overlap : Overlaps)
+        {
+            UPrimitiveComponent* Other = Overlap.GetComponent();
+            if (Other && !Overlap.bBlockingHit && Other->bGenerateOverlapEvents && Other->IsRegistered())
+            {
+                Now.push_back(Other);
+            }
+        }
+    }
+    ++Pending.Depth;
+    std::vector<UPrimitiveComponent*> Ended;
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
+        if (Other && std::find(Now.begin(), Now.end(), Other) == Now.end())
+        {
+            Ended.push_back(Other);
+        }
+    }
+    for (UPrimitiveComponent* Other : Ended)
+    {
+        EndComponentOverlap(Other, true);
+    }
+    for (UPrimitiveComponent* Other : Now)
+    {
+        if (!IsOverlappingComponent(Other))
+        {
+            BeginComponentOverlap(Other);
+        }
+    }
+    --Pending.Depth;
+    if (Pending.Depth == 0)
+    {
+        std::vector<TWeakObjectPtr<UPrimitiveComponent>> Caused;
+        Caused.swap(Pending.Pending);
+        for (const TWeakObjectPtr<UPrimitiveComponent>& Component : Caused)
+        {
+            if (UPrimitiveComponent* Live = Component.Get())
+            {
+                Live->UpdateOverlaps();
+            }
+        }
+    }
+}
+
+void UPrimitiveComponent::GetOverlappingComponents(std::vector<UPrimitiveComponent*>& OutComponents) const
+{
+    OutComponents.clear();
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        if (UPrimitiveComponent* Other = Info.OverlapComponent.Get())
+        {
+            OutComponents.push_back(Other);
+        }
+    }
+}
+
+void UPrimitiveComponent::GetOverlappingActors(std::vector<AActor*>& OutActors, const UClass* ClassFilter) const
+{
+    OutActors.clear();
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        const UPrimitiveComponent* Other = Info.OverlapComponent.Get();
+        AActor* Actor = Other ? Other->GetOwner() : nullptr;
+        if (Actor && (!ClassFilter || Actor->IsA(ClassFilter)) && std::find(OutActors.begin(), OutActors.end(), Actor) == OutActors.end())
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
+
+bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* Other) const
+{
+    return Other && std::any_of(OverlappingComponents.begin(), OverlappingComponents.end(),
+                                [Other](const FOverlapInfo& Info) { return Info.OverlapComponent.Get(true) == Other; });
 }

@@ -33,6 +33,13 @@ struct FWalkableSlopeOverride
 // Whether characters may stand on the component and step up onto it.
 QS_ENUM(ECanBeCharacterBase, uint8, ECB_No, ECB_Yes, ECB_Owner)
 
+// One overlap a component has now: the other component and its body.
+struct FOverlapInfo
+{
+    TWeakObjectPtr<UPrimitiveComponent> OverlapComponent;
+    int32 Item = -1;
+};
+
 class UPrimitiveComponent : public USceneComponent
 {
     QS_CLASS(UPrimitiveComponent, USceneComponent)
@@ -88,6 +95,25 @@ public:
     // Builds its body again after its shapes changed.
     void RecreatePhysicsState();
 
+    // --- overlap events ---
+    // Two components overlap when both generate overlap events and the lower of their responses to each other is
+    // Overlap. The records change, and the events fire, when a component moves (after the move), registers,
+    // changes its collision settings (within that call), is disabled or is destroyed; per pair one begin and one
+    // end, ends before begins, each in the scene's stable order. What handlers cause fires after the current batch.
+    bool bGenerateOverlapEvents = true;
+    void SetGenerateOverlapEvents(bool bInGenerate);
+    // (overlapped component, other actor, other component, other body index, from a sweep, the sweep's hit).
+    TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&)> OnComponentBeginOverlap;
+    // (overlapped component, other actor, other component, other body index).
+    TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)> OnComponentEndOverlap;
+    // Finds what the component overlaps now and raises the begins and ends.
+    void UpdateOverlaps();
+    const std::vector<FOverlapInfo>& GetOverlapInfos() const { return OverlappingComponents; }
+    void GetOverlappingComponents(std::vector<UPrimitiveComponent*>& OutComponents) const;
+    // Each actor once; only those of the class when given.
+    void GetOverlappingActors(std::vector<AActor*>& OutActors, const UClass* ClassFilter = nullptr) const;
+    bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
+
     // --- walking on it ---
     const FWalkableSlopeOverride& GetWalkableSlopeOverride() const { return WalkableSlopeOverride; }
     void SetWalkableSlopeOverride(const FWalkableSlopeOverride& Override) { WalkableSlopeOverride = Override; }
@@ -136,6 +162,10 @@ protected:
     FCollisionResponseContainer CollisionResponses;
 
 private:
+    void BeginComponentOverlap(UPrimitiveComponent* Other);
+    void EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn);
+    void ClearOverlaps(bool bRaiseOwn);
+    std::vector<FOverlapInfo> OverlappingComponents;
     bool bSimulatePhysics = false;
     bool bAllBodiesSimulatePhysics = false;
     int32 WakeRequests = 0;
