@@ -137,6 +137,9 @@ public:
     UInputComponent* InputComponent = nullptr;
 
     TMulticastDelegate<void(AActor*)> OnDestroyed;
+    // (overlapped actor, other actor): the first pair of their components begins overlapping, the last one ends.
+    TMulticastDelegate<void(AActor*, AActor*)> OnActorBeginOverlap;
+    TMulticastDelegate<void(AActor*, AActor*)> OnActorEndOverlap;
     TMulticastDelegate<void(AActor*, EEndPlayReason)> OnEndPlay;
 
     // --- driven by the world ---

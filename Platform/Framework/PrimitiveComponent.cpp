@@ -1,4 +1,520 @@
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/Actor.h"
+#include "Framework/AssetUserData.h"
+#include "Framework/Pawn.h"
+#include "Framework/CollisionProfile.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) { QS_PROPERTY(C, bSelectable); })
+#include <algorithm>
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FWalkableSlopeOverride, "Engine", [](auto& S) {
+    QS_PROPERTY(S, WalkableSlopeBehavior);
+    QS_PROPERTY(S, WalkableSlopeAngle);
+})
+QS_IMPLEMENT_CLASS(UAssetUserData, "Engine")
+QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
+    QS_PROPERTY(C, bSelectable);
+    QS_PROPERTY(C, WalkableSlopeOverride);
+    QS_PROPERTY(C, CanCharacterStepUpOn);
+    QS_PROPERTY(C, AssetUserData);
+    QS_PROPERTY(C, bGenerateOverlapEvents);
+    QS_PROPERTY(C, CollisionProfileName);
+    QS_PROPERTY(C, ObjectType);
+    QS_PROPERTY(C, CollisionEnabled);
+})
+
+ICollisionScene* UPrimitiveComponent::GetScene() const
+{
+    UWorld* World = IsRegistered() ? GetWorld() : nullptr;
+    return World ? World->GetCollisionScene() : nullptr;
+}
+
+void UPrimitiveComponent::NotifyCollisionChanged()
+{
+    if (ICollisionScene* Scene = GetScene())
+    {
+        Scene->UpdateComponent(this);
+        UpdateOverlaps();
+    }
+}
+
+void UPrimitiveComponent::SetCollisionObjectType(ECollisionChannel Channel)
+{
+    ObjectType = Channel;
+    NotifyCollisionChanged();
+}
+
+void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled NewEnabled)
+{
+    CollisionEnabled = NewEnabled;
+    NotifyCollisionChanged();
+}
+
+void UPrimitiveComponent::SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response)
+{
+    CollisionResponses.SetResponse(Channel, Response);
+    NotifyCollisionChanged();
+}
+
+void UPrimitiveComponent::SetCollisionResponseToAllChannels(ECollisionResponse Response)
+{
+    CollisionResponses.SetAllChannels(Response);
+    NotifyCollisionChanged();
+}
+
+void UPrimitiveComponent::SetCollisionProfileName(FName ProfileName)
+{
+    const FCollisionResponseTemplate* Profile = UCollisionProfile::Get()->FindProfile(ProfileName);
+    if (!Profile)
+    {
+        QS_LOG(LogCollision, Warning, "%s: %s has no collision profile %s; its collision stays as it was", __func__, GetPathName().c_str(), ProfileName.ToString().c_str());
+        return;
+    }
+    CollisionProfileName = ProfileName;
+    ObjectType = Profile->ObjectType;
+    CollisionEnabled = Profile->CollisionEnabled;
+    CollisionResponses = Profile->ResponseToChannels;
+    NotifyCollisionChanged();
+}
+
+void UPrimitiveComponent::RecreatePhysicsState()
+{
+    if (ICollisionScene* Scene = GetScene())
+    {
+        Scene->RemoveComponent(this);
+        Scene->AddComponent(this);
+    }
+}
+
+void UPrimitiveComponent::OnRegister()
+{
+    USceneComponent::OnRegister();
+    // A profile named by content takes effect as the component enters its world.
+    if (!CollisionProfileName.IsNone())
+    {
+        if (const FCollisionResponseTemplate* Profile = UCollisionProfile::Get()->FindProfile(CollisionProfileName))
+        {
+            ObjectType = Profile->ObjectType;
+            CollisionEnabled = Profile->CollisionEnabled;
+            CollisionResponses = Profile->ResponseToChannels;
+        }
+    }
+    if (ICollisionScene* Scene = GetScene())
+    {
+        Scene->AddComponent(this);
+        UpdateOverlaps();
+    }
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+    AActor* Owner = GetOwner();
+    ClearOverlaps(!(Owner && Owner->IsActorBeingDestroyed()));
+    if (ICollisionScene* Scene = GetScene())
+    {
+        Scene->RemoveComponent(this);
+    }
+    USceneComponent::OnUnregister();
+}
+
+void UPrimitiveComponent::OnUpdateTransform()
+{
+    USceneComponent::OnUpdateTransform();
+    NotifyCollisionChanged();
+}
+
+bool UPrimitiveComponent::LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params) const
+{
+    OutHit = FHitResult(Start, End);
+    const ICollisionScene* Scene = GetScene();
+    return Scene && Scene->LineTraceComponent(OutHit, this, Start, End, Params);
+}
+
+bool UPrimitiveComponent::ComputePenetration(FMTDResult& OutMTD, const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const
+{
+    const ICollisionScene* Scene = GetScene();
+    double Distance = 0.0;
+    if (!Scene || !Scene->ComputePenetration(OutMTD.Direction, Distance, this, Shape, Position, Rotation))
+    {
+        return false;
+    }
+    OutMTD.Distance = float(Distance);
+    return true;
+}
+
+bool UPrimitiveComponent::GetSquaredDistanceToCollision(const FVector& Point, float& OutSquaredDistance, FVector& OutClosestPoint) const
+{
+    const ICollisionScene* Scene = GetScene();
+    const double Squared = Scene ? Scene->GetSquaredDistanceToCollision(this, Point, OutClosestPoint) : -1.0;
+    if (Squared < 0.0)
+    {
+        return false;
+    }
+    OutSquaredDistance = float(Squared);
+    return true;
+}
+
+void UPrimitiveComponent::IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore)
+{
+    std::erase(MoveIgnoreActors, TWeakObjectPtr<AActor>(Actor));
+    if (Actor && bShouldIgnore)
+    {
+        MoveIgnoreActors.emplace_back(Actor);
+    }
+}
+
+void UPrimitiveComponent::IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore)
+{
+    std::erase(MoveIgnoreComponents, TWeakObjectPtr<UPrimitiveComponent>(Component));
+    if (Component && bShouldIgnore)
+    {
+        MoveIgnoreComponents.emplace_back(Component);
+    }
+}
+
+FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
+{
+    std::vector<FPhysShape> Shapes;
+    GetBodyShapes(Shapes);
+    const FVector Scale = GetComponentScale();
+    const FVector Abs(std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z));
+    for (const FPhysShape& Shape : Shapes)
+    {
+        switch (Shape.Type)
+        {
+        case FPhysShape::EType::Sphere:
+            return FCollisionShape::MakeSphere(float(Shape.Radius * std::min({Abs.X, Abs.Y, Abs.Z}))).Inflated(Inflation);
+        case FPhysShape::EType::Capsule:
+            return FCollisionShape::MakeCapsule(float(Shape.Radius * std::min(Abs.X, Abs.Y)), float(Shape.HalfHeight * Abs.Z)).Inflated(Inflation);
+        case FPhysShape::EType::Box:
+            return FCollisionShape::MakeBox(Shape.HalfExtent * Abs).Inflated(Inflation);
+        default:
+            break;
+        }
+    }
+    return FCollisionShape();
+}
+
+bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    AActor* Owner = GetOwner();
+    const FVector Start = GetComponentLocation();
+    const FQuat InitialRotation = GetComponentQuat();
+    if (OutHit)
+    {
+        *OutHit = FHitResult(Start, Start + Delta);
+    }
+    if (IsBeingDestroyed() || (Owner && Owner->IsActorBeingDestroyed()))
+    {
+        return false;
+    }
+    const UWorld* World = GetWorld();
+    const bool bTest = bSweep && Teleport == ETeleportType::None && World && World->GetCollisionScene() && IsRegistered() &&
+                       CollisionEnabledHasQuery(CollisionEnabled);
+    if (bSweep && Delta.SizeSquared() <= FMath::Square(MinMovementDistance))
+    {
+        return USceneComponent::MoveComponent(FVector(), NewRotation, false, nullptr, Teleport); // too short to sweep: only the turn
+    }
+    if (!bTest)
+    {
+        return USceneComponent::MoveComponent(Delta, NewRotation, false, nullptr, Teleport);
+    }
+    const FVector End = Start + Delta;
+    FCollisionQueryParams Params(FName("MoveComponent"), false, Owner);
+    Params.AddIgnoredComponent(this);
+    for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
+        Params.AddIgnoredActor(Ignored.Get());
+    for (const TWeakObjectPtr<UPrimitiveComponent>& Ignored : MoveIgnoreComponents)
+        Params.AddIgnoredComponent(Ignored.Get());
+    const FCollisionShape Shape = GetCollisionShape();
+    const double Distance = Delta.Size();
+    // The hit's time is pulled back so the shape stops clear of what it hit.
+    const double TimeBack = std::clamp(0.1, 0.1 / Distance, 1.0 / Distance) + 0.001;
+    thread_local std::vector<FHitResult> Hits;
+    FVector NewLocation = End;
+    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it.
+    constexpr int32 MaxPasses = 4;
+    for (int32 Pass = 0; Pass < MaxPasses; ++Pass)
+    {
+        World->SweepMultiByChannel(Hits, Start, End, InitialRotation, ObjectType, Shape, Params, FCollisionResponseParams(CollisionResponses));
+        if (Hits.empty() || !Hits.back().bBlockingHit)
+        {
+            break;
+        }
+        FHitResult& Block = Hits.back();
+        if (Block.bStartPenetrating && Delta.Dot(Block.Normal) > 0.0)
+        {
+            Params.AddIgnoredComponent(Block.GetComponent());
+            continue;
+        }
+        Block.Time = std::clamp(Block.Time - TimeBack, 0.0, 1.0);
+        Block.Distance = Block.Time * Distance;
+        Block.Location = Start + Delta * Block.Time;
+        NewLocation = Block.Location;
+        if (OutHit)
+        {
+            *OutHit = Block;
+        }
+        break;
+    }
+    return USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
+}
+
+float FWalkableSlopeOverride::ModifyWalkableFloorZ(float InWalkableFloorZ) const
+{
+    const float AngleZ = float(std::cos(FMath::DegreesToRadians(WalkableSlopeAngle)));
+    switch (WalkableSlopeBehavior)
+    {
+    case EWalkableSlopeBehavior::WalkableSlope_Increase:
+        return std::min(InWalkableFloorZ, AngleZ);
+    case EWalkableSlopeBehavior::WalkableSlope_Decrease:
+        return std::max(InWalkableFloorZ, AngleZ);
+    case EWalkableSlopeBehavior::WalkableSlope_Unwalkable:
+        return 2.0f; // above every normal's Z
+    case EWalkableSlopeBehavior::WalkableSlope_Default:
+        break;
+    }
+    return InWalkableFloorZ;
+}
+
+bool UPrimitiveComponent::CanCharacterStepUp(const APawn* Pawn) const
+{
+    switch (CanCharacterStepUpOn)
+    {
+    case ECanBeCharacterBase::ECB_No:
+        return false;
+    case ECanBeCharacterBase::ECB_Owner:
+        return GetOwner() != Pawn;
+    case ECanBeCharacterBase::ECB_Yes:
+        break;
+    }
+    return true;
+}
+
+void UPrimitiveComponent::AddImpulse(const FVector& Impulse, FName BoneName, bool bVelChange)
+{
+    (bVelChange ? AccumulatedVelocityChange : AccumulatedImpulse) += Impulse;
+}
+
+void UPrimitiveComponent::SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent, FName BoneName)
+{
+    LinearVelocity = bAddToCurrent ? LinearVelocity + Velocity : Velocity;
+}
+
+UAssetUserData* UPrimitiveComponent::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
+
+UAssetUserData* FindAssetUserDataOfClass(const std::vector<UAssetUserData*>& UserData, const UClass* Class)
+{
+    for (UAssetUserData* Data : UserData)
+    {
+        if (Data && Class && Data->IsA(Class))
+        {
+            return Data;
+        }
+    }
+    return nullptr;
+}
+
+// --- overlap events ---
+
+namespace
+{
+// While handlers run, updates they cause wait for the end of the batch.
+struct FOverlapBatch
+{
+    int32 Depth = 0;
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> Pending;
+};
+FOverlapBatch& Batch()
+{
+    static FOverlapBatch Instance;
+    return Instance;
+}
+
+bool ActorsOverlap(const AActor* A, const AActor* B)
+{
+    if (!A || !B)
+    {
+        return false;
+    }
+    for (UPrimitiveComponent* Component : A->GetComponents<UPrimitiveComponent>())
+    {
+        for (const FOverlapInfo& Info : Component->GetOverlapInfos())
+        {
+            const UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
+            if (Other && Other->GetOwner() == B)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerate)
+{
+    bGenerateOverlapEvents = bInGenerate;
+    UpdateOverlaps();
+}
+
+void UPrimitiveComponent::BeginComponentOverlap(UPrimitiveComponent* Other)
+{
+    AActor* Owner = GetOwner();
+    AActor* OtherOwner = Other->GetOwner();
+    const bool bActorsBegin = Owner != OtherOwner && !ActorsOverlap(Owner, OtherOwner);
+    OverlappingComponents.push_back({Other, -1});
+    Other->OverlappingComponents.push_back({this, -1});
+    const FHitResult NoHit;
+    OnComponentBeginOverlap.Broadcast(this, OtherOwner, Other, -1, false, NoHit);
+    Other->OnComponentBeginOverlap.Broadcast(Other, Owner, this, -1, false, NoHit);
+    if (bActorsBegin)
+    {
+        Owner->OnActorBeginOverlap.Broadcast(Owner, OtherOwner);
+        OtherOwner->OnActorBeginOverlap.Broadcast(OtherOwner, Owner);
+    }
+}
+
+void UPrimitiveComponent::EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn)
+{
+    const auto Is = [](const UPrimitiveComponent* Target) {
+        return [Target](const FOverlapInfo& Info) { return Info.OverlapComponent.Get(true) == Target; };
+    };
+    std::erase_if(OverlappingComponents, Is(Other));
+    std::erase_if(Other->OverlappingComponents, Is(this));
+    AActor* Owner = GetOwner();
+    AActor* OtherOwner = Other->GetOwner();
+    const bool bActorsEnd = Owner != OtherOwner && !ActorsOverlap(Owner, OtherOwner);
+    if (bRaiseOwn)
+    {
+        OnComponentEndOverlap.Broadcast(this, OtherOwner, Other, -1);
+    }
+    Other->OnComponentEndOverlap.Broadcast(Other, Owner, this, -1);
+    if (bActorsEnd)
+    {
+        if (bRaiseOwn)
+        {
+            Owner->OnActorEndOverlap.Broadcast(Owner, OtherOwner);
+        }
+        OtherOwner->OnActorEndOverlap.Broadcast(OtherOwner, Owner);
+    }
+}
+
+void UPrimitiveComponent::ClearOverlaps(bool bRaiseOwn)
+{
+    ++Batch().Depth;
+    while (!OverlappingComponents.empty())
+    {
+        UPrimitiveComponent* Other = OverlappingComponents.front().OverlapComponent.Get(true);
+        if (!Other)
+        {
+            OverlappingComponents.erase(OverlappingComponents.begin());
+            continue;
+        }
+        EndComponentOverlap(Other, bRaiseOwn);
+    }
+    --Batch().Depth;
+}
+
+void UPrimitiveComponent::UpdateOverlaps()
+{
+    FOverlapBatch& Pending = Batch();
+    if (Pending.Depth > 0)
+    {
+        if (std::find(Pending.Pending.begin(), Pending.Pending.end(), TWeakObjectPtr<UPrimitiveComponent>(this)) == Pending.Pending.end())
+        {
+            Pending.Pending.emplace_back(this);
+        }
+        return;
+    }
+    AActor* Owner = GetOwner();
+    if (IsBeingDestroyed() || (Owner && Owner->IsActorBeingDestroyed()))
+    {
+        return;
+    }
+    // What overlaps now, in the scene's stable order.
+    std::vector<UPrimitiveComponent*> Now;
+    const UWorld* World = GetWorld();
+    if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
+    {
+        thread_local std::vector<FOverlapResult> Overlaps;
+        FCollisionQueryParams Params(FName("UpdateOverlaps"), false, Owner);
+        World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
+        for (const FOverlapResult& Overlap : Overlaps)
+        {
+            UPrimitiveComponent* Other = Overlap.GetComponent();
+            if (Other && !Overlap.bBlockingHit && Other->bGenerateOverlapEvents && Other->IsRegistered())
+            {
+                Now.push_back(Other);
+            }
+        }
+    }
+    ++Pending.Depth;
+    std::vector<UPrimitiveComponent*> Ended;
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
+        if (Other && std::find(Now.begin(), Now.end(), Other) == Now.end())
+        {
+            Ended.push_back(Other);
+        }
+    }
+    for (UPrimitiveComponent* Other : Ended)
+    {
+        EndComponentOverlap(Other, true);
+    }
+    for (UPrimitiveComponent* Other : Now)
+    {
+        if (!IsOverlappingComponent(Other))
+        {
+            BeginComponentOverlap(Other);
+        }
+    }
+    --Pending.Depth;
+    if (Pending.Depth == 0)
+    {
+        std::vector<TWeakObjectPtr<UPrimitiveComponent>> Caused;
+        Caused.swap(Pending.Pending);
+        for (const TWeakObjectPtr<UPrimitiveComponent>& Component : Caused)
+        {
+            if (UPrimitiveComponent* Live = Component.Get())
+            {
+                Live->UpdateOverlaps();
+            }
+        }
+    }
+}
+
+void UPrimitiveComponent::GetOverlappingComponents(std::vector<UPrimitiveComponent*>& OutComponents) const
+{
+    OutComponents.clear();
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        if (UPrimitiveComponent* Other = Info.OverlapComponent.Get())
+        {
+            OutComponents.push_back(Other);
+        }
+    }
+}
+
+void UPrimitiveComponent::GetOverlappingActors(std::vector<AActor*>& OutActors, const UClass* ClassFilter) const
+{
+    OutActors.clear();
+    for (const FOverlapInfo& Info : OverlappingComponents)
+    {
+        const UPrimitiveComponent* Other = Info.OverlapComponent.Get();
+        AActor* Actor = Other ? Other->GetOwner() : nullptr;
+        if (Actor && (!ClassFilter || Actor->IsA(ClassFilter)) && std::find(OutActors.begin(), OutActors.end(), Actor) == OutActors.end())
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
+
+bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* Other) const
+{
+    return Other && std::any_of(OverlappingComponents.begin(), OverlappingComponents.end(),
+                                [Other](const FOverlapInfo& Info) { return Info.OverlapComponent.Get(true) == Other; });
+}

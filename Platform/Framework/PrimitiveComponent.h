@@ -1,7 +1,44 @@
 #pragma once
-// A scene component with a shape that can collide, be rendered and be picked. Collision shapes come with the
-// physics scene; here it carries the flags that game code sets.
+// A scene component with a shape that can collide, be rendered and be picked. While registered in a world, its
+// body (GetBodyShapes) is in the world's collision scene and moves with it.
+#include "Framework/BodySetup.h"
+#include "Framework/CollisionQueries.h"
 #include "Framework/SceneComponent.h"
+
+// The way out of a penetration: move by Direction times Distance.
+struct FMTDResult
+{
+    FVector Direction;
+    float Distance = 0.0f;
+};
+
+class APawn;
+class UAssetUserData;
+
+QS_ENUM(EWalkableSlopeBehavior, uint8, WalkableSlope_Default, WalkableSlope_Increase, WalkableSlope_Decrease, WalkableSlope_Unwalkable)
+
+// How a surface changes the steepest floor a character may walk on it.
+struct FWalkableSlopeOverride
+{
+    QS_STRUCT(FWalkableSlopeOverride)
+    EWalkableSlopeBehavior WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Default;
+    // Degrees from horizontal, for Increase and Decrease.
+    float WalkableSlopeAngle = 0.0f;
+
+    // The floor Z (the cosine of the steepest walkable angle) on this surface: Increase allows steeper floors up to
+    // the angle, Decrease allows no steeper ones than it, Unwalkable makes every floor unwalkable (answers 2).
+    float ModifyWalkableFloorZ(float InWalkableFloorZ) const;
+};
+
+// Whether characters may stand on the component and step up onto it.
+QS_ENUM(ECanBeCharacterBase, uint8, ECB_No, ECB_Yes, ECB_Owner)
+
+// One overlap a component has now: the other component and its body.
+struct FOverlapInfo
+{
+    TWeakObjectPtr<UPrimitiveComponent> OverlapComponent;
+    int32 Item = -1;
+};
 
 class UPrimitiveComponent : public USceneComponent
 {
@@ -11,5 +48,132 @@ public:
     void SetSelectable(bool bInSelectable) { bSelectable = bInSelectable; }
     bool IsSelectable() const { return bSelectable; }
 
+    // --- collision settings ---
+    ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
+    void SetCollisionObjectType(ECollisionChannel Channel);
+    ECollisionEnabled GetCollisionEnabled() const { return CollisionEnabled; }
+    void SetCollisionEnabled(ECollisionEnabled NewEnabled);
+    ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return CollisionResponses.GetResponse(Channel); }
+    const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return CollisionResponses; }
+    void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response);
+    void SetCollisionResponseToAllChannels(ECollisionResponse Response);
+    // Takes the named profile's object type, enabled state and responses. An unknown name logs a line naming the
+    // component and the profile and keeps the settings as they were.
+    void SetCollisionProfileName(FName ProfileName);
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+
+    // --- moving ---
+    // A swept move: the component's shape (GetCollisionShape) is swept from where it is with its channel and
+    // responses (trace tag "MoveComponent", its owner and the move-ignore lists passed through) and stops at the
+    // first blocking hit, pulled back a little; a hit it starts inside and moves out of is passed through. Moves of
+    // less than MinMovementDistance do not happen; a teleport, or a move without bSweep, goes straight to the end.
+    // Nothing moves while the component or its owner is being destroyed.
+    bool MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+                       ETeleportType Teleport = ETeleportType::None) override;
+    static constexpr double MinMovementDistance = 4.0 * FMath::KindaSmallNumber;
+    void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
+    void IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore);
+    const std::vector<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
+    const std::vector<TWeakObjectPtr<UPrimitiveComponent>>& GetMoveIgnoreComponents() const { return MoveIgnoreComponents; }
+    void ClearMoveIgnoreActors() { MoveIgnoreActors.clear(); }
+    // The query shape of its body's first simple shape at its scale, grown by Inflation; a line when it has none.
+    virtual FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
+
+    // --- queries against this component alone (any thread) ---
+    // A line against its collision, whatever its responses.
+    bool LineTraceComponent(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    // How the shape at the pose gets out of this component (for depenetration); false when they do not overlap.
+    bool ComputePenetration(FMTDResult& OutMTD, const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const;
+    // The squared distance from the point to its collision and the closest point on it (0 and the point inside);
+    // false for a component without collision.
+    bool GetSquaredDistanceToCollision(const FVector& Point, float& OutSquaredDistance, FVector& OutClosestPoint) const;
+
+    // The shapes of its body in the collision world, unscaled (its scale applies); none here.
+    virtual void GetBodyShapes(std::vector<FPhysShape>& OutShapes) const {}
+    // What errors about its shapes name as their document: the component's path here.
+    virtual FString GetBodyDocument() const { return GetPathName(); }
+    // Builds its body again after its shapes changed.
+    void RecreatePhysicsState();
+
+    // --- overlap events ---
+    // Two components overlap when both generate overlap events and the lower of their responses to each other is
+    // Overlap. The records change, and the events fire, when a component moves (after the move), registers,
+    // changes its collision settings (within that call), is disabled or is destroyed; per pair one begin and one
+    // end, ends before begins, each in the scene's stable order. What handlers cause fires after the current batch.
+    bool bGenerateOverlapEvents = true;
+    void SetGenerateOverlapEvents(bool bInGenerate);
+    // (overlapped component, other actor, other component, other body index, from a sweep, the sweep's hit).
+    TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&)> OnComponentBeginOverlap;
+    // (overlapped component, other actor, other component, other body index).
+    TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)> OnComponentEndOverlap;
+    // Finds what the component overlaps now and raises the begins and ends.
+    void UpdateOverlaps();
+    const std::vector<FOverlapInfo>& GetOverlapInfos() const { return OverlappingComponents; }
+    void GetOverlappingComponents(std::vector<UPrimitiveComponent*>& OutComponents) const;
+    // Each actor once; only those of the class when given.
+    void GetOverlappingActors(std::vector<AActor*>& OutActors, const UClass* ClassFilter = nullptr) const;
+    bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
+
+    // --- walking on it ---
+    const FWalkableSlopeOverride& GetWalkableSlopeOverride() const { return WalkableSlopeOverride; }
+    void SetWalkableSlopeOverride(const FWalkableSlopeOverride& Override) { WalkableSlopeOverride = Override; }
+    // Whether the pawn may step up onto this component (ECB_Owner: only when the owner decides, which here is yes
+    // unless the owner is the pawn itself).
+    bool CanCharacterStepUp(const APawn* Pawn) const;
+    FWalkableSlopeOverride WalkableSlopeOverride;
+    ECanBeCharacterBase CanCharacterStepUpOn = ECanBeCharacterBase::ECB_Yes;
+
+    // --- physics bodies: recorded, not simulated ---
+    void SetSimulatePhysics(bool bSimulate) { bSimulatePhysics = bSimulate; }
+    bool IsSimulatingPhysics() const { return bSimulatePhysics; }
+    void SetAllBodiesSimulatePhysics(bool bSimulate) { bAllBodiesSimulatePhysics = bSimulatePhysics = bSimulate; }
+    bool AreAllBodiesSimulatingPhysics() const { return bAllBodiesSimulatePhysics; }
+    // Counts the wake requests.
+    void WakeAllRigidBodies() { ++WakeRequests; }
+    int32 GetWakeRequests() const { return WakeRequests; }
+    // Impulses are summed (velocity changes apart), for tests to read.
+    void AddImpulse(const FVector& Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+    FVector GetAccumulatedImpulse() const { return AccumulatedImpulse; }
+    FVector GetAccumulatedVelocityChange() const { return AccumulatedVelocityChange; }
+    // The root body's linear velocity: what was set last (tests set it).
+    FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const { return LinearVelocity; }
+    void SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent = false, FName BoneName = NAME_None);
+
+    // --- asset user data ---
+    std::vector<UAssetUserData*> AssetUserData;
+    UAssetUserData* GetAssetUserDataOfClass(const UClass* Class) const;
+    template <typename T>
+    T* GetAssetUserData() const
+    {
+        return static_cast<T*>(GetAssetUserDataOfClass(T::StaticClass()));
+    }
+
     bool bSelectable = true;
+
+protected:
+    void OnRegister() override;
+    void OnUnregister() override;
+    void OnUpdateTransform() override;
+
+    // Set by content; applied as the component registers (an empty name keeps the settings below).
+    FName CollisionProfileName;
+    ECollisionChannel ObjectType = ECollisionChannel::ECC_WorldStatic;
+    ECollisionEnabled CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+    FCollisionResponseContainer CollisionResponses;
+
+private:
+    void BeginComponentOverlap(UPrimitiveComponent* Other);
+    void EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn);
+    void ClearOverlaps(bool bRaiseOwn);
+    std::vector<FOverlapInfo> OverlappingComponents;
+    bool bSimulatePhysics = false;
+    bool bAllBodiesSimulatePhysics = false;
+    int32 WakeRequests = 0;
+    FVector AccumulatedImpulse;
+    FVector AccumulatedVelocityChange;
+    FVector LinearVelocity;
+    std::vector<TWeakObjectPtr<AActor>> MoveIgnoreActors;
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
+    void NotifyCollisionChanged();
+    ICollisionScene* GetScene() const;
 };

@@ -1,4 +1,5 @@
 #include "Framework/SceneComponent.h"
+#include "Framework/CollisionQueries.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -167,4 +168,37 @@ void USceneComponent::PropagateTransformUpdate()
     {
         Child->PropagateTransformUpdate();
     }
+}
+
+bool USceneComponent::MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    const FTransform Before = GetComponentTransform();
+    if (OutHit)
+    {
+        *OutHit = FHitResult(Before.GetLocation(), Before.GetLocation() + Delta);
+    }
+    if (Delta.IsNearlyZero(0.0) && NewRotation.Equals(Before.GetRotation(), FMath::KindaSmallNumber))
+    {
+        return false;
+    }
+    FTransform After = Before;
+    After.SetLocation(Before.GetLocation() + Delta);
+    After.SetRotation(NewRotation);
+    SetWorldTransform(After);
+    return true;
+}
+
+bool USceneComponent::SetWorldLocation(const FVector& Location, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    return MoveComponent(Location - GetComponentLocation(), GetComponentQuat(), bSweep, OutHit, Teleport);
+}
+
+bool USceneComponent::SetWorldRotation(const FRotator& Rotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    return MoveComponent(FVector(), Rotation.Quaternion(), bSweep, OutHit, Teleport);
+}
+
+bool USceneComponent::AddWorldOffset(const FVector& Delta, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    return MoveComponent(Delta, GetComponentQuat(), bSweep, OutHit, Teleport);
 }

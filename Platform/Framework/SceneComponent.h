@@ -2,6 +2,16 @@
 // A component with a transform relative to its attach parent (or to the world when it has none).
 #include "Framework/ActorComponent.h"
 
+struct FHitResult;
+
+// How a move treats what it passes: a teleport goes straight to its end without any test.
+enum class ETeleportType : uint8
+{
+    None,
+    TeleportPhysics,
+    ResetPhysics,
+};
+
 class USceneComponent : public UActorComponent
 {
     QS_CLASS(USceneComponent, UActorComponent)
@@ -28,6 +38,14 @@ public:
     void SetWorldRotation(const FRotator& Rotation);
     void SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation);
     void AddWorldOffset(const FVector& Delta) { SetWorldLocation(GetComponentLocation() + Delta); }
+    // Moves by Delta, turning to NewRotation. A scene component just goes there; a primitive component sweeps its
+    // shape when bSweep (UPrimitiveComponent). OutHit, when given, gets the blocking hit or a result with Time 1.
+    // Answers whether the component moved or turned.
+    virtual bool MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+                               ETeleportType Teleport = ETeleportType::None);
+    bool SetWorldLocation(const FVector& Location, bool bSweep, FHitResult* OutHit = nullptr, ETeleportType Teleport = ETeleportType::None);
+    bool SetWorldRotation(const FRotator& Rotation, bool bSweep, FHitResult* OutHit = nullptr, ETeleportType Teleport = ETeleportType::None);
+    bool AddWorldOffset(const FVector& Delta, bool bSweep, FHitResult* OutHit = nullptr, ETeleportType Teleport = ETeleportType::None);
 
     // Attaches keeping the relative transform (bKeepWorld keeps the world transform instead).
     bool SetupAttachment(USceneComponent* Parent, FName Socket = NAME_None);

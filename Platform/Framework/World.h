@@ -19,6 +19,7 @@ class UActorComponent;
 class UGameInstance;
 class UMaterialParameterCollection;
 class UMaterialParameterCollectionInstance;
+class UPrimitiveComponent;
 class UWorld;
 struct FSceneView;
 struct FTickFunction;
@@ -202,9 +203,67 @@ public:
     // The scene collision queries run against; none until the physics layer installs one.
     void SetCollisionScene(std::shared_ptr<ICollisionScene> InScene) { CollisionScene = std::move(InScene); }
     ICollisionScene* GetCollisionScene() const { return CollisionScene.get(); }
-    // Every component the shape overlaps on the channel is appended; answers whether one of them blocks.
+    // Every component the shape overlaps on the channel (OutOverlaps replaced); answers whether one of them blocks.
     bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
                                const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams());
+    // Traces, sweeps and overlaps by the engine's names (WorldCollision.cpp; the rules are ICollisionScene's). Single
+    // forms answer the first blocking hit, Multi forms the touches before it and then it, Test forms whether
+    // anything blocks; overlap AnyTest forms whether anything overlaps at all. Any thread may call them.
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams(), const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool LineTraceMultiByChannel(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel Channel,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams(), const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool LineTraceTestByChannel(const FVector& Start, const FVector& End, ECollisionChannel Channel, const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                                const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectTypes,
+                                     const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool LineTraceMultiByObjectType(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectTypes,
+                                    const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool LineTraceTestByObjectType(const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectTypes,
+                                   const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool LineTraceSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, FName ProfileName,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool LineTraceMultiByProfile(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, FName ProfileName,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool LineTraceTestByProfile(const FVector& Start, const FVector& End, FName ProfileName, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation, ECollisionChannel Channel,
+                              const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                              const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool SweepMultiByChannel(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, ECollisionChannel Channel,
+                             const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                             const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool SweepTestByChannel(const FVector& Start, const FVector& End, const FQuat& Rotation, ECollisionChannel Channel, const FCollisionShape& Shape,
+                            const FCollisionQueryParams& Params = FCollisionQueryParams(), const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionObjectQueryParams& ObjectTypes,
+                                 const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepMultiByObjectType(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation,
+                                const FCollisionObjectQueryParams& ObjectTypes, const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepTestByObjectType(const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionObjectQueryParams& ObjectTypes,
+                               const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation, FName ProfileName, const FCollisionShape& Shape,
+                              const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepMultiByProfile(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, FName ProfileName,
+                             const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool SweepTestByProfile(const FVector& Start, const FVector& End, const FQuat& Rotation, FName ProfileName, const FCollisionShape& Shape,
+                            const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool OverlapBlockingTestByChannel(const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel, const FCollisionShape& Shape,
+                                      const FCollisionQueryParams& Params = FCollisionQueryParams(), const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool OverlapAnyTestByChannel(const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel, const FCollisionShape& Shape,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams(), const FCollisionResponseParams& Responses = FCollisionResponseParams()) const;
+    bool OverlapMultiByObjectType(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionObjectQueryParams& ObjectTypes,
+                                  const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool OverlapAnyTestByObjectType(const FVector& Position, const FQuat& Rotation, const FCollisionObjectQueryParams& ObjectTypes, const FCollisionShape& Shape,
+                                    const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool OverlapMultiByProfile(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, FName ProfileName,
+                               const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool OverlapBlockingTestByProfile(const FVector& Position, const FQuat& Rotation, FName ProfileName, const FCollisionShape& Shape,
+                                      const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    bool OverlapAnyTestByProfile(const FVector& Position, const FQuat& Rotation, FName ProfileName, const FCollisionShape& Shape,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams()) const;
+    // The component's own shape at the pose (see ICollisionScene::ComponentOverlapMulti).
+    bool ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position, const FQuat& Rotation,
+                               const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                               const FCollisionObjectQueryParams& ObjectTypes = FCollisionObjectQueryParams()) const;
     // Whether the actor fits at the location with the rotation, the location moved to a free spot nearby if needed.
     bool FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation);
     // --- level streaming ---

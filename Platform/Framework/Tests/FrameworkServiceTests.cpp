@@ -1,5 +1,6 @@
 // World services that rendering-side and script code read: parameter-collection values, post-process blending of
 // views, the tear-down event, the collision seam, and the game instance keeping asynchronous actions.
+#include "CollisionSceneDouble.h"
 #include "FrameworkTestFixture.h"
 #include "Framework/BlueprintAsyncActionBase.h"
 #include "Framework/Engine.h"
@@ -97,28 +98,6 @@ TEST_F(FrameworkTest, AWorldAnnouncesItsTearDownOnceBeforeItsActorsEndPlay)
     EXPECT_EQ(Seen, std::vector<FString>{"first"});
 }
 
-namespace
-{
-class FRecordingCollisionScene : public ICollisionScene
-{
-public:
-    bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector&, const FQuat&, ECollisionChannel Channel, const FCollisionShape& Shape,
-                               const FCollisionQueryParams&) override
-    {
-        LastChannel = Channel;
-        LastShape = Shape;
-        OutOverlaps.push_back(FOverlapResult());
-        return true;
-    }
-    bool FindTeleportSpot(const AActor*, FVector& InOutLocation, const FRotator&) override
-    {
-        InOutLocation.Z += 50.0;
-        return false;
-    }
-    ECollisionChannel LastChannel = ECollisionChannel::ECC_WorldStatic;
-    FCollisionShape LastShape;
-};
-} // namespace
 
 TEST_F(FrameworkTest, CollisionQueriesGoToTheInstalledSceneAndFindNothingWithoutOne)
 {
@@ -130,7 +109,10 @@ TEST_F(FrameworkTest, CollisionQueriesGoToTheInstalledSceneAndFindNothingWithout
     EXPECT_TRUE(World()->FindTeleportSpot(nullptr, Spot, FRotator()));
     EXPECT_EQ(Spot, FVector(1, 2, 3));
 
-    auto Scene = std::make_shared<FRecordingCollisionScene>();
+    auto Scene = std::make_shared<FCollisionSceneDouble>();
+    Scene->Results = {FOverlapResult()};
+    Scene->Nudge = FVector(0, 0, 50);
+    Scene->bSpotFree = false;
     World()->SetCollisionScene(Scene);
     EXPECT_TRUE(World()->OverlapMultiByChannel(Overlaps, FVector(), FQuat(), ECollisionChannel::ECC_GameTraceChannel3, FCollisionShape::MakeCapsule(30.0f, 90.0f)));
     EXPECT_EQ(Overlaps.size(), 1u);

@@ -2,6 +2,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Audio/AkAudioType.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "CollisionSceneDouble.h"
 #include "Cinematics/LevelSequence.h"
 #include "Content/CurveTable.h"
 #include "Core/Log.h"
@@ -256,40 +257,10 @@ TEST_F(FunctionLibraryTest, DisplayGammaIsTheEnginesAndFallsBackToTheDefaultWith
     EXPECT_FLOAT_EQ(UGenericBlueprintFunctionLibrary::GetDisplayGamma(), 1.8f);
 }
 
-namespace
-{
-class FTestCollisionScene : public ICollisionScene
-{
-public:
-    bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat&, ECollisionChannel Channel,
-                               const FCollisionShape& Shape, const FCollisionQueryParams& Params) override
-    {
-        LastPosition = Position;
-        LastChannel = Channel;
-        LastShape = Shape;
-        LastParams = Params;
-        OutOverlaps.insert(OutOverlaps.end(), Results.begin(), Results.end());
-        return bBlocking;
-    }
-    bool FindTeleportSpot(const AActor*, FVector& InOutLocation, const FRotator&) override
-    {
-        InOutLocation = InOutLocation + Nudge;
-        return bSpotFree;
-    }
-    std::vector<FOverlapResult> Results;
-    bool bBlocking = true;
-    bool bSpotFree = true;
-    FVector Nudge;
-    FVector LastPosition;
-    ECollisionChannel LastChannel = ECollisionChannel::ECC_WorldStatic;
-    FCollisionShape LastShape;
-    FCollisionQueryParams LastParams;
-};
-} // namespace
 
 TEST_F(FunctionLibraryTest, CapsuleOverlapsGiveTheLivingComponentsAndWhetherOneBlocks)
 {
-    auto Scene = std::make_shared<FTestCollisionScene>();
+    auto Scene = std::make_shared<FCollisionSceneDouble>();
     World()->SetCollisionScene(Scene);
     AActor* Wall = World()->SpawnActor<AActor>();
     auto* Alive = NewObject<UPrimitiveComponent>(Wall);
@@ -318,7 +289,7 @@ TEST_F(FunctionLibraryTest, TeleportSpotsComeFromTheWorldsSearch)
 {
     EXPECT_TRUE(Library::CanFindTeleportSpot(World(), PlayerPawn(), FVector(10, 0, 0), FRotator()));
     EXPECT_EQ(Library::FindTeleportSpot(World(), PlayerPawn(), FVector(10, 0, 0), FRotator()), FVector(10, 0, 0));
-    auto Scene = std::make_shared<FTestCollisionScene>();
+    auto Scene = std::make_shared<FCollisionSceneDouble>();
     Scene->Nudge = FVector(0, 0, 40);
     World()->SetCollisionScene(Scene);
     EXPECT_EQ(Library::FindTeleportSpot(World(), PlayerPawn(), FVector(10, 0, 0), FRotator()), FVector(10, 0, 40));

@@ -1,0 +1,46 @@
+#include "Framework/StaticMesh.h"
+#include "Framework/CollisionProfile.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UStaticMesh, "Engine", [](auto& C) {
+    QS_PROPERTY(C, AggGeom);
+    QS_PROPERTY(C, CollisionTriangles);
+    QS_PROPERTY(C, AssetUserData);
+})
+
+UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
+
+void UStaticMesh::AppendShapes(std::vector<FPhysShape>& OutShapes) const
+{
+    AggGeom.GetShapes(OutShapes, "AggGeom");
+    if (!CollisionTriangles.IsEmpty() || !CollisionTriangles.Vertices.empty())
+    {
+        FPhysShape Mesh;
+        Mesh.Type = FPhysShape::EType::TriangleMesh;
+        Mesh.Vertices = CollisionTriangles.Vertices;
+        Mesh.Indices = CollisionTriangles.Indices;
+        Mesh.Field = "CollisionTriangles";
+        OutShapes.push_back(std::move(Mesh));
+    }
+}
+
+void UStaticMesh::GetBodyShapes(std::vector<FPhysShape>& OutShapes) const
+{
+    if (bCollisionValid)
+    {
+        AppendShapes(OutShapes);
+    }
+}
+
+void UStaticMesh::PostLoad()
+{
+    UObject::PostLoad();
+    std::vector<FPhysShape> Shapes;
+    AppendShapes(Shapes);
+    CollisionError.clear();
+    bCollisionValid = ValidatePhysShapes(Shapes, CollisionError);
+    if (!bCollisionValid)
+    {
+        QS_LOG(LogCollision, Error, "%s: %s; the mesh has no collision", GetPathName().c_str(), CollisionError.c_str());
+    }
+}

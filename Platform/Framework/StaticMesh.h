@@ -1,0 +1,34 @@
+#pragma once
+// A static mesh asset, as far as collision goes: simple shapes for simple queries and triangles for complex
+// ones. A document whose shapes are broken is refused on load: the error names the document and the field, and
+// the mesh keeps no collision.
+//
+//   { "Class": "StaticMesh", "AggGeom": { "BoxElems": [{ "Center": [0, 0, -10], "X": 1000, "Y": 1000, "Z": 20 }] },
+//     "CollisionTriangles": { "Vertices": [[0, 0, 0], [100, 0, 50], [0, 100, 0]], "Indices": [0, 1, 2] } }
+#include "Framework/AssetUserData.h"
+#include "Framework/BodySetup.h"
+#include "Object/Object.h"
+
+class UStaticMesh : public UObject
+{
+    QS_CLASS(UStaticMesh, UObject)
+public:
+    // The mesh's collision shapes, unscaled; empty for a refused document.
+    void GetBodyShapes(std::vector<FPhysShape>& OutShapes) const;
+    bool HasValidCollision() const { return bCollisionValid; }
+    // The first problem of the document's collision; empty when it has none.
+    const FString& GetCollisionError() const { return CollisionError; }
+
+    FKAggregateGeom AggGeom;
+    FCollisionTriangles CollisionTriangles;
+    std::vector<UAssetUserData*> AssetUserData;
+    UAssetUserData* GetAssetUserDataOfClass(const UClass* Class) const;
+
+protected:
+    void PostLoad() override;
+
+private:
+    void AppendShapes(std::vector<FPhysShape>& OutShapes) const;
+    bool bCollisionValid = true;
+    FString CollisionError;
+};

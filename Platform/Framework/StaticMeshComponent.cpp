@@ -1,0 +1,34 @@
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshActor.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UStaticMeshComponent, "Engine", [](auto& C) { QS_PROPERTY(C, StaticMesh); })
+QS_IMPLEMENT_CLASS(AStaticMeshActor, "Engine")
+
+bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
+{
+    if (NewMesh == StaticMesh)
+    {
+        return false;
+    }
+    StaticMesh = NewMesh;
+    RecreatePhysicsState();
+    return true;
+}
+
+void UStaticMeshComponent::GetBodyShapes(std::vector<FPhysShape>& OutShapes) const
+{
+    if (StaticMesh)
+    {
+        StaticMesh->GetBodyShapes(OutShapes);
+    }
+}
+
+FString UStaticMeshComponent::GetBodyDocument() const { return StaticMesh ? StaticMesh->GetPathName() : UPrimitiveComponent::GetBodyDocument(); }
+
+AStaticMeshActor::AStaticMeshActor()
+{
+    StaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>(FName("StaticMeshComponent"));
+    SetRootComponent(StaticMeshComponent);
+}

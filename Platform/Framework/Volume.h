@@ -1,0 +1,12 @@
+#pragma once
+// A placed region of space: its root primitive component's collision is its shape.
+#include "Framework/Actor.h"
+
+class AVolume : public AActor
+{
+    QS_CLASS(AVolume, AActor)
+public:
+    // Whether a sphere of the radius about the point lies within the volume's shape; the point's distance to the
+    // shape (0 inside) goes to OutDistanceToPoint when given. False for a volume without collision.
+    bool EncompassesPoint(const FVector& Point, float SphereRadius = 0.0f, float* OutDistanceToPoint = nullptr) const;
+};

@@ -1,0 +1,497 @@
+// The collision world's geometry and narrow phase on Bullet. The only file that includes Bullet's headers.
+#include "Physics/BulletBackend.h"
+
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+static_assert(sizeof(btScalar) == sizeof(double), "Bullet must be the double-precision build: world coordinates are doubles");
+
+namespace
+{
+btVector3 ToBt(const FVector& V) { return btVector3(V.X, V.Y, V.Z); }
+FVector FromBt(const btVector3& V) { return FVector(V.x(), V.y(), V.z()); }
+btQuaternion ToBt(const FQuat& Q) { return btQuaternion(Q.X, Q.Y, Q.Z, Q.W); }
+btTransform ToBt(const FQuat& Q, const FVector& V) { return btTransform(ToBt(Q.GetNormalized()), ToBt(V)); }
+
+// Bullet's default margin rounds the corners of boxes; small boxes get a smaller one.
+constexpr double DefaultMargin = 0.04;
+
+void FitBoxMargin(btBoxShape& Box, const btVector3& HalfExtent)
+{
+    Box.setMargin(std::min(DefaultMargin, HalfExtent[HalfExtent.minAxis()] * 0.5));
+}
+
+// The query's shape as a Bullet convex, built on the query's own stack.
+class FQueryShape
+{
+public:
+    explicit FQueryShape(const FCollisionShape& Shape)
+    {
+        switch (Shape.Shape)
+        {
+        case FCollisionShape::EShape::Sphere:
+            Convex = &Sphere.emplace(std::max(double(Shape.Radius), 0.0));
+            break;
+        case FCollisionShape::EShape::Capsule:
+        {
+            const double Radius = std::max(double(Shape.Radius), 0.0);
+            Convex = &Capsule.emplace(Radius, 2.0 * std::max(double(Shape.HalfHeight) - Radius, 0.0));
+            break;
+        }
+        case FCollisionShape::EShape::Box:
+        {
+            const btVector3 Half = ToBt(FVector(std::max(Shape.HalfExtent.X, 0.0), std::max(Shape.HalfExtent.Y, 0.0), std::max(Shape.HalfExtent.Z, 0.0)));
+            btBoxShape& Made = Box.emplace(Half);
+            FitBoxMargin(Made, Half);
+            Convex = &Made;
+            break;
+        }
+        case FCollisionShape::EShape::Line:
+            Convex = &Sphere.emplace(0.0);
+            break;
+        }
+    }
+    const btConvexShape* Get() const { return Convex; }
+
+private:
+    std::optional<btSphereShape> Sphere;
+    std::optional<btCapsuleShapeZ> Capsule;
+    std::optional<btBoxShape> Box;
+    const btConvexShape* Convex = nullptr;
+};
+
+struct FClosestRay : btCollisionWorld::RayResultCallback
+{
+    btVector3 Normal{0, 0, 0};
+    int Face = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& Result, bool bNormalInWorldSpace) override
+    {
+        if (Result.m_hitFraction > m_closestHitFraction)
+        {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = Result.m_hitFraction;
+        m_collisionObject = Result.m_collisionObject;
+        Normal = bNormalInWorldSpace ? Result.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * Result.m_hitNormalLocal;
+        Face = Result.m_localShapeInfo ? Result.m_localShapeInfo->m_triangleIndex : -1;
+        return Result.m_hitFraction;
+    }
+};
+
+struct FClosestConvex : btCollisionWorld::ConvexResultCallback
+{
+    btVector3 Normal{0, 0, 0};
+    btVector3 Point{0, 0, 0};
+    int Face = -1;
+    bool bHit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& Result, bool bNormalInWorldSpace) override
+    {
+        if (Result.m_hitFraction > m_closestHitFraction)
+        {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = Result.m_hitFraction;
+        bHit = true;
+        Normal = bNormalInWorldSpace ? Result.m_hitNormalLocal : Result.m_hitCollisionObject->getWorldTransform().getBasis() * Result.m_hitNormalLocal;
+        Point = Result.m_hitPointLocal;
+        Face = Result.m_localShapeInfo ? Result.m_localShapeInfo->m_triangleIndex : -1;
+        return Result.m_hitFraction;
+    }
+};
+
+// Runs a function on each triangle of a mesh whose bounds meet a box (in the mesh's space).
+template <typename F>
+struct TTriangleVisitor : btTriangleCallback
+{
+    explicit TTriangleVisitor(F& InVisit) : Visit(InVisit) {}
+    void processTriangle(btVector3* Triangle, int PartId, int TriangleIndex) override { Visit(Triangle, TriangleIndex); }
+    F& Visit;
+};
+} // namespace
+
+struct FBulletBackend::FImpl
+{
+    struct FMesh
+    {
+        std::vector<btScalar> Vertices;
+        std::vector<int> Indices;
+        std::unique_ptr<btTriangleIndexVertexArray> Array;
+    };
+    struct FChild
+    {
+        std::unique_ptr<btCollisionShape> Shape;
+        std::unique_ptr<FMesh> Mesh;
+        btTransform Local;
+        // Carries the shape and its world transform into Bullet's single-object tests; never in a Bullet world.
+        std::unique_ptr<btCollisionObject> Object;
+        bool bComplex = false;
+    };
+    struct FBody
+    {
+        std::vector<FChild> Children;
+        btDbvtNode* Leaf = nullptr;
+        bool bHasSimple = false;
+        bool bHasComplex = false;
+        bool bInUse = false;
+    };
+
+    btDbvt Tree;
+    std::vector<FBody> Bodies;
+    std::vector<int32> FreeSlots;
+
+    static std::unique_ptr<btCollisionShape> MakeShape(const FPhysShape& Shape, const FVector& Scale, std::unique_ptr<FMesh>& OutMesh)
+    {
+        const FVector AbsScale(std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z));
+        const double Uniform = std::max({AbsScale.X, AbsScale.Y, AbsScale.Z});
+        switch (Shape.Type)
+        {
+        case FPhysShape::EType::Sphere:
+            return std::make_unique<btSphereShape>(Shape.Radius * Uniform);
+        case FPhysShape::EType::Capsule:
+        {
+            const double Radius = Shape.Radius * std::max(AbsScale.X, AbsScale.Y);
+            const double HalfHeight = std::max(Shape.HalfHeight * AbsScale.Z, Radius);
+            return std::make_unique<btCapsuleShapeZ>(Radius, 2.0 * (HalfHeight - Radius));
+        }
+        case FPhysShape::EType::Box:
+        {
+            const btVector3 Half = ToBt(Shape.HalfExtent * AbsScale);
+            auto Box = std::make_unique<btBoxShape>(Half);
+            FitBoxMargin(*Box, Half);
+            return Box;
+        }
+        case FPhysShape::EType::Convex:
+        {
+            auto Hull = std::make_unique<btConvexHullShape>();
+            for (const FVector& Vertex : Shape.Vertices)
+            {
+                Hull->addPoint(ToBt(Vertex * Scale), false);
+            }
+            Hull->recalcLocalAabb();
+            Hull->setMargin(0.0);
+            return Hull;
+        }
+        case FPhysShape::EType::TriangleMesh:
+        {
+            OutMesh = std::make_unique<FMesh>();
+            OutMesh->Vertices.reserve(Shape.Vertices.size() * 3);
+            for (const FVector& Vertex : Shape.Vertices)
+            {
+                const FVector Scaled = Vertex * Scale;
+                OutMesh->Vertices.insert(OutMesh->Vertices.end(), {Scaled.X, Scaled.Y, Scaled.Z});
+            }
+            OutMesh->Indices.assign(Shape.Indices.begin(), Shape.Indices.end());
+            OutMesh->Array = std::make_unique<btTriangleIndexVertexArray>(int(OutMesh->Indices.size() / 3), OutMesh->Indices.data(), int(3 * sizeof(int)),
+                                                                          int(Shape.Vertices.size()), OutMesh->Vertices.data(), int(3 * sizeof(btScalar)));
+            auto Mesh = std::make_unique<btBvhTriangleMeshShape>(OutMesh->Array.get(), true);
+            Mesh->setMargin(0.0);
+            return Mesh;
+        }
+        }
+        return nullptr;
+    }
+
+    btDbvtVolume Bounds(const FBody& Body) const
+    {
+        btVector3 Min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 Max(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (const FChild& Child : Body.Children)
+        {
+            btVector3 ChildMin, ChildMax;
+            Child.Shape->getAabb(Child.Object->getWorldTransform(), ChildMin, ChildMax);
+            Min.setMin(ChildMin);
+            Max.setMax(ChildMax);
+        }
+        return btDbvtVolume::FromMM(Min, Max);
+    }
+
+    // The children a query looks at: complex queries take the triangles, simple ones the simple shapes; a body with
+    // only one kind answers both with it.
+    template <typename F>
+    void ForEachChild(int32 Slot, bool bComplex, F&& Visit) const
+    {
+        const FBody& Body = Bodies[size_t(Slot)];
+        const bool bWantComplex = bComplex ? Body.bHasComplex : !Body.bHasSimple;
+        for (const FChild& Child : Body.Children)
+        {
+            if (Child.bComplex == bWantComplex)
+            {
+                Visit(Child);
+            }
+        }
+    }
+};
+
+FBulletBackend::FBulletBackend() : Impl(std::make_unique<FImpl>()) {}
+
+FBulletBackend::~FBulletBackend()
+{
+    for (FImpl::FBody& Body : Impl->Bodies)
+    {
+        if (Body.Leaf)
+        {
+            Impl->Tree.remove(Body.Leaf);
+        }
+    }
+}
+
+int32 FBulletBackend::AddBody(const std::vector<FPhysShape>& Shapes, const FTransform& Transform)
+{
+    int32 Slot;
+    if (!Impl->FreeSlots.empty())
+    {
+        Slot = Impl->FreeSlots.back();
+        Impl->FreeSlots.pop_back();
+    }
+    else
+    {
+        Slot = int32(Impl->Bodies.size());
+        Impl->Bodies.emplace_back();
+    }
+    FImpl::FBody& Body = Impl->Bodies[size_t(Slot)];
+    Body = FImpl::FBody();
+    Body.bInUse = true;
+    const btTransform World = ToBt(Transform.GetRotation(), Transform.GetLocation());
+    for (const FPhysShape& Shape : Shapes)
+    {
+        FImpl::FChild Child;
+        Child.Shape = FImpl::MakeShape(Shape, Transform.GetScale3D(), Child.Mesh);
+        Child.Local = ToBt(Shape.Local.GetRotation(), Shape.Local.GetLocation() * Transform.GetScale3D());
+        Child.bComplex = !Shape.IsSimple();
+        Child.Object = std::make_unique<btCollisionObject>();
+        Child.Object->setCollisionShape(Child.Shape.get());
+        Child.Object->setWorldTransform(World * Child.Local);
+        (Child.bComplex ? Body.bHasComplex : Body.bHasSimple) = true;
+        Body.Children.push_back(std::move(Child));
+    }
+    Body.Leaf = Impl->Tree.insert(Impl->Bounds(Body), reinterpret_cast<void*>(intptr_t(Slot)));
+    return Slot;
+}
+
+void FBulletBackend::MoveBody(int32 Slot, const FTransform& Transform)
+{
+    FImpl::FBody& Body = Impl->Bodies[size_t(Slot)];
+    const btTransform World = ToBt(Transform.GetRotation(), Transform.GetLocation());
+    for (FImpl::FChild& Child : Body.Children)
+    {
+        Child.Object->setWorldTransform(World * Child.Local);
+    }
+    btDbvtVolume Volume = Impl->Bounds(Body);
+    Impl->Tree.update(Body.Leaf, Volume);
+}
+
+void FBulletBackend::RemoveBody(int32 Slot)
+{
+    FImpl::FBody& Body = Impl->Bodies[size_t(Slot)];
+    Impl->Tree.remove(Body.Leaf);
+    Body = FImpl::FBody();
+    Impl->FreeSlots.push_back(Slot);
+}
+
+void FBulletBackend::FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<int32>& Out) const
+{
+    Out.clear();
+    if (!Impl->Tree.m_root)
+    {
+        return;
+    }
+    // This thread's own walk stack: no query shares the tree's scratch state.
+    thread_local std::vector<const btDbvtNode*> Stack;
+    Stack.clear();
+    Stack.push_back(Impl->Tree.m_root);
+    const FVector Delta = End - Start;
+    while (!Stack.empty())
+    {
+        const btDbvtNode* Node = Stack.back();
+        Stack.pop_back();
+        // The segment against the node's box grown by the query's extent (slabs).
+        const FVector Min = FromBt(Node->volume.Mins()) - HalfExtent;
+        const FVector Max = FromBt(Node->volume.Maxs()) + HalfExtent;
+        double Enter = 0.0, Exit = 1.0;
+        bool bMeets = true;
+        for (int Axis = 0; Axis < 3 && bMeets; ++Axis)
+        {
+            const double S = (&Start.X)[Axis], D = (&Delta.X)[Axis], Lo = (&Min.X)[Axis], Hi = (&Max.X)[Axis];
+            if (std::abs(D) < 1e-12)
+            {
+                bMeets = S >= Lo && S <= Hi;
+                continue;
+            }
+            double T0 = (Lo - S) / D, T1 = (Hi - S) / D;
+            if (T0 > T1)
+            {
+                std::swap(T0, T1);
+            }
+            Enter = std::max(Enter, T0);
+            Exit = std::min(Exit, T1);
+            bMeets = Enter <= Exit;
+        }
+        if (!bMeets)
+        {
+            continue;
+        }
+        if (Node->isleaf())
+        {
+            Out.push_back(int32(reinterpret_cast<intptr_t>(Node->data)));
+        }
+        else
+        {
+            Stack.push_back(Node->childs[0]);
+            Stack.push_back(Node->childs[1]);
+        }
+    }
+}
+
+bool FBulletBackend::Raycast(int32 Slot, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const
+{
+    const btTransform From(btQuaternion::getIdentity(), ToBt(Start));
+    const btTransform To(btQuaternion::getIdentity(), ToBt(End));
+    bool bHit = false;
+    Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        FClosestRay Result;
+        // The default ray-versus-convex test is off by a few hundredths of a millimetre on round shapes; the GJK cast is
+        // exact there but misses hulls without a margin, which keep the default.
+        Result.m_flags = Child.Shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE ? 0u : unsigned(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
+        btCollisionWorld::rayTestSingle(From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result);
+        if (Result.hasHit() && (!bHit || Result.m_closestHitFraction < OutHit.Time))
+        {
+            bHit = true;
+            OutHit.Time = Result.m_closestHitFraction;
+            OutHit.ImpactNormal = FromBt(Result.Normal.safeNormalize());
+            OutHit.ImpactPoint = Start + (End - Start) * OutHit.Time;
+            OutHit.FaceIndex = Result.Face;
+        }
+    });
+    return bHit;
+}
+
+bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex,
+                           FRawHit& OutHit) const
+{
+    const FQueryShape Query(Shape);
+    const btTransform From = ToBt(Rotation, Start);
+    const btTransform To = ToBt(Rotation, End);
+    const btVector3 Direction = ToBt(End - Start);
+    bool bHit = false;
+    Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        FClosestConvex Result;
+        btCollisionWorld::objectQuerySingle(Query.Get(), From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result, 0.0);
+        if (Result.bHit && (!bHit || Result.m_closestHitFraction < OutHit.Time))
+        {
+            bHit = true;
+            btVector3 Normal = Result.Normal.safeNormalize();
+            // The surface's normal faces the swept shape, against the direction of travel.
+            if (Normal.dot(Direction) > 0.0)
+            {
+                Normal = -Normal;
+            }
+            OutHit.Time = Result.m_closestHitFraction;
+            OutHit.ImpactNormal = FromBt(Normal);
+            OutHit.ImpactPoint = FromBt(Result.Point);
+            OutHit.FaceIndex = Result.Face;
+        }
+    });
+    return bHit;
+}
+
+bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
+                                 FRawPenetration& OutPenetration) const
+{
+    const FQueryShape Query(Shape);
+    const btTransform Pose = ToBt(Rotation, Position);
+    bool bFound = false;
+    auto Consider = [&](const btVector3& Direction, double Depth, const btVector3& Point) {
+        if (Depth > Tolerance && (!bFound || Depth > OutPenetration.Depth))
+        {
+            bFound = true;
+            OutPenetration.Direction = FromBt(Direction);
+            OutPenetration.Depth = Depth;
+            OutPenetration.ImpactPoint = FromBt(Point);
+        }
+    };
+    auto TestConvex = [&](const btConvexShape* Other, const btTransform& OtherPose) {
+        btGjkEpaSolver2::sResults Result;
+        if (Shape.IsLine())
+        {
+            const btScalar Distance = btGjkEpaSolver2::SignedDistance(Pose.getOrigin(), 0.0, Other, OtherPose, Result);
+            if (Distance < 0.0 && Distance < BT_LARGE_FLOAT)
+            {
+                const btVector3 Out = (Result.witnesses[0] - Pose.getOrigin());
+                Consider(Out.length2() > 0.0 ? Out.normalized() : btVector3(0, 0, 1), -Distance, Result.witnesses[0]);
+            }
+            return;
+        }
+        if (btGjkEpaSolver2::Penetration(Query.Get(), Pose, Other, OtherPose, btVector3(0, 0, 1), Result))
+        {
+            const btVector3 Out = Result.witnesses[1] - Result.witnesses[0];
+            const double Depth = -Result.distance;
+            Consider(Out.length2() > 0.0 ? Out.normalized() : Result.normal.normalized(), Depth, Result.witnesses[1]);
+        }
+    };
+    Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        const btTransform& ChildPose = Child.Object->getWorldTransform();
+        if (!Child.bComplex)
+        {
+            TestConvex(static_cast<const btConvexShape*>(Child.Shape.get()), ChildPose);
+            return;
+        }
+        if (Shape.IsLine())
+        {
+            return; // a triangle mesh is a surface: a point is never inside it
+        }
+        btVector3 Min, Max;
+        Query.Get()->getAabb(ChildPose.inverse() * Pose, Min, Max);
+        auto Visit = [&](btVector3* Triangle, int) {
+            btTriangleShape Face(Triangle[0], Triangle[1], Triangle[2]);
+            Face.setMargin(0.0);
+            TestConvex(&Face, ChildPose);
+        };
+        TTriangleVisitor<decltype(Visit)> Visitor(Visit);
+        static_cast<const btConcaveShape*>(Child.Shape.get())->processAllTriangles(&Visitor, Min, Max);
+    });
+    return bFound;
+}
+
+bool FBulletBackend::ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const
+{
+    const btVector3 At = ToBt(Point);
+    double Best = std::numeric_limits<double>::max();
+    auto TestConvex = [&](const btConvexShape* Shape, const btTransform& Pose) {
+        btGjkEpaSolver2::sResults Result;
+        const btScalar Distance = btGjkEpaSolver2::SignedDistance(At, 0.0, Shape, Pose, Result);
+        if (Distance <= 0.0)
+        {
+            Best = 0.0;
+            OutClosest = Point;
+        }
+        else if (Distance < Best)
+        {
+            Best = Distance;
+            OutClosest = FromBt(Result.witnesses[0]);
+        }
+    };
+    Impl->ForEachChild(Slot, false, [&](const FImpl::FChild& Child) {
+        const btTransform& Pose = Child.Object->getWorldTransform();
+        if (!Child.bComplex)
+        {
+            TestConvex(static_cast<const btConvexShape*>(Child.Shape.get()), Pose);
+            return;
+        }
+        auto Visit = [&](btVector3* Triangle, int) {
+            btTriangleShape Face(Triangle[0], Triangle[1], Triangle[2]);
+            Face.setMargin(0.0);
+            TestConvex(&Face, Pose);
+        };
+        TTriangleVisitor<decltype(Visit)> Visitor(Visit);
+        const btVector3 Huge(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        static_cast<const btConcaveShape*>(Child.Shape.get())->processAllTriangles(&Visitor, -Huge, Huge);
+    });
+    return Best < std::numeric_limits<double>::max();
+}

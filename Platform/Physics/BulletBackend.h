@@ -1,0 +1,61 @@
+#pragma once
+// The collision geometry of a scene on Bullet's structures: bodies of simple shapes and triangle meshes in
+// Bullet's dynamic tree of bounds, and the narrow-phase tests between one query shape and one body.
+//
+// No Bullet header is seen outside BulletBackend.cpp. Reads are const and thread-safe against each other: each
+// walks the tree with a stack of its thread's own and runs its own narrow-phase solvers; changes must not run
+// at the same time as reads (FPhysScene's lock sees to it).
+#include "Framework/BodySetup.h"
+#include "Framework/CollisionQueries.h"
+
+#include <memory>
+#include <vector>
+
+// A narrow-phase hit in world space.
+struct FRawHit
+{
+    double Time = 1.0;
+    FVector ImpactPoint;
+    FVector ImpactNormal;
+    int32 FaceIndex = -1;
+};
+
+// How a query shape that overlaps a body gets out: move it by Direction times Depth.
+struct FRawPenetration
+{
+    FVector Direction;
+    double Depth = 0.0;
+    FVector ImpactPoint;
+};
+
+class FBulletBackend
+{
+public:
+    FBulletBackend();
+    ~FBulletBackend();
+    FBulletBackend(const FBulletBackend&) = delete;
+    FBulletBackend& operator=(const FBulletBackend&) = delete;
+
+    // The body's shapes (checked already, see FPhysScene) at the transform, its scale applied to them; answers its slot.
+    int32 AddBody(const std::vector<FPhysShape>& Shapes, const FTransform& Transform);
+    // Location and rotation; the scale stays the one the body was added with.
+    void MoveBody(int32 Slot, const FTransform& Transform);
+    void RemoveBody(int32 Slot);
+
+    // Slots whose bounds a box of the half extent swept from Start to End meets (Out replaced).
+    void FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<int32>& Out) const;
+
+    // A line from Start to End against the body; a line that starts inside a solid shape does not hit it.
+    bool Raycast(int32 Slot, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;
+    // The convex shape with the rotation swept from Start to End against the body, where it first touches.
+    bool Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;
+    // Whether the shape (a line: the point) at the pose penetrates the body by more than Tolerance; the deepest way out.
+    bool Penetration(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
+                     FRawPenetration& OutPenetration) const;
+    // The point of the body's collision closest to Point (Point itself inside a solid shape); false for a body without shapes.
+    bool ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const;
+
+private:
+    struct FImpl;
+    std::unique_ptr<FImpl> Impl;
+};

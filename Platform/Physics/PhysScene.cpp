@@ -1,0 +1,600 @@
+#include "Physics/PhysScene.h"
+#include "Core/StringUtils.h"
+#include "Framework/Actor.h"
+#include "Framework/CollisionProfile.h"
+#include "Core/Log.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Framework/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+// Every world gets its collision world as it begins its initialisation.
+const FDelegateHandle InstallScene =
+    FWorldDelegates::OnPreWorldInitialization().AddLambda([](UWorld* World) { World->SetCollisionScene(std::make_shared<FPhysScene>()); });
+
+bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+ECollisionResponse Lower(ECollisionResponse A, ECollisionResponse B) { return std::min(A, B); }
+
+// Half extent of the box that holds the query shape at the rotation.
+FVector QueryExtent(const FCollisionShape& Shape, const FQuat& Rotation)
+{
+    switch (Shape.Shape)
+    {
+    case FCollisionShape::EShape::Line:
+        return FVector();
+    case FCollisionShape::EShape::Sphere:
+        return FVector(double(Shape.Radius));
+    case FCollisionShape::EShape::Capsule:
+    {
+        const FVector Axis = Rotation.RotateVector(FVector(0, 0, std::max(double(Shape.HalfHeight) - Shape.Radius, 0.0)));
+        return FVector(std::abs(Axis.X), std::abs(Axis.Y), std::abs(Axis.Z)) + FVector(double(Shape.Radius));
+    }
+    case FCollisionShape::EShape::Box:
+    {
+        FVector Extent;
+        for (const FVector& Corner : {FVector(1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1)})
+        {
+            const FVector Axis = Rotation.RotateVector(Corner * Shape.HalfExtent);
+            Extent += FVector(std::abs(Axis.X), std::abs(Axis.Y), std::abs(Axis.Z));
+        }
+        return Extent;
+    }
+    }
+    return FVector();
+}
+
+// The swept shape's own normal at a contact: from the contact towards the shape's core (its centre, its axis, or
+// for a box the surface's normal).
+FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Centre, const FVector& ImpactPoint, const FVector& ImpactNormal)
+{
+    FVector Core = Centre;
+    if (Shape.Shape == FCollisionShape::EShape::Capsule)
+    {
+        const FVector Axis = Rotation.RotateVector(FVector(0, 0, 1));
+        const double Half = std::max(double(Shape.HalfHeight) - Shape.Radius, 0.0);
+        Core = Centre + Axis * std::clamp((ImpactPoint - Centre).Dot(Axis), -Half, Half);
+    }
+    else if (Shape.Shape != FCollisionShape::EShape::Sphere)
+    {
+        return ImpactNormal;
+    }
+    const FVector Normal = (Core - ImpactPoint).GetSafeNormal();
+    return Normal.IsNearlyZero() ? ImpactNormal : Normal;
+}
+
+// Results gathered by one query before they are ordered; this thread's own, grown once.
+struct FRankedHit
+{
+    uint32 BodyId;
+    FHitResult Hit;
+};
+} // namespace
+
+struct FPhysScene::FResolvedFilter
+{
+    bool bValid = true;
+    bool bObjectTypes = false;
+    FCollisionObjectQueryParams ObjectTypes;
+    ECollisionChannel Channel = ECollisionChannel::ECC_WorldStatic;
+    FCollisionResponseContainer Responses;
+
+    explicit FResolvedFilter(const FCollisionFilter& Filter)
+    {
+        switch (Filter.Kind)
+        {
+        case FCollisionFilter::EKind::Channel:
+            Channel = Filter.Channel;
+            Responses = Filter.ResponseParams.CollisionResponse;
+            break;
+        case FCollisionFilter::EKind::ObjectType:
+            bObjectTypes = true;
+            ObjectTypes = Filter.ObjectTypes;
+            break;
+        case FCollisionFilter::EKind::Profile:
+            if (const FCollisionResponseTemplate* Profile = UCollisionProfile::Get()->FindProfile(Filter.ProfileName))
+            {
+                Channel = Profile->ObjectType;
+                Responses = Profile->ResponseToChannels;
+                bValid = CollisionEnabledHasQuery(Profile->CollisionEnabled);
+            }
+            else
+            {
+                bValid = false;
+            }
+            break;
+        }
+    }
+
+    ECollisionResponse ResponseTo(const FBodyCollisionSettings& Body) const
+    {
+        if (!bValid || !CollisionEnabledHasQuery(Body.CollisionEnabled))
+        {
+            return ECollisionResponse::ECR_Ignore;
+        }
+        if (bObjectTypes)
+        {
+            return ObjectTypes.Contains(Body.ObjectType) ? ECollisionResponse::ECR_Block : ECollisionResponse::ECR_Ignore;
+        }
+        return Lower(Body.Responses.GetResponse(Channel), Responses.GetResponse(Body.ObjectType));
+    }
+};
+
+uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* Owner, const std::vector<FPhysShape>& Shapes, const FTransform& Transform,
+                           const FBodyCollisionSettings& Settings, std::string_view Document, FString& OutError)
+{
+    FString Problem;
+    if (!ValidatePhysShapes(Shapes, Problem))
+    {
+        OutError = FString(Document) + ": " + Problem;
+        return 0;
+    }
+    if (!IsFinite(Transform.GetLocation()) || !IsFinite(Transform.GetScale3D()))
+    {
+        OutError = FString(Document) + ": Transform: is not finite";
+        return 0;
+    }
+    FBodyRecord Record;
+    Record.Component = Component;
+    Record.Owner = Owner;
+    Record.Settings = Settings;
+    Record.Transform = Transform;
+    SetQueryShape(Record, Shapes);
+    std::unique_lock Lock(Mutex);
+    Record.Id = NextBodyId++;
+    Record.Slot = Backend.AddBody(Shapes, Transform);
+    if (size_t(Record.Slot) >= Records.size())
+    {
+        Records.resize(size_t(Record.Slot) + 1);
+    }
+    Records[size_t(Record.Slot)] = Record;
+    return Record.Id;
+}
+
+void FPhysScene::SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape>& Shapes)
+{
+    Record.bHasQueryShape = false;
+    const FVector& S = Record.Transform.GetScale3D();
+    const FVector AbsScale(std::abs(S.X), std::abs(S.Y), std::abs(S.Z));
+    for (const FPhysShape& Shape : Shapes)
+    {
+        if (Shape.Type == FPhysShape::EType::Convex || Shape.Type == FPhysShape::EType::TriangleMesh)
+        {
+            continue;
+        }
+        if (Shape.Type == FPhysShape::EType::Sphere)
+            Record.QueryShape = FCollisionShape::MakeSphere(float(Shape.Radius * std::max({AbsScale.X, AbsScale.Y, AbsScale.Z})));
+        else if (Shape.Type == FPhysShape::EType::Capsule)
+            Record.QueryShape = FCollisionShape::MakeCapsule(float(Shape.Radius * std::max(AbsScale.X, AbsScale.Y)), float(Shape.HalfHeight * AbsScale.Z));
+        else
+            Record.QueryShape = FCollisionShape::MakeBox(Shape.HalfExtent * AbsScale);
+        Record.QueryShapeLocal = FTransform(Shape.Local.GetRotation(), Shape.Local.GetLocation() * S);
+        Record.bHasQueryShape = true;
+        return;
+    }
+}
+
+FBodyCollisionSettings FPhysScene::SettingsOf(const UPrimitiveComponent& Component)
+{
+    FBodyCollisionSettings Settings;
+    Settings.ObjectType = Component.GetCollisionObjectType();
+    Settings.CollisionEnabled = Component.GetCollisionEnabled();
+    Settings.Responses = Component.GetCollisionResponseToChannels();
+    return Settings;
+}
+
+void FPhysScene::AddComponent(const UPrimitiveComponent* Component)
+{
+    if (!Component || FindBody(Component) != 0)
+    {
+        return;
+    }
+    std::vector<FPhysShape> Shapes;
+    Component->GetBodyShapes(Shapes);
+    if (Shapes.empty())
+    {
+        return;
+    }
+    FString Error;
+    if (!AddBody(Component, Component->GetOwner(), Shapes, Component->GetComponentTransform(), SettingsOf(*Component), Component->GetBodyDocument(), Error))
+    {
+        QS_LOG(LogCollision, Error, "%s: %s", __func__, Error.c_str());
+    }
+}
+
+void FPhysScene::UpdateComponent(const UPrimitiveComponent* Component)
+{
+    const uint32 Id = FindBody(Component);
+    if (Id == 0)
+    {
+        return;
+    }
+    const FTransform Transform = Component->GetComponentTransform();
+    bool bScaleChanged = false;
+    {
+        std::unique_lock Lock(Mutex);
+        FBodyRecord& Record = Records[size_t(FindRecordLocked(Id)->Slot)];
+        Record.Settings = SettingsOf(*Component);
+        bScaleChanged = !Record.Transform.GetScale3D().Equals(Transform.GetScale3D(), 0.0);
+        if (!bScaleChanged)
+        {
+            Record.Transform = Transform;
+            Backend.MoveBody(Record.Slot, Transform);
+        }
+    }
+    if (bScaleChanged)
+    {
+        RemoveComponent(Component);
+        AddComponent(Component);
+    }
+}
+
+void FPhysScene::RemoveComponent(const UPrimitiveComponent* Component) { RemoveBody(FindBody(Component)); }
+
+const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(uint32 BodyId) const
+{
+    if (BodyId == 0)
+    {
+        return nullptr;
+    }
+    for (const FBodyRecord& Record : Records)
+    {
+        if (Record.Id == BodyId)
+        {
+            return &Record;
+        }
+    }
+    return nullptr;
+}
+
+const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(const UPrimitiveComponent* Component) const
+{
+    if (!Component)
+    {
+        return nullptr;
+    }
+    const TWeakObjectPtr<UPrimitiveComponent> Key(Component);
+    for (const FBodyRecord& Record : Records)
+    {
+        if (Record.Id != 0 && Record.Component == Key)
+        {
+            return &Record;
+        }
+    }
+    return nullptr;
+}
+
+void FPhysScene::MoveBody(uint32 BodyId, const FTransform& Transform)
+{
+    std::unique_lock Lock(Mutex);
+    if (const FBodyRecord* Found = FindRecordLocked(BodyId); Found && IsFinite(Transform.GetLocation()))
+    {
+        FBodyRecord& Record = Records[size_t(Found->Slot)];
+        Record.Transform.SetLocation(Transform.GetLocation());
+        Record.Transform.SetRotation(Transform.GetRotation());
+        Backend.MoveBody(Record.Slot, Record.Transform);
+    }
+}
+
+void FPhysScene::SetBodyCollision(uint32 BodyId, const FBodyCollisionSettings& Settings)
+{
+    std::unique_lock Lock(Mutex);
+    if (const FBodyRecord* Found = FindRecordLocked(BodyId))
+    {
+        Records[size_t(Found->Slot)].Settings = Settings;
+    }
+}
+
+void FPhysScene::RemoveBody(uint32 BodyId)
+{
+    std::unique_lock Lock(Mutex);
+    if (const FBodyRecord* Found = FindRecordLocked(BodyId))
+    {
+        const int32 Slot = Found->Slot;
+        Backend.RemoveBody(Slot);
+        Records[size_t(Slot)] = FBodyRecord();
+    }
+}
+
+uint32 FPhysScene::FindBody(const UPrimitiveComponent* Component) const
+{
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Record = FindRecordLocked(Component);
+    return Record ? Record->Id : 0;
+}
+
+int32 FPhysScene::NumBodies() const
+{
+    std::shared_lock Lock(Mutex);
+    return int32(std::count_if(Records.begin(), Records.end(), [](const FBodyRecord& Record) { return Record.Id != 0; }));
+}
+
+bool FPhysScene::IsIgnored(const FBodyRecord& Record, const FCollisionQueryParams& Params, const FBodyRecord* Self) const
+{
+    // Handles only: nothing here may resolve objects, since queries run on workers too.
+    if (Self && Self->Id == Record.Id)
+    {
+        return true;
+    }
+    const auto SameComponent = [&Record](const TWeakObjectPtr<UPrimitiveComponent>& Ignored) { return Ignored.GetHandle() == Record.Component.GetHandle(); };
+    const auto SameActor = [&Record](const TWeakObjectPtr<AActor>& Ignored) { return Ignored.GetHandle() == Record.Owner.GetHandle(); };
+    return (!Record.Component.IsExplicitlyNull() && std::any_of(Params.IgnoredComponents.begin(), Params.IgnoredComponents.end(), SameComponent)) ||
+           (!Record.Owner.IsExplicitlyNull() && std::any_of(Params.IgnoredActors.begin(), Params.IgnoredActors.end(), SameActor));
+}
+
+FHitResult FPhysScene::MakeHit(const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
+                               bool bComplex, bool& bOutHit) const
+{
+    FHitResult Hit(Start, End);
+    Hit.Component = Record.Component;
+    Hit.Actor = Record.Owner;
+    bOutHit = false;
+    FRawPenetration Penetration;
+    if (Backend.Penetration(Record.Slot, Shape, Rotation, Start, bComplex, PenetrationTolerance, Penetration))
+    {
+        bOutHit = true;
+        Hit.bStartPenetrating = true;
+        Hit.Time = 0.0;
+        Hit.Distance = 0.0;
+        Hit.Location = Start;
+        Hit.ImpactPoint = Penetration.ImpactPoint;
+        Hit.Normal = Penetration.Direction;
+        Hit.ImpactNormal = Penetration.Direction;
+        Hit.PenetrationDepth = Penetration.Depth;
+        return Hit;
+    }
+    const FVector Delta = End - Start;
+    const double Length = Delta.Size();
+    if (Length <= FMath::SmallNumber)
+    {
+        return Hit; // a zero-length sweep is its start test alone
+    }
+    FRawHit Raw;
+    if (Shape.IsLine() ? !Backend.Raycast(Record.Slot, Start, End, bComplex, Raw)
+                       : !Backend.Sweep(Record.Slot, Shape, Rotation, Start, End, bComplex, Raw))
+    {
+        return Hit;
+    }
+    bOutHit = true;
+    const FVector Direction = Delta / Length;
+    Hit.Distance = Shape.IsLine() ? Raw.Time * Length : std::max(Raw.Time * Length - ContactOffset, 0.0);
+    Hit.Time = Hit.Distance / Length;
+    Hit.Location = Start + Direction * Hit.Distance;
+    Hit.ImpactPoint = Raw.ImpactPoint;
+    Hit.ImpactNormal = Raw.ImpactNormal;
+    Hit.Normal = Shape.IsLine() ? Raw.ImpactNormal : SweptShapeNormal(Shape, Rotation, Start + Direction * (Raw.Time * Length), Raw.ImpactPoint, Raw.ImpactNormal);
+    Hit.FaceIndex = bComplex ? Raw.FaceIndex : -1;
+    return Hit;
+}
+
+bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
+                            const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const
+{
+    OutHits.clear();
+    const FResolvedFilter Resolved(Filter);
+    if (!Resolved.bValid || !IsFinite(Start) || !IsFinite(End) || (Shape.IsLine() && (End - Start).Size() <= FMath::SmallNumber))
+    {
+        return false; // a zero-length line hits nothing
+    }
+    const bool bWantTouches = Mode == ECollisionQueryMode::Multi && !Params.bIgnoreTouches;
+    thread_local std::vector<int32> Candidates;
+    thread_local std::vector<FRankedHit> Ranked;
+    Ranked.clear();
+    std::shared_lock Lock(Mutex);
+    Backend.FindCandidates(Start, End, QueryExtent(Shape, Rotation), Candidates);
+    for (const int32 Slot : Candidates)
+    {
+        const FBodyRecord& Record = Records[size_t(Slot)];
+        if (IsIgnored(Record, Params, nullptr))
+        {
+            continue;
+        }
+        const ECollisionResponse Response = Resolved.ResponseTo(Record.Settings);
+        if (Response == ECollisionResponse::ECR_Ignore || (Response == ECollisionResponse::ECR_Overlap && !bWantTouches))
+        {
+            continue;
+        }
+        bool bHit = false;
+        FHitResult Hit = MakeHit(Record, Start, End, Rotation, Shape, Params.bTraceComplex, bHit);
+        if (!bHit)
+        {
+            continue;
+        }
+        Hit.bBlockingHit = Response == ECollisionResponse::ECR_Block;
+        if (Hit.bBlockingHit && Mode == ECollisionQueryMode::AnyTest)
+        {
+            OutHits.push_back(Hit);
+            return true;
+        }
+        Ranked.push_back({Record.Id, Hit});
+    }
+    std::sort(Ranked.begin(), Ranked.end(), [](const FRankedHit& A, const FRankedHit& B) {
+        return A.Hit.Distance != B.Hit.Distance ? A.Hit.Distance < B.Hit.Distance : A.BodyId < B.BodyId;
+    });
+    const auto FirstBlock = std::find_if(Ranked.begin(), Ranked.end(), [](const FRankedHit& Entry) { return Entry.Hit.bBlockingHit; });
+    if (Mode != ECollisionQueryMode::Multi)
+    {
+        if (FirstBlock != Ranked.end())
+        {
+            OutHits.push_back(FirstBlock->Hit);
+        }
+        return FirstBlock != Ranked.end();
+    }
+    for (auto It = Ranked.begin(); It != FirstBlock; ++It)
+    {
+        OutHits.push_back(It->Hit);
+    }
+    if (FirstBlock == Ranked.end())
+    {
+        return false;
+    }
+    // Touches at the block's own distance come with it, before it.
+    for (auto It = FirstBlock + 1; It != Ranked.end() && It->Hit.Distance <= FirstBlock->Hit.Distance; ++It)
+    {
+        if (!It->Hit.bBlockingHit)
+        {
+            OutHits.push_back(It->Hit);
+        }
+    }
+    OutHits.push_back(FirstBlock->Hit);
+    return true;
+}
+
+bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
+                               const FResolvedFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode, const FBodyRecord* Self) const
+{
+    OutOverlaps.clear();
+    if (!Filter.bValid || !IsFinite(Position))
+    {
+        return false;
+    }
+    thread_local std::vector<int32> Candidates;
+    thread_local std::vector<std::pair<uint32, FOverlapResult>> Found;
+    Found.clear();
+    Backend.FindCandidates(Position, Position, QueryExtent(Shape, Rotation), Candidates);
+    bool bBlocking = false;
+    for (const int32 Slot : Candidates)
+    {
+        const FBodyRecord& Record = Records[size_t(Slot)];
+        if (IsIgnored(Record, Params, Self))
+        {
+            continue;
+        }
+        const ECollisionResponse Response = Filter.ResponseTo(Record.Settings);
+        if (Response == ECollisionResponse::ECR_Ignore ||
+            (Response == ECollisionResponse::ECR_Overlap && (Params.bIgnoreTouches || Mode == ECollisionQueryMode::Single)))
+        {
+            continue;
+        }
+        FRawPenetration Penetration;
+        if (!Backend.Penetration(Slot, Shape, Rotation, Position, Params.bTraceComplex, PenetrationTolerance, Penetration))
+        {
+            continue;
+        }
+        const bool bBlock = Response == ECollisionResponse::ECR_Block;
+        bBlocking |= bBlock;
+        Found.push_back({Record.Id, FOverlapResult{Record.Owner, Record.Component, bBlock, -1}});
+        if (Mode != ECollisionQueryMode::Multi)
+        {
+            break;
+        }
+    }
+    std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& Entry : Found)
+    {
+        OutOverlaps.push_back(Entry.second);
+    }
+    return Mode == ECollisionQueryMode::AnyTest ? !OutOverlaps.empty() : bBlocking;
+}
+
+bool FPhysScene::OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
+                              const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const
+{
+    const FResolvedFilter Resolved(Filter);
+    std::shared_lock Lock(Mutex);
+    return OverlapLocked(OutOverlaps, Position, Rotation, Shape, Resolved, Params, Mode, nullptr);
+}
+
+bool FPhysScene::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
+                                       const FCollisionShape& Shape, const FCollisionQueryParams& Params)
+{
+    return OverlapQuery(OutOverlaps, Position, Rotation, Shape, FCollisionFilter::ByChannel(Channel), Params, ECollisionQueryMode::Multi);
+}
+
+bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation)
+{
+    const auto* Root = TestActor ? Cast<UPrimitiveComponent>(TestActor->GetRootComponent()) : nullptr;
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Self = FindRecordLocked(Root);
+    if (!Self || !Self->bHasQueryShape)
+    {
+        return true;
+    }
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(TestActor);
+    FResolvedFilter Filter(FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
+    const FQuat Quat = Rotation.Quaternion() * Self->QueryShapeLocal.GetRotation();
+    FVector Spot = InOutLocation;
+    std::vector<FOverlapResult> Overlaps;
+    constexpr int32 MaxTries = 8;
+    for (int32 Try = 0; Try < MaxTries; ++Try)
+    {
+        const FVector ShapeAt = Spot + Rotation.Quaternion().RotateVector(Self->QueryShapeLocal.GetLocation());
+        if (!OverlapLocked(Overlaps, ShapeAt, Quat, Self->QueryShape, Filter, Params, ECollisionQueryMode::Single, Self))
+        {
+            InOutLocation = Spot;
+            return true;
+        }
+        // Out of the deepest blocking shape, a little further than it reaches.
+        const FBodyRecord* Blocker = FindRecordLocked(Overlaps.front().Component.Get());
+        FRawPenetration Penetration;
+        if (!Blocker || !Backend.Penetration(Blocker->Slot, Self->QueryShape, Quat, ShapeAt, false, PenetrationTolerance, Penetration))
+        {
+            break;
+        }
+        Spot += Penetration.Direction * (Penetration.Depth + ContactOffset);
+    }
+    return false;
+}
+
+bool FPhysScene::ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position,
+                                       const FQuat& Rotation, const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes) const
+{
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Self = FindRecordLocked(Component);
+    if (!Self || !Self->bHasQueryShape)
+    {
+        OutOverlaps.clear();
+        return false;
+    }
+    const FResolvedFilter Filter(ObjectTypes.IsValid() ? FCollisionFilter::ByObjectType(ObjectTypes)
+                                                       : FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
+    const FVector ShapeAt = Position + Rotation.RotateVector(Self->QueryShapeLocal.GetLocation());
+    return OverlapLocked(OutOverlaps, ShapeAt, Rotation * Self->QueryShapeLocal.GetRotation(), Self->QueryShape, Filter, Params, ECollisionQueryMode::Multi, Self);
+}
+
+bool FPhysScene::LineTraceComponent(FHitResult& OutHit, const UPrimitiveComponent* Component, const FVector& Start, const FVector& End,
+                                    const FCollisionQueryParams& Params) const
+{
+    OutHit = FHitResult(Start, End);
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Record = FindRecordLocked(Component);
+    if (!Record || (End - Start).Size() <= FMath::SmallNumber)
+    {
+        return false;
+    }
+    bool bHit = false;
+    OutHit = MakeHit(*Record, Start, End, FQuat(), FCollisionShape(), Params.bTraceComplex, bHit);
+    OutHit.bBlockingHit = bHit;
+    return bHit;
+}
+
+bool FPhysScene::ComputePenetration(FVector& OutDirection, double& OutDistance, const UPrimitiveComponent* Component, const FCollisionShape& Shape,
+                                    const FVector& Position, const FQuat& Rotation) const
+{
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Record = FindRecordLocked(Component);
+    FRawPenetration Penetration;
+    if (!Record || !Backend.Penetration(Record->Slot, Shape, Rotation, Position, false, PenetrationTolerance, Penetration))
+    {
+        return false;
+    }
+    OutDirection = Penetration.Direction;
+    OutDistance = Penetration.Depth;
+    return true;
+}
+
+double FPhysScene::GetSquaredDistanceToCollision(const UPrimitiveComponent* Component, const FVector& Point, FVector& OutClosestPoint) const
+{
+    std::shared_lock Lock(Mutex);
+    const FBodyRecord* Record = FindRecordLocked(Component);
+    if (!Record || !Backend.ClosestPoint(Record->Slot, Point, OutClosestPoint))
+    {
+        return -1.0;
+    }
+    return FVector::DistSquared(Point, OutClosestPoint);
+}

@@ -1,0 +1,307 @@
+#include "PhysicsTestScene.h"
+
+namespace
+{
+using ECC = ECollisionChannel;
+using EMode = ECollisionQueryMode;
+
+struct FExpectedHit
+{
+    const char* Thing;
+    bool bBlockingHit;
+    bool bStartPenetrating;
+    double Time;
+    double Distance;
+    FVector Location;
+    FVector ImpactPoint;
+    FVector Normal;
+    FVector ImpactNormal;
+    double PenetrationDepth;
+    int32 FaceIndex;
+};
+
+struct FTraceCase
+{
+    const char* Name;
+    FCollisionShape Shape;
+    FQuat Rotation;
+    FVector Start;
+    FVector End;
+    FCollisionFilter Filter;
+    EMode Mode;
+    bool bExpectedBlock;
+    std::vector<FExpectedHit> Hits;
+    bool bTraceComplex = false;
+    bool bIgnoreTouches = false;
+    std::vector<const char*> IgnoredActors;
+    std::vector<const char*> IgnoredComponents;
+};
+
+constexpr double Tolerance = 2e-3;
+const FVector Up(0, 0, 1);
+const FVector TowardsMinusY(0, -1, 0);
+const FVector TowardsMinusX(-1, 0, 0);
+const FVector RampNormal = FVector(-100, 0, 200).GetSafeNormal();
+
+FCollisionFilter VisibilityIgnoringPawns()
+{
+    FCollisionResponseContainer Responses;
+    Responses.SetResponse(ECC::ECC_Pawn, ECollisionResponse::ECR_Ignore);
+    return FCollisionFilter::ByChannel(ECC::ECC_Visibility, FCollisionResponseParams(Responses));
+}
+
+std::vector<FTraceCase> TraceCases()
+{
+    const FCollisionShape Line;
+    const FCollisionFilter Visibility = FCollisionFilter::ByChannel(ECC::ECC_Visibility);
+    const FCollisionFilter WorldStatic = FCollisionFilter::ByChannel(ECC::ECC_WorldStatic);
+    const FQuat Lying = FQuat::FromAxisAngle(FVector(0, 1, 0), FMath::Pi / 2);
+    const FVector AlongY(0, 100, 50), AlongYEnd(0, 700, 50);
+    const FExpectedHit TriggerTouch{"Trigger", false, false, 0.25, 150, FVector(0, 250, 50), FVector(0, 250, 50), TowardsMinusY, TowardsMinusY, 0, -1};
+    const FExpectedHit WallBlock{"Wall", true, false, 0.65, 390, FVector(0, 490, 50), FVector(0, 490, 50), TowardsMinusY, TowardsMinusY, 0, -1};
+    const FVector AlongX(0, 0, 90), AlongXEnd(400, 0, 90);
+    const FExpectedHit CapsuleAt170{"Capsule", false, false, 0.425, 170, FVector(170, 0, 90), FVector(170, 0, 90), TowardsMinusX, TowardsMinusX, 0, -1};
+    FExpectedHit CapsuleBlock = CapsuleAt170;
+    CapsuleBlock.bBlockingHit = true;
+    const FExpectedHit FloorFromInside{"Floor", true, true, 0, 0, FVector(0, 0, 5), FVector(0, 0, 0), Up, Up, 5, -1};
+    FExpectedHit LineInsideFloor = FloorFromInside;
+    LineInsideFloor.Location = FVector(0, 0, -5);
+    return {
+        {"a line onto the box floor", Line, FQuat(), FVector(0, 0, 100), FVector(0, 0, -100), Visibility, EMode::Single, true,
+         {{"Floor", true, false, 0.5, 100, FVector(0, 0, 0), FVector(0, 0, 0), Up, Up, 0, -1}}},
+        {"a sphere swept onto the floor stops short by the contact offset", FCollisionShape::MakeSphere(20), FQuat(), FVector(0, 0, 100), FVector(0, 0, -100),
+         WorldStatic, EMode::Single, true, {{"Floor", true, false, 79.98 / 200, 79.98, FVector(0, 0, 20.02), FVector(0, 0, 0), Up, Up, 0, -1}}},
+        {"a lying capsule swept into the standing capsule", FCollisionShape::MakeCapsule(10, 50), Lying, AlongX, AlongXEnd,
+         FCollisionFilter::ByChannel(ECC::ECC_Pawn), EMode::Single, true,
+         {{"Capsule", true, false, 119.98 / 400, 119.98, FVector(119.98, 0, 90), FVector(170, 0, 90), TowardsMinusX, TowardsMinusX, 0, -1}}},
+        {"a complex line onto the triangle-mesh ramp gives the triangle", Line, FQuat(), FVector(-300, 50, 200), FVector(-300, 50, -100), WorldStatic,
+         EMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, 1}}, true},
+        {"a simple line onto the ramp uses its triangles without naming one", Line, FQuat(), FVector(-300, 50, 200), FVector(-300, 50, -100), WorldStatic,
+         EMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, -1}}},
+        {"a sweep starting inside the floor reports the way out", FCollisionShape::MakeSphere(10), FQuat(), FVector(0, 0, 5), FVector(100, 0, 5), WorldStatic,
+         EMode::Single, true, {FloorFromInside}},
+        {"a zero-length sweep is an overlap test", FCollisionShape::MakeSphere(10), FQuat(), FVector(0, 0, 5), FVector(0, 0, 5), WorldStatic, EMode::Multi, true,
+         {FloorFromInside}},
+        {"a line starting inside the floor", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -50), WorldStatic, EMode::Single, true, {LineInsideFloor}},
+        {"a zero-length line hits nothing", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -5), WorldStatic, EMode::Multi, false, {}},
+        {"a touch then a block, in order", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {TriggerTouch, WallBlock}},
+        {"a single trace gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Single, true, {WallBlock}},
+        {"a test gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::AnyTest, true, {WallBlock}},
+        {"ignoring touches leaves the block", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {WallBlock}, false, true},
+        {"an ignored actor is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {WallBlock}, false, false, {"Trigger"}},
+        {"an ignored component is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, false, {TriggerTouch}, false, false, {}, {"Wall"}},
+        {"two touches at one distance go by the order they were added", Line, FQuat(), FVector(600, 0, 50), FVector(800, 0, 50), Visibility, EMode::Multi, false,
+         {{"TieA", false, false, 0.4, 80, FVector(680, 0, 50), FVector(680, 0, 50), TowardsMinusX, TowardsMinusX, 0, -1},
+          {"TieB", false, false, 0.4, 80, FVector(680, 0, 50), FVector(680, 0, 50), TowardsMinusX, TowardsMinusX, 0, -1}}},
+        {"the lower response holds: the capsule only overlaps the camera", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByChannel(ECC::ECC_Camera),
+         EMode::Multi, false, {CapsuleAt170}},
+        {"the query's own response to pawns lets it pass the capsule", Line, FQuat(), AlongX, AlongXEnd, VisibilityIgnoringPawns(), EMode::Multi, false, {}},
+        {"object-type queries block on their types", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByObjectType(FCollisionObjectQueryParams(ECC::ECC_Pawn)),
+         EMode::Multi, true, {CapsuleBlock}},
+        {"profile queries take the profile's object type and responses", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("PawnTrigger")),
+         EMode::Multi, false, {CapsuleAt170}},
+        {"an unknown profile meets nothing", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("NoSuchProfile")), EMode::Multi, false, {}},
+    };
+}
+} // namespace
+
+TEST_F(FPhysicsSceneTest, TracesAndSweepsFollowTheQueryRulesFieldByField)
+{
+    std::vector<FHitResult> Hits;
+    for (const FTraceCase& Case : TraceCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        FCollisionQueryParams Params;
+        Params.bTraceComplex = Case.bTraceComplex;
+        Params.bIgnoreTouches = Case.bIgnoreTouches;
+        for (const char* Name : Case.IgnoredActors)
+            Params.AddIgnoredActor(Actor(Name));
+        for (const char* Name : Case.IgnoredComponents)
+            Params.AddIgnoredComponent(Component(Name));
+        EXPECT_EQ(Scene().SweepQuery(Hits, Case.Start, Case.End, Case.Rotation, Case.Shape, Case.Filter, Params, Case.Mode), Case.bExpectedBlock);
+        ASSERT_EQ(Hits.size(), Case.Hits.size());
+        for (size_t Index = 0; Index < Hits.size(); ++Index)
+        {
+            const FHitResult& Hit = Hits[Index];
+            const FExpectedHit& Expected = Case.Hits[Index];
+            SCOPED_TRACE(Expected.Thing);
+            EXPECT_EQ(Hit.GetComponent(), Component(Expected.Thing));
+            EXPECT_EQ(Hit.GetActor(), Actor(Expected.Thing));
+            EXPECT_EQ(Hit.bBlockingHit, Expected.bBlockingHit);
+            EXPECT_EQ(Hit.bStartPenetrating, Expected.bStartPenetrating);
+            EXPECT_NEAR(Hit.Time, Expected.Time, Tolerance);
+            EXPECT_NEAR(Hit.Distance, Expected.Distance, Tolerance);
+            EXPECT_THAT(Hit.Location, IsNear(Expected.Location, Tolerance));
+            EXPECT_THAT(Hit.ImpactPoint, IsNear(Expected.ImpactPoint, Tolerance));
+            EXPECT_THAT(Hit.Normal, IsNear(Expected.Normal, Tolerance));
+            EXPECT_THAT(Hit.ImpactNormal, IsNear(Expected.ImpactNormal, Tolerance));
+            EXPECT_NEAR(Hit.PenetrationDepth, Expected.PenetrationDepth, Tolerance);
+            EXPECT_EQ(Hit.FaceIndex, Expected.FaceIndex);
+            EXPECT_EQ(Hit.TraceStart, Case.Start);
+            EXPECT_EQ(Hit.TraceEnd, Case.End);
+        }
+    }
+}
+
+TEST_F(FPhysicsSceneTest, OverlapsListWhatTheShapePenetratesInTheOrderBodiesWereAdded)
+{
+    std::vector<FOverlapResult> Overlaps{FOverlapResult()};
+    const FCollisionFilter Visibility = FCollisionFilter::ByChannel(ECC::ECC_Visibility);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(40);
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(180, 0, 10), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Multi));
+    ASSERT_EQ(Overlaps.size(), 2u); // replaced, not appended
+    EXPECT_EQ(Overlaps[0].GetComponent(), Component("Floor"));
+    EXPECT_EQ(Overlaps[1].GetComponent(), Component("Capsule"));
+    EXPECT_TRUE(Overlaps[1].bBlockingHit);
+
+    // Resting exactly on a surface is no overlap; the inflated shape reaches into it.
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere.Inflated(1), Visibility, FCollisionQueryParams(), EMode::AnyTest));
+
+    // Inside the trigger alone: something overlaps, nothing blocks.
+    const FVector InTrigger(0, 300, 50);
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Multi));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_FALSE(Overlaps[0].bBlockingHit);
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Single));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::AnyTest));
+    FCollisionQueryParams IgnoreTouches;
+    IgnoreTouches.bIgnoreTouches = true;
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, IgnoreTouches, EMode::AnyTest));
+
+    // The seam's old entry point answers the same.
+    EXPECT_TRUE(Scene().OverlapMultiByChannel(Overlaps, FVector(180, 0, 10), FQuat(), ECC::ECC_Visibility, Sphere, FCollisionQueryParams()));
+    EXPECT_EQ(Overlaps.size(), 2u);
+}
+
+TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)
+{
+    FVector Direction;
+    double Depth = 0.0;
+    EXPECT_TRUE(Scene().ComputePenetration(Direction, Depth, Component("Floor"), FCollisionShape::MakeSphere(10), FVector(0, 0, 5), FQuat()));
+    EXPECT_THAT(Direction, IsNear(FVector(0, 0, 1), 1e-6));
+    EXPECT_NEAR(Depth, 5.0, 1e-6);
+    EXPECT_FALSE(Scene().ComputePenetration(Direction, Depth, Component("Floor"), FCollisionShape::MakeSphere(10), FVector(0, 0, 50), FQuat()));
+
+    FVector Closest;
+    EXPECT_NEAR(Scene().GetSquaredDistanceToCollision(Component("Floor"), FVector(30, 40, 30), Closest), 900.0, 1e-6);
+    EXPECT_THAT(Closest, IsNear(FVector(30, 40, 0), 1e-6));
+    EXPECT_EQ(Scene().GetSquaredDistanceToCollision(Component("Floor"), FVector(0, 0, -5), Closest), 0.0);
+    EXPECT_EQ(Closest, FVector(0, 0, -5));
+    EXPECT_NEAR(Scene().GetSquaredDistanceToCollision(Component("Ramp"), FVector(-300, 50, 150), Closest), FMath::Square(100 * RampNormal.Z), 1e-6);
+    EXPECT_EQ(Scene().GetSquaredDistanceToCollision(nullptr, FVector(), Closest), -1.0);
+
+    // A line against the capsule alone, though the floor is nearer and its responses would let the line pass.
+    FHitResult Hit;
+    EXPECT_TRUE(Scene().LineTraceComponent(Hit, Component("Capsule"), FVector(200, -100, 90), FVector(200, 100, 90), FCollisionQueryParams()));
+    EXPECT_EQ(Hit.GetComponent(), Component("Capsule"));
+    EXPECT_THAT(Hit.ImpactPoint, IsNear(FVector(200, -30, 90), Tolerance));
+    EXPECT_FALSE(Scene().LineTraceComponent(Hit, Component("Capsule"), FVector(0, -100, 90), FVector(0, 100, 90), FCollisionQueryParams()));
+
+    // The capsule's own shape placed at the trigger: it meets the trigger and the floor, never itself.
+    std::vector<FOverlapResult> Overlaps;
+    EXPECT_TRUE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(0, 300, 89), FQuat()));
+    ASSERT_EQ(Overlaps.size(), 2u);
+    EXPECT_EQ(Overlaps[0].GetComponent(), Component("Floor"));
+    EXPECT_EQ(Overlaps[1].GetComponent(), Component("Trigger"));
+    EXPECT_FALSE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(200, 0, 91), FQuat()));
+    EXPECT_TRUE(Overlaps.empty());
+    // By object type: only the trigger's kind.
+    EXPECT_TRUE(World()->ComponentOverlapMulti(Overlaps, Component("Capsule"), FVector(0, 300, 89), FQuat(), FCollisionQueryParams(),
+                                               FCollisionObjectQueryParams(ECC::ECC_WorldDynamic)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_EQ(Overlaps[0].GetComponent(), Component("Trigger"));
+    EXPECT_FALSE(World()->ComponentOverlapMulti(Overlaps, nullptr, FVector(), FQuat()));
+    EXPECT_TRUE(Overlaps.empty());
+}
+
+TEST_F(FPhysicsSceneTest, TeleportSpotsArePushedOutOfWhatBlocksThem)
+{
+    AActor* Pawn = Actor("Capsule");
+    FVector Spot(200, 0, 91);
+    EXPECT_TRUE(Scene().FindTeleportSpot(Pawn, Spot, FRotator()));
+    EXPECT_EQ(Spot, FVector(200, 0, 91));
+    Spot = FVector(0, 470, 100); // half inside the wall
+    EXPECT_TRUE(Scene().FindTeleportSpot(Pawn, Spot, FRotator()));
+    EXPECT_NEAR(Spot.Y, 460 - FPhysScene::ContactOffset, 1e-3);
+    // Through the library seam too, for an actor without a body: every spot is free.
+    Spot = FVector(0, 0, -5);
+    EXPECT_TRUE(World()->FindTeleportSpot(Actor("Spacer"), Spot, FRotator()));
+}
+
+TEST_F(FPhysicsSceneTest, BrokenShapesAreRefusedNamingTheDocumentAndTheField)
+{
+    FPhysShape Mesh;
+    Mesh.Type = FPhysShape::EType::TriangleMesh;
+    Mesh.Vertices = {FVector(0, 0, 0), FVector(1, 0, 0), FVector(0, 1, 0)};
+    Mesh.Indices = {0, 1, 3};
+    FPhysShape NotFinite = Mesh;
+    NotFinite.Indices = {0, 1, 2};
+    NotFinite.Vertices[1].X = std::numeric_limits<double>::quiet_NaN();
+    FPhysShape Flat = Box(FVector(10, -1, 10));
+    const struct
+    {
+        std::vector<FPhysShape> Shapes;
+        const char* Error;
+    } Cases[] = {
+        {{Sphere(0)}, "/Game/Geo/SM_Rock: Shapes[0].Radius: must be above zero (is 0)"},
+        {{Box(FVector(1)), Capsule(10, -5)}, "/Game/Geo/SM_Rock: Shapes[1].HalfHeight: must not be negative (is -5)"},
+        {{Flat}, "/Game/Geo/SM_Rock: Shapes[0].HalfExtent: must not be negative (is 10, -1, 10)"},
+        {{Mesh}, "/Game/Geo/SM_Rock: Shapes[0].Indices: index 2 is 3, out of range for 3 vertices"},
+        {{NotFinite}, "/Game/Geo/SM_Rock: Shapes[0].Vertices: vertex 1 is not finite"},
+    };
+    const int32 Before = Scene().NumBodies();
+    for (const auto& Case : Cases)
+    {
+        FString Error;
+        EXPECT_EQ(Scene().AddBody(nullptr, nullptr, Case.Shapes, FTransform(), FBodyCollisionSettings(), "/Game/Geo/SM_Rock", Error), 0u);
+        EXPECT_EQ(Error, Case.Error);
+    }
+    EXPECT_EQ(Scene().NumBodies(), Before);
+}
+
+TEST_F(FPhysicsSceneTest, TheWorldsQueriesByNameReachTheScene)
+{
+    FHitResult Hit;
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility));
+    EXPECT_EQ(Hit.GetComponent(), Component("Floor"));
+    std::vector<FHitResult> Hits;
+    EXPECT_TRUE(World()->SweepMultiByChannel(Hits, FVector(0, 100, 50), FVector(0, 700, 50), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeBox(FVector(5))));
+    ASSERT_EQ(Hits.size(), 2u);
+    EXPECT_EQ(Hits[0].GetComponent(), Component("Trigger"));
+    EXPECT_NEAR(Hits[1].Location.Y, 485 - FPhysScene::ContactOffset, Tolerance);
+    EXPECT_TRUE(World()->SweepTestByObjectType(FVector(0, 0, 90), FVector(400, 0, 90), FQuat(), FCollisionObjectQueryParams(ECC::ECC_Pawn), FCollisionShape::MakeSphere(5)));
+    EXPECT_FALSE(World()->LineTraceTestByProfile(FVector(0, 0, 90), FVector(400, 0, 90), FName("PawnTrigger")));
+    EXPECT_TRUE(World()->OverlapAnyTestByProfile(FVector(200, 0, 90), FQuat(), FName("PawnTrigger"), FCollisionShape::MakeSphere(5)));
+    EXPECT_FALSE(World()->OverlapBlockingTestByProfile(FVector(200, 0, 90), FQuat(), FName("PawnTrigger"), FCollisionShape::MakeSphere(5)));
+    std::vector<FOverlapResult> Overlaps;
+    EXPECT_TRUE(World()->OverlapMultiByObjectType(Overlaps, FVector(180, 0, 10), FQuat(), FCollisionObjectQueryParams::AllStaticObjects(), FCollisionShape::MakeSphere(40)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_EQ(Overlaps[0].GetComponent(), Component("Floor"));
+    // Moving and removing bodies changes the answers.
+    Scene().MoveBody(Scene().FindBody(Component("Floor")), FTransform(FVector(0, 0, -1000)));
+    EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility));
+    Scene().RemoveBody(Scene().FindBody(Component("Wall")));
+    EXPECT_FALSE(World()->LineTraceTestByChannel(FVector(0, 100, 50), FVector(0, 700, 50), ECC::ECC_Visibility));
+    EXPECT_EQ(Scene().FindBody(Component("Wall")), 0u);
+}
+
+TEST_F(FPhysicsSceneTest, ConvexHullsAnswerLinesSweepsAndOverlaps)
+{
+    FPhysShape Hull;
+    Hull.Type = FPhysShape::EType::Convex;
+    // A pyramid on a 100 by 100 base, 50 high, standing on the floor far from the rest.
+    Hull.Vertices = {FVector(-50, -50, 0), FVector(50, -50, 0), FVector(50, 50, 0), FVector(-50, 50, 0), FVector(0, 0, 50)};
+    AddThing("Pyramid", {Hull}, FVector(0, -300, 0), Settings(ECC::ECC_WorldStatic, ECollisionResponse::ECR_Block));
+    FHitResult Hit;
+    EXPECT_TRUE(World()->LineTraceSingleByChannel(Hit, FVector(10, -300, 100), FVector(10, -300, 10), ECC::ECC_Visibility));
+    EXPECT_EQ(Hit.GetComponent(), Component("Pyramid"));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 40.0, Tolerance);
+    EXPECT_TRUE(World()->SweepSingleByChannel(Hit, FVector(-200, -300, 10), FVector(0, -300, 10), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+    EXPECT_EQ(Hit.GetComponent(), Component("Pyramid"));
+    // The slanted face at height 10 is 40 from the apex axis; the sphere touches it along its normal.
+    const FVector FaceNormal = FVector(-50, 0, 50).GetSafeNormal();
+    EXPECT_THAT(Hit.ImpactNormal, IsNear(FaceNormal, Tolerance));
+    EXPECT_TRUE(World()->OverlapBlockingTestByChannel(FVector(0, -300, 20), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+    EXPECT_FALSE(World()->OverlapBlockingTestByChannel(FVector(45, -255, 45), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
+}

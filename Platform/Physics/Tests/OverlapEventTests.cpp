@@ -1,0 +1,176 @@
+#include "Content/AssetRegistry.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CollisionProfile.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace
+{
+using ECC = ECollisionChannel;
+using ECR = ECollisionResponse;
+
+class FOverlapEventTest : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/Engine.CollisionProfile]\n"
+                           "+Profiles=(Name=\"Ghost\",CollisionEnabled=QueryOnly,ObjectTypeName=\"Pawn\",CustomResponses=((Channel=\"WorldDynamic\",Response=ECR_Ignore)))\n"}};
+    }
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        UCollisionProfile::Reload();
+        TriggerActor = World()->SpawnActor<AActor>();
+        Trigger = AddBox(TriggerActor, FVector(0, 0, 100), FVector(50));
+        Trigger->SetCollisionObjectType(ECC::ECC_WorldDynamic);
+        Trigger->SetCollisionResponseToAllChannels(ECR::ECR_Overlap);
+        Wall = AddBox(World()->SpawnActor<AActor>(), FVector(40, 0, 100), FVector(5, 100, 100));
+        Wall->SetGenerateOverlapEvents(false);
+        Pawn = SpawnPawn(FVector(0, -500, 100));
+        Watch(Trigger);
+        Watch(Pawn);
+    }
+    UBoxComponent* AddBox(AActor* Owner, const FVector& At, const FVector& Extent)
+    {
+        auto* Box = Cast<UBoxComponent>(Owner->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(Extent);
+        Box->SetWorldLocation(At);
+        return Box;
+    }
+    UCapsuleComponent* SpawnPawn(const FVector& At)
+    {
+        AActor* Actor = World()->SpawnActor<AActor>(nullptr, FTransform(At));
+        auto* Capsule = NewObject<UCapsuleComponent>(Actor);
+        Capsule->SetCapsuleSize(20, 40);
+        Capsule->SetCollisionObjectType(ECC::ECC_Pawn);
+        Capsule->SetCollisionResponseToChannel(ECC::ECC_WorldDynamic, ECR::ECR_Overlap);
+        Actor->AddOwnedComponent(Capsule);
+        Actor->SetRootComponent(Capsule);
+        Capsule->SetWorldLocation(At);
+        Capsule->RegisterComponent();
+        return Capsule;
+    }
+    // Counts the begins and ends each watched component raises, per other component.
+    void Watch(UPrimitiveComponent* Component)
+    {
+        Component->OnComponentBeginOverlap.AddLambda([this](UPrimitiveComponent* Self, AActor*, UPrimitiveComponent* Other, int32, bool, const FHitResult&) {
+            ++Begins[{Self, Other}];
+            Order.push_back("begin");
+        });
+        Component->OnComponentEndOverlap.AddLambda([this](UPrimitiveComponent* Self, AActor*, UPrimitiveComponent* Other, int32) {
+            ++Ends[{Self, Other}];
+            Order.push_back("end");
+        });
+    }
+    int32 BeginsOf(UPrimitiveComponent* A, UPrimitiveComponent* B) { return Begins[{A, B}]; }
+    int32 EndsOf(UPrimitiveComponent* A, UPrimitiveComponent* B) { return Ends[{A, B}]; }
+    std::vector<UPrimitiveComponent*> OverlapsOf(UPrimitiveComponent* Component) const
+    {
+        std::vector<UPrimitiveComponent*> Result;
+        Component->GetOverlappingComponents(Result);
+        return Result;
+    }
+
+    AActor* TriggerActor = nullptr;
+    UBoxComponent* Trigger = nullptr;
+    UBoxComponent* Wall = nullptr;
+    UCapsuleComponent* Pawn = nullptr;
+    std::map<std::pair<UPrimitiveComponent*, UPrimitiveComponent*>, int32> Begins, Ends;
+    std::vector<FString> Order;
+};
+} // namespace
+
+TEST_F(FOverlapEventTest, EachPairBeginsAndEndsOnceWhateverCausesIt)
+{
+    const FVector Inside(0, 0, 100), Outside(0, -500, 100);
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Act;
+        int32 Begins;
+        int32 Ends;
+        bool bOverlapping;
+    } Steps[] = {
+        {"moving in", [&] { Pawn->SetWorldLocation(Inside); }, 1, 0, true},
+        {"moving within", [&] { Pawn->SetWorldLocation(Inside + FVector(0, 5, 0)); }, 1, 0, true},
+        {"moving out", [&] { Pawn->SetWorldLocation(Outside); }, 1, 1, false},
+        {"a sweep stopped inside by the wall", [&] { Pawn->SetWorldLocation(FVector(-200, 0, 100)); Pawn->AddWorldOffset(FVector(400, 0, 0), true); }, 2, 1, true},
+        {"teleporting out", [&] { Pawn->SetWorldLocation(Outside, true, nullptr, ETeleportType::TeleportPhysics); }, 2, 2, false},
+        {"teleporting in", [&] { Pawn->SetWorldLocation(Inside, true, nullptr, ETeleportType::TeleportPhysics); }, 3, 2, true},
+        {"a profile that ignores the trigger", [&] { Pawn->SetCollisionProfileName(FName("Ghost")); }, 3, 3, false},
+        {"both blocking each other while inside", [&] {
+             Trigger->SetCollisionResponseToChannel(ECC::ECC_Pawn, ECR::ECR_Block);
+             Pawn->SetCollisionResponseToChannel(ECC::ECC_WorldDynamic, ECR::ECR_Block);
+         }, 3, 3, false},
+        {"block turned to overlap while inside", [&] { Pawn->SetCollisionResponseToChannel(ECC::ECC_WorldDynamic, ECR::ECR_Overlap); }, 4, 3, true},
+        {"disabled", [&] { Pawn->SetCollisionEnabled(ECollisionEnabled::NoCollision); }, 4, 4, false},
+        {"enabled again", [&] { Pawn->SetCollisionEnabled(ECollisionEnabled::QueryOnly); }, 5, 4, true},
+        {"the trigger destroyed", [&] { Trigger->DestroyComponent(); }, 5, 5, false},
+    };
+    for (const auto& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        Step.Act();
+        EXPECT_EQ(BeginsOf(Pawn, Trigger), Step.Begins);
+        EXPECT_EQ(EndsOf(Pawn, Trigger), Step.Ends);
+        // The trigger's side of the pair says the same, and the records are current at once.
+        if (Trigger->IsRegistered())
+        {
+            EXPECT_EQ(BeginsOf(Trigger, Pawn), Step.Begins);
+            EXPECT_EQ(EndsOf(Trigger, Pawn), Step.Ends);
+            EXPECT_EQ(Trigger->IsOverlappingComponent(Pawn), Step.bOverlapping);
+        }
+        EXPECT_EQ(Pawn->IsOverlappingComponent(Trigger), Step.bOverlapping);
+        EXPECT_EQ(OverlapsOf(Pawn).size(), Step.bOverlapping ? 1u : 0u);
+    }
+}
+
+TEST_F(FOverlapEventTest, SpawningInsideATriggerBeginsAtRegistration)
+{
+    UCapsuleComponent* Spawned = SpawnPawn(FVector(0, 0, 100));
+    EXPECT_EQ(OverlapsOf(Spawned), std::vector<UPrimitiveComponent*>{Trigger});
+    EXPECT_EQ(BeginsOf(Trigger, Spawned), 1);
+    std::vector<AActor*> Actors;
+    Trigger->GetOverlappingActors(Actors);
+    EXPECT_EQ(Actors, std::vector<AActor*>{Spawned->GetOwner()});
+}
+
+TEST_F(FOverlapEventTest, ActorsBeginWithTheirFirstPairAndEndWithTheLast)
+{
+    UBoxComponent* Second = AddBox(TriggerActor, FVector(0, 60, 100), FVector(50));
+    Second->SetCollisionObjectType(ECC::ECC_WorldDynamic);
+    Second->SetCollisionResponseToAllChannels(ECR::ECR_Overlap);
+    int32 ActorBegins = 0, ActorEnds = 0;
+    Pawn->GetOwner()->OnActorBeginOverlap.AddLambda([&](AActor*, AActor* Other) { ActorBegins += Other == TriggerActor; });
+    Pawn->GetOwner()->OnActorEndOverlap.AddLambda([&](AActor*, AActor* Other) { ActorEnds += Other == TriggerActor; });
+    Pawn->SetWorldLocation(FVector(0, 30, 100)); // inside both boxes
+    EXPECT_EQ(OverlapsOf(Pawn).size(), 2u);
+    EXPECT_EQ(ActorBegins, 1);
+    Pawn->SetWorldLocation(FVector(0, 100, 100)); // only the second
+    EXPECT_EQ(OverlapsOf(Pawn), std::vector<UPrimitiveComponent*>{Second});
+    EXPECT_EQ(ActorEnds, 0);
+    Pawn->SetWorldLocation(FVector(0, -500, 100));
+    EXPECT_EQ(ActorBegins, 1);
+    EXPECT_EQ(ActorEnds, 1);
+}
+
+TEST_F(FOverlapEventTest, WhatHandlersCauseIsRaisedAfterTheCurrentBatch)
+{
+    // A trigger that throws the pawn back out as soon as it enters.
+    Trigger->OnComponentBeginOverlap.AddLambda([this](UPrimitiveComponent*, AActor*, UPrimitiveComponent* Other, int32, bool, const FHitResult&) {
+        Other->SetWorldLocation(FVector(0, -500, 100));
+        Order.push_back("moved");
+    });
+    Order.clear();
+    Pawn->SetWorldLocation(FVector(0, 0, 100));
+    // Both sides' begins first, the move from inside the handler, then the end it caused.
+    EXPECT_EQ(Order, (std::vector<FString>{"begin", "moved", "begin", "end", "end"}));
+    EXPECT_FALSE(Pawn->IsOverlappingComponent(Trigger));
+    EXPECT_EQ(Pawn->GetComponentLocation(), FVector(0, -500, 100));
+}
