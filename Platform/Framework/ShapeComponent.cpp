@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-QS_IMPLEMENT_CLASS(UShapeComponent, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UShapeComponent, "Engine")
 QS_IMPLEMENT_CLASS(USphereComponent, "Engine", [](auto& C) { QS_PROPERTY(C, SphereRadius); })
 QS_IMPLEMENT_CLASS(UBoxComponent, "Engine", [](auto& C) { QS_PROPERTY(C, BoxExtent); })
 QS_IMPLEMENT_CLASS(UCapsuleComponent, "Engine", [](auto& C) {
