@@ -386,19 +386,33 @@ FArchive& FSaveReaderImpl::operator<<(FName& Value)
 {
     uint16 Index = 0;
     uint16 Number = 0;
-    *this << Index;
-    if (SaveVersion >= ESaveVersion::SavingFNameNumber)
+    const bool bNumbered = SaveVersion >= ESaveVersion::SavingFNameNumber;
+    const uint8* At = nullptr;
+    if (TakeFromWindow(bNumbered ? 4 : 2, At))
     {
-        *this << Number;
+        std::memcpy(&Index, At, 2);
+        if (bNumbered)
+        {
+            std::memcpy(&Number, At + 2, 2);
+        }
     }
-    Value = FName();
-    if (IsError())
+    else
     {
-        return *this;
+        *this << Index;
+        if (bNumbered)
+        {
+            *this << Number;
+        }
+        if (IsError())
+        {
+            Value = FName();
+            return *this;
+        }
     }
-    if (Index > Names.size())
+    if (Index > Names.size()) [[unlikely]]
     {
         SetError(QS::Printf("name index %u is beyond the %zu names", unsigned(Index), Names.size()));
+        Value = FName();
         return *this;
     }
     Value = FName(Index == 0 ? FName() : NameAt(Index), Number);
