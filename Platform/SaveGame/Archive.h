@@ -161,7 +161,7 @@ FArchive& LoadStringAfterCount(FArchive& Ar, FString& Value, int32 Count);
 FArchive& SerializeThreeDoubles(FArchive& Ar, const char* What, double (&Parts)[3], bool& bRefused);
 
 template <typename TValue>
-FArchive& SerializeThree(FArchive& Ar, TValue& Value, const char* What, double& A, double& B, double& C)
+[[gnu::always_inline]] inline FArchive& SerializeThree(FArchive& Ar, TValue& Value, const char* What, double& A, double& B, double& C)
 {
     double Parts[3];
     const uint8* At = nullptr;
@@ -248,28 +248,12 @@ inline FArchive& operator<<(FArchive& Ar, FRotator& Value)
 // The package and asset names as names, then what follows them in the path as a string.
 FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value);
 
-template <typename T>
-FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+namespace QSPrivate
 {
-    int32 Count = int32(Values.size());
-    Ar << Count;
-    if constexpr (CArchivePlainValue<T>)
-    {
-        // Plain elements lie in the window as in memory: one bounded copy, over what the vector already holds.
-        if (Ar.IsLoading())
-        {
-            const uint8* At = nullptr;
-            if (Ar.TakeFromWindow(int64(Count) * int64(sizeof(T)), At))
-            {
-                Values.resize(size_t(Count));
-                if (Count > 0)
-                {
-                    std::memcpy(Values.data(), At, size_t(Count) * sizeof(T));
-                }
-                return Ar;
-            }
-        }
-    }
+// The elements after the count: each in turn, or plain ones in one copy.
+template <typename T>
+[[gnu::noinline]] FArchive& SerializeElements(FArchive& Ar, std::vector<T>& Values, int32 Count)
+{
     if (Ar.IsLoading())
     {
         Values.clear();
@@ -299,6 +283,29 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
         }
     }
     return Ar;
+}
+} // namespace QSPrivate
+
+template <typename T>
+FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+{
+    int32 Count = int32(Values.size());
+    Ar << Count;
+    if constexpr (CArchivePlainValue<T>)
+    {
+        // Loading plain elements that lie whole in the window: one bounded copy, over what the vector holds.
+        const uint8* At = nullptr;
+        if (Ar.IsLoading() && Ar.TakeFromWindow(int64(Count) * int64(sizeof(T)), At))
+        {
+            Values.resize(size_t(Count));
+            if (Count > 0)
+            {
+                std::memcpy(Values.data(), At, size_t(Count) * sizeof(T));
+            }
+            return Ar;
+        }
+    }
+    return QSPrivate::SerializeElements(Ar, Values, Count);
 }
 
 namespace QSPrivate

@@ -234,6 +234,7 @@ bool FSaveReaderImpl::ReadNameTable()
         Entry.Text = SaveTextCodec::Widen(std::span<const uint8>(Data.data() + Pos + 1, Length));
         Pos += 1 + Length;
     }
+    NumNames = uint32(Names.size());
     return ExpectMagic(NameTableMagic, "name table end");
 }
 
@@ -409,14 +410,19 @@ FArchive& FSaveReaderImpl::operator<<(FName& Value)
             return *this;
         }
     }
-    if (Index > Names.size()) [[unlikely]]
+    if (Index > NumNames) [[unlikely]]
     {
-        SetError(QS::Printf("name index %u is beyond the %zu names", unsigned(Index), Names.size()));
+        RefuseNameIndex(Index);
         Value = FName();
         return *this;
     }
     Value = FName(Index == 0 ? FName() : NameAt(Index), Number);
     return *this;
+}
+
+void FSaveReaderImpl::RefuseNameIndex(uint16 Index)
+{
+    SetError(QS::Printf("name index %u is beyond the %zu names", unsigned(Index), Names.size()));
 }
 
 bool FSaveReaderImpl::SectionNameMatches(const FSectionEntry& Entry, FName Name) const

@@ -92,6 +92,7 @@ private:
     bool FillWindow();
     bool Fail(const FString& Reason);
     const FName& NameAt(uint16 Index);
+    [[gnu::cold]] void RefuseNameIndex(uint16 Index);
     bool SectionNameMatches(const FSectionEntry& Entry, FName Name) const;
 
     std::shared_ptr<const std::vector<uint8>> Bytes;
@@ -115,6 +116,7 @@ private:
 
     std::vector<FChunk> Chunks;
     std::vector<FNameEntry> Names; // index 1 is Names[0]
+    uint32 NumNames = 0;           // Names.size(), for the bounds check of every name read
     std::vector<FSectionEntry> Sections;
     std::vector<FLevel> Levels;
 };
