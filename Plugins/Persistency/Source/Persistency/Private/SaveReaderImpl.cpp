@@ -91,6 +91,7 @@ bool FSaveReaderImpl::ReadHeader()
                                unsigned(EGameVersion::Current)));
     }
     SaveVersion = ESaveVersion(Save);
+    NameBytes = SaveVersion >= ESaveVersion::SavingFNameNumber ? 4 : 2;
     GameVersion = EGameVersion(Game);
     uint8 FormatValue = 0;
     *this << FormatValue;
@@ -387,12 +388,11 @@ FArchive& FSaveReaderImpl::operator<<(FName& Value)
 {
     uint16 Index = 0;
     uint16 Number = 0;
-    const bool bNumbered = SaveVersion >= ESaveVersion::SavingFNameNumber;
     const uint8* At = nullptr;
-    if (TakeFromWindow(bNumbered ? 4 : 2, At))
+    if (TakeFromWindow(NameBytes, At))
     {
         std::memcpy(&Index, At, 2);
-        if (bNumbered)
+        if (NameBytes == 4)
         {
             std::memcpy(&Number, At + 2, 2);
         }
@@ -400,7 +400,7 @@ FArchive& FSaveReaderImpl::operator<<(FName& Value)
     else
     {
         *this << Index;
-        if (bNumbered)
+        if (NameBytes == 4)
         {
             *this << Number;
         }

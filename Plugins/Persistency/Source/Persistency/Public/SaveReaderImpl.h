@@ -117,6 +117,7 @@ private:
     std::vector<FChunk> Chunks;
     std::vector<FNameEntry> Names; // index 1 is Names[0]
     uint32 NumNames = 0;           // Names.size(), for the bounds check of every name read
+    int32 NameBytes = 4;           // a name's index, and its number from the version that saves it
     std::vector<FSectionEntry> Sections;
     std::vector<FLevel> Levels;
 };
