@@ -167,16 +167,15 @@ template <typename TValue>
     const uint8* At = nullptr;
     if (Ar.IsLoading() && Ar.TakeFromWindow(int64(sizeof(Parts)), At))
     {
-        std::memcpy(Parts, At, sizeof(Parts));
-        if (std::isfinite(Parts[0]) && std::isfinite(Parts[1]) && std::isfinite(Parts[2])) [[likely]]
+        std::memcpy(&A, At, 8);
+        std::memcpy(&B, At + 8, 8);
+        std::memcpy(&C, At + 16, 8);
+        if (!(std::isfinite(A) && std::isfinite(B) && std::isfinite(C))) [[unlikely]]
         {
-            A = Parts[0];
-            B = Parts[1];
-            C = Parts[2];
-            return Ar;
+            std::memcpy(Parts, At, sizeof(Parts));
+            RefuseNotFinite(Ar, What, Parts);
+            Value = TValue();
         }
-        RefuseNotFinite(Ar, What, Parts);
-        Value = TValue();
         return Ar;
     }
     Parts[0] = A;
@@ -287,7 +286,7 @@ template <typename T>
 } // namespace QSPrivate
 
 template <typename T>
-FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+[[gnu::always_inline]] inline FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
 {
     int32 Count = int32(Values.size());
     Ar << Count;
