@@ -374,42 +374,54 @@ void FSaveReaderImpl::Seek(int64 InPosition)
     Position = InPosition;
 }
 
+void FSaveReaderImpl::MakeName(FNameEntry& Entry) { Entry.Name = FName(Entry.Text); }
+
 const FName& FSaveReaderImpl::NameAt(uint16 Index)
 {
     FNameEntry& Entry = Names[size_t(Index) - 1];
-    if (!Entry.Name)
+    if (!Entry.Name) [[unlikely]]
     {
-        Entry.Name = FName(Entry.Text);
+        MakeName(Entry);
     }
     return *Entry.Name;
 }
 
 FArchive& FSaveReaderImpl::operator<<(FName& Value)
 {
+    const uint8* At = nullptr;
+    if (!TakeFromWindow(NameBytes, At)) [[unlikely]]
+    {
+        return ReadNameThroughSerialize(Value);
+    }
     uint16 Index = 0;
     uint16 Number = 0;
-    const uint8* At = nullptr;
-    if (TakeFromWindow(NameBytes, At))
+    std::memcpy(&Index, At, 2);
+    if (NameBytes == 4)
     {
-        std::memcpy(&Index, At, 2);
-        if (NameBytes == 4)
-        {
-            std::memcpy(&Number, At + 2, 2);
-        }
+        std::memcpy(&Number, At + 2, 2);
     }
-    else
+    return SetNameRead(Value, Index, Number);
+}
+
+FArchive& FSaveReaderImpl::ReadNameThroughSerialize(FName& Value)
+{
+    uint16 Index = 0;
+    uint16 Number = 0;
+    *this << Index;
+    if (NameBytes == 4)
     {
-        *this << Index;
-        if (NameBytes == 4)
-        {
-            *this << Number;
-        }
-        if (IsError())
-        {
-            Value = FName();
-            return *this;
-        }
+        *this << Number;
     }
+    if (IsError())
+    {
+        Value = FName();
+        return *this;
+    }
+    return SetNameRead(Value, Index, Number);
+}
+
+FArchive& FSaveReaderImpl::SetNameRead(FName& Value, uint16 Index, uint16 Number)
+{
     if (Index > NumNames) [[unlikely]]
     {
         RefuseNameIndex(Index);

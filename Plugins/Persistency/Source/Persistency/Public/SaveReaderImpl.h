@@ -92,6 +92,10 @@ private:
     bool FillWindow();
     bool Fail(const FString& Reason);
     const FName& NameAt(uint16 Index);
+    [[gnu::noinline]] void MakeName(FNameEntry& Entry);
+    // A name read: its rare path through Serialize, and the bounds check and lookup both paths share.
+    [[gnu::noinline]] FArchive& ReadNameThroughSerialize(FName& Value);
+    FArchive& SetNameRead(FName& Value, uint16 Index, uint16 Number);
     [[gnu::cold]] void RefuseNameIndex(uint16 Index);
     bool SectionNameMatches(const FSectionEntry& Entry, FName Name) const;
 
