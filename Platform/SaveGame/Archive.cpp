@@ -4,12 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
-// Longest string a loading archive accepts, whatever the stream claims.
-constexpr int64 MaxStringBytes = 64 * 1024 * 1024;
-} // namespace
-
 void FArchive::SetError(std::string_view Reason)
 {
     if (bIsError)
@@ -17,6 +11,7 @@ void FArchive::SetError(std::string_view Reason)
         return;
     }
     bIsError = true;
+    WindowSize = 0;
     ErrorText = Reason.empty() ? FString("archive error") : FString(Reason);
     OnError(ErrorText);
 }
@@ -64,92 +59,78 @@ FArchive& FArchive::operator<<(FName& Value)
     return *this;
 }
 
-FArchive& operator<<(FArchive& Ar, bool& Value)
+namespace QSPrivate
 {
-    uint32 Raw = Value ? 1 : 0;
-    Ar << Raw;
-    if (Ar.IsLoading())
+FArchive& SaveString(FArchive& Ar, FString& Value)
+{
+    if (Value.size() >= size_t(std::numeric_limits<int32>::max()))
     {
-        if (Raw > 1)
-        {
-            Ar.SetError(QS::Printf("%s: bool stored as %u", Ar.GetArchiveName().c_str(), Raw));
-            Raw = 0;
-        }
-        Value = Raw != 0;
+        Ar.SetError("string too long to store");
+        return Ar;
+    }
+    int32 Count = Value.empty() ? 0 : int32(Value.size() + 1);
+    Ar << Count;
+    if (Count > 0)
+    {
+        Ar.SerializeBytes(Value.data(), int64(Value.size()));
+        char Terminator = '\0';
+        Ar.SerializeBytes(&Terminator, 1);
     }
     return Ar;
 }
 
-FArchive& operator<<(FArchive& Ar, FString& Value)
+FArchive& LoadStringAfterCount(FArchive& Ar, FString& Value, int32 Count)
 {
-    if (Ar.IsSaving())
-    {
-        if (Value.size() >= size_t(std::numeric_limits<int32>::max()))
-        {
-            Ar.SetError("string too long to store");
-            return Ar;
-        }
-        int32 Count = Value.empty() ? 0 : int32(Value.size() + 1);
-        Ar << Count;
-        if (Count > 0)
-        {
-            Ar.SerializeBytes(Value.data(), int64(Value.size()));
-            char Terminator = '\0';
-            Ar.SerializeBytes(&Terminator, 1);
-        }
-        return Ar;
-    }
-    int32 Count = 0;
-    Ar << Count;
     Value.clear();
     if (Count == 0 || Ar.IsError())
     {
         return Ar;
     }
-    if (Count > MaxStringBytes || (!Ar.WindowHolds(Count) && !Ar.IsCountPlausible(Count, 1)))
+    if (Count > MaxStringBytes || !Ar.IsCountPlausible(Count, 1))
     {
         Ar.SetError(QS::Printf("%s: string of %d bytes refused", Ar.GetArchiveName().c_str(), Count));
         return Ar;
     }
     Value.resize(size_t(Count));
-    Ar.SerializeBytes(Value.data(), Count);
+    Ar.Serialize(Value.data(), Count);
     if (Ar.IsError() || Value.back() != '\0')
     {
-        Ar.SetError(QS::Printf("%s: string without terminator", Ar.GetArchiveName().c_str()));
-        Value.clear();
-        return Ar;
+        return RefuseUnterminated(Ar, Value);
     }
     Value.pop_back();
     return Ar;
 }
 
-namespace
+FArchive& RefuseUnterminated(FArchive& Ar, FString& Value)
 {
-// Three doubles stored one after the other, in one copy. Positions, rotations and scales are read as finite
-// numbers or not at all: a NaN or an infinity would place what it loads nowhere.
-template <typename TValue>
-FArchive& SerializeThree(FArchive& Ar, TValue& Value, const char* What, double& A, double& B, double& C)
+    Ar.SetError(QS::Printf("%s: string without terminator", Ar.GetArchiveName().c_str()));
+    Value.clear();
+    return Ar;
+}
+
+void RefuseBool(FArchive& Ar, uint32 Raw) { Ar.SetError(QS::Printf("%s: bool stored as %u", Ar.GetArchiveName().c_str(), Raw)); }
+
+FArchive& SerializeThreeDoubles(FArchive& Ar, const char* What, double (&Parts)[3], bool& bRefused)
 {
-    double Parts[3] = {A, B, C};
-    Ar.SerializeBytes(Parts, int64(sizeof(Parts)));
-    if (Ar.IsLoading())
+    if (Ar.IsSaving())
     {
-        A = Parts[0];
-        B = Parts[1];
-        C = Parts[2];
-        if (!Ar.IsError() && !(std::isfinite(A) && std::isfinite(B) && std::isfinite(C)))
-        {
-            Ar.SetError(QS::Printf("%s (%g, %g, %g) is not finite", What, A, B, C));
-            Value = TValue();
-        }
+        Ar.SerializeBytes(Parts, int64(sizeof(Parts)));
+        return Ar;
+    }
+    Ar.Serialize(Parts, int64(sizeof(Parts)));
+    if (!Ar.IsError() && !(std::isfinite(Parts[0]) && std::isfinite(Parts[1]) && std::isfinite(Parts[2])))
+    {
+        RefuseNotFinite(Ar, What, Parts);
+        bRefused = true;
     }
     return Ar;
 }
-} // namespace
 
-FArchive& operator<<(FArchive& Ar, FVector& Value) { return SerializeThree(Ar, Value, "a vector", Value.X, Value.Y, Value.Z); }
-
-FArchive& operator<<(FArchive& Ar, FRotator& Value) { return SerializeThree(Ar, Value, "a rotation", Value.Pitch, Value.Yaw, Value.Roll); }
+void RefuseNotFinite(FArchive& Ar, const char* What, const double (&Parts)[3])
+{
+    Ar.SetError(QS::Printf("%s (%g, %g, %g) is not finite", What, Parts[0], Parts[1], Parts[2]));
+}
+} // namespace QSPrivate
 
 FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value)
 {

@@ -15,6 +15,7 @@
 #include "Core/StringUtils.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -78,16 +79,30 @@ public:
         Serialize(Data, Num);
     }
     // Whether the window holds the next Num bytes: then a loading count of that many bytes fits as well.
+    // An archive in error has an empty window. Compared unsigned, a negative Num or a position before the
+    // window is too large.
     bool WindowHolds(int64 Num) const
     {
-        const int64 Offset = Position - WindowStart;
-        return !bIsError && Num >= 0 && Offset >= 0 && Offset <= WindowSize - Num;
+        return uint64(Num) <= uint64(WindowSize) && uint64(Position - WindowStart) <= uint64(WindowSize - Num);
+    }
+    // Loading: At is the next Num bytes where they lie in the window, and the position moves past them;
+    // false (nothing moved) when the window does not hold them all, and the caller reads through Serialize.
+    bool TakeFromWindow(int64 Num, const uint8*& At)
+    {
+        if (!WindowHolds(Num)) [[unlikely]]
+        {
+            return false;
+        }
+        At = WindowData + (Position - WindowStart);
+        Position += Num;
+        return true;
     }
 
 protected:
     // The bytes at hand, for an archive that keeps its stream in memory: logical [WindowStart, WindowStart +
     // WindowSize) at WindowData, where a copy needs no other check, and Position, the archive's place in the
-    // stream. A loading archive never writes through it. Empty unless the archive sets it.
+    // stream. A loading archive never writes through it. Empty unless the archive sets it, and emptied for
+    // good by the error state: an archive in error sets it no more.
     uint8* WindowData = nullptr;
     int64 WindowStart = 0;
     int64 WindowSize = 0;
@@ -127,18 +142,117 @@ FArchive& operator<<(FArchive& Ar, T& Value)
     return Ar;
 }
 
-FArchive& operator<<(FArchive& Ar, bool& Value);
-FArchive& operator<<(FArchive& Ar, FString& Value);
-FArchive& operator<<(FArchive& Ar, FVector& Value);
-FArchive& operator<<(FArchive& Ar, FRotator& Value);
+namespace QSPrivate
+{
+// Longest string a loading archive accepts, whatever the stream claims.
+inline constexpr int64 MaxStringBytes = 64 * 1024 * 1024;
+
+// What the inline operators below leave out of their common path: saving strings, loading a string that
+// is empty or not in the window, and the refusals.
+FArchive& SaveString(FArchive& Ar, FString& Value);
+FArchive& LoadStringAfterCount(FArchive& Ar, FString& Value, int32 Count);
+[[gnu::cold]] FArchive& RefuseUnterminated(FArchive& Ar, FString& Value);
+[[gnu::cold]] void RefuseBool(FArchive& Ar, uint32 Raw);
+[[gnu::cold]] void RefuseNotFinite(FArchive& Ar, const char* What, const double (&Parts)[3]);
+
+// Three doubles stored one after the other, in one copy. Positions, rotations and scales are read as finite
+// numbers or not at all: a NaN or an infinity would place what it loads nowhere. Saving, or loading what
+// is outside the window or not finite, goes through SerializeThreeDoubles.
+FArchive& SerializeThreeDoubles(FArchive& Ar, const char* What, double (&Parts)[3], bool& bRefused);
+
+template <typename TValue>
+[[gnu::always_inline]] inline FArchive& SerializeThree(FArchive& Ar, TValue& Value, const char* What, double& A, double& B, double& C)
+{
+    double Parts[3];
+    const uint8* At = nullptr;
+    if (Ar.IsLoading() && Ar.TakeFromWindow(int64(sizeof(Parts)), At))
+    {
+        std::memcpy(&A, At, 8);
+        std::memcpy(&B, At + 8, 8);
+        std::memcpy(&C, At + 16, 8);
+        if (!(std::isfinite(A) && std::isfinite(B) && std::isfinite(C))) [[unlikely]]
+        {
+            std::memcpy(Parts, At, sizeof(Parts));
+            RefuseNotFinite(Ar, What, Parts);
+            Value = TValue();
+        }
+        return Ar;
+    }
+    Parts[0] = A;
+    Parts[1] = B;
+    Parts[2] = C;
+    bool bRefused = false;
+    SerializeThreeDoubles(Ar, What, Parts, bRefused);
+    if (bRefused)
+    {
+        Value = TValue();
+    }
+    else
+    {
+        A = Parts[0];
+        B = Parts[1];
+        C = Parts[2];
+    }
+    return Ar;
+}
+} // namespace QSPrivate
+
+// The loading paths are inline: a record is mostly such small values, read straight from the window.
+inline FArchive& operator<<(FArchive& Ar, bool& Value)
+{
+    uint32 Raw = Value ? 1 : 0;
+    Ar << Raw;
+    if (Ar.IsLoading())
+    {
+        if (Raw > 1) [[unlikely]]
+        {
+            QSPrivate::RefuseBool(Ar, Raw);
+            Raw = 0;
+        }
+        Value = Raw != 0;
+    }
+    return Ar;
+}
+
+inline FArchive& operator<<(FArchive& Ar, FString& Value)
+{
+    if (!Ar.IsLoading())
+    {
+        return QSPrivate::SaveString(Ar, Value);
+    }
+    int32 Count = 0;
+    Ar << Count;
+    // A string that lies whole in the window is copied once from there, into what Value already holds.
+    const uint8* At = nullptr;
+    if (Count > 0 && Count <= QSPrivate::MaxStringBytes && Ar.TakeFromWindow(Count, At))
+    {
+        if (At[Count - 1] != 0) [[unlikely]]
+        {
+            return QSPrivate::RefuseUnterminated(Ar, Value);
+        }
+        Value.clear();
+        Value.append(reinterpret_cast<const char*>(At), size_t(Count - 1));
+        return Ar;
+    }
+    return QSPrivate::LoadStringAfterCount(Ar, Value, Count);
+}
+
+inline FArchive& operator<<(FArchive& Ar, FVector& Value) { return QSPrivate::SerializeThree(Ar, Value, "a vector", Value.X, Value.Y, Value.Z); }
+
+inline FArchive& operator<<(FArchive& Ar, FRotator& Value)
+{
+    return QSPrivate::SerializeThree(Ar, Value, "a rotation", Value.Pitch, Value.Yaw, Value.Roll);
+}
+
 // The package and asset names as names, then what follows them in the path as a string.
 FArchive& operator<<(FArchive& Ar, FSoftObjectPath& Value);
 
-template <typename T>
-FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+namespace QSPrivate
 {
-    int32 Count = int32(Values.size());
-    Ar << Count;
+// The elements after the count: each in turn, or plain ones in one copy.
+template <typename T>
+[[gnu::noinline]] FArchive& SerializeElements(FArchive& Ar, std::vector<T>& Values, int32 Count)
+{
     if (Ar.IsLoading())
     {
         Values.clear();
@@ -168,6 +282,29 @@ FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
         }
     }
     return Ar;
+}
+} // namespace QSPrivate
+
+template <typename T>
+[[gnu::always_inline]] inline FArchive& operator<<(FArchive& Ar, std::vector<T>& Values)
+{
+    int32 Count = int32(Values.size());
+    Ar << Count;
+    if constexpr (CArchivePlainValue<T>)
+    {
+        // Loading plain elements that lie whole in the window: one bounded copy, over what the vector holds.
+        const uint8* At = nullptr;
+        if (Ar.IsLoading() && Ar.TakeFromWindow(int64(Count) * int64(sizeof(T)), At))
+        {
+            Values.resize(size_t(Count));
+            if (Count > 0)
+            {
+                std::memcpy(Values.data(), At, size_t(Count) * sizeof(T));
+            }
+            return Ar;
+        }
+    }
+    return QSPrivate::SerializeElements(Ar, Values, Count);
 }
 
 namespace QSPrivate

@@ -91,6 +91,7 @@ bool FSaveReaderImpl::ReadHeader()
                                unsigned(EGameVersion::Current)));
     }
     SaveVersion = ESaveVersion(Save);
+    NameBytes = SaveVersion >= ESaveVersion::SavingFNameNumber ? 4 : 2;
     GameVersion = EGameVersion(Game);
     uint8 FormatValue = 0;
     *this << FormatValue;
@@ -234,6 +235,7 @@ bool FSaveReaderImpl::ReadNameTable()
         Entry.Text = SaveTextCodec::Widen(std::span<const uint8>(Data.data() + Pos + 1, Length));
         Pos += 1 + Length;
     }
+    NumNames = uint32(Names.size());
     return ExpectMagic(NameTableMagic, "name table end");
 }
 
@@ -372,37 +374,67 @@ void FSaveReaderImpl::Seek(int64 InPosition)
     Position = InPosition;
 }
 
+void FSaveReaderImpl::MakeName(FNameEntry& Entry) { Entry.Name = FName(Entry.Text); }
+
 const FName& FSaveReaderImpl::NameAt(uint16 Index)
 {
     FNameEntry& Entry = Names[size_t(Index) - 1];
-    if (!Entry.Name)
+    if (!Entry.Name) [[unlikely]]
     {
-        Entry.Name = FName(Entry.Text);
+        MakeName(Entry);
     }
     return *Entry.Name;
 }
 
 FArchive& FSaveReaderImpl::operator<<(FName& Value)
 {
+    const uint8* At = nullptr;
+    if (!TakeFromWindow(NameBytes, At)) [[unlikely]]
+    {
+        return ReadNameThroughSerialize(Value);
+    }
+    uint16 Index = 0;
+    uint16 Number = 0;
+    std::memcpy(&Index, At, 2);
+    if (NameBytes == 4)
+    {
+        std::memcpy(&Number, At + 2, 2);
+    }
+    return SetNameRead(Value, Index, Number);
+}
+
+FArchive& FSaveReaderImpl::ReadNameThroughSerialize(FName& Value)
+{
     uint16 Index = 0;
     uint16 Number = 0;
     *this << Index;
-    if (SaveVersion >= ESaveVersion::SavingFNameNumber)
+    if (NameBytes == 4)
     {
         *this << Number;
     }
-    Value = FName();
     if (IsError())
     {
+        Value = FName();
         return *this;
     }
-    if (Index > Names.size())
+    return SetNameRead(Value, Index, Number);
+}
+
+FArchive& FSaveReaderImpl::SetNameRead(FName& Value, uint16 Index, uint16 Number)
+{
+    if (Index > NumNames) [[unlikely]]
     {
-        SetError(QS::Printf("name index %u is beyond the %zu names", unsigned(Index), Names.size()));
+        RefuseNameIndex(Index);
+        Value = FName();
         return *this;
     }
     Value = FName(Index == 0 ? FName() : NameAt(Index), Number);
     return *this;
+}
+
+void FSaveReaderImpl::RefuseNameIndex(uint16 Index)
+{
+    SetError(QS::Printf("name index %u is beyond the %zu names", unsigned(Index), Names.size()));
 }
 
 bool FSaveReaderImpl::SectionNameMatches(const FSectionEntry& Entry, FName Name) const

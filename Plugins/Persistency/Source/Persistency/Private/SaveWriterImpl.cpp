@@ -50,7 +50,7 @@ void FSaveWriterImpl::ResetWindow()
 {
     WindowData = Buffer.data();
     WindowStart = Position;
-    WindowSize = bFinished ? 0 : std::min<int64>(int64(Buffer.size()), int64(std::numeric_limits<int32>::max()) - Position);
+    WindowSize = bFinished || IsError() ? 0 : std::min<int64>(int64(Buffer.size()), int64(std::numeric_limits<int32>::max()) - Position);
 }
 
 void FSaveWriterImpl::Serialize(void* Data, int64 Num)

@@ -92,6 +92,11 @@ private:
     bool FillWindow();
     bool Fail(const FString& Reason);
     const FName& NameAt(uint16 Index);
+    [[gnu::noinline]] void MakeName(FNameEntry& Entry);
+    // A name read: its rare path through Serialize, and the bounds check and lookup both paths share.
+    [[gnu::noinline]] FArchive& ReadNameThroughSerialize(FName& Value);
+    FArchive& SetNameRead(FName& Value, uint16 Index, uint16 Number);
+    [[gnu::cold]] void RefuseNameIndex(uint16 Index);
     bool SectionNameMatches(const FSectionEntry& Entry, FName Name) const;
 
     std::shared_ptr<const std::vector<uint8>> Bytes;
@@ -115,6 +120,8 @@ private:
 
     std::vector<FChunk> Chunks;
     std::vector<FNameEntry> Names; // index 1 is Names[0]
+    uint32 NumNames = 0;           // Names.size(), for the bounds check of every name read
+    int32 NameBytes = 4;           // a name's index, and its number from the version that saves it
     std::vector<FSectionEntry> Sections;
     std::vector<FLevel> Levels;
 };
