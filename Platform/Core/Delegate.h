@@ -40,6 +40,8 @@ struct FDelegateOwner
     std::weak_ptr<const void> Shared;
     bool bShared = false;
 
+    // Whether IsAlive can ever answer false.
+    bool HasOwnerCheck() const { return bShared || IsAliveFn; }
     bool IsAlive() const
     {
         if (bShared)
@@ -156,6 +158,11 @@ public:
     }
 
     explicit operator bool() const { return IsBound(); }
+
+    // For containers that keep many bindings and call them often: the callable and what it is tied to, so that
+    // the owner test can be skipped for bindings that have none (see HasOwnerCheck).
+    const FFunction& GetFunction() const { return Function; }
+    const FDelegateOwner& GetOwner() const { return Owner; }
 
 private:
     FFunction Function;

@@ -151,13 +151,42 @@ TEST_F(EventBusTest, UnknownHandlesAndClassesUnregisterNothing)
     EXPECT_EQ(Heard, (std::vector<FString>{"parent", "any:TestParentEvent"}));
 }
 
+TEST_F(EventBusTest, ASendStartedInsideAListenerSeesTheChangesMadeBeforeIt)
+{
+    const FDelegateHandle Victim = Listen<UTestParentEvent>("victim");
+    bool bChanged = false;
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this, &Victim, &bChanged](UBaseEvent*) {
+        Heard.push_back("changer");
+        if (!bChanged)
+        {
+            bChanged = true;
+            Bus->UnregisterListener<UTestParentEvent>(Victim);
+            Listen<UTestParentEvent>("late");
+            Bus->SendEvent(Parent);
+        }
+    }));
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"changer", "late", "changer", "any:TestParentEvent", "victim", "any:TestParentEvent"}));
+}
+
 TEST_F(EventBusTest, AListenerWhoseObjectIsGoneIsSkipped)
 {
     AActor* Listener = NewObject<AActor>();
-    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateWeakLambda(Listener, [this](UBaseEvent*) { Heard.push_back("gone"); }));
-    Listener->MarkAsGarbage();
+    auto Shared = std::make_shared<int32>(0);
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateWeakLambda(Listener, [this](UBaseEvent*) { Heard.push_back("object"); }));
+    Listen<UTestParentEvent>("unowned");
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateSP(Shared, [](int32* Count, UBaseEvent*) { ++*Count; }));
     Bus->SendEvent(Parent);
-    EXPECT_EQ(Heard, (std::vector<FString>{"any:TestParentEvent"}));
+    EXPECT_EQ(Heard, (std::vector<FString>{"unowned", "object", "any:TestParentEvent"}));
+    EXPECT_EQ(*Shared, 1);
+
+    Heard.clear();
+    Listener->MarkAsGarbage();
+    std::weak_ptr<int32> Released = Shared;
+    Shared.reset();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"unowned", "any:TestParentEvent"}));
+    EXPECT_TRUE(Released.expired());
     CollectGarbage();
 }
 

@@ -18,11 +18,11 @@ const UClass* AsEventClass(const UClass* Class)
 
 std::pair<size_t, bool> UEventBusComponent::Locate(const UClass* EventClass) const
 {
-    const auto It = std::lower_bound(ListenersByEventClass.begin(), ListenersByEventClass.end(), EventClass,
-                                     [](const FClassListeners& Entry, const UClass* Key) { return std::less<const UClass*>()(Entry.EventClass, Key); });
-    return {size_t(It - ListenersByEventClass.begin()), It != ListenersByEventClass.end() && It->EventClass == EventClass};
+    const auto It = std::lower_bound(EventClasses.begin(), EventClasses.end(), EventClass, std::less<const UClass*>());
+    return {size_t(It - EventClasses.begin()), It != EventClasses.end() && *It == EventClass};
 }
 
+// Both ways out are tail calls, so that a send to a class nobody listens to is the lookup and a jump.
 void UEventBusComponent::SendEvent(UBaseEvent* Event)
 {
     if (!Event)
@@ -31,14 +31,42 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
     }
     if (const auto [Index, bFound] = Locate(Event->GetClass()); bFound)
     {
-        // The listeners of this moment: those added meanwhile wait for the next send, those removed are still called.
-        const std::shared_ptr<const FListenerList> Snapshot = ListenersByEventClass[Index].Listeners;
-        for (auto Listener = Snapshot->rbegin(); Listener != Snapshot->rend(); ++Listener)
+        return Deliver(*ListenerLists[Index], Event);
+    }
+    return SendToAnyEventListeners(Event);
+}
+
+void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Event)
+{
+    // Listeners stays as it is until the outermost send ends: those added meanwhile wait for the next send,
+    // those removed are still called.
+    ++SendDepth;
+    for (auto Listener = Listeners.rbegin(); Listener != Listeners.rend(); ++Listener)
+    {
+        if (!Listener->bOwnerCheck || Listener->Delegate.GetOwner().IsAlive())
         {
-            Listener->Delegate.ExecuteIfBound(Event);
+            Listener->Delegate.GetFunction()(Event);
         }
     }
-    OnAnyEventReceived.Broadcast(Event);
+    if (--SendDepth == 0 && !RetiredLists.empty())
+    {
+        RetiredLists.clear();
+    }
+    return SendToAnyEventListeners(Event);
+}
+
+void UEventBusComponent::SendToAnyEventListeners(UBaseEvent* Event) { OnAnyEventReceived.Broadcast(Event); }
+
+UEventBusComponent::FListenerList& UEventBusComponent::ListToChange(size_t Index)
+{
+    std::unique_ptr<FListenerList>& Current = ListenerLists[Index];
+    if (SendDepth > 0)
+    {
+        auto Changed = std::make_unique<FListenerList>(*Current);
+        RetiredLists.push_back(std::move(Current));
+        Current = std::move(Changed);
+    }
+    return *Current;
 }
 
 FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener)
@@ -49,17 +77,14 @@ FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* Event
     }
     EventClass = AsEventClass(EventClass);
     const auto [Index, bFound] = Locate(EventClass);
-    auto Changed = bFound ? std::make_shared<FListenerList>(*ListenersByEventClass[Index].Listeners) : std::make_shared<FListenerList>();
+    if (!bFound)
+    {
+        EventClasses.insert(EventClasses.begin() + std::ptrdiff_t(Index), EventClass);
+        ListenerLists.insert(ListenerLists.begin() + std::ptrdiff_t(Index), std::make_unique<FListenerList>());
+    }
     const FDelegateHandle Handle = FDelegateHandle::Generate();
-    Changed->push_back({Handle, std::move(Listener)});
-    if (bFound)
-    {
-        ListenersByEventClass[Index].Listeners = std::move(Changed);
-    }
-    else
-    {
-        ListenersByEventClass.insert(ListenersByEventClass.begin() + std::ptrdiff_t(Index), {EventClass, std::move(Changed)});
-    }
+    const bool bOwnerCheck = Listener.GetOwner().HasOwnerCheck();
+    ListToChange(Index).push_back({std::move(Listener), bOwnerCheck, Handle});
     return Handle;
 }
 
@@ -70,7 +95,7 @@ void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FD
     {
         return;
     }
-    const FListenerList& Listeners = *ListenersByEventClass[Index].Listeners;
+    const FListenerList& Listeners = *ListenerLists[Index];
     const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
     if (Found == Listeners.end())
     {
@@ -78,18 +103,21 @@ void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FD
     }
     if (Listeners.size() == 1)
     {
-        ListenersByEventClass.erase(ListenersByEventClass.begin() + std::ptrdiff_t(Index));
+        if (SendDepth > 0)
+        {
+            RetiredLists.push_back(std::move(ListenerLists[Index]));
+        }
+        EventClasses.erase(EventClasses.begin() + std::ptrdiff_t(Index));
+        ListenerLists.erase(ListenerLists.begin() + std::ptrdiff_t(Index));
         return;
     }
-    auto Changed = std::make_shared<FListenerList>();
-    Changed->reserve(Listeners.size() - 1);
-    Changed->insert(Changed->end(), Listeners.begin(), Found);
-    Changed->insert(Changed->end(), std::next(Found), Listeners.end());
-    ListenersByEventClass[Index].Listeners = std::move(Changed);
+    const std::ptrdiff_t Position = Found - Listeners.begin();
+    FListenerList& Changed = ListToChange(Index);
+    Changed.erase(Changed.begin() + Position);
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
     const auto [Index, bFound] = Locate(AsEventClass(EventClass));
-    return bFound ? int32(ListenersByEventClass[Index].Listeners->size()) : 0;
+    return bFound ? int32(ListenerLists[Index]->size()) : 0;
 }

@@ -51,20 +51,28 @@ private:
 
     struct FListener
     {
-        FDelegateHandle Handle;
         FEventBusListener Delegate;
+        // Tied to an owner, whose life a send tests; most listeners are not, and skip the test.
+        bool bOwnerCheck = false;
+        FDelegateHandle Handle;
     };
-    // Copy on write: a send holds a reference to the list it started with, and an addition or a removal puts a
-    // new list in its place, so that a send copies nothing. Listeners in the order they were added.
+    // Listeners in the order they were added. Outside a send a change edits the list in place; during one it
+    // puts a changed copy in its place and keeps the old list, which the sends under way still walk, until the
+    // outermost send ends. So a send borrows its list: no reference count, no copy.
     using FListenerList = std::vector<FListener>;
-    struct FClassListeners
-    {
-        const UClass* EventClass;
-        std::shared_ptr<const FListenerList> Listeners;
-    };
-    // The classes that have listeners, ordered by the class object's address: a bus hears a handful of event
-    // classes, and a binary search over them beats a hash table's division and its chain of nodes.
-    std::vector<FClassListeners> ListenersByEventClass;
+    // The classes that have listeners, ordered by the class object's address, and each one's list at the same
+    // index: a bus hears a handful of event classes, and a binary search over a few addresses beats a hash
+    // table's division and its chain of nodes.
+    std::vector<const UClass*> EventClasses;
+    std::vector<std::unique_ptr<FListenerList>> ListenerLists;
+    std::vector<std::unique_ptr<FListenerList>> RetiredLists;
+    int32 SendDepth = 0;
+
     // Where the class's entry is, or would go; and whether it is there.
     std::pair<size_t, bool> Locate(const UClass* EventClass) const;
+    // The list to change at Index: the list itself, or a copy that replaces it while a send walks it.
+    FListenerList& ListToChange(size_t Index);
+    // Calls Listeners, then OnAnyEventReceived.
+    void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
+    void SendToAnyEventListeners(UBaseEvent* Event);
 };
