@@ -21,6 +21,20 @@ class UTestChildEvent : public UTestParentEvent
     QS_CLASS(UTestChildEvent, UTestParentEvent)
 };
 
+// More classes, so that finding a class's listeners is tried among several.
+class UTestEventC : public UBaseEvent
+{
+    QS_CLASS(UTestEventC, UBaseEvent)
+};
+class UTestEventD : public UBaseEvent
+{
+    QS_CLASS(UTestEventD, UBaseEvent)
+};
+class UTestEventE : public UBaseEvent
+{
+    QS_CLASS(UTestEventE, UBaseEvent)
+};
+
 class EventBusTest : public testing::Test
 {
 protected:
@@ -56,6 +70,9 @@ protected:
 
 QS_IMPLEMENT_CLASS(UTestParentEvent, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestChildEvent, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventC, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventD, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventE, "VantrelSystemTests")
 
 TEST_F(EventBusTest, DeliversToTheExactClassNewestFirstThenToAnyEvent)
 {
@@ -70,6 +87,37 @@ TEST_F(EventBusTest, ListenersOfAParentClassDoNotHearSubclassEvents)
     Listen<UTestParentEvent>("parent");
     Bus->SendEvent(Child);
     EXPECT_EQ(Heard, (std::vector<FString>{"any:TestChildEvent"}));
+}
+
+TEST_F(EventBusTest, EachOfManyClassesReachesOnlyItsOwnListenersAsClassesComeAndGo)
+{
+    UBaseEvent* Events[] = {Parent, Child, NewObject<UTestEventC>(), NewObject<UTestEventD>(), NewObject<UTestEventE>()};
+    auto SendAll = [this, &Events] {
+        Heard.clear();
+        for (UBaseEvent* Event : Events)
+        {
+            Bus->SendEvent(Event);
+        }
+        return Heard;
+    };
+    const FDelegateHandle C = Listen<UTestEventC>("C");
+    Listen<UTestParentEvent>("Parent");
+    Listen<UTestEventE>("E");
+    const FDelegateHandle Child = Listen<UTestChildEvent>("Child");
+    Listen<UTestEventD>("D");
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "Child", "any:TestChildEvent", "C", "any:TestEventC", "D",
+                                               "any:TestEventD", "E", "any:TestEventE"}));
+    Bus->UnregisterListener<UTestEventC>(C);
+    Bus->UnregisterListener<UTestChildEvent>(Child);
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "any:TestChildEvent", "any:TestEventC", "D", "any:TestEventD", "E",
+                                               "any:TestEventE"}));
+    Listen<UTestEventC>("C again");
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "any:TestChildEvent", "C again", "any:TestEventC", "D",
+                                               "any:TestEventD", "E", "any:TestEventE"}));
+    for (UBaseEvent* Event : {Events[2], Events[3], Events[4]})
+    {
+        Event->MarkAsGarbage();
+    }
 }
 
 TEST_F(EventBusTest, ANullEventReachesNobody)

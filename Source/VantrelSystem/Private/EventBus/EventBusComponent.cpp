@@ -18,8 +18,26 @@ const UClass* AsEventClass(const UClass* Class)
 
 std::pair<size_t, bool> UEventBusComponent::Locate(const UClass* EventClass) const
 {
-    const auto It = std::lower_bound(EventClasses.begin(), EventClasses.end(), EventClass, std::less<const UClass*>());
-    return {size_t(It - EventClasses.begin()), It != EventClasses.end() && *It == EventClass};
+    // Halving without branches: a send's lookup costs a few instructions a step, whatever the classes' order.
+    const UClass* const* Classes = EventClasses.data();
+    size_t Count = EventClasses.size();
+    if (Count == 0)
+    {
+        return {0, false};
+    }
+    size_t First = 0;
+    while (Count > 1)
+    {
+        const size_t Half = Count / 2;
+        First = std::less<const UClass*>()(Classes[First + Half - 1], EventClass) ? First + Half : First;
+        Count -= Half;
+    }
+    // The class is at First or nowhere; it would go at First or just after it.
+    if (Classes[First] == EventClass)
+    {
+        return {First, true};
+    }
+    return {std::less<const UClass*>()(Classes[First], EventClass) ? First + 1 : First, false};
 }
 
 // Both ways out are tail calls, so that a send to a class nobody listens to is the lookup and a jump.
@@ -39,9 +57,10 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
 void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Event)
 {
     // Listeners stays as it is until the outermost send ends: those added meanwhile wait for the next send,
-    // those removed are still called.
+    // those removed are still called. So its bounds can be held in registers across the calls.
     ++SendDepth;
-    for (auto Listener = Listeners.rbegin(); Listener != Listeners.rend(); ++Listener)
+    const FListener* const Oldest = Listeners.data();
+    for (const FListener* Listener = Oldest + Listeners.size(); Listener-- != Oldest;)
     {
         if (!Listener->bOwnerCheck || Listener->Delegate.GetOwner().IsAlive())
         {
@@ -50,10 +69,12 @@ void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Eve
     }
     if (--SendDepth == 0 && !RetiredLists.empty())
     {
-        RetiredLists.clear();
+        ReleaseRetiredLists();
     }
     return SendToAnyEventListeners(Event);
 }
+
+void UEventBusComponent::ReleaseRetiredLists() { RetiredLists.clear(); }
 
 void UEventBusComponent::SendToAnyEventListeners(UBaseEvent* Event) { OnAnyEventReceived.Broadcast(Event); }
 

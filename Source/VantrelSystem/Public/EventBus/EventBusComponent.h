@@ -75,4 +75,5 @@ private:
     // Calls Listeners, then OnAnyEventReceived.
     void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
     void SendToAnyEventListeners(UBaseEvent* Event);
+    [[gnu::noinline]] void ReleaseRetiredLists();
 };
