@@ -297,12 +297,18 @@ public:
         return Count;
     }
 
+    // The test for no bindings is inline, so that broadcasting to nobody costs the caller a comparison.
     void Broadcast(Args... A) const
     {
-        if (Entries.empty())
+        if (!Entries.empty())
         {
-            return;
+            BroadcastToBindings(A...);
         }
+    }
+
+private:
+    void BroadcastToBindings(Args... A) const
+    {
         auto* Self = const_cast<TMulticastDelegate*>(this);
         ++Self->BroadcastDepth;
         for (size_t Index = Entries.size(); Index-- > 0;)
@@ -323,7 +329,6 @@ public:
         Self->Compact();
     }
 
-private:
     struct FEntry
     {
         FDelegateHandle Handle;

@@ -16,28 +16,36 @@ const UClass* AsEventClass(const UClass* Class)
 }
 } // namespace
 
-std::pair<size_t, bool> UEventBusComponent::Locate(const UClass* EventClass) const
+size_t UEventBusComponent::SlotOf(const UClass* EventClass) const
 {
-    // Halving without branches: a send's lookup costs a few instructions a step, whatever the classes' order.
-    const UClass* const* Classes = EventClasses.data();
-    size_t Count = EventClasses.size();
-    if (Count == 0)
+    size_t Slot = size_t((uint64(reinterpret_cast<uintptr_t>(EventClass)) * 0x9E3779B97F4A7C15ull) >> 32) & SlotMask;
+    while (SlotData[Slot].EventClass && SlotData[Slot].EventClass != EventClass)
     {
-        return {0, false};
+        Slot = (Slot + 1) & SlotMask;
     }
-    size_t First = 0;
-    while (Count > 1)
+    return Slot;
+}
+
+const UEventBusComponent::FListenerList* UEventBusComponent::Find(const UClass* EventClass) const
+{
+    const FClassListeners& Entry = SlotData[SlotOf(EventClass)];
+    return Entry.EventClass ? Entry.Listeners.get() : nullptr;
+}
+
+void UEventBusComponent::Rehash(size_t NumSlots)
+{
+    std::vector<FClassListeners> Old = std::move(Slots);
+    Slots.clear();
+    Slots.resize(NumSlots);
+    SlotData = Slots.data();
+    SlotMask = NumSlots - 1;
+    for (FClassListeners& Entry : Old)
     {
-        const size_t Half = Count / 2;
-        First = std::less<const UClass*>()(Classes[First + Half - 1], EventClass) ? First + Half : First;
-        Count -= Half;
+        if (Entry.EventClass)
+        {
+            Slots[SlotOf(Entry.EventClass)] = std::move(Entry);
+        }
     }
-    // The class is at First or nowhere; it would go at First or just after it.
-    if (Classes[First] == EventClass)
-    {
-        return {First, true};
-    }
-    return {std::less<const UClass*>()(Classes[First], EventClass) ? First + 1 : First, false};
 }
 
 // Both ways out are tail calls, so that a send to a class nobody listens to is the lookup and a jump.
@@ -47,9 +55,9 @@ void UEventBusComponent::SendEvent(UBaseEvent* Event)
     {
         return;
     }
-    if (const auto [Index, bFound] = Locate(Event->GetClass()); bFound)
+    if (const FListenerList* Listeners = Find(Event->GetClass()))
     {
-        return Deliver(*ListenerLists[Index], Event);
+        return Deliver(*Listeners, Event);
     }
     return SendToAnyEventListeners(Event);
 }
@@ -62,10 +70,7 @@ void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Eve
     const FListener* const Oldest = Listeners.data();
     for (const FListener* Listener = Oldest + Listeners.size(); Listener-- != Oldest;)
     {
-        if (!Listener->bOwnerCheck || Listener->Delegate.GetOwner().IsAlive())
-        {
-            Listener->Delegate.GetFunction()(Event);
-        }
+        Listener->Call(Event);
     }
     if (--SendDepth == 0 && !RetiredLists.empty())
     {
@@ -78,9 +83,9 @@ void UEventBusComponent::ReleaseRetiredLists() { RetiredLists.clear(); }
 
 void UEventBusComponent::SendToAnyEventListeners(UBaseEvent* Event) { OnAnyEventReceived.Broadcast(Event); }
 
-UEventBusComponent::FListenerList& UEventBusComponent::ListToChange(size_t Index)
+UEventBusComponent::FListenerList& UEventBusComponent::ListToChange(size_t Slot)
 {
-    std::unique_ptr<FListenerList>& Current = ListenerLists[Index];
+    std::unique_ptr<FListenerList>& Current = Slots[Slot].Listeners;
     if (SendDepth > 0)
     {
         auto Changed = std::make_unique<FListenerList>(*Current);
@@ -97,26 +102,49 @@ FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* Event
         return FDelegateHandle();
     }
     EventClass = AsEventClass(EventClass);
-    const auto [Index, bFound] = Locate(EventClass);
-    if (!bFound)
+    if (!EventClass)
     {
-        EventClasses.insert(EventClasses.begin() + std::ptrdiff_t(Index), EventClass);
-        ListenerLists.insert(ListenerLists.begin() + std::ptrdiff_t(Index), std::make_unique<FListenerList>());
+        return FDelegateHandle();
+    }
+    if (Slots.empty())
+    {
+        Rehash(8);
+    }
+    size_t Slot = SlotOf(EventClass);
+    if (!Slots[Slot].EventClass)
+    {
+        if (2 * (NumClasses + 1) > Slots.size())
+        {
+            Rehash(2 * Slots.size());
+            Slot = SlotOf(EventClass);
+        }
+        Slots[Slot] = {EventClass, std::make_unique<FListenerList>()};
+        ++NumClasses;
     }
     const FDelegateHandle Handle = FDelegateHandle::Generate();
-    const bool bOwnerCheck = Listener.GetOwner().HasOwnerCheck();
-    ListToChange(Index).push_back({std::move(Listener), bOwnerCheck, Handle});
+    FEventBusListener::FFunction Call = Listener.GetFunction();
+    if (Listener.GetOwner().HasOwnerCheck())
+    {
+        Call = [Owner = Listener.GetOwner(), Function = std::move(Call)](UBaseEvent* Event) {
+            if (Owner.IsAlive())
+            {
+                Function(Event);
+            }
+        };
+    }
+    ListToChange(Slot).push_back({std::move(Call), Handle});
     return Handle;
 }
 
 void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle)
 {
-    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
-    if (!bFound || !Handle.IsValid())
+    EventClass = AsEventClass(EventClass);
+    if (!Find(EventClass) || !Handle.IsValid())
     {
         return;
     }
-    const FListenerList& Listeners = *ListenerLists[Index];
+    const size_t Slot = SlotOf(EventClass);
+    const FListenerList& Listeners = *Slots[Slot].Listeners;
     const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
     if (Found == Listeners.end())
     {
@@ -126,19 +154,21 @@ void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FD
     {
         if (SendDepth > 0)
         {
-            RetiredLists.push_back(std::move(ListenerLists[Index]));
+            RetiredLists.push_back(std::move(Slots[Slot].Listeners));
         }
-        EventClasses.erase(EventClasses.begin() + std::ptrdiff_t(Index));
-        ListenerLists.erase(ListenerLists.begin() + std::ptrdiff_t(Index));
+        // A freed slot could cut another class's probe off from it: the classes are placed afresh.
+        Slots[Slot] = FClassListeners();
+        --NumClasses;
+        Rehash(Slots.size());
         return;
     }
     const std::ptrdiff_t Position = Found - Listeners.begin();
-    FListenerList& Changed = ListToChange(Index);
+    FListenerList& Changed = ListToChange(Slot);
     Changed.erase(Changed.begin() + Position);
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
-    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
-    return bFound ? int32(ListenerLists[Index]->size()) : 0;
+    const FListenerList* Listeners = Find(AsEventClass(EventClass));
+    return Listeners ? int32(Listeners->size()) : 0;
 }
