@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace
 {
 struct FTimes
@@ -21,6 +23,8 @@ struct FTimes
 class FRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
@@ -112,7 +116,8 @@ int QSBenchmark::RunWithRatios(int Argc, char** Argv, const std::vector<FRatio>&
     {
         return 1;
     }
-    FRatioReporter Reporter;
+    // Colour only on a terminal: in a log or a pipe its escapes would lead into the ratio lines.
+    FRatioReporter Reporter(isatty(fileno(stdout)) ? FRatioReporter::OO_Defaults : FRatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     std::fflush(stdout);
     for (const QSBenchmark::FRatio& Ratio : Ratios)

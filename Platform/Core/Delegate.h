@@ -40,6 +40,8 @@ struct FDelegateOwner
     std::weak_ptr<const void> Shared;
     bool bShared = false;
 
+    // Whether IsAlive can ever answer false.
+    bool HasOwnerCheck() const { return bShared || IsAliveFn; }
     bool IsAlive() const
     {
         if (bShared)
@@ -156,6 +158,11 @@ public:
     }
 
     explicit operator bool() const { return IsBound(); }
+
+    // For containers that keep many bindings and call them often: the callable and what it is tied to, so that
+    // the owner test can be skipped for bindings that have none (see HasOwnerCheck).
+    const FFunction& GetFunction() const { return Function; }
+    const FDelegateOwner& GetOwner() const { return Owner; }
 
 private:
     FFunction Function;
@@ -290,12 +297,18 @@ public:
         return Count;
     }
 
+    // The test for no bindings is inline, so that broadcasting to nobody costs the caller a comparison.
     void Broadcast(Args... A) const
     {
-        if (Entries.empty())
+        if (!Entries.empty())
         {
-            return;
+            BroadcastToBindings(A...);
         }
+    }
+
+private:
+    void BroadcastToBindings(Args... A) const
+    {
         auto* Self = const_cast<TMulticastDelegate*>(this);
         ++Self->BroadcastDepth;
         for (size_t Index = Entries.size(); Index-- > 0;)
@@ -316,7 +329,6 @@ public:
         Self->Compact();
     }
 
-private:
     struct FEntry
     {
         FDelegateHandle Handle;

@@ -21,6 +21,20 @@ class UTestChildEvent : public UTestParentEvent
     QS_CLASS(UTestChildEvent, UTestParentEvent)
 };
 
+// More classes, so that finding a class's listeners is tried among several.
+class UTestEventC : public UBaseEvent
+{
+    QS_CLASS(UTestEventC, UBaseEvent)
+};
+class UTestEventD : public UBaseEvent
+{
+    QS_CLASS(UTestEventD, UBaseEvent)
+};
+class UTestEventE : public UBaseEvent
+{
+    QS_CLASS(UTestEventE, UBaseEvent)
+};
+
 class EventBusTest : public testing::Test
 {
 protected:
@@ -56,6 +70,9 @@ protected:
 
 QS_IMPLEMENT_CLASS(UTestParentEvent, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(UTestChildEvent, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventC, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventD, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestEventE, "VantrelSystemTests")
 
 TEST_F(EventBusTest, DeliversToTheExactClassNewestFirstThenToAnyEvent)
 {
@@ -70,6 +87,37 @@ TEST_F(EventBusTest, ListenersOfAParentClassDoNotHearSubclassEvents)
     Listen<UTestParentEvent>("parent");
     Bus->SendEvent(Child);
     EXPECT_EQ(Heard, (std::vector<FString>{"any:TestChildEvent"}));
+}
+
+TEST_F(EventBusTest, EachOfManyClassesReachesOnlyItsOwnListenersAsClassesComeAndGo)
+{
+    UBaseEvent* Events[] = {Parent, Child, NewObject<UTestEventC>(), NewObject<UTestEventD>(), NewObject<UTestEventE>()};
+    auto SendAll = [this, &Events] {
+        Heard.clear();
+        for (UBaseEvent* Event : Events)
+        {
+            Bus->SendEvent(Event);
+        }
+        return Heard;
+    };
+    const FDelegateHandle C = Listen<UTestEventC>("C");
+    Listen<UTestParentEvent>("Parent");
+    Listen<UTestEventE>("E");
+    const FDelegateHandle Child = Listen<UTestChildEvent>("Child");
+    Listen<UTestEventD>("D");
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "Child", "any:TestChildEvent", "C", "any:TestEventC", "D",
+                                               "any:TestEventD", "E", "any:TestEventE"}));
+    Bus->UnregisterListener<UTestEventC>(C);
+    Bus->UnregisterListener<UTestChildEvent>(Child);
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "any:TestChildEvent", "any:TestEventC", "D", "any:TestEventD", "E",
+                                               "any:TestEventE"}));
+    Listen<UTestEventC>("C again");
+    EXPECT_EQ(SendAll(), (std::vector<FString>{"Parent", "any:TestParentEvent", "any:TestChildEvent", "C again", "any:TestEventC", "D",
+                                               "any:TestEventD", "E", "any:TestEventE"}));
+    for (UBaseEvent* Event : {Events[2], Events[3], Events[4]})
+    {
+        Event->MarkAsGarbage();
+    }
 }
 
 TEST_F(EventBusTest, ANullEventReachesNobody)
@@ -151,13 +199,42 @@ TEST_F(EventBusTest, UnknownHandlesAndClassesUnregisterNothing)
     EXPECT_EQ(Heard, (std::vector<FString>{"parent", "any:TestParentEvent"}));
 }
 
+TEST_F(EventBusTest, ASendStartedInsideAListenerSeesTheChangesMadeBeforeIt)
+{
+    const FDelegateHandle Victim = Listen<UTestParentEvent>("victim");
+    bool bChanged = false;
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateLambda([this, &Victim, &bChanged](UBaseEvent*) {
+        Heard.push_back("changer");
+        if (!bChanged)
+        {
+            bChanged = true;
+            Bus->UnregisterListener<UTestParentEvent>(Victim);
+            Listen<UTestParentEvent>("late");
+            Bus->SendEvent(Parent);
+        }
+    }));
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"changer", "late", "changer", "any:TestParentEvent", "victim", "any:TestParentEvent"}));
+}
+
 TEST_F(EventBusTest, AListenerWhoseObjectIsGoneIsSkipped)
 {
     AActor* Listener = NewObject<AActor>();
-    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateWeakLambda(Listener, [this](UBaseEvent*) { Heard.push_back("gone"); }));
-    Listener->MarkAsGarbage();
+    auto Shared = std::make_shared<int32>(0);
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateWeakLambda(Listener, [this](UBaseEvent*) { Heard.push_back("object"); }));
+    Listen<UTestParentEvent>("unowned");
+    Bus->RegisterListener<UTestParentEvent>(FEventBusListener::CreateSP(Shared, [](int32* Count, UBaseEvent*) { ++*Count; }));
     Bus->SendEvent(Parent);
-    EXPECT_EQ(Heard, (std::vector<FString>{"any:TestParentEvent"}));
+    EXPECT_EQ(Heard, (std::vector<FString>{"unowned", "object", "any:TestParentEvent"}));
+    EXPECT_EQ(*Shared, 1);
+
+    Heard.clear();
+    Listener->MarkAsGarbage();
+    std::weak_ptr<int32> Released = Shared;
+    Shared.reset();
+    Bus->SendEvent(Parent);
+    EXPECT_EQ(Heard, (std::vector<FString>{"unowned", "any:TestParentEvent"}));
+    EXPECT_TRUE(Released.expired());
     CollectGarbage();
 }
 

@@ -16,29 +16,83 @@ const UClass* AsEventClass(const UClass* Class)
 }
 } // namespace
 
-std::pair<size_t, bool> UEventBusComponent::Locate(const UClass* EventClass) const
+size_t UEventBusComponent::SlotOf(const UClass* EventClass) const
 {
-    const auto It = std::lower_bound(ListenersByEventClass.begin(), ListenersByEventClass.end(), EventClass,
-                                     [](const FClassListeners& Entry, const UClass* Key) { return std::less<const UClass*>()(Entry.EventClass, Key); });
-    return {size_t(It - ListenersByEventClass.begin()), It != ListenersByEventClass.end() && It->EventClass == EventClass};
+    size_t Slot = size_t((uint64(reinterpret_cast<uintptr_t>(EventClass)) * 0x9E3779B97F4A7C15ull) >> 32) & SlotMask;
+    while (SlotData[Slot].EventClass && SlotData[Slot].EventClass != EventClass)
+    {
+        Slot = (Slot + 1) & SlotMask;
+    }
+    return Slot;
 }
 
+const UEventBusComponent::FListenerList* UEventBusComponent::Find(const UClass* EventClass) const
+{
+    const FClassListeners& Entry = SlotData[SlotOf(EventClass)];
+    return Entry.EventClass ? Entry.Listeners.get() : nullptr;
+}
+
+void UEventBusComponent::Rehash(size_t NumSlots)
+{
+    std::vector<FClassListeners> Old = std::move(Slots);
+    Slots.clear();
+    Slots.resize(NumSlots);
+    SlotData = Slots.data();
+    SlotMask = NumSlots - 1;
+    for (FClassListeners& Entry : Old)
+    {
+        if (Entry.EventClass)
+        {
+            Slots[SlotOf(Entry.EventClass)] = std::move(Entry);
+        }
+    }
+}
+
+// Both ways out are tail calls, so that a send to a class nobody listens to is the lookup and a jump.
 void UEventBusComponent::SendEvent(UBaseEvent* Event)
 {
     if (!Event)
     {
         return;
     }
-    if (const auto [Index, bFound] = Locate(Event->GetClass()); bFound)
+    if (const FListenerList* Listeners = Find(Event->GetClass()))
     {
-        // The listeners of this moment: those added meanwhile wait for the next send, those removed are still called.
-        const std::shared_ptr<const FListenerList> Snapshot = ListenersByEventClass[Index].Listeners;
-        for (auto Listener = Snapshot->rbegin(); Listener != Snapshot->rend(); ++Listener)
-        {
-            Listener->Delegate.ExecuteIfBound(Event);
-        }
+        return Deliver(*Listeners, Event);
     }
-    OnAnyEventReceived.Broadcast(Event);
+    return SendToAnyEventListeners(Event);
+}
+
+void UEventBusComponent::Deliver(const FListenerList& Listeners, UBaseEvent* Event)
+{
+    // Listeners stays as it is until the outermost send ends: those added meanwhile wait for the next send,
+    // those removed are still called. So its bounds can be held in registers across the calls.
+    ++SendDepth;
+    const FListener* const Oldest = Listeners.data();
+    for (const FListener* Listener = Oldest + Listeners.size(); Listener-- != Oldest;)
+    {
+        Listener->Call(Event);
+    }
+    if (--SendDepth == 0 && !RetiredLists.empty())
+    {
+        ReleaseRetiredLists();
+    }
+    return SendToAnyEventListeners(Event);
+}
+
+void UEventBusComponent::ReleaseRetiredLists() { RetiredLists.clear(); }
+
+void UEventBusComponent::SendToAnyEventListeners(UBaseEvent* Event) { OnAnyEventReceived.Broadcast(Event); }
+
+UEventBusComponent::FListenerList& UEventBusComponent::ListToChange(size_t Slot)
+{
+    std::unique_ptr<FListenerList>& Current = Slots[Slot].Listeners;
+    if (SendDepth > 0)
+    {
+        auto Changed = std::make_unique<FListenerList>(*Current);
+        RetiredLists.push_back(std::move(Current));
+        Current = std::move(Changed);
+    }
+    return *Current;
 }
 
 FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener)
@@ -48,29 +102,49 @@ FDelegateHandle UEventBusComponent::RegisterListenerForClass(const UClass* Event
         return FDelegateHandle();
     }
     EventClass = AsEventClass(EventClass);
-    const auto [Index, bFound] = Locate(EventClass);
-    auto Changed = bFound ? std::make_shared<FListenerList>(*ListenersByEventClass[Index].Listeners) : std::make_shared<FListenerList>();
+    if (!EventClass)
+    {
+        return FDelegateHandle();
+    }
+    if (Slots.empty())
+    {
+        Rehash(8);
+    }
+    size_t Slot = SlotOf(EventClass);
+    if (!Slots[Slot].EventClass)
+    {
+        if (2 * (NumClasses + 1) > Slots.size())
+        {
+            Rehash(2 * Slots.size());
+            Slot = SlotOf(EventClass);
+        }
+        Slots[Slot] = {EventClass, std::make_unique<FListenerList>()};
+        ++NumClasses;
+    }
     const FDelegateHandle Handle = FDelegateHandle::Generate();
-    Changed->push_back({Handle, std::move(Listener)});
-    if (bFound)
+    FEventBusListener::FFunction Call = Listener.GetFunction();
+    if (Listener.GetOwner().HasOwnerCheck())
     {
-        ListenersByEventClass[Index].Listeners = std::move(Changed);
+        Call = [Owner = Listener.GetOwner(), Function = std::move(Call)](UBaseEvent* Event) {
+            if (Owner.IsAlive())
+            {
+                Function(Event);
+            }
+        };
     }
-    else
-    {
-        ListenersByEventClass.insert(ListenersByEventClass.begin() + std::ptrdiff_t(Index), {EventClass, std::move(Changed)});
-    }
+    ListToChange(Slot).push_back({std::move(Call), Handle});
     return Handle;
 }
 
 void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle)
 {
-    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
-    if (!bFound || !Handle.IsValid())
+    EventClass = AsEventClass(EventClass);
+    if (!Find(EventClass) || !Handle.IsValid())
     {
         return;
     }
-    const FListenerList& Listeners = *ListenersByEventClass[Index].Listeners;
+    const size_t Slot = SlotOf(EventClass);
+    const FListenerList& Listeners = *Slots[Slot].Listeners;
     const auto Found = std::find_if(Listeners.begin(), Listeners.end(), [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
     if (Found == Listeners.end())
     {
@@ -78,18 +152,23 @@ void UEventBusComponent::UnregisterListenerForClass(const UClass* EventClass, FD
     }
     if (Listeners.size() == 1)
     {
-        ListenersByEventClass.erase(ListenersByEventClass.begin() + std::ptrdiff_t(Index));
+        if (SendDepth > 0)
+        {
+            RetiredLists.push_back(std::move(Slots[Slot].Listeners));
+        }
+        // A freed slot could cut another class's probe off from it: the classes are placed afresh.
+        Slots[Slot] = FClassListeners();
+        --NumClasses;
+        Rehash(Slots.size());
         return;
     }
-    auto Changed = std::make_shared<FListenerList>();
-    Changed->reserve(Listeners.size() - 1);
-    Changed->insert(Changed->end(), Listeners.begin(), Found);
-    Changed->insert(Changed->end(), std::next(Found), Listeners.end());
-    ListenersByEventClass[Index].Listeners = std::move(Changed);
+    const std::ptrdiff_t Position = Found - Listeners.begin();
+    FListenerList& Changed = ListToChange(Slot);
+    Changed.erase(Changed.begin() + Position);
 }
 
 int32 UEventBusComponent::NumListeners(const UClass* EventClass) const
 {
-    const auto [Index, bFound] = Locate(AsEventClass(EventClass));
-    return bFound ? int32(ListenersByEventClass[Index].Listeners->size()) : 0;
+    const FListenerList* Listeners = Find(AsEventClass(EventClass));
+    return Listeners ? int32(Listeners->size()) : 0;
 }

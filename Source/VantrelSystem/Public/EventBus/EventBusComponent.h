@@ -49,22 +49,44 @@ private:
     FDelegateHandle RegisterListenerForClass(const UClass* EventClass, FEventBusListener Listener);
     void UnregisterListenerForClass(const UClass* EventClass, FDelegateHandle Handle);
 
+    // A listener tied to an owner has the test of the owner's life folded into its callable, so that a send makes
+    // one call per listener and the many listeners tied to nothing pay for no test.
     struct FListener
     {
+        FEventBusListener::FFunction Call;
         FDelegateHandle Handle;
-        FEventBusListener Delegate;
     };
-    // Copy on write: a send holds a reference to the list it started with, and an addition or a removal puts a
-    // new list in its place, so that a send copies nothing. Listeners in the order they were added.
+    // Listeners in the order they were added. Outside a send a change edits the list in place; during one it
+    // puts a changed copy in its place and keeps the old list, which the sends under way still walk, until the
+    // outermost send ends. So a send borrows its list: no reference count, no copy.
     using FListenerList = std::vector<FListener>;
     struct FClassListeners
     {
-        const UClass* EventClass;
-        std::shared_ptr<const FListenerList> Listeners;
+        const UClass* EventClass = nullptr;
+        std::unique_ptr<FListenerList> Listeners;
     };
-    // The classes that have listeners, ordered by the class object's address: a bus hears a handful of event
-    // classes, and a binary search over them beats a hash table's division and its chain of nodes.
-    std::vector<FClassListeners> ListenersByEventClass;
-    // Where the class's entry is, or would go; and whether it is there.
-    std::pair<size_t, bool> Locate(const UClass* EventClass) const;
+    // The classes that have listeners, by open addressing: a power of two of slots, at most half of them used, an
+    // unused one without a class. A send's lookup is a multiplication and, mostly, one comparison: no division,
+    // no chain of nodes, and the same for a class that nobody listens to.
+    std::vector<FClassListeners> Slots;
+    // Slots' data and its size less one; a bus without classes looks into one unused slot of its own.
+    FClassListeners NoClasses;
+    const FClassListeners* SlotData = &NoClasses;
+    size_t SlotMask = 0;
+    size_t NumClasses = 0;
+    std::vector<std::unique_ptr<FListenerList>> RetiredLists;
+    int32 SendDepth = 0;
+
+    // The slot that holds EventClass, or the unused one where it would go.
+    size_t SlotOf(const UClass* EventClass) const;
+    const FListenerList* Find(const UClass* EventClass) const;
+    // Puts the classes into NumSlots slots afresh; the lists themselves stay where they are.
+    void Rehash(size_t NumSlots);
+    // The list to change in Slot: the list itself, or a copy that replaces it while a send walks it.
+    FListenerList& ListToChange(size_t Slot);
+    // Calls Listeners, then OnAnyEventReceived. Out of line, so that a send to a class nobody listens to
+    // saves no registers.
+    [[gnu::noinline]] void Deliver(const FListenerList& Listeners, UBaseEvent* Event);
+    void SendToAnyEventListeners(UBaseEvent* Event);
+    [[gnu::noinline]] void ReleaseRetiredLists();
 };
