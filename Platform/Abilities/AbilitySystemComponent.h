@@ -186,7 +186,7 @@ public:
     FGameplayEffectContextHandle MakeEffectContext() const;
     // A spec of the class's default object (the plain UGameplayEffect allowed); invalid without a class.
     FGameplayEffectSpecHandle MakeOutgoingSpec(TSubclassOf<UGameplayEffect> GameplayEffectClass, float Level, const FGameplayEffectContextHandle& Context) const;
-    // Applies a copy of the spec: its handle while the effect is active; invalid for an instant effect, on refusal
+    // Applies a copy of the effect spec: its handle while the effect is active; invalid for an instant effect, on refusal
     // (logged: no definition), and stale when a handler removed the effect during its own application.
     FActiveGameplayEffectHandle ApplyGameplayEffectSpecToSelf(const FGameplayEffectSpec& Spec);
     FActiveGameplayEffectHandle ApplyGameplayEffectSpecToTarget(const FGameplayEffectSpec& Spec, UAbilitySystemComponent* Target);

@@ -18,7 +18,7 @@ struct FGameplayEffectRemovalInfo
     const FActiveGameplayEffect* ActiveEffect = nullptr;
 };using FOnActiveGameplayEffectRemoved_Info = TMulticastDelegate<void(const FGameplayEffectRemovalInfo&)>;
 
-// What an active effect keeps: its handle, its own copy of the spec it was applied with, when it started (world
+// What an active effect keeps: its handle, its own copy of the effect spec it was applied with, when it started (world
 // time), and its timers in the world's timer manager.
 struct FActiveGameplayEffect
 {

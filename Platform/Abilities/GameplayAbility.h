@@ -1,6 +1,6 @@
 #pragma once
 // A gameplay ability: something a character can do (attack, dodge, cast), granted to its ability system and
-// activated through it. Instanced per actor: the spec's ability is the class default object (it answers const
+// activated through it. Instanced per actor: the ability spec's ability is the class default object (it answers const
 // queries such as CanActivateAbility), and each grant makes one primary instance, which is what activates, runs
 // its tasks and ends. Designers derive from it.
 #include "Abilities/GameplayAbilitySpec.h"
@@ -56,7 +56,7 @@ public:
     virtual const FGameplayTagContainer* GetCooldownTags() const;
 
     // Ends the ability once (a second call does nothing): its tasks end (OnDestroy(true)), the activation-owned tags
-    // go and its blocks are released, the spec's active count falls, then the component's ended event. Overrides
+    // go and its blocks are released, the ability spec's active count falls, then the component's ended event. Overrides
     // call the base last.
     virtual void EndAbility(bool bWasCancelled = false);
     void K2_EndAbility() { EndAbility(false); }
@@ -73,7 +73,7 @@ public:
     AActor* GetAvatarActorFromActorInfo() const { return CurrentActorInfo.AvatarActor.Get(); }
     AActor* GetOwningActorFromActorInfo() const { return CurrentActorInfo.OwnerActor.Get(); }
     UAbilitySystemComponent* GetAbilitySystemComponentFromActorInfo() const { return CurrentActorInfo.AbilitySystemComponent.Get(); }
-    // The spec's level; 1 outside a grant.
+    // The ability spec's level; 1 outside a grant.
     int32 GetAbilityLevel() const;
     // A spec of the effect class at the level, with the owner's context naming this ability.
     FGameplayEffectSpecHandle MakeOutgoingGameplayEffectSpec(TSubclassOf<UGameplayEffect> GameplayEffectClass, float Level = 1.0f) const;

@@ -18,7 +18,7 @@ struct FGameplayCueParameters
     int32 AbilityLevel = 1;
     FGameplayEffectContextHandle EffectContext;
     TWeakObjectPtr<USceneComponent> TargetAttachComponent;
-    // The spec's captured source tags, then its asset tags.
+    // The effect spec's captured source tags, then its asset tags.
     FGameplayTagContainer AggregatedSourceTags;
     FVector Location;
     FVector Normal;

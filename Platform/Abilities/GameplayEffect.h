@@ -55,7 +55,7 @@ struct FCustomCalculationBasedFloat
     FScalableFloat PostMultiplyAdditiveValue;
 };
 
-// A magnitude the spec's maker sets, under a tag or (without a valid tag) a name.
+// A magnitude the effect spec's maker sets, under a tag or (without a valid tag) a name.
 struct FSetByCallerFloat
 {
     QS_STRUCT(FSetByCallerFloat)
@@ -84,7 +84,7 @@ struct FGameplayEffectModifierMagnitude
 
     // The value of a scalable float at the level (without a spec); false for the other kinds.
     bool GetStaticMagnitudeIfPossible(float InLevel, float& OutMagnitude) const;
-    // Evaluates on the spec without applying anything: nothing is executed, recorded or broadcast. A missing
+    // Evaluates on the effect spec without applying anything: nothing is executed, recorded or broadcast. A missing
     // set-by-caller value gives DefaultSetByCaller (reported only with bWarnIfSetByCallerFail).
     bool AttemptCalculateMagnitude(const FGameplayEffectSpec& Spec, float& OutMagnitude, bool bWarnIfSetByCallerFail = true, float DefaultSetByCaller = 0.0f) const;
 };

@@ -49,7 +49,7 @@ private:
     std::shared_ptr<FGameplayEffectContext> Data;
 };
 
-// An attribute captured for a spec: from the source when the spec is made, from the target when it is applied.
+// An attribute captured for a spec: from the source when the effect spec is made, from the target when it is applied.
 // A snapshot keeps the value then; otherwise the live value is read at every evaluation.
 struct FGameplayEffectCapturedAttribute
 {
@@ -71,7 +71,7 @@ struct FGameplayEffectSpec
     FGameplayTagContainer DynamicGrantedTags;
     // Carried with the effect's own asset tags.
     FGameplayTagContainer DynamicAssetTags;
-    // The source's owned tags when the spec was made, the target's when it was applied.
+    // The source's owned tags when the effect spec was made, the target's when it was applied.
     FGameplayTagContainer CapturedSourceTags;
     FGameplayTagContainer CapturedTargetTags;
     // Stacks this spec stands for in its active entry.
@@ -89,10 +89,10 @@ struct FGameplayEffectSpec
     // A locked duration is kept by application instead of being computed from the definition.
     void SetDuration(float NewDuration, bool bLockDuration);
     bool IsDurationLocked() const { return bDurationLocked; }
-    // From the definition at the spec's level (a set-by-caller duration read without a warning, 0 when missing);
+    // From the definition at the effect spec's level (a set-by-caller duration read without a warning, 0 when missing);
     // a locked duration is kept.
     void CalculateDuration();
-    // Seconds between executions at the spec's level; 0 when not periodic.
+    // Seconds between executions at the effect spec's level; 0 when not periodic.
     float GetPeriod() const;
 
     // Sets (or overwrites) the magnitude under the tag; an invalid tag sets nothing.

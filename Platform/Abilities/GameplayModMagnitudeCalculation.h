@@ -1,7 +1,7 @@
 #pragma once
 // Calculations an effect names for magnitudes and executions.
 //
-// UGameplayModMagnitudeCalculation: a custom magnitude, computed from the spec and the attributes it captures. It
+// UGameplayModMagnitudeCalculation: a custom magnitude, computed from the effect spec and the attributes it captures. It
 // keeps no state: its class default object serves every effect that names it (it may also be called directly on
 // a transient instance).
 //
@@ -27,10 +27,10 @@ public:
     virtual float CalculateBaseMagnitude(const FGameplayEffectSpec& Spec) const { return 0.0f; }
     const std::vector<FGameplayEffectAttributeCaptureDefinition>& GetAttributeCaptureDefinitions() const { return RelevantAttributesToCapture; }
 
-    // The captured attribute's value (live without snapshot); false with 0 when the spec did not capture it.
+    // The captured attribute's value (live without snapshot); false with 0 when the effect spec did not capture it.
     bool GetCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition, const FGameplayEffectSpec& Spec,
                                        const FAggregatorEvaluateParameters& EvaluationParameters, float& OutMagnitude) const;
-    // The spec's set-by-caller value, or the default (without a warning) when it has none.
+    // The effect spec's set-by-caller value, or the default (without a warning) when it has none.
     float GetSetByCallerMagnitudeByTag(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag, float DefaultValue = 0.0f) const
     {
         return Spec.GetSetByCallerMagnitude(Tag, false, DefaultValue);

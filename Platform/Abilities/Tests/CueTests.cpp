@@ -88,7 +88,7 @@ TEST_F(CueTest, ACueReachesTheStaticNotifyOfItsNearestRegisteredParentOnItsDefau
     System().ExecuteGameplayCue(TAG_CueTest_Unrouted, FGameplayEffectContextHandle());
     EXPECT_THAT(CueLog(), testing::ElementsAre("Hit executed on " + Character->GetName() + ", default object 1, tags "));
 
-    // An instant effect executes its cues with the spec's tags.
+    // An instant effect executes its cues with the effect spec's tags.
     UGameplayEffect* Poison = NewObject<UGameplayEffect>(World);
     Poison->GameplayCueTags.AddTag(TAG_CueTest_Hit_Blood);
     Poison->AddComponent<UAssetTagsGameplayEffectComponent>()->AssetTags.AddTag(TAG_CueTest_Poison);
