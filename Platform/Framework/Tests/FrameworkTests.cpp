@@ -97,7 +97,8 @@ TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)
 {
     LoadTestMap();
     UEngine* Engine = Loop.GetEngine();
-    UWorld* Before = World();
+    // Weak, not an address: the new world may be allocated where the old one was.
+    const TWeakObjectPtr<UWorld> Before(World());
     std::vector<FString> Events;
     Engine->OnPreLoadMap.AddLambda([&](const FString& URL) { Events.push_back("PreLoadMap " + URL); });
     const FDelegateHandle InitHandle = FWorldDelegates::OnPreWorldInitialization().AddLambda([&](UWorld* W) {
@@ -106,11 +107,12 @@ TEST_F(FrameworkTest, TravelOpensTheMapInTheNextFrameAndAnnouncesEachStep)
     Engine->OnPostLoadMap.AddLambda([&](UWorld* W) { Events.push_back("PostLoadMap " + W->GetMapName()); });
     Engine->OnTravelFailure.AddLambda([&](const FString& URL, const FString&) { Events.push_back("TravelFailure " + URL); });
 
-    UGameplayStatics::OpenLevel(Before, "/Game/Maps/TestMap", true, "Again");
+    UGameplayStatics::OpenLevel(Before.Get(), "/Game/Maps/TestMap", true, "Again");
     EXPECT_TRUE(Engine->HasPendingTravel());
-    EXPECT_EQ(World(), Before) << "travel waits for the next frame";
+    EXPECT_EQ(World(), Before.Get()) << "travel waits for the next frame";
     Loop.Tick();
-    EXPECT_NE(World(), Before);
+    EXPECT_FALSE(Before.IsValid());
+    ASSERT_NE(World(), nullptr);
     EXPECT_FALSE(Engine->HasPendingTravel());
     EXPECT_EQ(World()->GetURL().ToString(), "/Game/Maps/TestMap?Again");
 
