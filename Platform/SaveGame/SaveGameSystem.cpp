@@ -635,6 +635,19 @@ ISaveGameSystem* GetSaveGameSystem()
 
 void SetSaveGameSystemOverride(ISaveGameSystem* System) { GOverride.store(System); }
 
+bool IsWholeSaveJournal(const std::vector<uint8>& Bytes, std::string_view SlotName, FString& OutReason)
+{
+    std::vector<FJournalEntry> Entries;
+    return DecodeJournal(Bytes, SlotName, Entries, OutReason);
+}
+
+std::vector<uint8> MakeWholeSaveJournal(std::string_view SlotName)
+{
+    return EncodeJournal(SlotName, {{ESaveFileKind::Data, EJournalAction::Rename},
+                                    {ESaveFileKind::Metadata, EJournalAction::Rename},
+                                    {ESaveFileKind::Thumbnail, EJournalAction::Rename}});
+}
+
 void SetSaveFileStepHookForTests(FSaveFileStepHook Hook)
 {
     std::lock_guard Lock(GStepHookMutex);

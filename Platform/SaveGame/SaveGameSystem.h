@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 enum class ESaveFileKind : uint8
@@ -150,3 +151,9 @@ enum class ESaveFileStep : uint8
 };
 using FSaveFileStepHook = std::function<bool(ESaveFileStep Step, bool bAfter, const FString& Path)>;
 void SetSaveFileStepHookForTests(FSaveFileStepHook Hook);
+
+// Whether the bytes are a whole, undamaged rename journal of the slot (the reason when not): what every slot
+// operation asks of a journal it finds before acting on it. With the journal of a save of all three files, for
+// the save reader's fuzz target and its seeds.
+bool IsWholeSaveJournal(const std::vector<uint8>& Bytes, std::string_view SlotName, FString& OutReason);
+std::vector<uint8> MakeWholeSaveJournal(std::string_view SlotName);

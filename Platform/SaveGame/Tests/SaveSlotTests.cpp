@@ -254,6 +254,10 @@ TEST_F(FSaveSlotTest, AJournalThatIsNotWholeIsDiscardedWithTheFilesWrittenForIt)
               9);
     FBytes Journal;
     ASSERT_TRUE(FFileHelper::LoadFileToBytes(Journal, (Dir / "Slot.journal").string()));
+    FString Reason;
+    EXPECT_TRUE(IsWholeSaveJournal(Journal, "Slot", Reason)) << Reason;
+    EXPECT_FALSE(IsWholeSaveJournal(Journal, "Other", Reason));
+    EXPECT_TRUE(IsWholeSaveJournal(MakeWholeSaveJournal("Slot"), "Slot", Reason)) << Reason;
     const fs::path Saved = Dir.parent_path() / "Stopped";
     fs::remove_all(Saved);
     fs::copy(Dir, Saved);

@@ -3,6 +3,7 @@
 // damaged copies of real saves.
 #include "SaveReaderImpl.h"
 #include "SaveWorldInfo.h"
+#include "SaveGame/SaveGameSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     static std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
     auto Bytes = std::make_shared<const std::vector<uint8>>(Data, Data + Size);
+    // The same bytes as a slot's rename journal, which every slot operation reads before it acts.
+    FString Reason;
+    IsWholeSaveJournal(*Bytes, "Slot", Reason);
     FSaveReaderImpl Reader(Bytes, Scratch);
     if (!Reader.Open())
     {

@@ -4,6 +4,7 @@
 #include "SaveGame/Compression.h"
 #include "SaveWorldInfo.h"
 #include "SaveWriterImpl.h"
+#include "SaveGame/SaveGameSystem.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -65,5 +66,8 @@ int main(int Argc, char** Argv)
             File.write(reinterpret_cast<const char*>(Seed.data()), std::streamsize(Seed.size()));
         }
     }
+    const std::vector<uint8> Journal = MakeWholeSaveJournal("Slot");
+    std::ofstream File(Directory / "seed-journal.journal", std::ios::binary);
+    File.write(reinterpret_cast<const char*>(Journal.data()), std::streamsize(Journal.size()));
     return 0;
 }
