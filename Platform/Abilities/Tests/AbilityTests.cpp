@@ -304,6 +304,7 @@ TEST_F(AbilityTest, TagAndAttributeWaitsFireAtOnceWhenSatisfiedAndThenOnChange)
     Grounded->Added.AddLambda([] { Log().push_back("Grounded"); });
     Grounded->ReadyForActivation();
     EXPECT_TRUE(Grounded->IsFinished()); // already carried, once
+    EXPECT_FALSE(Grounded->ShouldBroadcastAbilityTaskDelegates()); // ended, though its ability runs on
 
     auto* Unstunned = UAbilityTask_WaitGameplayTagRemoved::WaitGameplayTagRemove(Dash, TAG_AbilityCase_Stunned);
     Unstunned->Removed.AddLambda([] { Log().push_back("Unstunned"); });
