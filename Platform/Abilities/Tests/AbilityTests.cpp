@@ -242,7 +242,11 @@ TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPaylo
     Payload.OptionalObject = Character->Attributes;
     Payload.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(7.0f, 0.0f, 0.0f))));
     Payload.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Character}));
-    EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
+    {
+        // Sent as the game sends it, inside a prediction window, which changes nothing here.
+        FScopedPredictionWindow Window(&System(), true);
+        EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
+    }
     EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
                                             "with Attributes", "at 7", "Listener AbilityCase.Event.Dash"));
     // Already active: a refusal, not an error.
