@@ -24,6 +24,8 @@ QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Stunned, "AbilityCase.Stunned");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Cooldown, "AbilityCase.Cooldown");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event, "AbilityCase.Event");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event_Dash, "AbilityCase.Event.Dash");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Cooldown_Focus, "AbilityCase.Cooldown.Focus");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_CooldownDuration, "AbilityCase.CooldownDuration");
 
 using Set = UAbilityTestAttributeSet;
 
@@ -565,4 +567,67 @@ TEST_F(AbilityTest, ASpecLevelSetAfterTheGrantIsTheLevelTheAbilityAndItsEffectsS
     System().SetSpecLevel(FGameplayAbilitySpecHandle(), 9);
     EXPECT_TRUE(Capture.Contains("SetSpecLevel: " + System().GetPathName() + " has no granted ability"));
     EXPECT_EQ(Sprint->GetAbilityLevel(), 4);
+}
+
+// A cooldown effect that names no tags and lasts what its spec's maker sets.
+class UAbilityCaseSetByCallerCooldown : public UGameplayEffect
+{
+    QS_CLASS(UAbilityCaseSetByCallerCooldown, UGameplayEffect)
+public:
+    UAbilityCaseSetByCallerCooldown()
+    {
+        DurationPolicy = EGameplayEffectDurationType::HasDuration;
+        DurationMagnitude = FGameplayEffectModifierMagnitude(FSetByCallerFloat{NAME_None, TAG_AbilityCase_CooldownDuration});
+    }
+};
+
+// Keeps its cooldown tags itself and grants them through the spec, as the game's focus abilities do.
+class UAbilityCaseFocus : public UGameplayAbility
+{
+    QS_CLASS(UAbilityCaseFocus, UGameplayAbility)
+public:
+    UAbilityCaseFocus()
+    {
+        CooldownGameplayEffectClass = UAbilityCaseSetByCallerCooldown::StaticClass();
+        CooldownTags.AddTag(TAG_AbilityCase_Cooldown_Focus);
+    }
+    const FGameplayTagContainer* GetCooldownTags() const override { return &CooldownTags; }
+    void ApplyCooldown(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*) override
+    {
+        const FGameplayEffectSpecHandle Spec = MakeOutgoingGameplayEffectSpec(CooldownGameplayEffectClass, 1.0f);
+        Spec.Data->DynamicGrantedTags.AppendTags(CooldownTags);
+        Spec.Data->SetSetByCallerMagnitude(TAG_AbilityCase_CooldownDuration, 10.0f);
+        ApplyGameplayEffectSpecToOwner(Spec);
+    }
+    FGameplayTagContainer CooldownTags;
+};
+QS_IMPLEMENT_CLASS(UAbilityCaseSetByCallerCooldown, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseFocus, "AbilitiesTests")
+
+TEST_F(AbilityTest, CooldownTagsGrantedThroughTheSpecHoldTheAbilityUntilTheShiftedCooldownEnds)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseFocus::StaticClass()));
+    UGameplayAbility* Focus = Instance(Handle);
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    ASSERT_TRUE(Focus->K2_CommitAbility());
+    Focus->K2_EndAbility();
+    const std::vector<FActiveGameplayEffectHandle> Cooldowns = System().GetActiveEffectsOfClass(UAbilityCaseSetByCallerCooldown::StaticClass());
+    ASSERT_EQ(Cooldowns.size(), 1u);
+    EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown_Focus));
+    FGameplayTagContainer Stopping;
+    EXPECT_FALSE(Focus->CheckCooldown(Handle, &Focus->GetCurrentActorInfo(), &Stopping));
+    EXPECT_EQ(Stopping, FGameplayTagContainer(TAG_AbilityCase_Cooldown_Focus));
+    Log().clear();
+    EXPECT_FALSE(System().TryActivateAbility(Handle));
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseFocus Failed"));
+
+    // Four seconds in, shortened by two: four seconds left.
+    Advance(4.0f);
+    System().ModifyActiveEffectStartTime(Cooldowns[0], -2.0f);
+    EXPECT_FLOAT_EQ(System().GetActiveEffectRemainingTime(Cooldowns[0]), 4.0f);
+    Advance(3.75f);
+    EXPECT_FALSE(System().TryActivateAbility(Handle));
+    Advance(0.25f);
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown_Focus));
+    EXPECT_TRUE(System().TryActivateAbility(Handle));
 }
