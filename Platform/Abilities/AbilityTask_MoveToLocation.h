@@ -1,9 +1,10 @@
 #pragma once
-// Moves the ability's avatar from where it stands at activation to a location over a duration (world seconds, as
-// the avatar's ticks count them: time dilation and pause apply), once per frame. The share of the way covered is
-// the share of the time elapsed, passed through the curve when one is given (curve time 0 to 1). The avatar is
-// placed through its own location (SetActorLocation, no sweep). On arrival the avatar stands exactly at the
-// location, OnTargetLocationReached fires and the task ends; a duration of 0 or less arrives at activation.
+// Moves the ability's avatar from where it stands at activation to a location over a duration (seconds as the
+// ability system's component ticks count them: the world's time dilation and pause and its owner's own dilation
+// apply), once per frame. The share of the way covered is the share of the time elapsed, passed through the curve
+// when one is given (curve time 0 to 1). The avatar is placed through its own location (SetActorLocation, no
+// sweep). On arrival the avatar stands exactly at the location, OnTargetLocationReached fires and the task ends; a
+// duration of 0 or less arrives at activation. Ending the ability leaves the avatar where it is.
 #include "Abilities/AbilityTask.h"
 #include "Core/Math.h"
 
