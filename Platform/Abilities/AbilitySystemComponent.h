@@ -6,8 +6,8 @@
 // its count, or the count of a tag below it, is above 0. Events tell when a tag appears or disappears, or whenever
 // its count changes, and OnTagUpdated runs whenever an explicit tag appears or disappears.
 //
-// Active effects: specs applied to the system stay in force until removed by their handle. Only the record is kept
-// here: what an effect changes (attributes, granted tags) is not applied by this system.
+// Active effects: specs applied to the system stay in force until they expire or are removed by their handle; while
+// active their modifiers aggregate (or execute each period), their granted tags count and their cues are added.
 //
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
