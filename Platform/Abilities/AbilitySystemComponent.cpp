@@ -8,6 +8,8 @@
 #include "Abilities/GameplayModMagnitudeCalculation.h"
 #include "Framework/World.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -27,11 +29,39 @@ void UAbilitySystemComponent::OnRegister()
     }
 }
 
+namespace
+{
+APlayerController* PlayerControllerOf(AActor* Actor)
+{
+    if (auto* Controller = Cast<APlayerController>(Actor))
+    {
+        return Controller;
+    }
+    const auto* Pawn = Cast<APawn>(Actor);
+    return Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+}
+
+APlayerController* FindPlayerController(AActor* OwnerActor, AActor* AvatarActor)
+{
+    // Bounded: an owner chain is short, and a cycle must not hang the lookup.
+    int32 Steps = 0;
+    for (AActor* Actor = OwnerActor; Actor && Steps < 32; Actor = Actor->GetOwner(), ++Steps)
+    {
+        if (APlayerController* Controller = PlayerControllerOf(Actor))
+        {
+            return Controller;
+        }
+    }
+    return PlayerControllerOf(AvatarActor);
+}
+} // namespace
+
 void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor)
 {
     const bool bAvatarChanged = InAvatarActor && AbilityActorInfo.AvatarActor.Get() != InAvatarActor;
     AbilityActorInfo.OwnerActor = InOwnerActor;
     AbilityActorInfo.AvatarActor = InAvatarActor;
+    AbilityActorInfo.PlayerController = FindPlayerController(InOwnerActor, InAvatarActor);
     AbilityActorInfo.AbilitySystemComponent = this;
     if (InOwnerActor)
     {
@@ -43,12 +73,13 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
             }
         }
     }
-    if (bAvatarChanged)
+    // Every granted ability acts for the new info; only a new avatar is news to them.
+    FScopedAbilityListLock Lock(*this);
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
     {
-        FScopedAbilityListLock Lock(*this);
-        for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+        Spec.GetPrimaryInstance()->CurrentActorInfo = AbilityActorInfo;
+        if (bAvatarChanged)
         {
-            Spec.GetPrimaryInstance()->CurrentActorInfo = AbilityActorInfo;
             Spec.GetPrimaryInstance()->OnAvatarSet(&AbilityActorInfo, Spec);
         }
     }
@@ -251,8 +282,32 @@ int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const 
     {
         Listeners->second.Broadcast(&Data);
     }
+    std::vector<FGameplayEventTagMulticastDelegate*> Matching;
+    for (const auto& [ParentTag, Listeners] : MatchingEventCallbacks)
+    {
+        if (EventTag.MatchesTag(ParentTag))
+        {
+            Matching.push_back(Listeners.get());
+        }
+    }
+    for (FGameplayEventTagMulticastDelegate* Listeners : Matching)
+    {
+        Listeners->Broadcast(EventTag, &Data);
+    }
     OnGameplayEvent.Broadcast(EventTag, Data);
     return Activated;
+}
+
+UAbilitySystemComponent::FGameplayEventTagMulticastDelegate& UAbilitySystemComponent::GameplayEventCallbacksMatching(FGameplayTag ParentTag)
+{
+    for (auto& [Tag, Listeners] : MatchingEventCallbacks)
+    {
+        if (Tag == ParentTag)
+        {
+            return *Listeners;
+        }
+    }
+    return *MatchingEventCallbacks.emplace_back(ParentTag, std::make_unique<FGameplayEventTagMulticastDelegate>()).second;
 }
 
 // --- tags ---
@@ -1004,10 +1059,13 @@ void UAbilitySystemComponent::ClearAbilityNow(FGameplayAbilitySpecHandle Handle)
 
 void UAbilitySystemComponent::SetSpecLevel(FGameplayAbilitySpecHandle Handle, int32 NewLevel)
 {
-    if (FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle))
+    FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
+    if (!Spec)
     {
-        Spec->Level = NewLevel;
+        QS_LOG(LogAbilitySystem, Warning, "SetSpecLevel: %s has no granted ability %d", GetPathName().c_str(), Handle.Handle);
+        return;
     }
+    Spec->Level = NewLevel;
 }
 
 bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool) { return InternalTryActivateAbility(Handle, nullptr); }

@@ -6,8 +6,8 @@
 // its count, or the count of a tag below it, is above 0. Events tell when a tag appears or disappears, or whenever
 // its count changes, and OnTagUpdated runs whenever an explicit tag appears or disappears.
 //
-// Active effects: specs applied to the system stay in force until removed by their handle. Only the record is kept
-// here: what an effect changes (attributes, granted tags) is not applied by this system.
+// Active effects: specs applied to the system stay in force until they expire or are removed by their handle; while
+// active their modifiers aggregate (or execute each period), their granted tags count and their cues are added.
 //
 // Abilities: granted as specs, each with its own handle. Code that walks the specs holds a FScopedAbilityListLock;
 // abilities given or cleared meanwhile join or leave the list when the last lock ends, so the walk stays valid.
@@ -174,11 +174,14 @@ public:
 
     // --- gameplay events ---
     // Activates, in grant order, the abilities triggered by exactly this tag (each with the payload; a refusal is an
-    // activation failure), then runs the listeners of exactly this tag, then OnGameplayEvent; answers how many
-    // abilities it activated.
+    // activation failure), then runs the listeners of exactly this tag, then those of the tag or a tag above it
+    // (in the order their tags were first asked for), then OnGameplayEvent; answers how many abilities it activated.
     int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
     // The listeners of exactly one event tag (ability tasks waiting on it are such listeners).
     TMulticastDelegate<void(const FGameplayEventData*)>& GenericGameplayEventCallbacks(FGameplayTag EventTag) { return EventCallbacks[EventTag]; }
+    // The listeners of a tag and every tag below it: (the event's own tag, payload).
+    using FGameplayEventTagMulticastDelegate = TMulticastDelegate<void(FGameplayTag, const FGameplayEventData*)>;
+    FGameplayEventTagMulticastDelegate& GameplayEventCallbacksMatching(FGameplayTag ParentTag);
     TMulticastDelegate<void(FGameplayTag, const FGameplayEventData&)> OnGameplayEvent;
 
     // --- active effects ---
@@ -340,6 +343,8 @@ private:
     std::unordered_map<FGameplayTag, int32> ActiveCueCounts;
     AActor* GetCueTarget() const { return GetAvatarActor() ? GetAvatarActor() : GetOwnerActor(); }
     std::unordered_map<FGameplayTag, TMulticastDelegate<void(const FGameplayEventData*)>> EventCallbacks;
+    // Kept in the order first asked for; entries keep their addresses while an event walks them.
+    std::vector<std::pair<FGameplayTag, std::unique_ptr<FGameplayEventTagMulticastDelegate>>> MatchingEventCallbacks;
     std::vector<TWeakObjectPtr<UAttributeSet>> SpawnedAttributes;
     // Node-based: a handler may ask for another attribute's event while one is raised.
     std::unordered_map<FGameplayAttribute, FOnGameplayAttributeValueChange> AttributeValueChangeDelegates;

@@ -20,7 +20,7 @@ void UAbilityTask::InitAbilityTask(UGameplayAbility* OwningAbility)
 bool UAbilityTask::ShouldBroadcastAbilityTaskDelegates() const
 {
     const UGameplayAbility* Owner = Ability.Get();
-    return Owner && Owner->IsActive();
+    return !IsFinished() && Owner && Owner->IsActive();
 }
 
 AActor* UAbilityTask::GetAvatarActor() const

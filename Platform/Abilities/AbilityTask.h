@@ -23,7 +23,7 @@ public:
         return Task;
     }
 
-    // The task's delegates may still fire: its ability lives and runs.
+    // The task's delegates may still fire: the task has not ended, and its ability lives and runs.
     bool ShouldBroadcastAbilityTaskDelegates() const;
     AActor* GetAvatarActor() const;
     UGameplayAbility* GetAbility() const { return Ability.Get(); }

@@ -1,9 +1,14 @@
+#include "Abilities/AbilitiesLog.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/AbilityTask_WaitAttributeChangeThreshold.h"
 #include "Abilities/AbilityTask_WaitDelay.h"
 #include "Abilities/AbilityTask_WaitGameplayEvent.h"
+#include "Abilities/AbilityTask_MoveToLocation.h"
 #include "Abilities/AbilityTask_WaitGameplayTag.h"
+#include "Abilities/AbilityTask_WaitGameplayTagQuery.h"
 #include "Abilities/GameplayAbility.h"
+#include "Content/Curves.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,6 +18,8 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UAbilityTask_WaitGameplayTag, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTagAdded, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTagRemoved, "GameplayAbilities")
 QS_IMPLEMENT_CLASS(UAbilityTask_WaitAttributeChangeThreshold, "GameplayAbilities")
+QS_IMPLEMENT_CLASS(UAbilityTask_WaitGameplayTagQuery, "GameplayAbilities")
+QS_IMPLEMENT_CLASS(UAbilityTask_MoveToLocation, "GameplayAbilities")
 
 namespace
 {
@@ -65,7 +72,7 @@ void UAbilityTask_WaitDelay::OnDestroy(bool bInOwnerFinished)
 // --- wait gameplay event ---
 
 UAbilityTask_WaitGameplayEvent* UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(UGameplayAbility* OwningAbility, FGameplayTag EventTag, AActor* OptionalExternalTarget,
-                                                                                   bool OnlyTriggerOnce)
+                                                                                   bool OnlyTriggerOnce, bool OnlyMatchExact)
 {
     auto* Task = NewAbilityTask<UAbilityTask_WaitGameplayEvent>(OwningAbility);
     if (Task)
@@ -73,24 +80,37 @@ UAbilityTask_WaitGameplayEvent* UAbilityTask_WaitGameplayEvent::WaitGameplayEven
         Task->Tag = EventTag;
         Task->Target = TargetComponent(*Task, OptionalExternalTarget);
         Task->bOnlyTriggerOnce = OnlyTriggerOnce;
+        Task->bOnlyMatchExact = OnlyMatchExact;
     }
     return Task;
 }
 
+void UAbilityTask_WaitGameplayEvent::Receive(const FGameplayEventData& Payload)
+{
+    if (ShouldBroadcastAbilityTaskDelegates())
+    {
+        EventReceived.Broadcast(Payload);
+    }
+    if (bOnlyTriggerOnce)
+    {
+        EndTask();
+    }
+}
+
 void UAbilityTask_WaitGameplayEvent::Activate()
 {
-    if (UAbilitySystemComponent* Component = Target.Get())
+    UAbilitySystemComponent* Component = Target.Get();
+    if (!Component)
     {
-        Binding = Component->GenericGameplayEventCallbacks(Tag).AddWeakLambda(this, [this](const FGameplayEventData* Payload) {
-            if (ShouldBroadcastAbilityTaskDelegates())
-            {
-                EventReceived.Broadcast(*Payload);
-            }
-            if (bOnlyTriggerOnce)
-            {
-                EndTask();
-            }
-        });
+        return;
+    }
+    if (bOnlyMatchExact)
+    {
+        Binding = Component->GenericGameplayEventCallbacks(Tag).AddWeakLambda(this, [this](const FGameplayEventData* Payload) { Receive(*Payload); });
+    }
+    else
+    {
+        Binding = Component->GameplayEventCallbacksMatching(Tag).AddWeakLambda(this, [this](FGameplayTag, const FGameplayEventData* Payload) { Receive(*Payload); });
     }
 }
 
@@ -98,7 +118,14 @@ void UAbilityTask_WaitGameplayEvent::OnDestroy(bool bInOwnerFinished)
 {
     if (UAbilitySystemComponent* Component = Target.Get())
     {
-        Component->GenericGameplayEventCallbacks(Tag).Remove(Binding);
+        if (bOnlyMatchExact)
+        {
+            Component->GenericGameplayEventCallbacks(Tag).Remove(Binding);
+        }
+        else
+        {
+            Component->GameplayEventCallbacksMatching(Tag).Remove(Binding);
+        }
     }
     UAbilityTask::OnDestroy(bInOwnerFinished);
 }
@@ -247,4 +274,140 @@ void UAbilityTask_WaitAttributeChangeThreshold::OnDestroy(bool bInOwnerFinished)
         Component->GetGameplayAttributeValueChangeDelegate(Attribute).Remove(Binding);
     }
     UAbilityTask::OnDestroy(bInOwnerFinished);
+}
+
+// --- wait gameplay tag query ---
+
+UAbilityTask_WaitGameplayTagQuery* UAbilityTask_WaitGameplayTagQuery::WaitGameplayTagQuery(UGameplayAbility* OwningAbility, const FGameplayTagQuery& TagQuery,
+                                                                                           AActor* OptionalExternalTarget,
+                                                                                           EWaitGameplayTagQueryTriggerCondition TriggerCondition, bool bOnlyTriggerOnce)
+{
+    auto* Task = NewAbilityTask<UAbilityTask_WaitGameplayTagQuery>(OwningAbility);
+    if (Task)
+    {
+        Task->TagQuery = TagQuery;
+        Task->TriggerCondition = TriggerCondition;
+        Task->bOnlyTriggerOnce = bOnlyTriggerOnce;
+        Task->Target = TargetComponent(*Task, OptionalExternalTarget);
+    }
+    return Task;
+}
+
+bool UAbilityTask_WaitGameplayTagQuery::ConditionHolds() const
+{
+    const UAbilitySystemComponent* Component = Target.Get();
+    const bool bMatches = Component && Component->MatchesGameplayTagQuery(TagQuery);
+    return bMatches == (TriggerCondition == EWaitGameplayTagQueryTriggerCondition::WhenTrue);
+}
+
+void UAbilityTask_WaitGameplayTagQuery::Evaluate()
+{
+    const bool bHolds = ConditionHolds();
+    if (bHolds == bHeldLast)
+    {
+        return;
+    }
+    bHeldLast = bHolds;
+    if (!bHolds)
+    {
+        return;
+    }
+    if (ShouldBroadcastAbilityTaskDelegates())
+    {
+        Triggered.Broadcast();
+    }
+    if (bOnlyTriggerOnce)
+    {
+        EndTask();
+    }
+}
+
+void UAbilityTask_WaitGameplayTagQuery::Activate()
+{
+    UAbilitySystemComponent* Component = Target.Get();
+    if (!Component)
+    {
+        return;
+    }
+    // A query's answer changes only when some tag appears or disappears.
+    Binding = Component->RegisterGenericGameplayTagEvent().AddWeakLambda(this, [this](FGameplayTag, int32) { Evaluate(); });
+    Evaluate();
+}
+
+void UAbilityTask_WaitGameplayTagQuery::OnDestroy(bool bInOwnerFinished)
+{
+    if (UAbilitySystemComponent* Component = Target.Get())
+    {
+        Component->RegisterGenericGameplayTagEvent().Remove(Binding);
+    }
+    UAbilityTask::OnDestroy(bInOwnerFinished);
+}
+
+// --- move to location ---
+
+UAbilityTask_MoveToLocation::UAbilityTask_MoveToLocation() { bTickingTask = true; }
+
+UAbilityTask_MoveToLocation* UAbilityTask_MoveToLocation::MoveToLocation(UGameplayAbility* OwningAbility, FName TaskInstanceName, FVector Location, float Duration,
+                                                                         UCurveFloat* OptionalInterpolationCurve)
+{
+    auto* Task = NewAbilityTask<UAbilityTask_MoveToLocation>(OwningAbility, TaskInstanceName);
+    if (Task)
+    {
+        Task->TargetLocation = Location;
+        Task->DurationOfMovement = Duration;
+        Task->InterpolationCurve = OptionalInterpolationCurve;
+    }
+    return Task;
+}
+
+void UAbilityTask_MoveToLocation::Activate()
+{
+    AActor* Avatar = GetAvatarActor();
+    if (!Avatar)
+    {
+        QS_LOG(LogAbilitySystem, Warning, "MoveToLocation: %s has no avatar to move", GetPathName().c_str());
+        EndTask();
+        return;
+    }
+    StartLocation = Avatar->GetActorLocation();
+    TimeElapsed = 0.0f;
+    if (DurationOfMovement <= 0.0f)
+    {
+        Arrive();
+    }
+}
+
+void UAbilityTask_MoveToLocation::TickTask(float DeltaTime)
+{
+    AActor* Avatar = GetAvatarActor();
+    if (!Avatar)
+    {
+        EndTask();
+        return;
+    }
+    TimeElapsed += DeltaTime;
+    if (TimeElapsed >= DurationOfMovement)
+    {
+        Arrive();
+        return;
+    }
+    float Alpha = TimeElapsed / DurationOfMovement;
+    if (const UCurveFloat* Curve = InterpolationCurve.Get())
+    {
+        Alpha = Curve->GetFloatValue(Alpha);
+    }
+    Avatar->SetActorLocation(FMath::Lerp(StartLocation, TargetLocation, Alpha));
+}
+
+void UAbilityTask_MoveToLocation::Arrive()
+{
+    if (AActor* Avatar = GetAvatarActor())
+    {
+        Avatar->SetActorLocation(TargetLocation);
+    }
+    if (ShouldBroadcastAbilityTaskDelegates())
+    {
+        OnTargetLocationReached.Broadcast();
+    }
+    EndTask();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AActor;
+class APlayerController;
 class UAbilitySystemComponent;
 class UGameplayAbility;
 
@@ -53,10 +54,14 @@ struct FGameplayAbilitySpec
     UGameplayAbility* GetPrimaryInstance() const { return PrimaryInstance ? PrimaryInstance : Ability; }
 };
 
-// Who an ability acts for: the actor that owns the ability system, the actor it is embodied in, and the system.
+// Who an ability acts for: the actor that owns the ability system, the actor it is embodied in, the player
+// controller that commands them (null for an AI), and the system.
 struct FGameplayAbilityActorInfo
 {
     TWeakObjectPtr<AActor> OwnerActor;
     TWeakObjectPtr<AActor> AvatarActor;
+    // Found when the actor info is set: the first player controller up the owner's chain of owners (a pawn there
+    // answers its controller), else the avatar pawn's; a later possession is seen at the next InitAbilityActorInfo.
+    TWeakObjectPtr<APlayerController> PlayerController;
     TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemComponent;
 };

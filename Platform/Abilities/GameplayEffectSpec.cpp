@@ -5,6 +5,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayModMagnitudeCalculation.h"
 #include "Framework/Actor.h"
+#include "Framework/CollisionQueries.h"
 
 QS_DEFINE_LOG_CATEGORY(LogAbilitySystem, Log);
 
@@ -56,6 +57,22 @@ UAbilitySystemComponent* FGameplayEffectContextHandle::GetInstigatorAbilitySyste
 {
     return Data ? Data->InstigatorAbilitySystemComponent.Get() : nullptr;
 }
+
+void FGameplayEffectContextHandle::AddHitResult(const FHitResult& InHitResult, bool bReset)
+{
+    if (!Data)
+    {
+        return;
+    }
+    if (Data->HitResult && !bReset)
+    {
+        QS_LOG(LogAbilitySystem, Warning, "AddHitResult: the effect context holds a hit already; pass bReset to replace it");
+        return;
+    }
+    Data->HitResult = std::make_shared<const FHitResult>(InHitResult);
+}
+
+const FHitResult* FGameplayEffectContextHandle::GetHitResult() const { return Data ? Data->HitResult.get() : nullptr; }
 
 std::vector<AActor*> FGameplayEffectContextHandle::GetActors() const
 {

@@ -11,6 +11,7 @@
 
 class AActor;
 class UGameplayEffect;
+struct FHitResult;
 
 // Who and what caused an effect.
 struct FGameplayEffectContext
@@ -23,6 +24,8 @@ struct FGameplayEffectContext
     const UClass* AbilityClass = nullptr;
     int32 AbilityLevel = 1;
     std::vector<TWeakObjectPtr<AActor>> Actors;
+    // Where the effect struck, when it came from a hit; null otherwise.
+    std::shared_ptr<const FHitResult> HitResult;
 };
 
 // Shares one context among the specs that copy it; the default handle holds none (and answers null).
@@ -44,6 +47,10 @@ public:
     UObject* GetSourceObject() const;
     UAbilitySystemComponent* GetInstigatorAbilitySystemComponent() const;
     std::vector<AActor*> GetActors() const;
+    // Keeps a copy of the hit; one already kept is replaced only with bReset (else the call is refused, logged).
+    void AddHitResult(const FHitResult& InHitResult, bool bReset = false);
+    // The kept hit, or null without one (or without a context).
+    const FHitResult* GetHitResult() const;
 
 private:
     std::shared_ptr<FGameplayEffectContext> Data;

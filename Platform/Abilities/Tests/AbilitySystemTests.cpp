@@ -6,6 +6,9 @@
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
+#include "Framework/Controller.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -200,6 +203,46 @@ TEST_F(AbilitySystemTest, ActorsAnswerTheirSystemThroughTheInterfaceOrTheirCompo
     EXPECT_EQ(UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Plain, false), nullptr);
     EXPECT_EQ(UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Plain, true), Component);
     EXPECT_EQ(UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(nullptr, true), nullptr);
+}
+
+TEST_F(AbilitySystemTest, TheActorInfoFindsThePlayerControllerUpTheOwnersChainOrThroughTheAvatar)
+{
+    auto* Player = NewObject<APlayerController>();
+    auto* PlayerPawn = NewObject<APawn>();
+    Player->Possess(PlayerPawn);
+    auto* AI = NewObject<AController>();
+    auto* AIPawn = NewObject<APawn>();
+    AI->Possess(AIPawn);
+    auto* PlayerState = NewObject<AActor>(); // owned by the controller, as a player's state is
+    PlayerState->SetOwner(Player);
+    auto* Loop = NewObject<AActor>(); // owns itself: the walk must end
+    Loop->SetOwner(Loop);
+
+    struct FCase
+    {
+        const char* Name;
+        AActor* Owner;
+        AActor* Avatar;
+        APlayerController* Expected;
+    };
+    const FCase Cases[] = {
+        {"the controller owns the system", Player, PlayerPawn, Player},
+        {"a possessed pawn owns it", PlayerPawn, PlayerPawn, Player},
+        {"the player's state owns it", PlayerState, PlayerPawn, Player},
+        {"a plain owner, the player's pawn its avatar", Actor, PlayerPawn, Player},
+        {"an AI's pawn", AIPawn, AIPawn, nullptr},
+        {"an owner chain that loops", Loop, Loop, nullptr},
+        {"no owner", nullptr, nullptr, nullptr},
+    };
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityTestDash::StaticClass()));
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        System().InitAbilityActorInfo(Case.Owner, Case.Avatar);
+        EXPECT_EQ(System().GetAbilityActorInfo().PlayerController.Get(), Case.Expected);
+        // Granted abilities act for the new info, even when the avatar stays.
+        EXPECT_EQ(System().FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance()->GetCurrentActorInfo().PlayerController.Get(), Case.Expected);
+    }
 }
 
 TEST_F(AbilitySystemTest, GrantedAbilitiesAreFoundByHandleAndByClassOrSubclass)

@@ -8,6 +8,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/EngineTypes.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,7 @@ class AAbilityTestCharacter : public AActor, public IAbilitySystemInterface
 public:
     AAbilityTestCharacter()
     {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
         AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
         Attributes = CreateDefaultSubobject<UAbilityTestAttributeSet>("Attributes");
     }
@@ -116,6 +118,7 @@ public:
     {
         World = NewObject<UWorld>();
         World->InitWorld(nullptr, nullptr);
+        World->BeginPlay(); // components tick from here (ticking ability tasks with them)
     }
     void TearDown() override
     {

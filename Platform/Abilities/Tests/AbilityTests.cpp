@@ -3,8 +3,12 @@
 #include "Abilities/AbilityTask_WaitAttributeChangeThreshold.h"
 #include "Abilities/AbilityTask_WaitDelay.h"
 #include "Abilities/AbilityTask_WaitGameplayEvent.h"
+#include "Abilities/AbilityTask_MoveToLocation.h"
 #include "Abilities/AbilityTask_WaitGameplayTag.h"
+#include "Abilities/AbilityTask_WaitGameplayTagQuery.h"
 #include "Abilities/GameplayAbility.h"
+#include "Content/Curves.h"
+#include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -20,6 +24,8 @@ QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Stunned, "AbilityCase.Stunned");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Cooldown, "AbilityCase.Cooldown");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event, "AbilityCase.Event");
 QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Event_Dash, "AbilityCase.Event.Dash");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_Cooldown_Focus, "AbilityCase.Cooldown.Focus");
+QS_DEFINE_NATIVE_TAG(TAG_AbilityCase_CooldownDuration, "AbilityCase.CooldownDuration");
 
 using Set = UAbilityTestAttributeSet;
 
@@ -238,7 +244,11 @@ TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPaylo
     Payload.OptionalObject = Character->Attributes;
     Payload.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(7.0f, 0.0f, 0.0f))));
     Payload.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Character}));
-    EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
+    {
+        // Sent as the game sends it, inside a prediction window, which changes nothing here.
+        FScopedPredictionWindow Window(&System(), true);
+        EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
+    }
     EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
                                             "with Attributes", "at 7", "Listener AbilityCase.Event.Dash"));
     // Already active: a refusal, not an error.
@@ -300,6 +310,7 @@ TEST_F(AbilityTest, TagAndAttributeWaitsFireAtOnceWhenSatisfiedAndThenOnChange)
     Grounded->Added.AddLambda([] { Log().push_back("Grounded"); });
     Grounded->ReadyForActivation();
     EXPECT_TRUE(Grounded->IsFinished()); // already carried, once
+    EXPECT_FALSE(Grounded->ShouldBroadcastAbilityTaskDelegates()); // ended, though its ability runs on
 
     auto* Unstunned = UAbilityTask_WaitGameplayTagRemoved::WaitGameplayTagRemove(Dash, TAG_AbilityCase_Stunned);
     Unstunned->Removed.AddLambda([] { Log().push_back("Unstunned"); });
@@ -386,4 +397,237 @@ TEST_F(AbilityTest, APassiveActivatesFromOnAvatarSetAndTagsActivateAbilitiesHavi
     System().CancelAbilities(&Abilities, &Dash);
     EXPECT_FALSE(System().FindAbilitySpecFromHandle(Sprint)->IsActive());
     EXPECT_TRUE(System().FindAbilitySpecFromHandle(Passive)->IsActive());
+}
+
+TEST_F(AbilityTest, AnEventWaitThatMatchesChildrenHearsTheTagAndTagsBelowItAfterTheExactListeners)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Sprint = Instance(Handle);
+    Log().clear();
+
+    auto Wait = [&](FGameplayTag Tag, bool bOnlyMatchExact, const char* Name) {
+        auto* Task = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(Sprint, Tag, nullptr, false, bOnlyMatchExact);
+        Task->EventReceived.AddLambda([Name](FGameplayEventData Data) { Log().push_back(FString(Name) + " " + Data.EventTag.ToString()); });
+        Task->ReadyForActivation();
+        return Task;
+    };
+    // Made before the exact ones: the order of kinds is fixed, not the order of waits.
+    Wait(TAG_AbilityCase_Event, false, "ParentAndBelow");
+    Wait(TAG_AbilityCase_Event_Dash, false, "DashAndBelow");
+    Wait(TAG_AbilityCase_Event, true, "ParentExact");
+    Wait(TAG_AbilityCase_Event_Dash, true, "DashExact");
+    System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, nullptr);
+    System().HandleGameplayEvent(TAG_AbilityCase_Event, nullptr);
+    EXPECT_THAT(Log(), testing::ElementsAre("DashExact AbilityCase.Event.Dash", "ParentAndBelow AbilityCase.Event.Dash", "DashAndBelow AbilityCase.Event.Dash",
+                                            "ParentExact AbilityCase.Event", "ParentAndBelow AbilityCase.Event"));
+}
+
+TEST_F(AbilityTest, ATagQueryWaitFiresWhenItsConditionComesToHold)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Sprint = Instance(Handle);
+    Log().clear();
+
+    const FGameplayTagQuery Stunned = FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(TAG_AbilityCase_Stunned));
+    auto Wait = [&](const FGameplayTagQuery& Query, EWaitGameplayTagQueryTriggerCondition Condition, bool bOnce, const char* Name) {
+        auto* Task = UAbilityTask_WaitGameplayTagQuery::WaitGameplayTagQuery(Sprint, Query, nullptr, Condition, bOnce);
+        Task->Triggered.AddLambda([Name] { Log().push_back(Name); });
+        Task->ReadyForActivation();
+        return Task;
+    };
+    auto* WhenStunned = Wait(Stunned, EWaitGameplayTagQueryTriggerCondition::WhenTrue, false, "Stunned");
+    auto* NotStunnedOnce = Wait(Stunned, EWaitGameplayTagQueryTriggerCondition::WhenFalse, true, "NotStunned"); // holds already
+    Wait(FGameplayTagQuery(), EWaitGameplayTagQueryTriggerCondition::WhenTrue, false, "EmptyQuery");
+    EXPECT_TRUE(NotStunnedOnce->IsFinished());
+
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned); // still holds: no new firing
+    System().AddLooseGameplayTag(TAG_AbilityCase_Sprinting);
+    System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned, 2);
+    System().AddLooseGameplayTag(TAG_AbilityCase_Stunned); // holds again
+    EXPECT_THAT(Log(), testing::ElementsAre("NotStunned", "Stunned", "Stunned"));
+    EXPECT_TRUE(WhenStunned->IsActive());
+
+    Sprint->K2_EndAbility();
+    EXPECT_TRUE(WhenStunned->IsFinished());
+}
+
+TEST_F(AbilityTest, MoveToLocationCarriesTheAvatarAlongItsCurveEachFrameAndArrivesExactly)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    UGameplayAbility* Sprint = Instance(Handle);
+    auto* EaseOut = NewObject<UCurveFloat>();
+    EaseOut->FloatCurve.AddKey(0.0f, 0.0f);
+    EaseOut->FloatCurve.AddKey(0.5f, 0.8f);
+    EaseOut->FloatCurve.AddKey(1.0f, 1.0f);
+    Character->SetActorLocation(FVector(0, 0, 0));
+
+    struct FCase
+    {
+        const char* Name;
+        UCurveFloat* Curve;
+        float Duration;
+        float TimeDilation;
+        std::vector<double> XPerFrame; // frames of a quarter second of real time
+    };
+    const FCase Cases[] = {
+        {"linear", nullptr, 1.0f, 1.0f, {25, 50, 75, 100}},
+        {"along the curve", EaseOut, 1.0f, 1.0f, {40, 80, 90, 100}},
+        {"at half speed", nullptr, 1.0f, 0.5f, {12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100}},
+        {"no duration: at once", nullptr, 0.0f, 1.0f, {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Character->SetActorLocation(FVector(0, 0, 0));
+        UGameplayStatics::SetGlobalTimeDilation(World, Case.TimeDilation);
+        Log().clear();
+        auto* Move = UAbilityTask_MoveToLocation::MoveToLocation(Sprint, "Dash", FVector(100, 0, 0), Case.Duration, Case.Curve);
+        Move->OnTargetLocationReached.AddLambda([this] { Log().push_back(QS::Printf("Reached at %g", Character->GetActorLocation().X)); });
+        Move->ReadyForActivation();
+        std::vector<double> Xs;
+        while (!Move->IsFinished() && Xs.size() < 20)
+        {
+            Advance(0.25f);
+            Xs.push_back(Character->GetActorLocation().X);
+        }
+        EXPECT_THAT(Xs, testing::Pointwise(testing::DoubleNear(1e-4), Case.XPerFrame));
+        EXPECT_THAT(Log(), testing::ElementsAre("Reached at 100"));
+        EXPECT_EQ(Character->GetActorLocation(), FVector(100, 0, 0));
+    }
+    UGameplayStatics::SetGlobalTimeDilation(World, 1.0f);
+
+    // Ending its ability stops the move where it is.
+    Character->SetActorLocation(FVector(0, 0, 0));
+    auto* Move = UAbilityTask_MoveToLocation::MoveToLocation(Sprint, "Dash", FVector(100, 0, 0), 1.0f, nullptr);
+    Move->ReadyForActivation();
+    Advance(0.25f);
+    Sprint->K2_EndAbility();
+    Advance(1.0f);
+    EXPECT_TRUE(Move->IsFinished());
+    EXPECT_EQ(Character->GetActorLocation(), FVector(25, 0, 0));
+}
+
+// Tells of the grants and removals it sees.
+class UAbilityCaseRecordingSystem : public UAbilitySystemComponent
+{
+    QS_CLASS(UAbilityCaseRecordingSystem, UAbilitySystemComponent)
+public:
+    void OnGiveAbility(FGameplayAbilitySpec& Spec) override { Log().push_back(Describe("gave", Spec)); }
+    void OnRemoveAbility(FGameplayAbilitySpec& Spec) override { Log().push_back(Describe("removed", Spec)); }
+    FString Describe(const char* What, const FGameplayAbilitySpec& Spec)
+    {
+        return QS::Printf("System %s %s level %d active %d listed %d", What, Spec.Ability->GetClass()->GetName().c_str(), Spec.Level, Spec.IsActive(),
+                          FindAbilitySpecFromHandle(Spec.Handle) != nullptr);
+    }
+};
+QS_IMPLEMENT_CLASS(UAbilityCaseRecordingSystem, "AbilitiesTests")
+
+TEST_F(AbilityTest, TheSystemHearsEachGrantBeforeTheAbilityAndEachRemovalAfterTheCancelAndTheListing)
+{
+    auto* Recording = NewObject<UAbilityCaseRecordingSystem>(Character);
+    Recording->InitAbilityActorInfo(Character, Character);
+    Recording->AddLooseGameplayTag(TAG_AbilityCase_Grounded);
+    Log().clear();
+    const FGameplayAbilitySpecHandle Sprint = Recording->GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass(), 2));
+    ASSERT_TRUE(Recording->TryActivateAbility(Sprint));
+    Recording->ClearAbility(Sprint);
+    const FString Avatar = Character->GetName();
+    EXPECT_THAT(Log(), testing::ElementsAre("System gave AbilityCaseSprint level 2 active 0 listed 1", "AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Avatar,
+                                            "AbilityCaseSprint Activate directly", "System removed AbilityCaseSprint level 2 active 0 listed 0"));
+
+    // Under the list lock a grant is heard at once, while still waiting to be listed; a removal when the lock ends.
+    Log().clear();
+    FGameplayAbilitySpecHandle Dash;
+    {
+        UAbilitySystemComponent::FScopedAbilityListLock Lock(*Recording);
+        Dash = Recording->GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
+        Recording->ClearAbility(Dash);
+        Log().push_back("Lock ends");
+    }
+    EXPECT_THAT(Log(), testing::ElementsAre("System gave AbilityCaseDash level 1 active 0 listed 0", "AbilityCaseDash Given", "AbilityCaseDash Avatar " + Avatar,
+                                            "Lock ends", "System removed AbilityCaseDash level 1 active 0 listed 0"));
+}
+
+TEST_F(AbilityTest, ASpecLevelSetAfterTheGrantIsTheLevelTheAbilityAndItsEffectsSee)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
+    UGameplayAbility* Sprint = Instance(Handle);
+    System().SetSpecLevel(Handle, 4);
+    EXPECT_EQ(Sprint->GetAbilityLevel(), 4);
+    const FGameplayEffectSpecHandle Cost = Sprint->MakeOutgoingGameplayEffectSpec(UAbilityCaseCost::StaticClass(), float(Sprint->GetAbilityLevel()));
+    ASSERT_TRUE(Cost.IsValid());
+    EXPECT_FLOAT_EQ(Cost.Data->GetLevel(), 4.0f);
+    EXPECT_EQ(Cost.Data->GetContext().Get()->AbilityLevel, 4);
+
+    FLogCapture Capture;
+    System().SetSpecLevel(FGameplayAbilitySpecHandle(), 9);
+    EXPECT_TRUE(Capture.Contains("SetSpecLevel: " + System().GetPathName() + " has no granted ability"));
+    EXPECT_EQ(Sprint->GetAbilityLevel(), 4);
+}
+
+// A cooldown effect that names no tags and lasts what its spec's maker sets.
+class UAbilityCaseSetByCallerCooldown : public UGameplayEffect
+{
+    QS_CLASS(UAbilityCaseSetByCallerCooldown, UGameplayEffect)
+public:
+    UAbilityCaseSetByCallerCooldown()
+    {
+        DurationPolicy = EGameplayEffectDurationType::HasDuration;
+        DurationMagnitude = FGameplayEffectModifierMagnitude(FSetByCallerFloat{NAME_None, TAG_AbilityCase_CooldownDuration});
+    }
+};
+
+// Keeps its cooldown tags itself and grants them through the spec, as the game's focus abilities do.
+class UAbilityCaseFocus : public UGameplayAbility
+{
+    QS_CLASS(UAbilityCaseFocus, UGameplayAbility)
+public:
+    UAbilityCaseFocus()
+    {
+        CooldownGameplayEffectClass = UAbilityCaseSetByCallerCooldown::StaticClass();
+        CooldownTags.AddTag(TAG_AbilityCase_Cooldown_Focus);
+    }
+    const FGameplayTagContainer* GetCooldownTags() const override { return &CooldownTags; }
+    void ApplyCooldown(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*) override
+    {
+        const FGameplayEffectSpecHandle Spec = MakeOutgoingGameplayEffectSpec(CooldownGameplayEffectClass, 1.0f);
+        Spec.Data->DynamicGrantedTags.AppendTags(CooldownTags);
+        Spec.Data->SetSetByCallerMagnitude(TAG_AbilityCase_CooldownDuration, 10.0f);
+        ApplyGameplayEffectSpecToOwner(Spec);
+    }
+    FGameplayTagContainer CooldownTags;
+};
+QS_IMPLEMENT_CLASS(UAbilityCaseSetByCallerCooldown, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UAbilityCaseFocus, "AbilitiesTests")
+
+TEST_F(AbilityTest, CooldownTagsGrantedThroughTheSpecHoldTheAbilityUntilTheShiftedCooldownEnds)
+{
+    const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseFocus::StaticClass()));
+    UGameplayAbility* Focus = Instance(Handle);
+    ASSERT_TRUE(System().TryActivateAbility(Handle));
+    ASSERT_TRUE(Focus->K2_CommitAbility());
+    Focus->K2_EndAbility();
+    const std::vector<FActiveGameplayEffectHandle> Cooldowns = System().GetActiveEffectsOfClass(UAbilityCaseSetByCallerCooldown::StaticClass());
+    ASSERT_EQ(Cooldowns.size(), 1u);
+    EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown_Focus));
+    FGameplayTagContainer Stopping;
+    EXPECT_FALSE(Focus->CheckCooldown(Handle, &Focus->GetCurrentActorInfo(), &Stopping));
+    EXPECT_EQ(Stopping, FGameplayTagContainer(TAG_AbilityCase_Cooldown_Focus));
+    Log().clear();
+    EXPECT_FALSE(System().TryActivateAbility(Handle));
+    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseFocus Failed"));
+
+    // Four seconds in, shortened by two: four seconds left.
+    Advance(4.0f);
+    System().ModifyActiveEffectStartTime(Cooldowns[0], -2.0f);
+    EXPECT_FLOAT_EQ(System().GetActiveEffectRemainingTime(Cooldowns[0]), 4.0f);
+    Advance(3.75f);
+    EXPECT_FALSE(System().TryActivateAbility(Handle));
+    Advance(0.25f);
+    EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown_Focus));
+    EXPECT_TRUE(System().TryActivateAbility(Handle));
 }

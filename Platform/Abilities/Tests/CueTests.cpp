@@ -1,6 +1,8 @@
 #include "AbilityTestTypes.h"
 #include "Abilities/ActiveGameplayEffect.h"
 #include "Abilities/GameplayCueManager.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -12,6 +14,7 @@ QS_DEFINE_NATIVE_TAG(TAG_CueTest_Hit_Blood, "GameplayCue.CueTest.Hit.Blood");
 QS_DEFINE_NATIVE_TAG(TAG_CueTest_Unrouted, "GameplayCue.CueTest.Unrouted");
 QS_DEFINE_NATIVE_TAG(TAG_CueTest_Aura, "GameplayCue.CueTest.Aura");
 QS_DEFINE_NATIVE_TAG(TAG_CueTest_Poison, "CueTest.Effect.Poison");
+QS_DEFINE_NATIVE_TAG(TAG_CueTest_Params, "GameplayCue.CueTest.Params");
 
 namespace
 {
@@ -60,7 +63,26 @@ public:
     int32 Seen = 0;
 };
 
+// Tells what its parameters carry.
+class UCueTestParamsNotify : public UGameplayCueNotify_Static
+{
+    QS_CLASS(UCueTestParamsNotify, UGameplayCueNotify_Static)
+public:
+    bool OnExecute(AActor*, const FGameplayCueParameters& Parameters) const override { return Record("Execute", Parameters); }
+    bool OnActive(AActor*, const FGameplayCueParameters& Parameters) const override { return Record("Active", Parameters); }
+    bool OnRemove(AActor*, const FGameplayCueParameters& Parameters) const override { return Record("Remove", Parameters); }
+    static bool Record(const char* Event, const FGameplayCueParameters& Parameters)
+    {
+        const FHitResult* Hit = Parameters.EffectContext.GetHitResult();
+        const USceneComponent* Attach = Parameters.TargetAttachComponent.Get();
+        CueLog().push_back(QS::Printf("%s magnitude %g attach %s hit %s", Event, Parameters.RawMagnitude, Attach ? Attach->GetName().c_str() : "none",
+                                      Hit ? QS::Printf("at %g", Hit->ImpactPoint.X).c_str() : "none"));
+        return true;
+    }
+};
+
 QS_IMPLEMENT_CLASS(UCueTestHitNotify, "AbilitiesTests")
+QS_IMPLEMENT_CLASS(UCueTestParamsNotify, "AbilitiesTests")
 QS_IMPLEMENT_CLASS(ACueTestAuraNotify, "AbilitiesTests")
 
 class CueTest : public AbilityWorldTest
@@ -126,4 +148,38 @@ TEST_F(CueTest, AnActorNotifyIsActivatedOnceWhileAddedAndRecycledIntoItsPoolAfte
     System().RemoveActiveGameplayEffect(Handle);
     EXPECT_THAT(CueLog(), testing::ElementsAre(Name + " OnActive seen 0", Name + " WhileActive seen 1", Name + " OnRemove seen 2"));
     EXPECT_EQ(System().GetGameplayCueCount(TAG_CueTest_Aura), 0);
+}
+
+TEST_F(CueTest, ParametersReachTheNotifyAsGivenAndAnEffectsCueSeesTheHitOfItsContext)
+{
+    Manager()->AddGameplayCueNotifyClass(TAG_CueTest_Params, UCueTestParamsNotify::StaticClass());
+    FGameplayCueParameters Parameters;
+    Parameters.RawMagnitude = 0.4f;
+    Parameters.TargetAttachComponent = Character->GetRootComponent();
+    Manager()->ExecuteGameplayCue_NonReplicated(Character, TAG_CueTest_Params, Parameters);
+    Manager()->AddGameplayCue_NonReplicated(Character, TAG_CueTest_Params, Parameters);
+    Manager()->RemoveGameplayCue_NonReplicated(Character, TAG_CueTest_Params, FGameplayCueParameters());
+
+    // An effect's context keeps one hit; a second replaces it only when asked to.
+    FGameplayEffectContextHandle Context = System().MakeEffectContext();
+    FHitResult Hit;
+    Hit.ImpactPoint = FVector(7, 0, 0);
+    Context.AddHitResult(Hit);
+    Hit.ImpactPoint = FVector(9, 0, 0);
+    {
+        FLogCapture Capture;
+        Context.AddHitResult(Hit);
+        EXPECT_TRUE(Capture.Contains("AddHitResult: the effect context holds a hit already"));
+    }
+    UGameplayEffect* Strike = NewObject<UGameplayEffect>(World);
+    Strike->GameplayCueTags.AddTag(TAG_CueTest_Params);
+    System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Strike, Context));
+    Context.AddHitResult(Hit, true);
+    System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Strike, Context));
+    System().ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Strike, System().MakeEffectContext()));
+    const FString Root = Character->GetRootComponent()->GetName();
+    EXPECT_THAT(CueLog(), testing::ElementsAre("Execute magnitude 0.4 attach " + Root + " hit none", "Active magnitude 0.4 attach " + Root + " hit none",
+                                               "Remove magnitude 0 attach none hit none", "Execute magnitude 0 attach none hit at 7",
+                                               "Execute magnitude 0 attach none hit at 9", "Execute magnitude 0 attach none hit none"));
+    EXPECT_EQ(FGameplayEffectContextHandle().GetHitResult(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "Abilities/ActiveGameplayEffect.h"
 #include "Core/Log.h"
 #include "Framework/EngineTypes.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -360,6 +361,36 @@ TEST_F(EffectTest, ABuffOverTheLimitRemovesTheOldestFromInsideTheAppliedHandlerB
     EXPECT_FLOAT_EQ(System().GetNumericAttribute(Set::GetBloodAttribute()), 13.0f);
 }
 
+TEST_F(EffectTest, TheAddedEventTellsOfEachNewEntryWithItReadableBeforeItsFirstExecutionAndNeverOfAStack)
+{
+    ListenToEverything();
+    System().OnActiveGameplayEffectAddedDelegateToSelf.AddLambda([this](UAbilitySystemComponent* Source, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle) {
+        const FActiveGameplayEffect* Entry = System().GetActiveGameplayEffect(Handle);
+        Calls().push_back(QS::Printf("Added %s entry %s", Source == &System() ? "from self" : "from other", Entry && &Entry->Spec == &Spec ? "found" : "none"));
+    });
+    auto Heard = [this](const char* Prefix) {
+        std::vector<FString> Lines;
+        std::copy_if(Calls().begin(), Calls().end(), std::back_inserter(Lines), [Prefix](const FString& Line) { return Line.starts_with(Prefix); });
+        return Lines;
+    };
+    Apply(MakeEffect(EGameplayEffectDurationType::Instant, {Modifier(Set::GetBloodAttribute(), Op::AddBase, 1)}));
+    EXPECT_THAT(Heard("Added"), testing::IsEmpty());
+
+    UGameplayEffect* Bleed = Recording(EGameplayEffectDurationType::HasDuration, {Modifier(Set::GetBloodAttribute(), Op::AddBase, -1)}, 5.0f, 1.0f);
+    Bleed->StackingType = EGameplayEffectStackingType::AggregateByTarget;
+    Calls().clear();
+    const FActiveGameplayEffectHandle Handle = Apply(Bleed);
+    ASSERT_GE(Calls().size(), 3u);
+    EXPECT_THAT(std::vector<FString>(Calls().begin(), Calls().begin() + 3), ElementsAre("Tag 1", "Added from self entry found", "PreExecute Blood AddBase -1"));
+    auto* Other = SpawnCharacter();
+    EXPECT_EQ(Other->AbilitySystem->ApplyGameplayEffectSpecToTarget(FGameplayEffectSpec(Bleed, Other->AbilitySystem->MakeEffectContext()), &System()), Handle);
+    EXPECT_EQ(System().GetActiveGameplayEffect(Handle)->GetStackCount(), 2);
+    EXPECT_THAT(Heard("Added"), ElementsAre("Added from self entry found"));
+
+    Apply(MakeEffect(EGameplayEffectDurationType::Infinite, {}));
+    EXPECT_THAT(Heard("Added"), ElementsAre("Added from self entry found", "Added from self entry found"));
+}
+
 TEST_F(EffectTest, AnEffectRemovedByTheHandlerOfItsOwnApplicationStaysGone)
 {
     ListenToEverything();
@@ -461,6 +492,11 @@ TEST_F(EffectTest, DurationsFollowStartShiftsDurationWritesAndPauses)
              T.World->SetPaused(true);
              T.Advance(3);
              T.World->SetPaused(false);
+         }, 8, 2},
+        {"WorldTimeDilatedToHalf", 10, 1, [](EffectTest& T, FActiveGameplayEffectHandle) {
+             UGameplayStatics::SetGlobalTimeDilation(T.World, 0.5f);
+             T.Advance(4); // two seconds of world time
+             UGameplayStatics::SetGlobalTimeDilation(T.World, 1.0f);
          }, 8, 2},
         {"RestoredFromASavedStart", 60, 0, [](EffectTest& T, FActiveGameplayEffectHandle H) {
              const double SavedStart = 100.0, RealTimeNow = 130.0;
