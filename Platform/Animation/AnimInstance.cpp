@@ -431,6 +431,17 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
         bReachedEnd = Instance.Position <= SectionStart + PositionTolerance && SectionStart <= 0.0f;
     }
 
+    // The motion of the whole advance counts, also when the montage ends with it.
+    if (Instance.bHasRootMotion)
+    {
+        // Weighted by the blend: a montage half blended in moves the owner half as far.
+        const float Weight = Instance.GetWeight();
+        FTransform Weighted;
+        Weighted.Translation = Instance.RootMotion.Translation * double(Weight);
+        Weighted.Rotation = FQuat::Slerp(FQuat(), Instance.RootMotion.Rotation, Weight);
+        PendingRootMotion = Weighted * PendingRootMotion;
+        bHasPendingRootMotion = true;
+    }
     if (Instance.bTerminated)
     {
         return;
@@ -454,16 +465,6 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
     {
         TerminateInstance(Instance);
         return;
-    }
-    if (Instance.bHasRootMotion)
-    {
-        // Weighted by the blend: a montage half blended in moves the owner half as far.
-        const float Weight = Instance.GetWeight();
-        FTransform Weighted;
-        Weighted.Translation = Instance.RootMotion.Translation * double(Weight);
-        Weighted.Rotation = FQuat::Slerp(FQuat(), Instance.RootMotion.Rotation, Weight);
-        PendingRootMotion = Weighted * PendingRootMotion;
-        bHasPendingRootMotion = true;
     }
     for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
     {
