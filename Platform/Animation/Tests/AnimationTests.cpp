@@ -1,12 +1,15 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimNotifyState.h"
 #include "Animation/AnimSequence.h"
+#include "Animation/AnimationBudgetAllocator.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Animation/Skeleton.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
@@ -555,4 +558,48 @@ TEST_F(AnimationTest, EachVisibilityOptionTicksWhatItsNameSays)
         EXPECT_EQ(Anim()->Montage_GetPosition(Montage) > 0.0f, Case.bMontage) << Name;
         EXPECT_EQ(Mesh->GetBoneRefreshCount() > Refreshes, Case.bBones) << Name;
     }
+}
+
+TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
+{
+    std::map<const USkeletalMeshComponentBudgeted*, int32> Asked;
+    std::map<const USkeletalMeshComponentBudgeted*, float> Answers;
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().BindLambda([&](const USkeletalMeshComponentBudgeted* Mesh) {
+        ++Asked[Mesh];
+        return Answers[Mesh];
+    });
+    std::vector<USkeletalMeshComponentBudgeted*> Meshes;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        auto* Budgeted = Cast<USkeletalMeshComponentBudgeted>(Owner->AddComponentByClass(USkeletalMeshComponentBudgeted::StaticClass()));
+        Budgeted->bAutoCalculateSignificance = Index != 3; // the last keeps the significance set on it
+        Budgeted->SetComponentSignificance(0.5f);
+        Meshes.push_back(Budgeted);
+    }
+    Answers = {{Meshes[0], 0.1f}, {Meshes[1], 0.9f}, {Meshes[2], 0.1f}};
+    IConsoleVariable* FullRate = FConsoleManager::Get().FindVariable("a.Budget.FullRateCount");
+    IConsoleVariable* Step = FConsoleManager::Get().FindVariable("a.Budget.RateStep");
+    ASSERT_NE(FullRate, nullptr);
+    FullRate->Set("1");
+    Step->Set("1");
+    Loop.TickFrames(2);
+    FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Find(World());
+    ASSERT_NE(Allocator, nullptr);
+    EXPECT_EQ(Asked[Meshes[0]], 2);
+    EXPECT_EQ(Asked[Meshes[1]], 2);
+    EXPECT_EQ(Asked.count(Meshes[3]), 0u);
+    // Higher first, ties by registration order.
+    EXPECT_THAT(Allocator->GetRegisteredComponents(), ElementsAre(Meshes[1], Meshes[3], Meshes[0], Meshes[2]));
+    EXPECT_EQ(Meshes[1]->GetTickRate(), 1);
+    EXPECT_EQ(Meshes[3]->GetTickRate(), 2);
+    EXPECT_EQ(Meshes[0]->GetTickRate(), 3);
+    EXPECT_EQ(Meshes[2]->GetTickRate(), 4);
+    // A rate of 3 ticks the pose once in three frames.
+    const int32 Before = Meshes[0]->GetPoseTickCount();
+    Loop.TickFrames(3);
+    EXPECT_EQ(Meshes[0]->GetPoseTickCount() - Before, 1);
+    FullRate->Set("8");
+    Step->Set("4");
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
 }
