@@ -119,6 +119,30 @@ QS_IMPLEMENT_CLASS(UTestLayerA, "AnimationTests", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UTestLayerB, "AnimationTests", [](auto& C) { C.template Interface<ITestLayersY>(); })
 
+// Plays the movement's part of the seam: while root motion plays it drives the pose for its delta before its move
+// and moves the owner by exactly that root motion.
+class UTestMoverComponent : public UActorComponent
+{
+    QS_CLASS(UTestMoverComponent, UActorComponent)
+public:
+    UTestMoverComponent()
+    {
+        PrimaryComponentTick.bCanEverTick = true;
+        PrimaryComponentTick.TickGroup = ETickingGroup::TG_DuringPhysics;
+    }
+    void TickComponent(float DeltaTime, ELevelTick TickType) override
+    {
+        Super::TickComponent(DeltaTime, TickType);
+        UMeshComponent* Mesh = GetOwner()->FindComponentByClass<UMeshComponent>();
+        if (Mesh && Mesh->IsPlayingRootMotion())
+        {
+            Mesh->TickPoseForMovement(DeltaTime);
+            GetOwner()->SetActorLocation(GetOwner()->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
+        }
+    }
+};
+QS_IMPLEMENT_CLASS(UTestMoverComponent, "AnimationTests")
+
 class AnimationTest : public FEngineTest
 {
 public:
@@ -602,4 +626,64 @@ TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
     FullRate->Set("8");
     Step->Set("4");
     USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
+}
+
+TEST_F(AnimationTest, WhileRootMotionPlaysTheMovementTicksThePoseAndTheMeshSkipsItsOwnTick)
+{
+    Actor->AddComponentByClass(UTestMoverComponent::StaticClass());
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    const int32 Before = Mesh->GetPoseTickCount();
+    Loop.TickFrames(30);
+    EXPECT_EQ(Mesh->GetPoseTickCount() - Before, 30); // once a frame, by the movement or by the mesh
+    EXPECT_NEAR(Actor->GetActorLocation().X, 50.0, 1e-3);
+    Loop.TickFrames(40);
+    EXPECT_NEAR(Actor->GetActorLocation().X, 100.0, 1e-3);
+    EXPECT_FALSE(Mesh->IsPlayingRootMotion());
+}
+
+TEST_F(AnimationTest, AnimInstancesAreMadeAgainOnDemandAndTheMeshKeepsOrResetsItsPose)
+{
+    int32 Initialized = 0;
+    Mesh->OnAnimInitialized.AddLambda([&]() { ++Initialized; });
+    Mesh->SetAnimInstanceClass(UTestHookInstance::StaticClass());
+    UAnimInstance* First = Anim();
+    ASSERT_NE(Cast<UTestHookInstance>(First), nullptr);
+    EXPECT_EQ(First->TryGetPawnOwner(), nullptr);
+    EXPECT_EQ(First->GetOwningActor(), Actor);
+
+    // A dying pose: the sequence as a dynamic montage in "Override", blended in over 0.25 s, held until stopped.
+    auto* Death = FContentLoader::LoadObject<UAnimSequence>(FSoftObjectPath("/Game/Animation/A_RootForward"));
+    UAnimMontage* Dynamic = First->PlaySlotAnimationAsDynamicMontage(Death, FName("Override"), 0.25f, 0.0f);
+    ASSERT_NE(Dynamic, nullptr);
+    Dynamic->bEnableAutoBlendOut = false;
+    Frames(1, 0.125f);
+    EXPECT_NEAR(First->GetActiveMontageInstance()->GetWeight(), 0.5f, 1e-5);
+    Frames(20, 0.1f);
+    EXPECT_TRUE(First->Montage_IsPlaying(Dynamic));
+    EXPECT_FLOAT_EQ(First->Montage_GetPosition(Dynamic), 1.0f);
+    First->Montage_Stop(0.0f, Dynamic);
+    EXPECT_FALSE(First->IsAnyMontagePlaying());
+
+    // The single-node mode makes the instance again even when forced with the mode unchanged.
+    GCalls.clear();
+    Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode);
+    EXPECT_NE(Cast<UAnimSingleNodeInstance>(Anim()), nullptr);
+    EXPECT_THAT(GCalls, ElementsAre("Main Uninit"));
+    UAnimInstance* Single = Anim();
+    Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode, true);
+    EXPECT_NE(Anim(), Single);
+    EXPECT_EQ(Initialized, 3);
+
+    // A settled ragdoll keeps its pose; a mesh set without re-initialising keeps the bones it had.
+    Mesh->SetAnimationMode(EAnimationMode::AnimationBlueprint);
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    Frames(1, 0.5f);
+    const FTransform Hand = Mesh->GetComponentSpaceTransforms()[2];
+    Mesh->bNoSkeletonUpdate = true;
+    Frames(1, 0.25f);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Hand, 1e-9));
+    Mesh->SetSkinnedAsset(Mesh->GetSkinnedAsset(), false);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Hand, 1e-9));
+    Mesh->SetSkinnedAsset(Mesh->GetSkinnedAsset(), true);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Mesh->GetRefPoseComponentSpaceTransform(2), 1e-9));
 }
