@@ -797,26 +797,17 @@ FName UAnimInstance::Montage_GetCurrentSection(const UAnimMontage* Montage) cons
 
 void UAnimInstance::Montage_SetEndDelegate(FOnMontageEnded& InOnMontageEnded, UAnimMontage* Montage)
 {
-    if (FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance())
-    {
-        Instance->OnMontageEnded = InOnMontageEnded;
-    }
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageEnded, InOnMontageEnded);
 }
 
 void UAnimInstance::Montage_SetBlendingOutDelegate(FOnMontageBlendingOutStarted& InOnMontageBlendingOut, UAnimMontage* Montage)
 {
-    if (FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance())
-    {
-        Instance->OnMontageBlendingOutStarted = InOnMontageBlendingOut;
-    }
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageBlendingOutStarted, InOnMontageBlendingOut);
 }
 
 void UAnimInstance::Montage_SetBlendedInDelegate(FOnMontageBlendedInEnded& InOnMontageBlendedIn, UAnimMontage* Montage)
 {
-    if (FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance())
-    {
-        Instance->OnMontageBlendedInEnded = InOnMontageBlendedIn;
-    }
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageBlendedInEnded, InOnMontageBlendedIn);
 }
 
 FAnimMontageInstance* UAnimInstance::GetActiveMontageInstance() const

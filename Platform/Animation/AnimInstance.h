@@ -70,7 +70,7 @@ struct FAnimMontageInstance
     float GetDesiredWeight() const { return Blend.GetDesiredValue(); }
     float GetBlendTime() const { return Blend.GetBlendTime(); }
     float GetBlendAlpha() const { return Blend.GetAlpha(); }
-    // Advancing (also while blending out; false while holding a last frame? no: true until stopped).
+    // Advancing (also while blending out and while holding its last frame) until it ends.
     bool IsPlaying() const { return bPlaying; }
     bool IsStopped() const { return bStopping; }
     // Not ended yet (it may be blending out).
@@ -224,7 +224,6 @@ public:
     void BeginDestroy() override;
 
 private:
-    friend struct FAnimMontageAdvance;
     using FEvent = std::function<void()>;
 
     float PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType, float StartPosition,
@@ -248,6 +247,15 @@ private:
     std::vector<FAnimMontageInstance*> FindInstances(const UAnimMontage* Montage) const;
     FName GetSlotGroupName(FName SlotName) const;
     void RunOnLayers(const std::function<void(UAnimInstance&)>& Hook);
+    // On the montage's most recent active instance (the most recent of all for no montage).
+    template <typename D>
+    void SetInstanceDelegate(const UAnimMontage* Montage, D FAnimMontageInstance::*Member, const D& Delegate)
+    {
+        if (FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance())
+        {
+            Instance->*Member = Delegate;
+        }
+    }
 
     std::vector<std::unique_ptr<FAnimMontageInstance>> MontageInstances;
     std::deque<FEvent> PendingEvents;
