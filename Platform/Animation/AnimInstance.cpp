@@ -47,6 +47,21 @@ FName FAnimMontageInstance::GetNextSection(FName Section) const
     return Index >= 0 && Index < int32(NextSections.size()) ? NextSections[Index] : NAME_None;
 }
 
+struct UAnimInstance::FCallScope
+{
+    explicit FCallScope(UAnimInstance& InOwner) : Owner(InOwner) { ++Owner.CallDepth; }
+    ~FCallScope()
+    {
+        if (--Owner.CallDepth == 0)
+        {
+            Owner.Drain();
+        }
+    }
+    FCallScope(const FCallScope&) = delete;
+    FCallScope& operator=(const FCallScope&) = delete;
+    UAnimInstance& Owner;
+};
+
 UAnimInstance::UAnimInstance() = default;
 UAnimInstance::~UAnimInstance() = default;
 
@@ -87,6 +102,7 @@ void UAnimInstance::BeginPlayAnimation()
 
 void UAnimInstance::UninitializeAnimation()
 {
+    const FCallScope Scope(*this);
     for (const auto& Instance : MontageInstances)
     {
         if (Instance->IsActive())
@@ -179,7 +195,7 @@ void UAnimInstance::DispatchQueuedEvents()
 void UAnimInstance::QueueNotify(FEvent Event)
 {
     PendingEvents.push_back(std::move(Event));
-    if (!bUpdating)
+    if (!bUpdating && CallDepth == 0)
     {
         Drain();
     }
@@ -261,7 +277,8 @@ void UAnimInstance::BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex
     UAnimNotifyState* State = Event.NotifyStateClass;
     const float Duration = Event.GetEndTriggerTime() - Event.GetTriggerTime();
     QueueNotify([this, Montage, State, NotifyIndex, Duration, Id = Instance.InstanceID]() {
-        State->NotifyBegin(GetOwningComponent(), Montage, Duration, FAnimNotifyEventReference{&Montage->Notifies[NotifyIndex], Id});
+        const FAnimNotifyEvent* Event = NotifyIndex < int32(Montage->Notifies.size()) ? &Montage->Notifies[NotifyIndex] : nullptr;
+        State->NotifyBegin(GetOwningComponent(), Montage, Duration, FAnimNotifyEventReference{Event, Id});
     });
 }
 
@@ -338,6 +355,12 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
             const float PieceEnd = bHitsEnd ? SectionEnd : Target;
             const FName Next = Section >= 0 && Section < int32(Instance.NextSections.size()) ? Instance.NextSections[Section] : NAME_None;
             const bool bEndsMontage = bHitsEnd && Montage->GetSectionIndex(Next) == INDEX_NONE;
+            if (bEndsMontage && PieceStart >= SectionEnd - PositionTolerance)
+            {
+                // Held at its end: nothing more to cross.
+                bReachedEnd = true;
+                break;
+            }
 
             std::vector<FCrossing> Crossings;
             for (int32 Index = 0; Index < int32(Montage->Notifies.size()); ++Index)
@@ -544,6 +567,7 @@ float UAnimInstance::Montage_Play(UAnimMontage* Montage, float PlayRate, EMontag
 float UAnimInstance::Montage_PlayWithBlendIn(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType,
                                              float StartPosition, bool bStopAllMontages)
 {
+    const FCallScope Scope(*this);
     return PlayInternal(Montage, BlendIn, PlayRate, ReturnType, StartPosition, bStopAllMontages);
 }
 
@@ -557,6 +581,7 @@ FName UAnimInstance::GetSlotGroupName(FName SlotName) const
 float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType,
                                   float StartPosition, bool bStopAllMontages)
 {
+    const FCallScope Scope(*this);
     if (!Montage || !(PlayRate != 0.0f) || !std::isfinite(PlayRate) || !Montage->HasValidSlotSetup())
     {
         return 0.0f;
@@ -686,6 +711,7 @@ void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
 
 void UAnimInstance::Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage)
 {
+    const FCallScope Scope(*this);
     for (FAnimMontageInstance* Instance : FindInstances(Montage))
     {
         StopInstance(*Instance, FMath::Max(InBlendOutTime, 0.0f), false);
@@ -733,6 +759,7 @@ float UAnimInstance::Montage_GetPosition(const UAnimMontage* Montage) const
 
 void UAnimInstance::Montage_SetPosition(const UAnimMontage* Montage, float NewPosition)
 {
+    const FCallScope Scope(*this);
     if (!std::isfinite(NewPosition))
     {
         return;
@@ -763,6 +790,7 @@ void UAnimInstance::Montage_SetPlayRate(const UAnimMontage* Montage, float NewPl
 
 void UAnimInstance::Montage_JumpToSection(FName SectionName, const UAnimMontage* Montage)
 {
+    const FCallScope Scope(*this);
     for (FAnimMontageInstance* Instance : FindInstances(Montage))
     {
         const int32 Section = Instance->Montage->GetSectionIndex(SectionName);

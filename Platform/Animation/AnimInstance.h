@@ -225,6 +225,8 @@ public:
 
 private:
     using FEvent = std::function<void()>;
+    // Held by each call that raises events: they are raised together when the outermost call returns.
+    struct FCallScope;
 
     float PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType, float StartPosition,
                        bool bStopAllMontages);
@@ -261,6 +263,7 @@ private:
     std::deque<FEvent> PendingEvents;
     std::vector<FEvent> UpdateMontageEvents;
     int32 DispatchDepth = 0;
+    int32 CallDepth = 0;
     bool bUpdating = false;
     bool bAdvancing = false;
     bool bInitialized = false;

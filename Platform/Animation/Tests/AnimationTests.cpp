@@ -10,6 +10,7 @@
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Core/ConsoleManager.h"
+#include "Core/Random.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
@@ -395,6 +396,25 @@ TEST_F(AnimationTest, MontageEventsCarryIdsAndInterruptionsInTheirOrder)
     EXPECT_THAT(Events, ElementsAre("Started First", "BlendedIn First", "BlendingOut First interrupted", "Started First", "own Ended",
                                     "Ended First interrupted", "BlendingOut First", "Ended First"));
 
+    // What a handler raises joins the end of the dispatch in progress.
+    Events.clear();
+    UAnimMontage* Next = NotifyMontage(FName("UpperBodySlot"));
+    Next->Rename("Next");
+    Next->Notifies.clear();
+    bool bPlayedNext = false;
+    Anim()->OnMontageBlendingOut.AddLambda([&](UAnimMontage* M, bool) {
+        if (M == First && !bPlayedNext)
+        {
+            bPlayedNext = true;
+            Anim()->Montage_Play(Next);
+        }
+    });
+    Anim()->Montage_Play(First);
+    Events.clear();
+    Anim()->Montage_Stop(0.0f, First);
+    EXPECT_THAT(Events, ElementsAre("BlendingOut First", "Ended First", "Started Next"));
+    Anim()->StopAllMontages(0.0f);
+
     // Play-montage notifies carry the id of the instance that fired them.
     auto* Window = NotifyMontage();
     auto* Notify = NewObject<UAnimNotify_PlayMontageNotify>(Window);
@@ -429,9 +449,12 @@ TEST_F(AnimationTest, LinkedLayersReplacePerGroupAndRunRightAfterTheMainInstance
     EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByGroup(FName("TestLayersX")), A);
     Main->LinkAnimClassLayers(UTestLayerA::StaticClass());
     EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByClass(UTestLayerA::StaticClass()), A); // reused
+    Main->Montage_Play(NotifyMontage());
     GCalls.clear();
-    Frames(1, 0.1f);
-    EXPECT_THAT(GCalls, ElementsAre("Main Update", "A Update", "Main ThreadSafe", "A ThreadSafe", "Main PostEvaluate", "A PostEvaluate"));
+    Frames(1, 0.3f);
+    // The notifies the advance collected are dispatched after the evaluation.
+    EXPECT_THAT(GCalls, ElementsAre("Main Update", "A Update", "Main ThreadSafe", "A ThreadSafe", "Main PostEvaluate", "A PostEvaluate",
+                                    "Begin S1 0.60", "Tick S1 0.30"));
 }
 
 TEST_F(AnimationTest, RootMotionMovesTheOwnerByTheMontageFrameByFrame)
@@ -461,6 +484,22 @@ TEST_F(AnimationTest, RootMotionMovesTheOwnerByTheMontageFrameByFrame)
     Run(Loop, 25);
     EXPECT_NEAR(Actor->GetActorLocation().X, 250.0, 1e-3);
     Anim()->Montage_Stop(0.0f);
+
+    // A root that turns: the rotation of each update composes to the whole turn.
+    auto* Turn = NewObject<UAnimSequence>(Actor);
+    Turn->SequenceLength = 1.0f;
+    Turn->FrameRate = 1.0f;
+    Turn->bEnableRootMotion = true;
+    Turn->BoneTracks = {FBoneAnimTrack{FName("root"), {}, {FRotator(0, 0, 0), FRotator(0, 90, 0)}}};
+    UAnimMontage* Turning = Anim()->PlaySlotAnimationAsDynamicMontage(Turn, FName("DefaultSlot"), 0.0f, 0.0f);
+    ASSERT_NE(Turning, nullptr);
+    FQuat Total;
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        Mesh->TickPoseForMovement(0.1f);
+        Total = Mesh->ConsumeRootMotion().GetRotation() * Total;
+    }
+    EXPECT_NEAR(Total.Rotator().Yaw, 90.0, 1e-3);
 
     // The mesh turned a quarter: the motion turns with it into world space.
     Mesh->SetRelativeRotation(FRotator(0, 90, 0));
@@ -664,6 +703,21 @@ TEST_F(AnimationTest, AnimInstancesAreMadeAgainOnDemandAndTheMeshKeepsOrResetsIt
     First->Montage_Stop(0.0f, Dynamic);
     EXPECT_FALSE(First->IsAnyMontagePlaying());
 
+    // Curves and root motion count by the montage's blend weight.
+    First->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    ASSERT_NE(First->PlaySlotAnimationAsDynamicMontage(Death, FName("Override"), 0.25f, 0.0f), nullptr);
+    Mesh->ConsumeRootMotion();
+    Frames(1, 0.125f);
+    EXPECT_NEAR(First->GetCurveValue(FName("Speed")), 0.5f * 1.25f, 1e-4);
+    EXPECT_NEAR(Mesh->ConsumeRootMotion().GetLocation().X, 0.5 * 12.5, 1e-3);
+    First->StopAllMontages(0.0f);
+
+    // One bone of a sequence at a time.
+    FTransform Sampled;
+    EXPECT_TRUE(Death->GetBoneTransform(Mesh->GetSkeleton(), FName("hand"), 0.5f, Sampled));
+    EXPECT_TRUE(Sampled.GetLocation().Equals(FVector(15, 0, 50), 1e-6));
+    EXPECT_FALSE(Death->GetBoneTransform(Mesh->GetSkeleton(), FName("tail"), 0.5f, Sampled));
+
     // The single-node mode makes the instance again even when forced with the mode unchanged.
     GCalls.clear();
     Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode);
@@ -686,4 +740,30 @@ TEST_F(AnimationTest, AnimInstancesAreMadeAgainOnDemandAndTheMeshKeepsOrResetsIt
     EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Hand, 1e-9));
     Mesh->SetSkinnedAsset(Mesh->GetSkinnedAsset(), true);
     EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Mesh->GetRefPoseComponentSpaceTransform(2), 1e-9));
+}
+
+TEST_F(AnimationTest, ANotifysTriggerChanceIsDrawnFromTheSharedGenerator)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    Montage->Notifies.resize(1); // N at 0.5
+    const auto Fired = [&](float Chance) {
+        Montage->Notifies[0].NotifyTriggerChance = Chance;
+        int32 Count = 0;
+        for (int32 Play = 0; Play < 40; ++Play)
+        {
+            GCalls.clear();
+            Anim()->Montage_Play(Montage);
+            Frames(1, 0.6f);
+            Count += int32(GCalls.size());
+        }
+        return Count;
+    };
+    FMath::SRand(7);
+    EXPECT_EQ(Fired(0.0f), 0);
+    EXPECT_EQ(Fired(1.0f), 40);
+    const int32 Half = Fired(0.5f);
+    EXPECT_GT(Half, 5);
+    EXPECT_LT(Half, 35);
+    FMath::SRand(7);
+    EXPECT_EQ(Fired(0.5f), Half); // the same seed, the same draws
 }
