@@ -464,6 +464,13 @@ TEST_F(AnimationTest, RootMotionMovesTheOwnerByTheMontageFrameByFrame)
     ASSERT_NE(Forward, nullptr);
     EXPECT_NEAR(Forward->ExtractRootMotionFromTrackRange(0.25f, 0.75f).GetLocation().X, 50.0, 1e-3);
     EXPECT_NEAR(Loop->ExtractRootMotionFromTrackRange(0.5f, 1.5f).GetLocation().X, 100.0, 1e-3);
+    // Across segments: a whole pass, then the first half again at half the rate.
+    auto* Two = NewObject<UAnimMontage>(Actor);
+    UAnimSequenceBase* Walk = Forward->SlotAnimTracks[0].AnimSegments[0].AnimReference;
+    Two->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Walk, 0.0f, 0.0f, 1.0f}, FAnimSegment{Walk, 1.0f, 0.0f, 0.5f, 0.5f}}});
+    Two->SequenceLength = Two->CalculateSequenceLength();
+    EXPECT_FLOAT_EQ(Two->GetPlayLength(), 2.0f);
+    EXPECT_NEAR(Two->ExtractRootMotionFromTrackRange(0.5f, 1.5f).GetLocation().X, 50.0 + 25.0, 1e-3);
 
     const auto Run = [&](UAnimMontage* Montage, int32 Count) {
         Actor->SetActorLocation(FVector());
@@ -515,6 +522,9 @@ TEST_F(AnimationTest, AWarpWindowReachesItsTargetEvenWhenTheTargetMovesAndWithou
     auto* Modifier = NewObject<URootMotionModifier_Warp>(Window);
     Modifier->WarpTargetName = FName("ActiveAbilityWarp");
     Modifier->bWarpRotation = false;
+    int32 Activations = 0, Deactivations = 0;
+    Modifier->OnActivateDelegate.BindLambda([&](UMotionWarpingComponent*, URootMotionModifier*) { ++Activations; });
+    Modifier->OnDeactivateDelegate.BindLambda([&](UMotionWarpingComponent*, URootMotionModifier*) { ++Deactivations; });
     Window->RootMotionModifier = Modifier;
     FAnimNotifyEvent Event;
     Event.TriggerTime = 0.0f;
@@ -544,6 +554,28 @@ TEST_F(AnimationTest, AWarpWindowReachesItsTargetEvenWhenTheTargetMovesAndWithou
     });
     EXPECT_NEAR(Actor->GetActorLocation().Y, -40.0, 1e-3);
     EXPECT_TRUE(Warping->GetModifiers().empty());
+    EXPECT_FALSE(Warping->bWarpingActive);
+    EXPECT_EQ(Activations, 2);
+    EXPECT_EQ(Deactivations, 2);
+
+    // With rotation: the owner faces the target's rotation at the window's end.
+    Modifier->bWarpRotation = true;
+    Warping->AddOrUpdateWarpTargetFromTransform(FName("ActiveAbilityWarp"), FTransform(FRotator(0, 60, 0), FVector(120, 0, 0)));
+    FQuat Facing;
+    Actor->SetActorLocation(FVector());
+    Anim()->Montage_Play(Forward);
+    for (int32 Frame = 0; Frame < 8; ++Frame)
+    {
+        Mesh->TickPoseForMovement(0.1f);
+        const FTransform Motion = Mesh->ConsumeRootMotion();
+        Actor->SetActorLocation(Actor->GetActorLocation() + Motion.GetLocation());
+        Facing = Motion.GetRotation() * Facing;
+        Actor->SetActorRotation(Facing.Rotator());
+    }
+    EXPECT_NEAR(Actor->GetActorRotation().Yaw, 60.0, 1e-3);
+    EXPECT_NEAR(Actor->GetActorLocation().X, 120.0, 1e-3);
+    Anim()->StopAllMontages(0.0f);
+    Actor->SetActorRotation(FRotator());
     EXPECT_EQ(Warping->RemoveWarpTarget(FName("ActiveAbilityWarp")), 1);
     EXPECT_EQ(Warping->RemoveWarpTarget(FName("ActiveAbilityWarp")), 0);
 }
