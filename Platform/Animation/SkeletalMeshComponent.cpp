@@ -189,7 +189,8 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
             World = Warping->ProcessRootMotion(*this, *RootMotion, Previous, World, DeltaTime);
         }
     }
-    PendingRootMotion = World * PendingRootMotion;
+    // Only the last pose tick's motion is offered: motion nobody consumed (a tick the mesh made itself) is dropped.
+    PendingRootMotion = World;
 }
 
 void USkeletalMeshComponent::EvaluateLocalPose(std::vector<FTransform>& InOutLocalPose)

@@ -67,6 +67,6 @@ private:
     void ClearAnimInstance();
 
     TWeakObjectPtr<UAnimInstance> AnimInstance;
-    // The last pose tick's root motion in world space, after motion warping.
+    // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).
     FTransform PendingRootMotion;
 };
