@@ -1,33 +1,1070 @@
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimNotifyState.h"
 #include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
+#include "Core/Random.h"
+#include "Framework/Actor.h"
+#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+QS_IMPLEMENT_ABSTRACT_CLASS(UAnimLayerInterface, "Engine")
 QS_IMPLEMENT_CLASS(UAnimInstance, "Engine")
 
-FAnimMontageInstance* UAnimInstance::PlayMontage(UAnimMontage* Montage, float PlayRate, float StartPosition)
+namespace
 {
-    if (!Montage || !(PlayRate > 0.0f))
+// Ids increase across the whole run and are never reused.
+int32 GNextMontageInstanceID = 1;
+constexpr float PositionTolerance = 1e-5f;
+
+float EffectiveRate(const FAnimMontageInstance& Instance)
+{
+    return Instance.PlayRate * (Instance.Montage ? Instance.Montage->RateScale : 1.0f);
+}
+
+void SectionRange(const UAnimMontage& Montage, int32 Section, float& OutStart, float& OutEnd)
+{
+    if (Section == INDEX_NONE)
+    {
+        OutStart = 0.0f;
+        OutEnd = Montage.GetPlayLength();
+        return;
+    }
+    Montage.GetSectionStartAndEndTime(Section, OutStart, OutEnd);
+}
+} // namespace
+
+FName FAnimMontageInstance::GetCurrentSection() const { return Montage ? Montage->GetSectionName(Montage->GetSectionIndexFromPosition(Position)) : NAME_None; }
+
+FName FAnimMontageInstance::GetNextSection(FName Section) const
+{
+    const int32 Index = Montage ? Montage->GetSectionIndex(Section) : INDEX_NONE;
+    return Index >= 0 && Index < int32(NextSections.size()) ? NextSections[Index] : NAME_None;
+}
+
+struct UAnimInstance::FCallScope
+{
+    explicit FCallScope(UAnimInstance& InOwner) : Owner(InOwner) { ++Owner.CallDepth; }
+    ~FCallScope()
+    {
+        if (--Owner.CallDepth == 0)
+        {
+            Owner.Drain();
+        }
+    }
+    FCallScope(const FCallScope&) = delete;
+    FCallScope& operator=(const FCallScope&) = delete;
+    UAnimInstance& Owner;
+};
+
+UAnimInstance::UAnimInstance() = default;
+UAnimInstance::~UAnimInstance() = default;
+
+// --- owner --------------------------------------------------------------------------------------------------------
+
+USkeletalMeshComponent* UAnimInstance::GetOwningComponent() const { return Cast<USkeletalMeshComponent>(GetOuter()); }
+
+AActor* UAnimInstance::GetOwningActor() const
+{
+    const USkeletalMeshComponent* Mesh = GetOwningComponent();
+    return Mesh ? Mesh->GetOwner() : nullptr;
+}
+
+APawn* UAnimInstance::TryGetPawnOwner() const { return Cast<APawn>(GetOwningActor()); }
+
+// --- lifecycle ----------------------------------------------------------------------------------------------------
+
+void UAnimInstance::InitializeAnimation()
+{
+    if (bInitialized)
+    {
+        UninitializeAnimation();
+    }
+    bInitialized = true;
+    NativeInitializeAnimation();
+}
+
+void UAnimInstance::BeginPlayAnimation()
+{
+    if (bBegunPlay)
+    {
+        return;
+    }
+    bBegunPlay = true;
+    NativeBeginPlay();
+    RunOnLayers([](UAnimInstance& Layer) { Layer.BeginPlayAnimation(); });
+}
+
+void UAnimInstance::UninitializeAnimation()
+{
+    const FCallScope Scope(*this);
+    for (const auto& Instance : MontageInstances)
+    {
+        if (Instance->IsActive())
+        {
+            TerminateInstance(*Instance);
+        }
+    }
+    Drain();
+    for (UAnimInstance* Layer : std::vector<UAnimInstance*>(LinkedInstances))
+    {
+        Layer->UninitializeAnimation();
+        Layer->MarkAsGarbage();
+    }
+    LinkedInstances.clear();
+    LinkedGroups.clear();
+    if (bInitialized)
+    {
+        bInitialized = false;
+        NativeUninitializeAnimation();
+    }
+}
+
+void UAnimInstance::BeginDestroy()
+{
+    UninitializeAnimation();
+    Super::BeginDestroy();
+}
+
+void UAnimInstance::RunOnLayers(const std::function<void(UAnimInstance&)>& Hook)
+{
+    for (UAnimInstance* Layer : std::vector<UAnimInstance*>(LinkedInstances))
+    {
+        if (std::find(LinkedInstances.begin(), LinkedInstances.end(), Layer) != LinkedInstances.end())
+        {
+            Hook(*Layer);
+        }
+    }
+}
+
+void UAnimInstance::UpdateAnimation(float DeltaSeconds, bool bOnlyMontages)
+{
+    bUpdating = true;
+    if (!bOnlyMontages)
+    {
+        NativeUpdateAnimation(DeltaSeconds);
+        RunOnLayers([DeltaSeconds](UAnimInstance& Layer) { Layer.NativeUpdateAnimation(DeltaSeconds); });
+    }
+    PendingRootMotion = FTransform();
+    bHasPendingRootMotion = false;
+    bAdvancing = true;
+    std::vector<int32> Ids;
+    for (const auto& Instance : MontageInstances)
+    {
+        Ids.push_back(Instance->InstanceID);
+    }
+    for (int32 Id : Ids)
+    {
+        if (FAnimMontageInstance* Instance = GetMontageInstanceForID(Id))
+        {
+            AdvanceInstance(*Instance, DeltaSeconds);
+        }
+    }
+    bAdvancing = false;
+    if (!bOnlyMontages)
+    {
+        NativeThreadSafeUpdateAnimation(DeltaSeconds);
+        RunOnLayers([DeltaSeconds](UAnimInstance& Layer) { Layer.NativeThreadSafeUpdateAnimation(DeltaSeconds); });
+    }
+}
+
+void UAnimInstance::PostEvaluateAnimation()
+{
+    NativePostEvaluateAnimation();
+    RunOnLayers([](UAnimInstance& Layer) { Layer.NativePostEvaluateAnimation(); });
+}
+
+void UAnimInstance::DispatchQueuedEvents()
+{
+    for (FEvent& Event : UpdateMontageEvents)
+    {
+        PendingEvents.push_back(std::move(Event));
+    }
+    UpdateMontageEvents.clear();
+    bUpdating = false;
+    Drain();
+}
+
+// --- event queue --------------------------------------------------------------------------------------------------
+
+void UAnimInstance::QueueNotify(FEvent Event)
+{
+    PendingEvents.push_back(std::move(Event));
+    if (!bUpdating && CallDepth == 0)
+    {
+        Drain();
+    }
+}
+
+void UAnimInstance::QueueMontageEvent(FEvent Event)
+{
+    if (bAdvancing)
+    {
+        UpdateMontageEvents.push_back(std::move(Event));
+        return;
+    }
+    QueueNotify(std::move(Event));
+}
+
+void UAnimInstance::Drain()
+{
+    if (DispatchDepth > 0 || bUpdating)
+    {
+        return;
+    }
+    ++DispatchDepth;
+    while (!PendingEvents.empty())
+    {
+        FEvent Event = std::move(PendingEvents.front());
+        PendingEvents.pop_front();
+        Event();
+    }
+    --DispatchDepth;
+    PurgeEndedInstances();
+}
+
+void UAnimInstance::PurgeEndedInstances()
+{
+    std::erase_if(MontageInstances, [](const auto& Instance) { return Instance->bTerminated; });
+}
+
+// --- notifies -----------------------------------------------------------------------------------------------------
+
+bool UAnimInstance::PassesTriggerChance(const FAnimNotifyEvent& Event) const
+{
+    return Event.NotifyTriggerChance >= 1.0f || (Event.NotifyTriggerChance > 0.0f && FMath::FRand() < Event.NotifyTriggerChance);
+}
+
+void UAnimInstance::FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex)
+{
+    const FAnimNotifyEvent& Event = Instance.Montage->Notifies[NotifyIndex];
+    if (!Event.Notify || !PassesTriggerChance(Event))
+    {
+        return;
+    }
+    UAnimMontage* Montage = Instance.Montage;
+    const auto Fire = [this, Montage, NotifyIndex, Id = Instance.InstanceID]() {
+        if (NotifyIndex >= int32(Montage->Notifies.size()) || !Montage->Notifies[NotifyIndex].Notify)
+        {
+            return;
+        }
+        const FAnimNotifyEvent& Fired = Montage->Notifies[NotifyIndex];
+        Fired.Notify->Notify(GetOwningComponent(), Montage, FAnimNotifyEventReference{&Fired, Id});
+    };
+    if (Event.IsBranchingPoint() && bAdvancing)
+    {
+        // At its exact crossing: what the handler does takes effect from this position.
+        Fire();
+        return;
+    }
+    QueueNotify(Fire);
+}
+
+void UAnimInstance::BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex)
+{
+    const FAnimNotifyEvent& Event = Instance.Montage->Notifies[NotifyIndex];
+    if (std::find(Instance.ActiveStates.begin(), Instance.ActiveStates.end(), NotifyIndex) != Instance.ActiveStates.end() || !PassesTriggerChance(Event))
+    {
+        return;
+    }
+    Instance.ActiveStates.push_back(NotifyIndex);
+    UAnimMontage* Montage = Instance.Montage;
+    UAnimNotifyState* State = Event.NotifyStateClass;
+    const float Duration = Event.GetEndTriggerTime() - Event.GetTriggerTime();
+    QueueNotify([this, Montage, State, NotifyIndex, Duration, Id = Instance.InstanceID]() {
+        const FAnimNotifyEvent* Event = NotifyIndex < int32(Montage->Notifies.size()) ? &Montage->Notifies[NotifyIndex] : nullptr;
+        State->NotifyBegin(GetOwningComponent(), Montage, Duration, FAnimNotifyEventReference{Event, Id});
+    });
+}
+
+void UAnimInstance::EndState(FAnimMontageInstance& Instance, int32 NotifyIndex)
+{
+    const auto It = std::find(Instance.ActiveStates.begin(), Instance.ActiveStates.end(), NotifyIndex);
+    if (It == Instance.ActiveStates.end())
+    {
+        return;
+    }
+    Instance.ActiveStates.erase(It);
+    UAnimMontage* Montage = Instance.Montage;
+    UAnimNotifyState* State = Montage->Notifies[NotifyIndex].NotifyStateClass;
+    QueueNotify([this, Montage, State, NotifyIndex, Id = Instance.InstanceID]() {
+        const FAnimNotifyEvent* Event = NotifyIndex < int32(Montage->Notifies.size()) ? &Montage->Notifies[NotifyIndex] : nullptr;
+        State->NotifyEnd(GetOwningComponent(), Montage, FAnimNotifyEventReference{Event, Id});
+    });
+}
+
+// --- montages: advancing ------------------------------------------------------------------------------------------
+
+namespace
+{
+struct FCrossing
+{
+    float Time;
+    int32 Kind; // 0 end of a state, 1 begin of a state or a notify
+    int32 NotifyIndex;
+};
+} // namespace
+
+void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaSeconds)
+{
+    UAnimMontage* Montage = Instance.Montage;
+    if (Instance.bTerminated || !Montage)
+    {
+        return;
+    }
+    const int32 Id = Instance.InstanceID;
+    Instance.Blend.Update(DeltaSeconds);
+    if (!Instance.bStopping && !Instance.bBlendedIn && Instance.Blend.IsComplete())
+    {
+        Instance.bBlendedIn = true;
+        QueueMontageEvent([this, Id, Montage]() {
+            if (FAnimMontageInstance* Found = GetMontageInstanceForID(Id))
+            {
+                Found->OnMontageBlendedInEnded.ExecuteIfBound(Montage);
+            }
+            OnMontageBlendedIn.Broadcast(Montage);
+        });
+    }
+
+    Instance.RootMotion = FTransform();
+    Instance.bHasRootMotion = false;
+    const float Rate = EffectiveRate(Instance);
+    bool bReachedEnd = false;
+    if (Instance.bPlaying && Rate > 0.0f)
+    {
+        const FName RootBone = [this]() {
+            const USkeletalMeshComponent* Mesh = GetOwningComponent();
+            const USkeleton* Skeleton = Mesh && Mesh->GetSkeletalMeshAsset() ? Mesh->GetSkeletalMeshAsset()->GetSkeleton() : nullptr;
+            return Skeleton ? Skeleton->GetBoneName(0) : NAME_None;
+        }();
+        float Remaining = DeltaSeconds * Rate;
+        // A section that loops onto itself with no length would never use the time up.
+        for (int32 Guard = 0; Remaining > 0.0f && Guard < 1000 && !Instance.bTerminated; ++Guard)
+        {
+            const int32 Section = Montage->GetSectionIndexFromPosition(Instance.Position);
+            float SectionStart = 0.0f, SectionEnd = 0.0f;
+            SectionRange(*Montage, Section, SectionStart, SectionEnd);
+            const float PieceStart = Instance.Position;
+            const float Target = PieceStart + Remaining;
+            const bool bHitsEnd = Target >= SectionEnd - PositionTolerance;
+            const float PieceEnd = bHitsEnd ? SectionEnd : Target;
+            const FName Next = Section >= 0 && Section < int32(Instance.NextSections.size()) ? Instance.NextSections[Section] : NAME_None;
+            const bool bEndsMontage = bHitsEnd && Montage->GetSectionIndex(Next) == INDEX_NONE;
+            if (bEndsMontage && PieceStart >= SectionEnd - PositionTolerance)
+            {
+                // Held at its end: nothing more to cross.
+                bReachedEnd = true;
+                break;
+            }
+
+            std::vector<FCrossing> Crossings;
+            for (int32 Index = 0; Index < int32(Montage->Notifies.size()); ++Index)
+            {
+                const FAnimNotifyEvent& Event = Montage->Notifies[Index];
+                const float Begin = Event.GetTriggerTime();
+                const bool bBeginCrossed = Begin >= PieceStart && (Begin < PieceEnd || (bEndsMontage && Begin <= PieceEnd));
+                if (bBeginCrossed && (Event.Notify || Event.IsState()))
+                {
+                    Crossings.push_back({Begin, 1, Index});
+                }
+                const float End = Event.GetEndTriggerTime();
+                if (Event.IsState() && End > PieceStart && End <= PieceEnd)
+                {
+                    Crossings.push_back({End, 0, Index});
+                }
+            }
+            std::stable_sort(Crossings.begin(), Crossings.end(), [](const FCrossing& A, const FCrossing& B) {
+                return A.Time < B.Time || (A.Time == B.Time && A.Kind < B.Kind);
+            });
+            bool bRepositioned = false;
+            for (const FCrossing& Crossing : Crossings)
+            {
+                const FAnimNotifyEvent& Event = Montage->Notifies[Crossing.NotifyIndex];
+                if (Crossing.Kind == 0)
+                {
+                    EndState(Instance, Crossing.NotifyIndex);
+                    continue;
+                }
+                if (Event.IsState())
+                {
+                    BeginState(Instance, Crossing.NotifyIndex);
+                    continue;
+                }
+                if (Event.IsBranchingPoint())
+                {
+                    const int32 Before = Instance.Repositions;
+                    Instance.Position = Crossing.Time;
+                    FireNotify(Instance, Crossing.NotifyIndex);
+                    FAnimMontageInstance* Still = GetMontageInstanceForID(Id);
+                    if (!Still || Still->bTerminated)
+                    {
+                        return;
+                    }
+                    if (Still->Repositions != Before)
+                    {
+                        // The handler moved the montage: the rest of the time plays from there.
+                        const FTransform Motion = Montage->ExtractRootMotionFromTrackRange(PieceStart, Crossing.Time, RootBone);
+                        Instance.RootMotion = Motion * Instance.RootMotion;
+                        Remaining -= Crossing.Time - PieceStart;
+                        bRepositioned = true;
+                        break;
+                    }
+                    continue;
+                }
+                FireNotify(Instance, Crossing.NotifyIndex);
+            }
+            if (bRepositioned)
+            {
+                continue;
+            }
+            Instance.RootMotion = Montage->ExtractRootMotionFromTrackRange(PieceStart, PieceEnd, RootBone) * Instance.RootMotion;
+            Remaining -= PieceEnd - PieceStart;
+            Instance.Position = PieceEnd;
+            if (!bHitsEnd)
+            {
+                break;
+            }
+            if (bEndsMontage)
+            {
+                bReachedEnd = true;
+                break;
+            }
+            float NextStart = 0.0f, NextEnd = 0.0f;
+            SectionRange(*Montage, Montage->GetSectionIndex(Next), NextStart, NextEnd);
+            if (NextEnd - NextStart <= PositionTolerance && Montage->GetSectionIndex(Next) == Section)
+            {
+                break;
+            }
+            Reposition(Instance, NextStart);
+            --Instance.Repositions; // a link followed is not a jump made by a handler
+        }
+        Instance.bHasRootMotion = Montage->HasRootMotion();
+    }
+    else if (Instance.bPlaying && Rate < 0.0f)
+    {
+        const int32 Section = Montage->GetSectionIndexFromPosition(Instance.Position);
+        float SectionStart = 0.0f, SectionEnd = 0.0f;
+        SectionRange(*Montage, Section, SectionStart, SectionEnd);
+        Instance.Position = FMath::Max(SectionStart, Instance.Position + DeltaSeconds * Rate);
+        bReachedEnd = Instance.Position <= SectionStart + PositionTolerance && SectionStart <= 0.0f;
+    }
+
+    // The motion of the whole advance counts, also when the montage ends with it.
+    if (Instance.bHasRootMotion)
+    {
+        // Weighted by the blend: a montage half blended in moves the owner half as far.
+        const float Weight = Instance.GetWeight();
+        FTransform Weighted;
+        Weighted.Translation = Instance.RootMotion.Translation * double(Weight);
+        Weighted.Rotation = FQuat::Slerp(FQuat(), Instance.RootMotion.Rotation, Weight);
+        PendingRootMotion = Weighted * PendingRootMotion;
+        bHasPendingRootMotion = true;
+    }
+    if (Instance.bTerminated)
+    {
+        return;
+    }
+    // Auto blend-out: at the length less the trigger time (the blend-out time when the trigger is below 0).
+    if (Instance.bPlaying && !Instance.bStopping && Montage->bEnableAutoBlendOut)
+    {
+        const float Trigger = Montage->BlendOutTriggerTime >= 0.0f ? Montage->BlendOutTriggerTime : Montage->BlendOut.GetBlendTime();
+        const float Left = Rate > 0.0f ? GetTimeToEnd(Instance) / Rate : std::numeric_limits<float>::infinity();
+        if (bReachedEnd || Left <= Trigger + PositionTolerance)
+        {
+            const float BlendOut = Montage->BlendOutTriggerTime >= 0.0f ? FMath::Min(Montage->BlendOut.GetBlendTime(), Left) : Montage->BlendOut.GetBlendTime();
+            StopInstance(Instance, bReachedEnd ? 0.0f : FMath::Max(BlendOut, 0.0f), false);
+        }
+    }
+    if (Instance.bTerminated)
+    {
+        return;
+    }
+    if (Instance.bStopping && Instance.Blend.IsComplete())
+    {
+        TerminateInstance(Instance);
+        return;
+    }
+    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    {
+        UAnimNotifyState* State = Montage->Notifies[NotifyIndex].NotifyStateClass;
+        QueueNotify([this, Montage, State, NotifyIndex, Id, DeltaSeconds]() {
+            FAnimMontageInstance* Found = GetMontageInstanceForID(Id);
+            // A state ended by an earlier handler of this dispatch gets no more ticks.
+            if (!Found || std::find(Found->ActiveStates.begin(), Found->ActiveStates.end(), NotifyIndex) == Found->ActiveStates.end())
+            {
+                return;
+            }
+            State->NotifyTick(GetOwningComponent(), Montage, DeltaSeconds, FAnimNotifyEventReference{&Montage->Notifies[NotifyIndex], Id});
+        });
+    }
+}
+
+float UAnimInstance::GetTimeToEnd(const FAnimMontageInstance& Instance) const
+{
+    const UAnimMontage& Montage = *Instance.Montage;
+    int32 Section = Montage.GetSectionIndexFromPosition(Instance.Position);
+    float Start = 0.0f, End = 0.0f;
+    SectionRange(Montage, Section, Start, End);
+    float Left = End - Instance.Position;
+    std::vector<bool> Seen(size_t(FMath::Max(Montage.GetNumSections(), 1)), false);
+    while (Section != INDEX_NONE)
+    {
+        Seen[Section] = true;
+        const FName Next = Section < int32(Instance.NextSections.size()) ? Instance.NextSections[Section] : NAME_None;
+        Section = Montage.GetSectionIndex(Next);
+        if (Section == INDEX_NONE)
+        {
+            break;
+        }
+        if (Seen[Section])
+        {
+            return std::numeric_limits<float>::infinity();
+        }
+        SectionRange(Montage, Section, Start, End);
+        Left += End - Start;
+    }
+    return FMath::Max(Left, 0.0f);
+}
+
+void UAnimInstance::Reposition(FAnimMontageInstance& Instance, float NewPosition)
+{
+    const UAnimMontage& Montage = *Instance.Montage;
+    NewPosition = FMath::Clamp(NewPosition, 0.0f, Montage.GetPlayLength());
+    ++Instance.Repositions;
+    Instance.Position = NewPosition;
+    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    {
+        const FAnimNotifyEvent& Event = Montage.Notifies[NotifyIndex];
+        if (!(Event.GetTriggerTime() <= NewPosition && NewPosition < Event.GetEndTriggerTime()))
+        {
+            EndState(Instance, NotifyIndex);
+        }
+    }
+    // States the new position lies inside begin now; a notify or state at exactly the new position fires as the
+    // montage advances from it.
+    for (int32 NotifyIndex = 0; NotifyIndex < int32(Montage.Notifies.size()); ++NotifyIndex)
+    {
+        const FAnimNotifyEvent& Event = Montage.Notifies[NotifyIndex];
+        if (Event.IsState() && Event.GetTriggerTime() < NewPosition && NewPosition < Event.GetEndTriggerTime())
+        {
+            BeginState(Instance, NotifyIndex);
+        }
+    }
+}
+
+// --- montages: starting and stopping -----------------------------------------------------------------------------
+
+float UAnimInstance::Montage_Play(UAnimMontage* Montage, float PlayRate, EMontagePlayReturnType ReturnType, float StartPosition, bool bStopAllMontages)
+{
+    return PlayInternal(Montage, Montage ? Montage->BlendIn : FAlphaBlend(), PlayRate, ReturnType, StartPosition, bStopAllMontages);
+}
+
+float UAnimInstance::Montage_PlayWithBlendIn(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType,
+                                             float StartPosition, bool bStopAllMontages)
+{
+    const FCallScope Scope(*this);
+    return PlayInternal(Montage, BlendIn, PlayRate, ReturnType, StartPosition, bStopAllMontages);
+}
+
+FName UAnimInstance::GetSlotGroupName(FName SlotName) const
+{
+    const USkeletalMeshComponent* Mesh = GetOwningComponent();
+    const USkeleton* Skeleton = Mesh && Mesh->GetSkeletalMeshAsset() ? Mesh->GetSkeletalMeshAsset()->GetSkeleton() : nullptr;
+    return Skeleton ? Skeleton->GetSlotGroupName(SlotName) : USkeleton::DefaultSlotGroupName;
+}
+
+float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType,
+                                  float StartPosition, bool bStopAllMontages)
+{
+    const FCallScope Scope(*this);
+    if (!Montage || !(PlayRate != 0.0f) || !std::isfinite(PlayRate) || !Montage->HasValidSlotSetup())
+    {
+        return 0.0f;
+    }
+    const FName Group = GetSlotGroupName(Montage->GetGroupSlotName());
+    if (bStopAllMontages)
+    {
+        for (const auto& Other : std::vector<FAnimMontageInstance*>(GetMontageInstances()))
+        {
+            if (Other->IsActive() && !Other->bStopping && Other->SlotGroupName == Group)
+            {
+                StopInstance(*Other, BlendIn.GetBlendTime(), true);
+            }
+        }
+    }
+    auto Made = std::make_unique<FAnimMontageInstance>();
+    FAnimMontageInstance& Instance = *Made;
+    Instance.Montage = Montage;
+    Instance.InstanceID = GNextMontageInstanceID++;
+    Instance.SlotGroupName = Group;
+    Instance.PlayRate = PlayRate;
+    Instance.Position = FMath::Clamp(std::isfinite(StartPosition) ? StartPosition : 0.0f, 0.0f, Montage->GetPlayLength());
+    Instance.Blend = BlendIn;
+    Instance.Blend.SetValueRange(0.0f, 1.0f);
+    Instance.Blend.Reset();
+    for (const FCompositeSection& Section : Montage->CompositeSections)
+    {
+        Instance.NextSections.push_back(Section.NextSectionName);
+    }
+    MontageInstances.push_back(std::move(Made));
+    QueueMontageEvent([this, Montage]() { OnMontageStarted.Broadcast(Montage); });
+    // States the start position lies inside begin with the play.
+    if (Instance.Position > 0.0f)
+    {
+        Reposition(Instance, Instance.Position);
+    }
+    const float Length = Montage->GetPlayLength();
+    const float Rate = std::abs(PlayRate * Montage->RateScale);
+    return ReturnType == EMontagePlayReturnType::Duration ? (Rate > 0.0f ? Length / Rate : 0.0f) : Length;
+}
+
+UAnimMontage* UAnimInstance::PlaySlotAnimationAsDynamicMontage(UAnimSequenceBase* Asset, FName SlotName, float BlendInTime, float BlendOutTime,
+                                                               float PlayRate, int32 LoopCount, float BlendOutTriggerTime, float InTimeToStartMontageAt)
+{
+    if (!Asset || Asset->IsA<UAnimMontage>() || !(Asset->GetPlayLength() > 0.0f))
     {
         return nullptr;
     }
-    auto Instance = std::make_unique<FAnimMontageInstance>();
-    Instance->Montage = Montage;
-    Instance->PlayRate = PlayRate;
-    Instance->Position = StartPosition;
-    Instance->Blend.BlendTime = Montage->BlendInTime;
-    Instance->Blend.BlendedValue = Montage->BlendInTime > 0.0f ? 0.0f : 1.0f;
-    MontageInstances.push_back(std::move(Instance));
-    return MontageInstances.back().get();
+    auto* Montage = NewObject<UAnimMontage>(this, nullptr, NAME_None, EObjectFlags::Transient);
+    FAnimSegment Segment;
+    Segment.AnimReference = Asset;
+    Segment.AnimEndTime = Asset->GetPlayLength();
+    Segment.LoopingCount = FMath::Max(LoopCount, 1);
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{SlotName, {Segment}});
+    Montage->CompositeSections.push_back(FCompositeSection{FName("Default"), 0.0f, NAME_None});
+    Montage->SequenceLength = Montage->CalculateSequenceLength();
+    Montage->BlendIn.SetBlendTime(BlendInTime);
+    Montage->BlendOut.SetBlendTime(BlendOutTime);
+    Montage->BlendOutTriggerTime = BlendOutTriggerTime;
+    return Montage_Play(Montage, PlayRate, EMontagePlayReturnType::MontageLength, InTimeToStartMontageAt) > 0.0f ? Montage : nullptr;
+}
+
+void UAnimInstance::StopInstance(FAnimMontageInstance& Instance, float BlendOutTime, bool bInterrupted)
+{
+    if (Instance.bTerminated)
+    {
+        return;
+    }
+    if (Instance.bStopping)
+    {
+        // Already blending out: only a stop at once cuts it short.
+        if (BlendOutTime <= 0.0f)
+        {
+            TerminateInstance(Instance);
+        }
+        return;
+    }
+    Instance.bStopping = true;
+    Instance.bInterrupted = bInterrupted;
+    const float Weight = Instance.GetWeight();
+    Instance.Blend.SetBlendTime(BlendOutTime);
+    Instance.Blend.SetValueRange(Weight, 0.0f);
+    Instance.Blend.Reset();
+    if (BlendOutTime <= 0.0f)
+    {
+        for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+        {
+            EndState(Instance, NotifyIndex);
+        }
+    }
+    UAnimMontage* Montage = Instance.Montage;
+    QueueMontageEvent([this, Montage, bInterrupted, Id = Instance.InstanceID]() {
+        if (FAnimMontageInstance* Found = GetMontageInstanceForID(Id))
+        {
+            Found->OnMontageBlendingOutStarted.ExecuteIfBound(Montage, bInterrupted);
+        }
+        OnMontageBlendingOut.Broadcast(Montage, bInterrupted);
+    });
+    if (BlendOutTime <= 0.0f)
+    {
+        TerminateInstance(Instance);
+    }
+}
+
+void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
+{
+    if (Instance.bTerminated)
+    {
+        return;
+    }
+    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    {
+        EndState(Instance, NotifyIndex);
+    }
+    Instance.bTerminated = true;
+    Instance.bPlaying = false;
+    UAnimMontage* Montage = Instance.Montage;
+    const bool bInterrupted = Instance.bInterrupted;
+    QueueMontageEvent([this, Montage, bInterrupted, Id = Instance.InstanceID]() {
+        if (FAnimMontageInstance* Found = GetMontageInstanceForID(Id))
+        {
+            Found->OnMontageEnded.ExecuteIfBound(Montage, bInterrupted);
+        }
+        OnMontageEnded.Broadcast(Montage, bInterrupted);
+    });
+}
+
+void UAnimInstance::Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage)
+{
+    const FCallScope Scope(*this);
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        StopInstance(*Instance, FMath::Max(InBlendOutTime, 0.0f), false);
+    }
+}
+
+// --- montages: queries and control --------------------------------------------------------------------------------
+
+std::vector<FAnimMontageInstance*> UAnimInstance::FindInstances(const UAnimMontage* Montage) const
+{
+    std::vector<FAnimMontageInstance*> Found;
+    for (const auto& Instance : MontageInstances)
+    {
+        if (Instance->IsActive() && (!Montage || Instance->Montage == Montage))
+        {
+            Found.push_back(Instance.get());
+        }
+    }
+    return Found;
+}
+
+std::vector<FAnimMontageInstance*> UAnimInstance::GetMontageInstances() const { return FindInstances(nullptr); }
+
+bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
+{
+    const FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance();
+    return Instance && Instance->bPlaying && !Instance->bStopping;
+}
+
+bool UAnimInstance::Montage_IsActive(const UAnimMontage* Montage) const { return !FindInstances(Montage).empty(); }
+
+bool UAnimInstance::IsAnyMontagePlaying() const { return !MontageInstances.empty() && GetActiveMontageInstance() != nullptr; }
+
+UAnimMontage* UAnimInstance::GetCurrentActiveMontage() const
+{
+    const FAnimMontageInstance* Instance = GetActiveMontageInstance();
+    return Instance ? Instance->Montage : nullptr;
+}
+
+float UAnimInstance::Montage_GetPosition(const UAnimMontage* Montage) const
+{
+    const FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance();
+    return Instance ? Instance->Position : 0.0f;
+}
+
+void UAnimInstance::Montage_SetPosition(const UAnimMontage* Montage, float NewPosition)
+{
+    const FCallScope Scope(*this);
+    if (!std::isfinite(NewPosition))
+    {
+        return;
+    }
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        Reposition(*Instance, NewPosition);
+    }
+}
+
+float UAnimInstance::Montage_GetPlayRate(const UAnimMontage* Montage) const
+{
+    const FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance();
+    return Instance ? Instance->PlayRate : 0.0f;
+}
+
+void UAnimInstance::Montage_SetPlayRate(const UAnimMontage* Montage, float NewPlayRate)
+{
+    if (!std::isfinite(NewPlayRate))
+    {
+        return;
+    }
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        Instance->PlayRate = NewPlayRate;
+    }
+}
+
+void UAnimInstance::Montage_JumpToSection(FName SectionName, const UAnimMontage* Montage)
+{
+    const FCallScope Scope(*this);
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        const int32 Section = Instance->Montage->GetSectionIndex(SectionName);
+        if (Section == INDEX_NONE || Instance->bStopping)
+        {
+            continue;
+        }
+        float Start = 0.0f, End = 0.0f;
+        Instance->Montage->GetSectionStartAndEndTime(Section, Start, End);
+        Reposition(*Instance, Start);
+    }
+}
+
+void UAnimInstance::Montage_SetNextSection(FName SectionNameToChange, FName NextSection, const UAnimMontage* Montage)
+{
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        const int32 Section = Instance->Montage->GetSectionIndex(SectionNameToChange);
+        if (Section != INDEX_NONE && Section < int32(Instance->NextSections.size()) &&
+            (NextSection.IsNone() || Instance->Montage->GetSectionIndex(NextSection) != INDEX_NONE))
+        {
+            Instance->NextSections[Section] = NextSection;
+        }
+    }
+}
+
+FName UAnimInstance::Montage_GetCurrentSection(const UAnimMontage* Montage) const
+{
+    const FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance();
+    return Instance ? Instance->GetCurrentSection() : NAME_None;
+}
+
+void UAnimInstance::Montage_SetEndDelegate(FOnMontageEnded& InOnMontageEnded, UAnimMontage* Montage)
+{
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageEnded, InOnMontageEnded);
+}
+
+void UAnimInstance::Montage_SetBlendingOutDelegate(FOnMontageBlendingOutStarted& InOnMontageBlendingOut, UAnimMontage* Montage)
+{
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageBlendingOutStarted, InOnMontageBlendingOut);
+}
+
+void UAnimInstance::Montage_SetBlendedInDelegate(FOnMontageBlendedInEnded& InOnMontageBlendedIn, UAnimMontage* Montage)
+{
+    SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageBlendedInEnded, InOnMontageBlendedIn);
+}
+
+FAnimMontageInstance* UAnimInstance::GetActiveMontageInstance() const
+{
+    const std::vector<FAnimMontageInstance*> Active = FindInstances(nullptr);
+    return Active.empty() ? nullptr : Active.back();
+}
+
+FAnimMontageInstance* UAnimInstance::GetRootMotionMontageInstance() const
+{
+    const std::vector<FAnimMontageInstance*> Active = FindInstances(nullptr);
+    const auto It = std::find_if(Active.rbegin(), Active.rend(), [](const FAnimMontageInstance* I) { return I->Montage->HasRootMotion(); });
+    return It != Active.rend() ? *It : nullptr;
+}
+
+FAnimMontageInstance* UAnimInstance::GetInstanceForMontage(const UAnimMontage* Montage) const
+{
+    const std::vector<FAnimMontageInstance*> Active = Montage ? FindInstances(Montage) : std::vector<FAnimMontageInstance*>();
+    return Active.empty() ? nullptr : Active.front();
 }
 
 FAnimMontageInstance* UAnimInstance::GetActiveInstanceForMontage(const UAnimMontage* Montage) const
 {
-    if (!Montage)
-    {
-        return nullptr;
-    }
-    const auto It = std::find_if(MontageInstances.rbegin(), MontageInstances.rend(), [Montage](const auto& Instance) { return Instance->Montage == Montage; });
-    return It != MontageInstances.rend() ? It->get() : nullptr;
+    const std::vector<FAnimMontageInstance*> Active = Montage ? FindInstances(Montage) : std::vector<FAnimMontageInstance*>();
+    return Active.empty() ? nullptr : Active.back();
 }
+
+FAnimMontageInstance* UAnimInstance::GetMontageInstanceForID(int32 InstanceID) const
+{
+    for (const auto& Instance : MontageInstances)
+    {
+        if (Instance->InstanceID == InstanceID)
+        {
+            return Instance.get();
+        }
+    }
+    return nullptr;
+}
+
+FAnimMontageInstance* UAnimInstance::PlayMontage(UAnimMontage* Montage, float PlayRate, float StartPosition)
+{
+    return Montage_Play(Montage, PlayRate, EMontagePlayReturnType::MontageLength, StartPosition) > 0.0f ? GetActiveInstanceForMontage(Montage) : nullptr;
+}
+
+FTransform UAnimInstance::ConsumeExtractedRootMotion()
+{
+    const FTransform Out = PendingRootMotion;
+    PendingRootMotion = FTransform();
+    bHasPendingRootMotion = false;
+    return Out;
+}
+
+// --- pose and curves ----------------------------------------------------------------------------------------------
+
+void UAnimInstance::EvaluatePose(std::vector<FTransform>& InOutLocalPose)
+{
+    const USkeletalMeshComponent* Mesh = GetOwningComponent();
+    const USkeleton* Skeleton = Mesh && Mesh->GetSkeletalMeshAsset() ? Mesh->GetSkeletalMeshAsset()->GetSkeleton() : nullptr;
+    Curves.clear();
+    for (const auto& Instance : MontageInstances)
+    {
+        if (Instance->bTerminated || !Instance->Montage)
+        {
+            continue;
+        }
+        const float Weight = Instance->GetWeight();
+        const FAnimSegment* Segment = Instance->Montage->GetSegmentAtPosition(Instance->Position);
+        const auto* Sequence = Segment ? Cast<UAnimSequence>(Segment->AnimReference) : nullptr;
+        if (!Sequence || !(Weight > 0.0f))
+        {
+            continue;
+        }
+        const float AnimTime = Segment->ConvertTrackPosToAnimPos(Instance->Position);
+        std::vector<FName> Names;
+        Sequence->GetCurveNames(Names);
+        for (FName Name : Names)
+        {
+            float Value = 0.0f;
+            if (Sequence->EvaluateCurve(Name, AnimTime, Value))
+            {
+                Curves[Name] += Weight * Value;
+            }
+        }
+        if (!Skeleton)
+        {
+            continue;
+        }
+        for (const FBoneAnimTrack& Track : Sequence->BoneTracks)
+        {
+            const int32 Bone = Skeleton->GetBoneIndex(Track.BoneName);
+            // The root's own track becomes root motion: the root bone stays where the reference pose has it.
+            if (Bone == INDEX_NONE || Bone >= int32(InOutLocalPose.size()) || (Bone == 0 && Sequence->HasRootMotion()))
+            {
+                continue;
+            }
+            FTransform Sampled;
+            Sequence->GetBoneTransform(Skeleton, Track.BoneName, AnimTime, Sampled);
+            FTransform& Local = InOutLocalPose[Bone];
+            Local.Translation = FMath::Lerp(Local.Translation, Sampled.Translation, double(Weight));
+            Local.Rotation = FQuat::Slerp(Local.Rotation, Sampled.Rotation, Weight);
+        }
+    }
+    for (const auto& [Name, Value] : AddedCurves)
+    {
+        Curves[Name] += Value;
+    }
+}
+
+float UAnimInstance::GetCurveValue(FName CurveName) const
+{
+    float Value = 0.0f;
+    GetCurveValue(CurveName, Value);
+    return Value;
+}
+
+bool UAnimInstance::GetCurveValue(FName CurveName, float& OutValue) const
+{
+    const auto It = Curves.find(CurveName);
+    if (It == Curves.end())
+    {
+        OutValue = 0.0f;
+        return false;
+    }
+    OutValue = It->second;
+    return true;
+}
+
+void UAnimInstance::AddCurveValue(FName CurveName, float Value)
+{
+    AddedCurves[CurveName] = Value;
+    Curves[CurveName] = Value;
+}
+
+// --- linked layers ------------------------------------------------------------------------------------------------
+
+std::vector<FName> UAnimInstance::GetLayerGroupsOfClass(const UClass* Class)
+{
+    std::vector<const UClass*> Chain;
+    for (const UClass* Current = Class; Current; Current = Current->GetSuperClass())
+    {
+        Chain.insert(Chain.begin(), Current);
+    }
+    std::vector<FName> Groups;
+    for (const UClass* Current : Chain)
+    {
+        for (const auto& Implemented : Current->GetOwnInterfaces())
+        {
+            const FName Group = Implemented.Class->GetFName();
+            if (Implemented.Class->IsChildOf(UAnimLayerInterface::StaticClass()) && std::find(Groups.begin(), Groups.end(), Group) == Groups.end())
+            {
+                Groups.push_back(Group);
+            }
+        }
+    }
+    return Groups;
+}
+
+void UAnimInstance::LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass)
+{
+    UClass* Class = InClass.Get();
+    const std::vector<FName> Groups = GetLayerGroupsOfClass(Class);
+    if (!Class || Groups.empty())
+    {
+        return;
+    }
+    UAnimInstance* Layer = GetLinkedAnimLayerInstanceByClass(Class);
+    if (!Layer)
+    {
+        Layer = NewObject<UAnimInstance>(GetOwningComponent() ? static_cast<UObject*>(GetOwningComponent()) : this, Class);
+        if (!Layer)
+        {
+            return;
+        }
+        Layer->MainInstance = this;
+        LinkedInstances.push_back(Layer);
+        Layer->InitializeAnimation();
+        if (bBegunPlay)
+        {
+            Layer->BeginPlayAnimation();
+        }
+    }
+    for (FName Group : Groups)
+    {
+        const auto It = std::find_if(LinkedGroups.begin(), LinkedGroups.end(), [Group](const auto& Entry) { return Entry.first == Group; });
+        if (It != LinkedGroups.end())
+        {
+            It->second = Layer;
+        }
+        else
+        {
+            LinkedGroups.emplace_back(Group, Layer);
+        }
+    }
+    // An instance replaced in every group it held is no longer linked.
+    for (UAnimInstance* Other : std::vector<UAnimInstance*>(LinkedInstances))
+    {
+        const bool bHolds = std::any_of(LinkedGroups.begin(), LinkedGroups.end(), [Other](const auto& Entry) { return Entry.second == Other; });
+        if (!bHolds)
+        {
+            std::erase(LinkedInstances, Other);
+            Other->UninitializeAnimation();
+            Other->MarkAsGarbage();
+        }
+    }
+}
+
+void UAnimInstance::UnlinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass)
+{
+    UAnimInstance* Layer = GetLinkedAnimLayerInstanceByClass(InClass.Get());
+    if (!Layer)
+    {
+        return;
+    }
+    std::erase_if(LinkedGroups, [Layer](const auto& Entry) { return Entry.second == Layer; });
+    std::erase(LinkedInstances, Layer);
+    Layer->UninitializeAnimation();
+    Layer->MarkAsGarbage();
+}
+
+UAnimInstance* UAnimInstance::GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const
+{
+    const auto It = std::find_if(LinkedInstances.begin(), LinkedInstances.end(), [InClass](const UAnimInstance* I) { return InClass && I->GetClass() == InClass; });
+    return It != LinkedInstances.end() ? *It : nullptr;
+}
+
+UAnimInstance* UAnimInstance::GetLinkedAnimLayerInstanceByGroup(FName GroupName) const
+{
+    const auto It = std::find_if(LinkedGroups.begin(), LinkedGroups.end(), [GroupName](const auto& Entry) { return Entry.first == GroupName; });
+    return It != LinkedGroups.end() ? It->second : nullptr;
+}
+
+std::vector<UAnimInstance*> UAnimInstance::GetLinkedAnimLayerInstances() const { return LinkedInstances; }

@@ -1,50 +1,280 @@
 #pragma once
-// The animation instance of a skeletal mesh: it evaluates nothing here; it carries the game's animation state,
-// among it the montages it plays.
+// The animation instance of a skeletal mesh: the game's animation state, its linked layer instances and the
+// montages it plays. It computes, without drawing anything, the montages' positions, blends, notify crossings,
+// events, curves and root motion; the mesh evaluates bones from them (USkinnedMeshComponent).
+//
+// One update (UpdateAnimation, then the mesh's evaluation, PostEvaluateAnimation and DispatchQueuedEvents):
+// NativeUpdateAnimation, then the linked layers' → the montages advance (positions, blends, notify crossings
+// collected, root motion extracted; branching points fire at their exact crossing) → NativeThreadSafeUpdateAnimation
+// (the main instance's, then the layers') → the pose evaluated and the curves taken → NativePostEvaluateAnimation
+// → the collected notifies dispatched → the montage events fired.
+//
+// Notifies within one update fire in trigger-time order, ends before begins at equal times, then NotifyTick for
+// every state active at the end. Every NotifyBegin gets its NotifyEnd: at its end time, when its montage's weight
+// reaches 0, at once for a stop with a blend-out of 0, when its montage jumps past it, and when the montage instance,
+// the anim instance or the mesh goes away.
+//
+// Events a call raises from outside a dispatch are raised before the call returns; from inside a handler (a notify,
+// a montage event) they join the end of the dispatch in progress. Game thread only.
+#include "Animation/AnimNotify.h"
+#include "Core/AlphaBlend.h"
+#include "Core/Math.h"
 #include "Object/Object.h"
+#include "Object/SubclassOf.h"
 
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class AActor;
+class APawn;
 class UAnimMontage;
+class UAnimSequenceBase;
+class USkeletalMeshComponent;
 
-// A blend from one weight to another over a time.
-struct FAlphaBlend
+QS_ENUM(EMontagePlayReturnType, uint8, MontageLength, Duration)
+
+using FOnMontageEnded = TDelegate<void(UAnimMontage*, bool /*bInterrupted*/)>;
+using FOnMontageBlendingOutStarted = TDelegate<void(UAnimMontage*, bool /*bInterrupted*/)>;
+using FOnMontageBlendedInEnded = TDelegate<void(UAnimMontage*)>;
+
+// A layer interface: a group of anim layers that one linked instance provides. An anim-instance class implements
+// the groups whose interfaces it registers (C.template Interface<IMyLayers>() with UMyLayers : UAnimLayerInterface);
+// the group's name is the interface class's name.
+class UAnimLayerInterface : public UInterface
 {
-    // Seconds the blend takes.
-    float BlendTime = 0.0f;
-    // The weight reached so far, 0 to 1.
-    float BlendedValue = 0.0f;
-
-    float GetBlendTime() const { return BlendTime; }
-    float GetBlendedValue() const { return BlendedValue; }
+    QS_CLASS(UAnimLayerInterface, UInterface)
 };
 
 // One playing of a montage on an animation instance.
 struct FAnimMontageInstance
 {
     UAnimMontage* Montage = nullptr;
-    // Seconds into the montage.
+    // Seconds into the montage's timeline.
     float Position = 0.0f;
     float PlayRate = 1.0f;
-    // The blend in of the montage: its weight in the pose.
-    FAlphaBlend Blend;
+    // The montage's weight in the pose: blending in from 0 to 1, or out to 0 once stopped.
+    FAlphaBlend Blend{0.0f};
+    // Set after the play (Montage_Set...Delegate); each runs before the anim instance's multicast of its kind.
+    FOnMontageEnded OnMontageEnded;
+    FOnMontageBlendingOutStarted OnMontageBlendingOutStarted;
+    FOnMontageBlendedInEnded OnMontageBlendedInEnded;
 
+    int32 GetInstanceID() const { return InstanceID; }
+    UAnimMontage* GetMontage() const { return Montage; }
     float GetPosition() const { return Position; }
     float GetPlayRate() const { return PlayRate; }
     float GetWeight() const { return Blend.GetBlendedValue(); }
+    float GetDesiredWeight() const { return Blend.GetDesiredValue(); }
+    float GetBlendTime() const { return Blend.GetBlendTime(); }
+    float GetBlendAlpha() const { return Blend.GetAlpha(); }
+    // Advancing (also while blending out and while holding its last frame) until it ends.
+    bool IsPlaying() const { return bPlaying; }
+    bool IsStopped() const { return bStopping; }
+    // Not ended yet (it may be blending out).
+    bool IsActive() const { return !bTerminated; }
+    bool WasInterrupted() const { return bInterrupted; }
+    FName GetCurrentSection() const;
+    FName GetNextSection(FName Section) const;
+    FName GetSlotGroupName() const { return SlotGroupName; }
+
+private:
+    friend class UAnimInstance;
+    int32 InstanceID = INDEX_NONE;
+    FName SlotGroupName;
+    bool bPlaying = true;
+    bool bStopping = false;
+    bool bTerminated = false;
+    bool bInterrupted = false;
+    bool bBlendedIn = false;
+    // The next section of each section, as the montage links them until changed by Montage_SetNextSection.
+    std::vector<FName> NextSections;
+    // Indices into the montage's notifies of the states begun and not ended.
+    std::vector<int32> ActiveStates;
+    // Bumped by every jump and position change, so an advance notices what a branching point's handler did.
+    int32 Repositions = 0;
+    // This update's root motion in component space, not weighted, and the positions it covered.
+    FTransform RootMotion;
+    bool bHasRootMotion = false;
 };
 
 class UAnimInstance : public UObject
 {
     QS_CLASS(UAnimInstance, UObject)
 public:
-    // Starts the montage at the rate from the position (seconds), blending in over its blend-in time; answers
-    // the new instance (null for no montage or a rate that is not above 0). Nothing advances it here.
-    FAnimMontageInstance* PlayMontage(UAnimMontage* Montage, float PlayRate = 1.0f, float StartPosition = 0.0f);
-    // The most recently started instance of the montage; null when it does not play.
+    UAnimInstance();
+    ~UAnimInstance() override;
+
+    // --- hooks (neutral here) ---
+    virtual void NativeInitializeAnimation() {}
+    virtual void NativeBeginPlay() {}
+    virtual void NativeUpdateAnimation(float DeltaSeconds) {}
+    virtual void NativeThreadSafeUpdateAnimation(float DeltaSeconds) {}
+    virtual void NativePostEvaluateAnimation() {}
+    virtual void NativeUninitializeAnimation() {}
+
+    // --- owner ---
+    // The mesh it animates (its outer); for a layer instance the main instance's mesh.
+    USkeletalMeshComponent* GetOwningComponent() const;
+    AActor* GetOwningActor() const;
+    APawn* TryGetPawnOwner() const;
+
+    // --- lifecycle, driven by the mesh ---
+    void InitializeAnimation();
+    void BeginPlayAnimation();
+    // Ends every montage (their states end) and unlinks the layers; the hooks stop.
+    void UninitializeAnimation();
+    bool IsInitialized() const { return bInitialized; }
+    // The update up to NativeThreadSafeUpdateAnimation; with bOnlyMontages the hooks do not run, only the montages.
+    void UpdateAnimation(float DeltaSeconds, bool bOnlyMontages = false);
+    // The local pose (one transform per bone, starting as the reference pose) with the playing montages' bone
+    // tracks blended in by their weights, and the curves taken.
+    void EvaluatePose(std::vector<FTransform>& InOutLocalPose);
+    void PostEvaluateAnimation();
+    // Raises the notifies and montage events the update collected.
+    void DispatchQueuedEvents();
+
+    // --- curves ---
+    // The playing montages' sequences' curves weighted by their blend weights, plus the values set here; 0 when absent.
+    float GetCurveValue(FName CurveName) const;
+    bool GetCurveValue(FName CurveName, float& OutValue) const;
+    // Added to the evaluated value of the curve until changed.
+    void AddCurveValue(FName CurveName, float Value);
+    const std::map<FName, float>& GetAnimationCurves() const { return Curves; }
+
+    // --- montages ---
+    // Starts the montage; answers its length (or length ÷ (rate × the montage's rate scale) for Duration), 0 when
+    // nothing started (no montage, a rate of 0, no slot tracks). A montage of the same slot group playing now
+    // blends out, interrupted, over the new one's blend-in (all of them with bStopAllMontages).
+    float Montage_Play(UAnimMontage* Montage, float PlayRate = 1.0f, EMontagePlayReturnType ReturnType = EMontagePlayReturnType::MontageLength,
+                       float StartPosition = 0.0f, bool bStopAllMontages = true);
+    float Montage_PlayWithBlendIn(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate = 1.0f,
+                                  EMontagePlayReturnType ReturnType = EMontagePlayReturnType::MontageLength, float StartPosition = 0.0f,
+                                  bool bStopAllMontages = true);
+    // Wraps the sequence in a montage of its own (one segment looped LoopCount times, in the slot) and plays it;
+    // the montage, or null when it could not start. BlendOutTriggerTime below 0 uses the blend-out time.
+    UAnimMontage* PlaySlotAnimationAsDynamicMontage(UAnimSequenceBase* Asset, FName SlotName, float BlendInTime = 0.25f, float BlendOutTime = 0.25f,
+                                                    float PlayRate = 1.0f, int32 LoopCount = 1, float BlendOutTriggerTime = -1.0f,
+                                                    float InTimeToStartMontageAt = 0.0f);
+    // Blends out the montage's instances (every montage's when null); a blend-out of 0 ends them at once.
+    void Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage = nullptr);
+    void StopAllMontages(float BlendOut) { Montage_Stop(BlendOut, nullptr); }
+    // Playing and not blending out.
+    bool Montage_IsPlaying(const UAnimMontage* Montage) const;
+    bool Montage_IsActive(const UAnimMontage* Montage) const;
+    bool IsAnyMontagePlaying() const;
+    UAnimMontage* GetCurrentActiveMontage() const;
+    float Montage_GetPosition(const UAnimMontage* Montage) const;
+    void Montage_SetPosition(const UAnimMontage* Montage, float NewPosition);
+    float Montage_GetPlayRate(const UAnimMontage* Montage) const;
+    void Montage_SetPlayRate(const UAnimMontage* Montage, float NewPlayRate = 1.0f);
+    // Continues from the section's start (every active montage's instance when Montage is null).
+    void Montage_JumpToSection(FName SectionName, const UAnimMontage* Montage = nullptr);
+    void Montage_SetNextSection(FName SectionNameToChange, FName NextSection, const UAnimMontage* Montage = nullptr);
+    FName Montage_GetCurrentSection(const UAnimMontage* Montage = nullptr) const;
+    void Montage_SetEndDelegate(FOnMontageEnded& InOnMontageEnded, UAnimMontage* Montage = nullptr);
+    void Montage_SetBlendingOutDelegate(FOnMontageBlendingOutStarted& InOnMontageBlendingOut, UAnimMontage* Montage = nullptr);
+    void Montage_SetBlendedInDelegate(FOnMontageBlendedInEnded& InOnMontageBlendedIn, UAnimMontage* Montage = nullptr);
+
+    // The most recently started instance that has not ended; null when none.
+    FAnimMontageInstance* GetActiveMontageInstance() const;
+    // The most recently started active instance whose montage has root motion.
+    FAnimMontageInstance* GetRootMotionMontageInstance() const;
+    // The montage's first active instance (the first started).
+    FAnimMontageInstance* GetInstanceForMontage(const UAnimMontage* Montage) const;
+    // The montage's most recently started active instance.
     FAnimMontageInstance* GetActiveInstanceForMontage(const UAnimMontage* Montage) const;
+    FAnimMontageInstance* GetMontageInstanceForID(int32 InstanceID) const;
+    // Every instance that has not ended, in the order they started.
+    std::vector<FAnimMontageInstance*> GetMontageInstances() const;
+    // Starts the montage (Montage_Play) and answers its instance; null when it did not start.
+    FAnimMontageInstance* PlayMontage(UAnimMontage* Montage, float PlayRate = 1.0f, float StartPosition = 0.0f);
+
+    // The root motion the last update's montages produced, in component space, weighted by their blend weights;
+    // taken once (a second call answers identity until the next update).
+    FTransform ConsumeExtractedRootMotion();
+    bool HasRootMotionThisUpdate() const { return bHasPendingRootMotion; }
+
+    // (montage), (montage, bInterrupted), (montage, bInterrupted), (montage).
+    TMulticastDelegate<void(UAnimMontage*)> OnMontageStarted;
+    TMulticastDelegate<void(UAnimMontage*, bool)> OnMontageBlendingOut;
+    TMulticastDelegate<void(UAnimMontage*, bool)> OnMontageEnded;
+    TMulticastDelegate<void(UAnimMontage*)> OnMontageBlendedIn;
+    // Raised by UAnimNotify_PlayMontageNotify and UAnimNotify_PlayMontageNotifyWindow with the firing instance's id.
+    TMulticastDelegate<void(FName, const FBranchingPointNotifyPayload&)> OnPlayMontageNotifyBegin;
+    TMulticastDelegate<void(FName, const FBranchingPointNotifyPayload&)> OnPlayMontageNotifyEnd;
+
+    // --- linked layers ---
+    // The layer groups (layer interfaces' names) a class implements, in registration order, parents' first.
+    static std::vector<FName> GetLayerGroupsOfClass(const UClass* Class);
+    // One instance of the class (reused while it stays linked) becomes the instance of every group it implements,
+    // replacing what was linked there; other groups stay. A class that implements no group links nothing.
+    void LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);
+    // Empties the groups the class's instance holds.
+    void UnlinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);
+    UAnimInstance* GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const;
+    UAnimInstance* GetLinkedAnimLayerInstanceByGroup(FName GroupName) const;
+    // The linked instances, each once, in the order they were made: their hooks run in this order.
+    std::vector<UAnimInstance*> GetLinkedAnimLayerInstances() const;
+    // The main instance this layer instance was linked into; null for a main instance.
+    UAnimInstance* GetMainInstance() const { return MainInstance; }
+
+    void BeginDestroy() override;
 
 private:
+    using FEvent = std::function<void()>;
+    // Held by each call that raises events: they are raised together when the outermost call returns.
+    struct FCallScope;
+
+    float PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType, float StartPosition,
+                       bool bStopAllMontages);
+    void StopInstance(FAnimMontageInstance& Instance, float BlendOutTime, bool bInterrupted);
+    void TerminateInstance(FAnimMontageInstance& Instance);
+    // Moves the instance to the position: ends the states it leaves, begins those it lands inside.
+    void Reposition(FAnimMontageInstance& Instance, float NewPosition);
+    void AdvanceInstance(FAnimMontageInstance& Instance, float DeltaSeconds);
+    // Time left to the montage's end along its section links; infinite when they loop.
+    float GetTimeToEnd(const FAnimMontageInstance& Instance) const;
+
+    void QueueNotify(FEvent Event);
+    void QueueMontageEvent(FEvent Event);
+    void Drain();
+    void PurgeEndedInstances();
+    void BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex);
+    void EndState(FAnimMontageInstance& Instance, int32 NotifyIndex);
+    void FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex);
+    bool PassesTriggerChance(const FAnimNotifyEvent& Event) const;
+    std::vector<FAnimMontageInstance*> FindInstances(const UAnimMontage* Montage) const;
+    FName GetSlotGroupName(FName SlotName) const;
+    void RunOnLayers(const std::function<void(UAnimInstance&)>& Hook);
+    // On the montage's most recent active instance (the most recent of all for no montage).
+    template <typename D>
+    void SetInstanceDelegate(const UAnimMontage* Montage, D FAnimMontageInstance::*Member, const D& Delegate)
+    {
+        if (FAnimMontageInstance* Instance = Montage ? GetActiveInstanceForMontage(Montage) : GetActiveMontageInstance())
+        {
+            Instance->*Member = Delegate;
+        }
+    }
+
     std::vector<std::unique_ptr<FAnimMontageInstance>> MontageInstances;
+    std::deque<FEvent> PendingEvents;
+    std::vector<FEvent> UpdateMontageEvents;
+    int32 DispatchDepth = 0;
+    int32 CallDepth = 0;
+    bool bUpdating = false;
+    bool bAdvancing = false;
+    bool bInitialized = false;
+    bool bBegunPlay = false;
+
+    std::map<FName, float> Curves;
+    std::map<FName, float> AddedCurves;
+    FTransform PendingRootMotion;
+    bool bHasPendingRootMotion = false;
+
+    UAnimInstance* MainInstance = nullptr;
+    std::vector<std::pair<FName, UAnimInstance*>> LinkedGroups;
+    std::vector<UAnimInstance*> LinkedInstances;
 };

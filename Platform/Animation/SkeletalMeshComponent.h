@@ -1,28 +1,72 @@
 #pragma once
-// A skinned mesh animated by an animation instance. Nothing is drawn here; the component keeps when it was
-// last rendered, which decides whether its animation keeps ticking.
-#include "Framework/SceneComponent.h"
-#include "Object/WeakObjectPtr.h"
+// A skinned mesh animated by an anim instance. Nothing is drawn: the instance's update, the montages' notifies,
+// events and root motion, and the bones evaluated from them, in the order UAnimInstance documents.
+#include "Animation/AnimInstance.h"
+#include "Animation/SkinnedMeshComponent.h"
+#include "Object/SubclassOf.h"
 
-class UAnimInstance;
+QS_ENUM(EAnimationMode, uint8, AnimationBlueprint, AnimationSingleNode, AnimationCustomMode)
 
-class USkeletalMeshComponent : public USceneComponent
+// The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic.
+class UAnimSingleNodeInstance : public UAnimInstance
 {
-    QS_CLASS(USkeletalMeshComponent, USceneComponent)
+    QS_CLASS(UAnimSingleNodeInstance, UAnimInstance)
+};
+
+class USkeletalMeshComponent : public USkinnedMeshComponent
+{
+    QS_CLASS(USkeletalMeshComponent, USkinnedMeshComponent)
 public:
-    // World seconds of the last render, overall and on screen.
-    void SetLastRenderTime(float Time)
-    {
-        LastRenderTime = Time;
-        LastRenderTimeOnScreen = Time;
-    }
-    float LastRenderTime = -1000.0f;
-    float LastRenderTimeOnScreen = -1000.0f;
+    // The class its instance is made of in AnimationBlueprint mode (content: "AnimClass").
+    TSubclassOf<UAnimInstance> AnimClass;
+    EAnimationMode AnimationMode = EAnimationMode::AnimationBlueprint;
+    // A fresh instance starts from the reference pose rather than the pose the mesh had.
+    bool bUseRefPoseOnInitAnim = false;
+    // Raised after the anim instance was made and initialised (each re-initialisation again).
+    TMulticastDelegate<void()> OnAnimInitialized;
 
     // Null while the mesh has no animation (or its instance is gone).
     UAnimInstance* GetAnimInstance() const { return AnimInstance.Get(); }
-    void SetAnimInstance(UAnimInstance* Instance) { AnimInstance = Instance; }
+    // Adopts an instance made by the caller (its outer should be this mesh), initialising it when it is not yet.
+    void SetAnimInstance(UAnimInstance* Instance);
+    // Sets the class and makes a new instance of it now (when registered).
+    void SetAnimInstanceClass(UClass* NewClass);
+    UClass* GetAnimClass() const { return AnimClass.Get(); }
+    // With bForceInitAnimScriptInstance the instance is made again even when the mode stays.
+    void SetAnimationMode(EAnimationMode InAnimationMode, bool bForceInitAnimScriptInstance = true);
+    EAnimationMode GetAnimationMode() const { return AnimationMode; }
+    // Makes the instance of the mode (ending the old one: its montages end, their states end); with bForceReinit
+    // even when one exists.
+    void InitAnim(bool bForceReinit);
+    // The anim instances linked into the main one.
+    UAnimInstance* GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const;
+    void LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);
+    void UnlinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);
+
+    void SetSkinnedAsset(USkeletalMesh* NewMesh, bool bReinitPose = true) override;
+    void TickPose(float DeltaTime, bool bNeedsValidRootMotion) override;
+    bool ShouldUpdateBoneTransforms() const override;
+
+    // --- the movement seam ---
+    bool IsPlayingRootMotion() const override;
+    FTransform ConsumeRootMotion() override;
+
+protected:
+    void OnRegister() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+    void BeginDestroy() override;
+    void FinishPoseTickWithoutRefresh() override;
+    void EvaluateLocalPose(std::vector<FTransform>& InOutLocalPose) override;
+    void OnPoseEvaluated() override;
+    void ReceiveLeaderCurves(const std::map<FName, float>& LeaderCurves) override;
+    const std::map<FName, float>* GetCurvesForFollowers() const override;
 
 private:
+    void ClearAnimInstance();
+
     TWeakObjectPtr<UAnimInstance> AnimInstance;
+    // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).
+    FTransform PendingRootMotion;
 };

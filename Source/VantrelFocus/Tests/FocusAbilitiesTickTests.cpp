@@ -265,13 +265,22 @@ TEST_F(FocusTickTest, TheInstigatorTurnsTheShortWayWithItsMontageWeightUntilTheB
         auto* Mesh = Cast<USkeletalMeshComponent>(Instigator->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
         auto* Anim = NewObject<UAnimInstance>(Mesh);
         Mesh->SetAnimInstance(Anim);
-        auto* Montage = NewObject<UAnimMontage>(Instigator);
-        Montage->BlendInTime = 0.5f;
-        FAnimMontageInstance* Playing = Anim->PlayMontage(Case.bSameMontage ? Montage : NewObject<UAnimMontage>(Instigator));
+        // A montage plays only with a slot track to play.
+        auto* Sequence = NewObject<UAnimSequence>(Instigator);
+        Sequence->SequenceLength = 1.0f;
+        const auto MakeMontage = [&]() {
+            auto* Made = NewObject<UAnimMontage>(Instigator);
+            Made->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+            Made->SequenceLength = 1.0f;
+            Made->BlendIn.SetBlendTime(0.5f);
+            return Made;
+        };
+        auto* Montage = MakeMontage();
+        FAnimMontageInstance* Playing = Anim->PlayMontage(Case.bSameMontage ? Montage : MakeMontage());
         ASSERT_NE(Playing, nullptr);
         Playing->Position = Case.Position;
         Playing->PlayRate = Case.PlayRate;
-        Playing->Blend.BlendedValue = Case.Weight;
+        Playing->Blend.SetAlpha(Case.Weight);
         Instigator->SetActorRotation(Case.Start);
 
         auto* Record = NewObject<ULoadedMontageParameters>(Focus());

@@ -1,0 +1,172 @@
+#include "Animation/AnimationBudgetAllocator.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
+#include "Core/ConsoleManager.h"
+#include "Framework/Tickable.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+QS_IMPLEMENT_CLASS(USkeletalMeshComponentBudgeted, "AnimationBudgetAllocator", [](auto& C) {
+    QS_PROPERTY(C, bAutoRegisterWithBudgetAllocator);
+    QS_PROPERTY(C, bAutoCalculateSignificance);
+    QS_PROPERTY(C, bShouldUseActorRenderedFlag);
+})
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarBudgetEnabled("a.Budget.Enabled", 1, "0 lets every budgeted skeletal mesh tick its pose every frame.");
+TAutoConsoleVariable<int32> CVarFullRateCount("a.Budget.FullRateCount", 8, "The most significant budgeted meshes that tick every frame.");
+TAutoConsoleVariable<int32> CVarRateStep("a.Budget.RateStep", 4, "After the full-rate meshes, each further this many tick one frame less often.");
+TAutoConsoleVariable<int32> CVarMaxTickRate("a.Budget.MaxTickRate", 4, "The most frames between two pose ticks of a budgeted mesh.");
+
+std::map<UWorld*, std::unique_ptr<FAnimationBudgetAllocator>>& Allocators()
+{
+    static std::map<UWorld*, std::unique_ptr<FAnimationBudgetAllocator>> Map;
+    return Map;
+}
+
+[[maybe_unused]] const FDelegateHandle GTearDown = FWorldDelegates::OnWorldBeginTearDown().AddLambda([](UWorld* World) { Allocators().erase(World); });
+} // namespace
+
+struct FAnimationBudgetAllocator::FTicker : FTickableGameObject
+{
+    explicit FTicker(FAnimationBudgetAllocator& InOwner) : Owner(InOwner) {}
+    void Tick(float) override { Owner.Update(); }
+    ETickableTickType GetTickableTickType() const override { return ETickableTickType::Always; }
+    UWorld* GetTickableGameObjectWorld() const override { return Owner.World; }
+    FAnimationBudgetAllocator& Owner;
+};
+
+FAnimationBudgetAllocator::FAnimationBudgetAllocator(UWorld* InWorld) : World(InWorld), Ticker(new FTicker(*this)) {}
+
+FAnimationBudgetAllocator::~FAnimationBudgetAllocator() { delete Ticker; }
+
+FAnimationBudgetAllocator* FAnimationBudgetAllocator::Get(UWorld* World)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    auto& Slot = Allocators()[World];
+    if (!Slot)
+    {
+        Slot.reset(new FAnimationBudgetAllocator(World));
+    }
+    return Slot.get();
+}
+
+FAnimationBudgetAllocator* FAnimationBudgetAllocator::Find(UWorld* World)
+{
+    const auto It = Allocators().find(World);
+    return It != Allocators().end() ? It->second.get() : nullptr;
+}
+
+void FAnimationBudgetAllocator::RegisterComponent(USkeletalMeshComponentBudgeted* Component)
+{
+    if (!Component || std::any_of(Entries.begin(), Entries.end(), [Component](const FEntry& E) { return E.Component.Get() == Component; }))
+    {
+        return;
+    }
+    Entries.push_back(FEntry{Component, NextOrder++});
+}
+
+void FAnimationBudgetAllocator::UnregisterComponent(USkeletalMeshComponentBudgeted* Component)
+{
+    std::erase_if(Entries, [Component](const FEntry& E) { return E.Component.Get() == Component || !E.Component.IsValid(); });
+    if (Component)
+    {
+        Component->SetTickRate(1);
+    }
+}
+
+std::vector<USkeletalMeshComponentBudgeted*> FAnimationBudgetAllocator::GetRegisteredComponents() const
+{
+    std::vector<USkeletalMeshComponentBudgeted*> Out;
+    for (const FEntry& Entry : Entries)
+    {
+        if (USkeletalMeshComponentBudgeted* Component = Entry.Component.Get())
+        {
+            Out.push_back(Component);
+        }
+    }
+    return Out;
+}
+
+void FAnimationBudgetAllocator::Update()
+{
+    std::erase_if(Entries, [](const FEntry& E) { return !E.Component.IsValid(); });
+    auto& Significance = USkeletalMeshComponentBudgeted::OnCalculateSignificance();
+    for (const FEntry& Entry : std::vector<FEntry>(Entries))
+    {
+        USkeletalMeshComponentBudgeted* Component = Entry.Component.Get();
+        if (Component && Component->bAutoCalculateSignificance && Significance.IsBound())
+        {
+            Component->Significance = Significance.Execute(Component);
+        }
+    }
+    std::erase_if(Entries, [](const FEntry& E) { return !E.Component.IsValid(); });
+    std::stable_sort(Entries.begin(), Entries.end(), [](const FEntry& A, const FEntry& B) {
+        const float SA = A.Component->Significance, SB = B.Component->Significance;
+        return SA > SB || (SA == SB && A.Order < B.Order);
+    });
+    const bool bEnabled = CVarBudgetEnabled.GetValueOnGameThread() != 0;
+    const int32 FullRate = std::max(CVarFullRateCount.GetValueOnGameThread(), 0);
+    const int32 Step = std::max(CVarRateStep.GetValueOnGameThread(), 1);
+    const int32 MaxRate = std::max(CVarMaxTickRate.GetValueOnGameThread(), 1);
+    for (int32 Rank = 0; Rank < int32(Entries.size()); ++Rank)
+    {
+        USkeletalMeshComponentBudgeted* Component = Entries[Rank].Component.Get();
+        int32 Rate = Rank < FullRate ? 1 : 2 + (Rank - FullRate) / Step;
+        if (Component->bShouldUseActorRenderedFlag && !Component->WasRecentlyRendered())
+        {
+            Rate = MaxRate;
+        }
+        Component->SetTickRate(bEnabled ? std::min(Rate, MaxRate) : 1);
+    }
+}
+
+// --- the budgeted mesh --------------------------------------------------------------------------------------------
+
+TDelegate<float(const USkeletalMeshComponentBudgeted*)>& USkeletalMeshComponentBudgeted::OnCalculateSignificance()
+{
+    static TDelegate<float(const USkeletalMeshComponentBudgeted*)> Delegate;
+    return Delegate;
+}
+
+void USkeletalMeshComponentBudgeted::BeginPlay()
+{
+    Super::BeginPlay();
+    if (bAutoRegisterWithBudgetAllocator)
+    {
+        if (FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Get(GetWorld()))
+        {
+            Allocator->RegisterComponent(this);
+        }
+    }
+}
+
+void USkeletalMeshComponentBudgeted::EndPlay(EEndPlayReason Reason)
+{
+    if (FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Find(GetWorld()))
+    {
+        Allocator->UnregisterComponent(this);
+    }
+    Super::EndPlay(Reason);
+}
+
+void USkeletalMeshComponentBudgeted::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    // The skipped frames' time is handed to the next pose tick, so a slow mesh keeps time with the others.
+    SkippedTime += DeltaTime;
+    if (++FramesSkipped < TickRate)
+    {
+        return;
+    }
+    const float Accumulated = SkippedTime;
+    FramesSkipped = 0;
+    SkippedTime = 0.0f;
+    Super::TickComponent(Accumulated, TickType);
+}

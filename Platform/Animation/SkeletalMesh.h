@@ -1,0 +1,42 @@
+#pragma once
+// A skinned mesh asset: its skeleton, its sockets and which bones carry a physics body. Nothing is drawn.
+//
+//   {"Class": "SkeletalMesh", "Skeleton": "/Game/Anim/SK_Test", "Sockets": [{"SocketName": "hand_socket",
+//    "BoneName": "hand", "RelativeLocation": [10, 0, 0]}], "PhysicsBodyBones": ["pelvis"]}
+//
+// A socket or physics body on a bone the skeleton lacks, or a mesh without a skeleton, is refused on load.
+#include "Core/Math.h"
+#include "Object/Object.h"
+
+class USkeleton;
+class UAssetUserData;
+
+struct FMeshSocket
+{
+    QS_STRUCT(FMeshSocket)
+    FName SocketName;
+    FName BoneName;
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    FVector RelativeScale{1.0, 1.0, 1.0};
+
+    // The socket relative to its bone.
+    FTransform GetLocalTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale); }
+};
+
+class USkeletalMesh : public UObject
+{
+    QS_CLASS(USkeletalMesh, UObject)
+public:
+    USkeleton* Skeleton = nullptr;
+    std::vector<FMeshSocket> Sockets;
+    // Bones with a physics body (ragdoll and closest-bone queries that need a body).
+    std::vector<FName> PhysicsBodyBones;
+    std::vector<UAssetUserData*> AssetUserData;
+
+    USkeleton* GetSkeleton() const { return Skeleton; }
+    const FMeshSocket* FindSocket(FName SocketName) const;
+    bool HasPhysicsBody(FName BoneName) const;
+
+    FString Validate() const;
+};

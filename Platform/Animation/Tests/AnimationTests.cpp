@@ -1,0 +1,801 @@
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimNotifyState.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/AnimationBudgetAllocator.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
+#include "Animation/Skeleton.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Random.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/StringUtils.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace
+{
+// Every notify call, as "Kind Name arg", in order.
+std::vector<FString> GCalls;
+} // namespace
+
+class UTestRecordNotify : public UAnimNotify
+{
+    QS_CLASS(UTestRecordNotify, UAnimNotify)
+public:
+    FName Label;
+    std::function<void(USkeletalMeshComponent*)> OnFire;
+    void Notify(USkeletalMeshComponent* Mesh, UAnimSequenceBase*, const FAnimNotifyEventReference& Ref) override
+    {
+        GCalls.push_back("Notify " + Label.ToString() + QS::Printf(" #%d", Ref.GetMontageInstanceID() > 0 ? 1 : 0));
+        if (OnFire)
+        {
+            OnFire(Mesh);
+        }
+    }
+};
+
+class UTestRecordState : public UAnimNotifyState
+{
+    QS_CLASS(UTestRecordState, UAnimNotifyState)
+public:
+    FName Label;
+    std::function<void(USkeletalMeshComponent*)> OnTick;
+    void NotifyBegin(USkeletalMeshComponent*, UAnimSequenceBase*, float Total, const FAnimNotifyEventReference&) override
+    {
+        GCalls.push_back("Begin " + Label.ToString() + QS::Printf(" %.2f", Total));
+    }
+    void NotifyTick(USkeletalMeshComponent* Mesh, UAnimSequenceBase*, float Delta, const FAnimNotifyEventReference&) override
+    {
+        GCalls.push_back("Tick " + Label.ToString() + QS::Printf(" %.2f", Delta));
+        if (OnTick)
+        {
+            OnTick(Mesh);
+        }
+    }
+    void NotifyEnd(USkeletalMeshComponent*, UAnimSequenceBase*, const FAnimNotifyEventReference&) override { GCalls.push_back("End " + Label.ToString()); }
+};
+
+QS_IMPLEMENT_CLASS(UTestRecordNotify, "AnimationTests")
+QS_IMPLEMENT_CLASS(UTestRecordState, "AnimationTests")
+
+// Hooks recorded with the instance that ran them.
+class UTestHookInstance : public UAnimInstance
+{
+    QS_CLASS(UTestHookInstance, UAnimInstance)
+public:
+    void NativeInitializeAnimation() override { GCalls.push_back(Tag() + " Init"); }
+    void NativeUpdateAnimation(float) override { GCalls.push_back(Tag() + " Update"); }
+    void NativeThreadSafeUpdateAnimation(float) override { GCalls.push_back(Tag() + " ThreadSafe"); }
+    void NativePostEvaluateAnimation() override { GCalls.push_back(Tag() + " PostEvaluate"); }
+    void NativeUninitializeAnimation() override { GCalls.push_back(Tag() + " Uninit"); }
+    virtual FString Tag() const { return "Main"; }
+};
+QS_IMPLEMENT_CLASS(UTestHookInstance, "AnimationTests")
+
+class UTestLayersX : public UAnimLayerInterface
+{
+    QS_CLASS(UTestLayersX, UAnimLayerInterface)
+};
+class ITestLayersX
+{
+    QS_INTERFACE(UTestLayersX)
+};
+class UTestLayersY : public UAnimLayerInterface
+{
+    QS_CLASS(UTestLayersY, UAnimLayerInterface)
+};
+class ITestLayersY
+{
+    QS_INTERFACE(UTestLayersY)
+};
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestLayersX, "AnimationTests")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestLayersY, "AnimationTests")
+
+class UTestLayerA : public UTestHookInstance, public ITestLayersX, public ITestLayersY
+{
+    QS_CLASS(UTestLayerA, UTestHookInstance)
+public:
+    FString Tag() const override { return "A"; }
+};
+class UTestLayerB : public UTestHookInstance, public ITestLayersY
+{
+    QS_CLASS(UTestLayerB, UTestHookInstance)
+public:
+    FString Tag() const override { return "B"; }
+};
+QS_IMPLEMENT_CLASS(UTestLayerA, "AnimationTests", [](auto& C) {
+    C.template Interface<ITestLayersX>();
+    C.template Interface<ITestLayersY>();
+})
+QS_IMPLEMENT_CLASS(UTestLayerB, "AnimationTests", [](auto& C) { C.template Interface<ITestLayersY>(); })
+
+// Plays the movement's part of the seam: while root motion plays it drives the pose for its delta before its move
+// and moves the owner by exactly that root motion.
+class UTestMoverComponent : public UActorComponent
+{
+    QS_CLASS(UTestMoverComponent, UActorComponent)
+public:
+    UTestMoverComponent()
+    {
+        PrimaryComponentTick.bCanEverTick = true;
+        PrimaryComponentTick.TickGroup = ETickingGroup::TG_DuringPhysics;
+    }
+    void TickComponent(float DeltaTime, ELevelTick TickType) override
+    {
+        Super::TickComponent(DeltaTime, TickType);
+        UMeshComponent* Mesh = GetOwner()->FindComponentByClass<UMeshComponent>();
+        if (Mesh && Mesh->IsPlayingRootMotion())
+        {
+            Mesh->TickPoseForMovement(DeltaTime);
+            GetOwner()->SetActorLocation(GetOwner()->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
+        }
+    }
+};
+QS_IMPLEMENT_CLASS(UTestMoverComponent, "AnimationTests")
+
+class AnimationTest : public FEngineTest
+{
+public:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+        GCalls.clear();
+        Actor = World()->SpawnActor<AActor>();
+        Mesh = Cast<USkeletalMeshComponent>(Actor->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+        Actor->SetRootComponent(Mesh);
+        Mesh->SetSkinnedAsset(FContentLoader::LoadObject<USkeletalMesh>(FSoftObjectPath("/Game/Animation/SKM_Test")));
+        Mesh->SetAnimInstance(NewObject<UAnimInstance>(Mesh));
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+    using FEngineTest::Loop;
+    UAnimInstance* Anim() const { return Mesh->GetAnimInstance(); }
+    UAnimSequence* Sequence(float Length)
+    {
+        auto* Made = NewObject<UAnimSequence>(Actor);
+        Made->SequenceLength = Length;
+        return Made;
+    }
+    // Sections A [0, 1) and B [1, 2) (A links to B); a queued notify N at 0.5, states S1 [0.2, 0.8] and
+    // S2 [0.6, 1.4], a branching point P at 1.2.
+    UAnimMontage* NotifyMontage(FName Slot = FName("DefaultSlot"))
+    {
+        auto* Montage = NewObject<UAnimMontage>(Actor);
+        Montage->SequenceLength = 2.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{Slot, {FAnimSegment{Sequence(2.0f), 0.0f, 0.0f, 2.0f}}});
+        Montage->CompositeSections = {FCompositeSection{FName("A"), 0.0f, FName("B")}, FCompositeSection{FName("B"), 1.0f, NAME_None}};
+        Montage->BlendIn.SetBlendTime(0.0f);
+        Montage->BlendOut.SetBlendTime(0.0f);
+        auto Add = [&](const char* Label, float Time, float Duration, bool bBranch) {
+            FAnimNotifyEvent Event;
+            Event.TriggerTime = Time;
+            Event.Duration = Duration;
+            Event.NotifyName = FName(Label);
+            Event.MontageTickType = bBranch ? EMontageNotifyTickType::BranchingPoint : EMontageNotifyTickType::Queued;
+            if (Duration > 0.0f)
+            {
+                auto* State = NewObject<UTestRecordState>(Montage);
+                State->Label = FName(Label);
+                Event.NotifyStateClass = State;
+            }
+            else
+            {
+                auto* Notify = NewObject<UTestRecordNotify>(Montage);
+                Notify->Label = FName(Label);
+                Event.Notify = Notify;
+            }
+            Montage->Notifies.push_back(Event);
+        };
+        Add("N", 0.5f, 0.0f, false);
+        Add("S1", 0.2f, 0.6f, false);
+        Add("S2", 0.6f, 0.8f, false);
+        Add("P", 1.2f, 0.0f, true);
+        return Montage;
+    }
+    UTestRecordState* StateOf(UAnimMontage* Montage, int32 Index) const { return Cast<UTestRecordState>(Montage->Notifies[Index].NotifyStateClass); }
+    void Frames(int32 Count, float Delta)
+    {
+        for (int32 I = 0; I < Count; ++I)
+        {
+            Mesh->TickPoseForMovement(Delta);
+        }
+    }
+    static bool Balanced()
+    {
+        std::map<FString, int32> Open;
+        for (const FString& Call : GCalls)
+        {
+            if (Call.rfind("Begin ", 0) == 0)
+                ++Open[Call.substr(6, Call.find(' ', 6) - 6)];
+            if (Call.rfind("End ", 0) == 0)
+                --Open[Call.substr(4)];
+        }
+        return std::all_of(Open.begin(), Open.end(), [](const auto& E) { return E.second == 0; });
+    }
+
+    AActor* Actor = nullptr;
+    USkeletalMeshComponent* Mesh = nullptr;
+};
+
+TEST_F(AnimationTest, BundledAnimationContentLoadsAndBrokenDocumentsAreRefusedNamingTheField)
+{
+    auto* Skeleton = FContentLoader::LoadObject<USkeleton>(FSoftObjectPath("/Game/Animation/SK_Test"));
+    ASSERT_NE(Skeleton, nullptr);
+    EXPECT_EQ(Skeleton->GetNumBones(), 3);
+    EXPECT_EQ(Skeleton->GetSlotGroupName(FName("UpperBodySlot")), FName("UpperBody"));
+    EXPECT_EQ(Skeleton->GetSlotGroupName(FName("NoSuchSlot")), FName("DefaultGroup"));
+    auto* Loop = FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootLoop"));
+    ASSERT_NE(Loop, nullptr);
+    EXPECT_FLOAT_EQ(Loop->GetPlayLength(), 2.0f);
+    EXPECT_EQ(Loop->GetNumSections(), 2);
+    EXPECT_EQ(Loop->GetSectionName(1), FName("Loop"));
+    EXPECT_EQ(Loop->GetSectionIndex(FName("Start")), 0);
+
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/Animation/Tests/Content");
+    struct FCase
+    {
+        const char* Path;
+        const char* Error;
+    };
+    const FCase Cases[] = {
+        {"/Game/Broken/SK_ParentAfterChild", "Bones[1].ParentIndex"},
+        {"/Game/Broken/SK_ParentOutOfRange", "Bones[1].ParentIndex"},
+        {"/Game/Broken/SKM_UnknownBone", "Sockets[0].BoneName: tail"},
+        {"/Game/Broken/AM_SectionOutside", "CompositeSections[0].StartTime"},
+        {"/Game/Broken/AM_SegmentOutside", "SlotAnimTracks[0].AnimSegments[0].StartPos"},
+        {"/Game/Broken/A_NotifyBeyond", "Notifies[0].TriggerTime"},
+        {"/Game/Broken/A_NonFinite", "1e999"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Log;
+        EXPECT_EQ(FContentLoader::LoadObject(FSoftObjectPath(Case.Path)), nullptr) << Case.Path;
+        EXPECT_TRUE(Log.Contains(Case.Error)) << Case.Path;
+        EXPECT_TRUE(Log.Contains(FString(Case.Path).substr(FString(Case.Path).rfind('/') + 1))) << Case.Path;
+    }
+    EXPECT_NE(FContentLoader::LoadObject(FSoftObjectPath("/Game/Animation/SK_Test")), nullptr); // the run goes on
+}
+
+TEST_F(AnimationTest, NotifiesCrossInTimeOrderAndEveryStateBeginGetsItsEnd)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AnimationTest&, UAnimMontage*)> Run;
+        std::vector<FString> Expected;
+    };
+    const FCase Cases[] = {
+        {"forward play, ends before begins, ticks last",
+         [](AnimationTest& T, UAnimMontage*) { T.Frames(5, 0.3f); },
+         {"Begin S1 0.60", "Tick S1 0.30", "Notify N #1", "Tick S1 0.30", "Begin S2 0.80", "End S1", "Tick S2 0.30", "Tick S2 0.30",
+          "Notify P #1", "End S2"}},
+        {"a rate of 3 crosses several in one update",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Anim()->Montage_SetPlayRate(M, 3.0f);
+             T.Frames(1, 0.3f);
+         },
+         {"Begin S1 0.60", "Notify N #1", "Begin S2 0.80", "End S1", "Tick S2 0.30"}},
+        {"a looping section fires to its end, wraps and fires from its start",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Anim()->Montage_SetNextSection(FName("A"), FName("A"), M);
+             T.Frames(1, 0.7f);
+             T.Frames(1, 0.6f);
+         },
+         {"Begin S1 0.60", "Notify N #1", "Begin S2 0.80", "Tick S1 0.70", "Tick S2 0.70", "End S1", "End S2", "Begin S1 0.60", "Tick S1 0.60"}},
+        {"a jump from inside a state ends it and continues at the section",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.StateOf(M, 1)->OnTick = [M](USkeletalMeshComponent* Mesh) { Mesh->GetAnimInstance()->Montage_JumpToSection(FName("B"), M); };
+             T.Frames(1, 0.3f);
+             T.Frames(1, 0.3f);
+         },
+         // the branching point fires at its crossing, before the update's queued ticks
+         {"Begin S1 0.60", "Tick S1 0.30", "End S1", "Begin S2 0.80", "Notify P #1", "Tick S2 0.30"}},
+        {"SetPosition skips what lies between and begins the state it lands in",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Frames(1, 0.3f);
+             T.Anim()->Montage_SetPosition(M, 1.1f);
+             T.Frames(1, 0.2f);
+         },
+         {"Begin S1 0.60", "Tick S1 0.30", "End S1", "Begin S2 0.80", "Notify P #1", "Tick S2 0.20"}},
+        {"a stop with a blend-out of 0 ends the states at once",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Frames(1, 0.7f);
+             T.Anim()->Montage_Stop(0.0f, M);
+             T.Frames(1, 0.3f);
+         },
+         {"Begin S1 0.60", "Notify N #1", "Begin S2 0.80", "Tick S1 0.70", "Tick S2 0.70", "End S1", "End S2"}},
+        {"a montage blending out keeps firing until its weight reaches 0",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Frames(1, 0.3f);
+             T.Anim()->Montage_Stop(0.25f, M);
+             T.Frames(2, 0.2f);
+         },
+         {"Begin S1 0.60", "Tick S1 0.30", "Tick S1 0.20", "Notify N #1", "Begin S2 0.80", "End S1", "End S2"}},
+        {"an interruption by a montage of the same group ends its states",
+         [](AnimationTest& T, UAnimMontage*) {
+             T.Frames(1, 0.3f);
+             T.Anim()->Montage_Play(T.NotifyMontage(FName("Override")));
+             T.Frames(1, 0.0f);
+         },
+         {"Begin S1 0.60", "Tick S1 0.30", "End S1"}},
+        {"the mesh destroyed mid-state ends it",
+         [](AnimationTest& T, UAnimMontage*) {
+             T.Frames(1, 0.3f);
+             T.Mesh->DestroyComponent();
+         },
+         {"Begin S1 0.60", "Tick S1 0.30", "End S1"}},
+        {"a stop from inside a NotifyTick ends both states and ticks no more",
+         [](AnimationTest& T, UAnimMontage* M) {
+             T.Frames(1, 0.7f);
+             T.StateOf(M, 1)->OnTick = [M](USkeletalMeshComponent* Mesh) { Mesh->GetAnimInstance()->Montage_Stop(0.0f, M); };
+             T.Frames(1, 0.05f);
+         },
+         {"Begin S1 0.60", "Notify N #1", "Begin S2 0.80", "Tick S1 0.70", "Tick S2 0.70", "Tick S1 0.05", "End S1", "End S2"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        // A fresh engine and mesh per case.
+        TearDown();
+        SetUp();
+        UAnimMontage* Montage = NotifyMontage();
+        ASSERT_GT(Anim()->Montage_Play(Montage), 0.0f);
+        Case.Run(*this, Montage);
+        EXPECT_THAT(GCalls, ElementsAreArray(Case.Expected)) << Case.Name;
+        if (Anim())
+            Anim()->StopAllMontages(0.0f);
+        EXPECT_TRUE(Balanced()) << Case.Name;
+    }
+}
+
+TEST_F(AnimationTest, MontageEventsCarryIdsAndInterruptionsInTheirOrder)
+{
+    std::vector<FString>& Events = GCalls;
+    Anim()->OnMontageStarted.AddLambda([&](UAnimMontage* M) { Events.push_back("Started " + M->GetName()); });
+    Anim()->OnMontageBlendingOut.AddLambda([&](UAnimMontage* M, bool bI) { Events.push_back("BlendingOut " + M->GetName() + (bI ? " interrupted" : "")); });
+    Anim()->OnMontageEnded.AddLambda([&](UAnimMontage* M, bool bI) { Events.push_back("Ended " + M->GetName() + (bI ? " interrupted" : "")); });
+    Anim()->OnMontageBlendedIn.AddLambda([&](UAnimMontage* M) { Events.push_back("BlendedIn " + M->GetName()); });
+
+    UAnimMontage* First = NotifyMontage();
+    First->Rename("First");
+    First->Notifies.clear();
+    First->BlendIn.SetBlendTime(0.2f);
+    EXPECT_FLOAT_EQ(Anim()->Montage_Play(First, 2.0f, EMontagePlayReturnType::Duration), 1.0f);
+    const int32 FirstId = Anim()->GetActiveMontageInstance()->GetInstanceID();
+    FOnMontageEnded OwnEnd;
+    OwnEnd.BindLambda([&](UAnimMontage*, bool) { Events.push_back("own Ended"); });
+    Anim()->Montage_SetEndDelegate(OwnEnd, First);
+    Frames(1, 0.1f);
+    Frames(1, 0.1f);
+
+    // The replay is a new instance; the old one blends out interrupted over the new blend-in (0.2 s).
+    EXPECT_FLOAT_EQ(Anim()->Montage_Play(First, 1.0f, EMontagePlayReturnType::MontageLength), 2.0f);
+    const int32 SecondId = Anim()->GetActiveMontageInstance()->GetInstanceID();
+    EXPECT_GT(SecondId, FirstId);
+    EXPECT_EQ(Anim()->GetMontageInstanceForID(FirstId)->WasInterrupted(), true);
+    Anim()->Montage_Stop(0.0f);
+
+    // Nothing starts, nothing is raised.
+    EXPECT_EQ(Anim()->Montage_Play(nullptr), 0.0f);
+    EXPECT_EQ(Anim()->Montage_Play(First, 0.0f), 0.0f);
+    EXPECT_EQ(Anim()->Montage_Play(NewObject<UAnimMontage>(Actor)), 0.0f);
+    EXPECT_THAT(Events, ElementsAre("Started First", "BlendedIn First", "BlendingOut First interrupted", "Started First", "own Ended",
+                                    "Ended First interrupted", "BlendingOut First", "Ended First"));
+
+    // What a handler raises joins the end of the dispatch in progress.
+    Events.clear();
+    UAnimMontage* Next = NotifyMontage(FName("UpperBodySlot"));
+    Next->Rename("Next");
+    Next->Notifies.clear();
+    bool bPlayedNext = false;
+    Anim()->OnMontageBlendingOut.AddLambda([&](UAnimMontage* M, bool) {
+        if (M == First && !bPlayedNext)
+        {
+            bPlayedNext = true;
+            Anim()->Montage_Play(Next);
+        }
+    });
+    Anim()->Montage_Play(First);
+    Events.clear();
+    Anim()->Montage_Stop(0.0f, First);
+    EXPECT_THAT(Events, ElementsAre("BlendingOut First", "Ended First", "Started Next"));
+    Anim()->StopAllMontages(0.0f);
+
+    // Play-montage notifies carry the id of the instance that fired them.
+    auto* Window = NotifyMontage();
+    auto* Notify = NewObject<UAnimNotify_PlayMontageNotify>(Window);
+    Notify->NotifyName = FName("Hit");
+    FAnimNotifyEvent Event;
+    Event.TriggerTime = 0.1f;
+    Event.Notify = Notify;
+    Window->Notifies = {Event};
+    std::vector<int32> Ids;
+    Anim()->OnPlayMontageNotifyBegin.AddLambda([&](FName Name, const FBranchingPointNotifyPayload& P) {
+        EXPECT_EQ(Name, FName("Hit"));
+        Ids.push_back(P.MontageInstanceID);
+    });
+    Anim()->Montage_Play(Window);
+    Frames(1, 0.2f);
+    EXPECT_THAT(Ids, ElementsAre(Anim()->GetInstanceForMontage(Window)->GetInstanceID()));
+}
+
+TEST_F(AnimationTest, LinkedLayersReplacePerGroupAndRunRightAfterTheMainInstance)
+{
+    Mesh->SetAnimInstanceClass(UTestHookInstance::StaticClass());
+    UAnimInstance* Main = Anim();
+    Main->LinkAnimClassLayers(UTestLayerA::StaticClass());
+    UAnimInstance* A = Main->GetLinkedAnimLayerInstanceByClass(UTestLayerA::StaticClass());
+    Main->LinkAnimClassLayers(UTestLayerB::StaticClass());
+    UAnimInstance* B = Main->GetLinkedAnimLayerInstanceByClass(UTestLayerB::StaticClass());
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByGroup(FName("TestLayersX")), A);
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByGroup(FName("TestLayersY")), B);
+    EXPECT_EQ(A->GetOwningComponent(), Mesh);
+    Main->UnlinkAnimClassLayers(UTestLayerB::StaticClass());
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByGroup(FName("TestLayersY")), nullptr);
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByGroup(FName("TestLayersX")), A);
+    Main->LinkAnimClassLayers(UTestLayerA::StaticClass());
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByClass(UTestLayerA::StaticClass()), A); // reused
+    Main->Montage_Play(NotifyMontage());
+    GCalls.clear();
+    Frames(1, 0.3f);
+    // The notifies the advance collected are dispatched after the evaluation.
+    EXPECT_THAT(GCalls, ElementsAre("Main Update", "A Update", "Main ThreadSafe", "A ThreadSafe", "Main PostEvaluate", "A PostEvaluate",
+                                    "Begin S1 0.60", "Tick S1 0.30"));
+}
+
+TEST_F(AnimationTest, RootMotionMovesTheOwnerByTheMontageFrameByFrame)
+{
+    auto* Forward = FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward"));
+    auto* Loop = FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootLoop"));
+    ASSERT_NE(Forward, nullptr);
+    EXPECT_NEAR(Forward->ExtractRootMotionFromTrackRange(0.25f, 0.75f).GetLocation().X, 50.0, 1e-3);
+    EXPECT_NEAR(Loop->ExtractRootMotionFromTrackRange(0.5f, 1.5f).GetLocation().X, 100.0, 1e-3);
+    // Across segments: a whole pass, then the first half again at half the rate.
+    auto* Two = NewObject<UAnimMontage>(Actor);
+    UAnimSequenceBase* Walk = Forward->SlotAnimTracks[0].AnimSegments[0].AnimReference;
+    Two->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Walk, 0.0f, 0.0f, 1.0f}, FAnimSegment{Walk, 1.0f, 0.0f, 0.5f, 0.5f}}});
+    Two->SequenceLength = Two->CalculateSequenceLength();
+    EXPECT_FLOAT_EQ(Two->GetPlayLength(), 2.0f);
+    EXPECT_NEAR(Two->ExtractRootMotionFromTrackRange(0.5f, 1.5f).GetLocation().X, 50.0 + 25.0, 1e-3);
+
+    const auto Run = [&](UAnimMontage* Montage, int32 Count) {
+        Actor->SetActorLocation(FVector());
+        Anim()->Montage_Play(Montage);
+        int32 EndFrame = -1;
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            const bool bPlaying = Mesh->IsPlayingRootMotion();
+            if (!bPlaying && EndFrame < 0)
+                EndFrame = Frame;
+            Mesh->TickPoseForMovement(0.1f);
+            Actor->SetActorLocation(Actor->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
+        }
+        return EndFrame;
+    };
+    EXPECT_EQ(Run(Forward, 12), 10); // ended in the frame it reached its end
+    EXPECT_NEAR(Actor->GetActorLocation().X, 100.0, 1e-3);
+    Run(Loop, 25);
+    EXPECT_NEAR(Actor->GetActorLocation().X, 250.0, 1e-3);
+    Anim()->Montage_Stop(0.0f);
+
+    // A root that turns: the rotation of each update composes to the whole turn.
+    auto* Turn = NewObject<UAnimSequence>(Actor);
+    Turn->SequenceLength = 1.0f;
+    Turn->FrameRate = 1.0f;
+    Turn->bEnableRootMotion = true;
+    Turn->BoneTracks = {FBoneAnimTrack{FName("root"), {}, {FRotator(0, 0, 0), FRotator(0, 90, 0)}}};
+    UAnimMontage* Turning = Anim()->PlaySlotAnimationAsDynamicMontage(Turn, FName("DefaultSlot"), 0.0f, 0.0f);
+    ASSERT_NE(Turning, nullptr);
+    FQuat Total;
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        Mesh->TickPoseForMovement(0.1f);
+        Total = Mesh->ConsumeRootMotion().GetRotation() * Total;
+    }
+    EXPECT_NEAR(Total.Rotator().Yaw, 90.0, 1e-3);
+
+    // The mesh turned a quarter: the motion turns with it into world space.
+    Mesh->SetRelativeRotation(FRotator(0, 90, 0));
+    Run(Forward, 10);
+    EXPECT_NEAR(Actor->GetActorLocation().Y, 100.0, 1e-3);
+}
+
+TEST_F(AnimationTest, AWarpWindowReachesItsTargetEvenWhenTheTargetMovesAndWithoutOneTheMontagePlays)
+{
+    auto* Forward = FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward"));
+    auto* Warping = Cast<UMotionWarpingComponent>(Actor->AddComponentByClass(UMotionWarpingComponent::StaticClass()));
+    auto* Window = NewObject<UAnimNotifyState_MotionWarping>(Forward);
+    auto* Modifier = NewObject<URootMotionModifier_Warp>(Window);
+    Modifier->WarpTargetName = FName("ActiveAbilityWarp");
+    Modifier->bWarpRotation = false;
+    int32 Activations = 0, Deactivations = 0;
+    Modifier->OnActivateDelegate.BindLambda([&](UMotionWarpingComponent*, URootMotionModifier*) { ++Activations; });
+    Modifier->OnDeactivateDelegate.BindLambda([&](UMotionWarpingComponent*, URootMotionModifier*) { ++Deactivations; });
+    Window->RootMotionModifier = Modifier;
+    FAnimNotifyEvent Event;
+    Event.TriggerTime = 0.0f;
+    Event.Duration = 0.8f;
+    Event.NotifyStateClass = Window;
+    Forward->Notifies = {Event};
+
+    const auto Run = [&](std::function<void(int32)> EachFrame) {
+        Actor->SetActorLocation(FVector());
+        Anim()->Montage_Play(Forward);
+        for (int32 Frame = 0; Frame < 10; ++Frame)
+        {
+            EachFrame(Frame);
+            Mesh->TickPoseForMovement(0.1f);
+            Actor->SetActorLocation(Actor->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
+            if (Frame == 7) // the window's end
+                EXPECT_NEAR(Actor->GetActorLocation().X, Warping->FindWarpTarget(FName("ActiveAbilityWarp")) ? 
+                                                             Warping->FindWarpTarget(FName("ActiveAbilityWarp"))->Location.X : 80.0, 1e-3);
+        }
+    };
+    Run([](int32) {});
+    EXPECT_NEAR(Actor->GetActorLocation().X, 100.0, 1e-3); // no target: the montage's own motion
+    Warping->AddOrUpdateWarpTargetFromLocation(FName("ActiveAbilityWarp"), FVector(200, 30, 0));
+    Run([&](int32 Frame) {
+        if (Frame == 4)
+            Warping->AddOrUpdateWarpTargetFromLocation(FName("ActiveAbilityWarp"), FVector(150, -40, 0));
+    });
+    EXPECT_NEAR(Actor->GetActorLocation().Y, -40.0, 1e-3);
+    EXPECT_TRUE(Warping->GetModifiers().empty());
+    EXPECT_FALSE(Warping->bWarpingActive);
+    EXPECT_EQ(Activations, 2);
+    EXPECT_EQ(Deactivations, 2);
+
+    // With rotation: the owner faces the target's rotation at the window's end.
+    Modifier->bWarpRotation = true;
+    Warping->AddOrUpdateWarpTargetFromTransform(FName("ActiveAbilityWarp"), FTransform(FRotator(0, 60, 0), FVector(120, 0, 0)));
+    FQuat Facing;
+    Actor->SetActorLocation(FVector());
+    Anim()->Montage_Play(Forward);
+    for (int32 Frame = 0; Frame < 8; ++Frame)
+    {
+        Mesh->TickPoseForMovement(0.1f);
+        const FTransform Motion = Mesh->ConsumeRootMotion();
+        Actor->SetActorLocation(Actor->GetActorLocation() + Motion.GetLocation());
+        Facing = Motion.GetRotation() * Facing;
+        Actor->SetActorRotation(Facing.Rotator());
+    }
+    EXPECT_NEAR(Actor->GetActorRotation().Yaw, 60.0, 1e-3);
+    EXPECT_NEAR(Actor->GetActorLocation().X, 120.0, 1e-3);
+    Anim()->StopAllMontages(0.0f);
+    Actor->SetActorRotation(FRotator());
+    EXPECT_EQ(Warping->RemoveWarpTarget(FName("ActiveAbilityWarp")), 1);
+    EXPECT_EQ(Warping->RemoveWarpTarget(FName("ActiveAbilityWarp")), 0);
+}
+
+TEST_F(AnimationTest, BonesAndSocketsAnswerInEverySpaceAndUnknownNamesAnswerTheComponent)
+{
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    Mesh->SetRelativeRotation(FRotator(0, 90, 0));
+    EXPECT_EQ(Mesh->GetBoneIndex(FName("tail")), INDEX_NONE);
+    EXPECT_EQ(Mesh->GetBoneName(2), FName("hand"));
+    EXPECT_EQ(Mesh->GetParentBone(FName("hand")), FName("pelvis"));
+    EXPECT_TRUE(Mesh->GetSocketTransform(FName("nope")).Equals(Mesh->GetComponentTransform(), 1e-6));
+    EXPECT_TRUE(Mesh->GetSocketTransform(FName("hand_socket"), ERelativeTransformSpace::RTS_Component).GetLocation().Equals(FVector(15, 0, 140), 1e-6));
+    EXPECT_TRUE(Mesh->GetSocketTransform(FName("hand_socket"), ERelativeTransformSpace::RTS_ParentBoneSpace).GetLocation().Equals(FVector(5, 0, 0), 1e-6));
+    EXPECT_TRUE(Mesh->GetSocketLocation(FName("hand_socket")).Equals(FVector(1000, 15, 140), 1e-6));
+    // The mesh is the actor's root: actor space is the mesh's own.
+    EXPECT_TRUE(Mesh->GetBoneLocation(FName("hand"), ERelativeTransformSpace::RTS_Actor).Equals(FVector(10, 0, 140), 1e-6));
+    EXPECT_EQ(Mesh->FindClosestBone(FVector(1000, 10, 139)), FName("hand"));
+    EXPECT_EQ(Mesh->FindClosestBone(FVector(1000, 10, 139), nullptr, true), FName("pelvis"));
+
+    // The socket follows its bone once the pose moves it, and so does what is attached there.
+    auto* Held = Cast<USceneComponent>(Actor->AddComponentByClass(USceneComponent::StaticClass()));
+    Held->AttachToComponent(Mesh, false, FName("hand_socket"));
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    Frames(1, 0.5f);
+    EXPECT_TRUE(Mesh->GetSocketTransform(FName("hand_socket"), ERelativeTransformSpace::RTS_Component).GetLocation().Equals(FVector(20, 0, 140), 1e-4));
+    EXPECT_TRUE(Held->GetComponentLocation().Equals(FVector(1000, 20, 140), 1e-4));
+    EXPECT_NEAR(Anim()->GetCurveValue(FName("Speed")), 5.0f, 1e-4);
+    EXPECT_NEAR(Anim()->GetCurveValue(FName("Lean")), 3.0f, 1e-4);
+    EXPECT_EQ(Anim()->GetCurveValue(FName("Absent")), 0.0f);
+
+    // A follower takes its leader's bones after the leader updated.
+    auto* Follower = Cast<USkeletalMeshComponent>(Actor->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    Follower->SetSkinnedAsset(Mesh->GetSkinnedAsset());
+    Follower->SetLeaderPoseComponent(Mesh);
+    Frames(1, 0.25f);
+    EXPECT_TRUE(Follower->GetComponentSpaceTransforms()[2].Equals(Mesh->GetComponentSpaceTransforms()[2], 1e-6));
+    EXPECT_NEAR(Follower->GetComponentSpaceTransforms()[2].GetLocation().X, 17.5, 1e-4);
+}
+
+TEST_F(AnimationTest, EachVisibilityOptionTicksWhatItsNameSays)
+{
+    struct FCase
+    {
+        EVisibilityBasedAnimTickOption Option;
+        bool bRendered;
+        bool bHooks, bMontage, bBones;
+    };
+    using E = EVisibilityBasedAnimTickOption;
+    const FCase Cases[] = {
+        {E::AlwaysTickPoseAndRefreshBones, false, true, true, true},
+        {E::AlwaysTickPose, false, true, true, false},
+        {E::OnlyTickMontagesAndRefreshBonesWhenPlayingMontages, false, false, true, true},
+        {E::OnlyTickMontagesWhenNotRendered, false, false, true, false},
+        {E::OnlyTickPoseWhenRendered, false, false, false, false},
+        {E::OnlyTickPoseWhenRendered, true, true, true, true},
+        {E::OnlyTickMontagesWhenNotRendered, true, true, true, true},
+    };
+    EXPECT_EQ(int32(E::OnlyTickPoseWhenRendered), 4);
+    for (const FCase& Case : Cases)
+    {
+        Mesh->SetAnimInstanceClass(UTestHookInstance::StaticClass());
+        Mesh->VisibilityBasedAnimTickOption = Case.Option;
+        if (!Case.bRendered)
+            Mesh->MarkNotRendered();
+        else
+            Mesh->SetLastRenderTime(float(World()->GetTimeSeconds()));
+        UAnimMontage* Montage = NotifyMontage();
+        Anim()->Montage_Play(Montage);
+        GCalls.clear();
+        const int32 Refreshes = Mesh->GetBoneRefreshCount();
+        Loop.Tick();
+        const FString Name = QS::Printf("option %d rendered %d", int32(Case.Option), int32(Case.bRendered));
+        EXPECT_EQ(std::count(GCalls.begin(), GCalls.end(), "Main Update") == 1, Case.bHooks) << Name;
+        EXPECT_EQ(Anim()->Montage_GetPosition(Montage) > 0.0f, Case.bMontage) << Name;
+        EXPECT_EQ(Mesh->GetBoneRefreshCount() > Refreshes, Case.bBones) << Name;
+    }
+}
+
+TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
+{
+    std::map<const USkeletalMeshComponentBudgeted*, int32> Asked;
+    std::map<const USkeletalMeshComponentBudgeted*, float> Answers;
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().BindLambda([&](const USkeletalMeshComponentBudgeted* Mesh) {
+        ++Asked[Mesh];
+        return Answers[Mesh];
+    });
+    std::vector<USkeletalMeshComponentBudgeted*> Meshes;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        auto* Budgeted = Cast<USkeletalMeshComponentBudgeted>(Owner->AddComponentByClass(USkeletalMeshComponentBudgeted::StaticClass()));
+        Budgeted->bAutoCalculateSignificance = Index != 3; // the last keeps the significance set on it
+        Budgeted->SetComponentSignificance(0.5f);
+        Meshes.push_back(Budgeted);
+    }
+    Answers = {{Meshes[0], 0.1f}, {Meshes[1], 0.9f}, {Meshes[2], 0.1f}};
+    IConsoleVariable* FullRate = FConsoleManager::Get().FindVariable("a.Budget.FullRateCount");
+    IConsoleVariable* Step = FConsoleManager::Get().FindVariable("a.Budget.RateStep");
+    ASSERT_NE(FullRate, nullptr);
+    FullRate->Set("1");
+    Step->Set("1");
+    Loop.TickFrames(2);
+    FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Find(World());
+    ASSERT_NE(Allocator, nullptr);
+    EXPECT_EQ(Asked[Meshes[0]], 2);
+    EXPECT_EQ(Asked[Meshes[1]], 2);
+    EXPECT_EQ(Asked.count(Meshes[3]), 0u);
+    // Higher first, ties by registration order.
+    EXPECT_THAT(Allocator->GetRegisteredComponents(), ElementsAre(Meshes[1], Meshes[3], Meshes[0], Meshes[2]));
+    EXPECT_EQ(Meshes[1]->GetTickRate(), 1);
+    EXPECT_EQ(Meshes[3]->GetTickRate(), 2);
+    EXPECT_EQ(Meshes[0]->GetTickRate(), 3);
+    EXPECT_EQ(Meshes[2]->GetTickRate(), 4);
+    // A rate of 3 ticks the pose once in three frames.
+    const int32 Before = Meshes[0]->GetPoseTickCount();
+    Loop.TickFrames(3);
+    EXPECT_EQ(Meshes[0]->GetPoseTickCount() - Before, 1);
+    FullRate->Set("8");
+    Step->Set("4");
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
+}
+
+TEST_F(AnimationTest, WhileRootMotionPlaysTheMovementTicksThePoseAndTheMeshSkipsItsOwnTick)
+{
+    Actor->AddComponentByClass(UTestMoverComponent::StaticClass());
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    const int32 Before = Mesh->GetPoseTickCount();
+    Loop.TickFrames(30);
+    EXPECT_EQ(Mesh->GetPoseTickCount() - Before, 30); // once a frame, by the movement or by the mesh
+    EXPECT_NEAR(Actor->GetActorLocation().X, 50.0, 1e-3);
+    Loop.TickFrames(40);
+    EXPECT_NEAR(Actor->GetActorLocation().X, 100.0, 1e-3);
+    EXPECT_FALSE(Mesh->IsPlayingRootMotion());
+}
+
+TEST_F(AnimationTest, AnimInstancesAreMadeAgainOnDemandAndTheMeshKeepsOrResetsItsPose)
+{
+    int32 Initialized = 0;
+    Mesh->OnAnimInitialized.AddLambda([&]() { ++Initialized; });
+    Mesh->SetAnimInstanceClass(UTestHookInstance::StaticClass());
+    UAnimInstance* First = Anim();
+    ASSERT_NE(Cast<UTestHookInstance>(First), nullptr);
+    EXPECT_EQ(First->TryGetPawnOwner(), nullptr);
+    EXPECT_EQ(First->GetOwningActor(), Actor);
+
+    // A dying pose: the sequence as a dynamic montage in "Override", blended in over 0.25 s, held until stopped.
+    auto* Death = FContentLoader::LoadObject<UAnimSequence>(FSoftObjectPath("/Game/Animation/A_RootForward"));
+    UAnimMontage* Dynamic = First->PlaySlotAnimationAsDynamicMontage(Death, FName("Override"), 0.25f, 0.0f);
+    ASSERT_NE(Dynamic, nullptr);
+    Dynamic->bEnableAutoBlendOut = false;
+    Frames(1, 0.125f);
+    EXPECT_NEAR(First->GetActiveMontageInstance()->GetWeight(), 0.5f, 1e-5);
+    Frames(20, 0.1f);
+    EXPECT_TRUE(First->Montage_IsPlaying(Dynamic));
+    EXPECT_FLOAT_EQ(First->Montage_GetPosition(Dynamic), 1.0f);
+    First->Montage_Stop(0.0f, Dynamic);
+    EXPECT_FALSE(First->IsAnyMontagePlaying());
+
+    // Curves and root motion count by the montage's blend weight.
+    First->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    ASSERT_NE(First->PlaySlotAnimationAsDynamicMontage(Death, FName("Override"), 0.25f, 0.0f), nullptr);
+    Mesh->ConsumeRootMotion();
+    Frames(1, 0.125f);
+    EXPECT_NEAR(First->GetCurveValue(FName("Speed")), 0.5f * 1.25f, 1e-4);
+    EXPECT_NEAR(Mesh->ConsumeRootMotion().GetLocation().X, 0.5 * 12.5, 1e-3);
+    First->StopAllMontages(0.0f);
+
+    // One bone of a sequence at a time.
+    FTransform Sampled;
+    EXPECT_TRUE(Death->GetBoneTransform(Mesh->GetSkeleton(), FName("hand"), 0.5f, Sampled));
+    EXPECT_TRUE(Sampled.GetLocation().Equals(FVector(15, 0, 50), 1e-6));
+    EXPECT_FALSE(Death->GetBoneTransform(Mesh->GetSkeleton(), FName("tail"), 0.5f, Sampled));
+
+    // The single-node mode makes the instance again even when forced with the mode unchanged.
+    GCalls.clear();
+    Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode);
+    EXPECT_NE(Cast<UAnimSingleNodeInstance>(Anim()), nullptr);
+    EXPECT_THAT(GCalls, ElementsAre("Main Uninit"));
+    UAnimInstance* Single = Anim();
+    Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode, true);
+    EXPECT_NE(Anim(), Single);
+    EXPECT_EQ(Initialized, 3);
+
+    // A settled ragdoll keeps its pose; a mesh set without re-initialising keeps the bones it had.
+    Mesh->SetAnimationMode(EAnimationMode::AnimationBlueprint);
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    Frames(1, 0.5f);
+    const FTransform Hand = Mesh->GetComponentSpaceTransforms()[2];
+    Mesh->bNoSkeletonUpdate = true;
+    Frames(1, 0.25f);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Hand, 1e-9));
+    Mesh->SetSkinnedAsset(Mesh->GetSkinnedAsset(), false);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Hand, 1e-9));
+    Mesh->SetSkinnedAsset(Mesh->GetSkinnedAsset(), true);
+    EXPECT_TRUE(Mesh->GetComponentSpaceTransforms()[2].Equals(Mesh->GetRefPoseComponentSpaceTransform(2), 1e-9));
+}
+
+TEST_F(AnimationTest, ANotifysTriggerChanceIsDrawnFromTheSharedGenerator)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    Montage->Notifies.resize(1); // N at 0.5
+    const auto Fired = [&](float Chance) {
+        Montage->Notifies[0].NotifyTriggerChance = Chance;
+        int32 Count = 0;
+        for (int32 Play = 0; Play < 40; ++Play)
+        {
+            GCalls.clear();
+            Anim()->Montage_Play(Montage);
+            Frames(1, 0.6f);
+            Count += int32(GCalls.size());
+        }
+        return Count;
+    };
+    FMath::SRand(7);
+    EXPECT_EQ(Fired(0.0f), 0);
+    EXPECT_EQ(Fired(1.0f), 40);
+    const int32 Half = Fired(0.5f);
+    EXPECT_GT(Half, 5);
+    EXPECT_LT(Half, 35);
+    FMath::SRand(7);
+    EXPECT_EQ(Fired(0.5f), Half); // the same seed, the same draws
+}

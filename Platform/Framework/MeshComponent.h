@@ -1,0 +1,43 @@
+#pragma once
+// A primitive component drawn from a mesh. Nothing is drawn; it keeps when it was last rendered, which decides
+// what its animation ticks, and it is the seam through which the character movement drives a skinned mesh's pose
+// and takes its root motion without knowing the animation layer.
+#include "Framework/PrimitiveComponent.h"
+
+// The space a bone's or socket's transform is answered in.
+QS_ENUM(ERelativeTransformSpace, uint8, RTS_World, RTS_Actor, RTS_Component, RTS_ParentBoneSpace)
+
+class UMeshComponent : public UPrimitiveComponent
+{
+    QS_CLASS(UMeshComponent, UPrimitiveComponent)
+public:
+    // --- rendering record ---
+    // World seconds of the last render, overall and on screen. A primitive never marked counts as rendered, so the
+    // headless game animates everything; tests and the view stand-ins set the time (or mark it not rendered).
+    void SetLastRenderTime(float Time)
+    {
+        LastRenderTime = Time;
+        LastRenderTimeOnScreen = Time;
+        bRenderTimeKnown = true;
+    }
+    void MarkNotRendered() { SetLastRenderTime(-1000.0f); }
+    // Rendered within the tolerance (seconds of world time) before now.
+    bool WasRecentlyRendered(float Tolerance = 0.2f) const;
+    float LastRenderTime = -1000.0f;
+    float LastRenderTimeOnScreen = -1000.0f;
+
+    // --- the movement seam (neutral here: no root motion, nothing to tick) ---
+    // Whether a montage with root motion plays now, so that the movement tick drives the pose (TickPoseForMovement)
+    // and consumes its root motion (ConsumeRootMotion) in the same step.
+    virtual bool IsPlayingRootMotion() const { return false; }
+    // Ticks the pose for exactly this delta (the whole pose tick, bones refreshed); the mesh then skips its own pose
+    // tick in this frame. Call it before the move, once per movement step.
+    virtual void TickPoseForMovement(float DeltaTime) {}
+    // The root motion of the last pose tick, blend-weighted, and clears it (identity after). World space: add the
+    // translation to the owner's location (a delta in world units over that tick, to be turned into velocity over the
+    // step), and turn the owner by the rotation (NewQuat = Rotation * OldQuat).
+    virtual FTransform ConsumeRootMotion() { return FTransform(); }
+
+private:
+    bool bRenderTimeKnown = false;
+};
