@@ -28,6 +28,30 @@ public:
     std::vector<EMovementMode> Overrides;
 };
 
+// Counts what the step calls: the custom mode and the velocity updates (one per sub-step).
+class UCountingMovement : public UCharacterMovementComponent
+{
+    QS_CLASS(UCountingMovement, UCharacterMovementComponent)
+public:
+    void PhysCustom(float DeltaTime, int32 Iterations) override { CustomSteps.push_back({DeltaTime, CustomMovementMode}); }
+    void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration) override
+    {
+        ++VelocityUpdates;
+        UCharacterMovementComponent::CalcVelocity(DeltaTime, Friction, bFluid, BrakingDeceleration);
+    }
+    std::vector<std::pair<float, uint8>> CustomSteps;
+    int32 VelocityUpdates = 0;
+};
+
+class AReplacedMoveCharacter : public AMoveTestCharacter
+{
+    QS_CLASS(AReplacedMoveCharacter, AMoveTestCharacter)
+public:
+    void OnJumped() override { ++Jumps; }
+    int32 Jumps = 0;
+};
+const bool bReplacedMovement = ACharacter::SetDefaultSubobjectClass<AReplacedMoveCharacter, UCountingMovement>(FName("CharMoveComp"));
+
 // Standing on a floor at Z 0: the capsule's half height plus the middle of the floor band.
 constexpr double StandZ = 88.0 + UCharacterMovementComponent::AVG_FLOOR_DIST;
 constexpr float Tick = 1.0f / 60.0f;
@@ -48,9 +72,9 @@ protected:
         Box->SetWorldTransform(FTransform(Rotation, Centre));
         return Box;
     }
-    AMoveTestCharacter* Spawn(const FVector& At)
+    AMoveTestCharacter* Spawn(const FVector& At, UClass* Class = nullptr)
     {
-        Character = World()->SpawnActor<AMoveTestCharacter>(nullptr, FTransform(At));
+        Character = Cast<AMoveTestCharacter>(World()->SpawnActor(Class ? Class : AMoveTestCharacter::StaticClass(), FTransform(At)));
         Move = Character->GetCharacterMovement();
         Move->bRunPhysicsWithNoController = true;
         Character->MovementModeChangedDelegate.AddLambda([this](ACharacter*, EMovementMode Previous, uint8) { Events.push_back({Previous, Move->MovementMode}); });
@@ -271,6 +295,98 @@ TEST_P(FMovementCaseTest, Holds) { GetParam().Run(*this); }
 
 INSTANTIATE_TEST_SUITE_P(CharacterMovement, FMovementCaseTest, testing::ValuesIn(MovementCases),
                          [](const testing::TestParamInfo<FMovementCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FCharacterMovementTest, ASubclassReplacesTheMovementComponentByNameBeforeTheBaseMakesIt)
+{
+    ASSERT_TRUE(bReplacedMovement);
+    Spawn(FVector(0, 0, StandZ), AReplacedMoveCharacter::StaticClass());
+    EXPECT_EQ(Move->GetClass(), UCountingMovement::StaticClass());
+    EXPECT_EQ(Move->GetFName(), FName("CharMoveComp"));
+    EXPECT_EQ(Character->FindComponentByClass<UCharacterMovementComponent>(), Move) << "only the replacement";
+    EXPECT_EQ(Character->GetRootComponent(), Character->GetCapsuleComponent());
+    EXPECT_EQ(Move->UpdatedComponent, Character->GetCapsuleComponent());
+    // The base class keeps its own, and a class that is no movement component is refused.
+    Spawn(FVector(500, 0, StandZ));
+    EXPECT_EQ(Move->GetClass(), UCharacterMovementComponent::StaticClass());
+    EXPECT_FALSE(ACharacter::SetDefaultSubobjectClass(AMoveTestCharacter::StaticClass(), FName("CharMoveComp"), UBoxComponent::StaticClass()));
+    EXPECT_FALSE(ACharacter::SetDefaultSubobjectClass(AMoveTestCharacter::StaticClass(), FName("Mesh"), UCountingMovement::StaticClass()));
+}
+
+TEST_F(FCharacterMovementTest, AJumpRisesToItsApexOnceAndLandsWalking)
+{
+    auto* Jumper = Cast<AReplacedMoveCharacter>(Spawn(FVector(0, 0, StandZ), AReplacedMoveCharacter::StaticClass()));
+    int32 Apexes = 0, Landings = 0;
+    Jumper->OnReachedJumpApex.AddLambda([&] { ++Apexes; });
+    Jumper->LandedDelegate.AddLambda([&](const FHitResult&) { ++Landings; });
+    Jumper->Jump();
+    Step(FVector());
+    EXPECT_TRUE(Move->IsFalling());
+    EXPECT_EQ(Jumper->Jumps, 1);
+    EXPECT_GT(Location().Z, StandZ);
+    Jumper->Jump();
+    EXPECT_FALSE(Jumper->CanJump()) << "one jump in the air";
+    double Highest = 0.0;
+    for (int32 I = 0; I < 120 && !Move->IsMovingOnGround(); ++I)
+    {
+        Step(FVector());
+        Highest = std::max(Highest, Location().Z);
+    }
+    EXPECT_EQ(Jumper->Jumps, 1);
+    EXPECT_EQ(Apexes, 1);
+    EXPECT_EQ(Landings, 1);
+    // v² / 2g: 420² / 1960.
+    EXPECT_NEAR(Highest - StandZ, 90.0, 2.0);
+    EXPECT_NEAR(Location().Z, StandZ, 0.3);
+    using P = std::pair<EMovementMode, EMovementMode>;
+    EXPECT_THAT(Events, testing::ElementsAre(P{EMode::MOVE_Walking, EMode::MOVE_Falling}, P{EMode::MOVE_Falling, EMode::MOVE_Walking}));
+    EXPECT_TRUE(Jumper->CanJump());
+}
+
+TEST_F(FCharacterMovementTest, ForcesAndLaunchesApplyAtTheStartOfTheNextStep)
+{
+    Spawn(FVector(0, 0, StandZ));
+    Character->LaunchCharacter(FVector(100, 0, 500), false, true);
+    EXPECT_EQ(Move->MovementMode, EMode::MOVE_Walking) << "nothing until the step";
+    Step(FVector());
+    EXPECT_TRUE(Move->IsFalling());
+    EXPECT_NEAR(Move->Velocity.Z, 500.0 - 980.0 * Tick, 1e-3);
+    EXPECT_NEAR(Move->Velocity.X, 100.0, 1e-3);
+    for (int32 I = 0; I < 120 && !Move->IsMovingOnGround(); ++I)
+        Step(FVector());
+    ASSERT_TRUE(Move->IsMovingOnGround());
+    // A velocity-change impulse along the ground keeps it walking; one that lifts it makes it fall.
+    Move->AddImpulse(FVector(300, 0, 0), true);
+    Step(FVector());
+    EXPECT_TRUE(Move->IsMovingOnGround());
+    EXPECT_GT(Move->Velocity.X, 200.0);
+    Move->AddImpulse(FVector(0, 0, 40000));
+    EXPECT_EQ(Move->GetPendingImpulse(), FVector(0, 0, 400));
+    Step(FVector());
+    EXPECT_TRUE(Move->IsFalling());
+    EXPECT_EQ(Move->GetPendingImpulse(), FVector());
+}
+
+TEST_F(FCharacterMovementTest, CustomModesRunTheirStepAndLongStepsStopAtTheIterationLimit)
+{
+    Spawn(FVector(0, 0, StandZ), AReplacedMoveCharacter::StaticClass());
+    auto* Counting = Cast<UCountingMovement>(Move);
+    Counting->SetMovementMode(EMode::MOVE_Custom, 3);
+    Counting->SetMovementMode(EMode::MOVE_Custom, 3);
+    Counting->SetMovementMode(EMode::MOVE_Custom, 4);
+    Step(FVector(), 0.25f);
+    EXPECT_THAT(Counting->CustomSteps, testing::ElementsAre(std::pair<float, uint8>{0.25f, uint8(4)}));
+    using P = std::pair<EMovementMode, EMovementMode>;
+    EXPECT_THAT(Events, testing::ElementsAre(P{EMode::MOVE_Walking, EMode::MOVE_Custom}, P{EMode::MOVE_Custom, EMode::MOVE_Custom})) << "a new custom mode is a change";
+    Counting->SetGroundMovementMode(EMode::MOVE_NavWalking);
+    EXPECT_EQ(Counting->GetGroundMovementMode(), EMode::MOVE_NavWalking);
+    EXPECT_EQ(Counting->MovementMode, EMode::MOVE_Custom) << "a custom mode is not the ground";
+    Counting->SetMovementMode(EMode::MOVE_NavWalking);
+    Counting->VelocityUpdates = 0;
+    Step(FVector(1, 0, 0), 10.0f);
+    EXPECT_EQ(Counting->VelocityUpdates, Counting->MaxSimulationIterations) << "the last allowed sub-step takes the rest";
+}
 } // namespace
 
 QS_IMPLEMENT_CLASS(AMoveTestCharacter, "PhysicsTests")
+QS_IMPLEMENT_CLASS(UCountingMovement, "PhysicsTests")
+QS_IMPLEMENT_CLASS(AReplacedMoveCharacter, "PhysicsTests")
