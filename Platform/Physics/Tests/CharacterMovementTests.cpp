@@ -385,6 +385,42 @@ TEST_F(FCharacterMovementTest, CustomModesRunTheirStepAndLongStepsStopAtTheItera
     Step(FVector(1, 0, 0), 10.0f);
     EXPECT_EQ(Counting->VelocityUpdates, Counting->MaxSimulationIterations) << "the last allowed sub-step takes the rest";
 }
+
+TEST_F(FCharacterMovementTest, AMovingFloorCarriesTheCharacterStandingOnIt)
+{
+    UBoxComponent* Platform = AddBox(FVector(0, 0, 10), FVector(200, 200, 10));
+    Spawn(FVector(0, 0, StandZ + 20.0));
+    Step(FVector());
+    ASSERT_EQ(Move->GetMovementBase(), Platform);
+    const FVector Before = Location();
+    Platform->SetWorldLocation(Platform->GetComponentLocation() + FVector(50, -20, 0));
+    Step(FVector());
+    EXPECT_NEAR(Location().X - Before.X, 50.0, 1e-6);
+    EXPECT_NEAR(Location().Y - Before.Y, -20.0, 1e-6);
+    EXPECT_NEAR(Location().Z, Before.Z, 0.3);
+    // Off the platform's edge the floor becomes the base.
+    Walk(FVector(0, 1, 0), 1.0f);
+    EXPECT_EQ(Move->GetMovementBase(), Floor);
+}
+
+TEST_F(FCharacterMovementTest, ARequestedMoveWalksAtTheRequestedSpeedOrAtFullSpeedWhenForced)
+{
+    Spawn(FVector(0, 0, StandZ));
+    for (int32 I = 0; I < 60; ++I)
+    {
+        Move->RequestDirectMove(FVector(300, 0, 0), false);
+        Step(FVector());
+    }
+    EXPECT_NEAR(Move->Velocity.X, 300.0, 1.0);
+    EXPECT_FALSE(Move->HasRequestedVelocity()) << "asked again every step";
+    for (int32 I = 0; I < 60; ++I)
+    {
+        Move->RequestDirectMove(FVector(0, 10, 0), true);
+        Step(FVector());
+    }
+    EXPECT_NEAR(Move->Velocity.Y, Move->MaxWalkSpeed, 1.0);
+    EXPECT_NEAR(Move->Velocity.X, 0.0, 1.0);
+}
 } // namespace
 
 QS_IMPLEMENT_CLASS(AMoveTestCharacter, "PhysicsTests")
