@@ -442,13 +442,19 @@ void UPrimitiveComponent::UpdateOverlaps()
     {
         return;
     }
-    // What overlaps now, in the scene's stable order.
-    std::vector<std::pair<UPrimitiveComponent*, int32>> Now;
+    // What overlaps now, in the scene's stable order. The lists are this thread's own, reused: what handlers cause
+    // is updated only after this update is done with them.
+    thread_local std::vector<std::pair<UPrimitiveComponent*, int32>> Now;
+    thread_local std::vector<UPrimitiveComponent*> Ended;
+    Now.clear();
+    Ended.clear();
     const UWorld* World = GetWorld();
     if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
     {
         thread_local std::vector<FOverlapResult> Overlaps;
-        FCollisionQueryParams Params(FName("UpdateOverlaps"), false, Owner);
+        thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
+        Params.IgnoredActors.clear();
+        Params.AddIgnoredActor(Owner);
         World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
         for (const FOverlapResult& Overlap : Overlaps)
         {
@@ -460,7 +466,6 @@ void UPrimitiveComponent::UpdateOverlaps()
         }
     }
     ++Pending.Depth;
-    std::vector<UPrimitiveComponent*> Ended;
     for (const FOverlapInfo& Info : OverlappingComponents)
     {
         UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);

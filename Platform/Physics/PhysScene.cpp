@@ -546,12 +546,14 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
     {
         return true;
     }
-    FCollisionQueryParams Params;
+    // This thread's own, kept between calls, so that a search allocates nothing once they have grown.
+    thread_local FCollisionQueryParams Params;
+    thread_local std::vector<FOverlapResult> Overlaps;
+    Params.IgnoredActors.clear();
     Params.AddIgnoredActor(TestActor);
     FResolvedFilter Filter(FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
     const FQuat Quat = Rotation.Quaternion() * Self->QueryShapeLocal.GetRotation();
     FVector Spot = InOutLocation;
-    std::vector<FOverlapResult> Overlaps;
     constexpr int32 MaxTries = 8;
     for (int32 Try = 0; Try < MaxTries; ++Try)
     {
