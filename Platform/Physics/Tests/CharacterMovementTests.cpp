@@ -342,6 +342,24 @@ TEST_F(FCharacterMovementTest, AJumpRisesToItsApexOnceAndLandsWalking)
     EXPECT_TRUE(Jumper->CanJump());
 }
 
+TEST_F(FCharacterMovementTest, AHeldJumpKeepsRisingAtJumpSpeedForItsHoldTime)
+{
+    Spawn(FVector(0, 0, StandZ));
+    Character->JumpMaxHoldTime = 0.2f;
+    Character->Jump();
+    double Highest = 0.0;
+    for (int32 I = 0; I < 120 && (I == 0 || !Move->IsMovingOnGround()); ++I)
+    {
+        Step(FVector());
+        Highest = std::max(Highest, Location().Z);
+    }
+    // About 0.2 s at 420 cm/s (gravity pulls within each tick until the next one lifts again), then the free rise of
+    // 90: far above a plain jump, far below an endless hold.
+    EXPECT_NEAR(Highest - StandZ, 0.2 * 420.0 + 90.0, 12.0);
+    EXPECT_FALSE(Character->bPressedJump) << "released at the end of its hold time";
+    EXPECT_EQ(Character->JumpCurrentCount, 0) << "landed";
+}
+
 TEST_F(FCharacterMovementTest, ForcesAndLaunchesApplyAtTheStartOfTheNextStep)
 {
     Spawn(FVector(0, 0, StandZ));
