@@ -271,6 +271,21 @@ const FMovementCase MovementCases[] = {
                                                               testing::Le(UCharacterMovementComponent::MAX_FLOOR_DIST))));
          EXPECT_THAT(T.Events, testing::IsEmpty()) << "never left the ground";
      }},
+    {"ARampWhoseSlopeOverrideMakesItUnwalkableStopsTheCharacterAtItsFoot",
+     [](FCharacterMovementTest& Base) {
+         auto& T = static_cast<FMovementCaseTest&>(Base);
+         const FQuat Pitch = FQuat::FromAxisAngle(FVector(0, 1, 0), FMath::DegreesToRadians(-20.0));
+         UBoxComponent* Ramp = T.AddBox(Pitch.RotateVector(FVector(1000, 0, -10)), FVector(1000, 500, 10), Pitch);
+         FWalkableSlopeOverride Override;
+         Override.WalkableSlopeBehavior = EWalkableSlopeBehavior::WalkableSlope_Decrease;
+         Override.WalkableSlopeAngle = 15.0f;
+         Ramp->SetWalkableSlopeOverride(Override);
+         T.Spawn(FVector(-200, 0, StandZ));
+         T.Walk(FVector(1, 0, 0), 1.0f);
+         EXPECT_LT(T.Location().X, 0.0);
+         EXPECT_NEAR(T.Location().Z, StandZ, 0.5);
+         EXPECT_EQ(T.Move->MovementMode, EMode::MOVE_Walking);
+     }},
     {"RootMotionMovesByExactlyItsTranslationUntilAWall",
      [](FCharacterMovementTest& Base) {
          auto& T = static_cast<FMovementCaseTest&>(Base);
