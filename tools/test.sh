@@ -3,8 +3,22 @@
 # runs every test. Extra arguments go to ctest (for example -R Name). The whole suite (no arguments)
 # also builds the benchmarks in Release (build/bench, as the README runs them; built, not run, so that
 # none rots unseen) and runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per target, 0 to skip).
+#
+# tools/test.sh --tsan instead builds the physics and framework tests with ThreadSanitizer (build/tsan) and runs
+# them: the queries from task-system workers while the game thread changes the scene; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+if [ "${1:-}" = "--tsan" ]; then
+  TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
+  qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+  for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests; do
+    "$tests" --gtest_brief=1
+  done
+  exit 0
+fi
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
 qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null

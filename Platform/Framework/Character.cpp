@@ -1,4 +1,209 @@
 #include "Framework/Character.h"
+#include "Core/Log.h"
+#include "Framework/CapsuleComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ACharacter, "Engine")
+#include <map>
+#include <mutex>
+
+QS_IMPLEMENT_CLASS(ACharacter, "Engine", [](auto& C) {
+    QS_PROPERTY(C, JumpMaxHoldTime);
+    QS_PROPERTY(C, JumpMaxCount);
+})
+
+const FName ACharacter::CapsuleComponentName("CollisionCylinder");
+const FName ACharacter::CharacterMovementComponentName("CharMoveComp");
+
+namespace
+{
+struct FSubobjectClasses
+{
+    std::mutex Mutex;
+    std::map<std::pair<const UClass*, FName>, UClass*> Replacements;
+};
+
+FSubobjectClasses& SubobjectClasses()
+{
+    static FSubobjectClasses Instance;
+    return Instance;
+}
+
+// The class to create for the sub-object: the nearest replacement along the class chain, else the default.
+UClass* SubobjectClassFor(const UClass* CharacterClass, FName Name, UClass* Default)
+{
+    FSubobjectClasses& Classes = SubobjectClasses();
+    std::lock_guard Lock(Classes.Mutex);
+    for (const UClass* Class = CharacterClass; Class; Class = Class->GetSuperClass())
+    {
+        const auto It = Classes.Replacements.find({Class, Name});
+        if (It != Classes.Replacements.end())
+        {
+            return It->second;
+        }
+    }
+    return Default;
+}
+} // namespace
+
+bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName SubobjectName, UClass* ReplacementClass)
+{
+    // Compared by text: subclasses register during static initialisation, maybe before the names above exist.
+    UClass* Base = SubobjectName == FName("CharMoveComp")        ? UCharacterMovementComponent::StaticClass()
+                   : SubobjectName == FName("CollisionCylinder") ? UCapsuleComponent::StaticClass()
+                                                                 : nullptr;
+    if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || !Base || !ReplacementClass || !ReplacementClass->IsChildOf(Base))
+    {
+        QS_LOG(LogCore, Error, "ACharacter::SetDefaultSubobjectClass: %s cannot replace the sub-object %s of %s",
+               ReplacementClass ? ReplacementClass->GetName().c_str() : "null", SubobjectName.ToString().c_str(),
+               CharacterClass ? CharacterClass->GetName().c_str() : "null");
+        return false;
+    }
+    FSubobjectClasses& Classes = SubobjectClasses();
+    std::lock_guard Lock(Classes.Mutex);
+    Classes.Replacements[{CharacterClass, SubobjectName}] = ReplacementClass;
+    return true;
+}
+
+ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
+{
+    // The object's class is the most derived one already, so a subclass's replacement applies here.
+    UClass* CapsuleClass = SubobjectClassFor(GetClass(), CapsuleComponentName, UCapsuleComponent::StaticClass());
+    CapsuleComponent = NewObject<UCapsuleComponent>(this, CapsuleClass, CapsuleComponentName);
+    AddOwnedComponent(CapsuleComponent);
+    CapsuleComponent->SetCapsuleSize(34.0f, 88.0f);
+    CapsuleComponent->SetCollisionObjectType(ECollisionChannel::ECC_Pawn);
+    CapsuleComponent->SetCollisionResponseToChannel(ECollisionChannel::ECC_Visibility, ECollisionResponse::ECR_Ignore);
+    RootComponent = CapsuleComponent;
+
+    UClass* MovementClass = SubobjectClassFor(GetClass(), CharacterMovementComponentName, UCharacterMovementComponent::StaticClass());
+    CharacterMovement = NewObject<UCharacterMovementComponent>(this, MovementClass, CharacterMovementComponentName);
+    AddOwnedComponent(CharacterMovement);
+    CharacterMovement->SetUpdatedComponent(CapsuleComponent);
+}
+
+void ACharacter::Jump()
+{
+    bPressedJump = true;
+    JumpKeyHoldTime = 0.0f;
+}
+
+void ACharacter::StopJumping()
+{
+    bPressedJump = false;
+    ResetJumpState();
+}
+
+bool ACharacter::CanJumpInternal() const
+{
+    if (bIsCrouched || !CharacterMovement || !CharacterMovement->CanAttemptJump())
+    {
+        return false;
+    }
+    if (!bWasJumping || JumpMaxHoldTime <= 0.0f)
+    {
+        // Walking off a ledge used up the first jump.
+        const bool bFellOff = JumpCurrentCount == 0 && CharacterMovement->IsFalling();
+        return (bFellOff ? JumpCurrentCount + 1 : JumpCurrentCount) < JumpMaxCount;
+    }
+    // Still holding the jump that is pushing.
+    return bPressedJump && JumpKeyHoldTime < JumpMaxHoldTime && (JumpCurrentCount < JumpMaxCount || (bWasJumping && JumpCurrentCount == JumpMaxCount));
+}
+
+void ACharacter::CheckJumpInput(float)
+{
+    if (!CharacterMovement || !bPressedJump)
+    {
+        return;
+    }
+    if (JumpCurrentCount == 0 && CharacterMovement->IsFalling())
+    {
+        ++JumpCurrentCount;
+    }
+    const bool bDidJump = CanJump() && CharacterMovement->DoJump();
+    if (bDidJump && !bWasJumping)
+    {
+        ++JumpCurrentCount;
+        JumpForceTimeRemaining = JumpMaxHoldTime;
+        OnJumped();
+    }
+    bWasJumping = bDidJump;
+}
+
+void ACharacter::ClearJumpInput(float DeltaTime)
+{
+    if (bPressedJump)
+    {
+        JumpKeyHoldTime += DeltaTime;
+        // Held past its time the jump stops counting as pressed.
+        if (JumpKeyHoldTime >= JumpMaxHoldTime)
+        {
+            bPressedJump = false;
+        }
+    }
+    else
+    {
+        JumpForceTimeRemaining = 0.0f;
+        bWasJumping = false;
+    }
+}
+
+void ACharacter::ResetJumpState()
+{
+    bPressedJump = false;
+    bWasJumping = false;
+    JumpKeyHoldTime = 0.0f;
+    JumpForceTimeRemaining = 0.0f;
+    if (CharacterMovement && !CharacterMovement->IsFalling())
+    {
+        JumpCurrentCount = 0;
+    }
+}
+
+bool ACharacter::CanCrouch() const { return !bIsCrouched && CharacterMovement && CharacterMovement->CanCrouchInCurrentState(); }
+
+void ACharacter::Crouch()
+{
+    if (CharacterMovement && CanCrouch())
+    {
+        CharacterMovement->bWantsToCrouch = true;
+    }
+}
+
+void ACharacter::UnCrouch()
+{
+    if (CharacterMovement)
+    {
+        CharacterMovement->bWantsToCrouch = false;
+    }
+}
+
+void ACharacter::LaunchCharacter(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+    if (!CharacterMovement)
+    {
+        return;
+    }
+    FVector Final = LaunchVelocity;
+    const FVector Current = CharacterMovement->Velocity;
+    if (!bXYOverride)
+    {
+        Final.X += Current.X;
+        Final.Y += Current.Y;
+    }
+    if (!bZOverride)
+    {
+        Final.Z += Current.Z;
+    }
+    CharacterMovement->Launch(Final);
+}
+
+void ACharacter::Landed(const FHitResult& Hit) { LandedDelegate.Broadcast(Hit); }
+
+void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
+{
+    if (!bPressedJump || !CharacterMovement || !CharacterMovement->IsFalling())
+    {
+        ResetJumpState();
+    }
+    MovementModeChangedDelegate.Broadcast(this, PrevMovementMode, PreviousCustomMode);
+}

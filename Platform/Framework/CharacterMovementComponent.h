@@ -1,33 +1,343 @@
 #pragma once
-// The walking movement of a character: each tick it takes the pawn's movement input and moves the pawn at
-// its walking speed in that direction. Collision and falling come with the physics scene.
-#include "Framework/ActorComponent.h"
+// The movement of a character: a deterministic kinematic mover of its capsule. Each tick it turns the pawn's
+// input into acceleration and runs one physics step of its movement mode (walking, falling, flying, swimming,
+// custom), in sub-steps bounded by MaxSimulationIterations. Walking keeps the capsule hovering 1.9 to 2.4 above the
+// floor, steps up onto what is at most MaxStepHeight high, slides along walls and falls off ledges; falling applies
+// gravity and air control and lands on walkable floors. A mode change inside a step carries the rest of the time
+// into the new mode within the same call. Every routine is virtual and named by its job, so that subclasses can
+// replace one at a time.
+#include "Framework/CollisionQueries.h"
+#include "Framework/PawnMovementComponent.h"
 
-class APawn;
+#include <memory>
 
-class UCharacterMovementComponent : public UActorComponent
+class ACharacter;
+class UPrimitiveComponent;
+
+QS_ENUM(EMovementMode, uint8, MOVE_None, MOVE_Walking, MOVE_NavWalking, MOVE_Falling, MOVE_Swimming, MOVE_Flying, MOVE_Custom)
+
+// What a floor search found under the capsule.
+struct FFindFloorResult
 {
-    QS_CLASS(UCharacterMovementComponent, UActorComponent)
+    // Something is under the capsule within the search distance.
+    bool bBlockingHit = false;
+    // It can be walked on.
+    bool bWalkableFloor = false;
+    // The floor came from the line trace (the capsule sweep found none it could use).
+    bool bLineTrace = false;
+    // From the capsule's bottom to the floor, by the sweep; by the line for LineDist.
+    float FloorDist = 0.0f;
+    float LineDist = 0.0f;
+    FHitResult HitResult;
+
+    bool IsWalkableFloor() const { return bBlockingHit && bWalkableFloor; }
+    void Clear() { *this = FFindFloorResult(); }
+    void SetFromSweep(const FHitResult& Hit, float SweepFloorDist, bool bIsWalkable);
+    void SetFromLineTrace(const FHitResult& Hit, float SweepFloorDist, float LineTraceDist, bool bIsWalkable);
+    float GetDistanceToFloor() const { return bLineTrace ? LineDist : FloorDist; }
+};
+
+// The outcome of a step-up's down sweep: the floor it found, when it searched.
+struct FStepDownResult
+{
+    bool bComputedFloor = false;
+    FFindFloorResult FloorResult;
+};
+
+// Root motion that game code accumulates over a frame (animation root motion, combat's extra push): a transform
+// in the character's frame, turned into velocity over the next step and then cleared.
+struct FRootMotionMovementParams
+{
+    bool bHasRootMotion = false;
+    float BlendWeight = 1.0f;
+
+    const FTransform& GetRootMotionTransform() const { return RootMotionTransform; }
+    void Set(const FTransform& Transform);
+    // Adds a transform after what is there: translations add, rotations compose.
+    void Accumulate(const FTransform& Transform);
+    void Accumulate(const FRootMotionMovementParams& Other);
+    void Clear() { *this = FRootMotionMovementParams(); }
+
+private:
+    FTransform RootMotionTransform;
+};
+
+// A source of root motion for a while (a dash, a knock-back): a velocity it asks for over each step.
+struct FRootMotionSource
+{
+    virtual ~FRootMotionSource() = default;
+    FName InstanceName;
+    // Seconds it lasts; below 0 it lasts until removed.
+    float Duration = -1.0f;
+    float ElapsedTime = 0.0f;
+    // World-space velocity it gives, cm/s.
+    FVector Velocity;
+    // The velocity for the next DeltaTime of movement.
+    virtual FVector GetVelocity(float DeltaTime) const { return Velocity; }
+    bool IsFinished() const { return Duration >= 0.0f && ElapsedTime >= Duration; }
+};
+
+class UCharacterMovementComponent : public UPawnMovementComponent
+{
+    QS_CLASS(UCharacterMovementComponent, UPawnMovementComponent)
 public:
     UCharacterMovementComponent();
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
-    APawn* GetPawnOwner() const;
+    void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
+    ACharacter* GetCharacterOwner() const { return CharacterOwner; }
 
-    // Centimetres per second at full input.
+    // --- settings (cm, seconds, cm/s, cm/s²) ---
     float MaxWalkSpeed = 600.0f;
+    float MaxWalkSpeedCrouched = 300.0f;
+    float MaxSwimSpeed = 300.0f;
+    float MaxFlySpeed = 600.0f;
+    float MaxCustomMovementSpeed = 600.0f;
+    float MaxAcceleration = 2048.0f;
+    // Turning and slowing on the ground; also the braking friction unless bUseSeparateBrakingFriction.
+    float GroundFriction = 8.0f;
+    float BrakingFriction = 0.0f;
+    bool bUseSeparateBrakingFriction = false;
+    float BrakingFrictionFactor = 2.0f;
+    // Braking is integrated in sub-steps of this length (held to 1/75 to 1/20 s).
+    float BrakingSubStepTime = 1.0f / 33.0f;
+    float BrakingDecelerationWalking = 2048.0f;
+    float BrakingDecelerationFalling = 0.0f;
+    float BrakingDecelerationSwimming = 0.0f;
+    float BrakingDecelerationFlying = 0.0f;
+    float FallingLateralFriction = 0.0f;
+    // 0 to 1: how much of the input acceleration acts while falling; boosted at low speed.
+    float AirControl = 0.05f;
+    float AirControlBoostMultiplier = 2.0f;
+    float AirControlBoostVelocityThreshold = 25.0f;
+    float JumpZVelocity = 420.0f;
+    float GravityScale = 1.0f;
+    float MaxStepHeight = 45.0f;
+    // The capsule's half height while crouched.
+    float CrouchedHalfHeight = 40.0f;
+    // Sub-steps of one tick at most, and the longest sub-step.
+    int32 MaxSimulationIterations = 8;
+    float MaxSimulationTimeStep = 0.05f;
+    // How far below the step height a ledge counts as walkable ground when checking the way around it.
+    float LedgeCheckThreshold = 4.0f;
+    bool bCanWalkOffLedges = true;
+    bool bCanWalkOffLedgesWhenCrouching = false;
+    // Walking velocity stays along the ground plane (not along ramps).
+    bool bMaintainHorizontalGroundVelocity = true;
+    // Physics runs for a character without a controller.
+    bool bRunPhysicsWithNoController = false;
+    bool bApplyGravityWhileJumping = true;
+    EMovementMode DefaultLandMovementMode = EMovementMode::MOVE_Walking;
+    EMovementMode DefaultWaterMovementMode = EMovementMode::MOVE_Swimming;
+    // Degrees per second about each axis.
+    FRotator RotationRate{0.0, 360.0, 0.0};
+    bool bOrientRotationToMovement = false;
+    bool bUseControllerDesiredRotation = false;
     // Lets physics turn the character while root motion of an animation moves it.
     bool bAllowPhysicsRotationDuringAnimRootMotion = false;
-    // The velocity of the last tick.
-    FVector Velocity;
+    // Fluid friction of swimming (the physics volume's).
+    float FluidFriction = 0.3f;
 
-    // Gravity pulls along the world's -Z unless another direction is set (walls and ceilings).
-    bool HasCustomGravity() const { return bHasCustomGravity; }
-    FVector GetGravityDirection() const { return GravityDirection; }
-    void SetGravityDirection(const FVector& Direction);
-    // The rotation that takes world space to the space whose -Z is the gravity direction.
-    FQuat GetWorldToGravityTransform() const;
+    // Degrees of the steepest walkable floor, and the matching smallest floor normal Z; setting one sets the other.
+    float GetWalkableFloorAngle() const { return WalkableFloorAngle; }
+    void SetWalkableFloorAngle(float InAngle);
+    float GetWalkableFloorZ() const { return WalkableFloorZ; }
+    void SetWalkableFloorZ(float InZ);
+
+    // --- state ---
+    EMovementMode MovementMode = EMovementMode::MOVE_Walking;
+    uint8 CustomMovementMode = 0;
+    // The input acceleration of this step, cm/s².
+    FVector Acceleration;
+    // 0 to 1: how far the input is pushed.
+    float AnalogInputModifier = 0.0f;
+    FFindFloorResult CurrentFloor;
+    // The next floor search may not reuse the current floor.
+    bool bForceNextFloorCheck = false;
+    // Inside a physics step (StartNewPhysics and below).
+    bool bMovementInProgress = false;
+    bool bWantsToCrouch = false;
+    // Set when a jump starts; the falling step clears it at the apex (falling velocity) and tells the character.
+    bool bNotifyApex = false;
+    FRootMotionMovementParams RootMotionParams;
+
+    // --- constants of the floor and step rules ---
+    static constexpr float MIN_FLOOR_DIST = 1.9f;
+    static constexpr float MAX_FLOOR_DIST = 2.4f;
+    static constexpr float AVG_FLOOR_DIST = (MIN_FLOOR_DIST + MAX_FLOOR_DIST) * 0.5f;
+    static constexpr float MIN_TICK_TIME = 1e-6f;
+    static constexpr float SWEEP_EDGE_REJECT_DISTANCE = 0.15f;
+    static constexpr float MAX_STEP_SIDE_Z = 0.08f;
+    static constexpr float BRAKE_TO_STOP_VELOCITY = 10.0f;
+    // How far a step-up's down sweep may land above MaxStepHeight and still count as its height: the floor
+    // distance and the sweep's contact are measured, not exact.
+    static constexpr float STEP_HEIGHT_TOLERANCE = 0.01f;
+
+    // --- mode ---
+    virtual void SetMovementMode(EMovementMode NewMovementMode, uint8 NewCustomMode = 0);
+    void SetDefaultMovementMode();
+    // The walking mode landings return to: Walking or NavWalking.
+    void SetGroundMovementMode(EMovementMode NewGroundMovementMode);
+    EMovementMode GetGroundMovementMode() const { return GroundMovementMode; }
+    bool IsMovingOnGround() const { return MovementMode == EMovementMode::MOVE_Walking || MovementMode == EMovementMode::MOVE_NavWalking; }
+    bool IsFalling() const { return MovementMode == EMovementMode::MOVE_Falling; }
+    bool IsFlying() const { return MovementMode == EMovementMode::MOVE_Flying; }
+    bool IsSwimming() const { return MovementMode == EMovementMode::MOVE_Swimming; }
+    bool IsCrouching() const;
+    void DisableMovement() { SetMovementMode(EMovementMode::MOVE_None); }
+    void StopMovementImmediately() override;
+
+    // --- the step ---
+    virtual void PerformMovement(float DeltaTime);
+    // Where a root-motion animation's pose ticks, before the move reads its root motion (nothing here).
+    virtual void TickCharacterPose(float DeltaTime) {}
+    virtual void StartNewPhysics(float DeltaTime, int32 Iterations);
+    virtual void PhysWalking(float DeltaTime, int32 Iterations);
+    // The walking step, until navigation meshes project the character onto them.
+    virtual void PhysNavWalking(float DeltaTime, int32 Iterations);
+    virtual void PhysFalling(float DeltaTime, int32 Iterations);
+    virtual void PhysFlying(float DeltaTime, int32 Iterations);
+    // The flying step with the fluid friction.
+    virtual void PhysSwimming(float DeltaTime, int32 Iterations);
+    // Custom modes: subclasses move the character (nothing here).
+    virtual void PhysCustom(float DeltaTime, int32 Iterations) {}
+    // The next sub-step of the remaining time.
+    float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
+
+    // --- velocity ---
+    virtual void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration);
+    virtual void ApplyVelocityBraking(float DeltaTime, float Friction, float BrakingDeceleration);
+    float GetMaxSpeed() const override;
+    virtual float GetMaxAcceleration() const { return MaxAcceleration; }
+    virtual float GetMaxBrakingDeceleration() const;
+    float GetGravityZ() const override;
+    // The gravity vector (direction times strength).
+    FVector GetGravity() const { return GetGravityDirection() * double(-GetGravityZ()); }
+    // Input (0..1 per axis) to acceleration.
+    virtual FVector ScaleInputAcceleration(const FVector& InputVector) const;
+    void RequestDirectMove(const FVector& MoveVelocity, bool bForceMaxSpeed) override;
+    void StopActiveMovement() override;
+    bool HasRequestedVelocity() const { return bHasRequestedVelocity; }
+    // The falling step's lateral acceleration from input: scaled by the air control, boosted at low speed.
+    virtual FVector GetFallingLateralAcceleration(float DeltaTime) const;
+    virtual float GetAirControl(float DeltaTime, float TickAirControl, const FVector& FallAcceleration) const;
+    virtual void MaintainHorizontalGroundVelocity();
+
+    // --- forces ---
+    void AddImpulse(const FVector& Impulse, bool bVelocityChange = false);
+    void AddForce(const FVector& Force);
+    // Replaces (or adds to) the velocity at the start of the next step and falls.
+    void Launch(const FVector& LaunchVelocity) { PendingLaunchVelocity = LaunchVelocity; }
+    virtual void ApplyAccumulatedForces(float DeltaTime);
+    virtual bool HandlePendingLaunch();
+    void ClearAccumulatedForces();
+    FVector GetPendingImpulse() const { return PendingImpulseToApply; }
+    FVector GetPendingForce() const { return PendingForceToApply; }
+
+    // --- floor ---
+    virtual void FindFloor(const FVector& CapsuleLocation, FFindFloorResult& OutFloorResult, bool bCanUseCachedLocation,
+                           const FHitResult* DownwardSweepResult = nullptr);
+    virtual void ComputeFloorDist(const FVector& CapsuleLocation, float LineDistance, float SweepDistance, FFindFloorResult& OutFloorResult,
+                                  float SweepRadius, const FHitResult* DownwardSweepResult = nullptr) const;
+    virtual bool IsWalkable(const FHitResult& Hit) const;
+    virtual void AdjustFloorHeight();
+    bool IsWithinEdgeTolerance(const FVector& CapsuleLocation, const FVector& TestImpactPoint, float CapsuleRadius) const;
+    virtual bool IsValidLandingSpot(const FVector& CapsuleLocation, const FHitResult& Hit) const;
+    virtual bool ShouldCheckForValidLandingSpot(float DeltaTime, const FVector& Delta, const FHitResult& Hit) const;
+    // The floor's component, which carries the character when it moves.
+    UPrimitiveComponent* GetMovementBase() const { return MovementBase.Get(); }
+    virtual void SetBase(UPrimitiveComponent* NewBase);
+
+    // --- collision routines ---
+    bool ResolvePenetration(const FVector& Adjustment, const FHitResult& Hit, const FQuat& NewRotation) override;
+    FVector GetPenetrationAdjustment(const FHitResult& Hit) const override;
+    float SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact = false) override;
+    void TwoWallAdjust(FVector& Delta, const FHitResult& Hit, const FVector& OldHitNormal) const override;
+    FVector ComputeSlideVector(const FVector& Delta, float Time, const FVector& Normal, const FHitResult& Hit) const override;
+    virtual bool StepUp(const FVector& GravDir, const FVector& Delta, const FHitResult& Hit, FStepDownResult* OutStepDownResult = nullptr);
+    virtual bool CanStepUp(const FHitResult& Hit) const;
+    virtual void MoveAlongFloor(const FVector& InVelocity, float DeltaSeconds, FStepDownResult* OutStepDownResult = nullptr);
+    // The walking delta along a walkable ramp the capsule stands on.
+    virtual FVector ComputeGroundMovementDelta(const FVector& Delta, const FHitResult& RampHit, bool bHitFromLineTrace) const;
+    virtual bool CheckLedgeDirection(const FVector& OldLocation, const FVector& SideStep, const FVector& GravDir) const;
+    virtual FVector GetLedgeMove(const FVector& OldLocation, const FVector& Delta, const FFindFloorResult& OldFloor) const;
+    virtual bool CanWalkOffLedges() const;
+    void HandleImpact(const FHitResult& Hit, float TimeSlice = 0.0f, const FVector& MoveDelta = FVector()) override;
+    // Whether a walkable floor still lets the character fall (nothing here).
+    virtual bool ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor) { return false; }
+    virtual void HandleWalkingOffLedge(const FVector& PreviousFloorImpactNormal, const FVector& PreviousFloorContactNormal, const FVector& PreviousLocation,
+                                       float TimeDelta);
+    virtual bool CheckFall(const FFindFloorResult& OldFloor, const FHitResult& Hit, const FVector& Delta, const FVector& OldLocation, float RemainingTime,
+                           float TimeTick, int32 Iterations, bool bMustJump);
+    virtual void StartFalling(int32 Iterations, float RemainingTime, float TimeTick, const FVector& Delta, const FVector& SubLocation);
+    virtual void ProcessLanded(const FHitResult& Hit, float RemainingTime, int32 Iterations);
+    virtual void SetPostLandedPhysics(const FHitResult& Hit);
+    virtual void PhysicsRotation(float DeltaTime);
+    virtual FRotator ComputeOrientToMovementRotation(const FRotator& CurrentRotation, float DeltaTime, FRotator& DeltaRotation) const;
+
+    // --- jump and crouch ---
+    virtual bool DoJump();
+    virtual bool CanAttemptJump() const;
+    // Shrinks the capsule to CrouchedHalfHeight keeping its bottom where it was.
+    virtual void Crouch();
+    // Grows it back; refused (and tried again next step while bWantsToCrouch is clear) when it would not fit.
+    virtual void UnCrouch();
+    virtual bool CanCrouchInCurrentState() const;
+
+    // --- root motion ---
+    bool HasAnimRootMotion() const { return RootMotionParams.bHasRootMotion; }
+    // Starts a source; answers its id (never 0).
+    uint16 ApplyRootMotionSource(std::shared_ptr<FRootMotionSource> Source);
+    void RemoveRootMotionSource(FName InstanceName);
+    bool HasRootMotionSources() const { return !RootMotionSources.empty(); }
+
+protected:
+    void OnRegister() override;
+    virtual void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode);
+    // Before the move: crouch and jump requests of the character.
+    virtual void UpdateCharacterStateBeforeMovement(float DeltaSeconds);
+    virtual void UpdateCharacterStateAfterMovement(float DeltaSeconds) {}
+    // A moving base carries the character by what it moved since the last step.
+    virtual void UpdateBasedMovement();
+    // Undoes a walking sub-step.
+    void RevertMove(const FVector& OldLocation, UPrimitiveComponent* OldBase, const FFindFloorResult& OldFloor, bool bFailMove);
+    virtual void NotifyJumpApex();
+    // Root motion (animation, sources) as velocity for the step; answers whether it set one.
+    bool ApplyRootMotionToVelocity(float DeltaTime);
+    bool HasRootMotionVelocity() const { return HasAnimRootMotion() || bHasRootMotionSourceVelocity; }
+    bool ApplyRequestedMove(float DeltaTime, float MaxAccel, float MaxSpeed, float Friction, float BrakingDeceleration, FVector& OutAcceleration,
+                            float& OutRequestedSpeed);
+    // On a pawn that is not a character (no capsule to collide with): it walks along its input at MaxWalkSpeed,
+    // without collision, as pawns did before they became characters.
+    void MovePlainPawn(float DeltaTime);
+    // The capsule's scaled radius and half height (0 without a capsule).
+    void GetCapsuleSize(float& OutRadius, float& OutHalfHeight) const;
+    // Query parameters for the character's own sweeps: its owner ignored, the move-ignore lists honoured.
+    FCollisionQueryParams MakeQueryParams(const char* TraceTag) const;
+    FCollisionResponseParams MakeResponseParams() const;
+
+    ACharacter* CharacterOwner = nullptr;
+    EMovementMode GroundMovementMode = EMovementMode::MOVE_Walking;
+    TWeakObjectPtr<UPrimitiveComponent> MovementBase;
+    FVector OldBaseLocation;
+    FQuat OldBaseQuat;
+    FVector PendingImpulseToApply;
+    FVector PendingForceToApply;
+    FVector PendingLaunchVelocity;
+    FVector RequestedVelocity;
+    bool bHasRequestedVelocity = false;
+    bool bRequestedMoveWithMaxSpeed = false;
+    bool bRequestedMoveUseAcceleration = true;
+    // The root-motion velocity of this step, when any.
+    FVector RootMotionVelocity;
+    bool bHasRootMotionSourceVelocity = false;
+    std::vector<std::shared_ptr<FRootMotionSource>> RootMotionSources;
+    uint16 NextRootMotionSourceId = 1;
 
 private:
-    FVector GravityDirection = FVector(0, 0, -1);
-    bool bHasCustomGravity = false;
+    float WalkableFloorAngle = 44.765f;
+    float WalkableFloorZ = 0.71f;
+    // World up against gravity, and a vector's part along it and across it.
+    FVector Up() const { return GetGravityDirection() * -1.0; }
+    double UpPart(const FVector& V) const { return V.Dot(Up()); }
+    FVector Planar(const FVector& V) const { return V - Up() * UpPart(V); }
 };

@@ -52,6 +52,13 @@ public:
 
     TMulticastDelegate<void(APawn*, AController*, AController*)> ReceiveControllerChangedDelegate;
 
+protected:
+    // For subclasses that bring their own root component.
+    struct FNoDefaultRoot
+    {
+    };
+    explicit APawn(FNoDefaultRoot) {}
+
 private:
     friend class AController;
     TWeakObjectPtr<AController> Controller;

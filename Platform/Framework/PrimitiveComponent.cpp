@@ -241,8 +241,10 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
         World->SweepMultiByChannel(Hits, Start, End, InitialRotation, ObjectType, Shape, Params, FCollisionResponseParams(CollisionResponses));
         if (Hits.empty() || !Hits.back().bBlockingHit)
         {
+            SweepTouches.assign(Hits.begin(), Hits.end());
             break;
         }
+        SweepTouches.assign(Hits.begin(), Hits.end() - 1);
         FHitResult& Block = Hits.back();
         if (Block.bStartPenetrating && Delta.Dot(Block.Normal) > 0.0)
         {
@@ -259,7 +261,10 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
         }
         break;
     }
-    return USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
+    // The overlaps the move begins come from the sweep: they carry its touch.
+    const bool bMoved = USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
+    SweepTouches.clear();
+    return bMoved;
 }
 
 float FWalkableSlopeOverride::ModifyWalkableFloorZ(float InWalkableFloorZ) const
@@ -360,16 +365,19 @@ void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerate)
     UpdateOverlaps();
 }
 
-void UPrimitiveComponent::BeginComponentOverlap(UPrimitiveComponent* Other)
+void UPrimitiveComponent::BeginComponentOverlap(UPrimitiveComponent* Other, int32 OtherItem)
 {
     AActor* Owner = GetOwner();
     AActor* OtherOwner = Other->GetOwner();
     const bool bActorsBegin = Owner != OtherOwner && !ActorsOverlap(Owner, OtherOwner);
-    OverlappingComponents.push_back({Other, -1});
+    OverlappingComponents.push_back({Other, OtherItem});
     Other->OverlappingComponents.push_back({this, -1});
-    const FHitResult NoHit;
-    OnComponentBeginOverlap.Broadcast(this, OtherOwner, Other, -1, false, NoHit);
-    Other->OnComponentBeginOverlap.Broadcast(Other, Owner, this, -1, false, NoHit);
+    // Begun by this component's swept move when its sweep touched the other on the way.
+    const auto Touch = std::find_if(SweepTouches.begin(), SweepTouches.end(), [Other](const FHitResult& Hit) { return Hit.GetComponent() == Other; });
+    const bool bFromSweep = Touch != SweepTouches.end();
+    const FHitResult SweepHit = bFromSweep ? *Touch : FHitResult();
+    OnComponentBeginOverlap.Broadcast(this, OtherOwner, Other, OtherItem, bFromSweep, SweepHit);
+    Other->OnComponentBeginOverlap.Broadcast(Other, Owner, this, -1, bFromSweep, SweepHit);
     if (bActorsBegin)
     {
         Owner->OnActorBeginOverlap.Broadcast(Owner, OtherOwner);
@@ -434,29 +442,34 @@ void UPrimitiveComponent::UpdateOverlaps()
     {
         return;
     }
-    // What overlaps now, in the scene's stable order.
-    std::vector<UPrimitiveComponent*> Now;
+    // What overlaps now, in the scene's stable order. The lists are this thread's own, reused: what handlers cause
+    // is updated only after this update is done with them.
+    thread_local std::vector<std::pair<UPrimitiveComponent*, int32>> Now;
+    thread_local std::vector<UPrimitiveComponent*> Ended;
+    Now.clear();
+    Ended.clear();
     const UWorld* World = GetWorld();
     if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
     {
         thread_local std::vector<FOverlapResult> Overlaps;
-        FCollisionQueryParams Params(FName("UpdateOverlaps"), false, Owner);
+        thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
+        Params.IgnoredActors.clear();
+        Params.AddIgnoredActor(Owner);
         World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
         for (const FOverlapResult& Overlap : Overlaps)
         {
             UPrimitiveComponent* Other = Overlap.GetComponent();
             if (Other && !Overlap.bBlockingHit && Other->bGenerateOverlapEvents && Other->IsRegistered())
             {
-                Now.push_back(Other);
+                Now.emplace_back(Other, Overlap.ItemIndex);
             }
         }
     }
     ++Pending.Depth;
-    std::vector<UPrimitiveComponent*> Ended;
     for (const FOverlapInfo& Info : OverlappingComponents)
     {
         UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
-        if (Other && std::find(Now.begin(), Now.end(), Other) == Now.end())
+        if (Other && std::none_of(Now.begin(), Now.end(), [Other](const auto& Entry) { return Entry.first == Other; }))
         {
             Ended.push_back(Other);
         }
@@ -465,11 +478,11 @@ void UPrimitiveComponent::UpdateOverlaps()
     {
         EndComponentOverlap(Other, true);
     }
-    for (UPrimitiveComponent* Other : Now)
+    for (const auto& [Other, Item] : Now)
     {
         if (!IsOverlappingComponent(Other))
         {
-            BeginComponentOverlap(Other);
+            BeginComponentOverlap(Other, Item);
         }
     }
     --Pending.Depth;

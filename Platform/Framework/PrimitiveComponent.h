@@ -102,7 +102,8 @@ public:
     // end, ends before begins, each in the scene's stable order. What handlers cause fires after the current batch.
     bool bGenerateOverlapEvents = true;
     void SetGenerateOverlapEvents(bool bInGenerate);
-    // (overlapped component, other actor, other component, other body index, from a sweep, the sweep's hit).
+    // (overlapped component, other actor, other component, other body index, from a sweep, the sweep's hit): a
+    // swept move that touched the other on the way begins it from the sweep, with that touch.
     TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&)> OnComponentBeginOverlap;
     // (overlapped component, other actor, other component, other body index).
     TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)> OnComponentEndOverlap;
@@ -162,10 +163,12 @@ protected:
     FCollisionResponseContainer CollisionResponses;
 
 private:
-    void BeginComponentOverlap(UPrimitiveComponent* Other);
+    void BeginComponentOverlap(UPrimitiveComponent* Other, int32 OtherItem);
     void EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn);
     void ClearOverlaps(bool bRaiseOwn);
     std::vector<FOverlapInfo> OverlappingComponents;
+    // The touches of the swept move under way, for the overlaps it begins.
+    std::vector<FHitResult> SweepTouches;
     bool bSimulatePhysics = false;
     bool bAllBodiesSimulatePhysics = false;
     int32 WakeRequests = 0;

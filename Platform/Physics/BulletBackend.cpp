@@ -372,6 +372,48 @@ bool FBulletBackend::Raycast(int32 Slot, const FVector& Start, const FVector& En
     return bHit;
 }
 
+namespace
+{
+// At a box's edge or corner the sweep's contact normal leans between the faces that meet there; what the hit reports
+// as the surface is the face the swept shape moves into: of the faces the contact lies on, the one that most
+// opposes the direction of travel. Away from edges this is the contact's own face.
+bool BoxFaceNormal(const btCollisionShape& Shape, const btTransform& Pose, const btVector3& Point, const btVector3& Direction, btVector3& OutNormal)
+{
+    if (Shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+    {
+        return false;
+    }
+    const btBoxShape& Box = static_cast<const btBoxShape&>(Shape);
+    const btVector3 Half = Box.getHalfExtentsWithMargin();
+    const btVector3 Local = Pose.invXform(Point);
+    // Within the rounding of the box's margin of a face's plane counts as on that face.
+    const btScalar OnFace = Box.getMargin() * 2.0 + 1e-3;
+    bool bFound = false;
+    btScalar BestDot = 0.0;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        for (const btScalar Sign : {btScalar(-1.0), btScalar(1.0)})
+        {
+            if (std::abs(Local[Axis] * Sign - Half[Axis]) > OnFace)
+            {
+                continue;
+            }
+            btVector3 LocalNormal(0, 0, 0);
+            LocalNormal[Axis] = Sign;
+            const btVector3 WorldNormal = Pose.getBasis() * LocalNormal;
+            const btScalar Dot = WorldNormal.dot(Direction);
+            if (Dot < 0.0 && (!bFound || Dot < BestDot))
+            {
+                bFound = true;
+                BestDot = Dot;
+                OutNormal = WorldNormal;
+            }
+        }
+    }
+    return bFound;
+}
+} // namespace
+
 bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex,
                            FRawHit& OutHit) const
 {
@@ -391,6 +433,11 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
             if (Normal.dot(Direction) > 0.0)
             {
                 Normal = -Normal;
+            }
+            btVector3 FaceNormal;
+            if (BoxFaceNormal(*Child.Shape, Child.Object->getWorldTransform(), Result.Point, Direction, FaceNormal))
+            {
+                Normal = FaceNormal;
             }
             OutHit.Time = Result.m_closestHitFraction;
             OutHit.ImpactNormal = FromBt(Normal);

@@ -48,9 +48,11 @@ FVector QueryExtent(const FCollisionShape& Shape, const FQuat& Rotation)
     return FVector();
 }
 
-// The swept shape's own normal at a contact: from the contact towards the shape's core (its centre, its axis, or
-// for a box the surface's normal).
-FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Centre, const FVector& ImpactPoint, const FVector& ImpactNormal)
+// The swept shape's own normal at a contact: from the contact towards the shape's core (its centre, its axis), or
+// for a box its face at the contact turned inwards; at an edge or a corner of the box, of the faces the contact lies
+// on, the one that leads the move.
+FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Centre, const FVector& ImpactPoint, const FVector& ImpactNormal,
+                         const FVector& Direction)
 {
     FVector Core = Centre;
     if (Shape.Shape == FCollisionShape::EShape::Capsule)
@@ -58,6 +60,36 @@ FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, co
         const FVector Axis = Rotation.RotateVector(FVector(0, 0, 1));
         const double Half = std::max(double(Shape.HalfHeight) - Shape.Radius, 0.0);
         Core = Centre + Axis * std::clamp((ImpactPoint - Centre).Dot(Axis), -Half, Half);
+    }
+    else if (Shape.Shape == FCollisionShape::EShape::Box)
+    {
+        const FVector Local = Rotation.UnrotateVector(ImpactPoint - Centre);
+        const double Coordinates[] = {Local.X, Local.Y, Local.Z};
+        const double Halves[] = {Shape.HalfExtent.X, Shape.HalfExtent.Y, Shape.HalfExtent.Z};
+        // The contact lies on a face within this much of its plane (the contact offset and rounding).
+        constexpr double OnFace = 0.05;
+        FVector Best;
+        double BestLead = -2.0;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            for (const double Sign : {-1.0, 1.0})
+            {
+                if (std::abs(Halves[Axis] - Sign * Coordinates[Axis]) > OnFace)
+                {
+                    continue;
+                }
+                FVector Outward;
+                (Axis == 0 ? Outward.X : Axis == 1 ? Outward.Y : Outward.Z) = Sign;
+                Outward = Rotation.RotateVector(Outward);
+                const double Lead = Outward.Dot(Direction);
+                if (Lead > BestLead)
+                {
+                    BestLead = Lead;
+                    Best = Outward * -1.0;
+                }
+            }
+        }
+        return BestLead > -2.0 ? Best : ImpactNormal;
     }
     else if (Shape.Shape != FCollisionShape::EShape::Sphere)
     {
@@ -366,7 +398,7 @@ FHitResult FPhysScene::MakeHit(const FBodyRecord& Record, const FVector& Start, 
     Hit.Location = Start + Direction * Hit.Distance;
     Hit.ImpactPoint = Raw.ImpactPoint;
     Hit.ImpactNormal = Raw.ImpactNormal;
-    Hit.Normal = Shape.IsLine() ? Raw.ImpactNormal : SweptShapeNormal(Shape, Rotation, Start + Direction * (Raw.Time * Length), Raw.ImpactPoint, Raw.ImpactNormal);
+    Hit.Normal = Shape.IsLine() ? Raw.ImpactNormal : SweptShapeNormal(Shape, Rotation, Start + Direction * (Raw.Time * Length), Raw.ImpactPoint, Raw.ImpactNormal, Direction);
     Hit.FaceIndex = bComplex ? Raw.FaceIndex : -1;
     return Hit;
 }
@@ -514,12 +546,14 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
     {
         return true;
     }
-    FCollisionQueryParams Params;
+    // This thread's own, kept between calls, so that a search allocates nothing once they have grown.
+    thread_local FCollisionQueryParams Params;
+    thread_local std::vector<FOverlapResult> Overlaps;
+    Params.IgnoredActors.clear();
     Params.AddIgnoredActor(TestActor);
     FResolvedFilter Filter(FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
     const FQuat Quat = Rotation.Quaternion() * Self->QueryShapeLocal.GetRotation();
     FVector Spot = InOutLocation;
-    std::vector<FOverlapResult> Overlaps;
     constexpr int32 MaxTries = 8;
     for (int32 Try = 0; Try < MaxTries; ++Try)
     {

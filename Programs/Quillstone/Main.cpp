@@ -138,6 +138,7 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Pawn: %s", ClassName(Controller ? Controller->GetPawn() : nullptr).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
 
+    QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
     QuillstoneGameClock::Start(CommandLine, Engine);
     QuillstoneSaveSlots::StartLoad(CommandLine, Loop);

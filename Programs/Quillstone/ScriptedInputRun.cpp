@@ -4,7 +4,7 @@
 #include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/GameInstance.h"
-#include "Framework/Pawn.h"
+#include "Framework/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Input/ScriptedInput.h"
@@ -46,6 +46,37 @@ bool QuillstoneScriptedInput::Start(const FString& CommandLine, FEngineLoop& Loo
     return true;
 }
 
+namespace
+{
+FString ModeName(EMovementMode Mode)
+{
+    FString Name = StaticEnum<EMovementMode>()->GetNameStringByValue(int64(Mode));
+    return Name.rfind("MOVE_", 0) == 0 ? Name.substr(5) : Name;
+}
+} // namespace
+
+void QuillstoneScriptedInput::Watch(FEngineLoop& Loop)
+{
+    UWorld* World = Loop.GetEngine() ? Loop.GetEngine()->GetGameWorld() : nullptr;
+    APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
+    if (auto* Character = Cast<ACharacter>(PC ? PC->GetPawn() : nullptr))
+    {
+        Character->MovementModeChangedDelegate.AddLambda([](ACharacter* Changed, EMovementMode Previous, uint8) {
+            const UCharacterMovementComponent* Movement = Changed->GetCharacterMovement();
+            QS_LOG(LogQuillstoneInput, Display, "Movement mode: %s -> %s", ModeName(Previous).c_str(), ModeName(Movement->MovementMode).c_str());
+        });
+    }
+    if (AActor* Trigger = World ? World->FindActorByName(FName("Trigger")) : nullptr)
+    {
+        Trigger->OnActorBeginOverlap.AddLambda([](AActor* Self, AActor* Other) {
+            QS_LOG(LogQuillstoneInput, Display, "%s: begin overlap with %s", Self->GetName().c_str(), Other->GetClass()->GetName().c_str());
+        });
+        Trigger->OnActorEndOverlap.AddLambda([](AActor* Self, AActor* Other) {
+            QS_LOG(LogQuillstoneInput, Display, "%s: end overlap with %s", Self->GetName().c_str(), Other->GetClass()->GetName().c_str());
+        });
+    }
+}
+
 void QuillstoneScriptedInput::Report(FEngineLoop& Loop)
 {
     UWorld* World = Loop.GetEngine() ? Loop.GetEngine()->GetGameWorld() : nullptr;
@@ -53,7 +84,10 @@ void QuillstoneScriptedInput::Report(FEngineLoop& Loop)
     if (APawn* Pawn = PC ? PC->GetPawn() : nullptr)
     {
         const FVector Location = Pawn->GetActorLocation();
-        QS_LOG(LogQuillstoneInput, Display, "Pawn at X=%.1f Y=%.1f Z=%.1f, facing yaw %.1f", Location.X, Location.Y, Location.Z, Pawn->GetActorRotation().Yaw);
+        const auto* Character = Cast<ACharacter>(Pawn);
+        const FString Mode = Character ? ", movement mode " + ModeName(Character->GetCharacterMovement()->MovementMode) : FString();
+        QS_LOG(LogQuillstoneInput, Display, "Pawn at X=%.1f Y=%.1f Z=%.1f, facing yaw %.1f%s", Location.X, Location.Y, Location.Z, Pawn->GetActorRotation().Yaw,
+               Mode.c_str());
     }
 }
 

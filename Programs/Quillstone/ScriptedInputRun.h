@@ -11,7 +11,9 @@ namespace QuillstoneScriptedInput
 {
 // Call after the first map has begun play; false (the error logged) when the file is refused.
 bool Start(const FString& CommandLine, FEngineLoop& Loop);
-// Prints where the player's pawn stands (after the frames).
+// Logs the player character's movement-mode changes and the begin and end overlaps of the map's actor "Trigger".
+void Watch(FEngineLoop& Loop);
+// Prints where the player's pawn stands and, for a character, its movement mode (after the frames).
 void Report(FEngineLoop& Loop);
 // Stops feeding input (before the engine exits).
 void Stop();

@@ -305,3 +305,21 @@ TEST_F(FPhysicsSceneTest, ConvexHullsAnswerLinesSweepsAndOverlaps)
     EXPECT_TRUE(World()->OverlapBlockingTestByChannel(FVector(0, -300, 20), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
     EXPECT_FALSE(World()->OverlapBlockingTestByChannel(FVector(45, -255, 45), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(5)));
 }
+
+TEST_F(FPhysicsSceneTest, SweptBoxesReportTheirOwnFaceAndBoxesHitAtAnEdgeTheFaceMovedInto)
+{
+    AddThing("Ball", {Sphere(20)}, FVector(0, -300, 300), Settings(ECollisionChannel::ECC_WorldStatic, ECollisionResponse::ECR_Block));
+    AddThing("Block", {Box(FVector(50, 50, 50))}, FVector(0, -600, 300), Settings(ECollisionChannel::ECC_WorldStatic, ECollisionResponse::ECR_Block));
+    FHitResult Hit;
+    // The edge of a box's leading face meets the ball off its centre: the ball's surface leans, the box's face does not.
+    ASSERT_TRUE(World()->SweepSingleByChannel(Hit, FVector(-100, -275, 300), FVector(100, -275, 300), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeBox(FVector(10))));
+    EXPECT_EQ(Hit.GetComponent(), Component("Ball"));
+    EXPECT_THAT(Hit.Normal, IsNear(FVector(-1, 0, 0), 1e-6));
+    EXPECT_LT(Hit.ImpactNormal.X, -0.5);
+    EXPECT_GT(Hit.ImpactNormal.Y, 0.2);
+    // A sphere coming down onto the block's top edge: the hit surface is the top face it moves into.
+    ASSERT_TRUE(World()->SweepSingleByChannel(Hit, FVector(0, -550 + 10, 500), FVector(0, -550 + 10, 300), FQuat(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(20)));
+    EXPECT_EQ(Hit.GetComponent(), Component("Block"));
+    EXPECT_THAT(Hit.ImpactNormal, IsNear(FVector(0, 0, 1), 1e-6));
+    EXPECT_GT(Hit.Normal.Y, 0.4) << "the sphere's own normal still points from the edge to its centre";
+}

@@ -131,6 +131,27 @@ TEST_F(FOverlapEventTest, EachPairBeginsAndEndsOnceWhateverCausesIt)
     }
 }
 
+TEST_F(FOverlapEventTest, ASweptMoveBeginsFromTheSweepWithItsTouchAndATeleportDoesNot)
+{
+    std::vector<std::pair<bool, FHitResult>> PawnBegins;
+    Pawn->OnComponentBeginOverlap.AddLambda([&](UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool bFromSweep, const FHitResult& Hit) {
+        PawnBegins.emplace_back(bFromSweep, Hit);
+    });
+    Pawn->SetWorldLocation(FVector(-200, 0, 100));
+    Pawn->AddWorldOffset(FVector(150, 0, 0), true); // into the trigger, short of the wall
+    ASSERT_EQ(PawnBegins.size(), 1u);
+    EXPECT_TRUE(PawnBegins[0].first);
+    EXPECT_EQ(PawnBegins[0].second.GetComponent(), Trigger);
+    EXPECT_FALSE(PawnBegins[0].second.bBlockingHit);
+    EXPECT_NEAR(PawnBegins[0].second.ImpactPoint.X, -50.0, 0.1) << "where the sweep met the trigger's face";
+    Pawn->SetWorldLocation(FVector(0, -500, 100));
+    Pawn->SetWorldLocation(FVector(0, 0, 100), true, nullptr, ETeleportType::TeleportPhysics);
+    ASSERT_EQ(PawnBegins.size(), 2u);
+    EXPECT_FALSE(PawnBegins[1].first);
+    EXPECT_FALSE(PawnBegins[1].second.GetComponent());
+    EXPECT_EQ(Pawn->GetOverlapInfos().front().Item, -1) << "a body of one shape has no body index";
+}
+
 TEST_F(FOverlapEventTest, SpawningInsideATriggerBeginsAtRegistration)
 {
     UCapsuleComponent* Spawned = SpawnPawn(FVector(0, 0, 100));

@@ -21,11 +21,15 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
 done
 grep -qF "Pawn at X=0.0 Y=0.0 Z=100.0" <<<"$out" || fail "the pawn moved without input: $out"
 
-# Scripted input walks the pawn through the real input path: forward for a second, then right for half a second.
-printf '# walk\n0 /Game/Input/IA_Move 0 1  # forward\n1s /Game/Input/IA_Move 1,0\n1.5s /Game/Input/IA_Move 0\n' > "$SAVED/walk.input"
-out=$("$GAME" -frames=120 -savedir="$SAVED" -input="$SAVED/walk.input" 2>&1) || fail "scripted input run exited $?: $out"
-grep -qF "Scripted input: $SAVED/walk.input, 3 commands up to frame 90" <<<"$out" || fail "scripted input not started: $out"
-grep -qF "Pawn at X=600.0 Y=300.0 Z=100.0" <<<"$out" || fail "the pawn did not walk as scripted: $out"
+# The bundled demo walk goes through the real input path: up the step, along the wall, through the trigger and off
+# the ledge, landing on the ground below.
+DEMO="$(dirname "$0")/../DemoWalk.input"
+out=$("$GAME" -frames=300 -savedir="$SAVED" -input="$DEMO" 2>&1) || fail "scripted input run exited $?: $out"
+grep -qF "Scripted input: $DEMO, 2 commands up to frame 210" <<<"$out" || fail "scripted input not started: $out"
+events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A-Za-z]+ -> [A-Za-z]+" <<<"$out" | tr '\n' ';')
+[ "$events" = "Trigger: begin overlap with QuillstonePlayerCharacter;Trigger: end overlap with QuillstonePlayerCharacter;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;" ] \
+  || fail "the demo walk's events were '$events': $out"
+grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-100\.0, facing yaw 0\.0, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?

@@ -112,6 +112,15 @@ protected:
     UUIManagerSubsystem* Manager() const { return GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>(); }
     AQuillstonePlayerControllerBase* PC() const { return Cast<AQuillstonePlayerControllerBase>(World()->GetFirstPlayerController()); }
     AQuillstonePlayerCharacter* Character() const { return PC()->GetPossessedCharacter(); }
+    // This map has no floor to walk on: the character flies instead, reaching its speed and stopping at once, so
+    // that a second of input moves it a second at that speed and no more.
+    void Hover() const
+    {
+        UCharacterMovementComponent* Movement = Character()->GetCharacterMovement();
+        Movement->SetMovementMode(EMovementMode::MOVE_Flying);
+        Movement->MaxAcceleration = 1e9f;
+        Movement->BrakingDecelerationFlying = 1e9f;
+    }
     void Inject(const UInputAction* Action, FVector2D Value)
     {
         GameInstance()->GetFirstGamePlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->InjectInputForAction(Action, FInputActionValue(Value));
@@ -174,6 +183,7 @@ TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound
 
 TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
 {
+    Hover();
     const FVector Start = Character()->GetActorLocation();
     for (int32 I = 0; I < 30; ++I)
     {
@@ -391,6 +401,7 @@ TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)
 
 TEST_F(PlayerControllerTest, TheSuspensionSwitchStopsMovementAndLookAndZeroesWhatWasPending)
 {
+    Hover();
     Inject(Move, FVector2D(0, 1));
     Loop.Tick();
     FInputSuspension::OnSuspensionChanged().Broadcast(true);

@@ -9,6 +9,7 @@
 #include "OstraCharacterMovement.h"
 #include "VantrelQuestSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Framework/Character.h"
 #include "Framework/Controller.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -17,9 +18,15 @@
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) { C.template Interface<IInputLimitingInterface>(); })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
+namespace
+{
+// The character's movement is the locomotion plug-in's.
+const bool bMovementClassSet = ACharacter::SetDefaultSubobjectClass<AQuillstonePlayerCharacter, UOstraCharacterMovement>(FName("CharMoveComp"));
+} // namespace
+
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
-    OstraCharacterMovement = CreateDefaultSubobject<UOstraCharacterMovement>("CharMoveComp");
+    OstraCharacterMovement = Cast<UOstraCharacterMovement>(GetCharacterMovement());
     bUseControllerRotationYaw = true;
 }
 

@@ -2,15 +2,15 @@
 // The base of the game's characters. Declared with what the game's framework uses; the characters
 // themselves are built with the characters.
 #include "Abilities/AbilitySystemInterface.h"
-#include "Framework/Pawn.h"
+#include "Framework/Character.h"
 #include "Tags/GameplayTagAssetInterface.h"
 
 class UAbilitySystemComponent;
 class UActorStubComponent;
 
-class AQuillstoneCharacterBase : public APawn, public IAbilitySystemInterface, public IGameplayTagAssetInterface
+class AQuillstoneCharacterBase : public ACharacter, public IAbilitySystemInterface, public IGameplayTagAssetInterface
 {
-    QS_CLASS(AQuillstoneCharacterBase, APawn)
+    QS_CLASS(AQuillstoneCharacterBase, ACharacter)
 public:
     AQuillstoneCharacterBase();
 
