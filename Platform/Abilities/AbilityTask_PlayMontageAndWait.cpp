@@ -32,13 +32,20 @@ void UAbilityTask_PlayMontageAndWait::Activate()
     UAnimInstance* AnimInstance = Ability ? Ability->GetCurrentActorInfo().GetAnimInstance() : nullptr;
     if (System && AnimInstance && System->PlayMontage(Ability, Ability->GetCurrentActivationInfo(), Montage, Rate, StartSection, StartTimeSeconds) > 0.0f)
     {
-        // The play's own events (an interrupted montage's handlers) may have ended the ability.
-        if (!ShouldBroadcastAbilityTaskDelegates())
+        // The play's own events (an interrupted montage's handlers, the section jump's notify ends) may have ended
+        // the montage, or the ability and this task with it before the montage was known here.
+        const FAnimMontageInstance* Instance = AnimInstance->GetActiveInstanceForMontage(Montage);
+        PlayedOn = AnimInstance;
+        MontageInstanceId = Instance ? Instance->GetInstanceID() : INDEX_NONE;
+        if (!ShouldBroadcastAbilityTaskDelegates() || !Instance)
         {
+            if (IsFinished() && bStopWhenAbilityEnds)
+            {
+                StopPlayingMontage();
+            }
+            EndTask();
             return;
         }
-        PlayedOn = AnimInstance;
-        MontageInstanceId = AnimInstance->GetActiveInstanceForMontage(Montage)->GetInstanceID();
         CancelledBinding = Ability->OnGameplayAbilityCancelled.AddWeakLambda(this, [this] { OnAbilityCancelled(); });
         FOnMontageBlendingOutStarted BlendingOut;
         BlendingOut.BindWeakLambda(this, [this](UAnimMontage* M, bool bInterrupted) { OnMontageBlendingOut(M, bInterrupted); });

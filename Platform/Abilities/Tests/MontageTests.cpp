@@ -273,3 +273,21 @@ TEST_F(MontageAbilityTest, TheHookKeepsTheAnimatingAbilityAndItsMontageUntilThat
     EXPECT_EQ(System().GetAnimatingAbility(), A);
     EXPECT_EQ(System().GetCurrentMontage(), First);
 }
+
+TEST_F(MontageAbilityTest, AnAbilityEndedByItsNextMontagesPlayDoesNotLeaveThatMontagePlaying)
+{
+    // The first task's interruption ends the ability while the second task's play is still under way.
+    UMontageCaseAbility* A = Grant(MakeMontage(), "A");
+    ASSERT_TRUE(Activate(A));
+    A->Task->OnInterrupted.AddLambda([A] { A->EndAbility(); });
+    UAnimMontage* Next = MakeMontage();
+    auto* Second = UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(A, FName("Next"), Next);
+    Second->OnInterrupted.AddLambda([] { Log().push_back("Next Interrupted"); });
+    Second->ReadyForActivation();
+    EXPECT_THAT(Log(), ElementsAre("A Interrupted"));
+    EXPECT_FALSE(A->IsActive());
+    EXPECT_TRUE(Second->IsFinished());
+    EXPECT_FALSE(Anim()->Montage_IsPlaying(Next));
+    Frames(1);
+    EXPECT_FALSE(Anim()->Montage_IsActive(Next));
+}
