@@ -6,6 +6,7 @@
 #include "Abilities/GameplayCueManager.h"
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayModMagnitudeCalculation.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -63,6 +64,7 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
     AbilityActorInfo.AvatarActor = InAvatarActor;
     AbilityActorInfo.PlayerController = FindPlayerController(InOwnerActor, InAvatarActor);
     AbilityActorInfo.AbilitySystemComponent = this;
+    AbilityActorInfo.SkeletalMeshComponent = InAvatarActor ? InAvatarActor->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
     if (InOwnerActor)
     {
         for (UObject* Inner : std::vector<UObject*>(InOwnerActor->GetInnerObjects()))

@@ -46,7 +46,10 @@ struct FAbilityEndedData
     bool bWasCancelled = false;
 };
 
+class UAnimInstance;
+class UAnimMontage;
 class UGameplayEffect;
+struct FAnimMontageInstance;
 
 // What an ability system holds, listed for tests and console commands.
 struct FAbilitySystemComponentState
@@ -268,6 +271,21 @@ public:
     // An active ability has the tag (or one below it) among its ability tags.
     bool IsAnyActiveAbilityTagged(FGameplayTag Tag) const;
 
+    // --- montages ---
+    // Plays the montage on the avatar's anim instance at the rate (from StartTimeSeconds, or from the section when one
+    // is named) for the ability, which becomes the animating ability with it as its current montage; the ability
+    // animating before loses its own. Answers the montage's length; 0 when it did not start (nothing changes then).
+    float PlayMontage(UGameplayAbility* AnimatingAbility, FGameplayAbilityActivationInfo ActivationInfo, UAnimMontage* Montage, float InPlayRate,
+                      FName StartSectionName = NAME_None, float StartTimeSeconds = 0.0f);
+    // Blends the current montage out over its own blend-out time, or over OverrideBlendOutTime when that is 0 or more.
+    void CurrentMontageStop(float OverrideBlendOutTime = -1.0f);
+    // Forgets the animating ability and its current montage when the ability is the animating one; the montage plays on.
+    void ClearAnimatingAbility(UGameplayAbility* Ability);
+    // The ability whose montage plays now, and that montage: null once the montage ended (a replay of the same
+    // montage is a new playing) or was cleared.
+    UGameplayAbility* GetAnimatingAbility() const;
+    UAnimMontage* GetCurrentMontage() const;
+
     TMulticastDelegate<void(UGameplayAbility*)> AbilityActivatedCallbacks;
     TMulticastDelegate<void(UGameplayAbility*)> AbilityCommittedCallbacks;
     TMulticastDelegate<void(const FAbilityEndedData&)> OnAbilityEnded;
@@ -338,7 +356,22 @@ private:
     bool InternalTryActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayEventData* TriggerEventData);
     void ClearAbilityNow(FGameplayAbilitySpecHandle Handle);
 
+    // The montage hook's playing: which instance of which anim instance, for which ability.
+    struct FLocalAnimMontageInfo
+    {
+        TWeakObjectPtr<UGameplayAbility> AnimatingAbility;
+        TWeakObjectPtr<UAnimInstance> AnimInstance;
+        int32 PlayInstanceId = INDEX_NONE;
+        // The end listener on the anim instance last played on.
+        TWeakObjectPtr<UAnimInstance> ListenedInstance;
+        FDelegateHandle EndedBinding;
+    };
+    // The hook's montage instance while it has not ended; null otherwise.
+    FAnimMontageInstance* GetLocalMontageInstance() const;
+    void OnAnimMontageEnded();
+
     FGameplayAbilityActorInfo AbilityActorInfo;
+    FLocalAnimMontageInfo LocalAnimMontageInfo;
     FGameplayTagCountContainer BlockedAbilityTags;
     std::unordered_map<FGameplayTag, int32> ActiveCueCounts;
     AActor* GetCueTarget() const { return GetAvatarActor() ? GetAvatarActor() : GetOwnerActor(); }

@@ -58,6 +58,15 @@ void UGameplayAbility::EndAbility(bool bWasCancelled)
     }
 }
 
+void UGameplayAbility::CancelAbility()
+{
+    if (bIsActive)
+    {
+        OnGameplayAbilityCancelled.Broadcast();
+    }
+    EndAbility(true);
+}
+
 void UGameplayAbility::OnGameplayTaskInitialized(UGameplayTask& Task) { ActiveTasks.emplace_back(&Task); }
 
 int32 UGameplayAbility::GetAbilityLevel() const

@@ -5,9 +5,11 @@
 // its tasks and ends. Designers derive from it.
 #include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayEffectSpec.h"
+#include "Abilities/PredictionKey.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
 
+class UAnimMontage;
 class UGameplayEffect;
 class UGameplayTask;
 struct FGameplayEventData;
@@ -60,8 +62,9 @@ public:
     // call the base last.
     virtual void EndAbility(bool bWasCancelled = false);
     void K2_EndAbility() { EndAbility(false); }
-    // Ends it as cancelled.
-    virtual void CancelAbility() { EndAbility(true); }
+    // Ends it as cancelled; an active ability first raises OnGameplayAbilityCancelled (its tasks still run then).
+    virtual void CancelAbility();
+    TMulticastDelegate<void()> OnGameplayAbilityCancelled;
 
     // After the grant (with a known avatar, before OnAvatarSet), and whenever the component's avatar changes.
     virtual void OnGiveAbility(const FGameplayAbilityActorInfo* ActorInfo, const FGameplayAbilitySpec& Spec) {}
@@ -70,6 +73,9 @@ public:
     bool IsActive() const { return bIsActive; }
     const FGameplayAbilityActorInfo& GetCurrentActorInfo() const { return CurrentActorInfo; }
     FGameplayAbilitySpecHandle GetCurrentAbilitySpecHandle() const { return CurrentSpecHandle; }
+    FGameplayAbilityActivationInfo GetCurrentActivationInfo() const { return FGameplayAbilityActivationInfo(); }
+    // The montage this ability plays through its component (PlayMontage) until it ends or another ability plays one.
+    UAnimMontage* GetCurrentMontage() const { return CurrentMontage.Get(); }
     AActor* GetAvatarActorFromActorInfo() const { return CurrentActorInfo.AvatarActor.Get(); }
     AActor* GetOwningActorFromActorInfo() const { return CurrentActorInfo.OwnerActor.Get(); }
     UAbilitySystemComponent* GetAbilitySystemComponentFromActorInfo() const { return CurrentActorInfo.AbilitySystemComponent.Get(); }
@@ -107,6 +113,8 @@ protected:
     FGameplayAbilitySpecHandle CurrentSpecHandle;
     bool bIsActive = false;
     std::vector<TWeakObjectPtr<UGameplayTask>> ActiveTasks;
+    // Kept by the component's montage hook.
+    TWeakObjectPtr<UAnimMontage> CurrentMontage;
 
     bool DoesAbilitySatisfyTagRequirements(const UAbilitySystemComponent& AbilitySystem, const FGameplayTagContainer* SourceTags,
                                            const FGameplayTagContainer* TargetTags, FGameplayTagContainer* OptionalRelevantTags) const;

@@ -9,7 +9,9 @@
 class AActor;
 class APlayerController;
 class UAbilitySystemComponent;
+class UAnimInstance;
 class UGameplayAbility;
+class USkeletalMeshComponent;
 
 // Identifies one granted ability within the process; the default handle names none.
 struct FGameplayAbilitySpecHandle
@@ -64,4 +66,9 @@ struct FGameplayAbilityActorInfo
     // answers its controller), else the avatar pawn's; a later possession is seen at the next InitAbilityActorInfo.
     TWeakObjectPtr<APlayerController> PlayerController;
     TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemComponent;
+    // The avatar's first skeletal mesh, found when the actor info is set; montages play on its anim instance.
+    TWeakObjectPtr<USkeletalMeshComponent> SkeletalMeshComponent;
+
+    // The mesh's anim instance now (a mesh makes a new one when it re-initialises); null without either.
+    UAnimInstance* GetAnimInstance() const;
 };

@@ -8,6 +8,11 @@ struct FPredictionKey
     bool IsValidKey() const { return false; }
 };
 
+// How an ability was activated: only a networked game tells activations apart, so it carries nothing here.
+struct FGameplayAbilityActivationInfo
+{
+};
+
 class FScopedPredictionWindow
 {
 public:
