@@ -71,6 +71,17 @@ for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
+# Regions: the pawn starts in Pennick Glen and walks forward into Fallowmere; each level locks on the first entry,
+# and a loaded save keeps the locked levels (entering again is no discovery).
+printf '0 /Game/Input/IA_Move 0 1\n1s /Game/Input/IA_Move 0\n' > "$SAVED/regions.input"
+out=$("$GAME" -frames=90 -savedir="$SAVED" -input="$SAVED/regions.input" -saveslot=Regions 2>&1) || fail "regions run exited $?: $out"
+for want in "Region entered: Region.PennickGlen (Pennick Glen), level 1, discovered" \
+            "Region entered: Region.Fallowmere (Fallowmere), level 3, discovered" "Game SAVED as Regions!"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Regions 2>&1) || fail "regions load run exited $?: $out"
+grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" <<<"$out" || fail "the locked region was not kept: $out"
+
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as Moved!" <<<"$out" || fail "no save: $out"
