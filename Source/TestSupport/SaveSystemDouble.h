@@ -50,12 +50,17 @@ public:
         return true;
     }
 
+    void MarkNewGamePlusPopupShown() override { bSeenNewGamePlusPopup = true; }
+    void ForgetNewGamePlusPopupShown() override { bSeenNewGamePlusPopup = false; }
+    bool HasSeenNewGamePlusPopup() const override { return bSeenNewGamePlusPopup; }
+
     bool IsRegistered(const ISaveGameInterface* Savable) const { return Registrations(Savable) > 0; }
     int32 Registrations(const ISaveGameInterface* Savable) const { return int32(std::count(Savables.begin(), Savables.end(), Savable)); }
 
     std::vector<ISaveGameInterface*> Savables;
     std::vector<FString> Log;
     TMulticastDelegate<void(const FString&)> GameLoaded;
+    bool bSeenNewGamePlusPopup = false;
     // A load is under way, with this player transform.
     bool bLoading = false;
     FVector Location;

@@ -181,19 +181,10 @@ TEST(RegionsSaveRecord, RoundTripsUnderEveryVersionWithTheFieldsThatVersionHolds
         SaveSection Root(Reader, FName("Root"));
         FRegionsSaveRecord Read;
         Read.RegionLevels = {42};
-        // An older save's layout is read as that save wrote it: the record a build of that version would write.
-        if (Version >= ESaveVersion::ChangedRegionLevelStructure)
-        {
-            ASSERT_TRUE(Read.Read(Reader)) << int32(Version);
-            EXPECT_EQ(Read.RegionLevels, Written.RegionLevels) << int32(Version);
-            EXPECT_EQ(Read.LockedRegionIndex, Version >= ESaveVersion::SavingLockedRegion ? 2 : -1) << int32(Version);
-        }
-        else
-        {
-            ASSERT_TRUE(Read.Read(Reader));
-            EXPECT_TRUE(Read.RegionLevels.empty()) << int32(Version);
-            EXPECT_EQ(Read.LockedRegionIndex, -1) << int32(Version);
-        }
+        ASSERT_TRUE(Read.Read(Reader)) << int32(Version);
+        const bool bHasLevels = Version >= ESaveVersion::ChangedRegionLevelStructure;
+        EXPECT_EQ(Read.RegionLevels, bHasLevels ? Written.RegionLevels : std::vector<uint8>()) << int32(Version);
+        EXPECT_EQ(Read.LockedRegionIndex, Version >= ESaveVersion::SavingLockedRegion ? 2 : -1) << int32(Version);
     }
 }
 

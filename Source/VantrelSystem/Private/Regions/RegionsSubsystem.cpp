@@ -54,11 +54,18 @@ FVector LocationOf(const AActor* Actor)
 
 void FRegionsSaveRecord::Write(SaveArchiveBase& Archive) const
 {
-    uint16 Count = uint16(std::min<size_t>(RegionLevels.size(), 0xFFFF));
-    Archive << Count;
-    Archive.SerializeBytes(const_cast<uint8*>(RegionLevels.data()), Count);
-    int8 Locked = LockedRegionIndex;
-    Archive << Locked;
+    // A save holds the fields of its version (older versions: what their builds wrote).
+    if (Archive.GetSaveVersion() >= ESaveVersion::ChangedRegionLevelStructure)
+    {
+        uint16 Count = uint16(std::min<size_t>(RegionLevels.size(), 0xFFFF));
+        Archive << Count;
+        Archive.SerializeBytes(const_cast<uint8*>(RegionLevels.data()), Count);
+    }
+    if (Archive.GetSaveVersion() >= ESaveVersion::SavingLockedRegion)
+    {
+        int8 Locked = LockedRegionIndex;
+        Archive << Locked;
+    }
 }
 
 bool FRegionsSaveRecord::Read(SaveArchiveBase& Archive)

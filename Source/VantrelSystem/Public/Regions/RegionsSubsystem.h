@@ -37,6 +37,7 @@ struct FRegionsSaveRecord
     // The region every position belongs to while a quest holds the lock; -1 for none.
     int8 LockedRegionIndex = -1;
 
+    // Writes the fields that the archive's save version holds.
     void Write(SaveArchiveBase& Archive) const;
     // Levels from ChangedRegionLevelStructure on, the lock from SavingLockedRegion on; older fields keep their
     // defaults. False when a count does not fit what remains of the save.
