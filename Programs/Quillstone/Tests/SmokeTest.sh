@@ -38,7 +38,7 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-[ "$order" = "TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuestBlockSystemImpl TimeSystemImpl " ] \
+[ "$order" = "TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem QuestBlockSystemImpl TimeSystemImpl " ] \
   || fail "services started in the order '$order': $out"
 grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"
 
@@ -66,8 +66,13 @@ for ext in sav meta png; do
   [ -s "$SAVED/SaveGames/RoundTrip.$ext" ] || fail "RoundTrip.$ext missing"
 done
 grep -qF '"SaveName": "RoundTrip"' "$SAVED/SaveGames/RoundTrip.meta" || fail "metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
+# Every save says whether it can be the base of a New Game+ and how many New Game+ cycles lie behind it.
+for want in '"NewGamePlusCounter": 0' '"CanBeBaseForNewGamePlus": false'; do
+  grep -qF "$want" "$SAVED/SaveGames/RoundTrip.meta" || fail "missing $want in the metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
+done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
-for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)"; do
+for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)" \
+            "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 

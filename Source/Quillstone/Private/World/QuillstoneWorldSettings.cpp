@@ -1,5 +1,6 @@
 #include "World/QuillstoneWorldSettings.h"
 #include "World/WorldBorderVolume.h"
+#include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
@@ -97,6 +98,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},
+    {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
+     Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
     {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,
      Call<&UQuestBlockSystemInterface::OnEndPlay>},
     {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},

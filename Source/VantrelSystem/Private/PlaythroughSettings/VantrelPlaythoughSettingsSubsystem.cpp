@@ -260,5 +260,8 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
     {
         bControlsLegendVisible = Record.bControlsLegendVisible;
     }
+    QS_LOG(LogPlaythroughSettings, Display, "Playthrough settings loaded: lowest difficulty used %s, controls legend %s",
+           LowestDifficultyUsed < uint8(EOstraGameDifficulty::MAX) ? StaticEnum<EOstraGameDifficulty>()->GetNameStringByValue(LowestDifficultyUsed).c_str() : "none",
+           bControlsLegendVisible ? "visible" : "hidden");
     return true;
 }
