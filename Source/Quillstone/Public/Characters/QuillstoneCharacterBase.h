@@ -4,11 +4,12 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Pawn.h"
 #include "Tags/GameplayTagAssetInterface.h"
+#include "Interfaces/CharacterInterfaces.h"
 
 class UAbilitySystemComponent;
 class UActorStubComponent;
 
-class AQuillstoneCharacterBase : public APawn, public IAbilitySystemInterface, public IGameplayTagAssetInterface
+class AQuillstoneCharacterBase : public APawn, public IAbilitySystemInterface, public IGameplayTagAssetInterface, public ICharacterAbilitiesInterface
 {
     QS_CLASS(AQuillstoneCharacterBase, APawn)
 public:
@@ -26,4 +27,8 @@ public:
     // The character shows no focus highlight.
     bool bDisableFocusHighlight = false;
     UActorStubComponent* StubComponent = nullptr;
+
+    // Blocks jumping by one count of the first of JumpBlockingTags.
+    void SetJumpBlocked(bool bBlocked) override;
+    FGameplayTagContainer JumpBlockingTags;
 };
