@@ -6,6 +6,7 @@
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
 
+class UInventoryComponent;
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
 class UQSCharacterAntiGravComponent;
@@ -19,6 +20,9 @@ public:
     // The level of the character development (0 without it), and its level cap (50 without it).
     int32 GetCharacterLevel() const override;
     uint8 GetMaxCharacterLevel() const override;
+
+    // The player's inventory (the inventory's component; none until the inventory provides it).
+    UInventoryComponent* InventoryComponent = nullptr;
 
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;

@@ -1,4 +1,5 @@
 #include "Court/CourtEntry.h"
+#include "Court/CourtSubsystem.h"
 #include "FactsDB.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
@@ -65,3 +66,5 @@ ECourtEntryPowerState UCourtEntry::GetCourtEntryPowerState(const UObject* WorldC
     }
     return ECourtEntryPowerState::Mid;
 }
+
+QS_IMPLEMENT_CLASS(UCourtSubsystem, "VantrelQuest")

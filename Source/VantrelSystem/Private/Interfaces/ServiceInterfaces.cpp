@@ -7,8 +7,8 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UChapelSystemInterface, "VantrelSystem")
-QS_IMPLEMENT_CLASS(UCourtSystemInterface, "VantrelSystem")
-QS_IMPLEMENT_CLASS(ULootBagSystemInterface, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(UCourtSystemInterface, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(ULootBagSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestJournalInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuickslotSubsystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCharacterAbilitiesInterface, "VantrelSystem")
