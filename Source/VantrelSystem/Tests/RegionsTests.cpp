@@ -6,6 +6,8 @@
 #include "Regions/RegionConfigDataAsset.h"
 #include "Regions/RegionMapConfigDataAsset.h"
 #include "Regions/RegionsSubsystem.h"
+#include "NewGamePlus/NewGamePlusSaveRecords.h"
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/Pawn.h"
@@ -411,4 +413,44 @@ TEST_F(Regions, TheSubsystemSavesItsLockedLevelsAndTheQuestLock)
     auto* SaveSystem = Cast<UTestSaveSystem>(GetSaveSystem());
     ASSERT_NE(SaveSystem, nullptr);
     EXPECT_TRUE(SaveSystem->IsRegistered(Service()));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size);
+
+TEST(ProgressionRecords, DamagedSavesOfEveryRecordAreReadWithoutFaultThroughTheFuzzEntry)
+{
+    std::vector<uint8> Output;
+    std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
+    FSaveWriterImpl Writer(Output, Scratch, NAME_None);
+    Writer.WriteHeader();
+    {
+        SaveSection Root(Writer, FName("Root"));
+        {
+            SaveSection Section(Writer, FName("RegionsSubsystem"));
+            FRegionsSaveRecord{{0, 4, 9}, 1}.Write(Writer);
+        }
+        {
+            SaveSection Section(Writer, FName("VantrelPlaythoughSettingsSubsystem"));
+            FPlaythroughSettingsRecord().Write(Writer);
+        }
+        {
+            SaveSection Section(Writer, FFactsSaveRecord::SectionName());
+            FFactsSaveRecord Facts;
+            Facts.Facts = {{1u, 1}, {2u, 2}};
+            Facts.Write(Writer);
+        }
+        SaveSection Section(Writer, NewGamePlusSectionName());
+        int32 Counter = 1;
+        Writer << Counter;
+    }
+    Writer.WriteTablesAndFooter();
+    ASSERT_FALSE(Writer.IsError());
+    // Every byte flipped, and every length cut: refused or read, never out of bounds (the sanitizers watch).
+    for (size_t At = 0; At < Output.size(); ++At)
+    {
+        std::vector<uint8> Damaged = Output;
+        Damaged[At] ^= 0xFF;
+        LLVMFuzzerTestOneInput(Damaged.data(), Damaged.size());
+        LLVMFuzzerTestOneInput(Output.data(), At);
+    }
 }
