@@ -8,6 +8,9 @@
 #include "OstraGameUserSettings.h"
 #include "SaveMetadata.h"
 #include "VantrelQuestSettings.h"
+#include "NewGamePlusConfig.h"
+#include "StatsConfig.h"
+#include "VantrelStatsSettings.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
@@ -16,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 TEST(HashFactTag, GivesTheFactsDatabaseKeysFoldingOnlyAsciiCase)
@@ -279,4 +284,26 @@ TEST_F(NewGamePlus, TheCounterRoundTripsFromTheNewGamePlusVersionOn)
         ASSERT_TRUE(SaveTestUtil::ReadRecord(*Service(), Bytes)) << int32(Version);
         EXPECT_EQ(Service()->GetNgpCounter(), Version >= ESaveVersion::NewGamePlus ? 3 : 7) << int32(Version);
     }
+}
+
+TEST_F(NewGamePlus, TheConfigComesFromTheStatsConfigLoadedOnceAndKept)
+{
+    EXPECT_EQ(Service()->GetConfig(), nullptr);
+    const FString Root = FPaths::Combine(FPaths::ProjectSavedDir(), "NewGamePlusContent");
+    std::filesystem::create_directories(Root + "/Stats");
+    std::filesystem::create_directories(Root + "/Maps");
+    std::ofstream(Root + "/Stats/DA_Stats.json") << R"({"Class": "StatsConfig", "NewGamePlusConfig": {"Class": "NewGamePlusConfig", "BossesLevelOffset": 5}})";
+    FAssetRegistry::Get().SetContentRoot(Root);
+    ChangeDefaults<UVantrelStatsSettings>()->StatsConfig = TSoftObjectPtr<UStatsConfig>(FSoftObjectPath("/Game/Stats/DA_Stats.DA_Stats"));
+    const UNewGamePlusConfig* Config = Service()->GetConfig();
+    ASSERT_NE(Config, nullptr);
+    EXPECT_EQ(Config->BossesLevelOffset, 5);
+    // The class defaults of the rest.
+    EXPECT_EQ(Config->RegionsLevelOffset, 3);
+    EXPECT_EQ(Config->VendorCurrencyMultiplier, 2.0f);
+    EXPECT_EQ(Service()->GetBossesLevelOffset(), 5);
+    EXPECT_EQ(GetDefault<UVantrelStatsSettings>()->GetStatsConfig(), GetDefault<UVantrelStatsSettings>()->GetStatsConfig());
+    EXPECT_TRUE(GetDefault<UVantrelStatsSettings>()->GetStatsConfig()->HasAnyFlags(EObjectFlags::RootSet));
+    // Regions level: the player's level plus the offset.
+    EXPECT_EQ(Service()->GetRegionsLevel(), 1 + 3);
 }
