@@ -10,6 +10,7 @@
 #include "Quest/QuestItemTransactionRewards.h"
 #include "VantrelWorldTags.h"
 #include "Content/AssetRegistry.h"
+#include "Core/Hash.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Framework/PlayerController.h"
@@ -28,10 +29,18 @@ class URewardItem : public UItemBaseDataAsset
 public:
     uint8 GetItemLevelForRegionLevel(uint8 RegionLevel, FRandomStream& Stream) const override
     {
+        Seen.emplace_back(uint32(Stream.GetInitialSeed()), Stream.GetCurrentSeed());
         Stream.GetUnsignedInt();
         return uint8(RegionLevel + Id);
     }
     int32 Id = 0;
+    // The stream each roll got: its seed and where it stood.
+    static std::vector<std::pair<uint32, uint32>>& SeenStreams()
+    {
+        static std::vector<std::pair<uint32, uint32>> List;
+        return List;
+    }
+    std::vector<std::pair<uint32, uint32>>& Seen = SeenStreams();
 };
 
 class URewardInventory : public UInventoryComponent
@@ -295,6 +304,21 @@ TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStopp
         Inventory->AddResult = Inventory->RemoveResult = Inventory->CurrencyResult = EInventoryResult::Success;
         World()->GetFirstPlayerController()->Possess(Player);
     }
+}
+
+TEST_F(QuestRewards, OneStreamSeededFromTheInventorysLootSeedServesAllItemsOfARow)
+{
+    FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 1}, {Items[2], 1}};
+    URewardItem::SeenStreams().clear();
+    FQuestRewardInfo Total;
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+    // Loot seed 7, storage id 3, salt 0.
+    const uint32 Seed = HashCombineFast(HashCombineFast(7, 3), 0);
+    ASSERT_EQ(URewardItem::SeenStreams().size(), 2u);
+    EXPECT_EQ(URewardItem::SeenStreams()[0], std::make_pair(Seed, Seed));
+    EXPECT_EQ(URewardItem::SeenStreams()[1].first, Seed);
+    EXPECT_NE(URewardItem::SeenStreams()[1].second, Seed);
 }
 
 TEST_F(QuestRewards, GrantsAndLossesAreNotifiedAndAFailedTakeAnswersFalse)
