@@ -8,6 +8,9 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "Quest.h"
 #include "Quest/QuestItemTransactionRewards.h"
+#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "Regions/QuillstoneRegionConfigDataAsset.h"
+#include "Tags/GameplayTagsManager.h"
 #include "VantrelWorldTags.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Hash.h"
@@ -410,4 +413,29 @@ TEST_F(QuestRewards, TheInventoryRewardNodeReportsRowsItCannotGrant)
         EXPECT_TRUE(Capture.Contains(Case.Expected) || std::find(DoubleCalls().begin(), DoubleCalls().end(), Case.Expected) != DoubleCalls().end())
             << Case.Expected;
     }
+}
+
+TEST_F(QuestRewards, AnOverrideRegionSetsTheItemLevelAndTheRowMinimumBoundsIt)
+{
+    const FGameplayTag Hills = UGameplayTagsManager::Get().AddTag("Region.Test.Hills", "", EGameplayTagSourceType::DataTable, FName("RewardTests"));
+    auto* Settings = Cast<AVantrelSystemWorldSettings>(Map()->GetWorldSettings());
+    ASSERT_NE(Settings, nullptr);
+    auto* Table = NewObject<UDataTable>(Settings);
+    Table->SetRowStruct(FRegionData::StaticStruct());
+    FRegionData Region;
+    Region.RegionTag = Hills;
+    Region.MinNpcLevel = 6;
+    Region.MaxNpcLevel = 9;
+    Table->AddRow(FName("Hills"), Region);
+    auto* Config = NewObject<UQuillstoneRegionConfigDataAsset>(Settings);
+    Config->RegionDataTable = Table;
+    Settings->RegionConfig = Config;
+    FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 1}};
+    Row.RewardRegionOverride = Hills;
+    FRandomStream Stream(0);
+    // The region's level for a level-1 player is its minimum, 6; the item rolls one above it.
+    EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 7);
+    Row.MinItemLevel = 10;
+    EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 10);
 }
