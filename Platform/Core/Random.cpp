@@ -42,3 +42,23 @@ int32 FMath::RandRange(int32 Min, int32 Max)
 float FMath::FRandRange(float Min, float Max) { return Min + (Max - Min) * FRand(); }
 
 bool FMath::RandBool() { return RandRange(0, 1) == 1; }
+
+uint32 FRandomStream::GetUnsignedInt()
+{
+    // A 32-bit linear congruential step; the high bits are tempered into the low ones so that small ranges
+    // do not only see the generator's short low-bit cycles.
+    State = State * 1664525u + 1013904223u;
+    return State ^ (State >> 16);
+}
+
+float FRandomStream::GetFraction() { return float(GetUnsignedInt() >> 8) * (1.0f / 16777216.0f); }
+
+int32 FRandomStream::RandRange(int32 Min, int32 Max)
+{
+    if (Max <= Min)
+    {
+        return Min;
+    }
+    const uint64 Range = uint64(int64(Max) - int64(Min)) + 1;
+    return int32(int64(Min) + int64(uint64(GetUnsignedInt()) % Range));
+}

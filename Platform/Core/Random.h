@@ -19,3 +19,34 @@ float FRandRange(float Min, float Max);
 int32 RandHelper(int32 A);
 bool RandBool();
 } // namespace FMath
+
+// A seeded random stream: the same seed gives the same sequence, independent of the shared generator and of
+// every other stream. Copies continue independently from where the original stood.
+class FRandomStream
+{
+public:
+    FRandomStream() = default;
+    explicit FRandomStream(int32 InSeed) { Initialize(InSeed); }
+
+    void Initialize(int32 InSeed)
+    {
+        InitialSeed = InSeed;
+        State = uint32(InSeed);
+    }
+    // Back to the start of the sequence of the seed.
+    void Reset() { State = uint32(InitialSeed); }
+    int32 GetInitialSeed() const { return InitialSeed; }
+    uint32 GetCurrentSeed() const { return State; }
+
+    // The next 32 bits of the sequence.
+    uint32 GetUnsignedInt();
+    // 0 (inclusive) to 1 (exclusive).
+    float GetFraction();
+    // Min..Max inclusive; Max below Min answers Min.
+    int32 RandRange(int32 Min, int32 Max);
+    float FRandRange(float Min, float Max) { return Min + (Max - Min) * GetFraction(); }
+
+private:
+    int32 InitialSeed = 0;
+    uint32 State = 0;
+};

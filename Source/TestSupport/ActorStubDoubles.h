@@ -24,6 +24,7 @@ public:
     // Kept in order of the notifications.
     void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
     FName GetBodyTypeName() const override { return BodyType; }
+    uint8 GetLevel() const override { return Level; }
 
     uint32 Id = 0;
     TWeakObjectPtr<APawn> Pawn;
@@ -31,6 +32,7 @@ public:
     uint16 AppearanceIndex = 0;
     std::vector<uint16> Notified;
     FName BodyType = FName("Man");
+    uint8 Level = 1;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>

@@ -1,4 +1,5 @@
 #include "GameFrameworkDoubles.h"
+#include "Regions/RegionTypes.h"
 #include "Quest.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
@@ -51,4 +52,9 @@ void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
     std::erase_if(Replaced, Kept);
     FServiceDoubles::Install(Doubles, Replaced);
     DoubleCalls().clear();
+}
+
+void UTestNotifications::PushRegionEnteredNotification(const FRegionData& Region, bool bIsNewlyDiscovered)
+{
+    DoubleCalls().push_back("Notifications.PushRegionEntered " + Region.RegionTag.ToString() + (bIsNewlyDiscovered ? " new" : " known"));
 }

@@ -48,6 +48,11 @@ public:
     void PushNotificationBlocker(FName Blocker) override;
     void PopNotificationBlocker(FName Blocker) override;
     void PushTimePassedNotification() override;
+    void PushNotification(UObject* Info) override { Pushed.push_back(Info); }
+    void PushRegionEnteredNotification(const FRegionData& Region, bool bIsNewlyDiscovered) override;
+
+    // Every pushed record, in order.
+    std::vector<UObject*> Pushed;
 };
 
 class UTestCombat : public UCombatSubsystem

@@ -50,12 +50,100 @@ public:
         return true;
     }
 
+    // The listed saves: ForEachSave visits them in order; the reads open their bytes (inside "Root"); an
+    // asynchronous read waits in PendingReads until CompleteNextRead.
+    struct FListedSave
+    {
+        FUISaveInfo Info;
+        std::vector<uint8> Bytes;
+    };
+    int32 ForEachSave(ESaveGameTypeFilter, const FSaveInfoVisitor& Visitor) const override
+    {
+        for (const FListedSave& Save : Listed)
+        {
+            Visitor(Save.Info);
+        }
+        return int32(Listed.size());
+    }
+    std::shared_ptr<FSaveReaderImpl> OpenSaveForReading(const FString& SlotName, const std::shared_ptr<std::vector<uint8>>& Bytes,
+                                                        std::vector<uint8>& Scratch) override
+    {
+        Log.push_back("read:" + SlotName);
+        const FListedSave* Save = FindListed(SlotName);
+        if (!Save)
+        {
+            return nullptr;
+        }
+        *Bytes = Save->Bytes;
+        Scratch.assign(SaveFileLayout::ScratchSize, 0);
+        auto Reader = std::make_shared<FSaveReaderImpl>(Bytes, Scratch);
+        if (!Reader->Open() || !Reader->OpenSection(FName("Root")))
+        {
+            return nullptr;
+        }
+        return Reader;
+    }
+    void OpenSaveForReadingAsync(const FString& SlotName, FOnSaveOpened Callback) override
+    {
+        Log.push_back("read async:" + SlotName);
+        PendingReads.push_back({SlotName, std::move(Callback)});
+    }
+    // Delivers the oldest asynchronous read (null for a slot in FailingReads); false when none waits.
+    bool CompleteNextRead()
+    {
+        if (PendingReads.empty())
+        {
+            return false;
+        }
+        auto [Slot, Callback] = std::move(PendingReads.front());
+        PendingReads.erase(PendingReads.begin());
+        auto Bytes = std::make_shared<std::vector<uint8>>();
+        auto Scratch = std::make_shared<std::vector<uint8>>();
+        std::shared_ptr<FSaveReaderImpl> Reader;
+        if (std::find(FailingReads.begin(), FailingReads.end(), Slot) == FailingReads.end())
+        {
+            Reader = OpenSaveForReading(Slot, Bytes, *Scratch);
+            Log.pop_back();
+        }
+        // The reader's window lives as long as the reader is used.
+        KeptScratch.push_back(Scratch);
+        Callback(Reader);
+        return true;
+    }
+    bool WriteSaveMetadata(const FString& SlotName, const FString& MetadataText) override
+    {
+        Log.push_back("write metadata:" + SlotName);
+        WrittenMetadata.push_back({SlotName, MetadataText});
+        return true;
+    }
+    const FListedSave* FindListed(const FString& SlotName) const
+    {
+        for (const FListedSave& Save : Listed)
+        {
+            if (Save.Info.Name == SlotName)
+            {
+                return &Save;
+            }
+        }
+        return nullptr;
+    }
+
+    void MarkNewGamePlusPopupShown() override { bSeenNewGamePlusPopup = true; }
+    void ForgetNewGamePlusPopupShown() override { bSeenNewGamePlusPopup = false; }
+    bool HasSeenNewGamePlusPopup() const override { return bSeenNewGamePlusPopup; }
+
     bool IsRegistered(const ISaveGameInterface* Savable) const { return Registrations(Savable) > 0; }
     int32 Registrations(const ISaveGameInterface* Savable) const { return int32(std::count(Savables.begin(), Savables.end(), Savable)); }
 
     std::vector<ISaveGameInterface*> Savables;
     std::vector<FString> Log;
     TMulticastDelegate<void(const FString&)> GameLoaded;
+    bool bSeenNewGamePlusPopup = false;
+    std::vector<FListedSave> Listed;
+    std::vector<std::pair<FString, FOnSaveOpened>> PendingReads;
+    std::vector<FString> FailingReads;
+    std::vector<std::pair<FString, FString>> WrittenMetadata;
+    std::vector<std::shared_ptr<std::vector<uint8>>> KeptScratch;
     // A load is under way, with this player transform.
     bool bLoading = false;
     FVector Location;

@@ -1,4 +1,7 @@
 #include "Core/Random.h"
+#include "Core/Hash.h"
+
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,4 +30,53 @@ TEST(SharedRandom, StaysInItsFifteenBitRange)
         ASSERT_LE(Ranged, 5);
     }
     EXPECT_EQ(FMath::RandRange(4, 2), 4);
+}
+
+TEST(RandomStream, ASeedReplaysItsSequenceWhateverOtherStreamsAndTheSharedGeneratorDo)
+{
+    FRandomStream A(7);
+    FRandomStream B(7);
+    FRandomStream Other(8);
+    std::vector<uint32> FromA;
+    std::vector<uint32> FromB;
+    for (int I = 0; I < 5; ++I)
+    {
+        FromA.push_back(A.GetUnsignedInt());
+        Other.GetUnsignedInt();
+        FMath::Rand();
+        FromB.push_back(B.GetUnsignedInt());
+    }
+    EXPECT_EQ(FromA, FromB);
+    EXPECT_NE(FromA.front(), FRandomStream(8).GetUnsignedInt());
+    A.Reset();
+    EXPECT_EQ(A.GetUnsignedInt(), FromA.front());
+    EXPECT_EQ(A.GetInitialSeed(), 7);
+}
+
+TEST(RandomStream, StaysInItsRanges)
+{
+    FRandomStream Stream(-3);
+    for (int I = 0; I < 10000; ++I)
+    {
+        const float Fraction = Stream.GetFraction();
+        ASSERT_GE(Fraction, 0.0f);
+        ASSERT_LT(Fraction, 1.0f);
+        const int32 Ranged = Stream.RandRange(-2, 2);
+        ASSERT_GE(Ranged, -2);
+        ASSERT_LE(Ranged, 2);
+    }
+    EXPECT_EQ(Stream.RandRange(4, 2), 4);
+    // The full 32-bit range neither overflows nor leaves it.
+    const int32 Wide = Stream.RandRange(std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max());
+    EXPECT_GE(int64(Wide), int64(std::numeric_limits<int32>::min()));
+}
+
+TEST(HashCombineFast, MixesInOrderOnUnsigned32BitValues)
+{
+    static_assert(HashCombineFast(0, 0) == 0x9E3779B9u);
+    // (1 << 6) + (1 >> 2) = 64; 2 + 0x9E3779B9 + 64 = 0x9E3779FB; xor 1.
+    EXPECT_EQ(HashCombineFast(1, 2), 0x9E3779FAu);
+    EXPECT_NE(HashCombineFast(1, 2), HashCombineFast(2, 1));
+    // The shifts and the sum wrap around instead of overflowing.
+    EXPECT_EQ(HashCombineFast(0xFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFFu ^ (0xFFFFFFFFu + 0x9E3779B9u + 0xFFFFFFC0u + 0x3FFFFFFFu));
 }

@@ -24,6 +24,10 @@ void ReadSomeValues(FSaveReaderImpl& Reader)
 }
 } // namespace
 
+// The game's record readers join where the binary links them (the fuzz target, the game module's tests); the
+// save reader's own tests run without them.
+extern "C" [[gnu::weak]] void QSFuzzGameSaveRecords(SaveArchiveBase& Reader);
+
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
     FLog::SetConsoleOutput(false); // every refusal logs its reason
@@ -56,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             SaveSection Inner(Reader, "Names");
             ReadSomeValues(Reader);
         }
+    }
+    if (QSFuzzGameSaveRecords)
+    {
+        QSFuzzGameSaveRecords(Reader);
     }
     ReadSomeValues(Reader);
     // Unbalanced closing must be refused, not crash.

@@ -5,6 +5,9 @@
 #include "SaveWorldInfo.h"
 #include "SaveWriterImpl.h"
 #include "SaveGame/SaveGameSystem.h"
+#include "NewGamePlus/NewGamePlusSaveRecords.h"
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "Regions/RegionsSubsystem.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +40,30 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Writer << Number << Text << Name << Numbers;
             SaveSection Inner(Writer, "Names");
             Writer << Name;
+        }
+        // The progression records that the game's readers take from the same save.
+        {
+            SaveSection Regions(Writer, "RegionsSubsystem");
+            FRegionsSaveRecord{{0, 4, 9}, 1}.Write(Writer);
+        }
+        {
+            SaveSection Settings(Writer, "VantrelPlaythoughSettingsSubsystem");
+            FPlaythroughSettingsRecord Record;
+            Record.LowestDifficultyUsed = 2;
+            Record.Settings[EOstraSetting::Game_Difficulty_Combat] = 2.0f;
+            Record.bControlsLegendVisible = true;
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Facts(Writer, FFactsSaveRecord::SectionName());
+            FFactsSaveRecord Record;
+            Record.Facts = {{0xC05C9C7Bu, 1}, {7u, -2}};
+            Record.Write(Writer);
+        }
+        {
+            SaveSection NewGamePlus(Writer, NewGamePlusSectionName());
+            int32 Counter = 1;
+            Writer << Counter;
         }
         SaveSection Values(Writer, "Values");
         FString Short = "short";

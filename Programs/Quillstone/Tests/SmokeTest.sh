@@ -42,7 +42,9 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-[ "$order" = "TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuestBlockSystemImpl TimeSystemImpl " ] \
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order+=" QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
+[ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
 grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"
 
@@ -70,10 +72,26 @@ for ext in sav meta png; do
   [ -s "$SAVED/SaveGames/RoundTrip.$ext" ] || fail "RoundTrip.$ext missing"
 done
 grep -qF '"SaveName": "RoundTrip"' "$SAVED/SaveGames/RoundTrip.meta" || fail "metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
+# Every save says whether it can be the base of a New Game+ and how many New Game+ cycles lie behind it.
+for want in '"NewGamePlusCounter": 0' '"CanBeBaseForNewGamePlus": false'; do
+  grep -qF "$want" "$SAVED/SaveGames/RoundTrip.meta" || fail "missing $want in the metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
+done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
-for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)"; do
+for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)" \
+            "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+
+# Regions: the pawn starts in Pennick Glen and walks forward into Fallowmere; each level locks on the first entry,
+# and a loaded save keeps the locked levels (entering again is no discovery).
+printf '0 /Game/Input/IA_Move 0 1\n1s /Game/Input/IA_Move 0\n' > "$SAVED/regions.input"
+out=$("$GAME" -frames=90 -savedir="$SAVED" -input="$SAVED/regions.input" -saveslot=Regions 2>&1) || fail "regions run exited $?: $out"
+for want in "Region entered: Region.PennickGlen (Pennick Glen), level 1, discovered" \
+            "Region entered: Region.Fallowmere (Fallowmere), level 3, discovered" "Game SAVED as Regions!"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Regions 2>&1) || fail "regions load run exited $?: $out"
+grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" <<<"$out" || fail "the locked region was not kept: $out"
 
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"

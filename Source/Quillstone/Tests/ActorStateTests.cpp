@@ -37,6 +37,12 @@ class UStateTestInventory : public UInventoryComponent
 public:
     void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) override { Cleaned.emplace_back(Slot, bNotify); }
     void UnequipSlot(EEquipmentSlotType Slot) override { Unequipped.push_back(Slot); }
+    EInventoryResult AddItems(const std::map<FItemHandle, int32>&, bool) override { return EInventoryResult::Failure; }
+    EInventoryResult RemoveItems(const std::map<FItemHandle, int32>&) override { return EInventoryResult::ItemsNotFound; }
+    void AddCurrencies(const std::map<ECurrencyType, int32>&) override {}
+    EInventoryResult RemoveCurrencies(const std::map<ECurrencyType, int32>&) override { return EInventoryResult::NotEnoughCurrency; }
+    FItemHandle GetHandleForAssetInInventory(const UItemBaseDataAsset*) const override { return InvalidItemHandle; }
+    uint32 GetStorageId() const override { return 0; }
     std::vector<std::pair<EEquipmentSlotType, bool>> Cleaned;
     std::vector<EEquipmentSlotType> Unequipped;
 };
@@ -68,6 +74,12 @@ public:
         Stored[StubId].resize(std::max<size_t>(Stored[StubId].size(), size_t(Loadout) + 1));
         Stored[StubId][size_t(Loadout)][Slot] = ItemIndex;
     }
+    FItemHandle GetItemHandle(const UItemBaseDataAsset*, uint8) const override { return InvalidItemHandle; }
+    FItemHandle GetNewGamePlusItemHandle(FItemHandle Handle) const override { return Handle; }
+    const UItemBaseDataAsset* GetNewGamePlusItemAsset(const UItemBaseDataAsset* Item) const override { return Item; }
+    int32 GetQuestCurrencyAmount(EQuestCurrencyTransactionType) const override { return 0; }
+    FItemHandle GetCurrencyItemHandle(ECurrencyType) const override { return InvalidItemHandle; }
+    uint32 GetLootSeed() const override { return 0; }
     std::map<uint32, std::vector<std::map<EEquipmentSlotType, int32>>> Stored;
 };
 

@@ -8,3 +8,19 @@ QS_ENUM(EEquipmentSlotType, uint8, None = 0, Head = 1, Chest = 2, Legs = 3, Hand
 // The slots a character's garments go into.
 constexpr EEquipmentSlotType GarmentSlots[] = {EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Hands,
                                                EEquipmentSlotType::Feet};
+
+// What an inventory operation achieved.
+QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFound = 3, NotEnoughItems = 4, NotEnoughSpace = 5, NotEnoughCurrency = 6)
+
+// An item handle: an item at a level, as the inventory subsystem hands them out; -1 for none.
+using FItemHandle = int32;
+constexpr FItemHandle InvalidItemHandle = -1;
+
+// An item and how many of it.
+struct FCountedItem
+{
+    QS_STRUCT(FCountedItem)
+    FItemHandle Item = InvalidItemHandle;
+    int32 Quantity = 0;
+    bool operator==(const FCountedItem&) const = default;
+};

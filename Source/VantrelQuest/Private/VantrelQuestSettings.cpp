@@ -5,4 +5,5 @@
 QS_IMPLEMENT_CLASS(UVantrelQuestSettings, "VantrelQuest", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, ImmortalityEffectClass);
+    QS_CONFIG_PROPERTY(C, TagsAllowingForNewGamePlus);
 })

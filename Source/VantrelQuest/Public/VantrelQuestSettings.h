@@ -2,6 +2,7 @@
 // Settings of the quest package (configuration file "Game"). Declared with what the game's framework reads.
 #include "Object/DeveloperSettings.h"
 #include "Object/SubclassOf.h"
+#include "Tags/GameplayTagContainer.h"
 
 class UGameplayEffect;
 
@@ -11,4 +12,6 @@ class UVantrelQuestSettings : public UDeveloperSettings
 public:
     // The effect that keeps a character from dying while it is in force; none by default.
     TSubclassOf<UGameplayEffect> ImmortalityEffectClass;
+    // Facts of which any above 0 mark a finished playthrough: a save holding one can be the base of a New Game+.
+    FGameplayTagContainer TagsAllowingForNewGamePlus;
 };

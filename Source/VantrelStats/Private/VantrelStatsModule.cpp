@@ -1,10 +1,39 @@
 #include "VantrelStatsConsoleVariables.h"
 #include "VantrelStatsSettings.h"
+#include "NewGamePlusConfig.h"
+#include "StatsConfig.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelStats)
-QS_IMPLEMENT_CLASS(UVantrelStatsSettings, "VantrelStats", [](auto& C) { C.Config("Game"); })
+QS_IMPLEMENT_CLASS(UVantrelStatsSettings, "VantrelStats", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, StatsConfig);
+})
+QS_IMPLEMENT_CLASS(UStatsConfig, "VantrelStats", [](auto& C) { QS_PROPERTY(C, NewGamePlusConfig); })
+QS_IMPLEMENT_CLASS(UNewGamePlusConfig, "VantrelStats", [](auto& C) {
+    QS_PROPERTY(C, RegionsLevelOffset);
+    QS_PROPERTY(C, BossesLevelOffset);
+    QS_PROPERTY(C, BramClawDamageMultiplier);
+    QS_PROPERTY(C, EnemyDamageMultiplier);
+    QS_PROPERTY(C, EnemyHealthMultiplier);
+    QS_PROPERTY(C, VendorCurrencyMultiplier);
+})
+
+UStatsConfig* UVantrelStatsSettings::GetStatsConfig() const
+{
+    if (UStatsConfig* Loaded = LoadedStatsConfig.Get())
+    {
+        return Loaded;
+    }
+    UStatsConfig* Loaded = StatsConfig.LoadSynchronous();
+    if (Loaded)
+    {
+        Loaded->AddToRoot();
+    }
+    LoadedStatsConfig = Loaded;
+    return Loaded;
+}
 
 TAutoConsoleVariable<bool> CVarDisableProficiencyPenalties("DisableProficiencyPenalties", false, "Disable decreased item stats due to the lack of proficiency.");
 TAutoConsoleVariable<bool> CVarPrintActionSlotRegenerationStats("PrintActionSlotRegenerationStats", false, "Printing action slot regeneration stats.");

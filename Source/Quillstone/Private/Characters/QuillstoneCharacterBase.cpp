@@ -10,6 +10,8 @@
 QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IGameplayTagAssetInterface>();
+    C.template Interface<ICharacterAbilitiesInterface>();
+    QS_PROPERTY(C, JumpBlockingTags);
 })
 
 AQuillstoneCharacterBase::AQuillstoneCharacterBase() { AbilitySystemComponent = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystemComponent"); }
@@ -39,4 +41,24 @@ bool AQuillstoneCharacterBase::SetTorchEnabled(bool bEnabled, bool bOnlyAtNight)
     }
     AbilitySystemComponent->SetLooseGameplayTagCount(TAG_Traversal_Torch, bLit ? 1 : 0);
     return true;
+}
+
+void AQuillstoneCharacterBase::SetJumpBlocked(bool bBlocked)
+{
+    if (!AbilitySystemComponent || JumpBlockingTags.IsEmpty())
+    {
+        return;
+    }
+    const FGameplayTag Blocking = JumpBlockingTags.GetByIndex(0);
+    if (bBlocked)
+    {
+        if (AbilitySystemComponent->GetTagCount(Blocking) == 0)
+        {
+            AbilitySystemComponent->AddLooseGameplayTag(Blocking);
+        }
+    }
+    else if (AbilitySystemComponent->GetTagCount(Blocking) > 0)
+    {
+        AbilitySystemComponent->RemoveLooseGameplayTag(Blocking);
+    }
 }

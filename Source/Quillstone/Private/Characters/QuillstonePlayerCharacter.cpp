@@ -13,9 +13,14 @@
 #include "Framework/Controller.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Framework/GameInstance.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) { C.template Interface<IInputLimitingInterface>(); })
+QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
+    C.template Interface<IInputLimitingInterface>();
+    C.template Interface<ICharacterStateProvider>();
+})
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
 namespace
@@ -127,4 +132,20 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
             Combat->Kill();
         }
     }
+}
+
+int32 AQuillstonePlayerCharacter::GetCharacterLevel() const
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return Development ? Development->GetCurrentLevel() : 0;
+}
+
+uint8 AQuillstonePlayerCharacter::GetMaxCharacterLevel() const
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return Development ? uint8(Development->PlayerLevelCap) : 50;
 }

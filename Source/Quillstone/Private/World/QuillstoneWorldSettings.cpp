@@ -1,5 +1,8 @@
 #include "World/QuillstoneWorldSettings.h"
 #include "World/WorldBorderVolume.h"
+#include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
+#include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
+#include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
@@ -97,6 +100,12 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},
+    {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
+     Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
+    {WorldService<UQuillstoneXpGrantingSubsystem>, 18, "started", Call<&UQuillstoneXpGrantingSubsystem::OnBeginPlay>, 11,
+     Call<&UQuillstoneXpGrantingSubsystem::OnEndPlay>},
+    {GameService<UQuillstoneGlossaryUnlockingSubsystem>, 21, "started", Call<&UQuillstoneGlossaryUnlockingSubsystem::OnBeginPlay>, 7,
+     Call<&UQuillstoneGlossaryUnlockingSubsystem::OnEndPlay>},
     {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,
      Call<&UQuestBlockSystemInterface::OnEndPlay>},
     {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},

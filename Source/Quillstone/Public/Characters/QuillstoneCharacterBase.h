@@ -4,11 +4,12 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Character.h"
 #include "Tags/GameplayTagAssetInterface.h"
+#include "Interfaces/CharacterInterfaces.h"
 
 class UAbilitySystemComponent;
 class UActorStubComponent;
 
-class AQuillstoneCharacterBase : public ACharacter, public IAbilitySystemInterface, public IGameplayTagAssetInterface
+class AQuillstoneCharacterBase : public ACharacter, public IAbilitySystemInterface, public IGameplayTagAssetInterface, public ICharacterAbilitiesInterface
 {
     QS_CLASS(AQuillstoneCharacterBase, ACharacter)
 public:
@@ -26,4 +27,8 @@ public:
     // The character shows no focus highlight.
     bool bDisableFocusHighlight = false;
     UActorStubComponent* StubComponent = nullptr;
+
+    // Blocks jumping by one count of the first of JumpBlockingTags.
+    void SetJumpBlocked(bool bBlocked) override;
+    FGameplayTagContainer JumpBlockingTags;
 };

@@ -2,18 +2,27 @@
 // The player's character. Declared with what the game's framework binds and drives; the character itself
 // (appearance, abilities, combat, powers) is built with the characters.
 #include "Characters/InputLimitingInterface.h"
+#include "Interfaces/CharacterStateProvider.h"
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
 
+class UInventoryComponent;
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
 class UQSCharacterAntiGravComponent;
 
-class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface
+class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface, public ICharacterStateProvider
 {
     QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
     AQuillstonePlayerCharacter();
+
+    // The level of the character development (0 without it), and its level cap (50 without it).
+    int32 GetCharacterLevel() const override;
+    uint8 GetMaxCharacterLevel() const override;
+
+    // The player's inventory (the inventory's component; none until the inventory provides it).
+    UInventoryComponent* InventoryComponent = nullptr;
 
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;

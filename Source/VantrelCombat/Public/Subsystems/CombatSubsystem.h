@@ -2,7 +2,10 @@
 // The world's combat service. Declared with what the game's framework binds and asks; the service itself
 // comes with combat.
 #include "Core/Delegate.h"
+#include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
+
+class UCombatComponentBase;
 
 class UCombatSubsystem : public UWorldSubsystem
 {
@@ -11,6 +14,10 @@ public:
     // The player's combat started or ended.
     TMulticastDelegate<void()> OnCombatStartedNative;
     TMulticastDelegate<void()> OnCombatEndedNative;
+    // Script events: the player's fight ended; a character died (the combat components of the victim and of the
+    // killer, either may be null).
+    TScriptMulticastDelegate<void()> OnCombatEnded;
+    TScriptMulticastDelegate<void(UCombatComponentBase* Victim, UCombatComponentBase* Killer)> OnCharacterDied;
     // Whether the player is in combat now.
     virtual bool GetIsInCombat() const = 0;
 };

@@ -30,6 +30,12 @@ std::vector<EOstraSetting> Range(int First, int Last)
 
 UOstraGameUserSettings::UOstraGameUserSettings()
 {
+    // Each preset sets the two combat difficulties to its own step.
+    for (EOstraGameDifficulty Preset : {EOstraGameDifficulty::Story, EOstraGameDifficulty::Forgiving, EOstraGameDifficulty::Normal,
+                                        EOstraGameDifficulty::Immersive, EOstraGameDifficulty::Nightmare})
+    {
+        DifficultyPresets[Preset] = {{EOstraSetting::Game_Difficulty_Combat, float(Preset)}, {EOstraSetting::Game_Difficulty_CombatAction, float(Preset)}};
+    }
     // Membership is decided by this table only, never by a setting's name.
     using G = EOstraSettingGroup;
     SettingsByGroup = {
@@ -111,4 +117,63 @@ void UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting)
     }
     OnSettingConfirmedNative.Broadcast(InSetting);
     OnSettingConfirmed.Broadcast(InSetting);
+}
+
+float UOstraGameUserSettings::GetSettingValue(EOstraSetting InSetting) const
+{
+    const auto Found = Values.find(InSetting);
+    return Found != Values.end() ? Found->second : 0.0f;
+}
+
+bool UOstraGameUserSettings::GetPendingSettingValue(EOstraSetting InSetting, float& OutValue) const
+{
+    const auto Found = PendingValues.find(InSetting);
+    if (Found == PendingValues.end())
+    {
+        return false;
+    }
+    OutValue = Found->second;
+    return true;
+}
+
+float UOstraGameUserSettings::GetEffectiveSettingValue(EOstraSetting InSetting) const
+{
+    float Pending = 0.0f;
+    return GetPendingSettingValue(InSetting, Pending) ? Pending : GetSettingValue(InSetting);
+}
+
+void UOstraGameUserSettings::SetSettingValue(EOstraSetting InSetting, float Value, EOstraSettingChangeMode Mode)
+{
+    if (!IsSettingValid(InSetting))
+    {
+        return;
+    }
+    switch (Mode)
+    {
+    case EOstraSettingChangeMode::Regular:
+        PendingValues[InSetting] = Value;
+        break;
+    case EOstraSettingChangeMode::ResetToDefault:
+        PendingValues[InSetting] = 0.0f;
+        break;
+    case EOstraSettingChangeMode::ResetUnconfirmed:
+        PendingValues.erase(InSetting);
+        break;
+    default:
+        break;
+    }
+}
+
+bool UOstraGameUserSettings::ConfirmSettings(bool bInSave)
+{
+    const std::map<EOstraSetting, float> Pending = std::move(PendingValues);
+    PendingValues.clear();
+    for (const auto& [Setting, Value] : Pending)
+    {
+        Values[Setting] = Value;
+        ConfirmSetting(Setting);
+    }
+    OnAllSettingsConfirmedNative.Broadcast();
+    OnAllSettingsConfirmed.Broadcast();
+    return !Pending.empty();
 }

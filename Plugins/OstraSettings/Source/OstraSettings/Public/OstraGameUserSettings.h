@@ -30,6 +30,29 @@ public:
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmedNative;
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmed;
 
+    // --- values ---
+    // The confirmed value of a setting (0 for one never set or an invalid id); a bool is a value other than 0.
+    float GetSettingValue(EOstraSetting InSetting) const;
+    bool GetSettingBool(EOstraSetting InSetting) const { return GetSettingValue(InSetting) != 0.0f; }
+    // The unconfirmed change of a setting, when it has one.
+    bool GetPendingSettingValue(EOstraSetting InSetting, float& OutValue) const;
+    // The pending value when there is one, else the confirmed value.
+    float GetEffectiveSettingValue(EOstraSetting InSetting) const;
+    // Regular: the value becomes the setting's pending change. ResetToDefault: the pending change is the default (0).
+    // ResetUnconfirmed: the pending change is dropped. The override modes leave values alone. Invalid ids are refused.
+    void SetSettingValue(EOstraSetting InSetting, float Value, EOstraSettingChangeMode Mode);
+    // Applies every pending change (confirming each setting, in id order), then raises OnAllSettingsConfirmedNative
+    // and OnAllSettingsConfirmed. bInSave: the confirmation comes from a save being loaded. Answers whether anything
+    // was pending.
+    bool ConfirmSettings(bool bInSave);
+    TMulticastDelegate<void()> OnAllSettingsConfirmedNative;
+    TMulticastDelegate<void()> OnAllSettingsConfirmed;
+
+    // The settings and values of each difficulty preset (Story to Nightmare).
+    std::map<EOstraGameDifficulty, std::vector<std::pair<EOstraSetting, float>>> DifficultyPresets;
+
 private:
     std::map<EOstraSettingGroup, std::vector<EOstraSetting>> SettingsByGroup;
+    std::map<EOstraSetting, float> Values;
+    std::map<EOstraSetting, float> PendingValues;
 };

@@ -1,8 +1,17 @@
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "CommunitySystemInterface.h"
+#include "PopulationSettings.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
+
+QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, SpawnLevelOffsetNormal);
+    QS_CONFIG_PROPERTY(C, SpawnLevelOffsetBosses);
+    QS_CONFIG_PROPERTY(C, SpawnLevelOffsetNormalOutscaled);
+    QS_CONFIG_PROPERTY(C, SpawnLevelOffsetBossesOutscaled);
+})

@@ -31,4 +31,6 @@ public:
     virtual void NotifyRecordFlagChanged(uint16 Flag) = 0;
     // The name of the NPC's body type.
     virtual FName GetBodyTypeName() const = 0;
+    // The NPC's level.
+    virtual uint8 GetLevel() const = 0;
 };

@@ -14,3 +14,11 @@ public:
     // Creates or overwrites the fact and notifies its observers; nothing for the empty tag.
     virtual void FactSetInt(const FGameplayTag& Fact, int32 Value) = 0;
 };
+
+// The 32-bit key under which the facts database stores a fact: a CRC-32 over the tag name's text as UTF-16 code
+// units (ASCII a-z folded to upper case, each unit fed low byte first), with the most-significant-bit-first table
+// of polynomial 0x04C11DB7 used in a right-shifting update, no inversion. Names that differ only in ASCII case are
+// one fact; "abc" gives 0xC05C9C7B.
+uint32 HashFactTag(const FGameplayTag& Tag);
+uint32 HashFactName(std::string_view TagNameText);
+

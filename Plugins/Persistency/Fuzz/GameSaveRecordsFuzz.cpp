@@ -1,0 +1,30 @@
+// The progression records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads
+// its section the way the game loads it (the regions, the playthrough settings, the facts and New Game+ counter
+// that the New Game+ checks read).
+#include "NewGamePlus/NewGamePlusSaveRecords.h"
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "Regions/RegionsSubsystem.h"
+#include "SaveArchiveBase.h"
+
+extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
+{
+    {
+        SaveSection Section(Reader, FName("RegionsSubsystem"));
+        FRegionsSaveRecord Regions;
+        if (Section)
+        {
+            Regions.Read(Reader);
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("VantrelPlaythoughSettingsSubsystem"));
+        FPlaythroughSettingsRecord Settings;
+        if (Section)
+        {
+            Settings.Read(Reader);
+        }
+    }
+    FFactsSaveRecord Facts;
+    ReadFactsSection(Reader, Facts);
+    ReadNewGamePlusCounter(Reader);
+}

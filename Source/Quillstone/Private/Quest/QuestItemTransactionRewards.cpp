@@ -1,0 +1,460 @@
+#include "Quest/QuestItemTransactionRewards.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Court/CourtSubsystem.h"
+#include "FactsDB.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "NewGamePlus/NewGamePlusSystemInterface.h"
+#include "Quest.h"
+#include "QuestSystemInterface.h"
+#include "Regions/RegionsSubsystem.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
+#include "VantrelWorldTags.h"
+#include "Core/Log.h"
+#include "Framework/GameInstance.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/Pawn.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_DECLARE_LOG_CATEGORY(LogQuestRewards);
+QS_DEFINE_LOG_CATEGORY(LogQuestRewards, Log);
+
+QS_IMPLEMENT_STRUCT(FQuestItemTransactionRow, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, TransactionItems);
+    QS_PROPERTY(S, bForceItemLevels);
+    QS_PROPERTY(S, ForcedLevelBase);
+    QS_PROPERTY(S, MinItemLevel);
+    QS_PROPERTY(S, RewardRegionOverride);
+    QS_PROPERTY(S, bRemoveItemsFromInventory);
+    QS_PROPERTY(S, CurrencyTransaction);
+    QS_PROPERTY(S, bRemoveCurrencyFromInventory);
+    QS_PROPERTY(S, CustomCurrencyAmount);
+    QS_PROPERTY(S, XPRewardAmount);
+    QS_PROPERTY(S, TraitPointsRewardAmount);
+    QS_PROPERTY(S, VampireMutationRewardAmount);
+    QS_PROPERTY(S, SkillRewards);
+    QS_PROPERTY(S, bChangeAlertLevel);
+    QS_PROPERTY(S, AlertChange);
+    QS_PROPERTY(S, Comment);
+})
+QS_IMPLEMENT_STRUCT(FQuestRewardInfo, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, Items);
+    QS_PROPERTY(S, Skills);
+    QS_PROPERTY(S, Coins);
+    QS_PROPERTY(S, Experience);
+    QS_PROPERTY(S, TraitPoints);
+    QS_PROPERTY(S, VampireMutation);
+})
+QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Reward);
+    QS_PROPERTY(C, TargetQuest);
+})
+QS_IMPLEMENT_CLASS(UQuestRewardNodeBase, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, RewardRowHandle);
+    QS_PROPERTY(C, bMarkAddedItemsAsNew);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeEndQuest, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, State);
+    QS_PROPERTY(C, bShowNotification);
+    QS_PROPERTY(C, RewardRowHandle);
+    QS_PROPERTY(C, RewardRows);
+})
+
+namespace
+{
+UGameInstance* GameInstanceOf(const UObject& Context)
+{
+    const UWorld* World = Context.GetWorld();
+    return World ? World->GetGameInstance() : nullptr;
+}
+
+template <typename T>
+T* GameService(const UObject& Context)
+{
+    UGameInstance* GameInstance = GameInstanceOf(Context);
+    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+}
+
+AQuillstonePlayerCharacter* PlayerOf(const UObject& Context) { return Cast<AQuillstonePlayerCharacter>(UGameplayStatics::GetPlayerPawn(&Context, 0)); }
+
+bool IsNewGamePlus(const UObject& Context)
+{
+    const auto* NewGamePlus = GameService<UNewGamePlusSystemInterface>(Context);
+    return NewGamePlus && NewGamePlus->IsNewGamePlus();
+}
+
+void Report(UQuestRewardNodeBase& Reporter, const char* Text) { Reporter.ReportError(FText::FromString(Text)); }
+
+// One notification per entry, the delta negated for a loss.
+void PushItemNotifications(const UObject& Context, const std::vector<std::pair<FItemHandle, int32>>& Entries, bool bLost)
+{
+    const UWorld* World = Context.GetWorld();
+    UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr;
+    if (!Notifications)
+    {
+        return;
+    }
+    for (const auto& [Handle, Quantity] : Entries)
+    {
+        auto* Info = NewObject<UItemNotificationInfo>(GetTransientPackage());
+        Info->TargetItemHandle = Handle;
+        Info->QuantityDelta = bLost ? -Quantity : Quantity;
+        Notifications->PushNotification(Info);
+    }
+}
+
+std::vector<std::pair<FItemHandle, int32>> CurrencyEntries(const UObject& Context, const std::map<ECurrencyType, int32>& Coins)
+{
+    const auto* Inventories = GameService<UInventorySubsystem>(Context);
+    std::vector<std::pair<FItemHandle, int32>> Entries;
+    for (const auto& [Currency, Amount] : Coins)
+    {
+        Entries.emplace_back(Inventories ? Inventories->GetCurrencyItemHandle(Currency) : InvalidItemHandle, Amount);
+    }
+    return Entries;
+}
+
+bool IsExperienceBlocked(const UObject& Context)
+{
+    const auto* Quests = GameService<UQuestSystemInterface>(Context);
+    const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+    return Facts && Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked) >= 1;
+}
+} // namespace
+
+void UQuestRewardNodeBase::ReportError(const FText& Text) { QS_LOG(LogQuestRewards, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
+
+namespace QuestItemTransactionRewards
+{
+uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQuestItemTransactionRow& Row, const UItemBaseDataAsset& Item,
+                             FRandomStream& Stream)
+{
+    const UWorld* World = Player.GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    if (!Regions)
+    {
+        return Row.MinItemLevel;
+    }
+    uint8 RegionLevel = 0;
+    if (Row.RewardRegionOverride.IsValid())
+    {
+        RegionLevel = Regions->GetRegionLevel(Regions->GetRegionIndexByTag(Row.RewardRegionOverride));
+    }
+    else
+    {
+        const USceneComponent* Root = Player.GetRootComponent();
+        RegionLevel = Regions->GetLevelForPosition(int32(ENpcLevelKind::RewardItem), Root ? Root->GetComponentLocation() : FVector());
+    }
+    return std::max(Row.MinItemLevel, Item.GetItemLevelForRegionLevel(RegionLevel, Stream));
+}
+
+void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    UQuestRewardNodeBase& Reporter)
+{
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    if (!Player)
+    {
+        Report(Reporter, "Add Items to Inventory: No Player Character Found!");
+        return;
+    }
+    if (Row.TransactionItems.empty())
+    {
+        return;
+    }
+    UInventoryComponent* Inventory = Player->InventoryComponent;
+    if (!Inventory)
+    {
+        Report(Reporter, "Add Items to Inventory: No Player Inventory Found!");
+        return;
+    }
+    // One stream for every item of the row.
+    FRandomStream Stream(int32(Inventory->GetLootSeed(0)));
+    const bool bNewGamePlus = IsNewGamePlus(Reporter);
+    std::map<FItemHandle, int32> Items;
+    std::vector<std::pair<FItemHandle, int32>> InOrder;
+    for (const auto& [Item, Quantity] : Row.TransactionItems)
+    {
+        const uint8 Level = Item ? ComputeRewardItemLevel(*Player, Row, *Item, Stream) : Row.MinItemLevel;
+        FItemHandle Handle = Inventories.GetItemHandle(Item, Level);
+        if (bNewGamePlus)
+        {
+            Handle = Inventories.GetNewGamePlusItemHandle(Handle);
+        }
+        if (!Items.contains(Handle))
+        {
+            InOrder.emplace_back(Handle, Quantity);
+        }
+        else
+        {
+            std::find_if(InOrder.begin(), InOrder.end(), [Handle](const auto& Entry) { return Entry.first == Handle; })->second = Quantity;
+        }
+        Items[Handle] = Quantity;
+    }
+    const EInventoryResult Result = Inventory->AddItems(Items, !bMarkAsNew);
+    if (Result == EInventoryResult::Failure)
+    {
+        Report(Reporter, "Add Items to Inventory: Critical Error - Missing Item Data!");
+        return;
+    }
+    if (Result != EInventoryResult::Success)
+    {
+        // Refused (a full weight limit): nothing was added, so nothing is counted.
+        return;
+    }
+    PushItemNotifications(Reporter, InOrder, false);
+    for (const auto& [Handle, Quantity] : InOrder)
+    {
+        Total.Items.push_back({Handle, Quantity});
+    }
+}
+
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestRewardNodeBase& Reporter)
+{
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    if (!Player)
+    {
+        Report(Reporter, "Remove Items from Inventory: No Player Character Found!");
+        return false;
+    }
+    if (Row.TransactionItems.empty())
+    {
+        return true;
+    }
+    UInventoryComponent* Inventory = Player->InventoryComponent;
+    if (!Inventory)
+    {
+        Report(Reporter, "Remove Items from Inventory: No Player Inventory Found!");
+        return false;
+    }
+    const bool bNewGamePlus = IsNewGamePlus(Reporter);
+    std::map<FItemHandle, int32> Items;
+    std::vector<std::pair<FItemHandle, int32>> InOrder;
+    for (const auto& [Asset, Quantity] : Row.TransactionItems)
+    {
+        const UItemBaseDataAsset* Item = bNewGamePlus ? Inventories.GetNewGamePlusItemAsset(Asset) : Asset;
+        FItemHandle Handle = Inventory->GetHandleForAssetInInventory(Item);
+        if (Handle == InvalidItemHandle)
+        {
+            Handle = Inventories.GetItemHandle(Item, 0);
+        }
+        if (!Items.contains(Handle))
+        {
+            InOrder.emplace_back(Handle, Quantity);
+        }
+        Items[Handle] = Quantity;
+    }
+    switch (Inventory->RemoveItems(Items))
+    {
+    case EInventoryResult::Success:
+        PushItemNotifications(Reporter, InOrder, true);
+        return true;
+    case EInventoryResult::ItemsNotFound:
+        Report(Reporter, "Missing Items!");
+        return false;
+    case EInventoryResult::NotEnoughItems:
+        Report(Reporter, "Not enough Items!");
+        return false;
+    default:
+        return true;
+    }
+}
+
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter)
+{
+    if (Coins.empty())
+    {
+        return;
+    }
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    if (!Player)
+    {
+        Report(Reporter, "AddCurrencies: No Player Character Found!");
+        return;
+    }
+    if (!Player->InventoryComponent)
+    {
+        Report(Reporter, "AddCurrencies: No Player Inventory Found!");
+        return;
+    }
+    Player->InventoryComponent->AddCurrencies(Coins);
+    PushItemNotifications(Reporter, CurrencyEntries(Reporter, Coins), false);
+}
+
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter)
+{
+    if (Coins.empty())
+    {
+        return;
+    }
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    if (!Player)
+    {
+        Report(Reporter, "RemoveCurrencies: No Player Character Found!");
+        return;
+    }
+    if (!Player->InventoryComponent)
+    {
+        Report(Reporter, "RemoveCurrencies: No Player Inventory Found!");
+        return;
+    }
+    switch (Player->InventoryComponent->RemoveCurrencies(Coins))
+    {
+    case EInventoryResult::Success:
+        PushItemNotifications(Reporter, CurrencyEntries(Reporter, Coins), true);
+        break;
+    case EInventoryResult::NotEnoughCurrency:
+        Report(Reporter, "Not enough currency!");
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    UQuestRewardNodeBase& Reporter)
+{
+    // 1. The coins of the row (also 0 for a custom amount of 0).
+    std::map<ECurrencyType, int32> Coins;
+    if (Row.CurrencyTransaction == EQuestCurrencyTransactionType::Custom)
+    {
+        Coins[ECurrencyType::Coin] = Row.CustomCurrencyAmount;
+    }
+    else if (Row.CurrencyTransaction != EQuestCurrencyTransactionType::None)
+    {
+        Coins[ECurrencyType::Coin] = Inventories.GetQuestCurrencyAmount(Row.CurrencyTransaction);
+    }
+    // 2. Items.
+    if (Row.bRemoveItemsFromInventory)
+    {
+        RemoveRewardItems(Row, Inventories, Reporter);
+    }
+    else
+    {
+        AddRewardItems(Total, Row, bMarkAsNew, Inventories, Reporter);
+    }
+    // 3. Coins; coins taken are never counted.
+    if (Row.bRemoveCurrencyFromInventory)
+    {
+        RemoveCurrencies(Coins, Reporter);
+    }
+    else
+    {
+        AddCurrencies(Coins, Reporter);
+        if (const auto Found = Coins.find(ECurrencyType::Coin); Found != Coins.end())
+        {
+            Total.Coins += Found->second;
+        }
+    }
+    UCharacterDevelopmentSubsystem* Development = GameService<UCharacterDevelopmentSubsystem>(Reporter);
+    // 4. Experience, unless blocked.
+    if (!IsExperienceBlocked(Reporter) && Row.XPRewardAmount != EQuestExperienceRewardAmount::None && Development)
+    {
+        Total.Experience += Development->AddQuestXP(Row.XPRewardAmount);
+    }
+    // 5. to 7. Trait points, mutation charges, skills.
+    if (Row.TraitPointsRewardAmount != 0)
+    {
+        Total.TraitPoints += Row.TraitPointsRewardAmount;
+        if (Development)
+        {
+            Development->ReceiveTraitPoints(Row.TraitPointsRewardAmount);
+        }
+    }
+    if (Row.VampireMutationRewardAmount != 0)
+    {
+        Total.VampireMutation += Row.VampireMutationRewardAmount;
+        if (Development)
+        {
+            Development->AddMutationCharges(Row.VampireMutationRewardAmount);
+        }
+    }
+    if (!Row.SkillRewards.empty())
+    {
+        if (Development)
+        {
+            Development->ReceiveQuestSkillRewards(Row.SkillRewards);
+        }
+        Total.Skills.insert(Total.Skills.end(), Row.SkillRewards.begin(), Row.SkillRewards.end());
+    }
+    // 8. The court's alert level.
+    if (Row.bChangeAlertLevel)
+    {
+        if (UCourtSubsystem* Court = GameService<UCourtSubsystem>(Reporter))
+        {
+            Court->ChangeAlertLevel(Row.AlertChange);
+        }
+    }
+}
+} // namespace QuestItemTransactionRewards
+
+void UQuestNodeInventoryReward::Act()
+{
+    TriggerOutput(FName("Success"));
+    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(*this);
+    if (!Inventories)
+    {
+        Report(*this, "Reward node: No Inventory Subsystem Found!");
+        return;
+    }
+    if (RewardRowHandle.RowName.IsNone())
+    {
+        Report(*this, "Reward node: No Quest Reward Row Set!");
+        return;
+    }
+    const FQuestItemTransactionRow* Row =
+        RewardRowHandle.DataTable ? RewardRowHandle.DataTable->FindRow<FQuestItemTransactionRow>(RewardRowHandle.RowName, "UQuestNodeInventoryReward", false)
+                                  : nullptr;
+    if (!Row)
+    {
+        Report(*this, "Reward node: Quest Reward Row does not exist!");
+        return;
+    }
+    FQuestRewardInfo Total;
+    QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, bMarkAddedItemsAsNew, *Inventories, *this);
+}
+
+void UQuestNodeEndQuest::GrantQuestRewards(UQuest* EndedQuest)
+{
+    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(*this);
+    if (!Inventories)
+    {
+        Report(*this, "Reward node: No Inventory Subsystem Found!");
+        return;
+    }
+    FQuestRewardInfo Total;
+    auto Apply = [&](const FDataTableRowHandle& Handle) {
+        const FQuestItemTransactionRow* Row =
+            Handle.DataTable ? Handle.DataTable->FindRow<FQuestItemTransactionRow>(Handle.RowName, "UQuestNodeEndQuest", false) : nullptr;
+        if (Row)
+        {
+            QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, false, *Inventories, *this);
+        }
+    };
+    if (!RewardRows.empty())
+    {
+        for (const FDataTableRowHandle& Handle : RewardRows)
+        {
+            Apply(Handle);
+        }
+    }
+    else
+    {
+        Apply(RewardRowHandle);
+    }
+    if (State == EQuestState::EQS_Success && bShowNotification)
+    {
+        const UWorld* World = GetWorld();
+        if (UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr)
+        {
+            auto* Info = NewObject<UQuestEndNotificationInfo>(GetTransientPackage());
+            Info->TargetQuest = EndedQuest;
+            Info->Reward = Total;
+            Notifications->PushNotification(Info);
+        }
+    }
+}

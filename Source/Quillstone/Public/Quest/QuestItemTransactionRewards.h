@@ -1,0 +1,125 @@
+#pragma once
+// Quest rewards: rows of a table of FQuestItemTransactionRow that give or take items and coins and give
+// experience, trait points, mutation charges, skills and a change of the court's alert level. The two reward
+// nodes grant rows through ApplyRewardRow; every failure is reported as a text through the node that asked, and a
+// failed step never stops the later ones. Game thread only.
+#include "InventoryTypes.h"
+#include "QuestRewardTypes.h"
+#include "Content/DataTable.h"
+#include "Core/Random.h"
+#include "Core/Text.h"
+#include "Object/Object.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <map>
+#include <vector>
+
+class AQuillstonePlayerCharacter;
+class UInventorySubsystem;
+class UItemBaseDataAsset;
+class UQuest;
+
+struct FQuestItemTransactionRow : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FQuestItemTransactionRow, FTableRowBase)
+    // Items and quantities, granted in the map's order.
+    std::map<UItemBaseDataAsset*, int32> TransactionItems;
+    // Authored, not read by the grant.
+    bool bForceItemLevels = false;
+    uint8 ForcedLevelBase = 0;
+    // Lower bound of every granted item's level.
+    uint8 MinItemLevel = 0;
+    // When set, item levels follow this region instead of the player's position.
+    FGameplayTag RewardRegionOverride;
+    // Take the items from the player instead of giving them.
+    bool bRemoveItemsFromInventory = false;
+    EQuestCurrencyTransactionType CurrencyTransaction = EQuestCurrencyTransactionType::None;
+    // Take the coins instead of giving them.
+    bool bRemoveCurrencyFromInventory = false;
+    // The coins when CurrencyTransaction is Custom.
+    uint8 CustomCurrencyAmount = 0;
+    EQuestExperienceRewardAmount XPRewardAmount = EQuestExperienceRewardAmount::None;
+    uint8 TraitPointsRewardAmount = 0;
+    uint8 VampireMutationRewardAmount = 0;
+    std::vector<FQuestSkillReward> SkillRewards;
+    bool bChangeAlertLevel = false;
+    EAlertChange AlertChange = EAlertChange::ToMinimum;
+    // Designer note.
+    FString Comment;
+};
+
+// What a grant gave, for the quest-end notification.
+struct FQuestRewardInfo
+{
+    QS_STRUCT(FQuestRewardInfo)
+    // In the order granted; only what the inventory took.
+    std::vector<FCountedItem> Items;
+    std::vector<FQuestSkillReward> Skills;
+    int32 Coins = 0;
+    int32 Experience = 0;
+    int32 TraitPoints = 0;
+    int32 VampireMutation = 0;
+};
+
+QS_ENUM(EQuestState, uint8, EQS_Init = 0, EQS_Active = 1, EQS_Success = 2, EQS_Failure = 3)
+
+// The quest-end notification: the ended quest and what its rewards gave.
+class UQuestEndNotificationInfo : public UObject
+{
+    QS_CLASS(UQuestEndNotificationInfo, UObject)
+public:
+    FQuestRewardInfo Reward;
+    UQuest* TargetQuest = nullptr;
+};
+
+// The part of a quest node that reward grants use: its world (through its outer) and its error report.
+class UQuestRewardNodeBase : public UObject
+{
+    QS_CLASS(UQuestRewardNodeBase, UObject)
+public:
+    // Logged with the node's name.
+    virtual void ReportError(const FText& Text);
+    // Fires an output pin of the node.
+    virtual void TriggerOutput(FName Pin) {}
+};
+
+// Grants one row when it acts: fires "Success" first, then applies the row to a total that is dropped.
+class UQuestNodeInventoryReward : public UQuestRewardNodeBase
+{
+    QS_CLASS(UQuestNodeInventoryReward, UQuestRewardNodeBase)
+public:
+    void Act();
+    FDataTableRowHandle RewardRowHandle;
+    bool bMarkAddedItemsAsNew = false;
+};
+
+// Ends a quest: grants its rows and, for a success with bShowNotification, shows what they gave.
+class UQuestNodeEndQuest : public UQuestRewardNodeBase
+{
+    QS_CLASS(UQuestNodeEndQuest, UQuestRewardNodeBase)
+public:
+    void GrantQuestRewards(UQuest* EndedQuest);
+    EQuestState State = EQuestState::EQS_Success;
+    bool bShowNotification = false;
+    FDataTableRowHandle RewardRowHandle;
+    // When not empty, these rows are granted instead of RewardRowHandle (rows that cannot be found are skipped).
+    std::vector<FDataTableRowHandle> RewardRows;
+};
+
+namespace QuestItemTransactionRewards
+{
+// Grants (or takes) the row and adds what it gave to Total: items, coins, experience unless blocked by the fact
+// "Gamestate.Player.ExperienceBlocked", trait points, mutation charges, skills and the alert change, in this order.
+void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    UQuestRewardNodeBase& Reporter);
+void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    UQuestRewardNodeBase& Reporter);
+// False when the items could not be taken (no player, missing or too few items).
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestRewardNodeBase& Reporter);
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter);
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter);
+// The level of one granted item: the region's level (the override region's, or the level of reward items at the
+// player's position), rolled by the item with the stream, never below the row's minimum; the minimum without regions.
+uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQuestItemTransactionRow& Row, const UItemBaseDataAsset& Item,
+                             FRandomStream& Stream);
+} // namespace QuestItemTransactionRewards

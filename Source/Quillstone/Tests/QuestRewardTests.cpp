@@ -1,0 +1,441 @@
+#include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "ProgressionDoubles.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Court/CourtSubsystem.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "Quest.h"
+#include "Quest/QuestItemTransactionRewards.h"
+#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "Regions/QuillstoneRegionConfigDataAsset.h"
+#include "Tags/GameplayTagsManager.h"
+#include "VantrelWorldTags.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Hash.h"
+#include "Core/Paths.h"
+#include "Core/StringUtils.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace
+{
+// Items: handle = 100 * item id + level; the New Game+ version adds 1000. Levels roll as the region's plus the id.
+class URewardItem : public UItemBaseDataAsset
+{
+    QS_CLASS(URewardItem, UItemBaseDataAsset)
+public:
+    uint8 GetItemLevelForRegionLevel(uint8 RegionLevel, FRandomStream& Stream) const override
+    {
+        Seen.emplace_back(uint32(Stream.GetInitialSeed()), Stream.GetCurrentSeed());
+        Stream.GetUnsignedInt();
+        return uint8(RegionLevel + Id);
+    }
+    int32 Id = 0;
+    // The stream each roll got: its seed and where it stood.
+    static std::vector<std::pair<uint32, uint32>>& SeenStreams()
+    {
+        static std::vector<std::pair<uint32, uint32>> List;
+        return List;
+    }
+    std::vector<std::pair<uint32, uint32>>& Seen = SeenStreams();
+};
+
+class URewardInventory : public UInventoryComponent
+{
+    QS_CLASS(URewardInventory, UInventoryComponent)
+public:
+    void CleanEquipmentSlot(EEquipmentSlotType, bool) override {}
+    void UnequipSlot(EEquipmentSlotType) override {}
+    EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck) override
+    {
+        DoubleCalls().push_back("Inventory.AddItems " + Describe(Items) + (bSkipNewItemCheck ? "" : " new"));
+        return AddResult;
+    }
+    EInventoryResult RemoveItems(const std::map<FItemHandle, int32>& Items) override
+    {
+        DoubleCalls().push_back("Inventory.RemoveItems " + Describe(Items));
+        return RemoveResult;
+    }
+    void AddCurrencies(const std::map<ECurrencyType, int32>& Coins) override { DoubleCalls().push_back(QS::Printf("Inventory.AddCoins %d", Coins.at(ECurrencyType::Coin))); }
+    EInventoryResult RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins) override
+    {
+        DoubleCalls().push_back(QS::Printf("Inventory.RemoveCoins %d", Coins.at(ECurrencyType::Coin)));
+        return CurrencyResult;
+    }
+    FItemHandle GetHandleForAssetInInventory(const UItemBaseDataAsset* Item) const override
+    {
+        const auto* Reward = Cast<URewardItem>(Item);
+        return Reward && Reward->Id == 1 ? 150 : InvalidItemHandle;
+    }
+    uint32 GetStorageId() const override { return 3; }
+    static FString Describe(const std::map<FItemHandle, int32>& Items)
+    {
+        FString Text;
+        for (const auto& [Handle, Quantity] : Items)
+        {
+            Text += QS::Printf("%s%dx%d", Text.empty() ? "" : ",", Handle, Quantity);
+        }
+        return Text;
+    }
+    EInventoryResult AddResult = EInventoryResult::Success;
+    EInventoryResult RemoveResult = EInventoryResult::Success;
+    EInventoryResult CurrencyResult = EInventoryResult::Success;
+};
+
+class URewardInventories : public UInventorySubsystem
+{
+    QS_CLASS(URewardInventories, UInventorySubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    bool HasStoredInventory(uint32) const override { return false; }
+    int32 GetNumLoadouts(uint32) const override { return 0; }
+    int32 GetCurrentLoadoutIndex(uint32) const override { return 0; }
+    bool IsSlotOccupied(uint32, int32, EEquipmentSlotType) const override { return false; }
+    void SetSlotItemIndex(uint32, int32, EEquipmentSlotType, int32) override {}
+    FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const override
+    {
+        const auto* Reward = Cast<URewardItem>(Item);
+        return Reward ? 100 * Reward->Id + Level : InvalidItemHandle;
+    }
+    FItemHandle GetNewGamePlusItemHandle(FItemHandle Handle) const override { return Handle / 100 == 2 ? Handle + 1000 : Handle; }
+    const UItemBaseDataAsset* GetNewGamePlusItemAsset(const UItemBaseDataAsset* Item) const override { return Item; }
+    int32 GetQuestCurrencyAmount(EQuestCurrencyTransactionType Size) const override { return Size == EQuestCurrencyTransactionType::Small ? 25 : 0; }
+    FItemHandle GetCurrencyItemHandle(ECurrencyType) const override { return 999; }
+    uint32 GetLootSeed() const override { return 7; }
+};
+
+class URewardCourt : public UCourtSubsystem
+{
+    QS_CLASS(URewardCourt, UCourtSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void ChangeAlertLevel(EAlertChange Change) override { DoubleCalls().push_back(QS::Printf("Court.ChangeAlertLevel %d", int32(Change))); }
+};
+
+class URewardReporter : public UQuestRewardNodeBase
+{
+    QS_CLASS(URewardReporter, UQuestRewardNodeBase)
+public:
+    void ReportError(const FText& Text) override { DoubleCalls().push_back("Report " + Text.ToString()); }
+};
+
+class QuestRewards : public FEngineTest
+{
+public:
+    FString GetMapUrl() const override { return "/Game/Maps/GameMap"; }
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
+        FServiceDoubles::Install({URewardInventories::StaticClass(), URewardCourt::StaticClass(), UTestCharacterDevelopment::StaticClass(),
+                                  UTestQuestSystem::StaticClass(), UTestNotifications::StaticClass(), UTestNewGamePlus::StaticClass()},
+                                 {UInventorySubsystem::StaticClass(), UCourtSubsystem::StaticClass(), UCharacterDevelopmentSubsystem::StaticClass(),
+                                  UQuestSystemInterface::StaticClass(), UNotificationSubsystem::StaticClass(), UNewGamePlusSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        World()->GetFirstPlayerController()->Possess(Player);
+        Inventory = Cast<URewardInventory>(Player->AddComponentByClass(URewardInventory::StaticClass()));
+        Player->InventoryComponent = Inventory;
+        for (int32 Id : {1, 2})
+        {
+            Items[Id] = NewObject<URewardItem>(GameInstance());
+            Items[Id]->Id = Id;
+        }
+        Reporter = NewObject<URewardReporter>(World());
+        DoubleCalls().clear();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+    UGameInstance* Game() const { return GameInstance(); }
+    UWorld* Map() const { return World(); }
+    URewardInventories* Inventories() const { return GameInstance()->GetSubsystem<URewardInventories>(); }
+    UTestNotifications* Notifications() const { return World()->GetSubsystem<UTestNotifications>(); }
+    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+
+    AQuillstonePlayerCharacter* Player = nullptr;
+    URewardInventory* Inventory = nullptr;
+    std::map<int32, URewardItem*> Items;
+    URewardReporter* Reporter = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(URewardItem, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(URewardInventory, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(URewardInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(URewardCourt, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(URewardReporter, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+
+TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStoppingTheRest)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FQuestItemTransactionRow&, QuestRewards&)> Setup;
+        std::vector<FString> Calls;
+        FQuestRewardInfo Total;
+    };
+    const FQuestSkillReward Skill{FPrimaryAssetId(), 2};
+    // Levels: no regions configured, so the region level is 1 and an item of id N lands at 1 + N.
+    const FCase Cases[] = {
+        {"everything granted",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             Row.TransactionItems = {{T.Items[1], 2}};
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Small;
+             Row.XPRewardAmount = EQuestExperienceRewardAmount::Medium;
+             Row.TraitPointsRewardAmount = 1;
+             Row.VampireMutationRewardAmount = 2;
+             Row.SkillRewards = {Skill};
+             Row.bChangeAlertLevel = true;
+             Row.AlertChange = EAlertChange::Plus3;
+         },
+         {"Inventory.AddItems 102x2", "Inventory.AddCoins 25", "CharDev.AddQuestXP 3", "CharDev.ReceiveTraitPoints 1", "CharDev.AddMutationCharges 2",
+          "CharDev.ReceiveQuestSkillRewards 1", "Court.ChangeAlertLevel 6"},
+         {{{102, 2}}, {Skill}, 25, 30, 1, 2}},
+        {"a custom amount of 0 still calls the add and counts 0",
+         [](FQuestItemTransactionRow& Row, QuestRewards&) { Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom; },
+         {"Inventory.AddCoins 0"},
+         {}},
+        {"coins taken are not counted, the experience is granted",
+         [](FQuestItemTransactionRow& Row, QuestRewards&) {
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+             Row.CustomCurrencyAmount = 40;
+             Row.bRemoveCurrencyFromInventory = true;
+             Row.XPRewardAmount = EQuestExperienceRewardAmount::Small;
+         },
+         {"Inventory.RemoveCoins 40", "CharDev.AddQuestXP 2"},
+         {{}, {}, 0, 20, 0, 0}},
+        {"blocked experience blocks only the experience",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Facts()->FactSetInt(TAG_Gamestate_Player_ExperienceBlocked, 1);
+             Row.TransactionItems = {{T.Items[2], 1}};
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+             Row.CustomCurrencyAmount = 5;
+             Row.XPRewardAmount = EQuestExperienceRewardAmount::Large;
+             Row.TraitPointsRewardAmount = 3;
+             Row.bChangeAlertLevel = true;
+         },
+         {"Inventory.AddItems 203x1", "Inventory.AddCoins 5", "CharDev.ReceiveTraitPoints 3", "Court.ChangeAlertLevel 0"},
+         {{{203, 1}}, {}, 5, 0, 3, 0}},
+        {"missing item data adds and records no item, the rest is granted",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Inventory->AddResult = EInventoryResult::Failure;
+             Row.TransactionItems = {{T.Items[1], 1}, {nullptr, 1}};
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Small;
+             Row.XPRewardAmount = EQuestExperienceRewardAmount::VerySmall;
+         },
+         {"Inventory.AddItems -1x1,102x1", "Report Add Items to Inventory: Critical Error - Missing Item Data!", "Inventory.AddCoins 25",
+          "CharDev.AddQuestXP 1"},
+         {{}, {}, 25, 10, 0, 0}},
+        {"items refused for their weight are not counted",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Inventory->AddResult = EInventoryResult::NotEnoughSpace;
+             Row.TransactionItems = {{T.Items[1], 4}};
+         },
+         {"Inventory.AddItems 102x4"},
+         {}},
+        {"missing items to take",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Inventory->RemoveResult = EInventoryResult::ItemsNotFound;
+             Row.bRemoveItemsFromInventory = true;
+             Row.TransactionItems = {{T.Items[1], 1}, {T.Items[2], 3}};
+             Row.TraitPointsRewardAmount = 1;
+         },
+         {"Inventory.RemoveItems 150x1,200x3", "Report Missing Items!", "CharDev.ReceiveTraitPoints 1"},
+         {{}, {}, 0, 0, 1, 0}},
+        {"too few items and too few coins to take",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Inventory->RemoveResult = EInventoryResult::NotEnoughItems;
+             T.Inventory->CurrencyResult = EInventoryResult::NotEnoughCurrency;
+             Row.bRemoveItemsFromInventory = true;
+             Row.TransactionItems = {{T.Items[1], 9}};
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+             Row.CustomCurrencyAmount = 9;
+             Row.bRemoveCurrencyFromInventory = true;
+         },
+         {"Inventory.RemoveItems 150x9", "Report Not enough Items!", "Inventory.RemoveCoins 9", "Report Not enough currency!"},
+         {}},
+        {"in a New Game+ items with a New Game+ version are granted as it",
+         [&](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Game()->GetSubsystem<UTestNewGamePlus>()->bNewGamePlus = true;
+             Row.TransactionItems = {{T.Items[1], 1}, {T.Items[2], 1}};
+         },
+         // The New Game+ regions level (0 here) is the region level.
+         {"Inventory.AddItems 101x1,1202x1"},
+         {{{101, 1}, {1202, 1}}, {}, 0, 0, 0, 0}},
+        {"no player: every player step reports, the rest is granted",
+         [](FQuestItemTransactionRow& Row, QuestRewards& T) {
+             T.Map()->GetFirstPlayerController()->UnPossess();
+             Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+             Row.CustomCurrencyAmount = 3;
+             Row.VampireMutationRewardAmount = 1;
+         },
+         {"Report Add Items to Inventory: No Player Character Found!", "Report AddCurrencies: No Player Character Found!", "CharDev.AddMutationCharges 1"},
+         {{}, {}, 3, 0, 0, 1}},
+        {"no player and no coins: no coin error",
+         [](FQuestItemTransactionRow&, QuestRewards& T) { T.Map()->GetFirstPlayerController()->UnPossess(); },
+         {"Report Add Items to Inventory: No Player Character Found!"},
+         {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FQuestItemTransactionRow Row;
+        Case.Setup(Row, *this);
+        DoubleCalls().clear();
+        FQuestRewardInfo Total;
+        QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+        std::vector<FString> Calls = DoubleCalls();
+        std::erase_if(Calls, [](const FString& Call) { return Call.rfind("Notifications", 0) == 0; });
+        EXPECT_EQ(Calls, Case.Calls) << Case.Name;
+        EXPECT_EQ(Total.Items, Case.Total.Items) << Case.Name;
+        EXPECT_EQ(Total.Coins, Case.Total.Coins) << Case.Name;
+        EXPECT_EQ(Total.Experience, Case.Total.Experience) << Case.Name;
+        EXPECT_EQ(Total.TraitPoints, Case.Total.TraitPoints) << Case.Name;
+        EXPECT_EQ(Total.VampireMutation, Case.Total.VampireMutation) << Case.Name;
+        EXPECT_EQ(Total.Skills.size(), Case.Total.Skills.size()) << Case.Name;
+        // Back to the common start.
+        Facts()->Facts.clear();
+        GameInstance()->GetSubsystem<UTestNewGamePlus>()->bNewGamePlus = false;
+        Inventory->AddResult = Inventory->RemoveResult = Inventory->CurrencyResult = EInventoryResult::Success;
+        World()->GetFirstPlayerController()->Possess(Player);
+    }
+}
+
+TEST_F(QuestRewards, OneStreamSeededFromTheInventorysLootSeedServesAllItemsOfARow)
+{
+    FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 1}, {Items[2], 1}};
+    URewardItem::SeenStreams().clear();
+    FQuestRewardInfo Total;
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+    // Loot seed 7, storage id 3, salt 0.
+    const uint32 Seed = HashCombineFast(HashCombineFast(7, 3), 0);
+    ASSERT_EQ(URewardItem::SeenStreams().size(), 2u);
+    EXPECT_EQ(URewardItem::SeenStreams()[0], std::make_pair(Seed, Seed));
+    EXPECT_EQ(URewardItem::SeenStreams()[1].first, Seed);
+    EXPECT_NE(URewardItem::SeenStreams()[1].second, Seed);
+}
+
+TEST_F(QuestRewards, GrantsAndLossesAreNotifiedAndAFailedTakeAnswersFalse)
+{
+    FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 2}};
+    Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+    Row.CustomCurrencyAmount = 12;
+    FQuestRewardInfo Total;
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, true, *Inventories(), *Reporter);
+    Row.bRemoveItemsFromInventory = true;
+    Row.bRemoveCurrencyFromInventory = true;
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+    std::vector<FString> Notified;
+    for (UObject* Info : Notifications()->Pushed)
+    {
+        const auto* Item = Cast<UItemNotificationInfo>(Info);
+        ASSERT_NE(Item, nullptr);
+        Notified.push_back(QS::Printf("%d %+d", Item->TargetItemHandle, Item->QuantityDelta));
+    }
+    EXPECT_THAT(Notified, testing::ElementsAre("102 +2", "999 +12", "150 -2", "999 -12"));
+    EXPECT_THAT(DoubleCalls(), testing::Contains("Inventory.AddItems 102x2 new"));
+    EXPECT_TRUE(QuestItemTransactionRewards::RemoveRewardItems(FQuestItemTransactionRow(), *Inventories(), *Reporter));
+    Inventory->RemoveResult = EInventoryResult::NotEnoughItems;
+    EXPECT_FALSE(QuestItemTransactionRewards::RemoveRewardItems(Row, *Inventories(), *Reporter));
+}
+
+TEST_F(QuestRewards, TheEndQuestNodeSumsItsRowsIntoOneNotificationOnlyOnSuccess)
+{
+    auto* Table = NewObject<UDataTable>(GameInstance());
+    Table->SetRowStruct(FQuestItemTransactionRow::StaticStruct());
+    FQuestItemTransactionRow First;
+    First.CurrencyTransaction = EQuestCurrencyTransactionType::Small;
+    First.TransactionItems = {{Items[1], 1}};
+    FQuestItemTransactionRow Second;
+    Second.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+    Second.CustomCurrencyAmount = 5;
+    Second.XPRewardAmount = EQuestExperienceRewardAmount::Small;
+    Table->AddRow(FName("First"), First);
+    Table->AddRow(FName("Second"), Second);
+    auto* Quest = NewObject<UQuest>(GameInstance());
+    auto* Node = NewObject<UQuestNodeEndQuest>(World());
+    Node->bShowNotification = true;
+    Node->RewardRows = {{Table, FName("First")}, {Table, FName("Missing")}, {nullptr, FName("Second")}, {Table, FName("Second")}};
+    Node->GrantQuestRewards(Quest);
+    const UQuestEndNotificationInfo* Shown = nullptr;
+    for (UObject* Info : Notifications()->Pushed)
+    {
+        Shown = Cast<UQuestEndNotificationInfo>(Info) ? Cast<UQuestEndNotificationInfo>(Info) : Shown;
+    }
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_EQ(Shown->TargetQuest, Quest);
+    EXPECT_EQ(Shown->Reward.Coins, 30);
+    EXPECT_EQ(Shown->Reward.Experience, 20);
+    EXPECT_EQ(Shown->Reward.Items, std::vector<FCountedItem>({{102, 1}}));
+    Notifications()->Pushed.clear();
+    Node->State = EQuestState::EQS_Failure;
+    Node->GrantQuestRewards(Quest);
+    EXPECT_THAT(DoubleCalls(), testing::Contains("Inventory.AddCoins 30").Times(0));
+    EXPECT_TRUE(std::none_of(Notifications()->Pushed.begin(), Notifications()->Pushed.end(),
+                             [](UObject* Info) { return Cast<UQuestEndNotificationInfo>(Info) != nullptr; }));
+}
+
+TEST_F(QuestRewards, TheInventoryRewardNodeReportsRowsItCannotGrant)
+{
+    auto* Table = NewObject<UDataTable>(GameInstance());
+    Table->SetRowStruct(FQuestItemTransactionRow::StaticStruct());
+    FQuestItemTransactionRow Row;
+    Row.TraitPointsRewardAmount = 2;
+    Table->AddRow(FName("Traits"), Row);
+    auto* Node = NewObject<UQuestNodeInventoryReward>(World());
+    struct FCase
+    {
+        FDataTableRowHandle Handle;
+        FString Expected;
+    };
+    const FCase Cases[] = {
+        {{Table, NAME_None}, "Reward node: No Quest Reward Row Set!"},
+        {{Table, FName("Missing")}, "Reward node: Quest Reward Row does not exist!"},
+        {{nullptr, FName("Traits")}, "Reward node: Quest Reward Row does not exist!"},
+        {{Table, FName("Traits")}, "CharDev.ReceiveTraitPoints 2"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Node->RewardRowHandle = Case.Handle;
+        FLogCapture Capture;
+        DoubleCalls().clear();
+        Node->Act();
+        EXPECT_TRUE(Capture.Contains(Case.Expected) || std::find(DoubleCalls().begin(), DoubleCalls().end(), Case.Expected) != DoubleCalls().end())
+            << Case.Expected;
+    }
+}
+
+TEST_F(QuestRewards, AnOverrideRegionSetsTheItemLevelAndTheRowMinimumBoundsIt)
+{
+    const FGameplayTag Hills = UGameplayTagsManager::Get().AddTag("Region.Test.Hills", "", EGameplayTagSourceType::DataTable, FName("RewardTests"));
+    auto* Settings = Cast<AVantrelSystemWorldSettings>(Map()->GetWorldSettings());
+    ASSERT_NE(Settings, nullptr);
+    auto* Table = NewObject<UDataTable>(Settings);
+    Table->SetRowStruct(FRegionData::StaticStruct());
+    FRegionData Region;
+    Region.RegionTag = Hills;
+    Region.MinNpcLevel = 6;
+    Region.MaxNpcLevel = 9;
+    Table->AddRow(FName("Hills"), Region);
+    auto* Config = NewObject<UQuillstoneRegionConfigDataAsset>(Settings);
+    Config->RegionDataTable = Table;
+    Settings->RegionConfig = Config;
+    FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 1}};
+    Row.RewardRegionOverride = Hills;
+    FRandomStream Stream(0);
+    // The region's level for a level-1 player is its minimum, 6; the item rolls one above it.
+    EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 7);
+    Row.MinItemLevel = 10;
+    EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 10);
+}

@@ -1,0 +1,40 @@
+#include "ProgressionDoubles.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UTestNewGamePlus, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestGlossary, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCharacterDevelopment, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+
+void UTestGlossary::UnlockEntry(const FGameplayTag& Tag, bool bSilent)
+{
+    DoubleCalls().push_back("Glossary.Unlock " + Tag.ToString() + (bSilent ? " silent" : ""));
+    if (!Tag.IsValid() || std::find(Unlocked.begin(), Unlocked.end(), Tag) != Unlocked.end())
+    {
+        return;
+    }
+    Unlocked.push_back(Tag);
+    OnGlossaryEntryUnlocked.Broadcast(Tag, false, bSilent);
+}
+
+void UTestCharacterDevelopment::AddExperience(int32 Amount, bool bNotify)
+{
+    DoubleCalls().push_back(QS::Printf("CharDev.AddExperience %d%s", Amount, bNotify ? "" : " quiet"));
+}
+
+int32 UTestCharacterDevelopment::AddQuestXP(EQuestExperienceRewardAmount RewardAmount)
+{
+    DoubleCalls().push_back(QS::Printf("CharDev.AddQuestXP %d", int32(RewardAmount)));
+    return 10 * int32(RewardAmount);
+}
+
+void UTestCharacterDevelopment::ReceiveTraitPoints(int32 Value) { DoubleCalls().push_back(QS::Printf("CharDev.ReceiveTraitPoints %d", Value)); }
+
+void UTestCharacterDevelopment::AddMutationCharges(int32 ChargeValue) { DoubleCalls().push_back(QS::Printf("CharDev.AddMutationCharges %d", ChargeValue)); }
+
+void UTestCharacterDevelopment::ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards)
+{
+    DoubleCalls().push_back(QS::Printf("CharDev.ReceiveQuestSkillRewards %d", int32(Rewards.size())));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The court service: its entries' records and the alert level. Declared with what quest rewards call; the
+// service itself comes with the court.
+#include "Interfaces/ServiceInterfaces.h"
+#include "QuestRewardTypes.h"
+
+class UCourtSubsystem : public UCourtSystemInterface
+{
+    QS_CLASS(UCourtSubsystem, UCourtSystemInterface)
+public:
+    // Moves the court's alert level by the step.
+    virtual void ChangeAlertLevel(EAlertChange AlertChange) {}
+};

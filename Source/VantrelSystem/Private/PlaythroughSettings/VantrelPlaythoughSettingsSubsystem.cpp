@@ -1,0 +1,267 @@
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "Tutorial/TutorialConfig.h"
+#include "Tutorial/TutorialSubsystem.h"
+#include "OstraGameUserSettings.h"
+#include "SaveArchiveBase.h"
+#include "SaveSystemInterface.h"
+#include "Core/Log.h"
+#include "Framework/Engine.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogPlaythroughSettings);
+QS_DEFINE_LOG_CATEGORY(LogPlaythroughSettings, Log);
+
+QS_IMPLEMENT_CLASS(UVantrelPlaythoughSettingsSubsystem, "VantrelSystem", [](auto& C) {
+    C.template Interface<ISaveGameInterface>();
+    QS_PROPERTY(C, LowestDifficultyUsed);
+    QS_PROPERTY(C, bControlsLegendVisible);
+})
+
+const std::vector<FPlaythroughSettingsRecord::FField>& FPlaythroughSettingsRecord::Fields()
+{
+    using S = EOstraSetting;
+    constexpr ESaveVersion Difficulty = ESaveVersion::SavingDifficultySettings;
+    constexpr ESaveVersion All = ESaveVersion::SavingAllGameSettings;
+    static const std::vector<FField> List = {
+        {S::Game_Difficulty_Combat, true, Difficulty},
+        {S::Game_Difficulty_CombatAction, true, Difficulty},
+        {S::Game_Difficulty_CombatDirectionMarkers, false, Difficulty},
+        {S::Game_Difficulty_CombatAutoBlock, false, Difficulty},
+        {S::Game_Difficulty_AllowInventoryConsumptionDuringCombat, false, Difficulty},
+        {S::Game_Difficulty_CombatInstantCombos, false, Difficulty},
+        {S::Game_Interface_DamageIndicatorDisplay, false, All},
+        {S::Game_Accessibility_ShowFinishers, false, All},
+        {S::Game_Accessibility_SlowMotionWhenBlocking, false, All},
+        {S::Game_Interface_Tutorials, false, All},
+        {S::Game_Interface_TrackedObjectiveDisplay, false, All},
+        {S::Game_Interface_ExplorationCameraDistance, true, All},
+        {S::Game_Interface_CombatCameraDistance, true, All},
+        {S::Game_Difficulty_ActivityMarkers_Undiscovered, false, All},
+        {S::Game_Difficulty_ActivityMarkers_Flavour, false, All},
+        {S::Game_Difficulty_ActivityMarkers_Merchant, false, All},
+        {S::Game_Difficulty_ActivityMarkers_Minor, false, All},
+        {S::Game_Difficulty_ActivityMarkers_QuestStart, false, All},
+        {S::Game_Accessibility_CameraShakes, false, ESaveVersion::CameraShakesSetting},
+    };
+    return List;
+}
+
+void FPlaythroughSettingsRecord::Write(SaveArchiveBase& Archive) const
+{
+    // A save holds the fields of its version (older versions: what their builds wrote).
+    const ESaveVersion Version = Archive.GetSaveVersion();
+    if (Version < ESaveVersion::SavingDifficultySettings)
+    {
+        return;
+    }
+    uint8 Lowest = LowestDifficultyUsed;
+    Archive << Lowest;
+    for (const FField& Field : Fields())
+    {
+        if (Version < Field.Since)
+        {
+            continue;
+        }
+        const auto Found = Settings.find(Field.Setting);
+        float Value = Found != Settings.end() ? Found->second : 0.0f;
+        if (Field.bFloat)
+        {
+            Archive << Value;
+        }
+        else
+        {
+            bool bValue = Value != 0.0f;
+            Archive << bValue;
+        }
+    }
+    if (Version >= ESaveVersion::ControlsLegendVisibility)
+    {
+        bool bLegend = bControlsLegendVisible;
+        Archive << bLegend;
+    }
+    if (Version >= ESaveVersion::SavingLimitedJumpScaresSettings)
+    {
+        bool bUnused = false;
+        Archive << bUnused;
+    }
+}
+
+bool FPlaythroughSettingsRecord::Read(SaveArchiveBase& Archive)
+{
+    *this = FPlaythroughSettingsRecord();
+    const ESaveVersion Version = Archive.GetSaveVersion();
+    if (Version < ESaveVersion::SavingDifficultySettings)
+    {
+        return true;
+    }
+    bHasSettings = true;
+    Archive << LowestDifficultyUsed;
+    for (const FField& Field : Fields())
+    {
+        if (Version < Field.Since)
+        {
+            continue;
+        }
+        if (Field.bFloat)
+        {
+            float Value = 0.0f;
+            Archive << Value;
+            Settings[Field.Setting] = Value;
+        }
+        else
+        {
+            bool bValue = false;
+            Archive << bValue;
+            Settings[Field.Setting] = bValue ? 1.0f : 0.0f;
+        }
+    }
+    if (Version >= ESaveVersion::ControlsLegendVisibility)
+    {
+        Archive << bControlsLegendVisible;
+    }
+    if (Version >= ESaveVersion::SavingLimitedJumpScaresSettings)
+    {
+        bool bUnused = false;
+        Archive << bUnused;
+    }
+    return !Archive.IsError();
+}
+
+UOstraGameUserSettings* UVantrelPlaythoughSettingsSubsystem::GetUserSettings() const
+{
+    return GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+}
+
+void UVantrelPlaythoughSettingsSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    LowestDifficultyUsed = uint8(EOstraGameDifficulty::MAX);
+    RefreshLowestDifficultyUsed();
+    if (UOstraGameUserSettings* Settings = GetUserSettings())
+    {
+        SettingsConfirmedHandle = Settings->OnAllSettingsConfirmedNative.AddUObject(this, &UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed);
+    }
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+}
+
+void UVantrelPlaythoughSettingsSubsystem::Deinitialize()
+{
+    if (UOstraGameUserSettings* Settings = GetUserSettings())
+    {
+        Settings->OnAllSettingsConfirmedNative.Remove(SettingsConfirmedHandle);
+    }
+    SettingsConfirmedHandle = FDelegateHandle();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
+    Super::Deinitialize();
+}
+
+EOstraGameDifficulty UVantrelPlaythoughSettingsSubsystem::MatchDifficultyPreset(const UOstraGameUserSettings& Settings)
+{
+    for (const auto& [Preset, Values] : Settings.DifficultyPresets)
+    {
+        const bool bMatches = std::all_of(Values.begin(), Values.end(), [&Settings](const std::pair<EOstraSetting, float>& Entry) {
+            return std::fabs(Settings.GetEffectiveSettingValue(Entry.first) - Entry.second) <= 1e-8f;
+        });
+        if (bMatches)
+        {
+            return Preset;
+        }
+    }
+    return EOstraGameDifficulty::MAX;
+}
+
+void UVantrelPlaythoughSettingsSubsystem::RefreshLowestDifficultyUsed()
+{
+    const UOstraGameUserSettings* Settings = GetUserSettings();
+    if (!Settings)
+    {
+        return;
+    }
+    const EOstraGameDifficulty Matched = MatchDifficultyPreset(*Settings);
+    if (Matched == EOstraGameDifficulty::MAX)
+    {
+        LowestDifficultyUsed = uint8(EOstraGameDifficulty::Story);
+    }
+    else if (uint8(Matched) < LowestDifficultyUsed)
+    {
+        LowestDifficultyUsed = uint8(Matched);
+    }
+}
+
+bool UVantrelPlaythoughSettingsSubsystem::SavePlaythroughSettings(SaveArchiveBase& Archive)
+{
+    FPlaythroughSettingsRecord Record;
+    Record.LowestDifficultyUsed = LowestDifficultyUsed;
+    Record.bControlsLegendVisible = bControlsLegendVisible;
+    if (const UOstraGameUserSettings* Settings = GetUserSettings())
+    {
+        for (const FPlaythroughSettingsRecord::FField& Field : FPlaythroughSettingsRecord::Fields())
+        {
+            Record.Settings[Field.Setting] = Settings->GetSettingValue(Field.Setting);
+        }
+    }
+    Record.Write(Archive);
+    return !Archive.IsError();
+}
+
+bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBase& Archive)
+{
+    FPlaythroughSettingsRecord Record;
+    if (!Record.Read(Archive))
+    {
+        QS_LOG(LogPlaythroughSettings, Warning, "UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings: the record is damaged");
+        return false;
+    }
+    if (!Record.bHasSettings)
+    {
+        return true;
+    }
+    if (Archive.GetSaveVersion() < ESaveVersion::AddedForgivingDifficulty)
+    {
+        // Those saves knew no forgiving difficulty: their values count one step lower than today's.
+        float& Combat = Record.Settings[EOstraSetting::Game_Difficulty_Combat];
+        float& CombatAction = Record.Settings[EOstraSetting::Game_Difficulty_CombatAction];
+        if (Combat == 0.0f && CombatAction == 0.0f)
+        {
+            const UWorld* World = GetWorld();
+            UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+            UTutorialSubsystem* Tutorials = GameInstance ? GameInstance->GetSubsystem<UTutorialSubsystem>() : nullptr;
+            if (Tutorials && Tutorials->GetTutorialConfig())
+            {
+                Tutorials->NotifyTutorial(Tutorials->GetTutorialConfig()->InformationAboutNewStoryModeSchema, -1);
+            }
+        }
+        Combat += 1.0f;
+        CombatAction += 1.0f;
+        // "None yet" stays none: the shift never goes past it.
+        Record.LowestDifficultyUsed = uint8(std::min<int32>(Record.LowestDifficultyUsed + 1, int32(EOstraGameDifficulty::MAX)));
+    }
+    LowestDifficultyUsed = Record.LowestDifficultyUsed;
+    if (UOstraGameUserSettings* Settings = GetUserSettings())
+    {
+        for (const auto& [Setting, Value] : Record.Settings)
+        {
+            Settings->SetSettingValue(Setting, Value, EOstraSettingChangeMode::Regular);
+        }
+        Settings->ConfirmSettings(true);
+    }
+    if (Archive.GetSaveVersion() >= ESaveVersion::ControlsLegendVisibility)
+    {
+        bControlsLegendVisible = Record.bControlsLegendVisible;
+    }
+    QS_LOG(LogPlaythroughSettings, Display, "Playthrough settings loaded: lowest difficulty used %s, controls legend %s",
+           LowestDifficultyUsed < uint8(EOstraGameDifficulty::MAX) ? StaticEnum<EOstraGameDifficulty>()->GetNameStringByValue(LowestDifficultyUsed).c_str() : "none",
+           bControlsLegendVisible ? "visible" : "hidden");
+    return true;
+}

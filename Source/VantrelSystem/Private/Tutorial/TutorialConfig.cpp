@@ -1,4 +1,0 @@
-#include "Tutorial/TutorialConfig.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_CLASS(UTutorialConfig, "VantrelSystem")
