@@ -581,7 +581,7 @@ public:
     }
 };
 
-// Keeps its cooldown tags itself and grants them through the spec, as the game's focus abilities do.
+// Keeps its cooldown tags itself and grants them through the effect spec it makes, as the game's focus abilities do.
 class UAbilityCaseFocus : public UGameplayAbility
 {
     QS_CLASS(UAbilityCaseFocus, UGameplayAbility)
