@@ -5,6 +5,7 @@
 #include "Framework/GameUserSettings.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class UOstraGameUserSettings : public UGameUserSettings
@@ -30,6 +31,11 @@ public:
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmedNative;
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmed;
 
+    // Applies a Streamline frame-generation mode. There is no renderer: the mode is kept for whoever asks.
+    virtual void ApplyFramegenMode(uint8 InMode) { AppliedFramegenMode = InMode; }
+    std::optional<uint8> GetAppliedFramegenMode() const { return AppliedFramegenMode; }
+
 private:
     std::map<EOstraSettingGroup, std::vector<EOstraSetting>> SettingsByGroup;
+    std::optional<uint8> AppliedFramegenMode;
 };
