@@ -14,6 +14,7 @@
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Debug/QSDebugInfoSubsystem.h"
 #include "Debug/TextRenderTestComponent.h"
 #include "CombatDoubles.h"
 #include "EngineTestFixture.h"
@@ -113,7 +114,13 @@ public:
         }
         return &Records[Id];
     }
+    int32 GetIdForActor(const AActor* Actor) const override
+    {
+        auto It = Ids.find(Actor);
+        return It != Ids.end() ? It->second : 0;
+    }
     std::map<int32, FTestPS> Records;
+    std::map<const AActor*, int32> Ids;
 };
 
 class UStateTestAbilities : public UAbilitySystemComponent
@@ -339,6 +346,22 @@ TEST_F(ActorStateTest, TheTestStateShowsItsValueAndKeepsItInTheRecord)
     EXPECT_FALSE(Test->ApplyToRecord(Persistency, 0));
     EXPECT_FALSE(Test->ApplyToRecord(nullptr, 5));
 }
+
+TEST_F(ActorStateTest, TheTestTextShowsTheStoredValueAtBeginPlay)
+{
+    auto* Persistency = Cast<UStateTestPersistency>(World()->GetSubsystem<UPersistencySystemInterface>());
+    ASSERT_NE(Persistency, nullptr);
+    AActor* Sign = World()->SpawnActor<AActor>();
+    auto* Text = Add<UTextRenderTestComponent>(Sign);
+    Text->BeginPlay(); // no record: the text stays as it was
+    EXPECT_TRUE(Text->GetText().ToString().empty());
+    Persistency->Ids[Sign] = 11;
+    Persistency->Records[11].Value = 2;
+    Text->BeginPlay();
+    EXPECT_EQ(Text->GetText().ToString(), "Two");
+}
+
+TEST_F(ActorStateTest, TheDebugInfoOverlayNeverExists) { EXPECT_EQ(World()->GetSubsystem<UQSDebugInfoSubsystem>(), nullptr); }
 
 TEST_F(ActorStateTest, TagStatesAddRemoveAndSetCountsAndOnlyAddAndRemoveNotify)
 {
