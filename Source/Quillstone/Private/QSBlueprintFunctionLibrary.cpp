@@ -1,0 +1,85 @@
+#include "QSBlueprintFunctionLibrary.h"
+#include "Actors/ActorStateTorch.h"
+#include "ActorStubComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Core/Internationalization.h"
+#include "Framework/Engine.h"
+#include "Framework/GameInstance.h"
+#include "Framework/NavigationSystem.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <cmath>
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UQSBlueprintFunctionLibrary, "Quillstone")
+
+bool UQSBlueprintFunctionLibrary::HasTorch(const AQuillstoneCharacterBase* TorchOwner)
+{
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(TorchOwner);
+    return Abilities && Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag("Traversal.Torch"));
+}
+
+void UQSBlueprintFunctionLibrary::ToggleTorch(AQuillstoneCharacterBase* TorchOwner)
+{
+    if (!TorchOwner)
+    {
+        return;
+    }
+    auto* Torch = NewObject<UActorStateTorch>(TorchOwner);
+    Torch->bEnabled = !HasTorch(TorchOwner);
+    Torch->ApplyToPawn(TorchOwner);
+    if (UActorStub* Stub = TorchOwner->StubComponent ? TorchOwner->StubComponent->GetStub() : nullptr)
+    {
+        Torch->ApplyToStub(Stub);
+    }
+}
+
+void UQSBlueprintFunctionLibrary::EnableTorch(AQuillstoneCharacterBase* TorchOwner, bool bEnable)
+{
+    if (TorchOwner && bEnable != HasTorch(TorchOwner))
+    {
+        ToggleTorch(TorchOwner);
+    }
+}
+
+int32 UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(const UObject* InWorldContext, int32 Level)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return Level - (Development ? Development->GetCurrentLevel() : 0);
+}
+
+FString UQSBlueprintFunctionLibrary::GetCulture() { return FInternationalization::GetCurrentCulture(); }
+
+void UQSBlueprintFunctionLibrary::SetCulture(const FString& Culture) { FInternationalization::SetCurrentCulture(Culture); }
+
+bool UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(const USceneComponent* Camera, const AActor* CameraTarget, FVector& Result, float DistanceBehindCamera)
+{
+    if (!Camera || !CameraTarget)
+    {
+        return false;
+    }
+    const FVector CameraLocation = Camera->GetComponentLocation();
+    FVector Direction = CameraLocation - CameraTarget->GetActorLocation();
+    if (Direction.SizeSquared() > 1e-8)
+    {
+        Direction = Direction / Direction.Size();
+    }
+    if (std::abs(CameraTarget->GetActorUpVector().Dot(Direction)) > 0.92)
+    {
+        Direction = (Camera->GetUpVector() * -1.0).GetSafeNormal();
+    }
+    const FVector Point = CameraLocation + Direction * double(DistanceBehindCamera);
+    if (FNavigationSystem::ProjectPointToNavigation(Camera->GetWorld(), Point, Result))
+    {
+        return true;
+    }
+    Result = Point;
+    return false;
+}
