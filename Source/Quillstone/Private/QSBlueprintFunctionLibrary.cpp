@@ -1,5 +1,12 @@
 #include "QSBlueprintFunctionLibrary.h"
 #include "Actors/ActorStateTorch.h"
+#include "AudioSystemInterface.h"
+#include "OstraInputDisplaySystem.h"
+#include "Settings/CinematicSettings.h"
+#include "Framework/LocalPlayer.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/EnhancedPlayerInput.h"
+#include "Input/InputMappingContext.h"
 #include "ActorStubComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
@@ -82,4 +89,56 @@ bool UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(const USceneComponent
     }
     Result = Point;
     return false;
+}
+
+namespace
+{
+ULocalPlayer* FirstLocalPlayer(const UObject* InWorldContext)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+}
+} // namespace
+
+FSlateBrush UQSBlueprintFunctionLibrary::GetInputActionIcon(const UObject* InWorldContext, const UInputAction* InputAction, uint8 DirectionMask,
+                                                            bool bCheckAllAvailableSets)
+{
+    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
+    auto* Input = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+    UEnhancedPlayerInput* PlayerInput = Input ? Input->GetPlayerInput() : nullptr;
+    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
+    if (!PlayerInput || !Display || !InputAction)
+    {
+        return FSlateBrush();
+    }
+    for (const FEnhancedActionKeyMapping& Mapping : PlayerInput->GetEnhancedActionMappings())
+    {
+        if (Mapping.Action == InputAction && Display->HasIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets))
+        {
+            return Display->GetIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets);
+        }
+    }
+    return FSlateBrush();
+}
+
+FSlateBrush UQSBlueprintFunctionLibrary::GetKeyIcon(const UObject* InWorldContext, const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets)
+{
+    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
+    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
+    return Display ? Display->GetIcon(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
+}
+
+FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->VoiceOverLanguage.ToString(); }
+
+std::vector<FName> UQSBlueprintFunctionLibrary::GetSupportedVoiceOverLanguages() { return GetDefault<UCinematicSettings>()->SupportedVoiceOverLanguages; }
+
+void UQSBlueprintFunctionLibrary::SetVoiceOverLanguage(const FString& Culture, const UObject* WorldContextObject)
+{
+    GetMutableDefault<UCinematicSettings>()->VoiceOverLanguage = FName(Culture);
+    const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
+    if (auto* Audio = World ? World->GetSubsystem<UAudioSystemInterface>() : nullptr)
+    {
+        Audio->ApplyVoiceOverLanguage();
+    }
 }
