@@ -12,9 +12,15 @@
 #define QS_BUILD_CHANGELIST 0
 #endif
 
+// The engine's build version text, which names the changelist after "CL-" (-DQS_BUILD_VERSION="...").
+#ifndef QS_BUILD_VERSION
+#define QS_BUILD_VERSION "++Quillstone+Main-CL-0"
+#endif
+
 namespace FBuildConfiguration
 {
 constexpr bool IsShippingBuild() { return QS_BUILD_SHIPPING != 0; }
+constexpr const char* GetBuildVersion() { return QS_BUILD_VERSION; }
 } // namespace FBuildConfiguration
 
 namespace FNetworkVersion

@@ -4,6 +4,16 @@
 
 #include <iosfwd>
 
+// An 8-bit colour.
+struct FColor
+{
+    uint8 R = 0;
+    uint8 G = 0;
+    uint8 B = 0;
+    uint8 A = 255;
+    bool operator==(const FColor&) const = default;
+};
+
 struct FLinearColor
 {
     float R = 0.0f;

@@ -16,6 +16,7 @@ bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
 void FCommandLine::Set(std::string_view CommandLine) { Storage() = FString(CommandLine); }
 const FString& FCommandLine::Get() { return Storage(); }
+void FCommandLine::Append(std::string_view Text) { Storage() += Text; }
 
 FString FCommandLine::FromArguments(int Argc, const char* const* Argv)
 {

@@ -8,6 +8,8 @@ namespace FCommandLine
 {
 void Set(std::string_view CommandLine);
 const FString& Get();
+// Adds text at the end as it is (the caller gives the leading space).
+void Append(std::string_view Text);
 // Joins program arguments into one command line, quoting those with white space.
 FString FromArguments(int Argc, const char* const* Argv);
 } // namespace FCommandLine

@@ -260,6 +260,20 @@ FConfigFile& FConfigCache::GetFile(std::string_view Base)
     return Files.emplace(FString(Base), std::move(File)).first->second;
 }
 
+FConfigFile& FConfigCache::LoadFile(std::string_view Base)
+{
+    std::lock_guard Lock(ConfigMutex());
+    if (auto It = Files.find(Base); It != Files.end())
+    {
+        Files.erase(It);
+    }
+    if (auto It = UserLayers.find(Base); It != UserLayers.end())
+    {
+        UserLayers.erase(It);
+    }
+    return GetFile(Base);
+}
+
 void FConfigCache::Reset()
 {
     std::lock_guard Lock(ConfigMutex());

@@ -67,6 +67,8 @@ public:
     FConfigFile& GetFile(std::string_view Base);
     // Forgets every loaded file (tests and a changed project or saved directory).
     void Reset();
+    // Forgets one file and reads it again from disk (a file another program or an earlier run rewrote).
+    FConfigFile& LoadFile(std::string_view Base);
     // Replaces a file's contents with ini text (tests).
     void SetFileText(std::string_view Base, std::string_view Text);
 

@@ -6,6 +6,12 @@ FCoreDelegates::FContentArchiveKeyDelegate& FCoreDelegates::GetContentArchiveKey
     return *Delegate;
 }
 
+TMulticastDelegate<void()>& FCoreDelegates::OnEngineStartupComplete()
+{
+    static auto* Delegate = new TMulticastDelegate<void()>;
+    return *Delegate;
+}
+
 FString& FCoreDelegates::ProjectName()
 {
     static auto* Name = new FString();

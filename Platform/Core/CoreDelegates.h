@@ -11,4 +11,7 @@ using FContentArchiveKeyDelegate = TDelegate<bool(std::array<uint8, 32>& OutKey)
 FContentArchiveKeyDelegate& GetContentArchiveKeyDelegate();
 // The project's name; empty until the primary game module names its project.
 FString& ProjectName();
+// Raised when an engine loop has started its engine (after every module's start-up); bindings made at module
+// start-up run once for that start.
+TMulticastDelegate<void()>& OnEngineStartupComplete();
 } // namespace FCoreDelegates

@@ -9,17 +9,18 @@ FModuleManager& FModuleManager::Get()
     return *Instance;
 }
 
-void FModuleManager::RegisterStaticModule(FName Name, FFactory Factory)
+void FModuleManager::RegisterStaticModule(FName Name, FFactory Factory, ELoadingPhase Phase)
 {
     for (FEntry& Entry : Entries)
     {
         if (Entry.Name == Name)
         {
             Entry.Factory = Factory;
+            Entry.Phase = Phase;
             return;
         }
     }
-    Entries.push_back({Name, Factory, nullptr});
+    Entries.push_back({Name, Factory, Phase, nullptr});
 }
 
 bool FModuleManager::IsModuleRegistered(FName Name) const
@@ -70,9 +71,15 @@ IModuleInterface* FModuleManager::GetModule(FName Name) const
 
 void FModuleManager::LoadAllModules()
 {
-    for (size_t I = 0; I < Entries.size(); ++I)
+    for (const ELoadingPhase Phase : {ELoadingPhase::PostConfigInit, ELoadingPhase::Default})
     {
-        LoadModule(Entries[I].Name);
+        for (size_t I = 0; I < Entries.size(); ++I)
+        {
+            if (Entries[I].Phase == Phase)
+            {
+                LoadModule(Entries[I].Name);
+            }
+        }
     }
 }
 

@@ -30,6 +30,14 @@ public:
     bool IsGameModule() const override { return true; }
 };
 
+// When a module starts within LoadAllModules: the early phase runs before every other module, for modules that
+// settle console variables others read at their own start-up.
+enum class ELoadingPhase : uint8
+{
+    PostConfigInit,
+    Default,
+};
+
 class FModuleManager
 {
 public:
@@ -38,7 +46,7 @@ public:
     static FModuleManager& Get();
 
     // Static initialisation: adds (name, factory) to the list of linked modules. Nothing is created.
-    void RegisterStaticModule(FName Name, FFactory Factory);
+    void RegisterStaticModule(FName Name, FFactory Factory, ELoadingPhase Phase = ELoadingPhase::Default);
     bool IsModuleRegistered(FName Name) const;
     std::vector<FName> GetRegisteredModules() const;
 
@@ -46,7 +54,7 @@ public:
     IModuleInterface* LoadModule(FName Name);
     IModuleInterface* GetModule(FName Name) const;
     bool IsModuleLoaded(FName Name) const { return GetModule(Name) != nullptr; }
-    // Loads every registered module in registration order.
+    // Loads every registered module: the early phase first, each phase in registration order.
     void LoadAllModules();
     // Shuts down and destroys the loaded modules, the last loaded first.
     void UnloadAllModules();
@@ -57,6 +65,7 @@ private:
     {
         FName Name;
         FFactory Factory;
+        ELoadingPhase Phase = ELoadingPhase::Default;
         std::unique_ptr<IModuleInterface> Module;
         int32 LoadOrder = -1;
     };
@@ -66,9 +75,9 @@ private:
 
 struct FStaticModuleRegistrant
 {
-    FStaticModuleRegistrant(const char* Name, FModuleManager::FFactory Factory)
+    FStaticModuleRegistrant(const char* Name, FModuleManager::FFactory Factory, ELoadingPhase Phase = ELoadingPhase::Default)
     {
-        FModuleManager::Get().RegisterStaticModule(FName(Name), Factory);
+        FModuleManager::Get().RegisterStaticModule(FName(Name), Factory, Phase);
     }
 };
 
@@ -78,4 +87,12 @@ struct FStaticModuleRegistrant
     {                                                                                                                  \
     IModuleInterface* CreateModule_##ModuleName() { return new ModuleClass(); }                                       \
     FStaticModuleRegistrant GModuleRegistrant_##ModuleName(#ModuleName, &CreateModule_##ModuleName);                  \
+    }
+
+// The same, starting in the given phase: QS_IMPLEMENT_MODULE_IN_PHASE(FMyModule, MyModule, PostConfigInit)
+#define QS_IMPLEMENT_MODULE_IN_PHASE(ModuleClass, ModuleName, Phase)                                                   \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    IModuleInterface* CreateModule_##ModuleName() { return new ModuleClass(); }                                       \
+    FStaticModuleRegistrant GModuleRegistrant_##ModuleName(#ModuleName, &CreateModule_##ModuleName, ELoadingPhase::Phase); \
     }

@@ -2,6 +2,7 @@
 #include "Framework/Engine.h"
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
+#include "Core/CoreDelegates.h"
 #include "Core/ModuleManager.h"
 #include "Core/PlatformTime.h"
 #include "Core/Tasks.h"
@@ -25,6 +26,7 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
         Exit();
         return false;
     }
+    FCoreDelegates::OnEngineStartupComplete().Broadcast();
     return true;
 }
 

@@ -6,6 +6,7 @@ QS_IMPLEMENT_CLASS(UStaticMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, AggGeom);
     QS_PROPERTY(C, CollisionTriangles);
     QS_PROPERTY(C, AssetUserData);
+    QS_PROPERTY(C, bHasValidNaniteData);
 })
 
 UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }

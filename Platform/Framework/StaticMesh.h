@@ -22,6 +22,9 @@ public:
     FKAggregateGeom AggGeom;
     FCollisionTriangles CollisionTriangles;
     std::vector<UAssetUserData*> AssetUserData;
+    // Whether the mesh was built with Nanite geometry that the streamer can bring in.
+    bool bHasValidNaniteData = false;
+    bool HasValidNaniteData() const { return bHasValidNaniteData; }
     UAssetUserData* GetAssetUserDataOfClass(const UClass* Class) const;
 
 protected:

@@ -14,7 +14,7 @@ UEnhancedPlayerInput* UEnhancedInputLocalPlayerSubsystem::GetPlayerInput() const
     return PC && IsValid(PC) ? Cast<UEnhancedPlayerInput>(PC->PlayerInput) : nullptr;
 }
 
-bool UEnhancedInputLocalPlayerSubsystem::AddMappingContext(const UInputMappingContext* Context, int32 Priority)
+bool UEnhancedInputLocalPlayerSubsystem::AddMappingContext(const UInputMappingContext* Context, int32 Priority, const FModifyContextOptions& Options)
 {
     UEnhancedPlayerInput* Input = GetPlayerInput();
     if (!Input || !Context)
@@ -23,13 +23,19 @@ bool UEnhancedInputLocalPlayerSubsystem::AddMappingContext(const UInputMappingCo
         return false;
     }
     Input->AddMappingContext(Context, Priority);
+    LastContextOptions = Options;
     return true;
 }
 
-bool UEnhancedInputLocalPlayerSubsystem::RemoveMappingContext(const UInputMappingContext* Context)
+bool UEnhancedInputLocalPlayerSubsystem::RemoveMappingContext(const UInputMappingContext* Context, const FModifyContextOptions& Options)
 {
     UEnhancedPlayerInput* Input = GetPlayerInput();
-    return Input && Input->RemoveMappingContext(Context);
+    if (!Input || !Input->RemoveMappingContext(Context))
+    {
+        return false;
+    }
+    LastContextOptions = Options;
+    return true;
 }
 
 void UEnhancedInputLocalPlayerSubsystem::ClearAllMappings()

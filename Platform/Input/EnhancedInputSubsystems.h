@@ -13,6 +13,17 @@ class UInputMappingContext;
 class UInputModifier;
 class UInputTrigger;
 
+// How a context change is applied. Kept for whoever asks: keys are not held back and user settings are not told here.
+struct FModifyContextOptions
+{
+    // Keys held at the change count only once released.
+    bool bIgnoreAllPressedKeysUntilRelease = true;
+    // Rebuild the mappings at once instead of on the next frame.
+    bool bForceImmediately = false;
+    // Tell the user settings about the change.
+    bool bNotifyUserSettings = false;
+};
+
 class UEnhancedInputLocalPlayerSubsystem : public ULocalPlayerSubsystem
 {
     QS_CLASS(UEnhancedInputLocalPlayerSubsystem, ULocalPlayerSubsystem)
@@ -21,11 +32,16 @@ public:
     UEnhancedPlayerInput* GetPlayerInput() const;
 
     // Each answers false (and logs) without an enhanced player input or a context.
-    bool AddMappingContext(const UInputMappingContext* Context, int32 Priority);
-    bool RemoveMappingContext(const UInputMappingContext* Context);
+    bool AddMappingContext(const UInputMappingContext* Context, int32 Priority, const FModifyContextOptions& Options = {});
+    bool RemoveMappingContext(const UInputMappingContext* Context, const FModifyContextOptions& Options = {});
+    // The options of the last accepted change.
+    const FModifyContextOptions& GetLastContextOptions() const { return LastContextOptions; }
     void ClearAllMappings();
     bool HasMappingContext(const UInputMappingContext* Context, int32* OutFoundPriority = nullptr) const;
     // The action receives the value in the next frame, through the real processing of the player input.
     bool InjectInputForAction(const UInputAction* Action, const FInputActionValue& RawValue, const std::vector<UInputModifier*>& Modifiers = {},
                               const std::vector<UInputTrigger*>& Triggers = {});
+
+private:
+    FModifyContextOptions LastContextOptions;
 };

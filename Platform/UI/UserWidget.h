@@ -2,7 +2,10 @@
 // A user interface widget; nothing is drawn in this headless build, widgets keep their state for tests.
 #include "Object/Object.h"
 
+#include <memory>
+
 class APlayerController;
+class SWidget;
 
 class UUserWidget : public UObject
 {
@@ -19,11 +22,15 @@ public:
     bool IsInViewport() const { return bInViewport; }
     // Higher is drawn above lower.
     int32 GetZOrder() const { return ZOrder; }
+    // The toolkit widget, made on first take; GetCachedWidget is null until then.
+    SWidget& TakeWidget();
+    SWidget* GetCachedWidget() const { return CachedWidget.get(); }
 
 private:
     APlayerController* OwningPlayer = nullptr;
     bool bInViewport = false;
     int32 ZOrder = 0;
+    std::shared_ptr<SWidget> CachedWidget;
 };
 
 // A widget of the class owned by Owner (a game instance, a player controller, another widget); null (with an

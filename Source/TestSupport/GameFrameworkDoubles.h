@@ -21,6 +21,11 @@ public:
     bool AddTimeSegments(float Segments) override;
     int32 GetObjectiveSegmentTimeProgression(const FObjective& Objective) const override { return SegmentsToTargetHour; }
     int64 GetCurrentTime() const override { return CurrentTime; }
+    // Today's time of day, as the debug tools set it.
+    void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool) override
+    {
+        CurrentTime = CurrentTime - GameTime::TimeOfDay(CurrentTime) + GameTime::ToMilliseconds(Hour, Minute, Second);
+    }
     FDelegateHandle AddOnInterpolatedDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return TimeChanged.Add(std::move(Delegate)); }
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
     FDelegateHandle AddOnDayPhaseChanged(TDelegate<void(EDayPhase)> Delegate) override { return PhaseChanged.Add(std::move(Delegate)); }

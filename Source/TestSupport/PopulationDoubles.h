@@ -7,6 +7,7 @@
 #include "ServiceDoubles.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,19 @@ public:
     void SetInitialHour(uint8 Hour) override;
     void SetCurrentHour(uint8 Hour, bool bVisible) override;
     void NotifyDayPhaseChanged(bool bVisible) override;
+    struct FActivation
+    {
+        ECommunityActivatorOperation Operation;
+        FName EntryName;
+        int64 PhaseIndex;
+        FName Reason;
+    };
+    void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override
+    {
+        Activations.push_back({Activator->Operation, EntryName, PhaseIndex, Reason});
+    }
 
+    std::vector<FActivation> Activations;
     std::map<const UDataTable*, uint32> Communities;
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
     FCurrentHoursProvider Provider;
@@ -48,6 +61,10 @@ public:
     void SetActorLabelFunction(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
     void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
     void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
+    void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions&) override { StubDebugRequesters.insert(Requester); }
+    void RemoveActorStubDebugDrawRequester(FName Requester) override { StubDebugRequesters.erase(Requester); }
+
+    std::set<FName> StubDebugRequesters;
 
     FConvexVolume LastFrustum;
     int32 FrustumCalls = 0;

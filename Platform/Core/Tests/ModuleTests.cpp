@@ -31,3 +31,26 @@ TEST(ModuleManager, CreatesARegisteredModuleOnlyWhenLoadedAndStartsItOnce)
     EXPECT_EQ(GShutdowns, 1);
     EXPECT_EQ(Manager.LoadModule("NoSuchModule"), nullptr);
 }
+
+namespace
+{
+std::vector<FString> GStartOrder;
+template <int N>
+class FOrderedModule : public IModuleInterface
+{
+public:
+    void StartupModule() override { GStartOrder.push_back(N == 0 ? "Late" : "Early"); }
+};
+using FLateModule = FOrderedModule<0>;
+using FEarlyModule = FOrderedModule<1>;
+} // namespace
+
+QS_IMPLEMENT_MODULE(FLateModule, CoreTestLateModule)
+QS_IMPLEMENT_MODULE_IN_PHASE(FEarlyModule, CoreTestEarlyModule, PostConfigInit)
+
+TEST(ModuleManager, EarlyPhaseModulesStartBeforeEveryOther)
+{
+    FModuleManager::Get().LoadAllModules();
+    EXPECT_EQ(GStartOrder, (std::vector<FString>{"Early", "Late"})); // registered the other way round
+    FModuleManager::Get().UnloadAllModules();
+}

@@ -56,6 +56,20 @@ done
 out=$("$GAME" -frames=300 -skiptime=36 -savedir="$SAVED" 2>&1) || fail "skiptime run exited $?: $out"
 grep -qF "Game time: day 1 20:00 (Night)" <<<"$out" || fail "a day and a half did not reach the second night: $out"
 
+# Without a frame-generation file nothing loads; with Streamline chosen its variables are set before the first frame.
+grep -qF "Frame generation: choice 0, active provider 0" <<<"$out" || fail "frame generation without a file: $out"
+FRAMEGEN="$SAVED/framegen"
+mkdir -p "$FRAMEGEN/Config"
+printf '[/Script/OstraFramegenInitModule.OstraFramegenSettings]\nProvider=2\nMode=3\n' > "$FRAMEGEN/Config/GameUserFramegen.ini"
+printf '[OstraStartup]\nbClearShaderCache=True\n' > "$FRAMEGEN/Config/GameUserSettings.ini"
+out=$("$GAME" -frames=1 -savedir="$FRAMEGEN" -ExecCmds="r.Streamline.Load.DLSSG; r.Streamline.Load.DeepDVC; r.FidelityFX.FI.Enabled; t.Streamline.Reflex.HandleMaxTickRate" 2>&1) \
+  || fail "frame-generation run exited $?: $out"
+for want in "Frame generation: choice 770, active provider 1" 'r.Streamline.Load.DLSSG = "1"' 'r.Streamline.Load.DeepDVC = "1"' \
+            'r.FidelityFX.FI.Enabled = "0"' 't.Streamline.Reflex.HandleMaxTickRate = "0"'; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+grep -qxF "bClearShaderCache=False" "$FRAMEGEN/Config/GameUserSettings.ini" || fail "the shader-cache clear was not consumed"
+
 out=$("$GAME" -frames=1 -savedir="$SAVED" -ExecCmds="ov.NpcLevelOverride 7; ov.NpcLevelOverride" 2>&1) || fail "ExecCmds run exited $?"
 grep -qF 'ov.NpcLevelOverride = "7"' <<<"$out" || fail "ExecCmds did not set the variable: $out"
 # An integer variable refuses a number outside its type, and the run goes on.

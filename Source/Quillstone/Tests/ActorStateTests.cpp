@@ -14,6 +14,9 @@
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Debug/QSDebugInfoSubsystem.h"
+#include "QSBlueprintFunctionLibrary.h"
+#include "Framework/NavigationSystem.h"
 #include "Debug/TextRenderTestComponent.h"
 #include "CombatDoubles.h"
 #include "EngineTestFixture.h"
@@ -105,6 +108,12 @@ public:
     std::vector<std::pair<bool, bool>> Torches;
 };
 
+// A character as the base class makes it: its torch is the ability system's loose tag.
+class ALibraryTestCharacter : public AQuillstoneCharacterBase
+{
+    QS_CLASS(ALibraryTestCharacter, AQuillstoneCharacterBase)
+};
+
 class UStateTestText : public UTextRenderTestComponent
 {
     QS_CLASS(UStateTestText, UTextRenderTestComponent)
@@ -125,7 +134,13 @@ public:
         }
         return &Records[Id];
     }
+    int32 GetIdForActor(const AActor* Actor) const override
+    {
+        auto It = Ids.find(Actor);
+        return It != Ids.end() ? It->second : 0;
+    }
     std::map<int32, FTestPS> Records;
+    std::map<const AActor*, int32> Ids;
 };
 
 class UStateTestAbilities : public UAbilitySystemComponent
@@ -182,6 +197,7 @@ QS_IMPLEMENT_CLASS(UStateTestAppearance, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AStateTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ALibraryTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestText, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestPersistency, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UStateTestAbilities, "QuillstoneTests")
@@ -351,6 +367,81 @@ TEST_F(ActorStateTest, TheTestStateShowsItsValueAndKeepsItInTheRecord)
     EXPECT_FALSE(Test->ApplyToRecord(Persistency, 0));
     EXPECT_FALSE(Test->ApplyToRecord(nullptr, 5));
 }
+
+TEST_F(ActorStateTest, TheTestTextShowsTheStoredValueAtBeginPlay)
+{
+    auto* Persistency = Cast<UStateTestPersistency>(World()->GetSubsystem<UPersistencySystemInterface>());
+    ASSERT_NE(Persistency, nullptr);
+    AActor* Sign = World()->SpawnActor<AActor>();
+    auto* Text = Add<UTextRenderTestComponent>(Sign);
+    Text->BeginPlay(); // no record: the text stays as it was
+    EXPECT_TRUE(Text->GetText().ToString().empty());
+    Persistency->Ids[Sign] = 11;
+    Persistency->Records[11].Value = 2;
+    Text->BeginPlay();
+    EXPECT_EQ(Text->GetText().ToString(), "Two");
+}
+
+TEST_F(ActorStateTest, TheTorchFunctionsToggleTheTorchOfTheCharacterAndItsStub)
+{
+    auto* Owner = World()->SpawnActor<ALibraryTestCharacter>();
+    ASSERT_NE(Owner->GetAbilitySystemComponent(), nullptr);
+    Owner->StubComponent = UTestStubComponent::AddTo(*Owner, Stub);
+    EXPECT_FALSE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
+    UQSBlueprintFunctionLibrary::EnableTorch(Owner, false); // already out: nothing
+    EXPECT_EQ(Stub->Flags, 0);
+    UQSBlueprintFunctionLibrary::ToggleTorch(Owner);
+    EXPECT_TRUE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
+    EXPECT_EQ(Stub->Flags, EActorStubRecordFlags::TorchLit);
+    UQSBlueprintFunctionLibrary::EnableTorch(Owner, true); // already lit: nothing
+    EXPECT_EQ(Owner->GetAbilitySystemComponent()->GetTagCount(FGameplayTag::RequestGameplayTag("Traversal.Torch")), 1);
+    UQSBlueprintFunctionLibrary::EnableTorch(Owner, false);
+    EXPECT_FALSE(UQSBlueprintFunctionLibrary::HasTorch(Owner));
+    EXPECT_EQ(Stub->Flags, 0);
+    UQSBlueprintFunctionLibrary::ToggleTorch(nullptr);
+}
+
+TEST_F(ActorStateTest, ThePointBehindTheCameraIsProjectedOntoNavigationOrLeftAsIs)
+{
+    AActor* Target = World()->SpawnActor<AActor>();
+    auto* Root = NewObject<USceneComponent>(Target);
+    Target->SetRootComponent(Root);
+    auto* Camera = NewObject<USceneComponent>(Target);
+    Target->AddOwnedComponent(Camera);
+    struct FCase
+    {
+        FVector Camera;
+        FVector Expected;
+    };
+    // Behind: away from the target; almost straight above the target: down the camera's up axis.
+    const FCase Cases[] = {{{-300, 0, 0}, {-400, 0, 0}}, {{0, 0, 300}, {0, 0, 200}}, {{20, 0, 300}, {20, 0, 200}}};
+    for (const FCase& Case : Cases)
+    {
+        Camera->SetRelativeLocation(Case.Camera);
+        FVector Result;
+        EXPECT_FALSE(UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(Camera, Target, Result, 100.0f));
+        EXPECT_LT(FVector::DistSquared(Result, Case.Expected), 1e-6) << Result;
+    }
+    FNavigationSystem::SetProjection([](const UWorld*, const FVector& Point, const FVector& Extent) -> std::optional<FVector> {
+        return Extent == FNavigationSystem::DefaultQueryExtent ? std::optional<FVector>(FVector(Point.X, Point.Y, 0)) : std::nullopt;
+    });
+    Camera->SetRelativeLocation(FVector(-300, 0, 50));
+    FVector Result;
+    EXPECT_TRUE(UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(Camera, Target, Result, 100.0f));
+    EXPECT_EQ(Result.Z, 0.0);
+    FNavigationSystem::SetProjection(nullptr);
+}
+
+TEST_F(ActorStateTest, LevelDeltasAndCultureGoThroughTheirServices)
+{
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(World(), 5), 4); // a new player is level 1
+    UQSBlueprintFunctionLibrary::SetCulture("fr-FR");
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetCulture(), "fr-FR");
+    UQSBlueprintFunctionLibrary::SetCulture("en");
+    EXPECT_FALSE(UQSBlueprintFunctionLibrary::CanRespawnPlayerDebug());
+}
+
+TEST_F(ActorStateTest, TheDebugInfoOverlayNeverExists) { EXPECT_EQ(World()->GetSubsystem<UQSDebugInfoSubsystem>(), nullptr); }
 
 TEST_F(ActorStateTest, TagStatesAddRemoveAndSetCountsAndOnlyAddAndRemoveNotify)
 {

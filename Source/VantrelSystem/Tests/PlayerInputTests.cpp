@@ -12,6 +12,8 @@
 #include "Input/EnhancedInputComponent.h"
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/InputAction.h"
+#include "Input/InputMappingContext.h"
+#include "QSSystemBlueprintFunctionLibrary.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -176,4 +178,37 @@ TEST_F(PlayerInputTest, TheTickTaskFiresAtItsIntervalWithTheFramesDeltaUntilItsA
         Loop.TickFrames(5);
         EXPECT_EQ(int32(Deltas.size()), Case.Expected);
     }
+}
+
+TEST_F(PlayerInputTest, TheLibraryAddsContextsWithItsOptionsAndClearsTheTagsOfMappedActions)
+{
+    UInputAction* Trigger = MakeTagAction({Tag("Player.Input.Block")});
+    auto* Context = NewObject<UInputMappingContext>(GameInstance());
+    FEnhancedActionKeyMapping Mapping;
+    Mapping.Action = Trigger;
+    Mapping.Key = EKeys::SpaceBar;
+    Context->Mappings.push_back(Mapping);
+    auto* Enhanced = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+
+    UQSSystemBlueprintFunctionLibrary::AddInputMappingContext(World(), Context, 100);
+    int32 Priority = 0;
+    EXPECT_TRUE(Enhanced->HasMappingContext(Context, &Priority));
+    EXPECT_EQ(Priority, 100);
+    EXPECT_TRUE(Enhanced->GetLastContextOptions().bIgnoreAllPressedKeysUntilRelease);
+    EXPECT_TRUE(Enhanced->GetLastContextOptions().bNotifyUserSettings);
+    EXPECT_FALSE(Enhanced->GetLastContextOptions().bForceImmediately);
+
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        Hold(Trigger, 0.8f);
+        Loop.Tick();
+    }
+    ASSERT_EQ(Count("Player.Input.Block"), 1);
+    UQSSystemBlueprintFunctionLibrary::ClearAllInputTags(World());
+    EXPECT_EQ(Count("Player.Input.Block"), 0);
+
+    UQSSystemBlueprintFunctionLibrary::RemoveInputMappingContext(World(), Context);
+    EXPECT_FALSE(Enhanced->HasMappingContext(Context));
+    EXPECT_FALSE(Enhanced->GetLastContextOptions().bNotifyUserSettings);
+    UQSSystemBlueprintFunctionLibrary::ClearAllInputTags(nullptr); // no world: nothing
 }

@@ -360,21 +360,7 @@ bool UActorStateTest::ApplyToActor(UPersistencySystemInterface*, AActor* Actor)
     {
         return false;
     }
-    switch (ValueToSet)
-    {
-    case 1:
-        Text->SetText(FText::AsLocalizable("Debug", "One", "One"));
-        break;
-    case 2:
-        Text->SetText(FText::AsLocalizable("Debug", "Two", "Two"));
-        break;
-    case 3:
-        Text->SetText(FText::AsLocalizable("Debug", "Three", "Three"));
-        break;
-    default:
-        Text->SetText(FText::AsLocalizable("Debug", "DefaultState", "Default State"));
-        break;
-    }
+    Text->ShowTestValue(ValueToSet);
     return true;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// The text of the debug test actors, which shows a persistent test value. Declared with what the actor
-// states use; the component itself is built with the debug test actors.
-#include "Core/Text.h"
-#include "Framework/ActorComponent.h"
+// The text of the debug test actors: at begin play it shows the owner's persistent test value.
+#include "Framework/TextRenderComponent.h"
 
-class UTextRenderTestComponent : public UActorComponent
+class UTextRenderTestComponent : public UTextRenderComponent
 {
-    QS_CLASS(UTextRenderTestComponent, UActorComponent)
+    QS_CLASS(UTextRenderTestComponent, UTextRenderComponent)
 public:
-    virtual void SetText(const FText& Text) = 0;
+    void BeginPlay() override;
+    // "One", "Two" or "Three" for 1 to 3, "Default State" for any other value.
+    void ShowTestValue(int32 Value);
 };
 
 // The persistent state of a debug test actor.

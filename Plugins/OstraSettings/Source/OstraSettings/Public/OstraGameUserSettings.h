@@ -5,6 +5,7 @@
 #include "Framework/GameUserSettings.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class UOstraGameUserSettings : public UGameUserSettings
@@ -51,8 +52,13 @@ public:
     // The settings and values of each difficulty preset (Story to Nightmare).
     std::map<EOstraGameDifficulty, std::vector<std::pair<EOstraSetting, float>>> DifficultyPresets;
 
+    // Applies a Streamline frame-generation mode. There is no renderer: the mode is kept for whoever asks.
+    virtual void ApplyFramegenMode(uint8 InMode) { AppliedFramegenMode = InMode; }
+    std::optional<uint8> GetAppliedFramegenMode() const { return AppliedFramegenMode; }
+
 private:
     std::map<EOstraSettingGroup, std::vector<EOstraSetting>> SettingsByGroup;
     std::map<EOstraSetting, float> Values;
     std::map<EOstraSetting, float> PendingValues;
+    std::optional<uint8> AppliedFramegenMode;
 };

@@ -7,6 +7,7 @@
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
+QS_IMPLEMENT_CLASS(UCommunitySingleEntryPhaseActivator, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
     C.Config("Game");

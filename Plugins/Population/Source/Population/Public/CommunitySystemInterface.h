@@ -42,6 +42,21 @@ enum class ECommunityEntryStatus : uint8
 
 using FCurrentHoursProvider = TDelegate<int32()>;
 
+// What a single-entry, single-phase activator does with the entry's stubs.
+enum class ECommunityActivatorOperation : uint8
+{
+    Activate,
+    ActivateWithTeleport,
+};
+
+// Activates one phase of one community entry when the community system runs it.
+class UCommunitySingleEntryPhaseActivator : public UObject
+{
+    QS_CLASS(UCommunitySingleEntryPhaseActivator, UObject)
+public:
+    ECommunityActivatorOperation Operation = ECommunityActivatorOperation::Activate;
+};
+
 class UCommunitySystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
@@ -64,4 +79,6 @@ public:
     virtual void SetCurrentHour(uint8 Hour, bool bVisible) = 0;
     // A day-phase change is pending; whether gameplay is visible.
     virtual void NotifyDayPhaseChanged(bool bVisible) = 0;
+    // Runs the activator for the phase of the entry; Reason names who asked.
+    virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
 };

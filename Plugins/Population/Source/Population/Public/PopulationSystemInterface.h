@@ -9,6 +9,11 @@
 
 class AActor;
 
+// How the actor-stub debug drawing shows the stubs; the defaults are what the debug tools ask for.
+struct FActorStubDebugDrawOptions
+{
+};
+
 class UPopulationSystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UPopulationSystemInterface, UWorldSubsystem)
@@ -22,4 +27,7 @@ public:
     virtual void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) = 0;
     // A new day phase of the game clock: 1 day, 2 night.
     virtual void NotifyDayPhaseChanged(uint8 DayPhase) = 0;
+    // The actor-stub debug drawing runs while any requester name is registered; a removal takes the name.
+    virtual void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) = 0;
+    virtual void RemoveActorStubDebugDrawRequester(FName Requester) = 0;
 };

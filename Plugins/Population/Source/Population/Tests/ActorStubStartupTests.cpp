@@ -56,6 +56,8 @@ public:
     void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
     void SetPopulationAreaEnabled(const FGuid&, bool) override {}
     void NotifyDayPhaseChanged(uint8) override {}
+    void AddActorStubDebugDrawRequester(FName, const FActorStubDebugDrawOptions&) override {}
+    void RemoveActorStubDebugDrawRequester(FName) override {}
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem

@@ -1,0 +1,8 @@
+#include "Settings/CinematicSettings.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, VoiceOverLanguage);
+    QS_CONFIG_PROPERTY(C, SupportedVoiceOverLanguages);
+})

@@ -1,0 +1,144 @@
+#include "QSBlueprintFunctionLibrary.h"
+#include "Actors/ActorStateTorch.h"
+#include "AudioSystemInterface.h"
+#include "OstraInputDisplaySystem.h"
+#include "Settings/CinematicSettings.h"
+#include "Framework/LocalPlayer.h"
+#include "Input/EnhancedInputSubsystems.h"
+#include "Input/EnhancedPlayerInput.h"
+#include "Input/InputMappingContext.h"
+#include "ActorStubComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Core/Internationalization.h"
+#include "Framework/Engine.h"
+#include "Framework/GameInstance.h"
+#include "Framework/NavigationSystem.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <cmath>
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UQSBlueprintFunctionLibrary, "Quillstone")
+
+bool UQSBlueprintFunctionLibrary::HasTorch(const AQuillstoneCharacterBase* TorchOwner)
+{
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(TorchOwner);
+    return Abilities && Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag("Traversal.Torch"));
+}
+
+void UQSBlueprintFunctionLibrary::ToggleTorch(AQuillstoneCharacterBase* TorchOwner)
+{
+    if (!TorchOwner)
+    {
+        return;
+    }
+    auto* Torch = NewObject<UActorStateTorch>(TorchOwner);
+    Torch->bEnabled = !HasTorch(TorchOwner);
+    Torch->ApplyToPawn(TorchOwner);
+    if (UActorStub* Stub = TorchOwner->StubComponent ? TorchOwner->StubComponent->GetStub() : nullptr)
+    {
+        Torch->ApplyToStub(Stub);
+    }
+}
+
+void UQSBlueprintFunctionLibrary::EnableTorch(AQuillstoneCharacterBase* TorchOwner, bool bEnable)
+{
+    if (TorchOwner && bEnable != HasTorch(TorchOwner))
+    {
+        ToggleTorch(TorchOwner);
+    }
+}
+
+int32 UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(const UObject* InWorldContext, int32 Level)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return Level - (Development ? Development->GetCurrentLevel() : 0);
+}
+
+FString UQSBlueprintFunctionLibrary::GetCulture() { return FInternationalization::GetCurrentCulture(); }
+
+void UQSBlueprintFunctionLibrary::SetCulture(const FString& Culture) { FInternationalization::SetCurrentCulture(Culture); }
+
+bool UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(const USceneComponent* Camera, const AActor* CameraTarget, FVector& Result, float DistanceBehindCamera)
+{
+    if (!Camera || !CameraTarget)
+    {
+        return false;
+    }
+    const FVector CameraLocation = Camera->GetComponentLocation();
+    FVector Direction = CameraLocation - CameraTarget->GetActorLocation();
+    if (Direction.SizeSquared() > 1e-8)
+    {
+        Direction = Direction / Direction.Size();
+    }
+    if (std::abs(CameraTarget->GetActorUpVector().Dot(Direction)) > 0.92)
+    {
+        Direction = (Camera->GetUpVector() * -1.0).GetSafeNormal();
+    }
+    const FVector Point = CameraLocation + Direction * double(DistanceBehindCamera);
+    if (FNavigationSystem::ProjectPointToNavigation(Camera->GetWorld(), Point, Result))
+    {
+        return true;
+    }
+    Result = Point;
+    return false;
+}
+
+namespace
+{
+ULocalPlayer* FirstLocalPlayer(const UObject* InWorldContext)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(InWorldContext, EGetWorldErrorMode::LogAndReturnNull);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+}
+} // namespace
+
+FSlateBrush UQSBlueprintFunctionLibrary::GetInputActionIcon(const UObject* InWorldContext, const UInputAction* InputAction, uint8 DirectionMask,
+                                                            bool bCheckAllAvailableSets)
+{
+    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
+    auto* Input = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+    UEnhancedPlayerInput* PlayerInput = Input ? Input->GetPlayerInput() : nullptr;
+    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
+    if (!PlayerInput || !Display || !InputAction)
+    {
+        return FSlateBrush();
+    }
+    for (const FEnhancedActionKeyMapping& Mapping : PlayerInput->GetEnhancedActionMappings())
+    {
+        if (Mapping.Action == InputAction && Display->HasIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets))
+        {
+            return Display->GetIcon(Mapping.Key, DirectionMask, bCheckAllAvailableSets);
+        }
+    }
+    return FSlateBrush();
+}
+
+FSlateBrush UQSBlueprintFunctionLibrary::GetKeyIcon(const UObject* InWorldContext, const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets)
+{
+    ULocalPlayer* Player = FirstLocalPlayer(InWorldContext);
+    const auto* Display = Player ? Player->GetSubsystem<UOstraInputDisplaySystem>() : nullptr;
+    return Display ? Display->GetIcon(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
+}
+
+FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->VoiceOverLanguage.ToString(); }
+
+std::vector<FName> UQSBlueprintFunctionLibrary::GetSupportedVoiceOverLanguages() { return GetDefault<UCinematicSettings>()->SupportedVoiceOverLanguages; }
+
+void UQSBlueprintFunctionLibrary::SetVoiceOverLanguage(const FString& Culture, const UObject* WorldContextObject)
+{
+    GetMutableDefault<UCinematicSettings>()->VoiceOverLanguage = FName(Culture);
+    const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
+    if (auto* Audio = World ? World->GetSubsystem<UAudioSystemInterface>() : nullptr)
+    {
+        Audio->ApplyVoiceOverLanguage();
+    }
+}

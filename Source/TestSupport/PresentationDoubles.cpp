@@ -1,0 +1,5 @@
+#include "PresentationDoubles.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTestInputDisplay, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestAudioSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

@@ -1,0 +1,30 @@
+#pragma once
+// Doubles of the input display system and the world's audio system: the icons they are given, the requests they get.
+#include "AudioSystemInterface.h"
+#include "OstraInputDisplaySystem.h"
+#include "ServiceDoubles.h"
+
+#include <map>
+
+class UTestInputDisplay : public UOstraInputDisplaySystem
+{
+    QS_CLASS(UTestInputDisplay, UOstraInputDisplaySystem)
+    QS_SERVICE_DOUBLE()
+public:
+    bool HasIcon(const FKey& Key, uint8 DirectionMask, bool bCheckAllAvailableSets) const override { return !GetIcon(Key, DirectionMask, bCheckAllAvailableSets).IsEmpty(); }
+    FSlateBrush GetIcon(const FKey& Key, uint8 DirectionMask, bool) const override
+    {
+        auto It = Icons.find({Key.GetFName(), DirectionMask});
+        return It != Icons.end() ? It->second : FSlateBrush();
+    }
+    std::map<std::pair<FName, uint8>, FSlateBrush> Icons;
+};
+
+class UTestAudioSystem : public UAudioSystemInterface
+{
+    QS_CLASS(UTestAudioSystem, UAudioSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void ApplyVoiceOverLanguage() override { ++VoiceOverApplications; }
+    int32 VoiceOverApplications = 0;
+};
