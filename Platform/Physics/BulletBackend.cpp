@@ -252,7 +252,8 @@ struct FBulletBackend::FImpl
             {
                 Normal = Turned;
             }
-            const btVector3 Unit = ToBt(Normal.GetSafeNormal());
+            // Checked non-zero on load, however short: no tolerance here.
+            const btVector3 Unit = ToBt(Normal / Normal.Size());
             return std::make_unique<btStaticPlaneShape>(Unit, Unit.dot(ToBt(Shape.Local.GetLocation() * Scale)));
         }
         }

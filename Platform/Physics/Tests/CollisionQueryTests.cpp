@@ -267,6 +267,22 @@ TEST_F(FPhysicsSceneTest, APlaneIsSolidBehindItsSurfaceOutToItsBoundsInTheTree)
     FVector Spot(1500, 0, 375);
     EXPECT_TRUE(Scene().FindTeleportSpot(Actor("Capsule"), Spot, FRotator()));
     EXPECT_THAT(Spot, IsNear(FVector(1500, 0, 375) + SlopeNormal * (78 + FPhysScene::ContactOffset), 1e-6));
+
+    // A mirroring scale mirrors the solid side: a floor flipped upside down is met from below, facing
+    // down (and fills the world above it, so it comes last).
+    FString Error;
+    ASSERT_NE(Scene().AddBody(nullptr, nullptr, {Plane(FVector(0, 0, 1))}, FTransform(FQuat(), FVector(-1e5, 0, 0), FVector(1, 1, -1)),
+                              Settings(ECC::ECC_WorldStatic, ECollisionResponse::ECR_Block), "Mirrored", Error),
+              0u);
+    std::vector<FHitResult> Hits;
+    ASSERT_TRUE(Scene().SweepQuery(Hits, FVector(-1e5, 0, -100), FVector(-1e5, 0, 100), FQuat(), FCollisionShape(), WorldStatic, FCollisionQueryParams(),
+                                   EMode::Single));
+    EXPECT_FALSE(Hits[0].bStartPenetrating);
+    EXPECT_THAT(Hits[0].ImpactPoint, IsNear(FVector(-1e5, 0, 0), 1e-9));
+    EXPECT_THAT(Hits[0].ImpactNormal, IsNear(FVector(0, 0, -1), 1e-9));
+    // Caught between the two, the capsule has nowhere to go: the search gives up rather than pushing on.
+    Spot = FVector(1500, 0, 375);
+    EXPECT_FALSE(Scene().FindTeleportSpot(Actor("Capsule"), Spot, FRotator()));
 }
 
 TEST_F(FPhysicsSceneTest, TeleportSpotsArePushedOutOfWhatBlocksThem)
