@@ -22,11 +22,16 @@ QS_IMPLEMENT_STRUCT(FKSphylElem, "Engine", [](auto& S) {
     QS_PROPERTY(S, Length);
 })
 QS_IMPLEMENT_STRUCT(FKConvexElem, "Engine", [](auto& S) { QS_PROPERTY(S, VertexData); })
+QS_IMPLEMENT_STRUCT(FKPlaneElem, "Engine", [](auto& S) {
+    QS_PROPERTY(S, Center);
+    QS_PROPERTY(S, Normal);
+})
 QS_IMPLEMENT_STRUCT(FKAggregateGeom, "Engine", [](auto& S) {
     QS_PROPERTY(S, SphereElems);
     QS_PROPERTY(S, BoxElems);
     QS_PROPERTY(S, SphylElems);
     QS_PROPERTY(S, ConvexElems);
+    QS_PROPERTY(S, PlaneElems);
 })
 QS_IMPLEMENT_STRUCT(FCollisionTriangles, "Engine", [](auto& S) {
     QS_PROPERTY(S, Vertices);
@@ -76,6 +81,12 @@ void FKAggregateGeom::GetShapes(std::vector<FPhysShape>& OutShapes, const FStrin
         Shape.Vertices = ConvexElems[Index].VertexData;
         OutShapes.push_back(std::move(Shape));
     }
+    for (size_t Index = 0; Index < PlaneElems.size(); ++Index)
+    {
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Plane, QS::Printf("%s.PlaneElems[%d]", Prefix.c_str(), int(Index)), PlaneElems[Index].Center, FRotator());
+        Shape.PlaneNormal = PlaneElems[Index].Normal;
+        OutShapes.push_back(std::move(Shape));
+    }
 }
 
 bool ValidatePhysShapes(const std::vector<FPhysShape>& Shapes, FString& OutProblem)
@@ -109,6 +120,16 @@ bool ValidatePhysShapes(const std::vector<FPhysShape>& Shapes, FString& OutProbl
             if (!IsFinite(Shape.HalfExtent) || Shape.HalfExtent.X < 0.0 || Shape.HalfExtent.Y < 0.0 || Shape.HalfExtent.Z < 0.0)
             {
                 return Refuse("HalfExtent", QS::Printf("must not be negative (is %g, %g, %g)", Shape.HalfExtent.X, Shape.HalfExtent.Y, Shape.HalfExtent.Z));
+            }
+            break;
+        case FPhysShape::EType::Plane:
+            if (!IsFinite(Shape.PlaneNormal))
+            {
+                return Refuse("Normal", "is not finite");
+            }
+            if (Shape.PlaneNormal.Size() <= FMath::SmallNumber)
+            {
+                return Refuse("Normal", QS::Printf("must be a direction, not zero (is %g, %g, %g)", Shape.PlaneNormal.X, Shape.PlaneNormal.Y, Shape.PlaneNormal.Z));
             }
             break;
         case FPhysShape::EType::Convex:

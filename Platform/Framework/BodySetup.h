@@ -1,6 +1,6 @@
 #pragma once
 // Collision geometry as components and mesh documents give it: simple shapes (spheres, boxes, capsules, convex
-// hulls) and triangles for complex queries. The physics layer builds its bodies from FPhysShape lists.
+// hulls, planes) and triangles for complex queries. The physics layer builds its bodies from FPhysShape lists.
 #include "Core/Math.h"
 #include "Object/ObjectMacros.h"
 
@@ -16,12 +16,15 @@ struct FPhysShape
         Box,
         Convex,       // the hull of Vertices
         TriangleMesh, // Vertices and Indices (three per triangle), for complex queries
+        Plane,        // through Local's location, facing PlaneNormal; everything behind it is solid
     };
     EType Type = EType::Sphere;
     FTransform Local;
     double Radius = 0.0;
     double HalfHeight = 0.0;
     FVector HalfExtent;
+    // Any length but zero; the body's scale turns it as it turns the plane.
+    FVector PlaneNormal;
     std::vector<FVector> Vertices;
     std::vector<int32> Indices;
     // Where the shape comes from in its document, for errors ("AggGeom.SphereElems[0]"); "Shapes[index]" when empty.
@@ -31,7 +34,7 @@ struct FPhysShape
 };
 
 // Checks shapes as a document gives them: false with "Field.Member: problem" for the first broken one (a zero
-// radius, a negative extent, a triangle index out of range, a vertex that is not finite).
+// radius, a negative extent, a triangle index out of range, a vertex that is not finite, a plane's zero normal).
 bool ValidatePhysShapes(const std::vector<FPhysShape>& Shapes, FString& OutProblem);
 
 // --- as mesh documents write them ---
@@ -69,6 +72,14 @@ struct FKConvexElem
     std::vector<FVector> VertexData;
 };
 
+// An endless flat floor or wall: the plane through Center whose solid side lies behind Normal (any length but zero).
+struct FKPlaneElem
+{
+    QS_STRUCT(FKPlaneElem)
+    FVector Center;
+    FVector Normal;
+};
+
 struct FKAggregateGeom
 {
     QS_STRUCT(FKAggregateGeom)
@@ -76,6 +87,7 @@ struct FKAggregateGeom
     std::vector<FKBoxElem> BoxElems;
     std::vector<FKSphylElem> SphylElems;
     std::vector<FKConvexElem> ConvexElems;
+    std::vector<FKPlaneElem> PlaneElems;
 
     // Appends the shapes, each naming its field under Prefix.
     void GetShapes(std::vector<FPhysShape>& OutShapes, const FString& Prefix) const;

@@ -5,6 +5,7 @@
 //
 //   { "Class": "StaticMesh", "AggGeom": { "BoxElems": [{ "Center": [0, 0, -10], "X": 1000, "Y": 1000, "Z": 20 }] },
 //     "CollisionTriangles": { "Vertices": [[0, 0, 0], [100, 0, 50], [0, 100, 0]], "Indices": [0, 1, 2] } }
+//   { "Class": "StaticMesh", "AggGeom": { "PlaneElems": [{ "Center": [0, 0, 0], "Normal": [0, 0, 1] }] } }
 #include "Framework/AssetUserData.h"
 #include "Framework/BodySetup.h"
 #include "Object/Object.h"

@@ -3,6 +3,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -106,6 +107,44 @@ struct FClosestConvex : btCollisionWorld::ConvexResultCallback
     }
 };
 
+// A plane in world space: Normal·X = Constant on its surface, below that solid. Planes are met in closed form
+// rather than by Bullet's concave tests, which would cut the endless plane into triangles of the query's size.
+struct FWorldPlane
+{
+    btVector3 Normal;
+    btScalar Constant;
+
+    FWorldPlane(const btStaticPlaneShape& Plane, const btTransform& Pose)
+        : Normal(Pose.getBasis() * Plane.getPlaneNormal()), Constant(Plane.getPlaneConstant() + Normal.dot(Pose.getOrigin()))
+    {
+    }
+    btScalar Height(const btVector3& Point) const { return Normal.dot(Point) - Constant; }
+    btVector3 Project(const btVector3& Point) const { return Point - Normal * Height(Point); }
+};
+
+// The point of the convex at the pose that reaches furthest along Direction (a line's query shape: its centre).
+btVector3 Support(const btConvexShape& Shape, const btTransform& Pose, const btVector3& Direction)
+{
+    return Pose(Shape.localGetSupportingVertex(Pose.getBasis().transpose() * Direction));
+}
+
+// When a point moving by Delta first reaches the plane's surface, if it does within the move; a point on or just
+// behind the surface that keeps going in meets it at once. Never divides by zero: the move must go in.
+bool MeetPlane(const FWorldPlane& Plane, const btVector3& Point, const btVector3& Delta, FRawHit& OutHit)
+{
+    const btScalar StartHeight = Plane.Height(Point);
+    const btScalar EndHeight = StartHeight + Plane.Normal.dot(Delta);
+    if (!(EndHeight < 0.0 && EndHeight < StartHeight))
+    {
+        return false;
+    }
+    OutHit.Time = std::max(StartHeight, btScalar(0.0)) / (StartHeight - EndHeight);
+    OutHit.ImpactPoint = FromBt(Plane.Project(Point + Delta * OutHit.Time));
+    OutHit.ImpactNormal = FromBt(Plane.Normal);
+    OutHit.FaceIndex = -1;
+    return true;
+}
+
 // Runs a function on each triangle of a mesh whose bounds meet a box (in the mesh's space).
 template <typename F>
 struct TTriangleVisitor : btTriangleCallback
@@ -145,6 +184,11 @@ struct FBulletBackend::FImpl
     btDbvt Tree;
     std::vector<FBody> Bodies;
     std::vector<int32> FreeSlots;
+
+    static const btStaticPlaneShape* AsPlane(const FChild& Child)
+    {
+        return Child.Shape->getShapeType() == STATIC_PLANE_PROXYTYPE ? static_cast<const btStaticPlaneShape*>(Child.Shape.get()) : nullptr;
+    }
 
     static std::unique_ptr<btCollisionShape> MakeShape(const FPhysShape& Shape, const FVector& Scale, std::unique_ptr<FMesh>& OutMesh)
     {
@@ -194,6 +238,24 @@ struct FBulletBackend::FImpl
             Mesh->setMargin(0.0);
             return Mesh;
         }
+        case FPhysShape::EType::Plane:
+        {
+            // Made in the body's space (its child pose is the body's own). A scale turns a plane's normal by its
+            // cofactors, flipped when the scale mirrors; a scale that flattens the normal away keeps it unscaled.
+            const FVector Turned = Shape.Local.GetRotation().RotateVector(Shape.PlaneNormal);
+            FVector Normal(Turned.X * Scale.Y * Scale.Z, Turned.Y * Scale.X * Scale.Z, Turned.Z * Scale.X * Scale.Y);
+            if (Scale.X * Scale.Y * Scale.Z < 0.0)
+            {
+                Normal = Normal * -1.0;
+            }
+            if (Normal.Size() <= FMath::SmallNumber)
+            {
+                Normal = Turned;
+            }
+            // Checked non-zero on load, however short: no tolerance here.
+            const btVector3 Unit = ToBt(Normal / Normal.Size());
+            return std::make_unique<btStaticPlaneShape>(Unit, Unit.dot(ToBt(Shape.Local.GetLocation() * Scale)));
+        }
         }
         return nullptr;
     }
@@ -205,11 +267,45 @@ struct FBulletBackend::FImpl
         for (const FChild& Child : Body.Children)
         {
             btVector3 ChildMin, ChildMax;
-            Child.Shape->getAabb(Child.Object->getWorldTransform(), ChildMin, ChildMax);
+            if (const btStaticPlaneShape* Plane = AsPlane(Child))
+            {
+                PlaneBounds(FWorldPlane(*Plane, Child.Object->getWorldTransform()), ChildMin, ChildMax);
+            }
+            else
+            {
+                Child.Shape->getAabb(Child.Object->getWorldTransform(), ChildMin, ChildMax);
+            }
             Min.setMin(ChildMin);
             Max.setMax(ChildMax);
         }
         return btDbvtVolume::FromMM(Min, Max);
+    }
+
+    // The plane's solid side within the box of PlaneBoundsHalfExtent: along each axis the normal leans on, the
+    // furthest the solid side reaches anywhere in the box.
+    static void PlaneBounds(const FWorldPlane& Plane, btVector3& OutMin, btVector3& OutMax)
+    {
+        const btScalar Half = PlaneBoundsHalfExtent;
+        OutMin = btVector3(-Half, -Half, -Half);
+        OutMax = btVector3(Half, Half, Half);
+        for (int Axis = 0; Axis < 3; ++Axis)
+        {
+            const btScalar Along = Plane.Normal[Axis];
+            if (Along == 0.0)
+            {
+                continue;
+            }
+            const btScalar Others = Half * (std::abs(Plane.Normal[(Axis + 1) % 3]) + std::abs(Plane.Normal[(Axis + 2) % 3]));
+            const btScalar Reach = (Plane.Constant + Others) / Along;
+            if (Along > 0.0)
+            {
+                OutMax[Axis] = std::clamp(Reach, -Half, Half);
+            }
+            else
+            {
+                OutMin[Axis] = std::clamp(Reach, -Half, Half);
+            }
+        }
     }
 
     // The children a query looks at: complex queries take the triangles, simple ones the simple shapes; a body with
@@ -263,7 +359,8 @@ int32 FBulletBackend::AddBody(const std::vector<FPhysShape>& Shapes, const FTran
     {
         FImpl::FChild Child;
         Child.Shape = FImpl::MakeShape(Shape, Transform.GetScale3D(), Child.Mesh);
-        Child.Local = ToBt(Shape.Local.GetRotation(), Shape.Local.GetLocation() * Transform.GetScale3D());
+        Child.Local = Shape.Type == FPhysShape::EType::Plane ? btTransform::getIdentity()
+                                                             : ToBt(Shape.Local.GetRotation(), Shape.Local.GetLocation() * Transform.GetScale3D());
         Child.bComplex = !Shape.IsSimple();
         Child.Object = std::make_unique<btCollisionObject>();
         Child.Object->setCollisionShape(Child.Shape.get());
@@ -355,6 +452,17 @@ bool FBulletBackend::Raycast(int32 Slot, const FVector& Start, const FVector& En
     const btTransform To(btQuaternion::getIdentity(), ToBt(End));
     bool bHit = false;
     Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        if (const btStaticPlaneShape* Plane = FImpl::AsPlane(Child))
+        {
+            FRawHit PlaneHit;
+            if (MeetPlane(FWorldPlane(*Plane, Child.Object->getWorldTransform()), From.getOrigin(), To.getOrigin() - From.getOrigin(), PlaneHit) &&
+                (!bHit || PlaneHit.Time < OutHit.Time))
+            {
+                bHit = true;
+                OutHit = PlaneHit;
+            }
+            return;
+        }
         FClosestRay Result;
         // The default ray-versus-convex test is off by a few hundredths of a millimetre on round shapes; the GJK cast is
         // exact there but misses hulls without a margin, which keep the default.
@@ -423,6 +531,17 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
     const btVector3 Direction = ToBt(End - Start);
     bool bHit = false;
     Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
+        if (const btStaticPlaneShape* Plane = FImpl::AsPlane(Child))
+        {
+            const FWorldPlane World(*Plane, Child.Object->getWorldTransform());
+            FRawHit PlaneHit;
+            if (MeetPlane(World, Support(*Query.Get(), From, -World.Normal), Direction, PlaneHit) && (!bHit || PlaneHit.Time < OutHit.Time))
+            {
+                bHit = true;
+                OutHit = PlaneHit;
+            }
+            return;
+        }
         FClosestConvex Result;
         btCollisionWorld::objectQuerySingle(Query.Get(), From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result, 0.0);
         if (Result.bHit && (!bHit || Result.m_closestHitFraction < OutHit.Time))
@@ -484,6 +603,15 @@ bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const
     };
     Impl->ForEachChild(Slot, bComplex, [&](const FImpl::FChild& Child) {
         const btTransform& ChildPose = Child.Object->getWorldTransform();
+        if (const btStaticPlaneShape* Plane = FImpl::AsPlane(Child))
+        {
+            // The deepest point of the shape behind the surface comes out along the normal.
+            const FWorldPlane World(*Plane, ChildPose);
+            const btVector3 Deepest = Support(*Query.Get(), Pose, -World.Normal);
+            const btScalar Depth = -World.Height(Deepest);
+            Consider(World.Normal, Depth, Deepest + World.Normal * Depth);
+            return;
+        }
         if (!Child.bComplex)
         {
             TestConvex(static_cast<const btConvexShape*>(Child.Shape.get()), ChildPose);
@@ -526,6 +654,22 @@ bool FBulletBackend::ClosestPoint(int32 Slot, const FVector& Point, FVector& Out
     };
     Impl->ForEachChild(Slot, false, [&](const FImpl::FChild& Child) {
         const btTransform& Pose = Child.Object->getWorldTransform();
+        if (const btStaticPlaneShape* Plane = FImpl::AsPlane(Child))
+        {
+            const FWorldPlane World(*Plane, Pose);
+            const btScalar Height = World.Height(At);
+            if (Height <= 0.0)
+            {
+                Best = 0.0;
+                OutClosest = Point;
+            }
+            else if (Height < Best)
+            {
+                Best = Height;
+                OutClosest = FromBt(World.Project(At));
+            }
+            return;
+        }
         if (!Child.bComplex)
         {
             TestConvex(static_cast<const btConvexShape*>(Child.Shape.get()), Pose);

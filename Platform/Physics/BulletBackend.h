@@ -31,6 +31,11 @@ struct FRawPenetration
 class FBulletBackend
 {
 public:
+    // A plane is endless and solid behind its surface. In the tree of bounds it fills only the part of the box of
+    // this half extent around the world's origin that lies on its solid side (a thousand kilometres each way, in
+    // centimetres), so that bounds stay finite; a query wholly outside that box does not meet planes.
+    static constexpr double PlaneBoundsHalfExtent = 1e8;
+
     FBulletBackend();
     ~FBulletBackend();
     FBulletBackend(const FBulletBackend&) = delete;
@@ -45,7 +50,8 @@ public:
     // Slots whose bounds a box of the half extent swept from Start to End meets (Out replaced).
     void FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<int32>& Out) const;
 
-    // A line from Start to End against the body; a line that starts inside a solid shape does not hit it.
+    // A line from Start to End against the body; a line that starts inside a solid shape does not hit it, but one that
+    // starts on or just behind a plane's surface and goes in hits it at Time 0.
     bool Raycast(int32 Slot, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;
     // The convex shape with the rotation swept from Start to End against the body, where it first touches.
     bool Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;

@@ -194,7 +194,7 @@ void FPhysScene::SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape
     const FVector AbsScale(std::abs(S.X), std::abs(S.Y), std::abs(S.Z));
     for (const FPhysShape& Shape : Shapes)
     {
-        if (Shape.Type == FPhysShape::EType::Convex || Shape.Type == FPhysShape::EType::TriangleMesh)
+        if (Shape.Type == FPhysShape::EType::Convex || Shape.Type == FPhysShape::EType::TriangleMesh || Shape.Type == FPhysShape::EType::Plane)
         {
             continue;
         }

@@ -16,6 +16,8 @@
 //   - a query that starts inside a blocking shape reports bStartPenetrating, Time 0, Distance 0, the depth and the
 //     way out as Normal (every sweep tests its start first); a sweep hit's Location is pulled back from the
 //     contact by ContactOffset;
+//   - a plane is solid behind its surface, as a box is inside: a query starting behind it starts penetrating it,
+//     and one that moves away from its front or along it never meets it;
 //   - multi results are the touches in distance order before the first block, then the block; ties go by the
 //     bodies' ids (the order they were added in), so one scene and one query always answer the same.
 #include "Framework/CollisionQueries.h"

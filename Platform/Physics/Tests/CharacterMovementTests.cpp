@@ -3,6 +3,8 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -72,6 +74,19 @@ protected:
         Box->SetWorldTransform(FTransform(Rotation, Centre));
         return Box;
     }
+    // An endless floor: a mesh whose one shape is the plane through Point facing Normal.
+    UStaticMeshComponent* AddPlane(const FVector& Point, const FVector& Normal)
+    {
+        AActor* Actor = World()->SpawnActor<AActor>();
+        auto* Mesh = NewObject<UStaticMesh>(Actor);
+        FKPlaneElem Plane;
+        Plane.Center = Point;
+        Plane.Normal = Normal;
+        Mesh->AggGeom.PlaneElems.push_back(Plane);
+        auto* Component = Cast<UStaticMeshComponent>(Actor->AddComponentByClass(UStaticMeshComponent::StaticClass()));
+        Component->SetStaticMesh(Mesh);
+        return Component;
+    }
     AMoveTestCharacter* Spawn(const FVector& At, UClass* Class = nullptr)
     {
         Character = Cast<AMoveTestCharacter>(World()->SpawnActor(Class ? Class : AMoveTestCharacter::StaticClass(), FTransform(At)));
@@ -119,6 +134,7 @@ class FMovementCaseTest : public FCharacterMovementTest, public testing::WithPar
 {
 public:
     using FCharacterMovementTest::AddBox;
+    using FCharacterMovementTest::AddPlane;
     using FCharacterMovementTest::Spawn;
     using FCharacterMovementTest::Step;
     using FCharacterMovementTest::Walk;
@@ -285,6 +301,29 @@ const FMovementCase MovementCases[] = {
          EXPECT_LT(T.Location().X, 0.0);
          EXPECT_NEAR(T.Location().Z, StandZ, 0.5);
          EXPECT_EQ(T.Move->MovementMode, EMode::MOVE_Walking);
+     }},
+    {"APlaneFloorIsLandedOnStoodOnAndWalkedAcross",
+     [](FCharacterMovementTest& Base) {
+         auto& T = static_cast<FMovementCaseTest&>(Base);
+         T.Floor->DestroyComponent();
+         UStaticMeshComponent* Plane = T.AddPlane(FVector(0, 0, 0), FVector(0, 0, 5));
+         T.Spawn(FVector(0, 0, StandZ + 50.0));
+         for (int32 I = 0; I < 60 && !(T.Move->IsMovingOnGround() && T.Move->GetMovementBase()); ++I)
+             T.Step(FVector());
+         EXPECT_NEAR(T.Location().Z, StandZ, 0.3) << "landed";
+         EXPECT_EQ(T.Move->GetMovementBase(), Plane);
+         std::vector<float> Distances;
+         for (int32 I = 0; I < 60; ++I)
+         {
+             T.Step(FVector(1, 1, 0));
+             Distances.push_back(T.FloorDistance());
+         }
+         EXPECT_GT(T.Location().X, 200.0);
+         EXPECT_NEAR(T.Location().Z, StandZ, 0.3);
+         EXPECT_EQ(T.Move->MovementMode, EMode::MOVE_Walking);
+         EXPECT_THAT(Distances, testing::Each(testing::AllOf(testing::Ge(UCharacterMovementComponent::MIN_FLOOR_DIST),
+                                                              testing::Le(UCharacterMovementComponent::MAX_FLOOR_DIST))));
+         EXPECT_EQ(T.Events.back(), std::make_pair(EMode::MOVE_Falling, EMode::MOVE_Walking));
      }},
     {"RootMotionMovesByExactlyItsTranslationUntilAWall",
      [](FCharacterMovementTest& Base) {

@@ -42,6 +42,7 @@ const FVector Up(0, 0, 1);
 const FVector TowardsMinusY(0, -1, 0);
 const FVector TowardsMinusX(-1, 0, 0);
 const FVector RampNormal = FVector(-100, 0, 200).GetSafeNormal();
+const FVector SlopeNormal(-0.6, 0, 0.8);
 
 FCollisionFilter VisibilityIgnoringPawns()
 {
@@ -101,6 +102,26 @@ std::vector<FTraceCase> TraceCases()
         {"profile queries take the profile's object type and responses", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("PawnTrigger")),
          EMode::Multi, false, {CapsuleAt170}},
         {"an unknown profile meets nothing", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("NoSuchProfile")), EMode::Multi, false, {}},
+        // The plane slope: its surface at X 1500 is at Z 375.
+        {"a line down onto the plane", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EMode::Single, true,
+         {{"Slope", true, false, 0.625, 625, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 0, -1}}},
+        {"a complex line onto the plane, which has only its simple shape", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EMode::Single,
+         true, {{"Slope", true, false, 0.625, 625, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 0, -1}}, true},
+        {"a sphere swept down onto the plane touches with its lowest point along the normal", FCollisionShape::MakeSphere(20), FQuat(), FVector(1500, 0, 1000),
+         FVector(1500, 0, 0), WorldStatic, EMode::Single, true,
+         {{"Slope", true, false, 0.59998, 599.98, FVector(1500, 0, 400.02), FVector(1512, 0, 384), SlopeNormal, SlopeNormal, 0, -1}}},
+        {"a lying capsule swept into the plane touches with its leading cap", FCollisionShape::MakeCapsule(10, 50), Lying, FVector(1000, 0, 500),
+         FVector(2000, 0, 500), WorldStatic, EMode::Single, true,
+         {{"Slope", true, false, 0.60998, 609.98, FVector(1609.98, 0, 500), FVector(1656, 0, 492), SlopeNormal, SlopeNormal, 0, -1}}},
+        {"a sphere starting through the plane's surface reports the way out", FCollisionShape::MakeSphere(10), FQuat(), FVector(1500, 0, 375),
+         FVector(1500, 0, 1000), WorldStatic, EMode::Single, true,
+         {{"Slope", true, true, 0, 0, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 10, -1}}},
+        {"a line leaving the plane from behind starts inside it: the plane is solid below", Line, FQuat(), FVector(1500, 0, 300), FVector(1500, 0, 1000),
+         WorldStatic, EMode::Single, true, {{"Slope", true, true, 0, 0, FVector(1500, 0, 300), FVector(1464, 0, 348), SlopeNormal, SlopeNormal, 60, -1}}},
+        {"a line moving away from the plane's front meets nothing", Line, FQuat(), FVector(1500, 0, 500), FVector(1400, 0, 1000), WorldStatic, EMode::Multi, false,
+         {}},
+        {"a sphere swept along the plane's surface, clear of it, meets nothing", FCollisionShape::MakeSphere(20), FQuat(), FVector(1000, 0, 100),
+         FVector(2000, 0, 850), WorldStatic, EMode::Multi, false, {}},
     };
 }
 } // namespace
@@ -215,6 +236,55 @@ TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)
     EXPECT_TRUE(Overlaps.empty());
 }
 
+TEST_F(FPhysicsSceneTest, APlaneIsSolidBehindItsSurfaceOutToItsBoundsInTheTree)
+{
+    // The slope's surface at X 1500 is at Z 375; a point's height above it is 0.8 (Z - 375) there.
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(10);
+    const FCollisionFilter WorldStatic = FCollisionFilter::ByChannel(ECC::ECC_WorldStatic);
+    std::vector<FOverlapResult> Overlaps;
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 380), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 400), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
+    // Deep below, a hundred kilometres off, still inside; beyond the tree's bounds for planes nothing is met.
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1e7, 0, 0), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(2 * FBulletBackend::PlaneBoundsHalfExtent, 0, 0), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(),
+                                      EMode::AnyTest));
+
+    // A box's deepest corner comes out along the normal.
+    FVector Direction;
+    double Depth = 0.0;
+    EXPECT_TRUE(Scene().ComputePenetration(Direction, Depth, Component("Slope"), FCollisionShape::MakeBox(FVector(10)), FVector(1500, 0, 380), FQuat()));
+    EXPECT_THAT(Direction, IsNear(SlopeNormal, 1e-9));
+    EXPECT_NEAR(Depth, 10.0, 1e-9);
+    EXPECT_FALSE(Scene().ComputePenetration(Direction, Depth, Component("Slope"), FCollisionShape::MakeBox(FVector(10)), FVector(1500, 0, 400), FQuat()));
+
+    FVector Closest;
+    EXPECT_NEAR(Scene().GetSquaredDistanceToCollision(Component("Slope"), FVector(1500, 0, 475), Closest), 6400.0, 1e-6);
+    EXPECT_THAT(Closest, IsNear(FVector(1548, 0, 411), 1e-9));
+    EXPECT_EQ(Scene().GetSquaredDistanceToCollision(Component("Slope"), FVector(1500, 0, 0), Closest), 0.0);
+    EXPECT_EQ(Closest, FVector(1500, 0, 0));
+
+    // The pawn's capsule placed through the surface is pushed out along the normal, once: its lower cap reaches 78 deep.
+    FVector Spot(1500, 0, 375);
+    EXPECT_TRUE(Scene().FindTeleportSpot(Actor("Capsule"), Spot, FRotator()));
+    EXPECT_THAT(Spot, IsNear(FVector(1500, 0, 375) + SlopeNormal * (78 + FPhysScene::ContactOffset), 1e-6));
+
+    // A mirroring scale mirrors the solid side: a floor flipped upside down is met from below, facing
+    // down (and fills the world above it, so it comes last).
+    FString Error;
+    ASSERT_NE(Scene().AddBody(nullptr, nullptr, {Plane(FVector(0, 0, 1))}, FTransform(FQuat(), FVector(-1e5, 0, 0), FVector(1, 1, -1)),
+                              Settings(ECC::ECC_WorldStatic, ECollisionResponse::ECR_Block), "Mirrored", Error),
+              0u);
+    std::vector<FHitResult> Hits;
+    ASSERT_TRUE(Scene().SweepQuery(Hits, FVector(-1e5, 0, -100), FVector(-1e5, 0, 100), FQuat(), FCollisionShape(), WorldStatic, FCollisionQueryParams(),
+                                   EMode::Single));
+    EXPECT_FALSE(Hits[0].bStartPenetrating);
+    EXPECT_THAT(Hits[0].ImpactPoint, IsNear(FVector(-1e5, 0, 0), 1e-9));
+    EXPECT_THAT(Hits[0].ImpactNormal, IsNear(FVector(0, 0, -1), 1e-9));
+    // Caught between the two, the capsule has nowhere to go: the search gives up rather than pushing on.
+    Spot = FVector(1500, 0, 375);
+    EXPECT_FALSE(Scene().FindTeleportSpot(Actor("Capsule"), Spot, FRotator()));
+}
+
 TEST_F(FPhysicsSceneTest, TeleportSpotsArePushedOutOfWhatBlocksThem)
 {
     AActor* Pawn = Actor("Capsule");
@@ -249,6 +319,8 @@ TEST_F(FPhysicsSceneTest, BrokenShapesAreRefusedNamingTheDocumentAndTheField)
         {{Flat}, "/Game/Geo/SM_Rock: Shapes[0].HalfExtent: must not be negative (is 10, -1, 10)"},
         {{Mesh}, "/Game/Geo/SM_Rock: Shapes[0].Indices: index 2 is 3, out of range for 3 vertices"},
         {{NotFinite}, "/Game/Geo/SM_Rock: Shapes[0].Vertices: vertex 1 is not finite"},
+        {{Plane(FVector())}, "/Game/Geo/SM_Rock: Shapes[0].Normal: must be a direction, not zero (is 0, 0, 0)"},
+        {{Plane(FVector(0, std::numeric_limits<double>::infinity(), 1))}, "/Game/Geo/SM_Rock: Shapes[0].Normal: is not finite"},
     };
     const int32 Before = Scene().NumBodies();
     for (const auto& Case : Cases)

@@ -66,7 +66,9 @@ TEST_F(FPhysicsSceneTest, QueriesFromWorkersSeeEveryBodyWhollyBeforeOrAfterAChan
     {
         Scene().MoveBody(CapsuleBody, Changes % 2 ? Far : Near);
         FString Error;
-        const uint32 Extra = Scene().AddBody(nullptr, nullptr, {Box(FVector(5))}, FTransform(FVector(0, -300, 50)), FBodyCollisionSettings(), "Extra", Error);
+        // A leaning plane, clear of the queries but within their bounds: the workers test it while it comes and goes.
+        const FPhysShape ExtraShape = Changes % 3 ? Box(FVector(5)) : Plane(FVector(0, 1, 1));
+        const uint32 Extra = Scene().AddBody(nullptr, nullptr, {ExtraShape}, FTransform(FVector(0, -300, 50)), FBodyCollisionSettings(), "Extra", Error);
         Scene().RemoveBody(Extra);
         ++Changes;
     }

@@ -73,6 +73,11 @@ TEST_F(FContentCollisionTest, TheMapsMeshesBecomeTheWorldsCollisionAndFollowThei
     EXPECT_EQ(MeshOf("Trigger")->GetCollisionObjectType(), ECollisionChannel::ECC_WorldDynamic);
     EXPECT_EQ(MeshOf("Trigger")->GetCollisionProfileName(), FName("PawnTrigger"));
 
+    // A plane document under its actor's scale: the surface X + Z = 0 stretched to X / 2 + Z = 0 leans half as much.
+    EXPECT_EQ(HitDown(FVector(200, 2000, -1000)), MeshOf("Basement"));
+    EXPECT_NEAR(LastHit.ImpactPoint.Z, -1100.0, 1e-6);
+    EXPECT_TRUE(LastHit.ImpactNormal.Equals(FVector(1, 0, 2).GetSafeNormal(), 1e-9)) << LastHit.ImpactNormal;
+
     MeshOf("Floor")->GetOwner()->SetActorLocation(FVector(0, 0, -100));
     EXPECT_EQ(HitDown(FVector(100, 100, 0)), MeshOf("Floor"));
     EXPECT_NEAR(LastHit.ImpactPoint.Z, -100.0, 1e-6);
@@ -84,6 +89,8 @@ TEST_F(FContentCollisionTest, ABrokenMeshIsRefusedNamingTheDocumentAndTheField)
 {
     EXPECT_TRUE(LoadLog.Contains("/Game/Geo/SM_Broken.SM_Broken: AggGeom.SphereElems[0].Radius: must be above zero (is 0); the mesh has no collision"));
     EXPECT_EQ(HitDown(FVector(300, 0, 0)), MeshOf("Floor"));
+    EXPECT_TRUE(LoadLog.Contains("/Game/Geo/SM_BadPlane.SM_BadPlane: AggGeom.PlaneElems[0].Normal: must be a direction, not zero (is 0, 0, 0); the mesh has no collision"));
+    EXPECT_FALSE(MeshOf("BadPlane")->GetStaticMesh()->HasValidCollision());
 }
 
 TEST_F(FContentCollisionTest, ShapeComponentsAndProfileSwitchesReachTheirBodies)

@@ -29,6 +29,8 @@ void FPhysicsSceneTest::SetUp()
     AddThing("TieA", {Box(FVector(20, 20, 20))}, FVector(700, 0, 50), Settings(ECollisionChannel::ECC_WorldDynamic, ECollisionResponse::ECR_Overlap));
     Scene().RemoveBody(Spacer);
     AddThing("TieB", {Box(FVector(20, 20, 20))}, FVector(700, 0, 50), Settings(ECollisionChannel::ECC_WorldDynamic, ECollisionResponse::ECR_Overlap));
+    // Its normal given short: any length but zero is a direction.
+    AddThing("Slope", {Plane(FVector(-3e-6, 0, 4e-6))}, FVector(1000, 0, 0), Settings(ECollisionChannel::ECC_WorldStatic, ECollisionResponse::ECR_Block));
 }
 
 uint32 FPhysicsSceneTest::AddThing(const char* Name, const std::vector<FPhysShape>& Shapes, const FVector& Location, const FBodyCollisionSettings& Settings)
@@ -79,6 +81,14 @@ FPhysShape FPhysicsSceneTest::Capsule(double Radius, double HalfHeight)
     Shape.Type = FPhysShape::EType::Capsule;
     Shape.Radius = Radius;
     Shape.HalfHeight = HalfHeight;
+    return Shape;
+}
+
+FPhysShape FPhysicsSceneTest::Plane(const FVector& Normal)
+{
+    FPhysShape Shape;
+    Shape.Type = FPhysShape::EType::Plane;
+    Shape.PlaneNormal = Normal;
     return Shape;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A small hand-built collision world in a booted engine's world: a box floor, a standing capsule, a triangle-mesh
-// ramp, a trigger box in front of a wall, and two touch-only boxes at one place.
+// ramp, a trigger box in front of a wall, two touch-only boxes at one place, and beyond them an endless plane slope
+// through (1000, 0, 0) rising along X (normal (-0.6, 0, 0.8), solid below it).
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
 #include "Framework/CollisionProfile.h"
@@ -24,6 +25,7 @@ protected:
     static FPhysShape Box(const FVector& HalfExtent);
     static FPhysShape Sphere(double Radius);
     static FPhysShape Capsule(double Radius, double HalfHeight);
+    static FPhysShape Plane(const FVector& Normal);
     static FBodyCollisionSettings Settings(ECollisionChannel ObjectType, ECollisionResponse All);
 
     std::map<FString, UPrimitiveComponent*> Things;
