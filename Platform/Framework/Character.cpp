@@ -11,7 +11,6 @@
 QS_IMPLEMENT_CLASS(ACharacter, "Engine", [](auto& C) {
     QS_PROPERTY(C, JumpMaxHoldTime);
     QS_PROPERTY(C, JumpMaxCount);
-    QS_PROPERTY(C, AnimRootMotionTranslationScale);
 })
 
 const FName ACharacter::CapsuleComponentName("CollisionCylinder");
@@ -86,8 +85,8 @@ ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
     AddOwnedComponent(CharacterMovement);
     CharacterMovement->SetUpdatedComponent(CapsuleComponent);
 
-    // Made after the movement, so that in the same tick group the movement runs first.
-    // Looked up each time: a class default object may be made before the animation layer registered its classes.
+    // Made after the movement: a replacement that ticks in the movement's group still ticks after it. Looked up each
+    // time: a class default object may be made before the animation layer registered its classes.
     if (UClass* MeshClass = SubobjectClassFor(GetClass(), MeshComponentName, UClass::FindClass("/Script/Engine.SkeletalMeshComponent")))
     {
         Mesh = NewObject<UMeshComponent>(this, MeshClass, MeshComponentName);

@@ -43,13 +43,13 @@ public:
         return Cast<TMesh>(Mesh);
     }
     UMeshComponent* GetMeshComponent() const { return Mesh; }
+    UPrimitiveComponent* GetMovementBase() const { return CharacterMovement ? CharacterMovement->GetMovementBase() : nullptr; }
 
     // --- root motion ---
     // Scales the translation of the mesh's root motion as the movement takes it (0 stops it; the rotation stays).
     // A value that is not finite is refused and the scale kept.
     void SetAnimRootMotionTranslationScale(float InAnimRootMotionTranslationScale = 1.0f);
     float GetAnimRootMotionTranslationScale() const { return AnimRootMotionTranslationScale; }
-    UPrimitiveComponent* GetMovementBase() const { return CharacterMovement ? CharacterMovement->GetMovementBase() : nullptr; }
 
     // --- jumping ---
     // Asks for a jump on the next movement step (held for up to JumpMaxHoldTime).

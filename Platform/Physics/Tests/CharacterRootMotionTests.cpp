@@ -6,6 +6,7 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Core/Paths.h"
@@ -13,6 +14,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 
@@ -22,6 +24,13 @@ namespace
 {
 using testing::Le;
 using testing::Lt;
+
+// A character whose mesh is the budgeted kind, replaced by name like the other sub-objects.
+class ABudgetedMeshCharacter : public ACharacter
+{
+    QS_CLASS(ABudgetedMeshCharacter, ACharacter)
+};
+const bool bReplacedMesh = ACharacter::SetDefaultSubobjectClass<ABudgetedMeshCharacter, USkeletalMeshComponentBudgeted>(FName("CharacterMesh0"));
 
 constexpr double StandZ = 88.0 + UCharacterMovementComponent::AVG_FLOOR_DIST;
 const FName WarpName("ActiveAbilityWarp");
@@ -235,10 +244,22 @@ TEST_P(FRootMotionCaseTest, MovesTheCharacter)
 
 INSTANTIATE_TEST_SUITE_P(RootMotion, FRootMotionCaseTest, testing::ValuesIn(Cases), [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(FCharacterRootMotionTest, AMontagesRootRotationTurnsTheCharacterAndTheMeshIsItsNamedSubobject)
+TEST_F(FCharacterRootMotionTest, TheMeshIsANamedSubobjectOnTheCapsuleThatASubclassMayReplace)
 {
     EXPECT_EQ(Mesh->GetFName(), ACharacter::MeshComponentName);
     EXPECT_EQ(Mesh->GetAttachParent(), Character->GetCapsuleComponent());
+    EXPECT_EQ(Mesh->GetClass(), USkeletalMeshComponent::StaticClass());
+    ASSERT_TRUE(bReplacedMesh);
+    auto* Replaced = World()->SpawnActor<ABudgetedMeshCharacter>();
+    ASSERT_NE(Replaced->GetMesh<USkeletalMeshComponentBudgeted>(), nullptr);
+    EXPECT_EQ(Replaced->GetMeshComponent()->GetFName(), ACharacter::MeshComponentName);
+    // Only a mesh may take the mesh's place.
+    EXPECT_FALSE((ACharacter::SetDefaultSubobjectClass<ABudgetedMeshCharacter, UCapsuleComponent>(FName("CharacterMesh0"))));
+    EXPECT_NE(World()->SpawnActor<ABudgetedMeshCharacter>()->GetMesh<USkeletalMeshComponentBudgeted>(), nullptr);
+}
+
+TEST_F(FCharacterRootMotionTest, AMontagesRootRotationTurnsTheCharacter)
+{
     auto* Turn = NewObject<UAnimSequence>(Character);
     Turn->SequenceLength = 1.0f;
     Turn->FrameRate = 1.0f;
@@ -257,3 +278,5 @@ TEST_F(FCharacterRootMotionTest, AMontagesRootRotationTurnsTheCharacterAndTheMes
     EXPECT_EQ(Character->GetAnimRootMotionTranslationScale(), 0.0f);
 }
 } // namespace
+
+QS_IMPLEMENT_CLASS(ABudgetedMeshCharacter, "PhysicsTests")
