@@ -7,6 +7,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayModMagnitudeCalculation.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Framework/MovementComponent.h"
 #include "Framework/World.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -65,6 +66,7 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
     AbilityActorInfo.PlayerController = FindPlayerController(InOwnerActor, InAvatarActor);
     AbilityActorInfo.AbilitySystemComponent = this;
     AbilityActorInfo.SkeletalMeshComponent = InAvatarActor ? InAvatarActor->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
+    AbilityActorInfo.MovementComponent = InAvatarActor ? InAvatarActor->FindComponentByClass<UMovementComponent>() : nullptr;
     if (InOwnerActor)
     {
         for (UObject* Inner : std::vector<UObject*>(InOwnerActor->GetInnerObjects()))

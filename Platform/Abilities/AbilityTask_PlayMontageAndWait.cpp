@@ -4,13 +4,15 @@
 #include "Abilities/GameplayAbility.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UAbilityTask_PlayMontageAndWait, "GameplayAbilities")
 
 UAbilityTask_PlayMontageAndWait* UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(UGameplayAbility* OwningAbility, FName TaskInstanceName,
                                                                                                 UAnimMontage* MontageToPlay, float Rate, FName StartSection,
-                                                                                                bool bStopWhenAbilityEnds, float StartTimeSeconds)
+                                                                                                bool bStopWhenAbilityEnds, float AnimRootMotionTranslationScale,
+                                                                                                float StartTimeSeconds)
 {
     auto* Task = NewAbilityTask<UAbilityTask_PlayMontageAndWait>(OwningAbility, TaskInstanceName);
     if (Task)
@@ -20,6 +22,7 @@ UAbilityTask_PlayMontageAndWait* UAbilityTask_PlayMontageAndWait::CreatePlayMont
         Task->StartSection = StartSection;
         Task->bStopWhenAbilityEnds = bStopWhenAbilityEnds;
         Task->StartTimeSeconds = StartTimeSeconds;
+        Task->AnimRootMotionTranslationScale = AnimRootMotionTranslationScale;
     }
     return Task;
 }
@@ -35,6 +38,10 @@ void UAbilityTask_PlayMontageAndWait::Activate()
         // The play's own events (an interrupted montage's handlers, the section jump's notify ends) may have ended
         // the montage, or the ability and this task with it before the montage was known here.
         const FAnimMontageInstance* Instance = AnimInstance->GetActiveInstanceForMontage(Montage);
+        if (Instance)
+        {
+            SetAvatarRootMotionScale(AnimRootMotionTranslationScale);
+        }
         PlayedOn = AnimInstance;
         MontageInstanceId = Instance ? Instance->GetInstanceID() : INDEX_NONE;
         if (!ShouldBroadcastAbilityTaskDelegates() || !Instance)
@@ -78,6 +85,7 @@ void UAbilityTask_PlayMontageAndWait::OnMontageBlendingOut(UAnimMontage* Montage
             System->ClearAnimatingAbility(Ability);
         }
     }
+    SetAvatarRootMotionScale(1.0f);
     if (bInterrupted)
     {
         if (ShouldBroadcastAbilityTaskDelegates())
@@ -134,7 +142,22 @@ bool UAbilityTask_PlayMontageAndWait::StopPlayingMontage()
     Instance->OnMontageBlendingOutStarted.Unbind();
     Instance->OnMontageEnded.Unbind();
     System->CurrentMontageStop();
+    SetAvatarRootMotionScale(1.0f);
     return true;
+}
+
+void UAbilityTask_PlayMontageAndWait::SetAvatarRootMotionScale(float Scale) const
+{
+    // A task that keeps the default scale leaves the character's own (game code may be scaling it).
+    if (AnimRootMotionTranslationScale == 1.0f)
+    {
+        return;
+    }
+    const UGameplayAbility* Ability = GetAbility();
+    if (auto* Character = Ability ? Cast<ACharacter>(Ability->GetCurrentActorInfo().AvatarActor.Get()) : nullptr)
+    {
+        Character->SetAnimRootMotionTranslationScale(Scale);
+    }
 }
 
 void UAbilityTask_PlayMontageAndWait::OnDestroy(bool bInOwnerFinished)

@@ -11,6 +11,7 @@ class APlayerController;
 class UAbilitySystemComponent;
 class UAnimInstance;
 class UGameplayAbility;
+class UMovementComponent;
 class USkeletalMeshComponent;
 
 // Identifies one granted ability within the process; the default handle names none.
@@ -68,6 +69,8 @@ struct FGameplayAbilityActorInfo
     TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemComponent;
     // The avatar's first skeletal mesh, found when the actor info is set; montages play on its anim instance.
     TWeakObjectPtr<USkeletalMeshComponent> SkeletalMeshComponent;
+    // The avatar's first movement component (a character's character movement), found when the actor info is set.
+    TWeakObjectPtr<UMovementComponent> MovementComponent;
 
     // The mesh's anim instance now (a mesh makes a new one when it re-initialises); null without either.
     UAnimInstance* GetAnimInstance() const;

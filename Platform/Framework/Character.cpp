@@ -1,8 +1,10 @@
 #include "Framework/Character.h"
 #include "Core/Log.h"
 #include "Framework/CapsuleComponent.h"
+#include "Framework/MeshComponent.h"
 #include "Object/ClassRegistration.h"
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -13,6 +15,7 @@ QS_IMPLEMENT_CLASS(ACharacter, "Engine", [](auto& C) {
 
 const FName ACharacter::CapsuleComponentName("CollisionCylinder");
 const FName ACharacter::CharacterMovementComponentName("CharMoveComp");
+const FName ACharacter::MeshComponentName("CharacterMesh0");
 
 namespace
 {
@@ -47,9 +50,11 @@ UClass* SubobjectClassFor(const UClass* CharacterClass, FName Name, UClass* Defa
 
 bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName SubobjectName, UClass* ReplacementClass)
 {
-    // Compared by text: subclasses register during static initialisation, maybe before the names above exist.
+    // Compared by text: subclasses register during static initialisation, maybe before the names above exist. The
+    // mesh is checked against the seam: the skeletal class may not be registered yet.
     UClass* Base = SubobjectName == FName("CharMoveComp")        ? UCharacterMovementComponent::StaticClass()
                    : SubobjectName == FName("CollisionCylinder") ? UCapsuleComponent::StaticClass()
+                   : SubobjectName == FName("CharacterMesh0")    ? UMeshComponent::StaticClass()
                                                                  : nullptr;
     if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || !Base || !ReplacementClass || !ReplacementClass->IsChildOf(Base))
     {
@@ -79,6 +84,25 @@ ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
     CharacterMovement = NewObject<UCharacterMovementComponent>(this, MovementClass, CharacterMovementComponentName);
     AddOwnedComponent(CharacterMovement);
     CharacterMovement->SetUpdatedComponent(CapsuleComponent);
+
+    // Made after the movement: a replacement that ticks in the movement's group still ticks after it. Looked up each
+    // time: a class default object may be made before the animation layer registered its classes.
+    if (UClass* MeshClass = SubobjectClassFor(GetClass(), MeshComponentName, UClass::FindClass("/Script/Engine.SkeletalMeshComponent")))
+    {
+        Mesh = NewObject<UMeshComponent>(this, MeshClass, MeshComponentName);
+        AddOwnedComponent(Mesh);
+        Mesh->SetupAttachment(CapsuleComponent);
+    }
+}
+
+void ACharacter::SetAnimRootMotionTranslationScale(float InAnimRootMotionTranslationScale)
+{
+    if (!std::isfinite(InAnimRootMotionTranslationScale))
+    {
+        QS_LOG(LogCore, Error, "ACharacter::SetAnimRootMotionTranslationScale: %s refuses a scale that is not finite", GetName().c_str());
+        return;
+    }
+    AnimRootMotionTranslationScale = InAnimRootMotionTranslationScale;
 }
 
 void ACharacter::Jump()

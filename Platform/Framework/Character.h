@@ -1,14 +1,20 @@
 #pragma once
-// A pawn that walks: a capsule as its root, moved by its character movement component. Its skeletal mesh comes
-// with animation.
+// A pawn that walks: a capsule as its root, moved by its character movement component, and a skeletal mesh attached
+// to the capsule, whose root-motion montages move the character through that component.
 //
-// Both are default sub-objects by fixed names ("CollisionCylinder", "CharMoveComp"); a subclass replaces their
-// class by registering the replacement for its class (SetDefaultSubobjectClass) before the first one is made, so
-// that the base constructor creates the replacement in their place.
+// All three are default sub-objects by fixed names ("CollisionCylinder", "CharMoveComp", "CharacterMesh0"); a
+// subclass replaces their class by registering the replacement for its class (SetDefaultSubobjectClass) before the
+// first one is made, so that the base constructor creates the replacement in their place.
+//
+// The animation layer builds on this one, so the mesh is made by its registered class name and held as the mesh
+// seam (UMeshComponent); GetMesh() answers the skeletal type to callers that include its header. A program that
+// links no animation gets no mesh.
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/Pawn.h"
 
 class UCapsuleComponent;
+class UMeshComponent;
+class USkeletalMeshComponent;
 
 class ACharacter : public APawn
 {
@@ -18,6 +24,7 @@ public:
 
     static const FName CapsuleComponentName;
     static const FName CharacterMovementComponentName;
+    static const FName MeshComponentName;
     // The class created for the named default sub-object of CharacterClass and its subclasses (the nearest
     // registration wins). Refused, with an error, unless the replacement derives from the base's class for it.
     static bool SetDefaultSubobjectClass(UClass* CharacterClass, FName SubobjectName, UClass* ReplacementClass);
@@ -29,7 +36,20 @@ public:
 
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
+    // The mesh as its skeletal type (or a subclass of it); needs the animation header where it is called.
+    template <typename TMesh = USkeletalMeshComponent>
+    TMesh* GetMesh() const
+    {
+        return Cast<TMesh>(Mesh);
+    }
+    UMeshComponent* GetMeshComponent() const { return Mesh; }
     UPrimitiveComponent* GetMovementBase() const { return CharacterMovement ? CharacterMovement->GetMovementBase() : nullptr; }
+
+    // --- root motion ---
+    // Scales the translation of the mesh's root motion as the movement takes it (0 stops it; the rotation stays).
+    // A value that is not finite is refused and the scale kept.
+    void SetAnimRootMotionTranslationScale(float InAnimRootMotionTranslationScale = 1.0f);
+    float GetAnimRootMotionTranslationScale() const { return AnimRootMotionTranslationScale; }
 
     // --- jumping ---
     // Asks for a jump on the next movement step (held for up to JumpMaxHoldTime).
@@ -86,4 +106,6 @@ public:
 private:
     UCapsuleComponent* CapsuleComponent = nullptr;
     UCharacterMovementComponent* CharacterMovement = nullptr;
+    UMeshComponent* Mesh = nullptr;
+    float AnimRootMotionTranslationScale = 1.0f;
 };

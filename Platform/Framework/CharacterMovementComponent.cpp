@@ -2,6 +2,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/Controller.h"
+#include "Framework/MeshComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -395,6 +396,20 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
         OldBaseLocation = Base->GetComponentLocation();
         OldBaseQuat = Base->GetComponentQuat();
     }
+}
+
+void UCharacterMovementComponent::TickCharacterPose(float DeltaTime)
+{
+    UMeshComponent* Mesh = CharacterOwner ? CharacterOwner->GetMeshComponent() : nullptr;
+    if (!Mesh || !Mesh->IsRegistered() || !Mesh->IsPlayingRootMotion())
+    {
+        return;
+    }
+    Mesh->TickPoseForMovement(DeltaTime);
+    const FTransform WorldMotion = Mesh->ConsumeRootMotion();
+    // The mesh answers in world space; the parameters hold the translation in the character's frame.
+    const FVector Translation = WorldMotion.GetLocation() * double(CharacterOwner->GetAnimRootMotionTranslationScale());
+    RootMotionParams.Accumulate(FTransform(WorldMotion.GetRotation(), UpdatedComponent->GetComponentQuat().UnrotateVector(Translation)));
 }
 
 void UCharacterMovementComponent::StartNewPhysics(float DeltaTime, int32 Iterations)

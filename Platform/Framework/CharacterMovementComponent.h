@@ -188,8 +188,10 @@ public:
 
     // --- the step ---
     virtual void PerformMovement(float DeltaTime);
-    // Where a root-motion animation's pose ticks, before the move reads its root motion (nothing here).
-    virtual void TickCharacterPose(float DeltaTime) {}
+    // While the character's mesh plays a root-motion montage: ticks its pose for exactly this step and adds that
+    // tick's root motion (its translation scaled by the character's AnimRootMotionTranslationScale) to
+    // RootMotionParams, which the step then turns into velocity and rotation.
+    virtual void TickCharacterPose(float DeltaTime);
     virtual void StartNewPhysics(float DeltaTime, int32 Iterations);
     virtual void PhysWalking(float DeltaTime, int32 Iterations);
     // The walking step, until navigation meshes project the character onto them.

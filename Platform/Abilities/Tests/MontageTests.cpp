@@ -8,6 +8,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,8 @@ class UMontageCaseAbility : public UGameplayAbility
 public:
     void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData*) override
     {
-        Task = UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(this, FName("Montage"), Montage, 1.0f, StartSection, bStopWhenAbilityEnds);
+        Task = UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(this, FName("Montage"), Montage, 1.0f, StartSection, bStopWhenAbilityEnds,
+                                                                              RootMotionScale);
         auto Record = [this](const char* Outcome) { return [this, Outcome] { Log().push_back(Label + " " + Outcome); }; };
         Task->OnBlendOut.AddLambda(Record("BlendOut"));
         Task->OnCompleted.AddLambda(Record("Completed"));
@@ -44,9 +46,21 @@ public:
     FString Label;
     FName StartSection;
     bool bStopWhenAbilityEnds = true;
+    float RootMotionScale = 1.0f;
     UAbilityTask_PlayMontageAndWait* Task = nullptr;
 };
 QS_IMPLEMENT_CLASS(UMontageCaseAbility, "AbilitiesTests")
+
+// An avatar that walks: a character with its own mesh and movement, and an ability system.
+class AMontageTestWalker : public ACharacter, public IAbilitySystemInterface
+{
+    QS_CLASS(AMontageTestWalker, ACharacter)
+public:
+    AMontageTestWalker() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+};
+QS_IMPLEMENT_CLASS(AMontageTestWalker, "AbilitiesTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 // A character with the test skeleton's mesh (slot groups DefaultGroup and UpperBody); frames of a quarter second.
 class MontageAbilityTest : public AbilityWorldTest
@@ -83,21 +97,23 @@ public:
         Montage->BlendOut.SetBlendTime(0.25f);
         return Montage;
     }
-    UMontageCaseAbility* Grant(UAnimMontage* Montage, const char* Label)
+    UMontageCaseAbility* Grant(UAnimMontage* Montage, const char* Label) { return Grant(System(), Montage, Label); }
+    static UMontageCaseAbility* Grant(UAbilitySystemComponent& On, UAnimMontage* Montage, const char* Label)
     {
-        const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UMontageCaseAbility::StaticClass()));
-        auto* Ability = Cast<UMontageCaseAbility>(System().FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+        const FGameplayAbilitySpecHandle Handle = On.GiveAbility(FGameplayAbilitySpec(UMontageCaseAbility::StaticClass()));
+        auto* Ability = Cast<UMontageCaseAbility>(On.FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
         Ability->Montage = Montage;
         Ability->Label = Label;
         return Ability;
     }
-    bool Activate(const UGameplayAbility* Ability)
+    bool Activate(const UGameplayAbility* Ability) { return Activate(System(), Ability); }
+    static bool Activate(UAbilitySystemComponent& On, const UGameplayAbility* Ability)
     {
-        for (const FGameplayAbilitySpec& Spec : System().GetActivatableAbilities())
+        for (const FGameplayAbilitySpec& Spec : On.GetActivatableAbilities())
         {
             if (Spec.GetPrimaryInstance() == Ability)
             {
-                return System().TryActivateAbility(Spec.Handle);
+                return On.TryActivateAbility(Spec.Handle);
             }
         }
         return false;
@@ -290,4 +306,49 @@ TEST_F(MontageAbilityTest, AnAbilityEndedByItsNextMontagesPlayDoesNotLeaveThatMo
     EXPECT_FALSE(Anim()->Montage_IsPlaying(Next));
     Frames(1);
     EXPECT_FALSE(Anim()->Montage_IsActive(Next));
+}
+
+// On a character avatar the task's translation scale holds while its montage plays and a scale it set goes back to 1
+// when the montage blends out or the task stops it; the actor info carries the avatar's mesh and movement.
+TEST_F(MontageAbilityTest, PlayMontageAndWaitScalesTheAvatarCharactersRootMotionWhileItsMontagePlays)
+{
+    EXPECT_EQ(System().GetAbilityActorInfo().MovementComponent.Get(), nullptr); // an avatar that does not move
+    auto* Walker = World->SpawnActor<AMontageTestWalker>();
+    UAbilitySystemComponent& Walks = *Walker->AbilitySystem;
+    Walks.InitAbilityActorInfo(Walker, Walker);
+    EXPECT_EQ(Walks.GetAbilityActorInfo().MovementComponent.Get(), Walker->GetCharacterMovement());
+    ASSERT_EQ(Walks.GetAbilityActorInfo().SkeletalMeshComponent.Get(), Walker->GetMesh());
+    USkeletalMeshComponent* WalkerMesh = Walker->GetMesh();
+    WalkerMesh->SetSkinnedAsset(FContentLoader::LoadObject<USkeletalMesh>(FSoftObjectPath("/Game/Animation/SKM_Test")));
+    WalkerMesh->SetAnimInstance(NewObject<UAnimInstance>(WalkerMesh));
+
+    struct FCase
+    {
+        const char* Name;
+        float TaskScale;
+        std::function<void(UMontageCaseAbility&)> Act; // after the first frame
+        float WhilePlaying;
+        float AtEnd;
+    };
+    const std::vector<FCase> Cases = {
+        {"blends out by itself", 0.5f, [](auto&) {}, 0.5f, 1.0f},
+        {"stopped by the task when the ability is cancelled", 0.0f, [](auto& A) { A.CancelAbility(); }, 0.0f, 1.0f},
+        {"the default scale leaves the character's own", 1.0f, [](auto&) {}, 0.3f, 0.3f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Walker->SetAnimRootMotionTranslationScale(0.3f);
+        UMontageCaseAbility* A = Grant(Walks, MakeMontage(), "W");
+        A->RootMotionScale = Case.TaskScale;
+        ASSERT_TRUE(Activate(Walks, A));
+        WalkerMesh->TickPoseForMovement(0.25f);
+        EXPECT_FLOAT_EQ(Walker->GetAnimRootMotionTranslationScale(), Case.WhilePlaying);
+        Case.Act(*A);
+        for (int32 Frame = 0; Frame < 6; ++Frame)
+            WalkerMesh->TickPoseForMovement(0.25f);
+        EXPECT_FALSE(WalkerMesh->GetAnimInstance()->IsAnyMontagePlaying());
+        EXPECT_FLOAT_EQ(Walker->GetAnimRootMotionTranslationScale(), Case.AtEnd);
+        A->EndAbility();
+    }
 }

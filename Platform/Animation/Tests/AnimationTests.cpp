@@ -699,6 +699,35 @@ TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
     USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
 }
 
+// With the rendered flag, a mesh that is not rendered ticks at the lowest rate whatever its rank; without the flag,
+// or rendered, its rank decides.
+TEST_F(AnimationTest, TheRenderedFlagSendsAnUnrenderedBudgetedMeshToTheLowestRate)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bUseRenderedFlag;
+        bool bRendered;
+        int32 Rate;
+    };
+    const FCase Cases[] = {{"flagged, not rendered", true, false, 4}, {"flagged, rendered", true, true, 1}, {"not flagged, not rendered", false, false, 1}};
+    std::vector<USkeletalMeshComponentBudgeted*> Meshes;
+    for (const FCase& Case : Cases)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        auto* Budgeted = Cast<USkeletalMeshComponentBudgeted>(Owner->AddComponentByClass(USkeletalMeshComponentBudgeted::StaticClass()));
+        Budgeted->bShouldUseActorRenderedFlag = Case.bUseRenderedFlag;
+        if (Case.bRendered)
+            Budgeted->SetLastRenderTime(float(World()->GetTimeSeconds()));
+        else
+            Budgeted->MarkNotRendered();
+        Meshes.push_back(Budgeted);
+    }
+    Loop.TickFrames(2); // every mesh ranks within the full-rate count
+    for (size_t Index = 0; Index < Meshes.size(); ++Index)
+        EXPECT_EQ(Meshes[Index]->GetTickRate(), Cases[Index].Rate) << Cases[Index].Name;
+}
+
 TEST_F(AnimationTest, WhileRootMotionPlaysTheMovementTicksThePoseAndTheMeshSkipsItsOwnTick)
 {
     Actor->AddComponentByClass(UTestMoverComponent::StaticClass());
