@@ -482,6 +482,13 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         SetMovementMode(EMovementMode::MOVE_Walking);
         return;
     }
+    if (bForceNextFloorCheck)
+    {
+        // Walking without a known floor (a character that starts in its default mode, one just teleported): find it
+        // first, or this step's move along the floor would be dropped.
+        FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor, false);
+        SetBase(CurrentFloor.IsWalkableFloor() ? CurrentFloor.HitResult.GetComponent() : nullptr);
+    }
     bJustTeleported = false;
     bool bCheckedFall = false;
     bool bTriedLedgeMove = false;

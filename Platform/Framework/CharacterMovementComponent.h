@@ -151,8 +151,8 @@ public:
     // 0 to 1: how far the input is pushed.
     float AnalogInputModifier = 0.0f;
     FFindFloorResult CurrentFloor;
-    // The next floor search may not reuse the current floor.
-    bool bForceNextFloorCheck = false;
+    // The next walking step looks for its floor before it moves. True at start: no floor is known yet.
+    bool bForceNextFloorCheck = true;
     // Inside a physics step (StartNewPhysics and below).
     bool bMovementInProgress = false;
     bool bWantsToCrouch = false;

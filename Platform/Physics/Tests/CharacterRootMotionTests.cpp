@@ -44,9 +44,8 @@ public:
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
         AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
         Character = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, StandZ)));
-        // Running without a controller, the walking step keeps its floor while the character stands, as a
-        // controlled one does.
-        Character->GetCharacterMovement()->bRunPhysicsWithNoController = true;
+        // No controller: the montage's root motion alone runs the walking step, which must find the floor the
+        // character started on (it never changed mode) or drop the first frame of motion.
         Mesh = Character->GetMesh();
         ASSERT_NE(Mesh, nullptr);
         Mesh->SetSkinnedAsset(FContentLoader::LoadObject<USkeletalMesh>(FSoftObjectPath("/Game/Animation/SKM_Test")));
@@ -144,8 +143,8 @@ const FRootMotionCase Cases[] = {
          EXPECT_NEAR(Frames[59].Moved.X, 100.0, 1e-3);
          EXPECT_NEAR(Frames[59].Moved.Y, 0.0, 1e-6);
          EXPECT_NEAR(Frames[59].Moved.Z, 0.0, 1e-3);
-         // Then the movement's own braking takes the velocity the root motion left.
-         EXPECT_THAT(T.Moved().X, testing::AllOf(testing::Gt(100.0), Lt(101.0)));
+         // Then nothing runs an uncontrolled character's walking step: it stays where the root motion left it.
+         EXPECT_NEAR(T.Moved().X, 100.0, 1e-3);
      }},
     {"HalvedByATranslationScaleOfAHalf",
      [](auto&) { return FCharacterRootMotionTest::Content("/Game/Animation/AM_RootForward"); }, 0.5f, 80, nullptr,
