@@ -4,6 +4,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Content/Curves.h"
 #include "Framework/Actor.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -142,9 +143,12 @@ FTransform UMotionWarpingComponent::ProcessRootMotion(const USkeletalMeshCompone
         const float Share = EaseFrom < 1.0f ? FMath::Clamp((EaseTo - EaseFrom) / (1.0f - EaseFrom), 0.0f, 1.0f) : 1.0f;
         if (Warp->bWarpTranslation)
         {
-            // What the montage itself would still move the owner by to the window's end, in world space.
+            // What the montage itself would still move the owner by to the window's end, in world space, at the
+            // owner's translation scale (the mesh scales the motion before it comes here).
+            const ACharacter* Character = Cast<ACharacter>(Owner);
+            const double Scale = double(Instance.GetWeight()) * (Character ? double(Character->GetAnimRootMotionTranslationScale()) : 1.0);
             const FVector Remaining = Mesh.GetComponentQuat().RotateVector(
-                Montage->ExtractRootMotionFromTrackRange(From, Active.EndTime).Translation * Mesh.GetComponentScale() * double(Instance.GetWeight()));
+                Montage->ExtractRootMotionFromTrackRange(From, Active.EndTime).Translation * Mesh.GetComponentScale() * Scale);
             FVector Correction = Target->Location - Owner->GetActorLocation() - Remaining;
             if (Warp->bIgnoreZAxis)
             {

@@ -1,5 +1,6 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/MotionWarpingComponent.h"
+#include "Framework/Character.h"
 #include "Animation/SkeletalMesh.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
@@ -174,6 +175,11 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
     FTransform World;
     World.Translation = Component.RotateVector(Local.Translation * GetComponentScale());
     World.Rotation = (Component * Local.Rotation * Component.Inverse()).GetNormalized();
+    // The owner's translation scale comes before warping, so that a warp window still ends on its target.
+    if (const ACharacter* Character = Cast<ACharacter>(GetOwner()))
+    {
+        World.Translation = World.Translation * double(Character->GetAnimRootMotionTranslationScale());
+    }
     if (UMotionWarpingComponent* Warping = GetOwner() ? GetOwner()->FindComponentByClass<UMotionWarpingComponent>() : nullptr)
     {
         if (const FAnimMontageInstance* RootMotion = Instance->GetRootMotionMontageInstance())

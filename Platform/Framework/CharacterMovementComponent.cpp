@@ -407,9 +407,9 @@ void UCharacterMovementComponent::TickCharacterPose(float DeltaTime)
     }
     Mesh->TickPoseForMovement(DeltaTime);
     const FTransform WorldMotion = Mesh->ConsumeRootMotion();
-    // The mesh answers in world space; the parameters hold the translation in the character's frame.
-    const FVector Translation = WorldMotion.GetLocation() * double(CharacterOwner->GetAnimRootMotionTranslationScale());
-    RootMotionParams.Accumulate(FTransform(WorldMotion.GetRotation(), UpdatedComponent->GetComponentQuat().UnrotateVector(Translation)));
+    // The mesh answers in world space, already scaled by the character's translation scale (before its warping);
+    // the parameters hold the translation in the character's frame.
+    RootMotionParams.Accumulate(FTransform(WorldMotion.GetRotation(), UpdatedComponent->GetComponentQuat().UnrotateVector(WorldMotion.GetLocation())));
 }
 
 void UCharacterMovementComponent::StartNewPhysics(float DeltaTime, int32 Iterations)

@@ -33,9 +33,10 @@ public:
     // Ticks the pose for exactly this delta (the whole pose tick, bones refreshed); the mesh then skips its own pose
     // tick in this frame. Call it before the move, once per movement step.
     virtual void TickPoseForMovement(float DeltaTime) {}
-    // The root motion of the last pose tick, blend-weighted, and clears it (identity after). World space: add the
-    // translation to the owner's location (a delta in world units over that tick, to be turned into velocity over the
-    // step), and turn the owner by the rotation (NewQuat = Rotation * OldQuat).
+    // The root motion of the last pose tick, blend-weighted, scaled by an owner character's translation scale and then
+    // warped, and clears it (identity after). World space: add the translation to the owner's location (a delta in
+    // world units over that tick, to be turned into velocity over the step), and turn the owner by the rotation
+    // (NewQuat = Rotation * OldQuat).
     virtual FTransform ConsumeRootMotion() { return FTransform(); }
 
 private:

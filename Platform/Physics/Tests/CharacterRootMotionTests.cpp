@@ -210,6 +210,18 @@ const FRootMotionCase Cases[] = {
          EXPECT_NEAR(Frames[59].Moved.X + T.Start.X, 170.0, 1e-2);
          EXPECT_TRUE(T.Character->template FindComponentByClass<UMotionWarpingComponent>()->GetModifiers().empty());
      }},
+    {"AWarpWindowEndsOnItsTargetUnderATranslationScale",
+     [](auto& T) {
+         AddWarping(T)->AddOrUpdateWarpTargetFromLocation(WarpName, FVector(150, -40, StandZ));
+         return T.WarpedForward();
+     },
+     0.5f, 80, nullptr,
+     [](auto& T, const std::vector<FFrame>& Frames) {
+         EXPECT_NEAR(Frames[47].Moved.X + T.Start.X, 150.0, 1e-2);
+         EXPECT_NEAR(Frames[47].Moved.Y + T.Start.Y, -40.0, 1e-2);
+         // After the window the montage's own 20 units, halved.
+         EXPECT_NEAR(Frames[59].Moved.X + T.Start.X, 160.0, 1e-2);
+     }},
     {"WithoutAWarpTargetTheMontagesOwnMotionPlays",
      [](auto& T) {
          AddWarping(T);
