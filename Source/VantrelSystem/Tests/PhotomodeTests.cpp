@@ -222,6 +222,12 @@ TEST_F(PhotomodeTest, BlockersKeepDuplicatesAndOneRemovalTakesEveryOccurrence)
     EXPECT_THAT(Subsystem->GetPhotomodeBlockers(), testing::ElementsAre(FName("CinematicSubsystem")));
     Cinematics->OnDialogueFinished.Broadcast(nullptr, true);
     EXPECT_TRUE(Subsystem->CanActivatePhotomode());
+
+    // Outside Initialize..Deinitialize blockers are ignored and activation is refused.
+    auto* Uninitialized = NewObject<UVantrelPhotomodeSubsystem>(World());
+    Uninitialized->AddPhotomodeBlocker("InvestigationComponent");
+    EXPECT_TRUE(Uninitialized->GetPhotomodeBlockers().empty());
+    EXPECT_FALSE(Uninitialized->CanActivatePhotomode());
 }
 
 TEST_F(PhotomodeTest, ActivatingWhileActiveSpawnsNoSecondCameraAndDoesNotUnpause)
