@@ -1,4 +1,5 @@
 #include "Framework/Actor.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
@@ -156,6 +157,12 @@ bool AActor::Destroy()
 }
 
 void AActor::SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled && PrimaryActorTick.bCanEverTick); }
+
+void AActor::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    OutResult.Location = GetActorLocation();
+    OutResult.Rotation = GetActorRotation();
+}
 
 void AActor::SetRootComponent(USceneComponent* Component)
 {

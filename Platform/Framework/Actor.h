@@ -10,6 +10,7 @@
 class APawn;
 class UGameInstance;
 class UInputComponent;
+struct FMinimalViewInfo;
 class ULevel;
 
 class AActor : public UObject
@@ -45,6 +46,10 @@ public:
     void SetActorTickEnabled(bool bEnabled);
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
     void SetActorTickInterval(float Interval) { PrimaryActorTick.TickInterval = Interval; }
+    void SetTickableWhenPaused(bool bTickWhenPaused) { PrimaryActorTick.bTickEvenWhenPaused = bTickWhenPaused; }
+    // The view a camera manager takes while this actor is its view target; the base looks from the actor's
+    // location along its rotation and leaves the lens as it is.
+    virtual void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult);
     // The actor's time runs this much faster than the world's (1: the same).
     float CustomTimeDilation = 1.0f;
     FTickFunction PrimaryActorTick;

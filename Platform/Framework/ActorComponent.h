@@ -46,6 +46,8 @@ public:
     void SetComponentTickEnabled(bool bEnabled);
     bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
     void SetComponentTickInterval(float Interval) { PrimaryComponentTick.TickInterval = Interval; }
+    void SetTickableWhenPaused(bool bTickWhenPaused) { PrimaryComponentTick.bTickEvenWhenPaused = bTickWhenPaused; }
+    bool IsTickableWhenPaused() const { return PrimaryComponentTick.bTickEvenWhenPaused; }
     bool ComponentHasTag(FName Tag) const;
 
     FTickFunction PrimaryComponentTick;

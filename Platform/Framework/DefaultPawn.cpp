@@ -1,20 +1,11 @@
 #include "Framework/DefaultPawn.h"
+#include "Framework/FloatingPawnMovement.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ADefaultPawn, "Engine", [](auto& C) { QS_PROPERTY(C, MaxSpeed); })
+QS_IMPLEMENT_CLASS(ADefaultPawn, "Engine")
 
-ADefaultPawn::ADefaultPawn() { PrimaryActorTick.bCanEverTick = true; }
-
-void ADefaultPawn::Tick(float DeltaSeconds)
+ADefaultPawn::ADefaultPawn()
 {
-    APawn::Tick(DeltaSeconds);
-    FVector Input = ConsumeMovementInputVector();
-    if (Input.SizeSquared() > 1.0)
-    {
-        Input = Input.GetSafeNormal();
-    }
-    if (!Input.IsZero())
-    {
-        SetActorLocation(GetActorLocation() + Input * (double(MaxSpeed) * DeltaSeconds));
-    }
+    PrimaryActorTick.bCanEverTick = true;
+    MovementComponent = CreateDefaultSubobject<UFloatingPawnMovement>("MovementComponent");
 }

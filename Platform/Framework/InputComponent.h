@@ -18,6 +18,8 @@ struct FInputKeyBinding
     bool bConsumeInput = true;
     // Fires while the game is paused too.
     bool bExecuteWhenPaused = false;
+    // Names the binding for RemoveKeyBinding; unique within its component, never 0.
+    uint32 Handle = 0;
 };
 
 class UInputComponent : public UActorComponent
@@ -29,7 +31,7 @@ public:
     // Components below this one on the stack receive nothing while it is there.
     bool bBlockInput = false;
 
-    // The returned binding stays valid while the component lives (a deque keeps its address).
+    // The returned binding stays valid until a binding is removed (a deque keeps its address meanwhile).
     FInputKeyBinding& BindKey(const FInputChord& Chord, EInputEvent KeyEvent, TDelegate<void()> Delegate);
     template <typename T>
     FInputKeyBinding& BindKey(const FInputChord& Chord, EInputEvent KeyEvent, T* Object, void (T::*Method)())
@@ -38,9 +40,12 @@ public:
     }
     const std::deque<FInputKeyBinding>& GetKeyBindings() const { return KeyBindings; }
     std::deque<FInputKeyBinding>& GetKeyBindings() { return KeyBindings; }
+    // Answers whether a binding had the handle.
+    bool RemoveKeyBinding(uint32 Handle);
     void ClearKeyBindings() { KeyBindings.clear(); }
     virtual bool HasBindings() const { return !KeyBindings.empty(); }
 
 private:
     std::deque<FInputKeyBinding> KeyBindings;
+    uint32 NextKeyHandle = 1;
 };

@@ -1,5 +1,6 @@
 #include "Framework/Pawn.h"
 #include "Framework/Controller.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
@@ -61,6 +62,12 @@ void APawn::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bo
         return;
     }
     PendingMovementInput += WorldDirection * double(ScaleValue);
+}
+
+void APawn::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    OutResult.Location = GetPawnViewLocation();
+    OutResult.Rotation = GetViewRotation();
 }
 
 FVector APawn::ConsumeMovementInputVector()

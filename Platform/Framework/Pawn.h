@@ -43,6 +43,11 @@ public:
     // The point the pawn looks from.
     virtual FVector GetPawnViewLocation() const;
     virtual FRotator GetBaseAimRotation() const;
+    // Looks from the pawn's view location along its view rotation.
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
+    // Makes the controller this pawn's controller without possession (the controller keeps its own pawn): the
+    // pawn then takes movement input under that controller's input rules.
+    void SetControllerWithoutPossession(AController* NewController) { Controller = NewController; }
     void SetIgnoreMoveInput(bool bIgnore) { bIgnoreMoveInput = bIgnore; }
 
     float BaseEyeHeight = 64.0f;

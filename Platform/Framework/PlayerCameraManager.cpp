@@ -1,5 +1,4 @@
 #include "Framework/PlayerCameraManager.h"
-#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
@@ -31,16 +30,9 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
     }
     CameraCache.FOV = DefaultFOV;
     CameraCache.AspectRatio = DefaultAspectRatio;
-    AActor* Target = GetViewTarget();
-    if (auto* Pawn = Cast<APawn>(Target))
+    if (AActor* Target = GetViewTarget())
     {
-        CameraCache.Location = Pawn->GetPawnViewLocation();
-        CameraCache.Rotation = Pawn->GetViewRotation();
-    }
-    else if (Target)
-    {
-        CameraCache.Location = Target->GetActorLocation();
-        CameraCache.Rotation = Target->GetActorRotation();
+        Target->CalcCamera(DeltaTime, CameraCache);
     }
     else if (APlayerController* PC = GetOwningPlayerController())
     {

@@ -1,16 +1,9 @@
 #pragma once
 // The player's point of view: the view target's eye point, updated every frame.
 #include "Framework/Actor.h"
+#include "Framework/MinimalViewInfo.h"
 
 class APlayerController;
-
-struct FMinimalViewInfo
-{
-    FVector Location;
-    FRotator Rotation;
-    float FOV = 90.0f;
-    float AspectRatio = 16.0f / 9.0f;
-};
 
 class APlayerCameraManager : public AActor
 {
@@ -19,7 +12,8 @@ public:
     APlayerController* GetOwningPlayerController() const;
     AActor* GetViewTarget() const { return ViewTarget.Get(); }
     void SetViewTarget(AActor* NewTarget) { ViewTarget = NewTarget; }
-    // Recomputes the point of view from the view target; a pending control rotation is applied first.
+    // Recomputes the point of view from the view target's CalcCamera; a pending control rotation is applied
+    // first. Safe to call while the world is paused.
     virtual void UpdateCamera(float DeltaTime);
     // Applies the frame's rotation input to the view rotation (DeltaRot is consumed).
     virtual void ProcessViewRotation(float DeltaTime, FRotator& OutViewRotation, FRotator& OutDeltaRot);

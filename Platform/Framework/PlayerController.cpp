@@ -300,6 +300,16 @@ void APlayerController::UpdateRotation(float DeltaTime)
     }
 }
 
+void APlayerController::SetViewTarget(AActor* NewViewTarget, const FViewTargetTransitionParams& TransitionParams)
+{
+    if (PlayerCameraManager)
+    {
+        PlayerCameraManager->SetViewTarget(NewViewTarget);
+    }
+}
+
+AActor* APlayerController::GetViewTarget() const { return PlayerCameraManager ? PlayerCameraManager->GetViewTarget() : nullptr; }
+
 void APlayerController::PlayerTick(float DeltaTime)
 {
     const bool bGamePaused = IsPaused();

@@ -8,6 +8,7 @@
 //
 // Input configuration ("Input" file), section [/Script/Engine.InputSettings]:
 //   DefaultPlayerInputClass, DefaultInputComponentClass (class paths; default: the plain classes).
+#include "Framework/CameraTypes.h"
 #include "Framework/Controller.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/SubclassOf.h"
@@ -45,6 +46,10 @@ public:
     virtual bool SetPause(bool bPause);
     bool IsPaused() const;
 
+    // The actor the camera manager looks through; the change is instant (blending is not simulated, so every
+    // transition is a cut). Nothing without a camera manager.
+    virtual void SetViewTarget(AActor* NewViewTarget, const FViewTargetTransitionParams& TransitionParams = FViewTargetTransitionParams());
+    AActor* GetViewTarget() const;
     // The view of the player, as the camera manager last computed it.
     virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
     // Per-frame update of the player's input and camera (from the controller's tick).

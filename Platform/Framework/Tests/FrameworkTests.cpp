@@ -1,5 +1,8 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/BackBuffer.h"
+#include "Framework/DefaultPawn.h"
+#include "Framework/FloatingPawnMovement.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/GameViewportClient.h"
@@ -10,6 +13,7 @@
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
+#include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <gmock/gmock.h>
@@ -375,6 +379,65 @@ TEST_F(FrameworkTest, APendingControlRotationLandsOnTheNextCameraUpdateUnlessThe
     Camera->ClearPendingControlRotation();
     Loop.Tick();
     EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(10, 20, 0)));
+}
+
+namespace
+{
+// A view target that looks from a fixed eye point with its own lens.
+class AFixedEyeActor : public AActor
+{
+    QS_CLASS(AFixedEyeActor, AActor)
+public:
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override
+    {
+        OutResult.Location = FVector(1, 2, 3);
+        OutResult.Rotation = FRotator(-30, 45, 0);
+        OutResult.FOV = 60.0f;
+    }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(AFixedEyeActor, "FrameworkTests")
+
+TEST_F(FrameworkTest, AFloatingPawnTakesInputFromAControllerThatDoesNotPossessItAndMovesWhilePaused)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    APawn* Possessed = PC->GetPawn();
+    auto* Flyer = World()->SpawnActor<ADefaultPawn>();
+    Flyer->SetControllerWithoutPossession(PC);
+    Flyer->MovementComponent->SetTickableWhenPaused(true);
+    EXPECT_EQ(PC->GetPawn(), Possessed);
+    ASSERT_TRUE(UGameplayStatics::SetGamePaused(World(), true));
+
+    Flyer->AddMovementInput(FVector(2, 0, 0));
+    Loop.Tick();
+    // Input longer than 1 is capped: one frame at full speed.
+    EXPECT_NEAR(Flyer->GetActorLocation().X, double(Flyer->MovementComponent->MaxSpeed) * World()->GetDeltaSeconds(), 1e-3);
+    const FVector Moved = Flyer->GetActorLocation();
+
+    // The controller's input rules hold for the pawn it does not possess.
+    PC->SetIgnoreMoveInput(true);
+    Flyer->AddMovementInput(FVector(1, 0, 0));
+    Loop.Tick();
+    EXPECT_TRUE(Flyer->GetActorLocation().Equals(Moved));
+}
+
+TEST_F(FrameworkTest, TheViewTargetChangesAtOnceAndTheCameraLooksThroughItsCalcCameraWhilePaused)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    auto* Eye = World()->SpawnActor<AFixedEyeActor>();
+    ASSERT_TRUE(UGameplayStatics::SetGamePaused(World(), true));
+    PC->SetViewTarget(Eye);
+    EXPECT_EQ(PC->GetViewTarget(), Eye);
+    Loop.Tick();
+    const FMinimalViewInfo& View = PC->PlayerCameraManager->GetCameraCacheView();
+    EXPECT_TRUE(View.Location.Equals(FVector(1, 2, 3)));
+    EXPECT_TRUE(View.Rotation.Equals(FRotator(-30, 45, 0)));
+    EXPECT_EQ(View.FOV, 60.0f);
+    PC->SetViewTarget(PC->GetPawn());
+    Loop.Tick();
+    EXPECT_TRUE(PC->PlayerCameraManager->GetCameraLocation().Equals(PC->GetPawn()->GetPawnViewLocation()));
 }
 
 TEST_F(FrameworkTest, RotationInputTurnsTheControllerThroughTheCameraUnlessLookInputIsIgnored)

@@ -233,6 +233,23 @@ TEST_F(FInputTest, KeyChordsFireOnlyWithExactlyTheirModifiers)
     }
 }
 
+TEST_F(FInputTest, AKeyBindingIsRemovedByItsHandleAndOnlyThatOne)
+{
+    std::vector<FString> Fired;
+    UInputComponent* Component = PC()->InputComponent;
+    ASSERT_NE(Component, nullptr);
+    auto Record = [&](const char* Name) { return TDelegate<void()>::CreateLambda([&, Name] { Fired.push_back(Name); }); };
+    const uint32 First = Component->BindKey(FInputChord(EKeys::P), EInputEvent::IE_Pressed, Record("first")).Handle;
+    const uint32 Second = Component->BindKey(FInputChord(EKeys::P), EInputEvent::IE_Pressed, Record("second")).Handle;
+    EXPECT_NE(First, Second);
+    EXPECT_TRUE(Component->RemoveKeyBinding(First));
+    EXPECT_FALSE(Component->RemoveKeyBinding(First));
+    EXPECT_FALSE(Component->RemoveKeyBinding(0));
+    Press(EKeys::P);
+    Frame();
+    EXPECT_EQ(Fired, std::vector<FString>{"second"});
+}
+
 TEST_F(FInputTest, APausedGameProcessesOnlyWhatIsMeantToRunWhilePaused)
 {
     auto* Normal = NewObject<UInputAction>(GameInstance());

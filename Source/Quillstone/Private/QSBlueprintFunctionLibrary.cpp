@@ -1,4 +1,5 @@
 #include "QSBlueprintFunctionLibrary.h"
+#include "Interfaces/QuestExtensionBlueprintLibrary.h"
 #include "Actors/ActorStateTorch.h"
 #include "AudioSystemInterface.h"
 #include "OstraInputDisplaySystem.h"
@@ -60,6 +61,11 @@ int32 UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(const UObject* InWorldC
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
     return Level - (Development ? Development->GetCurrentLevel() : 0);
+}
+
+int32 UQSBlueprintFunctionLibrary::GetQuestLevelDeltaToPlayer(const UObject* InWorldContext, const UQuest* TargetQuest)
+{
+    return GetLevelDeltaToPlayer(InWorldContext, UQuestExtensionBlueprintLibrary::GetQuestLevelRequirement(InWorldContext, TargetQuest));
 }
 
 FString UQSBlueprintFunctionLibrary::GetCulture() { return FInternationalization::GetCurrentCulture(); }

@@ -10,6 +10,7 @@
 class AActor;
 class AQuillstoneCharacterBase;
 class UInputAction;
+class UQuest;
 class USceneComponent;
 struct FVector;
 
@@ -25,6 +26,8 @@ public:
 
     // Level minus the player's current level.
     static int32 GetLevelDeltaToPlayer(const UObject* InWorldContext, int32 Level);
+    // The quest's level (its last level requirement, else its last region's level, else 0) minus the player's.
+    static int32 GetQuestLevelDeltaToPlayer(const UObject* InWorldContext, const UQuest* TargetQuest);
 
     // The icon of the first key the first local player maps to the action that the input display system has an
     // icon of; an empty brush when none has.

@@ -16,6 +16,7 @@
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Debug/QSDebugInfoSubsystem.h"
 #include "QSBlueprintFunctionLibrary.h"
+#include "Interfaces/QuestExtensionBlueprintLibrary.h"
 #include "Framework/NavigationSystem.h"
 #include "Debug/TextRenderTestComponent.h"
 #include "CombatDoubles.h"
@@ -435,6 +436,17 @@ TEST_F(ActorStateTest, ThePointBehindTheCameraIsProjectedOntoNavigationOrLeftAsI
 TEST_F(ActorStateTest, LevelDeltasAndCultureGoThroughTheirServices)
 {
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetLevelDeltaToPlayer(World(), 5), 4); // a new player is level 1
+    // A quest's level: its last level requirement, else its region's level (1 on a map without regions), else 0.
+    auto* Quest = NewObject<UQuest>(GameInstance());
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetQuestLevelDeltaToPlayer(World(), nullptr), -1);
+    Quest->Extensions.push_back(FInstancedStruct::Make(FQuestRegionExtension()));
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetQuestLevelDeltaToPlayer(World(), Quest), 0);
+    FQuestLevelRequirementExtension Requirement;
+    Requirement.SuggestedLevel = 12;
+    Quest->Extensions.push_back(FInstancedStruct::Make(Requirement));
+    Requirement.SuggestedLevel = 7;
+    Quest->Extensions.push_back(FInstancedStruct::Make(Requirement));
+    EXPECT_EQ(UQSBlueprintFunctionLibrary::GetQuestLevelDeltaToPlayer(World(), Quest), 6);
     UQSBlueprintFunctionLibrary::SetCulture("fr-FR");
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetCulture(), "fr-FR");
     UQSBlueprintFunctionLibrary::SetCulture("en");

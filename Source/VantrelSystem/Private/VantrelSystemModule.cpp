@@ -1,5 +1,6 @@
 #include "QSSystemBlueprintFunctionLibrary.h"
 #include "Input/QSGameplayTagInputModifier.h"
+#include "Interfaces/CharacterInterfaces.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Engine.h"
@@ -72,6 +73,15 @@ void UQSSystemBlueprintFunctionLibrary::RemoveInputMappingContext(const UObject*
     {
         Input->RemoveMappingContext(MappingContext, FModifyContextOptions{true, false, false});
     }
+}
+
+float UQSSystemBlueprintFunctionLibrary::GetMaxPlayerBlood(const UObject* WorldContextObject)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Controller ? Controller->GetPawn() : nullptr);
+    const auto* Vampire = dynamic_cast<const ICharacterVampireStateProvider*>(Abilities ? Abilities->GetOwnerActor() : nullptr);
+    return Vampire ? Vampire->GetBloodBarLength() : 0.0f;
 }
 
 void UQSSystemBlueprintFunctionLibrary::ClearAllInputTags(const UObject* WorldContextObject)

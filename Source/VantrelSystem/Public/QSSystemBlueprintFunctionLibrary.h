@@ -20,4 +20,7 @@ public:
     // Clears the input tags of every gameplay-tag input modifier of the actions the first local player has mapped,
     // on the ability system of the player controller's pawn.
     static void ClearAllInputTags(const UObject* WorldContextObject);
+    // The maximum blood of the first player controller's pawn, asked of the owner of the pawn's ability system
+    // through its vampire state; 0 when any of them is missing.
+    static float GetMaxPlayerBlood(const UObject* WorldContextObject);
 };

@@ -1,0 +1,4 @@
+#include "Camera/OstraCameraComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UOstraCameraComponent, "OstraLocomotion")
