@@ -3,6 +3,7 @@
 #include "Framework/ActorComponent.h"
 
 class AAIController;
+class UBlackboardComponent;
 
 class UBehaviorTreeComponent : public UActorComponent
 {
@@ -10,4 +11,6 @@ class UBehaviorTreeComponent : public UActorComponent
 public:
     // The controller that owns this component; null when its owner is not an AI controller.
     AAIController* GetAIOwner() const;
+    // The AI owner's blackboard; null without owner or blackboard.
+    UBlackboardComponent* GetBlackboardComponent() const;
 };
