@@ -22,4 +22,7 @@ public:
     virtual void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) = 0;
     // A new day phase of the game clock: 1 day, 2 night.
     virtual void NotifyDayPhaseChanged(uint8 DayPhase) = 0;
+    // Sets the state flag (a bit of the stub record's state, meaning the population system's) on the record of the
+    // stub; false when there is no record of that identifier.
+    virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
 };
