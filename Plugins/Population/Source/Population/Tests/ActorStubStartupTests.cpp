@@ -56,6 +56,7 @@ public:
     void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
     void SetPopulationAreaEnabled(const FGuid&, bool) override {}
     void NotifyDayPhaseChanged(uint8) override {}
+    bool SetStubStateFlag(uint32, uint8) override { return false; }
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
