@@ -43,6 +43,8 @@ public:
     // The point the pawn looks from.
     virtual FVector GetPawnViewLocation() const;
     virtual FRotator GetBaseAimRotation() const;
+    // How far above the ground point of a teleport the pawn's origin goes (half its height; 0 without collision).
+    virtual float GetTeleportHeightOffset() const { return 0.0f; }
     void SetIgnoreMoveInput(bool bIgnore) { bIgnoreMoveInput = bIgnore; }
 
     float BaseEyeHeight = 64.0f;

@@ -1,5 +1,6 @@
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
+#include "QuestNode.h"
 #include "QuestSpot.h"
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
@@ -7,6 +8,12 @@
 QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { QS_PROPERTY(C, IDTags); })
 QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
 QS_IMPLEMENT_CLASS(AQuestSpot, "Quest")
+QS_IMPLEMENT_CLASS(UQuestNode, "Quest")
+QS_IMPLEMENT_CLASS(UQuestNodeController, "Quest")
+
+QS_DEFINE_LOG_CATEGORY(LogQuestNode, Log);
+
+void UQuestNode::ReportError(const FText& Text) { QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestSystemInterface, "Quest")
 
 const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const
