@@ -8,6 +8,7 @@
 #include "PopulationDoubles.h"
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
+#include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
 #include "QuestComponent.h"
 #include "QuestSystemDouble.h"
@@ -269,4 +270,35 @@ TEST_F(QuestNodeStepsTest, ALostStubMustBeProcessedAgainAndOnlyEventConditionsAr
         EXPECT_EQ(Combat->IsFinal(), Final[Kind]) << int(Kind);
         EXPECT_EQ(Cinematic->IsFinal(), Final[Kind]) << int(Kind);
     }
+}
+
+TEST_F(QuestNodeStepsTest, ADistanceReferenceHasNoLocationOnItsFirstEvaluationAndTheActorsFromTheSecond)
+{
+    auto* Actor = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(4, 5, 6)));
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = Actor;
+    TWeakObjectPtr<AActor> Cached;
+    FVector Location(-1, -1, -1);
+    EXPECT_FALSE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), FActorReference{Static}, Cached, Location));
+    EXPECT_EQ(Location, FVector(-1, -1, -1));
+    EXPECT_TRUE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), FActorReference{Static}, Cached, Location));
+    EXPECT_EQ(Location, FVector(4, 5, 6));
+
+    // A community NPC is where its stub is, at once; without a stub there is no location.
+    TWeakObjectPtr<AActor> Unused;
+    EXPECT_FALSE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), GuardsReference(), Unused, Location));
+    AddStub(1, nullptr, FVector(7, 8, 9));
+    EXPECT_TRUE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), GuardsReference(), Unused, Location));
+    EXPECT_EQ(Location, FVector(7, 8, 9));
+}
+
+TEST_F(QuestNodeStepsTest, OnlyThePlayersTriggerMovesTimeOn)
+{
+    auto* Trigger = NewObject<UQuestConditionTriggerType>(World());
+    Trigger->TimeProgressionType = EQuestTimeProgressionType::HalfDay;
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::None);
+    Trigger->ActorRef = GuardsReference();
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::None);
+    MakeDefaultPlayerReference(Trigger->ActorRef, Trigger);
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::HalfDay);
 }
