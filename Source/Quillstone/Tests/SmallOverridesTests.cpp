@@ -1,0 +1,71 @@
+// Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
+#include "Characters/Player/PlayerCharacterStateRules.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "EngineTestFixture.h"
+#include "Framework/StaticMeshActor.h"
+#include "Traversal/QuillstoneTraversalMetaData.h"
+#include "Traversal/QuillstoneTraversalSweepTest.h"
+#include "VantrelCharacterTags.h"
+
+#include <gtest/gtest.h>
+
+class SmallOverridesTest : public FEngineTest
+{
+};
+
+TEST_F(SmallOverridesTest, StateRulesAcceptTheirTaggedActorsAndVinesOnlyStaticMeshes)
+{
+    AActor* Plain = World()->SpawnActor<AActor>();
+    AActor* TaggedActor = World()->SpawnActor<AActor>();
+    TaggedActor->Tags = {FName("VineMesh"), FName("FireMesh")};
+    AActor* VineMesh = World()->SpawnActor<AStaticMeshActor>();
+    VineMesh->Tags = {FName("VineMesh")};
+
+    const FBurningStateRule Burning;
+    const FVinesStateRule Vines;
+    struct FCase
+    {
+        const AActor* Actor;
+        bool bBurning;
+        bool bVines;
+    };
+    const FCase Cases[] = {{nullptr, false, false}, {Plain, false, false}, {TaggedActor, true, false}, {VineMesh, false, true}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(Burning.Accepts(Case.Actor), Case.bBurning) << (Case.Actor ? Case.Actor->GetName() : "none");
+        EXPECT_EQ(Vines.Accepts(Case.Actor), Case.bVines) << (Case.Actor ? Case.Actor->GetName() : "none");
+    }
+    EXPECT_EQ(Burning.GetStateTag(), FGameplayTag(TAG_Character_State_Burning));
+    EXPECT_EQ(Vines.GetStateTag(), FGameplayTag(TAG_Character_State_IsInVines));
+}
+
+TEST_F(SmallOverridesTest, TheSphereSweepTestSweepsASphereOfItsRadius)
+{
+    FQuillstoneTraversalSweepTest_Sphere Sphere;
+    Sphere.SphereRadius = 34.0f;
+    const FQuillstoneTraversalSweepTest& Test = Sphere;
+    EXPECT_EQ(Test.GetCollisionShape().Shape, FCollisionShape::EShape::Sphere);
+    EXPECT_FLOAT_EQ(Test.GetCollisionShape().Radius, 34.0f);
+}
+
+TEST_F(SmallOverridesTest, ThePlayerHasTheFireMeshTagOnlyWhenItsTagsHoldIt)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    EXPECT_FALSE(Player->HasFireMeshTag());
+    Player->Tags = {FName("VineMesh")};
+    EXPECT_FALSE(Player->HasFireMeshTag());
+    Player->Tags.push_back(FName("FireMesh"));
+    EXPECT_TRUE(Player->HasFireMeshTag());
+}
+
+TEST_F(SmallOverridesTest, TraversalMetaDataSetsItsFlagThroughItsInterface)
+{
+    auto* MetaData = NewObject<UQuillstoneTraversalMetaData>(World());
+    auto* Interface = Cast<IQuillstoneTraversalMetaDataInterface>(static_cast<UAssetUserData*>(MetaData));
+    ASSERT_NE(Interface, nullptr);
+    Interface->SetAntiGravable(true);
+    EXPECT_TRUE(MetaData->bAntiGravable);
+    EXPECT_TRUE(Interface->IsAntiGravable());
+    Interface->SetAntiGravable(false);
+    EXPECT_FALSE(MetaData->bAntiGravable);
+}
