@@ -1,4 +1,5 @@
 // Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
+#include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"
@@ -68,4 +69,21 @@ TEST_F(SmallOverridesTest, TraversalMetaDataSetsItsFlagThroughItsInterface)
     EXPECT_TRUE(Interface->IsAntiGravable());
     Interface->SetAntiGravable(false);
     EXPECT_FALSE(MetaData->bAntiGravable);
+}
+
+TEST_F(SmallOverridesTest, ATransportReferenceRequestsOneLoadAndMayAskAgainOnceItCompletesOnALaterFrame)
+{
+    auto* Reference = NewObject<UQuillstoneTransportActorReference>(World());
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
+    EXPECT_FALSE(Reference->IsLoadRequested());
+
+    Reference->Transport = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    FLogCapture Silence;
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
+    EXPECT_TRUE(Reference->IsLoadRequested());
+    Reference->GetReferenceLocation();
+    Loop.Tick();
+    EXPECT_FALSE(Reference->IsLoadRequested());
+    Reference->GetReferenceLocation();
+    EXPECT_TRUE(Reference->IsLoadRequested());
 }
