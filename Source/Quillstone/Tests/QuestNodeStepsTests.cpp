@@ -11,6 +11,7 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
 #include "QuestComponent.h"
+#include "QuestNodeController_WaitForATick.h"
 #include "QuestSystemDouble.h"
 
 #include <gmock/gmock.h>
@@ -73,6 +74,11 @@ public:
     void Quest_LoadPosition() {}
 };
 
+class UOneTickTestController : public UQuestNodeController_WaitForATick
+{
+    QS_CLASS(UOneTickTestController, UQuestNodeController_WaitForATick)
+};
+
 class QuestNodeStepsTest : public FEngineTest
 {
 protected:
@@ -132,6 +138,7 @@ void ExpectNear(const FVector& Actual, const FVector& Expected)
 } // namespace
 
 QS_IMPLEMENT_CLASS(UReportingQuestNode, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UOneTickTestController, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USplineReportingNode, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATeleportTestPawn, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ASplineTestActor, "QuillstoneTests", [](auto& C) { C.template ScriptEvent<&ASplineTestActor::Quest_LoadPosition>("Quest_LoadPosition"); })
@@ -301,4 +308,19 @@ TEST_F(QuestNodeStepsTest, OnlyThePlayersTriggerMovesTimeOn)
     EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::None);
     MakeDefaultPlayerReference(Trigger->ActorRef, Trigger);
     EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::HalfDay);
+}
+
+TEST_F(QuestNodeStepsTest, AOneTickControllersCleanUpClearsItsRunningTimerAndForgetsIt)
+{
+    auto* OneTick = NewObject<UOneTickTestController>(World());
+    EXPECT_FALSE(OneTick->TickTimerHandle.IsValid());
+    OneTick->Cleanup();
+
+    int32 Fired = 0;
+    World()->GetTimerManager().SetTimer(OneTick->TickTimerHandle, FTimerDelegate::CreateLambda([&Fired] { ++Fired; }), 0.01f, false);
+    ASSERT_TRUE(OneTick->TickTimerHandle.IsValid());
+    OneTick->Cleanup();
+    EXPECT_FALSE(OneTick->TickTimerHandle.IsValid());
+    Loop.TickFrames(3);
+    EXPECT_EQ(Fired, 0);
 }

@@ -1,15 +1,18 @@
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestNode.h"
+#include "QuestNodeController_WaitForATick.h"
 #include "QuestSpot.h"
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "Framework/World.h"
 
 QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { QS_PROPERTY(C, IDTags); })
 QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
 QS_IMPLEMENT_CLASS(AQuestSpot, "Quest")
 QS_IMPLEMENT_CLASS(UQuestNode, "Quest")
 QS_IMPLEMENT_CLASS(UQuestNodeController, "Quest")
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeController_WaitForATick, "Quest")
 
 QS_DEFINE_LOG_CATEGORY(LogQuestNode, Log);
 
@@ -28,4 +31,13 @@ AQuestSpot::AQuestSpot()
     DummyRoot = CreateDefaultSubobject<USceneComponent>("DummyRoot");
     SetRootComponent(DummyRoot);
     QuestComponent = CreateDefaultSubobject<UQuestComponent>("QuestComponent");
+}
+
+void UQuestNodeController_WaitForATick::Cleanup()
+{
+    if (UWorld* World = GetWorld(); World && World->GetTimerManager().IsTimerActive(TickTimerHandle))
+    {
+        World->GetTimerManager().ClearTimer(TickTimerHandle);
+    }
+    TickTimerHandle.Invalidate();
 }
