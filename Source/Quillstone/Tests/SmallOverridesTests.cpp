@@ -2,13 +2,28 @@
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "ActorStubComponent.h"
 #include "EngineTestFixture.h"
+#include "Object/ClassRegistration.h"
 #include "Framework/StaticMeshActor.h"
 #include "Traversal/QuillstoneTraversalMetaData.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
 #include "VantrelCharacterTags.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+class UIdStubComponent : public UActorStubComponent, public IPersistentIDProvider
+{
+    QS_CLASS(UIdStubComponent, UActorStubComponent)
+public:
+    UActorStub* GetStub() const override { return nullptr; }
+    int32 GetPersistentID() const override { return 4711; }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UIdStubComponent, "QuillstoneTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
 
 class SmallOverridesTest : public FEngineTest
 {
@@ -57,6 +72,17 @@ TEST_F(SmallOverridesTest, ThePlayerHasTheFireMeshTagOnlyWhenItsTagsHoldIt)
     EXPECT_FALSE(Player->HasFireMeshTag());
     Player->Tags.push_back(FName("FireMesh"));
     EXPECT_TRUE(Player->HasFireMeshTag());
+}
+
+TEST_F(SmallOverridesTest, ACharactersPersistentIdIsItsStubComponents)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IPersistentIDProvider* Provider = Cast<IPersistentIDProvider>(static_cast<AActor*>(Player));
+    ASSERT_NE(Provider, nullptr);
+    Player->StubComponent = nullptr;
+    EXPECT_EQ(Provider->GetPersistentID(), 0);
+    Player->StubComponent = Cast<UActorStubComponent>(Player->AddComponentByClass(UIdStubComponent::StaticClass()));
+    EXPECT_EQ(Provider->GetPersistentID(), 4711);
 }
 
 TEST_F(SmallOverridesTest, TraversalMetaDataSetsItsFlagThroughItsInterface)
