@@ -1,4 +1,5 @@
 // Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
+#include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
@@ -112,4 +113,12 @@ TEST_F(SmallOverridesTest, ATransportReferenceRequestsOneLoadAndMayAskAgainOnceI
     EXPECT_FALSE(Reference->IsLoadRequested());
     Reference->GetReferenceLocation();
     EXPECT_TRUE(Reference->IsLoadRequested());
+}
+
+TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
+{
+    const FQuillstoneAIStateTreeCondition_isRaining Condition;
+    const FStateTreeConditionBase& Base = Condition;
+    EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
+    EXPECT_EQ(FStateTreeConditionBase().GetInstanceDataType(), nullptr);
 }
