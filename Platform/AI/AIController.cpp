@@ -1,4 +1,7 @@
 #include "AI/AIController.h"
+#include "AI/BlackboardComponent.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AAIController, "AIModule")
+
+UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }

@@ -2,7 +2,12 @@
 // AAIController: the controller of a non-player pawn; it owns the pawn's behaviour-tree component.
 #include "Framework/Controller.h"
 
+class UBlackboardComponent;
+
 class AAIController : public AController
 {
     QS_CLASS(AAIController, AController)
+public:
+    // The controller's blackboard component; null when it has none.
+    UBlackboardComponent* GetBlackboardComponent() const;
 };

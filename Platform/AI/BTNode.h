@@ -7,6 +7,8 @@
 class UBehaviorTreeComponent;
 
 QS_ENUM(EBTNodeResult, uint8, Succeeded, Failed, Aborted, InProgress)
+// Which branches a decorator's change of result may abort: none, the lower-priority ones, its own, or both.
+QS_ENUM(EBTFlowAbortMode, uint8, None, LowerPriority, Self, Both)
 
 // What a node is handed while the tree searches and moves between branches.
 struct FBehaviorTreeSearchData
@@ -21,6 +23,14 @@ class UBTNode : public UObject
 public:
     // Shown in the tree's editor and debugger.
     FString NodeName;
+
+    // Bytes of memory the node keeps per running tree (a node itself is shared by every tree that runs it).
+    virtual uint16 GetInstanceMemorySize() const { return 0; }
+    // Prepares a fresh block of GetInstanceMemorySize bytes, and ends it when the tree lets it go.
+    virtual void InitializeMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const {}
+    virtual void CleanupMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const {}
+    // What the node does, for the tree's debugger.
+    virtual FString GetStaticDescription() const { return NodeName; }
 };
 
 class UBTTaskNode : public UBTNode
@@ -34,13 +44,22 @@ public:
     bool bNotifyTaskFinished = false;
 };
 
+// A node attached to a branch (decorators, services): told when the branch becomes and ceases to be relevant,
+// and ticked while it is, every frame or, with bTickIntervals, when the time it asked for has passed.
 class UBTAuxiliaryNode : public UBTNode
 {
     QS_CLASS(UBTAuxiliaryNode, UBTNode)
 public:
+    virtual void OnBecomeRelevant(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) {}
+    virtual void OnCeaseRelevant(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) {}
+    virtual void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) {}
+    // With bTickIntervals: the next tick comes once Seconds have passed (0: the next frame).
+    void SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const;
+
     bool bNotifyBecomeRelevant = false;
     bool bNotifyCeaseRelevant = false;
     bool bNotifyTick = false;
+    bool bTickIntervals = false;
 };
 
 class UBTDecorator : public UBTAuxiliaryNode
@@ -54,6 +73,10 @@ public:
     virtual void OnNodeDeactivation(FBehaviorTreeSearchData& SearchData, EBTNodeResult NodeResult) {}
     // When the branch has finished (bNotifyProcessed).
     virtual void OnNodeProcessed(FBehaviorTreeSearchData& SearchData, EBTNodeResult& NodeResult) {}
+    // Asks the tree to search again because this decorator's result changed (only with an abort mode).
+    void ConditionalFlowAbort(UBehaviorTreeComponent& OwnerComp) const;
+
+    EBTFlowAbortMode FlowAbortMode = EBTFlowAbortMode::None;
 
     bool bNotifyActivation = false;
     bool bNotifyDeactivation = false;

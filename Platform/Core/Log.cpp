@@ -1,5 +1,6 @@
 #include "Core/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,9 @@ struct FLogState
     int32 NextId = 1;
     int32 Silencers = 0;
     bool bConsole = true;
+    // Held while a message goes to the devices: one message at a time, and removal waits for delivery.
+    std::recursive_mutex DeviceMutex;
+    std::vector<FOutputDevice*> Devices;
 };
 
 FLogState& State()
@@ -55,6 +59,34 @@ void FLog::RemoveSink(int32 Id)
     std::erase_if(S.Sinks, [Id](const auto& Pair) { return Pair.first == Id; });
 }
 
+void FLog::AddOutputDevice(FOutputDevice* Device)
+{
+    if (!Device)
+    {
+        return;
+    }
+    FLogState& S = State();
+    std::lock_guard Lock(S.DeviceMutex);
+    if (std::find(S.Devices.begin(), S.Devices.end(), Device) == S.Devices.end())
+    {
+        S.Devices.push_back(Device);
+    }
+}
+
+void FLog::RemoveOutputDevice(FOutputDevice* Device)
+{
+    FLogState& S = State();
+    std::lock_guard Lock(S.DeviceMutex);
+    std::erase(S.Devices, Device);
+}
+
+bool FLog::IsOutputDeviceAdded(const FOutputDevice* Device)
+{
+    FLogState& S = State();
+    std::lock_guard Lock(S.DeviceMutex);
+    return std::find(S.Devices.begin(), S.Devices.end(), Device) != S.Devices.end();
+}
+
 void FLog::SetConsoleOutput(bool bEnabled)
 {
     FLogState& S = State();
@@ -92,6 +124,16 @@ void FLog::Write(const FLogCategory& Category, ELogVerbosity Verbosity, FString 
     for (const auto& Sink : Sinks)
     {
         Sink(Line);
+    }
+    std::lock_guard DeviceLock(S.DeviceMutex);
+    // Over a copy, skipping devices removed meanwhile: a device may remove itself or another while it receives.
+    const std::vector<FOutputDevice*> Devices = S.Devices;
+    for (FOutputDevice* Device : Devices)
+    {
+        if (std::find(S.Devices.begin(), S.Devices.end(), Device) != S.Devices.end())
+        {
+            Device->Serialize(Line.Message, Verbosity, Line.Category);
+        }
     }
 }
 

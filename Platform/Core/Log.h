@@ -33,8 +33,26 @@ struct FLogLine
     FString Message;
 };
 
+// A receiver of every log line (a file, a console, a module that keeps lines of its own). The log hands it one
+// message at a time, never two at once, so a device needs no lock of its own.
+class FOutputDevice
+{
+public:
+    virtual ~FOutputDevice() = default;
+    virtual void Serialize(std::string_view Message, ELogVerbosity Verbosity, std::string_view Category) = 0;
+    // Devices that cope with concurrent delivery say so; the log serialises delivery either way.
+    virtual bool CanBeUsedOnAnyThread() const { return false; }
+    virtual bool CanBeUsedOnMultipleThreads() const { return false; }
+    virtual bool CanBeUsedOnPanicThread() const { return false; }
+};
+
 namespace FLog
 {
+// Adds a device to the global log (once; adding it again changes nothing). Not owned.
+void AddOutputDevice(FOutputDevice* Device);
+// After this returns the device receives nothing more, even from another thread's message in flight.
+void RemoveOutputDevice(FOutputDevice* Device);
+bool IsOutputDeviceAdded(const FOutputDevice* Device);
 using FSink = std::function<void(const FLogLine&)>;
 // Adds a sink; answers its id for RemoveSink.
 int32 AddSink(FSink Sink);

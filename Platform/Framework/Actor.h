@@ -110,7 +110,8 @@ public:
     bool SetActorLocationAndRotation(const FVector& Location, const FRotator& Rotation);
     bool SetActorTransform(const FTransform& Transform);
     void SetActorScale3D(const FVector& Scale);
-    bool TeleportTo(const FVector& Location, const FRotator& Rotation);
+    // Moves the actor without sweeping; false when it cannot be moved (no root component).
+    virtual bool TeleportTo(const FVector& Location, const FRotator& Rotation);
     double GetDistanceTo(const AActor* Other) const;
     double GetSquaredDistanceTo(const AActor* Other) const;
     double GetHorizontalDistanceTo(const AActor* Other) const;

@@ -48,6 +48,8 @@ public:
     // Makes the controller this pawn's controller without possession (the controller keeps its own pawn): the
     // pawn then takes movement input under that controller's input rules.
     void SetControllerWithoutPossession(AController* NewController) { Controller = NewController; }
+    // How far above the ground point of a teleport the pawn's origin goes (half its height; 0 without collision).
+    virtual float GetTeleportHeightOffset() const { return 0.0f; }
     void SetIgnoreMoveInput(bool bIgnore) { bIgnoreMoveInput = bIgnore; }
 
     float BaseEyeHeight = 64.0f;

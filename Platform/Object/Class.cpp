@@ -448,3 +448,18 @@ UClass* UClass::CreateContentClass(UClass* Parent, FName Name, FString Path, FSt
     R.Classes.push_back(Class.get());
     return Class.release();
 }
+
+const UClass::FFunction* UClass::FindFunctionByName(FName FunctionName) const
+{
+    for (const UClass* Each = this; Each; Each = Each->GetSuperClass())
+    {
+        for (const FFunction& Function : Each->Functions)
+        {
+            if (Function.Name == FunctionName)
+            {
+                return &Function;
+            }
+        }
+    }
+    return nullptr;
+}

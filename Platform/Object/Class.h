@@ -122,7 +122,20 @@ public:
         FInterfaceCast Cast;
     };
 
+    // A function that scripts can call by name, without arguments. Script events are the ones a designer's
+    // script implements (the default does nothing or the native answer); other functions are plain calls.
+    struct FFunction
+    {
+        FName Name;
+        void (*Invoke)(UObject*) = nullptr;
+        bool bScriptEvent = false;
+    };
+
     UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags);
+
+    void AddFunction(FFunction Function) { Functions.push_back(Function); }
+    // Searches the parents too; null when no class of the chain has it.
+    const FFunction* FindFunctionByName(FName FunctionName) const;
 
     UClass* GetSuperClass() const { return static_cast<UClass*>(GetSuperStruct()); }
     bool IsChildOf(const UClass* Other) const { return UStruct::IsChildOf(Other); }
@@ -172,6 +185,7 @@ private:
     EClassFlags Flags;
     FString ConfigName;
     std::vector<FImplementedInterface> Interfaces;
+    std::vector<FFunction> Functions;
     mutable UObject* DefaultObject = nullptr;
     mutable std::once_flag DefaultObjectOnce;
     bool bCopyDefaults = false;

@@ -79,6 +79,19 @@ public:
         Class->AddClassFlags(EClassFlags::TestDouble);
         return *this;
     }
+    // A function without arguments that scripts call by name: C.ScriptEvent<&T::Quest_LoadPosition>("Quest_LoadPosition").
+    template <auto Method>
+    TClassBuilder& ScriptEvent(const char* Name)
+    {
+        Class->AddFunction({FName(Name), [](UObject* Object) { (static_cast<T*>(Object)->*Method)(); }, true});
+        return *this;
+    }
+    template <auto Method>
+    TClassBuilder& Function(const char* Name)
+    {
+        Class->AddFunction({FName(Name), [](UObject* Object) { (static_cast<T*>(Object)->*Method)(); }, false});
+        return *this;
+    }
     template <typename I>
     TClassBuilder& Interface()
     {

@@ -602,3 +602,18 @@ UObject* QSPrivate::ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEve
     }
     return Object;
 }
+
+EScriptEventCallResult UObject::CallScriptEventByName(FName EventName)
+{
+    const UClass::FFunction* Function = GetClass() ? GetClass()->FindFunctionByName(EventName) : nullptr;
+    if (!Function)
+    {
+        return EScriptEventCallResult::NoSuchFunction;
+    }
+    if (!Function->bScriptEvent)
+    {
+        return EScriptEventCallResult::NotAnEvent;
+    }
+    Function->Invoke(this);
+    return EScriptEventCallResult::Ran;
+}

@@ -26,6 +26,14 @@ enum class EObjectFlags : uint32
 constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B) { return EObjectFlags(uint32(A) | uint32(B)); }
 constexpr bool operator&(EObjectFlags A, EObjectFlags B) { return (uint32(A) & uint32(B)) != 0; }
 
+// How a call of a script event by name went.
+enum class EScriptEventCallResult : uint8
+{
+    NoSuchFunction,
+    NotAnEvent,
+    Ran,
+};
+
 class UObject
 {
 public:
@@ -38,6 +46,8 @@ public:
     QS_NONCOPYABLE(UObject)
 
     UClass* GetClass() const { return Class; }
+    // Runs the script event of that name of this object's class; a function that is no script event is not run.
+    EScriptEventCallResult CallScriptEventByName(FName EventName);
     FName GetFName() const { return Name; }
     FString GetName() const { return Name.ToString(); }
     UObject* GetOuter() const { return Outer; }

@@ -25,6 +25,13 @@ public:
     void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
     FName GetBodyTypeName() const override { return BodyType; }
     uint8 GetLevel() const override { return Level; }
+    FVector GetStubLocation() const override { return Location; }
+    float GetStubYaw() const override { return Yaw; }
+    void SetStubLocationAndYaw(const FVector& InLocation, float InYaw) override
+    {
+        Location = InLocation;
+        Yaw = InYaw;
+    }
 
     uint32 Id = 0;
     TWeakObjectPtr<APawn> Pawn;
@@ -33,6 +40,8 @@ public:
     std::vector<uint16> Notified;
     FName BodyType = FName("Man");
     uint8 Level = 1;
+    FVector Location;
+    float Yaw = 0.0f;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>

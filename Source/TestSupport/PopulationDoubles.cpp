@@ -4,6 +4,7 @@
 
 QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestActorStubSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
 uint32 UTestCommunity::FindCommunity(const ICommunityResolveContext& Context)
 {

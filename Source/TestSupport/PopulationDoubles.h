@@ -2,6 +2,7 @@
 // The population and community services' doubles. The community answers its community ids and entry rows from
 // maps that the test fills, keeps the bound hours provider, and logs the hours it is told in DoubleCalls
 // ("Community.SetCurrentHour 11 visible"); the population service keeps what it is handed.
+#include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
@@ -65,10 +66,32 @@ public:
     void RemoveActorStubDebugDrawRequester(FName Requester) override { StubDebugRequesters.erase(Requester); }
 
     std::set<FName> StubDebugRequesters;
+    // Records only the stubs listed in StubRecords; keeps each marking in order.
+    bool SetStubStateFlag(uint32 StubId, uint8 Flag) override
+    {
+        if (!StubRecords.count(StubId))
+        {
+            return false;
+        }
+        Marked.emplace_back(StubId, Flag);
+        return true;
+    }
+    std::set<uint32> StubRecords;
+    std::vector<std::pair<uint32, uint8>> Marked;
 
     FConvexVolume LastFrustum;
     int32 FrustumCalls = 0;
     std::function<FString(const AActor*)> LabelFunction;
     std::vector<std::pair<FGuid, bool>> Areas;
     std::vector<uint8> Phases;
+};
+
+// Reports as resolved the identifiers in Resolved; tests raise OnStubEvent themselves.
+class UTestActorStubSystem : public UActorStubSystemInterface
+{
+    QS_CLASS(UTestActorStubSystem, UActorStubSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    bool IsStubResolved(uint32 StubId) const override { return Resolved.count(StubId) > 0; }
+    std::set<uint32> Resolved;
 };

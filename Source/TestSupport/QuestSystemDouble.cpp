@@ -25,4 +25,5 @@ void UTestQuestSystem::Register(UQuestComponent* Component)
     {
         Observer->TaggedQuestComponents[FQuestActorKey{Tag}].Components.emplace_back(Component);
     }
+    Observer->OnQuestComponentRegistered.Broadcast(Component);
 }

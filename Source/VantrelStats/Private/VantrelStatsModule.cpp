@@ -2,10 +2,28 @@
 #include "VantrelStatsSettings.h"
 #include "NewGamePlusConfig.h"
 #include "StatsConfig.h"
-#include "Core/ModuleManager.h"
+#include "VantrelStatsModule.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelStats)
+QS_DEFINE_LOG_CATEGORY(LogVantrelStats, Log);
+QS_IMPLEMENT_MODULE(FVantrelStatsModule, VantrelStats)
+
+FVantrelStatsModule* FVantrelStatsModule::Get()
+{
+    return static_cast<FVantrelStatsModule*>(FModuleManager::Get().GetModule(FName("VantrelStats")));
+}
+
+void FVantrelStatsModule::StartupModule() { FLog::AddOutputDevice(this); }
+
+void FVantrelStatsModule::ShutdownModule() { FLog::RemoveOutputDevice(this); }
+
+void FVantrelStatsModule::Serialize(std::string_view Message, ELogVerbosity, std::string_view Category)
+{
+    if (bCaptureEnabled && Category == LogVantrelStats.Name)
+    {
+        CapturedLines.emplace_back(Message);
+    }
+}
 QS_IMPLEMENT_CLASS(UVantrelStatsSettings, "VantrelStats", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, StatsConfig);

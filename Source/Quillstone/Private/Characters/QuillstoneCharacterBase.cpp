@@ -11,10 +11,17 @@ QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) 
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IGameplayTagAssetInterface>();
     C.template Interface<ICharacterAbilitiesInterface>();
+    C.template Interface<IPersistentIDProvider>();
     QS_PROPERTY(C, JumpBlockingTags);
 })
 
 AQuillstoneCharacterBase::AQuillstoneCharacterBase() { AbilitySystemComponent = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystemComponent"); }
+
+int32 AQuillstoneCharacterBase::GetPersistentID() const
+{
+    const auto* Provider = Cast<IPersistentIDProvider>(StubComponent);
+    return Provider ? Provider->GetPersistentID() : 0;
+}
 
 void AQuillstoneCharacterBase::GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const
 {

@@ -17,6 +17,8 @@
 #include "Framework/GameInstance.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
     C.template Interface<IInputLimitingInterface>();
     C.template Interface<ICharacterStateProvider>();
@@ -148,4 +150,9 @@ uint8 AQuillstonePlayerCharacter::GetMaxCharacterLevel() const
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
     return Development ? uint8(Development->PlayerLevelCap) : 50;
+}
+
+bool AQuillstonePlayerCharacter::HasFireMeshTag() const
+{
+    return !Tags.empty() && std::find(Tags.begin(), Tags.end(), FName("FireMesh")) != Tags.end();
 }

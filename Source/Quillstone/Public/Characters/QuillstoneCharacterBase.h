@@ -5,11 +5,16 @@
 #include "Framework/Character.h"
 #include "Tags/GameplayTagAssetInterface.h"
 #include "Interfaces/CharacterInterfaces.h"
+#include "PersistentIDProvider.h"
 
 class UAbilitySystemComponent;
 class UActorStubComponent;
 
-class AQuillstoneCharacterBase : public ACharacter, public IAbilitySystemInterface, public IGameplayTagAssetInterface, public ICharacterAbilitiesInterface
+class AQuillstoneCharacterBase : public ACharacter,
+                                 public IAbilitySystemInterface,
+                                 public IGameplayTagAssetInterface,
+                                 public ICharacterAbilitiesInterface,
+                                 public IPersistentIDProvider
 {
     QS_CLASS(AQuillstoneCharacterBase, ACharacter)
 public:
@@ -27,6 +32,8 @@ public:
     // The character shows no focus highlight.
     bool bDisableFocusHighlight = false;
     UActorStubComponent* StubComponent = nullptr;
+    // The id that the actor-stub component provides; 0 without one.
+    int32 GetPersistentID() const override;
 
     // Blocks jumping by one count of the first of JumpBlockingTags.
     void SetJumpBlocked(bool bBlocked) override;

@@ -2,6 +2,7 @@
 // The player's character. Declared with what the game's framework binds and drives; the character itself
 // (appearance, abilities, combat, powers) is built with the characters.
 #include "Characters/InputLimitingInterface.h"
+#include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Interfaces/CharacterStateProvider.h"
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
@@ -44,6 +45,12 @@ public:
     UPlayerCombatComponent* CombatComponent = nullptr;
     // Created with the character's traversal powers; none until then.
     UQSCharacterAntiGravComponent* AntiGravComponent = nullptr;
+
+    // Whether the actor's tags hold "FireMesh".
+    bool HasFireMeshTag() const;
+    // What the overlap handling tests overlapped actors with.
+    FBurningStateRule BurningRule;
+    FVinesStateRule VinesRule;
 
     // The axis values of the last movement input.
     float ForwardInputValue = 0.0f;

@@ -35,11 +35,11 @@ void UOstraAISubsystem::Deinitialize()
 
 bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
 {
-    if (!Pawn || CVarOstraAISubsystem.GetValueOnGameThread() <= 0)
-    {
-        return false;
-    }
-    const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn);
-    return Stub && Stub->HasAIDefinition();
+    return Pawn && IsAIStubActive(UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn));
+}
+
+bool UOstraAISubsystem::IsAIStubActive(const UOstraAIStub* Stub)
+{
+    return Stub && CVarOstraAISubsystem.GetValueOnGameThread() > 0 && Stub->HasAIDefinition();
 }
 

@@ -20,6 +20,9 @@ public:
     // Whether the pawn runs the stub-based AI: the AI switch is on and the pawn's actor-stub component holds an AI
     // agent that has its AI definition. False for a null pawn.
     static bool BP_IsNewAIEnabledForPawn(const APawn* Pawn);
+    // The stub takes part in AI processing: the AI agents are switched on ("ov.ai.Subsystem" 1 or more) and the
+    // stub has its logic-tree data.
+    static bool IsAIStubActive(const UOstraAIStub* Stub);
 
     // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
     // dropped while the AI switch is off.

@@ -1,6 +1,7 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
+#include "Character/OstraPreTeleportHandlerInterface.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
@@ -11,3 +12,4 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
     QS_CONFIG_PROPERTY(C, bUseActorUpForTPP);
 })
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")

@@ -17,6 +17,8 @@ class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameI
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
+    // No stub is resolved until the stub table of the population system lands here.
+    bool IsStubResolved(uint32 StubId) const override { return false; }
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
     // Its record holds nothing of its own (the stubs keep theirs with the persistency service): both answer true.
     bool Save(SaveArchiveBase& Archive) override;

@@ -1,6 +1,7 @@
 #pragma once
 // An NPC's persistent stand-in, which lives while its pawn is not spawned. Declared with the operations the
 // game's framework uses; the implementation lives with the population system.
+#include "Core/Math.h"
 #include "Object/Object.h"
 
 class APawn;
@@ -33,4 +34,8 @@ public:
     virtual FName GetBodyTypeName() const = 0;
     // The NPC's level.
     virtual uint8 GetLevel() const = 0;
+    // Where the NPC is while unspawned (the world origin when the stub has no location) and its yaw in degrees.
+    virtual FVector GetStubLocation() const = 0;
+    virtual float GetStubYaw() const = 0;
+    virtual void SetStubLocationAndYaw(const FVector& Location, float Yaw) = 0;
 };

@@ -1,9 +1,23 @@
 #pragma once
 // The world's service of actor stubs: the persistent record of every NPC, whether or not its pawn exists.
 // Operations are declared as the game needs them; the implementation lives with the population system.
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
+
+// What happened to a stub: it was resolved (its record and agent exist) or lost again.
+enum class EActorStubEvent : uint8
+{
+    Resolved,
+    Lost,
+};
+using FOnActorStubEvent = TMulticastDelegate<void(uint32 /*StubId*/, EActorStubEvent)>;
 
 class UActorStubSystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UActorStubSystemInterface, UWorldSubsystem)
+public:
+    // Whether the stub of the identifier is resolved now.
+    virtual bool IsStubResolved(uint32 StubId) const = 0;
+    // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.
+    FOnActorStubEvent OnStubEvent;
 };

@@ -30,4 +30,7 @@ public:
     // The actor-stub debug drawing runs while any requester name is registered; a removal takes the name.
     virtual void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) = 0;
     virtual void RemoveActorStubDebugDrawRequester(FName Requester) = 0;
+    // Sets the state flag (a bit of the stub record's state, meaning the population system's) on the record of the
+    // stub; false when there is no record of that identifier.
+    virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
 };

@@ -58,6 +58,7 @@ public:
     void NotifyDayPhaseChanged(uint8) override {}
     void AddActorStubDebugDrawRequester(FName, const FActorStubDebugDrawOptions&) override {}
     void RemoveActorStubDebugDrawRequester(FName) override {}
+    bool SetStubStateFlag(uint32, uint8) override { return false; }
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem

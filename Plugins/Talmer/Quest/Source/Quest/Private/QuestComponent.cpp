@@ -1,10 +1,22 @@
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
+#include "QuestNode.h"
+#include "QuestNodeController_WaitForATick.h"
+#include "QuestSpot.h"
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "Framework/World.h"
 
 QS_IMPLEMENT_CLASS(UQuestComponent, "Quest", [](auto& C) { QS_PROPERTY(C, IDTags); })
 QS_IMPLEMENT_CLASS(UQuestActorObserver, "Quest")
+QS_IMPLEMENT_CLASS(AQuestSpot, "Quest")
+QS_IMPLEMENT_CLASS(UQuestNode, "Quest")
+QS_IMPLEMENT_CLASS(UQuestNodeController, "Quest")
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeController_WaitForATick, "Quest")
+
+QS_DEFINE_LOG_CATEGORY(LogQuestNode, Log);
+
+void UQuestNode::ReportError(const FText& Text) { QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestSystemInterface, "Quest")
 
 const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const
@@ -13,3 +25,19 @@ const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& T
     return It != TaggedQuestComponents.end() ? &It->second : nullptr;
 }
 
+
+AQuestSpot::AQuestSpot()
+{
+    DummyRoot = CreateDefaultSubobject<USceneComponent>("DummyRoot");
+    SetRootComponent(DummyRoot);
+    QuestComponent = CreateDefaultSubobject<UQuestComponent>("QuestComponent");
+}
+
+void UQuestNodeController_WaitForATick::Cleanup()
+{
+    if (UWorld* World = GetWorld(); World && World->GetTimerManager().IsTimerActive(TickTimerHandle))
+    {
+        World->GetTimerManager().ClearTimer(TickTimerHandle);
+    }
+    TickTimerHandle.Invalidate();
+}

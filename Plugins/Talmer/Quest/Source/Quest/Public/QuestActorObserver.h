@@ -1,5 +1,6 @@
 #pragma once
 // The quest system's index of the quest components in the world, by identity tag.
+#include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -36,5 +37,7 @@ public:
     const FQuestComponentEntry* FindEntry(const FGameplayTag& Tag) const;
 
     std::unordered_map<FQuestActorKey, FQuestComponentEntry> TaggedQuestComponents;
+    // Raised after a quest component was listed (when it begins play).
+    TMulticastDelegate<void(UQuestComponent*)> OnQuestComponentRegistered;
     std::unordered_set<TWeakObjectPtr<UQuestComponent>> UntaggedQuestComponents;
 };

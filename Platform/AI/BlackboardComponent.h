@@ -1,0 +1,39 @@
+#pragma once
+// The AI's memory that behaviour-tree nodes read and write by key name. A key holds one value of one kind
+// (object, name, float, vector); reading a key that holds nothing, or a value of another kind, gives that kind's
+// empty value. Objects are held weakly: a destroyed object reads as null.
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Framework/ActorComponent.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <unordered_map>
+#include <variant>
+
+class UBlackboardComponent : public UActorComponent
+{
+    QS_CLASS(UBlackboardComponent, UActorComponent)
+public:
+    UObject* GetValueAsObject(FName Key) const;
+    FName GetValueAsName(FName Key) const;
+    float GetValueAsFloat(FName Key) const;
+    // The zero vector when unset; IsVectorValueSet tells an unset key from a set zero.
+    FVector GetValueAsVector(FName Key) const;
+    bool IsVectorValueSet(FName Key) const;
+
+    void SetValueAsObject(FName Key, UObject* Value) { Values[Key] = TWeakObjectPtr<UObject>(Value); }
+    void SetValueAsName(FName Key, FName Value) { Values[Key] = Value; }
+    void SetValueAsFloat(FName Key, float Value) { Values[Key] = Value; }
+    void SetValueAsVector(FName Key, const FVector& Value) { Values[Key] = Value; }
+    void ClearValue(FName Key) { Values.erase(Key); }
+
+private:
+    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector>;
+    template <typename T>
+    const T* Find(FName Key) const
+    {
+        const auto It = Values.find(Key);
+        return It == Values.end() ? nullptr : std::get_if<T>(&It->second);
+    }
+    std::unordered_map<FName, FValue> Values;
+};

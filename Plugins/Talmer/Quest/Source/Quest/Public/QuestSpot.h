@@ -1,0 +1,16 @@
+#pragma once
+// A placed marker that quests address by the identity tags of its quest component (escape points, spots to
+// walk to). Its root is a plain scene component.
+#include "Framework/Actor.h"
+
+class UQuestComponent;
+
+class AQuestSpot : public AActor
+{
+    QS_CLASS(AQuestSpot, AActor)
+public:
+    AQuestSpot();
+
+    UQuestComponent* QuestComponent = nullptr;
+    USceneComponent* DummyRoot = nullptr;
+};

@@ -1,0 +1,223 @@
+#include "Quest/QuestNodeSteps.h"
+#include "ActorStub.h"
+#include "Character/OstraPreTeleportHandlerInterface.h"
+#include "Framework/Character.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/Controller.h"
+#include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Quest/Conditions/QuestConditionCinematicType.h"
+#include "Quest/Conditions/QuestConditionCombatType.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
+#include "QuestSystemInterface.h"
+
+#include <cmath>
+
+QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PawnRef);
+    QS_PROPERTY(C, DestinationRef);
+    QS_PROPERTY(C, bDefineOffsetDistanceOrRotation);
+    QS_PROPERTY(C, OffsetDistance);
+    QS_PROPERTY(C, OffsetRotation);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor_Controller, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, TeleportSafetyPlatform);
+    QS_PROPERTY(C, TargetCharacter);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline, "Quillstone", [](auto& C) { QS_PROPERTY(C, SplinePathRef); })
+QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline_Controller, "Quillstone")
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeReactionProfileForNPCsBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, NPCReferences); })
+QS_IMPLEMENT_CLASS(UQuestNodeResetReactionProfileForNPCs, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionCombatType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseUntil); })
+QS_IMPLEMENT_CLASS(UQuestConditionCinematicType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PauseUntil);
+    QS_PROPERTY(C, CinematicType);
+})
+
+namespace
+{
+void Report(const UQuestNodeController& Controller, const FString& Text)
+{
+    if (UQuestNode* Node = Controller.GetNode())
+    {
+        Node->ReportError(FText::FromString(Text));
+    }
+}
+} // namespace
+
+// --- teleport pass ---
+
+void UQuestNodeTeleportPawnToActor_Controller::ApplyOffsets(FVector& Location, FRotator& Rotation, double HeightOffset) const
+{
+    const auto* Node = Cast<UQuestNodeTeleportPawnToActor>(GetNode());
+    double Distance = 0.0;
+    double Turn = 0.0;
+    if (Node && Node->bDefineOffsetDistanceOrRotation)
+    {
+        Distance = Node->OffsetDistance;
+        Turn = Node->OffsetRotation;
+    }
+    const FVector Forward = Rotation.Vector();
+    Location = Location + Forward * Distance + FVector(0.0, 0.0, HeightOffset);
+    Rotation = FRotator(0.0, Rotation.Yaw + Turn, 0.0);
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FActorReference& PawnRef)
+{
+    const FActorReferenceResolveContext Context(GetWorld(), PawnRef);
+
+    // Unspawned NPCs first; a stub with a pawn is moved through its pawn below.
+    Context.ResolveStubs([this](UActorStub* Stub) -> uint8 {
+        if (!Stub || Stub->GetSpawnedPawn())
+        {
+            return 0;
+        }
+        FVector Location = bDestinationKnown ? DestinationLocation : Stub->GetStubLocation();
+        FRotator Rotation = bDestinationKnown ? DestinationRotation : FRotator(0.0, Stub->GetStubYaw(), 0.0);
+        ApplyOffsets(Location, Rotation, 0.0);
+        Stub->SetStubLocationAndYaw(Location, float(Rotation.Yaw));
+        TeleportState = EQuestTeleportState::Teleported;
+        return 0;
+    });
+
+    Context.ResolveActors([this](AActor* Actor) -> uint8 {
+        auto* Pawn = Cast<APawn>(Actor);
+        if (!Pawn)
+        {
+            return 0;
+        }
+        if (auto* Handler = Cast<IOstraPreTeleportHandlerInterface>(Pawn))
+        {
+            Handler->PrepareForTeleport();
+        }
+        // No movement during the teleport; the mode comes back only when the pawn arrived.
+        auto* Movement = Pawn->FindComponentByClass<UCharacterMovementComponent>();
+        const EMovementMode PreviousMode = Movement ? Movement->MovementMode : EMovementMode::MOVE_None;
+        const uint8 PreviousCustomMode = Movement ? Movement->CustomMovementMode : 0;
+        if (Movement)
+        {
+            Movement->SetMovementMode(EMovementMode::MOVE_None);
+        }
+        FVector Location = bDestinationKnown ? DestinationLocation : Pawn->GetActorLocation();
+        FRotator Rotation = bDestinationKnown ? DestinationRotation : Pawn->GetActorRotation();
+        ApplyOffsets(Location, Rotation, Pawn->GetTeleportHeightOffset());
+        if (Pawn->TeleportTo(Location, Rotation))
+        {
+            if (AController* Controller = Pawn->GetController())
+            {
+                Controller->SetControlRotation(Rotation);
+            }
+            TeleportState = EQuestTeleportState::Teleported;
+            if (Movement)
+            {
+                Movement->SetMovementMode(PreviousMode, PreviousCustomMode);
+            }
+        }
+        else
+        {
+            TeleportState = EQuestTeleportState::TeleportFailed;
+        }
+        return 0;
+    });
+
+    if (TeleportState == EQuestTeleportState::NoPawnFound)
+    {
+        Report(*this, "No pawn found");
+    }
+    else if (TeleportState == EQuestTeleportState::TeleportFailed)
+    {
+        Report(*this, "Teleport failed");
+    }
+}
+
+// --- spline actor ---
+
+FQuestActorReferenceWatcher::~FQuestActorReferenceWatcher()
+{
+    if (auto* Found = Cast<UQuestActorObserver>(Observer.Get()); Found && Handle.IsValid())
+    {
+        Found->OnQuestComponentRegistered.Remove(Handle);
+    }
+}
+
+void FQuestActorReferenceWatcher::Start(FActorCallback ResolvedCallback, FActorCallback RegisteredCallback)
+{
+    FActorReferenceResolveContext(World, Reference).ResolveActors([&ResolvedCallback](AActor* Actor) -> uint8 {
+        if (ResolvedCallback)
+        {
+            ResolvedCallback(Actor);
+        }
+        return 0;
+    });
+    Registered = std::move(RegisteredCallback);
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    UQuestActorObserver* Found = Quests ? Quests->GetActorObserver() : nullptr;
+    if (Found && !Handle.IsValid())
+    {
+        Observer = Found;
+        Handle = Found->OnQuestComponentRegistered.AddRaw(this, &FQuestActorReferenceWatcher::OnRegistered);
+    }
+}
+
+void FQuestActorReferenceWatcher::OnRegistered(UQuestComponent* Component)
+{
+    AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    if (!Owner || !Registered)
+    {
+        return;
+    }
+    bool bReferenced = false;
+    FActorReferenceResolveContext(World, Reference).ResolveActors([Owner, &bReferenced](AActor* Actor) -> uint8 {
+        bReferenced = Actor == Owner;
+        return bReferenced ? 1 : 0;
+    });
+    if (bReferenced)
+    {
+        Registered(Owner);
+    }
+}
+
+void UQuestNodeControlActorOnSpline_Controller::StartWatching(bool bInRestoringSave)
+{
+    bRestoringSave = bInRestoringSave;
+    const auto* Node = Cast<UQuestNodeControlActorOnSpline>(GetNode());
+    UWorld* World = GetWorld();
+    if (!World || !Node || !Node->SplinePathRef.ReferenceType || !Node->SplinePathRef.ReferenceType->IsValid() || Watcher)
+    {
+        return;
+    }
+    Watcher = std::make_unique<FQuestActorReferenceWatcher>(World, Node->SplinePathRef);
+    auto OnActor = [this](AActor* Actor) { OnSplineActorResolved(Actor); };
+    Watcher->Start(OnActor, OnActor);
+}
+
+void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Actor)
+{
+    if (ControlledActor.IsValid())
+    {
+        return;
+    }
+    ControlledActor = Actor;
+    if (!bRestoringSave)
+    {
+        return;
+    }
+    static const FName EventName("Quest_LoadPosition");
+    AActor* Controlled = ControlledActor.Get();
+    if (!Controlled)
+    {
+        Report(*this, "Actor not found");
+        return;
+    }
+    switch (Controlled->CallScriptEventByName(EventName))
+    {
+    case EScriptEventCallResult::NoSuchFunction: Report(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::NotAnEvent: Report(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::Ran: break;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Whether it rains where the NPC is, as a state-tree condition of the NPC's AI agent.
+#include "AI/StateTreeConditionBase.h"
+#include "Object/WeakObjectPtr.h"
+
+class UOstraAIStub;
+
+struct FQuillstoneAIStateTreeCondition_isRainingInstanceData
+{
+    QS_STRUCT(FQuillstoneAIStateTreeCondition_isRainingInstanceData)
+    // The agent whose surroundings are tested.
+    TWeakObjectPtr<UOstraAIStub> AIStub;
+};
+
+struct FQuillstoneAIStateTreeCondition_isRaining : FStateTreeConditionBase
+{
+    QS_STRUCT(FQuillstoneAIStateTreeCondition_isRaining)
+    const UScriptStruct* GetInstanceDataType() const override { return FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct(); }
+    // True when it does not rain.
+    bool bInvert = false;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Quest nodes that act on the pawns and NPCs of actor references, with the steps the game's framework keeps:
+// teleporting every pawn and unspawned NPC of a reference, restoring a spline-driven actor after a load, and
+// counting the NPCs a reaction-profile node has processed.
+#include "Actors/ActorReference.h"
+#include "Core/Delegate.h"
+#include "Core/Math.h"
+#include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
+#include "QuestNode.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ACharacter;
+class UAIReactionsConfig;
+class UQuestComponent;
+
+// Teleports the pawns of PawnRef to the actor of DestinationRef, optionally further along its facing and turned.
+class UQuestNodeTeleportPawnToActor : public UQuestNode
+{
+    QS_CLASS(UQuestNodeTeleportPawnToActor, UQuestNode)
+public:
+    FActorReference PawnRef;
+    FActorReference DestinationRef;
+    bool bDefineOffsetDistanceOrRotation = false;
+    // World units along the destination's facing.
+    float OffsetDistance = 0.0f;
+    // Degrees of yaw added to the destination's facing.
+    float OffsetRotation = 0.0f;
+};
+
+// What the teleport pass has reached: 0 nothing yet, 1 teleported, 2 no pawn found, 3 a pawn's teleport failed.
+namespace EQuestTeleportState
+{
+constexpr uint8 None = 0;
+constexpr uint8 Teleported = 1;
+constexpr uint8 NoPawnFound = 2;
+constexpr uint8 TeleportFailed = 3;
+} // namespace EQuestTeleportState
+
+class UQuestNodeTeleportPawnToActor_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestNodeTeleportPawnToActor_Controller, UQuestNodeController)
+public:
+    // Moves the unspawned NPCs of PawnRef first, then teleports its live pawns; reports "No pawn found" or
+    // "Teleport failed" through the node afterwards. One failure does not stop the pass.
+    void TeleportPawnsOfReference(const FActorReference& PawnRef);
+
+    AActor* TeleportSafetyPlatform = nullptr;
+    ACharacter* TargetCharacter = nullptr;
+    uint8 TeleportState = EQuestTeleportState::None;
+    // Set by the controller's start when DestinationRef names an actor.
+    bool bDestinationKnown = false;
+    FVector DestinationLocation;
+    FRotator DestinationRotation;
+
+private:
+    // Location and rotation moved by the node's offsets (pitch and roll always become 0).
+    void ApplyOffsets(FVector& Location, FRotator& Rotation, double HeightOffset) const;
+};
+
+// Calls ResolvedCallback for each actor of a reference now, then RegisteredCallback for each actor of the
+// reference whose quest component registers later.
+class FQuestActorReferenceWatcher
+{
+public:
+    using FActorCallback = std::function<void(AActor*)>;
+    FQuestActorReferenceWatcher(UWorld* InWorld, const FActorReference& InReference) : World(InWorld), Reference(InReference) {}
+    ~FQuestActorReferenceWatcher();
+    FQuestActorReferenceWatcher(const FQuestActorReferenceWatcher&) = delete;
+    FQuestActorReferenceWatcher& operator=(const FQuestActorReferenceWatcher&) = delete;
+
+    void Start(FActorCallback ResolvedCallback, FActorCallback RegisteredCallback);
+
+private:
+    void OnRegistered(UQuestComponent* Component);
+    UWorld* World = nullptr;
+    FActorReference Reference;
+    FActorCallback Registered;
+    TWeakObjectPtr<UObject> Observer;
+    FDelegateHandle Handle;
+};
+
+class UQuestNodeControlActorOnSpline : public UQuestNode
+{
+    QS_CLASS(UQuestNodeControlActorOnSpline, UQuestNode)
+public:
+    FActorReference SplinePathRef;
+};
+
+class UQuestNodeControlActorOnSpline_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestNodeControlActorOnSpline_Controller, UQuestNodeController)
+public:
+    // The start's part here: keeps the restore flag and watches SplinePathRef (once).
+    void StartWatching(bool bRestoringSave);
+    // The first live actor becomes the controlled one; after a load it is told "Quest_LoadPosition".
+    void OnSplineActorResolved(AActor* Actor);
+
+    TWeakObjectPtr<AActor> ControlledActor;
+    bool bRestoringSave = false;
+    std::unique_ptr<FQuestActorReferenceWatcher> Watcher;
+};
+
+// Base of the nodes that act on every NPC of their references; finishing when all are processed is theirs.
+class UQuestNodeReactionProfileForNPCsBase : public UQuestNode
+{
+    QS_CLASS(UQuestNodeReactionProfileForNPCsBase, UQuestNode)
+public:
+    // The stub waiter's lost callback: an NPC lost before the end must be processed again.
+    void OnStubLost() { --ProcessedCount; }
+
+    std::vector<UBaseStubReference*> NPCReferences;
+    // The valid references handled, and the NPCs processed so far.
+    int32 ExpectedCount = 0;
+    int32 ProcessedCount = 0;
+};
+
+class UQuestNodeResetReactionProfileForNPCs : public UQuestNodeReactionProfileForNPCsBase
+{
+    QS_CLASS(UQuestNodeResetReactionProfileForNPCs, UQuestNodeReactionProfileForNPCsBase)
+};
+
+class UQuestNodeSetReactionProfileForNPCs : public UQuestNodeReactionProfileForNPCsBase
+{
+    QS_CLASS(UQuestNodeSetReactionProfileForNPCs, UQuestNodeReactionProfileForNPCsBase)
+public:
+    // The reactions configuration class to set (registered with the AI reactions code).
+    TSubclassOf<UAIReactionsConfig> ReactionProfile;
+};

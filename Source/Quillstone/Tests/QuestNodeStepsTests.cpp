@@ -1,0 +1,326 @@
+// Steps of quest nodes on actor references: the teleport pass over NPC stubs and pawns, the spline actor's
+// restore after a load, the processed-NPC count and the finality of combat and cinematic conditions.
+#include "ActorStubDoubles.h"
+#include "AI/AIController.h"
+#include "EngineTestFixture.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Object/ClassRegistration.h"
+#include "PopulationDoubles.h"
+#include "Quest/Conditions/QuestConditionCinematicType.h"
+#include "Quest/Conditions/QuestConditionCombatType.h"
+#include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/QuestNodeSteps.h"
+#include "QuestComponent.h"
+#include "QuestNodeController_WaitForATick.h"
+#include "QuestSystemDouble.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace
+{
+class UReportingQuestNode : public UQuestNodeTeleportPawnToActor
+{
+    QS_CLASS(UReportingQuestNode, UQuestNodeTeleportPawnToActor)
+public:
+    void ReportError(const FText& Text) override { Reports.push_back(Text.ToString()); }
+    std::vector<FString> Reports;
+};
+
+class USplineReportingNode : public UQuestNodeControlActorOnSpline
+{
+    QS_CLASS(USplineReportingNode, UQuestNodeControlActorOnSpline)
+public:
+    void ReportError(const FText& Text) override { Reports.push_back(Text.ToString()); }
+    std::vector<FString> Reports;
+};
+
+// A pawn that remembers its movement mode at the moment of its teleport, and can refuse to move.
+class ATeleportTestPawn : public APawn
+{
+    QS_CLASS(ATeleportTestPawn, APawn)
+public:
+    ATeleportTestPawn() { Movement = CreateDefaultSubobject<UCharacterMovementComponent>("Movement"); }
+    float GetTeleportHeightOffset() const override { return 88.0f; }
+    bool TeleportTo(const FVector& Location, const FRotator& Rotation) override
+    {
+        ModesAtTeleport.push_back(Movement->MovementMode);
+        return !bRefuse && APawn::TeleportTo(Location, Rotation);
+    }
+    UCharacterMovementComponent* Movement = nullptr;
+    std::vector<EMovementMode> ModesAtTeleport;
+    bool bRefuse = false;
+};
+
+class ASplineTestActor : public AActor
+{
+    QS_CLASS(ASplineTestActor, AActor)
+public:
+    ASplineTestActor()
+    {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        Quest = CreateDefaultSubobject<UQuestComponent>("Quest");
+    }
+    void Quest_LoadPosition() { ++Loads; }
+    UQuestComponent* Quest = nullptr;
+    int32 Loads = 0;
+};
+
+class ASplinePlainFunctionActor : public AActor
+{
+    QS_CLASS(ASplinePlainFunctionActor, AActor)
+public:
+    void Quest_LoadPosition() {}
+};
+
+class UOneTickTestController : public UQuestNodeController_WaitForATick
+{
+    QS_CLASS(UOneTickTestController, UQuestNodeController_WaitForATick)
+};
+
+class QuestNodeStepsTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass()});
+        FEngineTest::SetUp();
+        Communities = World()->GetSubsystem<UTestCommunity>();
+        Communities->Communities[nullptr] = 0;
+        Village = NewObject<UDataTable>(World(), UDataTable::StaticClass(), FName("DT_Village"));
+        Communities->Communities[Village] = 3;
+        Node = NewObject<UReportingQuestNode>(World());
+        Controller = NewObject<UQuestNodeTeleportPawnToActor_Controller>(World());
+        Controller->Node = Node;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestActorStub* AddStub(uint32 Id, APawn* Pawn, const FVector& Location)
+    {
+        auto* Stub = NewObject<UTestActorStub>(World());
+        Stub->Id = Id;
+        Stub->Pawn = Pawn;
+        Stub->Location = Location;
+        Stub->Yaw = 30.0f;
+        Communities->Rows[{Village, FName("Guards")}].Stubs.push_back(Stub);
+        return Stub;
+    }
+    FActorReference GuardsReference()
+    {
+        auto* Type = NewObject<UCommunityStubReferenceType>(World());
+        Type->CommunityStubDefinition.DataTable = Village;
+        Type->CommunityStubDefinition.RowName = FName("Guards");
+        return FActorReference{Type};
+    }
+    ATeleportTestPawn* SpawnPawn(const FVector& Location)
+    {
+        auto* Pawn = World()->SpawnActor<ATeleportTestPawn>(nullptr, FTransform(Location));
+        World()->SpawnActor<AAIController>()->Possess(Pawn);
+        return Pawn;
+    }
+
+    UTestCommunity* Communities = nullptr;
+    UDataTable* Village = nullptr;
+    UReportingQuestNode* Node = nullptr;
+    UQuestNodeTeleportPawnToActor_Controller* Controller = nullptr;
+};
+
+void ExpectNear(const FVector& Actual, const FVector& Expected)
+{
+    EXPECT_NEAR(Actual.X, Expected.X, 1e-6);
+    EXPECT_NEAR(Actual.Y, Expected.Y, 1e-6);
+    EXPECT_NEAR(Actual.Z, Expected.Z, 1e-6);
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UReportingQuestNode, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UOneTickTestController, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(USplineReportingNode, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ATeleportTestPawn, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ASplineTestActor, "QuillstoneTests", [](auto& C) { C.template ScriptEvent<&ASplineTestActor::Quest_LoadPosition>("Quest_LoadPosition"); })
+QS_IMPLEMENT_CLASS(ASplinePlainFunctionActor, "QuillstoneTests",
+                   [](auto& C) { C.template Function<&ASplinePlainFunctionActor::Quest_LoadPosition>("Quest_LoadPosition"); })
+
+TEST_F(QuestNodeStepsTest, MovesUnspawnedStubsAndTeleportsPawnsWithTheOffsetsOfTheDestinationsFacing)
+{
+    ATeleportTestPawn* Spawned = SpawnPawn(FVector(5, 5, 5));
+    UTestActorStub* First = AddStub(1, nullptr, FVector(1, 0, 0));
+    UTestActorStub* WithPawn = AddStub(2, Spawned, FVector(2, 0, 0));
+    UTestActorStub* Second = AddStub(3, nullptr, FVector(3, 0, 0));
+    Node->bDefineOffsetDistanceOrRotation = true;
+    Node->OffsetDistance = 100.0f;
+    Node->OffsetRotation = 90.0f;
+    Controller->bDestinationKnown = true;
+    Controller->DestinationLocation = FVector(1000, 0, 0);
+    Controller->DestinationRotation = FRotator(0, 0, 0);
+
+    Controller->TeleportPawnsOfReference(GuardsReference());
+
+    for (UTestActorStub* Stub : {First, Second})
+    {
+        ExpectNear(Stub->Location, FVector(1100, 0, 0));
+        EXPECT_FLOAT_EQ(Stub->Yaw, 90.0f);
+    }
+    ExpectNear(WithPawn->Location, FVector(2, 0, 0));
+    ExpectNear(Spawned->GetActorLocation(), FVector(1100, 0, 88));
+    EXPECT_NEAR(Spawned->GetActorRotation().Yaw, 90.0, 1e-4);
+    EXPECT_NEAR(Spawned->GetController()->GetControlRotation().Yaw, 90.0, 1e-4);
+    EXPECT_THAT(Spawned->ModesAtTeleport, ElementsAre(EMovementMode::MOVE_None));
+    EXPECT_EQ(Spawned->Movement->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_EQ(Controller->TeleportState, EQuestTeleportState::Teleported);
+    EXPECT_TRUE(Node->Reports.empty());
+}
+
+TEST_F(QuestNodeStepsTest, WithoutOffsetsOnlyPitchAndRollAreClearedAndTheHeightIsAdded)
+{
+    UTestActorStub* Stub = AddStub(1, nullptr, FVector(7, 8, 9));
+    ATeleportTestPawn* Pawn = SpawnPawn(FVector(0, 0, 0));
+    AddStub(2, Pawn, FVector());
+    Controller->bDestinationKnown = true;
+    Controller->DestinationLocation = FVector(10, 20, 30);
+    Controller->DestinationRotation = FRotator(10, 45, 5);
+    Controller->TeleportPawnsOfReference(GuardsReference());
+    ExpectNear(Stub->Location, FVector(10, 20, 30));
+    EXPECT_FLOAT_EQ(Stub->Yaw, 45.0f);
+    ExpectNear(Pawn->GetActorLocation(), FVector(10, 20, 118));
+    EXPECT_NEAR(Pawn->GetActorRotation().Pitch, 0.0, 1e-4);
+    EXPECT_NEAR(Pawn->GetActorRotation().Roll, 0.0, 1e-4);
+    EXPECT_NEAR(Pawn->GetActorRotation().Yaw, 45.0, 1e-4);
+
+    // Without a destination every one turns about its own position: a stub keeps its place and yaw.
+    Controller->bDestinationKnown = false;
+    Node->bDefineOffsetDistanceOrRotation = true;
+    Node->OffsetDistance = 10.0f;
+    Controller->TeleportPawnsOfReference(GuardsReference());
+    ExpectNear(Stub->Location, FVector(10 + 10 / std::sqrt(2.0), 20 + 10 / std::sqrt(2.0), 30));
+}
+
+TEST_F(QuestNodeStepsTest, AFailedTeleportIsReportedKeepsMovementOffAndALaterSuccessClearsIt)
+{
+    ATeleportTestPawn* Refusing = SpawnPawn(FVector(1, 0, 0));
+    Refusing->bRefuse = true;
+    AddStub(1, Refusing, FVector());
+    Controller->TeleportPawnsOfReference(GuardsReference());
+    EXPECT_EQ(Controller->TeleportState, EQuestTeleportState::TeleportFailed);
+    EXPECT_EQ(Refusing->Movement->MovementMode, EMovementMode::MOVE_None);
+    EXPECT_THAT(Node->Reports, ElementsAre("Teleport failed"));
+
+    ATeleportTestPawn* Willing = SpawnPawn(FVector(2, 0, 0));
+    AddStub(2, Willing, FVector());
+    Node->Reports.clear();
+    Controller->TeleportPawnsOfReference(GuardsReference());
+    EXPECT_EQ(Controller->TeleportState, EQuestTeleportState::Teleported);
+    EXPECT_TRUE(Node->Reports.empty());
+
+    Controller->TeleportState = EQuestTeleportState::NoPawnFound;
+    Communities->Rows.clear();
+    Controller->TeleportPawnsOfReference(GuardsReference());
+    EXPECT_THAT(Node->Reports, ElementsAre("No pawn found"));
+}
+
+TEST_F(QuestNodeStepsTest, ASplineActorRestoredFromASaveGetsQuestLoadPositionOnce)
+{
+    for (const bool bRestoring : {true, false})
+    {
+        auto* Actor = World()->SpawnActor<ASplineTestActor>();
+        auto* SplineNode = NewObject<USplineReportingNode>(World());
+        auto* Static = NewObject<UStaticActorReference>(World());
+        Static->Actor = Actor;
+        SplineNode->SplinePathRef.ReferenceType = Static;
+        auto* Spline = NewObject<UQuestNodeControlActorOnSpline_Controller>(World());
+        Spline->Node = SplineNode;
+        Spline->StartWatching(bRestoring);
+        // The watcher hears of the actor again when its quest component registers.
+        GameInstance()->GetSubsystem<UTestQuestSystem>()->Register(Actor->Quest);
+        Spline->StartWatching(bRestoring);
+        EXPECT_EQ(Actor->Loads, bRestoring ? 1 : 0);
+        EXPECT_EQ(Spline->ControlledActor.Get(), Actor);
+        EXPECT_TRUE(SplineNode->Reports.empty());
+    }
+}
+
+TEST_F(QuestNodeStepsTest, TheSplineStepReportsAMissingActorOrEvent)
+{
+    auto* SplineNode = NewObject<USplineReportingNode>(World());
+    auto Restore = [&](AActor* Actor) {
+        auto* Spline = NewObject<UQuestNodeControlActorOnSpline_Controller>(World());
+        Spline->Node = SplineNode;
+        Spline->bRestoringSave = true;
+        Spline->OnSplineActorResolved(Actor);
+    };
+    Restore(nullptr);
+    Restore(World()->SpawnActor<AActor>());
+    Restore(World()->SpawnActor<ASplinePlainFunctionActor>());
+    EXPECT_THAT(SplineNode->Reports,
+                ElementsAre("Actor not found", "Event [Quest_LoadPosition] not found", "Event [Quest_LoadPosition] is not a BP event"));
+}
+
+TEST_F(QuestNodeStepsTest, ALostStubMustBeProcessedAgainAndOnlyEventConditionsAreFinal)
+{
+    auto* Reset = NewObject<UQuestNodeResetReactionProfileForNPCs>(World());
+    Reset->ProcessedCount = 2;
+    Reset->OnStubLost();
+    EXPECT_EQ(Reset->ProcessedCount, 1);
+
+    const bool Final[] = {true, true, false, false};
+    for (uint8 Kind = 0; Kind < 4; ++Kind)
+    {
+        auto* Combat = NewObject<UQuestConditionCombatType>(World());
+        Combat->PauseUntil = ECombatConditionType(Kind);
+        auto* Cinematic = NewObject<UQuestConditionCinematicType>(World());
+        Cinematic->PauseUntil = ECinematicConditionType(Kind);
+        Cinematic->CinematicType = ECinematicConditionFilter::CinematicGameplay;
+        EXPECT_EQ(Combat->IsFinal(), Final[Kind]) << int(Kind);
+        EXPECT_EQ(Cinematic->IsFinal(), Final[Kind]) << int(Kind);
+    }
+}
+
+TEST_F(QuestNodeStepsTest, ADistanceReferenceHasNoLocationOnItsFirstEvaluationAndTheActorsFromTheSecond)
+{
+    auto* Actor = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(4, 5, 6)));
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = Actor;
+    TWeakObjectPtr<AActor> Cached;
+    FVector Location(-1, -1, -1);
+    EXPECT_FALSE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), FActorReference{Static}, Cached, Location));
+    EXPECT_EQ(Location, FVector(-1, -1, -1));
+    EXPECT_TRUE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), FActorReference{Static}, Cached, Location));
+    EXPECT_EQ(Location, FVector(4, 5, 6));
+
+    // A community NPC is where its stub is, at once; without a stub there is no location.
+    TWeakObjectPtr<AActor> Unused;
+    EXPECT_FALSE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), GuardsReference(), Unused, Location));
+    AddStub(1, nullptr, FVector(7, 8, 9));
+    EXPECT_TRUE(UQuestConditionDistanceType_Controller::GetActorReferenceLocation(World(), GuardsReference(), Unused, Location));
+    EXPECT_EQ(Location, FVector(7, 8, 9));
+}
+
+TEST_F(QuestNodeStepsTest, OnlyThePlayersTriggerMovesTimeOn)
+{
+    auto* Trigger = NewObject<UQuestConditionTriggerType>(World());
+    Trigger->TimeProgressionType = EQuestTimeProgressionType::HalfDay;
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::None);
+    Trigger->ActorRef = GuardsReference();
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::None);
+    MakeDefaultPlayerReference(Trigger->ActorRef, Trigger);
+    EXPECT_EQ(Trigger->GetEffectiveTimeProgressionType(), EQuestTimeProgressionType::HalfDay);
+}
+
+TEST_F(QuestNodeStepsTest, AOneTickControllersCleanUpClearsItsRunningTimerAndForgetsIt)
+{
+    auto* OneTick = NewObject<UOneTickTestController>(World());
+    EXPECT_FALSE(OneTick->TickTimerHandle.IsValid());
+    OneTick->Cleanup();
+
+    int32 Fired = 0;
+    World()->GetTimerManager().SetTimer(OneTick->TickTimerHandle, FTimerDelegate::CreateLambda([&Fired] { ++Fired; }), 0.01f, false);
+    ASSERT_TRUE(OneTick->TickTimerHandle.IsValid());
+    OneTick->Cleanup();
+    EXPECT_FALSE(OneTick->TickTimerHandle.IsValid());
+    Loop.TickFrames(3);
+    EXPECT_EQ(Fired, 0);
+}

@@ -1,0 +1,124 @@
+// Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
+#include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
+#include "Actors/QuillstoneTransportActorReference.h"
+#include "Characters/Player/PlayerCharacterStateRules.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "ActorStubComponent.h"
+#include "EngineTestFixture.h"
+#include "Object/ClassRegistration.h"
+#include "Framework/StaticMeshActor.h"
+#include "Traversal/QuillstoneTraversalMetaData.h"
+#include "Traversal/QuillstoneTraversalSweepTest.h"
+#include "VantrelCharacterTags.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class UIdStubComponent : public UActorStubComponent, public IPersistentIDProvider
+{
+    QS_CLASS(UIdStubComponent, UActorStubComponent)
+public:
+    UActorStub* GetStub() const override { return nullptr; }
+    int32 GetPersistentID() const override { return 4711; }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UIdStubComponent, "QuillstoneTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
+
+class SmallOverridesTest : public FEngineTest
+{
+};
+
+TEST_F(SmallOverridesTest, StateRulesAcceptTheirTaggedActorsAndVinesOnlyStaticMeshes)
+{
+    AActor* Plain = World()->SpawnActor<AActor>();
+    AActor* TaggedActor = World()->SpawnActor<AActor>();
+    TaggedActor->Tags = {FName("VineMesh"), FName("FireMesh")};
+    AActor* VineMesh = World()->SpawnActor<AStaticMeshActor>();
+    VineMesh->Tags = {FName("VineMesh")};
+
+    const FBurningStateRule Burning;
+    const FVinesStateRule Vines;
+    struct FCase
+    {
+        const AActor* Actor;
+        bool bBurning;
+        bool bVines;
+    };
+    const FCase Cases[] = {{nullptr, false, false}, {Plain, false, false}, {TaggedActor, true, false}, {VineMesh, false, true}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(Burning.Accepts(Case.Actor), Case.bBurning) << (Case.Actor ? Case.Actor->GetName() : "none");
+        EXPECT_EQ(Vines.Accepts(Case.Actor), Case.bVines) << (Case.Actor ? Case.Actor->GetName() : "none");
+    }
+    EXPECT_EQ(Burning.GetStateTag(), FGameplayTag(TAG_Character_State_Burning));
+    EXPECT_EQ(Vines.GetStateTag(), FGameplayTag(TAG_Character_State_IsInVines));
+}
+
+TEST_F(SmallOverridesTest, TheSphereSweepTestSweepsASphereOfItsRadius)
+{
+    FQuillstoneTraversalSweepTest_Sphere Sphere;
+    Sphere.SphereRadius = 34.0f;
+    const FQuillstoneTraversalSweepTest& Test = Sphere;
+    EXPECT_EQ(Test.GetCollisionShape().Shape, FCollisionShape::EShape::Sphere);
+    EXPECT_FLOAT_EQ(Test.GetCollisionShape().Radius, 34.0f);
+}
+
+TEST_F(SmallOverridesTest, ThePlayerHasTheFireMeshTagOnlyWhenItsTagsHoldIt)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    EXPECT_FALSE(Player->HasFireMeshTag());
+    Player->Tags = {FName("VineMesh")};
+    EXPECT_FALSE(Player->HasFireMeshTag());
+    Player->Tags.push_back(FName("FireMesh"));
+    EXPECT_TRUE(Player->HasFireMeshTag());
+}
+
+TEST_F(SmallOverridesTest, ACharactersPersistentIdIsItsStubComponents)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IPersistentIDProvider* Provider = Cast<IPersistentIDProvider>(static_cast<AActor*>(Player));
+    ASSERT_NE(Provider, nullptr);
+    Player->StubComponent = nullptr;
+    EXPECT_EQ(Provider->GetPersistentID(), 0);
+    Player->StubComponent = Cast<UActorStubComponent>(Player->AddComponentByClass(UIdStubComponent::StaticClass()));
+    EXPECT_EQ(Provider->GetPersistentID(), 4711);
+}
+
+TEST_F(SmallOverridesTest, TraversalMetaDataSetsItsFlagThroughItsInterface)
+{
+    auto* MetaData = NewObject<UQuillstoneTraversalMetaData>(World());
+    auto* Interface = Cast<IQuillstoneTraversalMetaDataInterface>(static_cast<UAssetUserData*>(MetaData));
+    ASSERT_NE(Interface, nullptr);
+    Interface->SetAntiGravable(true);
+    EXPECT_TRUE(MetaData->bAntiGravable);
+    EXPECT_TRUE(Interface->IsAntiGravable());
+    Interface->SetAntiGravable(false);
+    EXPECT_FALSE(MetaData->bAntiGravable);
+}
+
+TEST_F(SmallOverridesTest, ATransportReferenceRequestsOneLoadAndMayAskAgainOnceItCompletesOnALaterFrame)
+{
+    auto* Reference = NewObject<UQuillstoneTransportActorReference>(World());
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
+    EXPECT_FALSE(Reference->IsLoadRequested());
+
+    Reference->Transport = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    FLogCapture Silence;
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
+    EXPECT_TRUE(Reference->IsLoadRequested());
+    Reference->GetReferenceLocation();
+    Loop.Tick();
+    EXPECT_FALSE(Reference->IsLoadRequested());
+    Reference->GetReferenceLocation();
+    EXPECT_TRUE(Reference->IsLoadRequested());
+}
+
+TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
+{
+    const FQuillstoneAIStateTreeCondition_isRaining Condition;
+    const FStateTreeConditionBase& Base = Condition;
+    EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
+    EXPECT_EQ(FStateTreeConditionBase().GetInstanceDataType(), nullptr);
+}

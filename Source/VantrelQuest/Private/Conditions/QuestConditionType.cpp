@@ -1,0 +1,4 @@
+#include "Conditions/QuestConditionType.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQuestConditionType, "VantrelQuest")
