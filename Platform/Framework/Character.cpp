@@ -231,3 +231,5 @@ void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 Pre
     }
     MovementModeChangedDelegate.Broadcast(this, PrevMovementMode, PreviousCustomMode);
 }
+
+float ACharacter::GetTeleportHeightOffset() const { return CapsuleComponent ? CapsuleComponent->GetScaledCapsuleHalfHeight() : 0.0f; }

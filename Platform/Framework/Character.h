@@ -35,6 +35,8 @@ public:
     }
 
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
+    // A teleport to a ground point lifts the character by its capsule's half height, so it arrives standing.
+    float GetTeleportHeightOffset() const override;
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
     // The mesh as its skeletal type (or a subclass of it); needs the animation header where it is called.
     template <typename TMesh = USkeletalMeshComponent>

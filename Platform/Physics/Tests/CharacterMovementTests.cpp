@@ -498,3 +498,15 @@ TEST_F(FCharacterMovementTest, ARequestedMoveWalksAtTheRequestedSpeedOrAtFullSpe
 QS_IMPLEMENT_CLASS(AMoveTestCharacter, "PhysicsTests")
 QS_IMPLEMENT_CLASS(UCountingMovement, "PhysicsTests")
 QS_IMPLEMENT_CLASS(AReplacedMoveCharacter, "PhysicsTests")
+
+TEST_F(FCharacterMovementTest, ACharacterTeleportedByItsHeightOffsetAboveTheGroundStandsOnIt)
+{
+    Spawn(FVector(0, 0, StandZ));
+    Character->SetActorScale3D(FVector(1, 1, 1.5));
+    const FVector Ground(300, 0, 0);
+    EXPECT_FLOAT_EQ(Character->GetTeleportHeightOffset(), 88.0f * 1.5f);
+    ASSERT_TRUE(Character->TeleportTo(Ground + FVector(0, 0, Character->GetTeleportHeightOffset()), FRotator()));
+    Step(FVector());
+    EXPECT_TRUE(Move->IsMovingOnGround());
+    EXPECT_NEAR(Location().Z, 88.0 * 1.5, UCharacterMovementComponent::MAX_FLOOR_DIST);
+}
