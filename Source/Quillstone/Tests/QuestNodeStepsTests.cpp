@@ -324,3 +324,80 @@ TEST_F(QuestNodeStepsTest, AOneTickControllersCleanUpClearsItsRunningTimerAndFor
     Loop.TickFrames(3);
     EXPECT_EQ(Fired, 0);
 }
+
+TEST_F(QuestNodeStepsTest, APopulationAreaMatchesOnlyReferencedActorsAndFinishesOnce)
+{
+    auto* Placed = World()->SpawnActor<ASplineTestActor>();
+    auto* Other = World()->SpawnActor<ASplineTestActor>();
+    auto* Condition = NewObject<UQuestConditionPopulationAreaType>(World());
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Condition->PopulationAreaRef = FActorReference{Static};
+
+    // A placed actor of a level that is not loaded never matches.
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchActor"));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Placed));
+    Static->Actor = Placed;
+    EXPECT_TRUE(Condition->IsReportedActorReferenced(World(), Placed));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Other));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), nullptr));
+
+    // Other kinds resolve: a community NPC matches through its live pawn.
+    ATeleportTestPawn* Guard = SpawnPawn(FVector());
+    AddStub(1, Guard, FVector());
+    Condition->PopulationAreaRef = GuardsReference();
+    EXPECT_TRUE(Condition->IsReportedActorReferenced(World(), Guard));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Placed));
+
+    auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
+    Area->Condition = Condition;
+    Area->HandleActorReported(Placed);
+    EXPECT_FALSE(Area->IsFinished());
+    Area->HandleActorReported(Guard);
+    EXPECT_TRUE(Area->IsFinished());
+    EXPECT_EQ(Area->GetResult(), -1);
+}
+
+TEST_F(QuestNodeStepsTest, ATransportEventReportsReferencesThatCannotWorkAndStaysUnmet)
+{
+    auto* Placed = World()->SpawnActor<ASplineTestActor>();
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    auto* Condition = NewObject<UQuestConditionTransportEvent>(World());
+    auto* Evaluator = NewObject<UQuestConditionTransportEvent_Controller>(World());
+    Evaluator->Condition = Condition;
+    Evaluator->Node = Node;
+
+    const FString NotFound = "Transport Event condition: reference to transport actor has not been found!";
+    const FString NotSupported = "Transport Event condition: Community Stub as a reference not supported, condition expects Actor or Transport Ref!";
+    const struct
+    {
+        FActorReference Reference;
+        FString Report;
+    } Cases[] = {{GuardsReference(), NotSupported}, {FActorReference{Static}, NotFound}, {FActorReference{}, NotSupported}};
+    for (const auto& Case : Cases)
+    {
+        Node->Reports.clear();
+        Condition->TransportReference = Case.Reference;
+        EXPECT_FALSE(Evaluator->Evaluate(World()));
+        EXPECT_THAT(Node->Reports, ElementsAre(Case.Report));
+    }
+
+    // A found transport is not an error, but the event has not happened.
+    Node->Reports.clear();
+    Static->Actor = Placed;
+    Condition->TransportReference = FActorReference{Static};
+    EXPECT_FALSE(Evaluator->Evaluate(World()));
+    EXPECT_TRUE(Node->Reports.empty());
+}
+
+TEST_F(QuestNodeStepsTest, AReferenceTestStopsAtTheFirstActorThatPasses)
+{
+    AddStub(1, SpawnPawn(FVector()), FVector());
+    AddStub(2, SpawnPawn(FVector()), FVector());
+    int32 Checked = 0;
+    EXPECT_TRUE(AnyReferencedActor(World(), GuardsReference(), [&](AActor*) { return ++Checked == 1; }));
+    EXPECT_EQ(Checked, 1);
+    Checked = 0;
+    EXPECT_FALSE(AnyReferencedActor(World(), GuardsReference(), [&](AActor*) { return ++Checked > 5; }));
+    EXPECT_EQ(Checked, 2);
+}
