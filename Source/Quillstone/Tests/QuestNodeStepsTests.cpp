@@ -10,6 +10,8 @@
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
+#include "Quest/ScriptedMontagePlayer.h"
+#include "Interfaces/CharacterInterfaces.h"
 #include "QuestComponent.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSystemDouble.h"
@@ -400,4 +402,38 @@ TEST_F(QuestNodeStepsTest, AReferenceTestStopsAtTheFirstActorThatPasses)
     Checked = 0;
     EXPECT_FALSE(AnyReferencedActor(World(), GuardsReference(), [&](AActor*) { return ++Checked > 5; }));
     EXPECT_EQ(Checked, 2);
+}
+
+namespace
+{
+class AJumpBlockingTestActor : public AActor, public ICharacterAbilitiesInterface
+{
+    QS_CLASS(AJumpBlockingTestActor, AActor)
+public:
+    void SetJumpBlocked(bool bBlocked) override { Calls.push_back(bBlocked); }
+    std::vector<bool> Calls;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AJumpBlockingTestActor, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterAbilitiesInterface>(); })
+
+TEST_F(QuestNodeStepsTest, AScriptedMontageBlocksJumpingOnceAndUnblocksItWhenItEnds)
+{
+    auto* Player = World()->SpawnActor<AJumpBlockingTestActor>();
+    auto* Montage = NewObject<UScriptedMontagePlayer>(World());
+    Montage->Player = Player;
+    Montage->BlockJump();
+    Montage->BlockJump();
+    EXPECT_THAT(Player->Calls, ElementsAre(true));
+    Montage->End();
+    Montage->End();
+    EXPECT_THAT(Player->Calls, ElementsAre(true, false));
+    EXPECT_FALSE(Montage->IsJumpBlocked());
+
+    // A player that cannot block jumping is left alone, and nothing is given back at the end.
+    Montage->Player = World()->SpawnActor<ASplineTestActor>();
+    Montage->BlockJump();
+    EXPECT_FALSE(Montage->IsJumpBlocked());
+    Montage->End();
+    EXPECT_EQ(Montage->Player.Get(), nullptr);
 }
