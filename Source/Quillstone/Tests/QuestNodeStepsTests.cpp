@@ -437,3 +437,15 @@ TEST_F(QuestNodeStepsTest, AScriptedMontageBlocksJumpingOnceAndUnblocksItWhenItE
     Montage->End();
     EXPECT_EQ(Montage->Player.Get(), nullptr);
 }
+
+TEST_F(QuestNodeStepsTest, APlacedActorsMapPinStandsAtItsRootOnlyWhileItIsLoaded)
+{
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchShrine"));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::nullopt);
+    Static->Actor = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(1, 2, 3)));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector(1, 2, 3)));
+    // Without a root component the spawn place is nowhere to be read.
+    Static->Actor = World()->SpawnActor<ASplinePlainFunctionActor>(nullptr, FTransform(FVector(4, 4, 4)));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector()));
+}

@@ -103,3 +103,14 @@ bool UQuestConditionTransportEvent_Controller::Evaluate(UWorld* World)
     ReportError(FText::FromString("Transport Event condition: Community Stub as a reference not supported, condition expects Actor or Transport Ref!"));
     return false;
 }
+
+std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReference& Reference)
+{
+    const AActor* Actor = Reference.GetActorPtr().Get();
+    if (!::IsValid(Actor))
+    {
+        return std::nullopt;
+    }
+    const USceneComponent* Root = Actor->GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector();
+}

@@ -9,6 +9,7 @@
 #include "TimeSystem/TimeSystemTypes.h"
 
 #include <functional>
+#include <optional>
 
 QS_ENUM(EBasicConditionCheckType, uint8, EVCT_Less = 0, EVCT_LessOrEqual = 1, EVCT_Equal = 2, EVCT_GreaterOrEqual = 3, EVCT_Greater = 4)
 
@@ -95,3 +96,7 @@ public:
 
 // Whether any actor of Reference passes Check; resolution stops at the first that does.
 bool AnyReferencedActor(UWorld* World, const FActorReference& Reference, const std::function<bool(AActor*)>& Check);
+
+// Where the map pin of a placed-actor reference stands: the loaded actor's root location (the origin when it
+// has no root component); no location while the actor is not loaded.
+std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReference& Reference);
