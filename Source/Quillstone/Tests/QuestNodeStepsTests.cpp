@@ -11,6 +11,9 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
 #include "Quest/ScriptedMontagePlayer.h"
+#include "Quest/QuestNodePlayDialogue.h"
+#include "Framework/PlayerController.h"
+#include "Settings/QuillstoneSettings.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "QuestComponent.h"
 #include "QuestNodeController_WaitForATick.h"
@@ -448,4 +451,50 @@ TEST_F(QuestNodeStepsTest, APlacedActorsMapPinStandsAtItsRootOnlyWhileItIsLoaded
     // Without a root component the spawn place is nowhere to be read.
     Static->Actor = World()->SpawnActor<ASplinePlainFunctionActor>(nullptr, FTransform(FVector(4, 4, 4)));
     EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector()));
+}
+
+namespace
+{
+class AReactingTestPawn : public APawn, public ICharacterReactionDialoguePlayer
+{
+    QS_CLASS(AReactingTestPawn, APawn)
+public:
+    bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override
+    {
+        Reactions.push_back(InputName);
+        bForced = bForced || bForce || OnFinished.IsBound();
+        return true;
+    }
+    std::vector<FName> Reactions;
+    bool bForced = false;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AReactingTestPawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterReactionDialoguePlayer>(); })
+
+TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndThePlayerReacts)
+{
+    auto* Player = World()->SpawnActor<AReactingTestPawn>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    const FName Saved = GetDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName;
+    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = FName("Interrupted");
+
+    auto* Dialogue = NewObject<UQuestNodePlayDialogue_Controller>(World());
+    Dialogue->HandleEndTimer();
+    EXPECT_FALSE(Dialogue->bActivationFinished);
+
+    Dialogue->bActivationRunning = true;
+    Dialogue->Dialogue = Player;
+    World()->GetTimerManager().SetTimer(Dialogue->EndTimerHandle, FTimerDelegate::CreateLambda([] {}), 5.0f, false);
+    ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
+    Dialogue->HandleEndTimer();
+    Dialogue->HandleEndTimer();
+    EXPECT_TRUE(Dialogue->bActivationFinished);
+    EXPECT_FALSE(Dialogue->bActivationRunning);
+    EXPECT_EQ(Dialogue->Result, -1);
+    EXPECT_EQ(Dialogue->Dialogue.Get(), nullptr);
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
+    EXPECT_THAT(Player->Reactions, ElementsAre(FName("Interrupted")));
+    EXPECT_FALSE(Player->bForced);
+    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = Saved;
 }
