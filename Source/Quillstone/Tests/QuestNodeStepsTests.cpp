@@ -10,6 +10,11 @@
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
+#include "Quest/ScriptedMontagePlayer.h"
+#include "Quest/QuestNodePlayDialogue.h"
+#include "Framework/PlayerController.h"
+#include "Settings/QuillstoneSettings.h"
+#include "Interfaces/CharacterInterfaces.h"
 #include "QuestComponent.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSystemDouble.h"
@@ -323,4 +328,173 @@ TEST_F(QuestNodeStepsTest, AOneTickControllersCleanUpClearsItsRunningTimerAndFor
     EXPECT_FALSE(OneTick->TickTimerHandle.IsValid());
     Loop.TickFrames(3);
     EXPECT_EQ(Fired, 0);
+}
+
+TEST_F(QuestNodeStepsTest, APopulationAreaMatchesOnlyReferencedActorsAndFinishesOnce)
+{
+    auto* Placed = World()->SpawnActor<ASplineTestActor>();
+    auto* Other = World()->SpawnActor<ASplineTestActor>();
+    auto* Condition = NewObject<UQuestConditionPopulationAreaType>(World());
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Condition->PopulationAreaRef = FActorReference{Static};
+
+    // A placed actor of a level that is not loaded never matches.
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchActor"));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Placed));
+    Static->Actor = Placed;
+    EXPECT_TRUE(Condition->IsReportedActorReferenced(World(), Placed));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Other));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), nullptr));
+
+    // Other kinds resolve: a community NPC matches through its live pawn.
+    ATeleportTestPawn* Guard = SpawnPawn(FVector());
+    AddStub(1, Guard, FVector());
+    Condition->PopulationAreaRef = GuardsReference();
+    EXPECT_TRUE(Condition->IsReportedActorReferenced(World(), Guard));
+    EXPECT_FALSE(Condition->IsReportedActorReferenced(World(), Placed));
+
+    auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
+    Area->Condition = Condition;
+    Area->HandleActorReported(Placed);
+    EXPECT_FALSE(Area->IsFinished());
+    Area->HandleActorReported(Guard);
+    EXPECT_TRUE(Area->IsFinished());
+    EXPECT_EQ(Area->GetResult(), -1);
+}
+
+TEST_F(QuestNodeStepsTest, ATransportEventReportsReferencesThatCannotWorkAndStaysUnmet)
+{
+    auto* Placed = World()->SpawnActor<ASplineTestActor>();
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    auto* Condition = NewObject<UQuestConditionTransportEvent>(World());
+    auto* Evaluator = NewObject<UQuestConditionTransportEvent_Controller>(World());
+    Evaluator->Condition = Condition;
+    Evaluator->Node = Node;
+
+    const FString NotFound = "Transport Event condition: reference to transport actor has not been found!";
+    const FString NotSupported = "Transport Event condition: Community Stub as a reference not supported, condition expects Actor or Transport Ref!";
+    const struct
+    {
+        FActorReference Reference;
+        FString Report;
+    } Cases[] = {{GuardsReference(), NotSupported}, {FActorReference{Static}, NotFound}, {FActorReference{}, NotSupported}};
+    for (const auto& Case : Cases)
+    {
+        Node->Reports.clear();
+        Condition->TransportReference = Case.Reference;
+        EXPECT_FALSE(Evaluator->Evaluate(World()));
+        EXPECT_THAT(Node->Reports, ElementsAre(Case.Report));
+    }
+
+    // A found transport is not an error, but the event has not happened.
+    Node->Reports.clear();
+    Static->Actor = Placed;
+    Condition->TransportReference = FActorReference{Static};
+    EXPECT_FALSE(Evaluator->Evaluate(World()));
+    EXPECT_TRUE(Node->Reports.empty());
+}
+
+TEST_F(QuestNodeStepsTest, AReferenceTestStopsAtTheFirstActorThatPasses)
+{
+    AddStub(1, SpawnPawn(FVector()), FVector());
+    AddStub(2, SpawnPawn(FVector()), FVector());
+    int32 Checked = 0;
+    EXPECT_TRUE(AnyReferencedActor(World(), GuardsReference(), [&](AActor*) { return ++Checked == 1; }));
+    EXPECT_EQ(Checked, 1);
+    Checked = 0;
+    EXPECT_FALSE(AnyReferencedActor(World(), GuardsReference(), [&](AActor*) { return ++Checked > 5; }));
+    EXPECT_EQ(Checked, 2);
+}
+
+namespace
+{
+class AJumpBlockingTestActor : public AActor, public ICharacterAbilitiesInterface
+{
+    QS_CLASS(AJumpBlockingTestActor, AActor)
+public:
+    void SetJumpBlocked(bool bBlocked) override { Calls.push_back(bBlocked); }
+    std::vector<bool> Calls;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AJumpBlockingTestActor, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterAbilitiesInterface>(); })
+
+TEST_F(QuestNodeStepsTest, AScriptedMontageBlocksJumpingOnceAndUnblocksItWhenItEnds)
+{
+    auto* Player = World()->SpawnActor<AJumpBlockingTestActor>();
+    auto* Montage = NewObject<UScriptedMontagePlayer>(World());
+    Montage->Player = Player;
+    Montage->BlockJump();
+    Montage->BlockJump();
+    EXPECT_THAT(Player->Calls, ElementsAre(true));
+    Montage->End();
+    Montage->End();
+    EXPECT_THAT(Player->Calls, ElementsAre(true, false));
+    EXPECT_FALSE(Montage->IsJumpBlocked());
+
+    // A player that cannot block jumping is left alone, and nothing is given back at the end.
+    Montage->Player = World()->SpawnActor<ASplineTestActor>();
+    Montage->BlockJump();
+    EXPECT_FALSE(Montage->IsJumpBlocked());
+    Montage->End();
+    EXPECT_EQ(Montage->Player.Get(), nullptr);
+}
+
+TEST_F(QuestNodeStepsTest, APlacedActorsMapPinStandsAtItsRootOnlyWhileItIsLoaded)
+{
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchShrine"));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::nullopt);
+    Static->Actor = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(1, 2, 3)));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector(1, 2, 3)));
+    // Without a root component the spawn place is nowhere to be read.
+    Static->Actor = World()->SpawnActor<ASplinePlainFunctionActor>(nullptr, FTransform(FVector(4, 4, 4)));
+    EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector()));
+}
+
+namespace
+{
+class AReactingTestPawn : public APawn, public ICharacterReactionDialoguePlayer
+{
+    QS_CLASS(AReactingTestPawn, APawn)
+public:
+    bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override
+    {
+        Reactions.push_back(InputName);
+        bForced = bForced || bForce || OnFinished.IsBound();
+        return true;
+    }
+    std::vector<FName> Reactions;
+    bool bForced = false;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AReactingTestPawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterReactionDialoguePlayer>(); })
+
+TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndThePlayerReacts)
+{
+    auto* Player = World()->SpawnActor<AReactingTestPawn>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    const FName Saved = GetDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName;
+    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = FName("Interrupted");
+
+    auto* Dialogue = NewObject<UQuestNodePlayDialogue_Controller>(World());
+    Dialogue->HandleEndTimer();
+    EXPECT_FALSE(Dialogue->bActivationFinished);
+
+    Dialogue->bActivationRunning = true;
+    Dialogue->Dialogue = Player;
+    World()->GetTimerManager().SetTimer(Dialogue->EndTimerHandle, FTimerDelegate::CreateLambda([] {}), 5.0f, false);
+    ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
+    Dialogue->HandleEndTimer();
+    Dialogue->HandleEndTimer();
+    EXPECT_TRUE(Dialogue->bActivationFinished);
+    EXPECT_FALSE(Dialogue->bActivationRunning);
+    EXPECT_EQ(Dialogue->Result, -1);
+    EXPECT_EQ(Dialogue->Dialogue.Get(), nullptr);
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
+    EXPECT_THAT(Player->Reactions, ElementsAre(FName("Interrupted")));
+    EXPECT_FALSE(Player->bForced);
+    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = Saved;
 }

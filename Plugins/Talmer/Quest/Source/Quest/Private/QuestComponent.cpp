@@ -17,6 +17,15 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeController_WaitForATick, "Quest")
 QS_DEFINE_LOG_CATEGORY(LogQuestNode, Log);
 
 void UQuestNode::ReportError(const FText& Text) { QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
+void UQuestNodeController::ReportError(const FText& Text)
+{
+    if (UQuestNode* Owner = GetNode())
+    {
+        Owner->ReportError(Text);
+        return;
+    }
+    QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str());
+}
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestSystemInterface, "Quest")
 
 const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const

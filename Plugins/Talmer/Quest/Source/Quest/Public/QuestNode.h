@@ -18,5 +18,8 @@ class UQuestNodeController : public UObject
     QS_CLASS(UQuestNodeController, UObject)
 public:
     UQuestNode* GetNode() const { return Node.Get(); }
+    // A failure of this activation, for the quest's designers: the node's report when there is a node, else
+    // logged as a warning with the controller's name.
+    virtual void ReportError(const FText& Text);
     TWeakObjectPtr<UQuestNode> Node;
 };
