@@ -4,6 +4,9 @@
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "ActorStubComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
 #include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "Framework/StaticMeshActor.h"
@@ -121,4 +124,36 @@ TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
     const FStateTreeConditionBase& Base = Condition;
     EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
     EXPECT_EQ(FStateTreeConditionBase().GetInstanceDataType(), nullptr);
+}
+
+TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBoneStaysAtTheOrigin)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    ASSERT_NE(Player->GetMesh(), nullptr);
+    // Only the right hand exists: the other three bones count as the world origin.
+    auto* Skeleton = NewObject<USkeleton>(World());
+    Skeleton->Bones = {{FName("root"), INDEX_NONE, FTransform()}, {FName("hand_r"), 0, FTransform(FVector(0.0, 30.0, 0.0))}};
+    auto* Asset = NewObject<USkeletalMesh>(World());
+    Asset->Skeleton = Skeleton;
+    Player->GetMesh()->SetSkinnedAsset(Asset);
+    const IQuillstoneAudioBoneVelocities* Velocities = Cast<IQuillstoneAudioBoneVelocities>(static_cast<AActor*>(Player));
+    ASSERT_NE(Velocities, nullptr);
+
+    Player->Tick(0.5f);
+    const FVector Hand = Player->GetMesh()->GetBoneLocation(FName("hand_r"));
+    Player->Tick(0.5f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector()) << "standing still";
+
+    Player->SetActorLocation(Player->GetActorLocation() + FVector(10.0, 0.0, 0.0));
+    Player->Tick(0.5f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
+    EXPECT_EQ(Player->GetMesh()->GetBoneLocation(FName("hand_r")) - Hand, FVector(10.0, 0.0, 0.0));
+    for (const FVector& Missing : {Velocities->GetHandLeftBoneVelocity(), Velocities->GetFootLeftBoneVelocity(), Velocities->GetFootRightBoneVelocity()})
+    {
+        EXPECT_EQ(Missing, FVector());
+    }
+
+    // A zero delta keeps the last measurement rather than dividing by zero.
+    Player->Tick(0.0f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
 }
