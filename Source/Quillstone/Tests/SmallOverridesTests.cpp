@@ -157,3 +157,14 @@ TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBone
     Player->Tick(0.0f);
     EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
 }
+
+TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInterface)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IQuillstoneInventoryProvider* Provider = Cast<IQuillstoneInventoryProvider>(static_cast<AActor*>(Player));
+    ASSERT_NE(Provider, nullptr);
+    EXPECT_EQ(Provider->GetInventoryComponentInterface(), nullptr);
+    // Only the pointer is compared: any object stands in for the inventory.
+    Player->InventoryComponent = reinterpret_cast<UInventoryComponent*>(NewObject<UObject>(World()));
+    EXPECT_EQ(Provider->GetInventoryComponentInterface(), Player->InventoryComponent);
+}

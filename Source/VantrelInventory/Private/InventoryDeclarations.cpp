@@ -1,6 +1,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "QuillstoneInventoryProvider.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Core/Hash.h"
 #include "Framework/GameInstance.h"
@@ -10,6 +11,7 @@
 QS_IMPLEMENT_ABSTRACT_CLASS(UInventoryComponent, "VantrelInventory")
 QS_IMPLEMENT_ABSTRACT_CLASS(UInventorySubsystem, "VantrelInventory")
 QS_IMPLEMENT_ABSTRACT_CLASS(UAppearanceComponent, "VantrelInventory")
+QS_IMPLEMENT_CLASS(UQuillstoneInventoryProvider, "VantrelInventory")
 
 QS_IMPLEMENT_CLASS(UItemBaseDataAsset, "VantrelInventory")
 QS_IMPLEMENT_STRUCT(FCountedItem, "VantrelInventory", [](auto& S) {

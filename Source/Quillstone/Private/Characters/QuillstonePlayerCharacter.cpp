@@ -24,6 +24,7 @@ QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
     C.template Interface<IInputLimitingInterface>();
     C.template Interface<ICharacterStateProvider>();
     C.template Interface<IQuillstoneAudioBoneVelocities>();
+    C.template Interface<IQuillstoneInventoryProvider>();
 })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 

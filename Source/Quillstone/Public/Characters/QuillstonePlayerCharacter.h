@@ -7,6 +7,7 @@
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "QuillstoneAudioBoneVelocities.h"
+#include "QuillstoneInventoryProvider.h"
 
 class UInventoryComponent;
 class UOstraCharacterMovement;
@@ -16,7 +17,8 @@ class UQSCharacterAntiGravComponent;
 class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase,
                                    public IInputLimitingInterface,
                                    public ICharacterStateProvider,
-                                   public IQuillstoneAudioBoneVelocities
+                                   public IQuillstoneAudioBoneVelocities,
+                                   public IQuillstoneInventoryProvider
 {
     QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
@@ -28,6 +30,7 @@ public:
 
     // The player's inventory (the inventory's component; none until the inventory provides it).
     UInventoryComponent* InventoryComponent = nullptr;
+    UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
 
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;
