@@ -4,6 +4,7 @@
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "ActorStubComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/Skeleton.h"
@@ -29,8 +30,60 @@ public:
 
 QS_IMPLEMENT_CLASS(UIdStubComponent, "QuillstoneTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
 
+namespace
+{
+// One layer group that three layer classes share, so the class linked last holds it.
+class UTestRelinkLayers : public UAnimLayerInterface
+{
+    QS_CLASS(UTestRelinkLayers, UAnimLayerInterface)
+};
+class ITestRelinkLayers
+{
+    QS_INTERFACE(UTestRelinkLayers)
+};
+class UTestRelinkLayerA : public UAnimInstance, public ITestRelinkLayers
+{
+    QS_CLASS(UTestRelinkLayerA, UAnimInstance)
+};
+class UTestRelinkLayerB : public UTestRelinkLayerA
+{
+    QS_CLASS(UTestRelinkLayerB, UTestRelinkLayerA)
+};
+class UTestRelinkLayerC : public UTestRelinkLayerA
+{
+    QS_CLASS(UTestRelinkLayerC, UTestRelinkLayerA)
+};
+class UTestLayerStackInstance : public UOstraCharacterAnimInstance
+{
+    QS_CLASS(UTestLayerStackInstance, UOstraCharacterAnimInstance)
+public:
+    void Push(UClass* Layer) { LinkedAnimLayers.push_back({Layer, int32(LinkedAnimLayers.size())}); }
+};
+} // namespace
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestRelinkLayers, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestRelinkLayerA, "QuillstoneTests", [](auto& C) { C.template Interface<ITestRelinkLayers>(); })
+QS_IMPLEMENT_CLASS(UTestRelinkLayerB, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestRelinkLayerC, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestLayerStackInstance, "QuillstoneTests")
+
 class SmallOverridesTest : public FEngineTest
 {
+protected:
+    // A player whose mesh has a skeleton of the bones (each 30 units right of its parent).
+    AQuillstonePlayerCharacter* SpawnPlayerWithBones(std::vector<FName> BoneNames)
+    {
+        auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        auto* Skeleton = NewObject<USkeleton>(World());
+        for (const FName& Bone : BoneNames)
+        {
+            Skeleton->Bones.push_back({Bone, int32(Skeleton->Bones.size()) - 1, FTransform(FVector(0.0, 30.0, 0.0))});
+        }
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Player->GetMesh()->SetSkinnedAsset(Asset);
+        return Player;
+    }
 };
 
 TEST_F(SmallOverridesTest, StateRulesAcceptTheirTaggedActorsAndVinesOnlyStaticMeshes)
@@ -128,14 +181,8 @@ TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
 
 TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBoneStaysAtTheOrigin)
 {
-    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
-    ASSERT_NE(Player->GetMesh(), nullptr);
     // Only the right hand exists: the other three bones count as the world origin.
-    auto* Skeleton = NewObject<USkeleton>(World());
-    Skeleton->Bones = {{FName("root"), INDEX_NONE, FTransform()}, {FName("hand_r"), 0, FTransform(FVector(0.0, 30.0, 0.0))}};
-    auto* Asset = NewObject<USkeletalMesh>(World());
-    Asset->Skeleton = Skeleton;
-    Player->GetMesh()->SetSkinnedAsset(Asset);
+    auto* Player = SpawnPlayerWithBones({FName("root"), FName("hand_r")});
     const IQuillstoneAudioBoneVelocities* Velocities = Cast<IQuillstoneAudioBoneVelocities>(static_cast<AActor*>(Player));
     ASSERT_NE(Velocities, nullptr);
 
@@ -167,4 +214,22 @@ TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInter
     // Only the pointer is compared: any object stands in for the inventory.
     Player->InventoryComponent = reinterpret_cast<UInventoryComponent*>(NewObject<UObject>(World()));
     EXPECT_EQ(Provider->GetInventoryComponentInterface(), Player->InventoryComponent);
+}
+
+TEST_F(SmallOverridesTest, AnInitialisedLocomotionAnimInstanceLinksItsLayersAgainHighestFirst)
+{
+    auto* Player = SpawnPlayerWithBones({FName("root")});
+    AQuillstoneCharacterBase* Character = Player;
+    Player->GetMesh()->SetAnimInstanceClass(UTestLayerStackInstance::StaticClass());
+    auto* AnimInstance = Cast<UTestLayerStackInstance>(Character->GetCharacterAnimInstance());
+    ASSERT_NE(AnimInstance, nullptr);
+    for (UClass* Layer : {UTestRelinkLayerA::StaticClass(), UTestRelinkLayerB::StaticClass(), UTestRelinkLayerC::StaticClass()})
+    {
+        AnimInstance->Push(Layer);
+    }
+    Character->OnAnimInstanceInitialized();
+    // C, then B, then A: the first layer of the stack holds the group they share.
+    const UAnimInstance* Linked = AnimInstance->GetLinkedAnimLayerInstanceByGroup(FName("TestRelinkLayers"));
+    ASSERT_NE(Linked, nullptr);
+    EXPECT_EQ(Linked->GetClass(), UTestRelinkLayerA::StaticClass());
 }
