@@ -52,6 +52,7 @@ class URewardInventory : public UInventoryComponent
 public:
     void CleanEquipmentSlot(EEquipmentSlotType, bool) override {}
     void UnequipSlot(EEquipmentSlotType) override {}
+    void EquipItem(FItemHandle, EEquipmentSlotType) override {}
     EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck) override
     {
         DoubleCalls().push_back("Inventory.AddItems " + Describe(Items) + (bSkipNewItemCheck ? "" : " new"));
@@ -98,6 +99,7 @@ public:
     int32 GetCurrentLoadoutIndex(uint32) const override { return 0; }
     bool IsSlotOccupied(uint32, int32, EEquipmentSlotType) const override { return false; }
     void SetSlotItemIndex(uint32, int32, EEquipmentSlotType, int32) override {}
+    FItemHandle GetDefaultItemForSlot(uint32, EEquipmentSlotType) const override { return InvalidItemHandle; }
     FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const override
     {
         const auto* Reward = Cast<URewardItem>(Item);
