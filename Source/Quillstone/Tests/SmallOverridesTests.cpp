@@ -4,6 +4,7 @@
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "ActorStubComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -232,4 +233,22 @@ TEST_F(SmallOverridesTest, AnInitialisedLocomotionAnimInstanceLinksItsLayersAgai
     const UAnimInstance* Linked = AnimInstance->GetLinkedAnimLayerInstanceByGroup(FName("TestRelinkLayers"));
     ASSERT_NE(Linked, nullptr);
     EXPECT_EQ(Linked->GetClass(), UTestRelinkLayerA::StaticClass());
+}
+
+TEST_F(SmallOverridesTest, ACharactersOwnedTagsAreItsAbilitySystemsAndNoneWithoutOne)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IGameplayTagAssetInterface* Tags = Cast<IGameplayTagAssetInterface>(static_cast<AActor*>(Player));
+    ASSERT_NE(Tags, nullptr);
+    ASSERT_NE(Player->AbilitySystemComponent, nullptr);
+    Player->AbilitySystemComponent->AddLooseGameplayTag(FGameplayTag(TAG_Character_State_Burning));
+    FGameplayTagContainer Owned;
+    Owned.AddTag(FGameplayTag(TAG_Character_State_IsInVines)); // stale: the answer replaces it
+    Tags->GetOwnedGameplayTags(Owned);
+    EXPECT_TRUE(Owned.HasTagExact(FGameplayTag(TAG_Character_State_Burning)));
+    EXPECT_FALSE(Owned.HasTagExact(FGameplayTag(TAG_Character_State_IsInVines)));
+
+    Player->AbilitySystemComponent = nullptr;
+    Tags->GetOwnedGameplayTags(Owned);
+    EXPECT_TRUE(Owned.IsEmpty());
 }
