@@ -297,7 +297,8 @@ TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStopp
         std::vector<FString> Calls = DoubleCalls();
         std::erase_if(Calls, [](const FString& Call) { return Call.rfind("Notifications", 0) == 0; });
         EXPECT_EQ(Calls, Case.Calls) << Case.Name;
-        EXPECT_EQ(Total.Items, Case.Total.Items) << Case.Name;
+        // The row's items are keyed by asset pointer, so their order follows the allocator's.
+        EXPECT_THAT(Total.Items, testing::UnorderedElementsAreArray(Case.Total.Items)) << Case.Name;
         EXPECT_EQ(Total.Coins, Case.Total.Coins) << Case.Name;
         EXPECT_EQ(Total.Experience, Case.Total.Experience) << Case.Name;
         EXPECT_EQ(Total.TraitPoints, Case.Total.TraitPoints) << Case.Name;
