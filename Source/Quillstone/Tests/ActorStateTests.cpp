@@ -41,13 +41,16 @@ class UStateTestInventory : public UInventoryComponent
 public:
     void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) override { Cleaned.emplace_back(Slot, bNotify); }
     void UnequipSlot(EEquipmentSlotType Slot) override { Unequipped.push_back(Slot); }
+    void EquipItem(FItemHandle Item, EEquipmentSlotType Slot) override { Equipped.emplace_back(Item, Slot); }
     EInventoryResult AddItems(const std::map<FItemHandle, int32>&, bool) override { return EInventoryResult::Failure; }
     EInventoryResult RemoveItems(const std::map<FItemHandle, int32>&) override { return EInventoryResult::ItemsNotFound; }
     void AddCurrencies(const std::map<ECurrencyType, int32>&) override {}
     EInventoryResult RemoveCurrencies(const std::map<ECurrencyType, int32>&) override { return EInventoryResult::NotEnoughCurrency; }
     FItemHandle GetHandleForAssetInInventory(const UItemBaseDataAsset*) const override { return InvalidItemHandle; }
-    uint32 GetStorageId() const override { return 0; }
+    uint32 GetStorageId() const override { return StorageId; }
+    uint32 StorageId = 0;
     std::vector<std::pair<EEquipmentSlotType, bool>> Cleaned;
+    std::vector<std::pair<FItemHandle, EEquipmentSlotType>> Equipped;
     std::vector<EEquipmentSlotType> Unequipped;
 };
 
@@ -78,6 +81,12 @@ public:
         Stored[StubId].resize(std::max<size_t>(Stored[StubId].size(), size_t(Loadout) + 1));
         Stored[StubId][size_t(Loadout)][Slot] = ItemIndex;
     }
+    FItemHandle GetDefaultItemForSlot(uint32 StorageId, EEquipmentSlotType Slot) const override
+    {
+        const auto It = Defaults.find({StorageId, Slot});
+        return It != Defaults.end() ? It->second : InvalidItemHandle;
+    }
+    std::map<std::pair<uint32, EEquipmentSlotType>, FItemHandle> Defaults;
     FItemHandle GetItemHandle(const UItemBaseDataAsset*, uint8) const override { return InvalidItemHandle; }
     FItemHandle GetNewGamePlusItemHandle(FItemHandle Handle) const override { return Handle; }
     const UItemBaseDataAsset* GetNewGamePlusItemAsset(const UItemBaseDataAsset* Item) const override { return Item; }
@@ -493,4 +502,19 @@ TEST_F(ActorStateTest, TagStatesAddRemoveAndSetCountsAndOnlyAddAndRemoveNotify)
     State->Count = 2;
     EXPECT_EQ(State->GetDescription(), "Remove Tag [Time.IsDay] Count: 2");
     EXPECT_FALSE(State->ApplyToStub(Stub));
+}
+
+TEST_F(ActorStateTest, AnInventoryEquipsTheDefaultItemsOfItsOwnStoredInventorySlotBySlot)
+{
+    using E = EEquipmentSlotType;
+    // The last slot counts too; another inventory's defaults and an inventory without storage identifier do not.
+    Inventories->Defaults = {{{7, E::Ring2}, 22}, {{7, E::Head}, 11}, {{8, E::Weapon}, 33}, {{0, E::Chest}, 44}};
+    auto* Inventory = Add<UStateTestInventory>(Character);
+    Inventory->EquipDefaultItemsPerSlot();
+    EXPECT_TRUE(Inventory->Equipped.empty());
+
+    Inventory->StorageId = 7;
+    Inventory->EquipDefaultItemsPerSlot();
+    const std::vector<std::pair<FItemHandle, E>> Expected{{11, E::Head}, {22, E::Ring2}};
+    EXPECT_EQ(Inventory->Equipped, Expected);
 }

@@ -52,6 +52,7 @@ class URewardInventory : public UInventoryComponent
 public:
     void CleanEquipmentSlot(EEquipmentSlotType, bool) override {}
     void UnequipSlot(EEquipmentSlotType) override {}
+    void EquipItem(FItemHandle, EEquipmentSlotType) override {}
     EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck) override
     {
         DoubleCalls().push_back("Inventory.AddItems " + Describe(Items) + (bSkipNewItemCheck ? "" : " new"));
@@ -98,6 +99,7 @@ public:
     int32 GetCurrentLoadoutIndex(uint32) const override { return 0; }
     bool IsSlotOccupied(uint32, int32, EEquipmentSlotType) const override { return false; }
     void SetSlotItemIndex(uint32, int32, EEquipmentSlotType, int32) override {}
+    FItemHandle GetDefaultItemForSlot(uint32, EEquipmentSlotType) const override { return InvalidItemHandle; }
     FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const override
     {
         const auto* Reward = Cast<URewardItem>(Item);
@@ -295,7 +297,8 @@ TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStopp
         std::vector<FString> Calls = DoubleCalls();
         std::erase_if(Calls, [](const FString& Call) { return Call.rfind("Notifications", 0) == 0; });
         EXPECT_EQ(Calls, Case.Calls) << Case.Name;
-        EXPECT_EQ(Total.Items, Case.Total.Items) << Case.Name;
+        // The row's items are keyed by asset pointer, so their order follows the allocator's.
+        EXPECT_THAT(Total.Items, testing::UnorderedElementsAreArray(Case.Total.Items)) << Case.Name;
         EXPECT_EQ(Total.Coins, Case.Total.Coins) << Case.Name;
         EXPECT_EQ(Total.Experience, Case.Total.Experience) << Case.Name;
         EXPECT_EQ(Total.TraitPoints, Case.Total.TraitPoints) << Case.Name;

@@ -4,6 +4,11 @@
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "ActorStubComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
 #include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "Framework/StaticMeshActor.h"
@@ -26,8 +31,60 @@ public:
 
 QS_IMPLEMENT_CLASS(UIdStubComponent, "QuillstoneTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
 
+namespace
+{
+// One layer group that three layer classes share, so the class linked last holds it.
+class UTestRelinkLayers : public UAnimLayerInterface
+{
+    QS_CLASS(UTestRelinkLayers, UAnimLayerInterface)
+};
+class ITestRelinkLayers
+{
+    QS_INTERFACE(UTestRelinkLayers)
+};
+class UTestRelinkLayerA : public UAnimInstance, public ITestRelinkLayers
+{
+    QS_CLASS(UTestRelinkLayerA, UAnimInstance)
+};
+class UTestRelinkLayerB : public UTestRelinkLayerA
+{
+    QS_CLASS(UTestRelinkLayerB, UTestRelinkLayerA)
+};
+class UTestRelinkLayerC : public UTestRelinkLayerA
+{
+    QS_CLASS(UTestRelinkLayerC, UTestRelinkLayerA)
+};
+class UTestLayerStackInstance : public UOstraCharacterAnimInstance
+{
+    QS_CLASS(UTestLayerStackInstance, UOstraCharacterAnimInstance)
+public:
+    void Push(UClass* Layer) { LinkedAnimLayers.push_back({Layer, int32(LinkedAnimLayers.size())}); }
+};
+} // namespace
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestRelinkLayers, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestRelinkLayerA, "QuillstoneTests", [](auto& C) { C.template Interface<ITestRelinkLayers>(); })
+QS_IMPLEMENT_CLASS(UTestRelinkLayerB, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestRelinkLayerC, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestLayerStackInstance, "QuillstoneTests")
+
 class SmallOverridesTest : public FEngineTest
 {
+protected:
+    // A player whose mesh has a skeleton of the bones (each 30 units right of its parent).
+    AQuillstonePlayerCharacter* SpawnPlayerWithBones(std::vector<FName> BoneNames)
+    {
+        auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        auto* Skeleton = NewObject<USkeleton>(World());
+        for (const FName& Bone : BoneNames)
+        {
+            Skeleton->Bones.push_back({Bone, int32(Skeleton->Bones.size()) - 1, FTransform(FVector(0.0, 30.0, 0.0))});
+        }
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Player->GetMesh()->SetSkinnedAsset(Asset);
+        return Player;
+    }
 };
 
 TEST_F(SmallOverridesTest, StateRulesAcceptTheirTaggedActorsAndVinesOnlyStaticMeshes)
@@ -121,4 +178,77 @@ TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
     const FStateTreeConditionBase& Base = Condition;
     EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
     EXPECT_EQ(FStateTreeConditionBase().GetInstanceDataType(), nullptr);
+}
+
+TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBoneStaysAtTheOrigin)
+{
+    // Only the right hand exists: the other three bones count as the world origin.
+    auto* Player = SpawnPlayerWithBones({FName("root"), FName("hand_r")});
+    const IQuillstoneAudioBoneVelocities* Velocities = Cast<IQuillstoneAudioBoneVelocities>(static_cast<AActor*>(Player));
+    ASSERT_NE(Velocities, nullptr);
+
+    Player->Tick(0.5f);
+    const FVector Hand = Player->GetMesh()->GetBoneLocation(FName("hand_r"));
+    Player->Tick(0.5f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector()) << "standing still";
+
+    Player->SetActorLocation(Player->GetActorLocation() + FVector(10.0, 0.0, 0.0));
+    Player->Tick(0.5f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
+    EXPECT_EQ(Player->GetMesh()->GetBoneLocation(FName("hand_r")) - Hand, FVector(10.0, 0.0, 0.0));
+    for (const FVector& Missing : {Velocities->GetHandLeftBoneVelocity(), Velocities->GetFootLeftBoneVelocity(), Velocities->GetFootRightBoneVelocity()})
+    {
+        EXPECT_EQ(Missing, FVector());
+    }
+
+    // A zero delta keeps the last measurement rather than dividing by zero.
+    Player->Tick(0.0f);
+    EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
+}
+
+TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInterface)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IQuillstoneInventoryProvider* Provider = Cast<IQuillstoneInventoryProvider>(static_cast<AActor*>(Player));
+    ASSERT_NE(Provider, nullptr);
+    EXPECT_EQ(Provider->GetInventoryComponentInterface(), nullptr);
+    // Only the pointer is compared: any object stands in for the inventory.
+    Player->InventoryComponent = reinterpret_cast<UInventoryComponent*>(NewObject<UObject>(World()));
+    EXPECT_EQ(Provider->GetInventoryComponentInterface(), Player->InventoryComponent);
+}
+
+TEST_F(SmallOverridesTest, AnInitialisedLocomotionAnimInstanceLinksItsLayersAgainHighestFirst)
+{
+    auto* Player = SpawnPlayerWithBones({FName("root")});
+    AQuillstoneCharacterBase* Character = Player;
+    Player->GetMesh()->SetAnimInstanceClass(UTestLayerStackInstance::StaticClass());
+    auto* AnimInstance = Cast<UTestLayerStackInstance>(Character->GetCharacterAnimInstance());
+    ASSERT_NE(AnimInstance, nullptr);
+    for (UClass* Layer : {UTestRelinkLayerA::StaticClass(), UTestRelinkLayerB::StaticClass(), UTestRelinkLayerC::StaticClass()})
+    {
+        AnimInstance->Push(Layer);
+    }
+    Character->OnAnimInstanceInitialized();
+    // C, then B, then A: the first layer of the stack holds the group they share.
+    const UAnimInstance* Linked = AnimInstance->GetLinkedAnimLayerInstanceByGroup(FName("TestRelinkLayers"));
+    ASSERT_NE(Linked, nullptr);
+    EXPECT_EQ(Linked->GetClass(), UTestRelinkLayerA::StaticClass());
+}
+
+TEST_F(SmallOverridesTest, ACharactersOwnedTagsAreItsAbilitySystemsAndNoneWithoutOne)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    const IGameplayTagAssetInterface* Tags = Cast<IGameplayTagAssetInterface>(static_cast<AActor*>(Player));
+    ASSERT_NE(Tags, nullptr);
+    ASSERT_NE(Player->AbilitySystemComponent, nullptr);
+    Player->AbilitySystemComponent->AddLooseGameplayTag(FGameplayTag(TAG_Character_State_Burning));
+    FGameplayTagContainer Owned;
+    Owned.AddTag(FGameplayTag(TAG_Character_State_IsInVines)); // stale: the answer replaces it
+    Tags->GetOwnedGameplayTags(Owned);
+    EXPECT_TRUE(Owned.HasTagExact(FGameplayTag(TAG_Character_State_Burning)));
+    EXPECT_FALSE(Owned.HasTagExact(FGameplayTag(TAG_Character_State_IsInVines)));
+
+    Player->AbilitySystemComponent = nullptr;
+    Tags->GetOwnedGameplayTags(Owned);
+    EXPECT_TRUE(Owned.IsEmpty());
 }

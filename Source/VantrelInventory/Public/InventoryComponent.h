@@ -17,6 +17,11 @@ public:
     virtual void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) = 0;
     // Takes off what the slot holds, telling the listeners.
     virtual void UnequipSlot(EEquipmentSlotType Slot) = 0;
+    // Puts the item into the slot.
+    virtual void EquipItem(FItemHandle Item, EEquipmentSlotType Slot) = 0;
+    // Equips, slot by slot, the default item that the inventory service keeps for the slot in this inventory's
+    // stored inventory. Nothing without a storage identifier.
+    void EquipDefaultItemsPerSlot();
 
     // Adds every entry: Failure (nothing added) when a handle is invalid, NotEnoughSpace (nothing added) over the
     // weight limit, else Success. bSkipNewItemCheck: the items are not marked as new.

@@ -18,6 +18,8 @@ public:
     virtual bool IsSlotOccupied(uint32 StubId, int32 Loadout, EEquipmentSlotType Slot) const = 0;
     // Writes an item index into a slot of a loadout: -1 empty, -2 cleaned for an appearance.
     virtual void SetSlotItemIndex(uint32 StubId, int32 Loadout, EEquipmentSlotType Slot, int32 ItemIndex) = 0;
+    // The default item of the slot in the stored inventory (InvalidItemHandle for none).
+    virtual FItemHandle GetDefaultItemForSlot(uint32 StorageId, EEquipmentSlotType Slot) const = 0;
 
     // The handle of the item at the level (InvalidItemHandle for no item).
     virtual FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const = 0;

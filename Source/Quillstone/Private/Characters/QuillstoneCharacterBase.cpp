@@ -1,5 +1,7 @@
 #include "Characters/QuillstoneCharacterBase.h"
 #include "ActorStubComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "VantrelAbilityTags.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -13,9 +15,31 @@ QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) 
     C.template Interface<ICharacterAbilitiesInterface>();
     C.template Interface<IPersistentIDProvider>();
     QS_PROPERTY(C, JumpBlockingTags);
+    C.template Function<&AQuillstoneCharacterBase::OnAnimInstanceInitialized>("OnAnimInstanceInitialized");
 })
 
 AQuillstoneCharacterBase::AQuillstoneCharacterBase() { AbilitySystemComponent = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystemComponent"); }
+
+UAnimInstance* AQuillstoneCharacterBase::GetCharacterAnimInstance() const
+{
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+void AQuillstoneCharacterBase::OnAnimInstanceInitialized()
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(GetCharacterAnimInstance());
+    if (!AnimInstance)
+    {
+        return;
+    }
+    // A copy: linking may run the layers' hooks, which must not change the walk.
+    const std::vector<FOstraLinkedAnimLayer> Layers = AnimInstance->GetLinkedAnimLayers();
+    for (auto It = Layers.rbegin(); It != Layers.rend(); ++It)
+    {
+        AnimInstance->LinkAnimClassLayers(It->LayerClass);
+    }
+}
 
 int32 AQuillstoneCharacterBase::GetPersistentID() const
 {

@@ -9,6 +9,7 @@
 #include "OstraCharacterMovement.h"
 #include "VantrelQuestSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Character.h"
 #include "Framework/Controller.h"
 #include "Framework/PlayerController.h"
@@ -22,6 +23,8 @@
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
     C.template Interface<IInputLimitingInterface>();
     C.template Interface<ICharacterStateProvider>();
+    C.template Interface<IQuillstoneAudioBoneVelocities>();
+    C.template Interface<IQuillstoneInventoryProvider>();
 })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
@@ -42,6 +45,33 @@ FVector AQuillstonePlayerCharacter::ControlDirection(bool bRight) const
     const AController* C = GetController();
     const FRotator YawOnly(0.0, C ? C->GetControlRotation().Yaw : 0.0, 0.0);
     return YawOnly.RotateVector(bRight ? FVector::RightVector() : FVector::ForwardVector());
+}
+
+void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    UpdateBoneVelocities(DeltaSeconds);
+}
+
+void AQuillstonePlayerCharacter::UpdateBoneVelocities(float DeltaSeconds)
+{
+    // A zero delta measures nothing: the velocities would not be finite.
+    if (!(DeltaSeconds > 0.0f))
+    {
+        return;
+    }
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    const auto Update = [Mesh, DeltaSeconds](const char* Bone, FVector& Position, FVector& Velocity) {
+        // A missing bone counts as the world origin.
+        const FName BoneName(Bone);
+        const FVector Now = Mesh && Mesh->GetBoneIndex(BoneName) != INDEX_NONE ? Mesh->GetBoneLocation(BoneName) : FVector::ZeroVector();
+        Velocity = (Now - Position) / double(DeltaSeconds);
+        Position = Now;
+    };
+    Update("foot_l", FootLeftPosition, FootLeftVelocity);
+    Update("foot_r", FootRightPosition, FootRightVelocity);
+    Update("hand_l", HandLeftPosition, HandLeftVelocity);
+    Update("hand_r", HandRightPosition, HandRightVelocity);
 }
 
 void AQuillstonePlayerCharacter::MoveForward(float Value)

@@ -9,6 +9,7 @@
 
 class UAbilitySystemComponent;
 class UActorStubComponent;
+class UAnimInstance;
 
 class AQuillstoneCharacterBase : public ACharacter,
                                  public IAbilitySystemInterface,
@@ -34,6 +35,12 @@ public:
     UActorStubComponent* StubComponent = nullptr;
     // The id that the actor-stub component provides; 0 without one.
     int32 GetPersistentID() const override;
+
+    // The character's anim instance (its mesh's; none without one).
+    virtual UAnimInstance* GetCharacterAnimInstance() const;
+    // Bound to the anim instance's initialisation: a locomotion anim instance links its stack of layers again, the
+    // highest first. Other anim instances are left alone.
+    void OnAnimInstanceInitialized();
 
     // Blocks jumping by one count of the first of JumpBlockingTags.
     void SetJumpBlocked(bool bBlocked) override;

@@ -6,13 +6,19 @@
 #include "Interfaces/CharacterStateProvider.h"
 #include "Core/Delegate.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "QuillstoneAudioBoneVelocities.h"
+#include "QuillstoneInventoryProvider.h"
 
 class UInventoryComponent;
 class UOstraCharacterMovement;
 class UPlayerCombatComponent;
 class UQSCharacterAntiGravComponent;
 
-class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase, public IInputLimitingInterface, public ICharacterStateProvider
+class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase,
+                                   public IInputLimitingInterface,
+                                   public ICharacterStateProvider,
+                                   public IQuillstoneAudioBoneVelocities,
+                                   public IQuillstoneInventoryProvider
 {
     QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
 public:
@@ -24,6 +30,7 @@ public:
 
     // The player's inventory (the inventory's component; none until the inventory provides it).
     UInventoryComponent* InventoryComponent = nullptr;
+    UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
 
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;
@@ -39,6 +46,13 @@ public:
     // the AI are told to die, the others are killed. Mode 0: only the locked-on enemy when there is one; 1: all but
     // those under the quest settings' immortality effect; 2: all.
     virtual void DebugKillNearbyEnemies(uint8 Mode);
+
+    // Measures the velocities of the hand and foot bones over the tick.
+    void Tick(float DeltaSeconds) override;
+    FVector GetFootRightBoneVelocity() const override { return FootRightVelocity; }
+    FVector GetFootLeftBoneVelocity() const override { return FootLeftVelocity; }
+    FVector GetHandRightBoneVelocity() const override { return HandRightVelocity; }
+    FVector GetHandLeftBoneVelocity() const override { return HandLeftVelocity; }
 
     UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
     // Created with the character's combat; none until then.
@@ -62,5 +76,15 @@ public:
 
 private:
     FVector ControlDirection(bool bRight) const;
+    void UpdateBoneVelocities(float DeltaSeconds);
+    // The velocities in world units per second, and the bones' world positions at the last tick.
+    FVector HandRightVelocity = FVector::ZeroVector();
+    FVector HandLeftVelocity = FVector::ZeroVector();
+    FVector FootRightVelocity = FVector::ZeroVector();
+    FVector FootLeftVelocity = FVector::ZeroVector();
+    FVector HandRightPosition = FVector::ZeroVector();
+    FVector HandLeftPosition = FVector::ZeroVector();
+    FVector FootRightPosition = FVector::ZeroVector();
+    FVector FootLeftPosition = FVector::ZeroVector();
     UOstraCharacterMovement* OstraCharacterMovement = nullptr;
 };

@@ -1,0 +1,4 @@
+#include "QuillstoneAudioBoneVelocities.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQuillstoneAudioBoneVelocities, "VantrelAudio")
