@@ -3,3 +3,4 @@
 
 QS_IMPLEMENT_CLASS(UTestInputDisplay, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestAudioSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestCinematics, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

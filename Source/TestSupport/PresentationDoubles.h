@@ -1,6 +1,8 @@
 #pragma once
-// Doubles of the input display system and the world's audio system: the icons they are given, the requests they get.
+// Doubles of the input display system and the world's audio system (the icons they are given, the requests they get)
+// and of the cinematic service, whose events tests raise themselves.
 #include "AudioSystemInterface.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 
@@ -27,4 +29,10 @@ class UTestAudioSystem : public UAudioSystemInterface
 public:
     void ApplyVoiceOverLanguage() override { ++VoiceOverApplications; }
     int32 VoiceOverApplications = 0;
+};
+
+class UTestCinematics : public UCinematicSubsystem
+{
+    QS_CLASS(UTestCinematics, UCinematicSubsystem)
+    QS_SERVICE_DOUBLE()
 };

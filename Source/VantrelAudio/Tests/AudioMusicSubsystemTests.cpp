@@ -1,7 +1,7 @@
-#include "SaveSystemDouble.h"
 #include "AudioMusicSubsystem.h"
-#include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
+#include "PresentationDoubles.h"
+#include "SaveSystemDouble.h"
 #include "SaveSystemInterface.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -26,12 +26,6 @@ public:
     void ResumeMusic() override {}
     int32 SaveLoadedCalls = 0;
     int32 DialogueStartedCalls = 0;
-};
-
-class UTestCinematics : public UCinematicSubsystem
-{
-    QS_CLASS(UTestCinematics, UCinematicSubsystem)
-    QS_SERVICE_DOUBLE()
 };
 
 class MusicServiceTest : public FEngineTest
@@ -65,7 +59,6 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestMusic, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestCinematics, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(MusicServiceTest, JoiningTheGameRegistersTheSavableAndHearsLoadsAndPlaybackStarts)
 {

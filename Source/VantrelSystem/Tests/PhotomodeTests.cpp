@@ -1,12 +1,11 @@
 #include "EngineTestFixture.h"
-#include "ServiceDoubles.h"
+#include "PresentationDoubles.h"
 #include "Photomode/PhotoCamSettings.h"
 #include "Photomode/PhotoCameraActor.h"
 #include "Photomode/VantrelPhotomodeSettings.h"
 #include "Photomode/VantrelPhotomodeSubsystem.h"
 #include "VantrelSystemConsoleVariables.h"
 #include "Camera/OstraCameraComponent.h"
-#include "Cinematic/CinematicSubsystem.h"
 #include "Content/AssetRegistry.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
@@ -44,12 +43,6 @@ class APhotoTestPlainPawn : public APawn
     QS_CLASS(APhotoTestPlainPawn, APawn)
 };
 
-class UPhotoTestCinematics : public UCinematicSubsystem
-{
-    QS_CLASS(UPhotoTestCinematics, UCinematicSubsystem)
-    QS_SERVICE_DOUBLE()
-};
-
 FSoftObjectPath Asset(const char* Name) { return FSoftObjectPath(FString("/Game/Photomode/") + Name); }
 
 class PhotomodeTest : public FEngineTest
@@ -70,7 +63,7 @@ protected:
         Assets->CameraLookAction = TSoftObjectPtr<UInputAction>(Asset("IA_PhotoLook"));
         Assets->ReleaseCameraInputAction = TSoftObjectPtr<UInputAction>(Asset("IA_PhotoRelease"));
         Settings = ChangeDefaults<UVantrelPhotomodeSettings>();
-        FServiceDoubles::Install({UPhotoTestCinematics::StaticClass()}, {UCinematicSubsystem::StaticClass()});
+        FServiceDoubles::Install({UTestCinematics::StaticClass()}, {UCinematicSubsystem::StaticClass()});
         FEngineTest::SetUp();
         Character = World()->SpawnActor<APhotoTestCharacter>();
         PC()->Possess(Character);
@@ -121,7 +114,6 @@ protected:
 
 QS_IMPLEMENT_CLASS(APhotoTestCharacter, "VantrelSystemTests")
 QS_IMPLEMENT_CLASS(APhotoTestPlainPawn, "VantrelSystemTests")
-QS_IMPLEMENT_CLASS(UPhotoTestCinematics, "VantrelSystemTests")
 
 TEST_F(PhotomodeTest, ActivationUnpausesEntersAndPausesOnlyOnceTheAssetsHaveLoadedAndInputIsCaptured)
 {
@@ -216,7 +208,7 @@ TEST_F(PhotomodeTest, BlockersKeepDuplicatesAndOneRemovalTakesEveryOccurrence)
     EXPECT_TRUE(Subsystem->CanActivatePhotomode());
 
     // Cinematics block it from their start to their end.
-    auto* Cinematics = World()->GetSubsystem<UPhotoTestCinematics>();
+    auto* Cinematics = World()->GetSubsystem<UTestCinematics>();
     ASSERT_NE(Cinematics, nullptr);
     Cinematics->OnDialogueStarted.Broadcast();
     EXPECT_THAT(Subsystem->GetPhotomodeBlockers(), testing::ElementsAre(FName("CinematicSubsystem")));
