@@ -28,7 +28,10 @@ QS_IMPLEMENT_CLASS(UVantrelStatsSettings, "VantrelStats", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, StatsConfig);
 })
-QS_IMPLEMENT_CLASS(UStatsConfig, "VantrelStats", [](auto& C) { QS_PROPERTY(C, NewGamePlusConfig); })
+QS_IMPLEMENT_CLASS(UStatsConfig, "VantrelStats", [](auto& C) {
+    QS_PROPERTY(C, NewGamePlusConfig);
+    QS_PROPERTY(C, PermanentParametersEffectClass);
+})
 QS_IMPLEMENT_CLASS(UNewGamePlusConfig, "VantrelStats", [](auto& C) {
     QS_PROPERTY(C, RegionsLevelOffset);
     QS_PROPERTY(C, BossesLevelOffset);

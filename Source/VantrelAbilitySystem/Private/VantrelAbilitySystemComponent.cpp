@@ -1,0 +1,4 @@
+#include "VantrelAbilitySystemComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UVantrelAbilitySystemComponent, "VantrelAbilitySystem")
