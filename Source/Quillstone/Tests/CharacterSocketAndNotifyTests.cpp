@@ -8,6 +8,7 @@
 #include "Components/CombatComponentBase.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
+#include "UI/WidgetComponent.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ public:
     void SetHealthPercent(float) override {}
     void Kill() override {}
     FVector GetCombatOffset() const override { return FVector(0, 0, 30); }
+};
+
+class UTestSocketWidget : public UUserWidget
+{
+    QS_CLASS(UTestSocketWidget, UUserWidget)
+};
+
+class UTestOtherSocketWidget : public UUserWidget
+{
+    QS_CLASS(UTestOtherSocketWidget, UUserWidget)
 };
 
 struct FTestMovingIKTarget : FQuillstoneIKTarget
@@ -52,6 +63,8 @@ protected:
 QS_IMPLEMENT_CLASS(ALookAtTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestSocketCombat, "QuillstoneTests")
 QS_IMPLEMENT_STRUCT(FTestMovingIKTarget, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestSocketWidget, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestOtherSocketWidget, "QuillstoneTests")
 
 TEST_F(CharacterSocketTest, EachSocketKindAnswersByItsOwnRule)
 {
@@ -65,7 +78,24 @@ TEST_F(CharacterSocketTest, EachSocketKindAnswersByItsOwnRule)
     EXPECT_EQ(MeshSocket.GetSocketLocation(Bare), FVector::ZeroVector()) << "no mesh";
     EXPECT_EQ(FQuillstoneCharacterSocket().GetSocketLocation(Bare), FVector::ZeroVector()) << "no root";
     EXPECT_EQ(Offset.GetSocketLocation(nullptr), FVector::ZeroVector());
-    EXPECT_EQ(FQuillstoneCharacterWidgetSocket().GetSocketLocation(Character), FVector::ZeroVector()) << "no widget component";
+
+    // The widget socket: the first widget component showing its class; nothing matches an unset class.
+    FQuillstoneCharacterWidgetSocket WidgetSocket;
+    const auto AddWidget = [this](UClass* Class, const FVector& Location) {
+        auto* Widget = NewObject<UWidgetComponent>(Character);
+        Character->AddOwnedComponent(Widget);
+        Widget->SetWidgetClass(Class);
+        Widget->SetWorldLocation(Location);
+    };
+    AddWidget(nullptr, FVector(1, 1, 1));
+    EXPECT_EQ(WidgetSocket.GetSocketLocation(Character), FVector::ZeroVector()) << "unset matches no component, not even one without a class";
+    WidgetSocket.WidgetClass = UTestSocketWidget::StaticClass();
+    EXPECT_EQ(WidgetSocket.GetSocketLocation(Character), FVector::ZeroVector()) << "no component shows it";
+    AddWidget(UTestOtherSocketWidget::StaticClass(), FVector(2, 2, 2));
+    AddWidget(UTestSocketWidget::StaticClass(), FVector(3, 3, 3));
+    AddWidget(UTestSocketWidget::StaticClass(), FVector(4, 4, 4));
+    EXPECT_EQ(WidgetSocket.GetSocketLocation(Character), FVector(3, 3, 3));
+    EXPECT_EQ(WidgetSocket.GetSocketLocation(nullptr), FVector::ZeroVector());
 
     // The combat socket: the look-source location less the combat offset, else the character's location.
     Character->Origin = FVector(10, 0, 160);

@@ -165,6 +165,14 @@ TEST_F(LookAtTargetListTest, SetLookAtActorReplacesItsOwnTargetAndNullOnlyRemove
     List.SetLookAtActor(nullptr, 0.0);
     EXPECT_EQ(Handles(), std::vector<int32>({0}));
     EXPECT_EQ(List.GetInterfaceLookAtTargetHandle(), -1);
+
+    // Its entry removed by someone else and its handle issued again: the new owner's entry is not the actor's.
+    List.SetLookAtActor(First, 0.0); // 1
+    EXPECT_TRUE(List.RemoveLookAtTarget(1));
+    EXPECT_EQ(List.GetInterfaceLookAtTargetHandle(), -1);
+    EXPECT_EQ(List.AddLookAtTarget(MakeTarget(1), 0.0), 1);
+    List.SetLookAtActor(nullptr, 0.0);
+    EXPECT_EQ(Handles(), std::vector<int32>({0, 1}));
 }
 
 TEST_F(LookAtTargetListTest, RemovingByStructureRemovesTheNewestEntryAddedFromIt)

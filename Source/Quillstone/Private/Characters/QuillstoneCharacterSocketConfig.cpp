@@ -5,6 +5,7 @@
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 #include "UI/UserWidget.h"
+#include "UI/WidgetComponent.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneCharacterSocket, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneCharacterCombatSocket, "Quillstone")
@@ -42,7 +43,23 @@ FVector FQuillstoneCharacterMeshSocket::GetSocketLocation(const AActor* Characte
     return Mesh ? Mesh->GetSocketLocation(SocketName) : FVector::ZeroVector();
 }
 
-FVector FQuillstoneCharacterWidgetSocket::GetSocketLocation(const AActor*) const { return FVector::ZeroVector(); }
+FVector FQuillstoneCharacterWidgetSocket::GetSocketLocation(const AActor* Character) const
+{
+    // Unset or unresolved matches nothing, not even a component without a widget class.
+    const UClass* Wanted = WidgetClass.Get();
+    if (!Character || !Wanted)
+    {
+        return FVector::ZeroVector();
+    }
+    for (const UWidgetComponent* Widget : Character->GetComponents<UWidgetComponent>())
+    {
+        if (Widget->GetWidgetClass() == Wanted)
+        {
+            return Widget->GetComponentLocation();
+        }
+    }
+    return FVector::ZeroVector();
+}
 
 FVector FQuillstoneCharacterRootOffset::GetSocketLocation(const AActor* Character) const
 {

@@ -35,8 +35,8 @@ struct FQuillstoneCharacterMeshSocket : FQuillstoneCharacterSocket
     FName SocketName;
 };
 
-// The character's widget component that shows WidgetClass. The platform has no widget components yet, so none
-// matches and the answer is zero, as for a character without one.
+// The first of the character's widget components that shows WidgetClass (a user-widget class, as loaded); zero
+// when none does, when WidgetClass is unset or not loaded, and without a character.
 struct FQuillstoneCharacterWidgetSocket : FQuillstoneCharacterSocket
 {
     QS_DERIVED_STRUCT(FQuillstoneCharacterWidgetSocket, FQuillstoneCharacterSocket)

@@ -44,7 +44,13 @@ int32 FQuillstoneLookAtTargetList::AddLocked(const FInstancedStruct& Target, dou
 
 bool FQuillstoneLookAtTargetList::RemoveAtLocked(size_t Index)
 {
-    if (Entries[Index].LookAtTargetHandle == LastLookAtTargetHandle)
+    const int32 Handle = Entries[Index].LookAtTargetHandle;
+    // Handles are issued again after removals: a kept handle of a removed entry could name someone else's later.
+    if (Handle == InterfaceLookAtTargetHandle)
+    {
+        InterfaceLookAtTargetHandle = -1;
+    }
+    if (Handle == LastLookAtTargetHandle)
     {
         --LastLookAtTargetHandle;
     }
@@ -93,6 +99,10 @@ void FQuillstoneLookAtTargetList::UpdateLookAtTargets(const IQuillstoneLookAtCha
         FQuillstoneLookAtTarget& Target = It->LookAtTarget.GetMutable<FQuillstoneLookAtTarget>();
         if (Target.Type == EQuillstoneLookAtTargetType::Transient && WorldTimeSeconds - It->LookAtStartTime > Target.ExpiryTime)
         {
+            if (It->LookAtTargetHandle == InterfaceLookAtTargetHandle)
+            {
+                InterfaceLookAtTargetHandle = -1;
+            }
             It = Entries.erase(It);
             continue;
         }
@@ -120,7 +130,6 @@ void FQuillstoneLookAtTargetList::SetLookAtActor(AActor* Actor, double WorldTime
     if (InterfaceLookAtTargetHandle != -1)
     {
         RemoveLookAtTarget(InterfaceLookAtTargetHandle);
-        InterfaceLookAtTargetHandle = -1;
     }
     if (!Actor)
     {
