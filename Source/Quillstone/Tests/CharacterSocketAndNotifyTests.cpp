@@ -76,6 +76,8 @@ TEST_F(CharacterSocketTest, EachSocketKindAnswersByItsOwnRule)
     EXPECT_EQ(Offset.GetSocketLocation(Character), FVector(10, 0, 100));
     EXPECT_EQ(FQuillstoneCharacterSocket().GetSocketLocation(Character), FVector(10, 0, 0));
     EXPECT_EQ(MeshSocket.GetSocketLocation(Bare), FVector::ZeroVector()) << "no mesh";
+    ASSERT_NE(Mesh(), nullptr);
+    EXPECT_EQ(MeshSocket.GetSocketLocation(Character), Mesh()->GetSocketLocation("head")) << "the mesh's answer";
     EXPECT_EQ(FQuillstoneCharacterSocket().GetSocketLocation(Bare), FVector::ZeroVector()) << "no root";
     EXPECT_EQ(Offset.GetSocketLocation(nullptr), FVector::ZeroVector());
 

@@ -44,7 +44,8 @@ public:
 
     // Inspection (game thread).
     int32 Num() const;
-    // Visits the entries first to last under the shared lock; the visitor must not change the list.
+    // Visits the entries first to last under the shared lock; the visitor must not change the list, nor read the
+    // first target's tracking and turning state while the movement may be running its rotation step.
     void ForEachEntry(const std::function<void(const FQuillstoneLookAtTargetInstance&)>& Visit) const;
     int32 GetLastLookAtTargetHandle() const;
     int32 GetInterfaceLookAtTargetHandle() const;
