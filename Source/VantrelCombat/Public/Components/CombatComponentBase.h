@@ -16,6 +16,8 @@ public:
     // The direction the character faces in combat (world space).
     virtual FVector GetFacingDirection() const = 0;
     FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
+    // The owner's root location minus the position the character fights from; zero until combat places it.
+    virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
 
     // Whether the owner is a pawn run by the stub-based AI; asked of the AI once and kept for the component's life.
     virtual bool IsNewAIEnabled() const;

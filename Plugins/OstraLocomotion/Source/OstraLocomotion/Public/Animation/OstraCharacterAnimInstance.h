@@ -11,6 +11,12 @@ struct FOstraLinkedAnimLayer
     int32 Handle = INDEX_NONE;
 };
 
+struct FOstraHandIKTarget
+{
+    FVector Location = FVector::ZeroVector();
+    FRotator Rotation;
+};
+
 class UOstraCharacterAnimInstance : public UAnimInstance
 {
     QS_CLASS(UOstraCharacterAnimInstance, UAnimInstance)
@@ -18,6 +24,20 @@ public:
     // In the order they were pushed.
     const std::vector<FOstraLinkedAnimLayer>& GetLinkedAnimLayers() const { return LinkedAnimLayers; }
 
+    // Where a hand's inverse kinematics reaches (world space), overwriting that hand's slot; the anim graph blends
+    // the slots in and out.
+    void SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand)
+    {
+        FOstraHandIKTarget& Slot = bLeftHand ? LeftHandIKTarget : RightHandIKTarget;
+        Slot.Location = Location;
+        Slot.Rotation = Rotation;
+    }
+    const FOstraHandIKTarget& GetHandIKTarget(bool bLeftHand) const { return bLeftHand ? LeftHandIKTarget : RightHandIKTarget; }
+
 protected:
     std::vector<FOstraLinkedAnimLayer> LinkedAnimLayers;
+
+private:
+    FOstraHandIKTarget LeftHandIKTarget;
+    FOstraHandIKTarget RightHandIKTarget;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// Where a character's hand reaches, as the hand-IK notifies author it: polymorphic structures held in instanced
+// structures, so that the animator picks the kind and its parameters.
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Object/ObjectMacros.h"
+
+class AActor;
+class FInstancedStruct;
+class USkeletalMeshComponent;
+
+// The character's root transform (the identity without a root component).
+struct FQuillstoneIKTarget
+{
+    QS_STRUCT(FQuillstoneIKTarget)
+    virtual ~FQuillstoneIKTarget() = default;
+    virtual FTransform GetTargetTransform(const AActor* Character) const;
+};
+
+// RelativeTransform relative to the ledge the character's traversal holds. Traversal holds no ledge yet, so
+// this answers the root transform, as for a character holding none.
+struct FQuillstoneIKTarget_Ledge : FQuillstoneIKTarget
+{
+    QS_DERIVED_STRUCT(FQuillstoneIKTarget_Ledge, FQuillstoneIKTarget)
+    FTransform RelativeTransform;
+};
+
+// The bone or socket BoneName of the character's summoned pet's mesh. No pet is summoned until the pet ability
+// exists, so this answers the root transform, as without a pet.
+struct FQuillstoneIKTarget_Pet : FQuillstoneIKTarget
+{
+    QS_DERIVED_STRUCT(FQuillstoneIKTarget_Pet, FQuillstoneIKTarget)
+    FName BoneName;
+};
+
+// The hand-IK step of both hand-IK notifies: for each hand that is used and whose target holds a FQuillstoneIKTarget
+// kind, the target's transform goes into that hand's slot of the owner's locomotion anim instance. Nothing for a
+// mesh whose owner is no look-at character, or that has no locomotion anim instance.
+void QuillstoneApplyHandIKTargets(USkeletalMeshComponent* MeshComp, bool bUseLeftHandIKTarget, const FInstancedStruct& LeftHandIKTarget,
+                                  bool bUseRightHandIKTarget, const FInstancedStruct& RightHandIKTarget);
