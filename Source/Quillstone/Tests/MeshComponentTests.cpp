@@ -40,6 +40,12 @@ namespace
 class MeshComponentTest : public FEngineTest
 {
 protected:
+    // Other suites change the variable too.
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        QuillstoneCVars::InitialTickPose = 0;
+    }
     void TearDown() override
     {
         QuillstoneCVars::InitialTickPose = 0;
