@@ -10,6 +10,7 @@
 class UAbilitySystemComponent;
 class UActorStubComponent;
 class UAnimInstance;
+class UOstraLocomotionConditionSet;
 
 class AQuillstoneCharacterBase : public ACharacter,
                                  public IAbilitySystemInterface,
@@ -45,4 +46,10 @@ public:
     // Blocks jumping by one count of the first of JumpBlockingTags.
     void SetJumpBlocked(bool bBlocked) override;
     FGameplayTagContainer JumpBlockingTags;
+
+    // ---- Declared for the humanoid, the fall damage and the meshes until the character bases are rebuilt ----
+    // Whether any condition of the set matches the character's locomotion (false for a null set, or without a
+    // locomotion anim instance); with bRefresh the instance first refreshes the movement state it caches.
+    virtual bool MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const;
+    // ---- end of the declarations for the humanoid ----
 };

@@ -2,6 +2,7 @@
 #include "Camera/OstraPlayerCameraManager.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,3 +14,4 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraLocomotionConditionSet, "OstraLocomotion")
