@@ -1,6 +1,7 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
+#include "Character/OstraHorseRiderInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/ModuleManager.h"
@@ -15,3 +16,4 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraLocomotionConditionSet, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraHorseRiderInterface, "OstraLocomotion")

@@ -6,6 +6,8 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+class ACharacter;
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
@@ -24,4 +26,11 @@ public:
     TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
+
+    // False while no dialogue or cutscene plays.
+    virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
+    // Drops the records (objects) of components owned by the character and has every live participant of the
+    // current dialogue or cutscene act on it again; none for all characters.
+    virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}
+    virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
 };
