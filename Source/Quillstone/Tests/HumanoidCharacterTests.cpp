@@ -13,6 +13,7 @@
 #include "LipSync/JaliAnimationComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
+#include "PresentationDoubles.h"
 #include "SaveSystemDouble.h"
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 
@@ -20,6 +21,28 @@
 
 namespace
 {
+// The face layers share one group, so linking one replaces another.
+class UTestFaceLayers : public UAnimLayerInterface
+{
+    QS_CLASS(UTestFaceLayers, UAnimLayerInterface)
+};
+class ITestFaceLayers
+{
+    QS_INTERFACE(UTestFaceLayers)
+};
+class UTestLinkedFaceLayer : public UAnimInstance, public ITestFaceLayers
+{
+    QS_CLASS(UTestLinkedFaceLayer, UAnimInstance)
+};
+class UTestCinematicFaceLayer : public UTestLinkedFaceLayer
+{
+    QS_CLASS(UTestCinematicFaceLayer, UTestLinkedFaceLayer)
+};
+class UTestGameplayFaceLayer : public UTestLinkedFaceLayer
+{
+    QS_CLASS(UTestGameplayFaceLayer, UTestLinkedFaceLayer)
+};
+
 // The asset the next test humanoid's main mesh gets before its begin play.
 USkeletalMesh* GNextMainMeshAsset = nullptr;
 
@@ -36,9 +59,36 @@ public:
     }
     void ApplyAppearanceFromInventory() override { ++AppearancesApplied; }
     int32 AppearancesApplied = 0;
+    TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override { return UTestLinkedFaceLayer::StaticClass(); }
+    TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override { return UTestCinematicFaceLayer::StaticClass(); }
+    TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override { return UTestGameplayFaceLayer::StaticClass(); }
+    void SetSkinnedDecalMeshes(USkeletalMeshComponent* MainMesh, const std::vector<USkinnedMeshComponent*>& AttachedMeshes) override
+    {
+        DecalMain = MainMesh;
+        DecalAttached = AttachedMeshes;
+    }
+    void RefreshCinematicSetup() override { ++CinematicSetupRefreshes; }
+    USkeletalMeshComponent* DecalMain = nullptr;
+    std::vector<USkinnedMeshComponent*> DecalAttached;
+    int32 CinematicSetupRefreshes = 0;
+    // The face layer linked on the head now.
+    const UClass* LinkedFaceLayer() const
+    {
+        for (const UClass* Layer : {UTestLinkedFaceLayer::StaticClass(), UTestCinematicFaceLayer::StaticClass(), UTestGameplayFaceLayer::StaticClass()})
+        {
+            const UAnimInstance* Linked = HeadMesh->GetLinkedAnimLayerInstanceByClass(Layer);
+            if (Linked && Linked->GetClass() == Layer)
+                return Layer;
+        }
+        return nullptr;
+    }
 };
 } // namespace
 
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestFaceLayers, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestLinkedFaceLayer, "QuillstoneTests", [](auto& C) { C.template Interface<ITestFaceLayers>(); })
+QS_IMPLEMENT_CLASS(UTestCinematicFaceLayer, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestGameplayFaceLayer, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATestHumanoid, "QuillstoneTests")
 
 namespace
@@ -48,7 +98,7 @@ class HumanoidTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSaveSystem::StaticClass()}, {USaveSystemInterface::StaticClass()});
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestCinematics::StaticClass()}, {USaveSystemInterface::StaticClass(), UCinematicSubsystem::StaticClass()});
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -59,6 +109,14 @@ protected:
     }
     ATestHumanoid* Spawn() const { return World()->SpawnActor<ATestHumanoid>(); }
     UTestSaveSystem* Saves() const { return Cast<UTestSaveSystem>(GetSaveSystem()); }
+    UTestCinematics* Cinematics() const { return World()->GetSubsystem<UTestCinematics>(); }
+    // A humanoid whose head has a face anim instance.
+    ATestHumanoid* SpawnWithFace() const
+    {
+        ATestHumanoid* Humanoid = Spawn();
+        Humanoid->HeadMesh->SetAnimInstance(NewObject<UAnimInstance>(Humanoid->HeadMesh));
+        return Humanoid;
+    }
 };
 } // namespace
 
@@ -264,4 +322,73 @@ TEST_F(HumanoidTest, AppliedMeshesLinkTheDefaultFaceLayerAndRefreshTheTickOption
     EXPECT_EQ(Humanoid->HairMesh->VisibilityBasedAnimTickOption, EVisibilityBasedAnimTickOption::AlwaysTickPose);
     Humanoid->Destroy();
     EXPECT_FALSE(Humanoid->AppearanceComponent->OnAppearanceUpdated.IsBound()) << "end play removed the bindings";
+}
+
+TEST_F(HumanoidTest, CinematicsAndGameplayFacesSwapTheLinkedFaceLayer)
+{
+    ATestHumanoid* Humanoid = SpawnWithFace();
+    Humanoid->AppearanceComponent->OnAppearanceUpdated.Broadcast(Humanoid->AppearanceComponent);
+    EXPECT_EQ(Humanoid->LinkedFaceLayer(), UTestLinkedFaceLayer::StaticClass()) << "applied meshes link the default face layer";
+    Humanoid->SetCinematicMode(true);
+    EXPECT_TRUE(Humanoid->IsInCinematicMode());
+    EXPECT_EQ(Humanoid->LinkedFaceLayer(), UTestCinematicFaceLayer::StaticClass());
+    Humanoid->SetCinematicMode(false);
+    EXPECT_EQ(Humanoid->LinkedFaceLayer(), UTestLinkedFaceLayer::StaticClass());
+    Humanoid->SetGameplayFaceLayerActive(true);
+    EXPECT_EQ(Humanoid->LinkedFaceLayer(), UTestGameplayFaceLayer::StaticClass());
+    Humanoid->SetGameplayFaceLayerActive(false);
+    EXPECT_EQ(Humanoid->LinkedFaceLayer(), UTestLinkedFaceLayer::StaticClass());
+    EXPECT_EQ(Humanoid->GetFaceAnimInstance(), Humanoid->HeadMesh->GetAnimInstance());
+    EXPECT_EQ(Humanoid->GetFaceAnimInstanceOfClass(), nullptr) << "no lip-sync instance on the head";
+    // Without a face instance nothing is linked and nothing fails.
+    ATestHumanoid* Faceless = Spawn();
+    Faceless->SetCinematicMode(true);
+    EXPECT_EQ(Faceless->GetFaceAnimInstance(), nullptr);
+}
+
+TEST_F(HumanoidTest, TheLipSyncFaceIsTheHeadInstanceOrItsLinkedInstance)
+{
+    ATestHumanoid* Humanoid = Spawn();
+    Humanoid->HeadMesh->SetAnimInstance(NewObject<UJaliAnimInstance>(Humanoid->HeadMesh));
+    EXPECT_EQ(Humanoid->GetFaceAnimInstanceOfClass(), Humanoid->HeadMesh->GetAnimInstance());
+}
+
+TEST_F(HumanoidTest, OnlyABackgroundPlaceInTheCurrentDialogueOverridesTheLevelOfDetail)
+{
+    AHumanoidCharacter* Humanoid = Spawn();
+    int32 LOD = -1;
+    EXPECT_FALSE(Humanoid->HasOverrideLOD(LOD));
+    Cinematics()->Participants[Humanoid] = EDialogueActorPriority::Main;
+    EXPECT_FALSE(Humanoid->HasOverrideLOD(LOD));
+    Cinematics()->Participants[Humanoid] = EDialogueActorPriority::Background;
+    EXPECT_TRUE(Humanoid->HasOverrideLOD(LOD));
+    EXPECT_EQ(LOD, 1);
+}
+
+TEST_F(HumanoidTest, AppliedMeshesTellTheDecalSamplerTheBodyAndGarmentMeshesInOrder)
+{
+    ATestHumanoid* Humanoid = Spawn();
+    auto* Garment = Cast<USkinnedMeshComponent>(Humanoid->AddComponentByClass(USkeletalMeshComponentBudgeted::StaticClass()));
+    Humanoid->AppearanceComponent->SpawnedGarmentMeshComponents[EAppearanceSlot::Feet].SpawnedMeshComponent = Garment;
+    Humanoid->AppearanceComponent->OnAppearanceRefreshed.Broadcast(Humanoid->AppearanceComponent);
+    EXPECT_EQ(Humanoid->DecalMain, Humanoid->LeaderMesh);
+    const std::vector<USkinnedMeshComponent*> Expected = {Humanoid->HeadMesh, Humanoid->TorsoMesh, Humanoid->HandMesh, Humanoid->LegMesh, Humanoid->FeetMesh,
+                                                          Humanoid->HairMesh, Humanoid->EyebrowMeshComponent, Humanoid->BeardMeshComponent, Garment};
+    EXPECT_EQ(Humanoid->DecalAttached, Expected);
+}
+
+TEST_F(HumanoidTest, GarmentChangesRefreshTheSceneOnlyWhileTheCharacterIsInACinematic)
+{
+    ATestHumanoid* Humanoid = Spawn();
+    UAppearanceComponent* Appearance = Humanoid->AppearanceComponent;
+    Appearance->OnGarmentComponentsChanged.Broadcast(Appearance);
+    Appearance->OnGarmentsUpdated.Broadcast(Appearance);
+    EXPECT_TRUE(Cinematics()->Refreshes.empty());
+    EXPECT_EQ(Humanoid->CinematicSetupRefreshes, 0);
+    Cinematics()->Participants[Humanoid] = EDialogueActorPriority::Main;
+    Appearance->OnGarmentComponentsChanged.Broadcast(Appearance);
+    Appearance->OnGarmentsUpdated.Broadcast(Appearance);
+    const std::vector<std::pair<FString, const ACharacter*>> Expected = {{"records", Humanoid}, {"objects", Humanoid}};
+    EXPECT_EQ(Cinematics()->Refreshes, Expected);
+    EXPECT_EQ(Humanoid->CinematicSetupRefreshes, 1);
 }

@@ -111,6 +111,19 @@ USkeletalMeshComponent* AHumanoidCharacter::GetMeshComponentByBodyMeshType(EBody
     return FBodyPartMeshes{HairMesh, HeadMesh, BeardMeshComponent, TorsoMesh, HandMesh, LegMesh, FeetMesh, EyebrowMeshComponent}.Get(Type);
 }
 
+bool AHumanoidCharacter::HasOverrideLOD(int32& OutLOD) const
+{
+    const UWorld* World = GetWorld();
+    const UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (!Cinematics || Cinematics->GetCharacterPriorityInCurrentDialogue(this) != EDialogueActorPriority::Background)
+    {
+        return false;
+    }
+    const IConsoleVariable* BackgroundLOD = FConsoleManager::Get().FindVariable("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD");
+    OutLOD = BackgroundLOD ? BackgroundLOD->GetInt() : 1;
+    return true;
+}
+
 std::vector<USkeletalMeshComponent*> AHumanoidCharacter::GetBodyMeshes() const
 {
     std::vector<USkeletalMeshComponent*> Meshes;

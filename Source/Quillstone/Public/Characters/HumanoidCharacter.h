@@ -35,6 +35,9 @@ public:
     float GetParentScaleMultiplier() const { return CharacterScale; }
     UCapsuleComponent* GetBodyCapsule() const { return GetCapsuleComponent(); }
     bool IsInCinematicMode() const { return bCinematicMode; }
+    // While the current dialogue has the character in the background: true, with the background level of detail
+    // ("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD").
+    bool HasOverrideLOD(int32& OutLOD) const;
     bool HasInventory() const { return true; }
     USkeletalMeshComponent* GetLeaderMesh() const { return LeaderMesh; }
     void OnBodyApplied() {}

@@ -6,7 +6,12 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <optional>
+
 class ACharacter;
+
+// How prominent a character is in a dialogue (values content compares).
+QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
 
 class UCinematicDialogue : public UObject
 {
@@ -33,4 +38,6 @@ public:
     // current dialogue or cutscene act on it again; none for all characters.
     virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}
     virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
+    // The character's priority in the current dialogue; none without a current dialogue or when it takes no part.
+    virtual std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const { return std::nullopt; }
 };
