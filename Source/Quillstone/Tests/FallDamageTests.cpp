@@ -8,7 +8,11 @@
 #include "Characters/Components/FallDamageComponent.h"
 #include "Characters/Components/FallDamageConfig.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Characters/Components/WoundType.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "OstraCharacterMovement.h"
@@ -165,4 +169,28 @@ TEST_F(FallDamageTest, AnOwnerThatIsNotAGameCharacterBindsNothing)
     auto* Component = Cast<UFallDamageComponent>(Plain->AddComponentByClass(UFallDamageComponent::StaticClass()));
     EXPECT_EQ(Component->OwnerCharacter.Get(), nullptr);
     Component->OnMovementModeChanged(nullptr, EMovementMode::MOVE_Falling, 0);
+}
+
+TEST(FallDamageContent, ConfigsAndWoundTypesLoadFromTheirDocuments)
+{
+    const FString SavedRoot = FAssetRegistry::Get().GetContentRoot();
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
+    const auto* Config = FContentLoader::LoadObject<UFallDamageConfig>(FSoftObjectPath("/Game/Characters/DA_TestFallDamage"));
+    const auto* Wound = FContentLoader::LoadObject<UWoundType>(FSoftObjectPath("/Game/Characters/DA_TestWoundType"));
+    FAssetRegistry::Get().SetContentRoot(SavedRoot);
+    ASSERT_NE(Config, nullptr);
+    EXPECT_EQ(Config->DamageEffect.Get(), UGameplayEffect::StaticClass());
+    ASSERT_EQ(Config->LandingAnimations.size(), 2u);
+    EXPECT_TRUE(Config->LandingAnimations[0].Range.Contains(0.0f));
+    EXPECT_FALSE(Config->LandingAnimations[0].Range.Contains(300.0f));
+    EXPECT_TRUE(Config->LandingAnimations[1].Range.Contains(1.0e6f));
+    EXPECT_FALSE(Config->LandingAnimations[1].Range.Contains(299.0f));
+    ASSERT_NE(Wound, nullptr);
+    EXPECT_EQ(Wound->InflictingTag, FGameplayTag(TAG_Character_Wound_Inflict));
+    EXPECT_EQ(Wound->HealAllTag, FGameplayTag(TAG_Character_Wound_HealAll));
+    EXPECT_FALSE(Wound->MitigatingTag.IsValid());
+    ASSERT_EQ(Wound->FullEffects.size(), 1u);
+    EXPECT_TRUE(Wound->bCanAffectHuman);
+    EXPECT_TRUE(Wound->bCanAffectVampire);
+    EXPECT_FLOAT_EQ(Wound->MaxStacks.GetValueAtLevel(1.0f), 2.5f);
 }
