@@ -173,11 +173,10 @@ TEST_F(FallDamageTest, AnOwnerThatIsNotAGameCharacterBindsNothing)
 
 TEST(FallDamageContent, ConfigsAndWoundTypesLoadFromTheirDocuments)
 {
-    const FString SavedRoot = FAssetRegistry::Get().GetContentRoot();
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
     const auto* Config = FContentLoader::LoadObject<UFallDamageConfig>(FSoftObjectPath("/Game/Characters/DA_TestFallDamage"));
     const auto* Wound = FContentLoader::LoadObject<UWoundType>(FSoftObjectPath("/Game/Characters/DA_TestWoundType"));
-    FAssetRegistry::Get().SetContentRoot(SavedRoot);
+    FAssetRegistry::Get().ClearContentRoot();
     ASSERT_NE(Config, nullptr);
     EXPECT_EQ(Config->DamageEffect.Get(), UGameplayEffect::StaticClass());
     ASSERT_EQ(Config->LandingAnimations.size(), 2u);
