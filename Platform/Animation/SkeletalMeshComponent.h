@@ -6,6 +6,8 @@
 #include "Object/SubclassOf.h"
 
 QS_ENUM(EAnimationMode, uint8, AnimationBlueprint, AnimationSingleNode, AnimationCustomMode)
+// Which bodies follow the animated pose when the kinematic bones are updated.
+QS_ENUM(EKinematicBonesUpdateToPhysics, uint8, SkipSimulatingBones, SkipAllBones)
 
 // The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic.
 class UAnimSingleNodeInstance : public UAnimInstance
@@ -22,6 +24,12 @@ public:
     EAnimationMode AnimationMode = EAnimationMode::AnimationBlueprint;
     // A fresh instance starts from the reference pose rather than the pose the mesh had.
     bool bUseRefPoseOnInitAnim = false;
+    // Overlaps are updated after each animation finalises (recorded; nothing moves the bodies).
+    bool bUpdateOverlapsOnAnimationFinalize = true;
+    // Moves the kinematic bodies to the pose (recorded: the bodies are not simulated); the last mode asked.
+    void UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics Update) { LastKinematicBonesUpdate = Update; ++KinematicBonesUpdates; }
+    EKinematicBonesUpdateToPhysics LastKinematicBonesUpdate = EKinematicBonesUpdateToPhysics::SkipSimulatingBones;
+    int32 KinematicBonesUpdates = 0;
     // Raised after the anim instance was made and initialised (each re-initialisation again).
     TMulticastDelegate<void()> OnAnimInitialized;
 

@@ -12,6 +12,8 @@ QS_IMPLEMENT_CLASS(USkinnedMeshComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, SkinnedAsset);
     QS_PROPERTY(C, VisibilityBasedAnimTickOption);
     QS_PROPERTY(C, bNoSkeletonUpdate);
+    QS_PROPERTY(C, bUseBoundsFromLeaderPoseComponent);
+    QS_PROPERTY(C, bComponentUseFixedSkelBounds);
     QS_PROPERTY(C, bPropagateCurvesToFollowers);
 })
 

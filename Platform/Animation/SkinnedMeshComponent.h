@@ -89,6 +89,12 @@ public:
     // Followers also take the leader's curves (into their anim instance).
     bool bPropagateCurvesToFollowers = false;
 
+    // --- bounds (recorded: nothing is culled) ---
+    // A follower's bounds are its leader's.
+    bool bUseBoundsFromLeaderPoseComponent = false;
+    // The bounds come from the asset's fixed bounds instead of the pose.
+    bool bComponentUseFixedSkelBounds = false;
+
     // --- the movement seam ---
     void TickPoseForMovement(float DeltaTime) override;
 

@@ -1,8 +1,10 @@
 #include "Framework/MeshComponent.h"
+#include "Framework/MaterialInterface.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UMeshComponent, "Engine")
+QS_IMPLEMENT_CLASS(UMaterialInterface, "Engine")
+QS_IMPLEMENT_CLASS(UMeshComponent, "Engine", [](auto& C) { QS_PROPERTY(C, OverlayMaterial); })
 
 bool UMeshComponent::WasRecentlyRendered(float Tolerance) const
 {

@@ -4,6 +4,8 @@
 // and takes its root motion without knowing the animation layer.
 #include "Framework/PrimitiveComponent.h"
 
+class UMaterialInterface;
+
 // The space a bone's or socket's transform is answered in.
 QS_ENUM(ERelativeTransformSpace, uint8, RTS_World, RTS_Actor, RTS_Component, RTS_ParentBoneSpace)
 
@@ -25,6 +27,11 @@ public:
     bool WasRecentlyRendered(float Tolerance = 0.2f) const;
     float LastRenderTime = -1000.0f;
     float LastRenderTimeOnScreen = -1000.0f;
+
+    // A material drawn over the whole mesh on top of its own (none: no overlay).
+    void SetOverlayMaterial(UMaterialInterface* Material) { OverlayMaterial = Material; }
+    UMaterialInterface* GetOverlayMaterial() const { return OverlayMaterial; }
+    UMaterialInterface* OverlayMaterial = nullptr;
 
     // --- the movement seam (neutral here: no root motion, nothing to tick) ---
     // Whether a montage with root motion plays now, so that the movement tick drives the pose (TickPoseForMovement)

@@ -23,6 +23,10 @@ QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, CollisionProfileName);
     QS_PROPERTY(C, ObjectType);
     QS_PROPERTY(C, CollisionEnabled);
+    QS_PROPERTY(C, bRenderCustomDepth);
+    QS_PROPERTY(C, CustomDepthStencilValue);
+    QS_PROPERTY(C, bReceivesDecals);
+    QS_PROPERTY(C, bUseAttachParentBound);
 })
 
 ICollisionScene* UPrimitiveComponent::GetScene() const

@@ -151,6 +151,18 @@ public:
 
     bool bSelectable = true;
 
+    // --- rendering record ---
+    // Drawn into the custom-depth buffer with the stencil value (highlights and outlines read them).
+    void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
+    // 0 to 255; values outside are clamped.
+    void SetCustomDepthStencilValue(int32 Value) { CustomDepthStencilValue = Value < 0 ? 0 : (Value > 255 ? 255 : Value); }
+    bool bRenderCustomDepth = false;
+    int32 CustomDepthStencilValue = 0;
+    // Whether decals project onto it.
+    bool bReceivesDecals = true;
+    // Its bounds are its attach parent's.
+    bool bUseAttachParentBound = false;
+
 protected:
     void OnRegister() override;
     void OnUnregister() override;

@@ -35,4 +35,16 @@ class UTestCinematics : public UCinematicSubsystem
 {
     QS_CLASS(UTestCinematics, UCinematicSubsystem)
     QS_SERVICE_DOUBLE()
+public:
+    // The characters in the current dialogue or cutscene, with their priority; the refreshes asked, in order.
+    bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const override { return Participants.count(Character) > 0; }
+    std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const override
+    {
+        const auto Found = Participants.find(Character);
+        return Found != Participants.end() ? std::optional(Found->second) : std::nullopt;
+    }
+    void RefreshSceneRecordsForCharacter(ACharacter* Character) override { Refreshes.push_back({"records", Character}); }
+    void RefreshSceneObjectsForCharacter(ACharacter* Character) override { Refreshes.push_back({"objects", Character}); }
+    std::map<const ACharacter*, EDialogueActorPriority> Participants;
+    std::vector<std::pair<FString, const ACharacter*>> Refreshes;
 };

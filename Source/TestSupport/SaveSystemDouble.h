@@ -34,6 +34,15 @@ public:
         return true;
     }
     FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }
+    // Ready only when the test says so; RaiseSaveSystemReady makes it ready and raises the event.
+    bool IsSaveSystemReady() const override { return bSaveSystemReady; }
+    FDelegateHandle BindOnSaveSystemReady(FOnSaveSystemReady Delegate) override { return SaveSystemReady.Add(std::move(Delegate)); }
+    bool UnbindOnSaveSystemReady(FDelegateHandle Handle) override { return SaveSystemReady.Remove(Handle); }
+    void RaiseSaveSystemReady()
+    {
+        bSaveSystemReady = true;
+        SaveSystemReady.Broadcast();
+    }
     bool UnbindOnGameLoaded(FDelegateHandle Handle) override
     {
         Log.push_back(Handle.IsValid() ? "unbind-game-loaded" : "unbind-game-loaded none");
@@ -138,6 +147,8 @@ public:
     std::vector<ISaveGameInterface*> Savables;
     std::vector<FString> Log;
     TMulticastDelegate<void(const FString&)> GameLoaded;
+    TMulticastDelegate<void()> SaveSystemReady;
+    bool bSaveSystemReady = false;
     bool bSeenNewGamePlusPopup = false;
     std::vector<FListedSave> Listed;
     std::vector<std::pair<FString, FOnSaveOpened>> PendingReads;

@@ -1,3 +1,4 @@
+#include "Characters/Meshes/QuillstoneMeshSignificance.h"
 #include "Core/ConfigCache.h"
 #include "Core/CoreDelegates.h"
 #include "Core/Log.h"
@@ -12,6 +13,9 @@ namespace
 {
 class FQuillstoneModule : public FDefaultGameModuleImpl
 {
+public:
+    void StartupModule() override { QuillstoneMeshSignificance::Install(); }
+    void ShutdownModule() override { QuillstoneMeshSignificance::Uninstall(); }
 };
 
 // The content-archive key is a setting ("Crypto" configuration, EncryptionKey, 32 bytes in base64),

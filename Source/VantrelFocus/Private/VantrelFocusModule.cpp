@@ -1,6 +1,8 @@
 #include "DrinkBloodSubsystem.h"
+#include "FocusAbilityInterface.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelFocus)
 QS_IMPLEMENT_ABSTRACT_CLASS(UDrinkBloodSubsystem, "VantrelFocus")
+QS_IMPLEMENT_CLASS(UFocusAbilityInterface, "VantrelFocus")

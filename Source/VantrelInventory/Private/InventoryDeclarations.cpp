@@ -1,4 +1,6 @@
+#include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
+#include "Animation/SkinnedMeshComponent.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "QuillstoneInventoryProvider.h"
@@ -10,7 +12,11 @@
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UInventoryComponent, "VantrelInventory")
 QS_IMPLEMENT_ABSTRACT_CLASS(UInventorySubsystem, "VantrelInventory")
-QS_IMPLEMENT_ABSTRACT_CLASS(UAppearanceComponent, "VantrelInventory")
+QS_IMPLEMENT_STRUCT(FSpawnedGarmentComponentInfo, "VantrelInventory", [](auto& S) { QS_PROPERTY(S, SpawnedMeshComponent); })
+QS_IMPLEMENT_CLASS(UAppearanceComponent, "VantrelInventory", [](auto& C) {
+    QS_PROPERTY(C, DeferredAppearance);
+    QS_PROPERTY(C, SpawnedGarmentMeshComponents);
+})
 QS_IMPLEMENT_CLASS(UQuillstoneInventoryProvider, "VantrelInventory")
 
 QS_IMPLEMENT_CLASS(UItemBaseDataAsset, "VantrelInventory")
@@ -52,4 +58,15 @@ uint32 UInventoryComponent::GetLootSeed(uint32 Salt) const
     const UInventorySubsystem* Inventories = InventoriesOf(*this);
     const uint32 RunSeed = Inventories ? Inventories->GetLootSeed() : 0;
     return HashCombineFast(HashCombineFast(RunSeed, GetStorageId()), Salt);
+}
+
+void UAppearanceComponent::ForEachGarmentMeshComponent(const std::function<void(EAppearanceSlot, USkinnedMeshComponent*)>& Visit) const
+{
+    for (const auto& [Slot, Info] : SpawnedGarmentMeshComponents)
+    {
+        if (Info.SpawnedMeshComponent && !Info.SpawnedMeshComponent->IsBeingDestroyed())
+        {
+            Visit(Slot, Info.SpawnedMeshComponent);
+        }
+    }
 }

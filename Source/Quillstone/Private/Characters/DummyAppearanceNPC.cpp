@@ -18,25 +18,5 @@ ADummyAppearanceNPC::ADummyAppearanceNPC()
 
 USkeletalMeshComponent* ADummyAppearanceNPC::GetMeshComponentByBodyMeshType(EBodyMeshType Type) const
 {
-    switch (Type)
-    {
-    case EBodyMeshType::Hair:
-        return HairMesh;
-    case EBodyMeshType::Head:
-        return HeadMesh;
-    case EBodyMeshType::Beard:
-        return BeardMeshComponent;
-    case EBodyMeshType::Torso:
-        return TorsoMesh;
-    case EBodyMeshType::Hands:
-        return HandMesh;
-    case EBodyMeshType::Legs:
-        return LegMesh;
-    case EBodyMeshType::Feet:
-        return FeetMesh;
-    case EBodyMeshType::Eyebrows:
-        return EyebrowMeshComponent;
-    default:
-        return nullptr;
-    }
+    return FBodyPartMeshes{HairMesh, HeadMesh, BeardMeshComponent, TorsoMesh, HandMesh, LegMesh, FeetMesh, EyebrowMeshComponent}.Get(Type);
 }

@@ -93,3 +93,7 @@ void AQuillstoneCharacterBase::SetJumpBlocked(bool bBlocked)
         AbilitySystemComponent->RemoveLooseGameplayTag(Blocking);
     }
 }
+
+// ---- Declared for the humanoid, the fall damage and the meshes until the character bases are rebuilt ----
+bool AQuillstoneCharacterBase::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet*, bool) const { return false; }
+// ---- end of the declarations for the humanoid ----

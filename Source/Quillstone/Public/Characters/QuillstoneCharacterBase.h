@@ -10,6 +10,9 @@
 class UAbilitySystemComponent;
 class UActorStubComponent;
 class UAnimInstance;
+class UMaterialInterface;
+class UOstraLocomotionConditionSet;
+enum class EVisibilityBasedAnimTickOption : uint8;
 
 class AQuillstoneCharacterBase : public ACharacter,
                                  public IAbilitySystemInterface,
@@ -45,4 +48,23 @@ public:
     // Blocks jumping by one count of the first of JumpBlockingTags.
     void SetJumpBlocked(bool bBlocked) override;
     FGameplayTagContainer JumpBlockingTags;
+
+    // ---- Declared for the humanoid, the fall damage and the meshes until the character bases are rebuilt ----
+    // Whether any condition of the set matches the character's locomotion (false for a null set, or without a
+    // locomotion anim instance); with bRefresh the instance first refreshes the movement state it caches.
+    virtual bool MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const;
+    // The body scale drawn at begin play (1 without a stub).
+    float CharacterScale = 1.0f;
+    // The visibility-based tick option the character's meshes use now.
+    EVisibilityBasedAnimTickOption CurrentVisAnimTickOption = EVisibilityBasedAnimTickOption(4);
+    // Draws the overlay material over the character's meshes (with bApplyToGarments also over its garments).
+    virtual void SetMaterialOverlay(UMaterialInterface* Material, bool bApplyToGarments) {}
+    // The side effects of a death, once per death.
+    virtual void HandleDeath() {}
+    // Enters or leaves a cinematic.
+    virtual void SetCinematicMode(bool bInCinematicMode) { bCinematicMode = bInCinematicMode; }
+    bool bCinematicMode = false;
+    // Lets every element of the cinematic setup the character has active act on it again.
+    virtual void RefreshCinematicSetup() {}
+    // ---- end of the declarations for the humanoid ----
 };

@@ -1,7 +1,9 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
+#include "Character/OstraHorseRiderInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,3 +15,5 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraLocomotionConditionSet, "OstraLocomotion")
+QS_IMPLEMENT_CLASS(UOstraHorseRiderInterface, "OstraLocomotion")

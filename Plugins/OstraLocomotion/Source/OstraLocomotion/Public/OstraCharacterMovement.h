@@ -14,4 +14,8 @@ public:
     virtual bool IsMovementValid() const { return GetPawnOwner() != nullptr; }
 
     float InputSizeOverride = -1.0f;
+    // While set, a landing plays no landing animation (the locomotion's own landing runs).
+    bool bLandingStateBlocked = false;
+    // The character sits on a horse.
+    bool bIsRidingHorse = false;
 };

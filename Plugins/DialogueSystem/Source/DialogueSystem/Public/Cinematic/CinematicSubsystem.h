@@ -6,6 +6,13 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <optional>
+
+class ACharacter;
+
+// How prominent a character is in a dialogue (values content compares).
+QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
@@ -24,4 +31,13 @@ public:
     TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
+
+    // False while no dialogue or cutscene plays.
+    virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
+    // Drops the records (objects) of components owned by the character and has every live participant of the
+    // current dialogue or cutscene act on it again; none for all characters.
+    virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}
+    virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
+    // The character's priority in the current dialogue; none without a current dialogue or when it takes no part.
+    virtual std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const { return std::nullopt; }
 };

@@ -1,0 +1,27 @@
+#pragma once
+// A range of floats whose bounds are each inclusive, exclusive or open (unbounded), as content writes it:
+// {"LowerBound": {"Type": "Inclusive", "Value": 0}, "UpperBound": {"Type": "Exclusive", "Value": 300}}.
+#include "Object/ObjectMacros.h"
+
+QS_ENUM(ERangeBoundTypes, uint8, Exclusive, Inclusive, Open)
+
+struct FFloatRangeBound
+{
+    QS_STRUCT(FFloatRangeBound)
+    ERangeBoundTypes Type = ERangeBoundTypes::Open;
+    float Value = 0.0f;
+
+    static FFloatRangeBound Inclusive(float Value) { return {ERangeBoundTypes::Inclusive, Value}; }
+    static FFloatRangeBound Exclusive(float Value) { return {ERangeBoundTypes::Exclusive, Value}; }
+    static FFloatRangeBound Open() { return {}; }
+};
+
+struct FFloatRange
+{
+    QS_STRUCT(FFloatRange)
+    FFloatRangeBound LowerBound;
+    FFloatRangeBound UpperBound;
+
+    // Open on both sides contains everything.
+    bool Contains(float Element) const;
+};

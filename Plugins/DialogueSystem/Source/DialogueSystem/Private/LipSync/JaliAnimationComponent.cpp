@@ -1,0 +1,5 @@
+#include "LipSync/JaliAnimationComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UJaliAnimationComponent, "JaliAnimation")
+QS_IMPLEMENT_CLASS(UJaliAnimInstance, "JaliAnimation")

@@ -1,0 +1,391 @@
+#include "Characters/HumanoidCharacter.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Character/AudioCharacterFoleyComponent.h"
+#include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Core/ConsoleManager.h"
+#include "Core/StringUtils.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/World.h"
+#include "LipSync/JaliAnimationComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
+#include "OstraCharacterMovement.h"
+#include "SaveSystemInterface.h"
+#include "Traversal/Ladders/CharacterLadderUserComponent.h"
+
+#include <algorithm>
+#include <array>
+
+QS_IMPLEMENT_CLASS(AHumanoidCharacter, "Quillstone", [](auto& C) {
+    C.Config("Game");
+    C.template Interface<IOstraHorseRiderInterface>();
+    C.template Interface<IAppearanceReceiver>();
+    QS_PROPERTY(C, LoadedAppearanceData);
+})
+
+namespace
+{
+// The humanoid's main mesh is a leader mesh (named here: the base's name constant may not exist yet at static start-up).
+const bool bLeaderMeshClassSet = ACharacter::SetDefaultSubobjectClass<AHumanoidCharacter, UQuillstoneLeaderMeshComponent>(FName("CharacterMesh0"));
+
+// The budget decides how often a non-player character's meshes tick, by the significance it calculates.
+void UseBudget(USkeletalMeshComponent* Mesh)
+{
+    if (auto* Budgeted = Cast<USkeletalMeshComponentBudgeted>(Mesh))
+    {
+        Budgeted->bAutoRegisterWithBudgetAllocator = true;
+        Budgeted->bAutoCalculateSignificance = true;
+        Budgeted->bShouldUseActorRenderedFlag = true;
+    }
+}
+} // namespace
+
+AHumanoidCharacter::AHumanoidCharacter()
+{
+    LadderComponent = CreateDefaultSubobject<UCharacterLadderUserComponent>("LadderUser");
+    AppearanceComponent = CreateDefaultSubobject<UAppearanceComponent>("Appearance");
+    HairMesh = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Hair Mesh");
+    HeadMesh = CreateDefaultSubobject<UQuillstoneLeaderMeshComponent>("Face Mesh");
+    BeardMeshComponent = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Beard");
+    EyebrowMeshComponent = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Eyebrows");
+    TorsoMesh = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Torso Mesh");
+    HandMesh = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Hand Mesh");
+    LegMesh = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Leg Mesh");
+    FeetMesh = CreateDefaultSubobject<USkeletalMeshComponentBudgeted>("Feet Mesh");
+    JaliAnimation = CreateDefaultSubobject<UJaliAnimationComponent>("JaliAnimation");
+    AudioCharacterFoleyComponent = CreateDefaultSubobject<UAudioCharacterFoleyComponent>("AudioCharacterFoleyComponent");
+
+    LeaderMesh = GetMesh();
+    // Always so while constructing; a possessing player takes its meshes off the budget later.
+    const bool bBudgeted = !IsPlayerControlled();
+    if (bBudgeted)
+    {
+        UseBudget(LeaderMesh);
+    }
+    const std::pair<USkeletalMeshComponent*, USkeletalMeshComponent*> Attachments[] = {
+        {HeadMesh, LeaderMesh}, {TorsoMesh, LeaderMesh}, {HandMesh, LeaderMesh}, {LegMesh, LeaderMesh},
+        {FeetMesh, LeaderMesh}, {HairMesh, HeadMesh}, {BeardMeshComponent, HeadMesh}, {EyebrowMeshComponent, HeadMesh}};
+    for (const auto& [Mesh, Parent] : Attachments)
+    {
+        if (!Mesh || !Parent || Mesh == LeaderMesh)
+        {
+            continue;
+        }
+        Mesh->SetupAttachment(Parent);
+        Mesh->bUseBoundsFromLeaderPoseComponent = true;
+        Mesh->bUseAttachParentBound = true;
+        Mesh->bReceivesDecals = false;
+        Mesh->bAutoActivate = false;
+        Mesh->PrimaryComponentTick.bStartWithTickEnabled = false;
+        Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered;
+        if (bBudgeted)
+        {
+            UseBudget(Mesh);
+        }
+    }
+    if (LeaderMesh)
+    {
+        LeaderMesh->bComponentUseFixedSkelBounds = true;
+        LeaderMesh->bUseBoundsFromLeaderPoseComponent = false;
+        LeaderMesh->bUseAttachParentBound = false;
+        LeaderMesh->bReceivesDecals = false;
+        const IConsoleVariable* UpdateOverlaps = FConsoleManager::Get().FindVariable("g.CharacterMesh.UpdateOverlaps");
+        LeaderMesh->bUpdateOverlapsOnAnimationFinalize = UpdateOverlaps && UpdateOverlaps->GetInt() >= 1;
+    }
+}
+
+bool AHumanoidCharacter::IsRidingHorse() const
+{
+    const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement());
+    return Movement && Movement->bIsRidingHorse;
+}
+
+USkeletalMeshComponent* AHumanoidCharacter::GetMeshComponentByBodyMeshType(EBodyMeshType Type) const
+{
+    return FBodyPartMeshes{HairMesh, HeadMesh, BeardMeshComponent, TorsoMesh, HandMesh, LegMesh, FeetMesh, EyebrowMeshComponent}.Get(Type);
+}
+
+bool AHumanoidCharacter::HasOverrideLOD(int32& OutLOD) const
+{
+    const UWorld* World = GetWorld();
+    const UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (!Cinematics || Cinematics->GetCharacterPriorityInCurrentDialogue(this) != EDialogueActorPriority::Background)
+    {
+        return false;
+    }
+    const IConsoleVariable* BackgroundLOD = FConsoleManager::Get().FindVariable("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD");
+    OutLOD = BackgroundLOD ? BackgroundLOD->GetInt() : 1;
+    return true;
+}
+
+std::vector<USkeletalMeshComponent*> AHumanoidCharacter::GetBodyMeshes() const
+{
+    std::vector<USkeletalMeshComponent*> Meshes;
+    for (USkeletalMeshComponent* Mesh : {LeaderMesh, HairMesh, BeardMeshComponent, EyebrowMeshComponent, HeadMesh, TorsoMesh, HandMesh, LegMesh, FeetMesh})
+    {
+        if (Mesh)
+        {
+            Meshes.push_back(Mesh);
+        }
+    }
+    return Meshes;
+}
+
+void AHumanoidCharacter::RequestVisAnimTick(FName Category, EVisibilityBasedAnimTickOption Option)
+{
+    VisAnimTickRequests[Category] = Option;
+    UpdateVisAnimTick();
+}
+
+void AHumanoidCharacter::ResetVisAnimTick(FName Category)
+{
+    VisAnimTickRequests.erase(Category);
+    UpdateVisAnimTick();
+}
+
+void AHumanoidCharacter::UpdateVisAnimTick()
+{
+    // A smaller option ticks more, so any request can only make the character tick more.
+    EVisibilityBasedAnimTickOption Option = EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered;
+    for (const auto& [Category, Requested] : VisAnimTickRequests)
+    {
+        Option = std::min(Option, Requested);
+    }
+    CurrentVisAnimTickOption = Option;
+    for (USkeletalMeshComponent* Mesh : GetBodyMeshes())
+    {
+        Mesh->VisibilityBasedAnimTickOption = Option;
+    }
+    // Garments tick their montages even when the body would not.
+    const EVisibilityBasedAnimTickOption GarmentOption =
+        Option == EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered ? EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered : Option;
+    if (AppearanceComponent)
+    {
+        AppearanceComponent->ForEachGarmentMeshComponent([&](EAppearanceSlot, USkinnedMeshComponent* Garment) { Garment->VisibilityBasedAnimTickOption = GarmentOption; });
+    }
+}
+
+void AHumanoidCharacter::UpdateSkinnedDecalMeshes()
+{
+    std::vector<USkinnedMeshComponent*> Attached;
+    for (USkeletalMeshComponent* Mesh : {HeadMesh, TorsoMesh, HandMesh, LegMesh, FeetMesh, HairMesh, EyebrowMeshComponent, BeardMeshComponent})
+    {
+        if (Mesh)
+        {
+            Attached.push_back(Mesh);
+        }
+    }
+    if (AppearanceComponent)
+    {
+        AppearanceComponent->ForEachGarmentMeshComponent([&](EAppearanceSlot, USkinnedMeshComponent* Garment) { Attached.push_back(Garment); });
+    }
+    SetSkinnedDecalMeshes(LeaderMesh, Attached);
+}
+
+UAnimInstance* AHumanoidCharacter::GetFaceAnimInstance() const { return HeadMesh ? HeadMesh->GetAnimInstance() : nullptr; }
+
+UAnimInstance* AHumanoidCharacter::GetFaceAnimInstanceOfClass() const
+{
+    UAnimInstance* Face = GetFaceAnimInstance();
+    if (!Face)
+    {
+        return nullptr;
+    }
+    if (Face->IsA<UJaliAnimInstance>())
+    {
+        return Face;
+    }
+    return HeadMesh->GetLinkedAnimLayerInstanceByClass(UJaliAnimInstance::StaticClass());
+}
+
+void AHumanoidCharacter::SwapFaceLayers(TSubclassOf<UAnimInstance> Unlink, TSubclassOf<UAnimInstance> Link) const
+{
+    if (!GetFaceAnimInstance())
+    {
+        return;
+    }
+    if (Unlink)
+    {
+        HeadMesh->UnlinkAnimClassLayers(Unlink);
+    }
+    if (Link)
+    {
+        HeadMesh->LinkAnimClassLayers(Link);
+    }
+}
+
+void AHumanoidCharacter::SetCinematicMode(bool bInCinematicMode)
+{
+    Super::SetCinematicMode(bInCinematicMode);
+    if (AppearanceComponent)
+    {
+        AppearanceComponent->RefreshCinematicLOD();
+    }
+    if (bInCinematicMode)
+    {
+        SwapFaceLayers(GetDefaultLinkedFaceAnimLayer(), GetDefaultFaceAnimLayer());
+    }
+    else
+    {
+        SwapFaceLayers(GetDefaultFaceAnimLayer(), GetDefaultLinkedFaceAnimLayer());
+    }
+}
+
+void AHumanoidCharacter::SetGameplayFaceLayerActive(bool bActive)
+{
+    if (bActive)
+    {
+        SwapFaceLayers(GetDefaultLinkedFaceAnimLayer(), GetDefaultGameplayFaceAnimLayer());
+    }
+    else
+    {
+        SwapFaceLayers(GetDefaultGameplayFaceAnimLayer(), GetDefaultLinkedFaceAnimLayer());
+    }
+}
+
+void AHumanoidCharacter::SetMaterialOverlay(UMaterialInterface* Material, bool bApplyToGarments)
+{
+    for (USkeletalMeshComponent* Mesh : {LeaderMesh, HeadMesh, TorsoMesh, HandMesh, FeetMesh, LegMesh})
+    {
+        if (Mesh)
+        {
+            Mesh->SetOverlayMaterial(Material);
+        }
+    }
+    if (bApplyToGarments && AppearanceComponent)
+    {
+        AppearanceComponent->ForEachGarmentMeshComponent([&](EAppearanceSlot, USkinnedMeshComponent* Garment) { Garment->SetOverlayMaterial(Material); });
+    }
+}
+
+void AHumanoidCharacter::HandleDeath()
+{
+    Super::HandleDeath();
+    RequestVisAnimTick(FName("Death"), EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+}
+
+void AHumanoidCharacter::PostLoad()
+{
+    Super::PostLoad();
+    if (LoadedAppearanceData && AppearanceComponent && !AppearanceComponent->DeferredAppearance)
+    {
+        AppearanceComponent->DeferredAppearance = LoadedAppearanceData;
+        LoadedAppearanceData = nullptr;
+    }
+}
+
+void AHumanoidCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    for (USkeletalMeshComponent* Mesh : GetComponents<USkeletalMeshComponent>())
+    {
+        Mesh->UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics::SkipAllBones);
+    }
+}
+
+void AHumanoidCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        if (SaveSystem->IsSaveSystemReady())
+        {
+            ApplyAppearanceFromInventory();
+        }
+        else
+        {
+            SaveSystemReadyHandle = SaveSystem->BindOnSaveSystemReady(USaveSystemInterface::FOnSaveSystemReady::CreateWeakLambda(this, [this] { ApplyAppearanceFromInventory(); }));
+        }
+    }
+    if (AppearanceComponent)
+    {
+        UAppearanceComponent& Appearance = *AppearanceComponent;
+        auto InCinematic = [this](UCinematicSubsystem*& OutCinematics) {
+            UWorld* World = GetWorld();
+            OutCinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+            return OutCinematics && OutCinematics->IsCharacterInCinematicDialogueOrCutscene(this);
+        };
+        AppearanceHandles = {
+            Appearance.OnAppearanceUpdated.AddUObject(this, &AHumanoidCharacter::OnAppearanceMeshesApplied),
+            Appearance.OnAppearanceRefreshed.AddUObject(this, &AHumanoidCharacter::OnAppearanceMeshesApplied),
+            Appearance.OnAppearanceApplied.AddWeakLambda(this, [this](UAppearanceComponent*) { OnAppearanceMeshesReplaced(); }),
+            Appearance.OnGarmentComponentsChanged.AddWeakLambda(this, [this, InCinematic](UAppearanceComponent*) {
+                UCinematicSubsystem* Cinematics = nullptr;
+                if (InCinematic(Cinematics))
+                {
+                    Cinematics->RefreshSceneRecordsForCharacter(this);
+                    Cinematics->RefreshSceneObjectsForCharacter(this);
+                }
+            }),
+            Appearance.OnGarmentsUpdated.AddWeakLambda(this, [this, InCinematic](UAppearanceComponent*) {
+                UCinematicSubsystem* Cinematics = nullptr;
+                if (InCinematic(Cinematics))
+                {
+                    RefreshCinematicSetup();
+                }
+            }),
+        };
+    }
+    AddBodyTypeTag();
+}
+
+void AHumanoidCharacter::EndPlay(EEndPlayReason Reason)
+{
+    Super::EndPlay(Reason);
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem(); SaveSystem && SaveSystemReadyHandle.IsValid())
+    {
+        SaveSystem->UnbindOnSaveSystemReady(SaveSystemReadyHandle);
+    }
+    SaveSystemReadyHandle = FDelegateHandle();
+    if (AppearanceComponent && AppearanceHandles.size() == 5)
+    {
+        UAppearanceComponent& Appearance = *AppearanceComponent;
+        UAppearanceComponent::FOnAppearanceEvent* Events[] = {&Appearance.OnAppearanceUpdated, &Appearance.OnAppearanceRefreshed, &Appearance.OnAppearanceApplied,
+                                                              &Appearance.OnGarmentComponentsChanged, &Appearance.OnGarmentsUpdated};
+        for (size_t Index = 0; Index < AppearanceHandles.size(); ++Index)
+        {
+            Events[Index]->Remove(AppearanceHandles[Index]);
+        }
+    }
+    AppearanceHandles.clear();
+}
+
+void AHumanoidCharacter::OnAppearanceMeshesApplied(UAppearanceComponent*)
+{
+    UpdateSkinnedDecalMeshes();
+    if (GetFaceAnimInstance())
+    {
+        if (const TSubclassOf<UAnimInstance> Layer = GetDefaultLinkedFaceAnimLayer())
+        {
+            HeadMesh->LinkAnimClassLayers(Layer);
+        }
+    }
+    UpdateVisAnimTick();
+}
+
+void AHumanoidCharacter::AddBodyTypeTag()
+{
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    const USkeletalMesh* Asset = Mesh ? Mesh->GetSkeletalMeshAsset() : nullptr;
+    if (!Asset || !AbilitySystemComponent)
+    {
+        return;
+    }
+    const FString Name = Asset->GetFName().ToString();
+    const std::pair<const char*, FGameplayTag> BodyTypes[] = {
+        {"SKEL_HMA", TAG_OstraAI_Def_IsMale}, {"SKEL_HFA", TAG_OstraAI_Def_IsFeale}, {"SKEL_HKA", TAG_OstraAI_Def_IsKid}};
+    for (const auto& [Prefix, Tag] : BodyTypes)
+    {
+        if (QS::StartsWith(Name, Prefix, true))
+        {
+            AbilitySystemComponent->AddLooseGameplayTag(Tag);
+            return;
+        }
+    }
+}

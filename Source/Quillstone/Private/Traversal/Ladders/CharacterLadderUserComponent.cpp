@@ -1,0 +1,4 @@
+#include "Traversal/Ladders/CharacterLadderUserComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCharacterLadderUserComponent, "Quillstone")

@@ -1,0 +1,117 @@
+#pragma once
+// The base of every human-shaped character: its body is built from modular skinned meshes (head, hair, beard,
+// eyebrows, torso, hands, legs, feet) that follow its main mesh, the leader. The appearance component dresses
+// them; named requests decide how much they tick while not rendered; the face anim layers follow cinematics;
+// the skeleton's name gives the body-type tag.
+#include "Animation/SkinnedMeshComponent.h"
+#include "Appearance/AppearanceReceiver.h"
+#include "Character/OstraHorseRiderInterface.h"
+#include "Animation/AnimInstance.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Core/Name.h"
+#include "Object/SubclassOf.h"
+
+#include <map>
+#include <vector>
+
+class UAppearanceBase;
+class UAppearanceComponent;
+class UAudioCharacterFoleyComponent;
+class UCapsuleComponent;
+class UCharacterLadderUserComponent;
+class UJaliAnimationComponent;
+class USkeletalMeshComponent;
+
+class AHumanoidCharacter : public AQuillstoneCharacterBase, public IOstraHorseRiderInterface, public IAppearanceReceiver
+{
+    QS_CLASS(AHumanoidCharacter, AQuillstoneCharacterBase)
+public:
+    AHumanoidCharacter();
+
+    // --- rider and appearance receiver ---
+    bool IsRidingHorse() const override;
+    // Hair 1, Head 2, Beard 4, Torso 8, Hands 16, Legs 32, Feet 64, Eyebrows 128; null for any other value.
+    USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override;
+    float GetParentScaleMultiplier() const { return CharacterScale; }
+    UCapsuleComponent* GetBodyCapsule() const { return GetCapsuleComponent(); }
+    bool IsInCinematicMode() const { return bCinematicMode; }
+    // While the current dialogue has the character in the background: true, with the background level of detail
+    // ("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD").
+    bool HasOverrideLOD(int32& OutLOD) const;
+    bool HasInventory() const { return true; }
+    USkeletalMeshComponent* GetLeaderMesh() const { return LeaderMesh; }
+    void OnBodyApplied() {}
+
+    // --- animation ticking ---
+    // Sets the category's request (added when missing) and applies the most-ticking request of all.
+    void RequestVisAnimTick(FName Category, EVisibilityBasedAnimTickOption Option);
+    void ResetVisAnimTick(FName Category);
+
+    // --- faces ---
+    // The head's anim instance; null without head or instance.
+    UAnimInstance* GetFaceAnimInstance() const;
+    // The head's instance when it is of the lip-sync's face class, else its linked instance of that class.
+    UAnimInstance* GetFaceAnimInstanceOfClass() const;
+    // Swaps the linked face layer for the gameplay face layer (on) or back (off).
+    void SetGameplayFaceLayerActive(bool bActive);
+
+    // --- overrides of the bases ---
+    // The body meshes take the overlay; hair, beard and eyebrows keep theirs.
+    void SetMaterialOverlay(UMaterialInterface* Material, bool bApplyToGarments) override;
+    // Dead humanoids keep posing while not rendered.
+    void HandleDeath() override;
+    void SetCinematicMode(bool bInCinematicMode) override;
+    void PostLoad() override;
+    void PostInitializeComponents() override;
+
+    // Handed to the appearance component as its deferred appearance when the character is loaded.
+    UAppearanceBase* LoadedAppearanceData = nullptr;
+
+    // --- for subclasses (the player and the humanoid NPCs answer the layers from their definitions) ---
+    virtual void OnAppearanceMeshesReplaced() {}
+    // Fills the inventory and applies its equipment to the appearance; nothing to fill here.
+    virtual void ApplyAppearanceFromInventory() {}
+    virtual TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const { return nullptr; }
+    virtual TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const { return nullptr; }
+    virtual TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const { return nullptr; }
+    virtual TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const { return nullptr; }
+
+    UCharacterLadderUserComponent* LadderComponent = nullptr;
+    UAppearanceComponent* AppearanceComponent = nullptr;
+    // The main mesh, which the body meshes follow.
+    USkeletalMeshComponent* LeaderMesh = nullptr;
+    USkeletalMeshComponent* HairMesh = nullptr;
+    USkeletalMeshComponent* EyebrowMeshComponent = nullptr;
+    USkeletalMeshComponent* BeardMeshComponent = nullptr;
+    // Carries the face animation.
+    USkeletalMeshComponent* HeadMesh = nullptr;
+    USkeletalMeshComponent* TorsoMesh = nullptr;
+    USkeletalMeshComponent* HandMesh = nullptr;
+    USkeletalMeshComponent* LegMesh = nullptr;
+    USkeletalMeshComponent* FeetMesh = nullptr;
+    UJaliAnimationComponent* JaliAnimation = nullptr;
+    UAudioCharacterFoleyComponent* AudioCharacterFoleyComponent = nullptr;
+
+    const std::map<FName, EVisibilityBasedAnimTickOption>& GetVisAnimTickRequests() const { return VisAnimTickRequests; }
+
+protected:
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+    // Tells the skinned-decal sampler the body meshes (the leader as its main mesh, then the attached ones and the
+    // garments) and rebuilds its decals.
+    void UpdateSkinnedDecalMeshes();
+    // The seam to the character's skinned-decal sampler, which queues the call until it has started.
+    virtual void SetSkinnedDecalMeshes(USkeletalMeshComponent* MainMesh, const std::vector<USkinnedMeshComponent*>& AttachedMeshes) {}
+
+private:
+    void UpdateVisAnimTick();
+    std::vector<USkeletalMeshComponent*> GetBodyMeshes() const;
+    void OnAppearanceMeshesApplied(UAppearanceComponent* Component);
+    void AddBodyTypeTag();
+    void SwapFaceLayers(TSubclassOf<UAnimInstance> Unlink, TSubclassOf<UAnimInstance> Link) const;
+
+    std::map<FName, EVisibilityBasedAnimTickOption> VisAnimTickRequests;
+    FDelegateHandle SaveSystemReadyHandle;
+    std::vector<FDelegateHandle> AppearanceHandles;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// How significant a budgeted mesh is to the animation budget (higher ticks more often): the player's and the
+// dialogue participants' meshes outrank all others, the rest rank by nearness to the camera, and the characters
+// the population hides rank below every visible one.
+#include "Core/CoreTypes.h"
+
+class USkeletalMeshComponentBudgeted;
+
+namespace QuillstoneMeshSignificance
+{
+// Without a world, or without a camera to measure from.
+inline constexpr float Unknown = -1000000.0f;
+// The player and characters in a dialogue.
+inline constexpr float Foreground = 10.0f;
+// Taken off a hidden population character's score.
+inline constexpr float HiddenPenalty = 100000000.0f;
+
+float Calculate(const USkeletalMeshComponentBudgeted* Mesh);
+// Binds Calculate as the process's significance function (the main module does at start-up).
+void Install();
+void Uninstall();
+} // namespace QuillstoneMeshSignificance

@@ -1,0 +1,4 @@
+#include "Character/AudioCharacterFoleyComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAudioCharacterFoleyComponent, "VantrelAudio")

@@ -1,0 +1,9 @@
+#pragma once
+// Keeps the clothing foley of a humanoid's sounds in step with what it wears. Declared for the characters that
+// create it; the foley comes with the audio.
+#include "Framework/ActorComponent.h"
+
+class UAudioCharacterFoleyComponent : public UActorComponent
+{
+    QS_CLASS(UAudioCharacterFoleyComponent, UActorComponent)
+};
