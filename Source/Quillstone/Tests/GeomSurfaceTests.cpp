@@ -205,8 +205,8 @@ TEST_F(GeomSurfaceTest, StandingRoomAllowsMissesOnlyAsOneRunOfNeighbouringDirect
         ReloadMap();
         Case.Build(*this);
         FOstraGeomProcessor Geom = MakeProcessor();
-        // The point where a sphere lands on the floor, as the callers find it.
-        const FVector Point = Geom.GetRecord(SweepSphere(Geom, FVector(0, 0, 60), FVector(0, 0, -100))).Location;
+        // Where a sphere lands on the floor's top, as the callers find it (a sweep stops short by its contact offset).
+        const FVector Point(0, 0, Capsule.Radius + FPhysScene::ContactOffset);
         EXPECT_EQ(Geom.TestStandingRoom(Capsule, Point, Up, 70.0f, Case.AllowedMisses), Case.bStands) << Case.Name;
     }
 }
