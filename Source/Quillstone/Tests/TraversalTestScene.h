@@ -6,6 +6,7 @@
 #include "Framework/PrimitiveComponent.h"
 #include "Physics/PhysScene.h"
 #include "Traversal/OstraGeomProcessor.h"
+#include "TraversalTestMatchers.h"
 
 #include <gmock/gmock.h>
 
@@ -27,9 +28,3 @@ public:
 protected:
     void SetUp() override;
 };
-
-// Vectors equal within a tolerance, printed on failure.
-MATCHER_P2(VectorNear, Expected, Tolerance, "")
-{
-    return arg.Equals(Expected, Tolerance);
-}
