@@ -286,3 +286,65 @@ TEST(ShadowstepTargetTest, TheConstructorsDefaultsHoldOverTheConsoleHelpTexts)
     EXPECT_EQ(uint8(Defaults->AimSearchChannel), 27);
     EXPECT_EQ(uint8(Defaults->AimCollisionChannel), 3);
 }
+
+TEST(ShadowstepTargetTest, AFallbackOnTheSameSurfaceBeatsANearerOneOnAnotherAndTiesKeepTheEarlier)
+{
+    using R = EShadowstepTargetResultContext;
+    // Fallbacks in index order with their outcome and squared distance; the best is chosen as they come.
+    struct FCase
+    {
+        const char* Name;
+        std::vector<std::pair<R, float>> Fallbacks;
+        int32 Best;
+    };
+    const FCase Cases[] = {
+        {"nearer on another surface, then farther on the same", {{R::DifferentSurface, 100.0f}, {R::Valid, 400.0f}}, 1},
+        {"on the same surface first, then nearer on another", {{R::Valid, 400.0f}, {R::DifferentSurface, 100.0f}}, 0},
+        {"two on the same surface at one distance", {{R::Valid, 400.0f}, {R::Valid, 400.0f}}, 0},
+        {"two on other surfaces at one distance", {{R::DifferentSurface, 400.0f}, {R::DifferentSurface, 400.0f}}, 0},
+        {"the nearer of two on the same surface", {{R::Valid, 400.0f}, {R::Valid, 100.0f}}, 1},
+        {"none valid", {{R::Invalid, 1.0f}}, -1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        R BestContext = R::Invalid;
+        float BestDistanceSq = 3.4028235e38f;
+        int32 Best = -1;
+        for (size_t I = 0; I < Case.Fallbacks.size(); ++I)
+        {
+            const auto [Context, DistanceSq] = Case.Fallbacks[I];
+            if (UQSCharacterShadowstepComponent::IsBetterFallback(Context, DistanceSq, BestContext, BestDistanceSq))
+            {
+                BestContext = Context;
+                BestDistanceSq = DistanceSq;
+                Best = int32(I);
+            }
+        }
+        EXPECT_EQ(Best, Case.Best) << Case.Name;
+    }
+}
+
+TEST(ShadowstepTargetTest, AFallbackIsOnTheSameSurfaceOnlyWithTheSameKindAndANormalWithinFiveDegrees)
+{
+    FShadowstepTargetCandidate Wall;
+    Wall.TargetState = State::AntiGrav;
+    Wall.SurfaceType = EQuillstoneAntiGravSurfaceType::Wall;
+    Wall.SurfaceNormal = FVector(-1, 0, 0);
+    FShadowstepTargetCandidate Fallback = Wall;
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Wall, Fallback), EShadowstepTargetResultContext::Valid);
+    Fallback.SurfaceNormal = FRotator(0, 180.0 + 4.9, 0).Vector();
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Wall, Fallback), EShadowstepTargetResultContext::Valid);
+    Fallback.SurfaceNormal = FRotator(0, 180.0 + 5.1, 0).Vector();
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Wall, Fallback), EShadowstepTargetResultContext::DifferentSurface);
+
+    FShadowstepTargetCandidate Ground;
+    Ground.TargetState = State::Normal;
+    Ground.bHorizontalFacing = true;
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Ground, Ground), EShadowstepTargetResultContext::Valid);
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Ground, Wall), EShadowstepTargetResultContext::DifferentSurface);
+    FShadowstepTargetCandidate Leaning = Ground;
+    Leaning.bHorizontalFacing = false;
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Ground, Leaning), EShadowstepTargetResultContext::DifferentSurface);
+    Leaning.TargetState = State::OutOfReach;
+    EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Ground, Leaning), EShadowstepTargetResultContext::Invalid);
+}

@@ -422,33 +422,44 @@ void UQSCharacterShadowstepComponent::EvaluateFallback(int32 Index)
 {
     FShadowstepTargetCandidate R;
     EvaluateTargetCandidate(R, AimTraceSet, AimCapture.AntiGrav, AimData.FirstFallbackEntry + Index);
-    const FShadowstepTargetCandidate& Main = AimData.Main;
-    auto Context = IsValidTarget(R) ? EShadowstepTargetResultContext::Valid : EShadowstepTargetResultContext::Invalid;
-    if (Context == EShadowstepTargetResultContext::Valid)
-    {
-        const bool bMainOnGround = Main.SurfaceType == EQuillstoneAntiGravSurfaceType::Ground;
-        const bool bDifferent = bMainOnGround ? (R.SurfaceType != EQuillstoneAntiGravSurfaceType::Ground || !R.bHorizontalFacing)
-                                              : (R.SurfaceType != Main.SurfaceType || !(float(R.SurfaceNormal.Dot(Main.SurfaceNormal)) > 0.9961947f));
-        if (bDifferent)
-        {
-            Context = EShadowstepTargetResultContext::DifferentSurface;
-        }
-    }
+    const EShadowstepTargetResultContext Context = ClassifyFallback(AimData.Main, R);
     AimData.FallbackStates[size_t(Index)] = Context;
     if (Context == EShadowstepTargetResultContext::Invalid)
     {
         return;
     }
     const float DistanceSq = float(FVector::DistSquared(R.SurfaceLocation, AimPointOf(AimTraceSet)));
-    const bool bBestValid = AimData.BestFallbackContext == EShadowstepTargetResultContext::Valid;
-    const bool bBetter = Context == EShadowstepTargetResultContext::Valid ? (!bBestValid || DistanceSq < AimData.BestFallbackDistanceSq)
-                                                                           : (!bBestValid && DistanceSq < AimData.BestFallbackDistanceSq);
-    if (bBetter)
+    if (IsBetterFallback(Context, DistanceSq, AimData.BestFallbackContext, AimData.BestFallbackDistanceSq))
     {
         AimData.BestFallbackContext = Context;
         AimData.BestFallbackDistanceSq = DistanceSq;
         AimData.BestFallback = R;
         AimData.BestFallbackIndex = Index;
+    }
+}
+
+EShadowstepTargetResultContext UQSCharacterShadowstepComponent::ClassifyFallback(const FShadowstepTargetCandidate& Main, const FShadowstepTargetCandidate& Fallback)
+{
+    if (!IsValidTarget(Fallback))
+    {
+        return EShadowstepTargetResultContext::Invalid;
+    }
+    const bool bMainOnGround = Main.SurfaceType == EQuillstoneAntiGravSurfaceType::Ground;
+    const bool bDifferent = bMainOnGround
+                                ? (Fallback.SurfaceType != EQuillstoneAntiGravSurfaceType::Ground || !Fallback.bHorizontalFacing)
+                                : (Fallback.SurfaceType != Main.SurfaceType || !(float(Fallback.SurfaceNormal.Dot(Main.SurfaceNormal)) > 0.9961947f));
+    return bDifferent ? EShadowstepTargetResultContext::DifferentSurface : EShadowstepTargetResultContext::Valid;
+}
+
+bool UQSCharacterShadowstepComponent::IsBetterFallback(EShadowstepTargetResultContext Context, float DistanceSq, EShadowstepTargetResultContext BestContext,
+                                                       float BestDistanceSq)
+{
+    const bool bBestValid = BestContext == EShadowstepTargetResultContext::Valid;
+    switch (Context)
+    {
+    case EShadowstepTargetResultContext::Valid: return !bBestValid || DistanceSq < BestDistanceSq;
+    case EShadowstepTargetResultContext::DifferentSurface: return !bBestValid && DistanceSq < BestDistanceSq;
+    default: return false;
     }
 }
 

@@ -140,6 +140,12 @@ public:
     void PublishTarget(const FShadowstepTargetCandidate& Result);
     void PublishFixedTarget(bool bSnapBehind, const FVector& Location, AActor* Actor);
     static bool IsValidTarget(const FShadowstepTargetCandidate& Result);
+    // A fallback's outcome against the main target: valid on the same surface (kind and, off the ground, a normal
+    // within about 5 degrees), valid on another surface, or invalid.
+    static EShadowstepTargetResultContext ClassifyFallback(const FShadowstepTargetCandidate& Main, const FShadowstepTargetCandidate& Fallback);
+    // Whether a fallback replaces the best so far: the same surface beats another, then the nearer wins; on
+    // equal distances the earlier stays.
+    static bool IsBetterFallback(EShadowstepTargetResultContext Context, float DistanceSq, EShadowstepTargetResultContext BestContext, float BestDistanceSq);
 
     // --- settings ---
     // How far below a missed aim the ground may be to snap to (cm); the console override counts above 0.
