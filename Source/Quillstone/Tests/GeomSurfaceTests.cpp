@@ -2,6 +2,7 @@
 // edge tests, on hand-built scenes.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Core/ConsoleManager.h"
+#include "Traversal/QuillstoneTraversalMetaData.h"
 #include "TraversalTestScene.h"
 
 #include <functional>
@@ -302,4 +303,40 @@ TEST_F(GeomSurfaceTest, AWallStandingOnTheGroundIsAnInsideGroundCornerBelow)
     EXPECT_EQ(AntiGrav()->TestAntiGravCorner(High, Capsule, {0.0f, 251.0f, {}}, FVector(-30, 0, 500), FVector(-1, 0, 0), FVector(0, 0, -1), Transition),
               EQuillstoneAntiGravTransitionType::Failure)
         << "ground farther than the corner distance";
+}
+
+TEST_F(GeomSurfaceTest, ASurfaceIsForbiddenOnlyByMetadataRefusingAntiGravityOnAnActorWithoutTheTag)
+{
+    struct FCase
+    {
+        const char* Name;
+        int32 Metadata; // -1 none, 0 refusing, 1 allowing
+        bool bTagged;
+        bool bForbidden;
+    };
+    const FCase Cases[] = {
+        {"no metadata", -1, false, false},
+        {"metadata refusing", 0, false, true},
+        {"metadata refusing on an actor tagged AntiGrav", 0, true, false},
+        {"metadata allowing", 1, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ReloadMap();
+        UPrimitiveComponent* Wall = AddBox(FVector(100, 0, 200), FVector(100, 200, 200));
+        if (Case.Metadata >= 0)
+        {
+            auto* Data = NewObject<UQuillstoneTraversalMetaData>(Wall);
+            Data->SetAntiGravable(Case.Metadata == 1);
+            Wall->AssetUserData.push_back(Data);
+        }
+        if (Case.bTagged)
+        {
+            Wall->GetOwner()->Tags.push_back(FName("AntiGrav"));
+        }
+        FOstraGeomProcessor Geom = MakeProcessor();
+        const int32 Hit = HitWall(Geom);
+        EXPECT_EQ(Geom.IsForbiddenAntiGravSurface(Hit), Case.bForbidden) << Case.Name;
+        EXPECT_FALSE(Geom.IsForbiddenAntiGravSurface(SweepSphere(Geom, FVector(0, 0, 1000), FVector(0, 100, 1000)))) << "a miss is never forbidden";
+    }
 }

@@ -348,3 +348,16 @@ TEST(ShadowstepTargetTest, AFallbackIsOnTheSameSurfaceOnlyWithTheSameKindAndANor
     Leaning.TargetState = State::OutOfReach;
     EXPECT_EQ(UQSCharacterShadowstepComponent::ClassifyFallback(Ground, Leaning), EShadowstepTargetResultContext::Invalid);
 }
+
+// The step reads the game only through the copy taken on the game thread when it was started.
+TEST_F(ShadowstepAimTest, TheStepUsesTheInputsCapturedWhenItWasStarted)
+{
+    ACharacter* Player = Cast<ACharacter>(Shadowstep->GetOwner());
+    Player->SetActorLocation(FVector(0, 940, 90.02));
+    CaptureAim(FVector(0, 1300, 150), FVector(500, 1300, 150));
+    // The player moves on the game thread after the step was started.
+    Player->SetActorLocation(FVector(0, 0, 90.02));
+    FinishAim();
+    EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::BadCameraStart);
+    EXPECT_EQ(Shadowstep->CurrentTarget.CapsuleLocation, FVector(0, 940, 90.02));
+}
