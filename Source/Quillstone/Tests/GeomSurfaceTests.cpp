@@ -340,3 +340,26 @@ TEST_F(GeomSurfaceTest, ASurfaceIsForbiddenOnlyByMetadataRefusingAntiGravityOnAn
         EXPECT_FALSE(Geom.IsForbiddenAntiGravSurface(SweepSphere(Geom, FVector(0, 0, 1000), FVector(0, 100, 1000)))) << "a miss is never forbidden";
     }
 }
+
+TEST_F(GeomSurfaceTest, APairWhoseProbesStartInsideGeometryFallsBackToTheKeptNormal)
+{
+    AddBox(FVector(0, 0, 0), FVector(1000, 1000, 1000));
+    FOstraGeomProcessor Geom = MakeProcessor();
+    FVector Fallback(0, 0, 1);
+    FVector Normal(1, 0, 0);
+    Geom.ProbeSurfaceBend(Capsule, FVector(), Fallback, Normal, FVector(0, 1, 0), 120.0f, 120.0f * 1.7320508f);
+    EXPECT_EQ(Geom.GetHitDistanceOr(Geom.Num() - 1, 5.0f), -1.0f);
+    EXPECT_EQ(Normal, FVector(0, 0, 1));
+    EXPECT_EQ(Fallback, FVector(0, 0, 1)) << "no distance on either side: the fallback stays";
+}
+
+TEST_F(GeomSurfaceTest, TraceDirectionsAreUnitOrZero)
+{
+    FOstraGeomProcessor Geom = MakeProcessor();
+    Geom.Trace(FVector(1, 2, 3), FVector(1, 2, 3), FCollisionShape());
+    Geom.Trace(FVector(), FVector(0, 0, 10), FCollisionShape());
+    EXPECT_EQ(Geom.GetTraceDirection(0), FVector());
+    EXPECT_EQ(Geom.GetTraceDirection(1), FVector(0, 0, 1));
+    EXPECT_EQ(Geom.GetTraceDirection(7), FVector()) << "an index past the records reads as an empty record";
+    EXPECT_EQ(Geom.GetHitDistanceOr(1, 12.5f), 12.5f) << "a miss answers the fallback";
+}
