@@ -4,10 +4,25 @@
 #include "Object/ClassRegistration.h"
 #include "TraversalMapTest.h"
 #include "Traversal/SqueezableGap.h"
+#include "Abilities/GameplayAbility.h"
+#include "Abilities/GameplayAbilitySpec.h"
+#include "VantrelAbilityTags.h"
 
 #include <string>
 
 QS_IMPLEMENT_CLASS(UTestShadowstepComponent, "QuillstoneTests")
+
+namespace
+{
+// The anti-gravity power as an ability the player was given.
+class UTestAntiGravAbility : public UGameplayAbility
+{
+    QS_CLASS(UTestAntiGravAbility, UGameplayAbility)
+public:
+    UTestAntiGravAbility() { AbilityTags = FGameplayTagContainer(TAG_Abilities_AntiGrav); }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UTestAntiGravAbility, "QuillstoneTests")
 
 using namespace testing;
 using State = EQuillstoneShadowstepTargetState;
@@ -360,4 +375,18 @@ TEST_F(ShadowstepAimTest, TheStepUsesTheInputsCapturedWhenItWasStarted)
     FinishAim();
     EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::BadCameraStart);
     EXPECT_EQ(Shadowstep->CurrentTarget.CapsuleLocation, FVector(0, 940, 90.02));
+}
+
+TEST_F(ShadowstepAimTest, TheCaptureAsksTheAbilitySystemWhetherAntiGravityCouldStartNow)
+{
+    Shadowstep->CaptureAimInputs();
+    EXPECT_FALSE(Shadowstep->AimCapture.bCanActivateAntiGrav);
+    Abilities->GiveAbility(FGameplayAbilitySpec(UTestAntiGravAbility::StaticClass()));
+    Shadowstep->CaptureAimInputs();
+    EXPECT_TRUE(Shadowstep->AimCapture.bCanActivateAntiGrav);
+    Abilities->AddLooseGameplayTag(TAG_Traversal_Shadowstep_ExtendedAiming);
+    Shadowstep->CaptureAimInputs();
+    EXPECT_TRUE(Shadowstep->AimCapture.bExtendedAiming);
+    EXPECT_EQ(Shadowstep->AimCapture.HorizontalRange, 3000.0f);
+    EXPECT_EQ(Shadowstep->AimCapture.CapsuleRadius, 30.0f);
 }
