@@ -19,7 +19,7 @@ constexpr double WallHalf = 200.0;
 
 class GeomSurfaceTest : public FTraversalSceneTest
 {
-protected:
+public:
     // The wall face at x = 0 facing -X; when Step is not 0, the part at y > 5 stands back by Step.
     void AddSteppedWall(double Step)
     {
@@ -74,34 +74,121 @@ TEST_F(GeomSurfaceTest, EachPairOfProbesOnAFlatWallMeetsItAtTheFlatDistanceAndKe
     EXPECT_EQ(Fallback, FVector(-1, 0, 0)) << "both probes had a distance: the fallback is the normal before the pair";
 }
 
-// The flat-surface tolerance decides a step within the probe ring; it is read at each call.
-TEST_F(GeomSurfaceTest, AStepWithinTheRingPassesTheFlatTestOnlyUpToTheTolerance)
+// One table of hand-built scenes. The surface cases sweep a sphere along +X at the height Z into a wall whose
+// face is at x = 0 and check the flat test, the bending test and the anti-gravity surface; the floor cases land
+// a sphere on a floor's top at the origin and check the standing room with the misses allowed.
+struct FGeomSceneCase
 {
-    struct FCase
-    {
-        double Step;
-        float Tolerance;
-        bool bFlat;
+    const char* Name;
+    std::function<void(GeomSurfaceTest&)> Build;
+    // Surface cases: the sweep's height, whether the flat test accepts, the kind and snapped normal.
+    double Z = 200.0;
+    int32 bFlat = -1; // -1: a floor case
+    EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Wall;
+    FVector Normal;
+    // Floor cases.
+    int32 AllowedMisses = 0;
+    bool bStands = false;
+};
+
+namespace
+{
+std::function<void(GeomSurfaceTest&)> SteppedWall(double Step)
+{
+    return [Step](GeomSurfaceTest& Test) { Test.AddSteppedWall(Step); };
+}
+// A slab 100 thick whose face passes through (0, 0, 200), tilted about Y: positive pitch turns its face downwards.
+std::function<void(GeomSurfaceTest&)> TiltedWall(double Pitch)
+{
+    return [Pitch](GeomSurfaceTest& Test) {
+        const FRotator Tilt(Pitch, 0, 0);
+        Test.AddBox(FVector(0, 0, 200) + Tilt.RotateVector(FVector(50, 0, 0)), FVector(50, 400, 400), Tilt);
     };
-    const FCase Cases[] = {{29.0, 30.0f, true}, {31.0, 30.0f, false}, {31.0, 32.0f, true}};
-    IConsoleVariable* Tolerance = FConsoleManager::Get().FindVariable("ov.traversal.flatsurfacetolerance");
-    ASSERT_NE(Tolerance, nullptr);
-    for (const FCase& Case : Cases)
+}
+std::function<void(GeomSurfaceTest&)> Floor(double MinX, double MaxX, double MinY, double MaxY)
+{
+    return [=](GeomSurfaceTest& Test) { Test.AddBox(FVector((MinX + MaxX) / 2, (MinY + MaxY) / 2, -10), FVector((MaxX - MinX) / 2, (MaxY - MinY) / 2, 10)); };
+}
+std::function<void(GeomSurfaceTest&)> FloorWith(FVector Center, FVector HalfExtent)
+{
+    return [=](GeomSurfaceTest& Test) {
+        Test.AddBox(FVector(0, 0, -10), FVector(500, 500, 10));
+        Test.AddBox(Center, HalfExtent);
+    };
+}
+} // namespace
+
+TEST_F(GeomSurfaceTest, TheSurfaceAndFloorTestsOnATableOfHandBuiltScenes)
+{
+    using T = EQuillstoneAntiGravSurfaceType;
+    const FVector Wall(-1, 0, 0);
+    const FGeomSceneCase Cases[] = {
+        {"a flat wall", SteppedWall(0.0), 200.0, 1, T::Wall, Wall},
+        {"a step of 29 within the ring, under the tolerance", SteppedWall(29.0), 200.0, 1, T::Wall, Wall},
+        {"a step of 31 within the ring, over the tolerance", SteppedWall(31.0), 200.0, 0, T::Wall, Wall},
+        {"a bevelled edge: a 45 degree cut across the wall's top",
+         [](GeomSurfaceTest& Test) {
+             Test.AddBox(FVector(200, 0, 170), FVector(200, 400, 170));
+             Test.AddBox(FVector(230, 0, 370), FVector(170, 400, 30));
+             Test.AddBox(FVector(60, 0, 340), FVector(42.426407, 400, 42.426407), FRotator(45, 0, 0));
+         },
+         370.0, 1, T::Wall, Wall},
+        {"a rounded top edge met by the sphere", SteppedWall(0.0), 410.0, 0, T::Wall, Wall},
+        {"a wall leaning back by 20 degrees", TiltedWall(-20.0), 200.0, 1, T::Wall, Wall},
+        {"an overhang of 40 degrees", TiltedWall(40.0), 200.0, 1, T::Wall, Wall},
+        {"an overhang of 60 degrees: steeper than 45", TiltedWall(60.0), 200.0, 1, T::Ceiling, FVector(0, 0, -1)},
+        {"a wide floor", Floor(-500, 500, -500, 500), 0, -1, T::Ground, {}, 0, true},
+        {"a floor ending within the ring, no miss allowed", Floor(-500, 25, -500, 500), 0, -1, T::Ground, {}, 0, false},
+        {"a floor ending within the ring, one miss allowed", Floor(-500, 25, -500, 500), 0, -1, T::Ground, {}, 1, true},
+        {"a ledge corner: three misses wrapping from the last direction to the first", Floor(-500, 10, -500, 500), 0, -1, T::Ground, {}, 3, true},
+        {"the same ledge with one miss allowed", Floor(-500, 10, -500, 500), 0, -1, T::Ground, {}, 1, false},
+        {"a narrow beam: two misses on opposite sides", Floor(-500, 500, -25, 25), 0, -1, T::Ground, {}, 3, false},
+        {"a step in the ring higher than the landing point", FloorWith(FVector(31, 0, 22.5), FVector(4, 500, 22.5)), 0, -1, T::Ground, {}, 0, false},
+        {"a ceiling over the landing point", FloorWith(FVector(0, 0, 150), FVector(500, 500, 10)), 0, -1, T::Ground, {}, -1, false},
+        {"no ring with -1 over a ledge", Floor(-500, 10, -500, 500), 0, -1, T::Ground, {}, -1, true},
+    };
+    for (const FGeomSceneCase& Case : Cases)
     {
+        SCOPED_TRACE(Case.Name);
         ReloadMap();
-        AddSteppedWall(Case.Step);
-        Tolerance->Set(std::to_string(Case.Tolerance));
+        Case.Build(*this);
         FOstraGeomProcessor Geom = MakeProcessor();
-        const int32 Hit = HitWall(Geom);
+        if (Case.bFlat < 0)
+        {
+            // Where a sphere lands on the floor's top, as the callers find it (a sweep stops short by its contact offset).
+            const FVector Point(0, 0, Capsule.Radius + FPhysScene::ContactOffset);
+            EXPECT_EQ(Geom.TestStandingRoom(Capsule, Point, Up, 70.0f, Case.AllowedMisses), Case.bStands);
+            continue;
+        }
+        const int32 Hit = SweepSphere(Geom, FVector(-300, 0, Case.Z), FVector(300, 0, Case.Z));
+        ASSERT_TRUE(Geom.GetRecord(Hit).IsGoodHit());
         FVector Location(7, 7, 7), Normal(7, 7, 7);
-        EXPECT_EQ(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f), Case.bFlat) << "step " << Case.Step;
-        if (!Case.bFlat)
+        EXPECT_EQ(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f), Case.bFlat == 1);
+        if (Case.bFlat == 0)
         {
             EXPECT_EQ(Location, FVector(7, 7, 7)) << "a failed flat test leaves its outputs";
             EXPECT_EQ(Normal, FVector(7, 7, 7));
         }
+        FVector Raw;
+        EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
+        ASSERT_TRUE(AntiGrav()->FindAntiGravSurface(Geom, Capsule, Hit, Location, Normal, Type, &Raw));
+        EXPECT_EQ(Type, Case.Type) << "raw normal " << Raw.X << " " << Raw.Y << " " << Raw.Z;
+        EXPECT_THAT(Normal, VectorNear(Case.Normal, 1e-9));
     }
+}
+
+TEST_F(GeomSurfaceTest, TheFlatToleranceIsReadAtEachCall)
+{
+    IConsoleVariable* Tolerance = FConsoleManager::Get().FindVariable("ov.traversal.flatsurfacetolerance");
+    ASSERT_NE(Tolerance, nullptr);
+    AddSteppedWall(31.0);
+    FOstraGeomProcessor Geom = MakeProcessor();
+    const int32 Hit = HitWall(Geom);
+    FVector Location, Normal;
+    Tolerance->Set("32");
+    EXPECT_TRUE(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f));
     Tolerance->Set("30");
+    EXPECT_FALSE(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f));
 }
 
 TEST_F(GeomSurfaceTest, AFlatTestProbeThatMissesWithinTheDepthFailsAtOnce)
@@ -125,91 +212,12 @@ TEST_F(GeomSurfaceTest, TheBendingTestOnAMissAnswersTheHitLocationAndTheReversed
     EXPECT_EQ(Normal, FVector(0, -1, 0));
 }
 
-// Sloped walls snap to the horizontal; an overhang steeper than 45° is a ceiling.
-TEST_F(GeomSurfaceTest, TheAntiGravSurfaceSnapsSlopedWallsAndSteepOverhangs)
-{
-    struct FCase
-    {
-        const char* Name;
-        double Pitch; // the wall slab's tilt about Y: positive turns its face downwards
-        EQuillstoneAntiGravSurfaceType Type;
-        FVector Normal;
-    };
-    const FCase Cases[] = {
-        {"a wall leaning back by 20 degrees", -20.0, EQuillstoneAntiGravSurfaceType::Wall, FVector(-1, 0, 0)},
-        {"an overhang of 40 degrees", 40.0, EQuillstoneAntiGravSurfaceType::Wall, FVector(-1, 0, 0)},
-        {"an overhang 60 degrees past upright", 60.0, EQuillstoneAntiGravSurfaceType::Ceiling, FVector(0, 0, -1)},
-    };
-    for (const FCase& Case : Cases)
-    {
-        ReloadMap();
-        // A slab 100 thick whose face passes through (0, 0, 200).
-        const FRotator Tilt(Case.Pitch, 0, 0);
-        AddBox(FVector(0, 0, 200) + Tilt.RotateVector(FVector(50, 0, 0)), FVector(50, 400, 400), Tilt);
-        FOstraGeomProcessor Geom = MakeProcessor();
-        const int32 Hit = SweepSphere(Geom, FVector(-400, 0, 200), FVector(600, 0, 200));
-        ASSERT_TRUE(Geom.GetRecord(Hit).IsGoodHit()) << Case.Name;
-        FVector Location, Normal, Raw;
-        EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
-        ASSERT_TRUE(AntiGrav()->FindAntiGravSurface(Geom, Capsule, Hit, Location, Normal, Type, &Raw)) << Case.Name;
-        EXPECT_EQ(Type, Case.Type) << Case.Name << ", raw normal " << Raw.X << " " << Raw.Y << " " << Raw.Z;
-        EXPECT_THAT(Normal, VectorNear(Case.Normal, 1e-9)) << Case.Name;
-    }
-}
-
 TEST_F(GeomSurfaceTest, SurfaceKindsSplitAtTheWalkableFloorAndTheCeilingLimit)
 {
     EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0, 0, 1), 0.71f), EQuillstoneAntiGravSurfaceType::Ground);
     EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.7, 0, 0.70), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
     EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.70710677, 0, -0.70710677), 0.71f), EQuillstoneAntiGravSurfaceType::Ceiling);
     EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.7071, 0, -0.7070), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
-}
-
-// The standing-room test over floors of different shapes; the point is on the floor's top at the origin.
-TEST_F(GeomSurfaceTest, StandingRoomAllowsMissesOnlyAsOneRunOfNeighbouringDirections)
-{
-    struct FCase
-    {
-        const char* Name;
-        std::function<void(GeomSurfaceTest&)> Build;
-        int32 AllowedMisses;
-        bool bStands;
-    };
-    auto Floor = [](double MinX, double MaxX, double MinY, double MaxY) {
-        return [=](GeomSurfaceTest& Test) {
-            Test.AddBox(FVector((MinX + MaxX) / 2, (MinY + MaxY) / 2, -10), FVector((MaxX - MinX) / 2, (MaxY - MinY) / 2, 10));
-        };
-    };
-    const FCase Cases[] = {
-        {"a wide floor", Floor(-500, 500, -500, 500), 0, true},
-        {"a floor ending within the ring on one side, no miss allowed", Floor(-500, 25, -500, 500), 0, false},
-        {"a floor ending within the ring on one side, one miss allowed", Floor(-500, 25, -500, 500), 1, true},
-        {"a ledge: three misses wrapping from the last direction to the first", Floor(-500, 10, -500, 500), 3, true},
-        {"the same ledge with one miss allowed", Floor(-500, 10, -500, 500), 1, false},
-        {"a narrow beam: two misses on opposite sides", Floor(-500, 500, -25, 25), 3, false},
-        {"a step in the ring higher than the landing point",
-         [](GeomSurfaceTest& Test) {
-             Test.AddBox(FVector(0, 0, -10), FVector(500, 500, 10));
-             Test.AddBox(FVector(31, 0, 22.5), FVector(4, 500, 22.5));
-         },
-         0, false},
-        {"a ceiling over the landing point",
-         [](GeomSurfaceTest& Test) {
-             Test.AddBox(FVector(0, 0, -10), FVector(500, 500, 10));
-             Test.AddBox(FVector(0, 0, 150), FVector(500, 500, 10));
-         },
-         -1, false},
-        {"no ring with -1 over a ledge", Floor(-500, 10, -500, 500), -1, true},
-    };
-    for (const FCase& Case : Cases)
-    {
-        ReloadMap();
-        Case.Build(*this);
-        FOstraGeomProcessor Geom = MakeProcessor();
-        // Where a sphere lands on the floor's top, as the callers find it (a sweep stops short by its contact offset).
-        const FVector Point(0, 0, Capsule.Radius + FPhysScene::ContactOffset);
-        EXPECT_EQ(Geom.TestStandingRoom(Capsule, Point, Up, 70.0f, Case.AllowedMisses), Case.bStands) << Case.Name;
-    }
 }
 
 TEST_F(GeomSurfaceTest, StandingRoomRefusesAFloorAboveThePoint)
