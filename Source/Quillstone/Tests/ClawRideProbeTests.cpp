@@ -1,7 +1,11 @@
 // The claw-ride probe step, run on workers against the cliff of the bundled traversal test scene.
 #include "Core/ConsoleManager.h"
 #include "TraversalMapTest.h"
+#include "Traversal/NonTraversalVolume.h"
+#include "Traversal/TraversalHelperVolume.h"
+#include "Traversal/TraversalModVolume.h"
 #include "VantrelAbilityTags.h"
+#include "World/QsWaterActor.h"
 
 using namespace testing;
 using Ride = EQuillstoneClawRideState;
@@ -44,15 +48,13 @@ TEST_F(ClawRideProbeTest, AFloorWithinTheDetectionDistanceLandsBeforeAnyWallSwee
 {
     for (const char* FloorTest : {"1", "0"})
     {
-        IConsoleVariable* Variable = FConsoleManager::Get().FindVariable("ov.ClawRide.FloorTest");
-        Variable->Set(FloorTest);
+        FScopedConsoleVariable Variable("ov.ClawRide.FloorTest", FloorTest);
         ReloadMap();
         StartRide(250);
         Probe();
         EXPECT_EQ(ClawRide->PublishedRideState, Ride::Landing) << "floor test " << FloorTest;
         EXPECT_EQ(ClawRide->Geom.GetTraceRecord(0).Hit.TraceEnd.Z, 250 - (60 + 250 + 1)) << "the first sweep looks down the slide";
         EXPECT_THAT(ClawRide->WallPoint, VectorNear(FVector(), 1e-9)) << "no wall sweep";
-        Variable->Set("1");
     }
 }
 
@@ -117,4 +119,22 @@ TEST(ClawRideStateTest, AGracefulExitLeavesIdleRidesAndEndTransitionsAlone)
     }
     Component->State = Saved;
     EXPECT_EQ(uint8(Ride::ClawRideStartTransition), 17);
+}
+
+TEST_F(FTraversalMapTest, TheTestSceneBringsItsVolumesVinesAndWater)
+{
+    const auto* Helper = Cast<ATraversalHelperVolume>(World()->FindActorByName(FName("HelperVolume")));
+    ASSERT_NE(Helper, nullptr);
+    EXPECT_EQ(Helper->Type, ETraversalHelperType::Wall);
+    EXPECT_TRUE(Helper->EncompassesPoint(FVector(0, -1000, 100)));
+    const auto* ForceEnd = Cast<ATraversalModVolume>(World()->FindActorByName(FName("ForceEnd")));
+    ASSERT_NE(ForceEnd, nullptr);
+    EXPECT_TRUE(ForceEnd->bForceEndClawRide);
+    EXPECT_NE(Cast<ANonTraversalVolume>(World()->FindActorByName(FName("NonTraversal"))), nullptr);
+    const AActor* Vines = World()->FindActorByName(FName("Vines"));
+    ASSERT_NE(Vines, nullptr);
+    EXPECT_TRUE(Vines->ActorHasTag(FName("VineMesh")));
+    const auto* Water = Cast<AQsWaterActor>(World()->FindActorByName(FName("Water")));
+    ASSERT_NE(Water, nullptr);
+    EXPECT_EQ(Water->InWaterTagApplicationDepth, 90.0f);
 }

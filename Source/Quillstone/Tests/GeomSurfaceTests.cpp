@@ -179,15 +179,13 @@ TEST_F(GeomSurfaceTest, TheSurfaceAndFloorTestsOnATableOfHandBuiltScenes)
 
 TEST_F(GeomSurfaceTest, TheFlatToleranceIsReadAtEachCall)
 {
-    IConsoleVariable* Tolerance = FConsoleManager::Get().FindVariable("ov.traversal.flatsurfacetolerance");
-    ASSERT_NE(Tolerance, nullptr);
+    FScopedConsoleVariable Tolerance("ov.traversal.flatsurfacetolerance", "32");
     AddSteppedWall(31.0);
     FOstraGeomProcessor Geom = MakeProcessor();
     const int32 Hit = HitWall(Geom);
     FVector Location, Normal;
-    Tolerance->Set("32");
     EXPECT_TRUE(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f));
-    Tolerance->Set("30");
+    Tolerance.Set("30");
     EXPECT_FALSE(Geom.FindSurfaceNormalSimple(Capsule, Hit, Location, Normal, 70.0f));
 }
 

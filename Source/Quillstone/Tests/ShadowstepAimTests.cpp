@@ -28,24 +28,6 @@ using namespace testing;
 using State = EQuillstoneShadowstepTargetState;
 using Context = EShadowstepTargetDebugContext;
 
-namespace
-{
-// Sets a console variable for the scope of a test and puts the old value back.
-class FScopedVariable
-{
-public:
-    FScopedVariable(const char* Name, const std::string& Value) : Variable(FConsoleManager::Get().FindVariable(Name))
-    {
-        Old = Variable->GetString();
-        Variable->Set(Value);
-    }
-    ~FScopedVariable() { Variable->Set(Old); }
-
-private:
-    IConsoleVariable* Variable;
-    FString Old;
-};
-} // namespace
 
 class ShadowstepAimTest : public FTraversalMapTest
 {
@@ -76,7 +58,7 @@ TEST_F(ShadowstepAimTest, AimingAtOpenFloorGivesAnUprightTargetAndSearchesTheFal
 
 TEST_F(ShadowstepAimTest, WithoutTheSecondRadiusNoFallbackIsSwept)
 {
-    FScopedVariable Off("ov.ShadowstepAim.UseSecondRadius", "0");
+    FScopedConsoleVariable Off("ov.ShadowstepAim.UseSecondRadius", "0");
     Aim(FVector(-300, 0, 600), FVector(500, 0, 0));
     EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Normal);
     EXPECT_EQ(Shadowstep->PossibleTargetIndex, -1);
@@ -187,7 +169,7 @@ TEST_F(ShadowstepAimTest, AMissSnapsToTheGroundBelowWithinTheSnappingDistance)
     EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::SnapToGround);
     EXPECT_NEAR(Shadowstep->CurrentTarget.Location.Z, 30.0, 0.1);
 
-    FScopedVariable Short("ov.ShadowstepAim.GroundSnappingDistanceOverride", "30");
+    FScopedConsoleVariable Short("ov.ShadowstepAim.GroundSnappingDistanceOverride", "30");
     Aim(FVector(0, -300, 120), FVector(0, 500, 120));
     EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::OutOfReach);
     EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::SnapToGround);
@@ -211,7 +193,7 @@ TEST_F(ShadowstepAimTest, ASqueezableGapIsRefusedEvenOutOfRange)
 
 TEST_F(ShadowstepAimTest, ASweepThresholdOfZeroEvaluatesOneFallbackPerRunAndPublishesOnlyAtTheEnd)
 {
-    FScopedVariable Threshold("ov.ShadowstepAim.SweepThreshold", "0");
+    FScopedConsoleVariable Threshold("ov.ShadowstepAim.SweepThreshold", "0");
     AimOnce(FVector(-300, 0, 600), FVector(500, 0, 0));
     EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::BusyBreak);
     EXPECT_EQ(Shadowstep->AimData.LastFallbackIndex, 0);
@@ -264,11 +246,11 @@ TEST_F(ShadowstepAimTest, TheSnappingDistancesAreOverriddenOnlyAbovZero)
     EXPECT_EQ(Shadowstep->GetGroundSnappingDistance(), 150.0f);
     EXPECT_EQ(Shadowstep->GetRoofSnappingDistance(), 100.0f);
     {
-        FScopedVariable Zero("ov.ShadowstepAim.GroundSnappingDistanceOverride", "0");
+        FScopedConsoleVariable Zero("ov.ShadowstepAim.GroundSnappingDistanceOverride", "0");
         EXPECT_EQ(Shadowstep->GetGroundSnappingDistance(), 150.0f);
     }
-    FScopedVariable Ground("ov.ShadowstepAim.GroundSnappingDistanceOverride", "100");
-    FScopedVariable Roof("ov.ShadowstepAim.RoofSnappingDistanceOverride", "250");
+    FScopedConsoleVariable Ground("ov.ShadowstepAim.GroundSnappingDistanceOverride", "100");
+    FScopedConsoleVariable Roof("ov.ShadowstepAim.RoofSnappingDistanceOverride", "250");
     EXPECT_EQ(Shadowstep->GetGroundSnappingDistance(), 100.0f);
     EXPECT_EQ(Shadowstep->GetRoofSnappingDistance(), 250.0f);
 }

@@ -10,6 +10,7 @@
 #include "Object/ClassRegistration.h"
 #include "VantrelAbilityTags.h"
 #include "World/QsWaterActor.h"
+#include "TraversalTestMatchers.h"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -104,14 +105,13 @@ TEST_F(WaterTagsTest, EachWaterBodyHoldsOneCountOfEachTag)
 
 TEST_F(WaterTagsTest, TheConsoleDepthOverridesTheThresholdAtZeroOrMore)
 {
-    IConsoleVariable* Depth = FConsoleManager::Get().FindVariable("ov.Water.TraversalDepth");
     EXPECT_EQ(Water->GetDeepWaterDepth(), 90.0f);
-    Depth->Set("0");
+    FScopedConsoleVariable Depth("ov.Water.TraversalDepth", "0");
     EXPECT_EQ(Water->GetDeepWaterDepth(), 0.0f);
     FActorInWaterData Data = Entry(0.5);
     Water->UpdateActorWaterTags(Data, false);
     EXPECT_EQ(Count(TAG_Traversal_InDeepWater), 1) << "any positive depth is deep";
-    Depth->Set("-1");
+    Depth.Set("-1");
     EXPECT_EQ(Water->GetDeepWaterDepth(), 90.0f);
 }
 
