@@ -24,6 +24,13 @@ enum class EAlphaBlendOption : uint8
     Custom, // the custom curve of alpha (linear while none is set)
 };
 
+// How a blend is set up where it is configured: its time and shape.
+struct FAlphaBlendArgs
+{
+    float BlendTime = 0.2f;
+    EAlphaBlendOption BlendOption = EAlphaBlendOption::Linear;
+};
+
 class FAlphaBlend
 {
 public:

@@ -47,6 +47,11 @@ public:
     EConsoleVariableType GetType() const override { return Type; }
     EConsoleSetBy GetSetBy() const override { return SetBy; }
     FConsoleVariableChanged& OnChanged() override { return Changed; }
+    void ResetToDefault() override
+    {
+        SetBy = EConsoleSetBy::Constructor;
+        Set(GetDefaultString(), EConsoleSetBy::Constructor);
+    }
 
     bool Set(std::string_view Value, EConsoleSetBy InSetBy) override
     {

@@ -66,6 +66,8 @@ public:
     virtual float GetFloat() const = 0;
     virtual FString GetString() const = 0;
     virtual FString GetDefaultString() const = 0;
+    // Back to the default value as if never set (tests undo their changes with it).
+    virtual void ResetToDefault() = 0;
     // Called after every accepted change.
     virtual FConsoleVariableChanged& OnChanged() = 0;
     IConsoleVariable* AsVariable() override { return this; }

@@ -110,3 +110,13 @@ TEST(ConsoleVariables, AFloatVariableReadAsAnIntegerStaysWithinTheType)
     }
     CVarTestRef->Set("-1", EConsoleSetBy::Console);
 }
+
+TEST(ConsoleVariables, ResetToDefaultUndoesAnySetAndItsPriority)
+{
+    CVarTestInt->Set("12", EConsoleSetBy::Console);
+    CVarTestInt->ResetToDefault();
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 5);
+    EXPECT_EQ(CVarTestInt->GetSetBy(), EConsoleSetBy::Constructor);
+    EXPECT_TRUE(CVarTestInt->Set("7", EConsoleSetBy::Code)) << "a lower priority than the reset one may set it again";
+    CVarTestInt->ResetToDefault();
+}

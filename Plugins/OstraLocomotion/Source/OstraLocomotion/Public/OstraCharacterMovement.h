@@ -3,6 +3,22 @@
 // walking of the platform's character movement; gaits, rotation modes and movement profiles are built with
 // locomotion.
 #include "Framework/CharacterMovementComponent.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <vector>
+
+// Components that the movement consults about collisions while it moves (the anti-gravity power is one).
+class UOstraCollisionDetectorInterface : public UInterface
+{
+    QS_CLASS(UOstraCollisionDetectorInterface, UInterface)
+};
+
+class IOstraCollisionDetectorInterface
+{
+    QS_INTERFACE(UOstraCollisionDetectorInterface)
+public:
+    virtual ~IOstraCollisionDetectorInterface() = default;
+};
 
 class UOstraCharacterMovement : public UCharacterMovementComponent
 {
@@ -13,9 +29,19 @@ public:
     // Whether the movement runs (set up for a character that moves).
     virtual bool IsMovementValid() const { return GetPawnOwner() != nullptr; }
 
+    // Adds a collision detector once; answers whether it was added.
+    bool AddCollisionDetector(UObject* Detector);
+    bool RemoveCollisionDetector(UObject* Detector);
+    const std::vector<TWeakObjectPtr<UObject>>& GetCollisionDetectors() const { return CollisionDetectors; }
+
     float InputSizeOverride = -1.0f;
     // While set, a landing plays no landing animation (the locomotion's own landing runs).
     bool bLandingStateBlocked = false;
     // The character sits on a horse.
     bool bIsRidingHorse = false;
+    // Set while the character walks on walls and ceilings.
+    bool bAntiGravityMode = false;
+
+private:
+    std::vector<TWeakObjectPtr<UObject>> CollisionDetectors;
 };

@@ -1,0 +1,169 @@
+// The shadowstep aim step on the bundled traversal test scene, one time-sliced run at the default sweep
+// threshold against the same step without time slicing, and the bending-surface normal against the flat one.
+// Release build (the README's build/bench): build/bench/Benchmarks/TraversalGeomBenchmark prints the ratios last.
+#include "BenchmarkRatio.h"
+#include "Characters/Components/QSCharacterShadowstepComponent.h"
+#include "Content/AssetRegistry.h"
+#include "Core/ConfigCache.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Paths.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/Engine.h"
+#include "Framework/EngineLoop.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+// The shadowstep of the benchmark: fixed ranges in place of the player's attributes.
+class UBenchShadowstepComponent : public UQSCharacterShadowstepComponent
+{
+    QS_CLASS(UBenchShadowstepComponent, UQSCharacterShadowstepComponent)
+protected:
+    void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const override
+    {
+        OutHorizontal = 3000.0f;
+        OutUp = OutDown = 1500.0f;
+    }
+};
+
+// An engine on an empty project of its own, with the bundled content and its traversal test scene loaded.
+class FBenchScene
+{
+public:
+    FBenchScene()
+    {
+        char Template[] = "/tmp/qs-traversal-XXXXXX";
+        if (!mkdtemp(Template))
+        {
+            return;
+        }
+        Dir = Template;
+        std::filesystem::create_directories(Dir / "Config");
+        std::ofstream(Dir / "Config" / "DefaultEngine.ini") << "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/TraversalTest\n";
+        FPaths::SetProjectDir(Dir.string());
+        FConfigCache::Get().Reset();
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+        FString Error;
+        bStarted = Loop.Init("", Error);
+        if (!bStarted)
+        {
+            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
+            return;
+        }
+        UWorld* World = Loop.LoadMap("/Game/Maps/TraversalTest", Error) ? Loop.GetEngine()->GetGameWorld() : nullptr;
+        if (!World)
+        {
+            std::fprintf(stderr, "the traversal test scene did not load: %s\n", Error.c_str());
+            bStarted = false;
+            return;
+        }
+        Player = World->SpawnActor<ACharacter>(nullptr, FTransform(FVector(1900, 0, 90.02)));
+        Player->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+        Player->SetActorLocation(FVector(1900, 0, 90.02));
+        Player->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass());
+        Shadowstep = Cast<UQSCharacterShadowstepComponent>(Player->AddComponentByClass(UBenchShadowstepComponent::StaticClass()));
+    }
+    ~FBenchScene()
+    {
+        Loop.Exit();
+        if (!Dir.empty())
+        {
+            std::filesystem::remove_all(Dir);
+        }
+    }
+    // The aim at the cliff's face, captured as the game thread would.
+    void Capture() const
+    {
+        Shadowstep->CaptureAimInputs();
+        Shadowstep->AimCapture.CameraLocation = FVector(1900, 0, 150);
+        Shadowstep->AimCapture.ControlRotation = (FVector(2300, 0, 600) - FVector(1900, 0, 150)).Rotation();
+        Shadowstep->AimCapture.bCanActivateAntiGrav = true;
+    }
+
+    std::filesystem::path Dir;
+    FEngineLoop Loop;
+    bool bStarted = false;
+    ACharacter* Player = nullptr;
+    UQSCharacterShadowstepComponent* Shadowstep = nullptr;
+};
+
+FBenchScene& Scene()
+{
+    static FBenchScene Instance;
+    return Instance;
+}
+
+void RunAimSteps(benchmark::State& State, int32 Threshold)
+{
+    FBenchScene& S = Scene();
+    if (!S.bStarted)
+    {
+        State.SkipWithError("the engine did not start");
+        return;
+    }
+    IConsoleVariable* Variable = FConsoleManager::Get().FindVariable("ov.ShadowstepAim.SweepThreshold");
+    Variable->Set(std::to_string(Threshold));
+    S.Capture();
+    int64 Sweeps = 0;
+    for (auto _ : State)
+    {
+        // One run: the step starts and goes on until it suspends or publishes.
+        S.Shadowstep->RunAimTask();
+        Sweeps += S.Shadowstep->AimTraceSet.Num();
+    }
+    Variable->Set("400");
+    State.counters["sweeps_per_run"] = benchmark::Counter(double(Sweeps) / double(State.iterations()));
+}
+
+void BM_AimStepSlicedRun(benchmark::State& State) { RunAimSteps(State, 400); }
+void BM_AimStepUnsliced(benchmark::State& State) { RunAimSteps(State, INT_MAX); }
+
+void RunSurfaceNormal(benchmark::State& State, bool bBending)
+{
+    FBenchScene& S = Scene();
+    if (!S.bStarted)
+    {
+        State.SkipWithError("the engine did not start");
+        return;
+    }
+    FOstraGeomProcessor Geom;
+    const FCollisionShape Capsule = FCollisionShape::MakeCapsule(30.0f, 90.0f);
+    for (auto _ : State)
+    {
+        Geom.Reset(S.Loop.GetEngine()->GetGameWorld(), 0.71f);
+        Geom.Trace(FVector(1900, 0, 600), FVector(2400, 0, 600), FCollisionShape::MakeSphere(30.0f));
+        FVector Location, Normal;
+        const bool bFound = bBending ? Geom.FindSurfaceNormal(Capsule, 0, Location, Normal) : Geom.FindSurfaceNormalSimple(Capsule, 0, Location, Normal, 70.0f);
+        benchmark::DoNotOptimize(bFound);
+        benchmark::DoNotOptimize(Normal);
+    }
+}
+
+void BM_FindSurfaceNormal(benchmark::State& State) { RunSurfaceNormal(State, true); }
+void BM_FindSurfaceNormalSimple(benchmark::State& State) { RunSurfaceNormal(State, false); }
+
+BENCHMARK(BM_AimStepSlicedRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AimStepUnsliced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindSurfaceNormal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindSurfaceNormalSimple)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+QS_IMPLEMENT_CLASS(UBenchShadowstepComponent, "TraversalGeomBenchmark")
+
+int main(int Argc, char** Argv)
+{
+    return QSBenchmark::RunWithRatios(Argc, Argv,
+                                      {{"aim step: one run at the default sweep threshold vs the whole step unsliced", "BM_AimStepSlicedRun",
+                                        "BM_AimStepUnsliced"},
+                                       {"surface normal: bending vote vs flat test", "BM_FindSurfaceNormal", "BM_FindSurfaceNormalSimple"}});
+}

@@ -1,0 +1,55 @@
+#include "Framework/SplineComponent.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+QS_IMPLEMENT_CLASS(USplineComponent, "Engine", [](auto& C) { QS_PROPERTY(C, Points); })
+
+float USplineComponent::FindInputKeyClosestToWorldLocation(const FVector& WorldLocation) const
+{
+    if (Points.empty())
+    {
+        return 0.0f;
+    }
+    const FTransform& Transform = GetComponentTransform();
+    if (Points.size() == 1)
+    {
+        return 0.0f;
+    }
+    double BestDistanceSq = std::numeric_limits<double>::max();
+    float BestKey = 0.0f;
+    for (size_t I = 0; I + 1 < Points.size(); ++I)
+    {
+        const FVector A = Transform.TransformPosition(Points[I]);
+        const FVector B = Transform.TransformPosition(Points[I + 1]);
+        const FVector AB = B - A;
+        const double LengthSq = AB.SizeSquared();
+        const double T = LengthSq > 0.0 ? std::clamp((WorldLocation - A).Dot(AB) / LengthSq, 0.0, 1.0) : 0.0;
+        const double DistanceSq = FVector::DistSquared(A + AB * T, WorldLocation);
+        if (DistanceSq < BestDistanceSq)
+        {
+            BestDistanceSq = DistanceSq;
+            BestKey = float(double(I) + T);
+        }
+    }
+    return BestKey;
+}
+
+FVector USplineComponent::GetLocationAtSplineInputKey(float InputKey) const
+{
+    const FTransform& Transform = GetComponentTransform();
+    if (Points.empty())
+    {
+        return Transform.GetLocation();
+    }
+    const double Key = std::clamp(double(InputKey), 0.0, double(Points.size() - 1));
+    const size_t Index = std::min(size_t(Key), Points.size() - 1);
+    if (Index + 1 >= Points.size())
+    {
+        return Transform.TransformPosition(Points.back());
+    }
+    const double T = Key - double(Index);
+    return Transform.TransformPosition(Points[Index] + (Points[Index + 1] - Points[Index]) * T);
+}

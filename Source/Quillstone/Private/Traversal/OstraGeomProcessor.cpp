@@ -1,0 +1,546 @@
+#include "Traversal/OstraGeomProcessor.h"
+#include "Framework/Actor.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Traversal/QuillstoneTraversalMetaData.h"
+#include "TraversalConsoleVariables.h"
+
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FOstraGeomFloorTestFlags, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, bSlopeDownTest);
+    QS_PROPERTY(S, bSlopeUpTest);
+})
+
+namespace OstraGeom
+{
+FVector UnitOrZero(const FVector& V)
+{
+    const double SizeSq = V.SizeSquared();
+    if (SizeSq == 1.0)
+    {
+        return V;
+    }
+    if (SizeSq < 1e-8)
+    {
+        return FVector();
+    }
+    return V / std::sqrt(SizeSq);
+}
+
+void BestAxisVectors(const FVector& N, FVector& OutA1, FVector& OutA2)
+{
+    const double NX = std::abs(N.X);
+    const double NY = std::abs(N.Y);
+    const double NZ = std::abs(N.Z);
+    const FVector Seed = (NZ > NX && NZ > NY) ? FVector(1, 0, 0) : FVector(0, 0, 1);
+    OutA1 = (Seed - N * Seed.Dot(N)).GetSafeNormal();
+    OutA2 = OutA1.Cross(N);
+}
+
+FVector RotateInProbePlane(const FVector& V, const FVector& D, const FVector& N)
+{
+    const float DV = float(D.Dot(V));
+    const float NV = float(N.Dot(V));
+    return N * double(DV) - D * double(NV);
+}
+
+FQuat FindBetweenNormals(const FVector& A, const FVector& B)
+{
+    const double W = 1.0 + A.Dot(B);
+    if (W < 1e-6)
+    {
+        // Opposite normals: half a turn about any axis perpendicular to A.
+        FVector A1, A2;
+        BestAxisVectors(A, A1, A2);
+        return FQuat(A1.X, A1.Y, A1.Z, 0.0);
+    }
+    const FVector Axis = A.Cross(B);
+    return FQuat(Axis.X, Axis.Y, Axis.Z, W).GetNormalized();
+}
+
+EQuillstoneAntiGravSurfaceType ClassifySurface(const FVector& Normal, float WalkableFloorZ)
+{
+    if (Normal.Z > double(WalkableFloorZ))
+    {
+        return EQuillstoneAntiGravSurfaceType::Ground;
+    }
+    return Normal.Z <= CeilingZ ? EQuillstoneAntiGravSurfaceType::Ceiling : EQuillstoneAntiGravSurfaceType::Wall;
+}
+} // namespace OstraGeom
+
+using namespace OstraGeom;
+
+namespace
+{
+const FOstraGeomTraceRecord EmptyRecord;
+
+bool IsNearlyLine(const FCollisionShape& Shape)
+{
+    switch (Shape.Shape)
+    {
+    case FCollisionShape::EShape::Line: return true;
+    case FCollisionShape::EShape::Sphere: return Shape.Radius <= 0.0001f;
+    case FCollisionShape::EShape::Capsule: return Shape.Radius <= 0.0001f && Shape.HalfHeight <= 0.0001f;
+    case FCollisionShape::EShape::Box:
+        return std::abs(Shape.HalfExtent.X) <= 0.0001 && std::abs(Shape.HalfExtent.Y) <= 0.0001 && std::abs(Shape.HalfExtent.Z) <= 0.0001;
+    }
+    return true;
+}
+
+// The eight probe directions of the flat-surface test: the axes, then the diagonals.
+std::array<FVector, 8> AxesThenDiagonals(const FVector& A1, const FVector& A2)
+{
+    return {A1, A2, (A1 + A2) * Diagonal, (A2 - A1) * Diagonal, -A1, -A2, (A1 + A2) * -Diagonal, (A2 - A1) * -Diagonal};
+}
+} // namespace
+
+FOstraGeomQuerySetup FOstraGeomQuerySetup::FromCapsule(const UPrimitiveComponent* Capsule)
+{
+    FOstraGeomQuerySetup Setup;
+    if (!Capsule)
+    {
+        return Setup;
+    }
+    Setup.TraceChannel = Capsule->GetCollisionObjectType();
+    Setup.QueryParams = FCollisionQueryParams(FName("OstraGeom"), false, Capsule->GetOwner());
+    Setup.QueryParams.AddIgnoredComponent(Capsule);
+    Setup.ResponseParams = FCollisionResponseParams(Capsule->GetCollisionResponseToChannels());
+    return Setup;
+}
+
+void FOstraGeomProcessor::Reset(UWorld* InWorld, float InWalkableFloorZ)
+{
+    World = InWorld;
+    WalkableFloorZ = InWalkableFloorZ;
+    Records.clear();
+}
+
+void FOstraGeomProcessor::Configure(const FOstraGeomQuerySetup& Setup)
+{
+    TraceChannel = Setup.TraceChannel;
+    QueryParams = Setup.QueryParams;
+    ResponseParams = Setup.ResponseParams;
+}
+
+bool FOstraGeomProcessor::Trace(const FVector& Start, const FVector& End, const FCollisionShape& Shape, const FQuat& Rotation)
+{
+    FOstraGeomTraceRecord& Record = Records.emplace_back();
+    Record.Shape = Shape;
+    Record.Rotation = Rotation;
+    Record.Hit = FHitResult(Start, End);
+    bool bHit = false;
+    if (World)
+    {
+        if (IsNearlyLine(Shape))
+        {
+            Record.Shape = FCollisionShape();
+            bHit = World->LineTraceSingleByChannel(Record.Hit, Start, End, TraceChannel, QueryParams, ResponseParams);
+        }
+        else
+        {
+            bHit = World->SweepSingleByChannel(Record.Hit, Start, End, Rotation, TraceChannel, Shape, QueryParams, ResponseParams);
+        }
+    }
+    if (!bHit && !Record.Hit.bBlockingHit)
+    {
+        Record.Hit = FHitResult(Start, End);
+        Record.Hit.Location = End;
+    }
+    Record.Hit.TraceStart = Start;
+    Record.Hit.TraceEnd = End;
+    return Record.Hit.IsValidBlockingHit();
+}
+
+bool FOstraGeomProcessor::TraceMultiActors(const FVector& Start, const FVector& End, ECollisionChannel Channel, std::vector<AActor*>& OutActors)
+{
+    OutActors.clear();
+    std::vector<FHitResult> Hits;
+    bool bBlocked = false;
+    if (World)
+    {
+        bBlocked = World->LineTraceMultiByChannel(Hits, Start, End, Channel, QueryParams, ResponseParams);
+    }
+    for (const FHitResult& Hit : Hits)
+    {
+        if (AActor* Actor = Hit.GetActor())
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+    FOstraGeomTraceRecord& Record = Records.emplace_back();
+    Record.Hit = Hits.empty() ? FHitResult(Start, End) : Hits.back();
+    if (Hits.empty())
+    {
+        Record.Hit.Location = End;
+    }
+    Record.Hit.TraceStart = Start;
+    Record.Hit.TraceEnd = End;
+    return bBlocked;
+}
+
+const FOstraGeomTraceRecord& FOstraGeomProcessor::GetTraceRecord(int32 Index) const
+{
+    return IsValidIndex(Index) ? Records[size_t(Index)] : EmptyRecord;
+}
+
+FOstraGeomRecordView FOstraGeomProcessor::GetRecord(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    return {Hit.Location, Hit.ImpactPoint, Hit.Normal, Hit.bBlockingHit, Hit.bStartPenetrating};
+}
+
+float FOstraGeomProcessor::GetHitDistanceOr(int32 Index, float Fallback) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    if (Hit.bBlockingHit && !Hit.bStartPenetrating)
+    {
+        return float(Hit.Distance);
+    }
+    return Hit.bStartPenetrating ? -1.0f : Fallback;
+}
+
+FVector FOstraGeomProcessor::GetTraceDirection(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    return UnitOrZero(Hit.TraceEnd - Hit.TraceStart);
+}
+
+bool FOstraGeomProcessor::IsWalkableHit(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    if (!Hit.IsValidBlockingHit() || Hit.ImpactNormal.Z < FMath::KindaSmallNumber)
+    {
+        return false;
+    }
+    float TestWalkableZ = WalkableFloorZ;
+    if (const UPrimitiveComponent* Component = Hit.GetComponent())
+    {
+        TestWalkableZ = Component->GetWalkableSlopeOverride().ModifyWalkableFloorZ(TestWalkableZ);
+    }
+    return Hit.ImpactNormal.Z >= double(TestWalkableZ);
+}
+
+UQuillstoneTraversalMetaData* FOstraGeomProcessor::GetSurfaceMetaData(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    const UPrimitiveComponent* Component = Hit.IsValidBlockingHit() ? Hit.GetComponent() : nullptr;
+    if (!Component)
+    {
+        return nullptr;
+    }
+    if (auto* Data = Component->GetAssetUserData<UQuillstoneTraversalMetaData>())
+    {
+        return Data;
+    }
+    if (const auto* MeshComponent = Cast<UStaticMeshComponent>(Component))
+    {
+        if (const UStaticMesh* Mesh = MeshComponent->GetStaticMesh())
+        {
+            return static_cast<UQuillstoneTraversalMetaData*>(Mesh->GetAssetUserDataOfClass(UQuillstoneTraversalMetaData::StaticClass()));
+        }
+    }
+    return nullptr;
+}
+
+bool FOstraGeomProcessor::IsForbiddenAntiGravSurface(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    if (!Hit.IsValidBlockingHit())
+    {
+        return false;
+    }
+    const UQuillstoneTraversalMetaData* Data = GetSurfaceMetaData(Index);
+    if (!Data)
+    {
+        return false;
+    }
+    if (Data->IsAntiGravable())
+    {
+        return false;
+    }
+    const UPrimitiveComponent* Component = Hit.GetComponent();
+    const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    return !Owner || !Owner->ActorHasTag(FName("AntiGrav"));
+}
+
+bool FOstraGeomProcessor::FindSurfaceNormalSimple(const FCollisionShape& Capsule, int32 Index, FVector& OutLocation, FVector& OutNormal, float Depth)
+{
+    const FHitResult Hit = GetTraceRecord(Index).Hit;
+    if (!Hit.bBlockingHit)
+    {
+        return false;
+    }
+    const FVector N0 = Hit.Normal;
+    const FVector L = Hit.Location;
+    const FVector P0 = Hit.ImpactPoint;
+    FVector A1, A2;
+    BestAxisVectors(N0, A1, A2);
+    const float R = Capsule.Radius;
+    const float Reach = R + Depth;
+    std::array<FVector, 8> Points;
+    const std::array<FVector, 8> Directions = AxesThenDiagonals(A1, A2);
+    for (size_t I = 0; I < Directions.size(); ++I)
+    {
+        const FVector Start = L + Directions[I] * double(R);
+        if (!Trace(Start, Start - N0 * double(Reach), FCollisionShape()))
+        {
+            return false;
+        }
+        Points[I] = Records.back().Hit.ImpactPoint;
+    }
+    const FVector PlaneNormal = (Points[0] - P0).Cross(Points[1] - P0).GetSafeNormal();
+    const double W = P0.Dot(PlaneNormal);
+    const float Tolerance = TraversalCVars::FlatSurfaceTolerance();
+    for (size_t I = 2; I < Points.size(); ++I)
+    {
+        if (std::abs(PlaneNormal.Dot(Points[I]) - W) > double(Tolerance))
+        {
+            return false;
+        }
+    }
+    OutNormal = float(PlaneNormal.Dot(N0)) > 0.0f ? PlaneNormal : -PlaneNormal;
+    OutLocation = L;
+    return true;
+}
+
+bool FOstraGeomProcessor::FindSurfaceNormal(const FCollisionShape& Capsule, int32 Index, FVector& OutLocation, FVector& OutNormal, const FVector* Other)
+{
+    const FHitResult Hit = GetTraceRecord(Index).Hit;
+    const FVector L = Hit.Location;
+    OutLocation = L;
+    OutNormal = -GetTraceDirection(Index);
+    FVector Fallback = OutNormal;
+    if (!Hit.IsValidBlockingHit())
+    {
+        return false;
+    }
+    const float S = 2.0f * Half(Capsule);
+    const float T = S * 1.7320508f;
+    for (int32 I = 0; I < 8; ++I)
+    {
+        FVector A1, A2;
+        BestAxisVectors(OutNormal, A1, A2);
+        const FVector Directions[4] = {A1, A2, (A1 + A2) * Diagonal, (A2 - A1) * Diagonal};
+        ProbeSurfaceBend(Capsule, L, Fallback, OutNormal, Directions[I % 4], S, T);
+    }
+    OutNormal = VoteSurfaceNormal(OutNormal, Other);
+    const float Lift = Capsule.HalfHeight - Capsule.Radius;
+    Trace(L, L + OutNormal * double(2.0f * Lift), FCollisionShape::MakeSphere(Capsule.Radius));
+    const FHitResult& Clearance = Records.back().Hit;
+    if (Clearance.bStartPenetrating)
+    {
+        return false;
+    }
+    if (Clearance.bBlockingHit)
+    {
+        OutLocation = Clearance.Location;
+    }
+    return true;
+}
+
+bool FOstraGeomProcessor::ProbeSurfaceBend(const FCollisionShape& Capsule, const FVector& Location, FVector& InOutFallback, FVector& InOutNormal,
+                                           const FVector& Direction, float Step, float SideStep)
+{
+    const float A = 2.0f * Capsule.HalfHeight + Step;
+    const float M = A * SideStep / Step;
+    const float Length = std::sqrt(M * M + A * A);
+    const float W = std::sqrt(Step * Step + SideStep * SideStep) - 1.0f;
+    const float E = Length - 1.0f;
+
+    const FVector N = InOutNormal;
+    const FVector Start = Location + N * double(Step);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
+    Trace(Start, Start - N * double(A) + Direction * double(M), Sphere);
+    const int32 Probe1 = Num() - 1;
+    Trace(Start, Start - N * double(A) - Direction * double(M), Sphere);
+    const int32 Probe2 = Num() - 1;
+    const float U = GetHitDistanceOr(Probe1, Length);
+    const float V = GetHitDistanceOr(Probe2, Length);
+    auto Near = [W](float X) { return X > 0.0f && X < W; };
+    auto Open = [E](float X) { return X > E; };
+    auto Between = [W, E](float X) { return X > W && X < E; };
+    if (U > 0.0f && V > 0.0f)
+    {
+        InOutFallback = N;
+    }
+    auto FromProbe = [&](int32 Probe, const FVector& D) {
+        const FVector ToHit = UnitOrZero(GetTraceRecord(Probe).Hit.Location - Location);
+        const FVector C = RotateInProbePlane(ToHit, D, N);
+        InOutNormal = C.Dot(N) > 0.0 ? C : -C;
+    };
+    if (Near(U) && Open(V))
+    {
+        FromProbe(Probe1, Direction);
+    }
+    else if (Near(V) && Open(U))
+    {
+        FromProbe(Probe2, -Direction);
+    }
+    else if (Near(U) && Between(V))
+    {
+        FromProbe(Probe2, -Direction);
+    }
+    else if (Near(V) && Between(U))
+    {
+        FromProbe(Probe1, Direction);
+    }
+    else if ((U > W && V > W) || (Near(U) && Near(V)))
+    {
+        // Flat on both sides, or bent alike on both: the normal holds.
+    }
+    else
+    {
+        InOutNormal = InOutFallback;
+    }
+    return true;
+}
+
+FVector FOstraGeomProcessor::VoteSurfaceNormal(const FVector& Dir, const FVector* Other)
+{
+    FSurfaceNormalVotes Votes;
+    const int32 Count = Num();
+    int32 Total = 0;
+    auto Inspect = [&](int32 Index) {
+        const FHitResult& Hit = Records[size_t(Index)].Hit;
+        if (Hit.IsValidBlockingHit())
+        {
+            const FVector Point = Hit.ImpactPoint;
+            Total += SampleNeighbourNormals(Votes, Point, Dir);
+        }
+    };
+    if (Count > 0)
+    {
+        Inspect(0);
+    }
+    for (int32 Index = std::max(1, Count - 16); Index < Count; ++Index)
+    {
+        Inspect(Index);
+    }
+    if (Votes.Num == 0 || Total <= 0)
+    {
+        return Dir;
+    }
+    const float InvTotal = 1.0f / float(Total);
+    auto Score = [&](const FSurfaceNormalVote& Vote) {
+        float Value = float(Vote.Normal.Dot(Dir));
+        if (Other)
+        {
+            Value = Value * float(Vote.Normal.Dot(*Other));
+        }
+        return float(Vote.Count) * InvTotal * Value;
+    };
+    int32 Best = 0;
+    float BestScore = Score(Votes.Votes[0]);
+    for (int32 I = 1; I < Votes.Num; ++I)
+    {
+        const float Value = Score(Votes.Votes[size_t(I)]);
+        if (Value > BestScore)
+        {
+            Best = I;
+            BestScore = Value;
+        }
+    }
+    return Votes.Votes[size_t(Best)].Normal;
+}
+
+int32 FOstraGeomProcessor::SampleNeighbourNormals(FSurfaceNormalVotes& Votes, const FVector& Point, const FVector& Dir)
+{
+    FVector A1, A2;
+    BestAxisVectors(Dir, A1, A2);
+    const FVector Offsets[4] = {A1, -A1, A2, -A2};
+    int32 Hits = 0;
+    for (const FVector& Offset : Offsets)
+    {
+        const FVector P = Point + Offset;
+        if (!Trace(P + Dir * 10.0, P - Dir * 10.0, FCollisionShape()))
+        {
+            continue;
+        }
+        ++Hits;
+        const FVector Normal = Records.back().Hit.Normal;
+        FSurfaceNormalVote* Similar = nullptr;
+        for (int32 I = 0; I < Votes.Num; ++I)
+        {
+            if (Votes.Votes[size_t(I)].Normal.Dot(Normal) > 0.999847)
+            {
+                Similar = &Votes.Votes[size_t(I)];
+                break;
+            }
+        }
+        if (Similar)
+        {
+            ++Similar->Count;
+            continue;
+        }
+        QS_CHECK(Votes.Num < FSurfaceNormalVotes::Capacity);
+        Votes.Votes[size_t(Votes.Num++)] = {Normal, 1};
+    }
+    return Hits;
+}
+
+bool FOstraGeomProcessor::TestStandingRoom(const FCollisionShape& Capsule, const FVector& Location, const FVector& Normal, float SlopeDepth,
+                                           int32 AllowedMisses)
+{
+    const float R = Capsule.Radius;
+    const float M = Half(Capsule);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(R);
+    if (!Trace(Location + Normal * double(2.0f * M + 2.0f), Location - Normal * 2.0, Sphere))
+    {
+        return false;
+    }
+    const FVector H = Records.back().Hit.Location;
+    const FVector T = Records.back().Hit.TraceStart;
+    Trace(H + Normal * 2.0, T, Sphere);
+    if (Records.back().Hit.bBlockingHit)
+    {
+        return false;
+    }
+    const FVector Delta = H - Location;
+    const bool bMoved = std::abs(Delta.X) > 0.01 || std::abs(Delta.Y) > 0.01 || std::abs(Delta.Z) > 0.01;
+    if (bMoved && Delta.Dot(Normal) >= 0.0)
+    {
+        return false;
+    }
+    if (AllowedMisses == -1)
+    {
+        return true;
+    }
+    FVector A1, A2;
+    BestAxisVectors(Normal, A1, A2);
+    const std::array<FVector, 8> Ring = {A1, (A1 + A2) * Diagonal, A2, (A2 - A1) * Diagonal, -A1, (A1 + A2) * -Diagonal, -A2, (A2 - A1) * -Diagonal};
+    const float Reach = R + 2.0f * M + SlopeDepth + 2.0f;
+    std::array<bool, 8> Missed{};
+    int32 Misses = 0;
+    for (size_t I = 0; I < Ring.size(); ++I)
+    {
+        const FVector Start = T + Ring[I] * double(R - 2.0f);
+        Trace(Start, Start - Normal * double(Reach), FCollisionShape());
+        const FHitResult& Hit = Records.back().Hit;
+        if (!Hit.bBlockingHit)
+        {
+            Missed[I] = true;
+            if (++Misses > AllowedMisses)
+            {
+                return false;
+            }
+            continue;
+        }
+        if (Hit.bStartPenetrating || float((Hit.Location - H).Dot(Normal)) > 0.0f)
+        {
+            return false;
+        }
+    }
+    int32 Runs = 0;
+    for (size_t I = 0; I < Missed.size(); ++I)
+    {
+        if (Missed[I] && !Missed[(I + Missed.size() - 1) % Missed.size()])
+        {
+            ++Runs;
+        }
+    }
+    return Runs <= 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The traversal and power switches that the steps read at each call, found once by name in the console
+// registry (they are declared with the module's other console variables).
+#include "Core/ConsoleManager.h"
+
+namespace TraversalCVars
+{
+inline IConsoleVariable* Find(std::string_view Name) { return FConsoleManager::Get().FindVariable(Name); }
+
+#define QS_TRAVERSAL_CVAR(Function, Type, Getter, Name, Default)                                                       \
+    inline Type Function()                                                                                             \
+    {                                                                                                                  \
+        static IConsoleVariable* const Variable = Find(Name);                                                          \
+        return Variable ? Variable->Getter() : Type(Default);                                                          \
+    }
+
+QS_TRAVERSAL_CVAR(FlatSurfaceTolerance, float, GetFloat, "ov.traversal.flatsurfacetolerance", 30.0f)
+QS_TRAVERSAL_CVAR(ClawRideFloorTest, bool, GetBool, "ov.ClawRide.FloorTest", true)
+QS_TRAVERSAL_CVAR(WaterTraversalDepth, float, GetFloat, "ov.Water.TraversalDepth", -1.0f)
+QS_TRAVERSAL_CVAR(AimDelay, float, GetFloat, "ov.ShadowstepAim.Delay", 0.3f)
+QS_TRAVERSAL_CVAR(GroundSnappingDistanceOverride, float, GetFloat, "ov.ShadowstepAim.GroundSnappingDistanceOverride", -1.0f)
+QS_TRAVERSAL_CVAR(RoofSnappingDistanceOverride, float, GetFloat, "ov.ShadowstepAim.RoofSnappingDistanceOverride", -1.0f)
+QS_TRAVERSAL_CVAR(RoofSnappingCorrection, float, GetFloat, "ov.ShadowstepAim.RoofSnappingCorrection", 40.0f)
+QS_TRAVERSAL_CVAR(SweepThreshold, int32, GetInt, "ov.ShadowstepAim.SweepThreshold", 400)
+QS_TRAVERSAL_CVAR(UseSecondRadius, bool, GetBool, "ov.ShadowstepAim.UseSecondRadius", true)
+QS_TRAVERSAL_CVAR(IsSingleTarget, bool, GetBool, "ov.ShadowstepAim.IsSingleTarget", false)
+QS_TRAVERSAL_CVAR(UseFallback, bool, GetBool, "ov.ShadowstepAim.UseFallback", true)
+
+#undef QS_TRAVERSAL_CVAR
+} // namespace TraversalCVars

@@ -1,0 +1,163 @@
+#pragma once
+// The traversal geometry processor: runs the sweeps of one traversal or power step against the world, keeps every
+// sweep as a trace record in order (later steps look back at earlier hits by index), and offers the surface and
+// floor tests built on those records.
+//
+// Threads: one step owns a processor at a time (its owner's lock). The world's queries may run on any thread;
+// everything else the processor reads was copied in on the game thread (Reset, Configure).
+#include "Core/Math.h"
+#include "Framework/CollisionQueries.h"
+#include "Object/ObjectMacros.h"
+
+#include <array>
+#include <vector>
+
+class AActor;
+class UPrimitiveComponent;
+class UQuillstoneTraversalMetaData;
+class UWorld;
+
+// A surface's kind for the vampiric powers.
+QS_ENUM(EQuillstoneAntiGravSurfaceType, uint8, Ground, Wall, Ceiling)
+
+// The two switches of the floor-edge probes: a drop below the probed surface (bit 0), a rise above it (bit 1)
+// counts as an edge.
+struct FOstraGeomFloorTestFlags
+{
+    QS_STRUCT(FOstraGeomFloorTestFlags)
+    bool bSlopeDownTest = false;
+    bool bSlopeUpTest = false;
+
+    static FOstraGeomFloorTestFlags FromBits(uint8 Bits) { return {(Bits & 1) != 0, (Bits & 2) != 0}; }
+    uint8 ToBits() const { return uint8((bSlopeDownTest ? 1 : 0) | (bSlopeUpTest ? 2 : 0)); }
+};
+
+// One sweep of a step.
+struct FOstraGeomTraceRecord
+{
+    FCollisionShape Shape;
+    FQuat Rotation;
+    FHitResult Hit;
+    // The probe floor's height above the probed surface (landing probes), 0 otherwise.
+    float FloorHeight = 0.0f;
+    // The horizontal wall normal at this hit, once a test worked it out (Flags bit 1).
+    FVector SurfaceNormal;
+    // The record whose normal stands for this one, -1 for none.
+    int32 NormalSourceIndex = -1;
+    uint8 Flags = 0;
+};
+
+// The flat view of a record's hit.
+struct FOstraGeomRecordView
+{
+    FVector Location;
+    FVector ImpactPoint;
+    FVector Normal;
+    bool bBlockingHit = false;
+    bool bStartPenetrating = false;
+
+    bool IsGoodHit() const { return bBlockingHit && !bStartPenetrating; }
+};
+
+// What the processor's queries are made with, taken from the owner's capsule on the game thread.
+struct FOstraGeomQuerySetup
+{
+    ECollisionChannel TraceChannel = ECollisionChannel::ECC_WorldStatic;
+    FCollisionQueryParams QueryParams;
+    FCollisionResponseParams ResponseParams;
+
+    // The capsule's object type and responses, its owner ignored. Game thread.
+    static FOstraGeomQuerySetup FromCapsule(const UPrimitiveComponent* Capsule);
+};
+
+// One candidate normal of the surface-normal vote.
+struct FSurfaceNormalVote
+{
+    FVector Normal;
+    int32 Count = 0;
+};
+
+// The vote's candidates: 17 inspected records × 4 probes at most, kept without allocating.
+struct FSurfaceNormalVotes
+{
+    static constexpr int32 Capacity = 68;
+    std::array<FSurfaceNormalVote, Capacity> Votes{};
+    int32 Num = 0;
+};
+
+class FOstraGeomProcessor
+{
+public:
+    // Empties the records; the walkable floor cosine is the movement component's. Game thread or the owning step.
+    void Reset(UWorld* InWorld, float InWalkableFloorZ);
+    // Channel, query and response parameters from the capsule (its owner ignored). Game thread.
+    void ConfigureFromCapsule(const UPrimitiveComponent* Capsule) { Configure(FOstraGeomQuerySetup::FromCapsule(Capsule)); }
+    // The same from a copy taken on the game thread.
+    void Configure(const FOstraGeomQuerySetup& Setup);
+
+    // Appends a record of a single-hit sweep by TraceChannel (a line trace for a line or a shape of no extent);
+    // answers whether it is a good hit (blocking, not start-penetrating). Without a world nothing is hit.
+    bool Trace(const FVector& Start, const FVector& End, const FCollisionShape& Shape, const FQuat& Rotation = FQuat());
+    // A multi line trace on the channel along the segment: the actors it meets go to OutActors; the last hit is
+    // recorded as a further record. Answers whether anything blocked.
+    bool TraceMultiActors(const FVector& Start, const FVector& End, ECollisionChannel Channel, std::vector<AActor*>& OutActors);
+
+    int32 Num() const { return int32(Records.size()); }
+    bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
+    // An out-of-range index reads as an empty record.
+    const FOstraGeomTraceRecord& GetTraceRecord(int32 Index) const;
+    FOstraGeomTraceRecord* GetMutableTraceRecord(int32 Index) { return IsValidIndex(Index) ? &Records[size_t(Index)] : nullptr; }
+    FOstraGeomRecordView GetRecord(int32 Index) const;
+    // The record's Distance for a good hit, -1 for a start-penetrating one, else the fallback.
+    float GetHitDistanceOr(int32 Index, float Fallback) const;
+    // The unit vector from the record's trace start to its trace end (zero for no length).
+    FVector GetTraceDirection(int32 Index) const;
+    // The walkable-floor test of the movement component on a record's hit (the hit component's slope override applies).
+    bool IsWalkableHit(int32 Index) const;
+    // The traversal metadata of a good hit's surface: the component's asset user data, then its mesh's.
+    UQuillstoneTraversalMetaData* GetSurfaceMetaData(int32 Index) const;
+    // A good hit on a surface whose metadata refuses anti-gravity, on an actor without the tag "AntiGrav".
+    bool IsForbiddenAntiGravSurface(int32 Index) const;
+
+    // --- surface and floor tests (Capsule: the owner's capsule shape, radius and half height) ---
+    // The normal of a flat surface around the record's hit, by eight line probes of Depth beyond the capsule radius.
+    // Leaves the outputs untouched when it fails.
+    bool FindSurfaceNormalSimple(const FCollisionShape& Capsule, int32 Index, FVector& OutLocation, FVector& OutNormal, float Depth);
+    // The normal of a bending surface around the record's hit, settled by a vote; Other, when given, is a second
+    // reference direction of the vote.
+    bool FindSurfaceNormal(const FCollisionShape& Capsule, int32 Index, FVector& OutLocation, FVector& OutNormal, const FVector* Other = nullptr);
+    // One pair of probes of FindSurfaceNormal; always true.
+    bool ProbeSurfaceBend(const FCollisionShape& Capsule, const FVector& Location, FVector& InOutFallback, FVector& InOutNormal, const FVector& Direction,
+                          float Step, float SideStep);
+    FVector VoteSurfaceNormal(const FVector& Dir, const FVector* Other);
+    // Four line probes around the point along Dir; answers their good hits.
+    int32 SampleNeighbourNormals(FSurfaceNormalVotes& Votes, const FVector& Point, const FVector& Dir);
+    // Whether the capsule can stand on the floor at the point: a sphere lands there with room above, and a ring of
+    // eight probes finds floor within SlopeDepth, missing at most AllowedMisses neighbouring directions (-1 skips
+    // the ring).
+    bool TestStandingRoom(const FCollisionShape& Capsule, const FVector& Location, const FVector& Normal, float SlopeDepth, int32 AllowedMisses);
+
+    UWorld* World = nullptr;
+    ECollisionChannel TraceChannel = ECollisionChannel::ECC_WorldStatic;
+    FCollisionQueryParams QueryParams;
+    FCollisionResponseParams ResponseParams;
+    float WalkableFloorZ = 0.71f;
+    std::vector<FOstraGeomTraceRecord> Records;
+};
+
+namespace OstraGeom
+{
+inline constexpr double Diagonal = 0.70710677;
+inline constexpr double CeilingZ = -0.70710677;
+// The unit vector; a vector of squared length exactly 1 is kept, one under 1e-8 gives zero.
+FVector UnitOrZero(const FVector& V);
+// The engine's best axis vectors of a direction.
+void BestAxisVectors(const FVector& N, FVector& OutA1, FVector& OutA2);
+// v × (N × D), with both dot products in single precision.
+FVector RotateInProbePlane(const FVector& V, const FVector& D, const FVector& N);
+// The shortest rotation that takes unit normal A to unit normal B.
+FQuat FindBetweenNormals(const FVector& A, const FVector& B);
+// Ground when the normal's z is above the walkable floor cosine, Ceiling at or below -0.70710677, else Wall.
+EQuillstoneAntiGravSurfaceType ClassifySurface(const FVector& Normal, float WalkableFloorZ);
+inline float Half(const FCollisionShape& Capsule) { return std::max(Capsule.HalfHeight - Capsule.Radius, 0.0001f); }
+} // namespace OstraGeom

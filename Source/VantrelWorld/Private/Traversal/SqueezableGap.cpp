@@ -1,0 +1,4 @@
+#include "Traversal/SqueezableGap.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(ASqueezableGap, "VantrelWorld")
