@@ -2,3 +2,4 @@
 
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter, "OstraAI.CharacterState.DisablePlayerRotationTowardsCharacter");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious, "OstraAI.Flag.WantUnconscious");

@@ -6,3 +6,5 @@
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 // While an agent carries it, the player does not turn towards it in combat (set during its dash).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
+// The agent wants to fall unconscious (a quest persisted it on the NPC's stub).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
