@@ -822,10 +822,11 @@ void SetCinematicObstruction(AQuillstoneCharacterBase& Character, bool bEnabled)
     UAkComponent* Head = Character.GetAudioHeadComponent();
     UAkComponent* Root = Character.GetAudioRootComponent();
     UAkComponent* Cinematic = Character.GetCinematicAudioComponent();
-    for (UAkComponent* Emitter : {Head, Root, Cinematic})
+    // The cinematic emitter is one of the other two unless a subclass names its own.
+    UAkComponent* OwnCinematic = Cinematic != Head && Cinematic != Root ? Cinematic : nullptr;
+    for (UAkComponent* Emitter : {Head, Root, OwnCinematic})
     {
-        // The cinematic emitter is one of the other two unless a subclass names its own.
-        if (!Emitter || (Emitter == Cinematic && (Cinematic == Head || Cinematic == Root)))
+        if (!Emitter)
         {
             continue;
         }

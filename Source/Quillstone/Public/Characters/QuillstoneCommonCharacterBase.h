@@ -166,7 +166,7 @@ public:
 
 protected:
     // Draws CharacterScale from the stub's persistent id.
-    void DrawCharacterScale();
+    virtual void DrawCharacterScale();
 
     TSubclassOf<UPawnDefinitionBase> PawnDefinition;
     UOstraCharacterMovementProfile* DefaultMovementProfile = nullptr;
