@@ -385,3 +385,32 @@ TEST_F(CharacterBaseTest, CinematicsSilenceObstructionOnTheEmittersAndGiveItBack
     EXPECT_EQ(Root->GetReleaseCount(), 1);
     EXPECT_EQ(Head->GetReleaseCount(), 1);
 }
+
+TEST_F(CharacterBaseTest, ARagdollThatKeepsMovingEndsAtItsLongestDurationAndOnlyWhenTheTimeoutIsAllowed)
+{
+    for (const bool bAllowTimeout : {true, false})
+    {
+        auto* Character = Spawn();
+        Character->bAllowRagdollTimeout = bAllowTimeout;
+        USkeletalMeshComponent* Mesh = Character->GetMesh();
+        ASSERT_NE(Mesh, nullptr);
+        Character->StartRagdoll(true);
+        EXPECT_TRUE(Mesh->IsSimulatingPhysics());
+        EXPECT_EQ(Mesh->GetAnimationMode(), EAnimationMode::AnimationSingleNode);
+        Mesh->SetPhysicsLinearVelocity(FVector(100.0, 0.0, 0.0));
+        Loop.TickSeconds(9.5);
+        EXPECT_FALSE(Character->IsRagdollFinished());
+        Loop.TickSeconds(1.0);
+        EXPECT_EQ(Character->IsRagdollFinished(), bAllowTimeout);
+        // The settled body keeps its last pose and no longer simulates.
+        EXPECT_EQ(Mesh->bNoSkeletonUpdate, bAllowTimeout);
+        EXPECT_EQ(Mesh->IsSimulatingPhysics(), !bAllowTimeout);
+        EXPECT_EQ(Character->GetCharacterMovement()->IsComponentTickEnabled(), !bAllowTimeout);
+    }
+    // A body that comes to rest settles at the first check.
+    auto* Resting = Spawn();
+    Resting->bAllowRagdollTimeout = true;
+    Resting->StartRagdoll(true);
+    Loop.TickSeconds(2.1);
+    EXPECT_TRUE(Resting->IsRagdollFinished());
+}

@@ -38,7 +38,7 @@
 
 QS_IMPLEMENT_STRUCT(FQuillstoneCharacterBaseState, "Quillstone", [](auto& S) { QS_PROPERTY(S, bTorchEnabled); })
 
-QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
+QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IGameplayTagAssetInterface>();
     C.template Interface<ICharacterAbilitiesInterface>();
