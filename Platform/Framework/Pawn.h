@@ -37,7 +37,7 @@ public:
     virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
 
     // Input accumulated since the last consumption, in world space.
-    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+    virtual void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
     FVector ConsumeMovementInputVector();
     FVector GetPendingMovementInputVector() const { return PendingMovementInput; }
     FVector GetLastMovementInputVector() const { return LastMovementInput; }

@@ -3,7 +3,10 @@
 #include "AI/AIController.h"
 #include "ActorStubDoubles.h"
 #include "Animation/MotionWarpingComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
 #include "Audio/AkComponent.h"
 #include "AudioCharacterBaseComponent.h"
 #include "CharacterBaseAttributeSet.h"
@@ -75,7 +78,9 @@ public:
         AQuillstoneCharacterBase::ApplyPersistedStubFlag(Flag, AllFlags);
     }
     void OnDeath() override { ++Deaths; }
+    void RefreshInteractionState() override { ++Refreshes; }
     std::vector<FString> Steps;
+    int32 Refreshes = 0;
     std::vector<uint16> Flags;
     int32 Deaths = 0;
 };
@@ -94,6 +99,15 @@ public:
 };
 } // namespace
 
+namespace
+{
+class UTestLayer : public UAnimInstance
+{
+    QS_CLASS(UTestLayer, UAnimInstance)
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestLayer, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ARecordingCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ASeeingController, "QuillstoneTests")
 
@@ -121,6 +135,17 @@ protected:
     UTestTimeSystem* Time() const { return GameInstance()->GetSubsystem<UTestTimeSystem>(); }
     UTestCombat* Combat() const { return World()->GetSubsystem<UTestCombat>(); }
 
+    // Gives the character's mesh a one-bone skeleton and an anim instance of the class.
+    UAnimInstance* Animate(ARecordingCharacter& Character, UClass* AnimClass)
+    {
+        auto* Skeleton = NewObject<USkeleton>(World());
+        Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Character.GetMesh()->SetSkinnedAsset(Asset);
+        Character.GetMesh()->SetAnimInstanceClass(AnimClass);
+        return Character.GetMesh()->GetAnimInstance();
+    }
     UTestActorStub* MakeStub(uint32 Id, uint16 Flags = 0)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
@@ -413,4 +438,92 @@ TEST_F(CharacterBaseTest, ARagdollThatKeepsMovingEndsAtItsLongestDurationAndOnly
     Resting->StartRagdoll(true);
     Loop.TickSeconds(2.1);
     EXPECT_TRUE(Resting->IsRagdollFinished());
+}
+
+TEST_F(CharacterBaseTest, UnforcedMovementInputIsScaledDownByTheRootInfluenceCurve)
+{
+    auto* Character = Spawn();
+    UAnimInstance* AnimInstance = Animate(*Character, UAnimInstance::StaticClass());
+    ASSERT_NE(AnimInstance, nullptr);
+    struct FCase
+    {
+        float Curve;
+        bool bForce;
+        double Expected;
+    };
+    for (const FCase& Case : {FCase{0.4f, false, 0.3}, FCase{0.4f, true, 0.5}, FCase{1.5f, false, 0.0}, FCase{-1.0f, false, 0.5}})
+    {
+        AnimInstance->AddCurveValue(FName("Combat_Root_Influence"), Case.Curve - AnimInstance->GetCurveValue(FName("Combat_Root_Influence")));
+        Character->ConsumeMovementInputVector();
+        Character->AddMovementInput(FVector(1.0, 0.0, 0.0), 0.5f, Case.bForce);
+        EXPECT_NEAR(Character->GetPendingMovementInputVector().X, Case.Expected, 1e-6) << "curve " << Case.Curve << " forced " << Case.bForce;
+    }
+}
+
+TEST_F(CharacterBaseTest, LayersNeedALocomotionAnimInstanceAndPendingCallbacksRunNewestFirstOnceItExists)
+{
+    auto* Character = Spawn();
+    EXPECT_EQ(Character->PushLinkedAnimLayers(UTestLayer::StaticClass()), -1);
+    EXPECT_FALSE(Character->PopLinkedAnimLayersByHandle(0));
+    std::vector<int32> Ran;
+    Character->PendingAnimInstanceCallbacks.push_back([&Ran](AQuillstoneCommonCharacterBase&) { Ran.push_back(1); });
+    Character->PendingAnimInstanceCallbacks.push_back([&Ran](AQuillstoneCommonCharacterBase&) { Ran.push_back(2); });
+    Character->RefreshAnimInstance();
+    EXPECT_TRUE(Ran.empty());
+
+    int32 Changes = 0;
+    Character->OnAnimInstanceChanged.AddLambda([&Changes]() { ++Changes; });
+    auto* Locomotion = Cast<UOstraCharacterAnimInstance>(Animate(*Character, UOstraCharacterAnimInstance::StaticClass()));
+    ASSERT_NE(Locomotion, nullptr);
+    Character->RefreshAnimInstance();
+    EXPECT_EQ(Character->GetAnimInstance(), Locomotion);
+    EXPECT_THAT(Ran, ElementsAre(2, 1));
+    EXPECT_EQ(Changes, 1);
+    const int32 Handle = Character->PushLinkedAnimLayers(UTestLayer::StaticClass());
+    EXPECT_NE(Handle, -1);
+    ASSERT_EQ(Locomotion->GetLinkedAnimLayers().size(), 1u);
+    EXPECT_TRUE(Character->PopLinkedAnimLayersByHandle(Handle));
+    EXPECT_TRUE(Locomotion->GetLinkedAnimLayers().empty());
+    // The same instance again changes nothing.
+    Character->RefreshAnimInstance();
+    EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(CharacterBaseTest, SmallActionsDecalsRefreshesBudgetAndJumps)
+{
+    auto* Character = Spawn();
+    // Equal bounds always spawn that decal.
+    for (int32 Draw = 0; Draw < 5; ++Draw)
+    {
+        Character->SpawnSkinnedDecalFromPoint(FVector(10.0, 0.0, 0.0), 4.0f, 2, 2);
+    }
+    ASSERT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.size(), 5u);
+    for (const FSkinnedDecalRequest& Decal : Character->SkinnedDecalSampler->SpawnedDecals)
+    {
+        EXPECT_EQ(Decal.DecalIndex, 2);
+    }
+    Character->SpawnSkinnedDecalFromPoint(FVector(), 1.0f, 5, 3);
+    EXPECT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.back().DecalIndex, 5);
+
+    // Several refresh requests in one frame refresh once, on the next tick.
+    Character->Refreshes = 0;
+    for (int32 Request = 0; Request < 3; ++Request)
+    {
+        Character->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+        Character->AbilitySystemComponent->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    }
+    EXPECT_EQ(Character->Refreshes, 0);
+    Loop.TickFrames(2);
+    EXPECT_EQ(Character->Refreshes, 1);
+
+    // Half the budget ticks at half the longest interval (0.5 s until locomotion declares its variable).
+    Character->SetMovementBudget(0.5f);
+    EXPECT_FLOAT_EQ(Character->GetOstraCharacterMovement()->GetBudgetedTickInterval(), 0.25f);
+    Character->SetMovementBudget(1.0f);
+    EXPECT_FLOAT_EQ(Character->GetOstraCharacterMovement()->PrimaryComponentTick.TickInterval, 0.0f);
+
+    int32 Jumps = 0;
+    Character->OnJumpedDelegate.AddLambda([&Jumps]() { ++Jumps; });
+    Character->OnJumped();
+    EXPECT_EQ(Jumps, 1);
 }

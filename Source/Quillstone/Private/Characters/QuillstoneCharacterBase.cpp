@@ -36,6 +36,8 @@
 #include "VantrelStatsSettings.h"
 #include "AI/AIController.h"
 
+#include <cmath>
+
 QS_IMPLEMENT_STRUCT(FQuillstoneCharacterBaseState, "Quillstone", [](auto& S) { QS_PROPERTY(S, bTorchEnabled); })
 
 QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
@@ -768,6 +770,16 @@ FVector AQuillstoneCharacterBase::SpawnSkinnedDecalFromPoint(const FVector& Poin
         SkinnedDecalSampler->SpawnDecal(Location, Direction.Rotation(), Socket, Size, Index);
     }
     return Location;
+}
+
+void AQuillstoneCharacterBase::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bool bForce)
+{
+    if (!bForce)
+    {
+        const float Influence = GetAnimCurveValue(FName("Combat_Root_Influence"));
+        ScaleValue *= 1.0f - FMath::Clamp(std::isfinite(Influence) ? Influence : 0.0f, 0.0f, 1.0f);
+    }
+    AQuillstoneCommonCharacterBase::AddMovementInput(WorldDirection, ScaleValue, bForce);
 }
 
 void AQuillstoneCharacterBase::SetClawsExtended(bool bExtended)

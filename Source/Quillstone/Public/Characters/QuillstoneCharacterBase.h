@@ -108,6 +108,10 @@ public:
     // The character's anim instance (its mesh's; none without one).
     virtual UAnimInstance* GetCharacterAnimInstance() const;
 
+    // Unforced input is scaled down by the animation's "Combat_Root_Influence" curve (0..1: none to all of it).
+    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false) override;
+    void OnJumped() override { OnJumpedDelegate.Broadcast(); }
+
     // --- AI controller ---
     // The controller is spawned deferred as "Controller_" + this actor's name and possesses the pawn before its own
     // begin play.
