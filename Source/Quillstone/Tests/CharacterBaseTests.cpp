@@ -1,6 +1,8 @@
 // The character base: its construction, the order of its begin play, the stub's persisted states, death and
 // resurrection, the removal of its bindings, the body scale and the controller it spawns.
 #include "AI/AIController.h"
+#include "CombatDoubles.h"
+#include "Framework/PlayerController.h"
 #include "ActorStubDoubles.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/OstraCharacterAnimInstance.h"
@@ -526,4 +528,47 @@ TEST_F(CharacterBaseTest, SmallActionsDecalsRefreshesBudgetAndJumps)
     Character->OnJumpedDelegate.AddLambda([&Jumps]() { ++Jumps; });
     Character->OnJumped();
     EXPECT_EQ(Jumps, 1);
+}
+
+TEST_F(CharacterBaseTest, FocusAbilitiesTargetOnlyLivingAgentsThatAreNotFriendlyTowardsThePlayer)
+{
+    APlayerController* Player = World()->GetFirstPlayerController();
+    ASSERT_NE(Player, nullptr);
+    ASSERT_NE(Player->GetPawn(), nullptr);
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    auto* PlayerBinding = Cast<UTestStubComponent>(UTestStubComponent::AddTo(*Player->GetPawn(), PlayerStub));
+    ASSERT_NE(PlayerBinding, nullptr);
+    const auto Npc = [&](EOstraAIAttitude Attitude, bool bWithAgent = true) {
+        auto* Character = Spawn();
+        auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+        if (bWithAgent)
+        {
+            auto* Agent = NewObject<UTestAIStub>(World());
+            Agent->TowardsPlayer = PlayerStub;
+            Agent->AttitudeTowardsPlayer = Attitude;
+            Combat->AIStub = Agent;
+        }
+        return Character;
+    };
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Neutral)->IsFocusTargetable());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Hostile)->IsFocusTargetable());
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Hostile, false)->IsFocusTargetable());
+    for (const FGameplayTag Tag : {TAG_OstraAI_Flag_Unconscious.GetTag(), TAG_OstraAI_Flag_BloodDirnkingUnconscious.GetTag(),
+                                   TAG_Creature_Identification_NotTargetableByAA.GetTag(), TAG_Character_State_Dead.GetTag()})
+    {
+        auto* Character = Npc(EOstraAIAttitude::Hostile);
+        Character->AbilitySystemComponent->AddLooseGameplayTag(Tag);
+        EXPECT_FALSE(Character->IsFocusTargetable()) << Tag.ToString();
+    }
+    // Without an NPC combat component (the player's case): neither targetable nor with a health bar.
+    auto* Plain = Spawn();
+    EXPECT_FALSE(Plain->IsFocusTargetable());
+    EXPECT_FALSE(Plain->ShouldShowFocusHealthBar());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->ShouldShowFocusHealthBar());
+    // A player without an agent of its own meets every NPC as neutral.
+    PlayerBinding->Stub = nullptr;
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
+    EXPECT_EQ(Plain->GetFocusTargetPriority(), 1);
+    EXPECT_EQ(Plain->GetFocusTargetLocation(), Plain->GetActorLocation());
 }

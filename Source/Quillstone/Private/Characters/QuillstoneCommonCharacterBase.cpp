@@ -10,7 +10,13 @@
 #include "Definitions/VantrelNPCDefinition.h"
 #include "Framework/Controller.h"
 #include "Framework/World.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Framework/PlayerController.h"
 #include "InventoryComponent.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "PersistentIDProvider.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelCharacterTags.h"
@@ -335,6 +341,56 @@ bool AQuillstoneCommonCharacterBase::IsBossCharacter() const
     const auto* NpcDefinition =
         Definition && Definition->IsChildOf(UVantrelNPCDefinition::StaticClass()) ? Cast<UPawnDefinitionBase>(Definition->GetDefaultObject()) : nullptr;
     return NpcDefinition && NpcDefinition->IsBoss();
+}
+
+bool AQuillstoneCommonCharacterBase::IsFocusTargetable() const
+{
+    if (ShouldSkipPersistedStates())
+    {
+        return false;
+    }
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(this);
+    const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+    if (Abilities)
+    {
+        FGameplayTagContainer Blocking(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
+        Blocking.AddTag(TAG_OstraAI_Flag_Unconscious);
+        Blocking.AddTag(TAG_Creature_Identification_NotTargetableByAA);
+        if (Abilities->HasAnyMatchingGameplayTags(Blocking))
+        {
+            return false;
+        }
+    }
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    // The combat component counts as alive while the ability system it shares with the character is not dead.
+    if (!Combat || Combat->IsBeingDestroyed() || !Abilities || Abilities->HasMatchingGameplayTag(TAG_Character_State_Dead))
+    {
+        return false;
+    }
+    const UOstraAIStub* Stub = Combat->GetAIStub();
+    if (!Stub)
+    {
+        return false;
+    }
+    // The player's agent is the stub its pawn is bound to; without one the attitude counts as neutral.
+    const UWorld* World = GetWorld();
+    const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* PlayerPawn = Player ? Player->GetPawn() : nullptr;
+    const UActorStubComponent* PlayerStubComponent = PlayerPawn ? PlayerPawn->FindComponentByClass<UActorStubComponent>() : nullptr;
+    const UOstraAIStub* PlayerStub = PlayerStubComponent ? Cast<UOstraAIStub>(PlayerStubComponent->GetStub()) : nullptr;
+    return !PlayerStub || Stub->GetAttitudeTowards(PlayerStub) != EOstraAIAttitude::Friendly;
+}
+
+bool AQuillstoneCommonCharacterBase::ShouldShowFocusHealthBar() const
+{
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    return Combat && !Combat->IsBeingDestroyed();
+}
+
+FVector AQuillstoneCommonCharacterBase::GetFocusTargetLocation() const
+{
+    const USceneComponent* Root = GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
 }
 
 // --- ragdoll ---

@@ -121,7 +121,21 @@ public:
     virtual bool GetIsDrinkableFlag() const { return bBloodDrinkable; }
     void UpdateBloodDrinkableFlag(bool bDrinkable) { bBloodDrinkable = bDrinkable; }
     virtual EInteractableState GetInteractableState() const { return EInteractableState::Disabled; }
+
+    // --- focus-ability targets ---
+    // Whether focus abilities may target the character: not while its persisted states are skipped, nor while its
+    // ability system carries an unconscious flag or "not targetable", nor without a living NPC combat component
+    // with an AI agent, nor when that agent is friendly towards the player.
+    virtual bool IsFocusTargetable() const;
+    // A focus-ability health bar shows for a character with a live NPC combat component.
+    virtual bool ShouldShowFocusHealthBar() const;
+    // Every type of focus ability may target the character.
+    virtual bool CanBeTargetedByFocusAbilityType(uint8 AbilityType) const { return true; }
     bool IsBossCharacter() const;
+    // Where focus abilities aim: the actor's location.
+    virtual FVector GetFocusTargetLocation() const;
+    // How focus abilities rank the character: 0, 1 or 2.
+    virtual uint8 GetFocusTargetPriority() const { return 1; }
 
     // --- sockets the character looks from and is looked at by ---
     FGameplayTag GetLookSourceSocketTag() const { return LookSourceSocketTag; }

@@ -3,3 +3,5 @@
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter, "OstraAI.CharacterState.DisablePlayerRotationTowardsCharacter");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious, "OstraAI.Flag.WantUnconscious");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious, "OstraAI.Flag.Unconscious");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious, "OstraAI.Flag.BloodDirnkingUnconscious");

@@ -8,3 +8,6 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
 // The agent wants to fall unconscious (a quest persisted it on the NPC's stub).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
+// The agent is unconscious, and unconscious from having its blood drunk.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
