@@ -572,3 +572,32 @@ TEST_F(CharacterBaseTest, FocusAbilitiesTargetOnlyLivingAgentsThatAreNotFriendly
     EXPECT_EQ(Plain->GetFocusTargetPriority(), 1);
     EXPECT_EQ(Plain->GetFocusTargetLocation(), Plain->GetActorLocation());
 }
+
+TEST_F(CharacterBaseTest, TheCommonBaseAnswersThePopulationCinematicAndAudioInterfaces)
+{
+    auto* Character = Spawn();
+    AActor* Actor = Character;
+    auto* Visibility = Cast<IPopulationVisibilityInterface>(Actor);
+    ASSERT_NE(Visibility, nullptr);
+    for (const auto& [Level, bVisible] : std::vector<std::pair<uint8, bool>>{{0, false}, {1, true}, {2, true}, {3, false}})
+    {
+        Visibility->SetPopulationVisibility(Level);
+        EXPECT_EQ(Visibility->GetPopulationVisibility(), bVisible) << int32(Level);
+    }
+    EXPECT_NE(Cast<IBudgetedMovementInterface>(Actor), nullptr);
+    EXPECT_NE(Cast<IQsRagdollHandlerInterface>(Actor), nullptr);
+    EXPECT_NE(Cast<IOstraAudioCharacterInterface>(Actor), nullptr);
+
+    // Only an AI agent whose pawn lives lets a cinematic override the character's states.
+    auto* Overrides = Cast<ICharacterStateOverrideInterface>(Actor);
+    ASSERT_NE(Overrides, nullptr);
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    Character->StubComponent->SetStub(MakeStub(20));
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    auto* Agent = NewObject<UTestAIStub>(World());
+    Character->StubComponent->SetStub(Agent);
+    EXPECT_TRUE(Overrides->CanOverrideCharacterState());
+    Agent->bPawnDead = true;
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    EXPECT_FALSE(Character->IsAliveOrStubless());
+}

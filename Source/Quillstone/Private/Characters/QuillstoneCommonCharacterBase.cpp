@@ -30,6 +30,11 @@ QS_IMPLEMENT_STRUCT(FQuillstoneComponentReference, "Quillstone", [](auto& S) { Q
 QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IDefinedNPCInterface>();
     C.template Interface<ICreatureInterface>();
+    C.template Interface<IPopulationVisibilityInterface>();
+    C.template Interface<IBudgetedMovementInterface>();
+    C.template Interface<IQsRagdollHandlerInterface>();
+    C.template Interface<ICharacterStateOverrideInterface>();
+    C.template Interface<IOstraAudioCharacterInterface>();
     QS_PROPERTY(C, AkRootComponentRef);
     QS_PROPERTY(C, AkHeadComponentRef);
     QS_PROPERTY(C, PawnDefinition);
@@ -108,6 +113,12 @@ bool AQuillstoneCommonCharacterBase::IsStubAlive() const
 }
 
 bool AQuillstoneCommonCharacterBase::IsAliveOrStubless() const { return !GetStub() || IsStubAlive(); }
+
+bool AQuillstoneCommonCharacterBase::CanOverrideCharacterState() const
+{
+    const auto* Agent = Cast<UOstraAIStub>(GetStub());
+    return Agent && !Agent->IsPawnDead();
+}
 
 // --- anim instance ---
 

@@ -3,7 +3,9 @@
 // instance, the game's movement component, the random body scale of an NPC, a ragdoll that settles or times out,
 // the two sound emitters (root and head), and the answers through which the population, the creature database,
 // audio and the cinematics talk to characters without knowing their class.
+#include "BudgetedMovementInterface.h"
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Cinematic/CharacterStateOverrideInterface.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Core/Delegate.h"
 #include "Creatures/CreatureInterface.h"
@@ -11,6 +13,9 @@
 #include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "OstraAudioCharacterInterface.h"
+#include "PopulationVisibilityInterface.h"
+#include "QsRagdollHandlerInterface.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <functional>
@@ -40,7 +45,15 @@ struct FQuillstoneComponentReference
 // (seed x 196314165 + 907633515) and its top 23 bits make the fraction.
 float FirstRandomStreamFraction(int32 Seed);
 
-class AQuillstoneCommonCharacterBase : public ACinematicCharacter, public IDefinedNPCInterface, public ICreatureInterface
+// The interfaces follow the order in which the subsystems that ask them were declared.
+class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
+                                       public IDefinedNPCInterface,
+                                       public ICreatureInterface,
+                                       public IPopulationVisibilityInterface,
+                                       public IBudgetedMovementInterface,
+                                       public IQsRagdollHandlerInterface,
+                                       public ICharacterStateOverrideInterface,
+                                       public IOstraAudioCharacterInterface
 {
     QS_CLASS(AQuillstoneCommonCharacterBase, ACinematicCharacter)
 public:
@@ -55,13 +68,13 @@ public:
     void SetCreatureType(FName InCreatureType) { CreatureType = InCreatureType; }
 
     // --- population visibility: visible on screen exactly at the levels 1 and 2 ---
-    void SetPopulationVisibility(uint8 Level);
-    bool GetPopulationVisibility() const { return bVisibleOnScreen; }
+    void SetPopulationVisibility(uint8 Level) override;
+    bool GetPopulationVisibility() const override { return bVisibleOnScreen; }
     bool IsVisibleOnScreen() const { return bVisibleOnScreen; }
     uint8 GetPopulationVisibilityLevel() const { return PopulationVisibilityLevel; }
 
     // --- budgeted movement: the share of frames (0..1) the movement ticks on ---
-    void SetMovementBudget(float Budget);
+    void SetMovementBudget(float Budget) override;
 
     // --- cinematic character ---
     bool ShouldSkipPersistedStates() const override;
@@ -72,8 +85,10 @@ public:
 
     // --- audio emitters ---
     virtual UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const { return nullptr; }
-    UOVAudioComponent* GetAudioRootComponent() const { return AkRootComponent.Get(); }
-    UOVAudioComponent* GetAudioHeadComponent() const { return AkHeadComponent.Get(); }
+    UOVAudioComponent* GetAudioRootComponent() const override { return AkRootComponent.Get(); }
+    UOVAudioComponent* GetAudioHeadComponent() const override { return AkHeadComponent.Get(); }
+    // A cinematic may override the states of a character whose AI agent's pawn has not died.
+    bool CanOverrideCharacterState() const override;
 
     // --- anim instance ---
     UAnimInstance* GetAnimInstance() const { return CachedAnimInstance.Get(); }
@@ -108,7 +123,7 @@ public:
     // --- ragdoll ---
     // Hands the mesh to physics (simulate) and, when the definition allows the timeout, checks every
     // RagdollTimerRate seconds from RagdollMinDuration on until the body settles or RagdollMaxDuration passed.
-    virtual void StartRagdoll(bool bSimulate);
+    void StartRagdoll(bool bSimulate) override;
     bool IsRagdollFinished() const { return bRagdollFinished; }
     bool bAllowRagdollTimeout = false;
     float RagdollTimerRate = 0.1f;
