@@ -1,6 +1,7 @@
 // The character base: its construction, the order of its begin play, the stub's persisted states, death and
 // resurrection, the removal of its bindings, the body scale and the controller it spawns.
 #include "AI/AIController.h"
+#include "Abilities/GameplayEffect.h"
 #include "CombatDoubles.h"
 #include "Framework/PlayerController.h"
 #include "ActorStubDoubles.h"
@@ -600,4 +601,32 @@ TEST_F(CharacterBaseTest, TheCommonBaseAnswersThePopulationCinematicAndAudioInte
     Agent->bPawnDead = true;
     EXPECT_FALSE(Overrides->CanOverrideCharacterState());
     EXPECT_FALSE(Character->IsAliveOrStubless());
+}
+
+TEST_F(CharacterBaseTest, OnlyTheHitOfAnInstantEffectRaisesTheInstantDamageEvents)
+{
+    auto* Character = Spawn();
+    UAbilitySystemComponent* Abilities = Character->AbilitySystemComponent;
+    std::vector<std::pair<float, float>> Changes;
+    int32 Received = 0;
+    Character->OnInstantDamageChanged.AddLambda([&Changes](float New, float Old) { Changes.emplace_back(New, Old); });
+    Character->InstantDamageReceivedEvent.AddLambda([&Received]() { ++Received; });
+    const auto DamageEffect = [this](EGameplayEffectDurationType Duration) {
+        auto* Effect = NewObject<UGameplayEffect>(World());
+        Effect->DurationPolicy = Duration;
+        if (Duration != EGameplayEffectDurationType::Instant)
+        {
+            Effect->Period = 1.0f;
+        }
+        Effect->Modifiers.push_back({UCharacterBaseAttributeSet::GetDamageAttribute(), EGameplayModOp::AddBase, FScalableFloat(25.0f)});
+        return Effect;
+    };
+    Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Instant), 1.0f, Abilities->MakeEffectContext());
+    EXPECT_THAT(Changes, ElementsAre(std::make_pair(25.0f, 0.0f)));
+    EXPECT_EQ(Received, 1);
+
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetDamageAttribute(), 0.0f);
+    Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Infinite), 1.0f, Abilities->MakeEffectContext());
+    EXPECT_EQ(Changes.size(), 1u);
+    EXPECT_EQ(Received, 1);
 }
