@@ -2,6 +2,7 @@
 #include "Framework/Controller.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(APawn, "Engine", [](auto& C) {
@@ -9,6 +10,7 @@ QS_IMPLEMENT_CLASS(APawn, "Engine", [](auto& C) {
     QS_PROPERTY(C, bUseControllerRotationYaw);
     QS_PROPERTY(C, bUseControllerRotationPitch);
     QS_PROPERTY(C, bUseControllerRotationRoll);
+    QS_PROPERTY(C, AIControllerClass);
 })
 
 APawn::APawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"); }
@@ -39,6 +41,23 @@ void APawn::PossessedBy(AController* NewController)
     {
         NotifyControllerChanged();
         ReceiveControllerChangedDelegate.Broadcast(this, Old, NewController);
+    }
+}
+
+void APawn::SpawnDefaultController()
+{
+    UWorld* World = GetWorld();
+    if (GetController() || !World || !AIControllerClass.Get())
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.Instigator = this;
+    Params.OverrideLevel = GetLevel();
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    if (AController* NewController = World->SpawnActor<AController>(AIControllerClass.Get(), GetActorTransform(), Params))
+    {
+        NewController->Possess(this);
     }
 }
 

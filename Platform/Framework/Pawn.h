@@ -1,6 +1,7 @@
 #pragma once
 // A pawn: an actor a controller possesses. It gathers movement input for its movement to consume.
 #include "Framework/Actor.h"
+#include "Object/SubclassOf.h"
 
 class AController;
 class APlayerController;
@@ -27,11 +28,16 @@ public:
     // Called when the controller changes (after PossessedBy or UnPossessed).
     virtual void NotifyControllerChanged() {}
     virtual void Restart() {}
+    // Spawns a controller of AIControllerClass for a pawn that has none and makes it possess the pawn; nothing
+    // without a class, a world, or when the pawn already has a controller.
+    virtual void SpawnDefaultController();
+    // The controller class SpawnDefaultController spawns; none by default.
+    TSubclassOf<AController> AIControllerClass;
     // A local player controller possessed the pawn and made its input component: the pawn binds its input.
     virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
 
     // Input accumulated since the last consumption, in world space.
-    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
+    virtual void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
     FVector ConsumeMovementInputVector();
     FVector GetPendingMovementInputVector() const { return PendingMovementInput; }
     FVector GetLastMovementInputVector() const { return LastMovementInput; }

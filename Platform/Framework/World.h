@@ -137,6 +137,13 @@ public:
         Params.bDeferConstruction = true;
         return Cast<T>(SpawnActor(Class ? Class : T::StaticClass(), Transform, Params));
     }
+    // A deferred spawn with its own parameters (a name, a collision rule): the caller finishes it with FinishSpawning.
+    template <typename T>
+    T* SpawnActorDeferred(UClass* Class, const FTransform& Transform, FActorSpawnParameters Params)
+    {
+        Params.bDeferConstruction = true;
+        return Cast<T>(SpawnActor(Class ? Class : T::StaticClass(), Transform, Params));
+    }
     bool DestroyActor(AActor* Actor);
     ULevel* GetCurrentLevel() const { return PersistentLevel; }
     ULevel* PersistentLevel = nullptr;

@@ -6,6 +6,7 @@
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+#include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -137,6 +138,13 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Player state: %s", ClassName(Controller ? Controller->PlayerState : nullptr).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Pawn: %s", ClassName(Controller ? Controller->GetPawn() : nullptr).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "HUD: %s", ClassName(Controller ? Controller->GetHUD() : nullptr).c_str());
+    // The map's own characters, beside the player's pawn.
+    World->ForEachActor(AQuillstoneCommonCharacterBase::StaticClass(), [Controller](AActor* Actor) {
+        if (!Controller || Actor != Controller->GetPawn())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Character: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
+        }
+    });
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

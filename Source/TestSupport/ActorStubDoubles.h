@@ -33,8 +33,19 @@ public:
         Yaw = InYaw;
     }
 
+    bool IsPawnDead() const override { return bPawnDead; }
+    void SetPawnDead(bool bDead) override
+    {
+        bPawnDead = bDead;
+        ++PawnDeadChanges;
+    }
+    bool ShouldSkipPersistedStates() const override { return bSkipPersistedStates; }
+
     uint32 Id = 0;
     TWeakObjectPtr<APawn> Pawn;
+    bool bPawnDead = false;
+    int32 PawnDeadChanges = 0;
+    bool bSkipPersistedStates = false;
     uint16 Flags = 0;
     uint16 AppearanceIndex = 0;
     std::vector<uint16> Notified;
@@ -73,9 +84,15 @@ public:
     UActorStub* GetStub() const override { return Stub; }
     UActorStub* Stub = nullptr;
 
-    // Gives the actor a stub component holding the stub.
-    static UTestStubComponent* AddTo(AActor& Actor, UActorStub* Stub)
+    // Binds the actor to the stub: through the stub component the actor has (the characters make one), else
+    // through a new one of this class.
+    static UActorStubComponent* AddTo(AActor& Actor, UActorStub* Stub)
     {
+        if (auto* Own = Actor.FindComponentByClass<UActorStubComponent>(); Own && !Cast<UTestStubComponent>(Own))
+        {
+            Own->SetStub(Stub);
+            return Own;
+        }
         auto* Component = Cast<UTestStubComponent>(Actor.AddComponentByClass(StaticClass()));
         Component->Stub = Stub;
         return Component;

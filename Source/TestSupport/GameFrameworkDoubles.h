@@ -27,11 +27,17 @@ public:
         CurrentTime = CurrentTime - GameTime::TimeOfDay(CurrentTime) + GameTime::ToMilliseconds(Hour, Minute, Second);
     }
     FDelegateHandle AddOnInterpolatedDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return TimeChanged.Add(std::move(Delegate)); }
+    FDelegateHandle AddOnDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return DayTimeChanged.Add(std::move(Delegate)); }
+    bool RemoveOnDayTimeChanged(FDelegateHandle Handle) override { return DayTimeChanged.Remove(Handle); }
+    bool IsDay() const override { return bDay; }
+    bool IsNight() const override { return !bDay; }
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
     FDelegateHandle AddOnDayPhaseChanged(TDelegate<void(EDayPhase)> Delegate) override { return PhaseChanged.Add(std::move(Delegate)); }
     bool RemoveOnDayPhaseChanged(FDelegateHandle Handle) override { return PhaseChanged.Remove(Handle); }
 
     TMulticastDelegate<void(int64, int64)> TimeChanged;
+    TMulticastDelegate<void(int64, int64)> DayTimeChanged;
+    bool bDay = true;
     TMulticastDelegate<void(EDayPhase)> PhaseChanged;
     int64 CurrentTime = 0;
     int32 SegmentsToTargetHour = 0;
@@ -66,7 +72,10 @@ class UTestCombat : public UCombatSubsystem
     QS_SERVICE_DOUBLE()
 public:
     bool GetIsInCombat() const override { return bInCombat; }
+    const FCombatDifficultyEntry* GetCurrentDifficultyEntry() const override { return bHasDifficulty ? &Difficulty : nullptr; }
     bool bInCombat = false;
+    bool bHasDifficulty = false;
+    FCombatDifficultyEntry Difficulty;
 };
 
 class UTestRespawns : public UCommunityRespawnServiceInterface

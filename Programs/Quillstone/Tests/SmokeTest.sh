@@ -20,6 +20,11 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 grep -qF "Pawn at X=0.0 Y=0.0 Z=100.0" <<<"$out" || fail "the pawn moved without input: $out"
+# The demo map's own characters are listed with their classes, and they begin and end play without an error.
+for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+! grep -qE "Error:" <<<"$out" || fail "the default map run reported an error: $out"
 
 # The bundled demo walk goes through the real input path: up the step, along the wall, through the trigger and off
 # the ledge, landing on the ground below.

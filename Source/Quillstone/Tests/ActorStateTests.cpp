@@ -25,7 +25,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "NPCCombatComponent.h"
-#include "OstraCharacterMovement.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "PersistencySystemInterface.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "Object/ClassRegistration.h"
@@ -96,9 +96,9 @@ public:
     std::map<uint32, std::vector<std::map<EEquipmentSlotType, int32>>> Stored;
 };
 
-class UStateTestMovement : public UOstraCharacterMovement
+class UStateTestMovement : public UQuillstoneCharacterMovement
 {
-    QS_CLASS(UStateTestMovement, UOstraCharacterMovement)
+    QS_CLASS(UStateTestMovement, UQuillstoneCharacterMovement)
 public:
     void SetInputSizeOverride(float Value) override { InputSize = Value; }
     bool IsMovementValid() const override { return bValid; }
@@ -206,6 +206,8 @@ QS_IMPLEMENT_CLASS(UStateTestInventory, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestAppearance, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
+// The test character walks with the recording movement.
+static const bool bStateTestMovementSet = ACharacter::SetDefaultSubobjectClass<AStateTestCharacter, UStateTestMovement>(FName("CharMoveComp"));
 QS_IMPLEMENT_CLASS(AStateTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ALibraryTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestText, "QuillstoneTests")
@@ -321,7 +323,8 @@ TEST_F(ActorStateTest, UnequippingEverythingEmptiesEverySlot)
 
 TEST_F(ActorStateTest, MovementOverridesAreClampedOrEnded)
 {
-    auto* Movement = Add<UStateTestMovement>(Character);
+    auto* Movement = Cast<UStateTestMovement>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
     auto* State = this->State<UActorStateMovement>();
     State->bOverrideInputSize = true;
     State->OverrideInputSizeValue = 1.7f;

@@ -228,7 +228,7 @@ TEST_F(HumanoidTest, TheMostTickingRequestWinsAndGarmentsTickMontagesWithoutRequ
     for (const FStep& Step : Steps)
     {
         Step.Do();
-        EXPECT_EQ(Humanoid->CurrentVisAnimTickOption, Step.Expected) << Step.What;
+        EXPECT_EQ(Humanoid->GetCurrentVisAnimTickOption(), Step.Expected) << Step.What;
         for (USkeletalMeshComponent* Mesh : {Humanoid->LeaderMesh, Humanoid->HairMesh, Humanoid->HeadMesh, Humanoid->FeetMesh})
         {
             EXPECT_EQ(Mesh->VisibilityBasedAnimTickOption, Step.Expected) << Step.What << ": " << Mesh->GetName();

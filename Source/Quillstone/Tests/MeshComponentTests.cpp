@@ -19,7 +19,7 @@ class ATestPopulationPawn : public AActor, public IPopulationVisibilityInterface
 {
     QS_CLASS(ATestPopulationPawn, AActor)
 public:
-    void SetPopulationVisibility(uint8 Visibility, float) override { bVisible = Visibility == 1 || Visibility == 2; }
+    void SetPopulationVisibility(uint8 Visibility) override { bVisible = Visibility == 1 || Visibility == 2; }
     bool GetPopulationVisibility() const override { return bVisible; }
     bool bVisible = true;
 };

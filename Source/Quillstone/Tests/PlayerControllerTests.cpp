@@ -5,7 +5,7 @@
 #include "BloodBarComponent.h"
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
-#include "OstraCharacterMovement.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"

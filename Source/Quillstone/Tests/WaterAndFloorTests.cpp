@@ -1,6 +1,6 @@
 // Water-depth tags and audio depth of the water actor, and the traversal's floor walkability.
 #include "Abilities/AbilitySystemComponent.h"
-#include "Audio/AudioCharacterCommonBaseComponent.h"
+#include "AudioCharacterCommonBaseComponent.h"
 #include "Characters/Components/QuillstoneTraversalComponent.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
@@ -21,10 +21,10 @@ class UTestCharacterAudio : public UAudioCharacterCommonBaseComponent
 {
     QS_CLASS(UTestCharacterAudio, UAudioCharacterCommonBaseComponent)
 public:
-    void SetCharacterWaterDepth(float Depth) override
+    void SetWaterDepth(float Depth) override
     {
         Sent.push_back(Depth);
-        UAudioCharacterCommonBaseComponent::SetCharacterWaterDepth(Depth);
+        UAudioCharacterCommonBaseComponent::SetWaterDepth(Depth);
     }
     std::vector<float> Sent;
 };

@@ -15,4 +15,14 @@ public:
 
     // The NPC's attitude towards the player now.
     ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;
+    // Takes the attitude; a change is broadcast.
+    virtual void SetAttitude(ECharacterAttitude Attitude)
+    {
+        if (Attitude != CurrentAttitude)
+        {
+            CurrentAttitude = Attitude;
+            OnAttitudeChanged.Broadcast(Attitude);
+        }
+    }
+    TMulticastDelegate<void(ECharacterAttitude)> OnAttitudeChanged;
 };

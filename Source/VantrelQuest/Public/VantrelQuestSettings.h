@@ -12,6 +12,8 @@ class UVantrelQuestSettings : public UDeveloperSettings
 public:
     // The effect that keeps a character from dying while it is in force; none by default.
     TSubclassOf<UGameplayEffect> ImmortalityEffectClass;
+    // The effect that keeps a character from taking damage while it is in force; none by default.
+    TSubclassOf<UGameplayEffect> InvulnerabilityEffectClass;
     // Facts of which any above 0 mark a finished playthrough: a save holding one can be the base of a New Game+.
     FGameplayTagContainer TagsAllowingForNewGamePlus;
 };

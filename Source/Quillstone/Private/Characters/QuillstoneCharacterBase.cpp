@@ -1,45 +1,127 @@
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Abilities/CharacterAbilityConfig.h"
+#include "Abilities/GameplayEffectTypes.h"
+#include "Abilities/QuillstoneAbilitySystemComponent.h"
+#include "ActorStub.h"
 #include "ActorStubComponent.h"
-#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
-#include "TimeSystem/TimeSystemInterface.h"
-#include "VantrelAbilityTags.h"
-#include "Abilities/AbilitySystemComponent.h"
+#include "Audio/AkComponent.h"
+#include "AudioCharacterBaseComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Characters/Components/WoundContainerComponent.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Components/OVAudioComponent.h"
+#include "Core/Random.h"
+#include "SkinnedDecalSampler.h"
+#include "FactsDB.h"
+#include "Focusable/FocusableComponent.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "NewGamePlus/NewGamePlusSystemInterface.h"
+#include "NewGamePlusConfig.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
+#include "QuestSystemInterface.h"
+#include "StatsConfig.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelQuestSettings.h"
+#include "VantrelStatsSettings.h"
+#include "AI/AIController.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FQuillstoneCharacterBaseState, "Quillstone", [](auto& S) { QS_PROPERTY(S, bTorchEnabled); })
+
+QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IGameplayTagAssetInterface>();
     C.template Interface<ICharacterAbilitiesInterface>();
     C.template Interface<IPersistentIDProvider>();
+    QS_PROPERTY(C, SprintBlockingTags);
+    QS_PROPERTY(C, RunBlockingTags);
     QS_PROPERTY(C, JumpBlockingTags);
+    QS_PROPERTY(C, CharacterAbilityConfig);
+    QS_PROPERTY(C, bExhaustionAffectsHealth);
     C.template Function<&AQuillstoneCharacterBase::OnAnimInstanceInitialized>("OnAnimInstanceInitialized");
 })
 
-AQuillstoneCharacterBase::AQuillstoneCharacterBase() { AbilitySystemComponent = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystemComponent"); }
-
-UAnimInstance* AQuillstoneCharacterBase::GetCharacterAnimInstance() const
+namespace
 {
-    const USkeletalMeshComponent* Mesh = GetMesh();
-    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+// Step 4 of the stub record's persisted states lights the torch; 0x20 limits it to the night.
+constexpr uint16 FlagHostile = 0x1;
+constexpr uint16 FlagImmortal = 0x2;
+constexpr uint16 FlagInvulnerable = 0x4;
+constexpr uint16 FlagRandomizedChatter = 0x8;
+constexpr uint16 FlagTorch = 0x10;
+constexpr uint16 FlagTorchOnlyAtNight = 0x20;
+constexpr uint16 FlagWantUnconscious = 0x40;
+// The order in which the flags apply: attitude before the protections, unconsciousness before chatter and light.
+constexpr uint16 PersistedFlagOrder[] = {FlagHostile, FlagImmortal, FlagInvulnerable, FlagWantUnconscious, FlagRandomizedChatter, FlagTorch};
+
+// What a dead character's capsule turns into, so that the living walk through it.
+const FName DeadPawnProfile("DeadPawn");
+// The loot of a death (ELootGenerationSource).
+constexpr uint8 LootSourceDeath = 1;
+} // namespace
+
+void FQuillstoneCharacterBaseState::Capture(const ACinematicCharacter& Character)
+{
+    const auto* Base = Cast<AQuillstoneCharacterBase>(&Character);
+    bTorchEnabled = Base && Base->HasTorch();
 }
 
-void AQuillstoneCharacterBase::OnAnimInstanceInitialized()
+void FQuillstoneCharacterBaseState::Apply(ACinematicCharacter& Character) const
 {
-    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(GetCharacterAnimInstance());
-    if (!AnimInstance)
+    if (auto* Base = Cast<AQuillstoneCharacterBase>(&Character))
     {
-        return;
-    }
-    // A copy: linking may run the layers' hooks, which must not change the walk.
-    const std::vector<FOstraLinkedAnimLayer> Layers = AnimInstance->GetLinkedAnimLayers();
-    for (auto It = Layers.rbegin(); It != Layers.rend(); ++It)
-    {
-        AnimInstance->LinkAnimClassLayers(It->LayerClass);
+        Base->EnableTorch(bTorchEnabled);
     }
 }
+
+AQuillstoneCharacterBase::AQuillstoneCharacterBase()
+{
+    AbilitySystemComponent = CreateDefaultSubobject<UQuillstoneAbilitySystemComponent>("AbilitySystemComponent");
+    GapSqueezeComponent = CreateDefaultSubobject<UQSCharacterGapSqueezeComponent>("GapSqueeze");
+    // "Inventory Component" joins here once the inventory's component can be made (it is abstract until then).
+    MotionWarpingComponent = CreateDefaultSubobject<UMotionWarpingComponent>("MotionWarpingComponent");
+    SkinnedDecalSampler = CreateDefaultSubobject<USkinnedDecalSampler>("SkinnedDecalSampler");
+    SkinnedDecalSampler->bEnabled = true;
+    WoundContainerComponent = CreateDefaultSubobject<UWoundContainerComponent>("Wound Container Component");
+    HeldObjectRoot = CreateDefaultSubobject<USceneComponent>("HeldObjectRoot");
+    if (USkeletalMeshComponent* Mesh = GetMesh())
+    {
+        HeldObjectRoot->SetupAttachment(Mesh);
+    }
+    CharacterAttributeSet = CreateDefaultSubobject<UCharacterBaseAttributeSet>("CharacterAttributeSet");
+    AkComponent = CreateDefaultSubobject<UAkComponent>("Ak Component");
+    AkComponent->SetupAttachment(GetRootComponent());
+    AudioCharacterBaseComponent = CreateDefaultSubobject<UAudioCharacterBaseComponent>("Audio Character Base Component");
+
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCapsuleSize(42.0f, 96.0f);
+    }
+    bUseControllerRotationPitch = false;
+    bUseControllerRotationYaw = false;
+    bUseControllerRotationRoll = false;
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->bOrientRotationToMovement = true;
+        Movement->RotationRate = FRotator(0.0, 540.0, 0.0);
+        Movement->JumpZVelocity = 600.0f;
+        Movement->AirControl = 0.2f;
+    }
+}
+
+UAbilitySystemComponent* AQuillstoneCharacterBase::GetAbilitySystemComponent() const { return AbilitySystemComponent; }
 
 int32 AQuillstoneCharacterBase::GetPersistentID() const
 {
@@ -55,6 +137,560 @@ void AQuillstoneCharacterBase::GetOwnedGameplayTags(FGameplayTagContainer& OutTa
         AbilitySystemComponent->GetOwnedGameplayTags(OutTags);
     }
 }
+
+UAnimInstance* AQuillstoneCharacterBase::GetCharacterAnimInstance() const
+{
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+float AQuillstoneCharacterBase::GetAnimCurveValue(FName CurveName) const
+{
+    const UAnimInstance* AnimInstance = GetCharacterAnimInstance();
+    return AnimInstance ? AnimInstance->GetCurveValue(CurveName) : 0.0f;
+}
+
+UAudioCharacterCommonBaseComponent* AQuillstoneCharacterBase::GetAudioCharacterCommonBaseComponent() const { return AudioCharacterBaseComponent; }
+
+void AQuillstoneCharacterBase::PostInitializeComponents()
+{
+    AQuillstoneCommonCharacterBase::PostInitializeComponents();
+    OstraCharacterMovement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
+}
+
+// --- begin play ---
+
+void AQuillstoneCharacterBase::BeginPlay()
+{
+    AQuillstoneCommonCharacterBase::BeginPlay();
+    BindRunBlockingTagEvents();
+    InitializeAudioComponent();
+    GrantStartupAbilitiesAndEffects();
+    BindDifficulty();
+    BindAttributeChangeEvents();
+    BindDeathTagEvent();
+    HandOverAttributeSettings();
+    PushDefaultMovementProfile();
+    RefreshAnimInstance();
+    ApplyPersistedStubStates();
+    BindFocusState();
+    SubscribeToTime();
+    StartSpawnPresentation();
+}
+
+void AQuillstoneCharacterBase::BindRunBlockingTagEvents()
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    for (const FGameplayTag& Tag : RunBlockingTags)
+    {
+        const FDelegateHandle Handle =
+            AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, &AQuillstoneCharacterBase::OnRunBlockingTagChanged);
+        TagBindings.push_back({Tag, Handle});
+    }
+}
+
+void AQuillstoneCharacterBase::InitializeAudioComponent()
+{
+    if (AudioCharacterBaseComponent)
+    {
+        AudioCharacterBaseComponent->InitializeForCharacter(PawnDefinition.Get(), this);
+    }
+}
+
+void AQuillstoneCharacterBase::GrantStartupAbilitiesAndEffects()
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    AbilitySystemComponent->InitAbilityActorInfo(this, this);
+    ApplyDefaultEffects();
+    GiveDefaultAbilities();
+    GrantDefaultAbilitiesWithLevels();
+    AddDefaultTags();
+}
+
+void AQuillstoneCharacterBase::ApplyEffectToSelf(TSubclassOf<UGameplayEffect> EffectClass)
+{
+    const UGameplayEffect* Effect = EffectClass.GetDefaultObject();
+    if (AbilitySystemComponent && Effect)
+    {
+        AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
+    }
+}
+
+void AQuillstoneCharacterBase::ApplyDefaultEffects()
+{
+    if (!AbilitySystemComponent || !CharacterAbilityConfig || AbilitySystemComponent->bDefaultEffectsApplied)
+    {
+        return;
+    }
+    AbilitySystemComponent->bDefaultEffectsApplied = true;
+    DefaultEffects = CharacterAbilityConfig->DefaultEffects;
+    if (const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig())
+    {
+        ApplyEffectToSelf(Stats->PermanentParametersEffectClass);
+    }
+    for (const TSubclassOf<UGameplayEffect>& Effect : DefaultEffects)
+    {
+        ApplyEffectToSelf(Effect);
+    }
+}
+
+void AQuillstoneCharacterBase::GiveDefaultAbilities()
+{
+    if (!AbilitySystemComponent || !CharacterAbilityConfig || AbilitySystemComponent->bDefaultAbilitiesGranted)
+    {
+        return;
+    }
+    AbilitySystemComponent->bDefaultAbilitiesGranted = true;
+    DefaultAbilities = CharacterAbilityConfig->DefaultAbilities;
+    for (const TSubclassOf<UGameplayAbility>& Ability : DefaultAbilities)
+    {
+        if (Ability.Get())
+        {
+            AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
+        }
+    }
+}
+
+void AQuillstoneCharacterBase::GrantDefaultAbilitiesWithLevels()
+{
+    if (!AbilitySystemComponent || !CharacterAbilityConfig)
+    {
+        return;
+    }
+    for (const auto& [Ability, Level] : CharacterAbilityConfig->DefaultAbilitiesWithLevels)
+    {
+        if (Ability.Get())
+        {
+            AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, Level, INDEX_NONE, this));
+        }
+    }
+}
+
+void AQuillstoneCharacterBase::AddDefaultTags()
+{
+    if (AbilitySystemComponent && CharacterAbilityConfig && !CharacterAbilityConfig->DefaultTags.IsEmpty())
+    {
+        AbilitySystemComponent->AddLooseGameplayTags(CharacterAbilityConfig->DefaultTags);
+    }
+}
+
+void AQuillstoneCharacterBase::BindDifficulty()
+{
+    UWorld* World = GetWorld();
+    UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    if (!Combat)
+    {
+        return;
+    }
+    // A difficulty without an entry applies no difficulty effect.
+    if (const FCombatDifficultyEntry* Entry = Combat->GetCurrentDifficultyEntry())
+    {
+        ApplyDifficulty(*Entry);
+    }
+    DifficultySource = Combat;
+    CombatDifficultyHandle = Combat->OnDifficultyChanged.AddUObject(this, &AQuillstoneCharacterBase::ApplyDifficulty);
+}
+
+TSubclassOf<UGameplayEffect> AQuillstoneCharacterBase::GetDifficultyEffectClass() const { return nullptr; }
+
+void AQuillstoneCharacterBase::ApplyDifficulty(const FCombatDifficultyEntry& Entry)
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    AbilitySystemComponent->RemoveActiveEffectsWithTags(FGameplayTagContainer(TAG_Effect_Difficulty));
+    const TSubclassOf<UGameplayEffect> EffectClass = GetDifficultyEffectClass();
+    if (!EffectClass.Get())
+    {
+        return;
+    }
+    float Damage = Entry.DamageMultiplier;
+    float Health = Entry.HealthMultiplier;
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UNewGamePlusSystemInterface* NewGamePlus = GameInstance ? GameInstance->GetSubsystem<UNewGamePlusSystemInterface>() : nullptr;
+    const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
+    if (NewGamePlus && NewGamePlus->IsNewGamePlus() && Stats && Stats->NewGamePlusConfig)
+    {
+        Damage *= Stats->NewGamePlusConfig->EnemyDamageMultiplier;
+        Health *= Stats->NewGamePlusConfig->EnemyHealthMultiplier;
+    }
+    const FGameplayEffectSpecHandle Spec = AbilitySystemComponent->MakeOutgoingSpec(EffectClass, 1.0f, AbilitySystemComponent->MakeEffectContext());
+    if (!Spec.IsValid())
+    {
+        return;
+    }
+    Spec.Data->SetSetByCallerMagnitude(TAG_Stats_MeleeDamageMultiplier, Damage);
+    Spec.Data->SetSetByCallerMagnitude(TAG_Stats_UnarmedDamageMultiplier, Damage);
+    Spec.Data->SetSetByCallerMagnitude(TAG_Stats_MagicDamageMultiplier, Damage);
+    Spec.Data->SetSetByCallerMagnitude(TAG_Stats_HealthBase, Health);
+    AbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+}
+
+void AQuillstoneCharacterBase::BindAttributeChangeEvents()
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    const auto Forward = [this](const FGameplayAttribute& Attribute, TMulticastDelegate<void(float, float)> AQuillstoneCharacterBase::*Event) {
+        const FDelegateHandle Handle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
+            this, [this, Event](const FOnAttributeChangeData& Change) { (this->*Event).Broadcast(Change.NewValue, Change.OldValue); });
+        AttributeBindings.emplace_back(Attribute, Handle);
+    };
+    Forward(UCharacterBaseAttributeSet::GetHealthAttribute(), &AQuillstoneCharacterBase::OnHealthChanged);
+    AttributeBindings.emplace_back(UCharacterBaseAttributeSet::GetDamageAttribute(),
+                                   AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetDamageAttribute())
+                                       .AddUObject(this, &AQuillstoneCharacterBase::OnDamageChanged));
+    Forward(UCharacterBaseAttributeSet::GetDealtDamageAttribute(), &AQuillstoneCharacterBase::OnDealtDamageChanged);
+    Forward(UCharacterBaseAttributeSet::GetStaminaAttribute(), &AQuillstoneCharacterBase::OnStaminaChanged);
+    Forward(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), &AQuillstoneCharacterBase::OnBloodHealthRestorationChanged);
+}
+
+void AQuillstoneCharacterBase::OnDamageChanged(const FOnAttributeChangeData& Change)
+{
+    // Only the hit of an instant effect counts, as the damage rises from nothing.
+    const UGameplayEffect* Effect = Change.GEModData ? Change.GEModData->EffectSpec.Def : nullptr;
+    if (!Effect || Effect->DurationPolicy != EGameplayEffectDurationType::Instant || !(Change.NewValue > 0.0f) || Change.OldValue != 0.0f)
+    {
+        return;
+    }
+    OnInstantDamageReceived();
+    InstantDamageReceivedEvent.Broadcast();
+    OnInstantDamageChanged.Broadcast(Change.NewValue, Change.OldValue);
+}
+
+void AQuillstoneCharacterBase::BindDeathTagEvent()
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    const FDelegateHandle Handle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Character_State_Dead, EGameplayTagEventType::NewOrRemoved)
+                                       .AddUObject(this, &AQuillstoneCharacterBase::OnDeadTagChanged);
+    TagBindings.push_back({TAG_Character_State_Dead, Handle});
+}
+
+void AQuillstoneCharacterBase::OnDeadTagChanged(FGameplayTag Tag, int32 NewCount)
+{
+    // The event fires as the tag appears and as it goes; a second count of a death is no second death.
+    if (NewCount == 0)
+    {
+        OnResurrection();
+        return;
+    }
+    OnDeath();
+    OnDied.Broadcast();
+    HandleDeath();
+}
+
+void AQuillstoneCharacterBase::HandOverAttributeSettings()
+{
+    if (CharacterAttributeSet)
+    {
+        CharacterAttributeSet->bExhaustionAffectsHealth = bExhaustionAffectsHealth;
+    }
+}
+
+void AQuillstoneCharacterBase::PushDefaultMovementProfile()
+{
+    if (DefaultMovementProfile)
+    {
+        PushMovementProfile(DefaultMovementProfile);
+    }
+}
+
+void AQuillstoneCharacterBase::ApplyPersistedStubStates()
+{
+    const UActorStub* Stub = GetStub();
+    if (!Stub || ShouldSkipPersistedStates())
+    {
+        return;
+    }
+    const uint16 Flags = Stub->GetRecordFlags();
+    for (const uint16 Flag : PersistedFlagOrder)
+    {
+        if (Flags & Flag)
+        {
+            ApplyPersistedStubFlag(Flag, Flags);
+        }
+    }
+}
+
+void AQuillstoneCharacterBase::ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags)
+{
+    const auto Protect = [this](FGameplayTag EffectTag, TSubclassOf<UGameplayEffect> EffectClass) {
+        if (AbilitySystemComponent)
+        {
+            AbilitySystemComponent->RemoveActiveEffectsWithTags(FGameplayTagContainer(EffectTag));
+            ApplyEffectToSelf(EffectClass);
+        }
+    };
+    switch (Flag)
+    {
+    case FlagHostile:
+        if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
+        {
+            Combat->SetAttitude(ECharacterAttitude::Hostile);
+        }
+        break;
+    case FlagImmortal:
+        Protect(TAG_Effect_Immortality, GetDefault<UVantrelQuestSettings>()->ImmortalityEffectClass);
+        break;
+    case FlagInvulnerable:
+        Protect(TAG_Effect_Invulnerability, GetDefault<UVantrelQuestSettings>()->InvulnerabilityEffectClass);
+        break;
+    case FlagWantUnconscious:
+        if (AbilitySystemComponent)
+        {
+            AbilitySystemComponent->AddLooseGameplayTag(TAG_OstraAI_Flag_WantUnconscious);
+        }
+        break;
+    case FlagRandomizedChatter:
+        SetRandomizedChatterEnabled(true);
+        break;
+    case FlagTorch:
+        SetTorchEnabled(true, (AllFlags & FlagTorchOnlyAtNight) != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void AQuillstoneCharacterBase::BindFocusState()
+{
+    if (!FindComponentByClass<UFocusableComponent>())
+    {
+        return;
+    }
+    // The focusable component's state provider and the inventory's contents event join here with their owners.
+    if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
+    {
+        AttitudeSource = Combat;
+        AttitudeHandle = Combat->OnAttitudeChanged.AddUObject(this, &AQuillstoneCharacterBase::OnAttitudeChanged);
+    }
+}
+
+void AQuillstoneCharacterBase::SubscribeToTime()
+{
+    const UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (!Clock)
+    {
+        return;
+    }
+    TimeSource = Clock;
+    TimeSystemHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64) { RequestInteractionRefresh(); }));
+}
+
+void AQuillstoneCharacterBase::StartSpawnPresentation()
+{
+    // A presentation needs a definition and the community row of the character's stub, which the population
+    // gives once it is built; until then no character is presented.
+}
+
+void AQuillstoneCharacterBase::RequestInteractionRefresh()
+{
+    UWorld* World = GetWorld();
+    if (!World || World->GetTimerManager().IsTimerActive(InteractionRefreshTimer))
+    {
+        return;
+    }
+    InteractionRefreshTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this]() {
+        InteractionRefreshTimer.Invalidate();
+        if (!IsActorBeingDestroyed())
+        {
+            RefreshInteractionState();
+        }
+    }));
+}
+
+// --- end play ---
+
+void AQuillstoneCharacterBase::UnbindAll()
+{
+    if (AbilitySystemComponent)
+    {
+        for (const FBinding& Binding : TagBindings)
+        {
+            AbilitySystemComponent->UnregisterGameplayTagEvent(Binding.Handle, Binding.Tag);
+        }
+        for (const auto& [Attribute, Handle] : AttributeBindings)
+        {
+            AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).Remove(Handle);
+        }
+    }
+    TagBindings.clear();
+    AttributeBindings.clear();
+    if (UNPCCombatComponent* Combat = AttitudeSource.Get())
+    {
+        Combat->OnAttitudeChanged.Remove(AttitudeHandle);
+    }
+    AttitudeSource.Reset();
+    AttitudeHandle.Reset();
+    if (auto* Clock = Cast<UTimeSystemInterface>(TimeSource.Get()))
+    {
+        Clock->RemoveOnDayTimeChanged(TimeSystemHandle);
+    }
+    TimeSource.Reset();
+    TimeSystemHandle.Reset();
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(InteractionRefreshTimer);
+    }
+    InteractionRefreshTimer.Invalidate();
+    if (UCombatSubsystem* Combat = DifficultySource.Get())
+    {
+        Combat->OnDifficultyChanged.Remove(CombatDifficultyHandle);
+    }
+    DifficultySource.Reset();
+    CombatDifficultyHandle.Reset();
+}
+
+void AQuillstoneCharacterBase::EndPlay(EEndPlayReason Reason)
+{
+    UnbindAll();
+    EndPlayEvent.Broadcast();
+    AQuillstoneCommonCharacterBase::EndPlay(Reason);
+}
+
+void AQuillstoneCharacterBase::Destroyed()
+{
+    ClearHeldObject();
+    AQuillstoneCommonCharacterBase::Destroyed();
+}
+
+void AQuillstoneCharacterBase::Tick(float DeltaSeconds)
+{
+    RefreshAnimInstance();
+    const UCharacterMovementComponent* Movement = GetCharacterMovement();
+    if (bSendSpeedToAudio && AudioCharacterBaseComponent && Movement)
+    {
+        AudioCharacterBaseComponent->SpeedParameter = float(Movement->Velocity.Size());
+    }
+    if (bSendAltitudeToAudio && AudioCharacterBaseComponent)
+    {
+        AudioCharacterBaseComponent->AltitudeParameter = float(GetActorLocation().Z * 0.01);
+    }
+    AQuillstoneCommonCharacterBase::Tick(DeltaSeconds);
+}
+
+// --- life ---
+
+bool AQuillstoneCharacterBase::IsAlive() const { return !AbilitySystemComponent || !AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_Dead); }
+
+bool AQuillstoneCharacterBase::CanRun() const { return !AbilitySystemComponent || !AbilitySystemComponent->HasAnyMatchingGameplayTags(RunBlockingTags); }
+
+bool AQuillstoneCharacterBase::IsVanished() const { return AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_Vanished); }
+
+void AQuillstoneCharacterBase::HandleDeath()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this]() {
+            if (AController* Controller = GetController())
+            {
+                Controller->UnPossess();
+            }
+        }));
+    }
+    GenerateLoot(LootSourceDeath);
+    RequestInteractionRefresh();
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent(); Capsule && bSwitchCapsuleProfileOnDeath)
+    {
+        CapsuleProfileBeforeDeath = Capsule->GetCollisionProfileName();
+        Capsule->SetCollisionProfileName(DeadPawnProfile);
+    }
+    if (UActorStub* Stub = GetStub(); Stub && !Stub->IsPawnDead())
+    {
+        Stub->SetPawnDead(true);
+    }
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (FactTagOnDeath.IsValid() && GameInstance)
+    {
+        const UQuestSystemInterface* Quests = GameInstance->GetSubsystem<UQuestSystemInterface>();
+        if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
+        {
+            Facts->FactSetInt(FactTagOnDeath, Facts->FactGetInt(FactTagOnDeath) + 1);
+        }
+    }
+    if (UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->CancelGameplayDialogues(this);
+    }
+    if (auto* AIController = Cast<AAIController>(GetController()))
+    {
+        AIController->UnPossess();
+    }
+}
+
+void AQuillstoneCharacterBase::OnResurrection()
+{
+    if (UActorStub* Stub = GetStub(); Stub && Stub->IsPawnDead())
+    {
+        Stub->SetPawnDead(false);
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent(); Capsule && bSwitchCapsuleProfileOnDeath && !CapsuleProfileBeforeDeath.IsNone())
+    {
+        Capsule->SetCollisionProfileName(CapsuleProfileBeforeDeath);
+    }
+}
+
+void AQuillstoneCharacterBase::GenerateLoot(uint8 GenerationSource)
+{
+    // The inventory's loot generation and the loot-bag service join here with the inventory.
+}
+
+void AQuillstoneCharacterBase::RemoveCombatOnlyEffects()
+{
+    if (AbilitySystemComponent)
+    {
+        FGameplayTagContainer Tags(TAG_Effect_CombatOnlyEffect);
+        Tags.AddTag(TAG_Character_Buff_ActiveAbility);
+        AbilitySystemComponent->RemoveActiveEffectsWithTags(Tags);
+    }
+}
+
+namespace
+{
+// One count of the first blocking tag while blocked.
+void SetBlockedByFirstTag(UAbilitySystemComponent* Abilities, const FGameplayTagContainer& BlockingTags, bool bBlocked)
+{
+    if (!Abilities || BlockingTags.IsEmpty())
+    {
+        return;
+    }
+    const FGameplayTag Blocking = BlockingTags.GetByIndex(0);
+    if (bBlocked)
+    {
+        if (Abilities->GetTagCount(Blocking) == 0)
+        {
+            Abilities->AddLooseGameplayTag(Blocking);
+        }
+    }
+    else if (Abilities->GetTagCount(Blocking) > 0)
+    {
+        Abilities->RemoveLooseGameplayTag(Blocking);
+    }
+}
+} // namespace
+
+void AQuillstoneCharacterBase::SetSprintBlocked(bool bBlocked) { SetBlockedByFirstTag(AbilitySystemComponent, SprintBlockingTags, bBlocked); }
+
+void AQuillstoneCharacterBase::SetJumpBlocked(bool bBlocked) { SetBlockedByFirstTag(AbilitySystemComponent, JumpBlockingTags, bBlocked); }
+
+// --- torch ---
+
+bool AQuillstoneCharacterBase::HasTorch() const { return AbilitySystemComponent && AbilitySystemComponent->GetTagCount(TAG_Traversal_Torch) > 0; }
 
 bool AQuillstoneCharacterBase::SetTorchEnabled(bool bEnabled, bool bOnlyAtNight)
 {
@@ -74,26 +710,192 @@ bool AQuillstoneCharacterBase::SetTorchEnabled(bool bEnabled, bool bOnlyAtNight)
     return true;
 }
 
-void AQuillstoneCharacterBase::SetJumpBlocked(bool bBlocked)
+// --- held object, decals, claws ---
+
+void AQuillstoneCharacterBase::AttachToHand(UClass* ActorClass, bool bLeftHand, const FTransform& Offset)
 {
-    if (!AbilitySystemComponent || JumpBlockingTags.IsEmpty())
+    ClearHeldObject();
+    UWorld* World = GetWorld();
+    if (!World || !ActorClass)
     {
         return;
     }
-    const FGameplayTag Blocking = JumpBlockingTags.GetByIndex(0);
-    if (bBlocked)
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    AActor* Held = World->SpawnActor(ActorClass, GetActorTransform(), Params);
+    if (!Held)
     {
-        if (AbilitySystemComponent->GetTagCount(Blocking) == 0)
-        {
-            AbilitySystemComponent->AddLooseGameplayTag(Blocking);
-        }
+        return;
     }
-    else if (AbilitySystemComponent->GetTagCount(Blocking) > 0)
+    HeldObject = Held;
+    if (USkeletalMeshComponent* Mesh = GetMesh())
     {
-        AbilitySystemComponent->RemoveLooseGameplayTag(Blocking);
+        HeldObjectRoot->AttachToComponent(Mesh, false, FName(bLeftHand ? "weapon_l" : "weapon_r"));
+    }
+    HeldObjectRoot->SetRelativeTransform(Offset);
+    if (USceneComponent* HeldRoot = Held->GetRootComponent())
+    {
+        HeldRoot->AttachToComponent(HeldObjectRoot, false);
     }
 }
 
-// ---- Declared for the humanoid, the fall damage and the meshes until the character bases are rebuilt ----
-bool AQuillstoneCharacterBase::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet*, bool) const { return false; }
-// ---- end of the declarations for the humanoid ----
+void AQuillstoneCharacterBase::ClearHeldObject()
+{
+    if (AActor* Held = HeldObject.Get(); Held && !Held->IsActorBeingDestroyed())
+    {
+        Held->Destroy();
+    }
+    HeldObject.Reset();
+}
+
+FVector AQuillstoneCharacterBase::SpawnSkinnedDecalFromPoint(const FVector& Point, float Size, int32 MinIndex, int32 MaxIndex)
+{
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    const FName Socket = Mesh ? Mesh->FindClosestBone(Point, nullptr, true) : NAME_None;
+    const FVector Location = Socket.IsNone() || !Mesh ? GetActorLocation() : Mesh->GetSocketLocation(Socket);
+    FVector Direction = Location - Point;
+    if (Direction.SizeSquared() > 1e-8)
+    {
+        Direction = Direction.GetSafeNormal();
+    }
+    int32 Index = MinIndex;
+    if (MaxIndex > MinIndex)
+    {
+        // Fifteen random bits scaled by the range's size, capped at the range.
+        const int32 Range = MaxIndex - MinIndex;
+        Index = MinIndex + std::min(int32(int64(FMath::Rand()) * (Range + 1) / (FMath::RandMax + 1)), Range);
+    }
+    if (SkinnedDecalSampler)
+    {
+        SkinnedDecalSampler->SpawnDecal(Location, Direction.Rotation(), Socket, Size, Index);
+    }
+    return Location;
+}
+
+void AQuillstoneCharacterBase::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bool bForce)
+{
+    if (!bForce)
+    {
+        const float Influence = GetAnimCurveValue(FName("Combat_Root_Influence"));
+        ScaleValue *= 1.0f - FMath::Clamp(std::isfinite(Influence) ? Influence : 0.0f, 0.0f, 1.0f);
+    }
+    AQuillstoneCommonCharacterBase::AddMovementInput(WorldDirection, ScaleValue, bForce);
+}
+
+void AQuillstoneCharacterBase::SetMaterialOverlay(UMaterialInterface* Material, bool)
+{
+    if (UMeshComponent* Mesh = GetMeshComponent())
+    {
+        Mesh->SetOverlayMaterial(Material);
+    }
+}
+
+void AQuillstoneCharacterBase::SetClawsExtended(bool bExtended)
+{
+    if (bExtended != bClawsExtended)
+    {
+        bClawsExtended = bExtended;
+        OnClawExtensionStateChanged(bExtended);
+    }
+}
+
+// --- AI controller ---
+
+void AQuillstoneCharacterBase::SpawnDefaultController()
+{
+    UWorld* World = GetWorld();
+    if (GetController() || !World || !AIControllerClass.Get())
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.Name = FName("Controller_" + GetName());
+    Params.Instigator = this;
+    Params.OverrideLevel = GetLevel();
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AController* NewController = World->SpawnActorDeferred<AController>(AIControllerClass.Get(), GetActorTransform(), Params);
+    if (!NewController)
+    {
+        return;
+    }
+    // The controller's begin play already sees its pawn.
+    NewController->Possess(this);
+    NewController->FinishSpawning(GetActorTransform());
+}
+
+// --- cinematics ---
+
+void AQuillstoneCharacterBase::SetCinematicMode(bool bInCinematicMode)
+{
+    const bool bChanged = bInCinematicMode != IsInCinematicMode();
+    AQuillstoneCommonCharacterBase::SetCinematicMode(bInCinematicMode);
+    if (bChanged && bInCinematicMode && SkinnedDecalSampler)
+    {
+        SkinnedDecalSampler->RefreshForCinematicMode();
+    }
+}
+
+namespace
+{
+void SetCinematicObstruction(AQuillstoneCharacterBase& Character, bool bEnabled)
+{
+    UAkComponent* Head = Character.GetAudioHeadComponent();
+    UAkComponent* Root = Character.GetAudioRootComponent();
+    UAkComponent* Cinematic = Character.GetCinematicAudioComponent();
+    // The cinematic emitter is one of the other two unless a subclass names its own.
+    UAkComponent* OwnCinematic = Cinematic != Head && Cinematic != Root ? Cinematic : nullptr;
+    for (UAkComponent* Emitter : {Head, Root, OwnCinematic})
+    {
+        if (!Emitter)
+        {
+            continue;
+        }
+        Emitter->SetObstructionEnabled(bEnabled);
+        if (!bEnabled)
+        {
+            Emitter->ResetObstruction();
+        }
+    }
+    if (Cinematic)
+    {
+        Cinematic->SetCanBeVirtualised(bEnabled);
+    }
+}
+} // namespace
+
+void AQuillstoneCharacterBase::StartCinematic()
+{
+    if (AbilitySystemComponent && AbilitySystemComponent->GetTagCount(TAG_Character_State_IsInCinematic) == 0)
+    {
+        AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_IsInCinematic);
+    }
+    RemoveCombatOnlyEffects();
+    SetCinematicObstruction(*this, false);
+    AQuillstoneCommonCharacterBase::StartCinematic();
+}
+
+void AQuillstoneCharacterBase::StopCinematic()
+{
+    AQuillstoneCommonCharacterBase::StopCinematic();
+    if (AbilitySystemComponent && AbilitySystemComponent->GetTagCount(TAG_Character_State_IsInCinematic) > 0)
+    {
+        AbilitySystemComponent->SetLooseGameplayTagCount(TAG_Character_State_IsInCinematic, 0);
+    }
+    if (UQuillstoneCharacterMovement* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement()))
+    {
+        Movement->OnCinematicStopped();
+    }
+    SetCinematicObstruction(*this, true);
+}
+
+UAkComponent* AQuillstoneCharacterBase::GetCinematicAudioComponent() const
+{
+    UOVAudioComponent* Root = GetAudioRootComponent();
+    return Root ? static_cast<UAkComponent*>(Root) : static_cast<UAkComponent*>(GetAudioHeadComponent());
+}
+
+void AQuillstoneCharacterBase::RegisterCharacterStateTypes()
+{
+    AQuillstoneCommonCharacterBase::RegisterCharacterStateTypes();
+    AddCharacterStateType(FQuillstoneCharacterBaseState::StaticStruct());
+}

@@ -10,6 +10,7 @@
 #include "VantrelQuestSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/Controller.h"
 #include "Framework/PlayerController.h"
@@ -28,15 +29,21 @@ QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
-namespace
-{
-// The character's movement is the locomotion plug-in's.
-const bool bMovementClassSet = ACharacter::SetDefaultSubobjectClass<AQuillstonePlayerCharacter, UOstraCharacterMovement>(FName("CharMoveComp"));
-} // namespace
-
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
-    OstraCharacterMovement = Cast<UOstraCharacterMovement>(GetCharacterMovement());
+    // The player keeps its body and walk until its own construction is built: a smaller capsule, turning with the
+    // controller rather than towards its movement, and the plain jump and air control.
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCapsuleSize(34.0f, 88.0f);
+    }
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->bOrientRotationToMovement = false;
+        Movement->RotationRate = FRotator(0.0, 360.0, 0.0);
+        Movement->JumpZVelocity = 420.0f;
+        Movement->AirControl = 0.05f;
+    }
     bUseControllerRotationYaw = true;
 }
 

@@ -1,7 +1,7 @@
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
-#include "OstraCharacterMovement.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/PlayerInputConfig.h"

@@ -1,7 +1,7 @@
 #include "World/QsWaterActor.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
-#include "Audio/AudioCharacterCommonBaseComponent.h"
+#include "AudioCharacterCommonBaseComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
@@ -59,7 +59,7 @@ void AQsWaterActor::SetCharacterWaterDepth(const FActorInWaterData& Entry, float
     }
     if (auto* Audio = Character->FindComponentByClass<UAudioCharacterCommonBaseComponent>())
     {
-        Audio->SetCharacterWaterDepth(std::clamp(Depth, 0.0f, 100.0f));
+        Audio->SetWaterDepth(std::clamp(Depth, 0.0f, 100.0f));
     }
 }
 

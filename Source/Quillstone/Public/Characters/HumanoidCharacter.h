@@ -34,7 +34,6 @@ public:
     USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override;
     float GetParentScaleMultiplier() const { return CharacterScale; }
     UCapsuleComponent* GetBodyCapsule() const { return GetCapsuleComponent(); }
-    bool IsInCinematicMode() const { return bCinematicMode; }
     // While the current dialogue has the character in the background: true, with the background level of detail
     // ("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD").
     bool HasOverrideLOD(int32& OutLOD) const;

@@ -1,70 +1,234 @@
 #pragma once
-// The base of the game's characters. Declared with what the game's framework uses; the characters
-// themselves are built with the characters.
+// The base of every character that fights, carries things and can die: the humanoids, the player, the NPCs and the
+// quadrupeds. It adds the ability system with the character attribute set, wounds, skinned decals, motion warping
+// and the character's audio to the common base, and runs their life cycle: default abilities, effects and tags at
+// begin play, the difficulty, attribute change events, death and resurrection through "Character.State.Dead", the
+// states quests persisted on the stub, and the removal of every binding at end play.
+//
+// Begin play runs these steps in order (each a protected operation, so the order is checked step by step):
+//   common base (body scale) -> run-blocking tag events -> audio component -> abilities, effects, tags
+//   -> difficulty -> attribute events -> death tag event -> attribute set -> movement profile -> anim instance
+//   -> persisted stub states -> focus bindings -> time subscription -> spawn presentation
 #include "Abilities/AbilitySystemInterface.h"
-#include "Framework/Character.h"
-#include "Tags/GameplayTagAssetInterface.h"
+#include "Abilities/AttributeSet.h"
+#include "Abilities/QuillstoneAbilitySystemComponent.h"
+#include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Interfaces/CharacterInterfaces.h"
+#include "NPCCombatComponent.h"
 #include "PersistentIDProvider.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "Tags/GameplayTagAssetInterface.h"
+
+#include <vector>
 
 class UAbilitySystemComponent;
-class UActorStubComponent;
-class UAnimInstance;
+class UAkComponent;
+class UAudioCharacterBaseComponent;
+class UCharacterAbilityConfig;
+class UCharacterBaseAttributeSet;
+class UGameplayAbility;
+class UGameplayEffect;
 class UMaterialInterface;
-class UOstraLocomotionConditionSet;
-enum class EVisibilityBasedAnimTickOption : uint8;
+class UMotionWarpingComponent;
+class UQSCharacterGapSqueezeComponent;
+class UQuillstoneAbilitySystemComponent;
+class USceneComponent;
+class USkinnedDecalSampler;
+class UWoundContainerComponent;
+struct FOnAttributeChangeData;
 
-class AQuillstoneCharacterBase : public ACharacter,
+// The torch a character carries, as a cinematic stores and gives it back.
+struct FQuillstoneCharacterBaseState : public FCinematicCharacterStateBase
+{
+    QS_DERIVED_STRUCT(FQuillstoneCharacterBaseState, FCinematicCharacterStateBase)
+    void Capture(const ACinematicCharacter& Character) override;
+    void Apply(ACinematicCharacter& Character) const override;
+    bool bTorchEnabled = false;
+};
+
+class AQuillstoneCharacterBase : public AQuillstoneCommonCharacterBase,
                                  public IAbilitySystemInterface,
                                  public IGameplayTagAssetInterface,
                                  public ICharacterAbilitiesInterface,
                                  public IPersistentIDProvider
 {
-    QS_CLASS(AQuillstoneCharacterBase, ACharacter)
+    QS_CLASS(AQuillstoneCharacterBase, AQuillstoneCommonCharacterBase)
 public:
     AQuillstoneCharacterBase();
 
-    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystemComponent; }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override;
     // The tags of the character's ability system.
     void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const override;
-    UAbilitySystemComponent* AbilitySystemComponent = nullptr;
+    // The id that the actor-stub component provides; 0 without one.
+    int32 GetPersistentID() const override;
 
+    // --- life ---
+    // The ability system does not carry "Character.State.Dead" (alive without one).
+    virtual bool IsAlive() const;
+    // None of RunBlockingTags is carried (true without an ability system).
+    virtual bool CanRun() const;
+    virtual bool IsVanished() const;
+    // Raised once per death ("Character.State.Dead" appeared) and once per resurrection (it went).
+    virtual void OnDeath() {}
+    virtual void OnResurrection();
+    virtual void OnInstantDamageReceived() {}
+    virtual void OnClawExtensionStateChanged(bool bExtended) {}
+    // The side effects of a death: controller release, loot, "DeadPawn" capsule, the stub's mark, the death fact,
+    // the end of gameplay dialogues.
+    virtual void HandleDeath();
+    // Applies the difficulty entry's multipliers through the difficulty effect.
+    virtual void ApplyDifficulty(const FCombatDifficultyEntry& Entry);
+    virtual void RemoveCombatOnlyEffects();
+    // Blocks sprinting by one count of the first of SprintBlockingTags.
+    virtual void SetSprintBlocked(bool bBlocked);
+    // Blocks jumping by one count of the first of JumpBlockingTags.
+    void SetJumpBlocked(bool bBlocked) override;
+
+    // --- torch ---
+    virtual bool HasTorch() const;
+    virtual void EnableTorch(bool bEnabled) { SetTorchEnabled(bEnabled, false); }
     // Carries the torch as the loose tag "Traversal.Torch" of its ability system; off at day when bOnlyAtNight.
     // False when the character has no ability system.
     virtual bool SetTorchEnabled(bool bEnabled, bool bOnlyAtNight);
 
-    // The character shows no focus highlight.
-    bool bDisableFocusHighlight = false;
-    UActorStubComponent* StubComponent = nullptr;
-    // The id that the actor-stub component provides; 0 without one.
-    int32 GetPersistentID() const override;
+    // --- held object ---
+    // Spawns an actor of the class into the left or right hand (owner this character) at the offset; a failed spawn
+    // leaves the hand empty.
+    void AttachToHand(UClass* ActorClass, bool bLeftHand, const FTransform& Offset);
+    void ClearHeldObject();
+    AActor* GetHeldObject() const { return HeldObject.Get(); }
 
+    // --- skin decals ---
+    // Spawns a decal between min and max index (inclusive, drawn with the shared generator) where the point meets
+    // the skin; answers the decal's location.
+    FVector SpawnSkinnedDecalFromPoint(const FVector& Point, float Size, int32 MinIndex, int32 MaxIndex);
+
+    void SetClawsExtended(bool bExtended);
+    // Draws the overlay material over the character's mesh; the humanoid also over its body parts and, with
+    // bApplyToGarments, its garments.
+    virtual void SetMaterialOverlay(UMaterialInterface* Material, bool bApplyToGarments);
+    // Lets every element of the cinematic setup the character has active act on it again (nothing here).
+    virtual void RefreshCinematicSetup() {}
+    // The value of the anim curve; 0 without an anim instance.
+    float GetAnimCurveValue(FName CurveName) const;
     // The character's anim instance (its mesh's; none without one).
     virtual UAnimInstance* GetCharacterAnimInstance() const;
-    // Bound to the anim instance's initialisation: a locomotion anim instance links its stack of layers again, the
-    // highest first. Other anim instances are left alone.
-    void OnAnimInstanceInitialized();
 
-    // Blocks jumping by one count of the first of JumpBlockingTags.
-    void SetJumpBlocked(bool bBlocked) override;
+    // Unforced input is scaled down by the animation's "Combat_Root_Influence" curve (0..1: none to all of it).
+    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false) override;
+    void OnJumped() override { OnJumpedDelegate.Broadcast(); }
+
+    // --- AI controller ---
+    // The controller is spawned deferred as "Controller_" + this actor's name and possesses the pawn before its own
+    // begin play.
+    void SpawnDefaultController() override;
+
+    // --- cinematics ---
+    void SetCinematicMode(bool bInCinematicMode) override;
+    void StartCinematic() override;
+    void StopCinematic() override;
+    UAkComponent* GetCinematicAudioComponent() const override;
+    UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const override;
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
+    void PostInitializeComponents() override;
+    void Destroyed() override;
+
+    // --- events ---
+    TMulticastDelegate<void()> OnJumpedDelegate;
+    TMulticastDelegate<void()> OnDied;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnHealthChanged;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnStaminaChanged;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnBloodHealthRestorationChanged;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnDealtDamageChanged;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnInstantDamageChanged;
+    TMulticastDelegate<void()> InstantDamageReceivedEvent;
+    TMulticastDelegate<void()> EndPlayEvent;
+
+    // --- sub-objects, in their order of creation ---
+    UQuillstoneAbilitySystemComponent* AbilitySystemComponent = nullptr;
+    UQSCharacterGapSqueezeComponent* GapSqueezeComponent = nullptr;
+    UMotionWarpingComponent* MotionWarpingComponent = nullptr;
+    USkinnedDecalSampler* SkinnedDecalSampler = nullptr;
+    UWoundContainerComponent* WoundContainerComponent = nullptr;
+    USceneComponent* HeldObjectRoot = nullptr;
+    UCharacterBaseAttributeSet* CharacterAttributeSet = nullptr;
+    UAkComponent* AkComponent = nullptr;
+    UAudioCharacterBaseComponent* AudioCharacterBaseComponent = nullptr;
+
+    FGameplayTagContainer SprintBlockingTags;
+    FGameplayTagContainer RunBlockingTags;
     FGameplayTagContainer JumpBlockingTags;
+    UCharacterAbilityConfig* CharacterAbilityConfig = nullptr;
+    // The character shows no focus highlight.
+    bool bDisableFocusHighlight = false;
+    bool bSwitchCapsuleProfileOnDeath = true;
+    // Raised by 1 in the facts database when the character dies; none: no fact.
+    FGameplayTag FactTagOnDeath;
+    bool bSendSpeedToAudio = false;
+    bool bSendAltitudeToAudio = false;
+    bool bExhaustionAffectsHealth = false;
 
-    // ---- Declared for the humanoid, the fall damage and the meshes until the character bases are rebuilt ----
-    // Whether any condition of the set matches the character's locomotion (false for a null set, or without a
-    // locomotion anim instance); with bRefresh the instance first refreshes the movement state it caches.
-    virtual bool MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const;
-    // The body scale drawn at begin play (1 without a stub).
-    float CharacterScale = 1.0f;
-    // The visibility-based tick option the character's meshes use now.
-    EVisibilityBasedAnimTickOption CurrentVisAnimTickOption = EVisibilityBasedAnimTickOption(4);
-    // Draws the overlay material over the character's meshes (with bApplyToGarments also over its garments).
-    virtual void SetMaterialOverlay(UMaterialInterface* Material, bool bApplyToGarments) {}
-    // The side effects of a death, once per death.
-    virtual void HandleDeath() {}
-    // Enters or leaves a cinematic.
-    virtual void SetCinematicMode(bool bInCinematicMode) { bCinematicMode = bInCinematicMode; }
-    bool bCinematicMode = false;
-    // Lets every element of the cinematic setup the character has active act on it again.
-    virtual void RefreshCinematicSetup() {}
-    // ---- end of the declarations for the humanoid ----
+protected:
+    // --- the steps of begin play, in their order ---
+    virtual void BindRunBlockingTagEvents();
+    virtual void InitializeAudioComponent();
+    virtual void GrantStartupAbilitiesAndEffects();
+    virtual void ApplyDefaultEffects();
+    virtual void GiveDefaultAbilities();
+    virtual void GrantDefaultAbilitiesWithLevels();
+    virtual void AddDefaultTags();
+    virtual void BindDifficulty();
+    virtual void BindAttributeChangeEvents();
+    virtual void BindDeathTagEvent();
+    virtual void HandOverAttributeSettings();
+    virtual void PushDefaultMovementProfile();
+    virtual void ApplyPersistedStubStates();
+    // One flag of the stub record's persisted states (see ApplyPersistedStubStates for the order).
+    virtual void ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags);
+    virtual void BindFocusState();
+    virtual void SubscribeToTime();
+    virtual void StartSpawnPresentation();
+
+    virtual void OnRunBlockingTagChanged(FGameplayTag Tag, int32 NewCount) {}
+    virtual void OnAttitudeChanged(ECharacterAttitude Attitude) { RequestInteractionRefresh(); }
+    // Refreshes the focus state on the next tick, once however often it is asked in one frame.
+    void RequestInteractionRefresh();
+    virtual void RefreshInteractionState() {}
+    // Unless "Character.State.DontGenerateloot": the inventory's loot for the source.
+    virtual void GenerateLoot(uint8 GenerationSource);
+    // The effect that carries the difficulty's multipliers; none until the stats settings name it.
+    virtual TSubclassOf<UGameplayEffect> GetDifficultyEffectClass() const;
+    void RegisterCharacterStateTypes() override;
+
+    std::vector<TSubclassOf<UGameplayAbility>> DefaultAbilities;
+    std::vector<TSubclassOf<UGameplayEffect>> DefaultEffects;
+
+private:
+    void OnDeadTagChanged(FGameplayTag Tag, int32 NewCount);
+    void OnDamageChanged(const FOnAttributeChangeData& Change);
+    void ApplyEffectToSelf(TSubclassOf<UGameplayEffect> EffectClass);
+    void UnbindAll();
+
+    TWeakObjectPtr<AActor> HeldObject;
+    FName CapsuleProfileBeforeDeath;
+    bool bClawsExtended = false;
+    bool bInteractionDisabled = false;
+    // What begin play bound, so that end play removes exactly that.
+    struct FBinding
+    {
+        FGameplayTag Tag;
+        FDelegateHandle Handle;
+    };
+    std::vector<FBinding> TagBindings;
+    std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> AttributeBindings;
+    TWeakObjectPtr<UCombatSubsystem> DifficultySource;
+    FDelegateHandle CombatDifficultyHandle;
+    TWeakObjectPtr<UObject> TimeSource;
+    FDelegateHandle TimeSystemHandle;
+    TWeakObjectPtr<UNPCCombatComponent> AttitudeSource;
+    FDelegateHandle AttitudeHandle;
+    FTimerHandle InteractionRefreshTimer;
 };

@@ -29,7 +29,6 @@ public:
     uint8 GetMaxCharacterLevel() const override;
 
     // The player's inventory (the inventory's component; none until the inventory provides it).
-    UInventoryComponent* InventoryComponent = nullptr;
     UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
 
     TMulticastDelegate<void()> OnPlayerDied;
@@ -54,7 +53,6 @@ public:
     FVector GetHandRightBoneVelocity() const override { return HandRightVelocity; }
     FVector GetHandLeftBoneVelocity() const override { return HandLeftVelocity; }
 
-    UOstraCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
     // Created with the character's combat; none until then.
     UPlayerCombatComponent* CombatComponent = nullptr;
     // Created with the character's traversal powers; none until then.
@@ -86,5 +84,4 @@ private:
     FVector HandLeftPosition = FVector::ZeroVector();
     FVector FootRightPosition = FVector::ZeroVector();
     FVector FootLeftPosition = FVector::ZeroVector();
-    UOstraCharacterMovement* OstraCharacterMovement = nullptr;
 };

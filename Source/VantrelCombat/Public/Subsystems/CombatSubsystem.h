@@ -7,6 +7,13 @@
 
 class UCombatComponentBase;
 
+// How hard the fights of a difficulty are: the multipliers of the characters' health and damage.
+struct FCombatDifficultyEntry
+{
+    float HealthMultiplier = 1.0f;
+    float DamageMultiplier = 1.0f;
+};
+
 class UCombatSubsystem : public UWorldSubsystem
 {
     QS_CLASS(UCombatSubsystem, UWorldSubsystem)
@@ -20,4 +27,8 @@ public:
     TScriptMulticastDelegate<void(UCombatComponentBase* Victim, UCombatComponentBase* Killer)> OnCharacterDied;
     // Whether the player is in combat now.
     virtual bool GetIsInCombat() const = 0;
+    // The entry of the current difficulty; none when the difficulty table has no entry for it.
+    virtual const FCombatDifficultyEntry* GetCurrentDifficultyEntry() const = 0;
+    // The difficulty changed (the new difficulty's entry).
+    TMulticastDelegate<void(const FCombatDifficultyEntry&)> OnDifficultyChanged;
 };

@@ -5,3 +5,6 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsChar
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsMale, "OstraAI.Def.IsMale");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale, "OstraAI.Def.IsFeale");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsKid, "OstraAI.Def.IsKid");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious, "OstraAI.Flag.WantUnconscious");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious, "OstraAI.Flag.Unconscious");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious, "OstraAI.Flag.BloodDirnkingUnconscious");

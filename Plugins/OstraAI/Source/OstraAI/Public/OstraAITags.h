@@ -10,3 +10,8 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCha
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsMale);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsKid);
+// The agent wants to fall unconscious (a quest persisted it on the NPC's stub).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
+// The agent is unconscious, and unconscious from having its blood drunk.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);

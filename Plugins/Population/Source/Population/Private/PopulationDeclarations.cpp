@@ -2,14 +2,12 @@
 #include "ActorStubComponent.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSettings.h"
-#include "PopulationVisibilityInterface.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population")
-QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubComponent, "Population")
+QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
 QS_IMPLEMENT_CLASS(UCommunitySingleEntryPhaseActivator, "Population")
-QS_IMPLEMENT_CLASS(UPopulationVisibilityInterface, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
     C.Config("Game");

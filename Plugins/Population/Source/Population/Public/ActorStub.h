@@ -38,4 +38,10 @@ public:
     virtual FVector GetStubLocation() const = 0;
     virtual float GetStubYaw() const = 0;
     virtual void SetStubLocationAndYaw(const FVector& Location, float Yaw) = 0;
+    // Whether the stub's pawn died (the mark the stub and its record keep until a resurrection clears it).
+    virtual bool IsPawnDead() const = 0;
+    // The pawn died (true) or was resurrected (false): marks or clears the stub and its record.
+    virtual void SetPawnDead(bool bDead) = 0;
+    // The spawned pawn takes none of the states that quests persisted in the record.
+    virtual bool ShouldSkipPersistedStates() const = 0;
 };

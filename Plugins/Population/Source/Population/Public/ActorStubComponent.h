@@ -1,6 +1,8 @@
 #pragma once
-// Binds an actor to its actor stub.
+// Binds an actor to its actor stub. Declared with the binding the characters use; the binding's life cycle
+// (resolution, release) comes with the population system.
 #include "Framework/ActorComponent.h"
+#include "Object/WeakObjectPtr.h"
 
 class UActorStub;
 
@@ -8,6 +10,10 @@ class UActorStubComponent : public UActorComponent
 {
     QS_CLASS(UActorStubComponent, UActorComponent)
 public:
-    // The bound stub; null while unbound.
-    virtual UActorStub* GetStub() const = 0;
+    // The bound stub; null while unbound or once the stub is gone.
+    virtual UActorStub* GetStub() const { return Stub.Get(); }
+    void SetStub(UActorStub* InStub) { Stub = InStub; }
+
+private:
+    TWeakObjectPtr<UActorStub> Stub;
 };

@@ -1,6 +1,5 @@
 #pragma once
-// Implemented by pawns that the population system shows and hides: it tells them their visibility state and how
-// far they are from the viewer, and asks back whether they count as visible.
+// Implemented by the pawns the population shows and hides: it tells them how visible they are to the player.
 #include "Object/Object.h"
 
 class UPopulationVisibilityInterface : public UInterface
@@ -13,8 +12,8 @@ class IPopulationVisibilityInterface
     QS_INTERFACE(UPopulationVisibilityInterface)
 public:
     virtual ~IPopulationVisibilityInterface() = default;
-    // The population's visibility state (1 and 2 visible, 3 and 4 hidden) and the squared distance to the viewer.
-    virtual void SetPopulationVisibility(uint8 Visibility, float DistanceSquared) = 0;
-    // False while the population keeps the pawn out of view.
+    // The population's visibility level of the pawn (what each level means is the population's).
+    virtual void SetPopulationVisibility(uint8 Level) = 0;
+    // Whether the pawn counts as visible on screen.
     virtual bool GetPopulationVisibility() const = 0;
 };

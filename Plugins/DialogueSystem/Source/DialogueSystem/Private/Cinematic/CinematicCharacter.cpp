@@ -1,5 +1,76 @@
 #include "Cinematic/CinematicCharacter.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(ACinematicCharacter, "DialogueSystem")
+#include <algorithm>
 
+QS_IMPLEMENT_STRUCT(FCinematicCharacterStateBase, "DialogueSystem")
+QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem")
+
+namespace
+{
+bool Contains(const std::vector<const UScriptStruct*>& Types, const UScriptStruct* Type)
+{
+    return std::find(Types.begin(), Types.end(), Type) != Types.end();
+}
+} // namespace
+
+const std::vector<const UScriptStruct*>& ACinematicCharacter::GetCharacterStateTypes()
+{
+    if (!bStateTypesRegistered)
+    {
+        bStateTypesRegistered = true;
+        RegisterCharacterStateTypes();
+    }
+    return StateTypes;
+}
+
+void ACinematicCharacter::AddCharacterStateType(const UScriptStruct* StateType)
+{
+    if (!StateType || !StateType->IsChildOf(FCinematicCharacterStateBase::StaticStruct()))
+    {
+        QS_LOG(LogCore, Warning, "ACinematicCharacter::AddCharacterStateType: %s refuses %s, which is not a character state", GetName().c_str(),
+               StateType ? StateType->GetName().c_str() : "null");
+        return;
+    }
+    if (!Contains(StateTypes, StateType))
+    {
+        StateTypes.push_back(StateType);
+    }
+}
+
+void ACinematicCharacter::StoreCharacterStates(const FCinematicModeStateOverrides& Overrides)
+{
+    StoredStates.clear();
+    const auto Store = [this, &Overrides](const UScriptStruct* Type) {
+        if (!Type || !Type->IsChildOf(FCinematicCharacterStateBase::StaticStruct()) || Contains(Overrides.ExcludedStates, Type) ||
+            Contains(Overrides.IgnoredStates, Type))
+        {
+            return;
+        }
+        FInstancedStruct State(Type);
+        State.GetMutable<FCinematicCharacterStateBase>().Capture(*this);
+        StoredStates.push_back(std::move(State));
+    };
+    for (const UScriptStruct* Type : std::vector<const UScriptStruct*>(GetCharacterStateTypes()))
+    {
+        Store(Type);
+    }
+    for (const UScriptStruct* Type : Overrides.AdditionalStatesToStore)
+    {
+        if (!Contains(StateTypes, Type))
+        {
+            Store(Type);
+        }
+    }
+}
+
+void ACinematicCharacter::RestoreCharacterStates()
+{
+    const std::vector<FInstancedStruct> States = std::move(StoredStates);
+    StoredStates.clear();
+    for (const FInstancedStruct& State : States)
+    {
+        State.Get<FCinematicCharacterStateBase>().Apply(*this);
+    }
+}

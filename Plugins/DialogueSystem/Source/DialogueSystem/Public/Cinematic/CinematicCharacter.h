@@ -1,11 +1,14 @@
 #pragma once
-// The base of every character that can speak in a dialogue or take part in a cinematic. Operations are declared
-// as the game needs them; their bodies come with the dialogue system.
+// The base of every character that can speak in a dialogue or take part in a cinematic. Declared with what the
+// characters use: cinematic mode, the start and stop of a cinematic, the states a cinematic stores and puts
+// back, the persisted-state queries and randomized chatter. The rest comes with the dialogue system.
 #include "Framework/Character.h"
+#include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
+class UAkComponent;
 class UCinematicDialogue;
 class UScriptStruct;
 
@@ -21,15 +24,64 @@ struct FCinematicModeStateOverrides
     std::vector<const UScriptStruct*> IgnoredStates;
 };
 
+class ACinematicCharacter;
+
+// One state of a character that a cinematic may change and must give back: capture reads it from the character,
+// apply puts it back. Each kind derives from this one.
+struct FCinematicCharacterStateBase
+{
+    QS_STRUCT(FCinematicCharacterStateBase)
+    virtual ~FCinematicCharacterStateBase() = default;
+    virtual void Capture(const ACinematicCharacter& Character) {}
+    virtual void Apply(ACinematicCharacter& Character) const {}
+};
+
 class ACinematicCharacter : public ACharacter
 {
     QS_CLASS(ACinematicCharacter, ACharacter)
 public:
-    // Records the character's current states as the overrides select, without changing its mode.
-    virtual void StoreCharacterStates(const FCinematicModeStateOverrides& Overrides) = 0;
+    // Records the character's current states as the overrides select, without changing its mode: the registered
+    // state types in their order, then the additional ones. A second store replaces the first.
+    virtual void StoreCharacterStates(const FCinematicModeStateOverrides& Overrides);
     // Puts the recorded states back, in the order they were recorded, and drops them.
-    virtual void RestoreCharacterStates() = 0;
-
+    virtual void RestoreCharacterStates();
     // The dialogue the character takes part in now; while it is set its meshes are the most significant.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
+    // The state types this character registers (RegisterCharacterStateTypes runs on first use).
+    const std::vector<const UScriptStruct*>& GetCharacterStateTypes();
+    const std::vector<FInstancedStruct>& GetStoredCharacterStates() const { return StoredStates; }
+
+    // Whether the states that quests persisted on the character's stub are skipped (false here).
+    virtual bool ShouldSkipPersistedStates() const { return false; }
+    // The character's stub exists and its pawn has not died (false here: no stub).
+    virtual bool IsStubAlive() const { return false; }
+    // No stub, or a living one (true here).
+    virtual bool IsAliveOrStubless() const { return true; }
+
+    // Cinematic mode: the character is driven by a cinematic or dialogue instead of its own logic.
+    virtual void SetCinematicMode(bool bInCinematicMode) { bCinematicMode = bInCinematicMode; }
+    bool IsInCinematicMode() const { return bCinematicMode; }
+    // A cinematic takes the character, and gives it back.
+    virtual void StartCinematic() { bInCinematic = true; }
+    virtual void StopCinematic() { bInCinematic = false; }
+    bool IsInCinematic() const { return bInCinematic; }
+    // The emitter the cinematic plays the character's voice on; none here.
+    virtual UAkComponent* GetCinematicAudioComponent() const { return nullptr; }
+    // Idle lines the character says on its own now and then.
+    void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
+    bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }
+
+protected:
+    // Adds the character's state types with AddCharacterStateType; nothing here.
+    virtual void RegisterCharacterStateTypes() {}
+    // A type that is not a cinematic character state, or one already added, is refused.
+    void AddCharacterStateType(const UScriptStruct* StateType);
+
+private:
+    std::vector<const UScriptStruct*> StateTypes;
+    std::vector<FInstancedStruct> StoredStates;
+    bool bStateTypesRegistered = false;
+    bool bCinematicMode = false;
+    bool bInCinematic = false;
+    bool bRandomizedChatter = false;
 };

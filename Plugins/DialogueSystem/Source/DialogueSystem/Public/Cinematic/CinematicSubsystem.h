@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class AActor;
 class ACharacter;
 
 // How prominent a character is in a dialogue (values content compares).
@@ -29,6 +30,8 @@ public:
     // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
     // previous dialogue.
     TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
+    // Ends the gameplay dialogues the character speaks in (it died, or left); nothing here.
+    virtual void CancelGameplayDialogues(AActor* Character) {}
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 

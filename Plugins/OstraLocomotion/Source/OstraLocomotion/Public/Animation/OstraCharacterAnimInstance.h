@@ -1,6 +1,6 @@
 #pragma once
-// The locomotion anim instance of a character. Declared with its stack of linked anim layers; pushing and popping
-// layers, and the rest of the instance, come with the locomotion.
+// The locomotion anim instance of a character. Declared with its stack of linked anim layers and the plain push
+// and pop of layers; priorities beyond their order, and the rest of the instance, come with the locomotion.
 #include "Animation/AnimInstance.h"
 
 #include <vector>
@@ -23,6 +23,13 @@ class UOstraCharacterAnimInstance : public UAnimInstance
 public:
     // In the order they were pushed.
     const std::vector<FOstraLinkedAnimLayer>& GetLinkedAnimLayers() const { return LinkedAnimLayers; }
+    // Links the class and answers its handle (-1 for a class that is not an anim instance class).
+    virtual int32 PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass, uint8 Priority = 0, bool bOverridePriority = false);
+    // Unlinks the newest entry of the class; false when it is not on the stack.
+    virtual bool PopLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass);
+    virtual bool PopLinkedAnimLayersByHandle(int32 Handle);
+    // Unlinks every class on the stack and forgets them.
+    virtual void UnlinkAllAnimLayers();
 
     // Where a hand's inverse kinematics reaches (world space), overwriting that hand's slot; the anim graph blends
     // the slots in and out.
@@ -36,6 +43,7 @@ public:
 
 protected:
     std::vector<FOstraLinkedAnimLayer> LinkedAnimLayers;
+    int32 NextLayerHandle = 0;
 
 private:
     FOstraHandIKTarget LeftHandIKTarget;

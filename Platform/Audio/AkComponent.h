@@ -1,0 +1,61 @@
+#pragma once
+// A sound emitter placed in the scene: the sound engine's game object for an actor or one of its parts. The
+// stand-in plays nothing; it keeps the emitter's settings and records what was asked of the sound engine, so that
+// tests read them.
+#include "Core/Name.h"
+#include "Framework/SceneComponent.h"
+
+#include <map>
+
+// How many rays the sound engine casts to decide whether geometry stands between an emitter and the listener.
+enum class EAkObstructionComplexity : uint8
+{
+    SingleEmitterRay = 0,
+    MultipleEmitterRays = 1,
+};
+
+class UAkComponent : public USceneComponent
+{
+    QS_CLASS(UAkComponent, USceneComponent)
+public:
+    // Seconds between two occlusion checks; 0 checks every frame. Negative values are refused and the setting kept.
+    void SetOcclusionRefreshInterval(float Seconds);
+    float GetOcclusionRefreshInterval() const { return OcclusionRefreshInterval; }
+
+    void SetObstructionComplexity(EAkObstructionComplexity Complexity) { ObstructionComplexity = Complexity; }
+    EAkObstructionComplexity GetObstructionComplexity() const { return ObstructionComplexity; }
+    // Turning obstruction off leaves the last obstruction value in the sound engine until it is reset.
+    void SetObstructionEnabled(bool bEnabled) { bObstructionEnabled = bEnabled; }
+    bool IsObstructionEnabled() const { return bObstructionEnabled; }
+    // Clears the obstruction and occlusion values the sound engine holds for this emitter.
+    void ResetObstruction() { ++ObstructionResetCount; }
+    int32 GetObstructionResetCount() const { return ObstructionResetCount; }
+
+    // Whether the sound engine may virtualise the emitter's voices when they are inaudible (true by default).
+    void SetCanBeVirtualised(bool bCan) { bCanBeVirtualised = bCan; }
+    bool CanBeVirtualised() const { return bCanBeVirtualised; }
+
+    // A game parameter of this emitter (speed, altitude, ...); a value that is not finite is refused.
+    void SetParameter(FName Parameter, float Value);
+    // The last value set, or Default when the parameter was never set.
+    float GetParameter(FName Parameter, float Default = 0.0f) const;
+    int32 GetParameterSetCount(FName Parameter) const;
+
+    // Releases the emitter's game object in the sound engine; it is registered again on its next use.
+    void Release() { ++ReleaseCount; }
+    int32 GetReleaseCount() const { return ReleaseCount; }
+
+private:
+    struct FParameterRecord
+    {
+        float Value = 0.0f;
+        int32 SetCount = 0;
+    };
+    std::map<FName, FParameterRecord> Parameters;
+    float OcclusionRefreshInterval = 0.2f;
+    EAkObstructionComplexity ObstructionComplexity = EAkObstructionComplexity::MultipleEmitterRays;
+    bool bObstructionEnabled = false;
+    bool bCanBeVirtualised = true;
+    int32 ObstructionResetCount = 0;
+    int32 ReleaseCount = 0;
+};

@@ -1,0 +1,4 @@
+#include "Components/OVAudioComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UOVAudioComponent, "OstraAudio")

@@ -1,0 +1,4 @@
+#include "OstraAudioCharacterInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UOstraAudioCharacterInterface, "OstraAudio")

@@ -1,0 +1,9 @@
+#pragma once
+// The game's sound emitter. Declared with the emitter settings of the platform's; the game's additions (the
+// low-health switch and the rest) come with the audio.
+#include "Audio/AkComponent.h"
+
+class UOVAudioComponent : public UAkComponent
+{
+    QS_CLASS(UOVAudioComponent, UAkComponent)
+};

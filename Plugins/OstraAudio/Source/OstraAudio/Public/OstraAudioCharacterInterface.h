@@ -1,0 +1,21 @@
+#pragma once
+// Implemented by the characters whose sounds play on emitters of their own: the root emitter (steps, body) and the
+// head emitter (voice, breath).
+#include "Object/Object.h"
+
+class UOVAudioComponent;
+
+class UOstraAudioCharacterInterface : public UInterface
+{
+    QS_CLASS(UOstraAudioCharacterInterface, UInterface)
+};
+
+class IOstraAudioCharacterInterface
+{
+    QS_INTERFACE(UOstraAudioCharacterInterface)
+public:
+    virtual ~IOstraAudioCharacterInterface() = default;
+    // Null when the character has none (or it is gone).
+    virtual UOVAudioComponent* GetAudioRootComponent() const = 0;
+    virtual UOVAudioComponent* GetAudioHeadComponent() const = 0;
+};

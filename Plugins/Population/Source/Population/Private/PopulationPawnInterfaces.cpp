@@ -1,0 +1,6 @@
+#include "BudgetedMovementInterface.h"
+#include "PopulationVisibilityInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPopulationVisibilityInterface, "Population")
+QS_IMPLEMENT_CLASS(UBudgetedMovementInterface, "Population")

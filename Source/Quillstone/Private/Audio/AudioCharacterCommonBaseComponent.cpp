@@ -1,4 +1,0 @@
-#include "Audio/AudioCharacterCommonBaseComponent.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_ABSTRACT_CLASS(UAudioCharacterCommonBaseComponent, "Quillstone")

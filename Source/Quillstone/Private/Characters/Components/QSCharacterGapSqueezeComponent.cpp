@@ -1,0 +1,4 @@
+#include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQSCharacterGapSqueezeComponent, "Quillstone")

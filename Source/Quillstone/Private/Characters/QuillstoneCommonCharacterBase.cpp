@@ -1,0 +1,471 @@
+#include "Characters/QuillstoneCommonCharacterBase.h"
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Components/OVAudioComponent.h"
+#include "Core/ConsoleManager.h"
+#include "Definitions/PawnDefinitionBase.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "Framework/Controller.h"
+#include "Framework/World.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Framework/PlayerController.h"
+#include "InventoryComponent.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "PersistentIDProvider.h"
+#include "Object/ClassRegistration.h"
+#include "VantrelCharacterTags.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+QS_IMPLEMENT_STRUCT(FQuillstoneComponentReference, "Quillstone", [](auto& S) { QS_PROPERTY(S, ComponentProperty); })
+
+QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
+    C.template Interface<IDefinedNPCInterface>();
+    C.template Interface<ICreatureInterface>();
+    C.template Interface<IPopulationVisibilityInterface>();
+    C.template Interface<IBudgetedMovementInterface>();
+    C.template Interface<IQsRagdollHandlerInterface>();
+    C.template Interface<ICharacterStateOverrideInterface>();
+    C.template Interface<IOstraAudioCharacterInterface>();
+    QS_PROPERTY(C, AkRootComponentRef);
+    QS_PROPERTY(C, AkHeadComponentRef);
+    QS_PROPERTY(C, PawnDefinition);
+    QS_PROPERTY(C, DefaultMovementProfile);
+    QS_PROPERTY(C, DefaultAnimLayer);
+    QS_PROPERTY(C, AdditionalAnimLayers);
+    QS_PROPERTY(C, LookSourceSocketTag);
+    QS_PROPERTY(C, LookTargetSocketTag);
+    QS_PROPERTY(C, FocusedSocketTag);
+    QS_PROPERTY(C, RagdollTimerRate);
+    QS_PROPERTY(C, RagdollMinDuration);
+    QS_PROPERTY(C, RagdollMaxDuration);
+    QS_PROPERTY(C, RagdollVelocityThreshold);
+})
+
+namespace
+{
+// Every game character walks with the game's movement component (named here: the static names of the character may
+// not exist yet while statics start).
+const bool bMovementClassSet = ACharacter::SetDefaultSubobjectClass<AQuillstoneCommonCharacterBase, UQuillstoneCharacterMovement>(FName("CharMoveComp"));
+
+// The longest movement tick interval of a budgeted character, in seconds, until locomotion declares its variable.
+constexpr float DefaultMaxMovementTickInterval = 0.5f;
+} // namespace
+
+float FirstRandomStreamFraction(int32 Seed)
+{
+    const uint32 Advanced = uint32(Seed) * 196314165u + 907633515u;
+    // The top 23 bits become the mantissa of a float in [1, 2).
+    const uint32 Bits = 0x3F800000u | (Advanced >> 9);
+    return std::bit_cast<float>(Bits) - 1.0f;
+}
+
+AQuillstoneCommonCharacterBase::AQuillstoneCommonCharacterBase()
+{
+    StubComponent = CreateDefaultSubobject<UActorStubComponent>("Stub");
+    LookSourceSocketTag = TAG_Character_Socket_EyesBone;
+    LookTargetSocketTag = TAG_Character_Socket_EyesBone;
+    PrimaryActorTick.bCanEverTick = true;
+}
+
+void AQuillstoneCommonCharacterBase::SetDefinitionClass(UClass* DefinitionClass)
+{
+    PawnDefinition = DefinitionClass && DefinitionClass->IsChildOf(UPawnDefinitionBase::StaticClass()) ? DefinitionClass : nullptr;
+}
+
+void AQuillstoneCommonCharacterBase::SetPopulationVisibility(uint8 Level)
+{
+    PopulationVisibilityLevel = Level;
+    bVisibleOnScreen = Level == 1 || Level == 2;
+}
+
+void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
+{
+    auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
+    if (!Movement)
+    {
+        return;
+    }
+    const IConsoleVariable* MaxInterval = FConsoleManager::Get().FindVariable("ov.Movement.MaxTickInterval");
+    Movement->SetMovementBudget(Budget, MaxInterval ? MaxInterval->GetFloat() : DefaultMaxMovementTickInterval);
+}
+
+UActorStub* AQuillstoneCommonCharacterBase::GetStub() const { return StubComponent ? StubComponent->GetStub() : nullptr; }
+
+bool AQuillstoneCommonCharacterBase::ShouldSkipPersistedStates() const
+{
+    const UActorStub* Stub = GetStub();
+    return Stub && Stub->ShouldSkipPersistedStates();
+}
+
+bool AQuillstoneCommonCharacterBase::IsStubAlive() const
+{
+    const UActorStub* Stub = GetStub();
+    return Stub && !Stub->IsPawnDead();
+}
+
+bool AQuillstoneCommonCharacterBase::IsAliveOrStubless() const { return !GetStub() || IsStubAlive(); }
+
+bool AQuillstoneCommonCharacterBase::CanOverrideCharacterState() const
+{
+    const auto* Agent = Cast<UOstraAIStub>(GetStub());
+    return Agent && !Agent->IsPawnDead();
+}
+
+// --- anim instance ---
+
+void AQuillstoneCommonCharacterBase::BindAnimInitialized(bool bBind)
+{
+    USkeletalMeshComponent* Mesh = GetMesh();
+    if (!Mesh)
+    {
+        return;
+    }
+    if (AnimInitializedHandle.IsValid())
+    {
+        Mesh->OnAnimInitialized.Remove(AnimInitializedHandle);
+        AnimInitializedHandle.Reset();
+    }
+    if (bBind)
+    {
+        AnimInitializedHandle = Mesh->OnAnimInitialized.AddUObject(this, &AQuillstoneCommonCharacterBase::OnAnimInstanceInitialized);
+    }
+}
+
+UAnimInstance* AQuillstoneCommonCharacterBase::RefreshAnimInstance()
+{
+    USkeletalMeshComponent* Mesh = GetMesh();
+    if (!Mesh)
+    {
+        return CachedAnimInstance.Get();
+    }
+    UAnimInstance* Current = Mesh->GetAnimInstance();
+    if (CachedAnimInstance.Get() == Current)
+    {
+        return Current;
+    }
+    if (DefaultAnimLayer.Get() && Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get()))
+    {
+        BindAnimInitialized(false);
+    }
+    CachedAnimInstance = Current;
+    if (!bOverrideCharacterMesh)
+    {
+        auto* Locomotion = Cast<UOstraCharacterAnimInstance>(Current);
+        if (DefaultAnimLayer.Get() && Locomotion)
+        {
+            BindAnimInitialized(true);
+            Locomotion->UnlinkAllAnimLayers();
+            PushLinkedAnimLayers(DefaultAnimLayer, 0, false);
+            for (const TSubclassOf<UAnimInstance>& Layer : AdditionalAnimLayers)
+            {
+                if (Layer.Get())
+                {
+                    PushLinkedAnimLayers(Layer, 0, false);
+                }
+            }
+        }
+        OnAnimInstanceChanged.Broadcast();
+        if (Current)
+        {
+            // Newest first; a callback may add another, which runs on a later refresh.
+            while (!PendingAnimInstanceCallbacks.empty())
+            {
+                auto Callback = std::move(PendingAnimInstanceCallbacks.back());
+                PendingAnimInstanceCallbacks.pop_back();
+                if (Callback)
+                {
+                    Callback(*this);
+                }
+            }
+        }
+    }
+    return CachedAnimInstance.Get();
+}
+
+void AQuillstoneCommonCharacterBase::OnAnimInstanceInitialized()
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(RefreshAnimInstance());
+    if (!AnimInstance)
+    {
+        return;
+    }
+    // A copy: linking may run the layers' hooks, which must not change the walk. Highest index first.
+    const std::vector<FOstraLinkedAnimLayer> Layers = AnimInstance->GetLinkedAnimLayers();
+    for (auto It = Layers.rbegin(); It != Layers.rend(); ++It)
+    {
+        AnimInstance->LinkAnimClassLayers(It->LayerClass);
+    }
+}
+
+int32 AQuillstoneCommonCharacterBase::PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass, uint8 Priority, bool bOverridePriority)
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get());
+    return AnimInstance ? AnimInstance->PushLinkedAnimLayers(LayerClass, Priority, bOverridePriority) : -1;
+}
+
+bool AQuillstoneCommonCharacterBase::PopLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass)
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get());
+    return AnimInstance && AnimInstance->PopLinkedAnimLayers(LayerClass);
+}
+
+bool AQuillstoneCommonCharacterBase::PopLinkedAnimLayersByHandle(int32 Handle)
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get());
+    return AnimInstance && AnimInstance->PopLinkedAnimLayersByHandle(Handle);
+}
+
+// --- movement ---
+
+int32 AQuillstoneCommonCharacterBase::PushMovementProfile(UOstraCharacterMovementProfile* Profile)
+{
+    return OstraCharacterMovement ? OstraCharacterMovement->PushMovementProfile(Profile) : -1;
+}
+
+bool AQuillstoneCommonCharacterBase::PopMovementProfile(int32 Handle) { return OstraCharacterMovement && OstraCharacterMovement->PopMovementProfile(Handle); }
+
+int32 AQuillstoneCommonCharacterBase::PushRotationMode(EOstraRotationMode Mode, uint8 Priority)
+{
+    return OstraCharacterMovement ? OstraCharacterMovement->PushRotationMode(Mode, Priority) : -1;
+}
+
+bool AQuillstoneCommonCharacterBase::PopRotationMode(int32 Handle) { return OstraCharacterMovement && OstraCharacterMovement->PopRotationMode(Handle); }
+
+bool AQuillstoneCommonCharacterBase::GetLockToNavMesh() const { return OstraCharacterMovement && OstraCharacterMovement->bLockToNavMesh; }
+
+// --- life cycle ---
+
+void AQuillstoneCommonCharacterBase::ResolveAudioEmitter(const FQuillstoneComponentReference& Reference, TWeakObjectPtr<UOVAudioComponent>& OutEmitter,
+                                                         float OcclusionInterval)
+{
+    if (Reference.ComponentProperty.IsNone())
+    {
+        return;
+    }
+    auto* Emitter = Cast<UOVAudioComponent>(FindComponentByName(Reference.ComponentProperty));
+    if (!Emitter)
+    {
+        return;
+    }
+    OutEmitter = Emitter;
+    Emitter->SetOcclusionRefreshInterval(OcclusionInterval);
+    Emitter->SetObstructionComplexity(EAkObstructionComplexity::SingleEmitterRay);
+    Emitter->SetObstructionEnabled(true);
+}
+
+void AQuillstoneCommonCharacterBase::OnConstruction(const FTransform& Transform)
+{
+    ACinematicCharacter::OnConstruction(Transform);
+    // The head refreshes a little more often than the root, so that their occlusion checks fall on different frames.
+    ResolveAudioEmitter(AkRootComponentRef, AkRootComponent, 0.41f);
+    ResolveAudioEmitter(AkHeadComponentRef, AkHeadComponent, 0.37f);
+}
+
+void AQuillstoneCommonCharacterBase::DrawCharacterScale()
+{
+    const auto* Provider = Cast<IPersistentIDProvider>(StubComponent);
+    const int32 PersistentId = Provider ? Provider->GetPersistentID() : 0;
+    const UActorStub* Stub = GetStub();
+    // A stub component without an id of its own answers with its stub's.
+    const int32 Seed = PersistentId != 0 ? PersistentId : (Stub ? int32(Stub->GetStubId()) : 0);
+    CharacterScale = Seed != 0 ? BodyScaleMin + (BodyScaleMax - BodyScaleMin) * FirstRandomStreamFraction(Seed) : 1.0f;
+}
+
+void AQuillstoneCommonCharacterBase::BeginPlay()
+{
+    DrawCharacterScale();
+    ACinematicCharacter::BeginPlay();
+}
+
+void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
+{
+    for (TWeakObjectPtr<UOVAudioComponent>* Emitter : {&AkRootComponent, &AkHeadComponent})
+    {
+        UOVAudioComponent* Component = Emitter->Get();
+        if (Component && !Component->IsBeingDestroyed())
+        {
+            Component->Release();
+        }
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(RagdollTimerHandle);
+    }
+    BindAnimInitialized(false);
+    ACinematicCharacter::EndPlay(Reason);
+}
+
+void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds) { ACinematicCharacter::Tick(DeltaSeconds); }
+
+// --- sockets ---
+
+FVector AQuillstoneCommonCharacterBase::GetCharacterSocketLocation(FGameplayTag SocketTag) const
+{
+    const USceneComponent* Root = GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+FVector AQuillstoneCommonCharacterBase::GetFocusedLocation(const AActor* Other) const
+{
+    if (const auto* OtherCharacter = Cast<AQuillstoneCommonCharacterBase>(Other))
+    {
+        return OtherCharacter->GetCharacterSocketLocation(FocusedSocketTag.IsValid() ? FocusedSocketTag : OtherCharacter->LookTargetSocketTag);
+    }
+    const USceneComponent* Root = Other ? Other->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+FVector AQuillstoneCommonCharacterBase::GetPawnViewLocation() const { return GetLookSourceLocation(); }
+
+void AQuillstoneCommonCharacterBase::SetDefaultLookSourceSocketTag()
+{
+    if (const UPawnDefinitionBase* Definition = PawnDefinition.GetDefaultObject())
+    {
+        LookSourceSocketTag = Definition->DefaultLookSourceSocketTag;
+    }
+}
+
+void AQuillstoneCommonCharacterBase::SetDefaultLookTargetSocketTag()
+{
+    if (const UPawnDefinitionBase* Definition = PawnDefinition.GetDefaultObject())
+    {
+        LookTargetSocketTag = Definition->DefaultLookTargetSocketTag;
+    }
+}
+
+// --- blood, focus ---
+
+bool AQuillstoneCommonCharacterBase::IsDrinkable() const { return bBloodDrinkable && !IsHidden(); }
+
+bool AQuillstoneCommonCharacterBase::IsBossCharacter() const
+{
+    const UClass* Definition = PawnDefinition.Get();
+    const auto* NpcDefinition =
+        Definition && Definition->IsChildOf(UVantrelNPCDefinition::StaticClass()) ? Cast<UPawnDefinitionBase>(Definition->GetDefaultObject()) : nullptr;
+    return NpcDefinition && NpcDefinition->IsBoss();
+}
+
+bool AQuillstoneCommonCharacterBase::IsFocusTargetable() const
+{
+    if (ShouldSkipPersistedStates())
+    {
+        return false;
+    }
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(this);
+    const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+    if (Abilities)
+    {
+        FGameplayTagContainer Blocking(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
+        Blocking.AddTag(TAG_OstraAI_Flag_Unconscious);
+        Blocking.AddTag(TAG_Creature_Identification_NotTargetableByAA);
+        if (Abilities->HasAnyMatchingGameplayTags(Blocking))
+        {
+            return false;
+        }
+    }
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    // The combat component counts as alive while the ability system it shares with the character is not dead.
+    if (!Combat || Combat->IsBeingDestroyed() || !Abilities || Abilities->HasMatchingGameplayTag(TAG_Character_State_Dead))
+    {
+        return false;
+    }
+    const UOstraAIStub* Stub = Combat->GetAIStub();
+    if (!Stub)
+    {
+        return false;
+    }
+    // The player's agent is the stub its pawn is bound to; without one the attitude counts as neutral.
+    const UWorld* World = GetWorld();
+    const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* PlayerPawn = Player ? Player->GetPawn() : nullptr;
+    const UActorStubComponent* PlayerStubComponent = PlayerPawn ? PlayerPawn->FindComponentByClass<UActorStubComponent>() : nullptr;
+    const UOstraAIStub* PlayerStub = PlayerStubComponent ? Cast<UOstraAIStub>(PlayerStubComponent->GetStub()) : nullptr;
+    return !PlayerStub || Stub->GetAttitudeTowards(PlayerStub) != EOstraAIAttitude::Friendly;
+}
+
+bool AQuillstoneCommonCharacterBase::ShouldShowFocusHealthBar() const
+{
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    return Combat && !Combat->IsBeingDestroyed();
+}
+
+FVector AQuillstoneCommonCharacterBase::GetFocusTargetLocation() const
+{
+    const USceneComponent* Root = GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+// --- ragdoll ---
+
+void AQuillstoneCommonCharacterBase::StartRagdoll(bool bSimulate)
+{
+    USkeletalMeshComponent* Mesh = GetMesh();
+    if (!Mesh)
+    {
+        return;
+    }
+    const FVector RelativeLocation = Mesh->GetRelativeLocation();
+    if (bSimulate)
+    {
+        // The anim blueprint must stop driving the pose before physics takes it.
+        Mesh->SetAnimationMode(EAnimationMode::AnimationSingleNode, true);
+        Mesh->SetCollisionProfileName(FName("Ragdoll"));
+        Mesh->SetAllBodiesSimulatePhysics(true);
+        Mesh->SetSimulatePhysics(true);
+        Mesh->WakeAllRigidBodies();
+    }
+    Mesh->SetRelativeLocation(RelativeLocation);
+    UWorld* World = GetWorld();
+    if (bAllowRagdollTimeout && World)
+    {
+        RagdollStartTime = float(World->GetTimeSeconds());
+        World->GetTimerManager().SetTimer(RagdollTimerHandle, this, &AQuillstoneCommonCharacterBase::CheckRagdoll, RagdollMinDuration, false);
+    }
+}
+
+void AQuillstoneCommonCharacterBase::CheckRagdoll()
+{
+    USkeletalMeshComponent* Mesh = GetMesh();
+    UWorld* World = GetWorld();
+    if (!Mesh || !World || !Mesh->IsSimulatingPhysics())
+    {
+        return;
+    }
+    const float Speed = float(Mesh->GetPhysicsLinearVelocity().Size());
+    if (Speed < RagdollVelocityThreshold || RagdollMaxDuration <= float(World->GetTimeSeconds()) - RagdollStartTime)
+    {
+        bRagdollFinished = true;
+        if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+        {
+            Movement->SetComponentTickEnabled(false);
+            Movement->StopMovementImmediately();
+        }
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &AQuillstoneCommonCharacterBase::SettleRagdoll));
+        return;
+    }
+    World->GetTimerManager().SetTimer(RagdollTimerHandle, this, &AQuillstoneCommonCharacterBase::CheckRagdoll, std::max(RagdollTimerRate, 0.1f), false);
+}
+
+void AQuillstoneCommonCharacterBase::SettleRagdoll()
+{
+    if (USkeletalMeshComponent* Mesh = GetMesh())
+    {
+        Mesh->SetSimulatePhysics(false);
+        // It keeps the pose it settled in.
+        Mesh->bNoSkeletonUpdate = true;
+        Mesh->SetAllBodiesSimulatePhysics(false);
+        Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Mesh->SetComponentTickEnabled(false);
+    }
+}
+
+bool AQuillstoneCommonCharacterBase::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet*, bool) const { return false; }

@@ -1,0 +1,241 @@
+#pragma once
+// The root of every game character: the binding to its NPC stub and definition, the hookup of its locomotion anim
+// instance, the game's movement component, the random body scale of an NPC, a ragdoll that settles or times out,
+// the two sound emitters (root and head), and the answers through which the population, the creature database,
+// audio and the cinematics talk to characters without knowing their class.
+#include "BudgetedMovementInterface.h"
+#include "Character/OstraCharacterMovementProfile.h"
+#include "Cinematic/CharacterStateOverrideInterface.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Core/Delegate.h"
+#include "Creatures/CreatureInterface.h"
+#include "Definitions/DefinedNPCInterface.h"
+#include "Framework/TimerManager.h"
+#include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
+#include "OstraAudioCharacterInterface.h"
+#include "PopulationVisibilityInterface.h"
+#include "QsRagdollHandlerInterface.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <functional>
+#include <vector>
+
+class AQuillstoneCommonCharacterBase;
+enum class EVisibilityBasedAnimTickOption : uint8;
+class UAnimInstance;
+class UAudioCharacterCommonBaseComponent;
+class UActorStub;
+class UActorStubComponent;
+class UInventoryComponent;
+class UOVAudioComponent;
+class UOstraLocomotionConditionSet;
+class UPawnDefinitionBase;
+class UQuillstoneCharacterMovement;
+
+// What the focus system may do with a character now.
+QS_ENUM(EInteractableState, uint8, None = 0, Disabled = 1, NeedsFocus = 2, Visible = 3, Interactable = 4)
+
+// Names one component of the actor by its sub-object name (none: no component).
+struct FQuillstoneComponentReference
+{
+    QS_STRUCT(FQuillstoneComponentReference)
+    FName ComponentProperty;
+};
+
+// The float in [0, 1) that the first draw of a random stream seeded with Seed gives: the seed is advanced once
+// (seed x 196314165 + 907633515) and its top 23 bits make the fraction.
+float FirstRandomStreamFraction(int32 Seed);
+
+// The interfaces follow the order in which the subsystems that ask them were declared.
+class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
+                                       public IDefinedNPCInterface,
+                                       public ICreatureInterface,
+                                       public IPopulationVisibilityInterface,
+                                       public IBudgetedMovementInterface,
+                                       public IQsRagdollHandlerInterface,
+                                       public ICharacterStateOverrideInterface,
+                                       public IOstraAudioCharacterInterface
+{
+    QS_CLASS(AQuillstoneCommonCharacterBase, ACinematicCharacter)
+public:
+    AQuillstoneCommonCharacterBase();
+
+    // --- definition (IDefinedNPCInterface) ---
+    void SetDefinitionClass(UClass* DefinitionClass) override;
+    UClass* GetDefinitionClass() const override { return PawnDefinition.Get(); }
+
+    // --- creature (ICreatureInterface) ---
+    FName GetCreatureType() const override { return CreatureType; }
+    void SetCreatureType(FName InCreatureType) { CreatureType = InCreatureType; }
+
+    // --- population visibility: visible on screen exactly at the levels 1 and 2 ---
+    void SetPopulationVisibility(uint8 Level) override;
+    bool GetPopulationVisibility() const override { return bVisibleOnScreen; }
+    bool IsVisibleOnScreen() const { return bVisibleOnScreen; }
+    uint8 GetPopulationVisibilityLevel() const { return PopulationVisibilityLevel; }
+
+    // --- budgeted movement: the share of frames (0..1) the movement ticks on ---
+    void SetMovementBudget(float Budget) override;
+
+    // --- cinematic character ---
+    bool ShouldSkipPersistedStates() const override;
+    bool IsStubAlive() const override;
+    bool IsAliveOrStubless() const override;
+    // The character's stub (null without one).
+    UActorStub* GetStub() const;
+
+    // --- audio emitters ---
+    virtual UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const { return nullptr; }
+    UOVAudioComponent* GetAudioRootComponent() const override { return AkRootComponent.Get(); }
+    UOVAudioComponent* GetAudioHeadComponent() const override { return AkHeadComponent.Get(); }
+    // A cinematic may override the states of a character whose AI agent's pawn has not died.
+    bool CanOverrideCharacterState() const override;
+
+    // --- anim instance ---
+    UAnimInstance* GetAnimInstance() const { return CachedAnimInstance.Get(); }
+    // Picks up a new anim instance of the mesh: links the default and additional layers into a locomotion instance,
+    // broadcasts OnAnimInstanceChanged and runs the pending callbacks. Answers the cached instance.
+    virtual UAnimInstance* RefreshAnimInstance();
+    // Run once the mesh has an anim instance (at once on the next refresh that finds one), newest first.
+    std::vector<std::function<void(AQuillstoneCommonCharacterBase&)>> PendingAnimInstanceCallbacks;
+    TMulticastDelegate<void()> OnAnimInstanceChanged;
+    // -1 without a locomotion anim instance.
+    int32 PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass, uint8 Priority = 0, bool bOverridePriority = false);
+    bool PopLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass);
+    bool PopLinkedAnimLayersByHandle(int32 Handle);
+
+    // --- movement ---
+    UQuillstoneCharacterMovement* GetOstraCharacterMovement() const { return OstraCharacterMovement; }
+    // -1 (false) without the game's movement component.
+    int32 PushMovementProfile(UOstraCharacterMovementProfile* Profile);
+    bool PopMovementProfile(int32 Handle);
+    int32 PushRotationMode(EOstraRotationMode Mode, uint8 Priority);
+    bool PopRotationMode(int32 Handle);
+    bool GetLockToNavMesh() const;
+
+    // --- body scale ---
+    float GetCharacterScale() const { return CharacterScale; }
+    EVisibilityBasedAnimTickOption GetCurrentVisAnimTickOption() const { return CurrentVisAnimTickOption; }
+    // Whether any condition of the set matches the character's locomotion: false for a null set or without a
+    // locomotion anim instance (the instance evaluates no conditions yet). With bRefresh the instance first
+    // refreshes the movement state it caches.
+    virtual bool MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const;
+    void SetBodyScaleRange(float Min, float Max)
+    {
+        BodyScaleMin = Min;
+        BodyScaleMax = Max;
+    }
+
+    // --- ragdoll ---
+    // Hands the mesh to physics (simulate) and, when the definition allows the timeout, checks every
+    // RagdollTimerRate seconds from RagdollMinDuration on until the body settles or RagdollMaxDuration passed.
+    void StartRagdoll(bool bSimulate) override;
+    bool IsRagdollFinished() const { return bRagdollFinished; }
+    bool bAllowRagdollTimeout = false;
+    float RagdollTimerRate = 0.1f;
+    float RagdollMinDuration = 2.0f;
+    float RagdollMaxDuration = 10.0f;
+    float RagdollVelocityThreshold = 12.0f;
+
+    // --- blood drinking and focus ---
+    virtual bool IsDrinkable() const;
+    virtual bool GetIsDrinkableFlag() const { return bBloodDrinkable; }
+    void UpdateBloodDrinkableFlag(bool bDrinkable) { bBloodDrinkable = bDrinkable; }
+    virtual EInteractableState GetInteractableState() const { return EInteractableState::Disabled; }
+
+    // --- focus-ability targets ---
+    // Whether focus abilities may target the character: not while its persisted states are skipped, nor while its
+    // ability system carries an unconscious flag or "not targetable", nor without a living NPC combat component
+    // with an AI agent, nor when that agent is friendly towards the player.
+    virtual bool IsFocusTargetable() const;
+    // A focus-ability health bar shows for a character with a live NPC combat component.
+    virtual bool ShouldShowFocusHealthBar() const;
+    // Every type of focus ability may target the character.
+    virtual bool CanBeTargetedByFocusAbilityType(uint8 AbilityType) const { return true; }
+    bool IsBossCharacter() const;
+    // Where focus abilities aim: the actor's location.
+    virtual FVector GetFocusTargetLocation() const;
+    // How focus abilities rank the character: 0, 1 or 2.
+    virtual uint8 GetFocusTargetPriority() const { return 1; }
+
+    // --- sockets the character looks from and is looked at by ---
+    FGameplayTag GetLookSourceSocketTag() const { return LookSourceSocketTag; }
+    void SetLookSourceSocketTag(FGameplayTag Tag) { LookSourceSocketTag = Tag; }
+    FGameplayTag GetLookTargetSocketTag() const { return LookTargetSocketTag; }
+    void SetLookTargetSocketTag(FGameplayTag Tag) { LookTargetSocketTag = Tag; }
+    FGameplayTag GetFocusedSocketTag() const { return FocusedSocketTag; }
+    void SetFocusedSocketTag(FGameplayTag Tag) { FocusedSocketTag = Tag; }
+    void ClearFocusedSocketTag() { FocusedSocketTag = FGameplayTag(); }
+    // From the definition's defaults; nothing without a pawn definition.
+    void SetDefaultLookSourceSocketTag();
+    void SetDefaultLookTargetSocketTag();
+    // Where a socket of the character is; the actor's location until sockets are configured.
+    FVector GetCharacterSocketLocation(FGameplayTag SocketTag) const;
+    FVector GetLookSourceLocation() const { return GetCharacterSocketLocation(LookSourceSocketTag); }
+    FVector GetLookTargetLocation() const { return GetCharacterSocketLocation(LookTargetSocketTag); }
+    // The point of Other this character aims its focus at.
+    FVector GetFocusedLocation(const AActor* Other) const;
+    // The look source, without the engine's eye height.
+    FVector GetPawnViewLocation() const override;
+
+    bool GetOverrideCharacterMesh() const { return bOverrideCharacterMesh; }
+    void SetOverrideCharacterMesh(bool bOverride) { bOverrideCharacterMesh = bOverride; }
+
+    UActorStubComponent* StubComponent = nullptr;
+    // Created by the character base; none here.
+    UInventoryComponent* InventoryComponent = nullptr;
+    // Sub-objects of this actor that serve as the root and head sound emitters.
+    FQuillstoneComponentReference AkRootComponentRef;
+    FQuillstoneComponentReference AkHeadComponentRef;
+
+    // Resolves the sound emitters.
+    void OnConstruction(const FTransform& Transform) override;
+    // Draws the body scale, then the cinematic character's begin play.
+    void BeginPlay() override;
+    // Deactivates nothing yet (no attached effect), releases the sound emitters from the sound engine.
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
+
+    // Bound to the mesh's anim initialisation: the locomotion instance links its layer stack again, highest first.
+    void OnAnimInstanceInitialized();
+
+protected:
+    // Draws CharacterScale from the stub's persistent id.
+    virtual void DrawCharacterScale();
+
+    TSubclassOf<UPawnDefinitionBase> PawnDefinition;
+    UOstraCharacterMovementProfile* DefaultMovementProfile = nullptr;
+    TSubclassOf<UAnimInstance> DefaultAnimLayer;
+    std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;
+    FGameplayTag LookSourceSocketTag;
+    FGameplayTag LookTargetSocketTag;
+    FGameplayTag FocusedSocketTag;
+    bool bUseAstralVFXOnDeath = false;
+    // Cached once the components are initialised (the character base).
+    UQuillstoneCharacterMovement* OstraCharacterMovement = nullptr;
+    float CharacterScale = 1.0f;
+    TWeakObjectPtr<UOVAudioComponent> AkRootComponent;
+    TWeakObjectPtr<UOVAudioComponent> AkHeadComponent;
+    float BodyScaleMin = 0.0f;
+    float BodyScaleMax = 0.0f;
+    bool bVisibleOnScreen = true;
+    // The visibility-based tick option the character's meshes use now (the humanoid keeps it).
+    EVisibilityBasedAnimTickOption CurrentVisAnimTickOption = EVisibilityBasedAnimTickOption(4);
+    bool bOverrideCharacterMesh = false;
+    bool bBloodDrinkable = false;
+
+private:
+    void ResolveAudioEmitter(const FQuillstoneComponentReference& Reference, TWeakObjectPtr<UOVAudioComponent>& OutEmitter, float OcclusionInterval);
+    void CheckRagdoll();
+    void SettleRagdoll();
+    void BindAnimInitialized(bool bBind);
+
+    TWeakObjectPtr<UAnimInstance> CachedAnimInstance;
+    FName CreatureType;
+    uint8 PopulationVisibilityLevel = 0;
+    FDelegateHandle AnimInitializedHandle;
+    float RagdollStartTime = 0.0f;
+    FTimerHandle RagdollTimerHandle;
+    bool bRagdollFinished = false;
+};

@@ -1,0 +1,632 @@
+// The character base: its construction, the order of its begin play, the stub's persisted states, death and
+// resurrection, the removal of its bindings, the body scale and the controller it spawns.
+#include "AI/AIController.h"
+#include "Abilities/GameplayEffect.h"
+#include "CombatDoubles.h"
+#include "Framework/PlayerController.h"
+#include "ActorStubDoubles.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
+#include "Audio/AkComponent.h"
+#include "AudioCharacterBaseComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Characters/Components/WoundContainerComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Components/OVAudioComponent.h"
+#include "EngineTestFixture.h"
+#include "Framework/CapsuleComponent.h"
+#include "GameFrameworkDoubles.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
+#include "SkinnedDecalSampler.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace
+{
+// A character whose begin-play steps and stub states are recorded in the order they run.
+class ARecordingCharacter : public AQuillstoneCharacterBase
+{
+    QS_CLASS(ARecordingCharacter, AQuillstoneCharacterBase)
+public:
+#define QS_RECORDED_STEP(Step)                                                                                         \
+    void Step() override                                                                                               \
+    {                                                                                                                  \
+        Steps.push_back(#Step);                                                                                        \
+        AQuillstoneCharacterBase::Step();                                                                              \
+    }
+    QS_RECORDED_STEP(DrawCharacterScale)
+    QS_RECORDED_STEP(BindRunBlockingTagEvents)
+    QS_RECORDED_STEP(InitializeAudioComponent)
+    QS_RECORDED_STEP(GrantStartupAbilitiesAndEffects)
+    QS_RECORDED_STEP(ApplyDefaultEffects)
+    QS_RECORDED_STEP(GiveDefaultAbilities)
+    QS_RECORDED_STEP(GrantDefaultAbilitiesWithLevels)
+    QS_RECORDED_STEP(AddDefaultTags)
+    QS_RECORDED_STEP(BindDifficulty)
+    QS_RECORDED_STEP(BindAttributeChangeEvents)
+    QS_RECORDED_STEP(BindDeathTagEvent)
+    QS_RECORDED_STEP(HandOverAttributeSettings)
+    QS_RECORDED_STEP(PushDefaultMovementProfile)
+    QS_RECORDED_STEP(ApplyPersistedStubStates)
+    QS_RECORDED_STEP(BindFocusState)
+    QS_RECORDED_STEP(SubscribeToTime)
+    QS_RECORDED_STEP(StartSpawnPresentation)
+    QS_RECORDED_STEP(HandleDeath)
+    QS_RECORDED_STEP(OnResurrection)
+#undef QS_RECORDED_STEP
+    UAnimInstance* RefreshAnimInstance() override
+    {
+        Steps.push_back("RefreshAnimInstance");
+        return AQuillstoneCharacterBase::RefreshAnimInstance();
+    }
+    void ApplyDifficulty(const FCombatDifficultyEntry& Entry) override
+    {
+        Steps.push_back("ApplyDifficulty");
+        AQuillstoneCharacterBase::ApplyDifficulty(Entry);
+    }
+    void ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags) override
+    {
+        Flags.push_back(Flag);
+        AQuillstoneCharacterBase::ApplyPersistedStubFlag(Flag, AllFlags);
+    }
+    void OnDeath() override { ++Deaths; }
+    void RefreshInteractionState() override { ++Refreshes; }
+    std::vector<FString> Steps;
+    int32 Refreshes = 0;
+    std::vector<uint16> Flags;
+    int32 Deaths = 0;
+};
+
+// Records the pawn it sees as its own begin play runs.
+class ASeeingController : public AAIController
+{
+    QS_CLASS(ASeeingController, AAIController)
+public:
+    void BeginPlay() override
+    {
+        PawnAtBeginPlay = GetPawn();
+        AAIController::BeginPlay();
+    }
+    APawn* PawnAtBeginPlay = nullptr;
+};
+} // namespace
+
+namespace
+{
+class UTestLayer : public UAnimInstance
+{
+    QS_CLASS(UTestLayer, UAnimInstance)
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestLayer, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ARecordingCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ASeeingController, "QuillstoneTests")
+
+class CharacterBaseTest : public FEngineTest
+{
+protected:
+    // The capsule's profiles of the living and of the dead.
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Empty\n"
+                           "[/Script/Engine.CollisionProfile]\n"
+                           "+Profiles=(Name=\"Pawn\",CollisionEnabled=QueryAndPhysics,ObjectTypeName=\"Pawn\")\n"
+                           "+Profiles=(Name=\"DeadPawn\",CollisionEnabled=QueryOnly,ObjectTypeName=\"Pawn\",CustomResponses=((Channel=\"Pawn\",Response=ECR_Ignore)))\n"}};
+    }
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles();
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestTimeSystem* Time() const { return GameInstance()->GetSubsystem<UTestTimeSystem>(); }
+    UTestCombat* Combat() const { return World()->GetSubsystem<UTestCombat>(); }
+
+    // Gives the character's mesh a one-bone skeleton and an anim instance of the class.
+    UAnimInstance* Animate(ARecordingCharacter& Character, UClass* AnimClass)
+    {
+        auto* Skeleton = NewObject<USkeleton>(World());
+        Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Character.GetMesh()->SetSkinnedAsset(Asset);
+        Character.GetMesh()->SetAnimInstanceClass(AnimClass);
+        return Character.GetMesh()->GetAnimInstance();
+    }
+    UTestActorStub* MakeStub(uint32 Id, uint16 Flags = 0)
+    {
+        auto* Stub = NewObject<UTestActorStub>(World());
+        Stub->Id = Id;
+        Stub->Flags = Flags;
+        return Stub;
+    }
+    // Spawns the character bound to the stub (none: unbound) before its begin play.
+    ARecordingCharacter* Spawn(UActorStub* Stub = nullptr, FName Name = NAME_None, float ScaleMin = 1.0f, float ScaleMax = 1.0f)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = Name;
+        auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform(), Params);
+        Character->StubComponent->SetStub(Stub);
+        Character->SetBodyScaleRange(ScaleMin, ScaleMax);
+        Character->FinishSpawning(FTransform());
+        return Character;
+    }
+};
+
+TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAndClasses)
+{
+    auto* Character = World()->SpawnActor<ARecordingCharacter>();
+    struct FExpected
+    {
+        const char* Name;
+        const UClass* Class;
+    };
+    const FExpected Expected[] = {
+        {"Stub", UActorStubComponent::StaticClass()},
+        {"AbilitySystemComponent", UQuillstoneAbilitySystemComponent::StaticClass()},
+        {"GapSqueeze", UQSCharacterGapSqueezeComponent::StaticClass()},
+        {"MotionWarpingComponent", UMotionWarpingComponent::StaticClass()},
+        {"SkinnedDecalSampler", USkinnedDecalSampler::StaticClass()},
+        {"Wound Container Component", UWoundContainerComponent::StaticClass()},
+        {"HeldObjectRoot", USceneComponent::StaticClass()},
+        {"Ak Component", UAkComponent::StaticClass()},
+        {"Audio Character Base Component", UAudioCharacterBaseComponent::StaticClass()},
+    };
+    std::vector<FString> Names;
+    for (const UActorComponent* Component : Character->GetComponents())
+    {
+        Names.push_back(Component->GetName());
+    }
+    std::vector<FString> Wanted;
+    for (const FExpected& Entry : Expected)
+    {
+        Wanted.push_back(Entry.Name);
+        const UActorComponent* Component = Character->FindComponentByName(FName(Entry.Name));
+        ASSERT_NE(Component, nullptr) << Entry.Name;
+        EXPECT_EQ(Component->GetClass(), Entry.Class) << Entry.Name;
+    }
+    // After the character's own capsule, movement and mesh.
+    ASSERT_GE(Names.size(), 3 + Wanted.size());
+    EXPECT_THAT(std::vector<FString>(Names.begin() + 3, Names.begin() + 3 + Wanted.size()), ElementsAreArray(Wanted));
+    EXPECT_EQ(Character->FindComponentByName(FName("Arrow")), nullptr);
+    EXPECT_EQ(Character->GetCharacterMovement()->GetClass(), UQuillstoneCharacterMovement::StaticClass());
+    EXPECT_EQ(Character->GetOstraCharacterMovement(), Character->GetCharacterMovement());
+    ASSERT_NE(Character->CharacterAttributeSet, nullptr);
+    EXPECT_EQ(Character->CharacterAttributeSet->GetName(), "CharacterAttributeSet");
+    EXPECT_EQ(Character->SkinnedDecalSampler->bEnabled, true);
+    EXPECT_EQ(Character->HeldObjectRoot->GetAttachParent(), Cast<USceneComponent>(Character->GetMesh()));
+    EXPECT_EQ(Character->AkComponent->GetAttachParent(), Character->GetRootComponent());
+
+    EXPECT_EQ(Character->GetCapsuleComponent()->GetUnscaledCapsuleRadius(), 42.0f);
+    EXPECT_EQ(Character->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 96.0f);
+    EXPECT_FALSE(Character->bUseControllerRotationPitch || Character->bUseControllerRotationYaw || Character->bUseControllerRotationRoll);
+    const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    EXPECT_TRUE(Movement->bOrientRotationToMovement);
+    EXPECT_EQ(Movement->RotationRate, FRotator(0.0, 540.0, 0.0));
+    EXPECT_EQ(Movement->JumpZVelocity, 600.0f);
+    EXPECT_EQ(Movement->AirControl, 0.2f);
+    EXPECT_EQ(Character->GetLookSourceSocketTag(), TAG_Character_Socket_EyesBone.GetTag());
+    EXPECT_EQ(Character->GetLookTargetSocketTag(), TAG_Character_Socket_EyesBone.GetTag());
+}
+
+TEST_F(CharacterBaseTest, BeginPlayRunsItsStepsInOrderAndAppliesADifficultyOnlyWhenItHasAnEntry)
+{
+    const std::vector<FString> Before = {"DrawCharacterScale", "BindRunBlockingTagEvents", "InitializeAudioComponent", "GrantStartupAbilitiesAndEffects",
+                                         "ApplyDefaultEffects", "GiveDefaultAbilities", "GrantDefaultAbilitiesWithLevels", "AddDefaultTags",
+                                         "BindDifficulty"};
+    const std::vector<FString> After = {"BindAttributeChangeEvents", "BindDeathTagEvent", "HandOverAttributeSettings", "PushDefaultMovementProfile",
+                                        "RefreshAnimInstance", "ApplyPersistedStubStates", "BindFocusState", "SubscribeToTime",
+                                        "StartSpawnPresentation"};
+    for (const bool bHasEntry : {false, true})
+    {
+        Combat()->bHasDifficulty = bHasEntry;
+        std::vector<FString> Expected = Before;
+        if (bHasEntry)
+        {
+            Expected.push_back("ApplyDifficulty");
+        }
+        Expected.insert(Expected.end(), After.begin(), After.end());
+        EXPECT_THAT(Spawn()->Steps, ElementsAreArray(Expected)) << "difficulty entry " << bHasEntry;
+    }
+    // A later change of difficulty reaches the character.
+    auto* Character = Spawn();
+    Character->Steps.clear();
+    Combat()->OnDifficultyChanged.Broadcast(FCombatDifficultyEntry());
+    EXPECT_THAT(Character->Steps, ElementsAre("ApplyDifficulty"));
+}
+
+TEST_F(CharacterBaseTest, TheStubsPersistedStatesApplyInTheirFixedOrder)
+{
+    auto* Character = Spawn(MakeStub(7, 0x7F));
+    EXPECT_THAT(Character->Flags, ElementsAre(0x1, 0x2, 0x4, 0x40, 0x8, 0x10));
+    EXPECT_EQ(Character->AbilitySystemComponent->GetTagCount(TAG_OstraAI_Flag_WantUnconscious), 1);
+    EXPECT_TRUE(Character->IsRandomizedChatterEnabled());
+    // 0x20 with the torch: lit only while it is not day.
+    EXPECT_FALSE(Character->HasTorch());
+    Time()->bDay = false;
+    EXPECT_TRUE(Spawn(MakeStub(8, 0x30))->HasTorch());
+    EXPECT_TRUE(Spawn(MakeStub(9, 0x10))->HasTorch());
+
+    // None without a stub, and none when the stub says to skip them.
+    EXPECT_TRUE(Spawn()->Flags.empty());
+    UTestActorStub* Skipping = MakeStub(10, 0x7F);
+    Skipping->bSkipPersistedStates = true;
+    EXPECT_TRUE(Spawn(Skipping)->Flags.empty());
+}
+
+TEST_F(CharacterBaseTest, ADeathRunsItsSideEffectsOnceHoweverOftenTheDeadTagIsCounted)
+{
+    UTestActorStub* Stub = MakeStub(11);
+    auto* Character = Spawn(Stub);
+    UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    Capsule->SetCollisionProfileName(FName("Pawn"));
+    int32 Died = 0;
+    Character->OnDied.AddLambda([&Died]() { ++Died; });
+    Character->Steps.clear();
+
+    Character->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    Character->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_THAT(Character->Steps, ElementsAre("HandleDeath"));
+    EXPECT_EQ(Character->Deaths, 1);
+    EXPECT_EQ(Died, 1);
+    EXPECT_FALSE(Character->IsAlive());
+    EXPECT_EQ(Capsule->GetCollisionProfileName(), FName("DeadPawn"));
+    EXPECT_TRUE(Stub->bPawnDead);
+    EXPECT_FALSE(Character->IsStubAlive());
+
+    Character->AbilitySystemComponent->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_THAT(Character->Steps, ElementsAre("HandleDeath"));
+    Character->AbilitySystemComponent->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_THAT(Character->Steps, ElementsAre("HandleDeath", "OnResurrection"));
+    EXPECT_EQ(Capsule->GetCollisionProfileName(), FName("Pawn"));
+    EXPECT_FALSE(Stub->bPawnDead);
+    EXPECT_TRUE(Character->IsAlive());
+
+    // Without the switch the capsule keeps its profile through death and resurrection.
+    auto* Kept = Spawn();
+    Kept->bSwitchCapsuleProfileOnDeath = false;
+    Kept->GetCapsuleComponent()->SetCollisionProfileName(FName("Pawn"));
+    Kept->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_EQ(Kept->GetCapsuleComponent()->GetCollisionProfileName(), FName("Pawn"));
+    Kept->AbilitySystemComponent->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_EQ(Kept->GetCapsuleComponent()->GetCollisionProfileName(), FName("Pawn"));
+}
+
+TEST_F(CharacterBaseTest, EndPlayRemovesEveryBindingThatBeginPlayMade)
+{
+    auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
+    Character->RunBlockingTags.AddTag(TAG_Traversal_Torch);
+    Character->FinishSpawning(FTransform());
+    UAbilitySystemComponent* Abilities = Character->AbilitySystemComponent;
+    ASSERT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_Traversal_Torch).IsBoundToObject(Character));
+    ASSERT_TRUE(Time()->DayTimeChanged.IsBoundToObject(Character));
+    ASSERT_TRUE(Combat()->OnDifficultyChanged.IsBoundToObject(Character));
+    ASSERT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBoundToObject(Character));
+
+    World()->DestroyActor(Character);
+    EXPECT_FALSE(Time()->DayTimeChanged.IsBound());
+    EXPECT_FALSE(Combat()->OnDifficultyChanged.IsBound());
+    EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBound());
+    EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Traversal_Torch).IsBound());
+    for (const FGameplayAttribute& Attribute : {UCharacterBaseAttributeSet::GetHealthAttribute(), UCharacterBaseAttributeSet::GetDamageAttribute(),
+                                                UCharacterBaseAttributeSet::GetDealtDamageAttribute(), UCharacterBaseAttributeSet::GetStaminaAttribute(),
+                                                UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute()})
+    {
+        EXPECT_FALSE(Abilities->GetGameplayAttributeValueChangeDelegate(Attribute).IsBound());
+    }
+}
+
+TEST_F(CharacterBaseTest, TwoMapLoadsInARowNeverCallIntoADestroyedCharacter)
+{
+    Spawn(MakeStub(12));
+    ASSERT_EQ(Time()->DayTimeChanged.Num(), 1);
+    ReloadMap();
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
+    auto* Second = Spawn(MakeStub(13));
+    ReloadMap();
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
+    Second = Spawn(MakeStub(14));
+    Time()->DayTimeChanged.Broadcast(0, 1);
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), 1);
+}
+
+TEST_F(CharacterBaseTest, TheBodyScaleIsDrawnFromTheStubIdSoAStubAlwaysGetsTheSameScale)
+{
+    // The first draw of the stream of seed 42: its advanced seed is 0x218D141D.
+    EXPECT_FLOAT_EQ(FirstRandomStreamFraction(42), 0.131058931350708f);
+    EXPECT_FLOAT_EQ(FirstRandomStreamFraction(1), 0.25703275203704834f);
+    EXPECT_FLOAT_EQ(FirstRandomStreamFraction(-5), 0.9827851057052612f);
+
+    const float First = Spawn(MakeStub(42), NAME_None, 0.8f, 1.2f)->GetCharacterScale();
+    const float Again = Spawn(MakeStub(42), NAME_None, 0.8f, 1.2f)->GetCharacterScale();
+    EXPECT_FLOAT_EQ(First, 0.8f + 0.4f * 0.131058931350708f);
+    EXPECT_EQ(First, Again);
+    EXPECT_FLOAT_EQ(Spawn(MakeStub(5), NAME_None, 1.2f, 1.2f)->GetCharacterScale(), 1.2f);
+    EXPECT_EQ(Spawn(nullptr, NAME_None, 0.8f, 1.2f)->GetCharacterScale(), 1.0f);
+}
+
+TEST_F(CharacterBaseTest, TheAIControllerCarriesThePawnsNameAndPossessesItBeforeItsBeginPlay)
+{
+    auto* Pawn = Spawn(nullptr, FName("Guard_3"));
+    Pawn->AIControllerClass = ASeeingController::StaticClass();
+    Pawn->SpawnDefaultController();
+    auto* Controller = Cast<ASeeingController>(Pawn->GetController());
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Controller->GetName(), "Controller_Guard_3");
+    EXPECT_EQ(Controller->PawnAtBeginPlay, Pawn);
+    EXPECT_TRUE(Controller->HasActorBegunPlay());
+    // A pawn with a controller spawns none.
+    Pawn->SpawnDefaultController();
+    EXPECT_EQ(Pawn->GetController(), Controller);
+}
+
+TEST_F(CharacterBaseTest, CinematicsSilenceObstructionOnTheEmittersAndGiveItBack)
+{
+    auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
+    auto* Root = Cast<UOVAudioComponent>(Character->AddComponentByClass(UOVAudioComponent::StaticClass()));
+    auto* Head = Cast<UOVAudioComponent>(Character->AddComponentByClass(UOVAudioComponent::StaticClass()));
+    Character->AkRootComponentRef.ComponentProperty = FName(Root->GetName());
+    Character->AkHeadComponentRef.ComponentProperty = FName(Head->GetName());
+    Character->FinishSpawning(FTransform());
+    ASSERT_EQ(Character->GetAudioRootComponent(), Root);
+    EXPECT_FLOAT_EQ(Root->GetOcclusionRefreshInterval(), 0.41f);
+    EXPECT_FLOAT_EQ(Head->GetOcclusionRefreshInterval(), 0.37f);
+    EXPECT_EQ(Head->GetObstructionComplexity(), EAkObstructionComplexity::SingleEmitterRay);
+    EXPECT_TRUE(Root->IsObstructionEnabled());
+    EXPECT_EQ(Character->GetCinematicAudioComponent(), Root);
+
+    Character->StartCinematic();
+    EXPECT_EQ(Character->AbilitySystemComponent->GetTagCount(TAG_Character_State_IsInCinematic), 1);
+    EXPECT_FALSE(Root->IsObstructionEnabled() || Head->IsObstructionEnabled());
+    EXPECT_EQ(Root->GetObstructionResetCount(), 1);
+    EXPECT_FALSE(Root->CanBeVirtualised());
+    Character->StopCinematic();
+    EXPECT_EQ(Character->AbilitySystemComponent->GetTagCount(TAG_Character_State_IsInCinematic), 0);
+    EXPECT_TRUE(Root->IsObstructionEnabled() && Head->IsObstructionEnabled());
+    EXPECT_TRUE(Root->CanBeVirtualised());
+    EXPECT_EQ(Character->GetOstraCharacterMovement()->CinematicStopCount, 1);
+
+    // The torch is a state a cinematic stores and gives back.
+    Character->EnableTorch(true);
+    Character->StoreCharacterStates(FCinematicModeStateOverrides());
+    Character->EnableTorch(false);
+    Character->RestoreCharacterStates();
+    EXPECT_TRUE(Character->HasTorch());
+
+    World()->DestroyActor(Character);
+    EXPECT_EQ(Root->GetReleaseCount(), 1);
+    EXPECT_EQ(Head->GetReleaseCount(), 1);
+}
+
+TEST_F(CharacterBaseTest, ARagdollThatKeepsMovingEndsAtItsLongestDurationAndOnlyWhenTheTimeoutIsAllowed)
+{
+    for (const bool bAllowTimeout : {true, false})
+    {
+        auto* Character = Spawn();
+        Character->bAllowRagdollTimeout = bAllowTimeout;
+        USkeletalMeshComponent* Mesh = Character->GetMesh();
+        ASSERT_NE(Mesh, nullptr);
+        Character->StartRagdoll(true);
+        EXPECT_TRUE(Mesh->IsSimulatingPhysics());
+        EXPECT_EQ(Mesh->GetAnimationMode(), EAnimationMode::AnimationSingleNode);
+        Mesh->SetPhysicsLinearVelocity(FVector(100.0, 0.0, 0.0));
+        Loop.TickSeconds(9.5);
+        EXPECT_FALSE(Character->IsRagdollFinished());
+        Loop.TickSeconds(1.0);
+        EXPECT_EQ(Character->IsRagdollFinished(), bAllowTimeout);
+        // The settled body keeps its last pose and no longer simulates.
+        EXPECT_EQ(Mesh->bNoSkeletonUpdate, bAllowTimeout);
+        EXPECT_EQ(Mesh->IsSimulatingPhysics(), !bAllowTimeout);
+        EXPECT_EQ(Character->GetCharacterMovement()->IsComponentTickEnabled(), !bAllowTimeout);
+    }
+    // A body that comes to rest settles at the first check.
+    auto* Resting = Spawn();
+    Resting->bAllowRagdollTimeout = true;
+    Resting->StartRagdoll(true);
+    Loop.TickSeconds(2.1);
+    EXPECT_TRUE(Resting->IsRagdollFinished());
+}
+
+TEST_F(CharacterBaseTest, UnforcedMovementInputIsScaledDownByTheRootInfluenceCurve)
+{
+    auto* Character = Spawn();
+    UAnimInstance* AnimInstance = Animate(*Character, UAnimInstance::StaticClass());
+    ASSERT_NE(AnimInstance, nullptr);
+    struct FCase
+    {
+        float Curve;
+        bool bForce;
+        double Expected;
+    };
+    for (const FCase& Case : {FCase{0.4f, false, 0.3}, FCase{0.4f, true, 0.5}, FCase{1.5f, false, 0.0}, FCase{-1.0f, false, 0.5}})
+    {
+        AnimInstance->AddCurveValue(FName("Combat_Root_Influence"), Case.Curve - AnimInstance->GetCurveValue(FName("Combat_Root_Influence")));
+        Character->ConsumeMovementInputVector();
+        Character->AddMovementInput(FVector(1.0, 0.0, 0.0), 0.5f, Case.bForce);
+        EXPECT_NEAR(Character->GetPendingMovementInputVector().X, Case.Expected, 1e-6) << "curve " << Case.Curve << " forced " << Case.bForce;
+    }
+}
+
+TEST_F(CharacterBaseTest, LayersNeedALocomotionAnimInstanceAndPendingCallbacksRunNewestFirstOnceItExists)
+{
+    auto* Character = Spawn();
+    EXPECT_EQ(Character->PushLinkedAnimLayers(UTestLayer::StaticClass()), -1);
+    EXPECT_FALSE(Character->PopLinkedAnimLayersByHandle(0));
+    std::vector<int32> Ran;
+    Character->PendingAnimInstanceCallbacks.push_back([&Ran](AQuillstoneCommonCharacterBase&) { Ran.push_back(1); });
+    Character->PendingAnimInstanceCallbacks.push_back([&Ran](AQuillstoneCommonCharacterBase&) { Ran.push_back(2); });
+    Character->RefreshAnimInstance();
+    EXPECT_TRUE(Ran.empty());
+
+    int32 Changes = 0;
+    Character->OnAnimInstanceChanged.AddLambda([&Changes]() { ++Changes; });
+    auto* Locomotion = Cast<UOstraCharacterAnimInstance>(Animate(*Character, UOstraCharacterAnimInstance::StaticClass()));
+    ASSERT_NE(Locomotion, nullptr);
+    Character->RefreshAnimInstance();
+    EXPECT_EQ(Character->GetAnimInstance(), Locomotion);
+    EXPECT_THAT(Ran, ElementsAre(2, 1));
+    EXPECT_EQ(Changes, 1);
+    const int32 Handle = Character->PushLinkedAnimLayers(UTestLayer::StaticClass());
+    EXPECT_NE(Handle, -1);
+    ASSERT_EQ(Locomotion->GetLinkedAnimLayers().size(), 1u);
+    EXPECT_TRUE(Character->PopLinkedAnimLayersByHandle(Handle));
+    EXPECT_TRUE(Locomotion->GetLinkedAnimLayers().empty());
+    // The same instance again changes nothing.
+    Character->RefreshAnimInstance();
+    EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(CharacterBaseTest, SmallActionsDecalsRefreshesBudgetAndJumps)
+{
+    auto* Character = Spawn();
+    // Equal bounds always spawn that decal.
+    for (int32 Draw = 0; Draw < 5; ++Draw)
+    {
+        Character->SpawnSkinnedDecalFromPoint(FVector(10.0, 0.0, 0.0), 4.0f, 2, 2);
+    }
+    ASSERT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.size(), 5u);
+    for (const FSkinnedDecalRequest& Decal : Character->SkinnedDecalSampler->SpawnedDecals)
+    {
+        EXPECT_EQ(Decal.DecalIndex, 2);
+    }
+    Character->SpawnSkinnedDecalFromPoint(FVector(), 1.0f, 5, 3);
+    EXPECT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.back().DecalIndex, 5);
+
+    // Several refresh requests in one frame refresh once, on the next tick.
+    Character->Refreshes = 0;
+    for (int32 Request = 0; Request < 3; ++Request)
+    {
+        Character->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+        Character->AbilitySystemComponent->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    }
+    EXPECT_EQ(Character->Refreshes, 0);
+    Loop.TickFrames(2);
+    EXPECT_EQ(Character->Refreshes, 1);
+
+    // Half the budget ticks at half the longest interval (0.5 s until locomotion declares its variable).
+    Character->SetMovementBudget(0.5f);
+    EXPECT_FLOAT_EQ(Character->GetOstraCharacterMovement()->GetBudgetedTickInterval(), 0.25f);
+    Character->SetMovementBudget(1.0f);
+    EXPECT_FLOAT_EQ(Character->GetOstraCharacterMovement()->PrimaryComponentTick.TickInterval, 0.0f);
+
+    int32 Jumps = 0;
+    Character->OnJumpedDelegate.AddLambda([&Jumps]() { ++Jumps; });
+    Character->OnJumped();
+    EXPECT_EQ(Jumps, 1);
+}
+
+TEST_F(CharacterBaseTest, FocusAbilitiesTargetOnlyLivingAgentsThatAreNotFriendlyTowardsThePlayer)
+{
+    APlayerController* Player = World()->GetFirstPlayerController();
+    ASSERT_NE(Player, nullptr);
+    ASSERT_NE(Player->GetPawn(), nullptr);
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    auto* PlayerBinding = Cast<UTestStubComponent>(UTestStubComponent::AddTo(*Player->GetPawn(), PlayerStub));
+    ASSERT_NE(PlayerBinding, nullptr);
+    const auto Npc = [&](EOstraAIAttitude Attitude, bool bWithAgent = true) {
+        auto* Character = Spawn();
+        auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+        if (bWithAgent)
+        {
+            auto* Agent = NewObject<UTestAIStub>(World());
+            Agent->TowardsPlayer = PlayerStub;
+            Agent->AttitudeTowardsPlayer = Attitude;
+            Combat->AIStub = Agent;
+        }
+        return Character;
+    };
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Neutral)->IsFocusTargetable());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Hostile)->IsFocusTargetable());
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Hostile, false)->IsFocusTargetable());
+    for (const FGameplayTag Tag : {TAG_OstraAI_Flag_Unconscious.GetTag(), TAG_OstraAI_Flag_BloodDirnkingUnconscious.GetTag(),
+                                   TAG_Creature_Identification_NotTargetableByAA.GetTag(), TAG_Character_State_Dead.GetTag()})
+    {
+        auto* Character = Npc(EOstraAIAttitude::Hostile);
+        Character->AbilitySystemComponent->AddLooseGameplayTag(Tag);
+        EXPECT_FALSE(Character->IsFocusTargetable()) << Tag.ToString();
+    }
+    // Without an NPC combat component (the player's case): neither targetable nor with a health bar.
+    auto* Plain = Spawn();
+    EXPECT_FALSE(Plain->IsFocusTargetable());
+    EXPECT_FALSE(Plain->ShouldShowFocusHealthBar());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->ShouldShowFocusHealthBar());
+    // A player without an agent of its own meets every NPC as neutral.
+    PlayerBinding->Stub = nullptr;
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
+    EXPECT_EQ(Plain->GetFocusTargetPriority(), 1);
+    EXPECT_EQ(Plain->GetFocusTargetLocation(), Plain->GetActorLocation());
+}
+
+TEST_F(CharacterBaseTest, TheCommonBaseAnswersThePopulationCinematicAndAudioInterfaces)
+{
+    auto* Character = Spawn();
+    AActor* Actor = Character;
+    auto* Visibility = Cast<IPopulationVisibilityInterface>(Actor);
+    ASSERT_NE(Visibility, nullptr);
+    for (const auto& [Level, bVisible] : std::vector<std::pair<uint8, bool>>{{0, false}, {1, true}, {2, true}, {3, false}})
+    {
+        Visibility->SetPopulationVisibility(Level);
+        EXPECT_EQ(Visibility->GetPopulationVisibility(), bVisible) << int32(Level);
+    }
+    EXPECT_NE(Cast<IBudgetedMovementInterface>(Actor), nullptr);
+    EXPECT_NE(Cast<IQsRagdollHandlerInterface>(Actor), nullptr);
+    EXPECT_NE(Cast<IOstraAudioCharacterInterface>(Actor), nullptr);
+
+    // Only an AI agent whose pawn lives lets a cinematic override the character's states.
+    auto* Overrides = Cast<ICharacterStateOverrideInterface>(Actor);
+    ASSERT_NE(Overrides, nullptr);
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    Character->StubComponent->SetStub(MakeStub(20));
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    auto* Agent = NewObject<UTestAIStub>(World());
+    Character->StubComponent->SetStub(Agent);
+    EXPECT_TRUE(Overrides->CanOverrideCharacterState());
+    Agent->bPawnDead = true;
+    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    EXPECT_FALSE(Character->IsAliveOrStubless());
+}
+
+TEST_F(CharacterBaseTest, OnlyTheHitOfAnInstantEffectRaisesTheInstantDamageEvents)
+{
+    auto* Character = Spawn();
+    UAbilitySystemComponent* Abilities = Character->AbilitySystemComponent;
+    std::vector<std::pair<float, float>> Changes;
+    int32 Received = 0;
+    Character->OnInstantDamageChanged.AddLambda([&Changes](float New, float Old) { Changes.emplace_back(New, Old); });
+    Character->InstantDamageReceivedEvent.AddLambda([&Received]() { ++Received; });
+    const auto DamageEffect = [this](EGameplayEffectDurationType Duration) {
+        auto* Effect = NewObject<UGameplayEffect>(World());
+        Effect->DurationPolicy = Duration;
+        if (Duration != EGameplayEffectDurationType::Instant)
+        {
+            Effect->Period = 1.0f;
+        }
+        Effect->Modifiers.push_back({UCharacterBaseAttributeSet::GetDamageAttribute(), EGameplayModOp::AddBase, FScalableFloat(25.0f)});
+        return Effect;
+    };
+    Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Instant), 1.0f, Abilities->MakeEffectContext());
+    EXPECT_THAT(Changes, ElementsAre(std::make_pair(25.0f, 0.0f)));
+    EXPECT_EQ(Received, 1);
+
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetDamageAttribute(), 0.0f);
+    Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Infinite), 1.0f, Abilities->MakeEffectContext());
+    EXPECT_EQ(Changes.size(), 1u);
+    EXPECT_EQ(Received, 1);
+}

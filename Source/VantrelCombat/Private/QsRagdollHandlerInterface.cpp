@@ -1,0 +1,4 @@
+#include "QsRagdollHandlerInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQsRagdollHandlerInterface, "VantrelCombat")
