@@ -20,6 +20,7 @@
 #include "Components/OVAudioComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
+#include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
@@ -629,4 +630,33 @@ TEST_F(CharacterBaseTest, OnlyTheHitOfAnInstantEffectRaisesTheInstantDamageEvent
     Abilities->ApplyGameplayEffectToSelf(DamageEffect(EGameplayEffectDurationType::Infinite), 1.0f, Abilities->MakeEffectContext());
     EXPECT_EQ(Changes.size(), 1u);
     EXPECT_EQ(Received, 1);
+}
+
+TEST_F(CharacterBaseTest, TheFirstLookAtTargetAimsThePawnAndTransientTargetsExpireOnlyWhileOnScreen)
+{
+    auto* Character = Spawn();
+    Character->SetActorLocation(FVector(0.0, 0.0, 0.0));
+    const FRotator OwnAim = Character->GetBaseAimRotation();
+
+    FInstancedStruct Ahead;
+    Ahead.InitializeAs<FQuillstoneStaticLookAtTarget>().Location = FVector(0.0, 100.0, 0.0);
+    const int32 Handle = Character->AddLookAtTarget(Ahead);
+    ASSERT_GE(Handle, 0);
+    EXPECT_TRUE(Character->HasLookAtTargets());
+    EXPECT_NEAR(Character->GetBaseAimRotation().Yaw, 90.0, 1e-3) << "the static target's yaw from the view location";
+    EXPECT_TRUE(Character->RemoveLookAtTarget(Handle));
+    EXPECT_FALSE(Character->RemoveLookAtTarget(Handle));
+    EXPECT_EQ(Character->GetBaseAimRotation(), OwnAim);
+
+    FInstancedStruct Glance;
+    FQuillstoneStaticLookAtTarget& Transient = Glance.InitializeAs<FQuillstoneStaticLookAtTarget>();
+    Transient.Type = EQuillstoneLookAtTargetType::Transient;
+    Transient.ExpiryTime = 0.5f;
+    Character->AddLookAtTarget(Glance);
+    Character->SetPopulationVisibility(3); // hidden: the list is not updated
+    Loop.TickSeconds(1.0);
+    EXPECT_TRUE(Character->HasLookAtTargets());
+    Character->SetPopulationVisibility(1);
+    Loop.TickSeconds(0.1);
+    EXPECT_FALSE(Character->HasLookAtTargets());
 }

@@ -8,7 +8,9 @@
 #include "Core/ConsoleManager.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Definitions/VantrelNPCDefinition.h"
+#include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Framework/Controller.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -35,6 +37,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IQsRagdollHandlerInterface>();
     C.template Interface<ICharacterStateOverrideInterface>();
     C.template Interface<IOstraAudioCharacterInterface>();
+    C.template Interface<IQuillstoneLookAtCharacterInterface>();
     QS_PROPERTY(C, AkRootComponentRef);
     QS_PROPERTY(C, AkHeadComponentRef);
     QS_PROPERTY(C, PawnDefinition);
@@ -304,14 +307,86 @@ void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
     ACinematicCharacter::EndPlay(Reason);
 }
 
-void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds) { ACinematicCharacter::Tick(DeltaSeconds); }
+void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds)
+{
+    ACinematicCharacter::Tick(DeltaSeconds);
+    if (bVisibleOnScreen)
+    {
+        UpdateLookAtTargets(DeltaSeconds);
+    }
+}
+
+// --- look-at list ---
+
+namespace
+{
+double WorldSeconds(const AActor& Actor)
+{
+    const UWorld* World = Actor.GetWorld();
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+} // namespace
+
+int32 AQuillstoneCommonCharacterBase::AddLookAtTarget(const FInstancedStruct& Target) { return LookAtTargets.AddLookAtTarget(Target, WorldSeconds(*this)); }
+
+bool AQuillstoneCommonCharacterBase::RemoveLookAtTarget(int32 Handle) { return LookAtTargets.RemoveLookAtTarget(Handle); }
+
+bool AQuillstoneCommonCharacterBase::RemoveLookAtTarget(const FInstancedStruct& Target) { return LookAtTargets.RemoveLookAtTarget(Target); }
+
+void AQuillstoneCommonCharacterBase::UpdateLookAtTargets(float DeltaSeconds) { LookAtTargets.UpdateLookAtTargets(*this, WorldSeconds(*this), DeltaSeconds); }
+
+void AQuillstoneCommonCharacterBase::SetLookAtActor(AActor* Actor) { LookAtTargets.SetLookAtActor(Actor, WorldSeconds(*this)); }
+
+void AQuillstoneCommonCharacterBase::ModifyDesiredRotation(float DeltaSeconds, const FRotator& TargetDirection, const FRotator& DesiredRotation,
+                                                           FRotator& OutRotation)
+{
+    LookAtTargets.ModifyDesiredRotation(*this, DeltaSeconds, TargetDirection, DesiredRotation, OutRotation);
+}
+
+FRotator AQuillstoneCommonCharacterBase::GetBaseAimRotation() const
+{
+    if (const std::optional<FRotator> Aim = LookAtTargets.GetAimRotation(*this))
+    {
+        return *Aim;
+    }
+    return ACinematicCharacter::GetBaseAimRotation();
+}
+
+FRotator AQuillstoneCommonCharacterBase::GetLookAtFacing() const
+{
+    const USceneComponent* Root = GetRootComponent();
+    return Root ? Root->GetComponentRotation() : FRotator::ZeroRotator();
+}
+
+FVector AQuillstoneCommonCharacterBase::GetLookAtPointOf(const AActor* Other) const { return Other ? GetFocusedLocation(Other) : FVector::ZeroVector(); }
+
+bool AQuillstoneCommonCharacterBase::GetLookAtControlRotation(FRotator& OutRotation) const
+{
+    const AController* Owner = GetController();
+    if (!Owner)
+    {
+        return false;
+    }
+    // The movement has no gravity frame of its own yet, so the control rotation stands as it is.
+    OutRotation = Owner->GetControlRotation();
+    return true;
+}
+
+double AQuillstoneCommonCharacterBase::GetLookAtObserverSpeed() const
+{
+    const UCharacterMovementComponent* Movement = GetCharacterMovement();
+    return Movement ? Movement->Velocity.Size2D() : 0.0;
+}
+
+const AActor* AQuillstoneCommonCharacterBase::GetLookAtPlayerCharacter() const { return UGameplayStatics::GetPlayerPawn(this, 0); }
+
+UOstraCharacterAnimInstance* AQuillstoneCommonCharacterBase::GetLocomotionAnimInstance() const { return Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get()); }
 
 // --- sockets ---
 
 FVector AQuillstoneCommonCharacterBase::GetCharacterSocketLocation(FGameplayTag SocketTag) const
 {
-    const USceneComponent* Root = GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    return UQuillstoneCharacterSocketConfig::GetCharacterSocketLocation(GetCharacterSocketConfig(), SocketTag, this);
 }
 
 FVector AQuillstoneCommonCharacterBase::GetFocusedLocation(const AActor* Other) const

@@ -4,6 +4,8 @@
 // the two sound emitters (root and head), and the answers through which the population, the creature database,
 // audio and the cinematics talk to characters without knowing their class.
 #include "BudgetedMovementInterface.h"
+#include "Characters/LookAt/QuillstoneLookAtCharacterInterface.h"
+#include "Characters/LookAt/QuillstoneLookAtTargetList.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Cinematic/CharacterStateOverrideInterface.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -31,6 +33,7 @@ class UInventoryComponent;
 class UOVAudioComponent;
 class UOstraLocomotionConditionSet;
 class UPawnDefinitionBase;
+class UQuillstoneCharacterSocketConfig;
 class UQuillstoneCharacterMovement;
 
 // What the focus system may do with a character now.
@@ -55,7 +58,8 @@ class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
                                        public IBudgetedMovementInterface,
                                        public IQsRagdollHandlerInterface,
                                        public ICharacterStateOverrideInterface,
-                                       public IOstraAudioCharacterInterface
+                                       public IOstraAudioCharacterInterface,
+                                       public IQuillstoneLookAtCharacterInterface
 {
     QS_CLASS(AQuillstoneCommonCharacterBase, ACinematicCharacter)
 public:
@@ -174,6 +178,40 @@ public:
     FVector GetCharacterSocketLocation(FGameplayTag SocketTag) const;
     FVector GetLookSourceLocation() const { return GetCharacterSocketLocation(LookSourceSocketTag); }
     FVector GetLookTargetLocation() const { return GetCharacterSocketLocation(LookTargetSocketTag); }
+    // The definition's socket configuration; none until the character definitions name one.
+    virtual const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const { return nullptr; }
+
+    // --- look-at list: the first target decides where the character looks and aims ---
+    int32 AddLookAtTarget(const FInstancedStruct& Target) override;
+    // False for an unknown handle.
+    bool RemoveLookAtTarget(int32 Handle);
+    // Removes the newest entry added from that same structure.
+    bool RemoveLookAtTarget(const FInstancedStruct& Target) override;
+    // Runs every tick while the character is visible on screen, so transient targets expire only then.
+    virtual void UpdateLookAtTargets(float DeltaSeconds);
+    bool HasLookAtTargets() const { return LookAtTargets.HasLookAtTargets(); }
+    // The actor target of the character interface; null only removes it.
+    void SetLookAtActor(AActor* Actor);
+    // The movement's rotation step; safe on the movement worker.
+    void ModifyDesiredRotation(float DeltaSeconds, const FRotator& TargetDirection, const FRotator& DesiredRotation, FRotator& OutRotation);
+    const FQuillstoneLookAtTargetList& GetLookAtTargets() const { return LookAtTargets; }
+    // The first look-at target's aim, else the controller's or the pawn's own.
+    FRotator GetBaseAimRotation() const override;
+
+    // --- what the look-at targets ask of the character (reads, safe on the movement worker) ---
+    FRotator GetLookAtFacing() const override;
+    FVector GetLookAtOrigin() const override { return GetPawnViewLocation(); }
+    FVector GetLookAtPointOf(const AActor* Other) const override;
+    bool GetLookAtControlRotation(FRotator& OutRotation) const override;
+    // Null here: only the player looks at its combat target.
+    const AActor* GetCombatLookAtActor() const override { return nullptr; }
+    double GetLookAtObserverSpeed() const override;
+    // The movement keeps no field-of-view flag yet: a tracked target always counts as in view.
+    bool IsLookAtTargetInView() const override { return true; }
+    const AActor* GetLookAtPlayerCharacter() const override;
+    // Only road-following NPCs gather passers-by.
+    bool GatherPasserbyCandidates(std::vector<TWeakObjectPtr<AActor>>&) const override { return false; }
+    UOstraCharacterAnimInstance* GetLocomotionAnimInstance() const override;
     // The point of Other this character aims its focus at.
     FVector GetFocusedLocation(const AActor* Other) const;
     // The look source, without the engine's eye height.
@@ -232,6 +270,7 @@ private:
     void BindAnimInitialized(bool bBind);
 
     TWeakObjectPtr<UAnimInstance> CachedAnimInstance;
+    FQuillstoneLookAtTargetList LookAtTargets;
     FName CreatureType;
     uint8 PopulationVisibilityLevel = 0;
     FDelegateHandle AnimInitializedHandle;
