@@ -34,6 +34,15 @@ public:
         return true;
     }
     FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }
+    // Ready only once a test says so (bReady, or RaiseSaveSystemReady, which also tells the listeners).
+    bool IsSaveSystemReady() const override { return bReady; }
+    FDelegateHandle BindOnSaveSystemReady(FOnSaveSystemReady Delegate) override { return SystemReady.Add(std::move(Delegate)); }
+    bool UnbindOnSaveSystemReady(FDelegateHandle Handle) override { return SystemReady.Remove(Handle); }
+    void RaiseSaveSystemReady()
+    {
+        bReady = true;
+        SystemReady.Broadcast();
+    }
     bool UnbindOnGameLoaded(FDelegateHandle Handle) override
     {
         Log.push_back(Handle.IsValid() ? "unbind-game-loaded" : "unbind-game-loaded none");
@@ -138,6 +147,8 @@ public:
     std::vector<ISaveGameInterface*> Savables;
     std::vector<FString> Log;
     TMulticastDelegate<void(const FString&)> GameLoaded;
+    TMulticastDelegate<void()> SystemReady;
+    bool bReady = false;
     bool bSeenNewGamePlusPopup = false;
     std::vector<FListedSave> Listed;
     std::vector<std::pair<FString, FOnSaveOpened>> PendingReads;
