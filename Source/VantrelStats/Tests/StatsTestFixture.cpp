@@ -2,6 +2,8 @@
 #include "Abilities/GameplayEffectSpec.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelPlayerTags.h"
 
 QS_IMPLEMENT_CLASS(UStatsTestDeathEffect, "VantrelStatsTests")
 QS_IMPLEMENT_CLASS(UStatsTestPreDeathEffect, "VantrelStatsTests")
@@ -10,6 +12,28 @@ QS_IMPLEMENT_CLASS(UStatsTestBloodReviveEffect, "VantrelStatsTests")
 QS_IMPLEMENT_CLASS(UStatsTestFatigueEffect, "VantrelStatsTests")
 QS_IMPLEMENT_CLASS(UStatsTestDealtDamageEffect, "VantrelStatsTests")
 QS_IMPLEMENT_CLASS(AStatsTestCharacter, "VantrelStatsTests")
+QS_IMPLEMENT_CLASS(UStatsTestBloodOverrideEffect, "VantrelStatsTests")
+QS_IMPLEMENT_CLASS(UStatsTestFatigueTagEffect, "VantrelStatsTests")
+QS_IMPLEMENT_CLASS(AStatsTestPlayerState, "VantrelStatsTests")
+
+UStatsTestBloodOverrideEffect::UStatsTestBloodOverrideEffect()
+{
+    DurationPolicy = EGameplayEffectDurationType::Infinite;
+    FSetByCallerFloat Blood;
+    Blood.DataTag = TAG_Effect_Blood_ReplenishAmount;
+    FSetByCallerFloat Damage;
+    Damage.DataTag = TAG_Effect_Blood_PermDamageAmount;
+    Modifiers.push_back({UVampireAttributeSet::GetBloodAttribute(), EGameplayModOp::Override, FGameplayEffectModifierMagnitude(Blood)});
+    Modifiers.push_back({UVampireAttributeSet::GetBloodPermDamageAttribute(), EGameplayModOp::Override, FGameplayEffectModifierMagnitude(Damage)});
+}
+
+UStatsTestFatigueTagEffect::UStatsTestFatigueTagEffect()
+{
+    DurationPolicy = EGameplayEffectDurationType::Infinite;
+    AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_Effect_Blood_Fatigue);
+}
+
+AStatsTestPlayerState::AStatsTestPlayerState() { BloodBar = CreateDefaultSubobject<UBloodBarComponent>("Blood Bar"); }
 
 UStatsTestDealtDamageEffect::UStatsTestDealtDamageEffect()
 {
@@ -40,6 +64,8 @@ void StatsWorldTest::SetUp()
     SavedFatigueEffect = Settings->BloodFatigueEffect;
     Settings->StatsConfig = TSoftObjectPtr<UStatsConfig>(Config);
     Settings->BloodFatigueEffect = UStatsTestFatigueEffect::StaticClass();
+    SavedOverrideEffect = Settings->BloodOverrideEffect;
+    Settings->BloodOverrideEffect = UStatsTestBloodOverrideEffect::StaticClass();
 }
 
 void StatsWorldTest::TearDown()
@@ -47,6 +73,7 @@ void StatsWorldTest::TearDown()
     UVantrelStatsSettings* Settings = GetMutableDefault<UVantrelStatsSettings>();
     Settings->StatsConfig = SavedStatsConfig;
     Settings->BloodFatigueEffect = SavedFatigueEffect;
+    Settings->BloodOverrideEffect = SavedOverrideEffect;
     World->CleanupWorld();
     DestroyAllObjects();
 }
@@ -65,6 +92,22 @@ AStatsTestCharacter* StatsWorldTest::Spawn(EKind Kind)
     }
     C->AbilitySystem->InitAbilityActorInfo(C, C);
     return C;
+}
+
+StatsWorldTest::FVampire StatsWorldTest::SpawnVampire(int32 Segments, float PerSegment, float Blood)
+{
+    FVampire V;
+    V.State = World->SpawnActor<AStatsTestPlayerState>();
+    V.Bar = V.State->BloodBar;
+    V.Set = V.Bar->VampireAttributeSet;
+    V.Pawn = Spawn(EKind::Player);
+    V.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Player_IsVampire);
+    V.State->SetPawnPrivate(V.Pawn);
+    SetBase(*V.Pawn, UVampireAttributeSet::GetBloodPerSegmentAttribute(), PerSegment);
+    SetBase(*V.Pawn, UVampireAttributeSet::GetBloodSegmentCountAttribute(), float(Segments));
+    SetBase(*V.Pawn, UVampireAttributeSet::GetBloodPermDamageAttribute(), 0.0f);
+    SetBase(*V.Pawn, UVampireAttributeSet::GetBloodAttribute(), Blood);
+    return V;
 }
 
 void StatsWorldTest::Execute(AStatsTestCharacter& C, const FGameplayAttribute& Attribute, EGameplayModOp Op, float Magnitude,

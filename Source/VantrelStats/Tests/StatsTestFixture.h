@@ -8,6 +8,8 @@
 #include "CharacterBaseAttributeSet.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerState.h"
+#include "BloodBarComponent.h"
 #include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "PlayerAttributeSet.h"
@@ -39,6 +41,34 @@ public:
     UStatsTestDealtDamageEffect();
 };
 
+// Pins blood and its permanent damage to the lock's set-by-caller values while active.
+class UStatsTestBloodOverrideEffect : public UGameplayEffect
+{
+    QS_CLASS(UStatsTestBloodOverrideEffect, UGameplayEffect)
+public:
+    UStatsTestBloodOverrideEffect();
+};
+
+// Grants "Effect.Blood.Fatigue" while active.
+class UStatsTestFatigueTagEffect : public UGameplayEffect
+{
+    QS_CLASS(UStatsTestFatigueTagEffect, UGameplayEffect)
+public:
+    UStatsTestFatigueTagEffect();
+};
+
+class APlayerState;
+class UBloodBarComponent;
+
+// A player state with its blood bar.
+class AStatsTestPlayerState : public APlayerState
+{
+    QS_CLASS(AStatsTestPlayerState, APlayerState)
+public:
+    AStatsTestPlayerState();
+    UBloodBarComponent* BloodBar = nullptr;
+};
+
 // A pawn with an ability system and the sets a character of the given kind carries.
 class AStatsTestCharacter : public APawn, public IAbilitySystemInterface
 {
@@ -61,6 +91,16 @@ public:
         Player, // the player set and the character-development set
     };
     AStatsTestCharacter* Spawn(EKind Kind = EKind::Npc);
+    // A player state whose bar lends its vampire set to a new player pawn: Segments of PerSegment blood, no
+    // permanent damage, Blood blood.
+    struct FVampire
+    {
+        AStatsTestPlayerState* State = nullptr;
+        UBloodBarComponent* Bar = nullptr;
+        AStatsTestCharacter* Pawn = nullptr;
+        UVampireAttributeSet* Set = nullptr;
+    };
+    FVampire SpawnVampire(int32 Segments, float PerSegment, float Blood);
     static UCharacterBaseAttributeSet& Base(AStatsTestCharacter& C) { return *const_cast<UCharacterBaseAttributeSet*>(C.AbilitySystem->GetSet<UCharacterBaseAttributeSet>()); }
 
     // Executes one instant modifier on the character (asset tags on the effect, the context instigated by Instigator).
@@ -77,4 +117,5 @@ public:
 private:
     TSoftObjectPtr<UStatsConfig> SavedStatsConfig;
     TSubclassOf<UGameplayEffect> SavedFatigueEffect;
+    TSubclassOf<UGameplayEffect> SavedOverrideEffect;
 };
