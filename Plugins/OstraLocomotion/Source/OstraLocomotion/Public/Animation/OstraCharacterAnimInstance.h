@@ -1,6 +1,7 @@
 #pragma once
-// The locomotion anim instance of a character. Declared with its stack of linked anim layers; pushing and popping
-// layers, and the rest of the instance, come with the locomotion.
+// The locomotion anim instance of a character. Declared with its stack of linked anim layers and the ability system
+// whose tags its variables follow; pushing and popping layers, and the rest of the instance, come with the locomotion.
+#include "Abilities/GameplayTagBlueprintPropertyMap.h"
 #include "Animation/AnimInstance.h"
 
 #include <vector>
@@ -17,6 +18,13 @@ class UOstraCharacterAnimInstance : public UAnimInstance
 public:
     // In the order they were pushed.
     const std::vector<FOstraLinkedAnimLayer>& GetLinkedAnimLayers() const { return LinkedAnimLayers; }
+
+    // The character's ability system became known (a new pawn avatar): kept, and the tag map follows its tags.
+    virtual void InitializeWithAbilitySystem(UAbilitySystemComponent* InAbilitySystemComponent);
+
+    UAbilitySystemComponent* AbilitySystemComponent = nullptr;
+    // Tags of the ability system mirrored into this instance's variables.
+    FGameplayTagBlueprintPropertyMap GameplayTagPropertyMap;
 
 protected:
     std::vector<FOstraLinkedAnimLayer> LinkedAnimLayers;
