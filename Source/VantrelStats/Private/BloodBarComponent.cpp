@@ -348,6 +348,11 @@ void UBloodBarComponent::EndPlay(EEndPlayReason Reason)
 
 void UBloodBarComponent::UnbindFromPawn()
 {
+    if (APawn* Previous = OwningPawn.Get(); Previous && PawnEndPlayHandle.IsValid())
+    {
+        Previous->OnEndPlay.Remove(PawnEndPlayHandle);
+    }
+    PawnEndPlayHandle.Reset();
     UAbilitySystemComponent* Pawn = GetPawnASC();
     if (!Pawn)
     {
@@ -383,6 +388,12 @@ void UBloodBarComponent::OnOwningStatePawnSet(APlayerState*, APawn* NewPawn, APa
         return;
     }
     VampireAttributeSet->Rename(nullptr, NewPawn);
+    PawnEndPlayHandle = NewPawn->OnEndPlay.AddWeakLambda(this, [this](AActor* Ended, EEndPlayReason) {
+        if (OwningPawn.Get() == Ended)
+        {
+            OnOwningStatePawnSet(OwningState.Get(), nullptr, Cast<APawn>(Ended));
+        }
+    });
     UAbilitySystemComponent* Pawn = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(NewPawn, true);
     PawnASC = Pawn;
     if (!Pawn)

@@ -79,7 +79,11 @@ bool UVampireAttributeSet::OwnerHasTag(const FGameplayTag& Tag) const
 
 float UVampireAttributeSet::GetMinimumHealth() const { return OwnerHasTag(TAG_Effect_Immortality) ? 1.0f : 0.0f; }
 
-float UVampireAttributeSet::GetTotalCapacity() const { return BloodBarComponent ? BloodBarComponent->GetBloodBarLength() : 0.0f; }
+float UVampireAttributeSet::GetTotalCapacity() const
+{
+    const UBloodBarComponent* Bar = BloodBarComponent.Get();
+    return Bar ? Bar->GetBloodBarLength() : 0.0f;
+}
 
 void UVampireAttributeSet::TrackBloodHealthRestoration(float NewBlood)
 {
@@ -127,15 +131,16 @@ bool UVampireAttributeSet::PreGameplayEffectExecute(FGameplayEffectModCallbackDa
     {
         return New > Current;
     }
-    if (Data.Target.HasMatchingGameplayTag(TAG_Effect_Blood_Fatigue) || !BloodBarComponent)
+    UBloodBarComponent* Bar = BloodBarComponent.Get();
+    if (Data.Target.HasMatchingGameplayTag(TAG_Effect_Blood_Fatigue) || !Bar)
     {
         return true;
     }
     float InSegment = 0.0f;
     float InNext = 0.0f;
-    const int32 Segment = BloodBarComponent->GetSegmentIndexForBloodLevel(Current, InSegment);
-    const int32 Next = BloodBarComponent->GetSegmentIndexForBloodLevel(New, InNext);
-    if (Segment >= BloodBarComponent->GetSegmentCount() || Next >= Segment || (Segment == LastFatigueSegment && LastFatigueSegment >= 0))
+    const int32 Segment = Bar->GetSegmentIndexForBloodLevel(Current, InSegment);
+    const int32 Next = Bar->GetSegmentIndexForBloodLevel(New, InNext);
+    if (Segment >= Bar->GetSegmentCount() || Next >= Segment || (Segment == LastFatigueSegment && LastFatigueSegment >= 0))
     {
         return true;
     }
@@ -143,7 +148,7 @@ bool UVampireAttributeSet::PreGameplayEffectExecute(FGameplayEffectModCallbackDa
     Data.EvaluatedData.ModifierOp = EGameplayModOp::AddBase;
     Data.EvaluatedData.Magnitude = 1.0f - InSegment;
     const UVantrelStatsSettings* Settings = GetDefault<UVantrelStatsSettings>();
-    if (UAbilitySystemComponent* PawnASC = BloodBarComponent->GetPawnASC())
+    if (UAbilitySystemComponent* PawnASC = Bar->GetPawnASC())
     {
         if (const UGameplayEffect* Fatigue = DefaultOf(Settings->BloodFatigueEffect))
         {
@@ -183,18 +188,20 @@ void UVampireAttributeSet::PreAttributeBaseChange(const FGameplayAttribute& Attr
 {
     if (Attribute == GetBloodAttribute())
     {
-        const float Capacity = BloodBarComponent ? BloodBarComponent->GetBloodCapacity() : NewValue;
+        const UBloodBarComponent* Bar = BloodBarComponent.Get();
+        const float Capacity = Bar ? Bar->GetBloodCapacity() : NewValue;
         NewValue = std::max(GetMinimumHealth(), std::min(NewValue, Capacity));
     }
 }
 
 void UVampireAttributeSet::PostAttributeChange(const FGameplayAttribute& Attribute, float OldValue, float NewValue)
 {
+    UBloodBarComponent* Bar = BloodBarComponent.Get();
     if (Attribute == GetBloodAttribute())
     {
-        if (BloodBarComponent)
+        if (Bar)
         {
-            BloodBarComponent->OnBloodChanged(OldValue, NewValue);
+            Bar->OnBloodChanged(OldValue, NewValue);
         }
         if (LastFatigueSegment > 0 && NewValue - BloodAfterLastFatigue >= FatigueRearmMargin)
         {
@@ -234,9 +241,9 @@ void UVampireAttributeSet::PostAttributeChange(const FGameplayAttribute& Attribu
         float Amount = 0.0f;
         if (Attribute == GetReplenishPercentageAttribute())
         {
-            if (BloodBarComponent)
+            if (Bar)
             {
-                BloodBarComponent->RestorePercentage(NewValue, true);
+                Bar->RestorePercentage(NewValue, true);
             }
             ReplenishPercentage.SetBaseValue(0.0f);
             ReplenishPercentage.SetCurrentValue(0.0f);
@@ -244,9 +251,9 @@ void UVampireAttributeSet::PostAttributeChange(const FGameplayAttribute& Attribu
         }
         else
         {
-            if (BloodBarComponent)
+            if (Bar)
             {
-                BloodBarComponent->RestoreAmount(NewValue, true);
+                Bar->RestoreAmount(NewValue, true);
             }
             ReplenishAmount.SetBaseValue(0.0f);
             ReplenishAmount.SetCurrentValue(0.0f);
@@ -269,14 +276,14 @@ void UVampireAttributeSet::PostAttributeChange(const FGameplayAttribute& Attribu
         }
         return;
     }
-    if (Attribute == GetSegmentCountOverrideAttribute() && BloodBarComponent)
+    if (Attribute == GetSegmentCountOverrideAttribute() && Bar)
     {
         const float Count = SegmentCountOverride.GetCurrentValue();
         const float Whole = std::floor(Count);
         const float Total = GetTotalCapacity();
-        SetBase(GetBloodPermDamageAttribute(), Total - BloodBarComponent->GetSegmentStartBlood(int32(Whole)));
+        SetBase(GetBloodPermDamageAttribute(), Total - Bar->GetSegmentStartBlood(int32(Whole)));
         SetBase(GetBloodAttribute(), Total);
-        BloodBarComponent->RestorePercentage(Count - Whole, true);
+        Bar->RestorePercentage(Count - Whole, true);
         if (UAbilitySystemComponent* AbilitySystem = GetOwningAbilitySystemComponent())
         {
             AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), Blood.GetCurrentValue());

@@ -96,6 +96,8 @@ private:
     TWeakObjectPtr<APawn> OwningPawn;
     TWeakObjectPtr<APlayerState> OwningState;
     FDelegateHandle PawnSetHandle;
+    // The pawn's end takes the set back first, so that it never goes down with the pawn.
+    FDelegateHandle PawnEndPlayHandle;
     FDelegateHandle FatigueHandle;
     FDelegateHandle LevelHandle;
     FDelegateHandle BloodPerSegmentHandle;

@@ -5,6 +5,7 @@
 // the bar's capacity, applies the death, second-chance or revive effect when blood runs out, turns replenished
 // blood into mutation charge, and keeps the character set's BloodHealthRestoration in step with the blood.
 #include "CharacterBaseAttributeSet.h"
+#include "Object/WeakObjectPtr.h"
 
 class UBloodBarComponent;
 
@@ -78,8 +79,8 @@ public:
     void PostAttributeChange(const FGameplayAttribute& Attribute, float OldValue, float NewValue) override;
     void PreAttributeBaseChange(const FGameplayAttribute& Attribute, float& NewValue) const override;
 
-    // The bar that holds the set; set by the bar's begin play.
-    UBloodBarComponent* BloodBarComponent = nullptr;
+    // The bar that holds the set; set by the bar's begin play. Weak: the set may outlive the bar on its pawn.
+    TWeakObjectPtr<UBloodBarComponent> BloodBarComponent;
     // Blood to regain above the value the last fatigue left before fatigue can strike again in that segment.
     float FatigueRearmMargin = 3.0f;
     float BloodAfterLastFatigue = -1.0f;

@@ -352,3 +352,13 @@ TEST_F(CharDevAttributeSet, CooldownMultipliersStayBetweenTheMinimumAndOne)
     EXPECT_FLOAT_EQ(Value(*C, UCharDevAttributeSet::GetSwordSkillCooldownMultiplierAttribute()), 0.5f);
     EXPECT_FLOAT_EQ(GetDefault<UCharDevAttributeSet>()->FocusChargesPassiveRegenPerSecond.GetBaseValue(), 0.02f);
 }
+
+TEST_F(BloodBar, APawnThatEndsTakesNothingOfTheBloodWithIt)
+{
+    FVampire V = SpawnVampire(3, 100.0f, 150.0f);
+    V.Pawn->Destroy();
+    World->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+    EXPECT_EQ(V.Set->GetOuter(), V.Bar);
+    EXPECT_EQ(V.Bar->GetPawnASC(), nullptr);
+    EXPECT_FLOAT_EQ(V.Bar->GetBlood(), 150.0f);
+}
