@@ -42,7 +42,7 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
 want_order+=" QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"

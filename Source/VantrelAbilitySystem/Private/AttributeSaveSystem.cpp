@@ -2,6 +2,7 @@
 #include "Framework/World.h"
 #include "GameSystem/VantrelSystemWorldSettings.h"
 #include "Object/ClassRegistration.h"
+#include "VantrelAbilitySystemLog.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 
@@ -80,7 +81,16 @@ bool UAttributeSaveSystem::GetSavedAttribute(int32 OwnerId, ESavedAttributeType 
     return true;
 }
 
-bool UAttributeSaveSystem::Save(SaveArchiveBase& Archive) { return Block.Write(Archive); }
+bool UAttributeSaveSystem::Save(SaveArchiveBase& Archive)
+{
+    if (!Block.Write(Archive))
+    {
+        QS_LOG(LogVantrelAbilitySystem, Warning, "UAttributeSaveSystem::Save: %s", Archive.GetErrorText().c_str());
+        return false;
+    }
+    QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes written: %d records", int32(Block.Records.size()));
+    return true;
+}
 
 bool UAttributeSaveSystem::Load(SaveArchiveBase& Archive)
 {
@@ -91,10 +101,11 @@ bool UAttributeSaveSystem::Load(SaveArchiveBase& Archive)
     FAttributesSaveBlock Read;
     if (!Read.Read(Archive))
     {
-        QS_LOG(LogCore, Warning, "UAttributeSaveSystem::Load: the saved attributes record is damaged");
+        QS_LOG(LogVantrelAbilitySystem, Warning, "UAttributeSaveSystem::Load: the saved attributes record is damaged");
         return false;
     }
     Block = std::move(Read);
+    QS_LOG(LogVantrelAbilitySystem, Display, "Saved attributes read: %d records", int32(Block.Records.size()));
     RecordIndexByOwner.clear();
     for (size_t Index = 0; Index < Block.Records.size(); ++Index)
     {

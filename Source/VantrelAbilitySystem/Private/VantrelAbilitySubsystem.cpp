@@ -2,6 +2,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Content/AssetManager.h"
 #include "Object/ClassRegistration.h"
+#include "VantrelAbilitySystemLog.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 
@@ -132,7 +133,16 @@ void UVantrelAbilitySubsystem::ForgetPersistentEffect(int32 OwnerId, const UGame
     }
 }
 
-bool UVantrelAbilitySubsystem::Save(SaveArchiveBase& Archive) { return Block.Write(Archive); }
+bool UVantrelAbilitySubsystem::Save(SaveArchiveBase& Archive)
+{
+    if (!Block.Write(Archive))
+    {
+        QS_LOG(LogVantrelAbilitySystem, Warning, "UVantrelAbilitySubsystem::Save: %s", Archive.GetErrorText().c_str());
+        return false;
+    }
+    QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects written: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
+    return true;
+}
 
 bool UVantrelAbilitySubsystem::Load(SaveArchiveBase& Archive)
 {
@@ -143,11 +153,12 @@ bool UVantrelAbilitySubsystem::Load(SaveArchiveBase& Archive)
     FPersistentEffectsSaveBlock Read;
     if (!Read.Read(Archive))
     {
-        QS_LOG(LogCore, Warning, "UVantrelAbilitySubsystem::Load: the persistent effects record is damaged");
+        QS_LOG(LogVantrelAbilitySystem, Warning, "UVantrelAbilitySubsystem::Load: the persistent effects record is damaged");
         return false;
     }
     Block = std::move(Read);
     IndexRecords();
+    QS_LOG(LogVantrelAbilitySystem, Display, "Persistent effects read: %d names, %d records", int32(Block.Names.size()), int32(Block.Records.size()));
     LoadSavedEffectClasses();
     return true;
 }
