@@ -33,6 +33,19 @@ UGameInstance* GameInstanceOf(const UActorComponent& Component)
     return World ? World->GetGameInstance() : nullptr;
 }
 
+// The game clock and the real-time clock of the component's game instance; null when missing.
+UTimeSystemInterface* ClockOf(const UActorComponent& Component)
+{
+    UGameInstance* GameInstance = GameInstanceOf(Component);
+    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+}
+
+URealTimeSystemInterface* RealTimeOf(const UActorComponent& Component)
+{
+    UGameInstance* GameInstance = GameInstanceOf(Component);
+    return GameInstance ? GameInstance->GetSubsystem<URealTimeSystemInterface>() : nullptr;
+}
+
 // The additional segments of an effect definition: the consumable bonus for a segmented consumable, else 0.
 float AdditionalSegmentsOf(const UAbilitySystemComponent& AbilitySystem, const UGameplayEffect& Effect)
 {
@@ -73,10 +86,9 @@ void UVantrelAbilitySystemComponent::EndPlay(EEndPlayReason Reason)
 
 void UVantrelAbilitySystemComponent::UnbindAll()
 {
-    UGameInstance* GameInstance = GameInstanceOf(*this);
     if (ClockHandle.IsValid())
     {
-        if (UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+        if (UTimeSystemInterface* Clock = ClockOf(*this))
         {
             Clock->RemoveOnDayTimeChanged(ClockHandle);
         }
@@ -164,8 +176,7 @@ void UVantrelAbilitySystemComponent::InitializePersistentEffects()
     {
         RemovedHandle = OnAnyGameplayEffectRemovedDelegate().AddUObject(this, &UVantrelAbilitySystemComponent::HandleActiveEffectRemoved);
     }
-    UGameInstance* GameInstance = GameInstanceOf(*this);
-    UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    UTimeSystemInterface* Clock = ClockOf(*this);
     if (Clock && !ClockHandle.IsValid())
     {
         ClockHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64 Now) { HandleGameClockUpdated(Now); }));
@@ -203,9 +214,8 @@ void UVantrelAbilitySystemComponent::HandleEffectAppliedToSelf(UAbilitySystemCom
     {
         return;
     }
-    UGameInstance* GameInstance = GameInstanceOf(*this);
-    const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
-    const URealTimeSystemInterface* RealTime = GameInstance ? GameInstance->GetSubsystem<URealTimeSystemInterface>() : nullptr;
+    const UTimeSystemInterface* Clock = ClockOf(*this);
+    const URealTimeSystemInterface* RealTime = RealTimeOf(*this);
     if (!Clock || !RealTime)
     {
         return;
@@ -251,8 +261,7 @@ void UVantrelAbilitySystemComponent::AddPersistentEffectRecord(const FGameplayEf
     if (Effect->DurationPolicy == EGameplayEffectDurationType::Infinite && Persistent->bHasWorldDuration)
     {
         const UVantrelSystemSettings* Settings = GetDefault<UVantrelSystemSettings>();
-        UGameInstance* GameInstance = GameInstanceOf(*this);
-        const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+        const UTimeSystemInterface* Clock = ClockOf(*this);
         int64 Duration = 0;
         if (Persistent->bLastsUntilEndOfDay)
         {
@@ -318,8 +327,7 @@ void UVantrelAbilitySystemComponent::HandleActiveEffectRemoved(const FActiveGame
 
 void UVantrelAbilitySystemComponent::RestorePersistentEffects()
 {
-    UGameInstance* GameInstance = GameInstanceOf(*this);
-    const URealTimeSystemInterface* RealTime = GameInstance ? GameInstance->GetSubsystem<URealTimeSystemInterface>() : nullptr;
+    const URealTimeSystemInterface* RealTime = RealTimeOf(*this);
     const int32 OwnerId = GetPersistentOwnerId();
     const FSavedPersistentEffects* Saved = RealTime && AbilitySubsystem && OwnerId != 0 ? AbilitySubsystem->FindOwnerEffects(OwnerId) : nullptr;
     if (!Saved)
@@ -391,8 +399,7 @@ bool UVantrelAbilitySystemComponent::GetEffectUsesSegments(FActiveGameplayEffect
 
 int32 UVantrelAbilitySystemComponent::GetEffectDurationInSegments(FActiveGameplayEffectHandle Handle) const
 {
-    UGameInstance* GameInstance = GameInstanceOf(*this);
-    const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const UTimeSystemInterface* Clock = ClockOf(*this);
     const FRuntimePersistentEffectData* Record = FindSegmentedRecord(Handle);
     if (!Clock || !Record)
     {
@@ -404,8 +411,7 @@ int32 UVantrelAbilitySystemComponent::GetEffectDurationInSegments(FActiveGamepla
 
 int32 UVantrelAbilitySystemComponent::GetEffectSegmentsLeft(FActiveGameplayEffectHandle Handle) const
 {
-    UGameInstance* GameInstance = GameInstanceOf(*this);
-    const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const UTimeSystemInterface* Clock = ClockOf(*this);
     const FRuntimePersistentEffectData* Record = FindSegmentedRecord(Handle);
     if (!Clock || !Record)
     {

@@ -10,7 +10,10 @@
 #include "Settings/VantrelSystemSettings.h"
 #include "VantrelAbilitySubsystem.h"
 #include "VantrelAbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "TimedEffect.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelEffectTags.h"
 #include "VantrelPersistentGEComponent.h"
 #include "VantrelStatsConsoleVariables.h"
 
@@ -55,6 +58,14 @@ public:
     UAbilityTestStackingEffect() { StackingType = EGameplayEffectStackingType::AggregateByTarget; }
 };
 
+class UAbilityTestBleedListener : public UObject
+{
+    QS_CLASS(UAbilityTestBleedListener, UObject)
+public:
+    void OnBled(UAbilitySystemComponent* Target) { Bled = Target; }
+    UAbilitySystemComponent* Bled = nullptr;
+};
+
 class AAbilityTestCharacter : public AActor
 {
     QS_CLASS(AAbilityTestCharacter, AActor)
@@ -77,6 +88,7 @@ QS_IMPLEMENT_CLASS(UAbilityTestInfiniteEffect, "VantrelAbilitySystemTests")
 QS_IMPLEMENT_CLASS(UAbilityTestTimedEffect, "VantrelAbilitySystemTests")
 QS_IMPLEMENT_CLASS(UAbilityTestStackingEffect, "VantrelAbilitySystemTests")
 QS_IMPLEMENT_CLASS(AAbilityTestCharacter, "VantrelAbilitySystemTests")
+QS_IMPLEMENT_CLASS(UAbilityTestBleedListener, "VantrelAbilitySystemTests")
 
 class PersistentEffects : public FEngineTest
 {
@@ -290,4 +302,44 @@ TEST_F(PersistentEffects, AComponentWaitsForTheSaveSystemBeforeItRecords)
     Save()->RaiseSaveSystemReady();
     Apply(*C, GetDefault<UAbilityTestInfiniteEffect>());
     EXPECT_EQ(C->AbilitySystem->GetPersistentEffects().size(), 1u);
+}
+
+TEST_F(PersistentEffects, ABleedingOverflowIsAnnouncedOnTheSourceAndATimedEffectTakesItsSetDuration)
+{
+    AAbilityTestCharacter* Source = Spawn(1);
+    AAbilityTestCharacter* Target = Spawn(2);
+    auto* Listener = NewObject<UAbilityTestBleedListener>();
+    Source->AbilitySystem->OnBleedingEffectReapplied.Add(
+        TScriptDelegate<void(UAbilitySystemComponent*)>::Create(Listener, FName("OnBled"), &UAbilityTestBleedListener::OnBled));
+    auto* Overflow = NewObject<UGameplayEffect>();
+    Overflow->AddComponent<UAssetTagsGameplayEffectComponent>()->AssetTags.AddTag(TAG_Effect_NotifyBleedingOverflow);
+    FGameplayEffectContextHandle Context = Source->AbilitySystem->MakeEffectContext();
+    Source->AbilitySystem->ApplyGameplayEffectSpecToTarget(FGameplayEffectSpec(Overflow, Context, 1.0f), Target->AbilitySystem);
+    EXPECT_EQ(Listener->Bled, Target->AbilitySystem);
+
+    FGameplayEffectSpec Timed(GetDefault<UTimedEffect>(), Context, 1.0f);
+    Timed.SetSetByCallerMagnitude(TAG_Effect_TimedEffect_Duration, 12.0f);
+    const FActiveGameplayEffectHandle Handle = Target->AbilitySystem->ApplyGameplayEffectSpecToSelf(Timed);
+    EXPECT_NEAR(Target->AbilitySystem->GetActiveEffectRemainingTime(Handle), 12.0f, 0.01f);
+}
+
+TEST_F(PersistentEffects, LooseTagsAndActiveAbilitiesAreFoundThroughTheComponent)
+{
+    AAbilityTestCharacter* C = Spawn();
+    C->AbilitySystem->SetLooseGameplayTag(TAG_Character_State_Dead, true);
+    EXPECT_TRUE(C->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    C->AbilitySystem->SetLooseGameplayTag(TAG_Character_State_Dead, false);
+    EXPECT_FALSE(C->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_EQ(UVantrelAbilitySystemComponent::GetVantrelAbilitySystemComponent(C), C->AbilitySystem);
+    EXPECT_EQ(C->AbilitySystem->FindActiveAbilityInstanceByClass(nullptr), nullptr);
+    EXPECT_EQ(C->AbilitySystem->FindActiveAbilityInstanceByClass(UGameplayEffect::StaticClass()), nullptr);
+    int32 Given = 0;
+    C->AbilitySystem->OnAbilityGiven.AddLambda([&Given](FGameplayAbilitySpec&) { ++Given; });
+    const FGameplayAbilitySpecHandle Handle = C->AbilitySystem->GiveAbility(FGameplayAbilitySpec(UGameplayAbility::StaticClass()));
+    EXPECT_EQ(Given, 1);
+    EXPECT_EQ(C->AbilitySystem->FindActiveAbilityInstanceByClass(UGameplayAbility::StaticClass()), nullptr); // granted, not active
+    FGameplayAbilitySpecHandle Shadowstep;
+    EXPECT_FALSE(C->AbilitySystem->CanActivateShadowstep(Shadowstep));
+    EXPECT_FALSE(Shadowstep.IsValid());
+    EXPECT_TRUE(Handle.IsValid());
 }

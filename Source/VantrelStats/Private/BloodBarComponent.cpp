@@ -58,19 +58,28 @@ float UBloodBarComponent::GetSegmentStartBlood(int32 SegmentIndex) const
     return Start;
 }
 
-int32 UBloodBarComponent::GetSegmentIndexForBloodLevel(float Blood, float& BloodInSegment) const
+int32 UBloodBarComponent::WalkSegments(float Amount, float& InSegment) const
 {
     for (int32 Index = 0; Index < GetSegmentCount(); ++Index)
     {
-        const float Amount = BloodBarSegments[size_t(Index)].BloodAmount;
-        if (Blood <= Amount)
+        const float SegmentAmount = BloodBarSegments[size_t(Index)].BloodAmount;
+        if (Amount <= SegmentAmount)
         {
-            BloodInSegment = Blood;
+            InSegment = Amount;
             return Index;
         }
-        Blood -= Amount;
+        Amount -= SegmentAmount;
     }
-    BloodInSegment = Blood;
+    InSegment = Amount;
+    return INDEX_NONE;
+}
+
+int32 UBloodBarComponent::GetSegmentIndexForBloodLevel(float Blood, float& BloodInSegment) const
+{
+    if (const int32 Index = WalkSegments(Blood, BloodInSegment); Index != INDEX_NONE)
+    {
+        return Index;
+    }
     if (GetBloodBarLength() != GetBlood())
     {
         return GetSegmentCount();
@@ -84,18 +93,8 @@ int32 UBloodBarComponent::GetSegmentIndexForBloodLevel(float Blood, float& Blood
 
 int32 UBloodBarComponent::GetSegmentIndexForBloodHealthRestoration(float BloodHealthRestoration, float& BloodRestorationInSegment) const
 {
-    for (int32 Index = 0; Index < GetSegmentCount(); ++Index)
-    {
-        const float Amount = BloodBarSegments[size_t(Index)].BloodAmount;
-        if (BloodHealthRestoration <= Amount)
-        {
-            BloodRestorationInSegment = BloodHealthRestoration;
-            return Index;
-        }
-        BloodHealthRestoration -= Amount;
-    }
-    BloodRestorationInSegment = BloodHealthRestoration;
-    return GetSegmentCount() - 1;
+    const int32 Index = WalkSegments(BloodHealthRestoration, BloodRestorationInSegment);
+    return Index != INDEX_NONE ? Index : GetSegmentCount() - 1;
 }
 
 int32 UBloodBarComponent::GetSegmentIndexForPermDamage(float Damage, float& DamageInSegment) const

@@ -1,4 +1,5 @@
 #include "CharacterBaseAttributeSet.h"
+#include "AttributeSetWrites.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffectExtension.h"
@@ -136,21 +137,11 @@ const UStatsConfig* ResolvedStatsConfig() { return GetDefault<UVantrelStatsSetti
 float Percent(float Value, float Max) { return Max != 0.0f ? Value * 100.0f / Max : 0.0f; }
 } // namespace
 
-void UCharacterBaseAttributeSet::SetBase(const FGameplayAttribute& Attribute, float Value) const
-{
-    if (UAbilitySystemComponent* AbilitySystem = GetOwningAbilitySystemComponent())
-    {
-        AbilitySystem->SetNumericAttributeBase(Attribute, Value);
-    }
-}
+void UCharacterBaseAttributeSet::SetBase(const FGameplayAttribute& Attribute, float Value) const { VantrelAttributeSets::SetBase(*this, Attribute, Value); }
 
-bool UCharacterBaseAttributeSet::OwnerHasTag(const FGameplayTag& Tag) const
-{
-    const UAbilitySystemComponent* AbilitySystem = GetOwningAbilitySystemComponent();
-    return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag);
-}
+bool UCharacterBaseAttributeSet::OwnerHasTag(const FGameplayTag& Tag) const { return VantrelAttributeSets::OwnerHasTag(*this, Tag); }
 
-float UCharacterBaseAttributeSet::GetMinimumHealth() const { return OwnerHasTag(TAG_Effect_Immortality) ? 1.0f : 0.0f; }
+float UCharacterBaseAttributeSet::GetMinimumHealth() const { return VantrelAttributeSets::MinimumHealth(*this); }
 
 void UCharacterBaseAttributeSet::SetHealthClamped(float Value)
 {
@@ -164,21 +155,7 @@ void UCharacterBaseAttributeSet::SetStaminaClamped(float Value)
 
 float UCharacterBaseAttributeSet::ApplyModifierToValue(float Value, EGameplayModOp Op, float Magnitude)
 {
-    switch (Op)
-    {
-    case EGameplayModOp::AddBase:
-    case EGameplayModOp::AddFinal:
-        return Value + Magnitude;
-    case EGameplayModOp::MultiplyAdditive:
-    case EGameplayModOp::MultiplyCompound:
-        return Value * Magnitude;
-    case EGameplayModOp::DivideAdditive:
-        return std::abs(Magnitude) > 1e-8f ? Value / Magnitude : Value;
-    case EGameplayModOp::Override:
-        return Magnitude;
-    default:
-        return Value;
-    }
+    return ApplyExecutedModifier(Value, Op, Magnitude);
 }
 
 UCharacterBaseAttributeSet* UCharacterBaseAttributeSet::FindCharacterBaseAttributeSet(const AActor* Actor, FString* Error)

@@ -127,6 +127,16 @@ void UPlayerAttributeSet::PreAttributeChange(const FGameplayAttribute& Attribute
     }
 }
 
+void UPlayerAttributeSet::DrainBlood(const FGameplayAttribute& Meta, float Amount)
+{
+    // Without a vampire set the meta attribute is only consumed.
+    if (UVampireAttributeSet* Vampire = FindVampireSet())
+    {
+        SetBase(UVampireAttributeSet::GetBloodAttribute(), Vampire->GetBlood() - Amount);
+    }
+    SetBase(Meta, 0.0f);
+}
+
 void UPlayerAttributeSet::ApplyDamage()
 {
     if (!OwnerIsVampire())
@@ -134,11 +144,7 @@ void UPlayerAttributeSet::ApplyDamage()
         Super::ApplyDamage();
         return;
     }
-    if (UVampireAttributeSet* Vampire = FindVampireSet())
-    {
-        SetBase(UVampireAttributeSet::GetBloodAttribute(), Vampire->GetBlood() - Damage.GetCurrentValue());
-    }
-    SetBase(GetDamageAttribute(), 0.0f);
+    DrainBlood(GetDamageAttribute(), Damage.GetCurrentValue());
 }
 
 void UPlayerAttributeSet::ApplyHybridDamage()
@@ -148,11 +154,7 @@ void UPlayerAttributeSet::ApplyHybridDamage()
         Super::ApplyHybridDamage();
         return;
     }
-    if (UVampireAttributeSet* Vampire = FindVampireSet())
-    {
-        SetBase(UVampireAttributeSet::GetBloodAttribute(), Vampire->GetBlood() - HybridDamage.GetCurrentValue());
-    }
-    SetBase(GetHybridDamageAttribute(), 0.0f);
+    DrainBlood(GetHybridDamageAttribute(), HybridDamage.GetCurrentValue());
 }
 
 void UPlayerAttributeSet::ApplyDealtDamage()

@@ -1,4 +1,5 @@
 #include "VampireAttributeSet.h"
+#include "AttributeSetWrites.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffectExtension.h"
@@ -63,21 +64,11 @@ float UVampireAttributeSet::GetBloodForFullReplenish(const UAbilitySystemCompone
     return Set->GetTotalCapacity() - Set->GetBlood();
 }
 
-void UVampireAttributeSet::SetBase(const FGameplayAttribute& Attribute, float Value) const
-{
-    if (UAbilitySystemComponent* AbilitySystem = GetOwningAbilitySystemComponent())
-    {
-        AbilitySystem->SetNumericAttributeBase(Attribute, Value);
-    }
-}
+void UVampireAttributeSet::SetBase(const FGameplayAttribute& Attribute, float Value) const { VantrelAttributeSets::SetBase(*this, Attribute, Value); }
 
-bool UVampireAttributeSet::OwnerHasTag(const FGameplayTag& Tag) const
-{
-    const UAbilitySystemComponent* AbilitySystem = GetOwningAbilitySystemComponent();
-    return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag);
-}
+bool UVampireAttributeSet::OwnerHasTag(const FGameplayTag& Tag) const { return VantrelAttributeSets::OwnerHasTag(*this, Tag); }
 
-float UVampireAttributeSet::GetMinimumHealth() const { return OwnerHasTag(TAG_Effect_Immortality) ? 1.0f : 0.0f; }
+float UVampireAttributeSet::GetMinimumHealth() const { return VantrelAttributeSets::MinimumHealth(*this); }
 
 float UVampireAttributeSet::GetTotalCapacity() const
 {

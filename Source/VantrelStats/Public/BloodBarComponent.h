@@ -87,6 +87,8 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
+    // The first segment whose amount holds what is left of Amount (INDEX_NONE past the bar), and what is left.
+    int32 WalkSegments(float Amount, float& InSegment) const;
     void RecalculateBloodBar();
     void SetBase(const FGameplayAttribute& Attribute, float Value) const;
     float GetPawnAttribute(const FGameplayAttribute& Attribute) const;

@@ -116,6 +116,8 @@ protected:
 
 private:
     UVampireAttributeSet* FindVampireSet() const;
+    // A vampire's damage: out of blood, then the meta attribute is reset.
+    void DrainBlood(const FGameplayAttribute& Meta, float Amount);
 };
 
 // Eight movement values of the player (default subobject "MovementAttributeSet"); no rules of its own. The movement

@@ -288,3 +288,34 @@ TEST(CharacterBaseAttributeSetRules, ModifierArithmeticFollowsTheExecutedOperati
     EXPECT_EQ(Set::GetHealthAttribute().GetName(), "Health");
     EXPECT_EQ(Set::GetLastFocusAbilityTargetingThisCharacterBloodCostAttribute().GetName(), "LastFocusAbilityTargetingThisCharacterBloodCost");
 }
+
+TEST_F(CharacterBaseAttributeSet, PassiveRegenerationEffectsFollowThePositiveRates)
+{
+    UVantrelStatsSettings* Settings = GetMutableDefault<UVantrelStatsSettings>();
+    Settings->PassiveHealthRegenEffect = UStatsTestPreDeathEffect::StaticClass();
+    Settings->PassiveStaminaRegenEffect = UStatsTestSecondChanceEffect::StaticClass();
+    AStatsTestCharacter* C = Spawn();
+    SetBase(*C, Set::GetHealthRegenAttribute(), 2.0f);
+    Set::UpdatePassiveRegenEffects(C->AbilitySystem);
+    EXPECT_EQ(Count<UStatsTestPreDeathEffect>(*C), 1);
+    EXPECT_EQ(Count<UStatsTestSecondChanceEffect>(*C), 0);
+    SetBase(*C, Set::GetHealthRegenAttribute(), 0.0f);
+    SetBase(*C, Set::GetStaminaRegenAttribute(), 1.0f);
+    Set::UpdatePassiveRegenEffects(C->AbilitySystem);
+    EXPECT_EQ(Count<UStatsTestPreDeathEffect>(*C), 0);
+    EXPECT_EQ(Count<UStatsTestSecondChanceEffect>(*C), 1);
+    Set::UpdatePassiveRegenEffects(nullptr);
+    Settings->PassiveHealthRegenEffect = nullptr;
+    Settings->PassiveStaminaRegenEffect = nullptr;
+}
+
+TEST_F(CharacterBaseAttributeSet, TheSetOfAnActorIsFoundThroughItsAbilitySystemOrReported)
+{
+    AStatsTestCharacter* C = Spawn();
+    EXPECT_EQ(Set::FindCharacterBaseAttributeSet(C), &Base(*C));
+    auto* Plain = World->SpawnActor<AActor>();
+    FString Error;
+    EXPECT_EQ(Set::FindCharacterBaseAttributeSet(Plain, &Error), nullptr);
+    EXPECT_EQ(Error, QS::Printf("Actor %s found but has no ability system component!", Plain->GetName().c_str()));
+    EXPECT_EQ(Set::FindCharacterBaseAttributeSet(nullptr), nullptr);
+}

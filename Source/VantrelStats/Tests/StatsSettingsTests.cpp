@@ -1,4 +1,5 @@
 #include "Content/AssetRegistry.h"
+#include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
 #include "DifficultyConfig.h"
@@ -13,6 +14,7 @@
 
 TEST(StatsSettings, WithoutConfigurationTheSettingsHoldTheirDefaults)
 {
+    // The bundled configuration names effects and repeats these defaults.
     const UVantrelStatsSettings* Settings = GetDefault<UVantrelStatsSettings>();
     EXPECT_FLOAT_EQ(Settings->FoodEffectivenessInCombatMultiplier, 0.1f);
     EXPECT_TRUE(Settings->bEnablePhysicalDamageReductionLimit);
@@ -110,4 +112,16 @@ TEST(StatsSettings, TheStatsVariablesExistFromStartUpWithTheirDefaultsAndHelp)
         EXPECT_EQ(Variable->GetHelp(), Case.Help);
         EXPECT_FLOAT_EQ(std::stof(Variable->GetDefaultString()), std::stof(Case.Default)) << Case.Name;
     }
+}
+
+TEST(StatsSettings, TheEditorSwitchesAreReadFromTheUsersOwnConfiguration)
+{
+    FConfigCache::Get().SetFileText("EditorPerProjectUserSettings", "[/Script/VantrelStats.VantrelStatsEditorSettings]\nPrintCombatDamageStats=True\n");
+    UVantrelStatsEditorSettings* Editor = GetMutableDefault<UVantrelStatsEditorSettings>();
+    Editor->ReloadConfig();
+    EXPECT_TRUE(Editor->PrintCombatDamageStats);
+    EXPECT_TRUE(UVantrelStatsEditorSettings::ShouldPrintCombatDamageStats());
+    EXPECT_FALSE(UVantrelStatsEditorSettings::ShouldPrintStaminaCostStats());
+    FConfigCache::Get().Reset();
+    Editor->PrintCombatDamageStats = false;
 }
