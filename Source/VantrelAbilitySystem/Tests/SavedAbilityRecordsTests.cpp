@@ -109,35 +109,29 @@ TEST(SavedAbilityRecords, EmptyStoresWriteTheirZeroCountsOnly)
 
 TEST(SavedAbilityRecords, EachBlockIsReadOnlyFromTheVersionThatIntroducedIt)
 {
-    struct FCase
-    {
-        ESaveVersion Version;
-        bool bEffects, bAttributes;
-    } Cases[] = {
-        {ESaveVersion(uint16(ESaveVersion::SavingPersistentGamplayEffects) - 1), false, false},
-        {ESaveVersion::SavingPersistentGamplayEffects, true, false},
-        {ESaveVersion::Current, true, true},
-    };
     static_assert(int32(ESaveVersion::SavingPersistentGamplayEffects) == 54 && int32(ESaveVersion::SavingAttributes) == 55);
-    for (const FCase& Case : Cases)
+    for (ESaveVersion Version : SaveTestUtil::AllVersions())
     {
+        const bool bEffects = Version >= ESaveVersion::SavingPersistentGamplayEffects;
+        const bool bAttributes = Version >= ESaveVersion::SavingAttributes;
         // The writers write whatever they are given; the readers decide by the save's version.
         const std::vector<uint8> Save = WriteSave(
             [](FSaveWriterImpl& Writer) {
                 SampleEffects().Write(Writer);
                 SampleAttributes().Write(Writer);
             },
-            Case.Version);
+            Version);
         ReadSave(Save, [&](FSaveReaderImpl& Reader) {
             FPersistentEffectsSaveBlock Effects;
             EXPECT_TRUE(Effects.Read(Reader));
             FAttributesSaveBlock Attributes;
-            if (Case.bEffects)
+            // A save of 54 holds no attribute block; whatever follows the effects is not read as one.
+            if (bEffects)
             {
                 EXPECT_TRUE(Attributes.Read(Reader));
             }
-            EXPECT_EQ(Effects.Records, Case.bEffects ? SampleEffects().Records : std::vector<FSavedPersistentEffects>()) << int32(Case.Version);
-            EXPECT_EQ(Attributes.Records, Case.bAttributes ? SampleAttributes().Records : std::vector<FSavedAttributes>()) << int32(Case.Version);
+            EXPECT_EQ(Effects.Records, bEffects ? SampleEffects().Records : std::vector<FSavedPersistentEffects>()) << int32(Version);
+            EXPECT_EQ(Attributes.Records, bAttributes ? SampleAttributes().Records : std::vector<FSavedAttributes>()) << int32(Version);
         });
     }
 }
