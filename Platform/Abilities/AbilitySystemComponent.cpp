@@ -371,26 +371,6 @@ int32 NextActiveEffectId()
     return ++Last;
 }
 
-// An executed modifier's change of a base value.
-float ApplyExecutedModifier(float Value, EGameplayModOp Op, float Magnitude)
-{
-    switch (Op)
-    {
-    case EGameplayModOp::AddBase:
-    case EGameplayModOp::AddFinal:
-        return Value + Magnitude;
-    case EGameplayModOp::MultiplyAdditive:
-    case EGameplayModOp::MultiplyCompound:
-        return Value * Magnitude;
-    case EGameplayModOp::DivideAdditive:
-        return std::abs(Magnitude) > 1e-8f ? Value / Magnitude : Value;
-    case EGameplayModOp::Override:
-        return Magnitude;
-    default:
-        return Value;
-    }
-}
-
 bool IsPeriodic(const FActiveGameplayEffect& Effect) { return Effect.GetPeriod() > 0.0f; }
 } // namespace
 
@@ -657,7 +637,7 @@ void UAbilitySystemComponent::ExecuteModifier(FGameplayEffectSpec& Spec, FGamepl
     {
         return;
     }
-    const float NewBase = ApplyExecutedModifier(GetNumericAttributeBase(Modifier.Attribute), Modifier.ModifierOp, Modifier.Magnitude);
+    const float NewBase = ::ApplyExecutedModifier(GetNumericAttributeBase(Modifier.Attribute), Modifier.ModifierOp, Modifier.Magnitude);
     SetAttributeBaseInternal(Modifier.Attribute, NewBase, &Data);
     Target->PostGameplayEffectExecute(Data);
 }
@@ -1336,4 +1316,23 @@ int32 UAbilitySystemComponent::GetGameplayCueCount(FGameplayTag CueTag) const
 {
     const auto It = ActiveCueCounts.find(CueTag);
     return It != ActiveCueCounts.end() ? It->second : 0;
+}
+
+float ApplyExecutedModifier(float Value, EGameplayModOp Op, float Magnitude)
+{
+    switch (Op)
+    {
+    case EGameplayModOp::AddBase:
+    case EGameplayModOp::AddFinal:
+        return Value + Magnitude;
+    case EGameplayModOp::MultiplyAdditive:
+    case EGameplayModOp::MultiplyCompound:
+        return Value * Magnitude;
+    case EGameplayModOp::DivideAdditive:
+        return std::abs(Magnitude) > 1e-8f ? Value / Magnitude : Value;
+    case EGameplayModOp::Override:
+        return Magnitude;
+    default:
+        return Value;
+    }
 }

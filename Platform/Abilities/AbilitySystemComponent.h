@@ -93,7 +93,7 @@ public:
 
     // --- who it acts for ---
     // Owner and avatar; by default both are the component's owner (set when it registers).
-    void InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor);
+    virtual void InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor);
     const FGameplayAbilityActorInfo& GetAbilityActorInfo() const { return AbilityActorInfo; }
     AActor* GetOwnerActor() const { return AbilityActorInfo.OwnerActor.Get(); }
     AActor* GetAvatarActor() const { return AbilityActorInfo.AvatarActor.Get(); }

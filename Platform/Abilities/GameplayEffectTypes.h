@@ -12,6 +12,9 @@ struct FGameplayEffectSpec;
 // m (Override); Max and any other value leave it.
 QS_ENUM(EGameplayModOp, uint8, AddBase, MultiplyAdditive, DivideAdditive, Override, MultiplyCompound, AddFinal, Max)
 
+// The base value after one executed modifier, by the rules above.
+float ApplyExecutedModifier(float Value, EGameplayModOp Op, float Magnitude);
+
 QS_ENUM(EGameplayEffectDurationType, uint8, Instant, Infinite, HasDuration)
 QS_ENUM(EGameplayEffectStackingType, uint8, None, AggregateBySource, AggregateByTarget)
 QS_ENUM(EGameplayEffectMagnitudeCalculation, uint8, ScalableFloat, AttributeBased, CustomCalculationClass, SetByCaller)

@@ -1,6 +1,7 @@
 #include "Framework/Controller.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AController, "Engine")
@@ -35,6 +36,10 @@ void AController::OnPossess(APawn* InPawn)
     Pawn = InPawn;
     InPawn->PossessedBy(this);
     SetControlRotation(InPawn->GetActorRotation());
+    if (PlayerState)
+    {
+        PlayerState->SetPawnPrivate(InPawn);
+    }
     OnPossessedPawnChanged.Broadcast(Old, InPawn);
 }
 
@@ -53,6 +58,10 @@ void AController::OnUnPossess()
     if (Old)
     {
         Old->UnPossessed();
+    }
+    if (PlayerState)
+    {
+        PlayerState->SetPawnPrivate(nullptr);
     }
     OnPossessedPawnChanged.Broadcast(Old, nullptr);
 }

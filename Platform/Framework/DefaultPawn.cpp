@@ -1,4 +1,5 @@
 #include "Framework/DefaultPawn.h"
+#include "Framework/SpectatorPawn.h"
 #include "Framework/FloatingPawnMovement.h"
 #include "Object/ClassRegistration.h"
 
@@ -9,3 +10,5 @@ ADefaultPawn::ADefaultPawn()
     PrimaryActorTick.bCanEverTick = true;
     MovementComponent = CreateDefaultSubobject<UFloatingPawnMovement>("MovementComponent");
 }
+
+QS_IMPLEMENT_CLASS(ASpectatorPawn, "Engine")

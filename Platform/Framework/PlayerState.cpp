@@ -5,6 +5,17 @@
 
 QS_IMPLEMENT_CLASS(APlayerState, "Engine")
 
+void APlayerState::SetPawnPrivate(APawn* InPawn)
+{
+    APawn* Old = PawnPrivate.Get();
+    if (Old == InPawn)
+    {
+        return;
+    }
+    PawnPrivate = InPawn;
+    OnPawnSet.Broadcast(this, InPawn, Old);
+}
+
 void APlayerState::BeginPlay() { AActor::BeginPlay(); }
 
 void APlayerState::EndPlay(EEndPlayReason Reason)

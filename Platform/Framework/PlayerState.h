@@ -1,5 +1,6 @@
 #pragma once
 // The state of one player that outlives its pawn.
+#include "Core/Delegate.h"
 #include "Framework/Actor.h"
 
 class APawn;
@@ -9,7 +10,10 @@ class APlayerState : public AActor
     QS_CLASS(APlayerState, AActor)
 public:
     APawn* GetPawn() const { return PawnPrivate.Get(); }
-    void SetPawnPrivate(APawn* InPawn) { PawnPrivate = InPawn; }
+    // The controller's possession sets it; a change raises OnPawnSet.
+    void SetPawnPrivate(APawn* InPawn);
+    // (this player state, the new pawn or null, the old pawn or null), after the pawn changed.
+    TMulticastDelegate<void(APlayerState*, APawn*, APawn*)> OnPawnSet;
     const FString& GetPlayerName() const { return PlayerName; }
     void SetPlayerName(const FString& Name) { PlayerName = Name; }
 

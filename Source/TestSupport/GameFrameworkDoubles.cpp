@@ -4,10 +4,13 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+#include "Settings/VantrelSystemSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UTestTimeSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestRealTimeSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestMappins, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestNotifications, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCombat, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
@@ -57,4 +60,15 @@ void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
 void UTestNotifications::PushRegionEnteredNotification(const FRegionData& Region, bool bIsNewlyDiscovered)
 {
     DoubleCalls().push_back("Notifications.PushRegionEntered " + Region.RegionTag.ToString() + (bIsNewlyDiscovered ? " new" : " known"));
+}
+
+FSegmentedDayTime UTestTimeSystem::ConvertDayTimeToSegmentedTime(FDayTime InTime) const
+{
+    const UVantrelSystemSettings* Settings = GetDefault<UVantrelSystemSettings>();
+    const double Hours = double(InTime.Hour) + double(InTime.Minute) / 60.0 + double(InTime.Second) / 3600.0;
+    const double SinceDayStart = std::fmod(Hours - double(Settings->DaytimeStartHour) + 24.0, 24.0);
+    FSegmentedDayTime Segmented;
+    Segmented.bIsDay = SinceDayStart < 12.0;
+    Segmented.Value = float(std::fmod(SinceDayStart, 12.0) * double(Settings->TimeSegmentsPer12H) / 12.0);
+    return Segmented;
 }

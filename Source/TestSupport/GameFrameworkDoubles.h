@@ -8,6 +8,7 @@
 #include "SaveSystemDouble.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 
@@ -26,9 +27,20 @@ public:
     {
         CurrentTime = CurrentTime - GameTime::TimeOfDay(CurrentTime) + GameTime::ToMilliseconds(Hour, Minute, Second);
     }
-    FDelegateHandle AddOnInterpolatedDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return TimeChanged.Add(std::move(Delegate)); }
+    int32 GetCurrentDay() const override { return CurrentDay; }
+    bool IsTimeBefore(int64 A, int64 B) const override { return A < B; }
+    // Segments of the half day from the settings' daytime start: daytime is [start, start + 12 h).
+    FSegmentedDayTime ConvertDayTimeToSegmentedTime(FDayTime InTime) const override;
+    // Moves the clock and tells the day-time listeners (previous, new).
+    void MoveClockTo(int64 NewTime)
+    {
+        const int64 Previous = CurrentTime;
+        CurrentTime = NewTime;
+        DayTimeChanged.Broadcast(Previous, NewTime);
+    }
     FDelegateHandle AddOnDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return DayTimeChanged.Add(std::move(Delegate)); }
     bool RemoveOnDayTimeChanged(FDelegateHandle Handle) override { return DayTimeChanged.Remove(Handle); }
+    FDelegateHandle AddOnInterpolatedDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return TimeChanged.Add(std::move(Delegate)); }
     bool IsDay() const override { return bDay; }
     bool IsNight() const override { return !bDay; }
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
@@ -40,7 +52,25 @@ public:
     bool bDay = true;
     TMulticastDelegate<void(EDayPhase)> PhaseChanged;
     int64 CurrentTime = 0;
+    int32 CurrentDay = 0;
     int32 SegmentsToTargetHour = 0;
+};
+
+// Real playing time as the test sets it.
+class UTestRealTimeSystem : public URealTimeSystemInterface
+{
+    QS_CLASS(UTestRealTimeSystem, URealTimeSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    void OnEndPlay() override {}
+    float GetElapsedTime() const override { return Elapsed; }
+    float GetRemainingTime(uint64) const override { return 0.0f; }
+    bool HasRegisterElapsedTimeCallback(uint64) const override { return false; }
+    void RegisterElapsedTimeCallback(uint64, float, FElapsedTimeCallback) override {}
+    void RegisterElapsedTimeCallbackOnLoad(uint64, FElapsedTimeCallback, FElapsedTimeCallback) override {}
+    void UnregisterElapsedTimeCallback(uint64) override {}
+    float Elapsed = 0.0f;
 };
 
 class UTestMappins : public UMappinSystemInterface

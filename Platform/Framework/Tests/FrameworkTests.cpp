@@ -1,6 +1,8 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/BackBuffer.h"
 #include "Framework/DefaultPawn.h"
+#include "Framework/PlayerState.h"
+#include "Framework/SpectatorPawn.h"
 #include "Framework/FloatingPawnMovement.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/Engine.h"
@@ -505,4 +507,23 @@ TEST_F(FrameworkTest, TheControllersStackHoldsThePawnsComponentItsOwnAndThePushe
     // Giving up the pawn drops its component.
     PC->UnPossess();
     EXPECT_EQ(Pawn->InputComponent, nullptr);
+}
+
+TEST_F(FrameworkTest, ThePlayerStateFollowsThePossessedPawnAndTellsOfEachChange)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    ASSERT_NE(PC->PlayerState, nullptr);
+    APawn* First = PC->GetPawn();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(PC->PlayerState->GetPawn(), First);
+    std::vector<std::pair<APawn*, APawn*>> Changes;
+    PC->PlayerState->OnPawnSet.AddLambda([&Changes](APlayerState*, APawn* New, APawn* Old) { Changes.emplace_back(New, Old); });
+    auto* Second = World()->SpawnActor<ASpectatorPawn>();
+    PC->Possess(Second);
+    PC->UnPossess();
+    EXPECT_EQ(PC->PlayerState->GetPawn(), nullptr);
+    const std::vector<std::pair<APawn*, APawn*>> Expected = {{nullptr, First}, {Second, nullptr}, {nullptr, Second}};
+    EXPECT_EQ(Changes, Expected);
+    EXPECT_TRUE(Second->IsA<ADefaultPawn>());
 }

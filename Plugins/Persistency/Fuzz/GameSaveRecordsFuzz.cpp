@@ -1,10 +1,11 @@
-// The progression records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads
-// its section the way the game loads it (the regions, the playthrough settings, the facts and New Game+ counter
-// that the New Game+ checks read).
+// The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
+// section the way the game loads it (the regions, the playthrough settings, the facts and New Game+ counter that
+// the New Game+ checks read, the persistent effects and the saved attributes).
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
 #include "SaveArchiveBase.h"
+#include "SavedAbilityRecords.h"
 
 extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
 {
@@ -22,6 +23,22 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         if (Section)
         {
             Settings.Read(Reader);
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("VantrelAbilitySubsystem"));
+        FPersistentEffectsSaveBlock Effects;
+        if (Section)
+        {
+            Effects.Read(Reader);
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("AttributeSaveSystem"));
+        FAttributesSaveBlock Attributes;
+        if (Section)
+        {
+            Attributes.Read(Reader);
         }
     }
     FFactsSaveRecord Facts;

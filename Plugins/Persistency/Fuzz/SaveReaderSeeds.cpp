@@ -8,6 +8,7 @@
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
+#include "SavedAbilityRecords.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +60,19 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             FFactsSaveRecord Record;
             Record.Facts = {{0xC05C9C7Bu, 1}, {7u, -2}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection Effects(Writer, "VantrelAbilitySubsystem");
+            FPersistentEffectsSaveBlock Block;
+            Block.Names = {FName("GE_Blessing")};
+            Block.Records = {{1, {0}, {FEffectStartTime::FromMilliseconds(90'000)}}};
+            Block.Write(Writer);
+        }
+        {
+            SaveSection Attributes(Writer, "AttributeSaveSystem");
+            FAttributesSaveBlock Block;
+            Block.Records = {{1, {1, 2}, {80.0f, 250.0f}}};
+            Block.Write(Writer);
         }
         {
             SaveSection NewGamePlus(Writer, NewGamePlusSectionName());

@@ -47,7 +47,7 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
 want_order+=" QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
@@ -87,6 +87,9 @@ grep -qF 'ov.NpcLevelOverride = "0"' <<<"$out" || fail "the variable changed: $o
 # A save written after the frames loads back at the next start.
 out=$("$GAME" -frames=30 -savedir="$SAVED" -saveslot=RoundTrip 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as RoundTrip!" <<<"$out" || fail "no save: $out"
+for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 0 records"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
 for ext in sav meta png; do
   [ -s "$SAVED/SaveGames/RoundTrip.$ext" ] || fail "RoundTrip.$ext missing"
 done
@@ -97,7 +100,8 @@ for want in '"NewGamePlusCounter": 0' '"CanBeBaseForNewGamePlus": false'; do
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)" \
-            "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden"; do
+            "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
+            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 

@@ -9,8 +9,8 @@ struct FNpcStatsForLevel : FStatsForLevel
 {
     QS_DERIVED_STRUCT(FNpcStatsForLevel, FStatsForLevel)
 
-    float HealthSegmentCount = 0.0f;
-    float HealthPerSegment = 0.0f;
+    float HealthSegmentCount = 1.0f;
+    float HealthPerSegment = 1.0f;
     float BaseUnarmedDamage = 0.0f;
     float BaseMeleeDamage = 0.0f;
     float BaseMagicDamage = 0.0f;

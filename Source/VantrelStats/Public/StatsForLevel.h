@@ -3,7 +3,7 @@
 // turn a level's row into the "Stats" set-by-caller magnitudes of a gameplay effect.
 #include "Content/DataTable.h"
 
-// What every character's row holds. Multipliers are factors (1 leaves a value as it is); reductions are fractions.
+// What every character's row holds; a new row holds the defaults below. Multipliers are factors (1 leaves a value as it is); reductions are fractions.
 struct FStatsForLevel : FTableRowBase
 {
     QS_DERIVED_STRUCT(FStatsForLevel, FTableRowBase)
@@ -13,13 +13,13 @@ struct FStatsForLevel : FTableRowBase
     float Stamina = 0.0f;
     // Stamina regained per second.
     float StaminaRegenPerSecond = 0.0f;
-    float AttackStaminaCostMultiplier = 0.0f;
-    float BloodHealthRestorationDecreaseMultiplier = 0.0f;
-    float BloodHealthDealtDamageToHpMultiplier = 0.0f;
-    float UnarmedDamageMultiplier = 0.0f;
-    float MeleeDamageMultiplier = 0.0f;
-    float MagicDamageMultiplier = 0.0f;
-    float VampireActiveAbilityDamageMultiplier = 0.0f;
+    float AttackStaminaCostMultiplier = 1.0f;
+    float BloodHealthRestorationDecreaseMultiplier = 0.5f;
+    float BloodHealthDealtDamageToHpMultiplier = 0.35f;
+    float UnarmedDamageMultiplier = 1.0f;
+    float MeleeDamageMultiplier = 1.0f;
+    float MagicDamageMultiplier = 1.0f;
+    float VampireActiveAbilityDamageMultiplier = 1.0f;
     float PhysicalDamageReductionPercentage = 0.0f;
     float MagicDamageReductionPercentage = 0.0f;
 };
@@ -30,13 +30,13 @@ struct FPlayerStatsForLevel : FStatsForLevel
     QS_DERIVED_STRUCT(FPlayerStatsForLevel, FStatsForLevel)
 
     float Health = 0.0f;
-    float HealthRegenMultiplier = 0.0f;
-    float StaminaRegenMultiplier = 0.0f;
-    float DodgeStaminaCostMultiplier = 0.0f;
-    float BloodSegments = 0.0f;
-    float BloodPerSegment = 0.0f;
+    float HealthRegenMultiplier = 1.0f;
+    float StaminaRegenMultiplier = 1.0f;
+    float DodgeStaminaCostMultiplier = 1.0f;
+    float BloodSegments = 2.0f;
+    float BloodPerSegment = 1.0f;
     float BloodRegenPerSecond = 0.0f;
-    float BloodRegenMultiplier = 0.0f;
+    float BloodRegenMultiplier = 1.0f;
     float BaseMeleeDamage = 0.0f;
     float BaseAbilityDamage = 0.0f;
     float BaseVampireAbilityDamage = 0.0f;
@@ -45,10 +45,10 @@ struct FPlayerStatsForLevel : FStatsForLevel
     float BaseClawsDamageMin = 0.0f;
     float BaseClawsDamageMax = 0.0f;
     // Toughness turns into damage reduction through a coefficient and a quadratic term; New Game+ has its own pair.
-    float ToughnessDamageReductionCoefficient = 0.0f;
-    float ToughnessDamageReductionQuadratic = 0.0f;
-    float ToughnessDamageReductionCoefficientNGP = 0.0f;
-    float ToughnessDamageReductionQuadraticNGP = 0.0f;
-    float ClawsDamageMultiplier = 0.0f;
-    float FollowersBaseDamage = 0.0f;
+    float ToughnessDamageReductionCoefficient = 0.002f;
+    float ToughnessDamageReductionQuadratic = 1.0f;
+    float ToughnessDamageReductionCoefficientNGP = 0.002f;
+    float ToughnessDamageReductionQuadraticNGP = 1.0f;
+    float ClawsDamageMultiplier = 1.0f;
+    float FollowersBaseDamage = 1.0f;
 };

@@ -13,3 +13,4 @@ extern TAutoConsoleVariable<bool> CVarPrintStaminaRegenerationStats;
 extern TAutoConsoleVariable<bool> CVarEachAttackShouldBeInstantKill;
 extern TAutoConsoleVariable<bool> CVarPrintActiveEffectsProlongStats;
 extern TAutoConsoleVariable<bool> CVarShowEnemyLevel;
+extern TAutoConsoleVariable<float> CVarDebugRampUpMultiplier;

@@ -10,6 +10,7 @@
 #include "LootBags/LootBagSubsystem.h"
 #include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
+#include "VantrelAbilitySubsystem.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -97,6 +98,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&URealTimeSystemInterface::OnEndPlay>},
     {GameService<UGameTimeSystemInterface>, 3, "started", Call<&UGameTimeSystemInterface::OnBeginPlay>, 22,
      Call<&UGameTimeSystemInterface::OnEndPlay>},
+    {GameService<UVantrelAbilitySubsystem>, 4, "started", Call<&UVantrelAbilitySubsystem::OnBeginPlay>, 23, Call<&UVantrelAbilitySubsystem::OnEndPlay>},
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},

@@ -10,4 +10,7 @@ public:
     bool bDefaultAbilitiesGranted = false;
     // Set by the character's start-up once it applied its start-up effects; a second application does nothing.
     bool bDefaultEffectsApplied = false;
+
+    // A new pawn avatar hands this component to its locomotion anim instance, whose tag variables then follow it.
+    void InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor) override;
 };

@@ -1,9 +1,19 @@
 #include "Animation/OstraCharacterAnimInstance.h"
-
-#include <algorithm>
+#include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraCharacterAnimInstance, "OstraLocomotion")
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UOstraCharacterAnimInstance, "OstraLocomotion", [](auto& C) {
+    QS_PROPERTY(C, AbilitySystemComponent);
+    QS_PROPERTY(C, GameplayTagPropertyMap);
+})
+
+void UOstraCharacterAnimInstance::InitializeWithAbilitySystem(UAbilitySystemComponent* InAbilitySystemComponent)
+{
+    AbilitySystemComponent = InAbilitySystemComponent;
+    GameplayTagPropertyMap.Initialize(this, InAbilitySystemComponent);
+}
 
 int32 UOstraCharacterAnimInstance::PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass, uint8 Priority, bool bOverridePriority)
 {

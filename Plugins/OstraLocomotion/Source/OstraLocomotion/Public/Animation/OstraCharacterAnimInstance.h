@@ -1,6 +1,8 @@
 #pragma once
-// The locomotion anim instance of a character. Declared with its stack of linked anim layers and the plain push
-// and pop of layers; priorities beyond their order, and the rest of the instance, come with the locomotion.
+// The locomotion anim instance of a character. Declared with its stack of linked anim layers with the plain push and
+// pop, the hand-IK slots and the ability system whose tags its variables follow; priorities beyond their order, and
+// the rest of the instance, come with the locomotion.
+#include "Abilities/GameplayTagBlueprintPropertyMap.h"
 #include "Animation/AnimInstance.h"
 
 #include <vector>
@@ -40,6 +42,13 @@ public:
         Slot.Rotation = Rotation;
     }
     const FOstraHandIKTarget& GetHandIKTarget(bool bLeftHand) const { return bLeftHand ? LeftHandIKTarget : RightHandIKTarget; }
+
+    // The character's ability system became known (a new pawn avatar): kept, and the tag map follows its tags.
+    virtual void InitializeWithAbilitySystem(UAbilitySystemComponent* InAbilitySystemComponent);
+
+    UAbilitySystemComponent* AbilitySystemComponent = nullptr;
+    // Tags of the ability system mirrored into this instance's variables.
+    FGameplayTagBlueprintPropertyMap GameplayTagPropertyMap;
 
 protected:
     std::vector<FOstraLinkedAnimLayer> LinkedAnimLayers;
