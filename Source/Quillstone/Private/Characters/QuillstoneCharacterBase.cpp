@@ -297,7 +297,7 @@ void AQuillstoneCharacterBase::BindDifficulty()
     CombatDifficultyHandle = Combat->OnDifficultyChanged.AddUObject(this, &AQuillstoneCharacterBase::ApplyDifficulty);
 }
 
-TSubclassOf<UGameplayEffect> AQuillstoneCharacterBase::GetDifficultyEffectClass() const { return nullptr; }
+TSubclassOf<UGameplayEffect> AQuillstoneCharacterBase::GetDifficultyEffectClass() const { return GetDefault<UVantrelStatsSettings>()->DifficultyEffect; }
 
 void AQuillstoneCharacterBase::ApplyDifficulty(const FCombatDifficultyEntry& Entry)
 {

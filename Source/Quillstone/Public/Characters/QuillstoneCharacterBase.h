@@ -199,7 +199,7 @@ protected:
     virtual void RefreshInteractionState() {}
     // Unless "Character.State.DontGenerateloot": the inventory's loot for the source.
     virtual void GenerateLoot(uint8 GenerationSource);
-    // The effect that carries the difficulty's multipliers; none until the stats settings name it.
+    // The effect that carries the difficulty's multipliers: the stats settings' DifficultyEffect (none: no effect).
     virtual TSubclassOf<UGameplayEffect> GetDifficultyEffectClass() const;
     void RegisterCharacterStateTypes() override;
 
