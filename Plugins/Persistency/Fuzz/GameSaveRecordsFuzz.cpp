@@ -1,6 +1,7 @@
 // The progression records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads
-// its section the way the game loads it (the regions, the playthrough settings, the facts and New Game+ counter
+// its section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+ counter
 // that the New Game+ checks read).
+#include "InventoryPersistentData.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
@@ -22,6 +23,14 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         if (Section)
         {
             Settings.Read(Reader);
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("InventorySubsystem"));
+        FInventoryPersistentData Inventory;
+        if (Section)
+        {
+            ReadInventoryRecord(Reader, uint16(Reader.GetSaveVersion()), Inventory, FInventoryRecordLimits());
         }
     }
     FFactsSaveRecord Facts;
