@@ -83,8 +83,25 @@ TEST_F(InventoryService, ALoadKeepsTheRecordOnlyWhenItReadCleanly)
     ASSERT_TRUE(SaveTestUtil::ReadRecord(*Inventories(), Bytes));
     EXPECT_EQ(Inventories()->GetPersistentData().FindStorage(5)->ItemQuantities, std::vector<int32>{4});
 
-    // The same save cut short fails the load and leaves the record as it was.
+    // A corrupt record in the inventory's section fails the load and leaves the record as it was.
+    class FHostile : public ISaveGameInterface
+    {
+    public:
+        UObject* _getUObject() const override { return UInventorySubsystem::StaticClass()->GetDefaultObject(); }
+        bool Save(SaveArchiveBase& Ar) override
+        {
+            int32 Seed = 5, Count = -4;
+            Ar << Seed << Count;
+            return true;
+        }
+        bool Load(SaveArchiveBase&) override { return false; }
+    } Hostile;
     Inventories()->GetPersistentData().LootSeed = 99;
+    EXPECT_FALSE(SaveTestUtil::ReadRecord(*Inventories(), SaveTestUtil::WriteRecord(Hostile)));
+    EXPECT_EQ(Inventories()->GetPersistentData().LootSeed, 99);
+    EXPECT_EQ(Inventories()->GetPersistentData().FindStorage(5)->ItemQuantities, std::vector<int32>{4});
+
+    // A list beyond what a save holds fails the save instead of writing a record that reads out of step.
     Inventories()->GetPersistentData().SuppressedItemHandles.assign(MaxSavedArrayElements + 1, 0);
     EXPECT_TRUE(SaveTestUtil::WriteRecord(*Inventories()).empty());
 }
