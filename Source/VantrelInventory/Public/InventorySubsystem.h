@@ -30,7 +30,7 @@ class UStoresContainerDataAsset;
 
 QS_ENUM(EEquipmentLockType, uint8, None = 0, Generic = 1, Combat = 2)
 QS_ENUM(EInventoryFunctionalityType, uint8, Drop = 0, Use = 1, EquipUnequip = 2)
-QS_ENUM(ESpecialInventoryType, uint8, None = 0, PlayerStash = 1)
+QS_ENUM(ESpecialInventoryType, uint8, None = 0, PlayerStorage = 1)
 
 struct FCurrencyRow : public FTableRowBase
 {

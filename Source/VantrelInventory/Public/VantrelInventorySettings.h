@@ -2,6 +2,7 @@
 // The inventory package's configuration (configuration file "Game", section
 // [/Script/VantrelInventory.VantrelInventorySettings]). Code reads the class default object; soft references are
 // loaded by their users, most by the inventory service when it starts.
+#include "InventoryTypes.h"
 #include "Items/ItemTypes.h"
 #include "QuestRewardTypes.h"
 #include "Object/DeveloperSettings.h"
@@ -91,8 +92,8 @@ public:
     // Seconds an item must be looked at to count as viewed.
     float ItemViewedTimeThreshold = 0.3f;
     TSoftObjectPtr<UStoresContainerDataAsset> ShopsDA;
-    // Cooldown effect class per quick slot (by the quick slot's number).
-    std::map<uint8, TSoftClassPtr<UObject>> QuickslotCooldownEffectClassMap;
+    // Cooldown effect class per quick slot.
+    std::map<EQuickslot, TSoftClassPtr<UObject>> QuickslotCooldownEffectClassMap;
     float QuickslotCooldownDuration = 2.0f;
     bool bRefreshShopsOnPlayerLevelUp = true;
     // Equipment stats apply only to the bearer of this tag.

@@ -1,4 +1,9 @@
 #include "InventoryTestFixture.h"
+#include "VantrelEffectTags.h"
+#include "VantrelWorldTags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 
@@ -193,4 +198,43 @@ TEST_F(InventoryComponentTest, AFakeItemsSlotKeepsBorrowingWhenEmptied)
     EXPECT_THAT(Loadout.SlotHandles, ElementsAre(SlotFakeItem));
     Inventory.UnequipItem(EEquipmentSlotType::Chest, false);
     EXPECT_THAT(Inventory.GetStorage()->Loadouts[0].SlotHandles, ElementsAre(SlotFakeItem));
+}
+
+namespace
+{
+class AInventoryAbilityActor : public AInventoryTestActor, public IAbilitySystemInterface
+{
+    QS_CLASS(AInventoryAbilityActor, AInventoryTestActor)
+public:
+    AInventoryAbilityActor() { Abilities = CreateDefaultSubobject<UAbilitySystemComponent>("Abilities"); }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return Abilities; }
+    UAbilitySystemComponent* Abilities = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AInventoryAbilityActor, "VantrelInventoryTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
+
+TEST_F(InventoryComponentTest, TheOwnersTagsChangeTheWeightRulesAndTheirSubscriptionsEndWithPlay)
+{
+    auto* Actor = World()->SpawnActorDeferred<AInventoryAbilityActor>(AInventoryAbilityActor::StaticClass(), FTransform());
+    Actor->Persistency->Id = 18;
+    Actor->Inventory->WeightLimit = 10.0f;
+    Actor->FinishSpawning(FTransform());
+    UInventoryComponent& Inventory = *Actor->Inventory;
+    Inventory.TryAddItem(Handle("TestJunk"), 5, false);
+    Record(Inventory);
+    EXPECT_EQ(Inventory.TryAddItem(Handle("TestSword"), 3, false), EInventoryResult::NotEnoughSpace);
+    Actor->Abilities->AddLooseGameplayTag(TAG_Inventory_CanExceedWeightLimit);
+    EXPECT_EQ(Inventory.TryAddItem(Handle("TestSword"), 3, false), EInventoryResult::Success);
+    EXPECT_THAT(Events, testing::Contains("overweight"));
+    // Junk weighs nothing once the owner has the tag; the tag change itself re-evaluates the state.
+    Events.clear();
+    Actor->Abilities->AddLooseGameplayTag(TAG_CharDev_WeightlessJunk);
+    EXPECT_THAT(Events, ElementsAre("not overweight"));
+    EXPECT_EQ(Inventory.GetCurrentWeight(), 6.0f);
+
+    Inventory.EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_FALSE(Actor->Abilities->RegisterGameplayTagEvent(TAG_CharDev_WeightlessJunk, EGameplayTagEventType::NewOrRemoved).IsBound());
+    EXPECT_FALSE(Actor->Abilities->RegisterGameplayTagEvent(TAG_CharDev_Proficiency, EGameplayTagEventType::AnyCountChange).IsBound());
+    EXPECT_FALSE(Inventory.IsReady());
 }
