@@ -112,6 +112,11 @@ void FLog::Write(const FLogCategory& Category, ELogVerbosity Verbosity, FString 
     if (bConsole)
     {
         FILE* Out = Verbosity <= ELogVerbosity::Warning ? stderr : stdout;
+        if (Out == stderr)
+        {
+            // Buffered lines go first, so that a warning never lands inside a line written before it.
+            std::fflush(stdout);
+        }
         if (Verbosity == ELogVerbosity::Log || Verbosity == ELogVerbosity::Display)
         {
             std::fprintf(Out, "%s: %s\n", Line.Category.c_str(), Line.Message.c_str());

@@ -1,6 +1,7 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
-// section the way the game loads it (the regions, the playthrough settings, the facts and New Game+ counter that
-// the New Game+ checks read, the persistent effects and the saved attributes).
+// section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
+// counter that the New Game+ checks read, the persistent effects and the saved attributes).
+#include "InventoryPersistentData.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
@@ -39,6 +40,14 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         if (Section)
         {
             Attributes.Read(Reader);
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("InventorySubsystem"));
+        FInventoryPersistentData Inventory;
+        if (Section)
+        {
+            ReadInventoryRecord(Reader, uint16(Reader.GetSaveVersion()), Inventory, FInventoryRecordLimits());
         }
     }
     FFactsSaveRecord Facts;

@@ -9,6 +9,7 @@
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
 #include "SavedAbilityRecords.h"
+#include "InventoryPersistentData.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,20 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             FAttributesSaveBlock Block;
             Block.Records = {{1, {1, 2}, {80.0f, 250.0f}}};
             Block.Write(Writer);
+        }
+        {
+            SaveSection Inventory(Writer, "InventorySubsystem");
+            FInventoryPersistentData Record;
+            Record.LootSeed = 77;
+            const FItemHandle Sword = Record.FindOrAddHandle(Record.FindOrAddItemId(FName("Sword")), 3);
+            FInventoryStorageState& State = Record.FindOrAddStorage(41);
+            State.ItemHandles = {Sword, -1};
+            State.ItemQuantities = {2, 0};
+            State.Loadouts = {{{EEquipmentSlotType::Weapon}, {Sword}}};
+            Record.ShopKeys = {FName("Merchant.Smith")};
+            Record.ShopStates = {{1, 12, 3, 50, {Sword}, {1}, {}, {}}};
+            Record.LoadoutCache[41] = State.Loadouts;
+            WriteInventoryRecord(Writer, Record);
         }
         {
             SaveSection NewGamePlus(Writer, NewGamePlusSectionName());

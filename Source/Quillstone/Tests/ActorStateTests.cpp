@@ -39,8 +39,16 @@ class UStateTestInventory : public UInventoryComponent
 {
     QS_CLASS(UStateTestInventory, UInventoryComponent)
 public:
-    void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) override { Cleaned.emplace_back(Slot, bNotify); }
-    void UnequipSlot(EEquipmentSlotType Slot) override { Unequipped.push_back(Slot); }
+    EInventoryResult CleanEquipmentSlot(EEquipmentSlotType Slot, bool bAllLoadouts) override
+    {
+        Cleaned.emplace_back(Slot, bAllLoadouts);
+        return EInventoryResult::Success;
+    }
+    EInventoryResult UnequipItem(EEquipmentSlotType Slot, bool bAllLoadouts) override
+    {
+        Unequipped.push_back(Slot);
+        return EInventoryResult::Success;
+    }
     void EquipItem(FItemHandle Item, EEquipmentSlotType Slot) override { Equipped.emplace_back(Item, Slot); }
     EInventoryResult AddItems(const std::map<FItemHandle, int32>&, bool) override { return EInventoryResult::Failure; }
     EInventoryResult RemoveItems(const std::map<FItemHandle, int32>&) override { return EInventoryResult::ItemsNotFound; }
@@ -181,6 +189,9 @@ protected:
         Stub->AppearanceIndex = 9;
         Inventories = GameInstance()->GetSubsystem<UStateTestInventories>();
         Character = World()->SpawnActor<AStateTestCharacter>();
+        // The tests give the character a recording inventory in place of its own.
+        Character->InventoryComponent->DestroyComponent();
+        Character->InventoryComponent = nullptr;
     }
     template <typename T>
     T* Add(AActor* Owner)

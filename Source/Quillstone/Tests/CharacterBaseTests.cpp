@@ -20,6 +20,7 @@
 #include "Components/OVAudioComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
+#include "InventoryComponent.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
@@ -182,6 +183,7 @@ TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAnd
         {"Stub", UActorStubComponent::StaticClass()},
         {"AbilitySystemComponent", UQuillstoneAbilitySystemComponent::StaticClass()},
         {"GapSqueeze", UQSCharacterGapSqueezeComponent::StaticClass()},
+        {"Inventory Component", UInventoryComponent::StaticClass()},
         {"MotionWarpingComponent", UMotionWarpingComponent::StaticClass()},
         {"SkinnedDecalSampler", USkinnedDecalSampler::StaticClass()},
         {"Wound Container Component", UWoundContainerComponent::StaticClass()},

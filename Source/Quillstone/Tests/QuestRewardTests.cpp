@@ -50,8 +50,8 @@ class URewardInventory : public UInventoryComponent
 {
     QS_CLASS(URewardInventory, UInventoryComponent)
 public:
-    void CleanEquipmentSlot(EEquipmentSlotType, bool) override {}
-    void UnequipSlot(EEquipmentSlotType) override {}
+    EInventoryResult CleanEquipmentSlot(EEquipmentSlotType, bool) override { return EInventoryResult::Success; }
+    EInventoryResult UnequipItem(EEquipmentSlotType, bool) override { return EInventoryResult::Success; }
     void EquipItem(FItemHandle, EEquipmentSlotType) override {}
     EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck) override
     {

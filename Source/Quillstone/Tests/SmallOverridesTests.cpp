@@ -3,6 +3,7 @@
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "InventoryComponent.h"
 #include "ActorStubComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/OstraCharacterAnimInstance.h"
@@ -211,10 +212,9 @@ TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInter
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     const IQuillstoneInventoryProvider* Provider = Cast<IQuillstoneInventoryProvider>(static_cast<AActor*>(Player));
     ASSERT_NE(Provider, nullptr);
-    EXPECT_EQ(Provider->GetInventoryComponentInterface(), nullptr);
-    // Only the pointer is compared: any object stands in for the inventory.
-    Player->InventoryComponent = reinterpret_cast<UInventoryComponent*>(NewObject<UObject>(World()));
+    ASSERT_NE(Player->InventoryComponent, nullptr);
     EXPECT_EQ(Provider->GetInventoryComponentInterface(), Player->InventoryComponent);
+    EXPECT_EQ(Player->InventoryComponent->GetName(), "Inventory Component");
 }
 
 TEST_F(SmallOverridesTest, AnInitialisedLocomotionAnimInstanceLinksItsLayersAgainHighestFirst)

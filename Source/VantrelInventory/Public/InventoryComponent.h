@@ -1,40 +1,206 @@
 #pragma once
-// The inventory of a character or container. Declared with the operations the game's framework uses; the
-// component itself is built with the inventory.
+// The inventory of an actor: every character, container, merchant and chest carries one. It keeps no items of its
+// own: its contents are the inventory service's storage entry of its storage id (the owner's persistent id), so
+// they outlive the actor and are saved with the game. The component fills the entry once from its authored
+// defaults, adds, removes and counts items with the weight limit, equips items into the slots of several loadouts,
+// and raises its events inside the operation that causes them, after the state has changed. Game thread only.
+#include "InventoryPersistentData.h"
 #include "InventoryTypes.h"
+#include "Items/ItemTypes.h"
+#include "Loot/LootTypes.h"
 #include "QuestRewardTypes.h"
+#include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
+#include "Tags/GameplayTagContainer.h"
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 
+class UAbilitySystemComponent;
+class UInventorySubsystem;
 class UItemBaseDataAsset;
+class ULootTableDataAsset;
+class UPersistencyComponent;
+
+// An authored item of an inventory, and an element of GetCurrentItems.
+struct FInventoryItem
+{
+    QS_STRUCT(FInventoryItem)
+    UItemBaseDataAsset* ItemDataAsset = nullptr;
+    int32 Quantity = 0;
+    // 0: no level assigned yet.
+    uint8 Level = 0;
+    bool operator==(const FInventoryItem&) const = default;
+};
 
 class UInventoryComponent : public UActorComponent
 {
     QS_CLASS(UInventoryComponent, UActorComponent)
 public:
-    // Empties the slot (bNotify: tell the listeners of equipment changes).
-    virtual void CleanEquipmentSlot(EEquipmentSlotType Slot, bool bNotify) = 0;
-    // Takes off what the slot holds, telling the listeners.
-    virtual void UnequipSlot(EEquipmentSlotType Slot) = 0;
-    // Puts the item into the slot.
-    virtual void EquipItem(FItemHandle Item, EEquipmentSlotType Slot) = 0;
-    // Equips, slot by slot, the default item that the inventory service keeps for the slot in this inventory's
-    // stored inventory. Nothing without a storage identifier.
-    void EquipDefaultItemsPerSlot();
+    UInventoryComponent();
 
-    // Adds every entry: Failure (nothing added) when a handle is invalid, NotEnoughSpace (nothing added) over the
-    // weight limit, else Success. bSkipNewItemCheck: the items are not marked as new.
-    virtual EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck) = 0;
-    // Success, ItemsNotFound or NotEnoughItems.
-    virtual EInventoryResult RemoveItems(const std::map<FItemHandle, int32>& Items) = 0;
-    virtual void AddCurrencies(const std::map<ECurrencyType, int32>& Currencies) = 0;
+    // --- authored ---
+    // Starting items: each key is added once with the entry's quantity at the entry's level.
+    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    // The slots this inventory has (the keys) with an optional default item each.
+    std::map<EEquipmentSlotType, UItemBaseDataAsset*> EquipmentSlots;
+    // Base carry limit in weight units; 0 or less: no limit.
+    float WeightLimit = 0.0f;
+    ULootTableDataAsset* LootTable = nullptr;
+    std::vector<FLootTableItemConfig> AdditionalLoot;
+    std::map<FName, bool> LootTableOptions;
+    std::set<EItemRarityType> LootTableEquipmentRarityOverride;
+    FGameplayTag LootRegionOverride;
+    // The component may run without a storage id, on a private entry.
+    bool bUseFallbackInventory = false;
+
+    // --- events ---
+    TMulticastDelegate<void(EEquipmentSlotType, FItemHandle)> OnItemEquippedBP;
+    TMulticastDelegate<void()> OnPostGameReady;
+    TMulticastDelegate<void(UObject*)> OnReadableUsed;
+    TMulticastDelegate<void(UObject*)> OnCharDevItemUsed;
+    TMulticastDelegate<void()> OnInventoryContentsChanged;
+    TMulticastDelegate<void(FItemHandle, UInventoryComponent*)> OnInventorySold;
+    TMulticastDelegate<void(UItemBaseDataAsset*, int32)> OnItemRemoved;
+    TMulticastDelegate<void(bool)> OnWeightExceededChanged;
+    TMulticastDelegate<void()> OnActiveLoadoutChanged;
+    TMulticastDelegate<void(EEquipmentSlotType, FItemHandle)> OnItemEquippedNative;
+    TMulticastDelegate<void(EEquipmentSlotType, FItemHandle)> OnItemUnequippedNative;
+    TMulticastDelegate<void(EEquipmentSlotType, FItemHandle, FItemHandle)> OnEquipmentSlotChangedNative;
+    TMulticastDelegate<void()> OnPostGameReadyNative;
+    TMulticastDelegate<void(FItemHandle, int32)> OnItemAddedNative;
+    TMulticastDelegate<void(FItemHandle, int32)> OnItemRemovedNative;
+    TMulticastDelegate<void(FItemHandle)> OnItemUsedNative;
+
+    // Set by the player character when it creates its inventory: new-item marks, removal records, lock toasts.
+    bool bIsPlayerInventory = false;
+
+    // --- life cycle ---
+    void OnRegister() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    // Runs the start-up fill and raises the ready events.
+    virtual void HandlePostGameReady();
+    // The owner's persistent id; 0 without a persistency component.
+    virtual uint32 GetStorageId() const;
+    virtual bool RequiresPersistency() const { return true; }
+    // Started, and bound to a storage entry.
+    bool IsReady() const { return bInitialized && !bInvalidStorage; }
+    bool IsWeightExceeded() const { return bWeightExceeded; }
+    // The entry the item walks see: the service's entry of the id, else the fallback entry; null without either.
+    FInventoryStorageState* GetStorage() const;
+
+    // --- items ---
+    // Failure for quantity <= 0 or an unusable handle, NotEnoughSpace over the weight limit, else Success.
+    EInventoryResult TryAddItem(FItemHandle ItemHandle, int32 Quantity, bool bSkipNewItemCheck);
+    EInventoryResult TryAddItemChecked(FItemHandle ItemHandle, int32 Quantity, bool bSkipNewItemCheck);
+    // Adds every entry: Failure (nothing added) for an unusable handle or a quantity below 0, NotEnoughSpace (nothing
+    // added) over the weight limit, else Success with one contents event for the batch. A quantity of 0 adds nothing.
+    virtual EInventoryResult AddItems(const std::map<FItemHandle, int32>& Items, bool bSkipNewItemCheck);
+    EInventoryResult RemoveItem(FItemHandle ItemHandle, int32 Quantity);
+    // Success, ItemsNotFound or NotEnoughItems; nothing is removed unless every entry can be.
+    virtual EInventoryResult RemoveItems(const std::map<FItemHandle, int32>& Items);
+    EInventoryResult HasItem(FItemHandle ItemHandle, int32 RequiredQuantity, bool bMatchAssetOnly) const;
+    int32 GetItemQuantity(FItemHandle Item, bool bMatchAssetOnly) const;
+    // The first stack holding the asset at any level, or InvalidItemHandle.
+    virtual FItemHandle GetHandleForAssetInInventory(const UItemBaseDataAsset* Item) const;
+    // Visits every live stack in stack order with (item, quantity, level).
+    void ForEachItem(const std::function<void(UItemBaseDataAsset&, int32, uint8)>& Visitor) const;
+    std::vector<FInventoryItem> GetCurrentItems() const;
+    void AddItemInternal(FItemHandle Handle, int32 Quantity, bool bSilent, bool bSkipNewItemCheck);
+    void RemoveItemInternal(FItemHandle Handle, int32 Quantity);
+    void NotifyReadableUsed(UObject* Readable);
+
+    // Coins go as the currency's item.
+    virtual void AddCurrencies(const std::map<ECurrencyType, int32>& Currencies);
     // Success or NotEnoughCurrency.
-    virtual EInventoryResult RemoveCurrencies(const std::map<ECurrencyType, int32>& Currencies) = 0;
-    // The handle under which this inventory holds the item, or InvalidItemHandle.
-    virtual FItemHandle GetHandleForAssetInInventory(const UItemBaseDataAsset* Item) const = 0;
-    virtual uint32 GetStorageId() const = 0;
-    // The seed of loot rolled for this inventory: the subsystem's loot seed, combined with the storage id, then with
+    virtual EInventoryResult RemoveCurrencies(const std::map<ECurrencyType, int32>& Currencies);
+    int32 GetCurrencyAmount(ECurrencyType Currency) const;
+
+    // --- weight ---
+    // WeightLimit plus the owner's carry capacity modifier (WeightLimit itself when 0 or less).
+    float GetWeightLimit() const;
+    bool HasWeightLimit() const { return GetWeightLimit() > 0.0f; }
+    float GetCurrentWeight() const;
+    bool HasWeightlessJunk() const;
+    bool CanExceedWeightLimit() const;
+    bool WouldExceedWeightLimit(float ExtraWeight) const;
+    int32 GetQuantityFittingInWeightLimit(FItemHandle ItemHandle, int32 Quantity) const;
+    int32 GetFittingQuantityInQuantityLimit(FItemHandle ItemHandle, int32 DesiredQuantity) const { return DesiredQuantity; }
+    void UpdateOverweightState();
+    UAbilitySystemComponent* GetOwnerAbilitySystemComponent() const;
+
+    // --- equipment ---
+    EInventoryResult TryEquipItem(FItemHandle ItemHandle, bool bUnequipIfAlreadyEquipped, bool bAllLoadouts);
+    EInventoryResult TryEquipItemInSlot(FItemHandle ItemHandle, EEquipmentSlotType Slot, bool bUnequipIfAlreadyEquipped, bool bAllLoadouts);
+    EInventoryResult TryAddAndEquipItem(FItemHandle ItemHandle, bool bSkipNewItemCheck, bool bAllLoadouts);
+    // Failure for a slot the inventory does not have; the slot becomes explicitly empty.
+    virtual EInventoryResult UnequipItem(EEquipmentSlotType FromSlot, bool bAllLoadouts);
+    // UnequipItem unless equipment is locked (then the lock toast and Failure).
+    EInventoryResult RequestItemUnequip(EEquipmentSlotType FromSlot, bool bAllLoadouts);
+    // The slot becomes unset and borrows from the other loadouts again.
+    virtual EInventoryResult CleanEquipmentSlot(EEquipmentSlotType FromSlot, bool bAllLoadouts);
+    // Puts a held item into the slot (TryEquipItemInSlot without taking it off).
+    virtual void EquipItem(FItemHandle Item, EEquipmentSlotType Slot);
+    // Equips, slot by slot, the item the inventory service shows in the slot of this inventory's stored inventory.
+    void EquipDefaultItemsPerSlot();
+    FItemHandle GetEquippedItem(EEquipmentSlotType InSlot, int32 PrimaryLoadout, bool bSearchAllLoadouts) const;
+    FItemHandle GetEquippedHandle(EEquipmentSlotType Slot, int32 LoadoutIndex, bool bSearchAll) const;
+    bool IsItemEquipped(FItemHandle ItemHandle, int32 LoadoutIndex) const;
+    bool IsItemEquippedAtAnyLevel(FItemHandle ItemHandle, int32 LoadoutIndex) const;
+    std::vector<EEquipmentSlotType> GetValidEquipmentSlotsForItem(FItemHandle Item) const;
+    EInventoryResult GetValidEquipmentSlots(FItemHandle Handle, std::vector<EEquipmentSlotType>& OutSlots) const;
+    int32 GetNumLoadouts() const;
+    int32 GetActiveLoadoutIndex() const;
+    // Refused (with a log line) below 0 or above 255.
+    void SetActiveLoadout(int32 LoadoutIndex);
+    void SwitchLoadout(int32 NewIndex, uint32 FromStorageId, uint32 ToStorageId);
+    void SetEquipmentSlot(EEquipmentSlotType Slot, FItemHandle Handle, bool bAllLoadouts, bool bSkipOld);
+    void CacheLoadouts();
+    void RestoreLoadoutsFromCache();
+    bool CanChangeEquipment(FItemHandle Item) const;
+    void ShowEquipmentChangeLockedToast() const;
+
+    // The seed of loot rolled for this inventory: the service's loot seed, combined with the storage id, then with
     // the salt (quest rewards use 0).
     uint32 GetLootSeed(uint32 Salt) const;
+
+protected:
+    void InitializeInventoryItems();
+    void ResolveStorage();
+    void WriteSlot(FInventoryLoadout& Loadout, EEquipmentSlotType Slot, FItemHandle Handle) const;
+    FInventoryStorageState* GetEntry() const;
+    UItemBaseDataAsset* AssetOf(FItemHandle Handle) const;
+    void FreeStack(FInventoryStorageState& State, size_t Stack);
+    void ReapplyEquippedItems();
+    void OnProficiencyChanged();
+
+    UPersistencyComponent* PersistencyComponent = nullptr;
+    UInventorySubsystem* InventorySystem = nullptr;
+    bool bWeightExceeded = false;
+    bool bGameReady = false;
+    std::unique_ptr<FInventoryStorageState> FallbackStorage;
+    FDelegateHandle SaveReadyHandle;
+    FDelegateHandle CarryWeightHandle;
+    FDelegateHandle WeightlessJunkHandle;
+    FDelegateHandle ProficiencyHandle;
+    TWeakObjectPtr<UAbilitySystemComponent> SubscribedAbilities;
+    bool bStorageResolved = false;
+    bool bStorageRestored = false;
+    bool bDefaultItemsAdded = false;
+    bool bInitialized = false;
+    bool bInvalidStorage = false;
+};
+
+// Shows another inventory's entry: the storage id its owner hands it.
+class UInventoryComponent_Proxy : public UInventoryComponent
+{
+    QS_CLASS(UInventoryComponent_Proxy, UInventoryComponent)
+public:
+    UInventoryComponent_Proxy() { bUseFallbackInventory = true; }
+    uint32 GetStorageId() const override { return uint32(ProxyStorageId); }
+    bool RequiresPersistency() const override { return false; }
+    int32 ProxyStorageId = 0;
 };

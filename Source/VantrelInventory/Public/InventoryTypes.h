@@ -9,8 +9,13 @@ QS_ENUM(EEquipmentSlotType, uint8, None = 0, Head = 1, Chest = 2, Legs = 3, Hand
 constexpr EEquipmentSlotType GarmentSlots[] = {EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Hands,
                                                EEquipmentSlotType::Feet};
 
+// The four quick slots of the player.
+QS_ENUM(EQuickslot, uint8, Left = 0, Top = 1, Right = 2, Bottom = 3)
+
 // What an inventory operation achieved.
-QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFound = 3, NotEnoughItems = 4, NotEnoughSpace = 5, NotEnoughCurrency = 6)
+QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFound = 3, NotEnoughItems = 4, NotEnoughSpace = 5, NotEnoughCurrency = 6,
+        NotEnoughIngredients = 7, ItemNotCraftable = 8, NoAvailableSlots = 9, ItemUnequipped = 10, ItemNotUsable = 11, ItemQuantityLimitReached = 12,
+        NotAllItemsSold = 13, EquipmentChangeLocked = 14, EquipmentChangeLockedInCombat = 15, ItemNotUpgradeable = 16)
 
 // An item handle: an item at a level, as the inventory subsystem hands them out; -1 for none.
 using FItemHandle = int32;

@@ -1,3 +1,4 @@
+#include "InventoryPersistentData.h"
 #include "EngineTestFixture.h"
 #include "ProgressionDoubles.h"
 #include "SaveSystemDouble.h"
@@ -438,6 +439,18 @@ TEST(ProgressionRecords, DamagedSavesOfEveryRecordAreReadWithoutFaultThroughTheF
             FFactsSaveRecord Facts;
             Facts.Facts = {{1u, 1}, {2u, 2}};
             Facts.Write(Writer);
+        }
+        {
+            SaveSection Section(Writer, FName("InventorySubsystem"));
+            FInventoryPersistentData Inventory;
+            const FItemHandle Sword = Inventory.FindOrAddHandle(Inventory.FindOrAddItemId(FName("Sword")), 2);
+            FInventoryStorageState& State = Inventory.FindOrAddStorage(3);
+            State.ItemHandles = {Sword};
+            State.ItemQuantities = {1};
+            State.Loadouts = {{{EEquipmentSlotType::Weapon}, {Sword}}};
+            Inventory.ShopKeys = {FName("Merchant")};
+            Inventory.ShopStates = {{1, 2, 3, 4, {Sword}, {1}, {}, {}}};
+            WriteInventoryRecord(Writer, Inventory);
         }
         SaveSection Section(Writer, NewGamePlusSectionName());
         int32 Counter = 1;

@@ -295,7 +295,7 @@ bool UPawnStateUnequipEverything::ApplyToPawn(APawn* Pawn)
     }
     for (uint8 Slot = 0; Slot < uint8(EEquipmentSlotType::MAX); ++Slot)
     {
-        Inventory->UnequipSlot(EEquipmentSlotType(Slot));
+        Inventory->UnequipItem(EEquipmentSlotType(Slot), false);
     }
     return true;
 }
@@ -327,7 +327,7 @@ bool UPawnStateUnequipFromSlot::ApplyToPawn(APawn* Pawn)
     {
         return false;
     }
-    Inventory->UnequipSlot(FromSlot);
+    Inventory->UnequipItem(FromSlot, false);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "Core/Random.h"
 #include "SkinnedDecalSampler.h"
 #include "FactsDB.h"
+#include "InventoryComponent.h"
 #include "Focusable/FocusableComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
@@ -90,7 +91,7 @@ AQuillstoneCharacterBase::AQuillstoneCharacterBase()
 {
     AbilitySystemComponent = CreateDefaultSubobject<UQuillstoneAbilitySystemComponent>("AbilitySystemComponent");
     GapSqueezeComponent = CreateDefaultSubobject<UQSCharacterGapSqueezeComponent>("GapSqueeze");
-    // "Inventory Component" joins here once the inventory's component can be made (it is abstract until then).
+    InventoryComponent = CreateDefaultSubobject<UInventoryComponent>("Inventory Component");
     MotionWarpingComponent = CreateDefaultSubobject<UMotionWarpingComponent>("MotionWarpingComponent");
     SkinnedDecalSampler = CreateDefaultSubobject<USkinnedDecalSampler>("SkinnedDecalSampler");
     SkinnedDecalSampler->bEnabled = true;

@@ -7,6 +7,7 @@
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "AudioMusicSubsystem.h"
+#include "InventorySubsystem.h"
 #include "LootBags/LootBagSubsystem.h"
 #include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
@@ -99,6 +100,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UGameTimeSystemInterface>, 3, "started", Call<&UGameTimeSystemInterface::OnBeginPlay>, 22,
      Call<&UGameTimeSystemInterface::OnEndPlay>},
     {GameService<UVantrelAbilitySubsystem>, 4, "started", Call<&UVantrelAbilitySubsystem::OnBeginPlay>, 23, Call<&UVantrelAbilitySubsystem::OnEndPlay>},
+    {GameService<UInventorySubsystem>, 5, "reset for the playthrough", Call<&UInventorySubsystem::ResetPersistentData>, 21,
+     Call<&UInventorySubsystem::OnEndPlay>},
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},
