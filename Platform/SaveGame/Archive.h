@@ -67,6 +67,11 @@ public:
     // Serialize: records are mostly small values, and this keeps their bounds check to one.
     void SerializeBytes(void* Data, int64 Num)
     {
+        if (Num == 0)
+        {
+            // An empty array's data may be null, which the copies must never see.
+            return;
+        }
         if (WindowHolds(Num))
         {
             if (bIsLoading)

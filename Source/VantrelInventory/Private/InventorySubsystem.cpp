@@ -399,14 +399,6 @@ UInventoryComponent* UInventorySubsystem::GetPlayerInventoryComponent(const UObj
 
 // --- stored inventories by stub ---
 
-namespace
-{
-const FInventoryLoadout* LoadoutAt(const FInventoryStorageState* State, int32 Loadout)
-{
-    return State && Loadout >= 0 && size_t(Loadout) < State->Loadouts.size() ? &State->Loadouts[size_t(Loadout)] : nullptr;
-}
-} // namespace
-
 bool UInventorySubsystem::HasStoredInventory(uint32 StubId) const { return PersistentData.FindStorage(int32(StubId)) != nullptr; }
 
 int32 UInventorySubsystem::GetNumLoadouts(uint32 StubId) const

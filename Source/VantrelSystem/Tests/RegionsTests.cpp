@@ -162,9 +162,11 @@ TEST(RegionLevels, NpcLevelFollowsTheRegionRangeThePlayerAndTheSpawnOffsets)
 
 TEST(RegionsSaveRecord, RoundTripsUnderEveryVersionWithTheFieldsThatVersionHolds)
 {
+    // No levels at all is an empty array whose data may be null.
+    for (const std::vector<uint8>& Levels : {std::vector<uint8>{3, 0, 9}, std::vector<uint8>{}})
     for (ESaveVersion Version : SaveTestUtil::AllVersions())
     {
-        FRegionsSaveRecord Written{{3, 0, 9}, int8(-1)};
+        FRegionsSaveRecord Written{Levels, int8(-1)};
         Written.LockedRegionIndex = 2;
         std::vector<uint8> Output;
         std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
