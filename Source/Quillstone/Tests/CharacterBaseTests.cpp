@@ -554,27 +554,29 @@ TEST_F(CharacterBaseTest, FocusAbilitiesTargetOnlyLivingAgentsThatAreNotFriendly
         }
         return Character;
     };
-    EXPECT_FALSE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
-    EXPECT_TRUE(Npc(EOstraAIAttitude::Neutral)->IsFocusTargetable());
-    EXPECT_TRUE(Npc(EOstraAIAttitude::Hostile)->IsFocusTargetable());
-    EXPECT_FALSE(Npc(EOstraAIAttitude::Hostile, false)->IsFocusTargetable());
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Friendly)->IsValidFocusTarget());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Neutral)->IsValidFocusTarget());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Hostile)->IsValidFocusTarget());
+    EXPECT_FALSE(Npc(EOstraAIAttitude::Hostile, false)->IsValidFocusTarget());
     for (const FGameplayTag Tag : {TAG_OstraAI_Flag_Unconscious.GetTag(), TAG_OstraAI_Flag_BloodDirnkingUnconscious.GetTag(),
                                    TAG_Creature_Identification_NotTargetableByAA.GetTag(), TAG_Character_State_Dead.GetTag()})
     {
         auto* Character = Npc(EOstraAIAttitude::Hostile);
         Character->AbilitySystemComponent->AddLooseGameplayTag(Tag);
-        EXPECT_FALSE(Character->IsFocusTargetable()) << Tag.ToString();
+        EXPECT_FALSE(Character->IsValidFocusTarget()) << Tag.ToString();
     }
     // Without an NPC combat component (the player's case): neither targetable nor with a health bar.
     auto* Plain = Spawn();
-    EXPECT_FALSE(Plain->IsFocusTargetable());
-    EXPECT_FALSE(Plain->ShouldShowFocusHealthBar());
-    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->ShouldShowFocusHealthBar());
+    EXPECT_FALSE(Plain->IsValidFocusTarget());
+    EXPECT_FALSE(Plain->CanDisplayFocusAbilityHpBar());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->CanDisplayFocusAbilityHpBar());
     // A player without an agent of its own meets every NPC as neutral.
     PlayerBinding->Stub = nullptr;
-    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->IsFocusTargetable());
-    EXPECT_EQ(Plain->GetFocusTargetPriority(), 1);
-    EXPECT_EQ(Plain->GetFocusTargetLocation(), Plain->GetActorLocation());
+    EXPECT_TRUE(Npc(EOstraAIAttitude::Friendly)->IsValidFocusTarget());
+    EXPECT_EQ(Plain->GetTargetPriority(), 1);
+    FVector Prompt;
+    Plain->GetTargetPromptLocation(Prompt);
+    EXPECT_EQ(Prompt, Plain->GetActorLocation());
 }
 
 TEST_F(CharacterBaseTest, TheCommonBaseAnswersThePopulationCinematicAndAudioInterfaces)
@@ -661,4 +663,32 @@ TEST_F(CharacterBaseTest, TheFirstLookAtTargetAimsThePawnAndTransientTargetsExpi
     Character->SetPopulationVisibility(1);
     Loop.TickSeconds(0.1);
     EXPECT_FALSE(Character->HasLookAtTargets());
+}
+
+TEST_F(CharacterBaseTest, EndingAFocusHighlightGivesEveryComponentTheFirstComponentsSettingsFromBeforeTheFirstHighlight)
+{
+    auto* Character = Spawn();
+    UPrimitiveComponent* Capsule = Character->GetCapsuleComponent();
+    auto* Mesh = Cast<UPrimitiveComponent>(Character->GetMesh());
+    ASSERT_NE(Mesh, nullptr);
+    Capsule->SetRenderCustomDepth(true);
+    Capsule->SetCustomDepthStencilValue(3);
+
+    Character->DisablePostProcessMode(); // nothing highlighted: nothing changes
+    EXPECT_FALSE(Mesh->bRenderCustomDepth);
+    EXPECT_EQ(Mesh->CustomDepthStencilValue, 0);
+
+    Character->EnablePostProcessMode(true, 7);
+    Character->EnablePostProcessMode(false, 9);
+    for (const UPrimitiveComponent* Primitive : {Capsule, Mesh})
+    {
+        EXPECT_FALSE(Primitive->bRenderCustomDepth) << Primitive->GetName();
+        EXPECT_EQ(Primitive->CustomDepthStencilValue, 9) << Primitive->GetName();
+    }
+    Character->DisablePostProcessMode();
+    for (const UPrimitiveComponent* Primitive : {Capsule, Mesh})
+    {
+        EXPECT_TRUE(Primitive->bRenderCustomDepth) << Primitive->GetName();
+        EXPECT_EQ(Primitive->CustomDepthStencilValue, 3) << Primitive->GetName();
+    }
 }

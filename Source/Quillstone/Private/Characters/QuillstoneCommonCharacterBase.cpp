@@ -4,6 +4,7 @@
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Components/CombatComponentBase.h"
 #include "Components/OVAudioComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/PawnDefinitionBase.h"
@@ -11,6 +12,7 @@
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Framework/Controller.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -38,6 +40,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<ICharacterStateOverrideInterface>();
     C.template Interface<IOstraAudioCharacterInterface>();
     C.template Interface<IQuillstoneLookAtCharacterInterface>();
+    C.template Interface<IFocusAbilityTargetable>();
     QS_PROPERTY(C, AkRootComponentRef);
     QS_PROPERTY(C, AkHeadComponentRef);
     QS_PROPERTY(C, PawnDefinition);
@@ -429,7 +432,7 @@ bool AQuillstoneCommonCharacterBase::IsBossCharacter() const
     return NpcDefinition && NpcDefinition->IsBoss();
 }
 
-bool AQuillstoneCommonCharacterBase::IsFocusTargetable() const
+bool AQuillstoneCommonCharacterBase::IsValidFocusTarget() const
 {
     if (ShouldSkipPersistedStates())
     {
@@ -467,16 +470,59 @@ bool AQuillstoneCommonCharacterBase::IsFocusTargetable() const
     return !PlayerStub || Stub->GetAttitudeTowards(PlayerStub) != EOstraAIAttitude::Friendly;
 }
 
-bool AQuillstoneCommonCharacterBase::ShouldShowFocusHealthBar() const
+bool AQuillstoneCommonCharacterBase::CanDisplayFocusAbilityHpBar() const
 {
     const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
     return Combat && !Combat->IsBeingDestroyed();
 }
 
-FVector AQuillstoneCommonCharacterBase::GetFocusTargetLocation() const
+void AQuillstoneCommonCharacterBase::GetTargetPromptLocation(FVector& OutLocation) const
 {
     const USceneComponent* Root = GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    OutLocation = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+void AQuillstoneCommonCharacterBase::SetIsFocusTargeted(bool bTargeted)
+{
+    if (UCombatComponentBase* Combat = FindComponentByClass<UCombatComponentBase>())
+    {
+        Combat->OnTargetedByFocusStateChanged.Broadcast(bTargeted);
+    }
+}
+
+void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDepth, int32 StencilValue)
+{
+    for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
+    {
+        if (!Primitive || Primitive->IsBeingDestroyed())
+        {
+            continue;
+        }
+        if (!bHasSavedCustomDepth)
+        {
+            bSavedRenderCustomDepth = Primitive->bRenderCustomDepth;
+            SavedCustomDepthStencilValue = Primitive->CustomDepthStencilValue;
+            bHasSavedCustomDepth = true;
+        }
+        Primitive->SetRenderCustomDepth(bRenderCustomDepth);
+        Primitive->SetCustomDepthStencilValue(StencilValue);
+    }
+}
+
+void AQuillstoneCommonCharacterBase::DisablePostProcessMode()
+{
+    if (bHasSavedCustomDepth)
+    {
+        for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
+        {
+            if (Primitive && !Primitive->IsBeingDestroyed())
+            {
+                Primitive->SetRenderCustomDepth(bSavedRenderCustomDepth);
+                Primitive->SetCustomDepthStencilValue(SavedCustomDepthStencilValue);
+            }
+        }
+    }
+    bHasSavedCustomDepth = false;
 }
 
 // --- ragdoll ---

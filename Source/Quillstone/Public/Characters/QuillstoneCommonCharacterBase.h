@@ -12,6 +12,7 @@
 #include "Core/Delegate.h"
 #include "Creatures/CreatureInterface.h"
 #include "Definitions/DefinedNPCInterface.h"
+#include "FocusAbilityTargetable.h"
 #include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -59,7 +60,8 @@ class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
                                        public IQsRagdollHandlerInterface,
                                        public ICharacterStateOverrideInterface,
                                        public IOstraAudioCharacterInterface,
-                                       public IQuillstoneLookAtCharacterInterface
+                                       public IQuillstoneLookAtCharacterInterface,
+                                       public IFocusAbilityTargetable
 {
     QS_CLASS(AQuillstoneCommonCharacterBase, ACinematicCharacter)
 public:
@@ -152,16 +154,21 @@ public:
     // Whether focus abilities may target the character: not while its persisted states are skipped, nor while its
     // ability system carries an unconscious flag or "not targetable", nor without a living NPC combat component
     // with an AI agent, nor when that agent is friendly towards the player.
-    virtual bool IsFocusTargetable() const;
+    bool IsValidFocusTarget() const override;
+    // Passed on to the character's combat component.
+    void SetIsFocusTargeted(bool bTargeted) override;
     // A focus-ability health bar shows for a character with a live NPC combat component.
-    virtual bool ShouldShowFocusHealthBar() const;
+    bool CanDisplayFocusAbilityHpBar() const override;
     // Every type of focus ability may target the character.
-    virtual bool CanBeTargetedByFocusAbilityType(uint8 AbilityType) const { return true; }
-    bool IsBossCharacter() const;
+    bool CanBeTargetedByAbilityType(EFocusAbilityType AbilityType) const override { return true; }
+    bool IsBossCharacter() const override;
+    // Highlights every primitive component; the settings the first one had before the first highlight are kept,
+    // and the end of the highlight gives them to every component.
+    void EnablePostProcessMode(bool bRenderCustomDepth, int32 StencilValue) override;
+    void DisablePostProcessMode() override;
     // Where focus abilities aim: the actor's location.
-    virtual FVector GetFocusTargetLocation() const;
-    // How focus abilities rank the character: 0, 1 or 2.
-    virtual uint8 GetFocusTargetPriority() const { return 1; }
+    void GetTargetPromptLocation(FVector& OutLocation) const override;
+    uint8 GetTargetPriority() const override { return 1; }
 
     // --- sockets the character looks from and is looked at by ---
     FGameplayTag GetLookSourceSocketTag() const { return LookSourceSocketTag; }
@@ -261,6 +268,10 @@ protected:
     // The visibility-based tick option the character's meshes use now (the humanoid keeps it).
     EVisibilityBasedAnimTickOption CurrentVisAnimTickOption = EVisibilityBasedAnimTickOption(4);
     bool bOverrideCharacterMesh = false;
+    // The custom-depth settings from before a focus highlight.
+    int32 SavedCustomDepthStencilValue = 0;
+    bool bHasSavedCustomDepth = false;
+    bool bSavedRenderCustomDepth = false;
     bool bBloodDrinkable = false;
 
 private:

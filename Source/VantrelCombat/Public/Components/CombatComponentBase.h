@@ -1,6 +1,7 @@
 #pragma once
 // The component that makes a character able to fight. Declared with what the game's framework reads; the
 // combat state machine, attacks and weapons come with combat.
+#include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -28,6 +29,9 @@ public:
     virtual void SetHealthPercent(float InPercent) = 0;
     // Kills the owner through the kill effect, then reacts as to damage taken.
     virtual void Kill() = 0;
+
+    // The owner became, or stopped being, the target of a focus ability.
+    TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
 
     ECombatState CurrentState = ECombatState::Idle;
     FRotator AdditiveCharacterRotation;
