@@ -7,6 +7,7 @@
 #include "Definitions/HumanoidNPCDefinition.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
+#include "DrinkBloodFocusAbility.h"
 #include "Animation/AnimMontage.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
@@ -400,3 +401,28 @@ TEST_F(CharacterDefinitions, TheSimpleDefinitionConfiguresItsCreature)
 
 QS_IMPLEMENT_CLASS(UTestNPCDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestHumanoidDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+
+namespace
+{
+TEST_F(CharacterDefinitions, OnlyABossTargetHasAnEscapeThresholdForBloodDrinking)
+{
+    auto* Ability = NewObject<UDrinkBloodFocusAbility>(World());
+    Ability->BossEscapeHealthPercentage = 0.3f;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+
+    auto* Character = World()->SpawnActor<AQuadrupedCharacter>();
+    Character->SetDefinitionClass(UQuadrupedNPCDefinition::StaticClass());
+    Ability->TargetActor = Character;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+    ChangeDefaults<UQuadrupedNPCDefinition>()->bIsBoss = true;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), 0.3f);
+
+    auto* Other = World()->SpawnActor<AActor>();
+    Ability->TargetActor = Other;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+
+    Ability->TargetActor = Character;
+    Character->Destroy();
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+}
+} // namespace
