@@ -48,6 +48,22 @@ public:
     void SetSelectable(bool bInSelectable) { bSelectable = bInSelectable; }
     bool IsSelectable() const { return bSelectable; }
 
+    // --- custom primitive data: floats the component's materials read by index (nothing draws them here) ---
+    // Grows the data to hold the index, filling with 0; a negative index is ignored.
+    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+    {
+        if (DataIndex < 0)
+        {
+            return;
+        }
+        if (size_t(DataIndex) >= CustomPrimitiveData.size())
+        {
+            CustomPrimitiveData.resize(size_t(DataIndex) + 1, 0.0f);
+        }
+        CustomPrimitiveData[size_t(DataIndex)] = Value;
+    }
+    const std::vector<float>& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
+
     // --- collision settings ---
     ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
     void SetCollisionObjectType(ECollisionChannel Channel);
@@ -124,6 +140,10 @@ public:
     FWalkableSlopeOverride WalkableSlopeOverride;
     ECanBeCharacterBase CanCharacterStepUpOn = ECanBeCharacterBase::ECB_Yes;
 
+private:
+    std::vector<float> CustomPrimitiveData;
+
+public:
     // --- physics bodies: recorded, not simulated ---
     void SetSimulatePhysics(bool bSimulate) { bSimulatePhysics = bSimulate; }
     bool IsSimulatingPhysics() const { return bSimulatePhysics; }

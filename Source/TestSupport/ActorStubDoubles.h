@@ -40,6 +40,16 @@ public:
         ++PawnDeadChanges;
     }
     bool ShouldSkipPersistedStates() const override { return bSkipPersistedStates; }
+    void SetPawnClass(const TSoftClassPtr<APawn>& InPawnClass) override { PawnClass = InPawnClass; }
+    void SetBodyTypeName(FName InBodyType) override { BodyType = InBodyType; }
+    FText GetDisplayName() const override { return DisplayName; }
+    void SetDisplayName(const FText& Name) override { DisplayName = Name; }
+    FGameplayTag GetVoiceTag() const override { return VoiceTag; }
+    void SetVoiceTag(FGameplayTag Tag) override { VoiceTag = Tag; }
+    uint8 GetAppearanceRow() const override { return AppearanceRow; }
+    void SetAppearanceRow(uint8 Row) override { AppearanceRow = Row; }
+    const FGameplayTagContainer* GetSpawnEntryTags() const override { return bHasSpawnEntry ? &SpawnEntryTags : nullptr; }
+    TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const override { return SpawnMontageOverride; }
 
     uint32 Id = 0;
     TWeakObjectPtr<APawn> Pawn;
@@ -53,6 +63,13 @@ public:
     uint8 Level = 1;
     FVector Location;
     float Yaw = 0.0f;
+    TSoftClassPtr<APawn> PawnClass;
+    FText DisplayName;
+    FGameplayTag VoiceTag;
+    uint8 AppearanceRow = 0;
+    bool bHasSpawnEntry = false;
+    FGameplayTagContainer SpawnEntryTags;
+    TSoftObjectPtr<UAnimMontage> SpawnMontageOverride;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>

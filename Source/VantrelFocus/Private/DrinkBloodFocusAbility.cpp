@@ -4,6 +4,8 @@
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
+#include "Definitions/DefinedNPCInterface.h"
+#include "Definitions/PawnDefinitionBase.h"
 #include "Animation/AnimSequence.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
@@ -22,7 +24,21 @@ QS_IMPLEMENT_STRUCT(FDrinkBloodCreatureAnim, "VantrelFocus", [](auto& S) {
     QS_PROPERTY(S, Anim);
     QS_PROPERTY(S, SupportedCreatureTypes);
 })
-QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "VantrelFocus", [](auto& C) { QS_PROPERTY(C, CustomCreatureAnims); })
+QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "VantrelFocus", [](auto& C) {
+    QS_PROPERTY(C, CustomCreatureAnims);
+    QS_PROPERTY(C, BossEscapeHealthPercentage);
+})
+
+float UDrinkBloodFocusAbility::GetMinHealthPercentageToEscape() const
+{
+    // The game's characters are the creatures that carry a definition; the definition says whether it is a boss.
+    AActor* Target = TargetActor.Get();
+    auto* Defined = Target && Cast<ICreatureInterface>(Target) ? Cast<IDefinedNPCInterface>(Target) : nullptr;
+    const UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
+    const auto* Definition =
+        DefinitionClass && DefinitionClass->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Cast<UPawnDefinitionBase>(DefinitionClass->GetDefaultObject()) : nullptr;
+    return Definition && Definition->IsBoss() ? BossEscapeHealthPercentage : -1.0f;
+}
 
 namespace
 {

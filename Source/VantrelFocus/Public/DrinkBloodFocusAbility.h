@@ -31,8 +31,14 @@ public:
     // type, in this order of preference, else the default.
     static const TSoftObjectPtr<UBloodDrinkableAnims>& FindDrinkableAnimsForTarget(const AActor* Target);
 
+    // The target's health percentage at or below which it escapes: BossEscapeHealthPercentage while the target is
+    // a character whose definition makes it a boss, else -1 (no threshold).
+    float GetMinHealthPercentageToEscape() const;
+
     TWeakObjectPtr<AActor> TargetActor;
     std::vector<FDrinkBloodCreatureAnim> CustomCreatureAnims;
+    // Health percentage at or below which a boss escapes the drinking.
+    float BossEscapeHealthPercentage = 0.0f;
 
 private:
     const FDrinkBloodCreatureAnim* FindCustomCreatureAnim() const;

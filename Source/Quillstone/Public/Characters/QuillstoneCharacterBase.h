@@ -17,6 +17,7 @@
 #include "NPCCombatComponent.h"
 #include "PersistentIDProvider.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Core/Text.h"
 #include "Tags/GameplayTagAssetInterface.h"
 
 #include <vector>
@@ -25,6 +26,7 @@ class UAbilitySystemComponent;
 class UAkComponent;
 class UAudioCharacterBaseComponent;
 class UCharacterAbilityConfig;
+class UCombatSoundParametersBase;
 class UCharacterBaseAttributeSet;
 class UGameplayAbility;
 class UGameplayEffect;
@@ -167,6 +169,13 @@ public:
     bool bSwitchCapsuleProfileOnDeath = true;
     // Raised by 1 in the facts database when the character dies; none: no fact.
     FGameplayTag FactTagOnDeath;
+    // Names and voice from the NPC's definition: the name shown (empty: none), the boss bar's name, the voice set's
+    // tag, and whether the NPC chatters at random.
+    FText DisplayName;
+    FText BossName;
+    FGameplayTag VoiceTag;
+    bool bRandomizedChatter = true;
+    UCombatSoundParametersBase* CombatSoundParameters = nullptr;
     bool bSendSpeedToAudio = false;
     bool bSendAltitudeToAudio = false;
     bool bExhaustionAffectsHealth = false;

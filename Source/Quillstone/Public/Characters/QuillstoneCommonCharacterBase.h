@@ -224,6 +224,17 @@ public:
     // The look source, without the engine's eye height.
     FVector GetPawnViewLocation() const override;
 
+    // What a definition gives the character before its begin play: the movement profile pushed first and the
+    // anim layers linked with the locomotion instance.
+    void SetDefaultMovementAndLayers(UOstraCharacterMovementProfile* Profile, TSubclassOf<UAnimInstance> Layer,
+                                     const std::vector<TSubclassOf<UAnimInstance>>& Additional)
+    {
+        DefaultMovementProfile = Profile;
+        DefaultAnimLayer = Layer;
+        AdditionalAnimLayers = Additional;
+    }
+    void SetUseAstralVFXOnDeath(bool bUse) { bUseAstralVFXOnDeath = bUse; }
+
     bool GetOverrideCharacterMesh() const { return bOverrideCharacterMesh; }
     void SetOverrideCharacterMesh(bool bOverride) { bOverrideCharacterMesh = bOverride; }
 

@@ -15,3 +15,5 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
 // The agent is unconscious, and unconscious from having its blood drunk.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
+// The agent knows attack windows: its combat waits for them.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present);

@@ -2,13 +2,19 @@
 // An NPC's persistent stand-in, which lives while its pawn is not spawned. Declared with the operations the
 // game's framework uses; the implementation lives with the population system.
 #include "Core/Math.h"
+#include "Core/Text.h"
 #include "Object/Object.h"
+#include "Object/SoftObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 
 class APawn;
+class UAnimMontage;
 
 // Bits of the flag word of a stub's persistent record.
 namespace EActorStubRecordFlags
 {
+// The AI agent knows attack windows (its definition or spawn entry carries the tag).
+constexpr uint16 AttackWindowPresent = 0x2;
 constexpr uint16 TorchLit = 0x10;
 constexpr uint16 TorchOnlyAtNight = 0x20;
 constexpr uint16 RefillStoredInventory = 0x200;
@@ -44,4 +50,20 @@ public:
     virtual void SetPawnDead(bool bDead) = 0;
     // The spawned pawn takes none of the states that quests persisted in the record.
     virtual bool ShouldSkipPersistedStates() const = 0;
+
+    // What the definition writes before the pawn exists: the pawn class and body type, the name shown for the NPC
+    // (empty: the pawn's own), its voice tag (empty: none).
+    virtual void SetPawnClass(const TSoftClassPtr<APawn>& PawnClass) = 0;
+    virtual void SetBodyTypeName(FName BodyType) = 0;
+    virtual FText GetDisplayName() const = 0;
+    virtual void SetDisplayName(const FText& Name) = 0;
+    virtual FGameplayTag GetVoiceTag() const = 0;
+    virtual void SetVoiceTag(FGameplayTag Tag) = 0;
+    // The row of the random-appearance table the NPC wears: its index plus 1, 0 for none.
+    virtual uint8 GetAppearanceRow() const = 0;
+    virtual void SetAppearanceRow(uint8 Row) = 0;
+    // The tags of the population entry that created the stub; null when no entry did.
+    virtual const FGameplayTagContainer* GetSpawnEntryTags() const = 0;
+    // The spawn entry's own spawn montage; null when it names none.
+    virtual TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const = 0;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// The definition of a fighting NPC built on the character base: quest tags, abilities, inventory and loot,
+// movement and anim layers, look sockets, combat, names and voice, and the states applied to its stub. Designers
+// derive from it; spawned NPCs name their definition class through IDefinedNPCInterface.
+#include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "Content/DataTable.h"
+#include "Core/Text.h"
+#include "Object/SubclassOf.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <vector>
+
+class UAnimInstance;
+class UCharacterAbilityConfig;
+class UCombatSoundParametersBase;
+class UOstraCharacterMovementProfile;
+class UPawnState;
+
+class UVantrelNPCDefinition : public UVantrelGenericCharacterDefinition
+{
+    QS_CLASS(UVantrelNPCDefinition, UVantrelGenericCharacterDefinition)
+public:
+    UVantrelNPCDefinition();
+
+    // Given to the pawn's quest component.
+    FGameplayTagContainer QuestTags;
+    UCharacterAbilityConfig* CharacterAbilityConfig = nullptr;
+    UOstraCharacterMovementProfile* DefaultMovementProfile = nullptr;
+    TSubclassOf<UAnimInstance> DefaultAnimLayer;
+    std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;
+    // Distance at which the NPC counts as arrived at an action point; -1 for the action point's own.
+    float OverriddenActionpointAcceptableRadius = -1.0f;
+    bool bUseAnimationOfEnteringToActionPointIfPossible = true;
+    UCombatSoundParametersBase* CombatSoundParameters = nullptr;
+    // Raised in the facts when the NPC dies; none: no fact.
+    FGameplayTag FactTagToAddAfterDying;
+    // Unlocked when the player kills one (none: nothing).
+    FGameplayTag GlossaryEntry;
+    // The row of the combat-reward table paid for a kill.
+    FDataTableRowHandle KillReward;
+    // Shown as the NPC's name (empty: the pawn's own); the boss bar's name.
+    FText CharacterName;
+    FText BossName;
+    FGameplayTag VoiceTag;
+    bool bEnableReactionsVO = true;
+    bool bRandomizedChatter = true;
+    // Applied to the stub before the pawn spawns, in order, unless the stub skips its persisted states.
+    std::vector<UPawnState*> StateToApply;
+
+    float GetAcceptableRadiusOverride() const override { return OverriddenActionpointAcceptableRadius; }
+    bool IsBoss() const override { return bIsBoss; }
+    FGameplayTagContainer GetExtraTags() const override { return QuestTags; }
+    void ApplyToStub(UActorStub& Stub) const override;
+    void ApplyToPawn(APawn& Pawn, UActorStub* Stub) const override;
+};

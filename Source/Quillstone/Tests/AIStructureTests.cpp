@@ -1,0 +1,112 @@
+#include "AI/LogicTree/QuillstoneAILogicNode_Filter_MyRegionIs.h"
+#include "AI/Reactions/QuillstoneAIReactionCondition_CreatureType.h"
+#include "AI/Services/QuillstoneAIService_Combat.h"
+#include "AI/Services/QuillstoneAIService_Indicator.h"
+#include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
+#include "Object/Class.h"
+#include "Object/InstancedStruct.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace
+{
+// Made as the AI makes them: by reflection, from value-initialised memory, destroyed through the reflection too.
+template <typename T>
+struct FReflectedInstance
+{
+    FReflectedInstance()
+    {
+        const UScriptStruct* Struct = UScriptStruct::FindStruct(T::StaticStruct()->GetName());
+        EXPECT_EQ(Struct, T::StaticStruct());
+        Memory = ::operator new(sizeof(T), std::align_val_t(alignof(T)));
+        std::memset(Memory, 0, sizeof(T));
+        T::StaticStruct()->InitializeStruct(Memory);
+    }
+    ~FReflectedInstance()
+    {
+        T::StaticStruct()->DestroyStruct(Memory);
+        ::operator delete(Memory, std::align_val_t(alignof(T)));
+    }
+    T& operator*() const { return *static_cast<T*>(Memory); }
+    T* operator->() const { return static_cast<T*>(Memory); }
+    void* Memory = nullptr;
+};
+
+TEST(QuillstoneAIStructures, EachStructureSitsUnderItsAIBase)
+{
+    EXPECT_TRUE(FQuillstoneAIService_Combat::StaticStruct()->IsChildOf(FVantrelAIService_Combat::StaticStruct()));
+    EXPECT_TRUE(FVantrelAIService_Combat::StaticStruct()->IsChildOf(FOstraAIService_Combat::StaticStruct()));
+    EXPECT_TRUE(FOstraAIService_Combat::StaticStruct()->IsChildOf(FOstraAIService::StaticStruct()));
+    EXPECT_TRUE(FQuillstoneAIService_RootMotionScaling::StaticStruct()->IsChildOf(FVantrelAIService_RootMotionScaling::StaticStruct()));
+    EXPECT_TRUE(FQuillstoneAIService_Indicator::StaticStruct()->IsChildOf(FOstraAIService::StaticStruct()));
+    EXPECT_FALSE(FQuillstoneAIService_Indicator::StaticStruct()->IsChildOf(FOstraAIService_Combat::StaticStruct()));
+    EXPECT_TRUE(FQuillstoneAILogicNode_Filter_MyRegionIs::StaticStruct()->IsChildOf(FOstraAILogicNode_Filter::StaticStruct()));
+    EXPECT_TRUE(FQuillstoneAIReactionCondition_CreatureType::StaticStruct()->IsChildOf(FOstraAIReactionCondition::StaticStruct()));
+}
+
+TEST(QuillstoneAIStructures, AFreshIndicatorServiceShowsNothingIsEnabledAndDoesNotStartByItself)
+{
+    FReflectedInstance<FQuillstoneAIService_Indicator> Service;
+    EXPECT_EQ(Service->IndicatorHandle, -1);
+    EXPECT_EQ(Service->IndicatorValue, 0);
+    EXPECT_FALSE(Service->bIndicatorShown);
+    EXPECT_FALSE(Service->bIndicatorConfirmed);
+    EXPECT_TRUE(Service->IndicatorEntries.empty());
+    EXPECT_TRUE(Service->IndicatorTags.IsEmpty());
+    EXPECT_FALSE(Service->WeakSpotLeftListenerHandle.IsValid());
+    EXPECT_FALSE(Service->WeakSpotBottomListenerHandle.IsValid());
+    EXPECT_TRUE(Service->bIsEnabled);
+    EXPECT_FALSE(Service->bAutoStart);
+    EXPECT_FALSE(Service->bIsRunning);
+    EXPECT_EQ(Service->TickInterval, 0.0f);
+    EXPECT_FALSE(Service->Tag.IsValid());
+    EXPECT_TRUE(Service->SubscribedEvents.IsEmpty());
+    EXPECT_TRUE(Service->ChildServices.empty());
+}
+
+TEST(QuillstoneAIStructures, AFreshFilterAndConditionHaveNoTagsTypesOrModes)
+{
+    FReflectedInstance<FQuillstoneAILogicNode_Filter_MyRegionIs> Filter;
+    EXPECT_TRUE(Filter->RegionTags.IsEmpty());
+    EXPECT_FALSE(Filter->bNot);
+    EXPECT_FALSE(Filter->bAlwaysPass);
+
+    FReflectedInstance<FQuillstoneAIReactionCondition_CreatureType> Condition;
+    EXPECT_FALSE(Condition->bInvert);
+    EXPECT_TRUE(Condition->CreatureType.Creatures.empty());
+
+    FReflectedInstance<FQuillstoneAIService_RootMotionScaling> Scaling;
+    EXPECT_EQ(Scaling->CapsuleComp, nullptr);
+}
+
+TEST(QuillstoneAIStructures, ACombatServiceStartsEmptyAndReleasesItsRegistrationWhenDestroyed)
+{
+    std::weak_ptr<FQuillstoneAICombatRegistration::FEntry> Held;
+    {
+        FReflectedInstance<FQuillstoneAIService_Combat> Service;
+        EXPECT_TRUE(Service->CombatRegistration.IsEmpty());
+        EXPECT_FALSE(Service->StunListenerHandle.IsValid());
+        EXPECT_FALSE(Service->WeakSpotListenerHandle.IsValid());
+        EXPECT_FALSE(Service->CombatTimerHandle.IsValid());
+        auto Shared = std::make_shared<FQuillstoneAICombatRegistration::FEntry>();
+        Held = Shared;
+        Service->CombatRegistration.Shared = std::move(Shared);
+        Service->CombatRegistration.Owned = std::make_unique<FQuillstoneAICombatRegistration::FEntry>();
+
+        // Copies, as instanced structures make them, have not started.
+        FInstancedStruct Copy;
+        Copy.InitializeAs(FQuillstoneAIService_Combat::StaticStruct(), Service.Memory);
+        EXPECT_TRUE(Copy.GetPtr<FQuillstoneAIService_Combat>()->CombatRegistration.IsEmpty());
+        EXPECT_FALSE(Held.expired());
+    }
+    EXPECT_TRUE(Held.expired());
+
+    // One that never started has nothing to release.
+    FReflectedInstance<FQuillstoneAIService_Combat> Unstarted;
+    EXPECT_TRUE(Unstarted->CombatRegistration.IsEmpty());
+}
+} // namespace

@@ -1,0 +1,428 @@
+#include "EngineTestFixture.h"
+#include "ActorStubDoubles.h"
+#include "GameFrameworkDoubles.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuadrupedCharacter.h"
+#include "Characters/SimpleCharacter.h"
+#include "Definitions/HumanoidNPCDefinition.h"
+#include "Definitions/QuadrupedNPCDefinition.h"
+#include "Definitions/SimpleCharacterDefinition.h"
+#include "DrinkBloodFocusAbility.h"
+#include "Animation/AnimMontage.h"
+#include "Content/DataTable.h"
+#include "Core/Log.h"
+#include "Core/Random.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Pawn.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
+#include "Tags/GameplayTagsManager.h"
+#include "VantrelCharacterTags.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <set>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace
+{
+// Designers' subclasses of the two definitions that are never used themselves.
+class UTestNPCDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UTestNPCDefinition, UVantrelNPCDefinition)
+};
+class UTestHumanoidDefinition : public UHumanoidNPCDefinition
+{
+    QS_CLASS(UTestHumanoidDefinition, UHumanoidNPCDefinition)
+};
+
+FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("DefinitionTests")); }
+
+std::vector<FString> Paths(const std::vector<FSoftObjectPath>& Assets)
+{
+    std::vector<FString> Out;
+    for (const FSoftObjectPath& Path : Assets)
+    {
+        Out.push_back(Path.ToString());
+    }
+    return Out;
+}
+
+// The community base's fields every definition starts from, distinct per field.
+void FillBase(UCommunityNPCDefinitionBase& Definition)
+{
+    Definition.PawnClass = TSoftClassPtr<APawn>(FSoftObjectPath("/Game/Pawn.Pawn_C"));
+    Definition.AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath("/Game/AIDef.AIDef_C"));
+    Definition.AIReactions = TSoftClassPtr<UObject>(FSoftObjectPath("/Game/AIReact.AIReact_C"));
+    Definition.SpawnMontage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/SpawnMontage.SpawnMontage"));
+    Definition.bIsBoss = true;
+    Definition.BodyType = FName("Woman");
+}
+
+struct FMatrixRow
+{
+    const char* Name;
+    UClass* (*Class)();
+    bool bHasHalfHeight;
+    float AcceptableRadius;
+    bool bBoss;
+    bool bQuestTags;
+    std::vector<FString> Assets;
+};
+
+class CharacterDefinitions : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles();
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestActorStub* MakeStub(uint32 Id = 7)
+    {
+        auto* Stub = NewObject<UTestActorStub>(World());
+        Stub->Id = Id;
+        return Stub;
+    }
+    template <typename T>
+    T* Make()
+    {
+        auto* Definition = NewObject<T>(World(), T::StaticClass(), FName("Def"));
+        FillBase(*Definition);
+        return Definition;
+    }
+    UDataTable* AppearanceTable(int32 Rows)
+    {
+        auto* Table = NewObject<UDataTable>(World());
+        Table->SetRowStruct(FRandomizedAppearanceRow::StaticStruct());
+        for (int32 I = 0; I < Rows; ++I)
+        {
+            FRandomizedAppearanceRow Row;
+            Row.VoiceTag = Tag(QS::Printf("Voice.Row%d", I).c_str());
+            Row.DisplayName = FText::FromString(QS::Printf("Row %d", I));
+            Table->AddRow(FName(QS::Printf("R%d", I).c_str()), Row);
+        }
+        return Table;
+    }
+};
+
+// What each of the five classes answers for each operation, the parents' parts included.
+TEST_F(CharacterDefinitions, EachClassAnswersTheOperationMatrix)
+{
+    const std::vector<FString> BaseAssets = {"/Game/Pawn.Pawn_C", "/Game/AIDef.AIDef_C", "/Game/AIReact.AIReact_C", "/Game/SpawnMontage.SpawnMontage"};
+    auto With = [&](std::vector<FString> More) {
+        std::vector<FString> All = BaseAssets;
+        All.push_back("/Game/Effect.Effect");
+        All.insert(All.end(), More.begin(), More.end());
+        return All;
+    };
+    const std::vector<FMatrixRow> Rows = {
+        {"generic", &UVantrelGenericCharacterDefinition::StaticClass, false, -1.0f, false, false, With({})},
+        {"npc", &UTestNPCDefinition::StaticClass, false, 33.0f, true, true, With({})},
+        {"humanoid", &UTestHumanoidDefinition::StaticClass, false, 33.0f, true, true, With({})},
+        {"quadruped", &UQuadrupedNPCDefinition::StaticClass, true, 33.0f, true, true, With({"/Game/Mesh.Mesh", "/Game/Anim.Anim_C"})},
+        {"simple", &USimpleCharacterDefinition::StaticClass, true, 5.0f, false, false, With({"/Game/Mesh.Mesh", "/Game/Anim.Anim_C"})},
+    };
+    const FGameplayTag QuestTag = Tag("Quest.Test.Npc");
+    for (const FMatrixRow& Row : Rows)
+    {
+        SCOPED_TRACE(Row.Name);
+        auto* Definition = Cast<UVantrelGenericCharacterDefinition>(NewObject<UObject>(World(), Row.Class(), FName("Def")));
+        ASSERT_NE(Definition, nullptr);
+        FillBase(*Definition);
+        Definition->MeshAttachedParticleSystem = TSoftObjectPtr<UNiagaraSystem>(FSoftObjectPath("/Game/Effect.Effect"));
+        if (auto* Npc = Cast<UVantrelNPCDefinition>(Definition))
+        {
+            Npc->OverriddenActionpointAcceptableRadius = 33.0f;
+            Npc->QuestTags.AddTag(QuestTag);
+        }
+        if (auto* Quadruped = Cast<UQuadrupedNPCDefinition>(Definition))
+        {
+            Quadruped->CapsuleHalfHeight = 44.0f;
+            Quadruped->CharacterMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Mesh.Mesh"));
+            Quadruped->AnimClass = TSoftClassPtr<UAnimInstance>(FSoftObjectPath("/Game/Anim.Anim_C"));
+        }
+        if (auto* Simple = Cast<USimpleCharacterDefinition>(Definition))
+        {
+            Simple->CapsuleHalfHeight = 44.0f;
+            Simple->CharacterMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Mesh.Mesh"));
+            Simple->AnimClass = TSoftClassPtr<UAnimInstance>(FSoftObjectPath("/Game/Anim.Anim_C"));
+        }
+
+        UTestActorStub* Stub = MakeStub();
+        float HalfHeight = -1.0f;
+        EXPECT_EQ(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight), Row.bHasHalfHeight);
+        EXPECT_EQ(HalfHeight, Row.bHasHalfHeight ? 44.0f : -1.0f);
+        EXPECT_EQ(Definition->GetAcceptableRadiusOverride(), Row.AcceptableRadius);
+        EXPECT_EQ(Definition->IsBoss(), Row.bBoss);
+        EXPECT_EQ(Definition->GetExtraTags().HasTagExact(QuestTag), Row.bQuestTags);
+
+        std::vector<FSoftObjectPath> Assets;
+        Definition->GatherAssetsToLoad(Stub, Assets);
+        EXPECT_THAT(Paths(Assets), ElementsAreArray(Row.Assets));
+
+        // Every class's stub step ends in the base's: the pawn class and the body type.
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ(Stub->PawnClass.ToString(), "/Game/Pawn.Pawn_C");
+        EXPECT_EQ(Stub->BodyType, FName("Woman"));
+    }
+}
+
+TEST_F(CharacterDefinitions, FightingNPCsLookFromTheCombatIndicatorAndBodyTypeDefaultsToMan)
+{
+    const auto* Npc = GetDefault<UTestNPCDefinition>();
+    EXPECT_EQ(Npc->DefaultLookSourceSocketTag, TAG_Character_Socket_CombatTargetIndicator);
+    EXPECT_EQ(Npc->DefaultLookTargetSocketTag, TAG_Character_Socket_CombatTargetIndicator);
+    EXPECT_EQ(GetDefault<UVantrelGenericCharacterDefinition>()->BodyType, FName("Man"));
+    EXPECT_TRUE(UVantrelNPCDefinition::StaticClass()->GetClassFlags() & EClassFlags::Abstract);
+    EXPECT_TRUE(UHumanoidNPCDefinition::StaticClass()->GetClassFlags() & EClassFlags::Abstract);
+}
+
+TEST_F(CharacterDefinitions, TheSpawnEntrysMontageAndAbsentAIClassesChangeTheAssetList)
+{
+    auto* Definition = Make<UVantrelGenericCharacterDefinition>();
+    Definition->AIDefinition = TSoftClassPtr<UObject>();
+    Definition->AIReactions = TSoftClassPtr<UObject>();
+    UTestActorStub* Stub = MakeStub();
+    Stub->SpawnMontageOverride = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/EntryMontage.EntryMontage"));
+    std::vector<FSoftObjectPath> Assets;
+    Definition->GatherAssetsToLoad(Stub, Assets);
+    EXPECT_THAT(Paths(Assets), ElementsAre("/Game/Pawn.Pawn_C", "/Game/EntryMontage.EntryMontage"));
+    Assets.clear();
+    Definition->GatherAssetsToLoad(nullptr, Assets);
+    EXPECT_THAT(Paths(Assets), ElementsAre("/Game/Pawn.Pawn_C", "/Game/SpawnMontage.SpawnMontage"));
+}
+
+TEST_F(CharacterDefinitions, TheAttackWindowTagOfTheDefinitionOrTheSpawnEntrySetsTheRecordFlag)
+{
+    struct FCase
+    {
+        bool bOnDefinition;
+        bool bOnEntry;
+        bool bFlag;
+    };
+    for (const FCase Case : {FCase{false, false, false}, FCase{true, false, true}, FCase{false, true, true}})
+    {
+        auto* Definition = Make<UVantrelGenericCharacterDefinition>();
+        UTestActorStub* Stub = MakeStub();
+        if (Case.bOnDefinition)
+        {
+            Definition->AITags.AddTag(TAG_OstraAI_Flag_AttackWindow_Present);
+        }
+        Stub->bHasSpawnEntry = true;
+        if (Case.bOnEntry)
+        {
+            Stub->SpawnEntryTags.AddTag(TAG_OstraAI_Flag_AttackWindow_Present);
+        }
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ((Stub->Flags & EActorStubRecordFlags::AttackWindowPresent) != 0, Case.bFlag);
+    }
+}
+
+TEST_F(CharacterDefinitions, APawnOfTheWrongClassGetsEachLevelsMessageWithTheDefinitionsName)
+{
+    struct FCase
+    {
+        UClass* (*Class)();
+        std::vector<FString> Categories;
+    };
+    const std::vector<FCase> Cases = {
+        {&UVantrelGenericCharacterDefinition::StaticClass, {"VantrelGenericCharacterDefinition"}},
+        {&UTestNPCDefinition::StaticClass, {"VantrelGenericCharacterDefinition", "VantrelNPCDefinition"}},
+        {&UTestHumanoidDefinition::StaticClass, {"VantrelGenericCharacterDefinition", "VantrelNPCDefinition", "HumanoidNPCDefinition"}},
+        {&UQuadrupedNPCDefinition::StaticClass, {"VantrelGenericCharacterDefinition", "VantrelNPCDefinition"}},
+        {&USimpleCharacterDefinition::StaticClass, {"VantrelGenericCharacterDefinition"}},
+    };
+    auto* Pawn = World()->SpawnActor<APawn>();
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Class()->GetName());
+        auto* Definition = Cast<UPawnDefinitionBase>(NewObject<UObject>(World(), Case.Class(), FName("Wolfish")));
+        FLogCapture Log;
+        Definition->ApplyToPawn(*Pawn, nullptr);
+        std::vector<FString> Categories;
+        for (const FLogLine& Line : Log.GetLines())
+        {
+            Categories.push_back(Line.Category);
+            EXPECT_THAT(Line.Message, ::testing::StartsWith("InvalidPawn: Spawned Character does not inherit A"));
+            EXPECT_THAT(Line.Message, ::testing::EndsWith("cannot apply definition Wolfish."));
+        }
+        EXPECT_EQ(Categories, Case.Categories);
+    }
+}
+
+TEST_F(CharacterDefinitions, ACharacterThatBegunPlayIsWarnedAboutAndStillConfigured)
+{
+    auto* Definition = Make<UTestNPCDefinition>();
+    Definition->CharacterName = FText::FromString("Tomas");
+    Definition->FactTagToAddAfterDying = Tag("Fact.Test.Died");
+    auto* Character = World()->SpawnActor<AQuadrupedCharacter>();
+    FLogCapture Log;
+    Definition->ApplyToPawn(*Character, nullptr);
+    EXPECT_EQ(Log.Count("CharacterBegunPlay: Spawned Character has already begun play, applying the definition Def might not work."), 1);
+    EXPECT_EQ(Character->DisplayName.ToString(), "Tomas");
+    EXPECT_EQ(Character->FactTagOnDeath, Tag("Fact.Test.Died"));
+    EXPECT_EQ(Character->GetDefinitionClass(), UTestNPCDefinition::StaticClass());
+}
+
+TEST_F(CharacterDefinitions, AHumanoidRowNumberWrapsOntoTheTableAndBringsItsVoiceAndName)
+{
+    struct FCase
+    {
+        uint8 Row;
+        int32 TableRows;
+        uint8 Expected;
+    };
+    for (const FCase Case : {FCase{5, 3, 2}, FCase{3, 3, 3}, FCase{1, 3, 1}, FCase{4, 0, 0}, FCase{0, 3, 0}})
+    {
+        SCOPED_TRACE(int32(Case.Row));
+        auto* Definition = Make<UTestHumanoidDefinition>();
+        Definition->bRandomizeAppearance = true;
+        Definition->RandomizedAppearanceTable = AppearanceTable(Case.TableRows);
+        UTestActorStub* Stub = MakeStub();
+        Stub->AppearanceIndex = 9;
+        Stub->AppearanceRow = Case.Row;
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ(Stub->AppearanceRow, Case.Expected);
+        EXPECT_EQ(Stub->AppearanceIndex, 9);
+        if (Case.Expected > 0)
+        {
+            EXPECT_EQ(Stub->VoiceTag, Tag(QS::Printf("Voice.Row%d", Case.Expected - 1).c_str()));
+            EXPECT_EQ(Stub->DisplayName.ToString(), QS::Printf("Row %d", Case.Expected - 1));
+        }
+    }
+}
+
+TEST_F(CharacterDefinitions, AHumanoidWithoutAppearanceOrRandomisingReportsIt)
+{
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    FLogCapture Log;
+    Definition->ApplyToStub(*MakeStub());
+    ASSERT_EQ(Log.GetLines().size(), 1u);
+    EXPECT_EQ(Log.GetLines()[0].Category, "HumanoidNPCDefinition");
+    EXPECT_EQ(Log.GetLines()[0].Message, "NoAppearances: No Appearance set when NOT randomizing appearance.");
+}
+
+TEST_F(CharacterDefinitions, AHumanoidAppliedWithoutAStubTakesTheOneLinerAndBeltSwitchesFromTheDefinition)
+{
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    Definition->bEnableOneLinerInteraction = false;
+    Definition->bShouldHaveWeaponAtBelt = false;
+    Definition->VoiceTag = Tag("Voice.Definition");
+    auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    FLogCapture Log;
+    Definition->ApplyToPawn(*Humanoid, nullptr);
+    EXPECT_TRUE(Log.GetLines().empty());
+    EXPECT_FALSE(Humanoid->bOneLinerInteractionEnabled);
+    EXPECT_FALSE(Humanoid->bShouldHaveWeaponAtBelt);
+    EXPECT_EQ(Humanoid->VoiceTag, Tag("Voice.Definition"));
+
+    UTestActorStub* Stub = MakeStub();
+    Stub->VoiceTag = Tag("Voice.Stub");
+    Stub->DisplayName = FText::FromString("Stub name");
+    Definition->ApplyToPawn(*Humanoid, Stub);
+    EXPECT_EQ(Humanoid->VoiceTag, Tag("Voice.Stub"));
+    EXPECT_EQ(Humanoid->DisplayName.ToString(), "Stub name");
+    Humanoid->FinishSpawning(FTransform());
+}
+
+TEST_F(CharacterDefinitions, AQuadrupedDrawsItsAppearanceFromTheSharedGeneratorOnEveryCall)
+{
+    auto* Definition = Make<UQuadrupedNPCDefinition>();
+    Definition->CharacterMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Main.Main"));
+    Definition->AlternateMeshes = {TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Alt1.Alt1")), TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Alt2.Alt2"))};
+    UTestActorStub* Stub = MakeStub();
+    std::set<uint16> Seen;
+    std::set<FString> Meshes;
+    for (uint32 I = 1; I <= 64; ++I)
+    {
+        const uint32 Seed = I * 104729u;
+        FMath::SRand(Seed);
+        const int32 Random = FMath::Rand();
+        const uint16 Expected = uint16(std::min(int32(float(Random) / 32767.0f * 3.0f), 2));
+        FMath::SRand(Seed);
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ(Stub->AppearanceIndex, Expected);
+        Seen.insert(Stub->AppearanceIndex);
+        Meshes.insert(Definition->GetMeshForStub(Stub).ToString());
+    }
+    EXPECT_EQ(Seen, (std::set<uint16>{0, 1, 2}));
+    EXPECT_EQ(Meshes, (std::set<FString>{"/Game/Main.Main", "/Game/Alt1.Alt1", "/Game/Alt2.Alt2"}));
+}
+
+TEST_F(CharacterDefinitions, AQuadrupedWithoutAlternatesAlwaysWearsItsMainMesh)
+{
+    auto* Definition = Make<UQuadrupedNPCDefinition>();
+    Definition->CharacterMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Main.Main"));
+    UTestActorStub* Stub = MakeStub();
+    for (int32 I = 0; I < 20; ++I)
+    {
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ(Stub->AppearanceIndex, 0);
+    }
+    // A stub drawn while the definition had alternates.
+    Stub->AppearanceIndex = 3;
+    EXPECT_EQ(Definition->GetMeshForStub(Stub).ToString(), "/Game/Main.Main");
+    EXPECT_EQ(Definition->GetMeshForStub(nullptr).ToString(), "/Game/Main.Main");
+}
+
+TEST_F(CharacterDefinitions, TheSimpleDefinitionConfiguresItsCreature)
+{
+    auto* Definition = Make<USimpleCharacterDefinition>();
+    Definition->CapsuleRadius = 20.0f;
+    Definition->CapsuleHalfHeight = 30.0f;
+    Definition->bCollisionIgnorePawn = true;
+    Definition->ScareMinTime = 7.0f;
+    Definition->ScareDistance = 900.0f;
+    Definition->bShouldRunAwayFromNPCs = true;
+    auto* Creature = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+    EXPECT_EQ(Creature->MovementGoalTolerance, 50.0f);
+    Definition->ApplyToPawn(*Creature, nullptr);
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetUnscaledCapsuleRadius(), 20.0f);
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 30.0f);
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_GameTraceChannel5), ECollisionResponse::ECR_Ignore);
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_GameTraceChannel6), ECollisionResponse::ECR_Ignore);
+    EXPECT_EQ(Creature->GetCapsuleComponent()->CanCharacterStepUpOn, ECanBeCharacterBase::ECB_No);
+    EXPECT_EQ(Creature->MinimumScareTime, 7.0f);
+    EXPECT_EQ(Creature->ScareDistance, 900.0f);
+    EXPECT_EQ(Creature->MovementGoalTolerance, 5.0f);
+    EXPECT_TRUE(Creature->bShouldRunAwayFromNPCs);
+    Creature->FinishSpawning(FTransform());
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestNPCDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestHumanoidDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+
+namespace
+{
+TEST_F(CharacterDefinitions, OnlyABossTargetHasAnEscapeThresholdForBloodDrinking)
+{
+    auto* Ability = NewObject<UDrinkBloodFocusAbility>(World());
+    Ability->BossEscapeHealthPercentage = 0.3f;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+
+    auto* Character = World()->SpawnActor<AQuadrupedCharacter>();
+    Character->SetDefinitionClass(UQuadrupedNPCDefinition::StaticClass());
+    Ability->TargetActor = Character;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+    ChangeDefaults<UQuadrupedNPCDefinition>()->bIsBoss = true;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), 0.3f);
+
+    auto* Other = World()->SpawnActor<AActor>();
+    Ability->TargetActor = Other;
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+
+    Ability->TargetActor = Character;
+    Character->Destroy();
+    EXPECT_EQ(Ability->GetMinHealthPercentageToEscape(), -1.0f);
+}
+} // namespace
