@@ -22,6 +22,8 @@
 #include "Framework/CapsuleComponent.h"
 #include "InventoryComponent.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
+#include "Characters/QuillstoneCharacterSocketConfig.h"
+#include "Definitions/VantrelNPCDefinition.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
@@ -112,6 +114,22 @@ class UTestLayer : public UAnimInstance
 };
 } // namespace
 
+namespace
+{
+// An NPC definition whose socket configuration puts the eyes 100 units above the root.
+class UEyesAboveDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UEyesAboveDefinition, UVantrelNPCDefinition)
+public:
+    UEyesAboveDefinition()
+    {
+        Sockets = NewObject<UQuillstoneCharacterSocketConfig>(this);
+        Sockets->Sockets[TAG_Character_Socket_EyesBone.GetTag()].InitializeAs<FQuillstoneCharacterRootOffset>().Offset = FVector(0.0, 0.0, 100.0);
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UEyesAboveDefinition, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestLayer, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ARecordingCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ASeeingController, "QuillstoneTests")
@@ -691,4 +709,14 @@ TEST_F(CharacterBaseTest, EndingAFocusHighlightGivesEveryComponentTheFirstCompon
         EXPECT_TRUE(Primitive->bRenderCustomDepth) << Primitive->GetName();
         EXPECT_EQ(Primitive->CustomDepthStencilValue, 3) << Primitive->GetName();
     }
+}
+
+TEST_F(CharacterBaseTest, SocketsResolveThroughTheNpcDefinitionsConfigurationElseAtTheActor)
+{
+    auto* Character = Spawn();
+    Character->SetActorLocation(FVector(10.0, 0.0, 0.0));
+    EXPECT_EQ(Character->GetLookSourceLocation(), FVector(10.0, 0.0, 0.0)) << "no definition: the actor's location";
+    Character->SetDefinitionClass(UEyesAboveDefinition::StaticClass());
+    EXPECT_EQ(Character->GetLookSourceLocation(), FVector(10.0, 0.0, 100.0));
+    EXPECT_EQ(Character->GetPawnViewLocation(), FVector(10.0, 0.0, 100.0));
 }

@@ -387,6 +387,13 @@ UOstraCharacterAnimInstance* AQuillstoneCommonCharacterBase::GetLocomotionAnimIn
 
 // --- sockets ---
 
+const UQuillstoneCharacterSocketConfig* AQuillstoneCommonCharacterBase::GetCharacterSocketConfig() const
+{
+    const UClass* Definition = PawnDefinition.Get();
+    const auto* NpcDefinition = Definition && Definition->IsChildOf(UVantrelNPCDefinition::StaticClass()) ? Cast<UVantrelNPCDefinition>(Definition->GetDefaultObject()) : nullptr;
+    return NpcDefinition ? NpcDefinition->Sockets : nullptr;
+}
+
 FVector AQuillstoneCommonCharacterBase::GetCharacterSocketLocation(FGameplayTag SocketTag) const
 {
     return UQuillstoneCharacterSocketConfig::GetCharacterSocketLocation(GetCharacterSocketConfig(), SocketTag, this);

@@ -1,4 +1,5 @@
 #include "Definitions/HumanoidNPCDefinition.h"
+#include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
@@ -58,6 +59,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelNPCDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, DefaultMovementProfile);
     QS_PROPERTY(C, DefaultAnimLayer);
     QS_PROPERTY(C, AdditionalAnimLayers);
+    QS_PROPERTY(C, Sockets);
     QS_PROPERTY(C, OverriddenActionpointAcceptableRadius);
     QS_PROPERTY(C, bUseAnimationOfEnteringToActionPointIfPossible);
     QS_PROPERTY(C, FactTagToAddAfterDying);

@@ -185,8 +185,8 @@ public:
     FVector GetCharacterSocketLocation(FGameplayTag SocketTag) const;
     FVector GetLookSourceLocation() const { return GetCharacterSocketLocation(LookSourceSocketTag); }
     FVector GetLookTargetLocation() const { return GetCharacterSocketLocation(LookTargetSocketTag); }
-    // The definition's socket configuration; none until the character definitions name one.
-    virtual const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const { return nullptr; }
+    // The Sockets of the NPC definition that configured the character; none for other definitions.
+    virtual const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const;
 
     // --- look-at list: the first target decides where the character looks and aims ---
     int32 AddLookAtTarget(const FInstancedStruct& Target) override;

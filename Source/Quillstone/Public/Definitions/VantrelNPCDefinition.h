@@ -14,6 +14,7 @@ class UAnimInstance;
 class UCharacterAbilityConfig;
 class UCombatSoundParametersBase;
 class UOstraCharacterMovementProfile;
+class UQuillstoneCharacterSocketConfig;
 class UPawnState;
 
 class UVantrelNPCDefinition : public UVantrelGenericCharacterDefinition
@@ -28,6 +29,8 @@ public:
     UOstraCharacterMovementProfile* DefaultMovementProfile = nullptr;
     TSubclassOf<UAnimInstance> DefaultAnimLayer;
     std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;
+    // Where the NPC's named points are (the character looks its socket tags up here).
+    UQuillstoneCharacterSocketConfig* Sockets = nullptr;
     // Distance at which the NPC counts as arrived at an action point; -1 for the action point's own.
     float OverriddenActionpointAcceptableRadius = -1.0f;
     bool bUseAnimationOfEnteringToActionPointIfPossible = true;
