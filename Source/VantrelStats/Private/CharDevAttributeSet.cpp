@@ -1,0 +1,4 @@
+#include "CharDevAttributeSet.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCharDevAttributeSet, "VantrelStats")

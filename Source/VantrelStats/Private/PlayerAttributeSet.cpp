@@ -1,0 +1,4 @@
+#include "PlayerAttributeSet.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPlayerAttributeSet, "VantrelStats")
