@@ -103,8 +103,8 @@ const bool bPlayerAttributesSet =
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
     FocusTag = TAG_Player_Focus;
-    FocusChargeTag = FGameplayTag::RequestGameplayTag(FName("Player.Focus.Charge"));
-    FocusDischargeTag = FGameplayTag::RequestGameplayTag(FName("Player.Focus.Discharge"));
+    FocusChargeTag = TAG_Player_Focus_Charge;
+    FocusDischargeTag = TAG_Player_Focus_Discharge;
 
     USceneComponent* Root = GetRootComponent();
     USkeletalMeshComponent* CharacterMesh = GetMesh();
