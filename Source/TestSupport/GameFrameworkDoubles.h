@@ -31,6 +31,7 @@ public:
     bool RemoveOnDayTimeChanged(FDelegateHandle Handle) override { return DayTimeChanged.Remove(Handle); }
     bool IsDay() const override { return bDay; }
     bool IsNight() const override { return !bDay; }
+    EDayPhase GetCurrentDayPhase() const override { return bDay ? EDayPhase::Day : EDayPhase::Night; }
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
     FDelegateHandle AddOnDayPhaseChanged(TDelegate<void(EDayPhase)> Delegate) override { return PhaseChanged.Add(std::move(Delegate)); }
     bool RemoveOnDayPhaseChanged(FDelegateHandle Handle) override { return PhaseChanged.Remove(Handle); }
