@@ -62,7 +62,13 @@ public:
     template <typename T>
     T* CreateDefaultSubobject(FName Name)
     {
-        T* Subobject = NewObject<T>(this, T::StaticClass(), Name);
+        return CreateDefaultSubobject<T>(Name, T::StaticClass());
+    }
+    // The same with a subclass of T (a subclass's replacement for the sub-object).
+    template <typename T>
+    T* CreateDefaultSubobject(FName Name, UClass* Class)
+    {
+        T* Subobject = NewObject<T>(this, Class, Name);
         if constexpr (std::is_base_of_v<UActorComponent, T>)
         {
             AddOwnedComponent(Subobject);

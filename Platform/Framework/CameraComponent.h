@@ -10,6 +10,8 @@ public:
     // Horizontal field of view, degrees.
     float FieldOfView = 90.0f;
     float AspectRatio = 16.0f / 9.0f;
+    // Whether the camera turns with its pawn's control rotation (kept for the code that sets it).
+    bool bUsePawnControlRotation = false;
 
     // Computes the view from the component's world transform and keeps it as the last view.
     virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);

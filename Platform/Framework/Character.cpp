@@ -56,7 +56,8 @@ bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName Subobjec
                    : SubobjectName == FName("CollisionCylinder") ? UCapsuleComponent::StaticClass()
                    : SubobjectName == FName("CharacterMesh0")    ? UMeshComponent::StaticClass()
                                                                  : nullptr;
-    if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || !Base || !ReplacementClass || !ReplacementClass->IsChildOf(Base))
+    if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || SubobjectName.IsNone() || !ReplacementClass ||
+        (Base && !ReplacementClass->IsChildOf(Base)))
     {
         QS_LOG(LogCore, Error, "ACharacter::SetDefaultSubobjectClass: %s cannot replace the sub-object %s of %s",
                ReplacementClass ? ReplacementClass->GetName().c_str() : "null", SubobjectName.ToString().c_str(),
@@ -67,6 +68,18 @@ bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName Subobjec
     std::lock_guard Lock(Classes.Mutex);
     Classes.Replacements[{CharacterClass, SubobjectName}] = ReplacementClass;
     return true;
+}
+
+UClass* ACharacter::GetDefaultSubobjectClass(FName SubobjectName, UClass* Default) const
+{
+    UClass* Class = SubobjectClassFor(GetClass(), SubobjectName, Default);
+    if (Default && Class != Default && !Class->IsChildOf(Default))
+    {
+        QS_LOG(LogCore, Error, "ACharacter::GetDefaultSubobjectClass: %s cannot replace the sub-object %s (%s) of %s", Class->GetName().c_str(),
+               SubobjectName.ToString().c_str(), Default->GetName().c_str(), GetClass()->GetName().c_str());
+        return Default;
+    }
+    return Class;
 }
 
 ACharacter::ACharacter() : APawn(FNoDefaultRoot{})

@@ -47,6 +47,10 @@ public:
     // Whether the component can be picked (clicked in tools, selected in the editor).
     void SetSelectable(bool bInSelectable) { bSelectable = bInSelectable; }
     bool IsSelectable() const { return bSelectable; }
+    // Whether the component shapes the navigation mesh, and whether it takes part in distance-field lighting
+    // (kept for the code that sets them; nothing is lit or navigated from them here).
+    bool bCanEverAffectNavigation = true;
+    bool bAffectDistanceFieldLighting = true;
 
     // --- custom primitive data: floats the component's materials read by index (nothing draws them here) ---
     // Grows the data to hold the index, filling with 0; a negative index is ignored.

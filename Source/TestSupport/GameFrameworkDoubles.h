@@ -43,6 +43,7 @@ public:
     FDelegateHandle AddOnInterpolatedDayTimeChanged(TDelegate<void(int64, int64)> Delegate) override { return TimeChanged.Add(std::move(Delegate)); }
     bool IsDay() const override { return bDay; }
     bool IsNight() const override { return !bDay; }
+    EDayPhase GetCurrentDayPhase() const override { return bDay ? EDayPhase::Day : EDayPhase::Night; }
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
     FDelegateHandle AddOnDayPhaseChanged(TDelegate<void(EDayPhase)> Delegate) override { return PhaseChanged.Add(std::move(Delegate)); }
     bool RemoveOnDayPhaseChanged(FDelegateHandle Handle) override { return PhaseChanged.Remove(Handle); }

@@ -363,7 +363,13 @@ TEST_F(FCharacterMovementTest, ASubclassReplacesTheMovementComponentByNameBefore
     Spawn(FVector(500, 0, StandZ));
     EXPECT_EQ(Move->GetClass(), UCharacterMovementComponent::StaticClass());
     EXPECT_FALSE(ACharacter::SetDefaultSubobjectClass(AMoveTestCharacter::StaticClass(), FName("CharMoveComp"), UBoxComponent::StaticClass()));
-    EXPECT_FALSE(ACharacter::SetDefaultSubobjectClass(AMoveTestCharacter::StaticClass(), FName("Mesh"), UCountingMovement::StaticClass()));
+    // Another sub-object's replacement is checked when its base creates it: one of another kind gives the default.
+    EXPECT_FALSE(ACharacter::SetDefaultSubobjectClass(AMoveTestCharacter::StaticClass(), NAME_None, UCountingMovement::StaticClass()));
+    EXPECT_TRUE(ACharacter::SetDefaultSubobjectClass(AReplacedMoveCharacter::StaticClass(), FName("Extra"), UCountingMovement::StaticClass()));
+    Spawn(FVector(1000, 0, StandZ), AReplacedMoveCharacter::StaticClass());
+    EXPECT_EQ(Character->GetDefaultSubobjectClass(FName("Extra"), UCharacterMovementComponent::StaticClass()), UCountingMovement::StaticClass());
+    EXPECT_EQ(Character->GetDefaultSubobjectClass(FName("Extra"), UBoxComponent::StaticClass()), UBoxComponent::StaticClass());
+    EXPECT_EQ(Character->GetDefaultSubobjectClass(FName("Other"), UBoxComponent::StaticClass()), UBoxComponent::StaticClass());
 }
 
 TEST_F(FCharacterMovementTest, AJumpRisesToItsApexOnceAndLandsWalking)

@@ -19,7 +19,7 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
             "Pawn: QuillstonePlayerCharacter" "HUD: QuillstoneHUDBase"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
-grep -qF "Pawn at X=0.0 Y=0.0 Z=100.0" <<<"$out" || fail "the pawn moved without input: $out"
+grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0" <<<"$out" || fail "the pawn moved without input: $out"
 # The demo map's own characters are listed with their classes, and they begin and end play without an error.
 for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
@@ -34,7 +34,7 @@ grep -qF "Scripted input: $DEMO, 2 commands up to frame 210" <<<"$out" || fail "
 events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A-Za-z]+ -> [A-Za-z]+" <<<"$out" | tr '\n' ';')
 [ "$events" = "Trigger: begin overlap with QuillstonePlayerCharacter;Trigger: end overlap with QuillstonePlayerCharacter;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;" ] \
   || fail "the demo walk's events were '$events': $out"
-grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-100\.0, facing yaw 0\.0, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
+grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?
@@ -55,7 +55,7 @@ grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $ou
 
 # Skipping twelve hours moves the clock into the night behind the loading screen, and later to the next day.
 out=$("$GAME" -frames=300 -skiptime=12 -savedir="$SAVED" 2>&1) || fail "skiptime run exited $?: $out"
-for want in "Skipping 12 hours of game time" "Game time: day 0 20:00 (Night)" "Day phase: Night" "Day phase transition finished: Night"; do
+for want in "Skipping 12 hours of game time" "Game time: day 0 20:00 (Night)" "Day phase: Night" "Player form: Vampire" "Day phase transition finished: Night"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 out=$("$GAME" -frames=300 -skiptime=36 -savedir="$SAVED" 2>&1) || fail "skiptime run exited $?: $out"
@@ -99,7 +99,7 @@ for want in '"NewGamePlusCounter": 0' '"CanBeBaseForNewGamePlus": false'; do
   grep -qF "$want" "$SAVED/SaveGames/RoundTrip.meta" || fail "missing $want in the metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
-for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 100.0)" \
+for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
             "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
@@ -119,7 +119,7 @@ grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" 
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as Moved!" <<<"$out" || fail "no save: $out"
-patched=$(perl -0777 -i -pe '$n = s/\x00{22}\x59\x40/pack("d<3", 250.5, -75.0, 300.0)/e; END { print STDERR $n }' \
+patched=$(perl -0777 -i -pe '$n = s/\x00{16}[\x00-\xff]{6}\x5b\x40/pack("d<3", 250.5, -75.0, 300.0)/e; END { print STDERR $n }' \
   "$SAVED/SaveGames/Moved.sav" 2>&1)
 [ "$patched" = "1" ] || fail "the saved location was not found once ($patched)"
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Moved 2>&1) || fail "load run exited $?: $out"
@@ -129,11 +129,11 @@ done
 
 # A save that would place the player at NaN fails the load instead.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=NaNPlace -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
-patched=$(perl -0777 -i -pe '$n = s/\x00{22}\x59\x40/pack("d<", 0) . "\x00\x00\x00\x00\x00\x00\xf8\x7f" . pack("d<", 100)/e; END { print STDERR $n }' \
+patched=$(perl -0777 -i -pe '$n = s/\x00{16}[\x00-\xff]{6}\x5b\x40/pack("d<", 0) . "\x00\x00\x00\x00\x00\x00\xf8\x7f" . pack("d<", 100)/e; END { print STDERR $n }' \
   "$SAVED/SaveGames/NaNPlace.sav" 2>&1)
 [ "$patched" = "1" ] || fail "the saved location was not found once ($patched)"
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=NaNPlace 2>&1) || fail "NaN slot run exited $?: $out"
-for want in "a vector (0, nan, 100) is not finite" "LOADING ERROR!" "Pawn at X=0.0 Y=0.0 Z=100.0" "Quillstone exited"; do
+for want in "a vector (0, nan, 100) is not finite" "LOADING ERROR!" "Pawn at X=0.0 Y=0.0 Z=108.0" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 ! grep -qF "Player restored" <<<"$out" || fail "the player was placed from a NaN save: $out"

@@ -422,6 +422,8 @@ TEST_F(PlayerControllerTest, TheSuspensionSwitchStopsMovementAndLookAndZeroesWha
 
 TEST_F(PlayerControllerTest, TheDesiredRotationFollowsGravityThenTheCombatFacingThenTheLockTarget)
 {
+    // Without a combat component the control rotation holds.
+    Character()->CombatComponent = nullptr;
     PC()->SetControlRotation(FRotator(10, 30, 0));
     EXPECT_TRUE(PC()->GetDesiredRotation().Equals(FRotator(10, 30, 0), 1e-6));
 

@@ -19,7 +19,6 @@ QS_IMPLEMENT_CLASS(UCommunityFileDebug, "VantrelDebug")
 QS_IMPLEMENT_CLASS(UCommunityEntryDebug, "VantrelDebug")
 QS_IMPLEMENT_CLASS(UCommunityPhaseDebug, "VantrelDebug")
 QS_IMPLEMENT_CLASS(ADebugCombatStarter, "VantrelDebug", [](auto& C) { C.Config("Engine"); })
-QS_IMPLEMENT_ABSTRACT_CLASS(UDebugCheatProvider, "VantrelDebug")
 
 UCommunityDebugTabWidget::UCommunityDebugTabWidget() { TabName = FText::FromString("Community System"); }
 

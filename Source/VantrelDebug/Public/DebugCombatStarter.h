@@ -13,8 +13,3 @@ public:
     TScriptMulticastDelegate<void()> OnEnteredCombat;
     TScriptMulticastDelegate<void(bool bWon)> OnLeftCombat;
 };
-
-class UDebugCheatProvider : public UInterface
-{
-    QS_CLASS(UDebugCheatProvider, UInterface)
-};

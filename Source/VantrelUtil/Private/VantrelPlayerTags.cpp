@@ -15,6 +15,8 @@ QS_DEFINE_NATIVE_TAG(TAG_Player_UseFistsAsVampire, "Player.UseFistsAsVampire", "
 
 // Player: combat focus
 QS_DEFINE_NATIVE_TAG(TAG_Player_Focus_AbilitiesLocked, "Player.Focus.AbilitiesLocked", "States whether entering focus abilities mode should be temporarily disabled.");
+QS_DEFINE_NATIVE_TAG(TAG_Player_Focus_Charge, "Player.Focus.Charge", "Focus mode is charging");
+QS_DEFINE_NATIVE_TAG(TAG_Player_Focus_Discharge, "Player.Focus.Discharge", "Focus mode is discharging");
 QS_DEFINE_NATIVE_TAG(TAG_Player_Focus_Target, "Player.Focus.Target", "Combat Focus Target");
 
 // Player: inputs and input blockers

@@ -19,6 +19,8 @@ QS_DECLARE_NATIVE_TAG(TAG_Player_UseFistsAsVampire);
 
 // Player: combat focus
 QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_AbilitiesLocked);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_Charge);
+QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_Discharge);
 QS_DECLARE_NATIVE_TAG(TAG_Player_Focus_Target);
 
 // Player: inputs and input blockers

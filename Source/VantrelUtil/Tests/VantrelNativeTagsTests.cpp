@@ -230,6 +230,8 @@ const FExpectedTag ExpectedTags[] = {
     {TAG_Player_PreferUnarmedCombat, "Player.PreferUnarmedCombat", "Indicates that the player should start combat without a sword"},
     {TAG_Player_UseFistsAsVampire, "Player.UseFistsAsVampire", "Indicates that the player character should use fists instead of vampire claws when fighting without a sword"},
     {TAG_Player_Focus_AbilitiesLocked, "Player.Focus.AbilitiesLocked", "States whether entering focus abilities mode should be temporarily disabled."},
+    {TAG_Player_Focus_Charge, "Player.Focus.Charge", "Focus mode is charging"},
+    {TAG_Player_Focus_Discharge, "Player.Focus.Discharge", "Focus mode is discharging"},
     {TAG_Player_Focus_Target, "Player.Focus.Target", "Combat Focus Target"},
     {TAG_Player_Input_AbilitySlot1, "Player.Input.AbilitySlot1", "Player Input of Ability Slot 1"},
     {TAG_Player_Input_Antigrav, "Player.Input.Antigrav", "Antigrav Player Input"},
@@ -793,9 +795,9 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
         ++CountByDepth[Node->GetDepth()];
         Commented += Expected.Comment.empty() ? 0 : 1;
     }
-    EXPECT_EQ(Names.size(), 700u);
-    EXPECT_EQ(Commented, 243);
-    EXPECT_THAT(CountByDepth, testing::ElementsAre(std::pair(1, 15), std::pair(2, 344), std::pair(3, 300), std::pair(4, 37), std::pair(5, 4)));
+    EXPECT_EQ(Names.size(), 702u);
+    EXPECT_EQ(Commented, 245);
+    EXPECT_THAT(CountByDepth, testing::ElementsAre(std::pair(1, 15), std::pair(2, 344), std::pair(3, 302), std::pair(4, 37), std::pair(5, 4)));
 
     // Nothing is declared beyond the list, nor by another module of this executable.
     std::set<FString> Registered;
@@ -805,7 +807,7 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
     }
     EXPECT_EQ(Registered, Names);
 
-    // The tree holds the 700 tags and the undeclared parents, nothing else.
+    // The tree holds the 702 tags and the undeclared parents, nothing else.
     std::set<FString> Undeclared(std::begin(UndeclaredParents), std::end(UndeclaredParents));
     EXPECT_EQ(Undeclared.size(), 70u);
     std::set<FString> Implicit;
@@ -822,7 +824,7 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
         }
     }
     EXPECT_EQ(Implicit, Undeclared);
-    EXPECT_EQ(Manager.GetAllTagNodes().size(), 770u);
+    EXPECT_EQ(Manager.GetAllTagNodes().size(), 772u);
     EXPECT_EQ(Roots, std::set<FString>(std::begin(DeclaredRoots), std::end(DeclaredRoots)));
     for (const char* Parent : UndeclaredParents)
     {

@@ -101,7 +101,8 @@ AQuillstoneCharacterBase::AQuillstoneCharacterBase()
     {
         HeldObjectRoot->SetupAttachment(Mesh);
     }
-    CharacterAttributeSet = CreateDefaultSubobject<UCharacterBaseAttributeSet>("CharacterAttributeSet");
+    CharacterAttributeSet = CreateDefaultSubobject<UCharacterBaseAttributeSet>(
+        "CharacterAttributeSet", GetDefaultSubobjectClass(FName("CharacterAttributeSet"), UCharacterBaseAttributeSet::StaticClass()));
     AkComponent = CreateDefaultSubobject<UAkComponent>("Ak Component");
     AkComponent->SetupAttachment(GetRootComponent());
     AudioCharacterBaseComponent = CreateDefaultSubobject<UAudioCharacterBaseComponent>("Audio Character Base Component");

@@ -1,4 +1,41 @@
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponentBudgeted.h"
+#include "FactsDB.h"
+#include "QuestSystemInterface.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "VantrelWorldTags.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "BuffContainerComponent.h"
+#include "Camera/OstraCameraComponent.h"
+#include "CharDevAttributeSet.h"
+#include "Character/AudioCharacterEnvironmentComponent.h"
+#include "Character/AudioPlayerCombatComponent.h"
+#include "Characters/Components/FallDamageComponent.h"
+#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Characters/Components/QSCharacterClawRideComponent.h"
+#include "Characters/Components/QSCharacterShadowstepComponent.h"
+#include "Characters/Components/QSPlayerTraversalComponent.h"
+#include "Characters/Components/SynchronisedAnimationComponent.h"
+#include "Characters/Player/PlayerBlackBox.h"
+#include "Characters/Player/QuillstonePlayerDefinition.h"
+#include "Characters/PlayerDeathAnimationLoader.h"
+#include "Characters/QSPlayerMovementComponent.h"
+#include "CombatFocusComponent.h"
+#include "Components/OstraAudioPersistencyComponent.h"
+#include "Framework/CameraShakeSourceComponent.h"
+#include "Framework/SphereComponent.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "GameplayWidgetComponent.h"
+#include "PlayerAttributeSet.h"
+#include "PlayerAttributeSet.h"
+#include "VampireAttributeSet.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
 #include "ActorStubComponent.h"
 #include "Components/CombatComponentBase.h"
 #include "NPCCombatComponent.h"
@@ -22,30 +59,384 @@
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
-    C.template Interface<IInputLimitingInterface>();
-    C.template Interface<ICharacterStateProvider>();
-    C.template Interface<IQuillstoneAudioBoneVelocities>();
+    C.Config("Game");
+    C.template Interface<ISheathedWeaponHolder>();
+    C.template Interface<IPlayerCombatComponentProvider>();
     C.template Interface<IQuillstoneInventoryProvider>();
+    C.template Interface<IQuillstoneWoundContainerProvider>();
+    C.template Interface<IQuillstoneBuffContainerProvider>();
+    C.template Interface<IQuillstoneAudioBoneVelocities>();
+    C.template Interface<IDebugCheatProvider>();
+    C.template Interface<ICharacterVampireStateProvider>();
+    C.template Interface<ICombatComponentGetterInterface>();
+    C.template Interface<ICharacterReactionDialoguePlayer>();
+    C.template Interface<ICharacterDevelopmentPawn>();
+    C.template Interface<ICharacterStateProvider>();
+    C.template Interface<IFocusModeInterface>();
+    C.template Interface<ITorchUser>();
+    C.template Interface<IQuillstoneWorldBorderProvider>();
+    C.template Interface<IOstraPreTeleportHandlerInterface>();
+    C.template Interface<IInputLimitingInterface>();
+    QS_PROPERTY(C, DefaultAppearance);
+    QS_PROPERTY(C, CombatIndicatorSocketName);
+    QS_PROPERTY(C, SheathedWeaponSocketName);
+    QS_PROPERTY(C, ScabbardSocketName);
+    QS_PROPERTY(C, HeadSocketName);
+    QS_PROPERTY(C, SheathedWeaponRelativeTransform);
+    QS_PROPERTY(C, ScabbardRelativeTransform);
+    QS_PROPERTY(C, DeathAnimations);
 })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 
+QS_DECLARE_LOG_CATEGORY(LogQuillstonePlayer);
+QS_DEFINE_LOG_CATEGORY(LogQuillstonePlayer, Log);
+
+namespace
+{
+// The player's movement and character attributes are the player's kinds, made in place of the bases' own.
+const bool bPlayerMovementSet =
+    ACharacter::SetDefaultSubobjectClass<AQuillstonePlayerCharacter, UQSPlayerMovementComponent>(FName("CharMoveComp"));
+const bool bPlayerAttributesSet =
+    ACharacter::SetDefaultSubobjectClass<AQuillstonePlayerCharacter, UPlayerAttributeSet>(FName("CharacterAttributeSet"));
+} // namespace
+
 AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 {
-    // The player keeps its body and walk until its own construction is built: a smaller capsule, turning with the
-    // controller rather than towards its movement, and the plain jump and air control.
-    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    FocusTag = TAG_Player_Focus;
+    FocusChargeTag = TAG_Player_Focus_Charge;
+    FocusDischargeTag = TAG_Player_Focus_Discharge;
+
+    USceneComponent* Root = GetRootComponent();
+    USkeletalMeshComponent* CharacterMesh = GetMesh();
+    MovementAttributeSet = CreateDefaultSubobject<UPlayerMovementAttributeSet>("MovementAttributeSet");
+    CombatComponent = CreateDefaultSubobject<UPlayerCombatComponent>("CombatComponent");
+    CharDevAttributeSet = CreateDefaultSubobject<UCharDevAttributeSet>("CharDevAttributeSet");
+    CombatTargetIndicator = CreateDefaultSubobject<UGameplayWidgetComponent>("GlobalCombatTargetIndicator");
+    CombatOpponentBar = CreateDefaultSubobject<UGameplayWidgetComponent>("GlobalCombatHealthBar");
+    CombatHelperBar = CreateDefaultSubobject<UGameplayWidgetComponent>("HelperCombatHealthBar");
+    CombatHelperIndicator = CreateDefaultSubobject<UGameplayWidgetComponent>("HelperCombatIndicator");
+    AttackWarningIndicator = CreateDefaultSubobject<UGameplayWidgetComponent>("GlobalAttackWarningIndicator");
+    CombatFocusComponent = CreateDefaultSubobject<UCombatFocusComponent>("Combat Focus");
+    FastTravelSkeletal = CreateDefaultSubobject<USkeletalMeshComponent>("FastTravelSkeletal");
+    FastTravelSkeletal->SetupAttachment(Root);
+    FastTravelSkeletal->SetVisibility(false, false);
+    BlackBox = CreateDefaultSubobject<UPlayerBlackBox>("BlackBox");
+    FollowCamera = CreateDefaultSubobject<UOstraCameraComponent>("FollowCamera");
+    FollowCamera->SetupAttachment(Root);
+    FollowCamera->bUsePawnControlRotation = false;
+    bSwitchCapsuleProfileOnDeath = false;
+    CameraShakeSource = CreateDefaultSubobject<UCameraShakeSourceComponent>("Camera Shake Source");
+    CameraShakeSource->SetupAttachment(Root);
+    SheathedWeaponMesh = CreateDefaultSubobject<UStaticMeshComponent>("Sheathed Weapon");
+    ScabbardMesh = CreateDefaultSubobject<UStaticMeshComponent>("Scabbard");
+    for (UStaticMeshComponent* Stowed : {SheathedWeaponMesh, ScabbardMesh})
     {
-        Capsule->SetCapsuleSize(34.0f, 88.0f);
+        Stowed->bCanEverAffectNavigation = false;
+        Stowed->bAffectDistanceFieldLighting = false;
+        if (CharacterMesh)
+        {
+            Stowed->SetupAttachment(CharacterMesh);
+        }
     }
-    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    InteractableActivator = CreateDefaultSubobject<UPlayerInteractableActivatorComponent>("Interactable Activator Component");
+    ClawRideComponent = CreateDefaultSubobject<UQSCharacterClawRideComponent>("Claw Ride Component");
+    ShadowstepComponent = CreateDefaultSubobject<UQSCharacterShadowstepComponent>("Shadowstep Component");
+    AntiGravComponent = CreateDefaultSubobject<UQSCharacterAntiGravComponent>("AntiGrav Component");
+    SynchronisedAnimationComponent = CreateDefaultSubobject<USynchronisedAnimationComponent>("Synchronised Animation Component");
+    FallDamageComponent = CreateDefaultSubobject<UFallDamageComponent>("FallDamageComponent");
+    BuffContainerComponent = CreateDefaultSubobject<UBuffContainerComponent>("Buff Container Component");
+    StreamingSourceComponent = CreateDefaultSubobject<UWorldPartitionStreamingSourceComponent>("Streaming Source Component");
+    AudioCharacterEnvironmentComponent = CreateDefaultSubobject<UAudioCharacterEnvironmentComponent>("AudioCharacterEnvironment");
+    AudioPlayerCombatComponent = CreateDefaultSubobject<UAudioPlayerCombatComponent>("AudioPlayerCombatComponent");
+    AudioPlayerCombatComponent->SetInventoryComponent(InventoryComponent);
+    AudioPersistencyComponent = CreateDefaultSubobject<UOstraAudioPersistencyComponent>("OstraAudioPersistencyComponent");
+    HeadHitboxForCrouching = CreateDefaultSubobject<USphereComponent>("Head Hitbox For Crouching");
+    if (CharacterMesh)
     {
-        Movement->bOrientRotationToMovement = false;
-        Movement->RotationRate = FRotator(0.0, 360.0, 0.0);
-        Movement->JumpZVelocity = 420.0f;
-        Movement->AirControl = 0.05f;
+        HeadHitboxForCrouching->SetupAttachment(CharacterMesh, HeadSocketName);
     }
-    bUseControllerRotationYaw = true;
+    HeadHitboxForCrouching->SetSphereRadius(20.0f);
+    HeadHitboxForCrouching->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+    AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_ClawRide);
+    AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_FogForm);
+    AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_AntiGrav);
+    AbilitiesDisabledInCombatTags.AddTag(TAG_Abilities_AntiGravWallStep);
+
+    SetCreatureType(FName("Human"));
+    // The player's meshes tick on every frame they need to: the budget keeps them registered but decides nothing.
+    for (USkeletalMeshComponentBudgeted* Budgeted : GetComponents<USkeletalMeshComponentBudgeted>())
+    {
+        Budgeted->bAutoCalculateSignificance = false;
+    }
+    bSendSpeedToAudio = true;
+    bSendAltitudeToAudio = true;
+    RequestVisAnimTick(FName("Player"), EVisibilityBasedAnimTickOption(0));
 }
+
+void AQuillstonePlayerCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (USkeletalMeshComponent* CharacterMesh = GetMesh())
+    {
+        SheathedWeaponMesh->AttachToComponent(CharacterMesh, false, SheathedWeaponSocketName);
+        SheathedWeaponMesh->SetRelativeTransform(SheathedWeaponRelativeTransform);
+        ScabbardMesh->AttachToComponent(CharacterMesh, false, ScabbardSocketName);
+        ScabbardMesh->SetRelativeTransform(ScabbardRelativeTransform);
+    }
+    SetSheathedWeapon(nullptr, FVector(1.0, 1.0, 1.0));
+    SetScabbard(nullptr);
+    TraversalComponent = FindComponentByClass<UQSPlayerTraversalComponent>();
+}
+
+void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
+{
+    if (AppearanceComponent && DefaultAppearance)
+    {
+        AppearanceComponent->DeferredAppearance = DefaultAppearance;
+    }
+    Super::OnConstruction(Transform);
+}
+
+void AQuillstonePlayerCharacter::SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale)
+{
+    SheathedWeaponMesh->SetStaticMesh(Mesh);
+    SheathedWeaponMesh->SetRelativeScale3D(Scale);
+}
+
+void AQuillstonePlayerCharacter::SetScabbard(UStaticMesh* Mesh) { ScabbardMesh->SetStaticMesh(Mesh); }
+
+void AQuillstonePlayerCharacter::SetSheathedWeaponVisible(bool bVisible)
+{
+    if (!SavedMesh)
+    {
+        SheathedWeaponMesh->SetVisibility(bVisible);
+    }
+}
+
+void AQuillstonePlayerCharacter::SetScabbardVisible(bool bVisible)
+{
+    if (!SavedMesh)
+    {
+        ScabbardMesh->SetVisibility(bVisible);
+    }
+}
+
+UCombatComponentBase* AQuillstonePlayerCharacter::GetCombatComponent() const { return CombatComponent; }
+
+bool AQuillstonePlayerCharacter::IsVampire() const
+{
+    return AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Player_IsVampire);
+}
+
+float AQuillstonePlayerCharacter::GetBloodFraction() const
+{
+    // The blood and its bar come with the vampire's attributes; until then there is no blood (and a maximum of 0
+    // answers 0, never a division by it).
+    return 0.0f;
+}
+
+void AQuillstonePlayerCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    ApplyFormForCurrentPhase();
+    // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    if (const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
+    {
+        SetFormSelectionPolicy(EPlayerFormSelectionPolicy(uint8(Facts->FactGetInt(TAG_System_Player_Form))));
+    }
+    if (DeathAnimations)
+    {
+        DeathAnimations->PrepareForForm(uint8(Form));
+    }
+}
+
+void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (AbilitySystemComponent)
+    {
+        AbilitySystemComponent->UnregisterGameplayTagEvent(VampireTagHandle, TAG_Player_IsVampire);
+        AbilitySystemComponent->UnregisterGameplayTagEvent(StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
+    }
+    VampireTagHandle.Reset();
+    StrongSoldiersTagHandle.Reset();
+    Super::EndPlay(Reason);
+}
+
+void AQuillstonePlayerCharacter::BindRunBlockingTagEvents()
+{
+    Super::BindRunBlockingTagEvents();
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    VampireTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Player_IsVampire).AddUObject(this, &AQuillstonePlayerCharacter::OnVampireTagChanged);
+    // Registered for the soldiers' power; the player does not react to it.
+    StrongSoldiersTagHandle =
+        AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_StrongSoldiers).AddWeakLambda(this, [](FGameplayTag, int32) {});
+}
+
+void AQuillstonePlayerCharacter::RefreshInteractionState()
+{
+    Super::RefreshInteractionState();
+    ApplyFormForCurrentPhase();
+}
+
+void AQuillstonePlayerCharacter::ApplyFormForCurrentPhase()
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (const UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    {
+        ApplyFormForPhase(uint8(Clock->GetCurrentDayPhase()));
+    }
+}
+
+void AQuillstonePlayerCharacter::SetFormSelectionPolicy(EPlayerFormSelectionPolicy Value)
+{
+    FormSelectionPolicy = Value;
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
+    {
+        Facts->FactSetInt(TAG_System_Player_Form, int32(Value));
+    }
+    ApplyFormForCurrentPhase();
+}
+
+void AQuillstonePlayerCharacter::ApplyFormForPhase(uint8 Phase)
+{
+    const bool bTimeOfDay = FormSelectionPolicy == EPlayerFormSelectionPolicy::BasedOnTimeOfDay;
+    const bool bHuman = FormSelectionPolicy == EPlayerFormSelectionPolicy::ForceHuman || (bTimeOfDay && Phase == 1);
+    const bool bVampire = FormSelectionPolicy == EPlayerFormSelectionPolicy::ForceVampire || (bTimeOfDay && Phase == 2);
+    if (AbilitySystemComponent && bHuman)
+    {
+        OnBeforeBecomingHuman();
+        AbilitySystemComponent->SetLooseGameplayTagCount(TAG_Player_IsVampire, 0);
+        AbilitySystemComponent->AddLooseGameplayTag(TAG_Player_IsHuman);
+    }
+    else if (AbilitySystemComponent && bVampire)
+    {
+        OnBeforeBecomingVampire();
+        AbilitySystemComponent->SetLooseGameplayTagCount(TAG_Player_IsHuman, 0);
+        AbilitySystemComponent->AddLooseGameplayTag(TAG_Player_IsVampire);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnVampireTagChanged(FGameplayTag, int32 NewCount)
+{
+    const EPlayerFormState NewForm = NewCount > 0 ? EPlayerFormState::Vampire : EPlayerFormState::Human;
+    if (NewForm != Form)
+    {
+        QS_LOG(LogQuillstonePlayer, Display, "Player form: %s", NewForm == EPlayerFormState::Vampire ? "Vampire" : "Human");
+    }
+    Form = NewForm;
+    if (DeathAnimations)
+    {
+        DeathAnimations->PrepareForForm(uint8(Form));
+    }
+    OnFormChanged.Broadcast(Form);
+}
+
+void AQuillstonePlayerCharacter::OnDeath()
+{
+    Super::OnDeath();
+    if (!AbilitySystemComponent || !AbilitySystemComponent->HasMatchingGameplayTag(TAG_Player_DisableDeathMontages))
+    {
+        PlayDeathAnimation();
+    }
+    bPlayerDead = true;
+    OnPlayerDied.Broadcast();
+}
+
+void AQuillstonePlayerCharacter::OnResurrection()
+{
+    Super::OnResurrection();
+    if (DeathMontage)
+    {
+        UAnimInstance* Anim = GetMesh() ? GetMesh()->GetAnimInstance() : nullptr;
+        if (Anim)
+        {
+            Anim->Montage_Stop(0.0f, DeathMontage);
+        }
+        DeathMontage = nullptr;
+    }
+    if (DeathAnimations)
+    {
+        DeathAnimations->PrepareForForm(uint8(Form));
+    }
+    bPlayerDead = false;
+    OnPlayerResurrected.Broadcast();
+}
+
+UAnimSequenceBase* AQuillstonePlayerCharacter::PickDeathAnimation() const { return DeathAnimations ? DeathAnimations->FallbackAnimation : nullptr; }
+
+void AQuillstonePlayerCharacter::PlayDeathAnimation()
+{
+    UAnimInstance* Anim = GetMesh() ? GetMesh()->GetAnimInstance() : nullptr;
+    UAnimSequenceBase* Animation = Anim ? PickDeathAnimation() : nullptr;
+    if (!Animation || Animation->IsA<UAnimMontage>() || !(Animation->GetPlayLength() > 0.0f))
+    {
+        return;
+    }
+    // Held on its last pose until the resurrection stops it.
+    auto* Montage = NewObject<UAnimMontage>(Anim, nullptr, NAME_None, EObjectFlags::Transient);
+    FAnimSegment Segment;
+    Segment.AnimReference = Animation;
+    Segment.AnimEndTime = Animation->GetPlayLength();
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("Override"), {Segment}});
+    Montage->CompositeSections.push_back(FCompositeSection{FName("Default"), 0.0f, NAME_None});
+    Montage->SequenceLength = Montage->CalculateSequenceLength();
+    Montage->BlendIn.SetBlendTime(0.25f);
+    Montage->bEnableAutoBlendOut = false;
+    Montage->bEnableRootMotionTranslation = true;
+    Montage->bEnableRootMotionRotation = true;
+    DeathMontage = Montage;
+    Anim->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+}
+
+const UQuillstonePlayerDefinition* AQuillstonePlayerCharacter::GetPlayerDefinition() const
+{
+    const UClass* Definition = PawnDefinition.Get();
+    return Definition && Definition->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Cast<UQuillstonePlayerDefinition>(Definition->GetDefaultObject())
+                                                                                  : nullptr;
+}
+
+UQuillstoneCharacterSocketConfig* AQuillstonePlayerCharacter::GetCharacterSocketConfig() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->Sockets : nullptr;
+}
+
+TSubclassOf<UAnimInstance> AQuillstonePlayerCharacter::GetDefaultLinkedFaceAnimLayer() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultLinkedFaceAnimLayer : nullptr;
+}
+
+TSubclassOf<UAnimInstance> AQuillstonePlayerCharacter::GetDefaultFaceAnimLayer() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultFaceAnimLayer : nullptr;
+}
+
+TSubclassOf<UAnimInstance> AQuillstonePlayerCharacter::GetDefaultGameplayFaceAnimLayer() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultGameplayFaceAnimLayer : nullptr;
+}
+
+TSubclassOf<UAnimInstance> AQuillstonePlayerCharacter::GetControlRigAnimLayer() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->ControlRigAnimLayer : nullptr;
+}
+
+UQSPlayerMovementComponent* AQuillstonePlayerCharacter::GetQSPlayerMovementComponent() const { return Cast<UQSPlayerMovementComponent>(GetCharacterMovement()); }
 
 FVector AQuillstonePlayerCharacter::ControlDirection(bool bRight) const
 {

@@ -1,28 +1,114 @@
 #pragma once
-// The player's character. Declared with what the game's framework binds and drives; the character itself
-// (appearance, abilities, combat, powers) is built with the characters.
+// The pawn the player plays: a humanoid with the player's camera, combat, powers, focus, combat HUD, sheathed
+// weapon, fast-travel body and diagnostics recorder, and the answers the other subsystems ask of the player.
+#include "Character/OstraPreTeleportHandlerInterface.h"
+#include "Characters/HumanoidCharacter.h"
 #include "Characters/InputLimitingInterface.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
-#include "Interfaces/CharacterStateProvider.h"
+#include "Characters/Components/QuillstoneWoundContainerProvider.h"
 #include "Core/Delegate.h"
-#include "Characters/QuillstoneCharacterBase.h"
+#include "Interfaces/CharacterInterfaces.h"
+#include "Interfaces/CharacterStateProvider.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
+#include "Object/SubclassOf.h"
 #include "QuillstoneAudioBoneVelocities.h"
 #include "QuillstoneInventoryProvider.h"
 
+class UAnimMontage;
+class UAnimSequenceBase;
+class UAppearanceBase;
+class UAudioCharacterEnvironmentComponent;
+class UAudioPlayerCombatComponent;
+class UBloodBarComponent;
+class UBuffContainerComponent;
+class UCameraShakeSourceComponent;
+class UCharDevAttributeSet;
+class UCombatFocusComponent;
+class UFallDamageComponent;
+class UGameplayWidgetComponent;
 class UInventoryComponent;
-class UOstraCharacterMovement;
+class UOstraAudioPersistencyComponent;
+class UOstraCameraComponent;
+class UPlayerBlackBox;
 class UPlayerCombatComponent;
+class UPlayerDeathAnimationLoader;
+class UPlayerInteractableActivatorComponent;
+class UPlayerMovementAttributeSet;
 class UQSCharacterAntiGravComponent;
+class UQSCharacterClawRideComponent;
+class UQSCharacterShadowstepComponent;
+class UQSPlayerMovementComponent;
+class UQSPlayerTraversalComponent;
+class UQuillstoneCharacterSocketConfig;
+class USphereComponent;
+class USkeletalMeshComponent;
+class UStaticMeshComponent;
+class USynchronisedAnimationComponent;
+class UVampireAttributeSet;
+class UWorldPartitionStreamingSourceComponent;
 
-class AQuillstonePlayerCharacter : public AQuillstoneCharacterBase,
-                                   public IInputLimitingInterface,
-                                   public ICharacterStateProvider,
+QS_ENUM(EPlayerFormState, uint8, Human = 0, Vampire = 1)
+QS_ENUM(EPlayerFormSelectionPolicy, uint8, BasedOnTimeOfDay = 0, ForceHuman = 1, ForceVampire = 2)
+QS_ENUM(ECheatKillEnemiesType, uint8, Locked = 0, Mortal = 1, All = 2)
+
+// The interfaces follow the order in which the subsystems that ask them were declared.
+class AQuillstonePlayerCharacter : public AHumanoidCharacter,
+                                   public ISheathedWeaponHolder,
+                                   public IPlayerCombatComponentProvider,
+                                   public IQuillstoneInventoryProvider,
+                                   public IQuillstoneWoundContainerProvider,
+                                   public IQuillstoneBuffContainerProvider,
                                    public IQuillstoneAudioBoneVelocities,
-                                   public IQuillstoneInventoryProvider
+                                   public IDebugCheatProvider,
+                                   public ICharacterVampireStateProvider,
+                                   public ICombatComponentGetterInterface,
+                                   public ICharacterReactionDialoguePlayer,
+                                   public ICharacterDevelopmentPawn,
+                                   public ICharacterStateProvider,
+                                   public IFocusModeInterface,
+                                   public ITorchUser,
+                                   public IQuillstoneWorldBorderProvider,
+                                   public IOstraPreTeleportHandlerInterface,
+                                   public IInputLimitingInterface
 {
-    QS_CLASS(AQuillstonePlayerCharacter, AQuillstoneCharacterBase)
+    QS_CLASS(AQuillstonePlayerCharacter, AHumanoidCharacter)
 public:
     AQuillstonePlayerCharacter();
+
+    // --- sheathed weapon holder: showing and hiding waits while the fast-travel body replaces the mesh ---
+    void SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale) override;
+    void SetScabbard(UStaticMesh* Mesh) override;
+    void SetSheathedWeaponVisible(bool bVisible) override;
+    void SetScabbardVisible(bool bVisible) override;
+
+    // --- providers ---
+    UPlayerCombatComponent* GetPlayerCombatComponent() const override { return CombatComponent; }
+    UWoundContainerComponent* GetWoundContainerComponentInterface() const override { return WoundContainerComponent; }
+    UBuffContainerComponent* GetBuffContainerComponent() const override { return BuffContainerComponent; }
+    UCombatComponentBase* GetCombatComponent() const override;
+    void KillEnemies(uint8 Mode) override { DebugKillNearbyEnemies(Mode); }
+
+    // --- vampire state: "Player.IsVampire" is the truth, Form follows it ---
+    bool IsVampire() const override;
+    bool IsHungerHigh() const override { return false; }
+    // Blood over the maximum blood; 0 while the maximum is 0 or there is no vampire set.
+    float GetBloodFraction() const override;
+    float GetBloodSegmentsAtNightStart() const override { return 0.0f; }
+    void ResetBloodSegmentsOnNightStart() override { ResetBloodSegmentsOnNightStartBp(); }
+    float GetBloodBarLength() const override { return 0.0f; }
+    bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override { return false; }
+    void PrepareForTeleport() override {}
+    // While the fast-travel body replaces the character's mesh.
+    bool IsInWolfForm() const { return SavedMesh != nullptr; }
+
+    // --- definition queries: the player definition's fields; null without a player definition ---
+    UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const;
+    TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override;
+    TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override;
+    TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;
+    TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const override;
+    UQSPlayerMovementComponent* GetQSPlayerMovementComponent() const;
+    const FGameplayTagContainer& GetAbilitiesDisabledInCombatTags() const { return AbilitiesDisabledInCombatTags; }
 
     // The level of the character development (0 without it), and its level cap (50 without it).
     int32 GetCharacterLevel() const override;
@@ -46,6 +132,25 @@ public:
     // those under the quest settings' immortality effect; 2: all.
     virtual void DebugKillNearbyEnemies(uint8 Mode);
 
+    // --- forms: "Player.IsVampire" is the truth; Form and OnFormChanged follow its count ---
+    // Stores the policy, writes it into the fact "System.Player.Form" and applies the form for the current phase.
+    void SetFormSelectionPolicy(EPlayerFormSelectionPolicy Value);
+    // Phase 1 (day) asks for the human form and 2 (night) for the vampire one, unless the policy forces a form.
+    virtual void ApplyFormForPhase(uint8 Phase);
+
+    // --- death ---
+    // The player keeps its body and collision: no ragdoll, no profile change.
+    void HandleDeath() override {}
+    void OnDeath() override;
+    void OnResurrection() override;
+    // The ability service's flag: the player is dead.
+    bool IsPlayerDeadFlagSet() const { return bPlayerDead; }
+
+    // --- blueprint events ---
+    virtual void ResetBloodSegmentsOnNightStartBp() {}
+    virtual void OnBeforeBecomingHuman() {}
+    virtual void OnBeforeBecomingVampire() {}
+
     // Measures the velocities of the hand and foot bones over the tick.
     void Tick(float DeltaSeconds) override;
     FVector GetFootRightBoneVelocity() const override { return FootRightVelocity; }
@@ -53,10 +158,63 @@ public:
     FVector GetHandRightBoneVelocity() const override { return HandRightVelocity; }
     FVector GetHandLeftBoneVelocity() const override { return HandLeftVelocity; }
 
-    // Created with the character's combat; none until then.
+    void PostInitializeComponents() override;
+    void OnConstruction(const FTransform& Transform) override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+    // --- components, in their order of creation ---
+    UPlayerMovementAttributeSet* MovementAttributeSet = nullptr;
     UPlayerCombatComponent* CombatComponent = nullptr;
-    // Created with the character's traversal powers; none until then.
+    UCharDevAttributeSet* CharDevAttributeSet = nullptr;
+    UGameplayWidgetComponent* CombatTargetIndicator = nullptr;
+    UGameplayWidgetComponent* CombatOpponentBar = nullptr;
+    UGameplayWidgetComponent* CombatHelperBar = nullptr;
+    UGameplayWidgetComponent* CombatHelperIndicator = nullptr;
+    UGameplayWidgetComponent* AttackWarningIndicator = nullptr;
+    UCombatFocusComponent* CombatFocusComponent = nullptr;
+    // The substitute body shown during fast travel.
+    USkeletalMeshComponent* FastTravelSkeletal = nullptr;
+    UPlayerBlackBox* BlackBox = nullptr;
+    UOstraCameraComponent* FollowCamera = nullptr;
+    UCameraShakeSourceComponent* CameraShakeSource = nullptr;
+    UStaticMeshComponent* SheathedWeaponMesh = nullptr;
+    UStaticMeshComponent* ScabbardMesh = nullptr;
+    UPlayerInteractableActivatorComponent* InteractableActivator = nullptr;
+    UQSCharacterClawRideComponent* ClawRideComponent = nullptr;
+    UQSCharacterShadowstepComponent* ShadowstepComponent = nullptr;
     UQSCharacterAntiGravComponent* AntiGravComponent = nullptr;
+    USynchronisedAnimationComponent* SynchronisedAnimationComponent = nullptr;
+    UFallDamageComponent* FallDamageComponent = nullptr;
+    UBuffContainerComponent* BuffContainerComponent = nullptr;
+    UWorldPartitionStreamingSourceComponent* StreamingSourceComponent = nullptr;
+    UAudioCharacterEnvironmentComponent* AudioCharacterEnvironmentComponent = nullptr;
+    UAudioPlayerCombatComponent* AudioPlayerCombatComponent = nullptr;
+    UOstraAudioPersistencyComponent* AudioPersistencyComponent = nullptr;
+    USphereComponent* HeadHitboxForCrouching = nullptr;
+    // Found among the actor's components once they are initialised (none without one).
+    UQSPlayerTraversalComponent* TraversalComponent = nullptr;
+    // Taken from the player state at begin play.
+    UBloodBarComponent* BloodBar = nullptr;
+    UVampireAttributeSet* VampireAttributeSet = nullptr;
+
+    // Handed to the appearance component when the actor is constructed.
+    UAppearanceBase* DefaultAppearance = nullptr;
+    FName CombatIndicatorSocketName = FName("socket_chest");
+    FName SheathedWeaponSocketName = FName("bram_sword_02");
+    FName ScabbardSocketName = FName("bram_sword_01");
+    FName HeadSocketName = FName("head");
+    FTransform SheathedWeaponRelativeTransform;
+    FTransform ScabbardRelativeTransform;
+    // The running death's montage (none while alive).
+    UAnimMontage* DeathMontage = nullptr;
+    UPlayerDeathAnimationLoader* DeathAnimations = nullptr;
+    // The real body while the fast-travel body is shown (transient).
+    USkeletalMeshComponent* SavedMesh = nullptr;
+
+    EPlayerFormSelectionPolicy FormSelectionPolicy = EPlayerFormSelectionPolicy::BasedOnTimeOfDay;
+    EPlayerFormState Form = EPlayerFormState::Human;
+    TMulticastDelegate<void(EPlayerFormState NewForm)> OnFormChanged;
 
     // Whether the actor's tags hold "FireMesh".
     bool HasFireMeshTag() const;
@@ -72,8 +230,27 @@ public:
     bool bOnlyMovementInput = false;
     bool bInputLimitedByFade = false;
 
+protected:
+    void BindRunBlockingTagEvents() override;
+    // Every game-time change refreshes the form for the phase of day.
+    void RefreshInteractionState() override;
+    // The animation of this death; the loader's fallback until it picks by form, weapon and swing.
+    virtual UAnimSequenceBase* PickDeathAnimation() const;
+
 private:
+    void OnVampireTagChanged(FGameplayTag Tag, int32 NewCount);
+    void PlayDeathAnimation();
+    void ApplyFormForCurrentPhase();
+    bool bPlayerDead = false;
+    FDelegateHandle VampireTagHandle;
+    FDelegateHandle StrongSoldiersTagHandle;
+    // The player definition (the class default object of the pawn definition), or null.
+    const class UQuillstonePlayerDefinition* GetPlayerDefinition() const;
     FVector ControlDirection(bool bRight) const;
+    FGameplayTagContainer AbilitiesDisabledInCombatTags;
+    FGameplayTag FocusTag;
+    FGameplayTag FocusChargeTag;
+    FGameplayTag FocusDischargeTag;
     void UpdateBoneVelocities(float DeltaSeconds);
     // The velocities in world units per second, and the bones' world positions at the last tick.
     FVector HandRightVelocity = FVector::ZeroVector();

@@ -5,7 +5,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat")
-QS_IMPLEMENT_ABSTRACT_CLASS(UPlayerCombatComponent, "VantrelCombat")
+QS_IMPLEMENT_CLASS(UPlayerCombatComponent, "VantrelCombat")
 
 bool UCombatComponentBase::IsNewAIEnabled() const
 {
@@ -17,3 +17,9 @@ bool UCombatComponentBase::IsNewAIEnabled() const
     return bNewAIEnabled;
 }
 
+
+FVector UPlayerCombatComponent::GetFacingDirection() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner ? Owner->GetActorForwardVector() : FVector::ForwardVector();
+}

@@ -42,13 +42,17 @@ private:
     mutable bool bNewAIEnabled = false;
 };
 
-// The player's combat component.
+// The player's combat component. The player character creates it; until the player's combat is built it faces
+// along its owner and leaves health alone (SetHealthPercent and Kill do nothing).
 class UPlayerCombatComponent : public UCombatComponentBase
 {
     QS_CLASS(UPlayerCombatComponent, UCombatComponentBase)
 public:
     // The player is never run by the AI.
     bool IsNewAIEnabled() const override { return false; }
+    FVector GetFacingDirection() const override;
+    void SetHealthPercent(float InPercent) override {}
+    void Kill() override {}
 
     // The player's movement input, as the player controller hands it on each frame.
     virtual void OnForwardMovementAction(float InputValue) { ForwardMovementInput = InputValue; }

@@ -4,6 +4,8 @@
 #include "Input/InputMappingContext.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_STRUCT(FInputMappingContextDescriptor, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, MappingContext);
     QS_PROPERTY(S, Priority);
@@ -31,4 +33,24 @@ QS_IMPLEMENT_CLASS(UPlayerInputConfig, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
+    QS_CONFIG_PROPERTY(C, SprintCostEffect);
+    QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
+    QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);
+    QS_CONFIG_PROPERTY(C, TransitionEndNotifyName);
+    QS_CONFIG_PROPERTY(C, BloodSegments);
+    QS_CONFIG_PROPERTY(C, BloodFatigueEffect);
+    QS_CONFIG_PROPERTY(C, CancelAbilitiesOnBloodFatigue);
+    QS_CONFIG_PROPERTY(C, FocusInterruptingTags);
+    QS_CONFIG_PROPERTY(C, MontageSlotTags);
+    QS_CONFIG_PROPERTY(C, CombatIndicatorNearDistance);
+    QS_CONFIG_PROPERTY(C, CombatIndicatorFarDistance);
+    QS_CONFIG_PROPERTY(C, CombatIndicatorNearScale);
+    QS_CONFIG_PROPERTY(C, CombatIndicatorFarScale);
 })
+
+float UPlayerConfigSettings::GetCombatIndicatorScale(float Distance) const
+{
+    const float Span = CombatIndicatorFarDistance - CombatIndicatorNearDistance;
+    const float T = Span > 0.0f ? std::clamp((Distance - CombatIndicatorNearDistance) / Span, 0.0f, 1.0f) : 0.0f;
+    return CombatIndicatorNearScale + T * (CombatIndicatorFarScale - CombatIndicatorNearScale);
+}

@@ -1,8 +1,16 @@
 #pragma once
-// The player's project settings (configuration file "Game"). Declared with what the game's framework reads.
+// The player's project settings (configuration file "Game"): read once at start-up into the class default object,
+// never written by the game.
+#include "Abilities/GameplayEffect.h"
+#include "Core/Name.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
+#include "Tags/GameplayTagContainer.h"
 
+#include <map>
+
+class UGameplayEffect;
 class UPlayerInputConfig;
 
 class UPlayerConfigSettings : public UDeveloperSettings
@@ -11,4 +19,28 @@ class UPlayerConfigSettings : public UDeveloperSettings
 public:
     // The input configuration; the player controller takes it when it is loaded and of this class.
     TSoftObjectPtr<UPlayerInputConfig> PlayerInputConfig;
+    // Applied while the player sprints, and once when a sprint ends.
+    TSubclassOf<UGameplayEffect> SprintCostEffect;
+    TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
+    // The motion-warping target and the notify that ends a traversal transition.
+    FName TransitionWarpTargetName = FName("TransitionTarget");
+    FName TransitionEndNotifyName = FName("TransitionEnd");
+    // How many segments the blood bar has.
+    FScalableFloat BloodSegments;
+    TSubclassOf<UGameplayEffect> BloodFatigueEffect;
+    bool CancelAbilitiesOnBloodFatigue = false;
+    // Tags that interrupt focus mode.
+    FGameplayTagContainer FocusInterruptingTags;
+    // The tag that stands for each montage slot while a montage plays in it.
+    std::map<FName, FGameplayTag> MontageSlotTags;
+    // The combat indicator is drawn at NearScale up to NearDistance from the camera and at FarScale from
+    // FarDistance on (units), linearly in between.
+    float CombatIndicatorNearDistance = 300.0f;
+    float CombatIndicatorFarDistance = 2000.0f;
+    float CombatIndicatorNearScale = 1.0f;
+    float CombatIndicatorFarScale = 0.3f;
+
+    // The combat indicator's scale at Distance units from the camera; a far distance not beyond the near one gives
+    // the near scale (no division by zero).
+    float GetCombatIndicatorScale(float Distance) const;
 };

@@ -1,0 +1,4 @@
+#include "Definitions/PlayerDefinitionBase.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPlayerDefinitionBase, "Population")

@@ -1,0 +1,4 @@
+#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPlayerInteractableActivatorComponent, "Quillstone")

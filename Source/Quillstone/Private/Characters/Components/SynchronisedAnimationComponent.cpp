@@ -1,0 +1,4 @@
+#include "Characters/Components/SynchronisedAnimationComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(USynchronisedAnimationComponent, "Quillstone")

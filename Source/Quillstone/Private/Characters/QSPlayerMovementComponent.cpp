@@ -1,0 +1,4 @@
+#include "Characters/QSPlayerMovementComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQSPlayerMovementComponent, "Quillstone")

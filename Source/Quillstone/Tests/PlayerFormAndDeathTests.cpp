@@ -1,0 +1,190 @@
+// The player's forms (policy, time of day, the vampire tag) and its death and resurrection.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/PlayerDeathAnimationLoader.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "EngineTestFixture.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/GameInstance.h"
+#include "GameFrameworkDoubles.h"
+#include "Object/ClassRegistration.h"
+#include "QuestSystemDouble.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelPlayerTags.h"
+#include "VantrelWorldTags.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Records the form events in their order.
+class ARecordingPlayer : public AQuillstonePlayerCharacter
+{
+    QS_CLASS(ARecordingPlayer, AQuillstonePlayerCharacter)
+public:
+    void OnBeforeBecomingHuman() override { Events.push_back("BeforeHuman"); }
+    void OnBeforeBecomingVampire() override { Events.push_back("BeforeVampire"); }
+    std::vector<FString> Events;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ARecordingPlayer, "QuillstoneTests")
+
+namespace
+{
+class PlayerFormTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestTimeSystem::StaticClass(), UTestQuestSystem::StaticClass()},
+                                 {UTimeSystemInterface::StaticClass(), UQuestSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestTimeSystem* Clock() const { return World()->GetGameInstance()->GetSubsystem<UTestTimeSystem>(); }
+    UTestFacts* Facts() const { return World()->GetGameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    ARecordingPlayer* Spawn()
+    {
+        ARecordingPlayer* Player = World()->SpawnActor<ARecordingPlayer>();
+        Player->OnFormChanged.AddLambda([this](EPlayerFormState Form) { Forms.push_back(Form); });
+        return Player;
+    }
+    int32 Count(const AQuillstonePlayerCharacter* Player, FGameplayTag Tag) const { return Player->GetAbilitySystemComponent()->GetTagCount(Tag); }
+    std::vector<EPlayerFormState> Forms;
+};
+} // namespace
+
+TEST_F(PlayerFormTest, TheTimeOfDayChoosesTheFormAndTheTagDrivesFormAndItsEvent)
+{
+    Clock()->bDay = false;
+    ARecordingPlayer* Player = Spawn();
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_TRUE(Player->IsVampire());
+    EXPECT_EQ(Count(Player, TAG_Player_IsHuman), 0);
+
+    Player->ApplyFormForPhase(1);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    EXPECT_FALSE(Player->IsVampire());
+    EXPECT_EQ(Count(Player, TAG_Player_IsHuman), 1);
+    // Begin play applies the form, then again as it restores the policy; the change clears both counts.
+    EXPECT_EQ(Player->Events, (std::vector<FString>{"BeforeVampire", "BeforeVampire", "BeforeHuman"}));
+
+    // A phase that is neither day nor night changes nothing.
+    Player->ApplyFormForPhase(0);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    // The form follows the tag, whoever sets it.
+    Player->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_IsVampire);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Forms, (std::vector<EPlayerFormState>{EPlayerFormState::Human, EPlayerFormState::Vampire}));
+}
+
+TEST_F(PlayerFormTest, AForcedFormHoldsThroughDayAndNightAndTheFactKeepsTheLastPolicy)
+{
+    ARecordingPlayer* Player = Spawn();
+    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+    Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::ForceVampire);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+    EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 2);
+    Player->ApplyFormForPhase(1);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+
+    Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::ForceHuman);
+    EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 1);
+    Player->ApplyFormForPhase(2);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Human);
+
+    // Back to the time of day: the current phase applies at once.
+    Clock()->bDay = false;
+    Player->SetFormSelectionPolicy(EPlayerFormSelectionPolicy::BasedOnTimeOfDay);
+    EXPECT_EQ(Facts()->FactGetInt(TAG_System_Player_Form), 0);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+}
+
+TEST_F(PlayerFormTest, BeginPlayRestoresAForcedFormFromTheFact)
+{
+    Facts()->FactSetInt(TAG_System_Player_Form, int32(EPlayerFormSelectionPolicy::ForceVampire));
+    ARecordingPlayer* Player = Spawn();
+    EXPECT_EQ(Player->FormSelectionPolicy, EPlayerFormSelectionPolicy::ForceVampire);
+    EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
+}
+
+TEST_F(PlayerFormTest, TheBloodFractionIsZeroWithoutBlood)
+{
+    ARecordingPlayer* Player = Spawn();
+    EXPECT_EQ(Player->GetBloodBarLength(), 0.0f);
+    EXPECT_EQ(Player->GetBloodFraction(), 0.0f);
+}
+
+namespace
+{
+class PlayerDeathTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        Anim = NewObject<UAnimInstance>(Player->GetMesh());
+        Player->GetMesh()->SetAnimInstance(Anim);
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 1.0f;
+        Player->DeathAnimations = NewObject<UPlayerDeathAnimationLoader>(World());
+        Player->DeathAnimations->FallbackAnimation = Sequence;
+        Player->OnPlayerDied.AddLambda([this] { Events.push_back("Died"); });
+        Player->OnPlayerResurrected.AddLambda([this] { Events.push_back("Resurrected"); });
+    }
+    void SetDead(bool bDead) const { Player->GetAbilitySystemComponent()->SetLooseGameplayTagCount(TAG_Character_State_Dead, bDead ? 1 : 0); }
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UAnimInstance* Anim = nullptr;
+    std::vector<FString> Events;
+};
+} // namespace
+
+TEST_F(PlayerDeathTest, DeathHoldsADynamicOverrideMontageAndResurrectionStopsIt)
+{
+    const FName Profile = Player->GetCapsuleComponent()->GetCollisionProfileName();
+    SetDead(true);
+    UAnimMontage* Montage = Player->DeathMontage;
+    ASSERT_NE(Montage, nullptr);
+    ASSERT_EQ(Montage->SlotAnimTracks.size(), 1u);
+    EXPECT_EQ(Montage->SlotAnimTracks[0].SlotName, FName("Override"));
+    EXPECT_FLOAT_EQ(Montage->BlendIn.GetBlendTime(), 0.25f);
+    EXPECT_FALSE(Montage->bEnableAutoBlendOut);
+    EXPECT_TRUE(Montage->bEnableRootMotionTranslation);
+    EXPECT_TRUE(Montage->bEnableRootMotionRotation);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+    EXPECT_TRUE(Player->IsPlayerDeadFlagSet());
+    // No ragdoll, no collision change.
+    EXPECT_EQ(Player->GetCapsuleComponent()->GetCollisionProfileName(), Profile);
+    EXPECT_FALSE(Player->GetMesh()->IsSimulatingPhysics());
+
+    // Long past its end the montage still holds the pose.
+    Anim->UpdateAnimation(5.0f, false);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+
+    SetDead(false);
+    EXPECT_EQ(Player->DeathMontage, nullptr);
+    EXPECT_FALSE(Anim->Montage_IsPlaying(Montage));
+    EXPECT_FALSE(Player->IsPlayerDeadFlagSet());
+    EXPECT_EQ(Events, (std::vector<FString>{"Died", "Resurrected"}));
+}
+
+TEST_F(PlayerDeathTest, DisabledDeathMontagesStillMarkTheDeathAndAnnounceBoth)
+{
+    Player->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Player_DisableDeathMontages);
+    SetDead(true);
+    EXPECT_EQ(Player->DeathMontage, nullptr);
+    EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr);
+    EXPECT_TRUE(Player->IsPlayerDeadFlagSet());
+    SetDead(false);
+    EXPECT_FALSE(Player->IsPlayerDeadFlagSet());
+    EXPECT_EQ(Events, (std::vector<FString>{"Died", "Resurrected"}));
+}

@@ -1,0 +1,4 @@
+#include "Character/AudioCharacterEnvironmentComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAudioCharacterEnvironmentComponent, "VantrelAudio")

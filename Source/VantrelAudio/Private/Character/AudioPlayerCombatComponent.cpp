@@ -1,0 +1,4 @@
+#include "Character/AudioPlayerCombatComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAudioPlayerCombatComponent, "VantrelAudio")

@@ -1,0 +1,4 @@
+#include "CombatFocusComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCombatFocusComponent, "VantrelFocus")

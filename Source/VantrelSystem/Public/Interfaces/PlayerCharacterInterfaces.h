@@ -1,0 +1,136 @@
+#pragma once
+// What other subsystems may ask of the player character, each through its own interface (Cast<I…>(Actor)); a
+// caller falls back when the actor lacks it.
+#include "Core/Delegate.h"
+#include "Core/Math.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+class UBuffContainerComponent;
+class UCombatComponentBase;
+class UPlayerCombatComponent;
+class UStaticMesh;
+
+// The weapon and scabbard a character wears on its back while they are not in its hands.
+class USheathedWeaponHolder : public UInterface
+{
+    QS_CLASS(USheathedWeaponHolder, UInterface)
+};
+class ISheathedWeaponHolder
+{
+    QS_INTERFACE(USheathedWeaponHolder)
+public:
+    virtual ~ISheathedWeaponHolder() = default;
+    // Null clears the mesh; Scale is the weapon's scale on its three axes.
+    virtual void SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale) = 0;
+    virtual void SetScabbard(UStaticMesh* Mesh) = 0;
+    virtual void SetSheathedWeaponVisible(bool bVisible) = 0;
+    virtual void SetScabbardVisible(bool bVisible) = 0;
+};
+
+class UPlayerCombatComponentProvider : public UInterface
+{
+    QS_CLASS(UPlayerCombatComponentProvider, UInterface)
+};
+class IPlayerCombatComponentProvider
+{
+    QS_INTERFACE(UPlayerCombatComponentProvider)
+public:
+    virtual ~IPlayerCombatComponentProvider() = default;
+    // Null when the actor has none.
+    virtual UPlayerCombatComponent* GetPlayerCombatComponent() const = 0;
+};
+
+class UQuillstoneBuffContainerProvider : public UInterface
+{
+    QS_CLASS(UQuillstoneBuffContainerProvider, UInterface)
+};
+class IQuillstoneBuffContainerProvider
+{
+    QS_INTERFACE(UQuillstoneBuffContainerProvider)
+public:
+    virtual ~IQuillstoneBuffContainerProvider() = default;
+    // Null when the actor has none.
+    virtual UBuffContainerComponent* GetBuffContainerComponent() const = 0;
+};
+
+// The console cheats a possessed pawn answers (development builds).
+class UDebugCheatProvider : public UInterface
+{
+    QS_CLASS(UDebugCheatProvider, UInterface)
+};
+class IDebugCheatProvider
+{
+    QS_INTERFACE(UDebugCheatProvider)
+public:
+    virtual ~IDebugCheatProvider() = default;
+    // Mode 0: the locked-on enemy only; 1: all but the immortal; 2: all.
+    virtual void KillEnemies(uint8 Mode) = 0;
+};
+
+class UCombatComponentGetterInterface : public UInterface
+{
+    QS_CLASS(UCombatComponentGetterInterface, UInterface)
+};
+class ICombatComponentGetterInterface
+{
+    QS_INTERFACE(UCombatComponentGetterInterface)
+public:
+    virtual ~ICombatComponentGetterInterface() = default;
+    // Null when the actor has none.
+    virtual UCombatComponentBase* GetCombatComponent() const = 0;
+};
+
+// Marks the pawn whose level character development follows.
+class UCharacterDevelopmentPawn : public UInterface
+{
+    QS_CLASS(UCharacterDevelopmentPawn, UInterface)
+};
+class ICharacterDevelopmentPawn
+{
+    QS_INTERFACE(UCharacterDevelopmentPawn)
+public:
+    virtual ~ICharacterDevelopmentPawn() = default;
+};
+
+// Focus mode: the flag is true while the focus sphere is active.
+class UFocusModeInterface : public UInterface
+{
+    QS_CLASS(UFocusModeInterface, UInterface)
+};
+class IFocusModeInterface
+{
+    QS_INTERFACE(UFocusModeInterface)
+public:
+    virtual ~IFocusModeInterface() = default;
+    bool bFocusSphereActive = false;
+};
+
+// A character that carries a torch that burns down.
+class UTorchUser : public UInterface
+{
+    QS_CLASS(UTorchUser, UInterface)
+};
+class ITorchUser
+{
+    QS_INTERFACE(UTorchUser)
+public:
+    virtual ~ITorchUser() = default;
+    // Seconds left.
+    TMulticastDelegate<void(float RemainingSeconds)> OnTorchRemainingTimeChanged;
+    TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
+};
+
+// Raised when the actor leaves the playable world.
+class UQuillstoneWorldBorderProvider : public UInterface
+{
+    QS_CLASS(UQuillstoneWorldBorderProvider, UInterface)
+};
+class IQuillstoneWorldBorderProvider
+{
+    QS_INTERFACE(UQuillstoneWorldBorderProvider)
+public:
+    virtual ~IQuillstoneWorldBorderProvider() = default;
+    TMulticastDelegate<void()> OnOutOfWorldBounds;
+};
