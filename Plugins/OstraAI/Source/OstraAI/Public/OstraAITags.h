@@ -15,3 +15,9 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
 // The agent is unconscious, and unconscious from having its blood drunk.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot);
