@@ -1,5 +1,6 @@
 #include "CalculationTestFixture.h"
 #include "Calculations/MMC_CombatDamage.h"
+#include "Content/Curves.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
@@ -190,6 +191,22 @@ TEST_F(CombatDamageTest, RandomBaseDamageIsTheSharedGeneratorBetweenMinAndMax)
     const float Expected = float(FMath::Rand() & 0x7fff);
     FMath::SRand(7);
     EXPECT_NEAR(Evaluate<UMMC_CombatDamagePlayer>(Player, Npc, FHit{{TAG_OstraAI_Weapon_Sword}}), Expected, 1e-2f);
+}
+
+TEST_F(CombatDamageTest, NpcHitsFollowTheLevelDifferenceCurveOfTruncatedLevels)
+{
+    auto* Curve = NewObject<UCurveFloat>(Config);
+    Curve->FloatCurve.AddKey(-2.0f, 0.5f);
+    Curve->FloatCurve.AddKey(0.0f, 1.0f);
+    Curve->FloatCurve.AddKey(2.0f, 2.0f);
+    Config->NpcDamageLevelDifferenceMultiplier = Curve;
+    Set(Npc, {{"Level", 3.7f}});
+    Set(Player, {{"Level", 1.9f}});
+    EXPECT_FLOAT_EQ(Evaluate<UMMC_CombatDamageNpc>(Npc, Player), 200.0f) << "3 − 1";
+    Set(Npc, {{"Level", -0.5f}});
+    Set(Player, {{"Level", 2.5f}});
+    EXPECT_FLOAT_EQ(Evaluate<UMMC_CombatDamageNpc>(Npc, Player), 50.0f) << "0 − 2";
+    Config->NpcDamageLevelDifferenceMultiplier = nullptr;
 }
 
 TEST_F(CombatDamageTest, ClothingToughnessReducesNpcAndFollowerHits)

@@ -142,7 +142,8 @@ float LevelDifferenceMultiplier(float SourceLevel, float TargetLevel)
 {
     const UStatsConfig* Config = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
     const UCurveFloat* Curve = Config ? Config->NpcDamageLevelDifferenceMultiplier : nullptr;
-    const int32 Difference = static_cast<int32>(std::trunc(SourceLevel)) - static_cast<int32>(std::trunc(TargetLevel));
+    // Each level truncated toward zero; subtracted in double so that no level from data overflows an integer.
+    const double Difference = std::trunc(static_cast<double>(SourceLevel)) - std::trunc(static_cast<double>(TargetLevel));
     return Curve ? Curve->GetFloatValue(static_cast<float>(Difference)) : 1.0f;
 }
 
