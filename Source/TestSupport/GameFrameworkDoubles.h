@@ -2,6 +2,7 @@
 // Doubles of the services the game mode, game state and player controller call on. They exist only while
 // a test installs them (FServiceDoubles), which also leaves out the real implementations they stand for.
 #include "CommunityRespawnServiceInterface.h"
+#include "DifficultyConfig.h"
 #include "MappinSystemInterface.h"
 #include "PopulationDoubles.h"
 #include "QuestSystemDouble.h"
@@ -104,9 +105,11 @@ class UTestCombat : public UCombatSubsystem
 public:
     bool GetIsInCombat() const override { return bInCombat; }
     const FCombatDifficultyEntry* GetCurrentDifficultyEntry() const override { return bHasDifficulty ? &Difficulty : nullptr; }
+    const FVantrelActionDifficulty* GetCurrentActionDifficulty() const override { return bHasDifficulty ? &ActionDifficulty : nullptr; }
     bool bInCombat = false;
     bool bHasDifficulty = false;
     FCombatDifficultyEntry Difficulty;
+    FVantrelActionDifficulty ActionDifficulty;
 };
 
 class UTestRespawns : public UCommunityRespawnServiceInterface

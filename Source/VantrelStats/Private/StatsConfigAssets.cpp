@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "Content/DataTable.h"
 #include "DifficultyConfig.h"
 #include "Object/ClassRegistration.h"
@@ -41,4 +42,28 @@ void UPlayerStatSystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     FollowerMultipliers = GetDefault<UVantrelStatsSettings>()->FollowersDamageMultipliers.LoadSynchronous();
+}
+
+QS_IMPLEMENT_STRUCT(FFollowerDamageMultiplierStat, "VantrelStats", [](auto& S) { QS_PROPERTY(S, Damage); })
+
+float UPlayerStatSystem::GetFollowerBaseDamage(const AActor* Instigator) const
+{
+    // The follower's and the player's AI stubs with their boards decide the full damage and the hostiles' health;
+    // without them a follower deals the floor.
+    return 10.0f;
+}
+
+float UPlayerStatSystem::FollowerDamageWithinBudget(float Full, float PlayerDealt, float FollowersDealt, float EnemyHealth)
+{
+    constexpr float Floor = 10.0f;
+    const float Budget = static_cast<float>(0.2 * (static_cast<double>(FollowersDealt) + EnemyHealth + PlayerDealt)) + 0.5f * PlayerDealt;
+    if (Budget * 0.8f >= FollowersDealt)
+    {
+        return Full;
+    }
+    if (Budget < FollowersDealt)
+    {
+        return Floor;
+    }
+    return std::max(Floor, std::min(Full, Floor + (Full - Floor) * (Budget - FollowersDealt) / (Budget * 0.2f)));
 }

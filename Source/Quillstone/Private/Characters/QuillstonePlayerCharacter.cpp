@@ -406,7 +406,7 @@ const UQuillstonePlayerDefinition* AQuillstonePlayerCharacter::GetPlayerDefiniti
                                                                                   : nullptr;
 }
 
-UQuillstoneCharacterSocketConfig* AQuillstonePlayerCharacter::GetCharacterSocketConfig() const
+const UQuillstoneCharacterSocketConfig* AQuillstonePlayerCharacter::GetCharacterSocketConfig() const
 {
     const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
     return Definition ? Definition->Sockets : nullptr;

@@ -102,7 +102,7 @@ public:
     bool IsInWolfForm() const { return SavedMesh != nullptr; }
 
     // --- definition queries: the player definition's fields; null without a player definition ---
-    UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const;
+    const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const override;
     TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;

@@ -6,6 +6,7 @@
 #include "Framework/Subsystems.h"
 
 class UCombatComponentBase;
+struct FVantrelActionDifficulty;
 
 // How hard the fights of a difficulty are: the multipliers of the characters' health and damage.
 struct FCombatDifficultyEntry
@@ -29,6 +30,8 @@ public:
     virtual bool GetIsInCombat() const = 0;
     // The entry of the current difficulty; none when the difficulty table has no entry for it.
     virtual const FCombatDifficultyEntry* GetCurrentDifficultyEntry() const = 0;
+    // The action-combat tuning of the current difficulty from the difficulty config; none without an entry for it.
+    virtual const FVantrelActionDifficulty* GetCurrentActionDifficulty() const = 0;
     // The difficulty changed (the new difficulty's entry).
     TMulticastDelegate<void(const FCombatDifficultyEntry&)> OnDifficultyChanged;
 };

@@ -17,3 +17,10 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
 // The agent knows attack windows: its combat waits for them.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present);
+// The agent's weapon, and the damage and stamina parameters its attacks carry (read by the damage calculations).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot);
