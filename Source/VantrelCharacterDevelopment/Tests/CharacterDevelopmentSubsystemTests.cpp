@@ -414,10 +414,11 @@ TEST_F(CharacterDevelopment, StartGameResetsTheRecordAndRegistersAndBindsOnce)
     EXPECT_EQ(Dev()->PlayerLevelCap, GetDefault<UVantrelBalanceSettings>()->LevelCap);
     EXPECT_EQ(Dev()->GetTimePointAmount(), 0);
     EXPECT_EQ(Dev()->GetOpenedSkillTree(), ECharacterDevelopmentMode::None);
-    EXPECT_THAT(Saves()->Log, testing::ElementsAre("register:CharacterDevelopmentSubsystem"));
+    EXPECT_THAT(Saves()->Log, testing::ElementsAre("register:CharacterDevelopmentSubsystem", "register:CharacterDevelopmentQuickslotSubsystem"));
     EXPECT_EQ(Time()->PhaseChanged.Num(), 1);
+    Saves()->Log.clear();
     Dev()->OnEndPlay();
-    EXPECT_THAT(Saves()->Log, testing::ElementsAre("register:CharacterDevelopmentSubsystem", "unregister:CharacterDevelopmentSubsystem"));
+    EXPECT_THAT(Saves()->Log, testing::ElementsAre("unregister:CharacterDevelopmentSubsystem", "unregister:CharacterDevelopmentQuickslotSubsystem"));
 }
 
 TEST_F(CharacterDevelopment, ReadingASaveWithPersistentEffectsSkipsTheDefaultFocusAbilities)
@@ -449,10 +450,11 @@ TEST_F(CharacterDevelopment, ReadingASaveWithPersistentEffectsSkipsTheDefaultFoc
     }
 }
 
-TEST_F(CharacterDevelopment, TheQuickSlotServiceSavesItsPresetsWhileItLives)
+TEST_F(CharacterDevelopment, TheQuickSlotServiceSavesItsPresetsForTheGame)
 {
     auto* Quickslots = GameInstance()->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>();
     ASSERT_NE(Quickslots, nullptr);
+    Dev()->StartGame();
     EXPECT_THAT(Saves()->Savables, testing::Contains(static_cast<ISaveGameInterface*>(Quickslots)));
     Quickslots->Presets = {{0, 1, 2, 3, 4}};
     const std::vector<uint8> Bytes = SaveTestUtil::WriteRecord(*Quickslots);

@@ -6,16 +6,16 @@
 QS_IMPLEMENT_CLASS(UCharacterDevelopmentQuickslotSubsystem, "VantrelCharacterDevelopment",
                    [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
-void UCharacterDevelopmentQuickslotSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+void UCharacterDevelopmentQuickslotSubsystem::RegisterWithSaveSystem()
 {
-    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    if (USaveSystemInterface* SaveSystem = bRegistered ? nullptr : GetSaveSystem())
     {
         SaveSystem->RegisterSavable(this);
         bRegistered = true;
     }
 }
 
-void UCharacterDevelopmentQuickslotSubsystem::Deinitialize()
+void UCharacterDevelopmentQuickslotSubsystem::UnregisterFromSaveSystem()
 {
     if (USaveSystemInterface* SaveSystem = bRegistered ? GetSaveSystem() : nullptr)
     {

@@ -6,6 +6,7 @@
 #include "SaveSystemInterface.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "StatsConfig.h"
+#include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "VampireAttributeSet.h"
 #include "VantrelCharacterDevelopmentSettings.h"
@@ -13,11 +14,15 @@
 #include "VantrelEffectTags.h"
 #include "VantrelStatsSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+
+QS_DECLARE_LOG_CATEGORY(LogCharacterDevelopment);
+QS_DEFINE_LOG_CATEGORY(LogCharacterDevelopment, Log);
 
 QS_IMPLEMENT_STRUCT(FCombatReward, "VantrelCharacterDevelopment", [](auto& S) {
     QS_PROPERTY(S, XP);
@@ -114,6 +119,10 @@ void UCharacterDevelopmentSubsystem::StartGame()
         bRegisteredWithSaveSystem = true;
     }
     UGameInstance* GameInstance = GetGameInstance();
+    if (auto* Quickslots = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>() : nullptr)
+    {
+        Quickslots->RegisterWithSaveSystem();
+    }
     auto* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
     if (Time && !DayPhaseHandle.IsValid())
     {
@@ -129,6 +138,11 @@ void UCharacterDevelopmentSubsystem::OnEndPlay()
         SaveSystem->UnregisterSavable(this);
     }
     bRegisteredWithSaveSystem = false;
+    UGameInstance* GameInstance = GetGameInstance();
+    if (auto* Quickslots = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>() : nullptr)
+    {
+        Quickslots->UnregisterFromSaveSystem();
+    }
 }
 
 void UCharacterDevelopmentSubsystem::SetPlayerAbilitySystemComponent(UAbilitySystemComponent* Component) { PlayerASC = Component; }
@@ -488,10 +502,25 @@ void UCharacterDevelopmentSubsystem::SetGameplayEffectActive(TSubclassOf<UGamepl
 
 // --- saving ---
 
+namespace
+{
+void LogRecord(const char* What, const FCharDevPersistentData& Data)
+{
+    QS_LOG(LogCharacterDevelopment, Display, "Character development %s: level %d, experience %d, trait points %d, %d traits owned", What,
+           Data.CurrentLevel, Data.CurrentXP, Data.TraitPoints, Data.TraitLevels.Num());
+}
+} // namespace
+
 bool UCharacterDevelopmentSubsystem::Save(SaveArchiveBase& Archive)
 {
     PersistentData.Write(Archive);
-    return !Archive.IsError();
+    if (Archive.IsError())
+    {
+        QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Save: %s", Archive.GetErrorText().c_str());
+        return false;
+    }
+    LogRecord("written", PersistentData);
+    return true;
 }
 
 bool UCharacterDevelopmentSubsystem::Load(SaveArchiveBase& Archive)
@@ -502,5 +531,11 @@ bool UCharacterDevelopmentSubsystem::Load(SaveArchiveBase& Archive)
         bSkipDefaultFocusAbilities = true;
     }
     PersistentData.Read(Archive, uint16(Version));
-    return !Archive.IsError();
+    if (Archive.IsError())
+    {
+        QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Load: the character development record is damaged");
+        return false;
+    }
+    LogRecord("read", PersistentData);
+    return true;
 }

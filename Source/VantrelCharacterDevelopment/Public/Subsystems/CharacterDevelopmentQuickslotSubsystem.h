@@ -1,6 +1,6 @@
 #pragma once
-// The player's quick-slot presets and their save record, the second savable of character development. Registers
-// with the save system while it lives. Game thread only.
+// The player's quick-slot presets and their save record, the second savable of character development, which
+// registers it with the save system for the length of a game. Game thread only.
 #include "CharDevPersistentData.h"
 #include "SaveGameInterface.h"
 #include "Framework/Subsystems.h"
@@ -12,8 +12,10 @@ class UCharacterDevelopmentQuickslotSubsystem : public UGameInstanceSubsystem, p
 {
     QS_CLASS(UCharacterDevelopmentQuickslotSubsystem, UGameInstanceSubsystem)
 public:
-    void Initialize(FSubsystemCollectionBase& Collection) override;
-    void Deinitialize() override;
+    // Once per game; unregistering undoes it (nothing when not registered).
+    void RegisterWithSaveSystem();
+    void UnregisterFromSaveSystem();
+    void Deinitialize() override { UnregisterFromSaveSystem(); }
 
     UObject* _getUObject() const override { return const_cast<UCharacterDevelopmentQuickslotSubsystem*>(this); }
     bool Save(SaveArchiveBase& Archive) override;

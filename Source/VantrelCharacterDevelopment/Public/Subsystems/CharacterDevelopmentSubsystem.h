@@ -65,10 +65,10 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
     // --- start-up ---
-    // Takes the cap, resets the record and the runtime totals, registers with the save system, binds the day
-    // phase (once) and the rest that a game needs.
+    // Takes the cap, resets the record and the runtime state, registers this and the quick-slot presets with the
+    // save system and binds the day phase (once).
     void StartGame();
-    // Unregisters what StartGame registered with the save system.
+    // Unregisters what StartGame registered with the save system (this and the quick-slot presets).
     void OnEndPlay();
     // The player's ability-system component (null clears it); set at the pawn's set-up.
     void SetPlayerAbilitySystemComponent(UAbilitySystemComponent* Component);
