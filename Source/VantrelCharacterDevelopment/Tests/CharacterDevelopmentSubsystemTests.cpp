@@ -1,5 +1,6 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "Interfaces/CharacterInterfaces.h"
 #include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
 #include "Settings/VantrelSystemSettings.h"
@@ -56,10 +57,18 @@ public:
     UCharDevTestStatProfileEffect() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
 
-class ACharDevTestPlayer : public AActor
+class ACharDevTestPlayer : public AActor, public ICharacterVampireStateProvider
 {
     QS_CLASS(ACharDevTestPlayer, AActor)
 public:
+    bool IsVampire() const override { return true; }
+    bool IsHungerHigh() const override { return false; }
+    float GetBloodFraction() const override { return 0.25f; }
+    float GetBloodSegmentsAtNightStart() const override { return 1.5f; }
+    void ResetBloodSegmentsOnNightStart() override { ++Restores; }
+    float GetBloodBarLength() const override { return 4.0f; }
+    int32 Restores = 0;
+
     ACharDevTestPlayer()
     {
         AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
@@ -71,7 +80,7 @@ public:
 
 QS_IMPLEMENT_CLASS(UCharDevTestListener, "VantrelCharacterDevelopmentTests", [](auto&) {})
 QS_IMPLEMENT_CLASS(UCharDevTestStatProfileEffect, "VantrelCharacterDevelopmentTests", [](auto&) {})
-QS_IMPLEMENT_CLASS(ACharDevTestPlayer, "VantrelCharacterDevelopmentTests", [](auto&) {})
+QS_IMPLEMENT_CLASS(ACharDevTestPlayer, "VantrelCharacterDevelopmentTests", [](auto& C) { C.template Interface<ICharacterVampireStateProvider>(); })
 
 class CharacterDevelopment : public FEngineTest
 {
@@ -361,6 +370,20 @@ TEST_F(CharacterDevelopment, MutationChargesArriveOnTheNextTickAndNeedThePlayer)
     Loop.Tick();
     EXPECT_EQ(Dev()->GetCurrentMutationCharges(), 0.0f);
     EXPECT_EQ(Dev()->GetCurrentMutationLevel(), 0);
+}
+
+TEST_F(CharacterDevelopment, TheVampireStateForwardersAskThePlayersProvider)
+{
+    EXPECT_EQ(Dev()->GetVampireStateBloodFill(), 0.0f);
+    Dev()->RestoreVampireState();
+    auto* Player = World()->SpawnActor<ACharDevTestPlayer>();
+    Player->AbilitySystem->InitAbilityActorInfo(Player, Player);
+    Dev()->SetPlayerAbilitySystemComponent(Player->AbilitySystem);
+    EXPECT_EQ(Dev()->GetVampireStateBloodFill(), 0.25f);
+    EXPECT_EQ(Dev()->GetVampireStateNightStartSegments(), 1.5f);
+    EXPECT_EQ(Dev()->GetVampireStateBloodBarLength(), 4.0f);
+    Dev()->RestoreVampireState();
+    EXPECT_EQ(Player->Restores, 1);
 }
 
 TEST_F(CharacterDevelopment, LevelStatisticsReplaceTheStatProfileEffect)

@@ -1,5 +1,6 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "FactsDB.h"
+#include "Interfaces/CharacterInterfaces.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "SaveArchiveBase.h"
@@ -15,6 +16,7 @@
 #include "VantrelStatsSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Core/Log.h"
+#include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -497,6 +499,41 @@ void UCharacterDevelopmentSubsystem::SetGameplayEffectActive(TSubclassOf<UGamepl
     else
     {
         Component->RemoveActiveGameplayEffectBySourceEffect(EffectClass, Component, -1);
+    }
+}
+
+// --- vampire state ---
+
+ICharacterVampireStateProvider* UCharacterDevelopmentSubsystem::FindPlayerVampireState() const
+{
+    const UAbilitySystemComponent* Component = PlayerASC.Get();
+    AActor* Owner = Component ? Component->GetOwnerActor() : nullptr;
+    return Owner ? Cast<ICharacterVampireStateProvider>(Owner) : nullptr;
+}
+
+float UCharacterDevelopmentSubsystem::GetVampireStateBloodFill() const
+{
+    const ICharacterVampireStateProvider* State = FindPlayerVampireState();
+    return State ? State->GetBloodFraction() : 0.0f;
+}
+
+float UCharacterDevelopmentSubsystem::GetVampireStateNightStartSegments() const
+{
+    const ICharacterVampireStateProvider* State = FindPlayerVampireState();
+    return State ? State->GetBloodSegmentsAtNightStart() : 0.0f;
+}
+
+float UCharacterDevelopmentSubsystem::GetVampireStateBloodBarLength() const
+{
+    const ICharacterVampireStateProvider* State = FindPlayerVampireState();
+    return State ? State->GetBloodBarLength() : 0.0f;
+}
+
+void UCharacterDevelopmentSubsystem::RestoreVampireState()
+{
+    if (ICharacterVampireStateProvider* State = FindPlayerVampireState())
+    {
+        State->ResetBloodSegmentsOnNightStart();
     }
 }
 

@@ -142,6 +142,13 @@ public:
     // Applies the class's default object to the player (active) or removes its effects that the player instigated.
     void SetGameplayEffectActive(TSubclassOf<UGameplayEffect> EffectClass, bool bActive);
 
+    // --- the player's vampire state, for the character-development quest node (0 and nothing without the
+    // player's component or its owner's vampire state) ---
+    float GetVampireStateBloodFill() const;
+    float GetVampireStateNightStartSegments() const;
+    float GetVampireStateBloodBarLength() const;
+    void RestoreVampireState();
+
     // Traits that quest rewards grant (built with the trait half).
     virtual void ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards) {}
 
@@ -184,6 +191,7 @@ public:
     void BuildRowMaps();
 
 protected:
+    class ICharacterVampireStateProvider* FindPlayerVampireState() const;
     // The cap of the running game: the New Game+ cap in a New Game+ playthrough.
     uint8 GetBalanceLevelCap() const;
 
