@@ -231,6 +231,22 @@ TEST_F(CharacterDevelopment, BeforeAGameStartsNoLevelIsReachable)
     EXPECT_EQ(Dev()->GetNextLevel(), 0);
 }
 
+TEST_F(CharacterDevelopment, ProgressIsTheShareOfTheNextRequirementAndNeverAboveOne)
+{
+    UseLevelTable({{2, 200, 0}});
+    Dev()->PlayerLevelCap = 10;
+    SetRecord(1, 50);
+    EXPECT_EQ(Dev()->GetCurrentLevelXPPercentage(), 0.25f);
+    UseLevelTable({});
+    EXPECT_EQ(Dev()->GetCurrentLevelXPPercentage(), 1.0f);
+    SetRecord(1, -10);
+    EXPECT_EQ(Dev()->GetCurrentLevelXPPercentage(), 0.0f);
+    UseLevelTable({{2, INT32_MIN, 0}});
+    Dev()->AddExperience(INT32_MAX, false); // saturates instead of overflowing
+    EXPECT_EQ(Dev()->GetCurrentLevel(), 10);
+    EXPECT_EQ(Dev()->GetCurrentXP(), INT32_MAX);
+}
+
 TEST_F(CharacterDevelopment, TheBalanceCapHoldsEveryValueOfItsByte)
 {
     ChangeDefaults<UVantrelBalanceSettings>()->LevelCap = 200;

@@ -53,6 +53,9 @@ namespace
 // Rewards of a table of 50 levels repeat every 50 levels.
 constexpr int32 RewardRepeatLevels = 50;
 
+// Experience sums stay in int32 whatever the table or the callers give.
+int32 SaturatingAdd(int32 A, int64 B) { return int32(std::clamp<int64>(int64(A) + B, INT32_MIN, INT32_MAX)); }
+
 template <typename T>
 TSubclassOf<UGameplayEffect> LoadEffectClass(const TSoftClassPtr<T>& Reference)
 {
@@ -159,10 +162,13 @@ float UCharacterDevelopmentSubsystem::GetCurrentLevelXPPercentage() const
     {
         return 1.0f;
     }
-    const float Requirement = float(FindLevelUpXPRequirementValue(PersistentData.CurrentLevel + 1));
-    const float Progress = float(PersistentData.CurrentXP) / Requirement;
-    // A zero requirement gives infinity (or NaN for no experience), which counts as done.
-    return Progress < 1.0f ? Progress : 1.0f;
+    const int32 Requirement = FindLevelUpXPRequirementValue(PersistentData.CurrentLevel + 1);
+    if (Requirement == 0)
+    {
+        // Nothing to collect: done, or not begun while the experience is below zero.
+        return PersistentData.CurrentXP >= 0 ? 1.0f : 0.0f;
+    }
+    return std::min(float(PersistentData.CurrentXP) / float(Requirement), 1.0f);
 }
 
 int32 UCharacterDevelopmentSubsystem::FindLevelUpXPRequirementValue(int32 Level) const
@@ -210,7 +216,7 @@ void UCharacterDevelopmentSubsystem::AddExperience(int32 Amount, bool bGrantRewa
     {
         return;
     }
-    Data.CurrentXP = int32(std::clamp<int64>(int64(Data.CurrentXP) + Amount, INT32_MIN, INT32_MAX));
+    Data.CurrentXP = SaturatingAdd(Data.CurrentXP, Amount);
     OnExperienceChanged.Broadcast();
     OnExperienceGained.Broadcast(Amount);
 
@@ -224,7 +230,7 @@ void UCharacterDevelopmentSubsystem::AddExperience(int32 Amount, bool bGrantRewa
             break;
         }
         ++Data.CurrentLevel;
-        Data.CurrentXP -= Requirement;
+        Data.CurrentXP = SaturatingAdd(Data.CurrentXP, -int64(Requirement));
         const int32 Reward = bGrantRewards ? FindLevelUpXPRequirementReward(Data.CurrentLevel) : 0;
         if (bGrantRewards)
         {
@@ -236,7 +242,7 @@ void UCharacterDevelopmentSubsystem::AddExperience(int32 Amount, bool bGrantRewa
     }
     while (Data.CurrentXP < 0 && Data.CurrentLevel > 1)
     {
-        Data.CurrentXP += FindLevelUpXPRequirementValue(Data.CurrentLevel);
+        Data.CurrentXP = SaturatingAdd(Data.CurrentXP, FindLevelUpXPRequirementValue(Data.CurrentLevel));
         --Data.CurrentLevel;
         ApplyLevelStats();
         bChanged = true;
