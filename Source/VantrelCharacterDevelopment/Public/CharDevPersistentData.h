@@ -3,6 +3,7 @@
 // the New Game+ base save keeps another. Written in the full current layout whatever the version; read by the
 // version of the save, older saves filling what they lack with defaults or copies of related fields.
 #include "Core/Name.h"
+#include "Object/ObjectMacros.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -96,23 +97,10 @@ private:
 };
 
 // The skill trees in which development is enabled (bits).
-enum class ECharacterDevelopmentMode : uint8
-{
-    None = 0,
-    Shared = 1,
-    Human = 2,
-    Vampire = 4,
-    CombatFocus = 8,
-};
+QS_ENUM(ECharacterDevelopmentMode, uint8, None = 0, Shared = 1, Human = 2, Vampire = 4, CombatFocus = 8)
 
 // Kinds of ability slots (bits in EnabledAbilityTypes).
-enum class ECharacterDevelopmentAbilityType : uint8
-{
-    None = 0,
-    Combat = 1,
-    Vampire = 2,
-    Magic = 4,
-};
+QS_ENUM(ECharacterDevelopmentAbilityType, uint8, None = 0, Combat = 1, Vampire = 2, Magic = 4)
 
 using FTraitLevelMap = TInsertionOrderMap<FName, int32>;
 
