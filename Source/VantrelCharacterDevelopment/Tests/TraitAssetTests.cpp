@@ -1,6 +1,13 @@
+#include "EngineTestFixture.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "TraitAsset.h"
 #include "VantrelCharacterDevelopmentSettings.h"
+#include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "Framework/GameInstance.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 TEST(TraitAsset, LevelsOutsideTheListReadAsTheEmptyLevel)
@@ -48,4 +55,45 @@ TEST(TraitAsset, DescriptionsTakeTheirValuesInOrderAndLeaveSurplusPlaceholders)
     Level.LocalizationParameterValues = {1.5f, 2.0f, 9.0f};
     Trait->Levels = {Level};
     EXPECT_EQ(Trait->GetLevelDescription(FText::FromString("+{0}% for {1} s"), 1).ToString(), "+1.5% for 2 s");
+}
+
+class TraitRegistry : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Game", "[/Script/Engine.AssetManagerSettings]\n"
+                         "+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_TraitAsset\",AssetBaseClass=\"/Script/VantrelCharacterDevelopment.TraitAsset\","
+                         "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Traits\")))\n"}};
+    }
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCharacterDevelopment/Tests/Content");
+        UAssetManager::Get().RescanPrimaryAssets();
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
+        UAssetManager::Get().RescanPrimaryAssets();
+    }
+};
+
+TEST_F(TraitRegistry, TheTraitsLoadOnALaterFrameAndAreFoundByTheirSkillId)
+{
+    auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    for (int32 Frame = 0; Frame < 5 && Development->GetAllTraits().empty(); ++Frame)
+    {
+        Loop.Tick();
+    }
+    UTraitAsset* Shadowstep = Development->GetTrait(FName("Shadowstep"));
+    ASSERT_NE(Shadowstep, nullptr);
+    EXPECT_EQ(Development->GetAllTraits().size(), 2u);
+    EXPECT_EQ(Shadowstep->SkillTree, ECharacterDevelopmentMode::Vampire);
+    EXPECT_TRUE(Shadowstep->GetLevel(2).Blocked);
+    EXPECT_EQ(Shadowstep->GetLevel(2).SkillPointsCost, 2);
+    EXPECT_NE(Development->GetTrait(FName("Zeal")), nullptr);
+    EXPECT_EQ(Development->GetTrait(FName("Unknown")), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "SaveSystemInterface.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "StatsConfig.h"
+#include "TraitAsset.h"
 #include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "VampireAttributeSet.h"
@@ -15,6 +16,7 @@
 #include "VantrelEffectTags.h"
 #include "VantrelStatsSettings.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Content/AssetManager.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
@@ -85,6 +87,28 @@ void UCharacterDevelopmentSubsystem::Initialize(FSubsystemCollectionBase& Collec
     LoadedLevelUpXPRequirementTable = Settings->LevelExperienceRequirementTable.LoadSynchronous();
     LoadedCombatRewardsTable = Settings->CombatRewardsTable.LoadSynchronous();
     BuildRowMaps();
+
+    AllTraits.clear();
+    AllTraitsMap.clear();
+    // Completes on a later frame; a subsystem gone by then registers nothing.
+    UAssetManager::Get().LoadPrimaryAssetsWithType(UTraitAsset::PrimaryAssetType(), {}, FStreamableDelegate::CreateWeakLambda(this, [this] {
+        std::vector<FPrimaryAssetId> Ids;
+        UAssetManager::Get().GetPrimaryAssetIdList(UTraitAsset::PrimaryAssetType(), Ids);
+        for (const FPrimaryAssetId& Id : Ids)
+        {
+            if (auto* Trait = UAssetManager::Get().GetPrimaryAssetObject<UTraitAsset>(Id))
+            {
+                AllTraits.push_back(Trait);
+                AllTraitsMap[Trait->Skill_ID] = Trait;
+            }
+        }
+    }));
+}
+
+UTraitAsset* UCharacterDevelopmentSubsystem::GetTrait(FName TraitName) const
+{
+    auto It = AllTraitsMap.find(TraitName);
+    return It == AllTraitsMap.end() ? nullptr : It->second;
 }
 
 void UCharacterDevelopmentSubsystem::BuildRowMaps()

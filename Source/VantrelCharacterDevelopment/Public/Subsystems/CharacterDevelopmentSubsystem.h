@@ -17,10 +17,12 @@
 #include "TimeSystem/TimeSystemTypes.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class UAbilitySystemComponent;
 class UStatsConfig;
+class UTraitAsset;
 
 // The experience for killing an enemy, scaled by the enemy's level above the player's.
 struct FCombatReward : public FTableRowBase
@@ -149,6 +151,12 @@ public:
     float GetVampireStateBloodBarLength() const;
     void RestoreVampireState();
 
+    // --- traits ---
+    // By Skill_ID; null until the traits have loaded (a later frame than Initialize) or for an unknown id.
+    UTraitAsset* GetTrait(FName TraitName) const;
+    // Every trait asset, in the asset manager's order.
+    std::vector<UTraitAsset*> GetAllTraits() const { return AllTraits; }
+
     // Traits that quest rewards grant (built with the trait half).
     virtual void ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards) {}
 
@@ -205,5 +213,7 @@ protected:
     std::map<int32, FLevelUpXPRequirementRow> LevelUpXPRequirementRows;
     std::map<EQuestExperienceRewardAmount, FXPQuestRewardTypeRow> QuestXPRewardRows;
     TWeakObjectPtr<UAbilitySystemComponent> PlayerASC;
+    std::vector<UTraitAsset*> AllTraits;
+    std::unordered_map<FName, UTraitAsset*> AllTraitsMap;
     bool bRegisteredWithSaveSystem = false;
 };
