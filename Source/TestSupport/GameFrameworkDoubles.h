@@ -21,6 +21,8 @@ public:
     void ProgressTime(EQuestTimeProgressionType Type) override;
     bool CanProgressTime(EQuestTimeProgressionType Type) const override { return Type != EQuestTimeProgressionType::None; }
     bool AddTimeSegments(float Segments) override;
+    // Notes the amounts in PassedGameTime.
+    void PassGameTime(float Amount) override { PassedGameTime.push_back(Amount); }
     int32 GetObjectiveSegmentTimeProgression(const FObjective& Objective) const override { return SegmentsToTargetHour; }
     int64 GetCurrentTime() const override { return CurrentTime; }
     // Today's time of day, as the debug tools set it.
@@ -56,6 +58,7 @@ public:
     int64 CurrentTime = 0;
     int32 CurrentDay = 0;
     int32 SegmentsToTargetHour = 0;
+    std::vector<float> PassedGameTime;
 };
 
 // Real playing time as the test sets it.

@@ -11,6 +11,7 @@
 #include "ServiceDoubles.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 class UTestSaveSystem : public USaveSystemInterface
@@ -200,6 +201,40 @@ inline bool ReadRecord(ISaveGameInterface& Savable, const std::vector<uint8>& By
     }
     const bool bLoaded = Savable.Load(Reader);
     return bLoaded && !Reader.IsError();
+}
+
+// A whole save of the version whose "Root" section holds what Fill writes; empty when the writer failed.
+inline std::vector<uint8> WriteRootSave(const std::function<void(FSaveWriterImpl&)>& Fill, ESaveVersion Version = ESaveVersion::Current)
+{
+    std::vector<uint8> Output;
+    std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
+    FSaveWriterImpl Writer(Output, Scratch, NAME_None, Version);
+    Writer.WriteHeader();
+    {
+        SaveSection Root(Writer, FName("Root"));
+        Fill(Writer);
+    }
+    Writer.WriteTablesAndFooter();
+    return Writer.IsError() ? std::vector<uint8>() : Output;
+}
+
+// Opens the save's "Root" section and hands the reader to Read; false (Read not called) when it does not open.
+inline bool ReadRootSave(const std::vector<uint8>& Bytes, const std::function<void(FSaveReaderImpl&)>& Read)
+{
+    auto Shared = std::make_shared<const std::vector<uint8>>(Bytes);
+    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    FSaveReaderImpl Reader(Shared, Scratch);
+    if (!Reader.Open())
+    {
+        return false;
+    }
+    SaveSection Root(Reader, FName("Root"));
+    if (!Root)
+    {
+        return false;
+    }
+    Read(Reader);
+    return true;
 }
 
 // Every save version that a record is written and read under.

@@ -1,6 +1,8 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
-// counter that the New Game+ checks read, the persistent effects and the saved attributes).
+// counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
+// its quick slots).
+#include "CharDevPersistentData.h"
 #include "InventoryPersistentData.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
@@ -48,6 +50,22 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         if (Section)
         {
             ReadInventoryRecord(Reader, uint16(Reader.GetSaveVersion()), Inventory, FInventoryRecordLimits());
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("CharacterDevelopmentSubsystem"));
+        FCharDevPersistentData Development;
+        if (Section)
+        {
+            Development.Read(Reader, uint16(Reader.GetSaveVersion()));
+        }
+    }
+    {
+        SaveSection Section(Reader, FName("CharacterDevelopmentQuickslotSubsystem"));
+        std::vector<FQuickslotPreset> Presets;
+        if (Section)
+        {
+            ReadQuickslotPresets(Reader, uint16(Reader.GetSaveVersion()), Presets);
         }
     }
     FFactsSaveRecord Facts;

@@ -48,7 +48,7 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
-want_order+=" QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
+want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
 grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"
@@ -84,10 +84,11 @@ grep -qF "'ov.NpcLevelOverride' cannot take the value 'nan': an integer variable
 grep -qF "'ov.NpcLevelOverride' cannot take the value '4294967296'" <<<"$out" || fail "2^32 taken: $out"
 grep -qF 'ov.NpcLevelOverride = "0"' <<<"$out" || fail "the variable changed: $out"
 
-# A save written after the frames loads back at the next start.
+# A save written after the frames loads back at the next start (the first region's discovery gave 50 experience).
 out=$("$GAME" -frames=30 -savedir="$SAVED" -saveslot=RoundTrip 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as RoundTrip!" <<<"$out" || fail "no save: $out"
-for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 0 records"; do
+for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 0 records" \
+            "Character development written: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 for ext in sav meta png; do
@@ -101,7 +102,8 @@ done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
-            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records"; do
+            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records" \
+            "Character development read: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 

@@ -61,7 +61,9 @@ protected:
         Rewards->AddRow(FName("Wolf"), Wolf);
         Rewards->AddRow(FName("Keyless"), Keyless);
         Development()->LoadedCombatRewardsTable = Rewards;
-        Development()->CurrentLevel = 5;
+        FCharDevPersistentData Record = Development()->GetPersistentData();
+        Record.CurrentLevel = 5;
+        Development()->SetPersistentData(Record);
         WolfDefinition()->KillReward.RowName = FName("Wolf");
         WolfDefinition()->GlossaryEntry = Tag("Glossary.Entry.Bestiary.Wolf");
         PlayerPawn()->AddComponentByClass(UTestPlayerCombat::StaticClass());

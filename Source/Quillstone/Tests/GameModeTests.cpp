@@ -344,7 +344,9 @@ TEST_F(GameModeWithCharacterDevelopmentTest, TheLevelAndItsCapComeFromCharacterD
     Load();
     auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
     ASSERT_NE(Development, nullptr);
-    Development->CurrentLevel = 12;
+    FCharDevPersistentData Record = Development->GetPersistentData();
+    Record.CurrentLevel = 12;
+    Development->SetPersistentData(Record);
     Development->PlayerLevelCap = 30;
     EXPECT_EQ(Mode()->GetPlayerLevel(), 12);
     EXPECT_EQ(Mode()->GetPlayerLevelCap(), 30);

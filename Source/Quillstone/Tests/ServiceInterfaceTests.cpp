@@ -130,7 +130,9 @@ TEST_F(Interfaces, ThePlayerMaxLevelComesFromThePlayerCharacterOrIs50)
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     Controller->Possess(Player);
     GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>()->PlayerLevelCap = 60;
-    GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>()->CurrentLevel = 12;
+    FCharDevPersistentData Record = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>()->GetPersistentData();
+    Record.CurrentLevel = 12;
+    GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>()->SetPersistentData(Record);
     EXPECT_EQ(GetPlayerMaxLevel(World()), 60);
     EXPECT_EQ(Player->GetCharacterLevel(), 12);
 }

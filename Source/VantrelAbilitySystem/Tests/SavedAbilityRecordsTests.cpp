@@ -16,30 +16,13 @@ namespace
 // A whole save of the version whose "Root" section holds what Fill writes.
 std::vector<uint8> WriteSave(const std::function<void(FSaveWriterImpl&)>& Fill, ESaveVersion Version = ESaveVersion::Current)
 {
-    std::vector<uint8> Output;
-    std::vector<uint8> Scratch(SaveFileLayout::ChunkSize);
-    FSaveWriterImpl Writer(Output, Scratch, NAME_None, Version);
-    Writer.WriteHeader();
-    {
-        SaveSection Root(Writer, FName("Root"));
-        Fill(Writer);
-    }
-    Writer.WriteTablesAndFooter();
-    EXPECT_FALSE(Writer.IsError()) << Writer.GetErrorText();
-    return Output;
+    std::vector<uint8> Bytes = SaveTestUtil::WriteRootSave(Fill, Version);
+    EXPECT_FALSE(Bytes.empty());
+    return Bytes;
 }
 
 // Opens the save's "Root" section and hands the reader to Read.
-void ReadSave(const std::vector<uint8>& Bytes, const std::function<void(FSaveReaderImpl&)>& Read)
-{
-    auto Shared = std::make_shared<const std::vector<uint8>>(Bytes);
-    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
-    FSaveReaderImpl Reader(Shared, Scratch);
-    ASSERT_TRUE(Reader.Open());
-    SaveSection Root(Reader, FName("Root"));
-    ASSERT_TRUE(Root);
-    Read(Reader);
-}
+void ReadSave(const std::vector<uint8>& Bytes, const std::function<void(FSaveReaderImpl&)>& Read) { ASSERT_TRUE(SaveTestUtil::ReadRootSave(Bytes, Read)); }
 
 void Raw(FSaveWriterImpl& Writer, std::vector<uint8> Bytes) { Writer.SerializeBytes(Bytes.data(), int64(Bytes.size())); }
 

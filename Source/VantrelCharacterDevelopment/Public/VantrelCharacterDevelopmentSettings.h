@@ -1,6 +1,12 @@
 #pragma once
-// Settings of character development.
+// Settings of character development (the game configuration's section of this class).
+#include "Abilities/GameplayEffect.h"
+#include "Content/DataTable.h"
 #include "Object/DeveloperSettings.h"
+#include "Object/SoftObjectPtr.h"
+#include "TimeSystem/TimeSystemTypes.h"
+
+#include <map>
 
 class UVantrelCharacterDevelopmentSettings : public UDeveloperSettings
 {
@@ -10,4 +16,30 @@ public:
     static int32 GetPlayerLevelOverride();
     // Sets it with the set-by-code priority.
     static void SetPlayerLevelOverride(int32 NewLevel);
+
+    // Trait points paid when the day turns to each phase.
+    std::map<EDayPhase, int32> PhaseChangeReward;
+    // Rows of the abilities' skill tabs.
+    TSoftObjectPtr<UDataTable> AbilitySkillsTable;
+    // Rows of FXPQuestRewardTypeRow: experience per quest reward size.
+    TSoftObjectPtr<UDataTable> ExperienceQuestRewardTable;
+    // Rows of FLevelUpXPRequirementRow: experience and trait points per level.
+    TSoftObjectPtr<UDataTable> LevelExperienceRequirementTable;
+    // Read by content only.
+    TSoftObjectPtr<UDataTable> VampireMutationLevelsTable;
+    TSoftObjectPtr<UDataTable> TraitLevelRequirementTable;
+    // Rows of FCombatReward: experience for kills.
+    TSoftObjectPtr<UDataTable> CombatRewardsTable;
+    // Not the cap in force (that is the balance settings').
+    int8 LevelCap = 0;
+    bool bPlayVideosForPassiveAbilities = true;
+    // The tier of the ultimate traits.
+    int32 UltimateTier = 4;
+    // The switches the quest nodes turn on and off.
+    TSoftClassPtr<UGameplayEffect> VampireMutationDisabledEffectClass;
+    TSoftClassPtr<UGameplayEffect> ShadowstepDisabledEffectClass;
+    TSoftClassPtr<UGameplayEffect> AntiGravDisabledEffectClass;
+    TSoftClassPtr<UGameplayEffect> ClawRideDisabledEffectClass;
+    TSoftClassPtr<UGameplayEffect> AllowHumanAbilitiesEffectClass;
+    TSoftClassPtr<UGameplayEffect> AllowVampireAbilitiesEffectClass;
 };

@@ -4,6 +4,7 @@
 #include "StatsConfig.h"
 #include "VantrelStatsModule.h"
 #include "Object/ClassRegistration.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "VantrelEffectTags.h"
 #include "Content/Curves.h"
 #include "Content/CurveTable.h"
@@ -206,3 +207,24 @@ bool UVantrelStatsEditorSettings::ShouldPrintActiveEffectsProlongStats() { retur
 bool UVantrelStatsSettings::ShouldDisableProficiencyPenalties() { return CVarDisableProficiencyPenalties.GetValueOnGameThread(); }
 
 UStatsConfig* UVantrelStatsSettings::FindStatsConfig() const { return StatsConfig.Get(); }
+
+void UStatsConfig::ApplyPlayerStatProfile(UAbilitySystemComponent& Component, int32 Level)
+{
+    static constexpr std::string_view Context = "StatProfile::ApplyToAbilitySystemComponent";
+    if (StatsTable && PlayerStatProfile.Rows.empty())
+    {
+        std::vector<FPlayerStatsForLevel*> Rows;
+        StatsTable->GetAllRows(Context, Rows);
+        PlayerStatProfile.Rows.assign(Rows.begin(), Rows.end());
+    }
+    const std::vector<FActiveGameplayEffectHandle> Previous =
+        StatProfileEffectClass ? Component.GetActiveEffectsOfClass(StatProfileEffectClass.Get()) : std::vector<FActiveGameplayEffectHandle>();
+    // The level travels in "Stats.Level"; the spec itself is at level 0.
+    FGameplayEffectSpec Spec(StatProfileEffectClass.GetDefaultObject(), Component.MakeEffectContext(), 0.0f);
+    PlayerStatProfile.ApplyToSpec(float(Level), false, Spec);
+    Component.ApplyGameplayEffectSpecToSelf(Spec);
+    for (const FActiveGameplayEffectHandle& Handle : Previous)
+    {
+        Component.RemoveActiveGameplayEffect(Handle, -1);
+    }
+}

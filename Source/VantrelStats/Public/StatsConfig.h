@@ -4,6 +4,7 @@
 // UVantrelStatsSettings::GetStatsConfig.
 #include "Abilities/GameplayEffect.h"
 #include "Content/DataAsset.h"
+#include "PlayerLevelStatsTable.h"
 #include "Tags/GameplayTagQuery.h"
 
 #include <vector>
@@ -11,8 +12,8 @@
 class UCurveFloat;
 class UCurveTable;
 class UDataTable;
+class UAbilitySystemComponent;
 class UNewGamePlusConfig;
-struct FPlayerStatsForLevel;
 
 class UStatsConfig : public UDataAsset
 {
@@ -53,6 +54,11 @@ public:
     TSubclassOf<UGameplayEffect> PostConsumableItemUsedEffectClass;
     TSubclassOf<UGameplayEffect> PostConsumableItemUsedVampireEffectClass;
 
-    // The rows of StatsTable by level (level 1 first); owned by the asset, empty in a new one.
-    std::vector<const FPlayerStatsForLevel*> StatsByLevel;
+    // Puts the player's statistics of the level on the component as one stat-profile effect: the new effect is
+    // applied before the old ones are removed, so the attributes it sets never go without it. The row view is
+    // filled from StatsTable on first use; without a table every statistic takes its empty value.
+    void ApplyPlayerStatProfile(UAbilitySystemComponent& Component, int32 Level);
+
+    // The player's stat profile: a view of StatsTable's rows (level 1 first), empty until first use.
+    FPlayerLevelStatsTable PlayerStatProfile;
 };

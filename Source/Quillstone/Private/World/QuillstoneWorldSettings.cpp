@@ -1,6 +1,7 @@
 #include "World/QuillstoneWorldSettings.h"
 #include "World/WorldBorderVolume.h"
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
@@ -107,6 +108,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&UWorldStateSystemInterface::OnEndPlay>},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
+    {GameService<UCharacterDevelopmentSubsystem>, 17, "started", Call<&UCharacterDevelopmentSubsystem::StartGame>, 10,
+     Call<&UCharacterDevelopmentSubsystem::OnEndPlay>},
     {WorldService<UQuillstoneXpGrantingSubsystem>, 18, "started", Call<&UQuillstoneXpGrantingSubsystem::OnBeginPlay>, 11,
      Call<&UQuillstoneXpGrantingSubsystem::OnEndPlay>},
     {GameService<UQuillstoneGlossaryUnlockingSubsystem>, 21, "started", Call<&UQuillstoneGlossaryUnlockingSubsystem::OnBeginPlay>, 7,

@@ -24,6 +24,8 @@ public:
     virtual void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool bAbsoluteTime) {}
     virtual void AddTime(uint8 Hours, uint8 Minutes, uint8 Seconds) {}
     virtual void AddTime(int64 Change) {}
+    // Passes Amount of game time (scaled by the clock's own factor).
+    virtual void PassGameTime(float Amount) {}
     // The clock jumps at once; the displayed time runs to it at Speed game seconds per real second.
     virtual void AddTimeInterpolated(uint8 Hours, uint8 Minutes, uint8 Seconds, float Speed) {}
     virtual void AddTimeInterpolated(int64 Change, float Speed) {}
