@@ -25,8 +25,8 @@ struct FRuntimePersistentEffectData
     const UVantrelPersistentGEComponent* PersistentEffectComp = nullptr;
     // Infinite: game-clock milliseconds when recorded; with a duration: real-time seconds.
     FEffectStartTime StartTime;
-    // Infinite: game-clock milliseconds after StartTime at which it expires (0: never); with a duration: the spec's
-    // seconds, as a double.
+    // Infinite: game-clock milliseconds after StartTime at which it expires (0: never); with a duration: the effect
+    // spec's seconds, as a double.
     FEffectStartTime WorldDuration;
 };
 

@@ -24,7 +24,7 @@ const UGameplayEffect* EffectDefaults(UAbilitySystemComponent* Component, const 
     return Component && Class && Class->IsChildOf(UGameplayEffect::StaticClass()) ? GetDefault<UGameplayEffect>(Class) : nullptr;
 }
 
-// The spec the component makes for itself, with its own attributes and tags captured as the target's.
+// The effect spec the component makes for itself, with its own attributes and tags captured as the target's.
 std::shared_ptr<FGameplayEffectSpec> MakePreviewSpec(UAbilitySystemComponent& Component, const TSubclassOf<UGameplayEffect>& EffectClass)
 {
     FGameplayEffectSpecHandle Handle = Component.MakeOutgoingSpec(EffectClass, 1.0f, Component.MakeEffectContext());

@@ -219,7 +219,7 @@ void UStatsConfig::ApplyPlayerStatProfile(UAbilitySystemComponent& Component, in
     }
     const std::vector<FActiveGameplayEffectHandle> Previous =
         StatProfileEffectClass ? Component.GetActiveEffectsOfClass(StatProfileEffectClass.Get()) : std::vector<FActiveGameplayEffectHandle>();
-    // The level travels in "Stats.Level"; the spec itself is at level 0.
+    // The level travels in "Stats.Level"; the effect spec itself is at level 0.
     FGameplayEffectSpec Spec(StatProfileEffectClass.GetDefaultObject(), Component.MakeEffectContext(), 0.0f);
     PlayerStatProfile.ApplyToSpec(float(Level), false, Spec);
     Component.ApplyGameplayEffectSpecToSelf(Spec);

@@ -75,7 +75,7 @@ public:
     void PrintFinalDamage(const FGameplayEffectSpec&, float) const override {}
 };
 
-// The damage a character took, reported back to its attacker: the spec's "Combat.Damage.Health" (1 when absent).
+// The damage a character took, reported back to its attacker: the effect spec's "Combat.Damage.Health" (1 when absent).
 class UMMC_CombatDealtDamage : public UVantrelStatsModMagnitudeCalculation
 {
     QS_CLASS(UMMC_CombatDealtDamage, UVantrelStatsModMagnitudeCalculation)

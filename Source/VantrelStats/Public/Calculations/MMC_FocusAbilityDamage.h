@@ -55,7 +55,7 @@ class UMMC_FocusAbilitySwordDamageOverTime : public UMMC_FocusAbilitySwordDamage
 {
     QS_CLASS(UMMC_FocusAbilitySwordDamageOverTime, UMMC_FocusAbilitySwordDamage)
 public:
-    // Damage × the spec's period.
+    // Damage × the effect spec's period.
     float AdjustDamage(const FGameplayEffectSpec& Spec, float Damage) const override;
 };
 

@@ -14,7 +14,7 @@
         float CalculateBaseMagnitude(const FGameplayEffectSpec& Spec) const override;                                  \
     };
 
-// (HealthRegen + MaxHealth × HealthPercentRegen) × the spec's period.
+// (HealthRegen + MaxHealth × HealthPercentRegen) × the effect spec's period.
 VANTREL_SIMPLE_CALCULATION(UMMC_HealthRegen, UVantrelStatsModMagnitudeCalculation)
 // The player's regeneration, never past MaxHealth − PermanentDamage.
 VANTREL_SIMPLE_CALCULATION(UMMC_PlayerHealthRegen, UVantrelStatsModMagnitudeCalculation)

@@ -46,7 +46,7 @@ public:
     float CalculateBaseMagnitude(const FGameplayEffectSpec& Spec) const override;
 };
 
-// Per period: the settings' cost per second (in combat or not) times the spec's period.
+// Per period: the settings' cost per second (in combat or not) times the effect spec's period.
 class UMMC_SprintStaminaCost : public UMMC_StaminaCost
 {
     QS_CLASS(UMMC_SprintStaminaCost, UMMC_StaminaCost)

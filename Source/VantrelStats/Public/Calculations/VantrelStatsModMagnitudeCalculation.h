@@ -25,9 +25,9 @@ protected:
     // The same for attributes named by property, in order.
     void CaptureSource(std::initializer_list<std::string_view> Names);
     void CaptureTarget(std::initializer_list<std::string_view> Names);
-    // The captured attribute's live value; 0 when the spec did not capture it.
+    // The captured attribute's live value; 0 when the effect spec did not capture it.
     float Captured(const FGameplayEffectAttributeCaptureDefinition& Definition, const FGameplayEffectSpec& Spec) const;
-    // The source's / target's attribute by property name, as captured by this class (0 when the spec lacks it).
+    // The source's / target's attribute by property name, as captured by this class (0 when the effect spec lacks it).
     float Src(const FGameplayEffectSpec& Spec, std::string_view Name) const;
     float Tgt(const FGameplayEffectSpec& Spec, std::string_view Name) const;
     // "Label: value" to LogVantrelStats while ShouldPrintDebugStats; formats nothing otherwise.
@@ -40,9 +40,9 @@ namespace VantrelStatsCalc
 // registers (the code names an attribute that does not exist).
 FGameplayAttribute Attribute(std::string_view Name);
 
-// The set-by-caller value under the tag, 1 when the spec has none (no warning).
+// The set-by-caller value under the tag, 1 when the effect spec has none (no warning).
 float SetByCaller(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag);
-// The attack has the tag or one below it / the tag itself (the spec's dynamic asset tags).
+// The attack has the tag or one below it / the tag itself (the effect spec's dynamic asset tags).
 bool AttackHas(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag);
 bool AttackHasExact(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag);
 // The captured target's / source's actor tags hold the tag or one below it.
