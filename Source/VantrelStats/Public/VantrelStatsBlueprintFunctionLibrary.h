@@ -32,7 +32,7 @@ class UVantrelStatsBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
     QS_CLASS(UVantrelStatsBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
 public:
     // Appends (or adds to the entry of the same attribute) every modifier with a non-zero magnitude, set-by-caller
-    // values the spec lacks reading DefaultSetbyCaller; true when OutArray is not empty afterwards. False for a
+    // values the effect spec lacks reading DefaultSetbyCaller; true when OutArray is not empty afterwards. False for a
     // missing component or class.
     static bool CollectGameplayEffectParameters(UAbilitySystemComponent* AbilitySystemComponent, TSubclassOf<UGameplayEffect> GameplayEffectClass,
                                                 std::vector<FCustomAttributeModifier>& OutArray, float DefaultSetbyCaller);

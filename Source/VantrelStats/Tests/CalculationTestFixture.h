@@ -24,7 +24,7 @@ public:
 
     // An effect whose one modifier is the calculation (a period makes it periodic, a duration a duration effect).
     UGameplayEffect* MakeEffect(const UClass* Calculation, float Period = 0.0f, float Duration = 0.0f);
-    // The spec as application would have it: source captured at creation, target captured now.
+    // The effect spec as application would have it: source captured at creation, target captured now.
     FGameplayEffectSpec MakeSpec(const UClass* Calculation, AStatsTestCharacter* Source, AStatsTestCharacter* Target, const FHit& Hit = FHit());
     // The calculation's base magnitude for that spec.
     float Evaluate(const UClass* Calculation, AStatsTestCharacter* Source, AStatsTestCharacter* Target, const FHit& Hit = FHit());

@@ -70,7 +70,7 @@ TEST_F(CombatDamageTest, CapturesReadLiveValuesAndAMissingAttributeOrSetByCaller
     SetBase(*Npc, VantrelStatsCalc::Attribute("BaseMeleeDamage"), 60.0f); // after the capture
     EXPECT_FLOAT_EQ(Calculation->CalculateBaseMagnitude(Spec), 60.0f);
 
-    // Set-by-caller values absent from the spec read 1; present ones scale.
+    // Set-by-caller values absent from the effect spec read 1; present ones scale.
     EXPECT_FLOAT_EQ(Evaluate<UMMC_CombatDealtDamage>(Npc, Player), 1.0f);
     EXPECT_FLOAT_EQ(Evaluate<UMMC_CombatDealtDamage>(Npc, Player, FHit{{}, {{TAG_Combat_Damage_Health, 25.0f}}}), 25.0f);
     EXPECT_FLOAT_EQ(Evaluate<UMMC_CombatDamageNpc>(Npc, Player, FHit{{}, {{TAG_OstraAI_Parameter_Damage, 2.0f}, {TAG_Combat_Damage_Health, 1.5f}}}), 180.0f);
