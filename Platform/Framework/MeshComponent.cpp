@@ -4,7 +4,46 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UMaterialInterface, "Engine")
-QS_IMPLEMENT_CLASS(UMeshComponent, "Engine", [](auto& C) { QS_PROPERTY(C, OverlayMaterial); })
+QS_IMPLEMENT_CLASS(UMaterialInstanceDynamic, "Engine", [](auto& C) { QS_PROPERTY(C, Parent); })
+QS_IMPLEMENT_CLASS(UMeshComponent, "Engine", [](auto& C) {
+    QS_PROPERTY(C, OverlayMaterial);
+    QS_PROPERTY(C, OverrideMaterials);
+})
+
+UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+    return ElementIndex >= 0 && size_t(ElementIndex) < OverrideMaterials.size() ? OverrideMaterials[size_t(ElementIndex)] : nullptr;
+}
+
+void UMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+    if (ElementIndex < 0)
+    {
+        return;
+    }
+    if (size_t(ElementIndex) >= OverrideMaterials.size())
+    {
+        OverrideMaterials.resize(size_t(ElementIndex) + 1, nullptr);
+    }
+    OverrideMaterials[size_t(ElementIndex)] = Material;
+}
+
+UMaterialInstanceDynamic* UMeshComponent::CreateDynamicMaterialInstance(int32 ElementIndex)
+{
+    UMaterialInterface* Material = GetMaterial(ElementIndex);
+    if (!Material)
+    {
+        return nullptr;
+    }
+    if (auto* Dynamic = Cast<UMaterialInstanceDynamic>(Material))
+    {
+        return Dynamic;
+    }
+    auto* Dynamic = NewObject<UMaterialInstanceDynamic>(this);
+    Dynamic->Parent = Material;
+    SetMaterial(ElementIndex, Dynamic);
+    return Dynamic;
+}
 
 bool UMeshComponent::WasRecentlyRendered(float Tolerance) const
 {

@@ -4,6 +4,7 @@
 // and takes its root motion without knowing the animation layer.
 #include "Framework/PrimitiveComponent.h"
 
+class UMaterialInstanceDynamic;
 class UMaterialInterface;
 
 // The space a bone's or socket's transform is answered in.
@@ -32,6 +33,13 @@ public:
     void SetOverlayMaterial(UMaterialInterface* Material) { OverlayMaterial = Material; }
     UMaterialInterface* GetOverlayMaterial() const { return OverlayMaterial; }
     UMaterialInterface* OverlayMaterial = nullptr;
+    // The materials of the mesh's elements, by element index (none where an element has none).
+    UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
+    // The element's dynamic instance, made from its material on first use and drawn from then on; null for an
+    // element without a material.
+    UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex);
+    std::vector<UMaterialInterface*> OverrideMaterials;
 
     // --- the movement seam (neutral here: no root motion, nothing to tick) ---
     // Whether a montage with root motion plays now, so that the movement tick drives the pose (TickPoseForMovement)

@@ -2,7 +2,10 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "EngineTestFixture.h"
+#include "Framework/MaterialInterface.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/Character.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
@@ -15,10 +18,12 @@ using namespace testing;
 
 namespace
 {
-class ATestAntiGravCharacter : public ACharacter, public ICharacterVampireStateProvider
+class ATestAntiGravCharacter : public ACharacter, public ICharacterVampireStateProvider, public IAppearanceReceiver
 {
     QS_CLASS(ATestAntiGravCharacter, ACharacter)
 public:
+    // The torso is the character's own mesh.
+    USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override { return Type == EBodyMeshType::Torso ? GetMesh() : nullptr; }
     bool IsVampire() const override { return bVampire; }
     bool IsHungerHigh() const override { return false; }
     float GetBloodFraction() const override { return 0.0f; }
@@ -39,7 +44,10 @@ const FOstraGeomRecordView WallSurface{FVector(100, 0, 200), FVector(130, 0, 200
 const FOstraGeomRecordView CeilingSurface{FVector(0, 0, 300), FVector(0, 0, 330), FVector(0, 0, -1), true, false};
 } // namespace
 
-QS_IMPLEMENT_CLASS(ATestAntiGravCharacter, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterVampireStateProvider>(); })
+QS_IMPLEMENT_CLASS(ATestAntiGravCharacter, "QuillstoneTests", [](auto& C) {
+    C.template Interface<ICharacterVampireStateProvider>();
+    C.template Interface<IAppearanceReceiver>();
+})
 QS_IMPLEMENT_CLASS(UTestAntiGravEffect, "QuillstoneTests")
 
 class AntiGravEntryTest : public FEngineTest
@@ -170,4 +178,31 @@ TEST_F(AntiGravEntryTest, TheSurfaceTransitionRefusesWalkableGroundAndBlockedTra
     EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled());
     AntiGrav->BeginSurfaceTransition(CeilingSurface, FVector(0, 0, 1), EQuillstoneAntiGravStartTransitionType::None);
     EXPECT_FALSE(AntiGrav->GetAntiGravModeEnabled()) << "walkable ground ends a running mode";
+}
+
+TEST_F(AntiGravEntryTest, EnteringFromNoVisualsSwitchesTheTargetMaterialOnAndAttachesOnePooledEffect)
+{
+    USkeletalMeshComponent* Torso = Character->GetMesh();
+    ASSERT_NE(Torso, nullptr);
+    UMaterialInterface* Skin = NewObject<UMaterialInterface>(World());
+    Torso->SetMaterial(1, Skin);
+    AntiGrav->AntiGravMaterialIndex = 1;
+    AntiGrav->MaterialParam_AntiGravOn = FName("AntiGravOn");
+    AntiGrav->AntiGravFX = NewObject<UNiagaraSystem>(World());
+
+    AntiGrav->EnterAntiGravMode(WallSurface, FVector(-1, 0, 0));
+    const auto* Dynamic = Cast<UMaterialInstanceDynamic>(Torso->GetMaterial(1));
+    ASSERT_NE(Dynamic, nullptr);
+    EXPECT_EQ(Dynamic->Parent, Skin);
+    EXPECT_EQ(Dynamic->GetScalarParameterValue(FName("AntiGravOn")), std::optional<float>(1.0f));
+    UNiagaraComponent* Effect = AntiGrav->AntiGravFXComponent;
+    ASSERT_NE(Effect, nullptr);
+    EXPECT_EQ(Effect->GetAttachParent(), Torso);
+    EXPECT_EQ(Effect->PoolingMethod, ENCPoolMethod::ManualRelease);
+    EXPECT_TRUE(Effect->IsActive());
+
+    // A live effect is kept when the mode starts again.
+    AntiGrav->StopAntiGravMode();
+    AntiGrav->EnterAntiGravMode(CeilingSurface, FVector(0, 0, -1));
+    EXPECT_EQ(AntiGrav->AntiGravFXComponent, Effect);
 }

@@ -2,7 +2,10 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffect.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Actor.h"
+#include "Framework/MaterialInterface.h"
+#include "Framework/NiagaraComponent.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelAbilityTags.h"
@@ -20,6 +23,8 @@ QS_IMPLEMENT_CLASS(UQSCharacterAntiGravComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, AntiGravFXTargetMeshType);
     QS_PROPERTY(C, AntiGravMaterialIndex);
     QS_PROPERTY(C, MaterialParam_AntiGravOn);
+    QS_PROPERTY(C, AntiGravFX);
+    QS_PROPERTY(C, AntiGravFXComponent);
 })
 
 using namespace OstraGeom;
@@ -473,8 +478,23 @@ void UQSCharacterAntiGravComponent::BlendInAntiGravVisuals()
     VisualBlend.SetBlendOption(AntiGravBlendIn.BlendOption);
     VisualBlend.SetValueRange(Current, 1.0f);
     VisualBlend.Reset();
-    // The material switch (from weight 0) and the attached effect come with the meshes' dynamic materials and the
-    // pooled effect components.
+
+    const auto* Receiver = Cast<IAppearanceReceiver>(GetOwner());
+    USkeletalMeshComponent* Mesh = Receiver ? Receiver->GetMeshComponentByBodyMeshType(AntiGravFXTargetMeshType) : nullptr;
+    if (Current == 0.0f && Mesh)
+    {
+        if (UMaterialInstanceDynamic* Material = Mesh->CreateDynamicMaterialInstance(AntiGravMaterialIndex))
+        {
+            Material->SetScalarParameterValue(MaterialParam_AntiGravOn, 1.0f);
+        }
+    }
+    const bool bEffectLive = AntiGravFXComponent && !AntiGravFXComponent->IsBeingDestroyed() && !AntiGravFXComponent->IsInPool() && AntiGravFXComponent->IsActive();
+    if (AntiGravFX && !bEffectLive)
+    {
+        AntiGravFXComponent = UNiagaraFunctionLibrary::SpawnSystemAttached(AntiGravFX, Mesh, NAME_None, FVector::ZeroVector(), FRotator::ZeroRotator(),
+                                                                          EAttachLocation::KeepRelativeOffset, false, true,
+                                                                          ENCPoolMethod::ManualRelease, true);
+    }
 }
 
 void FAntiGravState::Store(AActor* Character)

@@ -16,6 +16,8 @@
 #include <vector>
 
 class UGameplayEffect;
+class UNiagaraComponent;
+class UNiagaraSystem;
 
 QS_ENUM(EQuillstoneAntiGravTransitionType, uint8, NoTransition, ClosestValid, OutsideCorner, InsideCorner, OutsideRoof, InsideGround, OutsideCeiling,
         InsideCeiling, Failure)
@@ -130,6 +132,9 @@ public:
     int32 AntiGravMaterialIndex = 0;
     FName MaterialParam_AntiGravOn;
     FAlphaBlendArgs AntiGravBlendIn;
+    // Shown on the target mesh while the mode is on (none: no effect).
+    UNiagaraSystem* AntiGravFX = nullptr;
+    UNiagaraComponent* AntiGravFXComponent = nullptr;
 
     // --- mode state ---
     // Lets the mode start without the vampire test (the powers set it for their transitions).
