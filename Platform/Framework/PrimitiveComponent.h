@@ -176,6 +176,14 @@ public:
     bool bSelectable = true;
 
     // --- rendering record ---
+    // The three lighting channels whose lights may light the primitive (only channel 0 by default).
+    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)
+    {
+        LightingChannels[0] = bChannel0;
+        LightingChannels[1] = bChannel1;
+        LightingChannels[2] = bChannel2;
+    }
+    bool LightingChannels[3] = {true, false, false};
     // Drawn into the custom-depth buffer with the stencil value (highlights and outlines read them).
     void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
     // 0 to 255; values outside are clamped.

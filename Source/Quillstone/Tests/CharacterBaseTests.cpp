@@ -244,6 +244,7 @@ TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAnd
     EXPECT_EQ(Movement->AirControl, 0.2f);
     EXPECT_EQ(Character->GetLookSourceSocketTag(), TAG_Character_Socket_EyesBone.GetTag());
     EXPECT_EQ(Character->GetLookTargetSocketTag(), TAG_Character_Socket_EyesBone.GetTag());
+    EXPECT_THAT(Character->GetMesh()->LightingChannels, ElementsAre(true, true, false));
 }
 
 TEST_F(CharacterBaseTest, BeginPlayRunsItsStepsInOrderAndAppliesADifficultyOnlyWhenItHasAnEntry)

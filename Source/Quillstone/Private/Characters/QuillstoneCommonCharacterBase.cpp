@@ -79,6 +79,10 @@ AQuillstoneCommonCharacterBase::AQuillstoneCommonCharacterBase()
     StubComponent = CreateDefaultSubobject<UActorStubComponent>("Stub");
     LookSourceSocketTag = TAG_Character_Socket_EyesBone;
     LookTargetSocketTag = TAG_Character_Socket_EyesBone;
+    if (UMeshComponent* Mesh = GetMeshComponent())
+    {
+        Mesh->SetLightingChannels(true, true, false);
+    }
     PrimaryActorTick.bCanEverTick = true;
 }
 
