@@ -257,7 +257,7 @@ void FGameplayEffectSpec::AddCaptureDefinition(const FGameplayEffectAttributeCap
 {
     if (Definition.AttributeToCapture.IsValid() && !FindCapturedAttribute(Definition))
     {
-        CapturedAttributes.push_back(FGameplayEffectCapturedAttribute{Definition});
+        CapturedAttributes.push_back(FGameplayEffectCapturedAttribute{Definition, nullptr});
     }
 }
 

@@ -10,64 +10,33 @@
 #include "SaveArchiveBase.h"
 #include "SavedAbilityRecords.h"
 
+namespace
+{
+// Reads a fresh record of the section with Read, when the save has that section.
+template <typename TRecord, typename TRead>
+void ReadSection(SaveArchiveBase& Reader, const char* Name, TRead&& Read)
+{
+    SaveSection Section(Reader, FName(Name));
+    TRecord Record;
+    if (Section)
+    {
+        Read(Record);
+    }
+}
+} // namespace
+
 extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
 {
-    {
-        SaveSection Section(Reader, FName("RegionsSubsystem"));
-        FRegionsSaveRecord Regions;
-        if (Section)
-        {
-            Regions.Read(Reader);
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("VantrelPlaythoughSettingsSubsystem"));
-        FPlaythroughSettingsRecord Settings;
-        if (Section)
-        {
-            Settings.Read(Reader);
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("VantrelAbilitySubsystem"));
-        FPersistentEffectsSaveBlock Effects;
-        if (Section)
-        {
-            Effects.Read(Reader);
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("AttributeSaveSystem"));
-        FAttributesSaveBlock Attributes;
-        if (Section)
-        {
-            Attributes.Read(Reader);
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("InventorySubsystem"));
-        FInventoryPersistentData Inventory;
-        if (Section)
-        {
-            ReadInventoryRecord(Reader, uint16(Reader.GetSaveVersion()), Inventory, FInventoryRecordLimits());
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("CharacterDevelopmentSubsystem"));
-        FCharDevPersistentData Development;
-        if (Section)
-        {
-            Development.Read(Reader, uint16(Reader.GetSaveVersion()));
-        }
-    }
-    {
-        SaveSection Section(Reader, FName("CharacterDevelopmentQuickslotSubsystem"));
-        std::vector<FQuickslotPreset> Presets;
-        if (Section)
-        {
-            ReadQuickslotPresets(Reader, uint16(Reader.GetSaveVersion()), Presets);
-        }
-    }
+    const uint16 Version = uint16(Reader.GetSaveVersion());
+    ReadSection<FRegionsSaveRecord>(Reader, "RegionsSubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FPlaythroughSettingsRecord>(Reader, "VantrelPlaythoughSettingsSubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FPersistentEffectsSaveBlock>(Reader, "VantrelAbilitySubsystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FAttributesSaveBlock>(Reader, "AttributeSaveSystem", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FInventoryPersistentData>(Reader, "InventorySubsystem",
+                                          [&](auto& Record) { ReadInventoryRecord(Reader, Version, Record, FInventoryRecordLimits()); });
+    ReadSection<FCharDevPersistentData>(Reader, "CharacterDevelopmentSubsystem", [&](auto& Record) { Record.Read(Reader, Version); });
+    ReadSection<std::vector<FQuickslotPreset>>(Reader, "CharacterDevelopmentQuickslotSubsystem",
+                                               [&](auto& Presets) { ReadQuickslotPresets(Reader, Version, Presets); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

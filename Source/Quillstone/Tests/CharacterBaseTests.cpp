@@ -360,10 +360,10 @@ TEST_F(CharacterBaseTest, TwoMapLoadsInARowNeverCallIntoADestroyedCharacter)
     ASSERT_EQ(Time()->DayTimeChanged.Num(), 1);
     ReloadMap();
     EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
-    auto* Second = Spawn(MakeStub(13));
+    Spawn(MakeStub(13));
     ReloadMap();
     EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
-    Second = Spawn(MakeStub(14));
+    Spawn(MakeStub(14));
     Time()->DayTimeChanged.Broadcast(0, 1);
     EXPECT_EQ(Time()->DayTimeChanged.Num(), 1);
 }

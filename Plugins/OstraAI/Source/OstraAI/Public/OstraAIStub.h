@@ -3,7 +3,7 @@
 // Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
 #include "ActorStub.h"
 
-struct FGameplayTag;
+class FGameplayTag;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
 
