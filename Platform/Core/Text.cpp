@@ -310,9 +310,12 @@ FText FText::Format(const FText& Pattern, std::initializer_list<FText> Arguments
     return FormatOrdered(Pattern, std::vector<FText>(Arguments));
 }
 
-FText FText::FormatOrdered(const FText& Pattern, const std::vector<FText>& Arguments)
+namespace
 {
-    const FString Source = Pattern.ToString();
+// Copies the pattern, replacing each "{Name}" for which Lookup gives a text; backquotes escape braces.
+template <typename FLookup>
+FString FillPattern(const FString& Source, FLookup&& Lookup)
+{
     FString Out;
     Out.reserve(Source.size());
     for (size_t I = 0; I < Source.size(); ++I)
@@ -328,12 +331,9 @@ FText FText::FormatOrdered(const FText& Pattern, const std::vector<FText>& Argum
             const size_t Close = Source.find('}', I + 1);
             if (Close != FString::npos && Close > I + 1)
             {
-                const std::string_view Inside(Source.data() + I + 1, Close - I - 1);
-                size_t Index = 0;
-                const auto Parsed = std::from_chars(Inside.data(), Inside.data() + Inside.size(), Index);
-                if (Parsed.ec == std::errc() && Parsed.ptr == Inside.data() + Inside.size() && Index < Arguments.size())
+                if (const FText* Argument = Lookup(std::string_view(Source.data() + I + 1, Close - I - 1)))
                 {
-                    Out += Arguments[Index].ToString();
+                    Out += Argument->ToString();
                     I = Close;
                     continue;
                 }
@@ -341,5 +341,30 @@ FText FText::FormatOrdered(const FText& Pattern, const std::vector<FText>& Argum
         }
         Out += C;
     }
-    return FromString(std::move(Out));
+    return Out;
+}
+} // namespace
+
+FText FText::FormatOrdered(const FText& Pattern, const std::vector<FText>& Arguments)
+{
+    return FromString(FillPattern(Pattern.ToString(), [&](std::string_view Inside) -> const FText* {
+        size_t Index = 0;
+        const auto Parsed = std::from_chars(Inside.data(), Inside.data() + Inside.size(), Index);
+        const bool bWhole = Parsed.ec == std::errc() && Parsed.ptr == Inside.data() + Inside.size();
+        return bWhole && Index < Arguments.size() ? &Arguments[Index] : nullptr;
+    }));
+}
+
+FText FText::FormatNamed(const FText& Pattern, const FFormatNamedArguments& Arguments)
+{
+    return FromString(FillPattern(Pattern.ToString(), [&](std::string_view Inside) -> const FText* {
+        for (const auto& [Name, Value] : Arguments)
+        {
+            if (Name == Inside)
+            {
+                return &Value;
+            }
+        }
+        return nullptr;
+    }));
 }

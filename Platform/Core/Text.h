@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // How a number is rounded to the digits it is shown with.
@@ -47,6 +48,11 @@ struct FNumberFormattingOptions
     static const FNumberFormattingOptions& DefaultNoGrouping();
 };
 
+class FText;
+
+// Named arguments of a pattern: "{Value}" shows the text given under "Value".
+using FFormatNamedArguments = std::vector<std::pair<FString, FText>>;
+
 class FText
 {
 public:
@@ -78,6 +84,8 @@ public:
         return Format(Pattern, {FText(Arguments)...});
     }
     static FText FormatOrdered(const FText& Pattern, const std::vector<FText>& Arguments);
+    // The same with named placeholders ("{Value}"); names compare exactly, a name given twice takes the first.
+    static FText FormatNamed(const FText& Pattern, const FFormatNamedArguments& Arguments);
 
     // The display string.
     FString ToString() const;

@@ -25,6 +25,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GameClock.h"
+#include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "ScriptedInputRun.h"
 #include "Tags/GameplayTagsManager.h"
@@ -145,6 +146,16 @@ int main(int Argc, char** Argv)
             QS_LOG(LogQuillstoneProgram, Display, "Character: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
         }
     });
+
+    // The character screen's statistics of the player's pawn.
+    if (const auto* Stats = GameInstance->GetSubsystem<UPlayerStatPresentationSystem>())
+    {
+        for (const FGameplayTag& Tag : Stats->GetTopLevelStats())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Character screen: %s %s", Stats->GetStatName(Tag).ToString().c_str(),
+                   Stats->GetStatAsLocalizedText(Tag, World).ToString().c_str());
+        }
+    }
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

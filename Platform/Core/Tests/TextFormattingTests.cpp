@@ -84,3 +84,11 @@ TEST(TextFormat, FillsOrderedArgumentsAndLeavesOtherBracesAlone)
     EXPECT_EQ(FText::Format(FText::FromString("`{0}` is {0}, {name} and {}"), {FText::FromString("x")}).ToString(), "{0}` is x, {name} and {}");
     EXPECT_EQ(FText::Format(FText::FromString("unclosed {0"), {FText::FromString("x")}).ToString(), "unclosed {0");
 }
+
+TEST(TextFormat, FillsNamedArgumentsThePatternUses)
+{
+    const FFormatNamedArguments Arguments = {{"Value", FText::AsNumber(250)}, {"Max", FText::AsNumber(12345)}, {"Min", FText::FromString("0")}};
+    EXPECT_EQ(FText::FormatNamed(FText::FromString("{Value} / {Max}"), Arguments).ToString(), "250 / 12,345");
+    EXPECT_EQ(FText::FormatNamed(FText::FromString("{Min}-{Max} {value} `{Value} {0}"), Arguments).ToString(), "0-12,345 {value} {Value} {0}");
+    EXPECT_EQ(FText::FormatNamed(FText::FromString("{Value}"), {{"Value", FText::FromString("a")}, {"Value", FText::FromString("b")}}).ToString(), "a");
+}

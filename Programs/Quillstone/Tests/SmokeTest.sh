@@ -24,6 +24,11 @@ grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0" <<<"$out" || fail "the pawn moved without
 for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# The character screen lists the bundled statistics that group others or stand alone, formatted from the pawn.
+screen=$(grep -oE "Character screen: [A-Za-z ]+ " <<<"$out" | tr '\n' ';')
+[ "$screen" = "Character screen: Health ;Character screen: Stamina ;Character screen: Physical resistance ;" ] \
+  || fail "the character screen listed '$screen': $out"
+grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the resistance is not a percentage: $out"
 ! grep -qE "Error:" <<<"$out" || fail "the default map run reported an error: $out"
 
 # The bundled demo walk goes through the real input path: up the step, along the wall, through the trigger and off
