@@ -1,5 +1,7 @@
 #include "Core/Log.h"
 
+#include "Core/CrashContext.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -146,6 +148,7 @@ void QSFatalError(const FString& Message)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "Fatal error: %s\n", Message.c_str());
+    FGenericCrashContext::PrintGameData(stderr);
     std::fflush(stderr);
     std::_Exit(3);
 }

@@ -33,11 +33,13 @@ public:
     bool IsRunning() const override { return bRunning; }
     UFactsDB* GetFactsDB() const override { return Facts; }
     UJournal* GetJournal() const override { return Journal; }
+    UQuest* GetTrackedQuest() const override { return TrackedQuest; }
     // Lists the component under each of its identity tags, as the observer does when a component begins play.
     void Register(UQuestComponent* Component);
 
     UQuestActorObserver* Observer = nullptr;
     UJournal* Journal = nullptr;
+    UQuest* TrackedQuest = nullptr;
     UTestFacts* Facts = nullptr;
     bool bRunning = true;
 };

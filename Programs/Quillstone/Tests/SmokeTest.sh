@@ -183,4 +183,6 @@ grep -qF "not a map: /Game/Input/IA_Move is a document of class /Script/Enhanced
 out=$("$GAME" -OVCrashFatal -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -ne 0 ] || fail "crash switch exited 0"
 grep -qF "Crashing at User's request." <<<"$out" || fail "crash message missing: $out"
+# A crash report carries the build it came from.
+grep -qF "Crash context: ProjectVersion=1.0.17.0" <<<"$out" || fail "crash context missing: $out"
 echo "smoke test passed"

@@ -1,6 +1,8 @@
 #include "Characters/Meshes/QuillstoneMeshSignificance.h"
+#include "Core/BuildConfiguration.h"
 #include "Core/ConfigCache.h"
 #include "Core/CoreDelegates.h"
+#include "Core/CrashContext.h"
 #include "Core/Log.h"
 #include "Core/ModuleManager.h"
 
@@ -14,7 +16,14 @@ namespace
 class FQuillstoneModule : public FDefaultGameModuleImpl
 {
 public:
-    void StartupModule() override { QuillstoneMeshSignificance::Install(); }
+    void StartupModule() override
+    {
+        QuillstoneMeshSignificance::Install();
+        // The build a crash report comes from; the player's black box adds where the player was.
+        FGenericCrashContext::SetGameData("Changelist", QS::Printf("%u", uint32(QS_BUILD_CHANGELIST) & 0x7FFFFFFFu));
+        FGenericCrashContext::SetGameData("BuildVersion", FBuildConfiguration::GetBuildVersion());
+        FGenericCrashContext::SetGameData("ProjectVersion", "1.0.17.0");
+    }
     void ShutdownModule() override { QuillstoneMeshSignificance::Uninstall(); }
 };
 

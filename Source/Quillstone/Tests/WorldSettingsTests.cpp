@@ -90,6 +90,7 @@ public:
     bool IsRunning() const override { return false; }
     UFactsDB* GetFactsDB() const override { return nullptr; }
     UJournal* GetJournal() const override { return nullptr; }
+    UQuest* GetTrackedQuest() const override { return nullptr; }
 };
 
 class UOrderWorldState : public UWorldStateSystemInterface

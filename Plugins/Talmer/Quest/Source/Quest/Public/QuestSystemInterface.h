@@ -7,6 +7,7 @@
 
 class UFactsDB;
 class UJournal;
+class UQuest;
 class UQuestActorObserver;
 
 class UQuestSystemInterface : public UGameInstanceSubsystem
@@ -24,4 +25,6 @@ public:
     virtual UFactsDB* GetFactsDB() const = 0;
     // The quest runtime's journal; null when there is none.
     virtual UJournal* GetJournal() const = 0;
+    // The quest the player tracks; null when none is.
+    virtual UQuest* GetTrackedQuest() const = 0;
 };
