@@ -242,6 +242,10 @@ void UInventoryComponent::InitializeInventoryItems()
 void UInventoryComponent::HandlePostGameReady()
 {
     InitializeInventoryItems();
+    if (bIsPlayerInventory && IsReady())
+    {
+        RollMissingItemLevels(GetStorage());
+    }
     OnPostGameReadyNative.Broadcast();
     OnPostGameReady.Broadcast();
     bDefaultItemsAdded = true;

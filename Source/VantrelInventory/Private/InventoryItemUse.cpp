@@ -174,10 +174,21 @@ void UInventoryComponent::RollMissingItemLevels(FInventoryStorageState* Entry)
     }
     for (const auto& [Old, New] : Replaced)
     {
+        // A worn item's effects were applied for its old handle: they go with it and come back for the new one.
+        const bool bWorn = Entry == GetStorage() && IsItemEquipped(Old, -1);
+        const UItemBaseDataAsset* Item = bWorn ? AssetOf(Old) : nullptr;
+        if (Item)
+        {
+            Item->OnUnequipped(Old, this);
+        }
         std::ranges::replace(Entry->ItemHandles, Old, New);
         for (FInventoryLoadout& Loadout : Entry->Loadouts)
         {
             std::ranges::replace(Loadout.SlotHandles, Old, New);
+        }
+        if (Item)
+        {
+            Item->OnEquipped(New, this);
         }
     }
 }

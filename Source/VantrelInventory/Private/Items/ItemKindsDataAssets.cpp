@@ -15,7 +15,7 @@
 #include "VantrelPlayerTags.h"
 #include "VantrelStatsSettings.h"
 #include "Interfaces/RespecHandler.h"
-#include "Interfaces/TorchUser.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
 #include "Items/ItemPlainDataAssets.h"
 #include "Items/ItemUsableDataAssets.h"
 #include "ItemStats.h"
