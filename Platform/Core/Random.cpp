@@ -1,6 +1,8 @@
 #include "Core/Random.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -45,20 +47,20 @@ bool FMath::RandBool() { return RandRange(0, 1) == 1; }
 
 uint32 FRandomStream::GetUnsignedInt()
 {
-    // A 32-bit linear congruential step; the high bits are tempered into the low ones so that small ranges
-    // do not only see the generator's short low-bit cycles.
-    State = State * 1664525u + 1013904223u;
-    return State ^ (State >> 16);
+    // Content and saves rely on this exact sequence (loot rolls replay from their seed on any machine).
+    State = State * 196314165u + 907633515u;
+    return State;
 }
 
-float FRandomStream::GetFraction() { return float(GetUnsignedInt() >> 8) * (1.0f / 16777216.0f); }
+float FRandomStream::GetFraction() { return float(GetUnsignedInt() >> 9) * (1.0f / 8388608.0f); }
 
 int32 FRandomStream::RandRange(int32 Min, int32 Max)
 {
-    if (Max <= Min)
+    if (Max < Min)
     {
         return Min;
     }
-    const uint64 Range = uint64(int64(Max) - int64(Min)) + 1;
-    return int32(int64(Min) + int64(uint64(GetUnsignedInt()) % Range));
+    const int64 Range = int64(Max) - int64(Min) + 1;
+    const int64 Offset = std::min<int64>(int64(std::floor(double(GetFraction()) * double(Range))), Range - 1);
+    return int32(int64(Min) + Offset);
 }

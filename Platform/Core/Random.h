@@ -21,7 +21,9 @@ bool RandBool();
 } // namespace FMath
 
 // A seeded random stream: the same seed gives the same sequence, independent of the shared generator and of
-// every other stream. Copies continue independently from where the original stood.
+// every other stream. Copies continue independently from where the original stood. Each draw steps the state
+// (state * 196314165 + 907633515, modulo 2^32) and reads the new state: a fraction is its top 23 bits over 2^23,
+// an integer in [a, b] is a + floor(fraction * (b - a + 1)).
 class FRandomStream
 {
 public:
@@ -42,7 +44,7 @@ public:
     uint32 GetUnsignedInt();
     // 0 (inclusive) to 1 (exclusive).
     float GetFraction();
-    // Min..Max inclusive; Max below Min answers Min.
+    // Min..Max inclusive, from one fraction (also when Max equals Min); Max below Min answers Min and draws nothing.
     int32 RandRange(int32 Min, int32 Max);
     float FRandRange(float Min, float Max) { return Min + (Max - Min) * GetFraction(); }
 

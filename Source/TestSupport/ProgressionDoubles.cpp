@@ -8,6 +8,14 @@ QS_IMPLEMENT_CLASS(UTestNewGamePlus, "QSTestDoubles", [](auto& C) { C.TestDouble
 QS_IMPLEMENT_CLASS(UTestGlossary, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCharacterDevelopment, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
+void UTestGlossary::RegisterReadable(const UReadableDataAsset* Readable)
+{
+    if (Readable)
+    {
+        DoubleCalls().push_back("Glossary.Readable " + Readable->GetName());
+    }
+}
+
 void UTestGlossary::UnlockEntry(const FGameplayTag& Tag, bool bSilent)
 {
     DoubleCalls().push_back("Glossary.Unlock " + Tag.ToString() + (bSilent ? " silent" : ""));

@@ -29,6 +29,8 @@ class UTestGlossary : public UGlossarySubsystem
     QS_SERVICE_DOUBLE()
 public:
     void UnlockEntry(const FGameplayTag& Tag, bool bSilent) override;
+    // Logs "Glossary.Readable NAME".
+    void RegisterReadable(const UReadableDataAsset* Readable) override;
     std::vector<FGameplayTag> Unlocked;
 };
 

@@ -53,6 +53,25 @@ TEST(RandomStream, ASeedReplaysItsSequenceWhateverOtherStreamsAndTheSharedGenera
     EXPECT_EQ(A.GetInitialSeed(), 7);
 }
 
+TEST(RandomStream, FollowsTheFixedCongruentialSequence)
+{
+    // state * 196314165 + 907633515 (mod 2^32); fractions are the top 23 bits; integers a + floor(f * (b - a + 1)).
+    FRandomStream Stream(0);
+    EXPECT_EQ(Stream.GetUnsignedInt(), 0x3619636Bu);
+    EXPECT_EQ(Stream.GetUnsignedInt(), 0x9D6F2492u);
+    EXPECT_EQ(FRandomStream(7).GetUnsignedInt(), 0x880200DEu);
+    FRandomStream Fractions(0);
+    EXPECT_FLOAT_EQ(Fractions.GetFraction(), float(0x3619636Bu >> 9) / 8388608.0f);
+    EXPECT_EQ(Fractions.RandRange(0, 9), 6); // 0.6149...
+    EXPECT_EQ(Fractions.RandRange(5, 5), 5); // still one draw
+    FRandomStream Again(0);
+    for (int I = 0; I < 3; ++I)
+        Again.GetUnsignedInt();
+    EXPECT_EQ(Fractions.GetCurrentSeed(), Again.GetCurrentSeed());
+    EXPECT_EQ(Fractions.RandRange(3, 1), 3); // an empty range draws nothing
+    EXPECT_EQ(Fractions.GetCurrentSeed(), Again.GetCurrentSeed());
+}
+
 TEST(RandomStream, StaysInItsRanges)
 {
     FRandomStream Stream(-3);

@@ -242,6 +242,10 @@ void UInventoryComponent::InitializeInventoryItems()
 void UInventoryComponent::HandlePostGameReady()
 {
     InitializeInventoryItems();
+    if (bIsPlayerInventory && IsReady())
+    {
+        RollMissingItemLevels(GetStorage());
+    }
     OnPostGameReadyNative.Broadcast();
     OnPostGameReady.Broadcast();
     bDefaultItemsAdded = true;
@@ -458,7 +462,9 @@ void UInventoryComponent::AddItemInternal(FItemHandle Handle, int32 Quantity, bo
             }
         }
     }
-    OnItemAddedNative.Broadcast(Handle, Quantity);
+    // During a trade the merchant books what the player sells; the event carries what the books did not absorb.
+    const int32 Reported = bShopItemsAdded ? BookTradeIn(Handle, Quantity) : Quantity;
+    OnItemAddedNative.Broadcast(Handle, Reported);
     if (!bSilent)
     {
         OnInventoryContentsChanged.Broadcast();
@@ -543,7 +549,8 @@ void UInventoryComponent::RemoveItemInternal(FItemHandle Handle, int32 Quantity)
         }
     }
     UpdateOverweightState();
-    OnItemRemovedNative.Broadcast(Handle, Quantity);
+    const int32 Reported = bShopItemsAdded ? BookTradeOut(Handle, Quantity) : Quantity;
+    OnItemRemovedNative.Broadcast(Handle, Reported);
     OnInventoryContentsChanged.Broadcast();
 }
 
@@ -663,6 +670,5 @@ void UInventoryComponent::UpdateOverweightState()
 
 uint32 UInventoryComponent::GetLootSeed(uint32 Salt) const
 {
-    const uint32 RunSeed = InventorySystem ? InventorySystem->GetLootSeed() : 0;
-    return HashCombineFast(HashCombineFast(RunSeed, GetStorageId()), Salt);
+    return UInventorySubsystem::MakeRollSeed(InventorySystem ? InventorySystem->GetLootSeed() : 0, GetStorageId(), Salt);
 }

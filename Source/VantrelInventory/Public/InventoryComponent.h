@@ -6,9 +6,11 @@
 // and raises its events inside the operation that causes them, after the state has changed. Game thread only.
 #include "InventoryPersistentData.h"
 #include "InventoryTypes.h"
+#include "Interfaces/InventoryLevelProvider.h"
 #include "Items/ItemTypes.h"
 #include "Loot/LootTypes.h"
 #include "QuestRewardTypes.h"
+#include "Abilities/GameplayEffectTypes.h"
 #include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
 #include "Tags/GameplayTagContainer.h"
@@ -164,8 +166,60 @@ public:
     void ShowEquipmentChangeLockedToast() const;
 
     // The seed of loot rolled for this inventory: the service's loot seed, combined with the storage id, then with
-    // the salt (quest rewards use 0).
+    // the salt (quest rewards, level rolls, broken loot and shops use 0).
     uint32 GetLootSeed(uint32 Salt) const;
+
+    // --- item use, upgrades, levels ---
+    // Uses a held item: equippable items are equipped or taken off, others applied and (when single-use) consumed.
+    EInventoryResult UseItem(FItemHandle ItemHandle);
+    // Raises one unit to min(TargetLevel, the cap) at the smith OtherInventoryComponent, who is paid; every check
+    // (coins, the unit's removal and re-adding) runs before anything changes, so a refusal changes nothing.
+    EInventoryResult UpgradeItem(UInventoryComponent* OtherInventoryComponent, FItemHandle ItemHandle, int32 TargetLevel, FItemHandle& OutUpgradedHandle,
+                                 bool bCapToOwnerLevel);
+    // Gives every level-0 stack of a levelled item its rolled level, replacing the handle in the stacks and loadouts.
+    void RollMissingItemLevels(FInventoryStorageState* Entry);
+    void MarkItemAsNew(FItemHandle Handle);
+    bool IsItemConsideredNew(FItemHandle ItemHandle) const;
+    void NotifyNewItemViewed(FItemHandle InHandle);
+    int32 GetSkillBookItemCount() const;
+    // The owner's levels through its level-provider interface; 0 when it has none.
+    int32 GetOwnerLevel() const;
+    int32 GetLootBaseLevel(EInventoryType InventoryType) const;
+    int32 GetRegionLevel() const;
+
+    // --- currency ---
+    // Adds the quantity as the currency's item (no weight check); Success.
+    EInventoryResult AddCurrency(ECurrencyType Currency, int32 Quantity);
+    int32 GetCurrencyQuantity(ECurrencyType Type) const { return GetCurrencyAmount(Type); }
+    bool HasEnoughCurrency(ECurrencyType Type, int64 Amount) const { return GetCurrencyAmount(Type) >= Amount; }
+    // Success, or NotEnoughCurrency with nothing removed.
+    EInventoryResult RemoveCurrency(ECurrencyType Type, int32 Amount);
+    // Whether AddItems would accept the batch, and RemoveItems would (Success or the refusal), changing nothing.
+    EInventoryResult CanAddItems(const std::map<FItemHandle, int32>& Items, float ExtraFreedWeight = 0.0f) const;
+    EInventoryResult CanRemoveItems(const std::map<FItemHandle, int32>& Items) const;
+
+    // --- loot ---
+    // Rolls the loot once per playthrough (the flag is saved with the entry) and commits it.
+    void GenerateAndCommitLoot(ELootGenerationSource GenerationSource);
+    // A corpse's worn gear breaks: decides which item types are turned into their broken versions.
+    void GenerateBrokenLoot();
+    // What a looter receives for the handle: its broken version (level 0), nothing (-1) for a type turned away
+    // without one, else the handle itself.
+    FItemHandle GetItemToLoot(FItemHandle ItemHandle) const;
+    bool IsEmpty() const;
+    bool CanBeLooted() const;
+    // The first tag of the owner's quest component; no tag without one.
+    FGameplayTag GetMerchantTag() const;
+    // Puts the merchant's stock in for a trade, and takes it out again.
+    void AddShopItemsToInventory();
+    void RemoveShopItemsFromInventory();
+    bool AreShopItemsAdded() const { return bShopItemsAdded; }
+    const std::map<FItemHandle, int32>& GetShopItems() const { return ShopItems; }
+    const std::map<FItemHandle, int32>& GetGeneratedLoot() const { return GeneratedLoot; }
+    std::set<EItemType> BrokenLootItemTypes;
+
+    // Not reflected: the effects each equipped item applied, by item handle (removed exactly on unequip).
+    std::multimap<FItemHandle, FActiveGameplayEffectHandle> ItemEffectHandles;
 
 protected:
     void InitializeInventoryItems();
@@ -176,6 +230,14 @@ protected:
     void FreeStack(FInventoryStorageState& State, size_t Stack);
     void ReapplyEquippedItems();
     void OnProficiencyChanged();
+    // The merchant's bookkeeping of units entering (selling) or leaving (buying); answers the units it did not absorb.
+    int32 BookTradeIn(FItemHandle Handle, int32 Quantity);
+    int32 BookTradeOut(FItemHandle Handle, int32 Quantity);
+
+    std::map<FItemHandle, int32> GeneratedLoot;
+    std::map<FItemHandle, int32> ShopItems;
+    bool bBrokenLootGenerated = false;
+    bool bShopItemsAdded = false;
 
     UPersistencyComponent* PersistencyComponent = nullptr;
     UInventorySubsystem* InventorySystem = nullptr;

@@ -27,6 +27,11 @@ class UItemScalingCostDataAsset;
 class UItemUpgradeCostDataAsset;
 class ULootRarityPoolsDataAsset;
 class UStoresContainerDataAsset;
+class FRandomStream;
+struct FRandomizedItemSet;
+struct FRandomizedItemGroup;
+struct FRandomizedItem;
+struct FRandomizedItemFactsConfig;
 
 QS_ENUM(EEquipmentLockType, uint8, None = 0, Generic = 1, Combat = 2)
 QS_ENUM(EInventoryFunctionalityType, uint8, Drop = 0, Use = 1, EquipUnequip = 2)
@@ -154,7 +159,67 @@ public:
     // Registered loot generators (this service among them during a playthrough).
     const std::vector<ILootGenerationInterface*>& GetLootGenerators() const { return LootGenerators; }
 
+    // --- loot roll ---
+    // The seed of every roll for a storage: e = S ^ (I + K + (S << 6) + (S >> 2)), seed = e ^ (t + K + (e << 6) +
+    // (e >> 2)) on unsigned 32 bits, K = 0x9E3779B9, S the loot seed, I the storage id, t the salt.
+    static uint32 MakeRollSeed(uint32 LootSeed, uint32 StorageId, uint32 Salt);
+    uint32 GetRollSeed(uint32 StorageId, uint32 Salt) const { return MakeRollSeed(GetLootSeed(), StorageId, Salt); }
+    // Rolls the record's table chain into its output. Two streams, both seeded with the roll seed of the storage id:
+    // the decision stream draws, in this order, for each table from the child up and each set of its level set: the
+    // set chance, the pick count, one fraction per group pick; then the currency chance and amount, then for each
+    // additional entry its spawn chance. The yield stream draws, for each group pick in that order: the level roll
+    // of each candidate, the weighted pick and the pity pick (when there are pity candidates), the own-gear chance
+    // (when it applies) and the quantity; additional entries draw their quantity from it.
+    void GenerateItemLoot(FLootGenerationData& GenerationData) override;
+    // The level of a new instance of the item for an owner of that base level (0 for items without levels).
+    uint8 RollItemLevel(const UObject* WorldContextObject, const UItemBaseDataAsset* Item, int32 BaseLevel, FRandomStream& Stream);
+    // The counter of the rarity, -1 when it has none.
+    float GetPityCounterForRarity(EItemRarityType RarityType) const;
+    float GetUpgradePityCounter() const { return PersistentData.UpgradePityCounter; }
+    // After every pick: the pity counters and the level cooldown.
+    void HandleItemSpawned(const UItemBaseDataAsset* Item, FName RegionName, int32 ItemLevel);
+    // The item would be better than what the player wears in its slots (also without a player or a component).
+    bool IsUpgradeForPlayer(const UItemBaseDataAsset& Item, int32 Level);
+    // The level cap in force: New Game+'s during New Game+.
+    int32 GetLevelCap() const;
+    void SetLootRarityPools(ULootRarityPoolsDataAsset* Pools) { LoadedLootRarityPoolsDataAsset = Pools; }
+    void SetLevelCurves(UCurveFloat* OffsetCurve, UCurveFloat* SpreadCurve)
+    {
+        LoadedItemLevelOffsetCurve = OffsetCurve;
+        LoadedItemLevelSpreadCurve = SpreadCurve;
+    }
+    void SetPityCurves(UCurveTable* RarityCurves, UCurveTable* UpgradeCurve)
+    {
+        RarityPityCounterCurves = RarityCurves;
+        UpgradePityCounterCurve = UpgradeCurve;
+    }
+
+    // --- moves, prices, shops ---
+    // Moves n units: the destination receives what the source lets be looted; nothing moves on a refusal.
+    EInventoryResult TransferItemInternal(UInventoryComponent* Source, UInventoryComponent* Destination, FItemHandle Handle, int32 Quantity,
+                                          bool bSkipNewItemCheck);
+    // n times the price the side that gives the good asks (the player's sell price, a merchant's buy price), in 64
+    // bits so that a large stack cannot wrap.
+    int64 GetTransactionValue(const UInventoryComponent* Inventory, FItemHandle Handle, int32 Quantity) const;
+    // The merchant's current stock by handle (empty until shops are built).
+    virtual std::map<FItemHandle, int32> BuildMerchantStock(FGameplayTag MerchantTag) { return {}; }
+    // There is shop data for the merchant.
+    virtual bool IsShop(FGameplayTag MerchantTag) const;
+    // The shop record of the merchant, created on first use.
+    FShopState& FindOrAddShop(FGameplayTag MerchantTag);
+    FGameplayTag GetCurrentMerchantTag() const { return CurrentMerchantTag; }
+    void SetCurrentMerchantTag(FGameplayTag Tag) { CurrentMerchantTag = Tag; }
+    bool IsNewGamePlusItemReplacementActive() const { return IsNewGamePlusRunning() && !NewGamePlusReplacements.empty(); }
+
 private:
+    struct FRollContext;
+    void RollTable(FRollContext& Roll, const FRandomizedItemSet& Set, int32 CandidateBaseLevel);
+    void AddCandidates(FRollContext& Roll, const FRandomizedItemSet& Set, const FRandomizedItemGroup& Group, bool bRarityFilter, int32 BaseLevel,
+                       std::vector<struct FLootCandidate>& OutCandidates);
+    bool IsEligible(const FRollContext& Roll, const FRandomizedItemGroup& Group, const FRandomizedItem& Entry, bool bRarityFilter) const;
+    bool FactsHold(const FRandomizedItemFactsConfig& Facts) const;
+    void AddEntry(FRollContext& Roll, const FRandomizedItemSet* Set, UItemBaseDataAsset* Item, int32 Level, int32 MinQuantity, int32 MaxQuantity);
+    bool PassesPityTest(const UItemBaseDataAsset& Item, int32 Level);
     void LoadTables(const class UVantrelInventorySettings& Settings);
     void StartCatalogueLoad();
     void OnCatalogueItemLoaded(FPrimaryAssetId Id);

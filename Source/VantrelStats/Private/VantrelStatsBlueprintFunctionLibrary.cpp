@@ -1,4 +1,5 @@
 #include "VantrelStatsBlueprintFunctionLibrary.h"
+#include "Calculations/MMC_BuffValues.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "Object/ClassRegistration.h"
@@ -88,4 +89,23 @@ FEffectDurationData UVantrelStatsBlueprintFunctionLibrary::GetEffectDuration(UAb
     Duration.DurationType = Effect->DurationPolicy == EGameplayEffectDurationType::HasDuration ? EEffectDurationType::RealTime : EEffectDurationType::Infinite;
     Duration.RealTimeSeconds = Seconds;
     return Duration;
+}
+
+bool UVantrelStatsBlueprintFunctionLibrary::IsFoodEffect(TSubclassOf<UGameplayEffect> GameplayEffectClass)
+{
+    const UGameplayEffect* Effect = GameplayEffectClass.GetDefaultObject();
+    if (!Effect)
+    {
+        return false;
+    }
+    for (const FGameplayModifierInfo& Modifier : Effect->Modifiers)
+    {
+        const UClass* Calculation = Modifier.ModifierMagnitude.CustomMagnitude.CalculationClassMagnitude.Get();
+        if (Modifier.ModifierMagnitude.MagnitudeCalculationType == EGameplayEffectMagnitudeCalculation::CustomCalculationClass && Calculation &&
+            Calculation->IsChildOf(UMMC_ConsumablesFoodHealthPercentageRestore::StaticClass()))
+        {
+            return true;
+        }
+    }
+    return false;
 }

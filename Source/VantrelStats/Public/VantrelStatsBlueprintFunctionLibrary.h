@@ -38,5 +38,7 @@ public:
                                                 std::vector<FCustomAttributeModifier>& OutArray, float DefaultSetbyCaller);
     // RealTime with the seconds of a duration effect, Infinite for an infinite one, None for an instant effect or a
     // missing component or class; TimeSegments stays 0.
+    // Food: one of the effect's modifiers is computed by the food health restoration. False for no class.
+    static bool IsFoodEffect(TSubclassOf<UGameplayEffect> GameplayEffectClass);
     static FEffectDurationData GetEffectDuration(UAbilitySystemComponent* AbilitySystemComponent, TSubclassOf<UGameplayEffect> GameplayEffectClass);
 };

@@ -1,10 +1,14 @@
 #pragma once
 // The randomised records that loot tables and stores are made of: a set of groups rolled together, a weighted
 // group of entries, one entry. Sets and groups are polymorphic so that one roll serves loot and stores.
+#include "InventoryTypes.h"
+#include "Items/ItemTypes.h"
 #include "Object/ObjectMacros.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 class UItemBaseDataAsset;
@@ -193,9 +197,23 @@ struct FStoreItemSet : public FRandomizedItemSet
     bool IsStoreRecord() const override { return true; }
 };
 
-// What a loot generator is handed; the inventory fills the rest when it rolls its loot.
+// What a loot generator is handed: the inventory's table, extra loot, options and levels, and where to put the
+// rolled (handle, quantity) entries. The references point into the inventory that builds the record and live as
+// long as the call.
 struct FLootGenerationData
 {
     QS_STRUCT(FLootGenerationData)
     ULootTableDataAsset* LootTable = nullptr;
+    const std::vector<FLootTableItemConfig>* AdditionalLoot = nullptr;
+    // Generators add to it (summing with existing entries).
+    std::map<FItemHandle, int32>* Output = nullptr;
+    const std::map<FName, bool>* Options = nullptr;
+    // Rarities equippable loot is limited to (empty: no limit).
+    const std::set<EItemRarityType>* RarityOverride = nullptr;
+    FGameplayTag Region;
+    FGameplayTag Merchant;
+    uint32 StorageId = 0;
+    int32 OwnerLevel = 0;
+    int32 LootBaseLevel = 0;
+    int32 StoreLootBaseLevel = 0;
 };

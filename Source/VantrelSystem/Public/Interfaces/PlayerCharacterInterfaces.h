@@ -117,6 +117,8 @@ class ITorchUser
     QS_INTERFACE(UTorchUser)
 public:
     virtual ~ITorchUser() = default;
+    // A torch item was used (the inventory calls it on its owner); the neutral answer does nothing.
+    virtual void NotifyTorchToggled() {}
     // Seconds left.
     TMulticastDelegate<void(float RemainingSeconds)> OnTorchRemainingTimeChanged;
     TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;

@@ -21,6 +21,9 @@ public:
     // Unlocks the tag (nothing when it is unlocked already) and raises OnGlossaryEntryUnlocked for the glossary entry
     // at or above it; bSilent: the player is not told.
     virtual void UnlockEntry(const FGameplayTag& Tag, bool bSilent) = 0;
+    // Records the readable as known (once) and, when it is added to the glossary on viewing, adds it there; then
+    // tells the listeners. Nothing for none.
+    virtual void RegisterReadable(const UReadableDataAsset* Readable) = 0;
     // Started and stopped by the world settings.
     virtual void OnBeginPlay() {}
     virtual void OnEndPlay() {}
