@@ -49,6 +49,14 @@ public:
         return Cast<TMesh>(Mesh);
     }
     UMeshComponent* GetMeshComponent() const { return Mesh; }
+    // Makes another of the character's components its mesh (a substitute body); null is refused.
+    void SetMeshComponent(UMeshComponent* NewMesh)
+    {
+        if (NewMesh)
+        {
+            Mesh = NewMesh;
+        }
+    }
     UPrimitiveComponent* GetMovementBase() const { return CharacterMovement ? CharacterMovement->GetMovementBase() : nullptr; }
 
     // --- root motion ---

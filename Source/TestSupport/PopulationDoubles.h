@@ -64,6 +64,8 @@ public:
     void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
     void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions&) override { StubDebugRequesters.insert(Requester); }
     void RemoveActorStubDebugDrawRequester(FName Requester) override { StubDebugRequesters.erase(Requester); }
+    void SetPlayerLocation(const FVector& Location) override { PlayerLocations.push_back(Location); }
+    std::vector<FVector> PlayerLocations;
 
     std::set<FName> StubDebugRequesters;
     // Records only the stubs listed in StubRecords; keeps each marking in order.

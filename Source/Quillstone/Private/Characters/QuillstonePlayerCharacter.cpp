@@ -54,6 +54,10 @@
 #include "Framework/World.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Framework/GameInstance.h"
+#include "Characters/Player/WorldBorderHandler.h"
+#include "Framework/Engine.h"
+#include "PopulationSystemInterface.h"
+#include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -252,6 +256,9 @@ void AQuillstonePlayerCharacter::BeginPlay()
     {
         DeathAnimations->PrepareForForm(uint8(Form));
     }
+    PopulationSystem = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    WorldBorderHandler = NewObject<UWorldBorderHandler>(this);
+    WorldBorderHandler->Initialize(this);
 }
 
 void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
@@ -263,6 +270,12 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
     }
     VampireTagHandle.Reset();
     StrongSoldiersTagHandle.Reset();
+    if (WorldBorderHandler)
+    {
+        WorldBorderHandler->MarkAsGarbage();
+        WorldBorderHandler = nullptr;
+    }
+    PopulationSystem = nullptr;
     Super::EndPlay(Reason);
 }
 
@@ -448,21 +461,82 @@ FVector AQuillstonePlayerCharacter::ControlDirection(bool bRight) const
 void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    if (PopulationSystem && IsPlayerControlled())
+    {
+        const FVector Location = GetActorLocation();
+        PopulationSystem->SetPlayerLocation(Location);
+        if (auto* Viewport = GEngine ? Cast<UQuillstoneGameViewportClient>(GEngine->GameViewport) : nullptr)
+        {
+            Viewport->SignificanceViewLocation = Location;
+        }
+    }
     UpdateBoneVelocities(DeltaSeconds);
+    if (WorldBorderHandler)
+    {
+        WorldBorderHandler->Tick(DeltaSeconds);
+    }
+    UpdateFastTravelBody();
+}
+
+void AQuillstonePlayerCharacter::UpdateFastTravelBody()
+{
+    if (!FastTravelSkeletal)
+    {
+        return;
+    }
+    if (!SavedMesh && FastTravelSkeletal->IsVisible())
+    {
+        SavedMesh = GetMesh();
+        SetOverrideCharacterMesh(true);
+        SetMeshComponent(FastTravelSkeletal);
+    }
+    else if (SavedMesh && !FastTravelSkeletal->IsVisible())
+    {
+        SetOverrideCharacterMesh(false);
+        SetMeshComponent(SavedMesh);
+        SavedMesh = nullptr;
+    }
+    RefreshAnimInstance();
+}
+
+void AQuillstonePlayerCharacter::EnterWorldBorder(AActor* Border, const FWorldBorderDef& Definition)
+{
+    if (!WorldBorderHandler)
+    {
+        return;
+    }
+    WorldBorderHandler->AddBorder(Border, Definition);
+    if (const auto& Configuration = WorldBorderHandler->GetConfiguration())
+    {
+        OnOutOfWorldBounds.Broadcast(true, *Configuration);
+    }
+}
+
+void AQuillstonePlayerCharacter::LeaveWorldBorder(AActor* Border)
+{
+    if (!WorldBorderHandler)
+    {
+        return;
+    }
+    if (const auto& Configuration = WorldBorderHandler->GetConfiguration())
+    {
+        OnOutOfWorldBounds.Broadcast(false, *Configuration);
+    }
+    WorldBorderHandler->RemoveBorder(Border);
 }
 
 void AQuillstonePlayerCharacter::UpdateBoneVelocities(float DeltaSeconds)
 {
-    // A zero delta measures nothing: the velocities would not be finite.
-    if (!(DeltaSeconds > 0.0f))
+    // A zero delta measures nothing: the velocities would not be finite. Without a mesh nothing changes.
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    if (!(DeltaSeconds > 0.0f) || !Mesh)
     {
         return;
     }
-    const USkeletalMeshComponent* Mesh = GetMesh();
     const auto Update = [Mesh, DeltaSeconds](const char* Bone, FVector& Position, FVector& Velocity) {
         // A missing bone counts as the world origin.
         const FName BoneName(Bone);
-        const FVector Now = Mesh && Mesh->GetBoneIndex(BoneName) != INDEX_NONE ? Mesh->GetBoneLocation(BoneName) : FVector::ZeroVector();
+        const FVector Now = Mesh->GetBoneIndex(BoneName) != INDEX_NONE ? Mesh->GetBoneLocation(BoneName) : FVector::ZeroVector();
         Velocity = (Now - Position) / double(DeltaSeconds);
         Position = Now;
     };

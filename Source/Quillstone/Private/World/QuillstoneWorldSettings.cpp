@@ -1,4 +1,5 @@
 #include "World/QuillstoneWorldSettings.h"
+#include "World/QuillstoneWorldBorderProvider.h"
 #include "World/WorldBorderVolume.h"
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
@@ -43,6 +44,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneWorldSettings, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, MapOverrideBottomRight);
 })
 QS_IMPLEMENT_CLASS(AWorldBorderVolume, "Quillstone", [](auto& C) { QS_PROPERTY(C, WorldBorderDefName); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuillstoneWorldBorderProvider, "Quillstone")
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "Object/SubclassOf.h"
 #include "QuillstoneAudioBoneVelocities.h"
 #include "QuillstoneInventoryProvider.h"
+#include "World/QuillstoneWorldBorderProvider.h"
 
 class UAnimMontage;
 class UAnimSequenceBase;
@@ -29,6 +30,7 @@ class UGameplayWidgetComponent;
 class UInventoryComponent;
 class UOstraAudioPersistencyComponent;
 class UOstraCameraComponent;
+class UPopulationSystemInterface;
 class UPlayerBlackBox;
 class UPlayerCombatComponent;
 class UPlayerDeathAnimationLoader;
@@ -45,6 +47,7 @@ class USkeletalMeshComponent;
 class UStaticMeshComponent;
 class USynchronisedAnimationComponent;
 class UVampireAttributeSet;
+class UWorldBorderHandler;
 class UWorldPartitionStreamingSourceComponent;
 
 QS_ENUM(EPlayerFormState, uint8, Human = 0, Vampire = 1)
@@ -101,6 +104,14 @@ public:
     // While the fast-travel body replaces the character's mesh.
     bool IsInWolfForm() const { return SavedMesh != nullptr; }
 
+    // --- world border: the borders' handler keeps the player inside the playable area ---
+    void EnterWorldBorder(AActor* Border, const FWorldBorderDef& Definition) override;
+    void LeaveWorldBorder(AActor* Border) override;
+    // From begin play to end play.
+    UWorldBorderHandler* WorldBorderHandler = nullptr;
+    // The population service told the player's location every tick (from begin play to end play).
+    UPopulationSystemInterface* PopulationSystem = nullptr;
+
     // --- definition queries: the player definition's fields; null without a player definition ---
     const UQuillstoneCharacterSocketConfig* GetCharacterSocketConfig() const override;
     TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override;
@@ -151,7 +162,8 @@ public:
     virtual void OnBeforeBecomingHuman() {}
     virtual void OnBeforeBecomingVampire() {}
 
-    // Measures the velocities of the hand and foot bones over the tick.
+    // After the bases: the population service and the viewport are told where the player is, the limbs' velocities
+    // measured, the world border watched and the fast-travel body swapped in or out.
     void Tick(float DeltaSeconds) override;
     FVector GetFootRightBoneVelocity() const override { return FootRightVelocity; }
     FVector GetFootLeftBoneVelocity() const override { return FootLeftVelocity; }
@@ -252,6 +264,8 @@ private:
     FGameplayTag FocusChargeTag;
     FGameplayTag FocusDischargeTag;
     void UpdateBoneVelocities(float DeltaSeconds);
+    // Shows the fast-travel body as the character's mesh while it is visible, and the real body otherwise.
+    void UpdateFastTravelBody();
     // The velocities in world units per second, and the bones' world positions at the last tick.
     FVector HandRightVelocity = FVector::ZeroVector();
     FVector HandLeftVelocity = FVector::ZeroVector();

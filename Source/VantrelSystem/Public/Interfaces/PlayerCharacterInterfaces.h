@@ -124,15 +124,3 @@ public:
     TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
 };
 
-// Raised when the actor leaves the playable world.
-class UQuillstoneWorldBorderProvider : public UInterface
-{
-    QS_CLASS(UQuillstoneWorldBorderProvider, UInterface)
-};
-class IQuillstoneWorldBorderProvider
-{
-    QS_INTERFACE(UQuillstoneWorldBorderProvider)
-public:
-    virtual ~IQuillstoneWorldBorderProvider() = default;
-    TMulticastDelegate<void()> OnOutOfWorldBounds;
-};

@@ -4,6 +4,8 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/UIFrontend.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelUI)
 QS_IMPLEMENT_CLASS(UUIManagerSubsystem, "VantrelUI")
@@ -38,6 +40,14 @@ void UUIManagerSubsystem::Deinitialize()
 }
 
 APlayerController* UUIManagerSubsystem::GetPlayerController() const { return PlayerController.Get(); }
+
+void UUIManagerSubsystem::FadeScreen(bool bFadeOut, float Duration)
+{
+    if (UUIFrontend* Frontend = ActiveFrontendWidget.Get(); Frontend && Frontend->FadeOverlay)
+    {
+        Frontend->FadeOverlay->StartFade(bFadeOut, Duration);
+    }
+}
 
 void UUIManagerSubsystem::HandlePlayerControllerReceived(UQSLocalPlayer* Player, APlayerController* Controller) { PlayerController = Controller; }
 

@@ -18,6 +18,10 @@ public:
     // The controller the player received last (null before, and after it ended play).
     APlayerController* GetPlayerController() const;
 
+    // Fades the picture out (or back in) over Duration seconds through the front end's fade overlay; nothing while
+    // no front end is shown.
+    virtual void FadeScreen(bool bFadeOut, float Duration);
+
     // The player's front end while it is shown.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
 

@@ -12,4 +12,6 @@ class UFadeOverlay : public UUserWidget
 public:
     // Raised when the fade state changes, with the previous and the next state.
     TMulticastDelegate<void(EFadeState Previous, EFadeState Next)> OnFadeStateChangedNative;
+    // Fades to black (bFadeOut) or back to the picture over Duration seconds.
+    virtual void StartFade(bool bFadeOut, float Duration) {}
 };

@@ -35,6 +35,8 @@ public:
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 
+    // Whether a cinematic plays now.
+    virtual bool IsCinematicPlaying() const { return ActiveDialogue.IsValid(); }
     // False while no dialogue or cutscene plays.
     virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
     // Drops the records (objects) of components owned by the character and has every live participant of the
