@@ -347,7 +347,9 @@ void AQuillstoneCharacterBase::BindAttributeChangeEvents()
             this, [this, Event](const FOnAttributeChangeData& Change) { (this->*Event).Broadcast(Change.NewValue, Change.OldValue); });
         AttributeBindings.emplace_back(Attribute, Handle);
     };
-    Forward(UCharacterBaseAttributeSet::GetHealthAttribute(), &AQuillstoneCharacterBase::OnHealthChanged);
+    AttributeBindings.emplace_back(UCharacterBaseAttributeSet::GetHealthAttribute(),
+                                   AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetHealthAttribute())
+                                       .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) { BroadcastHealthChanged(Change.NewValue, Change.OldValue); }));
     AttributeBindings.emplace_back(UCharacterBaseAttributeSet::GetDamageAttribute(),
                                    AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetDamageAttribute())
                                        .AddUObject(this, &AQuillstoneCharacterBase::OnDamageChanged));

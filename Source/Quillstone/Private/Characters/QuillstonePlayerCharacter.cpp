@@ -55,6 +55,10 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Characters/Player/WorldBorderHandler.h"
+#include "Characters/Components/FallDamageComponent.h"
+#include "Characters/Components/WoundContainerComponent.h"
+#include "VantrelStatsSettings.h"
+#include "VantrelCharacterTags.h"
 #include "Framework/Engine.h"
 #include "PopulationSystemInterface.h"
 #include "QuillstoneGameViewportClient.h"
@@ -257,6 +261,11 @@ void AQuillstonePlayerCharacter::BeginPlay()
         DeathAnimations->PrepareForForm(uint8(Form));
     }
     PopulationSystem = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    if (AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(UPlayerAttributeSet::GetActiveFocusRangeAttribute()))
+    {
+        FocusRangeHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UPlayerAttributeSet::GetActiveFocusRangeAttribute())
+                               .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) { OnActiveFocusRangeChanged(Change.NewValue, Change.OldValue); });
+    }
     WorldBorderHandler = NewObject<UWorldBorderHandler>(this);
     WorldBorderHandler->Initialize(this);
 }
@@ -268,6 +277,11 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
         AbilitySystemComponent->UnregisterGameplayTagEvent(VampireTagHandle, TAG_Player_IsVampire);
         AbilitySystemComponent->UnregisterGameplayTagEvent(StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
     }
+    if (AbilitySystemComponent && FocusRangeHandle.IsValid())
+    {
+        AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UPlayerAttributeSet::GetActiveFocusRangeAttribute()).Remove(FocusRangeHandle);
+    }
+    FocusRangeHandle.Reset();
     VampireTagHandle.Reset();
     StrongSoldiersTagHandle.Reset();
     if (WorldBorderHandler)
@@ -657,4 +671,155 @@ uint8 AQuillstonePlayerCharacter::GetMaxCharacterLevel() const
 bool AQuillstonePlayerCharacter::HasFireMeshTag() const
 {
     return !Tags.empty() && std::find(Tags.begin(), Tags.end(), FName("FireMesh")) != Tags.end();
+}
+
+// --- input, focus mode and cheats ---
+
+void AQuillstonePlayerCharacter::InputTraversalAbility(bool bInActive)
+{
+    if (bInActive && AbilitySystemComponent)
+    {
+        AbilitySystemComponent->TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_Player_Input_Traversal), true);
+    }
+}
+
+void AQuillstonePlayerCharacter::InputDrinkBlood(bool bInActive)
+{
+    (bInActive ? OnDrinkButtonPressed : OnDrinkButtonReleased).Broadcast();
+}
+
+void AQuillstonePlayerCharacter::ActivateAntiGravWallStepAbility()
+{
+    if (AbilitySystemComponent)
+    {
+        AbilitySystemComponent->TryActivateAbilitiesByTag(FGameplayTagContainer(TAG_Abilities_AntiGravWallStep), true);
+    }
+}
+
+void AQuillstonePlayerCharacter::CancelAbilitiesDisabledInCombat(UActorComponent*, bool)
+{
+    if (AbilitySystemComponent && !AbilitiesDisabledInCombatTags.IsEmpty())
+    {
+        AbilitySystemComponent->CancelAbilities(&AbilitiesDisabledInCombatTags);
+    }
+}
+
+void AQuillstonePlayerCharacter::EndFocusMode()
+{
+    if (AbilitySystemComponent && FocusTag.IsValid())
+    {
+        const FGameplayTagContainer Tags(FocusTag);
+        AbilitySystemComponent->CancelAbilities(&Tags);
+    }
+}
+
+void AQuillstonePlayerCharacter::Crouch()
+{
+    Super::Crouch();
+    if (HeadHitboxForCrouching)
+    {
+        HeadHitboxForCrouching->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    }
+}
+
+void AQuillstonePlayerCharacter::UnCrouch()
+{
+    Super::UnCrouch();
+    if (HeadHitboxForCrouching)
+    {
+        HeadHitboxForCrouching->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
+{
+    Super::OnMovementModeChanged(PrevMovementMode, PreviousCustomMode);
+    const UCharacterMovementComponent* Movement = GetCharacterMovement();
+    if (!Movement || !AbilitySystemComponent || !MovementEffectHandle.IsValid())
+    {
+        return;
+    }
+    const EMovementMode Mode = Movement->MovementMode;
+    if (Mode != EMovementMode::MOVE_Walking && Mode != EMovementMode::MOVE_NavWalking && Mode != EMovementMode::MOVE_Falling)
+    {
+        AbilitySystemComponent->RemoveActiveGameplayEffect(MovementEffectHandle);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnActiveFocusRangeChanged(float NewValue, float OldValue)
+{
+    if (NewValue >= 1.0f && OldValue < 1.0f)
+    {
+        bFocusSphereActive = true;
+        OnFocusSphereStarted();
+    }
+    else if (NewValue <= 1.0f && OldValue > 1.0f)
+    {
+        bFocusSphereActive = false;
+        OnFocusSphereEnded();
+    }
+    if (NewValue > 0.0f && OldValue <= 0.0f && AbilitySystemComponent)
+    {
+        FGameplayTagContainer Tags;
+        Tags.AddTag(FocusDischargeTag);
+        Tags.AddTag(FocusChargeTag);
+        AbilitySystemComponent->RemoveActiveEffectsWithTags(Tags);
+    }
+}
+
+void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float OldValue)
+{
+    Super::BroadcastHealthChanged(NewValue, OldValue);
+    CheckLowHealth();
+}
+
+void AQuillstonePlayerCharacter::CheckLowHealth()
+{
+    const UVantrelStatsSettings* Settings = GetDefault<UVantrelStatsSettings>();
+    if (!AbilitySystemComponent || !Settings->LowHealthEffectClass)
+    {
+        return;
+    }
+    const float Health = AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute());
+    const float MaxHealth = AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute());
+    // No maximum yet is no health to speak of, not a low one.
+    const bool bLow = MaxHealth > 0.0f && Health / MaxHealth <= Settings->LowHealthThreshold * 0.01f;
+    if (bLow)
+    {
+        if (!AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth) &&
+            !AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_Dead))
+        {
+            const UGameplayEffect* Effect = GetDefault<UGameplayEffect>(Settings->LowHealthEffectClass.Get());
+            LowHealthEffectHandle = AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
+        }
+    }
+    else if (AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth))
+    {
+        AbilitySystemComponent->RemoveActiveGameplayEffect(LowHealthEffectHandle);
+        LowHealthEffectHandle = FActiveGameplayEffectHandle();
+    }
+}
+
+void AQuillstonePlayerCharacter::DealFallDamage(float FallHeight)
+{
+    if (FallDamageComponent)
+    {
+        FallDamageComponent->DealFallDamage(FallHeight);
+    }
+}
+
+void AQuillstonePlayerCharacter::HealWounds()
+{
+    if (WoundContainerComponent)
+    {
+        WoundContainerComponent->HealAllWounds();
+    }
+}
+
+void AQuillstonePlayerCharacter::MitigateWounds()
+{
+    if (WoundContainerComponent)
+    {
+        WoundContainerComponent->MitigateAllWounds();
+    }
 }

@@ -191,6 +191,8 @@ protected:
     virtual void AddDefaultTags();
     virtual void BindDifficulty();
     virtual void BindAttributeChangeEvents();
+    // Broadcasts OnHealthChanged.
+    virtual void BroadcastHealthChanged(float NewValue, float OldValue) { OnHealthChanged.Broadcast(NewValue, OldValue); }
     virtual void BindDeathTagEvent();
     virtual void HandOverAttributeSettings();
     virtual void PushDefaultMovementProfile();

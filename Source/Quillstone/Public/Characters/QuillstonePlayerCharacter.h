@@ -130,6 +130,16 @@ public:
 
     TMulticastDelegate<void()> OnPlayerDied;
     TMulticastDelegate<void()> OnPlayerResurrected;
+    TMulticastDelegate<void()> OnBloodDrinkingStarted;
+    TMulticastDelegate<void()> OnBloodDrinkingEnded;
+    TMulticastDelegate<void()> OnFocusModeStarted;
+    TMulticastDelegate<void()> OnFocusModeEnded;
+    TMulticastDelegate<void()> OnCinematicModeStarted;
+    TMulticastDelegate<void()> OnCinematicModeEnded;
+    TMulticastDelegate<void()> OnNpcFinisherExecuted;
+    TMulticastDelegate<void()> OnFinisherWhooshExecuted;
+    TMulticastDelegate<void()> OnDrinkButtonPressed;
+    TMulticastDelegate<void()> OnDrinkButtonReleased;
 
     // --- input operations (from the player controller) ---
     // Stores the axis value, then moves along the controller's yaw-only forward (right) direction.
@@ -137,6 +147,36 @@ public:
     virtual void MoveRight(float Value);
     // Pressed starts the interaction of the character's interactable activator, released stops it.
     virtual void InputInteraction(bool bValue) { bInteractionPressed = bValue; }
+    // A press activates the abilities of "Player.Input.Traversal"; a release does nothing.
+    virtual void InputTraversalAbility(bool bInActive);
+    virtual void InputDrinkBlood(bool bInActive);
+    virtual void ActivateAntiGravWallStepAbility();
+    // Cancels the active abilities that carry one of AbilitiesDisabledInCombatTags.
+    void CancelAbilitiesDisabledInCombat(UActorComponent* Component, bool bReset);
+    // Cancels the active abilities that carry FocusTag.
+    void EndFocusMode();
+    void CallOnCinematicModeStarted() { OnCinematicModeStarted.Broadcast(); }
+    void CallOnCinematicModeEnded() { OnCinematicModeEnded.Broadcast(); }
+    void CallOnFocusModeStarted() { OnFocusModeStarted.Broadcast(); }
+    void CallOnFocusModeEnded() { OnFocusModeEnded.Broadcast(); }
+    void TriggerNpcFinisherDelegate() { OnNpcFinisherExecuted.Broadcast(); }
+    void TriggerFinisherWhooshDelegate() { OnFinisherWhooshExecuted.Broadcast(); }
+    // Crouching makes the head hitbox a query-only collider; standing up turns its collision off.
+    void Crouch() override;
+    void UnCrouch() override;
+    // The gameplay effect that a movement ability keeps while the character walks or falls (-1: none).
+    FActiveGameplayEffectHandle MovementEffectHandle;
+    // The focus sphere follows "ActiveFocusRange": it opens at 1 and closes at 1; leaving 0 removes the focus
+    // charge and discharge effects.
+    void OnActiveFocusRangeChanged(float NewValue, float OldValue);
+    // The handle of the low-health effect while it is applied.
+    FActiveGameplayEffectHandle LowHealthEffectHandle;
+    virtual void OnFocusSphereStarted() {}
+    virtual void OnFocusSphereEnded() {}
+    // --- console cheats ---
+    void DealFallDamage(float FallHeight) override;
+    void HealWounds() override;
+    void MitigateWounds() override;
     void SetInputLimitedToMovement(bool bLimited) override { bInputLimitedByFade = bLimited; }
     // Development: brings the hostile NPCs closer than 1500 units to the player to the brink of death; those run by
     // the AI are told to die, the others are killed. Mode 0: only the locked-on enemy when there is one; 1: all but
@@ -244,6 +284,9 @@ public:
 
 protected:
     void BindRunBlockingTagEvents() override;
+    void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override;
+    // After the broadcast: the low-health effect follows the stats settings' threshold.
+    void BroadcastHealthChanged(float NewValue, float OldValue) override;
     // Every game-time change refreshes the form for the phase of day.
     void RefreshInteractionState() override;
     // The animation of this death; the loader's fallback until it picks by form, weapon and swing.
@@ -256,6 +299,8 @@ private:
     bool bPlayerDead = false;
     FDelegateHandle VampireTagHandle;
     FDelegateHandle StrongSoldiersTagHandle;
+    FDelegateHandle FocusRangeHandle;
+    void CheckLowHealth();
     // The player definition (the class default object of the pawn definition), or null.
     const class UQuillstonePlayerDefinition* GetPlayerDefinition() const;
     FVector ControlDirection(bool bRight) const;

@@ -67,6 +67,10 @@ public:
     virtual ~IDebugCheatProvider() = default;
     // Mode 0: the locked-on enemy only; 1: all but the immortal; 2: all.
     virtual void KillEnemies(uint8 Mode) = 0;
+    // The damage of a fall from that height.
+    virtual void DealFallDamage(float FallHeight) = 0;
+    virtual void HealWounds() = 0;
+    virtual void MitigateWounds() = 0;
 };
 
 class UCombatComponentGetterInterface : public UInterface

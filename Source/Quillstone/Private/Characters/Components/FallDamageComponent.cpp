@@ -82,7 +82,7 @@ void UFallDamageComponent::OnMovementModeChanged(ACharacter*, EMovementMode Prev
     const EMovementMode Current = Movement->MovementMode;
     if (Current == Movement->DefaultLandMovementMode && PreviousMovementMode == EMovementMode::MOVE_Falling)
     {
-        Land(*Character);
+        Land(*Character, float(FallStartHeight - RootHeight(*Character)));
     }
     else if (Current == EMovementMode::MOVE_Falling && PreviousMovementMode != EMovementMode::MOVE_Falling)
     {
@@ -90,9 +90,16 @@ void UFallDamageComponent::OnMovementModeChanged(ACharacter*, EMovementMode Prev
     }
 }
 
-void UFallDamageComponent::Land(AQuillstoneCharacterBase& Character)
+void UFallDamageComponent::DealFallDamage(float FallHeight)
 {
-    const float FallHeight = float(FallStartHeight - RootHeight(Character));
+    if (AQuillstoneCharacterBase* Character = OwnerCharacter.Get())
+    {
+        Land(*Character, FallHeight);
+    }
+}
+
+void UFallDamageComponent::Land(AQuillstoneCharacterBase& Character, float FallHeight)
+{
     if (!FallDamageConfig)
     {
         return;

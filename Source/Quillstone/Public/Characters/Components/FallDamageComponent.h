@@ -22,6 +22,8 @@ public:
     UFallDamageConfig* FallDamageConfig = nullptr;
     TWeakObjectPtr<AQuillstoneCharacterBase> OwnerCharacter;
 
+    // The owner takes the damage of a fall from that height, with the death or landing animation it calls for.
+    void DealFallDamage(float FallHeight);
     // The handler of the character's movement-mode changes.
     void OnMovementModeChanged(ACharacter* Character, EMovementMode PreviousMovementMode, uint8 PreviousCustomMode);
 
@@ -30,7 +32,7 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
-    void Land(AQuillstoneCharacterBase& Character);
+    void Land(AQuillstoneCharacterBase& Character, float FallHeight);
     void PlayLandingAnimation(AQuillstoneCharacterBase& Character, float FallHeight) const;
 
     FGameplayEffectContextHandle DamageEffectContext;

@@ -1,0 +1,153 @@
+// The player's input operations, focus sphere, crouch hitbox, low-health effect and console cheats.
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Log.h"
+#include "EngineTestFixture.h"
+#include "Framework/PlayerController.h"
+#include "Framework/SphereComponent.h"
+#include "Framework/World.h"
+#include "PlayerAttributeSet.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelPlayerTags.h"
+#include "VantrelStatsSettings.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "Abilities/GameplayEffect.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Counts its activations and ends at once.
+class UPlayerInputTestAbility : public UGameplayAbility
+{
+    QS_CLASS(UPlayerInputTestAbility, UGameplayAbility)
+public:
+    UPlayerInputTestAbility() { AbilityTags = FGameplayTagContainer(TAG_Player_Input_Traversal); }
+    void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData*) override
+    {
+        ++Activations;
+        EndAbility(false);
+    }
+    static inline int32 Activations = 0;
+};
+
+// Grants "Character.State.IsLowHealth" while active.
+class UPlayerLowHealthTestEffect : public UGameplayEffect
+{
+    QS_CLASS(UPlayerLowHealthTestEffect, UGameplayEffect)
+public:
+    UPlayerLowHealthTestEffect()
+    {
+        DurationPolicy = EGameplayEffectDurationType::Infinite;
+        AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_Character_State_IsLowHealth);
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UPlayerInputTestAbility, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UPlayerLowHealthTestEffect, "QuillstoneTests")
+
+namespace
+{
+class PlayerInputTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        ASC = Player->GetAbilitySystemComponent();
+        UPlayerInputTestAbility::Activations = 0;
+    }
+    void SetBase(const FGameplayAttribute& Attribute, float Value) { ASC->SetNumericAttributeBase(Attribute, Value); }
+
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UAbilitySystemComponent* ASC = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerInputTest, EveryTraversalPressActivatesAndAReleaseCancelsNothing)
+{
+    ASC->GiveAbility(FGameplayAbilitySpec(UPlayerInputTestAbility::StaticClass()));
+    Player->InputTraversalAbility(true);
+    Player->InputTraversalAbility(true);
+    Player->InputTraversalAbility(false);
+    EXPECT_EQ(UPlayerInputTestAbility::Activations, 2);
+
+    std::vector<FString> Events;
+    Player->OnDrinkButtonPressed.AddLambda([&] { Events.push_back("pressed"); });
+    Player->OnDrinkButtonReleased.AddLambda([&] { Events.push_back("released"); });
+    Player->InputDrinkBlood(true);
+    Player->InputDrinkBlood(false);
+    EXPECT_THAT(Events, testing::ElementsAre("pressed", "released"));
+}
+
+TEST_F(PlayerInputTest, TheFocusSphereOpensAndClosesAtOneAndLeavingZeroClearsTheChargeEffects)
+{
+    struct FCase
+    {
+        float Old;
+        float New;
+        bool bActiveAfter;
+    } Cases[] = {{0.0f, 1.0f, true}, {1.0f, 2.0f, true}, {2.0f, 0.0f, false}, {0.0f, 0.5f, false}};
+    for (const FCase& Case : Cases)
+    {
+        Player->OnActiveFocusRangeChanged(Case.New, Case.Old);
+        EXPECT_EQ(Player->bFocusSphereActive, Case.bActiveAfter) << Case.Old << " -> " << Case.New;
+    }
+}
+
+TEST_F(PlayerInputTest, CrouchingMakesTheHeadHitboxAQueryOnlyColliderAndStandingUpTurnsItOff)
+{
+    Player->Crouch();
+    EXPECT_EQ(Player->HeadHitboxForCrouching->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+    Player->UnCrouch();
+    EXPECT_EQ(Player->HeadHitboxForCrouching->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
+
+TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithoutAMaximum)
+{
+    UVantrelStatsSettings* Settings = ChangeDefaults<UVantrelStatsSettings>();
+    Settings->LowHealthEffectClass = UPlayerLowHealthTestEffect::StaticClass();
+    Settings->LowHealthThreshold = 25.0f;
+    SetBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 0.0f);
+    SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 0.0f);
+    EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
+
+    SetBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
+    SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100.0f);
+    EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
+    SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 50.0f);
+    EXPECT_TRUE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
+    SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 40.0f);
+    EXPECT_EQ(ASC->GetGameplayEffectCount(UPlayerLowHealthTestEffect::StaticClass(), nullptr), 1);
+    SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 51.0f);
+    EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
+}
+
+TEST_F(PlayerInputTest, TheCheatCommandsCheckTheirArgumentsAndReachThePossessedPawn)
+{
+    World()->GetFirstPlayerController()->Possess(Player);
+    FLogCapture Log;
+    for (const char* Line : {"DealFallDamage", "DealFallDamage high", "DealFallDamage nan", "DealFallDamage 1 2", "KillEnemies Sometimes",
+                             "KillEnemies 3"})
+    {
+        FConsoleManager::Get().ProcessLine(Line, EConsoleSetBy::Console);
+    }
+    EXPECT_EQ(Log.Count("expects"), 6);
+    Log.Clear();
+    for (const char* Line : {"DealFallDamage 300", "HealWounds", "MitigateWounds", "KillEnemies all", "KillEnemies 1", "KillEnemies Locked"})
+    {
+        FConsoleManager::Get().ProcessLine(Line, EConsoleSetBy::Console);
+    }
+    EXPECT_EQ(Log.Count("expects"), 0);
+    EXPECT_EQ(Log.Count("no possessed pawn"), 0);
+
+    World()->GetFirstPlayerController()->UnPossess();
+    FConsoleManager::Get().ProcessLine("HealWounds", EConsoleSetBy::Console);
+    EXPECT_EQ(Log.Count("HealWounds: no possessed pawn answers the cheats"), 1);
+}
