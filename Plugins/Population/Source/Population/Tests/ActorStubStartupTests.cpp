@@ -59,6 +59,7 @@ public:
     void AddActorStubDebugDrawRequester(FName, const FActorStubDebugDrawOptions&) override {}
     void RemoveActorStubDebugDrawRequester(FName) override {}
     bool SetStubStateFlag(uint32, uint8) override { return false; }
+    void SetPlayerLocation(const FVector&) override {}
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
