@@ -8,10 +8,13 @@
 //
 // Input configuration ("Input" file), section [/Script/Engine.InputSettings]:
 //   DefaultPlayerInputClass, DefaultInputComponentClass (class paths; default: the plain classes).
+#include "Core/Color.h"
 #include "Framework/CameraTypes.h"
 #include "Framework/Controller.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/SubclassOf.h"
+
+#include <optional>
 
 class AHUD;
 class APlayerCameraManager;
@@ -41,6 +44,11 @@ public:
     void ClientSetHUD(TSubclassOf<AHUD> HUDClass);
     APlayerCameraManager* PlayerCameraManager = nullptr;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+
+    // The colour of the gamepad's light, where the pad has one; reset gives the light back to the system.
+    void SetControllerLightColor(FColor Color) { ControllerLightColor = Color; }
+    void ResetControllerLightColor() { ControllerLightColor.reset(); }
+    const std::optional<FColor>& GetControllerLightColor() const { return ControllerLightColor; }
 
     // Asks the game mode to pause or unpause; answers whether the request was accepted.
     virtual bool SetPause(bool bPause);
@@ -120,6 +128,7 @@ protected:
     bool bCinemaDisableInputLook = false;
     bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
+    std::optional<FColor> ControllerLightColor;
 };
 
 // The classes the "Input" configuration names, or the plain ones.

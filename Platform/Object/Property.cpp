@@ -994,6 +994,16 @@ UScriptStruct* MathStruct(const FLinearColor*)
     });
     return Struct;
 }
+UScriptStruct* MathStruct(const FColor*)
+{
+    static UScriptStruct* Struct = BuildMathStruct<FColor>("Color", [](TPropertyBuilder<FColor>& S) {
+        QS_PROPERTY(S, R);
+        QS_PROPERTY(S, G);
+        QS_PROPERTY(S, B);
+        QS_PROPERTY(S, A);
+    });
+    return Struct;
+}
 UScriptStruct* MathStruct(const FIntPoint*)
 {
     static UScriptStruct* Struct = BuildMathStruct<FIntPoint>("IntPoint", [](TPropertyBuilder<FIntPoint>& S) {

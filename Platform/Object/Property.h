@@ -235,6 +235,7 @@ UScriptStruct* MathStruct(const FQuat*);
 UScriptStruct* MathStruct(const FTransform*);
 UScriptStruct* MathStruct(const FIntPoint*);
 UScriptStruct* MathStruct(const FLinearColor*);
+UScriptStruct* MathStruct(const FColor*);
 
 template <typename T>
 concept HasStaticStruct = requires { T::StaticStruct(); };

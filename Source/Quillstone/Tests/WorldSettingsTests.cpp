@@ -129,6 +129,9 @@ public:
         Super::UnregisterFromGame();
         OrderLog().push_back("music end");
     }
+    FName FindRoomMusicState(FName) const override { return NAME_None; }
+    void SetMacroMusicState(FName) override {}
+    void RefreshMusicState() override {}
     void OnSaveLoaded() override {}
     void OnDialogueStarted(UCinematicDialogue*, bool) override {}
     bool Save(SaveArchiveBase&) override { return true; }

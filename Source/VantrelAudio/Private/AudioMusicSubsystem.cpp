@@ -2,8 +2,11 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "SaveSystemInterface.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
@@ -12,6 +15,19 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UAudioMusicSubsystem, "VantrelAudio", [](auto& C) {
 namespace
 {
 const FName OnDialogueStartedName("OnDialogueStarted");
+
+// The room's music state: the first name that starts with "Audio.Logic", without regard to case, looked up.
+FName FindRoomState(const UAudioMusicSubsystem& Music, const std::vector<FName>& TagNames)
+{
+    for (const FName& Name : TagNames)
+    {
+        if (QS::StartsWith(Name.ToString(), "Audio.Logic", true))
+        {
+            return Music.FindRoomMusicState(Name);
+        }
+    }
+    return NAME_None;
+}
 
 UCinematicSubsystem* FindCinematics(const UAudioMusicSubsystem& Music)
 {
@@ -47,4 +63,45 @@ void UAudioMusicSubsystem::UnregisterFromGame()
     {
         Cinematics->OnPlaybackStarted.RemoveAll(this);
     }
+}
+
+void UAudioMusicSubsystem::EnterMusicRoom(std::vector<FName> TagNames)
+{
+    const FName State = FindRoomState(*this, TagNames);
+    if (State.IsNone())
+    {
+        return;
+    }
+    RoomMusicStates.push_back(State);
+    RefreshMusicState();
+}
+
+void UAudioMusicSubsystem::LeaveMusicRoom(std::vector<FName> TagNames)
+{
+    const bool bNamesARoom = std::any_of(TagNames.begin(), TagNames.end(),
+                                         [](const FName& Name) { return QS::StartsWith(Name.ToString(), "Audio.Logic", true); });
+    if (!bNamesARoom || RoomMusicStates.empty())
+    {
+        return;
+    }
+    const FName State = FindRoomState(*this, TagNames);
+    if (State.IsNone())
+    {
+        return;
+    }
+    if (const auto Last = std::find(RoomMusicStates.rbegin(), RoomMusicStates.rend(), State); Last != RoomMusicStates.rend())
+    {
+        RoomMusicStates.erase(std::next(Last).base());
+    }
+    RefreshMusicState();
+}
+
+void UAudioMusicSubsystem::ApplyPendingMacroMusicState()
+{
+    if (!PendingMacroMusicState.IsNone())
+    {
+        SetMacroMusicState(PendingMacroMusicState);
+        PendingMacroMusicState = NAME_None;
+    }
+    RefreshMusicState();
 }

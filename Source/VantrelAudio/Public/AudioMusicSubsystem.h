@@ -6,6 +6,8 @@
 #include "Subsystem/OstraAudioMusicSubsystem.h"
 #include "Core/Delegate.h"
 
+#include <vector>
+
 class UCinematicDialogue;
 
 class UAudioMusicSubsystem : public UOstraAudioMusicSubsystem, public ISaveGameInterface
@@ -27,6 +29,26 @@ public:
     UObject* _getUObject() const override { return const_cast<UAudioMusicSubsystem*>(this); }
     bool Save(SaveArchiveBase& Archive) override = 0;
     bool Load(SaveArchiveBase& Archive) override = 0;
+
+    // --- room music: a music state is a sound-engine state by name, none when empty ---
+    // The first tag name that starts with "Audio.Logic" (any case) names the room; its music state joins the
+    // room states, and the current music is refreshed.
+    void EnterMusicRoom(std::vector<FName> TagNames);
+    // The room's state leaves the room states (the most recently entered entry of it), then the current music is
+    // refreshed; nothing when no name names a room, no room is entered or the room has no state.
+    void LeaveMusicRoom(std::vector<FName> TagNames);
+    // Applies the macro music state left pending, if any, then refreshes the current music.
+    void ApplyPendingMacroMusicState();
+    // The music state of a room tag in the music configuration; none without an entry.
+    virtual FName FindRoomMusicState(FName RoomTag) const = 0;
+    virtual void SetMacroMusicState(FName State) = 0;
+    // Applies the state of the highest source: the top explicit state, else the last room state, else the base
+    // state.
+    virtual void RefreshMusicState() = 0;
+
+    // One entry per room entered and not yet left, in the order of entering.
+    std::vector<FName> RoomMusicStates;
+    FName PendingMacroMusicState;
 
     // The binding on the save system's game-loaded event; invalid while not registered.
     FDelegateHandle SaveLoadedHandle;

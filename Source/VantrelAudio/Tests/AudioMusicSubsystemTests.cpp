@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -17,6 +18,16 @@ class UTestMusic : public UAudioMusicSubsystem
     QS_CLASS(UTestMusic, UAudioMusicSubsystem)
     QS_SERVICE_DOUBLE()
 public:
+    FName FindRoomMusicState(FName RoomTag) const override
+    {
+        const auto It = RoomStates.find(RoomTag);
+        return It == RoomStates.end() ? NAME_None : It->second;
+    }
+    void SetMacroMusicState(FName State) override { MacroStates.push_back(State); }
+    void RefreshMusicState() override { ++Refreshes; }
+    std::map<FName, FName> RoomStates;
+    std::vector<FName> MacroStates;
+    int32 Refreshes = 0;
     void OnSaveLoaded() override { ++SaveLoadedCalls; }
     void OnDialogueStarted(UCinematicDialogue*, bool) override { ++DialogueStartedCalls; }
     bool Save(SaveArchiveBase&) override { return true; }
@@ -98,4 +109,51 @@ TEST_F(MusicServiceAloneTest, WithoutTheSaveAndCinematicServicesTheirStepsAreSki
     Music()->RegisterWithGame();
     Music()->UnregisterFromGame();
     EXPECT_FALSE(Music()->SaveLoadedHandle.IsValid());
+}
+
+TEST_F(MusicServiceAloneTest, RoomsAreLeftByTheirLastEntryAndEveryChangeRefreshesTheMusic)
+{
+    UTestMusic* M = Music();
+    M->RoomStates = {{FName("Audio.Logic.Tavern"), FName("Music_Tavern")}, {FName("Audio.Logic.Crypt"), FName("Music_Crypt")},
+                     {FName("Audio.Logic.Quiet"), NAME_None}};
+    const std::vector<FName> Tavern = {FName("Room.Tavern"), FName("audio.logic.tavern")};
+    const std::vector<FName> TavernTag = {FName("Audio.Logic.Tavern")};
+    const std::vector<FName> Crypt = {FName("Audio.Logic.Crypt")};
+
+    // Nothing is entered yet: leaving refreshes nothing.
+    M->LeaveMusicRoom(Crypt);
+    EXPECT_EQ(M->Refreshes, 0);
+
+    M->EnterMusicRoom(Tavern);
+    M->EnterMusicRoom(Crypt);
+    M->EnterMusicRoom(TavernTag);
+    EXPECT_EQ(M->Refreshes, 3);
+    M->LeaveMusicRoom({FName("Room.Tavern")});
+    EXPECT_EQ(M->Refreshes, 3);
+
+    // A prefix in other letter cases names the room too; the last Tavern goes.
+    M->LeaveMusicRoom({FName("AUDIO.LOGIC.Tavern")});
+    EXPECT_EQ(M->RoomMusicStates, (std::vector<FName>{FName("Music_Tavern"), FName("Music_Crypt")}));
+    EXPECT_EQ(M->Refreshes, 4);
+
+    // A room with no state changes nothing; a valid state that is not listed still refreshes.
+    M->LeaveMusicRoom({FName("Audio.Logic.Quiet")});
+    EXPECT_EQ(M->Refreshes, 4);
+    M->LeaveMusicRoom(Crypt);
+    M->LeaveMusicRoom(Crypt);
+    EXPECT_EQ(M->RoomMusicStates, (std::vector<FName>{FName("Music_Tavern")}));
+    EXPECT_EQ(M->Refreshes, 6);
+}
+
+TEST_F(MusicServiceAloneTest, APendingMacroStateIsAppliedOnceAndTheMusicAlwaysRefreshes)
+{
+    UTestMusic* M = Music();
+    M->ApplyPendingMacroMusicState();
+    EXPECT_TRUE(M->MacroStates.empty());
+    EXPECT_EQ(M->Refreshes, 1);
+    M->PendingMacroMusicState = FName("Macro_Night");
+    M->ApplyPendingMacroMusicState();
+    M->ApplyPendingMacroMusicState();
+    EXPECT_EQ(M->MacroStates, (std::vector<FName>{FName("Macro_Night")}));
+    EXPECT_EQ(M->Refreshes, 3);
 }
