@@ -541,7 +541,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
         {
             continue;
         }
-        if (Combat->IsNewAIEnabled())
+        if (Combat->UsesStubAI())
         {
             UOstraAIStub* Stub = Combat->GetAIStub();
             if (Stub && Stub->GetAttitudeTowards(PlayerStub) == EOstraAIAttitude::Hostile)
