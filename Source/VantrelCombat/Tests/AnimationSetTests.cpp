@@ -128,3 +128,57 @@ TEST(AnimationSets, ReactionsMirrorTheDefendersDirectionAndFallBackOnStoredMonta
     EXPECT_EQ(UCombatReactionAnimationSet::GetMirroredReaction(EWeaponSwingDirection::Right), EWeaponSwingDirection::Left);
     EXPECT_EQ(UCombatReactionAnimationSet::GetMirroredReaction(EWeaponSwingDirection::Bottom), EWeaponSwingDirection::Bottom);
 }
+
+#include "CombatBlueprintFunctionLibrary.h"
+#include "Content/DataTable.h"
+
+TEST(BlendTimeMatrix, TheOldTypesRowGivesTheNewTypesColumn)
+{
+    auto* Matrix = NewObject<UDataTable>(GetTransientPackage());
+    Matrix->SetRowStruct(FQSBlendTimeMatrixRow::StaticStruct());
+    FQSBlendTimeMatrixRow Attack;
+    Attack.Block = 0.3f;
+    Attack.Hit = 0.0f;
+    Matrix->AddRow(FName("attack"), Attack);
+    struct FCase
+    {
+        FGameplayTag Old, New;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {TAG_Animation_Attack, TAG_Animation_Block, 0.3f},
+        {TAG_Animation_Attack, TAG_Animation_Hit, 0.0f},
+        // No column for these types: an instant cut.
+        {TAG_Animation_Attack, TAG_Animation_Pet, 0.0f},
+        {TAG_Animation_Attack, FGameplayTag(), 0.0f},
+        // No row: unknown.
+        {TAG_Animation_Hit, TAG_Animation_Block, -1.0f},
+        {FGameplayTag(), TAG_Animation_Block, -1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetBlendTimeForTags(Case.Old, Case.New, Matrix), Case.Expected)
+            << Case.Old.ToString() << " -> " << Case.New.ToString();
+    }
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetBlendTimeForTags(TAG_Animation_Attack, TAG_Animation_Block, nullptr), -1.0f);
+    EXPECT_EQ(GetTagLastNamePart(TAG_Animation_ParryReaction), "ParryReaction");
+}
+
+TEST(CombatMontageQueries, MetaDataLeftAtItsDefaultsOverridesNothing)
+{
+    UAnimMontage* Plain = NewObject<UAnimMontage>(GetTransientPackage());
+    UAnimMontage* WithMeta = MakeMontage(FGameplayTagQuery());
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetCustomRootMotionMultiplayer(WithMeta), -1.0f);
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetCustomRootMotionScaleFromMontageData(Plain), -1.0f);
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Plain).IsValid());
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::IsAdditiveHit(nullptr));
+    auto* Meta = Cast<UCombatAnimMetaData>(WithMeta->MetaData[0]);
+    Meta->AdditionalMontageTags.AddTag(TAG_Combat_AdditiveHit);
+    EXPECT_TRUE(UCombatBlueprintFunctionLibrary::IsAdditiveHit(WithMeta));
+    FAlphaBlend Blend(0.7f);
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::GetCustomBlendForMontage(WithMeta, TAG_Animation_Hit, Blend));
+    EXPECT_EQ(Blend.GetBlendTime(), 0.7f);
+    Meta->CustomBlendPerPreviousAnimation[TAG_Animation_Hit] = FAlphaBlend(0.1f);
+    EXPECT_TRUE(UCombatBlueprintFunctionLibrary::GetCustomBlendForMontage(WithMeta, TAG_Animation_Hit, Blend));
+    EXPECT_EQ(Blend.GetBlendTime(), 0.1f);
+}

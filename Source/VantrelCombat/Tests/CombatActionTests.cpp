@@ -114,3 +114,36 @@ TEST_F(CombatActionTest, APercentageCostMeasuresThePlayerWhoeverActs)
     EXPECT_EQ(Action->GetStaminaCost(Npc.Pawn), 0.0f);
 }
 } // namespace
+
+#include "CharDevAttributeSet.h"
+#include "StaminaCostValues.h"
+
+namespace
+{
+TEST_F(CombatActionTest, StaminaCostValuesFollowTheConfigurationAndThePlayerAtEachAsk)
+{
+    Player->AbilitySystem->AddAttributeSetSubobject(NewObject<UCharDevAttributeSet>(Player));
+    Player->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetAttackStaminaCostMultiplierAttribute(), 1.0f);
+    FBlockStaminaCostValue Block;
+    Config->OmniblockStaminaLost = 15.0f;
+    const float First = Block.GetValue(Player);
+    EXPECT_GT(First, 0.0f);
+    Config->OmniblockStaminaLost = 30.0f;
+    EXPECT_FLOAT_EQ(Block.GetValue(Player), 2.0f * First);
+
+    FSwordAttackStaminaCostValue Sword;
+    EXPECT_EQ(Sword.GetValue(Player), 0.0f);
+    Config->StandardSwordAttackCombatAction = Action;
+    const float Flat = Sword.GetValue(Player);
+    EXPECT_GT(Flat, 0.0f);
+    // The action's cost as a share of the player's maximum stamina, re-read at the next ask.
+    SetPercent(true);
+    EXPECT_FLOAT_EQ(Sword.GetValue(Player), Flat * 30.0f / 12.0f);
+    Player->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxStaminaAttribute(), 240.0f);
+    EXPECT_FLOAT_EQ(Sword.GetValue(Player), Flat * 60.0f / 12.0f);
+
+    World()->GetFirstPlayerController()->UnPossess();
+    FDodgeStaminaCostValue Dodge;
+    EXPECT_EQ(Dodge.GetValue(Player), 0.0f);
+}
+} // namespace

@@ -11,7 +11,6 @@
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 
-QS_IMPLEMENT_STRUCT(FOstraTableRowHandle, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, RowName); })
 QS_IMPLEMENT_STRUCT(FDamagesTableRowHandle, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FStaminaCostsTableRowHandle, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FCombatActionDamage, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, DamageMultiplier); })

@@ -221,56 +221,20 @@ void AWeaponBase::SweepSwing()
         FCollisionQueryParams Params;
         Params.AddIgnoredActor(OwningPawn.Get());
         Params.AddIgnoredActor(HitCollider->GetOwner());
-        const FVector Previous = PreviousBladeDirection.GetSafeNormal();
-        const FVector Current = CurrentBladeDirection.GetSafeNormal();
-        const bool bWide = AngleBetween(Previous, Current) > 60.0;
-        FVector Intermediate;
-        if (bWide)
-        {
-            const FVector Up = OwningPawn->GetActorQuat().RotateVector(FVector::UpVector());
-            const FVector Mid = (Previous + Current) * 0.5;
-            Intermediate = (Mid - Up * Mid.Dot(Up)).GetSafeNormal();
-            const double Side = SignOf(Previous.X * Intermediate.Y - Previous.Y * Intermediate.X);
-            if (WideSwingSign != 0.0f && double(WideSwingSign) != Side)
-            {
-                Intermediate = -Intermediate;
-            }
-            WideSwingSign = float(SignOf(Previous.X * Intermediate.Y - Previous.Y * Intermediate.X));
-        }
         const FVector Scale = HitCollider->GetComponentScale();
         const float Radius = HitColliderCapsule ? HitColliderCapsule->GetUnscaledCapsuleRadius() * float(std::min(Scale.X, Scale.Y)) : 0.0f;
         const float HalfHeight = HitColliderCapsule ? HitColliderCapsule->GetUnscaledCapsuleHalfHeight() * float(Scale.Z) : 0.0f;
         const FCollisionShape Shape = FCollisionShape::MakeCapsule(Radius, HalfHeight);
-        FVector LastDirection = Previous;
-        FVector LastCentre = PreviousBladeBase + Previous * double(BaseHalfHeight);
-        for (int32 Step = 0; Step < 20; ++Step)
+        FSwingSweep Sweeps[20];
+        const int32 Count = PlanSwingSweeps(PreviousBladeBase, PreviousBladeDirection, CurrentBladeBase, CurrentBladeDirection,
+                                            OwningPawn->GetActorQuat().RotateVector(FVector::UpVector()), BaseHalfHeight, WideSwingSign, Sweeps);
+        for (int32 Index = 0; Index < Count; ++Index)
         {
-            const double T = 0.05 * Step;
-            const FVector Base = FMath::Lerp(PreviousBladeBase, CurrentBladeBase, T);
-            FVector Direction;
-            if (!bWide)
-            {
-                Direction = FMath::Lerp(Previous, Current, T);
-            }
-            else if (Step <= 10)
-            {
-                Direction = FMath::Lerp(Previous, Intermediate, 0.1 * Step);
-            }
-            else
-            {
-                Direction = FMath::Lerp(Intermediate, Current, 0.1 * (Step - 10));
-            }
-            Direction = Direction.GetSafeNormal();
-            if (AngleBetween(Direction, LastDirection) < 20.0)
-            {
-                continue;
-            }
-            const FVector Centre = Base + Direction * double(BaseHalfHeight);
-            const FQuat Rotation = FQuat::FromXZ(FVector(), Direction);
             // Each blocking hit is raised once; the actor it names is then ignored for the rest of this frame. A hit
             // without an actor, or with one ignored already, ends the repeats (it would be met again for ever).
             FHitResult Hit;
-            while (World->SweepSingleByChannel(Hit, LastCentre, Centre, Rotation, ECollisionChannel::ECC_WorldDynamic, Shape, Params) &&
+            while (World->SweepSingleByChannel(Hit, Sweeps[Index].Start, Sweeps[Index].End, Sweeps[Index].Rotation, ECollisionChannel::ECC_WorldDynamic,
+                                               Shape, Params) &&
                    Hit.bBlockingHit)
             {
                 AActor* HitActor = Hit.GetActor();
@@ -281,11 +245,60 @@ void AWeaponBase::SweepSwing()
                 Params.AddIgnoredActor(HitActor);
                 HitCollider->OnComponentBeginOverlap.Broadcast(HitCollider, HitActor, Hit.Component.Get(), 0, true, Hit);
             }
-            LastCentre = Centre;
-            LastDirection = Direction;
         }
     }
     const FTransform Placement = GetBladePlacement();
     FHitResult MoveHit;
     HitCollider->MoveComponent(Placement.Translation - HitCollider->GetComponentLocation(), Placement.Rotation, true, &MoveHit);
+}
+
+int32 PlanSwingSweeps(const FVector& PreviousBase, const FVector& PreviousDirection, const FVector& CurrentBase, const FVector& CurrentDirection,
+                      const FVector& Up, float BaseHalfHeight, float& InOutWideSwingSign, FSwingSweep (&OutSweeps)[20])
+{
+    const FVector Previous = PreviousDirection.GetSafeNormal();
+    const FVector Current = CurrentDirection.GetSafeNormal();
+    const bool bWide = AngleBetween(Previous, Current) > 60.0;
+    FVector Intermediate;
+    if (bWide)
+    {
+        const FVector Mid = (Previous + Current) * 0.5;
+        Intermediate = (Mid - Up * Mid.Dot(Up)).GetSafeNormal();
+        const double Side = SignOf(Previous.X * Intermediate.Y - Previous.Y * Intermediate.X);
+        if (InOutWideSwingSign != 0.0f && double(InOutWideSwingSign) != Side)
+        {
+            Intermediate = -Intermediate;
+        }
+        InOutWideSwingSign = float(SignOf(Previous.X * Intermediate.Y - Previous.Y * Intermediate.X));
+    }
+    int32 Count = 0;
+    FVector LastDirection = Previous;
+    FVector LastCentre = PreviousBase + Previous * double(BaseHalfHeight);
+    for (int32 Step = 0; Step < 20; ++Step)
+    {
+        const double T = 0.05 * Step;
+        const FVector Base = FMath::Lerp(PreviousBase, CurrentBase, T);
+        FVector Direction;
+        if (!bWide)
+        {
+            Direction = FMath::Lerp(Previous, Current, T);
+        }
+        else if (Step <= 10)
+        {
+            Direction = FMath::Lerp(Previous, Intermediate, 0.1 * Step);
+        }
+        else
+        {
+            Direction = FMath::Lerp(Intermediate, Current, 0.1 * (Step - 10));
+        }
+        Direction = Direction.GetSafeNormal();
+        if (AngleBetween(Direction, LastDirection) < 20.0)
+        {
+            continue;
+        }
+        const FVector Centre = Base + Direction * double(BaseHalfHeight);
+        OutSweeps[Count++] = {LastCentre, Centre, FQuat::FromXZ(FVector(), Direction)};
+        LastCentre = Centre;
+        LastDirection = Direction;
+    }
+    return Count;
 }

@@ -5,16 +5,10 @@
 #include "Content/DataAsset.h"
 #include "Content/DataTable.h"
 #include "Core/Text.h"
+#include "OstraTableRowHandle.h"
 #include "VantrelCombatTypes.h"
 
-// A row of one of the combat tables; the kind of the handle decides the table (it holds no table).
-struct FOstraTableRowHandle
-{
-    QS_STRUCT(FOstraTableRowHandle)
-    virtual ~FOstraTableRowHandle() = default;
-    // None names no row.
-    FName RowName;
-};
+// Rows of the combat tables; the kind of the handle decides the table (it holds no table).
 struct FDamagesTableRowHandle : FOstraTableRowHandle
 {
     QS_DERIVED_STRUCT(FDamagesTableRowHandle, FOstraTableRowHandle)

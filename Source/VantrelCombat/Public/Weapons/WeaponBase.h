@@ -19,6 +19,21 @@ class USceneComponent;
 class UShapeComponent;
 class UStaticMeshComponent;
 
+// One capsule sweep of a swing: from the last swept centre to the next, the capsule along the blade.
+struct FSwingSweep
+{
+    FVector Start;
+    FVector End;
+    FQuat Rotation;
+};
+
+// The sweeps of a swing from the previous blade pose (base point and direction) to the current one: twenty sub-steps,
+// a sweep only where the blade turned 20 degrees or more since the last one, and a swing wider than 60 degrees led
+// through the intermediate direction on the plane normal to Up, keeping its side in InOutWideSwingSign. Answers the
+// number of sweeps written (at most 20); allocates nothing.
+int32 PlanSwingSweeps(const FVector& PreviousBase, const FVector& PreviousDirection, const FVector& CurrentBase, const FVector& CurrentDirection,
+                      const FVector& Up, float BaseHalfHeight, float& InOutWideSwingSign, FSwingSweep (&OutSweeps)[20]);
+
 class AWeaponBase : public AActor
 {
     QS_CLASS(AWeaponBase, AActor)
