@@ -13,6 +13,9 @@
 #include "PlayerStatSystem.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelWorldTags.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/VantrelCombatSettings.h"
+#include "Weapons/DroppedWeaponBase.h"
 
 #include <gmock/gmock.h>
 
@@ -262,3 +265,38 @@ TEST_F(CombatWorldTest, EachDifficultySettingRaisesOneEventWithItsRow)
     EXPECT_EQ(Combat()->GetRPGDifficultySettings().HealthMultiplier, 2.0f);
 }
 } // namespace
+
+namespace
+{
+class ADroppedWeaponTestKind : public ADroppedWeaponBase
+{
+    QS_CLASS(ADroppedWeaponTestKind, ADroppedWeaponBase)
+};
+
+TEST_F(CombatWorldTest, TheDroppedWeaponClassIsResolvedNeverLoadedAndOnlyOfItsKind)
+{
+    UVantrelCombatSettings* Settings = ChangeDefaults<UVantrelCombatSettings>();
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), nullptr);
+    Settings->DroppedWeapon = TSoftClassPtr<ADroppedWeaponBase>(FSoftObjectPath("/Game/Combat/BP_NotLoaded.BP_NotLoaded_C"));
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), nullptr);
+    Settings->DroppedWeapon = TSoftClassPtr<ADroppedWeaponBase>(ADroppedWeaponTestKind::StaticClass());
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), ADroppedWeaponTestKind::StaticClass());
+}
+
+TEST_F(CombatWorldTest, TheForcingFactIsObservedOnceTheQuestSystemIsReady)
+{
+    // A world made while the quests are not running binds its observer when they start.
+    Quests()->bRunning = false;
+    ReloadMap();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 0);
+    Quests()->BecomeReady();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 2);
+    EXPECT_TRUE(Combat()->GetIsInCombat());
+    // The world's end removes its observer.
+    ReloadMap();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(ADroppedWeaponTestKind, "VantrelCombatTests")

@@ -291,7 +291,7 @@ TSubclassOf<ADroppedWeaponBase> UCombatSubsystem::GetLoadedDroppedWeaponClass()
     if (!LoadedDroppedWeaponClass.Get() && !Setting.IsNull())
     {
         // Resolved, never loaded: the class must be in memory already.
-        LoadedDroppedWeaponClass = TSubclassOf<ADroppedWeaponBase>(Cast<UClass>(Setting.ToSoftObjectPath().ResolveObject()));
+        LoadedDroppedWeaponClass = TSubclassOf<ADroppedWeaponBase>(Setting.Get());
     }
     return LoadedDroppedWeaponClass;
 }

@@ -48,8 +48,8 @@ TEST_F(FSaveSystemTest, ABlockingBlockerLocksSavingAndARefusedSaveNamesIt)
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::LockedSavable);
     {
         FLogCapture Capture;
-        EXPECT_FALSE(S->TryManualSave());
-        EXPECT_TRUE(Capture.Contains("because of: [LockedSavable]\nBlocker: Player in combat"));
+        EXPECT_FALSE(S->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+        EXPECT_TRUE(Capture.Contains("Cannot save game [Auto][Quest][Gate] because of: [LockedSavable]\nBlocker: Player in combat"));
     }
     Blocker.bBlocking = false;
     EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoReason);
