@@ -31,6 +31,14 @@ public:
     }
 };
 
+// An NPC run by the stub-based AI, whose weapons the AI drives.
+class UStubAINpcCombat : public UTestNPCCombat
+{
+    QS_CLASS(UStubAINpcCombat, UTestNPCCombat)
+public:
+    bool UsesStubAI() const override { return true; }
+};
+
 class WeaponTest : public CombatWorldTest
 {
 protected:
@@ -93,6 +101,15 @@ TEST_F(WeaponTest, TheCollidersFollowTheOwnersState)
     Weapon->SetNewHitColliderHalfHeight(Weapon->GetColliderHeight());
     EXPECT_EQ(Weapon->CapsuleOffset, 0.0f);
     EXPECT_EQ(Weapon->GetSheathedWeaponScale(EItemWeaponSubtype::Great), FVector(1, 1, 1));
+}
+
+TEST_F(WeaponTest, AStubAINpcsWeaponDoesNotFollowItsState)
+{
+    auto* Npc = Cast<UStubAINpcCombat>(Player->AddComponentByClass(UStubAINpcCombat::StaticClass()));
+    Weapon->SetOwningCombatComponent(Npc);
+    EXPECT_EQ(Weapon->OwningCombatComponent, nullptr);
+    Npc->OnCombatStateChangedNative.Broadcast(ECombatState::Active);
+    EXPECT_FALSE(Weapon->bIsOwnerDuringAttack);
 }
 
 TEST_F(WeaponTest, ASmallTurnSweepsNothingAndAWideSwingStrikesEachActorOnce)
@@ -184,3 +201,4 @@ TEST_F(DroppedWeaponTest, ImpactsAreReportedAboveTheThresholdOncePerCooldownAndT
 } // namespace
 
 QS_IMPLEMENT_CLASS(ASwingTarget, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UStubAINpcCombat, "VantrelCombatTests")
