@@ -307,6 +307,16 @@ void UPrimitiveComponent::AddImpulse(const FVector& Impulse, FName BoneName, boo
     (bVelChange ? AccumulatedVelocityChange : AccumulatedImpulse) += Impulse;
 }
 
+void UPrimitiveComponent::AddAngularImpulseInDegrees(const FVector& Impulse, FName BoneName, bool bVelChange) { AccumulatedAngularImpulse += Impulse; }
+
+void UPrimitiveComponent::DispatchBlockingHit(AActor* OtherActor, UPrimitiveComponent* OtherComponent, const FVector& NormalImpulse, const FHitResult& Hit)
+{
+    if (bNotifyRigidBodyCollision)
+    {
+        OnComponentHit.Broadcast(this, OtherActor, OtherComponent, NormalImpulse, Hit);
+    }
+}
+
 void UPrimitiveComponent::SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent, FName BoneName)
 {
     LinearVelocity = bAddToCurrent ? LinearVelocity + Velocity : Velocity;

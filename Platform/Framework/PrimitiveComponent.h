@@ -158,8 +158,20 @@ public:
     int32 GetWakeRequests() const { return WakeRequests; }
     // Impulses are summed (velocity changes apart), for tests to read.
     void AddImpulse(const FVector& Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+    // Angular impulses (degrees), summed the same way.
+    void AddAngularImpulseInDegrees(const FVector& Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+    FVector GetAccumulatedAngularImpulse() const { return AccumulatedAngularImpulse; }
+    // (this component, the other actor, the other component, the normal impulse, the hit) when the body strikes
+    // something while it notifies rigid-body collisions. Bodies are not simulated: whoever records the contact (a
+    // test) raises it through DispatchBlockingHit.
+    TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, FVector, const FHitResult&)> OnComponentHit;
+    void SetNotifyRigidBodyCollision(bool bNotify) { bNotifyRigidBodyCollision = bNotify; }
+    bool bNotifyRigidBodyCollision = false;
+    // Raises OnComponentHit when the component notifies rigid-body collisions.
+    void DispatchBlockingHit(AActor* OtherActor, UPrimitiveComponent* OtherComponent, const FVector& NormalImpulse, const FHitResult& Hit);
     FVector GetAccumulatedImpulse() const { return AccumulatedImpulse; }
     FVector GetAccumulatedVelocityChange() const { return AccumulatedVelocityChange; }
+    FVector AccumulatedAngularImpulse;
     // The root body's linear velocity: what was set last (tests set it).
     FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const { return LinearVelocity; }
     void SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent = false, FName BoneName = NAME_None);

@@ -6,6 +6,8 @@
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+#include "Settings/CombatConfig.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -132,6 +134,15 @@ int main(int Argc, char** Argv)
     for (USubsystem* Service : World->GetSubsystemCollection()->GetSubsystems())
     {
         QS_LOG(LogQuillstoneProgram, Display, "World service started: %s", ClassName(Service).c_str());
+    }
+    if (const UCombatSubsystem* Combat = World->GetSubsystem<UCombatSubsystem>())
+    {
+        const UCombatConfig* CombatConfig = Combat->GetCombatConfig();
+        QS_LOG(LogQuillstoneProgram, Display, "Combat: configuration %s, difficulty configuration %s, action difficulty %s, RPG difficulty %s",
+               CombatConfig ? CombatConfig->GetPathName().c_str() : "none",
+               Combat->DifficultyConfig ? Combat->DifficultyConfig->GetPathName().c_str() : "none",
+               StaticEnum<EOstraGameDifficulty>()->GetNameStringByValue(int64(Combat->ActionDifficultyLevel)).c_str(),
+               StaticEnum<EOstraGameDifficulty>()->GetNameStringByValue(int64(Combat->RPGDifficultyLevel)).c_str());
     }
     QS_LOG(LogQuillstoneProgram, Display, "Game mode: %s", ClassName(World->GetAuthGameMode()).c_str());
     QS_LOG(LogQuillstoneProgram, Display, "Game state: %s", ClassName(World->GetGameState()).c_str());

@@ -88,7 +88,15 @@ public:
         return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
     }
     bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
+    UOstraAIBoard* GetBoard() const override { return Board; }
+    bool IsTargetable() const override { return bTargetable; }
+    const UCommunityNPCDefinitionBase* GetNPCDefinition() const override { return Definition; }
+    FGameplayTag GetAIFaction() const override { return Faction; }
     bool bHasDefinition = true;
+    UOstraAIBoard* Board = nullptr;
+    bool bTargetable = true;
+    const UCommunityNPCDefinitionBase* Definition = nullptr;
+    FGameplayTag Faction;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;

@@ -17,7 +17,11 @@ class UTestFacts : public UFactsDB
 public:
     int32 FactGetInt(const FGameplayTag& Fact) const override;
     bool FactDoesExist(const FGameplayTag& Fact) const override { return Facts.count(Fact.GetTagName()) > 0; }
-    void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Facts[Fact.GetTagName()] = Value; }
+    void FactSetInt(const FGameplayTag& Fact, int32 Value) override
+    {
+        Facts[Fact.GetTagName()] = Value;
+        NotifyFactObservers(Fact);
+    }
     std::map<FName, int32> Facts;
 };
 
@@ -34,6 +38,12 @@ public:
     UFactsDB* GetFactsDB() const override { return Facts; }
     UJournal* GetJournal() const override { return Journal; }
     UQuest* GetTrackedQuest() const override { return TrackedQuest; }
+    // Starts running and runs the ready callbacks.
+    void BecomeReady()
+    {
+        bRunning = true;
+        RunReadyCallbacks();
+    }
     // Lists the component under each of its identity tags, as the observer does when a component begins play.
     void Register(UQuestComponent* Component);
 

@@ -269,7 +269,7 @@ TEST_F(CharacterBaseTest, BeginPlayRunsItsStepsInOrderAndAppliesADifficultyOnlyW
     // A later change of difficulty reaches the character.
     auto* Character = Spawn();
     Character->Steps.clear();
-    Combat()->OnDifficultyChanged.Broadcast(FCombatDifficultyEntry());
+    Combat()->OnRPGDifficultyChanged.Broadcast(FCombatDifficultyEntry());
     EXPECT_THAT(Character->Steps, ElementsAre("ApplyDifficulty"));
 }
 
@@ -338,12 +338,12 @@ TEST_F(CharacterBaseTest, EndPlayRemovesEveryBindingThatBeginPlayMade)
     UAbilitySystemComponent* Abilities = Character->AbilitySystemComponent;
     ASSERT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_Traversal_Torch).IsBoundToObject(Character));
     ASSERT_TRUE(Time()->DayTimeChanged.IsBoundToObject(Character));
-    ASSERT_TRUE(Combat()->OnDifficultyChanged.IsBoundToObject(Character));
+    ASSERT_TRUE(Combat()->OnRPGDifficultyChanged.IsBoundToObject(Character));
     ASSERT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBoundToObject(Character));
 
     World()->DestroyActor(Character);
     EXPECT_FALSE(Time()->DayTimeChanged.IsBound());
-    EXPECT_FALSE(Combat()->OnDifficultyChanged.IsBound());
+    EXPECT_FALSE(Combat()->OnRPGDifficultyChanged.IsBound());
     EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBound());
     EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Traversal_Torch).IsBound());
     for (const FGameplayAttribute& Attribute : {UCharacterBaseAttributeSet::GetHealthAttribute(), UCharacterBaseAttributeSet::GetDamageAttribute(),

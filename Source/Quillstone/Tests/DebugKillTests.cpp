@@ -1,3 +1,4 @@
+#include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "CombatDoubles.h"
 #include "EngineTestFixture.h"
@@ -27,9 +28,9 @@ class AKillTestCharacter : public AQuillstoneCharacterBase
     QS_CLASS(AKillTestCharacter, AQuillstoneCharacterBase)
 };
 
-class UKillTestAI : public UOstraAISubsystem
+class UKillTestAI : public UTestAISubsystem
 {
-    QS_CLASS(UKillTestAI, UOstraAISubsystem)
+    QS_CLASS(UKillTestAI, UTestAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override
@@ -224,14 +225,14 @@ TEST_F(DebugKillTest, TheCombatComponentAsksTheAIOnceAndThePlayerNever)
 {
     AKillTestCharacter* Npc = SpawnNpc("KillTestNpc", {.AIAttitude = EOstraAIAttitude::Hostile});
     auto* Combat = Npc->FindComponentByClass<UNPCCombatComponent>();
-    EXPECT_TRUE(Combat->IsNewAIEnabled());
+    EXPECT_TRUE(Combat->UsesStubAI());
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
-    EXPECT_TRUE(Combat->IsNewAIEnabled());
+    EXPECT_TRUE(Combat->UsesStubAI());
     EXPECT_FALSE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Npc));
     EXPECT_FALSE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(nullptr));
 
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
     EXPECT_TRUE(UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Player));
-    EXPECT_FALSE(Player->CombatComponent->IsNewAIEnabled());
+    EXPECT_FALSE(Player->CombatComponent->UsesStubAI());
     EXPECT_EQ(UOstraAISubsystem::Get(), World()->GetSubsystem<UKillTestAI>());
 }

@@ -284,12 +284,12 @@ TEST_F(GameModeTest, CombatHoldsNotificationsBackOnceAndOnlyAStartedCombatReleas
     auto* Combat = Service<UTestCombat>();
     ASSERT_NE(Combat, nullptr);
     DoubleCalls().clear();
-    Combat->OnCombatEndedNative.Broadcast();
-    Combat->OnCombatStartedNative.Broadcast();
-    Combat->OnCombatStartedNative.Broadcast();
+    Combat->CombatEndedEvent.Broadcast();
+    Combat->CombatStartedEvent.Broadcast();
+    Combat->CombatStartedEvent.Broadcast();
     EXPECT_TRUE(Mode()->IsNotificationsBlockedByCombat());
-    Combat->OnCombatEndedNative.Broadcast();
-    Combat->OnCombatEndedNative.Broadcast();
+    Combat->CombatEndedEvent.Broadcast();
+    Combat->CombatEndedEvent.Broadcast();
     EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Notifications.Push CombatNotificationBlocker", "Notifications.Pop CombatNotificationBlocker"}));
     EXPECT_FALSE(Mode()->IsNotificationsBlockedByCombat());
 

@@ -631,3 +631,28 @@ TEST_F(TimeSystemTest, AQueuedInterpolationBeyondAnyClockIsRefusedBeforeItCanOve
     ASSERT_TRUE(SaveTestUtil::ReadRecord(*Clock, HandWrittenRecord(3, 0, {2.0f}, -AYear)));
     EXPECT_EQ(Clock->NumQueuedInterpolations(), 1);
 }
+
+namespace
+{
+struct FTestTimeSkipBlocker : ITimeSkipBlocker
+{
+    bool IsBlockingTimeSkip() const override { return bBlocking; }
+    bool bBlocking = true;
+};
+} // namespace
+
+TEST_F(TimeSystemTest, ARegisteredBlockerForbidsTimeSkipsWhileItBlocks)
+{
+    FTestTimeSkipBlocker Blocker;
+    Clock->RegisterTimeSkipBlocker(&Blocker);
+    Clock->RegisterTimeSkipBlocker(&Blocker);
+    EXPECT_FALSE(Clock->IsTimeSkipEnabled());
+    Blocker.bBlocking = false;
+    EXPECT_TRUE(Clock->IsTimeSkipEnabled());
+    Blocker.bBlocking = true;
+    Clock->UnregisterTimeSkipBlocker(&Blocker);
+    EXPECT_TRUE(Clock->IsTimeSkipEnabled());
+    // The switch of its own still holds without blockers.
+    Clock->SetTimeSkipEnabled(false);
+    EXPECT_FALSE(Clock->IsTimeSkipEnabled());
+}

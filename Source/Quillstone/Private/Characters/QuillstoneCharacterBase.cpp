@@ -296,7 +296,7 @@ void AQuillstoneCharacterBase::BindDifficulty()
         ApplyDifficulty(*Entry);
     }
     DifficultySource = Combat;
-    CombatDifficultyHandle = Combat->OnDifficultyChanged.AddUObject(this, &AQuillstoneCharacterBase::ApplyDifficulty);
+    CombatDifficultyHandle = Combat->OnRPGDifficultyChanged.AddUObject(this, &AQuillstoneCharacterBase::ApplyDifficulty);
 }
 
 TSubclassOf<UGameplayEffect> AQuillstoneCharacterBase::GetDifficultyEffectClass() const { return GetDefault<UVantrelStatsSettings>()->DifficultyEffect; }
@@ -553,7 +553,7 @@ void AQuillstoneCharacterBase::UnbindAll()
     InteractionRefreshTimer.Invalidate();
     if (UCombatSubsystem* Combat = DifficultySource.Get())
     {
-        Combat->OnDifficultyChanged.Remove(CombatDifficultyHandle);
+        Combat->OnRPGDifficultyChanged.Remove(CombatDifficultyHandle);
     }
     DifficultySource.Reset();
     CombatDifficultyHandle.Reset();

@@ -629,7 +629,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
         {
             continue;
         }
-        if (Combat->IsNewAIEnabled())
+        if (Combat->UsesStubAI())
         {
             UOstraAIStub* Stub = Combat->GetAIStub();
             if (Stub && Stub->GetAttitudeTowards(PlayerStub) == EOstraAIAttitude::Hostile)

@@ -137,8 +137,8 @@ void AQuillstoneGameModeBase::BeginPlay()
     UWorld* World = GetWorld();
     if (auto* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
     {
-        CombatStartedHandle = Combat->OnCombatStartedNative.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatStarted);
-        CombatEndedHandle = Combat->OnCombatEndedNative.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatEnded);
+        CombatStartedHandle = Combat->CombatStartedEvent.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatStarted);
+        CombatEndedHandle = Combat->CombatEndedEvent.AddUObject(this, &AQuillstoneGameModeBase::HandleCombatEnded);
     }
 }
 
@@ -147,8 +147,8 @@ void AQuillstoneGameModeBase::EndPlay(EEndPlayReason Reason)
     UWorld* World = GetWorld();
     if (auto* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
     {
-        Combat->OnCombatStartedNative.Remove(CombatStartedHandle);
-        Combat->OnCombatEndedNative.Remove(CombatEndedHandle);
+        Combat->CombatStartedEvent.Remove(CombatStartedHandle);
+        Combat->CombatEndedEvent.Remove(CombatEndedHandle);
     }
     CombatStartedHandle.Reset();
     CombatEndedHandle.Reset();

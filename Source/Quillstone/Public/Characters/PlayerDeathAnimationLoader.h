@@ -2,6 +2,7 @@
 // The player's death animations by form, weapon and swing direction; keeps those of the player's current form loaded.
 #include "Content/DataAsset.h"
 #include "Object/SoftObjectPtr.h"
+#include "VantrelCombatTypes.h"
 
 #include <map>
 #include <memory>
@@ -9,8 +10,6 @@
 class FStreamableHandle;
 class UAnimSequenceBase;
 class URandomAnimationLoader;
-
-QS_ENUM(EWeaponSwingDirection, uint8, None = 0, Left = 1, Right = 2, Top = 3, Bottom = 4)
 
 class UPlayerDeathAnimationLoader : public UDataAsset
 {

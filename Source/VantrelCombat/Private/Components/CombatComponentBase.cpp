@@ -7,14 +7,14 @@
 QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat")
 QS_IMPLEMENT_CLASS(UPlayerCombatComponent, "VantrelCombat")
 
-bool UCombatComponentBase::IsNewAIEnabled() const
+bool UCombatComponentBase::UsesStubAI() const
 {
-    if (!bNewAIEnabledKnown)
+    if (!bUsesStubAIKnown)
     {
-        bNewAIEnabled = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
-        bNewAIEnabledKnown = true;
+        bUsesStubAI = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
+        bUsesStubAIKnown = true;
     }
-    return bNewAIEnabled;
+    return bUsesStubAI;
 }
 
 

@@ -21,7 +21,7 @@ public:
     virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
 
     // Whether the owner is a pawn run by the stub-based AI; asked of the AI once and kept for the component's life.
-    virtual bool IsNewAIEnabled() const;
+    virtual bool UsesStubAI() const;
     // The owner's AI agent, or none.
     UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
 
@@ -29,6 +29,9 @@ public:
     virtual void SetHealthPercent(float InPercent) = 0;
     // Kills the owner through the kill effect, then reacts as to damage taken.
     virtual void Kill() = 0;
+
+    // The combat state changed (the new state); weapons follow it.
+    TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
 
     // The owner became, or stopped being, the target of a focus ability.
     TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
@@ -38,8 +41,8 @@ public:
     TWeakObjectPtr<UOstraAIStub> AIStub;
 
 private:
-    mutable bool bNewAIEnabledKnown = false;
-    mutable bool bNewAIEnabled = false;
+    mutable bool bUsesStubAIKnown = false;
+    mutable bool bUsesStubAI = false;
 };
 
 // The player's combat component. The player character creates it; until the player's combat is built it faces
@@ -49,7 +52,7 @@ class UPlayerCombatComponent : public UCombatComponentBase
     QS_CLASS(UPlayerCombatComponent, UCombatComponentBase)
 public:
     // The player is never run by the AI.
-    bool IsNewAIEnabled() const override { return false; }
+    bool UsesStubAI() const override { return false; }
     FVector GetFacingDirection() const override;
     void SetHealthPercent(float InPercent) override {}
     void Kill() override {}

@@ -907,3 +907,20 @@ bool UTimeSystemImpl::Load(SaveArchiveBase& Ar)
     bTimeSkipEnabled = bSkipEnabled;
     return true;
 }
+
+bool UTimeSystemImpl::IsTimeSkipEnabled() const
+{
+    return bTimeSkipEnabled && std::none_of(TimeSkipBlockers.begin(), TimeSkipBlockers.end(), [](const ITimeSkipBlocker* Blocker) {
+               return Blocker->IsBlockingTimeSkip();
+           });
+}
+
+void UTimeSystemImpl::RegisterTimeSkipBlocker(ITimeSkipBlocker* Blocker)
+{
+    if (Blocker && std::find(TimeSkipBlockers.begin(), TimeSkipBlockers.end(), Blocker) == TimeSkipBlockers.end())
+    {
+        TimeSkipBlockers.push_back(Blocker);
+    }
+}
+
+void UTimeSystemImpl::UnregisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) { std::erase(TimeSkipBlockers, Blocker); }

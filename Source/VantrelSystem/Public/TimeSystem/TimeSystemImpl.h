@@ -53,7 +53,9 @@ public:
     void EnableDayProgression(bool bEnable, bool bRestoreTimeWhenDayProgressionWasDisabled) override;
     void SetTimeSkipEnabled(bool bEnabled) override { bTimeSkipEnabled = bEnabled; }
     bool IsDayProgressionEnabled() const override { return bDayProgressionEnabled; }
-    bool IsTimeSkipEnabled() const override { return bTimeSkipEnabled; }
+    bool IsTimeSkipEnabled() const override;
+    void RegisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) override;
+    void UnregisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) override;
     bool IsDay() const override { return GetDayPhaseAt(CurrentTime) == EDayPhase::Day; }
     bool IsNight() const override { return !IsDay(); }
     EDayPhase GetDayPhaseAt(int64 Time) const override;
@@ -187,6 +189,7 @@ private:
     bool bDayProgressionEnabled = true;
     int64 TimeWhenDayProgressionWasDisabled = 0;
     bool bTimeSkipEnabled = true;
+    std::vector<ITimeSkipBlocker*> TimeSkipBlockers;
     bool bSkipVideoOnNextPhaseTransition = false;
     std::vector<FBlocker> DayPhaseChangeBlockers;
     // Rounds of asking the blockers that are running (a blocker's answer may start another).

@@ -11,6 +11,14 @@
 
 struct FObjective;
 
+// Something that forbids skipping time for a while (combat while the player fights).
+class ITimeSkipBlocker
+{
+public:
+    virtual ~ITimeSkipBlocker() = default;
+    virtual bool IsBlockingTimeSkip() const = 0;
+};
+
 class UTimeSystemInterface : public UGameInstanceSubsystem
 {
     QS_CLASS(UTimeSystemInterface, UGameInstanceSubsystem)
@@ -40,6 +48,10 @@ public:
     virtual void SetTimeSkipEnabled(bool bEnabled) {}
     virtual bool IsDayProgressionEnabled() const { return false; }
     virtual bool IsTimeSkipEnabled() const { return false; }
+    // While a registered blocker blocks, IsTimeSkipEnabled answers false. Not null; registering twice keeps one
+    // entry; the blocker unregisters before it goes.
+    virtual void RegisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) {}
+    virtual void UnregisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) {}
     virtual bool IsDay() const { return false; }
     virtual bool IsNight() const { return false; }
     virtual EDayPhase GetDayPhaseAt(int64 Time) const { return EDayPhase::None; }

@@ -1,10 +1,15 @@
 #include "OstraAISubsystem.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
+#include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
+#include "OstraAIControllers.h"
 #include "OstraAIStub.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIBoard, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIAggressionController, "OstraAI")
 
 namespace
 {
@@ -20,6 +25,8 @@ UOstraAISubsystem* UOstraAISubsystem::Get() { return RunningSubsystem().Get(); }
 void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     RunningSubsystem() = this;
+    CombatController = NewObject<UOstraAICombatController>(this);
+    AggressionController = NewObject<UOstraAIAggressionController>(this);
     Super::Initialize(Collection);
 }
 
@@ -43,3 +50,22 @@ bool UOstraAISubsystem::IsAIStubActive(const UOstraAIStub* Stub)
     return Stub && CVarOstraAISubsystem.GetValueOnGameThread() > 0 && Stub->HasAIDefinition();
 }
 
+
+void UOstraAISubsystem::AddCombatAgainstPlayerBlocker(UObject* Blocker)
+{
+    if (Blocker && std::find(CombatAgainstPlayerBlockers.begin(), CombatAgainstPlayerBlockers.end(), TWeakObjectPtr<UObject>(Blocker)) ==
+                       CombatAgainstPlayerBlockers.end())
+    {
+        CombatAgainstPlayerBlockers.emplace_back(Blocker);
+    }
+}
+
+void UOstraAISubsystem::RemoveCombatAgainstPlayerBlocker(UObject* Blocker)
+{
+    std::erase_if(CombatAgainstPlayerBlockers, [Blocker](const TWeakObjectPtr<UObject>& Entry) { return !Entry.IsValid() || Entry.Get() == Blocker; });
+}
+
+bool UOstraAISubsystem::IsCombatAgainstPlayerBlocked() const
+{
+    return std::any_of(CombatAgainstPlayerBlockers.begin(), CombatAgainstPlayerBlockers.end(), [](const auto& Entry) { return Entry.IsValid(); });
+}

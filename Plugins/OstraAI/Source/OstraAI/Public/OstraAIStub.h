@@ -4,6 +4,8 @@
 #include "ActorStub.h"
 
 class FGameplayTag;
+class UCommunityNPCDefinitionBase;
+class UOstraAIBoard;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
 
@@ -24,6 +26,13 @@ public:
     virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const = 0;
     // The agent's board carries the tag or one below it; false while the agent is not initialised.
     virtual bool HasTag(const FGameplayTag& Tag) const = 0;
+    // The agent's state board; none before the AI initialises the agent.
+    virtual UOstraAIBoard* GetBoard() const = 0;
+    // Other agents and abilities may pick it as their target now.
+    virtual bool IsTargetable() const = 0;
+    // The agent's NPC definition and its AI faction; none and the empty tag for an agent without a definition.
+    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const = 0;
+    virtual FGameplayTag GetAIFaction() const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

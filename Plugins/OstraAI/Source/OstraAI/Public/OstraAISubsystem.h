@@ -1,11 +1,18 @@
 #pragma once
 // The AI world service: registers the agents, ticks them and carries AI events between them and the game.
 // Declared with what the game's framework and combat ask of it; the service itself comes with the AI.
+#include "Core/Name.h"
 #include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <vector>
 
 struct FOstraAIEvent;
 class APawn;
+class UOstraAIAggressionController;
+class UOstraAICombatController;
 class UOstraAIStub;
+class UObject;
 
 class UOstraAISubsystem : public UTickableWorldSubsystem
 {
@@ -27,4 +34,26 @@ public:
     // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
     // dropped while the AI switch is off.
     virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) = 0;
+
+    // The player's agent; none before the player's pawn has one.
+    virtual UOstraAIStub* GetPlayerStub() const = 0;
+    // A synchronous path query with the combat-path filter: true for a complete path (within MaxLength when that is
+    // above 0.0001). DebugContext names the caller.
+    virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) = 0;
+    // Re-runs the player agent's aggression update.
+    virtual void RequestPlayerAggressionUpdate() = 0;
+    // The controllers whose events combat relays; made with the service, never null while it runs.
+    UOstraAICombatController* GetCombatController() const { return CombatController; }
+    UOstraAIAggressionController* GetAggressionController() const { return AggressionController; }
+
+    // While a blocker is registered the AI starts no combat against the player. Kept weakly; adding one twice
+    // keeps one entry.
+    void AddCombatAgainstPlayerBlocker(UObject* Blocker);
+    void RemoveCombatAgainstPlayerBlocker(UObject* Blocker);
+    bool IsCombatAgainstPlayerBlocked() const;
+
+private:
+    UOstraAICombatController* CombatController = nullptr;
+    UOstraAIAggressionController* AggressionController = nullptr;
+    std::vector<TWeakObjectPtr<UObject>> CombatAgainstPlayerBlockers;
 };

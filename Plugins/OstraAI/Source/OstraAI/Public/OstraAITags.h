@@ -24,3 +24,5 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack);

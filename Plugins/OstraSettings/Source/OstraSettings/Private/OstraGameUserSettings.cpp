@@ -160,8 +160,9 @@ void UOstraGameUserSettings::SetSettingValue(EOstraSetting InSetting, float Valu
         PendingValues.erase(InSetting);
         break;
     default:
-        break;
+        return;
     }
+    OnSettingChanged.Broadcast(InSetting, GetEffectiveSettingValue(InSetting), Mode);
 }
 
 bool UOstraGameUserSettings::ConfirmSettings(bool bInSave)

@@ -42,6 +42,8 @@ public:
     // Regular: the value becomes the setting's pending change. ResetToDefault: the pending change is the default (0).
     // ResetUnconfirmed: the pending change is dropped. The override modes leave values alone. Invalid ids are refused.
     void SetSettingValue(EOstraSetting InSetting, float Value, EOstraSettingChangeMode Mode);
+    // (setting, its effective value now, the mode) after a change of a setting's value by SetSettingValue.
+    TMulticastDelegate<void(EOstraSetting, float, EOstraSettingChangeMode)> OnSettingChanged;
     // Applies every pending change (confirming each setting, in id order), then raises OnAllSettingsConfirmedNative
     // and OnAllSettingsConfirmed. bInSave: the confirmation comes from a save being loaded. Answers whether anything
     // was pending.

@@ -1,4 +1,5 @@
 #include "SaveSystemImpl.h"
+#include "SaveBlocker.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
@@ -232,6 +233,16 @@ void USaveSystemImpl::UnregisterSavable(ISaveGameInterface* Savable)
     }
 }
 
+void USaveSystemImpl::RegisterSaveBlocker(ISaveBlocker* Blocker)
+{
+    if (Blocker && std::find(SaveBlockers.begin(), SaveBlockers.end(), Blocker) == SaveBlockers.end())
+    {
+        SaveBlockers.push_back(Blocker);
+    }
+}
+
+void USaveSystemImpl::UnregisterSaveBlocker(ISaveBlocker* Blocker) { std::erase(SaveBlockers, Blocker); }
+
 ESaveLockReason USaveSystemImpl::GetSaveLockReason() const
 {
     if (!SavableWorld.IsValid())
@@ -249,6 +260,11 @@ ESaveLockReason USaveSystemImpl::GetSaveLockReason() const
     for (const ISaveGameInterface* Savable : Savables)
     {
         if (Savable->IsSaveLocked())
+            return ESaveLockReason::LockedSavable;
+    }
+    for (const ISaveBlocker* Blocker : SaveBlockers)
+    {
+        if (Blocker->IsBlockingSave())
             return ESaveLockReason::LockedSavable;
     }
     return ESaveLockReason::NoReason;

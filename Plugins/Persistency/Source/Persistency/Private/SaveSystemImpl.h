@@ -56,6 +56,8 @@ public:
 
     void RegisterSavable(ISaveGameInterface* Savable) override;
     void UnregisterSavable(ISaveGameInterface* Savable) override;
+    void RegisterSaveBlocker(ISaveBlocker* Blocker) override;
+    void UnregisterSaveBlocker(ISaveBlocker* Blocker) override;
     bool IsSavingLocked() const override;
     bool IsSaveOrLoadInProgress() const override;
     ESaveLockReason GetSaveLockReason() const override;
@@ -205,6 +207,7 @@ private:
     FBytes ScratchBuffer;
     std::shared_ptr<FBytes> ThumbnailPng;
     std::vector<ISaveGameInterface*> Savables;
+    std::vector<ISaveBlocker*> SaveBlockers;
     std::vector<FName> AwaitedSavables;
     std::vector<ISaveGameInterface*> SavablesRegisteredDuringLoad;
     std::unique_ptr<FSaveReaderImpl> ActiveArchive;

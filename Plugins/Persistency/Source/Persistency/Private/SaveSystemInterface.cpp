@@ -8,6 +8,8 @@ USaveSystemInterface* GetSaveSystem() { return GEngine ? GEngine->GetEngineSubsy
 
 void USaveSystemInterface::RegisterSavable(ISaveGameInterface*) {}
 void USaveSystemInterface::UnregisterSavable(ISaveGameInterface*) {}
+void USaveSystemInterface::RegisterSaveBlocker(ISaveBlocker*) {}
+void USaveSystemInterface::UnregisterSaveBlocker(ISaveBlocker*) {}
 bool USaveSystemInterface::IsSavingLocked() const { return false; }
 bool USaveSystemInterface::IsSaveOrLoadInProgress() const { return false; }
 ESaveLockReason USaveSystemInterface::GetSaveLockReason() const { return ESaveLockReason::NoReason; }

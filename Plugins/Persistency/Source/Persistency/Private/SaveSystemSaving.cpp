@@ -1,6 +1,7 @@
 // Saving and loading: the save requests, the payload, the hand-over to the platform, and the load across the
 // level change.
 #include "SaveSystemImpl.h"
+#include "SaveBlocker.h"
 #include "Framework/Actor.h"
 #include "Framework/Engine.h"
 #include "Framework/GameViewportClient.h"
@@ -107,6 +108,14 @@ bool USaveSystemImpl::TryAutosave(const FString& Source, const FString& SourceLo
                     const FString Why = Savable->GetSaveLockReason();
                     Message += QS::Printf("\nSaveable: [%s]\nReason: %s", SavableClassName(Savable).ToString().c_str(),
                                           Why.empty() ? "<not specified>" : Why.c_str());
+                }
+            }
+            for (const ISaveBlocker* Blocker : SaveBlockers)
+            {
+                if (Blocker->IsBlockingSave())
+                {
+                    const FString Why = Blocker->GetSaveBlockDescription();
+                    Message += QS::Printf("\nBlocker: %s", Why.empty() ? "<not specified>" : Why.c_str());
                 }
             }
         }

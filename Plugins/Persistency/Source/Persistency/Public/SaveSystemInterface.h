@@ -14,6 +14,7 @@
 #include <vector>
 
 class FSaveReaderImpl;
+class ISaveBlocker;
 class ISaveGameInterface;
 
 class USaveSystemInterface : public UEngineSubsystem
@@ -38,6 +39,10 @@ public:
     virtual void RegisterSavable(ISaveGameInterface* Savable);
     // Removes it; the last one leaving while a load waits for the level change lets the load go on.
     virtual void UnregisterSavable(ISaveGameInterface* Savable);
+    // While a registered blocker blocks, saving is locked (LockedSavable) and a refused save logs its description.
+    // Not null; registering twice keeps one entry. The blocker unregisters before it goes.
+    virtual void RegisterSaveBlocker(ISaveBlocker* Blocker);
+    virtual void UnregisterSaveBlocker(ISaveBlocker* Blocker);
 
     // --- state ---
     virtual bool IsSavingLocked() const;

@@ -1,3 +1,4 @@
+#include "SaveBlocker.h"
 // The save system service: its start, its savables, the save lock, the playthrough, the global save game, events.
 #include "Core/Log.h"
 #include "GlobalSaveGame.h"
@@ -24,6 +25,37 @@ TEST_F(FSaveSystemTest, TheServiceStartsWithTheEngineAndTheWorldsPersistencyServ
     EXPECT_FALSE(Service()->HasSeenNewGamePlusPopup());
     EXPECT_EQ(Service()->GetGlobalSaveGame()->NumHonorModeSuccesses, 0);
     EXPECT_EQ(Service()->GetGlobalSaveGame()->NumHonorModeFailures, 0);
+}
+
+namespace
+{
+struct FTestSaveBlocker : ISaveBlocker
+{
+    bool IsBlockingSave() const override { return bBlocking; }
+    FString GetSaveBlockDescription() const override { return "Player in combat"; }
+    bool bBlocking = true;
+};
+} // namespace
+
+TEST_F(FSaveSystemTest, ABlockingBlockerLocksSavingAndARefusedSaveNamesIt)
+{
+    USaveSystemImpl* S = Service();
+    AddSavable();
+    PassCooldown();
+    FTestSaveBlocker Blocker;
+    S->RegisterSaveBlocker(&Blocker);
+    S->RegisterSaveBlocker(&Blocker);
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::LockedSavable);
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(S->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+        EXPECT_TRUE(Capture.Contains("Cannot save game [Auto][Quest][Gate] because of: [LockedSavable]\nBlocker: Player in combat"));
+    }
+    Blocker.bBlocking = false;
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoReason);
+    Blocker.bBlocking = true;
+    S->UnregisterSaveBlocker(&Blocker);
+    EXPECT_EQ(S->GetSaveLockReason(), ESaveLockReason::NoReason);
 }
 
 TEST_F(FSaveSystemTest, SaveLockReasonsAreTestedInTheirOrder)

@@ -77,3 +77,45 @@ uint32 HashFactName(std::string_view Text)
 }
 
 uint32 HashFactTag(const FGameplayTag& Tag) { return HashFactName(Tag.GetTagName().ToString()); }
+
+FDelegateHandle UFactsDB::AddFactObserver(const FGameplayTag& Fact, FFactObserver Observer)
+{
+    const FDelegateHandle Handle = FDelegateHandle::Generate();
+    FactObservers[Fact].emplace_back(Handle, std::move(Observer));
+    return Handle;
+}
+
+void UFactsDB::RemoveFactObserver(const FGameplayTag& Fact, FDelegateHandle Handle)
+{
+    const auto Found = FactObservers.find(Fact);
+    if (Found == FactObservers.end())
+    {
+        return;
+    }
+    std::erase_if(Found->second, [Handle](const auto& Entry) { return Entry.first == Handle; });
+    if (Found->second.empty())
+    {
+        FactObservers.erase(Found);
+    }
+}
+
+int32 UFactsDB::GetNumFactObservers(const FGameplayTag& Fact) const
+{
+    const auto Found = FactObservers.find(Fact);
+    return Found == FactObservers.end() ? 0 : int32(Found->second.size());
+}
+
+void UFactsDB::NotifyFactObservers(const FGameplayTag& Fact)
+{
+    const auto Found = FactObservers.find(Fact);
+    if (Found == FactObservers.end())
+    {
+        return;
+    }
+    // Observers may remove themselves or others while they run.
+    const auto Snapshot = Found->second;
+    for (const auto& [Handle, Observer] : Snapshot)
+    {
+        Observer.ExecuteIfBound(Fact);
+    }
+}

@@ -28,6 +28,33 @@ void UQuestNodeController::ReportError(const FText& Text)
 }
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestSystemInterface, "Quest")
 
+FDelegateHandle UQuestSystemInterface::AddReadyCallback(TDelegate<void()> Callback)
+{
+    if (IsRunning())
+    {
+        Callback.ExecuteIfBound();
+        return FDelegateHandle();
+    }
+    const FDelegateHandle Handle = FDelegateHandle::Generate();
+    ReadyCallbacks.emplace_back(Handle, std::move(Callback));
+    return Handle;
+}
+
+void UQuestSystemInterface::RemoveReadyCallback(FDelegateHandle Handle)
+{
+    std::erase_if(ReadyCallbacks, [Handle](const auto& Entry) { return Entry.first == Handle; });
+}
+
+void UQuestSystemInterface::RunReadyCallbacks()
+{
+    auto Waiting = std::move(ReadyCallbacks);
+    ReadyCallbacks.clear();
+    for (auto& [Handle, Callback] : Waiting)
+    {
+        Callback.ExecuteIfBound();
+    }
+}
+
 const FQuestComponentEntry* UQuestActorObserver::FindEntry(const FGameplayTag& Tag) const
 {
     const auto It = TaggedQuestComponents.find(FQuestActorKey{Tag});

@@ -1,8 +1,12 @@
 #pragma once
 // The facts database: named integer facts that quests set and read, with observers. Declared with the
 // operations the game's framework uses; the implementation lives with the quest runtime.
+#include "Core/Delegate.h"
 #include "Object/Object.h"
 #include "Tags/GameplayTagContainer.h"
+
+#include <map>
+#include <vector>
 
 class UFactsDB : public UObject
 {
@@ -13,6 +17,19 @@ public:
     virtual bool FactDoesExist(const FGameplayTag& Fact) const = 0;
     // Creates or overwrites the fact and notifies its observers; nothing for the empty tag.
     virtual void FactSetInt(const FGameplayTag& Fact, int32 Value) = 0;
+
+    // Observers of a fact are told its tag whenever the fact is set (by the implementation, after it stored the
+    // value). Removing the last observer of a fact drops its entry.
+    using FFactObserver = TDelegate<void(const FGameplayTag&)>;
+    FDelegateHandle AddFactObserver(const FGameplayTag& Fact, FFactObserver Observer);
+    void RemoveFactObserver(const FGameplayTag& Fact, FDelegateHandle Handle);
+    int32 GetNumFactObservers(const FGameplayTag& Fact) const;
+
+protected:
+    void NotifyFactObservers(const FGameplayTag& Fact);
+
+private:
+    std::map<FGameplayTag, std::vector<std::pair<FDelegateHandle, FFactObserver>>> FactObservers;
 };
 
 // The 32-bit key under which the facts database stores a fact: a CRC-32 over the tag name's text as UTF-16 code

@@ -1,6 +1,7 @@
 #pragma once
 // The quest runtime: a game-instance service. Operations are declared as the game needs them; the
 // implementation lives with the quest system.
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/SubclassOf.h"
 #include "QuestSketch.h"
@@ -27,4 +28,15 @@ public:
     virtual UJournal* GetJournal() const = 0;
     // The quest the player tracks; null when none is.
     virtual UQuest* GetTrackedQuest() const = 0;
+
+    // The callback runs once the quest system is ready (at once when it runs already; the handle is then invalid).
+    FDelegateHandle AddReadyCallback(TDelegate<void()> Callback);
+    void RemoveReadyCallback(FDelegateHandle Handle);
+
+protected:
+    // Runs and drops the waiting callbacks; the implementation calls it when it becomes ready.
+    void RunReadyCallbacks();
+
+private:
+    std::vector<std::pair<FDelegateHandle, TDelegate<void()>>> ReadyCallbacks;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The state board of an AI agent: what the agent knows and holds between its updates. Declared with what combat
+// reads and writes; the board itself comes with the AI.
+#include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+
+class FGameplayTag;
+class UOstraAIStub;
+
+// The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
+// by the board's CheckCombatPathToStub and the combat service; -2 in both times makes the next check due at once.
+struct FOstraAIBoardFragment_Combat
+{
+    bool bTurnToLastBlockedEnemy = false;
+    bool bHasCombatPathForBram = false;
+    double NextPathCheckTime = 0.0;
+    double LastPathCheckTime = 0.0;
+    // Set by the AI and quests: the player can easily escape this agent; the agent is an open-world encounter.
+    bool bPlayerCanEasilyEscape = false;
+    bool bIsOpenWorldEncounter = false;
+    bool bIsDuringUnblockableAttack = false;
+};
+
+class UOstraAIBoard : public UObject
+{
+    QS_CLASS(UOstraAIBoard, UObject)
+public:
+    bool bIsDead = false;
+    // The agent forced as this agent's target; none when not forced.
+    TWeakObjectPtr<UOstraAIStub> ForcedTarget;
+    FOstraAIBoardFragment_Combat Combat;
+
+    // Whether the agent has a combat path to the target, from the fragment's cache while it is fresh, else from a
+    // path query whose answer the cache keeps. False without a target.
+    virtual bool CheckCombatPathToStub(UOstraAIStub* Target) = 0;
+    // One of the agent's running actions carries the tag (or one below it).
+    virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const = 0;
+    // The number of live agents in the board's hostile set.
+    virtual int32 GetNumLiveHostileStubs() const = 0;
+};

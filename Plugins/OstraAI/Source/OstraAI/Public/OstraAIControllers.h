@@ -1,0 +1,25 @@
+#pragma once
+// The AI's combat and aggression controllers: the events combat relays. Declared with what combat binds; the
+// controllers' logic comes with the AI.
+#include "Core/Delegate.h"
+#include "Object/Object.h"
+
+class UOstraAIStub;
+
+class UOstraAICombatController : public UObject
+{
+    QS_CLASS(UOstraAICombatController, UObject)
+public:
+    // (victim, killer; the killer may be none) before a character of the stub-based AI dies, and after.
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterPreDeathDelegate;
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterDiedDelegate;
+};
+
+class UOstraAIAggressionController : public UObject
+{
+    QS_CLASS(UOstraAIAggressionController, UObject)
+public:
+    // (attacker, defender) when an attacker is registered against a defender, and when it is unregistered.
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerAdded;
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerRemoved;
+};

@@ -1,0 +1,5 @@
+#include "AIDoubles.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UTestAIBoard, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestAISubsystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

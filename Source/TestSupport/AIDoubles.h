@@ -1,0 +1,53 @@
+#pragma once
+// The AI service and an agent's board as combat sees them: a player agent, path answers by agent, and records of
+// the path queries and aggression updates asked of them.
+#include "ActorStubDoubles.h"
+#include "OstraAIBoard.h"
+#include "OstraAISubsystem.h"
+#include "ServiceDoubles.h"
+
+#include <map>
+#include <vector>
+
+class UTestAIBoard : public UOstraAIBoard
+{
+    QS_CLASS(UTestAIBoard, UOstraAIBoard)
+public:
+    // The cached answer; a check made while the cache is due at once (-2) is counted as a forced check.
+    bool CheckCombatPathToStub(UOstraAIStub* Target) override
+    {
+        if (Combat.NextPathCheckTime == -2.0)
+        {
+            ++ForcedChecks;
+        }
+        return Target && Combat.bHasCombatPathForBram;
+    }
+    bool HasActiveActionWithTag(const FGameplayTag& Tag) const override { return ActionTags.HasTag(Tag); }
+    int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
+
+    FGameplayTagContainer ActionTags;
+    int32 LiveHostileStubs = 0;
+    int32 ForcedChecks = 0;
+};
+
+class UTestAISubsystem : public UOstraAISubsystem
+{
+    QS_CLASS(UTestAISubsystem, UOstraAISubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override {}
+    UOstraAIStub* GetPlayerStub() const override { return PlayerStub.Get(); }
+    // The answer set for the target (To), false without one; every query is recorded.
+    bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) override
+    {
+        PathQueries.push_back(To);
+        const auto Found = PathAnswers.find(To);
+        return Found != PathAnswers.end() && Found->second;
+    }
+    void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
+
+    TWeakObjectPtr<UOstraAIStub> PlayerStub;
+    std::map<const UOstraAIStub*, bool> PathAnswers;
+    std::vector<const UOstraAIStub*> PathQueries;
+    int32 AggressionUpdates = 0;
+};

@@ -1,0 +1,35 @@
+#include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Animation/AnimMontage.h"
+#include "Data/CombatAction.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_STRUCT(FCombatNotifyData, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, NotifyType);
+    QS_PROPERTY(C, ActionDirection);
+    QS_PROPERTY(C, WeaponSlot);
+    QS_PROPERTY(C, WeaponID);
+    QS_PROPERTY(C, CombatAction);
+    QS_PROPERTY(C, bIsHarmless);
+    QS_PROPERTY(C, bIsFromActiveAbility);
+    QS_PROPERTY(C, BonusColliderLength);
+    QS_PROPERTY(C, TagsRequired);
+    QS_PROPERTY(C, AddCombatTags);
+    QS_PROPERTY(C, ForcedAnimationMontage);
+    QS_PROPERTY(C, ActivationChance);
+    QS_PROPERTY(C, PlayerInputWaitDuration);
+    QS_PROPERTY(C, AdditionalAttackRangeOffset);
+    QS_PROPERTY(C, HandForClaws);
+})
+QS_IMPLEMENT_STRUCT(FAnimNotifyData_RepeatPreviousAttackWithTags, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, AdditionalTagsForAttack);
+    QS_PROPERTY(C, bUseOnlyWithAttackParryDifficultyOption);
+})
+QS_IMPLEMENT_CLASS(UAnimNotify_CombatNotifyState, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, NotifyData);
+    QS_PROPERTY(C, bEnabled);
+})
+QS_IMPLEMENT_CLASS(UAnimNotify_RepeatPreviousAttackWithTags, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, NotifyData);
+    QS_PROPERTY(C, bEnabled);
+})
+QS_IMPLEMENT_CLASS(UAnimNotify_ParryPoint, "VantrelCombat")

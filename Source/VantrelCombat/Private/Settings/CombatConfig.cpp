@@ -1,0 +1,155 @@
+#include "Settings/CombatConfig.h"
+#include "Abilities/GameplayEffect.h"
+#include "Content/Curves.h"
+#include "Content/DataTable.h"
+#include "Data/CombatAction.h"
+#include "Data/CombatMode.h"
+#include "Animation/CombatAnimations.h"
+#include "Object/ClassRegistration.h"
+#include "Weapons/WeaponBase.h"
+
+QS_IMPLEMENT_STRUCT(FDirectionGameplayTagList, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, MainDirections);
+    QS_PROPERTY(C, OptionalDirections);
+})
+QS_IMPLEMENT_STRUCT(FAttackTagToAnimSpeedMap, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, TagToAnimSpeed); })
+
+QS_IMPLEMENT_CLASS(UCombatConfig, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, NoneAction);
+    QS_PROPERTY(C, AttackParryAction);
+    QS_PROPERTY(C, CoreCombatAbilitiesEffectClass);
+    QS_PROPERTY(C, ComboCooldownEffectClass);
+    QS_PROPERTY(C, SlidingConfig);
+    QS_PROPERTY(C, ApplySlidingToAnimationTypes);
+    QS_PROPERTY(C, StandardCapsuleRadius);
+    QS_PROPERTY(C, WarpTargetAttack);
+    QS_PROPERTY(C, WarpTargetFinisher);
+    QS_PROPERTY(C, bEnableRootMotionScaling);
+    QS_PROPERTY(C, CombatAnimSlotName);
+    QS_PROPERTY(C, CombatBlockAnimSlotName);
+    QS_PROPERTY(C, ReflectDamageEffectClass);
+    QS_PROPERTY(C, HealthDamageEffectClass);
+    QS_PROPERTY(C, NpcHealthDamageEffectClass);
+    QS_PROPERTY(C, HybridDamageEffectClass);
+    QS_PROPERTY(C, StaminaDamageEffectClass);
+    QS_PROPERTY(C, OmniblockStaminaDamageEffectClass);
+    QS_PROPERTY(C, StaminaCombatRestoreEffectClass);
+    QS_PROPERTY(C, CombatActionDamages);
+    QS_PROPERTY(C, CombatActionStaminaCosts);
+    QS_PROPERTY(C, SpellCostEffectClass);
+    QS_PROPERTY(C, FinisherEffectClass);
+    QS_PROPERTY(C, HealingAfterCombatLeftEffectClass);
+    QS_PROPERTY(C, BlockStaminaRegenEffectClass);
+    QS_PROPERTY(C, StaminaRestoreClass);
+    QS_PROPERTY(C, StaminaOverrideClass);
+    QS_PROPERTY(C, HealthRestoreClass);
+    QS_PROPERTY(C, HealthOverrideClass);
+    QS_PROPERTY(C, StunEffectClass);
+    QS_PROPERTY(C, BleedingEffectClass);
+    QS_PROPERTY(C, WeaknessEffectClass);
+    QS_PROPERTY(C, FatiguedStateEffectClass);
+    QS_PROPERTY(C, DisableChangingCombatStyleEffectClass);
+    QS_PROPERTY(C, HumanPreferUnarmedEffectClass);
+    QS_PROPERTY(C, VampirePreferUnarmedEffectClass);
+    QS_PROPERTY(C, VampireUseFistsEffectClass);
+    QS_PROPERTY(C, EffectivelyInCombatEffectClass);
+    QS_PROPERTY(C, PlayerCombatStartedEffectClass);
+    QS_PROPERTY(C, PlayerCombatEndedEffectClass);
+    QS_PROPERTY(C, BlockPlayerCombatEffectClass);
+    QS_PROPERTY(C, CharacterKilledByPlayerEffectClass);
+    QS_PROPERTY(C, LifeStealEffectClass);
+    QS_PROPERTY(C, StaminaPercentageToStopFatigue);
+    QS_PROPERTY(C, FatiguedStateAttackPlayRateCurve);
+    QS_PROPERTY(C, DebugTicketStatus);
+    QS_PROPERTY(C, bAllowTargetingObstructedCharacters);
+    QS_PROPERTY(C, PlayerAttackAnimationsProbabilityCurves);
+    QS_PROPERTY(C, FinishersDistanceThreshold);
+    QS_PROPERTY(C, AttackChainStartupTimeSkip);
+    QS_PROPERTY(C, AttackBlockedStartupTimeSkip);
+    QS_PROPERTY(C, TimeToCancelAttackIntoComboEnder);
+    QS_PROPERTY(C, MinimumGuardStrengthForDefense);
+    QS_PROPERTY(C, EnemyBlockCountDeltaReturnToBase);
+    QS_PROPERTY(C, LongDodgeButtonHoldTime);
+    QS_PROPERTY(C, TagsWhichBreakCombatAnimations);
+    QS_PROPERTY(C, GlobalBlendTimes);
+    QS_PROPERTY(C, CustomBlendTimes);
+    QS_PROPERTY(C, BlockAngleDegrees);
+    QS_PROPERTY(C, HitImpactTimeCurve);
+    QS_PROPERTY(C, LockOnMovementInfluence);
+    QS_PROPERTY(C, TargetingRange);
+    QS_PROPERTY(C, AttackQueueTimeout);
+    QS_PROPERTY(C, ComboEnderAttackQueueTimeout);
+    QS_PROPERTY(C, DualGuardWindow);
+    QS_PROPERTY(C, BlockAssistSlowdownAmount);
+    QS_PROPERTY(C, BlockAssistSlowdownBlendTime);
+    QS_PROPERTY(C, DiagonalBlockAngle);
+    QS_PROPERTY(C, PreHitstopTime);
+    QS_PROPERTY(C, PreHitstopAnimSpeed);
+    QS_PROPERTY(C, AttackDirectionSelectionDeadzone);
+    QS_PROPERTY(C, GuardReleaseDelay);
+    QS_PROPERTY(C, bShowActiveGuardDirectionIndicator);
+    QS_PROPERTY(C, TopInputDirectionAngle);
+    QS_PROPERTY(C, BottomInputDirectionAngle);
+    QS_PROPERTY(C, BlockStopSwordTime);
+    QS_PROPERTY(C, bEnableOmniblock);
+    QS_PROPERTY(C, PlayParryReactionWhenOmniblockIfInfinityParryWindow);
+    QS_PROPERTY(C, OmniblockDamageFraction);
+    QS_PROPERTY(C, OmniblockDamageFractionStrongAttack);
+    QS_PROPERTY(C, OmniblockStaminaLost);
+    QS_PROPERTY(C, OmniblockStaminaLostStrongAttack);
+    QS_PROPERTY(C, VampireParryWindowMultiplier);
+    QS_PROPERTY(C, CombatModes);
+    QS_PROPERTY(C, PlayerHumanCombatAnimationConfigs);
+    QS_PROPERTY(C, PlayerVampireCombatAnimationConfigs);
+    QS_PROPERTY(C, PlayerFistWeapons);
+    QS_PROPERTY(C, PlayerClawWeapons);
+    QS_PROPERTY(C, bForcePlayerAttackAnimations);
+    QS_PROPERTY(C, ForcedPlayerAttackAnimations);
+    QS_PROPERTY(C, bShowNPCAttackInfo);
+    QS_PROPERTY(C, FallbackHardGuardAreaRadius);
+    QS_PROPERTY(C, FallbackSoftGuardAreaRadius);
+    QS_PROPERTY(C, CombatCooldownAfterEscape);
+    QS_PROPERTY(C, bDrawGuardAreas);
+    QS_PROPERTY(C, SecondsInSoftAreaUntilPlayerEscapes);
+    QS_PROPERTY(C, FreeCameraMouseInputThreshold);
+    QS_PROPERTY(C, RequiredMouseSpeedForLockCameraTargetChange);
+    QS_PROPERTY(C, RequiredTotalMovementForLockCameraTargetChange);
+    QS_PROPERTY(C, CooldownForMouseLockCameraTargetChange);
+    QS_PROPERTY(C, AttackDirToDodgeDir);
+    QS_PROPERTY(C, DodgeDelayMin);
+    QS_PROPERTY(C, DodgeDelayMax);
+    QS_PROPERTY(C, PerfectDodgeWindow);
+    QS_PROPERTY(C, MaxDistanceFromTheEnemyForPerfectDodge);
+    QS_PROPERTY(C, PerfectDodgeRiposteWindow);
+    QS_PROPERTY(C, MinimumTimeBetweenAttacks);
+    QS_PROPERTY(C, MinimumMashingAttackCounter);
+    QS_PROPERTY(C, TEST_HitInputLock);
+    QS_PROPERTY(C, TEST_HitDashLock);
+    QS_PROPERTY(C, TEST_HitBlockLock);
+    QS_PROPERTY(C, TEST_DodgeInputLock);
+    QS_PROPERTY(C, TEST_OtherAnimationAfterHitTime);
+    QS_PROPERTY(C, FollowUpMaxEnemyPredictedDistance);
+    QS_PROPERTY(C, SpecialAttackAfterMissCooldown);
+    QS_PROPERTY(C, DodgeInvincibilityTime);
+    QS_PROPERTY(C, FatiguedDodgeInvincibilityTime);
+    QS_PROPERTY(C, ComboAttackPlayrateMultiplier);
+    QS_PROPERTY(C, ComboEnderPlayrateMultiplier);
+    QS_PROPERTY(C, StaminaRegenBlockTime_AfterAttack);
+    QS_PROPERTY(C, StaminaRegenBlockTime_AfterOmniblock);
+    QS_PROPERTY(C, StaminaRegenBlockTime_AfterDodge);
+    QS_PROPERTY(C, PlayerWeaponAttackSpeeds);
+    QS_PROPERTY(C, PlayerWeaponAttackSpeedOverridesForTags);
+    QS_PROPERTY(C, AttackEventReportingTimeBeforeImpact);
+    QS_PROPERTY(C, ParryInputCooldown);
+    QS_PROPERTY(C, IntervalForCombatPathCheck);
+    QS_PROPERTY(C, CombatPathMaxLength);
+    QS_PROPERTY(C, StandardSwordAttackCombatAction);
+    QS_PROPERTY(C, StandardVampireSwordAttackCombatAction);
+    QS_PROPERTY(C, StandardClawsAttackCombatAction);
+    QS_PROPERTY(C, SingleHitTraceDistance);
+    QS_PROPERTY(C, SingleHitTraceRadius);
+    QS_PROPERTY(C, CombatStartDistance);
+    QS_PROPERTY(C, SwordComboItemSlot);
+    QS_PROPERTY(C, ClawComboItemSlot);
+    QS_PROPERTY(C, EffectAfterKillingSimpleCharacter);
+})

@@ -1,0 +1,302 @@
+// The world's combat state: forced combat, reachable aggressive NPCs and their path checks, open-world encounters
+// and sprinting, easy escapes, combat start and end with the equipment lock, the difficulty rows and events, the
+// save and time-skip blockers, the loading-screen block and the AI relays.
+#include "CombatTestFixture.h"
+#include "OstraCharacterMovement.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "InventorySubsystem.h"
+#include "OstraAIControllers.h"
+#include "OstraAITags.h"
+#include "OstraLoadingSystem.h"
+#include "PlayerStatSystem.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelWorldTags.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/VantrelCombatSettings.h"
+#include "Weapons/DroppedWeaponBase.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class CombatStateTest : public CombatWorldTest
+{
+protected:
+    // A due check and a path to the player for the NPC's next check.
+    void GivePath(const FCombatTestNpc& Npc, bool bPath)
+    {
+        AI()->PathAnswers[Npc.Stub] = bPath;
+        Npc.Board->Combat.bHasCombatPathForBram = bPath;
+    }
+    void AddMovement(const FCombatTestNpc& Npc) { Npc.Pawn->AddComponentByClass(UOstraCharacterMovement::StaticClass()); }
+};
+
+TEST_F(CombatStateTest, AForcingFactEntersCombatWithoutEnemiesAndZeroLeavesIt)
+{
+    UFactsDB* Facts = Quests()->GetFactsDB();
+    Facts->FactSetInt(TAG_System_ForceCombatMode, 1);
+    EXPECT_TRUE(Combat()->GetIsInCombat());
+    EXPECT_EQ(Combat()->GetAggressiveNpcCount(), 0);
+    Facts->FactSetInt(TAG_System_ForceCombatMode, 0);
+    EXPECT_FALSE(Combat()->GetIsInCombat());
+}
+
+TEST_F(CombatStateTest, WhoReachesThePlayerWithoutAPath)
+{
+    struct FCase
+    {
+        const char* Name;
+        double Distance;
+        bool bMovement;
+        bool bPath;
+        bool bReaches;
+    };
+    const FCase Cases[] = {
+        {"near, walking, no path", 250.0, true, false, true},
+        {"far, walking, no path", 350.0, true, false, false},
+        {"near without a walking movement", 250.0, false, false, false},
+        {"far with a path", 2000.0, false, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FCombatTestNpc Npc = SpawnNpc(FVector(Case.Distance, 0, 0));
+        if (Case.bMovement)
+        {
+            AddMovement(Npc);
+        }
+        GivePath(Npc, Case.bPath);
+        EXPECT_EQ(Combat()->CountAggressiveNPCs(true, false, false), Case.bReaches ? 1 : 0) << Case.Name;
+        EXPECT_EQ(Combat()->CountAggressiveNPCs(false, false, false), 1) << Case.Name;
+        Npc.Combat->SetAttitude(ECharacterAttitude::Passive);
+        Combat()->OnNPCAttitudeChanged(Npc.Combat);
+        ASSERT_EQ(Combat()->GetAggressiveNpcCount(), 0);
+    }
+}
+
+TEST_F(CombatStateTest, PathsAreQueriedOncePerFrameLeastRecentlyCheckedFirst)
+{
+    std::vector<FCombatTestNpc> Npcs;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Npcs.push_back(SpawnNpc(FVector(5000.0 + Index, 0, 0)));
+    }
+    // The reset makes all three due at once with the same last check: set order decides.
+    Npcs[1].Board->Combat.LastPathCheckTime = -3.0;
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        Combat()->CheckPathToBramForAggressiveNPCs_OnePerFrame();
+    }
+    EXPECT_THAT(AI()->PathQueries, testing::ElementsAre(Npcs[1].Stub, Npcs[0].Stub, Npcs[2].Stub));
+    for (const FCombatTestNpc& Npc : Npcs)
+    {
+        const double Now = World()->GetTimeSeconds();
+        EXPECT_EQ(Npc.Board->Combat.LastPathCheckTime, double(float(Now)));
+        EXPECT_GE(Npc.Board->Combat.NextPathCheckTime - Npc.Board->Combat.LastPathCheckTime, 1.0);
+        EXPECT_LE(Npc.Board->Combat.NextPathCheckTime - Npc.Board->Combat.LastPathCheckTime, 2.0);
+    }
+}
+
+TEST_F(CombatStateTest, AnNpcAllowedToFightWithoutAPathIsNeverQueriedAndReaches)
+{
+    const FCombatTestNpc Npc = SpawnNpc(FVector(5000, 0, 0));
+    Npc.Stub->Tags.AddTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+    Frame();
+    EXPECT_TRUE(AI()->PathQueries.empty());
+    EXPECT_TRUE(Npc.Board->Combat.bHasCombatPathForBram);
+    EXPECT_EQ(Combat()->CountAggressiveNPCs(true, false, false), 1);
+}
+
+TEST_F(CombatStateTest, AnOpenWorldEncounterDrawsInAWalkingPlayerOnly)
+{
+    for (const FGameplayTag& Sprint : {FGameplayTag(), FGameplayTag(TAG_Abilities_Sprint), FGameplayTag(TAG_Traversal_VampireSprint)})
+    {
+        if (Sprint.IsValid())
+        {
+            Player->AbilitySystem->AddLooseGameplayTag(Sprint);
+        }
+        const FCombatTestNpc Npc = SpawnNpc(FVector(200, 0, 0));
+        Npc.Board->Combat.bIsOpenWorldEncounter = true;
+        GivePath(Npc, true);
+        // The combat component is not active: only the start distance draws the player in.
+        Combat()->Tick(0.0f);
+        EXPECT_EQ(Combat()->GetIsInCombat(), !Sprint.IsValid()) << Sprint.ToString();
+        Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 0);
+        Npc.Pawn->Destroy();
+        Combat()->PurgeInvalidAggressiveNPCs();
+        Combat()->UpdateCombatState();
+        ASSERT_FALSE(Combat()->GetIsInCombat());
+        if (Sprint.IsValid())
+        {
+            Player->AbilitySystem->RemoveLooseGameplayTag(Sprint);
+        }
+    }
+}
+
+TEST_F(CombatStateTest, AnEasyEscapeKeepsCombatButIsNotReachable)
+{
+    const FCombatTestNpc Npc = SpawnNpc(FVector(1000, 0, 0));
+    GivePath(Npc, true);
+    Npc.Board->Combat.bPlayerCanEasilyEscape = true;
+    Combat()->UpdateCombatState();
+    EXPECT_TRUE(Combat()->GetIsInCombat());
+    EXPECT_EQ(Combat()->ReachableAggressiveNPCCount, 0);
+}
+
+TEST_F(CombatStateTest, StartAndEndHoldTheLockRaiseTheEventsInOrderAndClearTheDamageCounters)
+{
+    std::vector<FString> Events;
+    Combat()->CombatStartedEvent.AddLambda([&] { Events.push_back("native started"); });
+    Combat()->CombatEndedEvent.AddLambda([&] { Events.push_back("native ended"); });
+    UInventorySubsystem* Inventory = GameInstance()->GetSubsystem<UInventorySubsystem>();
+    ASSERT_NE(Inventory, nullptr);
+    UPlayerStatSystem* Stats = World()->GetSubsystem<UPlayerStatSystem>();
+    ASSERT_NE(Stats, nullptr);
+    Stats->PlayerDealtDamage = 10.0f;
+    Stats->FollowersDealtDamage = 5.0f;
+
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 1);
+    const FEquipmentLockHandle First = Combat()->CombatEquipmentLock;
+    EXPECT_EQ(First.Type, EEquipmentLockType::Combat);
+    EXPECT_THAT(Inventory->GetEquipmentLocks(), testing::ElementsAre(EEquipmentLockType::Combat));
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 0);
+    EXPECT_TRUE(Inventory->GetEquipmentLocks().empty());
+    EXPECT_FALSE(Combat()->CombatEquipmentLock.IsValid());
+    EXPECT_EQ(Stats->PlayerDealtDamage, 0.0f);
+    EXPECT_EQ(Stats->FollowersDealtDamage, 0.0f);
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 1);
+    EXPECT_EQ(Combat()->CombatEquipmentLock.Id, First.Id + 1);
+    EXPECT_THAT(Events, testing::ElementsAre("native started", "native ended", "native started"));
+}
+
+TEST_F(CombatStateTest, CombatStartNamesTheFirstEnemyAndBossOnlyWithListeners)
+{
+    UCommunityNPCDefinitionBase* Boss = NewObject<UCommunityNPCDefinitionBase>(World());
+    Boss->bIsBoss = true;
+    const FCombatTestNpc BossNpc = SpawnNpc(FVector(1000, 0, 0), false);
+    BossNpc.Stub->Definition = Boss;
+    BossNpc.Stub->Faction = TAG_OstraAI_Weapon_Sword;
+    BossNpc.Combat->SetAttitude(ECharacterAttitude::Aggressive);
+    Combat()->OnNPCAttitudeChanged(BossNpc.Combat);
+    GivePath(BossNpc, true);
+    auto* Listener = NewObject<UCombatTestListener>(World());
+    Combat()->OnCombatStartedWithDefinition.Add(decltype(Combat()->OnCombatStartedWithDefinition)::FDelegate::Create(
+        Listener, "OnStarted", &UCombatTestListener::OnStarted));
+    Combat()->UpdateCombatState();
+    ASSERT_TRUE(Combat()->GetIsInCombat());
+    EXPECT_EQ(Listener->Starts, 1);
+    EXPECT_EQ(Listener->StartedEnemy, nullptr);
+    EXPECT_EQ(Listener->StartedBoss, Boss);
+    EXPECT_EQ(Listener->StartedBossFaction, FGameplayTag(TAG_OstraAI_Weapon_Sword));
+    EXPECT_EQ(Combat()->GetCurrentBossNPC(), BossNpc.Combat);
+}
+
+TEST_F(CombatStateTest, TheSaveBlockerDescribesAttackersAndCombat)
+{
+    EXPECT_FALSE(Combat()->IsBlockingSave());
+    EXPECT_EQ(Combat()->GetSaveBlockDescription(), "");
+    const FCombatTestNpc Npc = SpawnNpc(FVector(5000, 0, 0));
+    EXPECT_TRUE(Combat()->IsBlockingSave());
+    EXPECT_EQ(Combat()->GetSaveBlockDescription(), "Attacker count: 1");
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 1);
+    EXPECT_EQ(Combat()->GetSaveBlockDescription(), "Attacker count: 1\nPlayer in combat");
+    EXPECT_TRUE(Combat()->IsBlockingTimeSkip());
+    Npc.Combat->SetAttitude(ECharacterAttitude::Hostile);
+    Combat()->OnNPCAttitudeChanged(Npc.Combat);
+    EXPECT_EQ(Combat()->GetSaveBlockDescription(), "Player in combat");
+}
+
+TEST_F(CombatStateTest, AStrayIdleDoesNotBlockCombatAgainstThePlayer)
+{
+    const ELoadingScreenState Sequence[] = {ELoadingScreenState::Idle, ELoadingScreenState::Requested, ELoadingScreenState::Loading,
+                                            ELoadingScreenState::Idle, ELoadingScreenState::Idle};
+    const bool Blocked[] = {false, true, true, false, false};
+    for (size_t Step = 0; Step < std::size(Sequence); ++Step)
+    {
+        Combat()->OnLoadingScreenStateChanged(Sequence[Step]);
+        EXPECT_EQ(AI()->IsCombatAgainstPlayerBlocked(), Blocked[Step]) << Step;
+        EXPECT_EQ(Combat()->bLoadingScreenBlockActive, Blocked[Step]) << Step;
+    }
+}
+
+TEST_F(CombatStateTest, TheAIsDeathsAndAttackersAreRelayedToCombatComponents)
+{
+    const FCombatTestNpc Victim = SpawnNpc(FVector(1000, 0, 0), false);
+    auto* Listener = NewObject<UCombatTestListener>(World());
+    using FDeath = decltype(Combat()->OnCharacterDied)::FDelegate;
+    Combat()->OnCharacterPreDeath.Add(FDeath::Create(Listener, "OnDeath", &UCombatTestListener::OnDeath));
+    Combat()->OnCharacterDied.Add(FDeath::Create(Listener, "OnDeath", &UCombatTestListener::OnDeath));
+    AI()->GetCombatController()->OnCharacterPreDeathDelegate.Broadcast(Victim.Stub, nullptr);
+    AI()->GetCombatController()->OnCharacterDiedDelegate.Broadcast(Victim.Stub, Victim.Stub);
+    const std::pair<UCombatComponentBase*, UCombatComponentBase*> NoKiller(Victim.Combat, nullptr), Self(Victim.Combat, Victim.Combat);
+    EXPECT_THAT(Listener->Deaths, testing::ElementsAre(NoKiller, Self));
+
+    // An attacker joins the aggressive set with a fresh path cache; one without an NPC component is ignored.
+    Victim.Board->Combat.bHasCombatPathForBram = true;
+    AI()->GetAggressionController()->OnAttackerAdded.Broadcast(Victim.Stub, PlayerStub);
+    EXPECT_EQ(Combat()->GetAggressiveNpcCount(), 1);
+    EXPECT_FALSE(Victim.Board->Combat.bHasCombatPathForBram);
+    EXPECT_EQ(Victim.Board->Combat.NextPathCheckTime, -2.0);
+    AI()->GetAggressionController()->OnAttackerAdded.Broadcast(PlayerStub, Victim.Stub);
+    EXPECT_EQ(Combat()->GetAggressiveNpcCount(), 1);
+    AI()->GetAggressionController()->OnAttackerRemoved.Broadcast(Victim.Stub, PlayerStub);
+    EXPECT_EQ(Combat()->GetAggressiveNpcCount(), 0);
+}
+
+TEST_F(CombatWorldTest, EachDifficultySettingRaisesOneEventWithItsRow)
+{
+    UDifficultyConfig* Config = NewObject<UDifficultyConfig>(World());
+    Config->RPGDifficulties[EOstraGameDifficulty::Nightmare].HealthMultiplier = 3.0f;
+    Config->RPGDifficulties[EOstraGameDifficulty::Normal].HealthMultiplier = 2.0f;
+    Config->ActionDifficulties[EOstraGameDifficulty::Story].AttackAnimationSpeedMultiplier = 0.5f;
+    Combat()->DifficultyConfig = Config;
+    std::vector<float> Rpg, Action;
+    Combat()->OnRPGDifficultyChanged.AddLambda([&](const FVantrelRPGDifficulty& Row) { Rpg.push_back(Row.HealthMultiplier); });
+    Combat()->OnActionDifficultyChanged.AddLambda([&](const FVantrelActionDifficulty& Row) { Action.push_back(Row.AttackAnimationSpeedMultiplier); });
+    Combat()->OnSettingChanged(EOstraSetting::Game_Difficulty_Combat, 4.0f, EOstraSettingChangeMode::Regular);
+    Combat()->OnSettingChanged(EOstraSetting::Game_Difficulty_CombatAction, 0.0f, EOstraSettingChangeMode::Regular);
+    // A level without a row takes the Normal row, else a default row.
+    Combat()->OnSettingChanged(EOstraSetting::Game_Difficulty_Combat, 1.0f, EOstraSettingChangeMode::Regular);
+    Combat()->OnSettingChanged(EOstraSetting::Game_Difficulty_CombatAction, 3.0f, EOstraSettingChangeMode::Regular);
+    Combat()->OnSettingChanged(EOstraSetting::Game_Interface_ExplorationCameraDistance, 4.0f, EOstraSettingChangeMode::Regular);
+    EXPECT_THAT(Rpg, testing::ElementsAre(3.0f, 2.0f));
+    EXPECT_THAT(Action, testing::ElementsAre(0.5f, 1.0f));
+    EXPECT_EQ(Combat()->GetRPGDifficultySettings().HealthMultiplier, 2.0f);
+}
+} // namespace
+
+namespace
+{
+class ADroppedWeaponTestKind : public ADroppedWeaponBase
+{
+    QS_CLASS(ADroppedWeaponTestKind, ADroppedWeaponBase)
+};
+
+TEST_F(CombatWorldTest, TheDroppedWeaponClassIsResolvedNeverLoadedAndOnlyOfItsKind)
+{
+    UVantrelCombatSettings* Settings = ChangeDefaults<UVantrelCombatSettings>();
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), nullptr);
+    Settings->DroppedWeapon = TSoftClassPtr<ADroppedWeaponBase>(FSoftObjectPath("/Game/Combat/BP_NotLoaded.BP_NotLoaded_C"));
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), nullptr);
+    Settings->DroppedWeapon = TSoftClassPtr<ADroppedWeaponBase>(ADroppedWeaponTestKind::StaticClass());
+    EXPECT_EQ(Combat()->GetLoadedDroppedWeaponClass().Get(), ADroppedWeaponTestKind::StaticClass());
+}
+
+TEST_F(CombatWorldTest, TheForcingFactIsObservedOnceTheQuestSystemIsReady)
+{
+    // A world made while the quests are not running binds its observer when they start.
+    Quests()->bRunning = false;
+    ReloadMap();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 0);
+    Quests()->BecomeReady();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+    Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 2);
+    EXPECT_TRUE(Combat()->GetIsInCombat());
+    // The world's end removes its observer.
+    ReloadMap();
+    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(ADroppedWeaponTestKind, "VantrelCombatTests")
