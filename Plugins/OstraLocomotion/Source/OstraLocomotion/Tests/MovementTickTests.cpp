@@ -45,6 +45,27 @@ TEST_F(MovementTickTest, RunsItsStepsInOrderAndFindsTheTraversalComponentOnTheFi
                                  "PerformMovement", "PostMovementUpdate"));
 }
 
+TEST_F(MovementTickTest, RootMotionRotationIsOffUntilAllowedAndTheEnginesTurnRunsMeanwhile)
+{
+    Movement->bOrientRotationToMovement = true;
+    Movement->RotationRate = FRotator(0.0, 360.0, 0.0);
+    for (int32 Frame = 0; Frame < 30; ++Frame)
+    {
+        Character->AddMovementInput(FVector(0, 1, 0), 1.0f);
+        Step();
+    }
+    EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
+    EXPECT_FALSE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+
+    Movement->SetRotationDuringRootMotion(true, {0.2f, EAlphaBlendOption::Linear}, 90.0f);
+    EXPECT_TRUE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+    Step(0.1f);
+    EXPECT_NEAR(Movement->GetDeltaRotation(0.1f).Yaw, 90.0 * 0.5 * 0.1, 1e-4);
+    Movement->SetRotationDuringRootMotion(false, {0.2f, EAlphaBlendOption::Linear}, 0.0f);
+    Step(0.3f);
+    EXPECT_FALSE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+}
+
 TEST_F(MovementTickTest, TheLastInputVectorKeepsTheLastNonZeroInput)
 {
     Character->AddMovementInput(FVector(0, 1, 0), 1.0f);

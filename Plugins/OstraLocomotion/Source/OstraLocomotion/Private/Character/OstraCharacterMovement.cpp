@@ -89,7 +89,13 @@ bool PopByHandle(std::vector<TEntry>& Stack, int32& LastHandle, int32 Handle, TH
 }
 } // namespace
 
-UOstraCharacterMovement::UOstraCharacterMovement() { AsyncMovementTickFunction.bCanEverTick = true; }
+UOstraCharacterMovement::UOstraCharacterMovement()
+{
+    AsyncMovementTickFunction.bCanEverTick = true;
+    // Rotation during root motion starts settled at "not allowed".
+    RootMotionRotationBlend.SetValueRange(0.0f, 0.0f);
+    RootMotionRotationBlend.SetAlpha(1.0f);
+}
 
 void UOstraCharacterMovement::OnRegister()
 {
