@@ -171,3 +171,11 @@ TEST_F(HorseAnimTest, ABrokenChainBendsNothingAndAFrameWithoutTimeKeepsTheSpeed)
     Anim->NativeThreadSafeUpdateAnimation(0.0f);
     EXPECT_NEAR(Anim->CurrentSpeed, 300.0f, 1e-3);
 }
+
+TEST_F(HorseAnimTest, ATurnCentredOnTheSpineRootLeavesTheSpineStraight)
+{
+    Anim->SpineRootBoneLocationAS = FVector(0, 100, 0);
+    Bend(100.0f);
+    for (int32 Bone = 0; Bone < 3; ++Bone)
+        EXPECT_FLOAT_EQ(Anim->GetSpineBoneYaw(Bone), 0.0f);
+}
