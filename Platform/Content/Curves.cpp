@@ -16,6 +16,31 @@ QS_IMPLEMENT_STRUCT(FRichCurveKey, "Engine", [](auto& S) {
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UCurveBase, "Engine")
 QS_IMPLEMENT_CLASS(UCurveFloat, "Engine", [](auto& C) { QS_PROPERTY(C, FloatCurve); })
+QS_IMPLEMENT_CLASS(UCurveVector, "Engine", [](auto& C) {
+    QS_PROPERTY(C, FloatCurvesX);
+    QS_PROPERTY(C, FloatCurvesY);
+    QS_PROPERTY(C, FloatCurvesZ);
+})
+
+FVector UCurveVector::GetVectorValue(float InTime) const { return FVector(FloatCurvesX.Eval(InTime), FloatCurvesY.Eval(InTime), FloatCurvesZ.Eval(InTime)); }
+
+void UCurveVector::GetTimeRange(float& MinTime, float& MaxTime) const
+{
+    bool bAny = false;
+    MinTime = MaxTime = 0.0f;
+    for (const FRichCurve* Curve : {&FloatCurvesX, &FloatCurvesY, &FloatCurvesZ})
+    {
+        if (Curve->IsEmpty())
+        {
+            continue;
+        }
+        float Low = 0.0f, High = 0.0f;
+        Curve->GetTimeRange(Low, High);
+        MinTime = bAny ? std::min(MinTime, Low) : Low;
+        MaxTime = bAny ? std::max(MaxTime, High) : High;
+        bAny = true;
+    }
+}
 
 QS_IMPLEMENT_STRUCT(FRuntimeFloatCurve, "Engine", [](auto& S) {
     QS_PROPERTY(S, EditorCurveData);

@@ -4,6 +4,7 @@
 //
 // Keys are written {"Time": 0, "Value": 1, "InterpMode": "RCIM_Cubic", "ArriveTangent": 0, "LeaveTangent": 0}
 // or [Time, Value] (linear); a curve as {"Keys": [...]} or as the array of keys. Keys are kept sorted by time.
+#include "Core/Math.h"
 #include "Object/Property.h"
 
 QS_ENUM(ERichCurveInterpMode, uint8, RCIM_Linear, RCIM_Constant, RCIM_Cubic, RCIM_None)
@@ -63,6 +64,21 @@ public:
 
     float GetFloatValue(float InTime) const { return FloatCurve.Eval(InTime); }
     void GetTimeRange(float& MinTime, float& MaxTime) const { FloatCurve.GetTimeRange(MinTime, MaxTime); }
+};
+
+//   {"Class": "CurveVector", "FloatCurvesX": [[0, 0]], "FloatCurvesY": [...], "FloatCurvesZ": [...]}
+// Three curves, one per component.
+class UCurveVector : public UCurveBase
+{
+    QS_CLASS(UCurveVector, UCurveBase)
+public:
+    FRichCurve FloatCurvesX;
+    FRichCurve FloatCurvesY;
+    FRichCurve FloatCurvesZ;
+
+    FVector GetVectorValue(float InTime) const;
+    // The earliest and latest key over the three curves (0, 0 when all are empty).
+    void GetTimeRange(float& MinTime, float& MaxTime) const;
 };
 
 // A curve held by value, or a curve asset used in its place when one is set.

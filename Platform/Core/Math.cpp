@@ -28,6 +28,20 @@ double FMath::FInterpConstantTo(double Current, double Target, double DeltaTime,
     return Current + Clamp(Dist, -Step, Step);
 }
 
+void FMath::SpringDamperStep(double& InOutX, double& InOutV, double TargetX, double TargetV, double DeltaTime, double Frequency, double DampingRatio)
+{
+    if (!(DeltaTime > 0.0) || !(Frequency > 0.0))
+    {
+        return;
+    }
+    const double Omega = 2.0 * Pi * Frequency;
+    const double Stiffness = Omega * Omega;
+    const double Damping = 2.0 * std::max(0.0, DampingRatio) * Omega;
+    // Implicit Euler: the new velocity already feels the spring at the new position.
+    InOutV = (InOutV + DeltaTime * (Stiffness * (TargetX - InOutX) + Damping * TargetV)) / (1.0 + DeltaTime * Damping + DeltaTime * DeltaTime * Stiffness);
+    InOutX += DeltaTime * InOutV;
+}
+
 FVector FVector::GetSafeNormal(double Tolerance) const
 {
     const double SquareSum = SizeSquared();

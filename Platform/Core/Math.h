@@ -51,6 +51,9 @@ constexpr double RadiansToDegrees(double Radians) { return Radians * (180.0 / Pi
 double FInterpTo(double Current, double Target, double DeltaTime, double Speed);
 // Moves Current towards Target at a constant rate of Speed per second; Speed <= 0 snaps.
 double FInterpConstantTo(double Current, double Target, double DeltaTime, double Speed);
+// One implicit step of a damped spring pulling InOutX (with velocity InOutV) towards TargetX moving at TargetV;
+// Frequency in Hz, DampingRatio 1 critical. Stable for any step; a step or frequency of 0 or less changes nothing.
+void SpringDamperStep(double& InOutX, double& InOutV, double TargetX, double TargetV, double DeltaTime, double Frequency, double DampingRatio);
 } // namespace FMath
 
 struct FVector

@@ -1850,6 +1850,12 @@ FRotator UCharacterMovementComponent::ComputeOrientToMovementRotation(const FRot
     return DirectionRotation(Acceleration);
 }
 
+FRotator UCharacterMovementComponent::GetDeltaRotation(float DeltaTime) const
+{
+    const auto Rate = [DeltaTime](double R) { return R >= 0.0 ? R * DeltaTime : 360.0; };
+    return FRotator(Rate(RotationRate.Pitch), Rate(RotationRate.Yaw), Rate(RotationRate.Roll));
+}
+
 void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
 {
     if (!(bOrientRotationToMovement || bUseControllerDesiredRotation) || !HasValidUpdatedComponent())
@@ -1857,8 +1863,7 @@ void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
         return;
     }
     const FRotator CurrentRotation = UpdatedComponent->GetComponentRotation().GetNormalized();
-    const auto Rate = [DeltaTime](double R) { return R >= 0.0 ? R * DeltaTime : 360.0; };
-    FRotator DeltaRot(Rate(RotationRate.Pitch), Rate(RotationRate.Yaw), Rate(RotationRate.Roll));
+    FRotator DeltaRot = GetDeltaRotation(DeltaTime);
     FRotator Desired;
     if (bOrientRotationToMovement)
     {

@@ -17,6 +17,9 @@ class USceneComponent : public UActorComponent
     QS_CLASS(USceneComponent, UActorComponent)
 public:
     const FTransform& GetRelativeTransform() const { return RelativeTransform; }
+    // The velocity the component moves at (cm/s), as its mover sets it; zero for a component nothing moves.
+    FVector GetComponentVelocity() const { return ComponentVelocity; }
+    FVector ComponentVelocity;
     FVector GetRelativeLocation() const { return RelativeTransform.GetLocation(); }
     FRotator GetRelativeRotation() const { return RelativeTransform.Rotator(); }
     void SetRelativeTransform(const FTransform& Transform);

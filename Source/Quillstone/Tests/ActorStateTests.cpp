@@ -108,9 +108,7 @@ class UStateTestMovement : public UQuillstoneCharacterMovement
 {
     QS_CLASS(UStateTestMovement, UQuillstoneCharacterMovement)
 public:
-    void SetInputSizeOverride(float Value) override { InputSize = Value; }
     bool IsMovementValid() const override { return bValid; }
-    float InputSize = 0.5f;
     bool bValid = true;
 };
 
@@ -340,10 +338,10 @@ TEST_F(ActorStateTest, MovementOverridesAreClampedOrEnded)
     State->bOverrideInputSize = true;
     State->OverrideInputSizeValue = 1.7f;
     EXPECT_TRUE(State->ApplyToPawn(Character));
-    EXPECT_EQ(Movement->InputSize, 1.0f);
+    EXPECT_EQ(Movement->GetOverrideInputSize(), 1.0f);
     State->bOverrideInputSize = false;
     EXPECT_TRUE(State->ApplyToPawn(Character));
-    EXPECT_EQ(Movement->InputSize, -1.0f);
+    EXPECT_EQ(Movement->GetOverrideInputSize(), -1.0f);
     Movement->bValid = false;
     EXPECT_FALSE(State->ApplyToPawn(Character));
     EXPECT_FALSE(State->ApplyToStub(Stub));

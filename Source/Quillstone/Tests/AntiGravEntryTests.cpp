@@ -86,7 +86,7 @@ TEST_F(AntiGravEntryTest, AVampireEntersWithItsSurfaceEffectsAndMovementFlags)
     EXPECT_EQ(AntiGrav->TargetNormal, FVector(-1, 0, 0));
     EXPECT_EQ(AntiGrav->RawTargetNormal, FVector(-1, 0, 0));
     EXPECT_TRUE(Movement->bAntiGravityMode);
-    EXPECT_THAT(Movement->GetCollisionDetectors(), SizeIs(1));
+    EXPECT_THAT(Movement->GetMovementModifiers(), SizeIs(1));
     EXPECT_EQ(AntiGravEffects(), 1);
     EXPECT_EQ(AntiGrav->VisualBlend.GetDesiredValue(), 1.0f);
 
@@ -94,7 +94,7 @@ TEST_F(AntiGravEntryTest, AVampireEntersWithItsSurfaceEffectsAndMovementFlags)
     AntiGrav->EnterAntiGravMode(CeilingSurface, FVector(0, 0, -1));
     EXPECT_EQ(AntiGrav->AntiGravNormal, FVector(-1, 0, 0));
     EXPECT_EQ(AntiGravEffects(), 1);
-    EXPECT_THAT(Movement->GetCollisionDetectors(), SizeIs(1));
+    EXPECT_THAT(Movement->GetMovementModifiers(), SizeIs(1));
 }
 
 TEST_F(AntiGravEntryTest, AHumanEntersOnlyWhenForced)
@@ -123,7 +123,7 @@ TEST_F(AntiGravEntryTest, TheEffectsCarryTheComponentAsSourceAndOnlyTheyAreRemov
     EXPECT_FALSE(AntiGrav->GetAntiGravModeEnabled());
     EXPECT_EQ(AntiGravEffects(), 1);
     EXPECT_FALSE(Movement->bAntiGravityMode);
-    EXPECT_THAT(Movement->GetCollisionDetectors(), IsEmpty());
+    EXPECT_THAT(Movement->GetMovementModifiers(), IsEmpty());
 }
 
 TEST_F(AntiGravEntryTest, ASnapshotEndsOrRestartsTheModeAsItWasTaken)

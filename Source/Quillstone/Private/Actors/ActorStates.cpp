@@ -192,7 +192,14 @@ bool UActorStateMovement::ApplyToPawn(APawn* Pawn)
     {
         return false;
     }
-    Movement->SetInputSizeOverride(bOverrideInputSize ? FMath::Clamp(OverrideInputSizeValue, 0.0f, 1.0f) : -1.0f);
+    if (bOverrideInputSize)
+    {
+        Movement->SetOverrideInputSize(OverrideInputSizeValue);
+    }
+    else
+    {
+        Movement->ResetOverrideInputSize();
+    }
     return true;
 }
 

@@ -40,6 +40,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<ICharacterStateOverrideInterface>();
     C.template Interface<IOstraAudioCharacterInterface>();
     C.template Interface<IQuillstoneLookAtCharacterInterface>();
+    C.template Interface<IOstraCharacterInterface>();
     C.template Interface<IFocusAbilityTargetable>();
     QS_PROPERTY(C, AkRootComponentRef);
     QS_PROPERTY(C, AkHeadComponentRef);
@@ -250,7 +251,7 @@ int32 AQuillstoneCommonCharacterBase::PushRotationMode(EOstraRotationMode Mode, 
 
 bool AQuillstoneCommonCharacterBase::PopRotationMode(int32 Handle) { return OstraCharacterMovement && OstraCharacterMovement->PopRotationMode(Handle); }
 
-bool AQuillstoneCommonCharacterBase::GetLockToNavMesh() const { return OstraCharacterMovement && OstraCharacterMovement->bLockToNavMesh; }
+bool AQuillstoneCommonCharacterBase::GetLockToNavMesh() const { return OstraCharacterMovement && OstraCharacterMovement->GetLockToNavMesh(); }
 
 // --- life cycle ---
 

@@ -6,6 +6,7 @@
 #include "BudgetedMovementInterface.h"
 #include "Characters/LookAt/QuillstoneLookAtCharacterInterface.h"
 #include "Characters/LookAt/QuillstoneLookAtTargetList.h"
+#include "Character/OstraCharacterInterface.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Cinematic/CharacterStateOverrideInterface.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -61,6 +62,7 @@ class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
                                        public ICharacterStateOverrideInterface,
                                        public IOstraAudioCharacterInterface,
                                        public IQuillstoneLookAtCharacterInterface,
+                                       public IOstraCharacterInterface,
                                        public IFocusAbilityTargetable
 {
     QS_CLASS(AQuillstoneCommonCharacterBase, ACinematicCharacter)
@@ -196,11 +198,11 @@ public:
     bool RemoveLookAtTarget(const FInstancedStruct& Target) override;
     // Runs every tick while the character is visible on screen, so transient targets expire only then.
     virtual void UpdateLookAtTargets(float DeltaSeconds);
-    bool HasLookAtTargets() const { return LookAtTargets.HasLookAtTargets(); }
+    bool HasLookAtTargets() const override { return LookAtTargets.HasLookAtTargets(); }
     // The actor target of the character interface; null only removes it.
-    void SetLookAtActor(AActor* Actor);
+    void SetLookAtActor(AActor* Actor) override;
     // The movement's rotation step; safe on the movement worker.
-    void ModifyDesiredRotation(float DeltaSeconds, const FRotator& TargetDirection, const FRotator& DesiredRotation, FRotator& OutRotation);
+    void ModifyDesiredRotation(float DeltaSeconds, const FRotator& TargetDirection, const FRotator& DesiredRotation, FRotator& OutRotation) override;
     const FQuillstoneLookAtTargetList& GetLookAtTargets() const { return LookAtTargets; }
     // The first look-at target's aim, else the controller's or the pawn's own.
     FRotator GetBaseAimRotation() const override;

@@ -1,5 +1,6 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Camera/OstraPlayerCameraManager.h"
+#include "Character/OstraCharacterInterface.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Character/OstraHorseRiderInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
@@ -13,6 +14,7 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, bUseActorUpForTPP);
 })
+QS_IMPLEMENT_CLASS(UOstraCharacterInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraLocomotionConditionSet, "OstraLocomotion")

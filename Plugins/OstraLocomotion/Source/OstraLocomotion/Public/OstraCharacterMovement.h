@@ -1,13 +1,31 @@
 #pragma once
-// The characters' movement of the locomotion plug-in. Declared with what the game's framework uses and the
-// walking of the platform's character movement; gaits, rotation modes and movement profiles are built with
-// locomotion.
+// The movement component of every walking character. Over the platform's character movement it keeps four
+// stacks (movement profiles, rotation modes, look-at modes, animation transition rules) that gameplay pushes
+// with a priority and pops by the handle the push returned; the top profile sets speeds, accelerations,
+// braking, step height and gravity. The animation's root-motion curves steer speed and turning and hold a jump
+// until the animation lifts the character; a look-at evaluation tells the animation where the control
+// direction lies; collision detectors can shorten a move; the game's traversal component may hand over a
+// ground probe that then decides falls, landings and jumps.
+//
+// Everything runs on the game thread, except AnimData, which is read and written only under AnimDataLock.
+// The movement simulation (input shaping, the asynchronous step and its record, the wall-hit response) fills
+// the empty routines marked below.
+#include "Character/OstraCharacterMovementProfile.h"
+#include "Core/AlphaBlend.h"
+#include "Core/Delegate.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
+#include <mutex>
 #include <vector>
 
-// Components that the movement consults about collisions while it moves (the anti-gravity power is one).
+class UAnimInstance;
+class UOstraCharacterMovement;
+class UOstraTraversalComponent;
+
+// An object that may block a character's swept moves as if it were a wall (another character's personal
+// space, the edge of the navigation mesh, the anti-gravity power).
 class UOstraCollisionDetectorInterface : public UInterface
 {
     QS_CLASS(UOstraCollisionDetectorInterface, UInterface)
@@ -18,23 +36,382 @@ class IOstraCollisionDetectorInterface
     QS_INTERFACE(UOstraCollisionDetectorInterface)
 public:
     virtual ~IOstraCollisionDetectorInterface() = default;
+    // Whether the move from Start to End (Start + Delta) is blocked; when it is, OutHit's Time (0..1 of Delta) says
+    // where. Game thread.
+    virtual bool TestMove(const FVector& Start, const FVector& End, const FQuat& Rotation, const FVector& Delta, UOstraCharacterMovement* Movement,
+                          FHitResult& OutHit) = 0;
+};
+
+// The ground below the character as the traversal component probed it this frame.
+struct FOstraGroundProbe
+{
+    bool bHit = false;
+    bool bFlat = false;
+    bool bEdge = false;
+    bool bSlope = false;
+    bool bForceWalkable = false;
+    // Distance to the ground (cm).
+    float Distance = 0.0f;
+    FVector EdgeSlideDirection;
+    FVector SlopeSlideDirection;
+    FVector StepReferencePoint;
+    float GroundHeight = 0.0f;
+
+    bool HasGroundFloor() const { return bHit && (bFlat || bEdge || bSlope || bForceWalkable); }
+    bool IsGroundSlope() const { return bHit && bSlope && !bForceWalkable; }
+    bool IsGroundEdge() const { return bHit && bEdge && !bForceWalkable; }
+    bool IsGroundJumpable() const { return bHit && ((bFlat && !bEdge && !bSlope) || bForceWalkable); }
+};
+
+// What the animation reads about the ground, refreshed once per frame.
+struct FOstraLocomotionGroundInfo
+{
+    uint64 FrameStamp = 0;
+    float GroundDistance = 0.0f;
+    bool bWalkable = false;
+    bool bSlideable = false;
+    bool bLedge = false;
+};
+
+// The movement values the anim instance copies each update (under the component's AnimDataLock).
+struct FOstraLocomotionAnimData
+{
+    float VelocityYawOffset = 0.0f;
+    float InputVelocityYawDelta = 0.0f;
+    bool bIsMoving = false;
+    bool bHasMoveRequest = false;
+    bool bUseHandIK = false;
+    bool bUseRightHand = false;
+    FVector HandRightIKLocation;
+    FRotator HandRightIKRotation;
+    bool bUseLeftHand = false;
+    FVector HandLeftIKLocation;
+    FRotator HandLeftIKRotation;
+};
+
+struct FOstraStackedCharacterMovementProfile
+{
+    UOstraCharacterMovementProfile* MovementProfile = nullptr;
+    // Who pushed it, for the pusher's own bookkeeping; 0 through the blueprint function.
+    uint64 ExternalId = 0;
+    int32 MovementProfileHandle = -1;
+    // The rotation-mode entry pushed with it, and its transition-rules entry (-1 for none).
+    int32 RotationModeHandle = -1;
+    int32 TransitionRulesHandle = -1;
+};
+
+struct FOstraStackedRotationMode
+{
+    EOstraRotationMode RotationMode = EOstraRotationMode::None;
+    int32 RotationModeHandle = -1;
+    uint8 Priority = 0;
+};
+
+struct FOstraStackedLookAtMode
+{
+    EOstraLookAtMode LookAtMode = EOstraLookAtMode::None;
+    int32 LookAtModeHandle = -1;
+    uint8 Priority = 0;
+};
+
+struct FOstraStackedAnimTransitionRules
+{
+    FOstraLocomotionAnimTransitionRules TransitionRules;
+    int32 TransitionRulesHandle = -1;
+    uint8 Priority = 0;
+};
+
+// How a warp-yaw turn blends (the warping notify state's settings).
+struct FOstraWarpYawBlendSettings
+{
+    bool bEnabled = true;
+    FAlphaBlendArgs Blend;
+};
+
+// A registered collision detector; an entry whose owner was set and has gone is dropped by the next move.
+struct FOstraMovementModifier
+{
+    TWeakObjectPtr<UObject> Owner;
+    IOstraCollisionDetectorInterface* Detector = nullptr;
 };
 
 class UOstraCharacterMovement : public UCharacterMovementComponent
 {
     QS_CLASS(UOstraCharacterMovement, UCharacterMovementComponent)
 public:
-    // The size of the movement input in 0 to 1, or -1 for no override.
-    virtual void SetInputSizeOverride(float InputSize) { InputSizeOverride = InputSize; }
+    UOstraCharacterMovement();
+
+    // --- settings ---
+    // Ground distance reported while not walking when no ground probe is present (cm).
+    float GroundTraceDistance = 100000.0f;
+    bool bForceLockToNavMesh = false;
+    // Allows the worker-thread movement step for this component.
+    bool bAsync = true;
+    // Distance kept from the navigation-mesh edge (cm).
+    float WallSafeDistance = 0.5f;
+    bool bEnableWallHitResponse = false;
+    float WallSlideMinNormalDot = -0.798635f;
+    float WallHitMaxDistance = 2.0f;
+    float WallNewHitNormalMaxDot = 0.866025f;
+    float WallHitBlockingInterpolator = 2.0f;
+    float WallHitUnblockingInterpolator = 4.0f;
+    // Names of the anim instance's curves read every frame.
+    FName RootSpeedXCurve{"RootSpeedX"};
+    FName RootSpeedYCurve{"RootSpeedY"};
+    FName RootSpeedZCurve{"RootSpeedZ"};
+    FName RootSpeedWeightCurve{"RootSpeedWeight"};
+    FName RootYawSpeedCurve{"RootYawSpeed"};
+    FName RootYawSpeedWeightCurve{"RootYawSpeedWeight"};
+    FName RootSpeedScaleDeltaCurve{"RootSpeedScaleDelta"};
+    FName TurnTransitionCurve{"RemainingTurnAngleWeight"};
+    FName StartTransitionCurve{"StartTransitionWeight"};
+    FName StopTransitionCurve{"StopTransitionWeight"};
+    FName PivotTransitionCurve{"PivotTransitionWeight"};
+    float RotationSmoothingTime = 0.2f;
+    float RotationSmoothingRate = 0.25f;
+
+    // --- stacks (index 0 is the top; highest priority first, the newest of equal priorities first) ---
+    std::vector<FOstraStackedCharacterMovementProfile> MovementProfileStack;
+    std::vector<FOstraStackedRotationMode> RotationModeStack;
+    std::vector<FOstraStackedLookAtMode> LookAtModeStack;
+    std::vector<FOstraStackedAnimTransitionRules> TransitionRulesStack;
+
+    // Answers the handle of the pushed entry; pops answer whether an entry with the handle was removed. A null
+    // profile is refused (-1).
+    int32 PushMovementProfile(UOstraCharacterMovementProfile* MovementProfile) { return PushMovementProfile(MovementProfile, 0); }
+    int32 PushMovementProfile(UOstraCharacterMovementProfile* MovementProfile, uint64 ExternalId);
+    bool PopMovementProfile(int32 Handle);
+    int32 PushRotationMode(EOstraRotationMode RotationMode, uint8 Priority);
+    bool PopRotationMode(int32 Handle);
+    int32 PushLookAtMode(EOstraLookAtMode LookAtMode, uint8 Priority);
+    bool PopLookAtMode(int32 Handle);
+    int32 PushTransitionRules(const FOstraLocomotionAnimTransitionRules& TransitionRules, uint8 Priority);
+    bool PopTransitionRules(int32 Handle);
+    // The rules on top of their stack (all false when it is empty).
+    FOstraLocomotionAnimTransitionRules GetTopTransitionRules() const;
+
+    UOstraCharacterMovementProfile* GetCurrentMovementProfile() const { return CurrentMovementProfile; }
+    EOstraRotationMode GetCurrentRotationMode() const { return CurrentRotationMode; }
+    EOstraLookAtMode GetCurrentLookAtMode() const { return CurrentLookAtMode; }
+    EOstraVelocitySyncMode GetCurrentVelocitySyncMode() const { return CurrentVelocitySyncMode; }
+    EOstraRotationSyncMode GetCurrentRotationSyncMode() const { return CurrentRotationSyncMode; }
+    float GetInputAngle() const { return InputAngle; }
+    bool GetIsFacingTarget() const { return bIsFacingTarget; }
+    bool GetTargetInFOV() const { return bTargetInFOV; }
+    bool GetLockToNavMesh() const { return bLockToNavMesh; }
+    bool HasMovementInput() const { return std::abs(InputSize) > 1e-8f; }
+
+    // The size of the movement input, 0..1 (clamped), in place of the input's own; Reset ends the override.
+    void SetOverrideInputSize(float Value);
+    void ResetOverrideInputSize() { OverrideInputSize = -1.0f; }
+    float GetOverrideInputSize() const { return OverrideInputSize; }
     // Whether the movement runs (set up for a character that moves).
     virtual bool IsMovementValid() const { return GetPawnOwner() != nullptr; }
 
-    // Adds a collision detector once; answers whether it was added.
-    bool AddCollisionDetector(UObject* Detector);
-    bool RemoveCollisionDetector(UObject* Detector);
-    const std::vector<TWeakObjectPtr<UObject>>& GetCollisionDetectors() const { return CollisionDetectors; }
+    void SetTickOptimizationEnabled(bool bEnabled) { bTickOptimizationEnabled = bEnabled; }
+    bool IsTickOptimizationEnabled() const { return bTickOptimizationEnabled; }
+    // The game's AI grants the character a significance in 0..1 (clamped): both tick functions then tick every
+    // (1 - significance) x "ov.Movement.MaxTickInterval" seconds (never a negative interval).
+    void SetTickSignificance(float Significance);
+    float GetTickSignificance() const { return TickSignificance; }
 
-    float InputSizeOverride = -1.0f;
+    // --- warp yaw: turns the character smoothly to a yaw chosen by animation or gameplay ---
+    void SetWarpTargetYaw(float InTargetYaw);
+    void UpdateWarpTargetYaw();
+    void StartWarpYawBlend(const FOstraWarpYawBlendSettings& BlendSettings);
+    bool IsWarpBlending() const { return bWarpBlending; }
+    float GetWarpYaw() const { return WarpYaw; }
+    float GetWarpTargetYaw() const { return WarpTargetYaw; }
+    bool HasWarpTargetYaw() const { return bHasWarpTargetYaw; }
+    bool bWarpYawOverride = false;
+    float WarpYawOverride = 0.0f;
+
+    // --- rotation during the animation's own root motion (the notify state's window) ---
+    // Starts the blend towards 1 (allow) or 0 (end) with the settings; allowing also sets the rate (deg/s).
+    void SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate);
+
+    bool CanJump() const;
+
+    // --- collision detectors ---
+    // Registers a detector once (a null one is ignored); an entry with an owner is dropped once the owner is gone.
+    void AddMovementModifier(UObject* Owner, IOstraCollisionDetectorInterface* Detector);
+    // Removes the first entry of the detector.
+    void RemoveMovementModifier(IOstraCollisionDetectorInterface* Detector);
+    const std::vector<FOstraMovementModifier>& GetMovementModifiers() const { return MovementModifiers; }
+
+    // --- hand IK targets for the animation ---
+    bool SetUseHandIK(bool bEnableHand, const FVector& Location, const FRotator& Rotation, bool bRightHand);
+    void SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand);
+
+    // --- new virtual operations ---
+    virtual void SetLockToNavMeshRequest(int32 SourceIndex, bool bValue, bool bEnable) {}
+    // When true, consumed input is not rotated into the gravity frame.
+    virtual bool IgnoresGravityForInput() const { return false; }
+    virtual void ReapplyRotationMode() { ApplyRotationMode(CurrentRotationMode); }
+    // The asynchronous schedule's answers: off until the movement simulation brings the worker step.
+    virtual bool IsAsyncMovementEnabled() const { return false; }
+    virtual bool UsesFixedAsyncTimeStep() const { return false; }
+    // Degrees per second for the absolute remaining turn angle (degrees).
+    virtual float GetRotationSpeedForTurnAngle(float TurnAngle) const;
+    virtual void UpdateCurrentMovementProfile();
+    virtual UOstraCharacterMovementProfile* GetTopMovementProfile() const;
+    virtual void UpdateCurrentRotationMode();
+    virtual void UpdateCurrentLookAtMode();
+    virtual EOstraRotationMode GetTopRotationMode() const;
+    virtual EOstraLookAtMode GetTopLookAtMode() const;
+    virtual void ApplyRotationMode(EOstraRotationMode Mode);
+    virtual void OnLookAtModeChanged(EOstraLookAtMode Mode) {}
+    // Refreshes GroundInfo (once per frame without a probe).
+    virtual void CacheFrameMovementState();
+    virtual bool CanLockToNavMesh() const { return false; }
+
+    // --- engine operations overridden ---
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    float GetGravityZ() const override;
+    float GetMaxSpeed() const override { return CurrentMaxSpeed; }
+    float GetMaxAcceleration() const override;
+    float GetMaxBrakingDeceleration() const override { return CurrentBrakingDeceleration; }
+    FVector ScaleInputAcceleration(const FVector& InputVector) const override;
+    void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration) override;
+    FRotator GetDeltaRotation(float DeltaTime) const override;
+    bool MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+                              ETeleportType Teleport = ETeleportType::None) override;
+    bool IsWalkable(const FHitResult& Hit) const override;
+    void StartNewPhysics(float DeltaTime, int32 Iterations) override;
+    void PhysWalking(float DeltaTime, int32 Iterations) override;
+    void PhysCustom(float DeltaTime, int32 Iterations) override;
+    void HandleImpact(const FHitResult& Hit, float TimeSlice = 0.0f, const FVector& MoveDelta = FVector()) override;
+    float SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact = false) override;
+    bool DoJump() override;
+    void Crouch() override;
+    void UnCrouch() override;
+    bool ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor) override;
+    bool CheckFall(const FFindFloorResult& OldFloor, const FHitResult& Hit, const FVector& Delta, const FVector& OldLocation, float RemainingTime,
+                   float TimeTick, int32 Iterations, bool bMustJump) override;
+    void MaintainHorizontalGroundVelocity() override;
+    bool IsValidLandingSpot(const FVector& CapsuleLocation, const FHitResult& Hit) const override;
+    bool ShouldCheckForValidLandingSpot(float DeltaTime, const FVector& Delta, const FHitResult& Hit) const override;
+
+    // --- steps of the tick ---
+    // Reads the anim instance's root-motion curves, the root speed scale, and retries a held-back jump.
+    virtual void UpdateRootMotionCurves(float DeltaTime);
+    // Compares the facing with the control direction for the animation.
+    virtual void UpdateLookAt(float DeltaTime);
+    virtual void UpdateNavMeshLock();
+
+    // --- events ---
+    TMulticastDelegate<void()> OnJumped;
+    TMulticastDelegate<void()> OnCrouched;
+    TMulticastDelegate<void()> OnUncrouched;
+    TMulticastDelegate<void()> OnMovementInputChanged;
+
+    // --- state (game thread; read by the animation, the traversal and the movement simulation) ---
+    UOstraCharacterMovementProfile* CurrentMovementProfile = nullptr;
+    EOstraRotationMode CurrentRotationMode = EOstraRotationMode::None;
+    EOstraLookAtMode CurrentLookAtMode = EOstraLookAtMode::None;
+    EOstraVelocitySyncMode CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
+    EOstraRotationSyncMode CurrentRotationSyncMode = EOstraRotationSyncMode::None;
+    // The engine's navigation property of the same name, from the current profile.
+    bool bUseAccelerationForPaths = true;
+    UAnimInstance* CachedAnimInstance = nullptr;
+    UOstraTraversalComponent* TraversalComponent = nullptr;
+    // The second tick function, of the asynchronous step (its interval follows the significance).
+    FTickFunction AsyncMovementTickFunction;
+
+    int32 LastMovementProfileHandle = -1;
+    int32 LastRotationModeHandle = -1;
+    int32 LastLookAtModeHandle = -1;
+    int32 LastTransitionRulesHandle = -1;
+
+    mutable std::mutex AnimDataLock;
+    FOstraLocomotionAnimData AnimData;
+    FOstraLocomotionGroundInfo GroundInfo;
+    // The jump velocity as configured when the component registered.
+    float BaseJumpZVelocity = 0.0f;
+    // The traversal component supplied GroundProbe this frame.
+    bool bHasGroundProbe = false;
+    FOstraGroundProbe GroundProbe;
+    bool bProbeAllowsLedgeLanding = false;
+    bool bProbeBlocksJump = false;
+    bool bProbeFallsWhenNotWalkable = false;
+    // Edge slide acceleration, deceleration, viscous drag; slope slide acceleration, deceleration, viscous drag.
+    std::array<float, 6> TraversalValues{};
+    FVector InputDirection;
+    float InputValue = 0.0f;
+    // 0 or more replaces the input magnitude; below 0 no override.
+    float OverrideInputSize = -1.0f;
+    float InputSize = 0.0f;
+    float InputAngle = 0.0f;
+    float InputAngleDelta = 0.0f;
+    float InputSizeDelta = 0.0f;
+    float RemainingTurnAngle = 0.0f;
+    float TurnInPlaceAngle = 0.0f;
+    float LocalSpeed2D = 0.0f;
+    // Requested yaw rate (radians per second).
+    float YawRate = 0.0f;
+    FVector LocalVelocity;
+    FRotator ActorRotation;
+    FRotator ControlRotation;
+    float AimYaw = 0.0f;
+    float AimPitch = 0.0f;
+    float LookAtYaw = 0.0f;
+    float LookAtPitch = 0.0f;
+    bool bIsFacingTarget = false;
+    bool bTargetInFOV = false;
+    float SpeedOverride = 0.0f;
+    float SpeedOverrideWeight = 0.0f;
+    float VelocityYawOffset = 0.0f;
+    float InputYawOffset = 0.0f;
+    float InputVelocityYawDelta = 0.0f;
+    float CurrentMaxSpeed = 0.0f;
+    float CurrentMinAcceleration = 0.0f;
+    float CurrentMaxAcceleration = 0.0f;
+    float CurrentBrakingDeceleration = 0.0f;
+    // A jump waits for the animation's upward root speed.
+    bool bJumpPending = false;
+    bool bIsMoving = false;
+    bool bHasMoveRequest = false;
+    std::array<float, 3> RootSpeed{};
+    float RootSpeedWeight = 0.0f;
+    float RootSpeedWeightDelta = 0.0f;
+    float RootYawSpeed = 0.0f;
+    float RootYawSpeedWeight = 0.0f;
+    float RootYawSpeedWeightDelta = 0.0f;
+    float RootSpeedScaleFactor = 1.0f;
+    float ProfileRootSpeedScale = 1.0f;
+    float RootSpeedScaleDelta = 0.0f;
+    float RootSpeedScaleDeltaWeight = 0.0f;
+    float RemainingTurnAngleWeight = 0.0f;
+    float StartTransitionWeight = 0.0f;
+    float StopTransitionWeight = 0.0f;
+    float PivotTransitionWeight = 0.0f;
+    FVector LastInputVector;
+    // For one frame keep the last profile root speed scale and aim the scale-delta weight at 0.
+    bool bHoldRootSpeedScale = false;
+    FAlphaBlend RootMotionRotationBlend{0.2f};
+    float RootMotionRotationRate = 0.0f;
+    // The facing spring's state, stepped by the per-frame rotation.
+    mutable float DirectionSpringState = 0.0f;
+    mutable float DirectionSpringTargetChange = 0.0f;
+    mutable bool bDirectionSpringStarted = false;
+    bool bHasExternalTargetLocation = false;
+    FVector ExternalTargetLocation;
+    bool bLockToNavMesh = false;
+    bool bLockedToNavMesh = false;
+    float WallBlockAmount = 0.0f;
+    float InputWallFactor = 1.0f;
+    float RootMotionWallFactor = 1.0f;
+    bool bUseHandIK = false;
+    bool bUseRightHand = false;
+    FVector HandRightIKLocation;
+    FRotator HandRightIKRotation;
+    bool bUseLeftHand = false;
+    FVector HandLeftIKLocation;
+    FRotator HandLeftIKRotation;
+    bool bAsyncSkipNextStep = false;
+    bool bAsyncStepSuppressed = false;
+    bool bAsyncResultReady = false;
+
     // While set, a landing plays no landing animation (the locomotion's own landing runs).
     bool bLandingStateBlocked = false;
     // The character sits on a horse.
@@ -42,6 +419,45 @@ public:
     // Set while the character walks on walls and ceilings.
     bool bAntiGravityMode = false;
 
+protected:
+    void OnRegister() override;
+    void BeginPlay() override;
+
+    // --- the movement simulation fills these (empty here) ---
+    // The asynchronous schedule's wait for its worker step at the start of the tick.
+    virtual void WaitForAsyncMovement() {}
+    // Mode 3 of the asynchronous schedule refreshes input and frame state on the worker.
+    virtual bool IsAsyncMovementRefreshedOnWorker() const { return false; }
+    // Input shaping: the consumed input's size, angle and their changes.
+    virtual void RefreshMovementInput(float DeltaTime) {}
+    // Fills AnimData for the anim instance.
+    virtual void FillAnimData() {}
+    // Slows or blocks input and root motion against a wall that was hit.
+    virtual void HandleWallHit(const FHitResult& Hit) {}
+    // Raises the asynchronous record's up velocity to at least JumpZVelocity.
+    virtual void RaiseAsyncJumpVelocity() {}
+
+    // Maximum speed, braking and the requested-velocity scale-up of the current profile, at the start of every
+    // velocity update.
+    void UpdateProfileSpeeds();
+    // The profile's gravity multiplier (1 without one, or when it does not use its scale).
+    float GetProfileGravityScale() const;
+    bool IsGroundWithinReach() const;
+
 private:
-    std::vector<TWeakObjectPtr<UObject>> CollisionDetectors;
+    void UpdateWarpYaw(float DeltaTime);
+    void FindTraversalComponent();
+    // The rotation into the gravity frame, as a rotator.
+    FRotator ToGravityFrame(const FQuat& WorldRotation) const;
+
+    std::vector<FOstraMovementModifier> MovementModifiers;
+    bool bTickOptimizationEnabled = true;
+    float TickSignificance = 1.0f;
+    FOstraWarpYawBlendSettings WarpBlendSettings;
+    bool bWarpBlending = false;
+    float WarpStartYaw = 0.0f;
+    float WarpTargetYaw = 0.0f;
+    float WarpYaw = 0.0f;
+    FAlphaBlend WarpBlend{0.2f};
+    bool bHasWarpTargetYaw = false;
 };

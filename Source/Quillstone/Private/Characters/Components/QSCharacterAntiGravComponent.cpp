@@ -381,7 +381,7 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
     SurfaceType = GetAntiGravSurfaceType(Normal, Movement ? Movement->GetWalkableFloorZ() : 0.71f);
     if (Movement)
     {
-        Movement->AddCollisionDetector(this);
+        Movement->AddMovementModifier(this, this);
         Movement->bAntiGravityMode = true;
     }
     if (Owner)
@@ -404,7 +404,7 @@ void UQSCharacterAntiGravComponent::StopAntiGravMode()
     AntiGravNormal = Up;
     if (UOstraCharacterMovement* Movement = GetOwnerMovement())
     {
-        Movement->RemoveCollisionDetector(this);
+        Movement->RemoveMovementModifier(this);
         Movement->bAntiGravityMode = false;
     }
     RemoveAntiGravEffects();

@@ -72,6 +72,13 @@ public:
     EQSAntiGravModeStatus GetAntiGravModeStatus() const { return Status; }
     EQuillstoneAntiGravSurfaceType GetAntiGravSurfaceType() const { return SurfaceType; }
     FVector GetAntiGravNormal() const { return AntiGravNormal; }
+    // As a collision detector of the movement it blocks nothing yet: the power's own move test comes with its
+    // movement.
+    bool TestMove(const FVector& Start, const FVector& End, const FQuat& Rotation, const FVector& Delta, UOstraCharacterMovement* Movement,
+                  FHitResult& OutHit) override
+    {
+        return false;
+    }
 
     // --- surface, edge and corner tests (any thread, on the caller's processor) ---
     // The surface normal at a record's hit, snapped to its kind: a flat test first, then the bending one.

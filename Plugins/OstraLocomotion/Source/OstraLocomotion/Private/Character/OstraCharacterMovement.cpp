@@ -1,30 +1,1103 @@
 #include "OstraCharacterMovement.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Character/OstraCharacterInterface.h"
+#include "Character/OstraTraversalComponent.h"
+#include "Core/ConsoleManager.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, InputSizeOverride); })
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 QS_IMPLEMENT_CLASS(UOstraCollisionDetectorInterface, "OstraLocomotion")
 
-bool UOstraCharacterMovement::AddCollisionDetector(UObject* Detector)
+QS_IMPLEMENT_CLASS(UOstraCharacterMovement, "OstraLocomotion", [](auto& C) {
+    QS_PROPERTY(C, GroundTraceDistance);
+    QS_PROPERTY(C, bForceLockToNavMesh);
+    QS_PROPERTY(C, bAsync);
+    QS_PROPERTY(C, WallSafeDistance);
+    QS_PROPERTY(C, bEnableWallHitResponse);
+    QS_PROPERTY(C, WallSlideMinNormalDot);
+    QS_PROPERTY(C, WallHitMaxDistance);
+    QS_PROPERTY(C, WallNewHitNormalMaxDot);
+    QS_PROPERTY(C, WallHitBlockingInterpolator);
+    QS_PROPERTY(C, WallHitUnblockingInterpolator);
+    QS_PROPERTY(C, RootSpeedXCurve);
+    QS_PROPERTY(C, RootSpeedYCurve);
+    QS_PROPERTY(C, RootSpeedZCurve);
+    QS_PROPERTY(C, RootSpeedWeightCurve);
+    QS_PROPERTY(C, RootYawSpeedCurve);
+    QS_PROPERTY(C, RootYawSpeedWeightCurve);
+    QS_PROPERTY(C, RootSpeedScaleDeltaCurve);
+    QS_PROPERTY(C, TurnTransitionCurve);
+    QS_PROPERTY(C, StartTransitionCurve);
+    QS_PROPERTY(C, StopTransitionCurve);
+    QS_PROPERTY(C, PivotTransitionCurve);
+    QS_PROPERTY(C, RotationSmoothingTime);
+    QS_PROPERTY(C, RotationSmoothingRate);
+})
+
+namespace
 {
-    if (!Detector)
+TAutoConsoleVariable<int32> CVarEnableRootSpeedScaleDelta("ov.movement.enablerootspeedscaledelta", 1, "Whether to enable RootSpeedScaleDelta curve usage.");
+TAutoConsoleVariable<float> CVarRootSpeedDeltaMinFloorAngle("ov.movement.RootSpeedDeltaMinFloorAngle", 25.0f,
+                                                            "Minimum floor angle to use root speed scale delta curve.");
+TAutoConsoleVariable<float> CVarRootSpeedDeltaWeightInterpolator("ov.movement.RootSpeedDeltaWeightInterpolator", 8.0f,
+                                                                 "Root speed delta curve weight interpolation speed.");
+TAutoConsoleVariable<float> CVarMaxTickInterval("ov.Movement.MaxTickInterval", 0.5f, "");
+
+float NormalizeYaw(double Yaw) { return float(FRotator::NormalizeAxis(Yaw)); }
+
+// The four stacks share their order and handle rules.
+template <typename TEntry, typename TPriorityOf>
+size_t InsertPosition(const std::vector<TEntry>& Stack, uint8 Priority, TPriorityOf PriorityOf)
+{
+    // Before the first entry of lower or equal priority: the newest of equal priorities comes first.
+    const auto It = std::find_if(Stack.begin(), Stack.end(), [&](const TEntry& Entry) { return PriorityOf(Entry) <= Priority; });
+    return size_t(It - Stack.begin());
+}
+
+int32 IssueHandle(int32& LastHandle) { return ++LastHandle; }
+
+template <typename TEntry, typename THandleOf>
+bool PopByHandle(std::vector<TEntry>& Stack, int32& LastHandle, int32 Handle, THandleOf HandleOf, const std::function<void(const TEntry&)>& OnPop = nullptr)
+{
+    const auto It = std::find_if(Stack.begin(), Stack.end(), [&](const TEntry& Entry) { return HandleOf(Entry) == Handle; });
+    if (It == Stack.end())
     {
         return false;
     }
-    for (const TWeakObjectPtr<UObject>& Known : CollisionDetectors)
+    if (Handle == LastHandle)
     {
-        if (Known.Get() == Detector)
+        --LastHandle;
+    }
+    if (OnPop)
+    {
+        OnPop(*It);
+    }
+    Stack.erase(It);
+    Stack.shrink_to_fit();
+    if (Stack.size() == 1)
+    {
+        LastHandle = HandleOf(Stack.front());
+    }
+    return true;
+}
+} // namespace
+
+UOstraCharacterMovement::UOstraCharacterMovement()
+{
+    AsyncMovementTickFunction.bCanEverTick = true;
+    // Rotation during root motion starts settled at "not allowed".
+    RootMotionRotationBlend.SetValueRange(0.0f, 0.0f);
+    RootMotionRotationBlend.SetAlpha(1.0f);
+}
+
+void UOstraCharacterMovement::OnRegister()
+{
+    UCharacterMovementComponent::OnRegister();
+    BaseJumpZVelocity = JumpZVelocity;
+}
+
+void UOstraCharacterMovement::BeginPlay()
+{
+    UCharacterMovementComponent::BeginPlay();
+    if (UpdatedComponent)
+    {
+        ActorRotation = ToGravityFrame(UpdatedComponent->GetComponentQuat());
+        InputAngle = float(ActorRotation.Yaw);
+    }
+}
+
+FRotator UOstraCharacterMovement::ToGravityFrame(const FQuat& WorldRotation) const { return (GetWorldToGravityTransform() * WorldRotation).Rotator(); }
+
+// --- stacks -----------------------------------------------------------------------------------------------------
+
+int32 UOstraCharacterMovement::PushMovementProfile(UOstraCharacterMovementProfile* MovementProfile, uint64 ExternalId)
+{
+    if (!MovementProfile)
+    {
+        return -1;
+    }
+    const size_t Position =
+        InsertPosition(MovementProfileStack, MovementProfile->Priority, [](const FOstraStackedCharacterMovementProfile& E) { return E.MovementProfile->Priority; });
+    FOstraStackedCharacterMovementProfile Entry;
+    Entry.MovementProfile = MovementProfile;
+    Entry.ExternalId = ExternalId;
+    Entry.MovementProfileHandle = IssueHandle(LastMovementProfileHandle);
+    const FOstraCharacterMovementConfig& Config = MovementProfile->MovementConfig;
+    Entry.TransitionRulesHandle = Config.bTransitionRulesEnabled ? PushTransitionRules(Config.TransitionRules, 0) : -1;
+    Entry.RotationModeHandle = PushRotationMode(Config.RotationMode, MovementProfile->Priority);
+    MovementProfileStack.insert(MovementProfileStack.begin() + std::ptrdiff_t(Position), Entry);
+    return Entry.MovementProfileHandle;
+}
+
+bool UOstraCharacterMovement::PopMovementProfile(int32 Handle)
+{
+    return PopByHandle<FOstraStackedCharacterMovementProfile>(
+        MovementProfileStack, LastMovementProfileHandle, Handle, [](const FOstraStackedCharacterMovementProfile& E) { return E.MovementProfileHandle; },
+        [this](const FOstraStackedCharacterMovementProfile& E) {
+            PopRotationMode(E.RotationModeHandle);
+            if (E.TransitionRulesHandle != -1)
+            {
+                PopTransitionRules(E.TransitionRulesHandle);
+            }
+        });
+}
+
+int32 UOstraCharacterMovement::PushRotationMode(EOstraRotationMode RotationMode, uint8 Priority)
+{
+    const size_t Position = InsertPosition(RotationModeStack, Priority, [](const FOstraStackedRotationMode& E) { return E.Priority; });
+    const int32 Handle = IssueHandle(LastRotationModeHandle);
+    RotationModeStack.insert(RotationModeStack.begin() + std::ptrdiff_t(Position), {RotationMode, Handle, Priority});
+    return Handle;
+}
+
+bool UOstraCharacterMovement::PopRotationMode(int32 Handle)
+{
+    return PopByHandle<FOstraStackedRotationMode>(RotationModeStack, LastRotationModeHandle, Handle, [](const FOstraStackedRotationMode& E) { return E.RotationModeHandle; });
+}
+
+int32 UOstraCharacterMovement::PushLookAtMode(EOstraLookAtMode LookAtMode, uint8 Priority)
+{
+    const size_t Position = InsertPosition(LookAtModeStack, Priority, [](const FOstraStackedLookAtMode& E) { return E.Priority; });
+    const int32 Handle = IssueHandle(LastLookAtModeHandle);
+    LookAtModeStack.insert(LookAtModeStack.begin() + std::ptrdiff_t(Position), {LookAtMode, Handle, Priority});
+    return Handle;
+}
+
+bool UOstraCharacterMovement::PopLookAtMode(int32 Handle)
+{
+    return PopByHandle<FOstraStackedLookAtMode>(LookAtModeStack, LastLookAtModeHandle, Handle, [](const FOstraStackedLookAtMode& E) { return E.LookAtModeHandle; });
+}
+
+int32 UOstraCharacterMovement::PushTransitionRules(const FOstraLocomotionAnimTransitionRules& TransitionRules, uint8 Priority)
+{
+    const size_t Position = InsertPosition(TransitionRulesStack, Priority, [](const FOstraStackedAnimTransitionRules& E) { return E.Priority; });
+    const int32 Handle = IssueHandle(LastTransitionRulesHandle);
+    TransitionRulesStack.insert(TransitionRulesStack.begin() + std::ptrdiff_t(Position), {TransitionRules, Handle, Priority});
+    return Handle;
+}
+
+bool UOstraCharacterMovement::PopTransitionRules(int32 Handle)
+{
+    return PopByHandle<FOstraStackedAnimTransitionRules>(TransitionRulesStack, LastTransitionRulesHandle, Handle,
+                                                         [](const FOstraStackedAnimTransitionRules& E) { return E.TransitionRulesHandle; });
+}
+
+FOstraLocomotionAnimTransitionRules UOstraCharacterMovement::GetTopTransitionRules() const
+{
+    return TransitionRulesStack.empty() ? FOstraLocomotionAnimTransitionRules() : TransitionRulesStack.front().TransitionRules;
+}
+
+UOstraCharacterMovementProfile* UOstraCharacterMovement::GetTopMovementProfile() const
+{
+    return MovementProfileStack.empty() ? nullptr : MovementProfileStack.front().MovementProfile;
+}
+
+EOstraRotationMode UOstraCharacterMovement::GetTopRotationMode() const
+{
+    return RotationModeStack.empty() ? EOstraRotationMode::None : RotationModeStack.front().RotationMode;
+}
+
+EOstraLookAtMode UOstraCharacterMovement::GetTopLookAtMode() const { return LookAtModeStack.empty() ? EOstraLookAtMode::None : LookAtModeStack.front().LookAtMode; }
+
+void UOstraCharacterMovement::UpdateCurrentMovementProfile()
+{
+    CurrentMovementProfile = GetTopMovementProfile();
+    if (CurrentMovementProfile)
+    {
+        const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+        CurrentVelocitySyncMode = Config.VelocitySyncMode;
+        CurrentRotationSyncMode = Config.RotationSyncMode;
+        bUseAccelerationForPaths = Config.bUseAccelerationForPaths;
+    }
+    else
+    {
+        CurrentVelocitySyncMode = EOstraVelocitySyncMode::None;
+        CurrentRotationSyncMode = EOstraRotationSyncMode::None;
+        bUseAccelerationForPaths = true;
+    }
+}
+
+void UOstraCharacterMovement::UpdateCurrentRotationMode()
+{
+    const EOstraRotationMode Top = GetTopRotationMode();
+    if (Top != CurrentRotationMode)
+    {
+        CurrentRotationMode = Top;
+        ApplyRotationMode(Top);
+    }
+}
+
+void UOstraCharacterMovement::UpdateCurrentLookAtMode()
+{
+    const EOstraLookAtMode Top = GetTopLookAtMode();
+    if (Top != CurrentLookAtMode)
+    {
+        CurrentLookAtMode = Top;
+        OnLookAtModeChanged(Top);
+    }
+}
+
+void UOstraCharacterMovement::ApplyRotationMode(EOstraRotationMode Mode)
+{
+    if (APawn* Pawn = GetPawnOwner())
+    {
+        Pawn->bUseControllerRotationYaw = false;
+    }
+    bOrientRotationToMovement = Mode == EOstraRotationMode::FaceVelocity;
+    bUseControllerDesiredRotation = Mode == EOstraRotationMode::FaceDirection;
+}
+
+// --- speeds, accelerations, gravity -----------------------------------------------------------------------------
+
+float UOstraCharacterMovement::GetProfileGravityScale() const
+{
+    return CurrentMovementProfile && CurrentMovementProfile->MovementConfig.bUseGravityScale ? CurrentMovementProfile->MovementConfig.GravityScale : 1.0f;
+}
+
+float UOstraCharacterMovement::GetGravityZ() const
+{
+    // The physics volume's gravity; the engine component's own gravity scale does not enter.
+    return UPawnMovementComponent::GetGravityZ() * GetProfileGravityScale();
+}
+
+float UOstraCharacterMovement::GetMaxAcceleration() const { return IsFalling() ? 0.0f : CurrentMaxAcceleration; }
+
+FVector UOstraCharacterMovement::ScaleInputAcceleration(const FVector& InputVector) const
+{
+    FVector Result = InputVector;
+    if (Result.SizeSquared() > 1.0)
+    {
+        Result = Result.GetSafeNormal();
+    }
+    Result *= double(GetMaxAcceleration());
+    const FVector Up = GetGravityDirection() * -1.0;
+    const double Vertical = Result.Dot(Up);
+    const FVector Horizontal = Result - Up * Vertical;
+    const double HorizontalSize = Horizontal.Size();
+    if (HorizontalSize > 0.0 && HorizontalSize < double(CurrentMinAcceleration))
+    {
+        Result = Horizontal * (double(CurrentMinAcceleration) / HorizontalSize) + Up * Vertical;
+    }
+    return Result;
+}
+
+void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration)
+{
+    UpdateProfileSpeeds();
+    // The braking the caller read before the speeds were brought up to date is read again.
+    UCharacterMovementComponent::CalcVelocity(DeltaTime, Friction, bFluid, GetMaxBrakingDeceleration());
+    (void)BrakingDeceleration;
+}
+
+void UOstraCharacterMovement::UpdateProfileSpeeds()
+{
+    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw : ActorRotation.Yaw;
+    if (bHasRequestedVelocity)
+    {
+        const FVector Horizontal(RequestedVelocity.X, RequestedVelocity.Y, 0.0);
+        const double Speed = Horizontal.Size();
+        if (Config && Speed > 1e-8 && Speed < double(Config->MinSpeed))
+        {
+            const double Scale = double(Config->MinSpeed) / Speed;
+            RequestedVelocity.X *= Scale;
+            RequestedVelocity.Y *= Scale;
+        }
+        bHasMoveRequest = Speed > 1e-8;
+        InputDirection = Speed > 1e-8 ? Horizontal / Speed : FVector();
+        if (InputValue != 0.0f)
+        {
+            InputAngle = float(FMath::RadiansToDegrees(std::atan2(InputDirection.Y, InputDirection.X)));
+        }
+    }
+    InputYawOffset = NormalizeYaw(double(InputAngle) - ActorYaw);
+
+    float ProfileSpeed = UCharacterMovementComponent::GetMaxSpeed();
+    if (Config && CurrentRotationMode == EOstraRotationMode::FaceVelocity)
+    {
+        ProfileSpeed = Config->MaxSpeed;
+        if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None)
+        {
+            const float RootSpeed2D = std::sqrt(RootSpeed[0] * RootSpeed[0] + RootSpeed[1] * RootSpeed[1]) * Config->RootSpeedScale;
+            ProfileSpeed = RootSpeed2D > 1e-4f ? RootSpeed2D : Config->MaxSpeed;
+        }
+    }
+    else if (Config && CurrentRotationMode == EOstraRotationMode::FaceDirection)
+    {
+        ProfileSpeed = Config->bUseSpeedScale ? Config->MaxSpeed * Config->SpeedScale.GetRichCurveConst()->Eval(InputYawOffset) : Config->MaxSpeed;
+    }
+    CurrentMaxSpeed = SpeedOverrideWeight * SpeedOverride + (1.0f - SpeedOverrideWeight) * ProfileSpeed;
+    CurrentBrakingDeceleration = Config && MovementMode == DefaultLandMovementMode ? Config->BrakingDeceleration : UCharacterMovementComponent::GetMaxBrakingDeceleration();
+}
+
+float UOstraCharacterMovement::GetRotationSpeedForTurnAngle(float TurnAngle) const
+{
+    if (!CurrentMovementProfile)
+    {
+        return 0.0f;
+    }
+    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+    if (IsFalling())
+    {
+        return TurnAngle >= Config.InAirMaxRequestedTurnAngle ? 0.0f : Config.InAirRotationSpeedToTurnAngle.GetRichCurveConst()->Eval(TurnAngle);
+    }
+    return CurrentRotationSyncMode == EOstraRotationSyncMode::None ? Config.RotationSpeedToTurnAngle.GetRichCurveConst()->Eval(TurnAngle) : 0.0f;
+}
+
+void UOstraCharacterMovement::SetOverrideInputSize(float Value) { OverrideInputSize = std::isfinite(Value) ? FMath::Clamp(Value, 0.0f, 1.0f) : -1.0f; }
+
+// --- root-motion curves, rotation and jump ------------------------------------------------------------------------
+
+void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
+{
+    if (const ACharacter* Character = GetCharacterOwner())
+    {
+        const USkeletalMeshComponent* Mesh = Character->GetMesh();
+        UAnimInstance* MeshInstance = Mesh ? Mesh->GetAnimInstance() : nullptr;
+        if (MeshInstance != CachedAnimInstance)
+        {
+            CachedAnimInstance = MeshInstance;
+        }
+    }
+    const auto Curve = [this](FName Name) { return CachedAnimInstance ? CachedAnimInstance->GetCurveValue(Name) : 0.0f; };
+    RootSpeed = {Curve(RootSpeedXCurve), Curve(RootSpeedYCurve), Curve(RootSpeedZCurve)};
+    const float NewRootSpeedWeight = FMath::Clamp(Curve(RootSpeedWeightCurve), 0.0f, 1.0f);
+    RootSpeedWeightDelta = NewRootSpeedWeight - RootSpeedWeight;
+    RootSpeedWeight = NewRootSpeedWeight;
+    RootYawSpeed = Curve(RootYawSpeedCurve);
+    const float NewRootYawSpeedWeight = FMath::Clamp(Curve(RootYawSpeedWeightCurve), 0.0f, 1.0f);
+    RootYawSpeedWeightDelta = NewRootYawSpeedWeight - RootYawSpeedWeight;
+    RootYawSpeedWeight = NewRootYawSpeedWeight;
+    RootSpeedScaleDelta = Curve(RootSpeedScaleDeltaCurve);
+    RemainingTurnAngleWeight = Curve(TurnTransitionCurve);
+    StartTransitionWeight = Curve(StartTransitionCurve);
+    StopTransitionWeight = Curve(StopTransitionCurve);
+    PivotTransitionWeight = Curve(PivotTransitionCurve);
+
+    // The root speed scale, with the slope correction of stopping animations.
+    float ProfileScale = 1.0f;
+    float ScaleDeltaTarget = 0.0f;
+    if (bHoldRootSpeedScale)
+    {
+        ProfileScale = ProfileRootSpeedScale;
+        bHoldRootSpeedScale = false;
+    }
+    else
+    {
+        if (CurrentMovementProfile && (std::abs(RootSpeedWeight - 1.0f) > 0.0001f || CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven))
+        {
+            const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+            ProfileScale = Config.bUseCyclePlayRate && Config.VelocitySyncMode != EOstraVelocitySyncMode::AnimDriven
+                               ? Config.CyclePlayRateToSpeed.GetRichCurveConst()->Eval(LocalSpeed2D)
+                               : Config.RootSpeedScale;
+        }
+        ProfileRootSpeedScale = ProfileScale;
+        const double FloorUp = CurrentFloor.HitResult.ImpactNormal.Dot(GetGravityDirection() * -1.0);
+        const bool bSteepFloor = std::cos(FMath::DegreesToRadians(CVarRootSpeedDeltaMinFloorAngle.GetValueOnGameThread())) > FloorUp;
+        ScaleDeltaTarget = CVarEnableRootSpeedScaleDelta.GetValueOnGameThread() >= 1 && MovementMode == DefaultLandMovementMode && StopTransitionWeight > 0.0001f && bSteepFloor
+                               ? 1.0f
+                               : 0.0f;
+    }
+    RootSpeedScaleDeltaWeight =
+        float(FMath::FInterpConstantTo(RootSpeedScaleDeltaWeight, ScaleDeltaTarget, DeltaTime, CVarRootSpeedDeltaWeightInterpolator.GetValueOnGameThread()));
+    RootSpeedScaleFactor = RootSpeedScaleDeltaWeight * RootSpeedScaleDelta + ProfileScale;
+
+    // A jump held back until the animation lifts the root.
+    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && bJumpPending && std::abs(RootSpeed[2]) > 1.0f)
+    {
+        if (ACharacter* Character = GetCharacterOwner())
+        {
+            Character->CheckJumpInput(DeltaTime);
+        }
+    }
+    if (bJumpPending && IsFalling())
+    {
+        bJumpPending = false;
+    }
+    YawRate = 0.0f;
+}
+
+void UOstraCharacterMovement::SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate)
+{
+    RootMotionRotationBlend.SetBlendTime(BlendSettings.BlendTime);
+    RootMotionRotationBlend.SetBlendOption(BlendSettings.BlendOption);
+    RootMotionRotationBlend.SetValueRange(RootMotionRotationBlend.GetBlendedValue(), bAllow ? 1.0f : 0.0f);
+    RootMotionRotationBlend.Reset();
+    if (bAllow)
+    {
+        bAllowPhysicsRotationDuringAnimRootMotion = true;
+        RootMotionRotationRate = RotationRate;
+    }
+}
+
+FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
+{
+    if (HasAnimRootMotion() || !CurrentMovementProfile)
+    {
+        const float Blended = RootMotionRotationBlend.GetBlendedValue();
+        if (Blended > 0.0f)
+        {
+            return FRotator(0.0, std::min(360.0, double(RootMotionRotationRate) * Blended * DeltaTime), 0.0);
+        }
+        return UCharacterMovementComponent::GetDeltaRotation(DeltaTime);
+    }
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw : ActorRotation.Yaw;
+    if (bWarpBlending)
+    {
+        return FRotator(0.0, FRotator::NormalizeAxis(WarpYaw - ActorYaw), 0.0);
+    }
+    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+    switch (CurrentRotationMode)
+    {
+    case EOstraRotationMode::FaceVelocity:
+    {
+        const double DegreesPerSecond =
+            RootSpeedScaleFactor * RootYawSpeed * RootYawSpeedWeight + (1.0f - RootYawSpeedWeight) * FMath::RadiansToDegrees(YawRate);
+        return FRotator(0.0, std::min(360.0, DegreesPerSecond * DeltaTime), 0.0);
+    }
+    case EOstraRotationMode::FaceDirection:
+    {
+        const double Offset = FRotator::NormalizeAxis(ControlRotation.Yaw - ActorYaw);
+        double Position = Offset;
+        const FOstraLocomotionSpringInterpolator& Spring = Config.RotationSpringInterpolator;
+        if (DeltaTime > 1e-8f && Spring.Mass != 0.0f)
+        {
+            const double TargetVelocity = bDirectionSpringStarted ? -Spring.TargetVelocityAmount * DirectionSpringTargetChange / DeltaTime : 0.0;
+            double Velocity = DirectionSpringState;
+            const double Frequency = std::sqrt(std::max(0.0, double(Spring.Stiffness) / Spring.Mass)) / (2.0 * FMath::Pi);
+            FMath::SpringDamperStep(Position, Velocity, 0.0, TargetVelocity, DeltaTime, Frequency, Spring.DampingRatio);
+            DirectionSpringState = float(Velocity);
+            DirectionSpringTargetChange = 0.0f;
+            bDirectionSpringStarted = true;
+        }
+        const double Yaw = RootYawSpeedWeight != 0.0f ? double(RootSpeedScaleFactor) * RootYawSpeed * DeltaTime : Offset - Position;
+        return FRotator(0.0, std::min(360.0, Yaw), 0.0);
+    }
+    case EOstraRotationMode::None:
+        break;
+    }
+    return FRotator();
+}
+
+bool UOstraCharacterMovement::DoJump()
+{
+    if (bWantsToCrouch)
+    {
+        bWantsToCrouch = false;
+        return false;
+    }
+    if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && !IsFalling() && std::abs(RootSpeed[2]) <= 0.0001f)
+    {
+        if (IsCrouching())
+        {
+            UnCrouch();
+        }
+        bJumpPending = true;
+        return false;
+    }
+    OnJumped.Broadcast();
+    if (bJumpPending)
+    {
+        bJumpPending = false;
+    }
+    else if (IsCrouching())
+    {
+        UnCrouch();
+    }
+    // The jump reaches the same height whatever gravity the profile gives.
+    JumpZVelocity = BaseJumpZVelocity * std::sqrt(std::max(0.0f, GetProfileGravityScale()));
+    if (IsAsyncMovementEnabled())
+    {
+        RaiseAsyncJumpVelocity();
+    }
+    return UCharacterMovementComponent::DoJump();
+}
+
+void UOstraCharacterMovement::Crouch()
+{
+    if (!CanCrouchInCurrentState())
+    {
+        return;
+    }
+    UCharacterMovementComponent::Crouch();
+    if (IsCrouching())
+    {
+        OnCrouched.Broadcast();
+    }
+}
+
+void UOstraCharacterMovement::UnCrouch()
+{
+    if (!IsCrouching())
+    {
+        return;
+    }
+    UCharacterMovementComponent::UnCrouch();
+    if (!IsCrouching())
+    {
+        OnUncrouched.Broadcast();
+    }
+}
+
+// --- look-at and facing -------------------------------------------------------------------------------------------
+
+void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
+{
+    APawn* Pawn = GetPawnOwner();
+    if (!Pawn)
+    {
+        return;
+    }
+    if (UpdatedComponent)
+    {
+        ActorRotation = ToGravityFrame(UpdatedComponent->GetComponentQuat());
+    }
+    ControlRotation = ToGravityFrame(Pawn->GetControlRotation().Quaternion());
+    AimYaw = NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
+    const float PreviousLookAtYaw = LookAtYaw;
+    LookAtYaw = AimYaw;
+    AimPitch = NormalizeYaw(ControlRotation.Pitch);
+    LookAtPitch = AimPitch;
+    TurnInPlaceAngle = 0.0f;
+
+    IOstraCharacterInterface* Character = Cast<IOstraCharacterInterface>(Pawn);
+    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    EOstraLookAtMode Mode = CurrentLookAtMode;
+    if (CurrentRotationMode == EOstraRotationMode::FaceDirection)
+    {
+        Mode = EOstraLookAtMode::KeepFacing;
+    }
+    else
+    {
+        if (Mode == EOstraLookAtMode::None && Config)
+        {
+            Mode = Config->LookAtMode;
+        }
+        if (Mode == EOstraLookAtMode::None && Character && Character->HasLookAtTargets())
+        {
+            Mode = EOstraLookAtMode::ClampToFOV;
+        }
+    }
+
+    const float Angle = std::abs(AimYaw);
+    bTargetInFOV = !Config || (Config->AimYawMax > 0.0f && Angle < Config->AimYawMax);
+    bIsFacingTarget = !Config || Config->TurnInPlaceYawOffset <= 0.0f || Angle < Config->TurnInPlaceYawOffset;
+
+    const bool bFaceDirection = CurrentRotationMode == EOstraRotationMode::FaceDirection;
+    const bool bFaceVelocity = CurrentRotationMode == EOstraRotationMode::FaceVelocity;
+    switch (Mode)
+    {
+    case EOstraLookAtMode::OnlyInFOV:
+        if (!bTargetInFOV)
+        {
+            LookAtYaw = 0.0f;
+            LookAtPitch = 0.0f;
+        }
+        break;
+    case EOstraLookAtMode::ClampToFOV:
+        if (Config && Angle > Config->AimYawMax)
+        {
+            LookAtYaw = PreviousLookAtYaw;
+        }
+        break;
+    case EOstraLookAtMode::KeepFacing:
+        if (bFaceDirection)
+        {
+            TurnInPlaceAngle = bIsFacingTarget ? 0.0f : AimYaw;
+        }
+        else if (bFaceVelocity && !bIsFacingTarget)
+        {
+            if (InputSize <= 1e-8f)
+            {
+                TurnInPlaceAngle = AimYaw;
+            }
+            else if (!bTargetInFOV)
+            {
+                LookAtYaw = 0.0f;
+                LookAtPitch = 0.0f;
+            }
+        }
+        break;
+    case EOstraLookAtMode::KeepInFOV:
+        if (bFaceDirection)
+        {
+            TurnInPlaceAngle = bTargetInFOV ? 0.0f : AimYaw;
+        }
+        else if (bFaceVelocity && !bTargetInFOV && LocalSpeed2D <= 1e-8f)
+        {
+            TurnInPlaceAngle = AimYaw;
+        }
+        break;
+    case EOstraLookAtMode::None:
+        break;
+    }
+
+    if (Character)
+    {
+        FRotator Adjusted;
+        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimPitch, AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
+        LookAtPitch = float(Adjusted.Pitch);
+        LookAtYaw = float(Adjusted.Yaw);
+    }
+}
+
+// --- warp yaw -----------------------------------------------------------------------------------------------------
+
+void UOstraCharacterMovement::SetWarpTargetYaw(float InTargetYaw)
+{
+    WarpTargetYaw = NormalizeYaw(InTargetYaw);
+    bHasWarpTargetYaw = true;
+}
+
+void UOstraCharacterMovement::UpdateWarpTargetYaw()
+{
+    float Desired = InputAngle;
+    if (bWarpYawOverride)
+    {
+        Desired = WarpYawOverride;
+    }
+    else
+    {
+        const bool bTurnsInPlace = std::abs(LocalSpeed2D) <= 1e-8f && std::abs(InputSize) <= 1e-8f && TurnInPlaceAngle != 0.0f;
+        const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
+        const bool bStopsWithTurn = !Rules.bDisableStopTransitions && Rules.bEnableStopWithTurnTransitions && StopTransitionWeight > 0.0f;
+        if (CurrentRotationMode == EOstraRotationMode::FaceDirection || bTurnsInPlace || bStopsWithTurn)
+        {
+            Desired = AimYaw;
+        }
+    }
+    SetWarpTargetYaw(Desired);
+}
+
+void UOstraCharacterMovement::StartWarpYawBlend(const FOstraWarpYawBlendSettings& BlendSettings)
+{
+    WarpBlendSettings = BlendSettings;
+    bWarpBlending = BlendSettings.bEnabled;
+    WarpBlend = FAlphaBlend(BlendSettings.Blend.BlendTime);
+    WarpBlend.SetBlendOption(BlendSettings.Blend.BlendOption);
+    WarpBlend.SetValueRange(0.0f, 1.0f);
+    WarpBlend.Reset();
+    WarpStartYaw = UpdatedComponent ? NormalizeYaw(ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw) : NormalizeYaw(ActorRotation.Yaw);
+    if (!bHasWarpTargetYaw)
+    {
+        UpdateWarpTargetYaw();
+    }
+    WarpYaw = WarpStartYaw;
+}
+
+void UOstraCharacterMovement::UpdateWarpYaw(float DeltaTime)
+{
+    if (!bWarpBlending)
+    {
+        return;
+    }
+    if (WarpBlend.IsComplete())
+    {
+        bWarpBlending = false;
+        bHasWarpTargetYaw = false;
+        return;
+    }
+    WarpBlend.Update(DeltaTime);
+    WarpYaw = NormalizeYaw(WarpStartYaw + WarpBlend.GetBlendedValue() * FRotator::NormalizeAxis(WarpTargetYaw - WarpStartYaw));
+}
+
+// --- ground probe and landing decisions ---------------------------------------------------------------------------
+
+bool UOstraCharacterMovement::CanJump() const { return !bHasGroundProbe || (GroundProbe.IsGroundJumpable() && !bProbeBlocksJump); }
+
+bool UOstraCharacterMovement::IsGroundWithinReach() const { return GroundProbe.bHit && GroundProbe.Distance <= MaxStepHeight + MIN_FLOOR_DIST; }
+
+void UOstraCharacterMovement::CacheFrameMovementState()
+{
+    if (bHasGroundProbe)
+    {
+        GroundInfo.GroundDistance = GroundProbe.Distance;
+        GroundInfo.bWalkable = GroundProbe.IsGroundJumpable();
+        GroundInfo.bSlideable = GroundProbe.IsGroundSlope();
+        GroundInfo.bLedge = GroundProbe.IsGroundEdge();
+        return;
+    }
+    const UWorld* World = GetWorld();
+    if (!GetCharacterOwner() || !World || GroundInfo.FrameStamp == World->GetFrameCounter())
+    {
+        return;
+    }
+    const bool bWalking = MovementMode == DefaultLandMovementMode;
+    GroundInfo.GroundDistance = bWalking ? 0.0f : GroundTraceDistance;
+    GroundInfo.bWalkable = bWalking;
+    GroundInfo.bSlideable = false;
+    GroundInfo.bLedge = false;
+    GroundInfo.FrameStamp = World->GetFrameCounter();
+}
+
+bool UOstraCharacterMovement::ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor)
+{
+    if (!bHasGroundProbe)
+    {
+        return UCharacterMovementComponent::ShouldCatchAir(OldFloor, NewFloor);
+    }
+    return !(IsGroundWithinReach() && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable));
+}
+
+bool UOstraCharacterMovement::CheckFall(const FFindFloorResult& OldFloor, const FHitResult& Hit, const FVector& Delta, const FVector& OldLocation, float RemainingTime,
+                                        float TimeTick, int32 Iterations, bool bMustJump)
+{
+    if (!bHasGroundProbe)
+    {
+        return UCharacterMovementComponent::CheckFall(OldFloor, Hit, Delta, OldLocation, RemainingTime, TimeTick, Iterations, bMustJump);
+    }
+    if (IsGroundWithinReach() && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable))
+    {
+        return false;
+    }
+    // The probe decides: the character falls whatever the must-jump flag and its ledge rules say.
+    HandleWalkingOffLedge(OldFloor.HitResult.ImpactNormal, OldFloor.HitResult.Normal, OldLocation, TimeTick);
+    if (IsMovingOnGround())
+    {
+        StartFalling(Iterations, RemainingTime, TimeTick, Delta, OldLocation);
+    }
+    return true;
+}
+
+void UOstraCharacterMovement::MaintainHorizontalGroundVelocity()
+{
+    if (!bHasGroundProbe || GroundProbe.HasGroundFloor())
+    {
+        UCharacterMovementComponent::MaintainHorizontalGroundVelocity();
+    }
+}
+
+bool UOstraCharacterMovement::IsValidLandingSpot(const FVector& CapsuleLocation, const FHitResult& Hit) const
+{
+    if (!bHasGroundProbe)
+    {
+        return UCharacterMovementComponent::IsValidLandingSpot(CapsuleLocation, Hit);
+    }
+    const FVector Up = GetGravityDirection() * -1.0;
+    if (Hit.bStartPenetrating)
+    {
+        if (Hit.Normal.Dot(Up) < 0.0001)
         {
             return false;
         }
     }
-    CollisionDetectors.emplace_back(Detector);
-    return true;
+    else
+    {
+        const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(UpdatedComponent);
+        if (!Capsule)
+        {
+            return false;
+        }
+        const FVector Scale = Capsule->GetComponentScale();
+        const float Radius = Capsule->GetUnscaledCapsuleRadius() * float(std::min(std::abs(Scale.X), std::abs(Scale.Y)));
+        const float HalfHeight = Capsule->GetUnscaledCapsuleHalfHeight() * float(std::abs(Scale.Z));
+        if (Hit.ImpactPoint.Dot(Up) >= Hit.Location.Dot(Up) - HalfHeight + Radius)
+        {
+            return false;
+        }
+        if (!IsWithinEdgeTolerance(Hit.Location, Hit.ImpactPoint, Radius))
+        {
+            return false;
+        }
+    }
+    if (!GroundProbe.HasGroundFloor() || (GroundProbe.IsGroundEdge() && !bProbeAllowsLedgeLanding) || !(GroundProbe.Distance < MAX_FLOOR_DIST))
+    {
+        return false;
+    }
+    // A sweep that moved up never lands.
+    return (Hit.TraceEnd - Hit.TraceStart).Dot(GetGravityDirection()) > -0.0001;
 }
 
-bool UOstraCharacterMovement::RemoveCollisionDetector(UObject* Detector)
+bool UOstraCharacterMovement::ShouldCheckForValidLandingSpot(float DeltaTime, const FVector& Delta, const FHitResult& Hit) const
 {
-    const auto Before = CollisionDetectors.size();
-    std::erase_if(CollisionDetectors, [Detector](const TWeakObjectPtr<UObject>& Known) { return !Known.IsValid() || Known.Get() == Detector; });
-    return CollisionDetectors.size() != Before;
+    return !bHasGroundProbe && UCharacterMovementComponent::ShouldCheckForValidLandingSpot(DeltaTime, Delta, Hit);
+}
+
+bool UOstraCharacterMovement::IsWalkable(const FHitResult& Hit) const
+{
+    // Another character is never a floor for this component.
+    if (Cast<ACharacter>(Hit.GetActor()))
+    {
+        return false;
+    }
+    return UCharacterMovementComponent::IsWalkable(Hit);
+}
+
+// --- collision detectors ------------------------------------------------------------------------------------------
+
+void UOstraCharacterMovement::AddMovementModifier(UObject* Owner, IOstraCollisionDetectorInterface* Detector)
+{
+    if (!Detector || std::any_of(MovementModifiers.begin(), MovementModifiers.end(), [Detector](const FOstraMovementModifier& M) { return M.Detector == Detector; }))
+    {
+        return;
+    }
+    MovementModifiers.push_back({TWeakObjectPtr<UObject>(Owner), Detector});
+}
+
+void UOstraCharacterMovement::RemoveMovementModifier(IOstraCollisionDetectorInterface* Detector)
+{
+    const auto It = std::find_if(MovementModifiers.begin(), MovementModifiers.end(), [Detector](const FOstraMovementModifier& M) { return M.Detector == Detector; });
+    if (It != MovementModifiers.end())
+    {
+        MovementModifiers.erase(It);
+    }
+}
+
+bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
+{
+    if (!bSweep || Delta.IsZero() || !OutHit || MovementModifiers.empty() || !UpdatedComponent)
+    {
+        return UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, bSweep, OutHit, Teleport);
+    }
+    const FVector OldLocation = UpdatedComponent->GetComponentLocation();
+    const FFindFloorResult OldFloor = CurrentFloor;
+    double BestTime = 1.0;
+    FHitResult BestHit;
+    for (size_t Index = 0; Index < MovementModifiers.size();)
+    {
+        const FOstraMovementModifier Modifier = MovementModifiers[Index];
+        if (Modifier.Owner.IsStale())
+        {
+            MovementModifiers.erase(MovementModifiers.begin() + std::ptrdiff_t(Index));
+            continue;
+        }
+        ++Index;
+        FHitResult Hit;
+        if (Modifier.Detector->TestMove(OldLocation, OldLocation + Delta, NewRotation, Delta, this, Hit) && Hit.Time < BestTime)
+        {
+            BestHit = Hit;
+            BestTime = Hit.Time;
+        }
+    }
+    if (BestTime >= 1.0)
+    {
+        return UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, bSweep, OutHit, Teleport);
+    }
+    bool bMoved = UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, true, OutHit, Teleport);
+    if (!OutHit->IsValidBlockingHit() || OutHit->Time > BestTime)
+    {
+        // The detector's wall comes first: back to the start, and only as far as it lets.
+        UpdatedComponent->SetWorldLocation(OldLocation);
+        CurrentFloor = OldFloor;
+        bMoved = UCharacterMovementComponent::MoveUpdatedComponent(Delta * BestTime, NewRotation, true, OutHit, Teleport);
+        *OutHit = BestHit;
+    }
+    return bMoved;
+}
+
+void UOstraCharacterMovement::UpdateNavMeshLock()
+{
+    if (!(bLockToNavMesh || bForceLockToNavMesh) || !CanLockToNavMesh())
+    {
+        bLockedToNavMesh = false;
+        return;
+    }
+    // Without navigation data the lock does nothing and moves stay unconstrained.
+}
+
+// --- hand IK ------------------------------------------------------------------------------------------------------
+
+bool UOstraCharacterMovement::SetUseHandIK(bool bEnableHand, const FVector& Location, const FRotator& Rotation, bool bRightHand)
+{
+    if (bRightHand)
+    {
+        if (bEnableHand)
+        {
+            HandRightIKLocation = Location;
+            HandRightIKRotation = Rotation;
+        }
+        bUseRightHand = bEnableHand;
+    }
+    else
+    {
+        if (bEnableHand)
+        {
+            HandLeftIKLocation = Location;
+            HandLeftIKRotation = Rotation;
+        }
+        bUseLeftHand = bEnableHand;
+    }
+    bUseHandIK = bUseRightHand || bUseLeftHand;
+    return bUseHandIK;
+}
+
+void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand)
+{
+    (bLeftHand ? HandLeftIKLocation : HandRightIKLocation) = Location;
+    (bLeftHand ? HandLeftIKRotation : HandRightIKRotation) = Rotation;
+}
+
+// --- the tick -----------------------------------------------------------------------------------------------------
+
+void UOstraCharacterMovement::FindTraversalComponent()
+{
+    if (!TraversalComponent)
+    {
+        if (AActor* Owner = GetOwner())
+        {
+            TraversalComponent = Owner->FindComponentByClass<UOstraTraversalComponent>();
+        }
+    }
+}
+
+void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    WaitForAsyncMovement();
+
+    UpdateCurrentMovementProfile();
+    UpdateCurrentRotationMode();
+    UpdateCurrentLookAtMode();
+    RootMotionRotationBlend.Update(DeltaTime);
+    if (RootMotionRotationBlend.GetDesiredValue() == 0.0f && RootMotionRotationBlend.GetBlendedValue() == 0.0f)
+    {
+        bAllowPhysicsRotationDuringAnimRootMotion = false;
+    }
+    CurrentMinAcceleration = CurrentMovementProfile ? CurrentMovementProfile->MovementConfig.MinAcceleration : 0.0f;
+    CurrentMaxAcceleration = CurrentMovementProfile ? CurrentMovementProfile->MovementConfig.MaxAcceleration : MaxAcceleration;
+
+    if (const APawn* Pawn = GetPawnOwner())
+    {
+        const FVector Last = Pawn->GetLastMovementInputVector();
+        if (std::abs(Last.X) > 0.0001 || std::abs(Last.Y) > 0.0001 || std::abs(Last.Z) > 0.0001)
+        {
+            LastInputVector = Last;
+        }
+    }
+
+    bHasMoveRequest = false;
+    UpdateRootMotionCurves(DeltaTime);
+    UpdateLookAt(DeltaTime);
+    UpdateWarpYaw(DeltaTime);
+    UpdateNavMeshLock();
+
+    bHasGroundProbe = false;
+    if (TraversalComponent)
+    {
+        TraversalComponent->PreMovementUpdate(DeltaTime);
+    }
+    if (MovementMode == EMovementMode::MOVE_None)
+    {
+        // No physics step runs: its start's work happens here.
+        FillAnimData();
+        if (TraversalComponent)
+        {
+            TraversalComponent->PhysicsStepUpdate(DeltaTime);
+        }
+    }
+
+    UCharacterMovementComponent::TickComponent(DeltaTime, TickType);
+
+    FindTraversalComponent();
+    if (TraversalComponent)
+    {
+        TraversalComponent->PostMovementUpdate(DeltaTime);
+        TraversalValues = {TraversalComponent->GetEdgeSlideAcceleration(),  TraversalComponent->GetEdgeSlideDeceleration(),
+                           TraversalComponent->GetEdgeSlideViscousDrag(),    TraversalComponent->GetSlopeSlideAcceleration(),
+                           TraversalComponent->GetSlopeSlideDeceleration(), TraversalComponent->GetSlopeSlideViscousDrag()};
+    }
+    if (!IsAsyncMovementRefreshedOnWorker())
+    {
+        RefreshMovementInput(DeltaTime);
+        CacheFrameMovementState();
+    }
+}
+
+void UOstraCharacterMovement::StartNewPhysics(float DeltaTime, int32 Iterations)
+{
+    FillAnimData();
+    if (TraversalComponent)
+    {
+        TraversalComponent->PhysicsStepUpdate(DeltaTime);
+        if (bHasGroundProbe)
+        {
+            TraversalComponent->EvaluateGroundProbe(GroundProbe);
+            bProbeAllowsLedgeLanding = TraversalComponent->GetProbeAllowsLedgeLanding();
+            bProbeBlocksJump = TraversalComponent->GetProbeBlocksJump();
+            bProbeFallsWhenNotWalkable = TraversalComponent->GetProbeFallsWhenNotWalkable();
+        }
+    }
+    UCharacterMovementComponent::StartNewPhysics(DeltaTime, Iterations);
+}
+
+void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
+{
+    if (!CurrentMovementProfile)
+    {
+        UCharacterMovementComponent::PhysWalking(DeltaTime, Iterations);
+        bHasExternalTargetLocation = false;
+        return;
+    }
+    // The profile's ground values hold for the step and the engine's come back after it.
+    const FOstraCharacterMovementConfig& Config = CurrentMovementProfile->MovementConfig;
+    const float SavedGroundFriction = GroundFriction;
+    const float SavedBrakingFrictionFactor = BrakingFrictionFactor;
+    const bool bSavedUseSeparateBrakingFriction = bUseSeparateBrakingFriction;
+    const float SavedBrakingFriction = BrakingFriction;
+    const float SavedMaxStepHeight = MaxStepHeight;
+    GroundFriction = Config.GroundFriction;
+    BrakingFrictionFactor = Config.BrakingFrictionFactor;
+    bUseSeparateBrakingFriction = Config.bUseSeparateBrakingFriction;
+    BrakingFriction = Config.BrakingFriction;
+    MaxStepHeight = Config.MaxStepHeight;
+    UCharacterMovementComponent::PhysWalking(DeltaTime, Iterations);
+    GroundFriction = SavedGroundFriction;
+    BrakingFrictionFactor = SavedBrakingFrictionFactor;
+    bUseSeparateBrakingFriction = bSavedUseSeparateBrakingFriction;
+    BrakingFriction = SavedBrakingFriction;
+    MaxStepHeight = SavedMaxStepHeight;
+    bHasExternalTargetLocation = false;
+}
+
+void UOstraCharacterMovement::PhysCustom(float DeltaTime, int32 Iterations)
+{
+    UCharacterMovementComponent::PhysCustom(DeltaTime, Iterations);
+    const auto Mode = EOstraLocomotionCustomMovementMode(CustomMovementMode);
+    if (Mode != EOstraLocomotionCustomMovementMode::AnimRootMotion && Mode != EOstraLocomotionCustomMovementMode::AnimRootMotionWithFootIK)
+    {
+        return;
+    }
+    Velocity = FVector();
+    const FVector Up = GetGravityDirection() * -1.0;
+    float RemainingTime = DeltaTime;
+    const auto CanRun = [this] {
+        return CharacterOwner && (CharacterOwner->GetController() || bRunPhysicsWithNoController || HasAnimRootMotion() || HasRootMotionSources());
+    };
+    while (RemainingTime >= MIN_TICK_TIME && Iterations < MaxSimulationIterations && CanRun() && UpdatedComponent)
+    {
+        ++Iterations;
+        const float TimeTick = GetSimulationTimeStep(RemainingTime, Iterations);
+        MaintainHorizontalGroundVelocity();
+        Acceleration -= Up * Acceleration.Dot(Up);
+        ApplyRootMotionToVelocity(TimeTick);
+        // The animation moves the character through geometry: no sweep.
+        MoveUpdatedComponent(Velocity * double(TimeTick), UpdatedComponent->GetComponentQuat(), false);
+        RemainingTime -= TimeTick;
+    }
+}
+
+void UOstraCharacterMovement::HandleImpact(const FHitResult& Hit, float TimeSlice, const FVector& MoveDelta)
+{
+    HandleWallHit(Hit);
+    UCharacterMovementComponent::HandleImpact(Hit, TimeSlice, MoveDelta);
+}
+
+float UOstraCharacterMovement::SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact)
+{
+    HandleWallHit(Hit);
+    return UCharacterMovementComponent::SlideAlongSurface(Delta, Time, Normal, Hit, bHandleImpact);
+}
+
+void UOstraCharacterMovement::SetTickSignificance(float Significance)
+{
+    TickSignificance = std::isfinite(Significance) ? FMath::Clamp(Significance, 0.0f, 1.0f) : 1.0f;
+    const float Interval = (1.0f - TickSignificance) * std::max(0.0f, CVarMaxTickInterval.GetValueOnGameThread());
+    SetComponentTickInterval(Interval);
+    AsyncMovementTickFunction.TickInterval = Interval;
 }

@@ -1,0 +1,158 @@
+#pragma once
+// A booted world with a box floor at Z 0 and a character whose movement records the steps of its tick; its
+// traversal component is a double that records the hooks and supplies a ground probe when given one.
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Character/OstraCharacterInterface.h"
+#include "Character/OstraTraversalComponent.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/Controller.h"
+#include "OstraCharacterMovement.h"
+
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ULocoTestMovement : public UOstraCharacterMovement
+{
+    QS_CLASS(ULocoTestMovement, UOstraCharacterMovement)
+public:
+    std::vector<std::string>* Log = nullptr;
+    void Record(const char* Step) const
+    {
+        if (Log)
+            Log->push_back(Step);
+    }
+    void WaitForAsyncMovement() override { Record("WaitForAsyncMovement"); }
+    void UpdateCurrentMovementProfile() override
+    {
+        Record("UpdateCurrentMovementProfile");
+        UOstraCharacterMovement::UpdateCurrentMovementProfile();
+    }
+    void UpdateCurrentRotationMode() override
+    {
+        Record("UpdateCurrentRotationMode");
+        UOstraCharacterMovement::UpdateCurrentRotationMode();
+    }
+    void UpdateCurrentLookAtMode() override
+    {
+        Record("UpdateCurrentLookAtMode");
+        UOstraCharacterMovement::UpdateCurrentLookAtMode();
+    }
+    void UpdateRootMotionCurves(float DeltaTime) override
+    {
+        Record("UpdateRootMotionCurves");
+        UOstraCharacterMovement::UpdateRootMotionCurves(DeltaTime);
+    }
+    void UpdateLookAt(float DeltaTime) override
+    {
+        Record("UpdateLookAt");
+        UOstraCharacterMovement::UpdateLookAt(DeltaTime);
+    }
+    void UpdateNavMeshLock() override
+    {
+        Record("UpdateNavMeshLock");
+        UOstraCharacterMovement::UpdateNavMeshLock();
+    }
+    void PerformMovement(float DeltaTime) override
+    {
+        Record("PerformMovement");
+        UOstraCharacterMovement::PerformMovement(DeltaTime);
+    }
+    void FillAnimData() override { Record("FillAnimData"); }
+    void RefreshMovementInput(float) override { Record("RefreshMovementInput"); }
+    void CacheFrameMovementState() override
+    {
+        Record("CacheFrameMovementState");
+        UOstraCharacterMovement::CacheFrameMovementState();
+    }
+    bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker; }
+    bool bRefreshOnWorker = false;
+};
+
+// The game's traversal component as the movement sees it.
+class UTraversalDouble : public UOstraTraversalComponent
+{
+    QS_CLASS(UTraversalDouble, UOstraTraversalComponent)
+public:
+    std::vector<std::string>* Log = nullptr;
+    UOstraCharacterMovement* Movement = nullptr;
+    // Handed to the movement in every pre-movement update.
+    std::optional<FOstraGroundProbe> Probe;
+    bool bSawProbeFlagSet = false;
+    bool bAllowsLedgeLanding = false, bBlocksJump = false, bFallsWhenNotWalkable = false;
+    float Values[6] = {1, 2, 3, 4, 5, 6};
+
+    void Record(const char* Step) const
+    {
+        if (Log)
+            Log->push_back(Step);
+    }
+    void PreMovementUpdate(float) override
+    {
+        Record("PreMovementUpdate");
+        bSawProbeFlagSet |= Movement->bHasGroundProbe;
+        if (Probe)
+        {
+            Movement->GroundProbe = *Probe;
+            Movement->bHasGroundProbe = true;
+        }
+    }
+    void PostMovementUpdate(float) override { Record("PostMovementUpdate"); }
+    void PhysicsStepUpdate(float) override { Record("PhysicsStepUpdate"); }
+    void EvaluateGroundProbe(const FOstraGroundProbe&) override { Record("EvaluateGroundProbe"); }
+    bool GetProbeAllowsLedgeLanding() const override { return bAllowsLedgeLanding; }
+    bool GetProbeBlocksJump() const override { return bBlocksJump; }
+    bool GetProbeFallsWhenNotWalkable() const override { return bFallsWhenNotWalkable; }
+    float GetEdgeSlideAcceleration() const override { return Values[0]; }
+    float GetEdgeSlideDeceleration() const override { return Values[1]; }
+    float GetEdgeSlideViscousDrag() const override { return Values[2]; }
+    float GetSlopeSlideAcceleration() const override { return Values[3]; }
+    float GetSlopeSlideDeceleration() const override { return Values[4]; }
+    float GetSlopeSlideViscousDrag() const override { return Values[5]; }
+};
+
+// The character as the look-at sees it: it may ask to clamp to the field of view, and turns the look.
+class ALocoTestCharacter : public ACharacter, public IOstraCharacterInterface
+{
+    QS_CLASS(ALocoTestCharacter, ACharacter)
+public:
+    void ModifyDesiredRotation(float DeltaSeconds, const FRotator& TargetDirection, const FRotator& DesiredRotation, FRotator& OutRotation) override
+    {
+        LastTarget = TargetDirection;
+        LastDesired = DesiredRotation;
+        OutRotation = bOverrideLook ? OverrideLook : DesiredRotation;
+    }
+    bool HasLookAtTargets() const override { return bHasTargets; }
+    void SetLookAtActor(AActor*) override {}
+    bool bHasTargets = false;
+    bool bOverrideLook = false;
+    FRotator OverrideLook, LastTarget, LastDesired;
+};
+
+class FLocomotionTest : public FEngineTest
+{
+protected:
+    static constexpr float Tick = 1.0f / 60.0f;
+
+    void SetUp() override;
+    UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent);
+    ALocoTestCharacter* SpawnCharacter(const FVector& At);
+    UOstraCharacterMovementProfile* MakeProfile(uint8 Priority = 0) const;
+    // A controller that the character takes its control rotation from.
+    AController* GiveController(const FRotator& ControlRotation);
+    UTraversalDouble* AddTraversal();
+    void Step(float DeltaTime = Tick) { Movement->TickComponent(DeltaTime, ELevelTick::LEVELTICK_All); }
+
+    ALocoTestCharacter* Character = nullptr;
+    ULocoTestMovement* Movement = nullptr;
+    UAnimInstance* Anim = nullptr;
+    std::vector<std::string> Log;
+};
+
+MATCHER_P2(IsNearVector, Expected, Tolerance, "") { return arg.Equals(Expected, Tolerance); }
