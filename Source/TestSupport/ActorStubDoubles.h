@@ -88,7 +88,9 @@ public:
         return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
     }
     bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
+    bool IsInCombat() const override { return bInCombat; }
     bool bHasDefinition = true;
+    bool bInCombat = false;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;

@@ -1,4 +1,8 @@
 #include "FocusAbilitiesSubsystem.h"
+#include "FocusAbilityBase.h"
+#include "FocusAbilityTargetable.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "FocusAbilityLevelSequence.h"
 #include "LoadedMontageParameters.h"
 #include "VantrelFocusConfig.h"
@@ -13,6 +17,8 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Abilities/GameplayEffect.h"
+#include "Content/StringTable.h"
 
 #include <cmath>
 #include <limits>
@@ -29,6 +35,8 @@ QS_IMPLEMENT_CLASS(UFocusAbilityLevelSequence, "VantrelFocus")
 QS_IMPLEMENT_CLASS(UFocusAbilitiesSubsystem, "VantrelFocus", [](auto& C) {
     QS_PROPERTY(C, SequencePlayer, EPropertyFlags::Transient);
     QS_PROPERTY(C, Config, EPropertyFlags::Transient);
+    QS_PROPERTY(C, FocusStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, LoadedMinHealthAfterCastEffect, EPropertyFlags::Transient);
 })
 
 namespace
@@ -63,6 +71,59 @@ void UFocusAbilitiesSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     Config = GetDefault<UVantrelFocusSettings>()->Config.LoadSynchronous();
+    if (Config)
+    {
+        FocusStringTable = Config->FocusAbilitiesStringTable.LoadSynchronous();
+        LoadedMinHealthAfterCastEffect = Config->MinimumHpAfterCastEffect.LoadSynchronous();
+    }
+}
+
+void UFocusAbilitiesSubsystem::SetCurrentFocusAbility(UFocusAbilityBase* CurrentFocusAbilityBase)
+{
+    UFocusAbilityBase* Previous = CurrentFocusAbility.Get();
+    if (CurrentFocusAbilityBase)
+    {
+        OnFocusAbilityStarted.Broadcast(Previous);
+    }
+    else
+    {
+        OnFocusAbilityFinished.Broadcast(Previous);
+    }
+    CurrentFocusAbility = CurrentFocusAbilityBase;
+}
+
+bool UFocusAbilitiesSubsystem::ShouldUseAbilityFlow() const
+{
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    return !Ability || Ability->ShouldUseAbilityFlowHook();
+}
+
+float UFocusAbilitiesSubsystem::GetNewSlowMoValue() const { return GetDefault<UVantrelFocusSettings>()->SlowMotionDuringTargeting; }
+
+bool UFocusAbilitiesSubsystem::IsNewFocusAbilitiesFlowEnabled() const { return GetDefault<UVantrelFocusSettings>()->bEnableNewFlow; }
+
+bool UFocusAbilitiesSubsystem::CanApplyGenericEffect(AActor* TargetActor, EGenericAAEffectType GenericAAEffectType, float ApplyChance) const
+{
+    const auto Blocked = [this, TargetActor](FGameplayTagContainer UVantrelFocusConfig::*Tags) {
+        const UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(TargetActor, true);
+        return AbilitySystem && Config && AbilitySystem->HasAnyMatchingGameplayTags(Config->*Tags);
+    };
+    switch (GenericAAEffectType)
+    {
+    case EGenericAAEffectType::Stun:
+        // A targetable actor answers for itself: bosses cannot be stunned, whatever their tags.
+        if (const auto* Targetable = Cast<IFocusAbilityTargetable>(TargetActor))
+        {
+            return !Targetable->IsBossCharacter();
+        }
+        return !Blocked(&UVantrelFocusConfig::TagsToBlockStun);
+    case EGenericAAEffectType::Bleed:
+        return !Blocked(&UVantrelFocusConfig::TagsToBlockBleed);
+    case EGenericAAEffectType::InstaKill:
+        return ApplyChance != 0.0f;
+    default:
+        return true;
+    }
 }
 
 void UFocusAbilitiesSubsystem::Tick(float DeltaTime)

@@ -4,11 +4,19 @@
 // sequence's slow-motion track and runs down what the ability operations armed: the first sequence's slow
 // motion, the wait before the player's pawn is hidden and the blend of the player's rotation. Game thread only.
 #include "FocusAbilitiesTypes.h"
+#include "VantrelFocusConfig.h"
+#include "Core/Delegate.h"
+#include "Object/SubclassOf.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 
 #include <memory>
 
+class AActor;
+class UAbilitySystemComponent;
+class UFocusAbilityBase;
+class UGameplayEffect;
+class UStringTable;
 class ULevelSequencePlayer;
 class ULoadedMontageParameters;
 class UVantrelFocusConfig;
@@ -24,11 +32,40 @@ public:
     // The loaded configuration; null when the settings name none or it did not load.
     UVantrelFocusConfig* GetConfig() const { return Config; }
 
+    // The current focus ability, from its activation to its end; null when none (or it is gone).
+    UFocusAbilityBase* GetCurrentFocusAbility() const { return CurrentFocusAbility.Get(); }
+    // Broadcasts started (a new ability) or finished (none), with the ability that was current before; then stores it.
+    void SetCurrentFocusAbility(UFocusAbilityBase* CurrentFocusAbilityBase);
+    AActor* GetCurrentAbilityMainTarget() const { return CurrentAbilityMainTarget.Get(); }
+    void SetCurrentAbilityMainTarget(AActor* TargetActor) { CurrentAbilityMainTarget = TargetActor; }
+    // True without a current ability; else the ability's own answer.
+    bool ShouldUseAbilityFlow() const;
+
+    // Slow motion and switches.
+    float GetNewSlowMoValue() const;
+    float GetSlowMoValueForSprint() const { return 0.3f; }
+    bool IsNewFocusAbilitiesFlowEnabled() const;
+    bool GetIsShadowStormSlowMoEnabled() const { return bIsShadowStormSlowMoEnabled; }
+    void SetIsShadowStormSlowMoEnabled(bool bEnabled) { bIsShadowStormSlowMoEnabled = bEnabled; }
+    bool GetIsInFocusAbilityCinematicMode() const { return bIsInFocusAbilityCinematicMode; }
+    bool AreCooldownsEnabled_Debug() const { return true; }
+    void ToggleDisablingAllCooldowns_Debug() {}
+
+    // Whether a stun, bleed or instant kill may be applied to the target.
+    virtual bool CanApplyGenericEffect(AActor* TargetActor, EGenericAAEffectType GenericAAEffectType, float ApplyChance) const;
+
+    // Receives the ability that was current before the change.
+    TMulticastDelegate<void(UFocusAbilityBase* PreviousAbility)> OnFocusAbilityStarted;
+    TMulticastDelegate<void(UFocusAbilityBase* PreviousAbility)> OnFocusAbilityFinished;
+
     // Playback state. The ability operations arm it; the tick runs it down.
 
     // Player of the current sequence; null when none plays (or its actor is gone).
     TWeakObjectPtr<ULevelSequencePlayer> SequencePlayer;
     UVantrelFocusConfig* Config = nullptr;
+    // The configuration's string table and minimum-health effect, loaded with it.
+    UStringTable* FocusStringTable = nullptr;
+    TSubclassOf<UGameplayEffect> LoadedMinHealthAfterCastEffect;
     // The sequence request playing now; null when none.
     std::unique_ptr<FPlayFocusAbilitySequenceParameters> CurrentSequenceParameters;
     // The montage request playing now (owned by this service); null when none.
@@ -46,6 +83,13 @@ public:
     bool bRotationBlendActive = false;
     FRotator RotationBlendStart;
     FRotator RotationBlendTarget;
+
+    TWeakObjectPtr<UFocusAbilityBase> CurrentFocusAbility;
+    TWeakObjectPtr<AActor> CurrentAbilityMainTarget;
+    // Read by the AI's guard service: while set, guards stop changing direction.
+    bool bIsShadowStormSlowMoEnabled = false;
+    // A focus ability's sequence or montages are being played.
+    bool bIsInFocusAbilityCinematicMode = false;
 
 private:
     void UpdateSequenceSlowMotion();

@@ -24,6 +24,8 @@ public:
     virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const = 0;
     // The agent's board carries the tag or one below it; false while the agent is not initialised.
     virtual bool HasTag(const FGameplayTag& Tag) const = 0;
+    // The in-combat flag of the agent's board; false without a board.
+    virtual bool IsInCombat() const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;
