@@ -6,6 +6,7 @@
 #include "FocusAbilitiesTypes.h"
 #include "VantrelFocusConfig.h"
 #include "Core/Delegate.h"
+#include "Abilities/GameplayEffectTypes.h"
 #include "Object/SubclassOf.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
@@ -21,12 +22,20 @@ class ULevelSequencePlayer;
 class ULoadedMontageParameters;
 class UVantrelFocusConfig;
 
+class FFocusEffectPauser;
+class UGameplayAbility;
+struct FFocusAbilityLevelDefinition;
+
 class UFocusAbilitiesSubsystem : public UTickableWorldSubsystem
 {
     QS_CLASS(UFocusAbilitiesSubsystem, UTickableWorldSubsystem)
 public:
+    UFocusAbilitiesSubsystem();
+    ~UFocusAbilitiesSubsystem() override;
     // Loads the configuration asset the settings name (none: no configuration).
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    // Leaves ability mode as the finish does: nothing stays tagged or paused.
+    void Deinitialize() override;
     void Tick(float DeltaTime) override;
 
     // The loaded configuration; null when the settings name none or it did not load.
@@ -53,6 +62,40 @@ public:
 
     // Whether a stun, bleed or instant kill may be applied to the target.
     virtual bool CanApplyGenericEffect(AActor* TargetActor, EGenericAAEffectType GenericAAEffectType, float ApplyChance) const;
+
+    // The level definition of the ability class for the player's component; empty without a player or class.
+    FFocusAbilityLevelDefinition GetCurrentLevelDefinitionOfAbility(TSubclassOf<UFocusAbilityBase> AbilityClass) const;
+    FFocusAbilityLevelDefinition GetCurrentLevelDefinitionOfCurrentAbility() const;
+
+    // Ability mode: the fight's characters are tagged and their timed cooldown effects stand still while a focus
+    // ability plays.
+
+    // The components of the actors (unique; actors without one are left out).
+    void SetAbilityModeActors(const std::vector<AActor*>& Actors);
+    // Adds (on) or removes (off) one count of "Character.State.TargetedByFocusAbility" on each live component,
+    // then pauses (on) or resumes (off) their effects.
+    void SetAbilityModeTags(bool bOn);
+    // Pauses the timers of the components' pausable effects, or resumes them: a paused cooldown ends as much later
+    // as it stood still. Remembering the pause start makes the resume also hold back the pausable effects that
+    // began during the pause.
+    void SetAbilityModeEffectsPaused(bool bResume, bool bRememberPauseStart);
+    // One component leaves ability mode: untagged, its AI told, its effects resumed. It stays in the list.
+    void RemoveAscFromAbilityMode(UAbilitySystemComponent* Asc);
+    const std::vector<TWeakObjectPtr<UAbilitySystemComponent>>& GetAbilityModeComponents() const { return AbilityModeComponents; }
+
+    // Activates the ability on the player with "Abilities.InstantApply" (no cooldown check) and sends it its target.
+    void ApplyInstantAbility(AActor* TargetActor, UGameplayAbility* Ability, int32 AbilityLevel);
+    // Moves the player's count of targets under a spell by Delta, keeping "Character.HasTargetsUnderSpell" at it.
+    static void ChangeTargetsUnderSpellCount(const UObject* WorldContextObject, int32 Delta);
+    // Replaces the player's minimum-health effect by one of Fraction of its health (blood for a vampire).
+    void ApplyMinimumHealthAfterCastEffect(bool bRemoveOnly, float Fraction);
+    // Removes the entries outside the actor's view cone (horizontal), and null entries.
+    static void ValidateTargetsInAngle(const AActor* Actor, std::vector<AActor*>& Actors, float AngleRadians);
+    // Removes the entries outside the cone around Direction (3D); null entries stay.
+    static void ValidateTargetsInDirection(const AActor* Actor, const FVector& Direction, std::vector<AActor*>& Actors, float AngleRadians);
+
+    // Effects the next pause leaves running.
+    std::vector<FActiveGameplayEffectHandle> PauseEffectsToIgnore;
 
     // Receives the ability that was current before the change.
     TMulticastDelegate<void(UFocusAbilityBase* PreviousAbility)> OnFocusAbilityStarted;
@@ -86,6 +129,11 @@ public:
 
     TWeakObjectPtr<UFocusAbilityBase> CurrentFocusAbility;
     TWeakObjectPtr<AActor> CurrentAbilityMainTarget;
+    std::vector<TWeakObjectPtr<UAbilitySystemComponent>> AbilityModeComponents;
+    std::unique_ptr<FFocusEffectPauser> EffectPauser;
+    // The ability has been told the mode ends; the mode's end was announced.
+    bool bAbilityModeNotified = false;
+    bool bAbilityModeEnded = false;
     // Read by the AI's guard service: while set, guards stop changing direction.
     bool bIsShadowStormSlowMoEnabled = false;
     // A focus ability's sequence or montages are being played.
