@@ -36,9 +36,13 @@
 #include "VantrelStatsSettings.h"
 #include "OstraAITags.h"
 #include "AI/EnvQuery.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Core/Random.h"
+#include "VantrelCombatTags.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 QS_IMPLEMENT_STRUCT(FAdditionalEffectModifiersUIInfo, "VantrelFocus", [](auto& S) {
     QS_PROPERTY(S, CustomEffectValue);
@@ -295,6 +299,11 @@ const FFocusAbilityLevelDefinition& UFocusAbilityBase::GetLevelDefinition(int32 
 const FFocusAbilityLevelDefinition& UFocusAbilityBase::GetCurrentLevelDefinition(const UAbilitySystemComponent* AbilitySystem) const
 {
     return GetLevelDefinition(GetAbilityLevelFromSpecByASC(AbilitySystem));
+}
+
+FText UFocusAbilityBase::GetFunctionalDescription(const AActor* AbilityOwner, int32 Level) const
+{
+    return GetLevelDefinition(Level < 1 ? GetAbilityLevelFromSpec(AbilityOwner) : Level).FunctionalDescription;
 }
 
 FGameplayTag UFocusAbilityBase::GetTagForSpecialMontagePair() const
@@ -921,4 +930,398 @@ AActor* UFocusAbilityBase::GetTargetActor(const FGameplayAbilityTargetDataHandle
         }
     }
     return nullptr;
+}
+
+std::vector<AActor*> UFocusAbilityBase::CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const
+{
+    std::vector<AActor*> Actors;
+    AActor* Avatar = GetAvatarActorFromActorInfo();
+    if (const FGameplayAbilityTargetData* First = TargetData.Get(0))
+    {
+        for (const TWeakObjectPtr<AActor>& Weak : First->Actors)
+        {
+            AActor* Actor = Weak.Get();
+            if (Actor && Actor != Avatar && std::find(Actors.begin(), Actors.end(), Actor) == Actors.end())
+            {
+                Actors.push_back(Actor);
+            }
+        }
+    }
+    if (Avatar)
+    {
+        Actors.push_back(Avatar);
+    }
+    return Actors;
+}
+
+bool UFocusAbilityBase::ShouldNotifyTargetsAboutAbility() const
+{
+    if (!bIsOpenWorldPreCombat)
+    {
+        return true;
+    }
+    const AActor* Target = GetMainTarget();
+    const UActorStubComponent* StubComponent = Target ? Target->FindComponentByClass<UActorStubComponent>() : nullptr;
+    const auto* Agent = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+    return Agent && Agent->IsInCombat();
+}
+
+void UFocusAbilityBase::NotifyPreEndAbility(bool bWasInGameplay)
+{
+    if (bTargetDiesWithCurrentAnimation && TargetDataCache.IsValid(0))
+    {
+        TryDieWithNoAnimation(TargetDataCache, bWasInGameplay);
+    }
+    OnPreEndAbility();
+}
+
+void UFocusAbilityBase::NotifyInputUnlocked(bool bWasInGameplay)
+{
+    if (bTargetDiesWithCurrentAnimation && TargetDataCache.IsValid(0))
+    {
+        TryDieWithNoAnimation(TargetDataCache, bWasInGameplay);
+    }
+    OnInputUnlocked();
+}
+
+namespace
+{
+double SquaredDistance(const AActor* A, const AActor* B)
+{
+    const FVector D = B->GetActorLocation() - A->GetActorLocation();
+    return D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+}
+} // namespace
+
+bool UFocusAbilityBase::IsOutsideWorkingDistance(const AActor* A, const AActor* B) const
+{
+    if (!A || !B)
+    {
+        return false;
+    }
+    const double Squared = SquaredDistance(A, B);
+    return Squared > double(MaxWorkingDistance) * MaxWorkingDistance || Squared < double(MinWorkingDistance) * MinWorkingDistance;
+}
+
+bool UFocusAbilityBase::GetDashMontagePair(FFocusCreatureMontagePair& OutPair) const
+{
+    const AActor* Avatar = GetAvatarActorFromActorInfo();
+    const AActor* Target = GetMainTarget();
+    const UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem();
+    const UVantrelFocusConfig* Config = Subsystem && Subsystem->GetConfig() ? Subsystem->GetConfig() : GetDefault<UVantrelFocusConfig>();
+    if (!Avatar || !Target)
+    {
+        return false;
+    }
+    const double Squared = SquaredDistance(Avatar, Target);
+    if (Squared > double(MaxWorkingDistance) * MaxWorkingDistance)
+    {
+        OutPair = Config->BramDashForwardMontage;
+        return true;
+    }
+    if (Squared < double(MinWorkingDistance) * MinWorkingDistance)
+    {
+        OutPair = Config->BramDashBackwardsMontage;
+        return true;
+    }
+    return false;
+}
+
+// Sequences and montage pairs.
+
+FFocusCreatureMontagePair UFocusAbilityBase::GetMontagePairForTarget(AActor* Target, bool bIsHit, bool& bOutFirst, bool& bOutPlayTargetMontageOnEvent,
+                                                                     EFocusAttackSequenceType& OutSequenceType)
+{
+    return CurrentMontagePair;
+}
+
+FTransform UFocusAbilityBase::GetActorWorldTransform(const AActor* Actor) const
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentTransform() : FTransform();
+}
+
+FRotator UFocusAbilityBase::GetRotatorToMainTarget() const
+{
+    const AActor* Avatar = GetAvatarActorFromActorInfo();
+    const AActor* Target = GetMainTarget();
+    if (Avatar && Target)
+    {
+        return (Target->GetActorLocation() - Avatar->GetActorLocation()).Rotation();
+    }
+    const USceneComponent* Root = Avatar ? Avatar->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentRotation() : FRotator();
+}
+
+void UFocusAbilityBase::TryForcePlayerRotationToTarget()
+{
+    AActor* Avatar = GetAvatarActorFromActorInfo();
+    const AActor* Target = GetMainTarget();
+    if (bForcePlayerRotationToTargetOnEndWarping && Avatar && Target)
+    {
+        FVector Direction = Target->GetActorLocation() - Avatar->GetActorLocation();
+        Direction.Z = 0.0;
+        Avatar->SetActorRotation(Direction.Rotation());
+    }
+}
+
+void UFocusAbilityBase::TogglePostProcessModeOnCharacters(bool bEnabled, int32 StencilValue)
+{
+    const auto Toggle = [bEnabled, StencilValue](AActor* Actor) {
+        if (auto* Targetable = Cast<IFocusAbilityTargetable>(Actor))
+        {
+            if (bEnabled)
+            {
+                Targetable->EnablePostProcessMode(true, StencilValue);
+            }
+            else
+            {
+                Targetable->DisablePostProcessMode();
+            }
+        }
+    };
+    Toggle(GetAvatarActorFromActorInfo());
+    for (const auto& Entry : TargetDataCache.Data)
+    {
+        for (const TWeakObjectPtr<AActor>& Actor : Entry ? Entry->Actors : std::vector<TWeakObjectPtr<AActor>>())
+        {
+            Toggle(Actor.Get());
+        }
+    }
+}
+
+namespace
+{
+bool HasAnimInstance(const AActor* Actor)
+{
+    const USkeletalMeshComponent* Mesh = Actor ? Actor->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
+    return Mesh && Mesh->GetAnimInstance();
+}
+
+FTargetActorData MakeTargetData(AActor* Actor, const FFocusCreatureMontagePair& Pair)
+{
+    FTargetActorData Data;
+    Data.TargetActor = Actor;
+    Data.TargetMontage = Pair.AssignedEnemyMontage;
+    Data.TargetFaceMontage = Pair.bUseAdditionalFaceAnimation ? Pair.EnemyFaceMontage : TSoftObjectPtr<UAnimMontage>();
+    return Data;
+}
+} // namespace
+
+void UFocusAbilityBase::PlayAbilitySequences(const FGameplayAbilityTargetDataHandle& TargetData, bool bIsHit)
+{
+    AActor* Target = GetTargetActor(TargetData);
+    if (!Target)
+    {
+        return;
+    }
+    UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem();
+    if (!Subsystem)
+    {
+        NotifyPreEndAbility(false);
+        return;
+    }
+    AActor* Avatar = GetAvatarActorFromActorInfo();
+    Subsystem->SetAbilityModeActors(CollectAffectedActors(TargetData));
+    bool bFirst = false;
+    bool bPlayTargetMontageOnEvent = false;
+    EFocusAttackSequenceType SequenceType = EFocusAttackSequenceType::Hit;
+    FFocusCreatureMontagePair Pair = GetMontagePairForTarget(Target, bIsHit, bFirst, bPlayTargetMontageOnEvent, SequenceType);
+    Subsystem->SetCurrentAbilityMainTarget(Target);
+
+    if (Pair.AssignedBramMontage.IsNull())
+    {
+        FPlayFocusAbilitySequenceParameters Request;
+        Request.RootTransform = GetActorWorldTransform(Target);
+        Request.Sequence = GetLevelSequenceForTarget(Target, bIsHit);
+        Request.TaggedTargetActor = Target;
+        Request.TaggedPlayerActor = Avatar;
+        Request.AdditionalSequenceBounds = GetAdditionalSequenceBounds();
+        Request.bPushSequenceInput = ShouldPushSequenceInput(Target);
+        Subsystem->EnqueueSequence(Request);
+        return;
+    }
+
+    std::vector<FTargetActorData> Targets;
+    const FGameplayAbilityTargetData* First = TargetData.Get(0);
+    for (const TWeakObjectPtr<AActor>& Weak : First ? First->Actors : std::vector<TWeakObjectPtr<AActor>>())
+    {
+        AActor* Actor = Weak.Get();
+        if (!Actor)
+        {
+            continue;
+        }
+        FTargetActorData Data = MakeTargetData(Actor, Targets.empty() ? Pair : GetMontagePairForAdditionalTarget(Actor, SequenceType));
+        Data.bShouldSkipReaction = Subsystem->FindReactAbility(Actor) || !HasAnimInstance(Actor);
+        Data.bShouldSkipReactionAbility = bTrySkipEnemyReactionAbility;
+        Targets.push_back(std::move(Data));
+    }
+    const bool bSelf = GetTargetingType() == ECombatFocusTargetingType::Self;
+    FFocusCreatureMontagePair Dash;
+    if (GetDashMontagePair(Dash))
+    {
+        Dash.AssignPlayerMontage(Avatar);
+        FPlayFocusAbilityMontageParameters DashRequest;
+        DashRequest.MontagePair = Dash;
+        DashRequest.TargetActorsData = Targets;
+        DashRequest.TaggedPlayerActor = Avatar;
+        DashRequest.bShouldRotateToTarget = !bSelf;
+        DashRequest.MontageType = EFocusAttackSequenceType::Dash;
+        Subsystem->EnqueueMontage(DashRequest);
+    }
+    FPlayFocusAbilityMontageParameters Request;
+    Request.MontagePair = Pair;
+    Request.TargetActorsData = std::move(Targets);
+    Request.TaggedPlayerActor = Avatar;
+    Request.bShouldRotateToTarget = !bIsOpenWorldPreCombat && !bSelf;
+    Request.bPlayTargetMontageOnEvent = bPlayTargetMontageOnEvent;
+    Request.bSkipTargetReactions = bIsOpenWorldPreCombat;
+    Request.MontageType = SequenceType;
+    Subsystem->EnqueueMontage(Request);
+}
+
+void UFocusAbilityBase::ApplyEffectsAndPlayReaction(const FGameplayAbilityTargetDataHandle& TargetData)
+{
+    AActor* Target = GetTargetActor(TargetData);
+    if (!Target)
+    {
+        return;
+    }
+    HandleAbilityHit(TargetData);
+    UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem();
+    if (!Subsystem || Subsystem->FindReactAbility(Target))
+    {
+        return;
+    }
+    bool bFirst = false;
+    bool bOnEvent = false;
+    EFocusAttackSequenceType SequenceType = EFocusAttackSequenceType::Hit;
+    FFocusCreatureMontagePair Pair = GetMontagePairForTarget(Target, true, bFirst, bOnEvent, SequenceType);
+    Pair.AssignedBramMontage = TSoftObjectPtr<UAnimMontage>();
+    if (Pair.AssignedEnemyMontage.IsNull())
+    {
+        return;
+    }
+    FPlayFocusAbilityMontageParameters Request;
+    Request.MontagePair = Pair;
+    Request.TargetActorsData.push_back(MakeTargetData(Target, Pair));
+    Subsystem->RequestReactionMontages(Request);
+}
+
+// Montage pairs.
+
+namespace
+{
+bool IsSet(const TSoftObjectPtr<UAnimMontage>& Montage) { return !Montage.IsNull(); }
+} // namespace
+
+void FFocusCreatureMontagePair::AssignPlayerMontage(const AActor* Avatar)
+{
+    const UAbilitySystemComponent* Abilities = AbilitySystemOf(Avatar);
+    const bool bFistfight = Abilities && Abilities->HasMatchingGameplayTag(TAG_Combat_Mode_Fistfight);
+    if (bUseMontagesPerCombatStance)
+    {
+        if (!Abilities || !Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire))
+        {
+            AssignedBramMontage = BramMontage;
+        }
+        else
+        {
+            AssignedBramMontage = bFistfight && IsSet(BramVampClawsMontage) ? BramVampClawsMontage : IsSet(BramVampSwordMontage) ? BramVampSwordMontage : BramMontage;
+        }
+        return;
+    }
+    if (bUseMontagesPerWeaponType)
+    {
+        // Only weapon item data could name a sword-like weapon; the plain montage stands in for it.
+        AssignedBramMontage = bFistfight && IsSet(BramHandToHandMontage) ? BramHandToHandMontage : BramMontage;
+        return;
+    }
+    AssignedBramMontage = BramMontage;
+}
+
+TSoftObjectPtr<UAnimMontage> FFocusCreatureMontagePair::AssignEnemyMontage(const AActor* Target)
+{
+    if (!bUseArrayOfEnemyMontages || EnemyMontages.empty())
+    {
+        AssignedEnemyMontage = EnemyMontage;
+        return AssignedEnemyMontage;
+    }
+    if (AvailableIndexes.empty())
+    {
+        for (int32 Index = 0; Index < int32(EnemyMontages.size()); ++Index)
+        {
+            AvailableIndexes.push_back(Index);
+        }
+    }
+    UAbilitySystemComponent* Abilities = AbilitySystemOf(Target);
+    if (Abilities)
+    {
+        for (int32 Set = 0; Set < 5; ++Set)
+        {
+            Abilities->SetLooseGameplayTagCount(GetStunMontageSetTag(Set), 0);
+        }
+    }
+    const size_t Count = AvailableIndexes.size();
+    const size_t Drawn = std::min(size_t(double(FMath::Rand() & 0x7FFF) / 32767.0 * double(Count)), Count - 1);
+    const int32 Index = AvailableIndexes[Drawn];
+    AvailableIndexes.erase(AvailableIndexes.begin() + std::ptrdiff_t(Drawn));
+    RandomMontageIndex = uint8(Index);
+    const FTaggedMontage& Entry = EnemyMontages[size_t(std::clamp(Index, 0, int32(EnemyMontages.size()) - 1))];
+    AssignedEnemyMontage = Entry.TaggedMontage;
+    if (Entry.MontageTag.IsValid() && Abilities)
+    {
+        Abilities->AddLooseGameplayTag(Entry.MontageTag);
+    }
+    return AssignedEnemyMontage;
+}
+
+namespace
+{
+bool TargetHasAny(const AActor* Target, const FGameplayTagContainer& Tags)
+{
+    const UAbilitySystemComponent* Abilities = InterfaceAbilitySystemOf(Target);
+    return Abilities && Abilities->HasAnyMatchingGameplayTags(Tags);
+}
+
+// The first candidate whose target tags the target has, else the last without target tags.
+const FFocusCreatureMontagePair* SelectAmong(const std::vector<FFocusCreatureMontagePair>& Pairs, const AActor* Target,
+                                             const std::function<bool(const FFocusCreatureMontagePair&)>& IsCandidate)
+{
+    const FFocusCreatureMontagePair* Untagged = nullptr;
+    for (const FFocusCreatureMontagePair& Pair : Pairs)
+    {
+        if (!IsCandidate(Pair))
+        {
+            continue;
+        }
+        if (!Pair.MustHaveTargetTags.IsEmpty() && TargetHasAny(Target, Pair.MustHaveTargetTags))
+        {
+            return &Pair;
+        }
+        if (Pair.MustHaveTargetTags.IsEmpty())
+        {
+            Untagged = &Pair;
+        }
+    }
+    return Untagged;
+}
+} // namespace
+
+const FFocusCreatureMontagePair* FFocusCreatureMontagePair::SelectMontagePair(const std::vector<FFocusCreatureMontagePair>& Pairs, const AActor* Target)
+{
+    const FFocusCreatureMontagePair* Found = SelectAmong(Pairs, Target, [](const FFocusCreatureMontagePair& Pair) { return Pair.MontagePairTags.IsEmpty(); });
+    return Found ? Found : (Pairs.empty() ? nullptr : &Pairs.front());
+}
+
+const FFocusCreatureMontagePair* FFocusCreatureMontagePair::SelectMontagePairByTag(const std::vector<FFocusCreatureMontagePair>& Pairs, FGameplayTag Tag,
+                                                                                   const AActor* Target)
+{
+    if (Pairs.size() == 1)
+    {
+        return &Pairs.front();
+    }
+    const FFocusCreatureMontagePair* Found =
+        SelectAmong(Pairs, Target, [&Tag](const FFocusCreatureMontagePair& Pair) { return Pair.MontagePairTags.HasTag(Tag); });
+    return Found ? Found : SelectMontagePair(Pairs, Target);
 }

@@ -4,6 +4,7 @@
 // sequence's slow-motion track and runs down what the ability operations armed: the first sequence's slow
 // motion, the wait before the player's pawn is hidden and the blend of the player's rotation. Game thread only.
 #include "FocusAbilitiesTypes.h"
+#include "LoadedMontageParameters.h"
 #include "VantrelFocusConfig.h"
 #include "Core/Delegate.h"
 #include "Abilities/GameplayEffectTypes.h"
@@ -17,7 +18,9 @@ class AActor;
 class UAbilitySystemComponent;
 class UFocusAbilityBase;
 class UGameplayEffect;
+class UInputComponent;
 class UStringTable;
+class ALevelSequenceActor;
 class ULevelSequencePlayer;
 class ULoadedMontageParameters;
 class UVantrelFocusConfig;
@@ -94,6 +97,60 @@ public:
     // Removes the entries outside the cone around Direction (3D); null entries stay.
     static void ValidateTargetsInDirection(const AActor* Actor, const FVector& Direction, std::vector<AActor*>& Actors, float AngleRadians);
 
+    // Level sequences, first in, first out; an idle service enters ability mode first.
+    void EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request);
+    // The current sequence ended: its actors are shown again and the next one plays (or the mode finishes).
+    void OnSequenceFromQueueFinished();
+    std::vector<FPlayFocusAbilitySequenceParameters> SequencesToPlay;
+    // The actors of the current sequence: the one that plays it and the one it plays relative to.
+    ALevelSequenceActor* SequenceActor = nullptr;
+    AActor* TransformOriginActor = nullptr;
+    // Set by the combat focus component when a plan starts: the next sequence starts the first slowdown.
+    bool bPlanRunning = false;
+    TMulticastDelegate<void(bool bEnabled)> OnFocusCinematicModeChanged;
+
+    // Montage pairs, first in, first out.
+
+    // Queues the request and loads its montages; an idle service enters ability mode first.
+    void EnqueueMontage(const FPlayFocusAbilityMontageParameters& Request);
+    // Loads the reaction montages of a request that plays no montage of the player, then tells the first target's
+    // AI to leave the ability with its reaction.
+    void RequestReactionMontages(const FPlayFocusAbilityMontageParameters& Request);
+    // The player's montage reached its event: the targets waiting for it react now.
+    void PlayTargetReactionsOnEvent();
+    // A hit that applied nothing gives the player its cooldown back.
+    void CancelAbilityHit(UFocusAbilityBase* Ability);
+    // The targets' reactions blend out early.
+    void BlendOutTargetReactions();
+    // A montage record plays and its player's montage has not ended.
+    bool IsAnyVatsMontagePlaying() const { return CurrentMontageParameters && !CurrentMontageParameters->Data.bFinished; }
+    bool IsAbilitySequenceOrMontagePlaying() const { return CurrentSequenceParameters || CurrentMontageParameters; }
+    void OnMontageFromQueueFinished();
+    // Plays a hit reaction, or a death reaction when the actor is dead and may die, of the set that fits the actor;
+    // UsedMontagesHashes keeps the draw from repeating.
+    void PlayMontageForActor(std::vector<FHitReactionMontageSet>& HitReactionMontageSet, std::vector<int32>& UsedMontagesHashes, AActor* Actor,
+                             bool& bShouldSkipDeathAnimation, float PlayRate, float StartOffset);
+    // The set for the actor: the first whose creatures and required tags fit, else the last fitting one without
+    // required tags; null when none.
+    static const FHitReactionMontageSet* ChooseHitReactionSet(const std::vector<FHitReactionMontageSet>& Sets, const AActor* Actor);
+    // One entry of the list, each used once before any repeats (positions of any width); null for an empty list.
+    static const FReactionMontageSet* PickReactionMontage(const std::vector<FReactionMontageSet>& Montages, std::vector<int32>& UsedMontagesHashes);
+    // The reaction ability configured for the actor's creature type and tags; null when none.
+    TSubclassOf<UGameplayAbility> FindReactAbility(const AActor* Actor) const;
+    // Ends what both queues leave behind: ability mode, its tags and the AI's part in it.
+    void FinishAbilityMode();
+    // The player's input goes to a blocking component while the ability plays (not when the actor is the
+    // player's own pawn); its pressed keys are let go on the next frame.
+    void PushFocusInputBlock(AActor* Actor);
+    // Pops that component.
+    void RestoreFocusCinematicPresentation();
+
+    std::vector<FPlayFocusAbilityMontageParameters> MontagesToPlay;
+    // The reaction request while its montages load; owned by this service.
+    ULoadedMontageParameters* ReactionMontageParameters = nullptr;
+    int32 MontageLoadCounter = 0;
+    TMulticastDelegate<void()> OnAbilityHitCanceled;
+
     // Effects the next pause leaves running.
     std::vector<FActiveGameplayEffectHandle> PauseEffectsToIgnore;
 
@@ -130,6 +187,8 @@ public:
     TWeakObjectPtr<UFocusAbilityBase> CurrentFocusAbility;
     TWeakObjectPtr<AActor> CurrentAbilityMainTarget;
     std::vector<TWeakObjectPtr<UAbilitySystemComponent>> AbilityModeComponents;
+    std::vector<TWeakObjectPtr<AActor>> HiddenActors;
+    UInputComponent* InputComponent = nullptr;
     std::unique_ptr<FFocusEffectPauser> EffectPauser;
     // The ability has been told the mode ends; the mode's end was announced.
     bool bAbilityModeNotified = false;
@@ -140,6 +199,17 @@ public:
     bool bIsInFocusAbilityCinematicMode = false;
 
 private:
+    void PlayNextSequence();
+    void PlaySequence(const FPlayFocusAbilitySequenceParameters& Request);
+    void DestroySequenceActors();
+    // The one teardown of the mode's state, at the finish and when the service goes.
+    void ClearAbilityModeState();
+    void SetFocusCinematicPresentation(bool bEnabled);
+    void LoadMontages(FPlayFocusAbilityMontageParameters& Entry);
+    void OnMontagesLoaded(int32 HandleIndex);
+    void PlayNextMontage();
+    void PlayMontage(const FPlayFocusAbilityMontageParameters& Entry);
+    void ReleaseMontageRecord();
     void UpdateSequenceSlowMotion();
     // Adds the real seconds of this frame to Elapsed (the world settings of the system only); answers
     // whether Elapsed now exceeds Threshold.

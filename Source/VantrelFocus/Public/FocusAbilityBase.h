@@ -21,6 +21,7 @@ class AActor;
 class UAbilitySystemComponent;
 class UEnvQuery;
 class UFocusAbilitiesSubsystem;
+class UFocusAbilityLevelSequence;
 class UItemBaseDataAsset;
 class UMotionWarpingComponent;
 class UPaperSprite;
@@ -134,6 +135,8 @@ public:
 
     // Presentation and kind.
     virtual FText GetName() const { return DisplayedName; }
+    // The description template of the level (below 1: the owner's level), as authored.
+    virtual FText GetFunctionalDescription(const AActor* AbilityOwner, int32 Level) const;
     UTexture2D* GetIcon() const { return Icon; }
     const TSoftObjectPtr<UPaperSprite>& GetIconSprite() const { return IconSprite; }
     const FActiveAbilityTag& GetAbilityIdentificationTag() const { return AbilityIdentificationTag; }
@@ -217,6 +220,51 @@ public:
     virtual AActor* GetTargetActor(const FGameplayAbilityTargetDataHandle& TargetData) const;
     virtual AActor* GetMainTarget() const { return GetTargetActor(TargetDataCache); }
     virtual bool ShouldUseAlternativeEQSQuery() const { return false; }
+    // The first entry of the target data lists at least one actor.
+    bool IsTargetStillValid(const FGameplayAbilityTargetDataHandle& TargetData) const { return TargetData.IsValid(0) && !TargetData.Get(0)->Actors.empty(); }
+    // The actors of the first entry without the avatar, each once, then the avatar.
+    virtual std::vector<AActor*> CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const;
+    // True unless the ability opens a fight from the open world and its main target is not in combat yet.
+    virtual bool ShouldNotifyTargetsAboutAbility() const;
+    // Seconds into its reaction montage at which a target starts.
+    virtual float GetMontageOffsetForTarget(AActor* Player, AActor* Target) const { return 0.0f; }
+    // The montage targets of a hit of the sequence type; the base has none.
+    virtual std::vector<FTargetActorData> PrepareTargetMontages(EFocusAttackSequenceType SequenceType) { return {}; }
+    // The hit of the ability, signalled by its sequence or a notify.
+    virtual void HandleAbilityHit(const FGameplayAbilityTargetDataHandle& TargetData) {}
+    // The combat kinds kill the target without a death animation.
+    virtual void TryDieWithNoAnimation(const FGameplayAbilityTargetDataHandle& TargetData, bool bWasInGameplay) {}
+    // The ability mode ends, and the player's input is released: a target meant to die with the ability's
+    // animation dies now, then the designer's event.
+    virtual void NotifyPreEndAbility(bool bWasInGameplay);
+    virtual void NotifyInputUnlocked(bool bWasInGameplay);
+    virtual void OnPreEndAbility() {}
+    virtual void OnInputUnlocked() {}
+    // What the ability shows: a level sequence when the pair has no player montage, else the montage pairs (a dash
+    // pair first when the target is outside the working distance).
+    virtual void PlayAbilitySequences(const FGameplayAbilityTargetDataHandle& TargetData, bool bIsHit);
+    // The hit, and the target's reaction montage when it has one (not for targets that react with an ability).
+    virtual void ApplyEffectsAndPlayReaction(const FGameplayAbilityTargetDataHandle& TargetData);
+    // The pair for a target; the base gives CurrentMontagePair and leaves the outs as they are.
+    virtual FFocusCreatureMontagePair GetMontagePairForTarget(AActor* Target, bool bIsHit, bool& bOutFirst, bool& bOutPlayTargetMontageOnEvent,
+                                                              EFocusAttackSequenceType& OutSequenceType);
+    virtual FFocusCreatureMontagePair GetMontagePairForAdditionalTarget(AActor* Actor, EFocusAttackSequenceType SequenceType) { return CurrentMontagePair; }
+    virtual UFocusAbilityLevelSequence* GetLevelSequenceForTarget(AActor* Target, bool bIsHit) { return nullptr; }
+    virtual bool ShouldPushSequenceInput(AActor* Target) const { return true; }
+    virtual std::vector<FBox> GetAdditionalSequenceBounds() const { return {}; }
+    // The world transform of the actor's root; identity without one.
+    virtual FTransform GetActorWorldTransform(const AActor* Actor) const;
+    // Towards the main target; the avatar's own rotation without one.
+    FRotator GetRotatorToMainTarget() const;
+    // Turns the avatar to the main target (yaw only) when the ability asks for it.
+    void TryForcePlayerRotationToTarget();
+    // The highlight of the avatar and of every targeted actor that takes one.
+    virtual void TogglePostProcessModeOnCharacters(bool bEnabled, int32 StencilValue);
+
+    // A dash pair when the main target is outside the working distance: forwards beyond the maximum, backwards
+    // inside the minimum.
+    bool GetDashMontagePair(FFocusCreatureMontagePair& OutPair) const;
+    bool IsOutsideWorkingDistance(const AActor* A, const AActor* B) const;
     // Starts the query for the warp position towards the main target (the targets-and-warping operations).
     virtual void RefreshEQSWarpLocation() {}
 

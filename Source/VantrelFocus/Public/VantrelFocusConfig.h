@@ -59,6 +59,17 @@ struct FFocusCreatureMontagePair
     // Run-time draw state of EnemyMontages; not saved.
     uint8 RandomMontageIndex = 0;
     std::vector<int32> AvailableIndexes;
+
+    // Chooses AssignedBramMontage for the avatar: by its combat stance, or by its weapon, or the plain one.
+    void AssignPlayerMontage(const AActor* Avatar);
+    // Chooses AssignedEnemyMontage for the target: drawn from EnemyMontages with each used once before any
+    // repeats, its tag (one of the stun-montage sets) carried by the target; or the plain one.
+    TSoftObjectPtr<UAnimMontage> AssignEnemyMontage(const AActor* Target);
+    // The pair for the target among pairs without pair tags: the first whose target tags it has, else the last
+    // without target tags, else the first pair.
+    static const FFocusCreatureMontagePair* SelectMontagePair(const std::vector<FFocusCreatureMontagePair>& Pairs, const AActor* Target);
+    // The same among the pairs tagged with Tag (or a child of it); a single pair is taken as it is.
+    static const FFocusCreatureMontagePair* SelectMontagePairByTag(const std::vector<FFocusCreatureMontagePair>& Pairs, FGameplayTag Tag, const AActor* Target);
 };
 
 struct FMontageSetCreatureTypeBased
