@@ -1,5 +1,7 @@
 #include "FocusAbilitiesSubsystem.h"
 #include "ActorStubComponent.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "SequenceCameraUpdaterComponent.h"
 #include "Creatures/CreatureInterface.h"
 #include "OstraAIFocusPayloads.h"
 #include "VantrelBlueprintFunctionLibrary.h"
@@ -24,7 +26,11 @@
 #include "Framework/Character.h"
 #include "Framework/Controller.h"
 #include "Framework/TimerManager.h"
+#include "Cinematics/CineCameraActor.h"
 #include "Cinematics/LevelSequence.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/World.h"
 #include "FocusAbilityBase.h"
 #include "FocusAbilityTargetable.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -1286,7 +1292,26 @@ void UFocusAbilitiesSubsystem::ClearAbilityModeState()
         EffectPauser.reset();
     }
     InputComponent = nullptr;
+    if (UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->OnPlaybackStarted.Remove(this, FName("OnDialogueStarted"));
+    }
     DestroySequenceActors();
+}
+
+void UFocusAbilitiesSubsystem::OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
+{
+    const EDialoguePlaybackMode Mode = Dialogue ? Dialogue->PlaybackMode : EDialoguePlaybackMode::Cinematic;
+    if (Mode == EDialoguePlaybackMode::Gameplay || Mode == EDialoguePlaybackMode::CinematicGameplay)
+    {
+        return;
+    }
+    if (ULevelSequencePlayer* Player = SequencePlayer.Get())
+    {
+        Player->Stop();
+        SequencesToPlay.clear();
+        OnSequenceFromQueueFinished();
+    }
 }
 
 // Sequence queue.
@@ -1361,6 +1386,15 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
         Bind(FName("Target"), Request.TaggedTargetActor.Get());
         Bind(FName("Player"), Request.TaggedPlayerActor.Get());
     }
+    if (auto* Cinematics = World->GetSubsystem<UCinematicSubsystem>())
+    {
+        Cinematics->OnPlaybackStarted.AddUnique(
+            TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(this, FName("OnDialogueStarted"), &UFocusAbilitiesSubsystem::OnDialogueStarted));
+    }
+    if (auto* Updater = Cast<USequenceCameraUpdaterComponent>(SequenceActor->AddComponentByClass(USequenceCameraUpdaterComponent::StaticClass())))
+    {
+        Updater->Activate();
+    }
     if (Request.bPushSequenceInput)
     {
         PushFocusInputBlock(SequenceActor);
@@ -1413,4 +1447,50 @@ void UFocusAbilitiesSubsystem::OnSequenceFromQueueFinished()
         Settings->CinematicTimeDilation = 1.0f;
     }
     PlayNextSequence();
+}
+
+void UFocusAbilitiesSubsystem::UpdateSequenceCamera()
+{
+    UWorld* World = GetWorld();
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Cameras = Controller ? Controller->PlayerCameraManager : nullptr;
+    auto* Camera = Cameras ? Cast<ACineCameraActor>(Cameras->GetViewTarget()) : nullptr;
+    if (!CurrentSequenceParameters || !CurrentSequenceParameters->Sequence || !SequencePlayer.Get() || !Camera)
+    {
+        return;
+    }
+    const APawn* Pawn = Controller->GetPawn();
+    const USkeletalMeshComponent* Mesh = Pawn ? Pawn->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
+    const FName Head("head");
+    const FVector C = Camera->GetActorLocation();
+    const FVector P = Mesh && Mesh->DoesSocketExist(Head) ? Mesh->GetSocketLocation(Head) : (Pawn ? Pawn->GetActorLocation() : C);
+    const FVector D = Normalised(C - P);
+    const FVector S = P + D * 10.0;
+    FCollisionQueryParams Params(FName("CinematicCameraTrace"));
+    for (const auto& Weak : AbilityModeComponents)
+    {
+        if (const UAbilitySystemComponent* Component = Weak.Get())
+        {
+            Params.AddIgnoredActor(Component->GetOwner());
+        }
+    }
+    FHitResult Hit;
+    const auto Squared = [](const FVector& A, const FVector& B) {
+        const FVector V = A - B;
+        return V.X * V.X + V.Y * V.Y + V.Z * V.Z;
+    };
+    if (!World->SweepSingleByChannel(Hit, S, C, FQuat(), ECollisionChannel::ECC_Camera, FCollisionShape::MakeSphere(5.0f), Params) ||
+        !(Squared(Hit.Location, S) > 400.0))
+    {
+        return;
+    }
+    Camera->SetActorLocation(Hit.Location);
+    if (Squared(C, S) < 90000.0)
+    {
+        if (UCineCameraComponent* Lens = Camera->GetCineCameraComponent())
+        {
+            const float PulledIn = float(std::sqrt(Squared(Hit.Location, C)));
+            Lens->ManualFocusDistance = std::max(40.0f, Lens->ManualFocusDistance - PulledIn);
+        }
+    }
 }

@@ -16,6 +16,7 @@
 
 class AActor;
 class UAbilitySystemComponent;
+class UCinematicDialogue;
 class UFocusAbilityBase;
 class UGameplayEffect;
 class UInputComponent;
@@ -97,10 +98,16 @@ public:
     // Removes the entries outside the cone around Direction (3D); null entries stay.
     static void ValidateTargetsInDirection(const AActor* Actor, const FVector& Direction, std::vector<AActor*>& Actors, float AngleRadians);
 
+    // While a sequence plays with a cinematic camera as the view: a camera that something hides from the player's
+    // head moves in front of it, its focus following when it was close.
+    void UpdateSequenceCamera();
+
     // Level sequences, first in, first out; an idle service enters ability mode first.
     void EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request);
     // The current sequence ended: its actors are shown again and the next one plays (or the mode finishes).
     void OnSequenceFromQueueFinished();
+    // A dialogue that takes the screen (cinematic or cutscene) stops the sequence and empties the queue.
+    void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
     std::vector<FPlayFocusAbilitySequenceParameters> SequencesToPlay;
     // The actors of the current sequence: the one that plays it and the one it plays relative to.
     ALevelSequenceActor* SequenceActor = nullptr;

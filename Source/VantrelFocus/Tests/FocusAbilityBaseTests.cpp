@@ -25,14 +25,12 @@ const FGameplayTag CooldownTag() { return FGameplayTag::RequestGameplayTag(FName
 
 // The fight the checks look at: an instigator in combat at the origin with the test ability granted, and a
 // targetable human in combat 500 units ahead on the same floor; the service's configuration is a fresh asset.
-class FocusAbilityTest : public FEngineTest
+class FocusAbilityTest : public FFocusMapTest
 {
 public:
-    FString GetMapUrl() const override { return "/Game/Maps/FocusMap"; }
     void SetUp() override
     {
-        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
-        FEngineTest::SetUp();
+        FFocusMapTest::SetUp();
         Ability()->Reset();
         Focus()->Config = NewObject<UVantrelFocusConfig>(Focus());
         Instigator = Spawn<AFocusTestCharacter>(FVector(0.0, 0.0, 0.0));
@@ -49,8 +47,7 @@ public:
         Ability()->Reset();
         CVarPrintActiveAbilitiesCooldownStats->Set("0");
         CVarPrintCombatDamageStats->Set("0");
-        FEngineTest::TearDown();
-        FAssetRegistry::Get().ClearContentRoot();
+        FFocusMapTest::TearDown();
     }
     template <typename T>
     T* Spawn(const FVector& Location)
@@ -60,7 +57,6 @@ public:
         Actor->AbilitySystem->InitAbilityActorInfo(Actor, Actor);
         return Actor;
     }
-    UFocusAbilitiesSubsystem* Focus() const { return World()->GetSubsystem<UFocusAbilitiesSubsystem>(); }
     static UFocusTestAbility* Ability() { return GetMutableDefault<UFocusTestAbility>(); }
     UFocusTestAbility* Instance() const
     {

@@ -30,15 +30,13 @@ public:
 
 // The player (an instigator character it possesses) and an NPC target with an AI agent; the AI service is the
 // recording double.
-class FocusAbilityModeTest : public FEngineTest
+class FocusAbilityModeTest : public FFocusMapTest
 {
 public:
-    FString GetMapUrl() const override { return "/Game/Maps/FocusMap"; }
     void SetUp() override
     {
-        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
         FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
-        FEngineTest::SetUp();
+        FFocusMapTest::SetUp();
         GetMutableDefault<UFocusTestAbility>()->Reset();
         Player = Spawn(FVector(0.0, 0.0, 0.0));
         World()->GetFirstPlayerController()->Possess(Player);
@@ -49,9 +47,8 @@ public:
     void TearDown() override
     {
         GetMutableDefault<UFocusTestAbility>()->Reset();
-        FEngineTest::TearDown();
+        FFocusMapTest::TearDown();
         FServiceDoubles::Uninstall();
-        FAssetRegistry::Get().ClearContentRoot();
     }
     AFocusTestCharacter* Spawn(const FVector& Location)
     {
@@ -60,7 +57,6 @@ public:
         Actor->AbilitySystem->InitAbilityActorInfo(Actor, Actor);
         return Actor;
     }
-    UFocusAbilitiesSubsystem* Focus() const { return World()->GetSubsystem<UFocusAbilitiesSubsystem>(); }
     UTestAISubsystem* AI() const { return Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>()); }
     static int32 Targeted(const AFocusTestCharacter* Character) { return Character->AbilitySystem->GetTagCount(TAG_Character_State_TargetedByFocusAbility); }
     static float Remaining(const AFocusTestCharacter* Character, FActiveGameplayEffectHandle Handle)

@@ -1,5 +1,7 @@
 #include "FocusAbilityTestTypes.h"
 #include "VantrelAbilityTags.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AFocusTestCharacter, "VantrelFocusTests", [](auto& C) {
@@ -43,4 +45,16 @@ UFocusTestCooldownEffect::UFocusTestCooldownEffect()
     FSetByCallerFloat Duration;
     Duration.DataTag = TAG_ActiveFocusAbility_Cooldown_Duration;
     DurationMagnitude = FGameplayEffectModifierMagnitude(Duration);
+}
+
+void FFocusMapTest::SetUp()
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
+    FEngineTest::SetUp();
+}
+
+void FFocusMapTest::TearDown()
+{
+    FEngineTest::TearDown();
+    FAssetRegistry::Get().ClearContentRoot();
 }

@@ -12,6 +12,8 @@
 #include "Framework/Character.h"
 #include "PlayerAttributeSet.h"
 
+#include "EngineTestFixture.h"
+#include "FocusAbilitiesSubsystem.h"
 #include "Object/Class.h"
 
 #include <ostream>
@@ -87,4 +89,14 @@ class UFocusTestCooldownEffect : public UGameplayEffect
     QS_CLASS(UFocusTestCooldownEffect, UGameplayEffect)
 public:
     UFocusTestCooldownEffect();
+};
+
+// The engine on the focus test map (system world settings, a player start) with the focus test content.
+class FFocusMapTest : public FEngineTest
+{
+public:
+    FString GetMapUrl() const override { return "/Game/Maps/FocusMap"; }
+    void SetUp() override;
+    void TearDown() override;
+    UFocusAbilitiesSubsystem* Focus() const { return World()->GetSubsystem<UFocusAbilitiesSubsystem>(); }
 };

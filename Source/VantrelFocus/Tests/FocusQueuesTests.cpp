@@ -1,5 +1,6 @@
 #include "AISubsystemDouble.h"
 #include "ActorStubDoubles.h"
+#include "PresentationDoubles.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
@@ -38,15 +39,13 @@ UAnimMontage* MakeMontage(const char* Path)
 
 
 // The player with a focus ability running, and two NPCs with meshes and AI agents; the AI service records.
-class FocusQueuesTest : public FEngineTest
+class FocusQueuesTest : public FFocusMapTest
 {
 public:
-    FString GetMapUrl() const override { return "/Game/Maps/FocusMap"; }
     void SetUp() override
     {
-        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
-        FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
-        FEngineTest::SetUp();
+        FServiceDoubles::Install({UTestAISubsystem::StaticClass(), UTestCinematics::StaticClass()}, {UOstraAISubsystem::StaticClass(), UCinematicSubsystem::StaticClass()});
+        FFocusMapTest::SetUp();
         GetMutableDefault<UFocusTestAbility>()->Reset();
         for (const char* Path : {"/Game/Anims/AM_Player", "/Game/Anims/AM_Player2", "/Game/Anims/AM_Target", "/Game/Anims/AM_Target2", "/Game/Anims/AM_Dash"})
         {
@@ -65,9 +64,8 @@ public:
     void TearDown() override
     {
         GetMutableDefault<UFocusTestAbility>()->Reset();
-        FEngineTest::TearDown();
+        FFocusMapTest::TearDown();
         FServiceDoubles::Uninstall();
-        FAssetRegistry::Get().ClearContentRoot();
     }
     AFocusTestCharacter* Spawn(const FVector& Location)
     {
@@ -78,7 +76,6 @@ public:
         return Actor;
     }
     static UAnimInstance* Anim(const AActor* Actor) { return Actor->FindComponentByClass<USkeletalMeshComponent>()->GetAnimInstance(); }
-    UFocusAbilitiesSubsystem* Focus() const { return World()->GetSubsystem<UFocusAbilitiesSubsystem>(); }
     UTestAISubsystem* AI() const { return Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>()); }
     UFocusTestAbility* Ability() const { return static_cast<UFocusTestAbility*>(Player->AbilitySystem->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance()); }
     FPlayFocusAbilityMontageParameters Request(const char* PlayerMontage, const char* TargetMontage, AActor* Target)
@@ -349,4 +346,36 @@ TEST(FocusMontagePairTest, EnemyMontagesAreEachDrawnOnceBeforeAnyRepeats)
     Pair.bUseArrayOfEnemyMontages = false;
     Pair.EnemyMontage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/Anims/AM_Plain"));
     EXPECT_EQ(Pair.AssignEnemyMontage(nullptr), Pair.EnemyMontage);
+}
+
+TEST_F(FocusQueuesTest, OnlyADialogueThatTakesTheScreenAbortsTheSequences)
+{
+    const auto MakeRequest = [this]() {
+        FPlayFocusAbilitySequenceParameters Made;
+        Made.Sequence = NewObject<UFocusAbilityLevelSequence>(World());
+        Made.Sequence->MovieScene = NewObject<UMovieScene>(Made.Sequence);
+        Made.TaggedTargetActor = Npc;
+        return Made;
+    };
+    Focus()->SetAbilityModeActors({Player, Npc});
+    Focus()->EnqueueSequence(MakeRequest());
+    Focus()->EnqueueSequence(MakeRequest());
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::CinematicGameplay;
+    Cinematics->OnPlaybackStarted.Broadcast(Dialogue, false);
+    EXPECT_EQ(Focus()->SequencesToPlay.size(), 1u) << "a dialogue alongside play changes nothing";
+    EXPECT_NE(Focus()->SequenceActor, nullptr);
+
+    TWeakObjectPtr<AActor> SequenceActor = Focus()->SequenceActor;
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Cutscene;
+    Cinematics->OnPlaybackStarted.Broadcast(Dialogue, false);
+    EXPECT_TRUE(Focus()->SequencesToPlay.empty());
+    EXPECT_EQ(Focus()->CurrentSequenceParameters, nullptr);
+    EXPECT_FALSE(SequenceActor.IsValid());
+    EXPECT_EQ(Npc->AbilitySystem->GetTagCount(TAG_Character_State_TargetedByFocusAbility), 0);
+    // The finish unbound the handler: a later dialogue finds nothing to stop.
+    Cinematics->OnPlaybackStarted.Broadcast(Dialogue, false);
+    EXPECT_FALSE(Focus()->GetIsInFocusAbilityCinematicMode());
 }
