@@ -97,6 +97,8 @@ public:
     bool bTargetable = true;
     const UCommunityNPCDefinitionBase* Definition = nullptr;
     FGameplayTag Faction;
+    bool IsInCombat() const override { return bInCombat; }
+    bool bInCombat = false;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;

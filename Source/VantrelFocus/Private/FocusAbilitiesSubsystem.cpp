@@ -1,4 +1,40 @@
 #include "FocusAbilitiesSubsystem.h"
+#include "ActorStubComponent.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "SequenceCameraUpdaterComponent.h"
+#include "Creatures/CreatureInterface.h"
+#include "OstraAIFocusPayloads.h"
+#include "VantrelBlueprintFunctionLibrary.h"
+#include "Animation/AnimMontage.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Core/Random.h"
+#include "Input/EnhancedInputComponent.h"
+#include "BloodBarComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "VampireAttributeSet.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelFocusTags.h"
+#include "VantrelPlayerTags.h"
+#include "Abilities/GameplayAbilityTargetTypes.h"
+#include "Framework/Character.h"
+#include "Framework/Controller.h"
+#include "Framework/TimerManager.h"
+#include "Cinematics/CineCameraActor.h"
+#include "Cinematics/LevelSequence.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/World.h"
+#include "FocusAbilityBase.h"
+#include "FocusAbilityTargetable.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "FocusAbilityLevelSequence.h"
 #include "LoadedMontageParameters.h"
 #include "VantrelFocusConfig.h"
@@ -13,7 +49,10 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Abilities/GameplayEffect.h"
+#include "Content/StringTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +68,8 @@ QS_IMPLEMENT_CLASS(UFocusAbilityLevelSequence, "VantrelFocus")
 QS_IMPLEMENT_CLASS(UFocusAbilitiesSubsystem, "VantrelFocus", [](auto& C) {
     QS_PROPERTY(C, SequencePlayer, EPropertyFlags::Transient);
     QS_PROPERTY(C, Config, EPropertyFlags::Transient);
+    QS_PROPERTY(C, FocusStringTable, EPropertyFlags::Transient);
+    QS_PROPERTY(C, LoadedMinHealthAfterCastEffect, EPropertyFlags::Transient);
 })
 
 namespace
@@ -59,10 +100,467 @@ const FAnimMontageInstance* FindMontageInstance(const AActor& Actor, const UAnim
 }
 } // namespace
 
+// The effects that ability mode holds still: per component, each paused effect with the world time of its pause.
+class FFocusEffectPauser
+{
+public:
+    explicit FFocusEffectPauser(UWorld& InWorld) : World(&InWorld) {}
+
+    void Pause(const std::vector<TWeakObjectPtr<UAbilitySystemComponent>>& Components, const std::vector<FActiveGameplayEffectHandle>& Ignored)
+    {
+        const double Now = World->GetTimeSeconds();
+        for (const auto& Weak : Components)
+        {
+            UAbilitySystemComponent* Component = Weak.Get();
+            if (!Component)
+            {
+                continue;
+            }
+            std::vector<FPausedEffect>& Paused = FindOrAdd(Weak);
+            for (const FActiveGameplayEffectHandle& Handle : Component->GetActiveEffects(PausableQuery()))
+            {
+                const FActiveGameplayEffect* Effect = Component->GetActiveGameplayEffect(Handle);
+                const bool bKnown = std::any_of(Paused.begin(), Paused.end(), [&Handle](const FPausedEffect& Entry) { return Entry.Handle == Handle; });
+                if (!Effect || bKnown || std::find(Ignored.begin(), Ignored.end(), Handle) != Ignored.end() || Effect->GetDuration() == 0.0f)
+                {
+                    continue;
+                }
+                Paused.push_back({Handle, Now});
+                FTimerManager& Timers = World->GetTimerManager();
+                Timers.PauseTimer(Effect->PeriodHandle);
+                if (Effect->GetDuration() > 0.0f)
+                {
+                    Timers.PauseTimer(Effect->DurationHandle);
+                }
+            }
+        }
+    }
+
+    // Every component, or only the one given.
+    void Resume(const std::vector<FActiveGameplayEffectHandle>& Ignored, const UAbilitySystemComponent* Only = nullptr)
+    {
+        const double Now = World->GetTimeSeconds();
+        for (auto It = PausedEffects.begin(); It != PausedEffects.end();)
+        {
+            UAbilitySystemComponent* Component = It->Component.Get();
+            if (Only && Component != Only)
+            {
+                ++It;
+                continue;
+            }
+            if (Component)
+            {
+                if (bAdjustOnResume)
+                {
+                    HoldBackEffectsBegunDuringThePause(*Component, It->Effects, Ignored, Now);
+                }
+                for (const FPausedEffect& Entry : It->Effects)
+                {
+                    // A paused timer keeps the time its effect had left, and the effect's start follows it: unpausing
+                    // is all it takes for the effect to end as much later as it stood still.
+                    const FActiveGameplayEffect* Effect = Component->GetActiveGameplayEffect(Entry.Handle);
+                    if (Effect && Effect->GetDuration() != 0.0f)
+                    {
+                        World->GetTimerManager().UnPauseTimer(Effect->DurationHandle);
+                        World->GetTimerManager().UnPauseTimer(Effect->PeriodHandle);
+                    }
+                }
+            }
+            It = PausedEffects.erase(It);
+        }
+    }
+
+    void RememberPauseStart()
+    {
+        bAdjustOnResume = true;
+        PauseStartTime = World->GetTimeSeconds();
+    }
+
+private:
+    struct FPausedEffect
+    {
+        FActiveGameplayEffectHandle Handle;
+        double PauseTime = 0.0;
+    };
+
+    static FGameplayEffectQuery PausableQuery()
+    {
+        FGameplayTagContainer Tags;
+        Tags.AddTag(TAG_Character_Debuff_AbilityCooldown);
+        Tags.AddTag(TAG_Effect_TimedEffect_ItemQuickslot_Cooldown);
+        Tags.AddTag(TAG_Effect_TimedEffect_ComboCooldown);
+        return FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(Tags);
+    }
+
+    // Pausable effects that began after the pause started, and were not paused, start again now; the walk of a
+    // component stops at the first effect it was told to leave alone.
+    void HoldBackEffectsBegunDuringThePause(UAbilitySystemComponent& Component, const std::vector<FPausedEffect>& Paused,
+                                            const std::vector<FActiveGameplayEffectHandle>& Ignored, double Now) const
+    {
+        for (const FActiveGameplayEffectHandle& Handle : Component.GetActiveEffects(PausableQuery()))
+        {
+            if (std::any_of(Paused.begin(), Paused.end(), [&Handle](const FPausedEffect& Entry) { return Entry.Handle == Handle; }))
+            {
+                continue;
+            }
+            if (std::find(Ignored.begin(), Ignored.end(), Handle) != Ignored.end())
+            {
+                break;
+            }
+            const FActiveGameplayEffect* Effect = Component.GetActiveGameplayEffect(Handle);
+            if (Effect && Effect->GetDuration() > 0.0f)
+            {
+                Component.ModifyActiveEffectStartTime(Handle, float(Now - std::max(Effect->StartWorldTime, PauseStartTime)));
+            }
+        }
+    }
+
+    struct FComponentEffects
+    {
+        TWeakObjectPtr<UAbilitySystemComponent> Component;
+        std::vector<FPausedEffect> Effects;
+    };
+
+    std::vector<FPausedEffect>& FindOrAdd(const TWeakObjectPtr<UAbilitySystemComponent>& Component)
+    {
+        for (FComponentEffects& Entry : PausedEffects)
+        {
+            if (Entry.Component == Component)
+            {
+                return Entry.Effects;
+            }
+        }
+        return PausedEffects.emplace_back(FComponentEffects{Component, {}}).Effects;
+    }
+
+    UWorld* World = nullptr;
+    std::vector<FComponentEffects> PausedEffects;
+    double PauseStartTime = 0.0;
+    bool bAdjustOnResume = false;
+};
+
+UFocusAbilitiesSubsystem::UFocusAbilitiesSubsystem() = default;
+UFocusAbilitiesSubsystem::~UFocusAbilitiesSubsystem() = default;
+
+void UFocusAbilitiesSubsystem::Deinitialize()
+{
+    RestoreFocusCinematicPresentation();
+    ClearAbilityModeState();
+    PauseEffectsToIgnore.clear();
+    ReleaseMontageRecord();
+    Super::Deinitialize();
+}
+
+void UFocusAbilitiesSubsystem::SetAbilityModeActors(const std::vector<AActor*>& Actors)
+{
+    AbilityModeComponents.clear();
+    AbilityModeComponents.reserve(Actors.size());
+    for (AActor* Actor : Actors)
+    {
+        UAbilitySystemComponent* Component = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+        if (Component && std::find(AbilityModeComponents.begin(), AbilityModeComponents.end(), TWeakObjectPtr<UAbilitySystemComponent>(Component)) ==
+                             AbilityModeComponents.end())
+        {
+            AbilityModeComponents.emplace_back(Component);
+        }
+    }
+}
+
+void UFocusAbilitiesSubsystem::SetAbilityModeTags(bool bOn)
+{
+    for (const auto& Weak : AbilityModeComponents)
+    {
+        UAbilitySystemComponent* Component = Weak.Get();
+        if (!Component)
+        {
+            continue;
+        }
+        if (bOn && !Component->HasMatchingGameplayTag(TAG_OstraAI_CharacterState_Untargetable))
+        {
+            Component->AddLooseGameplayTag(TAG_Character_State_TargetedByFocusAbility);
+        }
+        else if (!bOn && !bAbilityModeNotified)
+        {
+            Component->RemoveLooseGameplayTag(TAG_Character_State_TargetedByFocusAbility);
+        }
+    }
+    SetAbilityModeEffectsPaused(!bOn, false);
+}
+
+void UFocusAbilitiesSubsystem::SetAbilityModeEffectsPaused(bool bResume, bool bRememberPauseStart)
+{
+    UWorld* World = GetWorld();
+    if (!EffectPauser && World)
+    {
+        EffectPauser = std::make_unique<FFocusEffectPauser>(*World);
+    }
+    if (EffectPauser)
+    {
+        if (bResume)
+        {
+            EffectPauser->Resume(PauseEffectsToIgnore);
+        }
+        else
+        {
+            EffectPauser->Pause(AbilityModeComponents, PauseEffectsToIgnore);
+        }
+        if (bRememberPauseStart)
+        {
+            EffectPauser->RememberPauseStart();
+        }
+    }
+    PauseEffectsToIgnore.clear();
+}
+
+namespace
+{
+UOstraAIStub* AgentOf(const AActor* Actor)
+{
+    const UActorStubComponent* StubComponent = Actor ? Actor->FindComponentByClass<UActorStubComponent>() : nullptr;
+    return StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+}
+} // namespace
+
+void UFocusAbilitiesSubsystem::RemoveAscFromAbilityMode(UAbilitySystemComponent* Asc)
+{
+    if (!Asc)
+    {
+        return;
+    }
+    Asc->RemoveLooseGameplayTag(TAG_Character_State_TargetedByFocusAbility);
+    UOstraAISubsystem* AI = GetWorld() ? GetWorld()->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (UOstraAIStub* Agent = AgentOf(Asc->GetAvatarActor()); AI && Agent)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_ExitedVats;
+        Event.Recipient = Agent;
+        AI->ReportEventToStub(Agent, Event);
+    }
+    if (EffectPauser)
+    {
+        EffectPauser->Resume(PauseEffectsToIgnore, Asc);
+    }
+}
+
+namespace
+{
+UAbilitySystemComponent* PlayerAbilitySystemOf(const UWorld* World)
+{
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Controller ? Controller->GetPawn() : nullptr, true);
+}
+} // namespace
+
+FFocusAbilityLevelDefinition UFocusAbilitiesSubsystem::GetCurrentLevelDefinitionOfAbility(TSubclassOf<UFocusAbilityBase> AbilityClass) const
+{
+    const UFocusAbilityBase* Ability = AbilityClass.GetDefaultObject();
+    const UAbilitySystemComponent* Player = PlayerAbilitySystemOf(GetWorld());
+    return Ability && Player ? Ability->GetCurrentLevelDefinition(Player) : FFocusAbilityLevelDefinition();
+}
+
+FFocusAbilityLevelDefinition UFocusAbilitiesSubsystem::GetCurrentLevelDefinitionOfCurrentAbility() const
+{
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    return Ability ? GetCurrentLevelDefinitionOfAbility(Ability->GetClass()) : FFocusAbilityLevelDefinition();
+}
+
+void UFocusAbilitiesSubsystem::ApplyInstantAbility(AActor* TargetActor, UGameplayAbility* Ability, int32 AbilityLevel)
+{
+    UAbilitySystemComponent* Player = PlayerAbilitySystemOf(GetWorld());
+    const auto* FocusAbility = Cast<UFocusAbilityBase>(Ability);
+    if (!Player || !FocusAbility)
+    {
+        return;
+    }
+    Player->AddLooseGameplayTag(TAG_Abilities_InstantApply);
+    if (FGameplayAbilitySpec* Spec = Player->FindAbilitySpecFromClass(Ability->GetClass()))
+    {
+        Player->TryActivateAbility(Spec->Handle);
+    }
+    else
+    {
+        Player->GiveAbilityAndActivateOnce(FGameplayAbilitySpec(Ability->GetClass(), AbilityLevel));
+    }
+    AActor* Owner = Player->GetOwnerActor();
+    AActor* Target = FocusAbility->GetTargetingType() == ECombatFocusTargetingType::Self ? Owner : TargetActor;
+    FGameplayEventData Payload;
+    Payload.Instigator = Owner;
+    Payload.Target = Target;
+    Payload.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Target}));
+    UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Owner, TAG_Abilities_InstantApply, Payload);
+    Player->RemoveLooseGameplayTag(TAG_Abilities_InstantApply);
+}
+
+void UFocusAbilitiesSubsystem::ChangeTargetsUnderSpellCount(const UObject* WorldContextObject, int32 Delta)
+{
+    UAbilitySystemComponent* Player = PlayerAbilitySystemOf(WorldContextObject ? WorldContextObject->GetWorld() : nullptr);
+    if (!Player)
+    {
+        return;
+    }
+    const FGameplayAttribute Counter = UCharacterBaseAttributeSet::GetTargetsUnderSpellCounterAttribute();
+    Player->SetNumericAttributeBase(Counter, Player->GetNumericAttribute(Counter) + float(Delta));
+    const int32 Difference = int32(Player->GetNumericAttribute(Counter)) - Player->GetTagCount(TAG_Character_HasTargetsUnderSpell);
+    if (Difference > 0)
+    {
+        Player->AddLooseGameplayTag(TAG_Character_HasTargetsUnderSpell, Difference);
+    }
+    else if (Difference < 0)
+    {
+        Player->RemoveLooseGameplayTag(TAG_Character_HasTargetsUnderSpell, -Difference);
+    }
+}
+
+void UFocusAbilitiesSubsystem::ApplyMinimumHealthAfterCastEffect(bool bRemoveOnly, float Fraction)
+{
+    UAbilitySystemComponent* Player = PlayerAbilitySystemOf(GetWorld());
+    if (!Player)
+    {
+        return;
+    }
+    if (LoadedMinHealthAfterCastEffect)
+    {
+        for (const FActiveGameplayEffectHandle& Handle : Player->GetActiveEffectsOfClass(LoadedMinHealthAfterCastEffect))
+        {
+            Player->RemoveActiveGameplayEffect(Handle);
+        }
+    }
+    if (bRemoveOnly || !LoadedMinHealthAfterCastEffect)
+    {
+        return;
+    }
+    float Pool = Player->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute());
+    if (Player->HasMatchingGameplayTag(TAG_Player_IsVampire))
+    {
+        const UVampireAttributeSet* Vampire = UVampireAttributeSet::Find(Player);
+        const UBloodBarComponent* Bar = Vampire ? Vampire->BloodBarComponent.Get() : nullptr;
+        Pool = Bar ? Bar->GetBloodBarLength() : 0.0f;
+    }
+    FGameplayEffectSpecHandle Spec = Player->MakeOutgoingSpec(LoadedMinHealthAfterCastEffect, 1.0f, Player->MakeEffectContext());
+    if (Spec.IsValid())
+    {
+        Spec.Data->SetSetByCallerMagnitude(TAG_ActiveFocusAbility_EffectValue, Fraction * Pool);
+        Player->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+    }
+}
+
+namespace
+{
+FVector Normalised(const FVector& V)
+{
+    const double Squared = V.X * V.X + V.Y * V.Y + V.Z * V.Z;
+    if (Squared < 1e-8)
+    {
+        return FVector();
+    }
+    const double Length = std::sqrt(Squared);
+    return FVector(V.X / Length, V.Y / Length, V.Z / Length);
+}
+} // namespace
+
+void UFocusAbilitiesSubsystem::ValidateTargetsInAngle(const AActor* Actor, std::vector<AActor*>& Actors, float AngleRadians)
+{
+    if (!Actor)
+    {
+        return;
+    }
+    const auto* Pawn = Cast<APawn>(Actor);
+    const AController* Controller = Pawn ? Pawn->GetController() : nullptr;
+    const USceneComponent* Root = Actor->GetRootComponent();
+    const FRotator Facing = Cast<ACharacter>(Actor) && Controller ? Controller->GetControlRotation() : (Root ? Root->GetComponentRotation() : FRotator());
+    const FVector F = Facing.Vector();
+    const double MinimumCos = std::cos(double(AngleRadians));
+    for (size_t Index = Actors.size(); Index-- > 0;)
+    {
+        const AActor* Entry = Actors[Index];
+        const FVector D = Entry ? Normalised(Entry->GetActorLocation() - Actor->GetActorLocation()) : FVector();
+        if (!Entry || F.X * D.X + F.Y * D.Y < MinimumCos)
+        {
+            Actors.erase(Actors.begin() + std::ptrdiff_t(Index));
+        }
+    }
+}
+
+void UFocusAbilitiesSubsystem::ValidateTargetsInDirection(const AActor* Actor, const FVector& Direction, std::vector<AActor*>& Actors, float AngleRadians)
+{
+    if (!Actor)
+    {
+        return;
+    }
+    const FVector V = Normalised(Direction);
+    const double MinimumCos = std::cos(double(AngleRadians));
+    for (size_t Index = Actors.size(); Index-- > 0;)
+    {
+        const AActor* Entry = Actors[Index];
+        if (!Entry)
+        {
+            continue;
+        }
+        const FVector D = Normalised(Entry->GetActorLocation() - Actor->GetActorLocation());
+        if (V.X * D.X + V.Y * D.Y + V.Z * D.Z < MinimumCos)
+        {
+            Actors.erase(Actors.begin() + std::ptrdiff_t(Index));
+        }
+    }
+}
+
 void UFocusAbilitiesSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     Config = GetDefault<UVantrelFocusSettings>()->Config.LoadSynchronous();
+    if (Config)
+    {
+        FocusStringTable = Config->FocusAbilitiesStringTable.LoadSynchronous();
+        LoadedMinHealthAfterCastEffect = Config->MinimumHpAfterCastEffect.LoadSynchronous();
+    }
+}
+
+void UFocusAbilitiesSubsystem::SetCurrentFocusAbility(UFocusAbilityBase* CurrentFocusAbilityBase)
+{
+    UFocusAbilityBase* Previous = CurrentFocusAbility.Get();
+    if (CurrentFocusAbilityBase)
+    {
+        OnFocusAbilityStarted.Broadcast(Previous);
+    }
+    else
+    {
+        OnFocusAbilityFinished.Broadcast(Previous);
+    }
+    CurrentFocusAbility = CurrentFocusAbilityBase;
+}
+
+bool UFocusAbilitiesSubsystem::ShouldUseAbilityFlow() const
+{
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    return !Ability || Ability->ShouldUseAbilityFlowHook();
+}
+
+float UFocusAbilitiesSubsystem::GetNewSlowMoValue() const { return GetDefault<UVantrelFocusSettings>()->SlowMotionDuringTargeting; }
+
+bool UFocusAbilitiesSubsystem::IsNewFocusAbilitiesFlowEnabled() const { return GetDefault<UVantrelFocusSettings>()->bEnableNewFlow; }
+
+bool UFocusAbilitiesSubsystem::CanApplyGenericEffect(AActor* TargetActor, EGenericAAEffectType GenericAAEffectType, float ApplyChance) const
+{
+    const auto Blocked = [this, TargetActor](FGameplayTagContainer UVantrelFocusConfig::*Tags) {
+        const UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(TargetActor, true);
+        return AbilitySystem && Config && AbilitySystem->HasAnyMatchingGameplayTags(Config->*Tags);
+    };
+    switch (GenericAAEffectType)
+    {
+    case EGenericAAEffectType::Stun:
+        // A targetable actor answers for itself: bosses cannot be stunned, whatever their tags.
+        if (const auto* Targetable = Cast<IFocusAbilityTargetable>(TargetActor))
+        {
+            return !Targetable->IsBossCharacter();
+        }
+        return !Blocked(&UVantrelFocusConfig::TagsToBlockStun);
+    case EGenericAAEffectType::Bleed:
+        return !Blocked(&UVantrelFocusConfig::TagsToBlockBleed);
+    case EGenericAAEffectType::InstaKill:
+        return ApplyChance != 0.0f;
+    default:
+        return true;
+    }
 }
 
 void UFocusAbilitiesSubsystem::Tick(float DeltaTime)
@@ -185,4 +683,814 @@ void UFocusAbilitiesSubsystem::UpdateRotationBlend()
     }
     Instigator->SetActorRotation(RotationBlendTarget);
     bRotationBlendActive = false;
+}
+
+// Montage queue.
+
+namespace
+{
+UAnimInstance* AnimInstanceOf(const AActor* Actor)
+{
+    const USkeletalMeshComponent* Mesh = Actor ? Actor->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+// The soft montages of an entry, and the resources the current ability keeps loaded with them.
+std::vector<FSoftObjectPath> PathsToLoad(const FPlayFocusAbilityMontageParameters& Entry, const UFocusAbilityBase* Ability)
+{
+    std::vector<FSoftObjectPath> Paths;
+    const auto Add = [&Paths](const FSoftObjectPath& Path) {
+        if (!Path.IsNull())
+        {
+            Paths.push_back(Path);
+        }
+    };
+    for (const FTargetActorData& Target : Entry.TargetActorsData)
+    {
+        Add(Target.TargetMontage.ToSoftObjectPath());
+        Add(Target.TargetFaceMontage.ToSoftObjectPath());
+    }
+    Add(Entry.MontagePair.AssignedBramMontage.ToSoftObjectPath());
+    Add(Entry.MontagePair.BramFaceMontage.ToSoftObjectPath());
+    if (Ability)
+    {
+        for (const TSoftObjectPtr<UObject>& Resource : Ability->AdditionalResourcesToLoad)
+        {
+            Add(Resource.ToSoftObjectPath());
+        }
+    }
+    return Paths;
+}
+
+// An unresolved montage clears its soft reference.
+UAnimMontage* Resolve(TSoftObjectPtr<UAnimMontage>& Montage)
+{
+    UAnimMontage* Loaded = Montage.Get();
+    if (!Loaded)
+    {
+        Montage = TSoftObjectPtr<UAnimMontage>();
+    }
+    return Loaded;
+}
+
+void ResolveTargets(FPlayFocusAbilityMontageParameters& Entry)
+{
+    for (FTargetActorData& Target : Entry.TargetActorsData)
+    {
+        Target.LoadedTargetMontage = Resolve(Target.TargetMontage);
+        Target.LoadedTargetFaceMontage = Resolve(Target.TargetFaceMontage);
+    }
+}
+
+void AppendResources(FPlayFocusAbilityMontageParameters& Entry, const UFocusAbilityBase* Ability)
+{
+    for (const TSoftObjectPtr<UObject>& Resource : Ability ? Ability->AdditionalResourcesToLoad : std::vector<TSoftObjectPtr<UObject>>())
+    {
+        if (UObject* Loaded = Resource.Get())
+        {
+            Entry.LoadedAdditionalResources.push_back(Loaded);
+        }
+    }
+}
+
+void SendAIEvent(UWorld* World, const AActor* Actor, FGameplayTag Tag, FInstancedStruct Payload = FInstancedStruct())
+{
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (UOstraAIStub* Agent = AgentOf(Actor); AI && Agent)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = Tag;
+        Event.Payload = std::move(Payload);
+        Event.Recipient = Agent;
+        AI->ReportEventToStub(Agent, Event);
+    }
+}
+
+FRotator FacingRotation(const FVector& From, const FVector& To)
+{
+    FVector Direction = To - From;
+    if (Direction.X * Direction.X + Direction.Y * Direction.Y + Direction.Z * Direction.Z < 1e-8)
+    {
+        Direction = FVector();
+    }
+    FRotator Rotation = Direction.Rotation();
+    Rotation.Pitch = 0.0;
+    return Rotation;
+}
+} // namespace
+
+void UFocusAbilitiesSubsystem::EnqueueMontage(const FPlayFocusAbilityMontageParameters& Request)
+{
+    if (!IsAnyVatsMontagePlaying() && MontagesToPlay.empty())
+    {
+        const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+        if (Ability && Ability->ShouldNotifyTargetsAboutAbility())
+        {
+            SetAbilityModeTags(true);
+        }
+        PushFocusInputBlock(Ability ? Ability->GetMainTarget() : nullptr);
+    }
+    MontagesToPlay.insert(MontagesToPlay.begin(), Request);
+    LoadMontages(MontagesToPlay.front());
+}
+
+void UFocusAbilitiesSubsystem::LoadMontages(FPlayFocusAbilityMontageParameters& Entry)
+{
+    Entry.HandleIndex = ++MontageLoadCounter;
+    const int32 Number = Entry.HandleIndex;
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(PathsToLoad(Entry, CurrentFocusAbility.Get()),
+                                                           [Weak = TWeakObjectPtr<UFocusAbilitiesSubsystem>(this), Number] {
+                                                               if (UFocusAbilitiesSubsystem* Self = Weak.Get())
+                                                               {
+                                                                   Self->OnMontagesLoaded(Number);
+                                                               }
+                                                           });
+}
+
+void UFocusAbilitiesSubsystem::OnMontagesLoaded(int32 HandleIndex)
+{
+    const auto It = std::find_if(MontagesToPlay.begin(), MontagesToPlay.end(),
+                                 [HandleIndex](const FPlayFocusAbilityMontageParameters& Entry) { return Entry.HandleIndex == HandleIndex; });
+    if (It != MontagesToPlay.end())
+    {
+        if (It->MontageType != EFocusAttackSequenceType::Dash)
+        {
+            ResolveTargets(*It);
+        }
+        It->LoadedBramMontage = Resolve(It->MontagePair.AssignedBramMontage);
+        It->LoadedBramFaceMontage = Resolve(It->MontagePair.BramFaceMontage);
+        AppendResources(*It, CurrentFocusAbility.Get());
+        It->bMontagesLoaded = true;
+    }
+    PlayNextMontage();
+}
+
+void UFocusAbilitiesSubsystem::ReleaseMontageRecord()
+{
+    if (CurrentMontageParameters)
+    {
+        CurrentMontageParameters->MarkAsGarbage();
+        CurrentMontageParameters = nullptr;
+    }
+}
+
+void UFocusAbilitiesSubsystem::PlayNextMontage()
+{
+    if (IsAnyVatsMontagePlaying())
+    {
+        return;
+    }
+    if (MontagesToPlay.empty())
+    {
+        FinishAbilityMode();
+        ReleaseMontageRecord();
+        return;
+    }
+    UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    FPlayFocusAbilityMontageParameters& Next = MontagesToPlay.back();
+    const bool bAfterDash = CurrentMontageParameters && CurrentMontageParameters->Data.MontageType == EFocusAttackSequenceType::Dash;
+    if (bAfterDash && Ability && Ability->GetTargetingType() == ECombatFocusTargetingType::AoE)
+    {
+        std::vector<FTargetActorData> Targets = Ability->PrepareTargetMontages(Next.MontageType);
+        const auto SameTargets = [](const std::vector<FTargetActorData>& A, const std::vector<FTargetActorData>& B) {
+            return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const FTargetActorData& X, const FTargetActorData& Y) {
+                return X.TargetActor == Y.TargetActor && X.TargetMontage == Y.TargetMontage;
+            });
+        };
+        if (!SameTargets(Targets, Next.TargetActorsData))
+        {
+            Next.TargetActorsData = std::move(Targets);
+            Next.bMontagesLoaded = false;
+            LoadMontages(Next);
+        }
+    }
+    ReleaseMontageRecord();
+    bAbilityModeNotified = true;
+    bAbilityModeEnded = false;
+    if (MontagesToPlay.back().bMontagesLoaded)
+    {
+        const FPlayFocusAbilityMontageParameters Entry = std::move(MontagesToPlay.back());
+        MontagesToPlay.pop_back();
+        PlayMontage(Entry);
+    }
+}
+
+void UFocusAbilitiesSubsystem::PlayMontage(const FPlayFocusAbilityMontageParameters& Entry)
+{
+    ReleaseMontageRecord();
+    CurrentMontageParameters = NewObject<ULoadedMontageParameters>(this);
+    CurrentMontageParameters->Data = Entry;
+    FPlayFocusAbilityMontageParameters& Data = CurrentMontageParameters->Data;
+    const bool bAnyTarget = std::any_of(Data.TargetActorsData.begin(), Data.TargetActorsData.end(),
+                                        [](const FTargetActorData& Target) { return Target.TargetActor.IsValid(); });
+    AActor* Player = Data.TaggedPlayerActor.Get();
+    UAnimInstance* PlayerAnim = AnimInstanceOf(Player);
+    if (!bAnyTarget || Data.MontagePair.AssignedBramMontage.IsNull() || !Data.LoadedBramMontage || !PlayerAnim)
+    {
+        OnMontageFromQueueFinished();
+        return;
+    }
+    for (const FTargetActorData& Target : Data.TargetActorsData)
+    {
+        AActor* Actor = Target.TargetActor.Get();
+        if (Actor && !Target.bShouldSkipReaction && Data.bShouldRotateToTarget)
+        {
+            RotationBlendStart = Player->GetActorRotation();
+            RotationBlendTarget = FacingRotation(Player->GetActorLocation(), Actor->GetActorLocation());
+            bRotationBlendActive = true;
+            Actor->SetActorRotation(FacingRotation(Actor->GetActorLocation(), Player->GetActorLocation()));
+        }
+    }
+    PlayerAnim->Montage_Play(Data.LoadedBramMontage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+    FOnMontageEnded Ended = FOnMontageEnded::CreateWeakLambda(this, [this](UAnimMontage*, bool) { OnMontageFromQueueFinished(); });
+    PlayerAnim->Montage_SetEndDelegate(Ended, Data.LoadedBramMontage);
+    if (Data.bSkipTargetReactions)
+    {
+        return;
+    }
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    for (const FTargetActorData& Target : Data.TargetActorsData)
+    {
+        AActor* Actor = Target.TargetActor.Get();
+        if (!Actor)
+        {
+            continue;
+        }
+        if (!Target.bShouldSkipReaction)
+        {
+            UAnimInstance* TargetAnim = AnimInstanceOf(Actor);
+            if (!Data.bPlayTargetMontageOnEvent && Data.MontageType != EFocusAttackSequenceType::Dash && Target.LoadedTargetMontage && TargetAnim)
+            {
+                const float Start = Ability ? Ability->GetMontageOffsetForTarget(Player, Actor) : 0.0f;
+                TargetAnim->StopAllMontages(0.2f);
+                TargetAnim->Montage_Play(Target.LoadedTargetMontage, 1.0f, EMontagePlayReturnType::MontageLength, Start, true);
+            }
+        }
+        else if (Data.MontageType != EFocusAttackSequenceType::Dash && !Target.bShouldSkipReactionAbility)
+        {
+            UAbilitySystemComponent* TargetAbilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+            if (const TSubclassOf<UGameplayAbility> React = FindReactAbility(Actor); React && TargetAbilities)
+            {
+                TargetAbilities->TryActivateAbilityByClass(React);
+            }
+            if (!Data.bPlayTargetMontageOnEvent)
+            {
+                UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Actor, TAG_Abilities_AAReact_Execute, FGameplayEventData());
+            }
+        }
+    }
+}
+
+TSubclassOf<UGameplayAbility> UFocusAbilitiesSubsystem::FindReactAbility(const AActor* Actor) const
+{
+    const auto* Creature = Cast<ICreatureInterface>(Actor);
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+    if (!Config || !Creature || !Abilities)
+    {
+        return nullptr;
+    }
+    for (const FCreatureWithTagToAbilityReact& Entry : Config->CreaturesWithTagToAbilityReact)
+    {
+        if (Entry.Allowed.Contains(Creature->GetCreatureType()) && Abilities->HasAnyMatchingGameplayTags(Entry.MustHaveTagsToActivateAbility))
+        {
+            return Entry.ReactAbility;
+        }
+    }
+    return nullptr;
+}
+
+void UFocusAbilitiesSubsystem::OnMontageFromQueueFinished()
+{
+    if (CurrentMontageParameters)
+    {
+        CurrentMontageParameters->Data.bFinished = true;
+    }
+    PlayNextMontage();
+}
+
+void UFocusAbilitiesSubsystem::PlayTargetReactionsOnEvent()
+{
+    if (!CurrentMontageParameters)
+    {
+        return;
+    }
+    const FPlayFocusAbilityMontageParameters& Data = CurrentMontageParameters->Data;
+    if (Data.bSkipTargetReactions || !Data.bPlayTargetMontageOnEvent || Data.MontagePair.AssignedEnemyMontage.IsNull())
+    {
+        return;
+    }
+    UWorld* World = GetWorld();
+    if (World && World->GetSubsystem<UOstraAISubsystem>())
+    {
+        for (const FTargetActorData& Target : Data.TargetActorsData)
+        {
+            AActor* Actor = Target.TargetActor.Get();
+            if (Target.bShouldSkipReaction)
+            {
+                if (FindReactAbility(Actor) && !Target.bShouldSkipReactionAbility)
+                {
+                    UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Actor, TAG_Abilities_AAReact_Execute, FGameplayEventData());
+                }
+                continue;
+            }
+            const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+            const UOstraAIStub* Agent = AgentOf(Actor);
+            if (Actor && Agent && !Agent->IsPawnDead() && Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) != 0.0f)
+            {
+                SendAIEvent(World, Actor, TAG_OstraAI_Event_StartedVats);
+            }
+        }
+    }
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    AActor* Player = Data.TaggedPlayerActor.Get();
+    for (const FTargetActorData& Target : Data.TargetActorsData)
+    {
+        AActor* Actor = Target.TargetActor.Get();
+        UAnimInstance* TargetAnim = AnimInstanceOf(Actor);
+        if (Target.bShouldSkipReaction || !TargetAnim || !Target.LoadedTargetMontage)
+        {
+            continue;
+        }
+        const float Offset = Ability ? Ability->GetMontageOffsetForTarget(Player, Actor) : 0.0f;
+        UAnimMontage* Montage = Target.LoadedTargetMontage;
+        if (Offset > 0.0f && World)
+        {
+            FTimerHandle Handle;
+            World->GetTimerManager().SetTimer(Handle, FTimerDelegate::CreateWeakLambda(this, [WeakAnim = TWeakObjectPtr<UAnimInstance>(TargetAnim), Montage] {
+                                                  if (UAnimInstance* Anim = WeakAnim.Get())
+                                                  {
+                                                      Anim->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+                                                  }
+                                              }),
+                                              Offset, false);
+        }
+        else
+        {
+            TargetAnim->StopAllMontages(0.2f);
+            TargetAnim->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+        }
+    }
+}
+
+void UFocusAbilitiesSubsystem::CancelAbilityHit(UFocusAbilityBase* Ability)
+{
+    if (!Ability || Ability->WasAnyEffectApplied())
+    {
+        return;
+    }
+    if (const AActor* Player = CurrentMontageParameters ? CurrentMontageParameters->Data.TaggedPlayerActor.Get() : nullptr)
+    {
+        Ability->RemoveCooldown(Player);
+    }
+    OnAbilityHitCanceled.Broadcast();
+}
+
+void UFocusAbilitiesSubsystem::BlendOutTargetReactions()
+{
+    if (!CurrentMontageParameters)
+    {
+        return;
+    }
+    const float BlendOut = Config ? Config->ReactionEarlyBlendOutTime : GetDefault<UVantrelFocusConfig>()->ReactionEarlyBlendOutTime;
+    for (const FTargetActorData& Target : CurrentMontageParameters->Data.TargetActorsData)
+    {
+        if (UAnimInstance* Anim = AnimInstanceOf(Target.TargetActor.Get()))
+        {
+            Anim->Montage_Stop(BlendOut, Target.LoadedTargetMontage);
+        }
+    }
+}
+
+void UFocusAbilitiesSubsystem::RequestReactionMontages(const FPlayFocusAbilityMontageParameters& Request)
+{
+    if (ReactionMontageParameters)
+    {
+        ReactionMontageParameters->MarkAsGarbage();
+    }
+    ReactionMontageParameters = NewObject<ULoadedMontageParameters>(this);
+    ReactionMontageParameters->Data = Request;
+    ReactionMontageParameters->Data.HandleIndex = ++MontageLoadCounter;
+    const int32 Number = ReactionMontageParameters->Data.HandleIndex;
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(
+        PathsToLoad(ReactionMontageParameters->Data, CurrentFocusAbility.Get()), [Weak = TWeakObjectPtr<UFocusAbilitiesSubsystem>(this), Number] {
+            UFocusAbilitiesSubsystem* Self = Weak.Get();
+            // Only the record this load was made for: a newer request's record waits for its own load.
+            ULoadedMontageParameters* Record = Self ? Self->ReactionMontageParameters : nullptr;
+            if (!Record || Record->Data.HandleIndex != Number)
+            {
+                return;
+            }
+            FPlayFocusAbilityMontageParameters& Data = Record->Data;
+            ResolveTargets(Data);
+            AppendResources(Data, Self->CurrentFocusAbility.Get());
+            Data.bMontagesLoaded = true;
+            if (!Data.TargetActorsData.empty())
+            {
+                FOstraAI_ExitedVats_Payload Payload;
+                Payload.ExitMontage = Data.TargetActorsData.front().LoadedTargetMontage;
+                SendAIEvent(Self->GetWorld(), Data.TargetActorsData.front().TargetActor.Get(), TAG_OstraAI_Event_ExitedVats, FInstancedStruct::Make(Payload));
+            }
+            Record->MarkAsGarbage();
+            Self->ReactionMontageParameters = nullptr;
+        });
+}
+
+const FHitReactionMontageSet* UFocusAbilitiesSubsystem::ChooseHitReactionSet(const std::vector<FHitReactionMontageSet>& Sets, const AActor* Actor)
+{
+    const auto* Creature = Cast<ICreatureInterface>(Actor);
+    if (!Creature)
+    {
+        return nullptr;
+    }
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+    const FName Type = Creature->GetCreatureType();
+    const FHitReactionMontageSet* WithoutTags = nullptr;
+    for (const FHitReactionMontageSet& Set : Sets)
+    {
+        if (!Set.Allowed.Contains(Type))
+        {
+            continue;
+        }
+        if (Set.MustHaveTargetTags.IsEmpty())
+        {
+            WithoutTags = &Set;
+        }
+        else if (Abilities && Abilities->HasAllMatchingGameplayTags(Set.MustHaveTargetTags))
+        {
+            return &Set;
+        }
+    }
+    return WithoutTags;
+}
+
+const FReactionMontageSet* UFocusAbilitiesSubsystem::PickReactionMontage(const std::vector<FReactionMontageSet>& Montages, std::vector<int32>& UsedMontagesHashes)
+{
+    if (Montages.size() <= 1)
+    {
+        return Montages.empty() ? nullptr : &Montages.front();
+    }
+    const auto KeyOf = [](const FReactionMontageSet& Entry) { return int32(uint32(std::hash<FSoftObjectPath>()(Entry.Montage.ToSoftObjectPath()))); };
+    const auto IsUsed = [&UsedMontagesHashes](int32 Key) { return std::find(UsedMontagesHashes.begin(), UsedMontagesHashes.end(), Key) != UsedMontagesHashes.end(); };
+    // Positions as wide as the list: a list longer than 256 entries must not wrap around.
+    std::vector<size_t> Candidates;
+    for (size_t Index = 0; Index < Montages.size(); ++Index)
+    {
+        if (!IsUsed(KeyOf(Montages[Index])))
+        {
+            Candidates.push_back(Index);
+        }
+    }
+    if (Candidates.empty())
+    {
+        for (size_t Index = 0; Index < Montages.size(); ++Index)
+        {
+            Candidates.push_back(Index);
+            const int32 Key = KeyOf(Montages[Index]);
+            UsedMontagesHashes.erase(std::remove(UsedMontagesHashes.begin(), UsedMontagesHashes.end(), Key), UsedMontagesHashes.end());
+        }
+    }
+    const size_t Count = Candidates.size();
+    const size_t Chosen = std::min(size_t(double(FMath::Rand() & 0x7FFF) * double(Count) / 32767.0), Count - 1);
+    const FReactionMontageSet& Entry = Montages[Candidates[Chosen]];
+    if (!IsUsed(KeyOf(Entry)))
+    {
+        UsedMontagesHashes.push_back(KeyOf(Entry));
+    }
+    return &Entry;
+}
+
+void UFocusAbilitiesSubsystem::PlayMontageForActor(std::vector<FHitReactionMontageSet>& HitReactionMontageSet, std::vector<int32>& UsedMontagesHashes, AActor* Actor,
+                                                   bool& bShouldSkipDeathAnimation, float PlayRate, float StartOffset)
+{
+    UAnimInstance* Anim = AnimInstanceOf(Actor);
+    const FHitReactionMontageSet* Set = Anim ? ChooseHitReactionSet(HitReactionMontageSet, Actor) : nullptr;
+    if (!Set)
+    {
+        return;
+    }
+    bShouldSkipDeathAnimation = false;
+    const auto* WithAbilities = Cast<IAbilitySystemInterface>(Actor);
+    const UAbilitySystemComponent* Abilities = WithAbilities ? WithAbilities->GetAbilitySystemComponent() : nullptr;
+    const bool bDead = Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) <= 0.0f &&
+                       UFocusAbilityBase::CanDieFactCondition(Actor);
+    const FReactionMontageSet* Pick = PickReactionMontage(bDead && !Set->DeathMontages.empty() ? Set->DeathMontages : Set->HitMontages, UsedMontagesHashes);
+    if (!Pick)
+    {
+        return;
+    }
+    bShouldSkipDeathAnimation = Pick->bSkipDeathAnimationAfterThis;
+    const TSoftObjectPtr<UAnimMontage> Montage = Pick->Montage;
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(Montage.ToSoftObjectPath(), [WeakAnim = TWeakObjectPtr<UAnimInstance>(Anim), Montage, PlayRate, StartOffset] {
+        UAnimInstance* Instance = WeakAnim.Get();
+        if (UAnimMontage* Loaded = Montage.Get(); Instance && Loaded)
+        {
+            Instance->Montage_Play(Loaded, PlayRate, EMontagePlayReturnType::MontageLength, StartOffset, true);
+        }
+    });
+}
+
+void UFocusAbilitiesSubsystem::PushFocusInputBlock(AActor* Actor)
+{
+    UWorld* World = GetWorld();
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (!Controller || (Actor && Actor == Controller->GetPawn()))
+    {
+        return;
+    }
+    if (!InputComponent)
+    {
+        InputComponent = NewObject<UEnhancedInputComponent>(this);
+        InputComponent->bBlockInput = true;
+        InputComponent->Priority = 100;
+        InputComponent->RegisterComponent();
+    }
+    Controller->PushInputComponent(InputComponent);
+    UVantrelBlueprintFunctionLibrary::FlushPressedKeysNextTick(this);
+}
+
+void UFocusAbilitiesSubsystem::RestoreFocusCinematicPresentation()
+{
+    UWorld* World = GetWorld();
+    if (APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr; Controller && InputComponent)
+    {
+        Controller->PopInputComponent(InputComponent);
+    }
+    InputComponent = nullptr;
+}
+
+void UFocusAbilitiesSubsystem::FinishAbilityMode()
+{
+    UWorld* World = GetWorld();
+    if (!World || !World->GetFirstPlayerController())
+    {
+        return;
+    }
+    SetAbilityModeTags(false);
+    for (const auto& Weak : AbilityModeComponents)
+    {
+        UAbilitySystemComponent* Component = Weak.Get();
+        if (Component && Component->HasMatchingGameplayTag(TAG_Character_State_PreDeath))
+        {
+            FGameplayTagContainer PreDeath;
+            PreDeath.AddTag(TAG_Character_State_PreDeath);
+            Component->RemoveActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(PreDeath));
+        }
+    }
+    RestoreFocusCinematicPresentation();
+    if (UFocusAbilityBase* Ability = CurrentFocusAbility.Get())
+    {
+        Ability->NotifyInputUnlocked(bAbilityModeNotified);
+    }
+    if (!bAbilityModeEnded)
+    {
+        for (const auto& Weak : AbilityModeComponents)
+        {
+            if (UAbilitySystemComponent* Component = Weak.Get(); Component && Component->HasMatchingGameplayTag(TAG_Character_State_TargetedByFocusAbility))
+            {
+                Component->SetLooseGameplayTagCount(TAG_Character_State_TargetedByFocusAbility, 0);
+            }
+        }
+        if (CurrentMontageParameters)
+        {
+            for (const FTargetActorData& Target : CurrentMontageParameters->Data.TargetActorsData)
+            {
+                const AActor* Actor = Target.TargetActor.Get();
+                if (Target.bShouldSkipReaction || !Actor)
+                {
+                    continue;
+                }
+                const UAnimInstance* Anim = AnimInstanceOf(Actor);
+                const float Position = Anim && Target.LoadedTargetMontage ? Anim->Montage_GetPosition(Target.LoadedTargetMontage) : 0.0f;
+                FInstancedStruct Payload;
+                if (Anim && Target.LoadedTargetMontage && Anim->Montage_IsPlaying(Target.LoadedTargetMontage) && Position > 0.0f)
+                {
+                    FOstraAI_ExitedVats_Payload Exit;
+                    Exit.ExitMontage = Target.LoadedTargetMontage;
+                    Exit.StartTimeOffset = Position;
+                    Payload = FInstancedStruct::Make(Exit);
+                }
+                SendAIEvent(World, Actor, TAG_OstraAI_Event_ExitedVats, std::move(Payload));
+            }
+        }
+        bAbilityModeEnded = true;
+    }
+    ClearAbilityModeState();
+    if (UFocusAbilityBase* Ability = CurrentFocusAbility.Get())
+    {
+        Ability->NotifyPreEndAbility(bAbilityModeNotified);
+    }
+    bAbilityModeNotified = false;
+}
+
+void UFocusAbilitiesSubsystem::ClearAbilityModeState()
+{
+    AbilityModeComponents.clear();
+    if (EffectPauser)
+    {
+        // Nothing stays paused once the mode is gone.
+        EffectPauser->Resume(PauseEffectsToIgnore);
+        EffectPauser.reset();
+    }
+    InputComponent = nullptr;
+    if (UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->OnPlaybackStarted.Remove(this, FName("OnDialogueStarted"));
+    }
+    DestroySequenceActors();
+}
+
+void UFocusAbilitiesSubsystem::OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
+{
+    const EDialoguePlaybackMode Mode = Dialogue ? Dialogue->PlaybackMode : EDialoguePlaybackMode::Cinematic;
+    if (Mode == EDialoguePlaybackMode::Gameplay || Mode == EDialoguePlaybackMode::CinematicGameplay)
+    {
+        return;
+    }
+    if (ULevelSequencePlayer* Player = SequencePlayer.Get())
+    {
+        Player->Stop();
+        SequencesToPlay.clear();
+        OnSequenceFromQueueFinished();
+    }
+}
+
+// Sequence queue.
+
+void UFocusAbilitiesSubsystem::EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request)
+{
+    SequencesToPlay.insert(SequencesToPlay.begin(), Request);
+    if (!CurrentSequenceParameters && !CurrentMontageParameters)
+    {
+        SetAbilityModeTags(true);
+        PlayNextSequence();
+    }
+}
+
+void UFocusAbilitiesSubsystem::PlayNextSequence()
+{
+    if (SequencesToPlay.empty())
+    {
+        FinishAbilityMode();
+        return;
+    }
+    const FPlayFocusAbilitySequenceParameters Next = std::move(SequencesToPlay.back());
+    SequencesToPlay.pop_back();
+    PlaySequence(Next);
+}
+
+void UFocusAbilitiesSubsystem::DestroySequenceActors()
+{
+    if (SequenceActor)
+    {
+        if (ULevelSequencePlayer* Player = SequenceActor->GetSequencePlayer())
+        {
+            Player->Stop();
+        }
+        SequenceActor->Destroy();
+        SequenceActor = nullptr;
+    }
+    if (TransformOriginActor)
+    {
+        TransformOriginActor->Destroy();
+        TransformOriginActor = nullptr;
+    }
+    SequencePlayer = nullptr;
+}
+
+void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParameters& Request)
+{
+    CurrentSequenceParameters = std::make_unique<FPlayFocusAbilitySequenceParameters>(Request);
+    UWorld* World = GetWorld();
+    if (!Request.Sequence || !World)
+    {
+        CurrentSequenceParameters.reset();
+        PlayNextSequence();
+        return;
+    }
+    // The sequence before this one leaves its actors behind only until its successor takes their place.
+    DestroySequenceActors();
+    SequenceActor = World->SpawnActor<ALevelSequenceActor>();
+    SequenceActor->SetSequence(Request.Sequence);
+    SequencePlayer = SequenceActor->GetSequencePlayer();
+    TransformOriginActor = World->SpawnActor<AActor>();
+    TransformOriginActor->SetActorTransform(Request.RootTransform);
+    if (const UMovieScene* Scene = Request.Sequence->GetMovieScene())
+    {
+        const auto Bind = [this, Scene](FName Tag, AActor* Actor) {
+            const auto Found = Scene->AllTaggedBindings().find(Tag);
+            for (const FMovieSceneObjectBindingID& Binding : Actor && Found != Scene->AllTaggedBindings().end() ? Found->second : std::vector<FMovieSceneObjectBindingID>())
+            {
+                SequenceActor->SetBinding(Binding, {Actor}, false);
+            }
+        };
+        Bind(FName("Target"), Request.TaggedTargetActor.Get());
+        Bind(FName("Player"), Request.TaggedPlayerActor.Get());
+    }
+    if (auto* Cinematics = World->GetSubsystem<UCinematicSubsystem>())
+    {
+        Cinematics->OnPlaybackStarted.AddUnique(
+            TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(this, FName("OnDialogueStarted"), &UFocusAbilitiesSubsystem::OnDialogueStarted));
+    }
+    if (auto* Updater = Cast<USequenceCameraUpdaterComponent>(SequenceActor->AddComponentByClass(USequenceCameraUpdaterComponent::StaticClass())))
+    {
+        Updater->Activate();
+    }
+    if (Request.bPushSequenceInput)
+    {
+        PushFocusInputBlock(SequenceActor);
+    }
+    for (const TWeakObjectPtr<AActor>& Weak : Request.ActorsToHide)
+    {
+        HiddenActors.push_back(Weak);
+    }
+    for (const TWeakObjectPtr<AActor>& Weak : HiddenActors)
+    {
+        if (AActor* Actor = Weak.Get())
+        {
+            Actor->SetActorHiddenInGame(true);
+        }
+    }
+    SetFocusCinematicPresentation(true);
+    if (bPlanRunning && Config && Config->FirstSequenceSlowMotionValue > 0.0f && Config->FirstSequenceSlowMotionDuration > 0.0f)
+    {
+        if (USlowMotionSubsystem* SlowMotion = World->GetSubsystem<USlowMotionSubsystem>())
+        {
+            SlowMotion->AddSlowdown(this, 1.0f - Config->FirstSequenceSlowMotionValue, Config->FirstSequenceSlowMotionSmoothOutDuration, FGameplayTag(), false);
+        }
+        FirstSequenceSlowMotionElapsed = 0.0f;
+        bFirstSequenceSlowMotionActive = true;
+    }
+    bPlanRunning = false;
+    SequencePlayer->Play();
+}
+
+void UFocusAbilitiesSubsystem::SetFocusCinematicPresentation(bool bEnabled)
+{
+    bIsInFocusAbilityCinematicMode = bEnabled;
+    OnFocusCinematicModeChanged.Broadcast(bEnabled);
+}
+
+void UFocusAbilitiesSubsystem::OnSequenceFromQueueFinished()
+{
+    for (const TWeakObjectPtr<AActor>& Weak : HiddenActors)
+    {
+        if (AActor* Actor = Weak.Get())
+        {
+            Actor->SetActorHiddenInGame(false);
+        }
+    }
+    SetFocusCinematicPresentation(false);
+    CurrentSequenceParameters.reset();
+    HiddenActors.clear();
+    if (AWorldSettings* Settings = GetWorld() ? GetWorld()->GetWorldSettings() : nullptr)
+    {
+        Settings->CinematicTimeDilation = 1.0f;
+    }
+    PlayNextSequence();
+}
+
+void UFocusAbilitiesSubsystem::UpdateSequenceCamera()
+{
+    UWorld* World = GetWorld();
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Cameras = Controller ? Controller->PlayerCameraManager : nullptr;
+    auto* Camera = Cameras ? Cast<ACineCameraActor>(Cameras->GetViewTarget()) : nullptr;
+    if (!CurrentSequenceParameters || !CurrentSequenceParameters->Sequence || !SequencePlayer.Get() || !Camera)
+    {
+        return;
+    }
+    const APawn* Pawn = Controller->GetPawn();
+    const USkeletalMeshComponent* Mesh = Pawn ? Pawn->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
+    const FName Head("head");
+    const FVector C = Camera->GetActorLocation();
+    const FVector P = Mesh && Mesh->DoesSocketExist(Head) ? Mesh->GetSocketLocation(Head) : (Pawn ? Pawn->GetActorLocation() : C);
+    const FVector D = Normalised(C - P);
+    const FVector S = P + D * 10.0;
+    FCollisionQueryParams Params(FName("CinematicCameraTrace"));
+    for (const auto& Weak : AbilityModeComponents)
+    {
+        if (const UAbilitySystemComponent* Component = Weak.Get())
+        {
+            Params.AddIgnoredActor(Component->GetOwner());
+        }
+    }
+    FHitResult Hit;
+    const auto Squared = [](const FVector& A, const FVector& B) {
+        const FVector V = A - B;
+        return V.X * V.X + V.Y * V.Y + V.Z * V.Z;
+    };
+    if (!World->SweepSingleByChannel(Hit, S, C, FQuat(), ECollisionChannel::ECC_Camera, FCollisionShape::MakeSphere(5.0f), Params) ||
+        !(Squared(Hit.Location, S) > 400.0))
+    {
+        return;
+    }
+    Camera->SetActorLocation(Hit.Location);
+    if (Squared(C, S) < 90000.0)
+    {
+        if (UCineCameraComponent* Lens = Camera->GetCineCameraComponent())
+        {
+            const float PulledIn = float(std::sqrt(Squared(Hit.Location, C)));
+            Lens->ManualFocusDistance = std::max(40.0f, Lens->ManualFocusDistance - PulledIn);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The focus ability of drinking blood, as far as it chooses animations by the victim's kind.
 #include "BloodDrinkableAnims.h"
+#include "FocusAbilityBase.h"
 #include "Creatures/CreatureTypes.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
@@ -19,9 +20,9 @@ struct FDrinkBloodCreatureAnim
     FCreatureTypeContainer SupportedCreatureTypes;
 };
 
-class UDrinkBloodFocusAbility : public UObject
+class UDrinkBloodFocusAbility : public UFocusAbilityBase
 {
-    QS_CLASS(UDrinkBloodFocusAbility, UObject)
+    QS_CLASS(UDrinkBloodFocusAbility, UFocusAbilityBase)
 public:
     // The first entry that supports the target's creature type decides: its animation when loaded, else
     // none. None without a target that is a creature.

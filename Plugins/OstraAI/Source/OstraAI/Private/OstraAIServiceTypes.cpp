@@ -1,3 +1,4 @@
+#include "OstraAIFocusPayloads.h"
 #include "OstraAILogicNode_Filter.h"
 #include "OstraAIReactionCondition.h"
 #include "OstraAIService.h"
@@ -22,3 +23,9 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bAlwaysPass);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition, "OstraAI")
+
+// The montage is handed over in memory only; nothing addresses it by name.
+QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, StartTimeOffset);
+    QS_PROPERTY(S, bBlendInstant);
+})

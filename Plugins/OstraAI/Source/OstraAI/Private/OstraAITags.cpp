@@ -17,3 +17,6 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost, "OstraAI.Parameter.Stami
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath, "OstraAI.Flag.AllowCombatWithoutPath");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Attack, "OstraAI.Action.Attack");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable, "OstraAI.CharacterState.Untargetable");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats, "OstraAI.Event.ExitedVats");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats, "OstraAI.Event.StartedVats");

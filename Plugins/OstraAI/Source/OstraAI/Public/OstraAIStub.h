@@ -33,6 +33,8 @@ public:
     // The agent's NPC definition and its AI faction; none and the empty tag for an agent without a definition.
     virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const = 0;
     virtual FGameplayTag GetAIFaction() const = 0;
+    // The in-combat flag of the agent's board; false without a board.
+    virtual bool IsInCombat() const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

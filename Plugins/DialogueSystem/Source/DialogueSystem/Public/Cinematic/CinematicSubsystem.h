@@ -14,9 +14,14 @@ class ACharacter;
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
 
+// How a dialogue plays: taking the screen, alongside play, or as a cutscene.
+QS_ENUM(EDialoguePlaybackMode, uint8, Cinematic = 0, Gameplay = 1, CinematicGameplay = 2, Cutscene = 3)
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
+public:
+    EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
 };
 
 class UCinematicSubsystem : public UWorldSubsystem

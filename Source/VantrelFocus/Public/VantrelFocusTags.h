@@ -1,0 +1,34 @@
+#pragma once
+// The gameplay tags of the focus module: what instantly applied abilities and the stun-montage choice mark, and
+// the toast keys that tell the player why an ability cannot be used.
+#include "Tags/NativeGameplayTags.h"
+
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_InstantApply);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet_01);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet_02);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet_03);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet_04);
+QS_DECLARE_NATIVE_TAG(TAG_Abilities_StunMontageSet_05);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_AlreadyPlanned);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_CantInCombat);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_CantOnThisEnemy);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_Cooldown);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_CostCheck);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_HumanOnly);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_InvalidCombatState);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_Locked);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoBlood);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoFocusCharges);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoHealth);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoItem);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoTarget);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_NoWeapon);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_Passive);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_TooFarAway);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_VampireOnly);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_VerticalDifference);
+QS_DECLARE_NATIVE_TAG(TAG_UI_Toast_CantUseAbility_WrongEnemy);
+
+// The five stun-montage-set tags, ".01" to ".05", in order.
+const FGameplayTag& GetStunMontageSetTag(int32 Index);

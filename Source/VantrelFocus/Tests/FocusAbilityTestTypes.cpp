@@ -1,0 +1,60 @@
+#include "FocusAbilityTestTypes.h"
+#include "VantrelAbilityTags.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(AFocusTestCharacter, "VantrelFocusTests", [](auto& C) {
+    C.template Interface<IAbilitySystemInterface>();
+    C.template Interface<ICreatureInterface>();
+})
+QS_IMPLEMENT_CLASS(AFocusTestTargetable, "VantrelFocusTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); })
+QS_IMPLEMENT_CLASS(UFocusTestAbility, "VantrelFocusTests")
+QS_IMPLEMENT_CLASS(UFocusTestCooldownEffect, "VantrelFocusTests")
+
+AFocusTestCharacter::AFocusTestCharacter()
+{
+    AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+    Attributes = CreateDefaultSubobject<UPlayerAttributeSet>("Attributes");
+    CharDev = CreateDefaultSubobject<UCharDevAttributeSet>("CharDev");
+}
+
+void UFocusTestAbility::Reset()
+{
+    Type = EFocusAbilityType::Combat;
+    bWeaponEquipped = true;
+    bCostsMet = true;
+    bPassive = false;
+    CooldownMultiplier = 1.0f;
+    Levels.clear();
+    CooldownTags = FGameplayTagContainer();
+    CooldownGameplayEffectClass = nullptr;
+    ActivationBlockedTags = FGameplayTagContainer();
+    AllowedCreatures.Creatures = {FName("Human")};
+    MinimumVerticalDifference = 0.0f;
+    MaximumVerticalDifference = 1500.0f;
+    AbilityRangeOverride = 0.0f;
+    bIsOpenWorldPreCombat = false;
+    bInstantCastNoPlayerMontage = false;
+    DisplayedName = FText::FromString("Test Ability");
+}
+
+UFocusTestCooldownEffect::UFocusTestCooldownEffect()
+{
+    DurationPolicy = EGameplayEffectDurationType::HasDuration;
+    FSetByCallerFloat Duration;
+    Duration.DataTag = TAG_ActiveFocusAbility_Cooldown_Duration;
+    DurationMagnitude = FGameplayEffectModifierMagnitude(Duration);
+}
+
+void FFocusMapTest::SetUp()
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelFocus/Tests/Content");
+    FEngineTest::SetUp();
+}
+
+void FFocusMapTest::TearDown()
+{
+    FEngineTest::TearDown();
+    FAssetRegistry::Get().ClearContentRoot();
+}
