@@ -18,6 +18,7 @@ public:
     int32 FactGetInt(const FGameplayTag& Fact) const override;
     bool FactDoesExist(const FGameplayTag& Fact) const override { return Facts.count(Fact.GetTagName()) > 0; }
     void FactSetInt(const FGameplayTag& Fact, int32 Value) override { Facts[Fact.GetTagName()] = Value; }
+    void RemoveFact(const FGameplayTag& Fact) override { Facts.erase(Fact.GetTagName()); }
     std::map<FName, int32> Facts;
 };
 

@@ -13,6 +13,8 @@ public:
     virtual bool FactDoesExist(const FGameplayTag& Fact) const = 0;
     // Creates or overwrites the fact and notifies its observers; nothing for the empty tag.
     virtual void FactSetInt(const FGameplayTag& Fact, int32 Value) = 0;
+    // Forgets the fact (its observers are told); nothing for a missing fact.
+    virtual void RemoveFact(const FGameplayTag& Fact) = 0;
 };
 
 // The 32-bit key under which the facts database stores a fact: a CRC-32 over the tag name's text as UTF-16 code
