@@ -3,6 +3,7 @@
 #include "FocusAbilityBase.h"
 #include "QuestSystemDouble.h"
 #include "SaveSystemDouble.h"
+#include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "TraitAsset.h"
 #include "VantrelCharacterDevelopmentSettings.h"
@@ -11,6 +12,7 @@
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/Actor.h"
+#include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -457,4 +459,80 @@ TEST_F(Traits, UnblockVideosPlayAtMostOnceATenthOfASecond)
     Loop.TickFrames(12);
     Dev()->TryPlayTraitUnblockVideo(Trait);
     EXPECT_THAT(Heard(), testing::ElementsAre("Video Combat.mp4", "Video Combat.mp4"));
+}
+
+// --- quick slots ---
+
+class Quickslots : public Traits
+{
+protected:
+    UCharacterDevelopmentQuickslotSubsystem* Slots() const { return GameInstance()->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>(); }
+    UTestSaveSystem* Saves() const { return GEngine->GetEngineSubsystem<UTestSaveSystem>(); }
+    // Equippable through the ability-skill table, with auto-equip on and two combat slots.
+    UTraitAsset* Equippable(const char* Id, UClass* Ability, ECharacterDevelopmentAbilityType Type)
+    {
+        UTraitAsset* Trait = MakeAbilityTrait(Id, Ability);
+        Trait->SkillType = Type;
+        FCharDevAbilitySkillTabRow Row;
+        Row.Trait = Trait;
+        Table->AddRow(Trait->Skill_ID, Row);
+        Dev()->LoadedAbilitySkillsTable = Table;
+        Dev()->BuildRowMaps();
+        return Trait;
+    }
+    void SetUp() override
+    {
+        Traits::SetUp();
+        Table = NewObject<UDataTable>(GameInstance());
+        Table->SetRowStruct(FCharDevAbilitySkillTabRow::StaticStruct());
+        UsePlayer();
+        SetSlotLimit(2);
+        Player->AbilitySystem->SetNumericAttributeBase(UCharDevAttributeSet::GetMorheskFocusAbilitiesPreparedLimitAttribute(), 2);
+        Player->AbilitySystem->SetNumericAttributeBase(UCharDevAttributeSet::GetSpellFocusAbilitiesPreparedLimitAttribute(), 2);
+        Dev()->StartGame();
+        Saves()->RaiseSaveSystemReady();
+        Dev()->SetBoundToAutoEquipEvents(true);
+    }
+    std::vector<int32> Values(int32 Preset) const
+    {
+        const FQuickslotPreset& P = Slots()->Presets.at(size_t(Preset));
+        return {P.Left, P.Top, P.Right, P.Bottom};
+    }
+    UDataTable* Table = nullptr;
+};
+
+TEST_F(Quickslots, EquippedAbilitiesFillThePresetsOfTheirPhase)
+{
+    using T = ECharacterDevelopmentAbilityType;
+    UTraitAsset* Sword = Equippable("Sword", UTraitTestAbility::StaticClass(), T::Combat);
+    UTraitAsset* Claws = Equippable("Claws", UTraitTestOtherAbility::StaticClass(), T::Vampire);
+    UTraitAsset* Calm = Equippable("Calm", UTraitTestPassiveAbility::StaticClass(), T::Combat);
+    for (UTraitAsset* Trait : {Sword, Claws, Calm})
+    {
+        Dev()->UnlockTrait(Trait, 1, false, false, false, true);
+    }
+    const int32 SwordSlot = 0 | (int32(T::Combat) << 8);
+    const int32 ClawsSlot = 0 | (int32(T::Vampire) << 8);
+    EXPECT_THAT(Values(0), testing::ElementsAre(SwordSlot, -1, -1, -1)); // the passive one binds nowhere
+    EXPECT_THAT(Values(1), testing::ElementsAre(SwordSlot, ClawsSlot, -1, -1));
+    EXPECT_EQ(Slots()->GetAbilityInSlot(EQuickslot::Top, EDayPhase::Night), Dev()->GetTraitGameplayAbility(Claws));
+
+    // Binding a position to a second slot moves it there.
+    Slots()->SetAbilityInSlot(EQuickslot::Bottom, {0, T::Combat}, EDayPhase::Night);
+    EXPECT_THAT(Values(1), testing::ElementsAre(-1, ClawsSlot, -1, SwordSlot));
+    // An unequipped trait leaves its binding, which resolves to none until another trait takes the position.
+    Dev()->SetTraitEquipped(Claws, false, false, -1);
+    EXPECT_EQ(Slots()->GetAbilityInSlot(EQuickslot::Top, EDayPhase::Night), nullptr);
+    EXPECT_EQ(Slots()->GetLoadoutInfoInSlot(EQuickslot::Top, EDayPhase::Night), (FCharacterDevelopmentLoadoutSlotInfo{0, T::Vampire}));
+    EXPECT_EQ(Slots()->GetLoadoutInfoInSlot(EQuickslot::Left, EDayPhase::Night), (FCharacterDevelopmentLoadoutSlotInfo{255, T(255)}));
+}
+
+TEST_F(Quickslots, APresetBeyondTheArrayGrowsItWithEmptyPresets)
+{
+    Slots()->Presets.clear();
+    Slots()->TrySetAbilityInFirstFreeSlot({1, ECharacterDevelopmentAbilityType::Magic}, EDayPhase::Night);
+    ASSERT_EQ(Slots()->Presets.size(), 2u);
+    EXPECT_THAT(Values(0), testing::ElementsAre(-1, -1, -1, -1));
+    EXPECT_THAT(Values(1), testing::ElementsAre(1 | (4 << 8), -1, -1, -1));
+    EXPECT_EQ(Slots()->GetQuickslotPreset(EDayPhase::None), 0); // no vampire pawn
 }
