@@ -29,7 +29,19 @@ class UTestGlossary : public UGlossarySubsystem
     QS_SERVICE_DOUBLE()
 public:
     void UnlockEntry(const FGameplayTag& Tag, bool bSilent) override;
+    // Notes the readable; CloseReadable plays the player closing the oldest screen.
+    void ShowReadable(UReadableDataAsset* Readable) override { Shown.push_back(Readable); }
+    void CloseReadable()
+    {
+        if (!Shown.empty())
+        {
+            const UReadableDataAsset* Readable = Shown.front();
+            Shown.erase(Shown.begin());
+            OnReadableClosed.Broadcast(Readable);
+        }
+    }
     std::vector<FGameplayTag> Unlocked;
+    std::vector<UReadableDataAsset*> Shown;
 };
 
 // Answers quest experience as 10 per amount class step.

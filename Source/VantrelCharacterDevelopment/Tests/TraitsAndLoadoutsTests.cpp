@@ -1,7 +1,9 @@
 #include "CharDevAttributeSet.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilityBase.h"
+#include "ProgressionDoubles.h"
 #include "QuestSystemDouble.h"
+#include "Items/ItemCharDevDataAsset.h"
 #include "SaveSystemDouble.h"
 #include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
@@ -113,8 +115,8 @@ class Traits : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestSaveSystem::StaticClass()},
-                                 {UQuestSystemInterface::StaticClass(), USaveSystemInterface::StaticClass()});
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestSaveSystem::StaticClass(), UTestGlossary::StaticClass()},
+                                 {UQuestSystemInterface::StaticClass(), USaveSystemInterface::StaticClass(), UGlossarySubsystem::StaticClass()});
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCharacterDevelopment/Tests/Content");
         FEngineTest::SetUp();
         Listener = NewObject<UTraitTestListener>(GameInstance());
@@ -426,6 +428,46 @@ TEST_F(Traits, UnblockingGrowsToTheTargetCappedAtTheTraitAndNeverShrinks)
     EXPECT_FALSE(Dev()->HasTraitUnblockBeenViewed(Trait->Skill_ID, 0));
     Dev()->RegisterTraitUnblockAsViewed(Trait->Skill_ID, 0);
     EXPECT_TRUE(Dev()->HasTraitUnblockBeenViewed(Trait->Skill_ID, 3));
+}
+
+TEST_F(Traits, BooksReadTogetherUnblockOneLevelEachAsTheirScreensCloseOldestFirst)
+{
+    UTraitAsset* First = MakeTrait("First", {{1, 0}, {1, 0}, {1, 0}});
+    UTraitAsset* Second = MakeTrait("Second", {{1, 0}});
+    for (UTraitAsset* Trait : {First, Second})
+    {
+        for (FTraitLevel& Level : Trait->Levels)
+        {
+            Level.Blocked = true;
+        }
+    }
+    auto Book = [this](UTraitAsset* Trait, int32 Points) {
+        auto* Item = NewObject<UItemCharDevDataAsset>(GameInstance());
+        Item->LvlUnblockTraitID = Trait->Skill_ID;
+        Item->TraitPointsAmount = Points;
+        Item->ReadableAssets = {NewObject<UReadableDataAsset>(GameInstance()), NewObject<UReadableDataAsset>(GameInstance())};
+        return Item;
+    };
+    auto* Glossary = GameInstance()->GetSubsystem<UTestGlossary>();
+    Dev()->OnCharDevItemUsed(Book(First, 2));
+    Dev()->OnCharDevItemUsed(Book(Second, 0));
+    Dev()->OnCharDevItemUsed(Book(First, 0));
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), 2);
+    EXPECT_EQ(Glossary->Shown.size(), 3u);
+    EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2); // pending books count while their screens are open
+    Glossary->CloseReadable();
+    Loop.Tick();
+    EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2);
+    EXPECT_EQ(Dev()->GetTraitUnblockedLevel(Second->Skill_ID), 1);
+    Glossary->CloseReadable();
+    Glossary->CloseReadable();
+    Loop.Tick();
+    EXPECT_EQ(Dev()->GetTraitUnblockedLevel(First->Skill_ID), 2);
+    EXPECT_EQ(Dev()->GetNextBlockedTraitLevel(First), 3);
+    EXPECT_EQ(Dev()->GetNextBlockedTraitLevel(Second), 0);
+    EXPECT_THAT(Heard(), testing::ElementsAre("Available First 1 unblocked", "Available Second 1 unblocked", "Available First 2 unblocked"));
+    // Without the player's inventory no book is judged useful.
+    EXPECT_EQ(Dev()->GetNextBlockedTraitLevelWithBooks(Book(First, 0)), 0);
 }
 
 TEST_F(Traits, AQuestFirstLevelIsBlockedUntilOwned)

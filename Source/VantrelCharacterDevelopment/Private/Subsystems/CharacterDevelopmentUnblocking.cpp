@@ -1,6 +1,9 @@
 // Unblocking trait levels, the record of unblocks discovered and viewed, unblock videos and quest skill rewards.
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "Items/ItemCharDevDataAsset.h"
+#include "UISystem/Glossary/GlossarySubsystem.h"
+#include "Framework/GameInstance.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "TraitAsset.h"
 #include "VantrelCharacterDevelopmentSettings.h"
@@ -180,4 +183,89 @@ void UCharacterDevelopmentSubsystem::ReceiveQuestSkillRewards(const std::vector<
             UnblockTraitToLevel(Trait->Skill_ID, Reward.TargetLevel, false, false);
         }
     }
+}
+
+// --- skill books ---
+
+int32 UCharacterDevelopmentSubsystem::GetNextBlockedTraitLevelWithBooks(const UObject* SkillBookAsset) const
+{
+    const auto* Book = SkillBookAsset ? Cast<UItemCharDevDataAsset>(const_cast<UObject*>(SkillBookAsset)) : nullptr;
+    const UTraitAsset* Trait = Book ? GetTrait(Book->LvlUnblockTraitID) : nullptr;
+    UInventorySubsystem* Inventory = Trait ? UInventorySubsystem::Get(this) : nullptr;
+    const UInventoryComponent* PlayerInventory = Inventory ? UInventorySubsystem::GetPlayerInventoryComponent(this) : nullptr;
+    if (!PlayerInventory)
+    {
+        return 0;
+    }
+    const int32 Next = GetNextBlockedTraitLevel(Trait);
+    // Nothing left to unblock: no number of books makes this one useful.
+    if (Next == 0)
+    {
+        return 0;
+    }
+    const int64 Level = int64(Next) + PlayerInventory->GetItemQuantity(Inventory->GetItemHandle(Book, 0), true);
+    return Level > Trait->MaxTraitLevel ? 0 : int32(Level);
+}
+
+void UCharacterDevelopmentSubsystem::OnCharDevItemUsed(UObject* CharDevItemUsed)
+{
+    auto* Item = CharDevItemUsed ? Cast<UItemCharDevDataAsset>(CharDevItemUsed) : nullptr;
+    if (!Item)
+    {
+        return;
+    }
+    if (Item->TraitPointsAmount != 0)
+    {
+        ReceiveTraitPoints(Item->TraitPointsAmount);
+    }
+    const FName Id = Item->LvlUnblockTraitID;
+    if (Id.IsNone())
+    {
+        return;
+    }
+    const int32 Level = GetNextBlockedTraitLevel(GetTrait(Id));
+    if (Level < 1 || size_t(Level) > Item->ReadableAssets.size())
+    {
+        UnblockTraitNextLevel(Id, true, true, Item);
+        return;
+    }
+    UGameInstance* GameInstance = GetGameInstance();
+    auto* Glossary = GameInstance ? GameInstance->GetSubsystem<UGlossarySubsystem>() : nullptr;
+    if (!Glossary)
+    {
+        return;
+    }
+    PendingUnblockQueue.push_back(Id);
+    ++PendingTraitUnblocks[Id];
+    if (!ReadableClosedHandle.IsValid())
+    {
+        ReadableClosedHandle = Glossary->OnReadableClosed.AddWeakLambda(this, [this](const UReadableDataAsset*) { OnReadableClosed(); });
+    }
+    Glossary->ShowReadable(Item->ReadableAssets[size_t(Level - 1)]);
+    UInventorySubsystem* Inventory = UInventorySubsystem::Get(this);
+    if (UInventoryComponent* PlayerInventory = Inventory ? UInventorySubsystem::GetPlayerInventoryComponent(this) : nullptr)
+    {
+        PlayerInventory->RemoveItem(Inventory->GetItemHandle(Item, 0), 1);
+    }
+}
+
+void UCharacterDevelopmentSubsystem::OnReadableClosed()
+{
+    if (PendingUnblockQueue.empty())
+    {
+        return;
+    }
+    // The oldest book first.
+    const FName Id = PendingUnblockQueue.front();
+    PendingUnblockQueue.pop_front();
+    if (auto It = PendingTraitUnblocks.find(Id); It != PendingTraitUnblocks.end() && --It->second <= 0)
+    {
+        PendingTraitUnblocks.erase(It);
+    }
+    LoadTraitAsync(Id, [this](UTraitAsset* Trait) {
+        if (Trait)
+        {
+            CompleteUnblockTraitNextLevel(Trait, true, true, nullptr);
+        }
+    });
 }

@@ -3,6 +3,7 @@
 // type and slot) that resolves through character development's loadout whenever it is read. The second savable of
 // character development, which registers it with the save system for the length of a game. Game thread only.
 #include "CharDevPersistentData.h"
+#include "InventoryTypes.h"
 #include "Interfaces/ServiceInterfaces.h"
 #include "SaveGameInterface.h"
 #include "Core/Delegate.h"
@@ -13,8 +14,6 @@
 
 class UFocusAbilityBase;
 class UTraitAsset;
-
-QS_ENUM(EQuickslot, uint8, Left = 0, Top = 1, Right = 2, Bottom = 3)
 
 // A loadout position: slots 0..3 are the user's, 4 and up the always-equipped abilities.
 struct FCharacterDevelopmentLoadoutSlotInfo

@@ -231,6 +231,12 @@ public:
     bool IsTraitLevelBlocked(const UTraitAsset* Trait, int32 InLevel) const;
     // The first blocked level, 0 when none.
     int32 GetNextBlockedTraitLevel(const UTraitAsset* Trait) const;
+    // The level the book would unblock counting the copies the player holds: the next blocked level plus the books
+    // owned; 0 when that is beyond the trait or nothing is left to unblock (the book is of no use then).
+    int32 GetNextBlockedTraitLevelWithBooks(const UObject* SkillBookAsset) const;
+    // Pays the item's trait points; a book opens its level's reading screen (queued, first in first out) and
+    // unblocks the level when the screen closes, or at once without a readable for it.
+    void OnCharDevItemUsed(UObject* CharDevItemUsed);
     // Unblocked plus pending (books being read).
     int32 GetTraitUnblockedLevel(FName InTraitID) const;
     void UnblockTraitNextLevel(FName InTraitID, bool bCanShowVideo, bool bShowNotification, const class UItemBaseDataAsset* ItemToRemove = nullptr);
@@ -391,6 +397,8 @@ protected:
     void LoadAllTraitsAsync(std::function<void(const std::vector<UTraitAsset*>&)> OnLoaded);
     void CompleteUnblockTraitNextLevel(UTraitAsset* Trait, bool bCanShowVideo, bool bShowNotification, const UItemBaseDataAsset* ItemToRemove);
     void ClearTraitTotals();
+    void OnReadableClosed();
+    FDelegateHandle ReadableClosedHandle;
     // A uniform pick of 0..Count-1 from the shared 15-bit generator (Count above 0).
     static int32 PickIndex(int32 Count);
     void OnSlotLimitChanged(ECharacterDevelopmentAbilityType Type, float NewLimit);

@@ -21,12 +21,16 @@ public:
     // Unlocks the tag (nothing when it is unlocked already) and raises OnGlossaryEntryUnlocked for the glossary entry
     // at or above it; bSilent: the player is not told.
     virtual void UnlockEntry(const FGameplayTag& Tag, bool bSilent) = 0;
+    // Opens the reading screen on the readable; OnReadableClosed is raised when the player closes it.
+    virtual void ShowReadable(UReadableDataAsset* Readable) = 0;
     // Started and stopped by the world settings.
     virtual void OnBeginPlay() {}
     virtual void OnEndPlay() {}
 
     // A readable was viewed for the first time.
     TScriptMulticastDelegate<void(const UReadableDataAsset* ReadableDataAsset)> OnReadableFirstViewed;
+    // The reading screen of a readable was closed.
+    TMulticastDelegate<void(const UReadableDataAsset* Readable)> OnReadableClosed;
     // An entry was unlocked; IsUpdated: a section below it, not the entry itself.
     TScriptMulticastDelegate<void(const FGameplayTag& EntryTag, bool IsUpdated, bool bSilent)> OnGlossaryEntryUnlocked;
 };
