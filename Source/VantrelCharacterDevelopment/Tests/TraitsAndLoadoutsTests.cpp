@@ -16,6 +16,10 @@
 #include "Framework/Actor.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
+#include "Settings/VantrelSystemSettings.h"
+#include "VantrelCharacterTags.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
@@ -71,6 +75,21 @@ public:
     UAbilitySystemComponent* AbilitySystem = nullptr;
 };
 
+class ATraitTestPawn : public APawn, public IAbilitySystemInterface, public ICharacterDevelopmentPawn
+{
+    QS_CLASS(ATraitTestPawn, APawn)
+public:
+    ATraitTestPawn()
+    {
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharDevAttributeSet>("CharDevAttributeSet"));
+    }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    void OnCharacterDevelopmentSetup() override { ++SetUps; }
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+    int32 SetUps = 0;
+};
+
 // Notes the trait events as "Event trait level".
 class UTraitTestListener : public UObject
 {
@@ -109,6 +128,10 @@ QS_IMPLEMENT_CLASS(UTraitTestOtherAbility, "VantrelCharacterDevelopmentTests", [
 QS_IMPLEMENT_CLASS(UTraitTestPassiveAbility, "VantrelCharacterDevelopmentTests", [](auto&) {})
 QS_IMPLEMENT_CLASS(ATraitTestPlayer, "VantrelCharacterDevelopmentTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UTraitTestListener, "VantrelCharacterDevelopmentTests", [](auto&) {})
+QS_IMPLEMENT_CLASS(ATraitTestPawn, "VantrelCharacterDevelopmentTests", [](auto& C) {
+    C.template Interface<IAbilitySystemInterface>();
+    C.template Interface<ICharacterDevelopmentPawn>();
+})
 
 class Traits : public FEngineTest
 {
@@ -577,4 +600,30 @@ TEST_F(Quickslots, APresetBeyondTheArrayGrowsItWithEmptyPresets)
     EXPECT_THAT(Values(0), testing::ElementsAre(-1, -1, -1, -1));
     EXPECT_THAT(Values(1), testing::ElementsAre(1 | (4 << 8), -1, -1, -1));
     EXPECT_EQ(Slots()->GetQuickslotPreset(EDayPhase::None), 0); // no vampire pawn
+}
+
+// --- the player pawn ---
+
+TEST_F(Traits, ThePawnSetUpPutsTheOwnedTraitsOnItsComponentAndAResetEffectRespecs)
+{
+    ChangeDefaults<UVantrelBalanceSettings>()->LevelCap = 7;
+    UTraitAsset* Trait = MakeTrait("Zeal", {{2, 0}});
+    Dev()->SetTraitPointsAmount(2);
+    EXPECT_TRUE(Dev()->TryBuyTrait(Trait, 1, false)); // before the pawn: no effect yet
+    auto* Pawn = World()->SpawnActor<ATraitTestPawn>();
+    Dev()->SetupPlayerPawn(Pawn);
+    Dev()->SetupPlayerPawn(Pawn);
+    EXPECT_EQ(Dev()->GetPlayerASC(), Pawn->AbilitySystem);
+    EXPECT_EQ(Dev()->PlayerLevelCap, 7);
+    EXPECT_EQ(Pawn->SetUps, 2);
+    EXPECT_EQ(Pawn->AbilitySystem->GetGameplayEffectCount(Trait->GetLevel(1).LevelEffect, nullptr), 1);
+    EXPECT_EQ(Dev()->GetUnlockedTraitPointCosts(ECharacterDevelopmentMode::Shared), 2); // counted once
+
+    FGameplayEffectSpecHandle Reset = Pawn->AbilitySystem->MakeOutgoingSpec(TSubclassOf<UGameplayEffect>(UGameplayEffect::StaticClass()), 1.0f,
+                                                                            Pawn->AbilitySystem->MakeEffectContext());
+    Reset.Data->DynamicAssetTags.AddTag(TAG_Character_Development_Traits_Reset);
+    Pawn->AbilitySystem->ApplyGameplayEffectSpecToSelf(*Reset.Data);
+    EXPECT_FALSE(Dev()->PlayerHasTrait(Trait->Skill_ID));
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), 2);
+    EXPECT_EQ(Pawn->AbilitySystem->GetGameplayEffectCount(Trait->GetLevel(1).LevelEffect, nullptr), 0);
 }
