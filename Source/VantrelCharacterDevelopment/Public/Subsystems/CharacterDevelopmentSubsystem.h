@@ -402,5 +402,4 @@ protected:
     // A uniform pick of 0..Count-1 from the shared 15-bit generator (Count above 0).
     static int32 PickIndex(int32 Count);
     void OnSlotLimitChanged(ECharacterDevelopmentAbilityType Type, float NewLimit);
-    std::vector<FTraitLevel>* MutableLevels(UTraitAsset*) = delete;
 };
