@@ -31,7 +31,19 @@ public:
     void UnlockEntry(const FGameplayTag& Tag, bool bSilent) override;
     // Logs "Glossary.Readable NAME".
     void RegisterReadable(const UReadableDataAsset* Readable) override;
+    // Notes the readable; CloseReadable plays the player closing the oldest screen.
+    void ShowReadable(UReadableDataAsset* Readable) override { Shown.push_back(Readable); }
+    void CloseReadable()
+    {
+        if (!Shown.empty())
+        {
+            const UReadableDataAsset* Readable = Shown.front();
+            Shown.erase(Shown.begin());
+            OnReadableClosed.Broadcast(Readable);
+        }
+    }
     std::vector<FGameplayTag> Unlocked;
+    std::vector<UReadableDataAsset*> Shown;
 };
 
 // Answers quest experience as 10 per amount class step.

@@ -22,6 +22,13 @@ public:
         Facts[Fact.GetTagName()] = Value;
         NotifyFactObservers(Fact);
     }
+    void RemoveFact(const FGameplayTag& Fact) override
+    {
+        if (Facts.erase(Fact.GetTagName()) > 0)
+        {
+            NotifyFactObservers(Fact);
+        }
+    }
     std::map<FName, int32> Facts;
 };
 

@@ -1,9 +1,11 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
-// its quick slots).
+// its quick slots, the crafting recipes and the New Game+ record with its carried progress).
 #include "CharDevPersistentData.h"
+#include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
+#include "NewGamePlus/NewGamePlusCarriedProgress.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
@@ -37,6 +39,12 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<FCharDevPersistentData>(Reader, "CharacterDevelopmentSubsystem", [&](auto& Record) { Record.Read(Reader, Version); });
     ReadSection<std::vector<FQuickslotPreset>>(Reader, "CharacterDevelopmentQuickslotSubsystem",
                                                [&](auto& Presets) { ReadQuickslotPresets(Reader, Version, Presets); });
+    ReadSection<FCraftingPersistentData>(Reader, "CraftingSubsystem", [&](auto& Record) { Record.Read(Reader, Version); });
+    ReadSection<FNewGamePlusCarriedProgress>(Reader, "QuillstoneNewGamePlusSubsystem", [&](auto& Record) {
+        int32 Counter = 0;
+        Reader << Counter;
+        Record.Read(Reader);
+    });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

@@ -1,9 +1,11 @@
 #include "VantrelCharacterDevelopmentConsoleVariables.h"
+#include "TraitAsset.h"
 #include "VantrelCharacterDevelopmentSettings.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelCharacterDevelopment)
+QS_IMPLEMENT_STRUCT(FTraitUnblockVideosSoftRefs, "VantrelCharacterDevelopment", [](auto& S) { QS_PROPERTY(S, Videos); })
 QS_IMPLEMENT_CLASS(UVantrelCharacterDevelopmentSettings, "VantrelCharacterDevelopment", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PhaseChangeReward);
@@ -14,7 +16,9 @@ QS_IMPLEMENT_CLASS(UVantrelCharacterDevelopmentSettings, "VantrelCharacterDevelo
     QS_CONFIG_PROPERTY(C, TraitLevelRequirementTable);
     QS_CONFIG_PROPERTY(C, CombatRewardsTable);
     QS_CONFIG_PROPERTY(C, LevelCap);
+    QS_CONFIG_PROPERTY(C, TraitUnblockVideos);
     QS_CONFIG_PROPERTY(C, bPlayVideosForPassiveAbilities);
+    QS_CONFIG_PROPERTY(C, AntigravSlamTrait);
     QS_CONFIG_PROPERTY(C, UltimateTier);
     QS_CONFIG_PROPERTY(C, VampireMutationDisabledEffectClass);
     QS_CONFIG_PROPERTY(C, ShadowstepDisabledEffectClass);

@@ -16,6 +16,20 @@
 
 QS_ENUM(ETraitWorkingPhase, uint8, None = 0, Daytime = 1, Nighttime = 2, Shared = 4)
 
+// Why a trait level cannot be bought now (bits; several at once).
+enum class ETraitUnavailableReason : uint8
+{
+    None = 0,
+    AvailableTraitPoints = 1,
+    TraitPointsSpent = 2,
+    UltimateAlreadyUnlocked = 4,
+    UnlockableWithQuest = 8,
+    TraitParent = 16,
+    TraitLevelDoesntExist = 32,
+    TraitIsHidden = 64,
+    TraitLevelIsBlocked = 128,
+};
+
 // Further effects that a level applies.
 struct FTraitLevelCustomGEOrGA
 {

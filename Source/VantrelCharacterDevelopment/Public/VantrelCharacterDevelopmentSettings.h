@@ -1,12 +1,23 @@
 #pragma once
 // Settings of character development (the game configuration's section of this class).
+#include "CharDevPersistentData.h"
 #include "Abilities/GameplayEffect.h"
+#include "Content/MediaSource.h"
 #include "Content/DataTable.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 #include "TimeSystem/TimeSystemTypes.h"
 
 #include <map>
+
+class UTraitAsset;
+
+// The unblock videos of one key, as the settings name them.
+struct FTraitUnblockVideosSoftRefs
+{
+    QS_STRUCT(FTraitUnblockVideosSoftRefs)
+    std::vector<TSoftObjectPtr<UMediaSource>> Videos;
+};
 
 class UVantrelCharacterDevelopmentSettings : public UDeveloperSettings
 {
@@ -32,7 +43,12 @@ public:
     TSoftObjectPtr<UDataTable> CombatRewardsTable;
     // Not the cap in force (that is the balance settings').
     int8 LevelCap = 0;
+    // Videos played when a trait level is unblocked, by ability type.
+    std::map<ECharacterDevelopmentAbilityType, FTraitUnblockVideosSoftRefs> TraitUnblockVideos;
+    // Videos are chosen by the trait's tree rather than its type.
     bool bPlayVideosForPassiveAbilities = true;
+    // Unblocked when the player first carries "CharDev.AntigravSlam".
+    TSoftObjectPtr<UTraitAsset> AntigravSlamTrait;
     // The tier of the ultimate traits.
     int32 UltimateTier = 4;
     // The switches the quest nodes turn on and off.

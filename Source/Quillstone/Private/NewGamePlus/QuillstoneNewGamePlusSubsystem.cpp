@@ -1,5 +1,12 @@
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "NewGamePlus/AsyncAction_WaitForNewGamePlusSaveSanitation.h"
+#include "NewGamePlus/NewGamePlusCarriedProgress.h"
+#include "AttributeSaveSystem.h"
+#include "InventorySubsystem.h"
+#include "PersistencySystemInterface.h"
+#include "VampireAttributeSet.h"
+#include "VantrelEffectTags.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "FactsDB.h"
 #include "NewGamePlusConfig.h"
@@ -33,8 +40,21 @@ QS_IMPLEMENT_CLASS(UAsyncAction_WaitForNewGamePlusSaveSanitation, "Quillstone", 
     QS_PROPERTY(C, WorldContextObject);
 })
 
+namespace NewGamePlusRecords
+{
+bool ReadPersistencyEntries(SaveArchiveBase& Archive, std::map<FGuid, int32>& Out);
+FInventoryRecordLimits InventoryLimits();
+} // namespace NewGamePlusRecords
+
 namespace
 {
+// The facts a New Game+ carries, in the order it carries them.
+const std::vector<FGameplayTag>& CarriedFactTags()
+{
+    static const std::vector<FGameplayTag> Tags{TAG_Fact_CharDev_AstralCommunionsFinished, TAG_Fact_CharDev_NecrospeaksFinished};
+    return Tags;
+}
+
 const FGameplayTagContainer& AllowingTags() { return GetDefault<UVantrelQuestSettings>()->TagsAllowingForNewGamePlus; }
 
 // Whether the facts of an open save (inside its root) let it be a New Game+ base; false without a readable section.
@@ -45,6 +65,10 @@ bool SaveFactsAllowNewGamePlus(SaveArchiveBase& Reader, bool& bOutReadable)
     return bOutReadable && Facts.AnyFactAboveZero(AllowingTags());
 }
 } // namespace
+
+UQuillstoneNewGamePlusSubsystem::UQuillstoneNewGamePlusSubsystem() : Carried(std::make_unique<FNewGamePlusCarriedProgress>()) {}
+
+UQuillstoneNewGamePlusSubsystem::~UQuillstoneNewGamePlusSubsystem() = default;
 
 const UNewGamePlusConfig* UQuillstoneNewGamePlusSubsystem::GetConfig() const
 {
@@ -177,10 +201,157 @@ void UQuillstoneNewGamePlusSubsystem::OnBeginPlay()
     else
     {
         NgpCounter = 0;
+        *Carried = FNewGamePlusCarriedProgress();
     }
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->RegisterSavable(this);
+    }
+}
+
+void UQuillstoneNewGamePlusSubsystem::SetNewGamePlusSave(const FString& Save)
+{
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    auto Bytes = std::make_shared<std::vector<uint8>>();
+    std::vector<uint8> Scratch;
+    std::shared_ptr<FSaveReaderImpl> Reader = SaveSystem ? SaveSystem->OpenSaveForReading(Save, Bytes, Scratch) : nullptr;
+    if (!Reader || Reader->IsError())
+    {
+        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::SetNewGamePlusSave: %s cannot be opened; nothing is carried", Save.c_str());
+        return;
+    }
+    SaveArchiveBase& Archive = *Reader;
+    const uint16 Version = uint16(Archive.GetSaveVersion());
+    // Everything is read afresh and taken only when the whole save read cleanly: a second base save keeps nothing
+    // of the first, and a damaged one changes nothing.
+    FNewGamePlusCarriedProgress Fresh;
+    std::optional<int32> Counter;
+    bool bClean = true;
+    auto ReadSection = [&](FName Name, auto&& ReadRecord) {
+        if (!bClean)
+        {
+            return;
+        }
+        SaveSection Section(Archive, Name);
+        if (Section)
+        {
+            bClean = ReadRecord() && !Archive.IsError();
+        }
+    };
+    ReadSection(GetClass()->GetFName(), [&] {
+        int32 Value = 0;
+        Archive << Value;
+        Counter = Value;
+        return true;
+    });
+    const UWorld* World = GetWorld();
+    if (const auto* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr)
+    {
+        ReadSection(Persistency->GetClass()->GetFName(), [&] {
+            int32 NextId = 0;
+            Archive << NextId;
+            return NewGamePlusRecords::ReadPersistencyEntries(Archive, Fresh.PersistencyEntries);
+        });
+    }
+    ReadSection(UCharacterDevelopmentSubsystem::StaticClass()->GetFName(), [&] {
+        Fresh.CharacterDevelopment.Read(Archive, Version);
+        return true;
+    });
+    ReadSection(UInventorySubsystem::StaticClass()->GetFName(),
+                [&] { return ReadInventoryRecord(Archive, Version, Fresh.Inventory, NewGamePlusRecords::InventoryLimits()); });
+    ReadSection(UCraftingSubsystem::StaticClass()->GetFName(), [&] {
+        Fresh.CraftingRecipes.Read(Archive, Version);
+        return true;
+    });
+    ReadSection(UAttributeSaveSystem::StaticClass()->GetFName(), [&] { return Fresh.Attributes.Read(Archive); });
+    ReadSection(FFactsSaveRecord::SectionName(), [&] {
+        const int64 Start = Archive.Tell();
+        uint16 RecordVersion = 0;
+        Archive << RecordVersion;
+        if (Archive.IsError() || RecordVersion != FFactsSaveRecord::Version)
+        {
+            // Facts of another layout are not carried.
+            return !Archive.IsError();
+        }
+        Archive.Seek(Start);
+        FFactsSaveRecord Facts;
+        if (!Facts.Read(Archive))
+        {
+            return false;
+        }
+        for (const FGameplayTag& Tag : CarriedFactTags())
+        {
+            if (auto Found = Facts.Facts.find(HashFactTag(Tag)); Found != Facts.Facts.end())
+            {
+                Fresh.Facts.emplace_back(Tag.GetTagName(), Found->second);
+            }
+        }
+        return true;
+    });
+    if (!bClean || Reader->IsError())
+    {
+        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::SetNewGamePlusSave: %s is damaged; nothing is carried", Save.c_str());
+        return;
+    }
+    *Carried = std::move(Fresh);
+    if (Counter)
+    {
+        NgpCounter = *Counter;
+    }
+    bNewGamePlusPending = true;
+}
+
+void UQuillstoneNewGamePlusSubsystem::RestoreNewGamePlusProgress()
+{
+    if (!IsNewGamePlus())
+    {
+        return;
+    }
+    UGameInstance* GameInstance = GetGameInstance();
+    auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    if (Development)
+    {
+        FCharDevPersistentData Data = Carried->CharacterDevelopment;
+        Data.StartingLevel = Data.CurrentLevel;
+        Data.CurrentXP = 0;
+        Development->SetPersistentData(Data);
+        // The carried traits themselves, not a snapshot taken before the copy.
+        Development->ApplyLevelStats();
+        Development->ReapplyOwnedTraits();
+        Development->OnExperienceChanged.Broadcast();
+    }
+    UWorld* World = GetWorld();
+    if (auto* Crafting = World ? World->GetSubsystem<UCraftingSubsystem>() : nullptr)
+    {
+        Crafting->PersistentData = Carried->CraftingRecipes;
+    }
+    if (UAbilitySystemComponent* Player = Development ? Development->GetPlayerASC() : nullptr)
+    {
+        // The player's saved attributes are kept under its stub id.
+        constexpr int32 PlayerOwnerId = 1;
+        auto SavedPlayerValue = [this](ESavedAttributeType Type) {
+            for (const FSavedAttributes& Record : Carried->Attributes.Records)
+            {
+                for (size_t I = 0; Record.OwnerId == PlayerOwnerId && I < Record.Types.size() && I < Record.Values.size(); ++I)
+                {
+                    if (Record.Types[I] == int32(Type))
+                    {
+                        return Record.Values[I];
+                    }
+                }
+            }
+            return 0.0f;
+        };
+        Player->SetNumericAttributeBase(UVampireAttributeSet::GetMutationLevelAttribute(), SavedPlayerValue(ESavedAttributeType::MutationLevel));
+        Player->SetNumericAttributeBase(UVampireAttributeSet::GetMutationChargedAttribute(), SavedPlayerValue(ESavedAttributeType::MutationCharged));
+    }
+    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
+    {
+        for (const auto& [Name, Value] : Carried->Facts)
+        {
+            Facts->FactSetInt(FGameplayTag::RequestGameplayTag(Name, false), Value);
+        }
     }
 }
 
@@ -194,26 +365,26 @@ void UQuillstoneNewGamePlusSubsystem::OnEndPlay()
 
 bool UQuillstoneNewGamePlusSubsystem::Save(SaveArchiveBase& Archive)
 {
-    if (Archive.GetSaveVersion() >= ESaveVersion::NewGamePlus)
-    {
-        Archive << NgpCounter;
-    }
-    return !Archive.IsError();
+    Archive << NgpCounter;
+    return Carried->Write(Archive) && !Archive.IsError();
 }
 
 bool UQuillstoneNewGamePlusSubsystem::Load(SaveArchiveBase& Archive)
 {
-    // A save from before New Game+ leaves the counter as the begin of play set it.
+    // A save from before New Game+ leaves the counter as the begin of play set it; a damaged record changes nothing.
+    int32 Counter = NgpCounter;
     if (Archive.GetSaveVersion() >= ESaveVersion::NewGamePlus)
     {
-        int32 Counter = 0;
         Archive << Counter;
-        if (Archive.IsError())
-        {
-            return false;
-        }
-        NgpCounter = Counter;
     }
+    FNewGamePlusCarriedProgress Read;
+    if (Archive.IsError() || !Read.Read(Archive) || Archive.IsError())
+    {
+        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::Load: the New Game+ record is damaged");
+        return false;
+    }
+    NgpCounter = Counter;
+    *Carried = std::move(Read);
     return true;
 }
 

@@ -13,11 +13,15 @@
 
 class FSaveReaderImpl;
 class UNewGamePlusConfig;
+struct FNewGamePlusCarriedProgress;
 
 class UQuillstoneNewGamePlusSubsystem : public UNewGamePlusSystemInterface, public ISaveGameInterface
 {
     QS_CLASS(UQuillstoneNewGamePlusSubsystem, UNewGamePlusSystemInterface)
 public:
+    UQuillstoneNewGamePlusSubsystem();
+    ~UQuillstoneNewGamePlusSubsystem() override;
+
     bool IsNewGamePlus() const override { return NgpCounter > 0; }
     // The player's level plus the configured regions offset.
     int32 GetRegionsLevel() const override;
@@ -32,6 +36,15 @@ public:
     // the answer into its metadata, then raises SavesSanitizedDelegate once.
     void SanitizeSaves();
     void SetNgpCounter(int32 Counter) { NgpCounter = Counter; }
+    // Reads what a New Game+ carries over from the named save: the base save's counter, the persistency service's
+    // storage numbers, character development, inventory, crafting recipes, saved attributes and the two carried
+    // facts. All of it is taken, and the New Game+ made pending, only when the save opened and every record it holds
+    // read cleanly; a record the save lacks leaves its field empty. Otherwise nothing changes.
+    void SetNewGamePlusSave(const FString& Save);
+    // In a New Game+ run: the carried level becomes the starting level with no experience, the owned traits apply
+    // again, and the carried recipes, mutation values and facts return. The carried copies stay.
+    void RestoreNewGamePlusProgress();
+    const FNewGamePlusCarriedProgress& GetCarriedProgress() const { return *Carried; }
     // A pending New Game+ raises the counter and starts with tutorials off; otherwise the counter is 0. Registers
     // with the save system either way.
     void OnBeginPlay();
@@ -42,8 +55,10 @@ public:
     const std::vector<FUISaveInfo>& GetSavesToSanitize() const { return SavesToSanitize; }
 
     UObject* _getUObject() const override { return const_cast<UQuillstoneNewGamePlusSubsystem*>(this); }
-    // The counter (the carried progress joins this record with the character development).
+    // The counter, then the carried progress in the current layout.
     bool Save(SaveArchiveBase& Archive) override;
+    // The counter from the New Game+ version on (older saves keep it); the carried progress replaces the held one
+    // when it read cleanly.
     bool Load(SaveArchiveBase& Archive) override;
     // NewGamePlusCounter and CanBeBaseForNewGamePlus.
     void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
@@ -58,6 +73,7 @@ private:
     void OnSaveOpenedForSanitation(const FUISaveInfo& Info, std::shared_ptr<FSaveReaderImpl> Reader);
 
     int32 NgpCounter = 0;
+    std::unique_ptr<FNewGamePlusCarriedProgress> Carried;
     bool bSavesSanitized = false;
     std::vector<FUISaveInfo> SavesToSanitize;
 };

@@ -41,6 +41,11 @@ QS_IMPLEMENT_STRUCT(FXPQuestRewardTypeRow, "VantrelCharacterDevelopment", [](aut
     QS_PROPERTY(S, QuestXPRewardType);
     QS_PROPERTY(S, QuestXPRewardNormal);
 })
+QS_IMPLEMENT_STRUCT(FCharDevAbilitySkillTabRow, "VantrelCharacterDevelopment", [](auto& S) {
+    QS_PROPERTY(S, Trait);
+    QS_PROPERTY(S, DescriptionBackground);
+})
+QS_IMPLEMENT_STRUCT(FTraitUnblockVideos, "VantrelCharacterDevelopment", [](auto& S) { QS_PROPERTY(S, Videos); })
 QS_IMPLEMENT_CLASS(UCharacterDevelopmentSubsystem, "VantrelCharacterDevelopment", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     QS_PROPERTY(C, LoadedCombatRewardsTable);
@@ -87,22 +92,20 @@ void UCharacterDevelopmentSubsystem::Initialize(FSubsystemCollectionBase& Collec
     LoadedLevelUpXPRequirementTable = Settings->LevelExperienceRequirementTable.LoadSynchronous();
     LoadedCombatRewardsTable = Settings->CombatRewardsTable.LoadSynchronous();
     BuildRowMaps();
+    LoadedTraitUnblockVideos.clear();
+    for (const auto& [Type, References] : Settings->TraitUnblockVideos)
+    {
+        FTraitUnblockVideos& Videos = LoadedTraitUnblockVideos[Type];
+        for (const TSoftObjectPtr<UMediaSource>& Reference : References.Videos)
+        {
+            Videos.Videos.push_back(Reference.LoadSynchronous());
+        }
+    }
 
     AllTraits.clear();
     AllTraitsMap.clear();
     // Completes on a later frame; a subsystem gone by then registers nothing.
-    UAssetManager::Get().LoadPrimaryAssetsWithType(UTraitAsset::PrimaryAssetType(), {}, FStreamableDelegate::CreateWeakLambda(this, [this] {
-        std::vector<FPrimaryAssetId> Ids;
-        UAssetManager::Get().GetPrimaryAssetIdList(UTraitAsset::PrimaryAssetType(), Ids);
-        for (const FPrimaryAssetId& Id : Ids)
-        {
-            if (auto* Trait = UAssetManager::Get().GetPrimaryAssetObject<UTraitAsset>(Id))
-            {
-                AllTraits.push_back(Trait);
-                AllTraitsMap[Trait->Skill_ID] = Trait;
-            }
-        }
-    }));
+    LoadAllTraitsAsync([](const std::vector<UTraitAsset*>&) {});
 }
 
 UTraitAsset* UCharacterDevelopmentSubsystem::GetTrait(FName TraitName) const
@@ -115,6 +118,20 @@ void UCharacterDevelopmentSubsystem::BuildRowMaps()
 {
     LevelUpXPRequirementRows.clear();
     QuestXPRewardRows.clear();
+    AbilitySkillRows.Empty();
+    if (LoadedAbilitySkillsTable)
+    {
+        LoadedAbilitySkillsTable->ForeachRow<FCharDevAbilitySkillTabRow>("UCharacterDevelopmentSubsystem::Initialize", [this](FName, const FCharDevAbilitySkillTabRow& Row) {
+            if (Row.Trait)
+            {
+                AbilitySkillRows.Add(Row.Trait->Skill_ID, Row);
+                if (const UClass* Ability = Row.Trait->CombatFocusAbility.Get(); Ability && Ability->IsChildOf(UGameplayAbility::StaticClass()))
+                {
+                    AbilityToTraitMap[static_cast<const UGameplayAbility*>(Ability->GetDefaultObject())] = Row.Trait;
+                }
+            }
+        });
+    }
     if (LoadedLevelUpXPRequirementTable)
     {
         LoadedLevelUpXPRequirementTable->ForeachRow<FLevelUpXPRequirementRow>(
@@ -139,7 +156,9 @@ void UCharacterDevelopmentSubsystem::StartGame()
 {
     PlayerLevelCap = GetBalanceLevelCap();
     PersistentData = FCharDevPersistentData();
+    ClearTraitTotals();
     TimePoints = 0;
+    LastVideoTime = -1.0f;
     bSkipDefaultFocusAbilities = false;
     OpenedSkillTree = ECharacterDevelopmentMode::None;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem(); SaveSystem && !bRegisteredWithSaveSystem)

@@ -5,6 +5,7 @@
 //
 // The experience operations are virtual so that tests of their callers can note the calls.
 #include "CharDevPersistentData.h"
+#include "TraitAsset.h"
 #include "QuestRewardTypes.h"
 #include "SaveGameInterface.h"
 #include "Abilities/GameplayEffect.h"
@@ -16,13 +17,19 @@
 #include "Object/WeakObjectPtr.h"
 #include "TimeSystem/TimeSystemTypes.h"
 
+#include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+class APawn;
 class UAbilitySystemComponent;
+class UGameplayAbility;
+class UItemBaseDataAsset;
+class UMediaSource;
 class UStatsConfig;
-class UTraitAsset;
 
 // The experience for killing an enemy, scaled by the enemy's level above the player's.
 struct FCombatReward : public FTableRowBase
@@ -51,6 +58,21 @@ struct FXPQuestRewardTypeRow : public FTableRowBase
     QS_DERIVED_STRUCT(FXPQuestRewardTypeRow, FTableRowBase)
     EQuestExperienceRewardAmount QuestXPRewardType = EQuestExperienceRewardAmount::None;
     int32 QuestXPRewardNormal = 0;
+};
+
+// A row of the abilities' skill tabs: an equippable trait and its background.
+struct FCharDevAbilitySkillTabRow : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FCharDevAbilitySkillTabRow, FTableRowBase)
+    UTraitAsset* Trait = nullptr;
+    TSoftObjectPtr<UTexture2D> DescriptionBackground;
+};
+
+// The unblock videos of one key.
+struct FTraitUnblockVideos
+{
+    QS_STRUCT(FTraitUnblockVideos)
+    std::vector<UMediaSource*> Videos;
 };
 
 enum class ECharacterDevelopmentModeUndiscoveredType : uint8
@@ -151,14 +173,122 @@ public:
     float GetVampireStateBloodBarLength() const;
     void RestoreVampireState();
 
-    // --- traits ---
+    // --- traits: queries (a null trait answers false, 0 or none) ---
     // By Skill_ID; null until the traits have loaded (a later frame than Initialize) or for an unknown id.
     UTraitAsset* GetTrait(FName TraitName) const;
     // Every trait asset, in the asset manager's order.
     std::vector<UTraitAsset*> GetAllTraits() const { return AllTraits; }
+    // Lists a loaded trait under its Skill_ID (the completion of the start-up load; tests).
+    void AddTrait(UTraitAsset* Trait);
+    int32 GetTraitLevel(const UTraitAsset* Trait) const;
+    int32 GetOnceBoughtTraitLevel(const UTraitAsset* Trait) const;
+    int32 GetBoughtTraitsCount() const { return PersistentData.TraitLevels.Num(); }
+    bool PlayerHasTrait(FName TraitID) const { return PersistentData.TraitLevels.Contains(TraitID); }
+    // True for an empty list, so a trait without parents is never held back by them.
+    bool PlayerHasAnyTrait(const std::vector<FName>& TraitIDs) const;
+    // Trait points of every applied level of the tree.
+    int32 GetUnlockedTraitPointCosts(ECharacterDevelopmentMode Mode) const;
+    // Traits of the type that reached level 1.
+    int32 GetBoughtAbilitiesCountByType(ECharacterDevelopmentAbilityType Type) const;
+    bool IsTraitLevelAvailableAtCurrentTraitPointSpent(const UTraitAsset* Trait, int32 TraitLevel) const;
+    bool IsTraitLevelAvailableAtCurrentPlayerLevel(const UTraitAsset*, int32) const { return true; }
+    bool IsTraitLevelLocked(int32) const { return true; }
+    // Level 1 of an UnlockWithQuest trait that is not owned.
+    bool IsLockedByQuest(const UTraitAsset* Trait, int32 Level) const;
+    // An ultimate, not owned, whose tree already has one.
+    bool IsAnotherUltimateAlreadyUnlocked(const UTraitAsset* Trait) const;
+    // Every reason at once (ETraitUnavailableReason bits); a level beyond the trait gives TraitLevelDoesntExist alone.
+    bool IsTraitAvailable(const UTraitAsset* Trait, int32 Level, uint8& OutUnavailableReasons) const;
+    static bool IsMatchingUnavailabilityReason(uint8 Reasons, ETraitUnavailableReason Reason) { return (Reasons & uint8(Reason)) == uint8(Reason); }
+    // Owned at exactly the level, not a quest's first level, not a "Dovor_" trait.
+    bool CanResetTrait(const UTraitAsset* Trait, int32 TraitLevel) const;
 
-    // Traits that quest rewards grant (built with the trait half).
-    virtual void ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards) {}
+    // --- traits: commands ---
+    // Applies the level when every requirement holds, then pays its points and time. The bought events fire only
+    // for a level that was applied.
+    bool TryBuyTrait(UTraitAsset* Trait, int32 Level, bool bConfirmed);
+    // Applies the level without paying or testing requirements (the first parent first, when asked).
+    bool UnlockTrait(UTraitAsset* Trait, int32 Level, bool bTriggerBoughtEvent, bool bUnlockParent, bool bShowNotification, bool bConfirmed);
+    // Takes the owned top level back and refunds it (silently while resetting all).
+    bool ResetTrait(UTraitAsset* Trait, int32 CurrentTraitLevel, bool bResettingAll);
+    // The respec: every resettable level back, the tree totals emptied, SpentTraitPoints 0.
+    void ResetAllTraits();
+    void OnRespecCompleted();
+    void CacheUnlockedTraits();
+    void RestoreCachedUnlockedTraits();
+    // Once every trait has loaded (a later frame).
+    void UnlockAllTraits(bool bUnlock, bool bUnblock, bool bUnhide, bool bUnblockNextLevelOnly);
+    void UnlockRandomTrait(ECharacterDevelopmentMode SkillTree, ECharacterDevelopmentAbilityType SkillType);
+    // Facts, effects, level state, tree totals, equipping and unblocking of one level; false without a level effect,
+    // or (unless forced) at the owned level.
+    bool ApplyTraitLevel(UTraitAsset* Trait, int32 Level, bool bForce, bool bConfirmed);
+    void ApplyTraitLevelEffects(const FTraitLevel& Level);
+    void RemoveTraitLevelEffects(const FTraitLevel& Level);
+    // Every owned level again from empty totals, and the equipped traits equipped again.
+    void ReapplyOwnedTraits();
+
+    // --- unblocking and hiding ---
+    bool IsTraitLevelBlocked(const UTraitAsset* Trait, int32 InLevel) const;
+    // The first blocked level, 0 when none.
+    int32 GetNextBlockedTraitLevel(const UTraitAsset* Trait) const;
+    // The level the book would unblock counting the copies the player holds: the next blocked level plus the books
+    // owned; 0 when that is beyond the trait or nothing is left to unblock (the book is of no use then).
+    int32 GetNextBlockedTraitLevelWithBooks(const UObject* SkillBookAsset) const;
+    // Pays the item's trait points; a book opens its level's reading screen (queued, first in first out) and
+    // unblocks the level when the screen closes, or at once without a readable for it.
+    void OnCharDevItemUsed(UObject* CharDevItemUsed);
+    // Unblocked plus pending (books being read).
+    int32 GetTraitUnblockedLevel(FName InTraitID) const;
+    void UnblockTraitNextLevel(FName InTraitID, bool bCanShowVideo, bool bShowNotification, const class UItemBaseDataAsset* ItemToRemove = nullptr);
+    void UnblockTraitToLevel(FName InTraitID, int32 TargetLevel, bool bCanShowVideo, bool bShowNotification);
+    bool IsTraitHidden(const UTraitAsset* Trait) const;
+    bool UnhideTrait(const UTraitAsset* Trait);
+    void RegisterTraitUnblockAsDiscovered(FName InTraitID, int32 TargetLevel);
+    void RegisterTraitUnblockAsViewed(FName InTraitID, int32 TargetLevel);
+    bool HasTraitUnblockBeenDiscovered(FName InTraitID, int32 TargetLevel) const;
+    bool HasTraitUnblockBeenViewed(FName InTraitID, int32 TargetLevel) const;
+    // At most one video per 0.1 s of world time.
+    void TryPlayTraitUnblockVideo(const UTraitAsset* Trait);
+    virtual void ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards);
+
+    // --- loadouts ---
+    bool SetTraitEquipped(UTraitAsset* Trait, bool bEquipped, bool bForce, int32 SlotId);
+    bool IsTraitEquipped(const UTraitAsset* Trait) const;
+    bool IsTraitSlotEquipped(ECharacterDevelopmentAbilityType Type, int32 SlotId) const;
+    // The slot-limit attribute of the type (0 without the player's component).
+    int32 GetEquippedAbilityTypeLimit(ECharacterDevelopmentAbilityType Type) const;
+    int32 GetEquippedAbilityTypeCount(ECharacterDevelopmentAbilityType Type) const;
+    int32 GetEquippedAbilitiesCount() const;
+    static int32 GetEquippedQuantityLimit() { return 4; }
+    void GetUserEquippedAbilities(ECharacterDevelopmentAbilityType Type, std::vector<UGameplayAbility*>& OutAbilities) const;
+    void GetAlwaysEquippedAbilities(ECharacterDevelopmentAbilityType Type, std::vector<UGameplayAbility*>& OutAbilities) const;
+    void GetEquippedAbilities(ECharacterDevelopmentAbilityType Type, bool bUserEquipped, std::vector<UGameplayAbility*>& OutAbilities) const;
+    // Slots 0..3 are the user's, 4 and up the always-equipped abilities.
+    UGameplayAbility* GetEquippedAbility(ECharacterDevelopmentAbilityType Type, int32 SlotIdx) const;
+    int32 GetEquippedAbilityIdx(const UTraitAsset* Trait) const;
+    void GetEquippableTraits(ECharacterDevelopmentAbilityType Type, std::vector<UTraitAsset*>& OutTraits) const;
+    void GetEquippableAbilities(ECharacterDevelopmentAbilityType Type, std::vector<UGameplayAbility*>& OutAbilities) const;
+    void GetRandomEquippableAbility(ECharacterDevelopmentAbilityType Type, UGameplayAbility*& OutAbility, int32& OutAbilityLevel) const;
+    UGameplayAbility* GetTraitGameplayAbility(const UTraitAsset* Trait) const;
+    TSoftObjectPtr<UPaperSprite> GetTraitIconSprite(FName TraitID) const;
+    FCharDevAbilitySkillTabRow GetAbilitySkillDataByActiveAbility(const UGameplayAbility* Ability) const;
+    // Grants (again, at the owned level) or clears the trait's focus ability.
+    void SetCombatFocusAbilityActive(UTraitAsset* Trait, bool bActive, bool bDemo);
+    void TryAutoEquipSlot(ECharacterDevelopmentAbilityType Type, int32 SlotId);
+    bool CanAutoEquipAbilities() const;
+    void SetBoundToAutoEquipEvents(bool bBound);
+    void SetUseDemoActiveAbilities(bool bDemoAA);
+    bool IsUsingDemoActiveAbilities() const { return PersistentData.bUseDemoActiveAbilities; }
+    // Ability class to level; skipped for a save that already holds them.
+    void SetDefaultFocusAbilities(const std::map<TSubclassOf<UGameplayAbility>, int32>& DefaultFocusAbilities);
+    void SetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType Mode, bool bEnabled);
+    bool GetCharacterDevelopmentAbilitiesMode(ECharacterDevelopmentAbilityType Mode) const;
+    void NotifySlotEquipmentActiveChanged(bool bActive) { OnSlotEquipmentActiveChanged.Broadcast(bActive); }
+    void SetMeleeActionsUnlocked(bool bValue);
+    bool HasMeleeActionsUnlocked() const;
+    // The player pawn is ready: its component, the respec and slam triggers, level cap and statistics, the owned
+    // traits, the pawn's notification and auto-equip.
+    void SetupPlayerPawn(APawn* Pawn);
 
     // --- saving ---
     UObject* _getUObject() const override { return const_cast<UCharacterDevelopmentSubsystem*>(this); }
@@ -178,6 +308,19 @@ public:
     TScriptMulticastDelegate<void(int32)> OnTraitPointsChanged;
     TScriptMulticastDelegate<void(int32)> OnTimePointsChanged;
     TScriptMulticastDelegate<void(ECharacterDevelopmentMode, bool)> OnSkillTreeActiveChanged;
+    TScriptMulticastDelegate<void()> OnTraitsReset;
+    TScriptMulticastDelegate<void(UTraitAsset*, int32, bool, bool)> OnTraitLevelAvailable;
+    TScriptMulticastDelegate<void(UTraitAsset*)> OnTraitBought;
+    TScriptMulticastDelegate<void(UTraitAsset*, int32)> OnTraitBoughtConfirmed;
+    TScriptMulticastDelegate<void(UTraitAsset*)> OnTraitReset;
+    TScriptMulticastDelegate<void(UTraitAsset*, bool, int32)> OnTraitEquippedChanged;
+    TScriptMulticastDelegate<void(UMediaSource*)> OnPlayVideo;
+    TScriptMulticastDelegate<void(UTraitAsset*)> OnTraitUnlocked;
+    TScriptMulticastDelegate<void(UTraitAsset*, int32)> OnTraitUnlockedConfirmed;
+    TScriptMulticastDelegate<void(UTraitAsset*)> OnTraitObtainedFromQuestReward;
+    // (passive focus abilities granted, abilities in user slots)
+    TScriptMulticastDelegate<void(int32, int32)> OnActiveAbilityChanged;
+    TScriptMulticastDelegate<void(bool)> OnSlotEquipmentActiveChanged;
 
     // The highest reachable level (the balance settings' cap, every value of its byte); 0 until a game starts.
     uint8 PlayerLevelCap = 0;
@@ -193,6 +336,9 @@ public:
     TSubclassOf<UGameplayEffect> LoadedClawRideDisabledEffectClass;
     TSubclassOf<UGameplayEffect> LoadedAllowHumanAbilitiesEffectClass;
     TSubclassOf<UGameplayEffect> LoadedAllowVampireAbilitiesEffectClass;
+
+    // The settings' unblock videos, loaded at Initialize.
+    std::map<ECharacterDevelopmentAbilityType, FTraitUnblockVideos> LoadedTraitUnblockVideos;
 
     // Fills the level and quest rows from the loaded tables (a later row of one key replaces an earlier one);
     // Initialize calls it.
@@ -216,4 +362,44 @@ protected:
     std::vector<UTraitAsset*> AllTraits;
     std::unordered_map<FName, UTraitAsset*> AllTraitsMap;
     bool bRegisteredWithSaveSystem = false;
+
+    // Runtime totals of the applied levels, rebuilt by ReapplyOwnedTraits.
+    std::map<ECharacterDevelopmentMode, int32> UnlockedTraitsPointCostsPerTree;
+    std::set<ECharacterDevelopmentMode> UnlockedUltimates;
+    std::map<ECharacterDevelopmentAbilityType, int32> BoughtAbilityTypeCounter;
+    struct FTraitSnapshot
+    {
+        FTraitLevelMap TraitLevels;
+        FInsertionOrderNameSet EquippedTraits;
+        TInsertionOrderMap<ECharacterDevelopmentAbilityType, std::vector<FName>> UserEquippedTraits;
+        int32 TraitPoints = 0;
+        int32 SpentTraitPoints = 0;
+    } CachedTraits;
+
+    // Ability-skill rows by their trait's Skill_ID, in table order.
+    TInsertionOrderMap<FName, FCharDevAbilitySkillTabRow> AbilitySkillRows;
+    std::unordered_map<const UGameplayAbility*, UTraitAsset*> AbilityToTraitMap;
+    std::unordered_map<const UTraitAsset*, UGameplayAbility*> TraitToGrantedAbilityMap;
+    bool bBoundToAutoEquipEvents = false;
+    std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SlotLimitHandles;
+    FDelegateHandle RespecTriggerHandle;
+    FDelegateHandle AntigravSlamHandle;
+
+    // Books whose reading screen is open, oldest first, and their count per trait.
+    std::deque<FName> PendingUnblockQueue;
+    std::unordered_map<FName, int32> PendingTraitUnblocks;
+    // World seconds of the last unblock video; -1 before the first.
+    float LastVideoTime = -1.0f;
+
+    // Loads the trait by id on a later frame and calls back with it (null when it is no trait) while this exists.
+    void LoadTraitAsync(FName TraitID, std::function<void(UTraitAsset*)> OnLoaded);
+    // Every trait loaded, on a later frame, while this exists.
+    void LoadAllTraitsAsync(std::function<void(const std::vector<UTraitAsset*>&)> OnLoaded);
+    void CompleteUnblockTraitNextLevel(UTraitAsset* Trait, bool bCanShowVideo, bool bShowNotification, const UItemBaseDataAsset* ItemToRemove);
+    void ClearTraitTotals();
+    void OnReadableClosed();
+    FDelegateHandle ReadableClosedHandle;
+    // A uniform pick of 0..Count-1 from the shared 15-bit generator (Count above 0).
+    static int32 PickIndex(int32 Count);
+    void OnSlotLimitChanged(ECharacterDevelopmentAbilityType Type, float NewLimit);
 };

@@ -1,10 +1,28 @@
 #pragma once
 // The crafting service of a game world: the recipe table by crafted item handle and which recipes the player knows.
-// Holds here only what using a recipe item needs; crafting itself arrives with the trade-and-crafting work.
+// Holds here what using a recipe item needs and the saved record New Game+ carries over; crafting itself arrives
+// with the trade-and-crafting work.
 #include "InventoryTypes.h"
 #include "Framework/Subsystems.h"
 
 #include <map>
+#include <vector>
+
+class FArchive;
+
+struct FCraftingPersistentData
+{
+    // Handles of the unlocked recipes' items, in unlock order.
+    std::vector<FItemHandle> UnlockedRecipes;
+
+    bool operator==(const FCraftingPersistentData&) const = default;
+
+    // A uint16 count and the handles as int32; false (nothing written) for more than 65,535.
+    bool Write(FArchive& Ar) const;
+    // By the save's version: nothing before recipes were saved; the former auto-refill list of the versions that
+    // kept one is read and dropped. A count beyond the bytes left sets the archive's error and changes nothing.
+    void Read(FArchive& Ar, uint16 SaveVersion);
+};
 
 struct FCraftingRecipeState
 {
@@ -26,4 +44,5 @@ public:
 
     // Recipes by the handle (level 0) of the item they craft.
     std::map<FItemHandle, FCraftingRecipeState> RecipeTable;
+    FCraftingPersistentData PersistentData;
 };

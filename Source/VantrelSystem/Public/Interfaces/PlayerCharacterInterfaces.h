@@ -96,6 +96,8 @@ class ICharacterDevelopmentPawn
     QS_INTERFACE(UCharacterDevelopmentPawn)
 public:
     virtual ~ICharacterDevelopmentPawn() = default;
+    // Character development has set the pawn up (its level statistics and owned traits are on it); empty by default.
+    virtual void OnCharacterDevelopmentSetup() {}
 };
 
 // Focus mode: the flag is true while the focus sphere is active.

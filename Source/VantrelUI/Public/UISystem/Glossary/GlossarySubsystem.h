@@ -24,12 +24,16 @@ public:
     // Records the readable as known (once) and, when it is added to the glossary on viewing, adds it there; then
     // tells the listeners. Nothing for none.
     virtual void RegisterReadable(const UReadableDataAsset* Readable) = 0;
+    // Opens the reading screen on the readable; OnReadableClosed is raised when the player closes it.
+    virtual void ShowReadable(UReadableDataAsset* Readable) = 0;
     // Started and stopped by the world settings.
     virtual void OnBeginPlay() {}
     virtual void OnEndPlay() {}
 
     // A readable was viewed for the first time.
     TScriptMulticastDelegate<void(const UReadableDataAsset* ReadableDataAsset)> OnReadableFirstViewed;
+    // The reading screen of a readable was closed.
+    TMulticastDelegate<void(const UReadableDataAsset* Readable)> OnReadableClosed;
     // An entry was unlocked; IsUpdated: a section below it, not the entry itself.
     TScriptMulticastDelegate<void(const FGameplayTag& EntryTag, bool IsUpdated, bool bSilent)> OnGlossaryEntryUnlocked;
 };

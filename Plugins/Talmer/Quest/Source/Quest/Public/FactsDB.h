@@ -17,6 +17,8 @@ public:
     virtual bool FactDoesExist(const FGameplayTag& Fact) const = 0;
     // Creates or overwrites the fact and notifies its observers; nothing for the empty tag.
     virtual void FactSetInt(const FGameplayTag& Fact, int32 Value) = 0;
+    // Forgets the fact (its observers are told); nothing for a missing fact.
+    virtual void RemoveFact(const FGameplayTag& Fact) = 0;
 
     // Observers of a fact are told its tag whenever the fact is set (by the implementation, after it stored the
     // value). Removing the last observer of a fact drops its entry.

@@ -1,0 +1,4 @@
+#include "Content/MediaSource.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UMediaSource, "MediaAssets", [](auto& C) { QS_PROPERTY(C, FilePath); })
