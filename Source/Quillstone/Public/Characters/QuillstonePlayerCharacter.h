@@ -84,7 +84,7 @@ public:
     // --- providers ---
     UPlayerCombatComponent* GetPlayerCombatComponent() const override { return CombatComponent; }
     UWoundContainerComponent* GetWoundContainerComponentInterface() const override { return WoundContainerComponent; }
-    UBuffContainerComponent* GetBuffContainerComponent() const override { return BuffContainerComponent; }
+    UBuffContainerComponent* GetBuffContainerComponentInterface() const override { return BuffContainerComponent; }
     UCombatComponentBase* GetCombatComponent() const override;
     void KillEnemies(uint8 Mode) override { DebugKillNearbyEnemies(Mode); }
 
