@@ -118,6 +118,8 @@ public:
     UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
 
     TMulticastDelegate<void()> OnPlayerDied;
+    // The player lit (true) or put out the torch.
+    TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
     TMulticastDelegate<void()> OnPlayerResurrected;
 
     // --- input operations (from the player controller) ---
