@@ -9,6 +9,7 @@
 #include "EngineTestFixture.h"
 #include "OstraAITags.h"
 #include "QuestSystemDouble.h"
+#include "Quest/Filters/CreatureQuestConditionFilters.h"
 #include "StatsConfig.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "VantrelCharacterTags.h"
@@ -464,5 +465,34 @@ TEST_F(DrinkBloodTest, AnInstantDrinkDrainsKillsAndRefillsTheDrinker)
     EXPECT_FLOAT_EQ(RatDrink->DrainAll(), 40.0f);
     EXPECT_EQ(Rat->Drained, 1);
     EXPECT_EQ(RatDrink->GetStageForHealth(), EBloodDrinkingStage::LongDrinkingEnd);
+}
+// --- quest filters ---
+
+TEST_F(DrinkBloodTest, CreatureFiltersAcceptByTypeOrCategoryAndLeaveOtherActorsAlone)
+{
+    using R = EQuestConditionFilterResult;
+    Creatures->CreaturesEntryMap[FName("Peasant")] = Entry(true);
+    ADrinkTestVictim* Peasant = SpawnVictim();
+    auto* Rat = World()->SpawnActor<ADrinkTestBareCreature>(); // no entry
+    AActor* Rock = World()->SpawnActor<AActor>();
+    auto* Nameless = SpawnVictim();
+    Nameless->CreatureType = NAME_None;
+
+    FQuestConditionActorFilter_CreatureType ByType;
+    ByType.AcceptedCreatureTypes.Creatures = {FName("Rat")};
+    EXPECT_EQ(ByType.Evaluate(Rat), R::Accepted);
+    EXPECT_EQ(ByType.Evaluate(Peasant), R::Rejected);
+    EXPECT_EQ(ByType.Evaluate(Rock), R::NotApplicable);
+    EXPECT_EQ(ByType.Evaluate(Nameless), R::NotApplicable);
+    EXPECT_EQ(ByType.Evaluate(nullptr), R::NotApplicable);
+
+    FQuestConditionActorFilter_CreatureCategory ByCategory;
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected) << "an empty set rejects every creature";
+    EXPECT_EQ(ByCategory.Evaluate(Rock), R::NotApplicable);
+    EXPECT_EQ(ByCategory.Evaluate(Rat), R::NotApplicable) << "no entry";
+    ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Human};
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Accepted);
+    ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Animal};
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected);
 }
 } // namespace
