@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class AActor;
 class UOstraAIStub;
 
 QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
@@ -35,6 +36,8 @@ public:
 
     // The owner became, or stopped being, the target of a focus ability.
     TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
+    // The owner was hit (by the instigator, which may be null).
+    TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
 
     ECombatState CurrentState = ECombatState::Idle;
     FRotator AdditiveCharacterRotation;
