@@ -1,8 +1,9 @@
 #pragma once
-// Combat components of the player and of NPCs that face a set direction and record what they are told
+// ("<owner> SetHealthPercent 0.5", "<owner> Kill", in DoubleCalls; the forced fistfight modes in Modes), and the AI manager.
 // ("<owner> SetHealthPercent 0.5", "<owner> Kill", in DoubleCalls; the forced fistfight modes in Modes).
 #include "Components/CombatComponentBase.h"
 #include "NPCCombatComponent.h"
+#include "OstraAIManager.h"
 #include "ServiceDoubles.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
@@ -34,4 +35,17 @@ class UTestNPCCombat : public TTestCombatComponent<UNPCCombatComponent>
 public:
     void SetForcedFistfightMode(bool bEnabled) override { Modes.push_back(bEnabled); }
     std::vector<bool> Modes;
+};
+
+// The AI manager: records what it is asked in DoubleCalls ("AIManager Hold <stub> 1", "AIManager Reaction <stub>
+// <tag>", "AIManager Circle <x> <y> <z> <radius> <except>", "AIManager Clear").
+class UTestAIManager : public UOstraAIManager
+{
+    QS_CLASS(UTestAIManager, UOstraAIManager)
+    QS_SERVICE_DOUBLE()
+public:
+    void AIManagerHoldStub(UOstraAIStub* Stub, bool bHeld) override;
+    void SendReaction(UOstraAIStub* Stub, FGameplayTag Reaction) override;
+    void RequestExclusionCircle(AActor* Player, const FVector& Centre, float Radius, AActor* Except) override;
+    void ClearExclusionCircle(AActor*) override { DoubleCalls().push_back("AIManager Clear"); }
 };

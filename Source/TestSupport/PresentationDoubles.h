@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the input display system and the world's audio system (the icons they are given, the requests they get)
-// and of the cinematic service, whose events tests raise themselves.
+// and of the cinematic service, whose events tests raise themselves; the achievements service keeps its reports.
+#include "Achievements/VantrelAchievementsSubsystem.h"
 #include "AudioSystemInterface.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "OstraInputDisplaySystem.h"
@@ -47,4 +48,17 @@ public:
     void RefreshSceneObjectsForCharacter(ACharacter* Character) override { Refreshes.push_back({"objects", Character}); }
     std::map<const ACharacter*, EDialogueActorPriority> Participants;
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
+};
+
+// Keeps every achievement report, as "Id progress".
+class UTestAchievements : public UVantrelAchievementsSubsystem
+{
+    QS_CLASS(UTestAchievements, UVantrelAchievementsSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void UnlockAchievementById(FName AchievementId, float Progress) override
+    {
+        Reports.push_back(AchievementId.ToString() + " " + std::to_string(int32(Progress)));
+    }
+    std::vector<FString> Reports;
 };

@@ -301,6 +301,8 @@ TEST_F(HumanoidTest, LoadingHandsTheStoredAppearanceOverUnlessOneIsAlreadyDeferr
 
 TEST_F(HumanoidTest, TheAppearanceFromTheInventoryWaitsForTheSaveSystemEveryTimeItIsReadyUntilEndPlay)
 {
+    // The game's services that wait for the save system too stay bound.
+    const int32 ServiceBindings = Saves()->SaveSystemReady.Num();
     ATestHumanoid* Waiting = Spawn();
     EXPECT_EQ(Waiting->AppearancesApplied, 0);
     Saves()->RaiseSaveSystemReady();
@@ -310,7 +312,7 @@ TEST_F(HumanoidTest, TheAppearanceFromTheInventoryWaitsForTheSaveSystemEveryTime
     EXPECT_EQ(Late->AppearancesApplied, 1) << "the system was ready at begin play";
     Waiting->Destroy();
     Saves()->RaiseSaveSystemReady();
-    EXPECT_FALSE(Saves()->SaveSystemReady.IsBound());
+    EXPECT_EQ(Saves()->SaveSystemReady.Num(), ServiceBindings);
 }
 
 TEST_F(HumanoidTest, AppliedMeshesLinkTheDefaultFaceLayerAndRefreshTheTickOption)

@@ -2,7 +2,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
-#include "BuffContainerComponent.h"
+#include "Abilities/Buffs/BuffContainerComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "CharDevAttributeSet.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"

@@ -9,11 +9,6 @@
 
 namespace
 {
-class UTestDrinkBloodService : public UDrinkBloodSubsystem
-{
-    QS_CLASS(UTestDrinkBloodService, UDrinkBloodSubsystem)
-};
-
 class UTestCinematicService : public UCinematicSubsystem
 {
     QS_CLASS(UTestCinematicService, UCinematicSubsystem)
@@ -64,7 +59,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestDrinkBloodService, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCinematicService, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(ATestPlayerCharacter, "QuillstoneTests")
 

@@ -25,4 +25,6 @@ public:
         }
     }
     TMulticastDelegate<void(ECharacterAttitude)> OnAttitudeChanged;
+    // The NPC died of a blood drink (its death reaction and loot read it).
+    bool bKilledByDrinking = false;
 };

@@ -10,14 +10,6 @@
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UBloodDrinkableAnims, "VantrelFocus")
-QS_IMPLEMENT_CLASS(UDrinkBloodSettings, "VantrelFocus", [](auto& C) {
-    C.Config("Game");
-    QS_CONFIG_PROPERTY(C, IdentificationTagDrinkableAnims);
-    QS_CONFIG_PROPERTY(C, BodyTypesDrinkableAnims);
-    QS_CONFIG_PROPERTY(C, CreaturesDrinkableAnims);
-    QS_CONFIG_PROPERTY(C, DefaultDrinkableAnims);
-})
 QS_IMPLEMENT_STRUCT(FDrinkBloodCreatureAnim, "VantrelFocus", [](auto& S) {
     QS_PROPERTY(S, InstigatorAnimMontage);
     QS_PROPERTY(S, InstigatorAnim);

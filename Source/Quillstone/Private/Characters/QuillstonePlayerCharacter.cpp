@@ -8,7 +8,7 @@
 #include "VantrelWorldTags.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
-#include "BuffContainerComponent.h"
+#include "Abilities/Buffs/BuffContainerComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "CharDevAttributeSet.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"

@@ -14,6 +14,7 @@
 #include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "VantrelAbilitySubsystem.h"
+#include "VampireHungerSubsystem.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -81,6 +82,8 @@ void StartQuests(const AQuillstoneWorldSettings& Settings, USubsystem& Quests)
     static_cast<UQuestSystemInterface&>(Quests).OnBeginPlay(Settings.GetQuestSketch());
 }
 
+void BindHunger(const AQuillstoneWorldSettings& Settings, USubsystem& Hunger) { static_cast<UVampireHungerSubsystem&>(Hunger).BindToPlayerBlood(Settings.GetWorld()); }
+
 using FServiceOperation = void (*)(const AQuillstoneWorldSettings&, USubsystem&);
 
 // One service's part in the start and in the stop: its step in each order (0: none) and what that step does.
@@ -119,6 +122,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,
      Call<&UQuestBlockSystemInterface::OnEndPlay>},
     {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},
+    {GameService<UVampireHungerSubsystem>, 25, "bound to the player's blood", BindHunger, 3, Call<&UVampireHungerSubsystem::UnbindFromPlayerBlood>},
     {GameService<ULootBagSubsystem>, 26, "started", Call<&ULootBagSubsystem::OnBeginPlay>, 2, Call<&ULootBagSubsystem::OnEndPlay>},
     {WorldService<UQuestNotificationMiddlemanSystem>, 27, "bound to the quest journal", Call<&UQuestNotificationMiddlemanSystem::BindToQuestJournal>,
      0, nullptr},

@@ -87,7 +87,7 @@ public:
     // --- providers ---
     UPlayerCombatComponent* GetPlayerCombatComponent() const override { return CombatComponent; }
     UWoundContainerComponent* GetWoundContainerComponentInterface() const override { return WoundContainerComponent; }
-    UBuffContainerComponent* GetBuffContainerComponent() const override { return BuffContainerComponent; }
+    UBuffContainerComponent* GetBuffContainerComponentInterface() const override { return BuffContainerComponent; }
     UCombatComponentBase* GetCombatComponent() const override;
     void KillEnemies(uint8 Mode) override { DebugKillNearbyEnemies(Mode); }
 
@@ -129,6 +129,8 @@ public:
     UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
 
     TMulticastDelegate<void()> OnPlayerDied;
+    // The player lit (true) or put out the torch.
+    TMulticastDelegate<void(bool bLit)> OnTorchStateChanged;
     TMulticastDelegate<void()> OnPlayerResurrected;
     TMulticastDelegate<void()> OnBloodDrinkingStarted;
     TMulticastDelegate<void()> OnBloodDrinkingEnded;

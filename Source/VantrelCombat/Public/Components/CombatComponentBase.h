@@ -5,6 +5,10 @@
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <map>
+#include <vector>
+
+class AActor;
 class UOstraAIStub;
 
 QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
@@ -35,6 +39,8 @@ public:
 
     // The owner became, or stopped being, the target of a focus ability.
     TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
+    // The owner was hit (by the instigator, which may be null).
+    TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
 
     ECombatState CurrentState = ECombatState::Idle;
     FRotator AdditiveCharacterRotation;
@@ -66,4 +72,8 @@ public:
     // The enemy the player is locked on to (its combat component), or none.
     TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
     bool bCameraDetachedFromTarget = false;
+    // The fair-random history of montage sections: by montage name the sections used since the last reset, and the
+    // last section picked by a choice that avoids repeating it.
+    std::map<FName, std::vector<uint8>> UsedMontageSections;
+    int32 LastMontageSectionIndex = -1;
 };

@@ -15,4 +15,6 @@ class ICreatureInterface
     virtual EHealthType GetHealthType() const { return EHealthType::Health; }
     // The name that keys the creature's row of the creatures table.
     virtual FName GetCreatureType() const = 0;
+    // A blood drink drained the creature, which has no ability system to take the drain: it reacts as it sees fit.
+    virtual void OnDrainedWithoutAbilitySystem() {}
 };

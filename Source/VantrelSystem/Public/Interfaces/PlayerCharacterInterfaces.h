@@ -52,7 +52,7 @@ class IQuillstoneBuffContainerProvider
 public:
     virtual ~IQuillstoneBuffContainerProvider() = default;
     // Null when the actor has none.
-    virtual UBuffContainerComponent* GetBuffContainerComponent() const = 0;
+    virtual UBuffContainerComponent* GetBuffContainerComponentInterface() const = 0;
 };
 
 // The console cheats a possessed pawn answers (development builds).

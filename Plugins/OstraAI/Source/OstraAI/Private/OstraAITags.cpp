@@ -1,6 +1,7 @@
 #include "OstraAITags.h"
 
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage, "OstraAI.Action.Reaction.DiedWithoutMontage");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter, "OstraAI.CharacterState.DisablePlayerRotationTowardsCharacter");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsMale, "OstraAI.Def.IsMale");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale, "OstraAI.Def.IsFeale");

@@ -2,8 +2,9 @@
 // Gameplay tags of the AI plug-in.
 #include "Tags/NativeGameplayTags.h"
 
-// The death reaction of an AI agent.
+// The death reaction of an AI agent, and the one without its death montage.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
 // While an agent carries it, the player does not turn towards it in combat (set during its dash).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
 // The body type a humanoid takes from its skeleton ("IsFeale" is how content spells it).

@@ -1,0 +1,27 @@
+#pragma once
+// The game AI's manager of the player's encounters, as far as the player's own abilities use it: AI agents held by
+// the player (a blood drink), their reactions, and a circle around the player that other characters keep out of.
+// Declared with what the abilities ask of it; the manager itself comes with the game AI. Game thread only.
+#include "Core/Math.h"
+#include "Framework/Subsystems.h"
+#include "Tags/GameplayTagContainer.h"
+
+class AActor;
+class UOstraAIStub;
+
+class UOstraAIManager : public UWorldSubsystem
+{
+    QS_CLASS(UOstraAIManager, UWorldSubsystem)
+public:
+    // The world's manager; null without world or manager.
+    static UOstraAIManager* Get(const UObject* WorldContextObject);
+
+    // The player holds the agent (true) or lets it go; nothing for a null agent.
+    virtual void AIManagerHoldStub(UOstraAIStub* Stub, bool bHeld) = 0;
+    // Sends a reaction event ("OstraAI.Action.Reaction.Died") to the agent's board; nothing for a null agent.
+    virtual void SendReaction(UOstraAIStub* Stub, FGameplayTag Reaction) = 0;
+    // Other characters than Except keep out of the circle (centre in world space, radius in centimetres); a radius of
+    // 0 or less clears the player's circle instead.
+    virtual void RequestExclusionCircle(AActor* Player, const FVector& Centre, float Radius, AActor* Except) = 0;
+    virtual void ClearExclusionCircle(AActor* Player) = 0;
+};

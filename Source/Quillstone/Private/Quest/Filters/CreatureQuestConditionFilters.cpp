@@ -1,0 +1,43 @@
+#include "Quest/Filters/CreatureQuestConditionFilters.h"
+#include "Creatures/CreatureInterface.h"
+#include "Creatures/CreaturesSubsystem.h"
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureType, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureTypes); })
+QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureCategory, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureCategories); })
+
+namespace
+{
+FName CreatureTypeOf(const AActor* Actor)
+{
+    const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);
+    return Creature ? Creature->GetCreatureType() : NAME_None;
+}
+} // namespace
+
+EQuestConditionFilterResult FQuestConditionActorFilter_CreatureType::Evaluate(const AActor* Actor) const
+{
+    const FName Type = CreatureTypeOf(Actor);
+    if (Type.IsNone())
+    {
+        return EQuestConditionFilterResult::NotApplicable;
+    }
+    return AcceptedCreatureTypes.Contains(Type) ? EQuestConditionFilterResult::Accepted : EQuestConditionFilterResult::Rejected;
+}
+
+EQuestConditionFilterResult FQuestConditionActorFilter_CreatureCategory::Evaluate(const AActor* Actor) const
+{
+    UWorld* World = Actor && !CreatureTypeOf(Actor).IsNone() ? Actor->GetWorld() : nullptr;
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Creatures = GameInstance ? GameInstance->GetSubsystem<UCreaturesSubsystem>() : nullptr;
+    bool bFound = false;
+    const FCreatureEntry Entry = Creatures ? Creatures->GetCreatureEntryFromActor(Actor, bFound) : FCreatureEntry();
+    if (!bFound)
+    {
+        return EQuestConditionFilterResult::NotApplicable;
+    }
+    return AcceptedCreatureCategories.count(Entry.Category) > 0 ? EQuestConditionFilterResult::Accepted : EQuestConditionFilterResult::Rejected;
+}

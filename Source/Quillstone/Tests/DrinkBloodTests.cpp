@@ -1,0 +1,498 @@
+#include "Abilities/DrinkBlood/BloodDrinkableComponent.h"
+#include "Abilities/DrinkBlood/QuillstoneDrinkBloodSubsystem.h"
+#include "ActorStubDoubles.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "CombatDoubles.h"
+#include "Creatures/CreatureInterface.h"
+#include "Creatures/CreaturesSubsystem.h"
+#include "EngineTestFixture.h"
+#include "OstraAITags.h"
+#include "QuestSystemDouble.h"
+#include "Quest/Filters/CreatureQuestConditionFilters.h"
+#include "StatsConfig.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelStatsSettings.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayEffect.h"
+#include "Content/CurveTable.h"
+#include "Framework/PlayerController.h"
+#include "Framework/SceneComponent.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Adds "Combat.Damage.Health" of its spec to the target's health.
+class UDrinkTestAddHealthEffect : public UGameplayEffect
+{
+    QS_CLASS(UDrinkTestAddHealthEffect, UGameplayEffect)
+public:
+    UDrinkTestAddHealthEffect()
+    {
+        FSetByCallerFloat Amount;
+        Amount.DataTag = TAG_Combat_Damage_Health;
+        Modifiers.push_back({UCharacterBaseAttributeSet::GetHealthAttribute(), EGameplayModOp::AddBase, FGameplayEffectModifierMagnitude(Amount)});
+    }
+};
+
+class UDrinkTestReplenishEffect : public UGameplayEffect
+{
+    QS_CLASS(UDrinkTestReplenishEffect, UGameplayEffect)
+};
+
+class UDrinkTestReplenishOverTimeEffect : public UGameplayEffect
+{
+    QS_CLASS(UDrinkTestReplenishOverTimeEffect, UGameplayEffect)
+public:
+    UDrinkTestReplenishOverTimeEffect()
+    {
+        DurationPolicy = EGameplayEffectDurationType::HasDuration;
+        DurationMagnitude = FGameplayEffectModifierMagnitude(FScalableFloat(3.0f));
+        Period = FScalableFloat(0.5f);
+    }
+};
+
+#define DRINK_TEST_MARKER_EFFECT(Name)                                                                                 \
+    class Name : public UGameplayEffect                                                                                \
+    {                                                                                                                  \
+        QS_CLASS(Name, UGameplayEffect)                                                                                \
+    public:                                                                                                            \
+        Name() { DurationPolicy = EGameplayEffectDurationType::Infinite; }                                             \
+    };
+DRINK_TEST_MARKER_EFFECT(UDrinkTestBaseAnimalEffect)
+DRINK_TEST_MARKER_EFFECT(UDrinkTestAnimalEffect)
+DRINK_TEST_MARKER_EFFECT(UDrinkTestHumanEffect)
+
+// The player: its reaction dialogues are noted and succeed unless refused.
+class ADrinkTestPlayer : public AQuillstonePlayerCharacter
+{
+    QS_CLASS(ADrinkTestPlayer, AQuillstonePlayerCharacter)
+public:
+    bool PlayReactionDialogue(FName InputName, TDelegate<void()>, bool) override
+    {
+        Played.push_back(InputName.ToString());
+        return !bRefuse;
+    }
+    std::vector<FString> Played;
+    bool bRefuse = false;
+};
+
+// A creature with health, an ability system and an actor stub.
+class ADrinkTestVictim : public AActor, public IAbilitySystemInterface, public ICreatureInterface
+{
+    QS_CLASS(ADrinkTestVictim, AActor)
+public:
+    ADrinkTestVictim()
+    {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharacterBaseAttributeSet>("CharacterAttributeSet"));
+        StubComponent = CreateDefaultSubobject<UTestStubComponent>("Stub");
+        Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat");
+    }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    FName GetCreatureType() const override { return CreatureType; }
+    void OnDrainedWithoutAbilitySystem() override { ++DrainedWithoutAbilities; }
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+    UTestStubComponent* StubComponent = nullptr;
+    UTestNPCCombat* Combat = nullptr;
+    FName CreatureType{"Peasant"};
+    int32 DrainedWithoutAbilities = 0;
+};
+
+// A creature without an ability system.
+class ADrinkTestBareCreature : public AActor, public ICreatureInterface
+{
+    QS_CLASS(ADrinkTestBareCreature, AActor)
+public:
+    FName GetCreatureType() const override { return FName("Rat"); }
+    void OnDrainedWithoutAbilitySystem() override { ++Drained; }
+    int32 Drained = 0;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UDrinkTestAddHealthEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestReplenishEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestReplenishOverTimeEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestBaseAnimalEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestAnimalEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestHumanEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTestPlayer, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTestVictim, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTestBareCreature, "QuillstoneTests")
+
+namespace
+{
+FCreatureEntry Entry(bool bUnconscious)
+{
+    FCreatureEntry E;
+    E.Category = ECreatureCategoryType::Human;
+    E.bAlwaysFullDrinking = false;
+    E.bHasUnconsciousStage = bUnconscious;
+    E.ShortDrink_Time = 2.0f;
+    E.UnconsciousDrink_Time = 4.0f;
+    E.FullDrain_Time = 8.0f;
+    E.UncontrolledDrink_Time = 4.0f;
+    E.ShortDrink_Blood = 10.0f;
+    E.UnconsciousDrink_Blood = 20.0f;
+    E.FullDrain_Blood = 40.0f;
+    return E;
+}
+
+class DrinkBloodTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestAIManager::StaticClass()},
+                                 {UQuestSystemInterface::StaticClass(), UOstraAIManager::StaticClass()});
+        UDrinkBloodSettings* Settings = ChangeDefaults<UDrinkBloodSettings>();
+        Settings->KilledInnocentFactTag = TAG_Fact_CharDev_AstralCommunionsFinished;
+        Settings->BloodReplenishEffectClass = UDrinkTestReplenishEffect::StaticClass();
+        Settings->BloodReplenishDurationEffectClass = UDrinkTestReplenishOverTimeEffect::StaticClass();
+        Settings->PostBloodDrinkingEffects[ECreatureCategoryType::Animal] = UDrinkTestAnimalEffect::StaticClass();
+        Settings->PostBloodDrinkingEffects[ECreatureCategoryType::Human] = UDrinkTestHumanEffect::StaticClass();
+        Settings->BasePostAnimalDrinkingEffect = UDrinkTestBaseAnimalEffect::StaticClass();
+        FPostDrinkBloodDialogueData Dialogue;
+        Dialogue.PinName = FName("Killed_peasant");
+        Dialogue.CooldownDuration = 10.0f;
+        Dialogue.Creatures.Creatures = {FName("Peasant")};
+        Settings->PostBloodDrinkingCreatureDialogue = {Dialogue};
+        Config = NewObject<UStatsConfig>();
+        Config->AddHealthEffect = UDrinkTestAddHealthEffect::StaticClass();
+        ChangeDefaults<UVantrelStatsSettings>()->StatsConfig = TSoftObjectPtr<UStatsConfig>(Config);
+        FEngineTest::SetUp();
+        DoubleCalls().clear();
+        Service = Cast<UQuillstoneDrinkBloodSubsystem>(GameInstance()->GetSubsystem<UDrinkBloodSubsystem>());
+        ASSERT_NE(Service, nullptr);
+        Player = World()->SpawnActor<ADrinkTestPlayer>();
+        World()->GetFirstPlayerController()->Possess(Player);
+        Creatures = GameInstance()->GetSubsystem<UCreaturesSubsystem>();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+
+    ADrinkTestVictim* SpawnVictim(float MaxHealth = 100.0f)
+    {
+        auto* Victim = World()->SpawnActor<ADrinkTestVictim>();
+        Victim->AbilitySystem->InitAbilityActorInfo(Victim, Victim);
+        Victim->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), MaxHealth);
+        Victim->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), MaxHealth);
+        return Victim;
+    }
+    UBloodDrinkableComponent* Drinkable(AActor* Victim, const FCreatureEntry& E)
+    {
+        UBloodDrinkableComponent* Component = UBloodDrinkableComponent::GetOrAddDrinkableComponent(Victim);
+        Component->InitFromCreatureEntry(E);
+        return Component;
+    }
+    float Health(ADrinkTestVictim* Victim) const { return Victim->AbilitySystem->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()); }
+    int32 InnocentKills() const
+    {
+        return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->FactGetInt(GetDefault<UDrinkBloodSettings>()->KilledInnocentFactTag);
+    }
+    template <typename T>
+    int32 Count(AActor* Actor) const
+    {
+        return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true)->GetGameplayEffectCount(T::StaticClass(), nullptr);
+    }
+
+    UStatsConfig* Config = nullptr;
+    UQuillstoneDrinkBloodSubsystem* Service = nullptr;
+    ADrinkTestPlayer* Player = nullptr;
+    UCreaturesSubsystem* Creatures = nullptr;
+};
+
+// --- the service ---
+
+TEST_F(DrinkBloodTest, ReplenishingOverADurationSetsTheAmountPerPeriodAndTheDuration)
+{
+    std::vector<std::pair<float, float>> Applied; // (amount, duration)
+    std::vector<const AActor*> Instigators;
+    Player->GetAbilitySystemComponent()->OnGameplayEffectAppliedDelegateToSelf.AddLambda(
+        [&](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) {
+            Applied.emplace_back(Spec.GetSetByCallerMagnitude(TAG_Effect_Blood_ReplenishAmount, false, -1.0f),
+                                 Spec.GetSetByCallerMagnitude(TAG_Effect_TimedEffect_Duration, false, -1.0f));
+            Instigators.push_back(Spec.GetContext().GetInstigator());
+        });
+    ADrinkTestVictim* Victim = SpawnVictim();
+    Service->ReplenishBlood(Victim, 30.0f, 3.0f);
+    Service->ReplenishBlood(Victim, 30.0f, 0.0f);
+    EXPECT_THAT(Applied, testing::ElementsAre(std::make_pair(5.0f, 3.0f), std::make_pair(30.0f, -1.0f)));
+    EXPECT_THAT(Instigators, testing::Each(Victim));
+}
+
+TEST_F(DrinkBloodTest, TheEscapeChanceIsTheBossesTheCurvesOrTheEntrys)
+{
+    EXPECT_EQ(Service->GetEscapeChance(nullptr), 0.0f);
+    ADrinkTestVictim* Victim = SpawnVictim();
+    EXPECT_EQ(Service->GetEscapeChance(Victim), 0.0f) << "no creature entry";
+    FCreatureEntry E = Entry(true);
+    E.EscapeChance = 0.2f;
+    E.EscapeChancePreset = FName("Peasants");
+    Creatures->CreaturesEntryMap[FName("Peasant")] = E;
+    EXPECT_EQ(Service->GetEscapeChance(Victim), 0.2f) << "no stub, no curve table";
+
+    auto* Stub = NewObject<UTestActorStub>();
+    Stub->Level = 7;
+    Victim->StubComponent->Stub = Stub;
+    auto* Presets = NewObject<UCurveTable>();
+    FRichCurve& Curve = Presets->AddRow(FName("Peasants"));
+    Curve.AddKey(-100.0f, -100.0f);
+    Curve.AddKey(100.0f, 100.0f);
+    Creatures->LoadedCreaturesEscapeChancePresetsTable = Presets;
+    const int32 PlayerLevel = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>()->GetCurrentLevel();
+    EXPECT_NEAR(Service->GetEscapeChance(Victim), float(7 - PlayerLevel), 1e-4);
+
+    Victim->AbilitySystem->AddLooseGameplayTag(TAG_Stats_IsBoss);
+    EXPECT_EQ(Service->GetEscapeChance(Victim), 1.0f);
+}
+
+TEST_F(DrinkBloodTest, AKillsDialoguePlaysOncePerCooldownButThePetInteractionsAlways)
+{
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::Default);
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::Default);
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Wolf"), EDrinkBloodTriggerContext::Default);
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::PetInteraction);
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::PetInteraction);
+    EXPECT_THAT(Player->Played, testing::ElementsAre("Killed_peasant", "Petting_goes_wrong", "Petting_goes_wrong"));
+    EXPECT_EQ(Service->DialoguePinLastPlayTimeMap.count(FName("Petting_goes_wrong")), 0u);
+    Loop.TickSeconds(10.5);
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::Default);
+    EXPECT_EQ(Player->Played.back(), "Killed_peasant");
+    EXPECT_EQ(Player->Played.size(), 4u);
+}
+
+TEST_F(DrinkBloodTest, ARefusedDialogueStartsNoCooldown)
+{
+    Player->bRefuse = true;
+    Service->TryPlayPostBloodDrinkingCreatureDialogue(FName("Peasant"), EDrinkBloodTriggerContext::Default);
+    EXPECT_TRUE(Service->DialoguePinLastPlayTimeMap.empty());
+}
+
+TEST_F(DrinkBloodTest, InnocentKillsCountOnlyWithAFact)
+{
+    Service->OnInnocentKill();
+    Service->OnInnocentKill();
+    EXPECT_EQ(InnocentKills(), 2);
+    const auto Facts = GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->Facts;
+    ChangeDefaults<UDrinkBloodSettings>()->KilledInnocentFactTag = FGameplayTag();
+    Service->OnInnocentKill();
+    EXPECT_EQ(GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->Facts, Facts);
+}
+
+TEST_F(DrinkBloodTest, TheVictimIsKnownFromTheDrinksInitialisationToItsStop)
+{
+    ADrinkTestVictim* Victim = SpawnVictim();
+    std::vector<AActor*> Changes;
+    Service->OnBloodDrinkingInProgressChanged.AddLambda([&](AActor* Actor) { Changes.push_back(Actor); });
+    UDrinkBloodSubsystem::NotifyBloodDrinkingInitialized(Victim);
+    EXPECT_EQ(Service->GetCurrentlyDrinkedVictim(), Victim);
+    UDrinkBloodSubsystem::NotifyBloodDrinkingStopped(Victim);
+    EXPECT_EQ(Service->GetCurrentlyDrinkedVictim(), nullptr);
+    UDrinkBloodSubsystem::NotifyBloodDrinkingStarted(nullptr);
+    EXPECT_THAT(Changes, testing::ElementsAre(Victim, Victim));
+}
+
+// --- the victim's component ---
+
+TEST_F(DrinkBloodTest, StageFractionsAndRatesFollowTheEntry)
+{
+    struct
+    {
+        const char* Name;
+        FCreatureEntry E;
+        float Short, Medium, ShortRate, MediumRate, LongRate;
+    } Cases[] = {
+        {"with an unconscious stage", Entry(true), 0.75f, 0.5f, 40.0f, 40.0f, 40.0f},
+        {"without", Entry(false), 0.75f, 0.75f, 40.0f, 0.0f, 40.0f},
+        {"no drain time", [] { FCreatureEntry E = Entry(true); E.FullDrain_Time = 0.0f; return E; }(), 0.0f, 0.0f, 0.0f, 0.0f, 40.0f},
+        {"no short stage", [] { FCreatureEntry E = Entry(true); E.ShortDrink_Time = 0.0f; return E; }(), 1.0f, 0.5f, 0.0f, 20.0f, 40.0f},
+        {"everything short", [] { FCreatureEntry E = Entry(true); E.ShortDrink_Time = E.UnconsciousDrink_Time = 8.0f; return E; }(), 0.0f, 0.0f, 10.0f, 0.0f, 0.0f},
+    };
+    for (const auto& Case : Cases)
+    {
+        UBloodDrinkableComponent* C = Drinkable(SpawnVictim(), Case.E);
+        EXPECT_FLOAT_EQ(C->GetShortStageFraction(), Case.Short) << Case.Name;
+        EXPECT_FLOAT_EQ(C->GetMediumStageFraction(), Case.Medium) << Case.Name;
+        EXPECT_FLOAT_EQ(C->GetShortBloodRate(), Case.ShortRate) << Case.Name;
+        if (Case.E.bHasUnconsciousStage)
+        {
+            EXPECT_FLOAT_EQ(C->GetMediumBloodRate(), Case.MediumRate) << Case.Name;
+        }
+        EXPECT_FLOAT_EQ(C->GetLongBloodRate(), Case.LongRate) << Case.Name;
+    }
+}
+
+TEST_F(DrinkBloodTest, TicksDrainTheVictimAndGiveTheBloodOfEachStage)
+{
+    ADrinkTestVictim* Victim = SpawnVictim(160.0f);
+    UBloodDrinkableComponent* C = Drinkable(Victim, Entry(true));
+    float Blood = 0.0f;
+    std::vector<EBloodDrinkingStage> Stages;
+    for (int32 Tick = 0; Tick < 4; ++Tick)
+    {
+        const float Got = C->DrainTick(0.5f, false);
+        EXPECT_FLOAT_EQ(Got, 2.5f) << Tick;
+        Blood += Got;
+    }
+    EXPECT_FLOAT_EQ(Health(Victim), 120.0f);
+    EXPECT_EQ(C->GetStageForHealth(), EBloodDrinkingStage::ShortDrinking) << "exactly at 0.75 still counts as short";
+    EXPECT_FLOAT_EQ(Blood, 10.0f);
+    while (C->GetStageForHealth() != EBloodDrinkingStage::LongDrinkingEnd && Blood < 100.0f)
+    {
+        Stages.push_back(C->GetStageForHealth());
+        Blood += C->DrainTick(0.5f, false);
+    }
+    EXPECT_FLOAT_EQ(Blood, 40.0f);
+    EXPECT_THAT(Stages, testing::Contains(EBloodDrinkingStage::MediumDrinking));
+    EXPECT_THAT(Stages, testing::Contains(EBloodDrinkingStage::LongDrinking));
+}
+
+TEST_F(DrinkBloodTest, WithoutADrainTimeOneTickDrainsEverything)
+{
+    FCreatureEntry E = Entry(true);
+    E.FullDrain_Time = 0.0f;
+    ADrinkTestVictim* Victim = SpawnVictim();
+    UBloodDrinkableComponent* C = Drinkable(Victim, E);
+    EXPECT_FLOAT_EQ(C->DrainTick(0.01f, false), 40.0f);
+    EXPECT_EQ(C->GetStageForHealth(), EBloodDrinkingStage::LongDrinkingEnd);
+    // Losing control uses its own time.
+    ADrinkTestVictim* Other = SpawnVictim(100.0f);
+    UBloodDrinkableComponent* Uncontrolled = Drinkable(Other, Entry(true));
+    Uncontrolled->DrainTick(1.0f, true);
+    EXPECT_FLOAT_EQ(Health(Other), 75.0f);
+}
+
+TEST_F(DrinkBloodTest, TheEndStageDecidesTheVictimsFate)
+{
+    FCreatureEntry E = Entry(true);
+    E.bCountToInnocentKills = true;
+    ADrinkTestVictim* Released = SpawnVictim();
+    Drinkable(Released, E)->ApplyDrinkingOutcome(EBloodDrinkingStage::ShortDrinkingEnd);
+    ADrinkTestVictim* Unconscious = SpawnVictim();
+    Drinkable(Unconscious, E)->ApplyDrinkingOutcome(EBloodDrinkingStage::MediumDrinkingEnd);
+    ADrinkTestVictim* Dead = SpawnVictim();
+    UBloodDrinkableComponent* Killed = Drinkable(Dead, E);
+    Killed->ApplyDrinkingOutcome(EBloodDrinkingStage::LongDrinkingEnd);
+
+    EXPECT_FALSE(Released->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_FALSE(Released->AbilitySystem->HasMatchingGameplayTag(TAG_OstraAI_Flag_BloodDirnkingUnconscious));
+    EXPECT_TRUE(Unconscious->AbilitySystem->HasMatchingGameplayTag(TAG_OstraAI_Flag_BloodDirnkingUnconscious));
+    EXPECT_FALSE(Unconscious->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_TRUE(Dead->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_FLOAT_EQ(Health(Dead), 0.0f);
+    EXPECT_TRUE(Dead->Combat->bKilledByDrinking);
+    EXPECT_TRUE(Killed->WasKilledByDrinking());
+    EXPECT_EQ(InnocentKills(), 1);
+
+    // The kill's dialogue plays when the drink finishes, and the flag goes with it.
+    Killed->FinishBloodDrinking(EDrinkBloodTriggerContext::Default);
+    EXPECT_THAT(Player->Played, testing::ElementsAre("Killed_peasant"));
+    EXPECT_FALSE(Killed->WasKilledByDrinking());
+}
+
+TEST_F(DrinkBloodTest, TheStruggleHoldsTheVictimsAgentUntilTheOutcome)
+{
+    ADrinkTestVictim* Victim = SpawnVictim();
+    auto* Stub = NewObject<UTestAIStub>(Victim, UTestAIStub::StaticClass(), FName("VictimStub"));
+    Victim->Combat->AIStub = Stub;
+    UBloodDrinkableComponent* C = Drinkable(Victim, Entry(true));
+    std::vector<AActor*> Struggles;
+    Service->OnStruggleStarted.AddLambda([&](AActor* Actor) { Struggles.push_back(Actor); });
+    C->StartStruggle();
+    C->ApplyDrinkingOutcome(EBloodDrinkingStage::ShortDrinkingEnd);
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("AIManager Hold VictimStub 1", "AIManager Hold VictimStub 0"));
+    EXPECT_THAT(Struggles, testing::ElementsAre(Victim));
+}
+
+TEST_F(DrinkBloodTest, AnAnimalDrinkGivesTheBaseEffectOnALaterFrameAndTheTraitsEffectOnlyWithTheTrait)
+{
+    FCreatureEntry E = Entry(true);
+    E.Category = ECreatureCategoryType::Animal;
+    ADrinkTestVictim* Animal = SpawnVictim();
+    UBloodDrinkableComponent* C = Drinkable(Animal, E);
+    C->ApplyDrinkingEffects(Player);
+    EXPECT_EQ(Count<UDrinkTestBaseAnimalEffect>(Player), 0) << "loads first";
+    Loop.TickSeconds(0.1);
+    EXPECT_EQ(Count<UDrinkTestBaseAnimalEffect>(Player), 1);
+    EXPECT_EQ(Count<UDrinkTestAnimalEffect>(Player), 0);
+
+    Player->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_CharDev_PostDrinkingAnimalBuff);
+    C->ApplyDrinkingEffects(Player);
+    C->ApplyDrinkingEffects(Player);
+    EXPECT_EQ(Count<UDrinkTestAnimalEffect>(Player), 1) << "the earlier one is replaced";
+    EXPECT_FALSE(C->CanApplyDrinkingEffect(Player, ECreatureCategoryType::Human));
+    EXPECT_TRUE(C->CanApplyDrinkingEffect(Player, ECreatureCategoryType::Monster));
+    EXPECT_FALSE(C->CanApplyDrinkingEffect(nullptr, ECreatureCategoryType::Monster));
+}
+
+TEST_F(DrinkBloodTest, AnInstantDrinkDrainsKillsAndRefillsTheDrinker)
+{
+    FCreatureEntry E = Entry(true);
+    Creatures->CreaturesEntryMap[FName("Peasant")] = E;
+    ADrinkTestVictim* Victim = SpawnVictim();
+    float Replenished = -1.0f;
+    Player->GetAbilitySystemComponent()->OnGameplayEffectAppliedDelegateToSelf.AddLambda(
+        [&](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) {
+            if (Spec.Def && Spec.Def->GetClass() == UDrinkTestReplenishEffect::StaticClass())
+            {
+                Replenished = Spec.GetSetByCallerMagnitude(TAG_Effect_Blood_ReplenishAmount, false);
+            }
+        });
+    std::vector<FString> Events;
+    Service->OnBloodDrinkingStarted.AddLambda([&](AActor*) { Events.push_back("Started"); });
+    Service->OnBloodDrinkingStopped.AddLambda([&](AActor*) { Events.push_back("Stopped"); });
+    UBloodDrinkableComponent::DrinkInstantly(Victim, true);
+    EXPECT_FLOAT_EQ(Replenished, 40.0f);
+    EXPECT_TRUE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_THAT(Events, testing::ElementsAre("Started", "Stopped"));
+    EXPECT_FALSE(Victim->FindComponentByClass<UBloodDrinkableComponent>()->IsBeingDrunk());
+
+    // A creature without an ability system is told instead, and gives all its blood.
+    auto* Rat = World()->SpawnActor<ADrinkTestBareCreature>();
+    UBloodDrinkableComponent* RatDrink = Drinkable(Rat, E);
+    EXPECT_FLOAT_EQ(RatDrink->DrainAll(), 40.0f);
+    EXPECT_EQ(Rat->Drained, 1);
+    EXPECT_EQ(RatDrink->GetStageForHealth(), EBloodDrinkingStage::LongDrinkingEnd);
+}
+// --- quest filters ---
+
+TEST_F(DrinkBloodTest, CreatureFiltersAcceptByTypeOrCategoryAndLeaveOtherActorsAlone)
+{
+    using R = EQuestConditionFilterResult;
+    Creatures->CreaturesEntryMap[FName("Peasant")] = Entry(true);
+    ADrinkTestVictim* Peasant = SpawnVictim();
+    auto* Rat = World()->SpawnActor<ADrinkTestBareCreature>(); // no entry
+    AActor* Rock = World()->SpawnActor<AActor>();
+    auto* Nameless = SpawnVictim();
+    Nameless->CreatureType = NAME_None;
+
+    FQuestConditionActorFilter_CreatureType ByType;
+    ByType.AcceptedCreatureTypes.Creatures = {FName("Rat")};
+    EXPECT_EQ(ByType.Evaluate(Rat), R::Accepted);
+    EXPECT_EQ(ByType.Evaluate(Peasant), R::Rejected);
+    EXPECT_EQ(ByType.Evaluate(Rock), R::NotApplicable);
+    EXPECT_EQ(ByType.Evaluate(Nameless), R::NotApplicable);
+    EXPECT_EQ(ByType.Evaluate(nullptr), R::NotApplicable);
+
+    FQuestConditionActorFilter_CreatureCategory ByCategory;
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected) << "an empty set rejects every creature";
+    EXPECT_EQ(ByCategory.Evaluate(Rock), R::NotApplicable);
+    EXPECT_EQ(ByCategory.Evaluate(Rat), R::NotApplicable) << "no entry";
+    ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Human};
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Accepted);
+    ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Animal};
+    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected);
+}
+} // namespace

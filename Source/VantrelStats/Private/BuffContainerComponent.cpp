@@ -1,4 +1,0 @@
-#include "BuffContainerComponent.h"
-#include "Object/ClassRegistration.h"
-
-QS_IMPLEMENT_CLASS(UBuffContainerComponent, "VantrelStats")
