@@ -1,7 +1,8 @@
 #pragma once
-// The AI service and an agent's board as combat sees them: a player agent, path answers by agent, and records of
-// the path queries and aggression updates asked of them.
+// The AI service and an agent's board as combat and focus see them: a player agent, path answers by agent, and
+// records of the events reported to agents and of the path queries and aggression updates asked of them.
 #include "ActorStubDoubles.h"
+#include "OstraAIEvent.h"
 #include "OstraAIBoard.h"
 #include "OstraAISubsystem.h"
 #include "ServiceDoubles.h"
@@ -35,7 +36,7 @@ class UTestAISubsystem : public UOstraAISubsystem
     QS_CLASS(UTestAISubsystem, UOstraAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override {}
+    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Reported.push_back({Stub, Event}); }
     UOstraAIStub* GetPlayerStub() const override { return PlayerStub.Get(); }
     // The answer set for the target (To), false without one; every query is recorded.
     bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) override
@@ -46,6 +47,12 @@ public:
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
 
+    struct FReported
+    {
+        TWeakObjectPtr<UOstraAIStub> Stub;
+        FOstraAIEvent Event;
+    };
+    std::vector<FReported> Reported;
     TWeakObjectPtr<UOstraAIStub> PlayerStub;
     std::map<const UOstraAIStub*, bool> PathAnswers;
     std::vector<const UOstraAIStub*> PathQueries;

@@ -3,7 +3,7 @@
 #include "FocusAbilityBase.h"
 #include "ProgressionDoubles.h"
 #include "QuestSystemDouble.h"
-#include "Items/ItemCharDevDataAsset.h"
+#include "Items/ItemUsableDataAssets.h"
 #include "SaveSystemDouble.h"
 #include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"

@@ -1,4 +1,4 @@
-#include "AISubsystemDouble.h"
+#include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"

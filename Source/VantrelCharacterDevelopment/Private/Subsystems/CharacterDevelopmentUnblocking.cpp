@@ -1,7 +1,7 @@
 // Unblocking trait levels, the record of unblocks discovered and viewed, unblock videos and quest skill rewards.
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
-#include "Items/ItemCharDevDataAsset.h"
+#include "Items/ItemUsableDataAssets.h"
 #include "UISystem/Glossary/GlossarySubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"

@@ -246,7 +246,7 @@ void UBloodDrinkableComponent::KillVictim(bool bWithoutMontage)
         Combat->bKilledByDrinking = true;
         UOstraAIStub* Stub = Combat->GetAIStub();
         UOstraAIManager* Manager = UOstraAIManager::Get(this);
-        if (Combat->IsNewAIEnabled() && Stub && Manager && UOstraAISubsystem::IsAIStubActive(Stub))
+        if (Combat->UsesStubAI() && Stub && Manager && UOstraAISubsystem::IsAIStubActive(Stub))
         {
             Manager->SendReaction(Stub, bWithoutMontage ? TAG_OstraAI_Action_Reaction_DiedWithoutMontage : TAG_OstraAI_Action_Reaction_Died);
         }
