@@ -88,7 +88,13 @@ public:
         return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
     }
     bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
+    bool IsInCombat() const override { return bInCombat; }
+    bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
+    bool IsInteractionBlockedByReaction() const override { return bReactionBlocksInteraction; }
     bool bHasDefinition = true;
+    bool bInCombat = false;
+    bool bInPlayerFormation = false;
+    bool bReactionBlocksInteraction = false;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;

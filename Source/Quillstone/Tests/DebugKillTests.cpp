@@ -37,6 +37,8 @@ public:
         const APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
         DoubleCalls().push_back((Pawn ? Pawn->GetName() : FString("none")) + " Event " + Event.EventTag.ToString());
     }
+    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
+    void UnregisterTagListener(FDelegateHandle) override {}
 };
 
 class UKillTestImmortality : public UGameplayEffect

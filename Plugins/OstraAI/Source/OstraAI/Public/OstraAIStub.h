@@ -24,6 +24,12 @@ public:
     virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const = 0;
     // The agent's board carries the tag or one below it; false while the agent is not initialised.
     virtual bool HasTag(const FGameplayTag& Tag) const = 0;
+    // The agent's board says it is in combat.
+    virtual bool IsInCombat() const = 0;
+    // The agent leads the player's formation or follows the player in one.
+    virtual bool IsLeaderOrFollowerOfPlayer() const = 0;
+    // The agent's active reaction forbids the player to interact with it.
+    virtual bool IsInteractionBlockedByReaction() const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

@@ -1,8 +1,12 @@
 #pragma once
 // The AI world service: registers the agents, ticks them and carries AI events between them and the game.
 // Declared with what the game's framework and combat ask of it; the service itself comes with the AI.
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 
+#include <functional>
+
+class FGameplayTagQuery;
 struct FOstraAIEvent;
 class APawn;
 class UOstraAIStub;
@@ -27,4 +31,9 @@ public:
     // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
     // dropped while the AI switch is off.
     virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) = 0;
+
+    // Calls back the listener (while it lives) with every processed event whose tag matches the query; answers the
+    // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
+    virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
+    virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
 };
