@@ -8,6 +8,8 @@
 
 // What the focus system may do with an actor now.
 QS_ENUM(EInteractableState, uint8, None = 0, Disabled = 1, NeedsFocus = 2, Visible = 3, Interactable = 4)
+// How the focus highlights an interactable.
+QS_ENUM(EFocusHighlightType, uint8, Disabled = 0, Regular = 1, Important = 2, Hostile = 3)
 // A quest interactable is used by quests rather than by the owner's own interaction.
 QS_ENUM(EInteractableType, uint8, Default = 0, Quest = 1)
 
@@ -22,6 +24,11 @@ public:
     bool bEverMoves = false;
     // A quest enabled the use of this interactable.
     bool bEnabledFromQuest = false;
+    // The player's focus is on it (set by the focus detection).
+    bool bIsInFocus = false;
+    // The highlight the focus shows on it.
+    EFocusHighlightType Highlight = EFocusHighlightType::Regular;
+    void SetHighlight(EFocusHighlightType Type) { Highlight = Type; }
 
     // Type Quest, or enabled from a quest.
     bool IsQuestInteractable() const { return InteractableType == EInteractableType::Quest || bEnabledFromQuest; }
