@@ -6,6 +6,9 @@
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+#include "Characters/DummyAppearanceNPC.h"
+#include "Characters/EmptyQuestPawn.h"
+#include "Characters/FlyingNonInteractablePawn.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -145,6 +148,13 @@ int main(int Argc, char** Argv)
             QS_LOG(LogQuillstoneProgram, Display, "Character: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
         }
     });
+    // The light pawns of quests and dialogue scenes.
+    for (const UClass* Light : {AEmptyQuestPawn::StaticClass(), AFlyingNonInteractablePawn::StaticClass(), ADummyAppearanceNPC::StaticClass()})
+    {
+        World->ForEachActor(Light, [](AActor* Actor) {
+            QS_LOG(LogQuillstoneProgram, Display, "Light pawn: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
+        });
+    }
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
