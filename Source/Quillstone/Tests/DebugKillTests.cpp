@@ -39,6 +39,7 @@ public:
     }
     FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
     void UnregisterTagListener(FDelegateHandle) override {}
+    UOstraAIStub* GetPlayerStub() const override { return nullptr; }
 };
 
 class UKillTestImmortality : public UGameplayEffect

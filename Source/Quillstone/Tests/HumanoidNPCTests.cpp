@@ -60,6 +60,7 @@ public:
         return FDelegateHandle::Generate();
     }
     void UnregisterTagListener(FDelegateHandle) override { ++Unregistered; }
+    UOstraAIStub* GetPlayerStub() const override { return nullptr; }
     std::vector<FString> Events;
     std::vector<std::function<void(const FOstraAIEvent&)>> Listeners;
     int32 Unregistered = 0;

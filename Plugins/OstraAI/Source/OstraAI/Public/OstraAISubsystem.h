@@ -36,4 +36,6 @@ public:
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
     virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
     virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
+    // The player's AI agent; null while the player has none.
+    virtual UOstraAIStub* GetPlayerStub() const = 0;
 };
