@@ -33,4 +33,6 @@ public:
     // Sets the state flag (a bit of the stub record's state, meaning the population system's) on the record of the
     // stub; false when there is no record of that identifier.
     virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
+    // The spawned actor of the identifier; null when none is spawned for it.
+    virtual AActor* FindSpawnedActor(uint32 Id) const = 0;
 };
