@@ -59,6 +59,7 @@ public:
     void AddActorStubDebugDrawRequester(FName, const FActorStubDebugDrawOptions&) override {}
     void RemoveActorStubDebugDrawRequester(FName) override {}
     bool SetStubStateFlag(uint32, uint8) override { return false; }
+    AActor* FindSpawnedActor(uint32) const override { return nullptr; }
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
