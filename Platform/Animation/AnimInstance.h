@@ -19,6 +19,7 @@
 #include "Animation/AnimNotify.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Math.h"
+#include "Framework/SceneComponent.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
 
@@ -120,6 +121,15 @@ public:
     USkeletalMeshComponent* GetOwningComponent() const;
     AActor* GetOwningActor() const;
     APawn* TryGetPawnOwner() const;
+
+    // --- physics-driven dynamics (hair, chains; recorded: nothing is simulated) ---
+    void ResetDynamics(ETeleportType InTeleportType)
+    {
+        LastDynamicsReset = InTeleportType;
+        ++DynamicsResets;
+    }
+    ETeleportType LastDynamicsReset = ETeleportType::None;
+    int32 DynamicsResets = 0;
 
     // --- lifecycle, driven by the mesh ---
     void InitializeAnimation();

@@ -8,6 +8,9 @@
 QS_ENUM(EAnimationMode, uint8, AnimationBlueprint, AnimationSingleNode, AnimationCustomMode)
 // Which bodies follow the animated pose when the kinematic bones are updated.
 QS_ENUM(EKinematicBonesUpdateToPhysics, uint8, SkipSimulatingBones, SkipAllBones)
+// How the clothing simulation takes the mesh's next move: as it comes, teleported, teleported with the simulation
+// reset, or rebuilt from scratch.
+QS_ENUM(EClothingTeleportMode, uint8, None = 0, Teleport = 1, TeleportAndReset = 2, HardReset = 3)
 
 // The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic.
 class UAnimSingleNodeInstance : public UAnimInstance
@@ -30,6 +33,16 @@ public:
     void UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics Update) { LastKinematicBonesUpdate = Update; ++KinematicBonesUpdates; }
     EKinematicBonesUpdateToPhysics LastKinematicBonesUpdate = EKinematicBonesUpdateToPhysics::SkipSimulatingBones;
     int32 KinematicBonesUpdates = 0;
+    bool bClothingSimulationSuspended = false;
+    // --- clothing (recorded: nothing is simulated) ---
+    void SuspendClothingSimulation() { bClothingSimulationSuspended = true; }
+    void ResumeClothingSimulation() { bClothingSimulationSuspended = false; }
+    bool IsClothingSimulationSuspended() const { return bClothingSimulationSuspended; }
+    // The teleport the next update applies (the last one asked).
+    EClothingTeleportMode ClothTeleportMode = EClothingTeleportMode::None;
+    void ForceClothNextUpdateTeleport() { ClothTeleportMode = EClothingTeleportMode::Teleport; }
+    void ForceClothNextUpdateTeleportAndReset() { ClothTeleportMode = EClothingTeleportMode::TeleportAndReset; }
+
     // Raised after the anim instance was made and initialised (each re-initialisation again).
     TMulticastDelegate<void()> OnAnimInitialized;
 

@@ -6,6 +6,7 @@
 #include "Framework/SceneComponent.h"
 
 #include <map>
+#include <vector>
 
 // How many rays the sound engine casts to decide whether geometry stands between an emitter and the listener.
 enum class EAkObstructionComplexity : uint8
@@ -14,10 +15,22 @@ enum class EAkObstructionComplexity : uint8
     MultipleEmitterRays = 1,
 };
 
+class UAkAudioEvent;
+
 class UAkComponent : public USceneComponent
 {
     QS_CLASS(UAkComponent, USceneComponent)
 public:
+    // Posts the event on this emitter (recorded in GetPostedEvents); null is ignored.
+    void PostAkEvent(const UAkAudioEvent* Event)
+    {
+        if (Event)
+        {
+            PostedEvents.push_back(Event);
+        }
+    }
+    const std::vector<const UAkAudioEvent*>& GetPostedEvents() const { return PostedEvents; }
+
     // Seconds between two occlusion checks; 0 checks every frame. Negative values are refused and the setting kept.
     void SetOcclusionRefreshInterval(float Seconds);
     float GetOcclusionRefreshInterval() const { return OcclusionRefreshInterval; }
@@ -46,6 +59,7 @@ public:
     int32 GetReleaseCount() const { return ReleaseCount; }
 
 private:
+    std::vector<const UAkAudioEvent*> PostedEvents;
     struct FParameterRecord
     {
         float Value = 0.0f;

@@ -1,4 +1,8 @@
 #include "Framework/NavigationSystem.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UNavigationSystemBase, "Engine")
+QS_IMPLEMENT_CLASS(UNavigationSystemV1, "NavigationSystem")
 
 namespace
 {

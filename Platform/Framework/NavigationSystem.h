@@ -1,7 +1,10 @@
 #pragma once
-// Projection of points onto a world's navigation data. There is no navigation mesh here: a world has navigation
-// only where a test installs a projection, and every other projection fails.
+// Projection of points onto a world's navigation data, and the world's navigation system object. There is no
+// navigation mesh here: a world has navigation only where a test installs a projection, and every other
+// projection fails.
+#include "Core/Delegate.h"
 #include "Core/Math.h"
+#include "Object/Object.h"
 
 #include <functional>
 #include <optional>
@@ -19,3 +22,18 @@ bool ProjectPointToNavigation(const UWorld* World, const FVector& Point, FVector
 // Tests: installs the projection (an empty one removes it).
 void SetProjection(FProjection Projection);
 } // namespace FNavigationSystem
+
+// The navigation system a world may own (UWorld::GetNavigationSystem); none by default.
+class UNavigationSystemBase : public UObject
+{
+    QS_CLASS(UNavigationSystemBase, UObject)
+};
+
+// The standard navigation system: it tells listeners when a navigation data build has finished.
+class UNavigationSystemV1 : public UNavigationSystemBase
+{
+    QS_CLASS(UNavigationSystemV1, UNavigationSystemBase)
+public:
+    // (the rebuilt navigation data; null when the build names none).
+    TMulticastDelegate<void(UObject* NavData)> OnNavigationGenerationFinishedDelegate;
+};

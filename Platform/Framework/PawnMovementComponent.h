@@ -5,6 +5,12 @@
 
 class APawn;
 
+// What the navigation may ask of the pawn's mover.
+struct FNavAgentProperties
+{
+    bool bCanCrouch = false;
+};
+
 class UPawnMovementComponent : public UMovementComponent
 {
     QS_CLASS(UPawnMovementComponent, UMovementComponent)
@@ -22,4 +28,6 @@ public:
     // Avoidance is stored for the crowd code that reads it; nothing here steers by it.
     bool bUseRVOAvoidance = false;
     float AvoidanceWeight = 0.5f;
+    // Stored for the path searches that read it.
+    FNavAgentProperties NavAgentProps;
 };

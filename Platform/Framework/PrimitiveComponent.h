@@ -206,6 +206,8 @@ public:
     bool bReceivesDecals = true;
     // Its bounds are its attach parent's.
     bool bUseAttachParentBound = false;
+    // How much its bounds are grown for culling (1: as they are).
+    float BoundsScale = 1.0f;
 
 protected:
     void OnRegister() override;

@@ -20,6 +20,7 @@ class UGameInstance;
 class UMaterialParameterCollection;
 class UMaterialParameterCollectionInstance;
 class UPrimitiveComponent;
+class UNavigationSystemBase;
 class UWorld;
 struct FSceneView;
 struct FTickFunction;
@@ -185,6 +186,10 @@ public:
     USubsystem* GetSubsystemBase(const UClass* Class) const { return SubsystemCollection ? SubsystemCollection->GetSubsystem(Class) : nullptr; }
     const FSubsystemCollectionBase* GetSubsystemCollection() const { return SubsystemCollection.get(); }
 
+    // The world's navigation system (owned by the world as its outer); null while it has none.
+    UNavigationSystemBase* GetNavigationSystem() const { return NavigationSystem.Get(); }
+    void SetNavigationSystem(UNavigationSystemBase* System) { NavigationSystem = System; }
+
     // --- time ---
     FTimerManager& GetTimerManager() { return TimerManager; }
     double GetTimeSeconds() const { return TimeSeconds; }
@@ -309,6 +314,7 @@ private:
     std::vector<TWeakObjectPtr<APlayerController>> PlayerControllers;
     std::unique_ptr<FSubsystemCollectionBase> SubsystemCollection;
     FTimerManager TimerManager;
+    TWeakObjectPtr<UNavigationSystemBase> NavigationSystem;
     double TimeSeconds = 0.0;
     double RealTimeSeconds = 0.0;
     double UnpausedTimeSeconds = 0.0;

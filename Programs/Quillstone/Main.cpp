@@ -8,6 +8,9 @@
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Characters/DummyAppearanceNPC.h"
+#include "Characters/EmptyQuestPawn.h"
+#include "Characters/FlyingNonInteractablePawn.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -157,6 +160,13 @@ int main(int Argc, char** Argv)
             QS_LOG(LogQuillstoneProgram, Display, "Character: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
         }
     });
+    // The light pawns of quests and dialogue scenes.
+    for (const UClass* Light : {AEmptyQuestPawn::StaticClass(), AFlyingNonInteractablePawn::StaticClass(), ADummyAppearanceNPC::StaticClass()})
+    {
+        World->ForEachActor(Light, [](AActor* Actor) {
+            QS_LOG(LogQuillstoneProgram, Display, "Light pawn: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
+        });
+    }
 
     // The character screen's statistics of the player's pawn.
     if (const auto* Stats = GameInstance->GetSubsystem<UPlayerStatPresentationSystem>())

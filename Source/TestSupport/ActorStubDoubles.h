@@ -99,6 +99,10 @@ public:
     FGameplayTag Faction;
     bool IsInCombat() const override { return bInCombat; }
     bool bInCombat = false;
+    bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
+    bool IsInteractionBlockedByReaction() const override { return bReactionBlocksInteraction; }
+    bool bInPlayerFormation = false;
+    bool bReactionBlocksInteraction = false;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;

@@ -6,6 +6,8 @@
 #include "CommunitySystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
+#include "Framework/Actor.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <map>
 #include <set>
@@ -69,6 +71,15 @@ public:
 
     std::set<FName> StubDebugRequesters;
     // Records only the stubs listed in StubRecords; keeps each marking in order.
+    // Records each lookup in Lookups.
+    AActor* FindSpawnedActor(uint32 Id) const override
+    {
+        Lookups.push_back(Id);
+        const auto Found = SpawnedActors.find(Id);
+        return Found != SpawnedActors.end() ? Found->second.Get() : nullptr;
+    }
+    std::map<uint32, TWeakObjectPtr<AActor>> SpawnedActors;
+    mutable std::vector<uint32> Lookups;
     bool SetStubStateFlag(uint32 StubId, uint8 Flag) override
     {
         if (!StubRecords.count(StubId))

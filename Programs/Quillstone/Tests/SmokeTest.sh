@@ -21,7 +21,11 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
 done
 grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0" <<<"$out" || fail "the pawn moved without input: $out"
 # The demo map's own characters are listed with their classes, and they begin and end play without an error.
-for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)"; do
+for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)" \
+            "Character: DemoHumanoidNPC (HumanoidNPCBase)" "Character: DemoNecrospeakNPC (NecrospeakNPC)" \
+            "Character: DemoHare (SimpleCharacter)" "Character: DemoHound (QuadrupedCharacter)" \
+            "Light pawn: DemoQuestPawn (EmptyQuestPawn)" "Light pawn: DemoBird (FlyingNonInteractablePawn)" \
+            "Light pawn: DemoAppearanceDummy (DummyAppearanceNPC)"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 # The character screen lists the bundled statistics that group others or stand alone, formatted from the pawn.

@@ -315,14 +315,14 @@ TEST_F(CharacterDefinitions, AHumanoidAppliedWithoutAStubTakesTheOneLinerAndBelt
 {
     auto* Definition = Make<UTestHumanoidDefinition>();
     Definition->bEnableOneLinerInteraction = false;
-    Definition->bShouldHaveWeaponAtBelt = false;
+    Definition->bShouldHaveWeaponAtBelt = true;
     Definition->VoiceTag = Tag("Voice.Definition");
     auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
     FLogCapture Log;
     Definition->ApplyToPawn(*Humanoid, nullptr);
     EXPECT_TRUE(Log.GetLines().empty());
-    EXPECT_FALSE(Humanoid->bOneLinerInteractionEnabled);
-    EXPECT_FALSE(Humanoid->bShouldHaveWeaponAtBelt);
+    EXPECT_FALSE(Humanoid->bEnableOneLinerInteraction);
+    EXPECT_TRUE(Humanoid->bShouldHaveWeaponAtBelt);
     EXPECT_EQ(Humanoid->VoiceTag, Tag("Voice.Definition"));
 
     UTestActorStub* Stub = MakeStub();

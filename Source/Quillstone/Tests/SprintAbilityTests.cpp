@@ -75,14 +75,14 @@ TEST_F(SprintAbilityTest, SprintingPushesTheProfileAndDrainsUntilStaminaIsGone)
 {
     ASSERT_TRUE(Abilities->TryActivateAbility(Handle));
     EXPECT_TRUE(Sprint->IsActive());
-    EXPECT_EQ(Npc->GetOstraCharacterMovement()->GetCurrentMovementProfile(), Sprint->SprintProfile);
+    EXPECT_EQ(Npc->GetOstraCharacterMovement()->GetTopMovementProfile(), Sprint->SprintProfile);
     EXPECT_EQ(Count<USprintTestCostEffect>(), 1);
     EXPECT_EQ(Sprint->TagRemovedTask, nullptr) << "no input to wait for on an NPC";
     Sprint->OnStaminaChanged(true, 5.0f);
     EXPECT_TRUE(Sprint->IsActive()) << "stamina left";
     Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetStaminaAttribute(), 0.0f);
     EXPECT_FALSE(Sprint->IsActive());
-    EXPECT_EQ(Npc->GetOstraCharacterMovement()->GetCurrentMovementProfile(), nullptr);
+    EXPECT_EQ(Npc->GetOstraCharacterMovement()->GetTopMovementProfile(), nullptr);
     EXPECT_EQ(Count<USprintTestCostEffect>(), 0);
     EXPECT_EQ(Count<USprintTestJustEndedEffect>(), 1);
     EXPECT_TRUE(Sprint->ForbiddenTags.IsEmpty());

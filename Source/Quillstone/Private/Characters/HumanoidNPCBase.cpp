@@ -1,4 +1,856 @@
 #include "Characters/HumanoidNPCBase.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "ActorStub.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Character/AudioNPCCombatComponent.h"
+#include "Characters/LookAt/QuillstoneLookAtConfigs.h"
+#include "Characters/LookAt/QuillstoneLookAtTargets.h"
+#include "Characters/LookAt/QuillstoneLookAtTracking.h"
+#include "Characters/LookAt/QuillstoneLookAtTurning.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Core/ConsoleManager.h"
+#include "Core/StringUtils.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/GameInstance.h"
+#include "Framework/MinimalViewInfo.h"
+#include "Framework/NavigationSystem.h"
+#include "Framework/PlayerController.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/World.h"
+#include "InventoryComponent.h"
+#include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "OstraAISubsystem.h"
+#include "OstraPooledNavModifierObstacleSubsystem.h"
+#include "QuillstoneConsoleVariables.h"
+#include "Settings/CinematicSettings.h"
+#include "Settings/QuillstoneSettings.h"
+#include "Tags/GameplayTagQuery.h"
+#include "VantrelAIControllerProxyComponent.h"
+#include "VantrelStringTableLoader.h"
 
-QS_IMPLEMENT_CLASS(AHumanoidNPCBase, "Quillstone", [](auto& C) { C.Config("Game"); })
+#include <cmath>
+
+QS_IMPLEMENT_CLASS(AHumanoidNPCBase, "Quillstone", [](auto& C) {
+    C.Config("Game");
+    C.template Interface<IOstraRoadsAgentInterface>();
+    C.template Interface<ICombatComponentGetterInterface>();
+    C.template Interface<ISheathedWeaponHolder>();
+    QS_PROPERTY(C, InteractableComponent);
+    QS_PROPERTY(C, SheathedWeaponMesh);
+    QS_PROPERTY(C, ScabbardMesh);
+    QS_PROPERTY(C, SheathedWeaponSocketName);
+    QS_PROPERTY(C, ScabbardSocketName);
+    QS_PROPERTY(C, SheathedWeaponRelativeTransform);
+    QS_PROPERTY(C, ScabbardRelativeTransform);
+})
+
+namespace
+{
+constexpr ECollisionChannel Channel18 = ECollisionChannel::ECC_GameTraceChannel5;
+constexpr ECollisionChannel Channel19 = ECollisionChannel::ECC_GameTraceChannel6;
+
+// Integer console variables of other subsystems, read as 0 while they are not registered.
+int32 ReadIntVariable(const char* Name)
+{
+    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
+    return Variable ? Variable->GetInt() : 0;
+}
+bool PooledObstaclesEnabled() { return ReadIntVariable("ov.NavMesh.EnablePooledObstacles") >= 1; }
+
+bool IsCountedObjectType(ECollisionChannel Type) { return Type == ECollisionChannel::ECC_Pawn || Type == Channel18 || Type == Channel19; }
+
+FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(Name, false); }
+
+bool HasTag(const AQuillstoneCharacterBase& Character, const char* Name)
+{
+    const FGameplayTag Wanted = Tag(Name);
+    return Character.AbilitySystemComponent && Wanted.IsValid() && Character.AbilitySystemComponent->HasMatchingGameplayTag(Wanted);
+}
+
+bool IsUnconscious(const AQuillstoneCharacterBase& Character)
+{
+    return HasTag(Character, "OstraAI.Flag.BloodDirnkingUnconscious") || HasTag(Character, "OstraAI.Flag.Unconscious");
+}
+
+// Wraps degrees into [-180, 180].
+double WrapDegrees(double Angle)
+{
+    Angle = std::fmod(Angle + 180.0, 360.0);
+    return (Angle < 0.0 ? Angle + 360.0 : Angle) - 180.0;
+}
+
+// The pawn of the first local player's controller, else of the world's first player controller.
+APawn* FindPlayerPawn(const UWorld* World)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    APlayerController* Controller = World->GetGameInstance() ? World->GetGameInstance()->GetFirstLocalPlayerController() : nullptr;
+    if (!Controller)
+    {
+        Controller = World->GetFirstPlayerController();
+    }
+    return Controller ? Controller->GetPawn() : nullptr;
+}
+
+FVector HeadLocation(const ACharacter& Character)
+{
+    const FName Head = GetDefault<UCinematicSettings>()->SlotNameHead;
+    if (const USkeletalMeshComponent* Mesh = Character.GetMesh())
+    {
+        return Mesh->GetSocketTransform(Head).GetLocation();
+    }
+    return Character.GetActorLocation();
+}
+} // namespace
+
+AHumanoidNPCBase::AHumanoidNPCBase()
+{
+    InteractableComponent = CreateDefaultSubobject<UInteractableComponent>("Interactable Component");
+    AudioNPCCombatComponent = CreateDefaultSubobject<UAudioNPCCombatComponent>("AudioNPCCombatComponent");
+    AIControllerProxyComponent = CreateDefaultSubobject<UVantrelAIControllerProxyComponent>("AI Controller Proxy Component");
+    SheathedWeaponMesh = CreateDefaultSubobject<UStaticMeshComponent>("Sheathed Weapon");
+    ScabbardMesh = CreateDefaultSubobject<UStaticMeshComponent>("Scabbard");
+
+    InteractableComponent->SetupAttachment(GetCapsuleComponent());
+    InteractableComponent->InteractableType = EInteractableType::Quest;
+    InteractableComponent->bEverMoves = true;
+    for (UStaticMeshComponent* Belt : {SheathedWeaponMesh, ScabbardMesh})
+    {
+        Belt->SetupAttachment(GetMesh());
+        Belt->bCanEverAffectNavigation = false;
+        Belt->bAffectDistanceFieldLighting = false;
+    }
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->bUseControllerDesiredRotation = true;
+        Movement->bOrientRotationToMovement = false;
+        Movement->RotationRate = FRotator(0.0, 100.0, 0.0);
+    }
+    if (InventoryComponent)
+    {
+        for (EEquipmentSlotType Slot : {EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Feet,
+                                        EEquipmentSlotType::Weapon, EEquipmentSlotType::OffHand})
+        {
+            InventoryComponent->EquipmentSlots[Slot] = nullptr;
+        }
+    }
+    AudioNPCCombatComponent->InventoryComponent = InventoryComponent;
+}
+
+// --- life cycle ---
+
+void AHumanoidNPCBase::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (!CombatComponent)
+    {
+        CombatComponent = FindComponentByClass<UNPCCombatComponent>();
+    }
+    AttachBeltMesh(SheathedWeaponMesh, SheathedWeaponSocketName, SheathedWeaponRelativeTransform);
+    AttachBeltMesh(ScabbardMesh, ScabbardSocketName, ScabbardRelativeTransform);
+}
+
+void AHumanoidNPCBase::BeginPlay()
+{
+    if (InteractableComponent)
+    {
+        InteractableComponent->InteractableState = EInteractableState::Disabled;
+    }
+    Super::BeginPlay();
+    if (UInteractableComponent* Interactable = InteractableComponent)
+    {
+        Interactable->StateQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractableState);
+        Interactable->PromptQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractionPrompt);
+        Interactable->PromptLocationQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractionLocation);
+        Interactable->OnInteractionStarted.AddUObject(this, &AHumanoidNPCBase::OnInteractionStarted);
+        Interactable->LineOfSightQuery.BindUObject(this, &AHumanoidNPCBase::TestLineOfSight);
+    }
+    RegisterCombatStartedListener();
+    if (auto* Movement = Cast<UPawnMovementComponent>(GetCharacterMovement()))
+    {
+        Movement->NavAgentProps.bCanCrouch = true;
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        OverlappingPawnCount = 0;
+        Capsule->OnComponentBeginOverlap.AddUObject(this, &AHumanoidNPCBase::OnOverlapBegin);
+        Capsule->OnComponentEndOverlap.AddUObject(this, &AHumanoidNPCBase::OnOverlapEnd);
+        Capsule->SetCollisionResponseToChannel(Channel19, ECollisionResponse::ECR_Overlap);
+        OverlappingPawnCount = CountOverlaps(false);
+        // Overlaps that began before play are counted now, so that their ends never take off more than was added.
+        OverlappingChannel18Count = CountOverlaps(true);
+    }
+    UpdateSkinnedDecalMeshes();
+    if (UAnimInstance* Anim = GetMesh() ? GetMesh()->GetAnimInstance() : nullptr)
+    {
+        if (const TSubclassOf<UAnimInstance> FaceLayer = GetDefaultLinkedFaceAnimLayer())
+        {
+            Anim->LinkAnimClassLayers(FaceLayer);
+        }
+    }
+    if (PooledObstaclesEnabled())
+    {
+        ObstacleCheckLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector();
+    }
+    if (UWorld* World = GetWorld())
+    {
+        if (auto* Navigation = Cast<UNavigationSystemV1>(World->GetNavigationSystem()))
+        {
+            NavSystem = Navigation;
+            NavRebuiltHandle = Navigation->OnNavigationGenerationFinishedDelegate.AddUObject(this, &AHumanoidNPCBase::OnNavRebuilt);
+        }
+    }
+}
+
+void AHumanoidNPCBase::EndPlay(EEndPlayReason Reason)
+{
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->OnComponentBeginOverlap.RemoveAll(this);
+        Capsule->OnComponentEndOverlap.RemoveAll(this);
+    }
+    if (UWorld* World = GetWorld(); World && AIAnimTickReleaseTimer.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(AIAnimTickReleaseTimer);
+    }
+    AIAnimTickReleaseTimer = FTimerHandle();
+    UnregisterCombatStartedListener();
+    if (InteractableComponent)
+    {
+        InteractableComponent->RemoveBindingsOf(this);
+    }
+    Super::EndPlay(Reason);
+    if (UNavigationSystemV1* Navigation = NavSystem.Get())
+    {
+        Navigation->OnNavigationGenerationFinishedDelegate.Remove(NavRebuiltHandle);
+    }
+    NavSystem.Reset();
+    NavRebuiltHandle.Reset();
+    ReleaseObstacle();
+}
+
+void AHumanoidNPCBase::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (bChannel19BlockPending || bChannel18Relaxed)
+    {
+        TryRestoreCapsuleResponses();
+    }
+    UpdateFaceRotation(DeltaSeconds);
+    if (PooledObstaclesEnabled())
+    {
+        UpdatePooledObstacle(DeltaSeconds);
+    }
+}
+
+void AHumanoidNPCBase::OnNavRebuilt(UObject* NavData)
+{
+    if (auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement()))
+    {
+        Movement->bNeedsNavigationRefresh = false;
+    }
+}
+
+// --- capsule channels ---
+
+uint16 AHumanoidNPCBase::CountOverlaps(bool bChannel18Only) const
+{
+    const UCapsuleComponent* Capsule = GetCapsuleComponent();
+    uint16 Count = 0;
+    for (const FOverlapInfo& Overlap : Capsule ? Capsule->GetOverlapInfos() : std::vector<FOverlapInfo>())
+    {
+        const UPrimitiveComponent* Other = Overlap.OverlapComponent.Get();
+        const ECollisionChannel Type = Other ? Other->GetCollisionObjectType() : ECollisionChannel::ECC_Visibility;
+        Count += (bChannel18Only ? Type == Channel18 : IsCountedObjectType(Type)) ? 1 : 0;
+    }
+    return Count;
+}
+
+void AHumanoidNPCBase::OnOverlapBegin(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex,
+                                      bool bFromSweep, const FHitResult& Sweep)
+{
+    if (!OtherComponent)
+    {
+        return;
+    }
+    const ECollisionChannel Type = OtherComponent->GetCollisionObjectType();
+    if (IsCountedObjectType(Type))
+    {
+        ++OverlappingPawnCount;
+        if (Type == Channel18)
+        {
+            ++OverlappingChannel18Count;
+        }
+    }
+}
+
+void AHumanoidNPCBase::OnOverlapEnd(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex)
+{
+    if (!OtherComponent)
+    {
+        return;
+    }
+    // Counts never fall below 0: an overlap that began before the count was taken ends without having been added.
+    const ECollisionChannel Type = OtherComponent->GetCollisionObjectType();
+    if (IsCountedObjectType(Type))
+    {
+        OverlappingPawnCount = OverlappingPawnCount > 0 ? OverlappingPawnCount - 1 : 0;
+        if (Type == Channel18)
+        {
+            OverlappingChannel18Count = OverlappingChannel18Count > 0 ? OverlappingChannel18Count - 1 : 0;
+        }
+    }
+}
+
+void AHumanoidNPCBase::TryRestoreCapsuleResponses()
+{
+    UCapsuleComponent* Capsule = GetCapsuleComponent();
+    if (!Capsule)
+    {
+        return;
+    }
+    if (bChannel19BlockPending)
+    {
+        if (GetOverlappingPawnCount() > 0)
+        {
+            return;
+        }
+        Capsule->SetCollisionResponseToChannel(Channel19, ECollisionResponse::ECR_Block);
+        bChannel19BlockPending = false;
+    }
+    if (bChannel18Relaxed && !bChannel18Held && OverlappingChannel18Count == 0)
+    {
+        Capsule->SetCollisionResponseToChannel(Channel18, ECollisionResponse::ECR_Block);
+        bChannel18Relaxed = false;
+    }
+}
+
+void AHumanoidNPCBase::RelaxCollisionsForSpawning()
+{
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCollisionResponseToChannel(Channel18, ECollisionResponse::ECR_Overlap);
+        OverlappingChannel18Count = CountOverlaps(true);
+    }
+    bChannel18Relaxed = true;
+    bChannel18Held = true;
+}
+
+void AHumanoidNPCBase::OnAssignedToStub(UActorStub* Stub)
+{
+    if (bChannel18Held)
+    {
+        bChannel18Held = false;
+        if (bChannel18Relaxed)
+        {
+            TryRestoreCapsuleResponses();
+        }
+    }
+    Super::OnAssignedToStub(Stub);
+}
+
+bool AHumanoidNPCBase::BlockPawnsLater()
+{
+    Super::BlockPawnsLater();
+    bChannel19BlockPending = true;
+    const UOstraAIStub* AIStub = GetAIStub();
+    return AIStub && AIStub->IsInCombat();
+}
+
+bool AHumanoidNPCBase::LetPawnsPassNow()
+{
+    Super::LetPawnsPassNow();
+    bChannel19BlockPending = false;
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCollisionResponseToChannel(Channel19, ECollisionResponse::ECR_Overlap);
+        OverlappingPawnCount = CountOverlaps(false);
+    }
+    const UOstraAIStub* AIStub = GetAIStub();
+    return AIStub && AIStub->IsInCombat();
+}
+
+void AHumanoidNPCBase::AppendDebugText(FString& InOutText) const
+{
+    const UCapsuleComponent* Capsule = GetCapsuleComponent();
+    const ECollisionResponse Response = Capsule ? Capsule->GetCollisionResponseToChannel(Channel19) : ECollisionResponse::ECR_Ignore;
+    InOutText += QS::Printf("Collisions on NPC channel: %s\n", StaticEnum<ECollisionResponse>()->GetNameStringByValue(int64(Response)).c_str());
+    Super::AppendDebugText(InOutText);
+}
+
+// --- turning towards the control rotation ---
+
+void AHumanoidNPCBase::UpdateFaceRotation(float DeltaSeconds)
+{
+    const AController* Controller = GetController();
+    const FOstraRoadFollowingSettings Defaults;
+    const auto* Agent = Cast<IOstraRoadsAgentInterface>(Controller);
+    const FOstraRoadFollowingSettings* Provided = Agent ? Agent->GetRoadFollowingSettings() : nullptr;
+    const FOstraRoadFollowingSettings& Settings = Provided ? *Provided : Defaults;
+
+    bool bExceeding = false;
+    if (bFaceControlRotation && Controller)
+    {
+        const FVector Velocity = GetCharacterMovement() ? GetCharacterMovement()->Velocity : FVector::ZeroVector();
+        const double VelocityYaw = FMath::RadiansToDegrees(std::atan2(Velocity.Y, Velocity.X));
+        bExceeding = std::abs(WrapDegrees(VelocityYaw - Controller->GetControlRotation().Yaw)) > Settings.TurnThresholdAngle;
+    }
+    if (bExceeding)
+    {
+        if (FaceRotationModeHandle != -1)
+        {
+            FaceRotationTimer = 0.0f;
+            return;
+        }
+        FaceRotationTimer += DeltaSeconds;
+        if (FaceRotationTimer > Settings.PushDelay)
+        {
+            FaceRotationTimer -= Settings.PushDelay;
+            const UOstraCharacterMovementProfile* Profile = OstraCharacterMovement ? OstraCharacterMovement->GetCurrentMovementProfile() : nullptr;
+            FaceRotationModeHandle = PushRotationMode(EOstraRotationMode::FaceDirection, Profile ? Profile->Priority : 0);
+        }
+        return;
+    }
+    if (FaceRotationModeHandle != -1)
+    {
+        FaceRotationTimer += DeltaSeconds;
+        if (FaceRotationTimer <= Settings.PopDelay)
+        {
+            return;
+        }
+    }
+    FaceRotationTimer = 0.0f;
+    if (FaceRotationModeHandle != -1)
+    {
+        PopRotationMode(FaceRotationModeHandle);
+        FaceRotationModeHandle = -1;
+    }
+}
+
+// --- the pooled obstacle ---
+
+void AHumanoidNPCBase::UpdatePooledObstacle(float DeltaSeconds)
+{
+    const UOstraAIStub* AIStub = GetAIStub();
+    if (IsAlive() && !ShouldSkipPersistedStates() && !(AIStub && AIStub->IsLeaderOrFollowerOfPlayer()))
+    {
+        if (!IsNearPlayer(false) && PooledObstacle.IsValid())
+        {
+            ReleaseObstacle();
+            return;
+        }
+        if (IsStandingStill())
+        {
+            StationaryTime += DeltaSeconds;
+            if (StationaryTime >= StationaryTimeForObstacle && !PooledObstacle.IsValid() && !(AIStub && AIStub->IsInCombat()) && IsNearPlayer(true))
+            {
+                AcquireObstacle();
+            }
+            return;
+        }
+        StationaryTime = 0.0f;
+        ObstacleCheckLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector();
+    }
+    ReleaseObstacle();
+}
+
+bool AHumanoidNPCBase::IsStandingStill() const
+{
+    const FVector Location = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector();
+    return std::abs(Location.X - ObstacleCheckLocation.X) <= StationaryTolerance && std::abs(Location.Y - ObstacleCheckLocation.Y) <= StationaryTolerance &&
+           std::abs(Location.Z - ObstacleCheckLocation.Z) <= StationaryTolerance;
+}
+
+bool AHumanoidNPCBase::IsNearPlayer(bool bNear) const
+{
+    const APawn* Player = FindPlayerPawn(GetWorld());
+    if (!Player)
+    {
+        return false;
+    }
+    const double Limit = bNear ? ObstacleAcquireDistance : ObstacleReleaseDistance;
+    return FVector::DistSquared(Player->GetActorLocation(), GetActorLocation()) <= Limit * Limit;
+}
+
+void AHumanoidNPCBase::AcquireObstacle()
+{
+    UWorld* World = GetWorld();
+    if (auto* Pool = World ? World->GetSubsystem<UOstraPooledNavModifierObstacleSubsystem>() : nullptr)
+    {
+        PooledObstacle = Pool->AcquireObstacle(this);
+    }
+}
+
+void AHumanoidNPCBase::ReleaseObstacle()
+{
+    if (!PooledObstacle.IsValid())
+    {
+        PooledObstacle.Reset();
+        return;
+    }
+    UWorld* World = GetWorld();
+    if (auto* Pool = World ? World->GetSubsystem<UOstraPooledNavModifierObstacleSubsystem>() : nullptr)
+    {
+        Pool->ReleaseObstacle(this);
+    }
+    PooledObstacle.Reset();
+}
+
+// --- interaction ---
+
+UOstraAIStub* AHumanoidNPCBase::GetAIStub() const { return Cast<UOstraAIStub>(GetStub()); }
+
+FVector AHumanoidNPCBase::GetInteractionLocation() const
+{
+    return InteractableComponent ? InteractableComponent->GetComponentLocation() : GetActorLocation();
+}
+
+FText AHumanoidNPCBase::GetInteractionPrompt() const
+{
+    const UWorld* World = GetWorld();
+    const UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+    const auto* Loader = Instance ? Instance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
+    return Loader ? FText::FromStringTable(Loader->GetInteractionStringTable().TableId, "DefaultInteractionPrompt") : FText();
+}
+
+bool AHumanoidNPCBase::IsStubAlive() const { return Super::IsStubAlive() && !IsUnconscious(*this); }
+
+bool AHumanoidNPCBase::CanDoOneLiner() const
+{
+    const UWorld* World = GetWorld();
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    return bEnableOneLinerInteraction && !(InteractableComponent && InteractableComponent->IsQuestInteractable()) && VoiceTag.IsValid() &&
+           !(Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this)) && IsAlive() && !HasTag(*this, "Character.State.OneLinersBlocked");
+}
+
+EInteractableState AHumanoidNPCBase::GetInteractableState() const
+{
+    const UOstraAIStub* AIStub = GetAIStub();
+    if (ShouldSkipPersistedStates() || HasTag(*this, "Character.State.TargetedByFocusAbility") || IsVanished() ||
+        (AIStub && AIStub->IsInteractionBlockedByReaction()))
+    {
+        return EInteractableState::Disabled;
+    }
+    const UWorld* World = GetWorld();
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this))
+    {
+        // The dialogue system does not yet say whether a dialogue may be interrupted: none may.
+        return EInteractableState::Disabled;
+    }
+    if (CanDoOneLiner() && IsStubAlive())
+    {
+        return EInteractableState::Interactable;
+    }
+    const EInteractableState Own = InteractableComponent ? InteractableComponent->InteractableState : EInteractableState::None;
+    if (IsAlive() && !IsUnconscious(*this))
+    {
+        return Own;
+    }
+    if (!IsAlive() && HasTag(*this, "Character.State.DontGenerateloot"))
+    {
+        return EInteractableState::Disabled;
+    }
+    // Loot: a body with anything left in its inventory.
+    const bool bHasLoot = InventoryComponent && !InventoryComponent->GetCurrentItems().empty();
+    return bHasLoot ? EInteractableState::Interactable : Own;
+}
+
+bool AHumanoidNPCBase::IsDrinkable() const { return IsAlive() && IsValidFocusTarget() && Super::IsDrinkable(); }
+
+void AHumanoidNPCBase::PlayInteractionOneLiner()
+{
+    if (CanDoOneLiner())
+    {
+        ++OneLinersPlayed;
+    }
+}
+
+bool AHumanoidNPCBase::TestLineOfSight(bool bIncoming, const FVector& ViewerPoint) const
+{
+    const UActorStub* Stub = GetAIStub();
+    if (bIncoming || (Stub && !Stub->IsPawnDead()))
+    {
+        return bIncoming;
+    }
+    UWorld* World = GetWorld();
+    const UCapsuleComponent* Capsule = GetCapsuleComponent();
+    if (!World || !Capsule)
+    {
+        return false;
+    }
+    FHitResult Hit;
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(this);
+    return !World->LineTraceSingleByChannel(Hit, ViewerPoint, Capsule->GetComponentLocation(), ECollisionChannel::ECC_Visibility, Params);
+}
+
+// --- animation ticks ---
+
+void AHumanoidNPCBase::SetUsingActionPoint(bool bUsing)
+{
+    if (bUsing)
+    {
+        RequestVisAnimTick("ActionPoint", EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+    }
+    else
+    {
+        ResetVisAnimTick("ActionPoint");
+    }
+}
+
+void AHumanoidNPCBase::SetAIAnimationTickForced(bool bForce)
+{
+    UWorld* World = GetWorld();
+    if (bForce)
+    {
+        if (World && AIAnimTickReleaseTimer.IsValid())
+        {
+            World->GetTimerManager().ClearTimer(AIAnimTickReleaseTimer);
+        }
+        RequestVisAnimTick("QuillstoneAI", EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+        return;
+    }
+    if (World && HasActorBegunPlay())
+    {
+        World->GetTimerManager().SetTimer(AIAnimTickReleaseTimer, FTimerDelegate::CreateWeakLambda(this, [this] { ResetVisAnimTick("QuillstoneAI"); }), 5.0f,
+                                          false);
+    }
+}
+
+void AHumanoidNPCBase::SetCinematicMode(bool bInCinematicMode)
+{
+    Super::SetCinematicMode(bInCinematicMode);
+    if (bInCinematicMode)
+    {
+        RequestVisAnimTick("CinematicMode", EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+    }
+    else
+    {
+        ResetVisAnimTick("CinematicMode");
+    }
+    if (GetMesh() && GetMesh()->GetAnimInstance())
+    {
+        if (const TSubclassOf<UAnimInstance> Layer = GetControlRigAnimLayer())
+        {
+            bInCinematicMode ? (void)PushLinkedAnimLayers(Layer) : (void)PopLinkedAnimLayers(Layer);
+        }
+    }
+}
+
+// --- the combat-started listener ---
+
+void AHumanoidNPCBase::RegisterCombatStartedListener()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const FGameplayTag Started = TAG_OstraAI_Event_Combat_Started;
+    if (CombatStartedListener.IsValid() || !AI || !Started.IsValid())
+    {
+        return;
+    }
+    const FGameplayTagQuery Query = FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(Started));
+    CombatStartedListener = AI->RegisterTagListener(this, Query, [this](const FOstraAIEvent& Event) { OnCombatStarted(Event); });
+}
+
+void AHumanoidNPCBase::UnregisterCombatStartedListener()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (!CombatStartedListener.IsValid() || !AI)
+    {
+        return;
+    }
+    AI->UnregisterTagListener(CombatStartedListener);
+    CombatStartedListener.Reset();
+}
+
+void AHumanoidNPCBase::OnCombatStarted(const FOstraAIEvent& Event)
+{
+    const UOstraAIStub* Subject = Event.Recipient.Get();
+    if (!Subject || Subject->GetSpawnedPawn() != this)
+    {
+        return;
+    }
+    const uint16 Flags = Subject->GetRecordFlags();
+    if (Flags & EActorStubRecordFlags::TorchLit)
+    {
+        SetTorchEnabled(true, (Flags & EActorStubRecordFlags::TorchOnlyAtNight) != 0);
+    }
+}
+
+// --- road following ---
+
+void AHumanoidNPCBase::OnStartedFollowing(bool bResumed)
+{
+    if (bResumed)
+    {
+        bFollowingRoad = true;
+        bFollowingRoadSinceStart = true;
+    }
+    const UQuillstoneSettings* Settings = GetDefault<UQuillstoneSettings>();
+    if (RandomLookAtHandle == -1)
+    {
+        FQuillstoneRandomLookAtTarget Random;
+        Random.Priority = 1;
+        Random.Tracking = FInstancedStruct::Make(FQuillstoneLookAtTargetPermanentTracking());
+        FQuillstoneLookAtRegularTurning Turning;
+        Turning.TurnConfig = Settings->DefaultLookAtTurnConfig.Get();
+        Random.Turning = FInstancedStruct::Make(Turning);
+        Random.RandomLookAtConfig = Settings->DefaultRandomLookAtConfig.Get();
+        RandomLookAtHandle = AddLookAtTarget(FInstancedStruct::Make(Random));
+    }
+    if (PasserbyLookAtHandle == -1)
+    {
+        FQuillstonePasserbyLookAtTarget Passerby;
+        Passerby.Tracking = FInstancedStruct::Make(FQuillstoneLookAtTargetPermanentTracking());
+        Passerby.Turning = FInstancedStruct::Make(FQuillstoneLookAtInstantTurning());
+        Passerby.PasserbyLookAtConfig = Settings->DefaultPasserbyLookAtConfig.Get();
+        PasserbyLookAtHandle = AddLookAtTarget(FInstancedStruct::Make(Passerby));
+    }
+    if (QuillstoneCVars::bNavWalking)
+    {
+        if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+        {
+            Movement->SetGroundMovementMode(EMovementMode::MOVE_NavWalking);
+        }
+    }
+}
+
+void AHumanoidNPCBase::OnFinishedFollowing(uint8 Reason)
+{
+    if (QuillstoneCVars::bNavWalking)
+    {
+        if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+        {
+            Movement->SetGroundMovementMode(EMovementMode::MOVE_Walking);
+        }
+    }
+    if (bFollowingRoad && bFollowingRoadSinceStart)
+    {
+        bFollowingRoad = false;
+    }
+    if (ReadIntVariable("ov.Roads.PathFollowing.EnableNavPathSegments") < 1 || Reason != 1)
+    {
+        RemoveRoadLookAtTargets();
+        FQuillstoneControllerLookAtTarget Settle;
+        Settle.Priority = 0;
+        Settle.Type = EQuillstoneLookAtTargetType::Transient;
+        Settle.ExpiryTime = 3.0f;
+        Settle.Tracking = FInstancedStruct::Make(FQuillstoneLookAtTargetPermanentTracking());
+        FQuillstoneLookAtRegularTurning Turning;
+        Turning.TurnConfig = GetDefault<UQuillstoneSettings>()->DefaultLookAtTurnConfig.Get();
+        Settle.Turning = FInstancedStruct::Make(Turning);
+        AddLookAtTarget(FInstancedStruct::Make(Settle));
+        return;
+    }
+    UOstraAIStub* AIStub = GetAIStub();
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (AIStub && AI)
+    {
+        FOstraAIEvent Blocked;
+        Blocked.EventTag = TAG_OstraAI_Event_PathBlocked;
+        Blocked.Recipient = AIStub;
+        AI->ReportEventToStub(AIStub, Blocked);
+    }
+}
+
+void AHumanoidNPCBase::RemoveRoadLookAtTargets()
+{
+    for (int32* Handle : {&RandomLookAtHandle, &SecondLookAtHandle, &PasserbyLookAtHandle})
+    {
+        if (*Handle != -1)
+        {
+            RemoveLookAtTarget(*Handle);
+        }
+        *Handle = -1;
+    }
+}
+
+// --- combat component and belt ---
+
+UCombatComponentBase* AHumanoidNPCBase::GetCombatComponent() const { return CombatComponent; }
+
+void AHumanoidNPCBase::AttachBeltMesh(UStaticMeshComponent* Component, FName Socket, const FTransform& Relative) const
+{
+    if (Component && GetMesh())
+    {
+        Component->AttachToComponent(GetMesh(), false, Socket);
+        Component->SetRelativeTransform(Relative);
+    }
+}
+
+bool AHumanoidNPCBase::SetBeltMesh(UStaticMeshComponent* Component, UStaticMesh* Mesh, FName Socket, const FTransform& Relative)
+{
+    if (!Component)
+    {
+        return false;
+    }
+    if (!bShouldHaveWeaponAtBelt || !Mesh || !IsValid(Mesh))
+    {
+        Component->SetStaticMesh(nullptr);
+        return false;
+    }
+    Component->SetStaticMesh(Mesh);
+    AttachBeltMesh(Component, Socket, Relative);
+    return true;
+}
+
+void AHumanoidNPCBase::SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale)
+{
+    if (SetBeltMesh(SheathedWeaponMesh, Mesh, SheathedWeaponSocketName, SheathedWeaponRelativeTransform))
+    {
+        SheathedWeaponMesh->SetRelativeScale3D(Scale);
+        if (ScabbardMesh)
+        {
+            ScabbardMesh->SetRelativeScale3D(Scale);
+        }
+    }
+}
+
+void AHumanoidNPCBase::SetScabbard(UStaticMesh* Mesh)
+{
+    if (SetBeltMesh(ScabbardMesh, Mesh, ScabbardSocketName, ScabbardRelativeTransform) && SheathedWeaponMesh)
+    {
+        ScabbardMesh->SetRelativeScale3D(SheathedWeaponMesh->GetRelativeTransform().GetScale3D());
+    }
+}
+
+void AHumanoidNPCBase::SetSheathedWeaponVisible(bool bVisible)
+{
+    if (!bShouldHaveWeaponAtBelt || !SheathedWeaponMesh)
+    {
+        return;
+    }
+    SheathedWeaponHideCount = bVisible ? std::max(0, SheathedWeaponHideCount - 1) : SheathedWeaponHideCount + 1;
+    SheathedWeaponMesh->SetVisibility(SheathedWeaponHideCount == 0);
+}
+
+void AHumanoidNPCBase::SetScabbardVisible(bool bVisible)
+{
+    if (bShouldHaveWeaponAtBelt && ScabbardMesh)
+    {
+        ScabbardMesh->SetVisibility(bVisible);
+    }
+}
+
+// --- view target ---
+
+void AHumanoidNPCBase::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    // The focus abilities' own view of a target, and their raise of it, come with the focus abilities.
+    const APawn* Player = FindPlayerPawn(GetWorld());
+    const auto* PlayerCharacter = Cast<ACharacter>(Player);
+    const FVector Head = HeadLocation(*this);
+    const FVector From = PlayerCharacter ? HeadLocation(*PlayerCharacter) : (Player ? Player->GetActorLocation() : Head);
+    const FVector Direction = (Head - From).GetSafeNormal();
+    OutResult.Rotation = Direction.Rotation();
+    OutResult.Location = Head - Direction * 180.0;
+    OutResult.DesiredFOV = 60.0f;
+}

@@ -411,6 +411,16 @@ void AQuillstoneCharacterBase::PushDefaultMovementProfile()
     }
 }
 
+void AQuillstoneCharacterBase::OnAssignedToStub(UActorStub* Stub)
+{
+    // The persisted states are read from the bound stub, so it is bound first.
+    if (StubComponent && Stub)
+    {
+        StubComponent->SetStub(Stub);
+    }
+    ApplyPersistedStubStates();
+}
+
 void AQuillstoneCharacterBase::ApplyPersistedStubStates()
 {
     const UActorStub* Stub = GetStub();

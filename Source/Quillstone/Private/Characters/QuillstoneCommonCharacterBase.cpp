@@ -1,6 +1,7 @@
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "Core/StringUtils.h"
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
@@ -107,6 +108,12 @@ void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
     }
     const IConsoleVariable* MaxInterval = FConsoleManager::Get().FindVariable("ov.Movement.MaxTickInterval");
     Movement->SetMovementBudget(Budget, MaxInterval ? MaxInterval->GetFloat() : DefaultMaxMovementTickInterval);
+}
+
+void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
+{
+    const auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
+    InOutText += QS::Printf("MovQ: %.2f, V: %u", Movement ? Movement->GetMovementBudget() : 0.0f, unsigned(PopulationVisibilityLevel));
 }
 
 UActorStub* AQuillstoneCommonCharacterBase::GetStub() const { return StubComponent ? StubComponent->GetStub() : nullptr; }

@@ -1,8 +1,18 @@
 #include "Characters/SimpleCharacter.h"
-#include "Object/ClassRegistration.h"
-
+#include "AI/AIController.h"
+#include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "Tags/GameplayTagContainer.h"
 
 QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     C.Config("Game");
@@ -10,3 +20,148 @@ QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RunAwayQueryFallback);
     QS_PROPERTY(C, MinimumScareTime);
 })
+
+namespace
+{
+// Beyond this distance from the player a creature is never scared (compared as squares).
+constexpr double MaxScareCheckDistanceSquared = 2.5e7;
+} // namespace
+
+void ASimpleCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    UWorld* World = GetWorld();
+    const auto* AIStub = Cast<UOstraAIStub>(GetStub());
+    const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");
+    if (World && GetStub() && (!AIStub || !AIStub->HasAIDefinition() || !AISwitch || AISwitch->GetInt() <= 0))
+    {
+        World->GetTimerManager().SetTimer(ScareCheckTimer, FTimerDelegate::CreateWeakLambda(this, [this] { CheckScare(); }), 1.0f, true);
+    }
+}
+
+void ASimpleCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(ScareCheckTimer);
+        World->GetTimerManager().ClearTimer(ScareTimeTimer);
+    }
+    Super::EndPlay(Reason);
+}
+
+bool ASimpleCharacter::IsScareCheckRunning() const
+{
+    const UWorld* World = GetWorld();
+    return World && const_cast<UWorld*>(World)->GetTimerManager().IsTimerActive(ScareCheckTimer);
+}
+
+UBlackboardComponent* ASimpleCharacter::GetBlackboard() const
+{
+    const auto* Controller = Cast<AAIController>(GetController());
+    return Controller ? Controller->GetBlackboardComponent() : nullptr;
+}
+
+void ASimpleCharacter::CheckScare()
+{
+    UWorld* World = GetWorld();
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+    if (!World || !GetStub() || !PlayerStub)
+    {
+        return;
+    }
+    const double DistanceSquared = FVector::DistSquared(GetActorLocation(), PlayerStub->GetStubLocation());
+    if (DistanceSquared > MaxScareCheckDistanceSquared)
+    {
+        return;
+    }
+    StubToRunAwayFrom.Reset();
+    const bool bWithinScare = DistanceSquared < double(ScareDistance) * ScareDistance;
+    if (bWithinScare && bShouldRunAwayOnlyFromAggressivePlayer)
+    {
+        // The player's recent combat activity comes with combat: until then only a kill or a bump is aggression.
+        const auto* PlayerPawn = Cast<AQuillstoneCommonCharacterBase>(PlayerStub->GetSpawnedPawn());
+        const auto* Abilities = PlayerPawn ? Cast<IAbilitySystemInterface>(const_cast<AQuillstoneCommonCharacterBase*>(PlayerPawn)) : nullptr;
+        const UAbilitySystemComponent* PlayerAbilities = Abilities ? Abilities->GetAbilitySystemComponent() : nullptr;
+        const FGameplayTag Killed = FGameplayTag::RequestGameplayTag("Character.State.HasRecentlyKilledSimpleCharacter", false);
+        const bool bKilled = PlayerAbilities && Killed.IsValid() && PlayerAbilities->HasMatchingGameplayTag(Killed);
+        if (bKilled || (bTreatBumpingAsAggression && DistanceSquared < 150.0 * 150.0))
+        {
+            StubToRunAwayFrom = PlayerStub;
+        }
+    }
+    else if (bWithinScare)
+    {
+        StubToRunAwayFrom = PlayerStub;
+    }
+    // Frightening NPCs are found through the population's spatial index, which comes with the population.
+
+    if (!bRunAwayQueryRunning && RunAwayQuery && StubToRunAwayFrom.IsValid())
+    {
+        RunAwayFromThreat(RunAwayQuery, false);
+        return;
+    }
+    if (bScareTimeElapsed)
+    {
+        if (RunAwayMovementProfileHandle != 0)
+        {
+            PopMovementProfile(RunAwayMovementProfileHandle - 1);
+            RunAwayMovementProfileHandle = 0;
+        }
+        if (UBlackboardComponent* Blackboard = GetBlackboard())
+        {
+            Blackboard->ClearValue("EscapeTargetActor");
+        }
+    }
+}
+
+void ASimpleCharacter::RunAwayFromThreat(UEnvQuery* Query, bool bFallback)
+{
+    UWorld* World = GetWorld();
+    if (!World || !Query)
+    {
+        return;
+    }
+    FEnvQueryRequest Request(Query, this);
+    Request.SetFloatParam("RunAwayDonutRadius", 2.0f * ScareDistance);
+    if (!Request.Execute(EEnvQueryRunMode::SingleResult,
+                         [Weak = TWeakObjectPtr<ASimpleCharacter>(this), bFallback](const FEnvQueryResult& Result) {
+                             if (ASimpleCharacter* Self = Weak.Get())
+                             {
+                                 Self->OnRunAwayQueryFinished(Result, bFallback);
+                             }
+                         }))
+    {
+        return;
+    }
+    bScareTimeElapsed = false;
+    bRunAwayQueryRunning = true;
+    World->GetTimerManager().SetTimer(ScareTimeTimer, FTimerDelegate::CreateWeakLambda(this, [this] { bScareTimeElapsed = true; }), MinimumScareTime,
+                                      false);
+}
+
+void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, bool bFallback)
+{
+    bRunAwayQueryRunning = false;
+    if (!Result.IsSuccessful())
+    {
+        // One fallback per failed main query: a fallback that fails too waits for the next scare check, so that
+        // failing queries never chain without end.
+        if (!bFallback && RunAwayQueryFallback)
+        {
+            RunAwayFromThreat(RunAwayQueryFallback, true);
+        }
+        return;
+    }
+    if (UBlackboardComponent* Blackboard = GetBlackboard())
+    {
+        Blackboard->SetValueAsObject("EscapeTargetActor", this);
+        Blackboard->SetValueAsVector("EscapeWaypointLocation", Result.Location);
+    }
+    if (RunAwayMovementProfileHandle == 0 && RunAwayMovementProfile)
+    {
+        // Kept one above the movement's handle, so that 0 stays "none".
+        const int32 Handle = PushMovementProfile(RunAwayMovementProfile);
+        RunAwayMovementProfileHandle = Handle >= 0 ? Handle + 1 : 0;
+    }
+}

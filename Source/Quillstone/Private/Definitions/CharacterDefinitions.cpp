@@ -328,7 +328,7 @@ void UHumanoidNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
             bOneLiner = bStored;
         }
     }
-    Humanoid->bOneLinerInteractionEnabled = bOneLiner;
+    Humanoid->bEnableOneLinerInteraction = bOneLiner;
     Humanoid->bShouldHaveWeaponAtBelt = bShouldHaveWeaponAtBelt;
 }
 

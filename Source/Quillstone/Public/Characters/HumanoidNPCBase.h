@@ -1,13 +1,182 @@
 #pragma once
-// A humanoid NPC: it interacts, greets the player with one-liners and carries a sheathed weapon at its belt.
+// A humanoid NPC: it interacts, greets the player with one-liners and carries a sheathed weapon at its belt. For
+// the population it relaxes its capsule's channels 18 and 19 while it is placed and blocks them again once nothing
+// overlaps; it turns towards its control rotation while it follows a road, borrows a pooled navigation obstacle
+// while it stands near the player, and gives a fixed camera as a view target.
 #include "Characters/HumanoidCharacter.h"
+#include "Core/Delegate.h"
+#include "Framework/TimerManager.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
+#include "OstraRoadsAgentInterface.h"
 
-class AHumanoidNPCBase : public AHumanoidCharacter
+class UAudioNPCCombatComponent;
+class UInteractableComponent;
+class UNavigationSystemV1;
+class UNPCCombatComponent;
+class UOstraAIStub;
+class UPrimitiveComponent;
+class UStaticMeshComponent;
+class UVantrelAIControllerProxyComponent;
+struct FHitResult;
+struct FOstraAIEvent;
+
+class AHumanoidNPCBase : public AHumanoidCharacter,
+                         public IOstraRoadsAgentInterface,
+                         public ICombatComponentGetterInterface,
+                         public ISheathedWeaponHolder
 {
     QS_CLASS(AHumanoidNPCBase, AHumanoidCharacter)
 public:
+    AHumanoidNPCBase();
+
+    // --- components ---
+    UInteractableComponent* InteractableComponent = nullptr;
+    // The NPC's combat component: the one its class or content adds (found once the components are initialised);
+    // null without one.
+    UNPCCombatComponent* CombatComponent = nullptr;
+    UAudioNPCCombatComponent* AudioNPCCombatComponent = nullptr;
+    UVantrelAIControllerProxyComponent* AIControllerProxyComponent = nullptr;
+    UStaticMeshComponent* SheathedWeaponMesh = nullptr;
+    UStaticMeshComponent* ScabbardMesh = nullptr;
+    FName SheathedWeaponSocketName = "prop_hand_hips_01_l";
+    FName ScabbardSocketName = "prop_hand_hips_01_l";
+    FTransform SheathedWeaponRelativeTransform;
+    FTransform ScabbardRelativeTransform;
+
+    // --- written by the humanoid definition before begin play ---
     // The NPC greets the player with one-liners when interacted with.
-    bool bOneLinerInteractionEnabled = true;
-    // The NPC carries its weapon sheathed at its belt.
-    bool bShouldHaveWeaponAtBelt = true;
+    bool bEnableOneLinerInteraction = true;
+    // The NPC shows a weapon and a scabbard at its belt.
+    bool bShouldHaveWeaponAtBelt = false;
+
+    // --- standing near the player: the pooled navigation obstacle ---
+    // Centimetres per axis the NPC may drift and still count as standing.
+    float StationaryTolerance = 50.0f;
+    // Seconds of standing before an obstacle is taken.
+    float StationaryTimeForObstacle = 3.0f;
+    // The player must be at most this far (cm, inclusive) for an obstacle to be taken, and at most the release
+    // distance for it to be kept.
+    float ObstacleAcquireDistance = 2400.0f;
+    float ObstacleReleaseDistance = 2600.0f;
+
+    // --- interaction ---
+    FVector GetInteractionLocation() const;
+    // "DefaultInteractionPrompt" of the interaction string table.
+    FText GetInteractionPrompt() const;
+    EInteractableState GetInteractableState() const override;
+    bool IsDrinkable() const override;
+    bool IsStubAlive() const override;
+    // Bound to the interactable component's interaction start.
+    void OnInteractionStarted() { PlayInteractionOneLiner(); }
+    // Greets the player with "VoiceSet.OneLiner.Base" (the necrospeak NPC replaces it).
+    virtual void PlayInteractionOneLiner();
+    bool CanDoOneLiner() const;
+    // How many one-liners were started (the dialogue component that voices them comes with the dialogue).
+    int32 GetOneLinersPlayed() const { return OneLinersPlayed; }
+    // Where focus abilities aim: the interaction location.
+    void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }
+
+    // --- animation ticks ---
+    virtual void SetAIAnimationTickForced(bool bForce);
+    virtual void SetUsingActionPoint(bool bUsing);
+    void SetCinematicMode(bool bInCinematicMode) override;
+
+    // --- the combat-started listener: a torch for NPCs whose spawn data says so ---
+    virtual void RegisterCombatStartedListener();
+    virtual void UnregisterCombatStartedListener();
+
+    // --- roads agent ---
+    void OnStartedFollowing(bool bResumed) override;
+    void OnFinishedFollowing(uint8 Reason) override;
+    void SetFaceControlRotation() override { bFaceControlRotation = true; }
+    void ClearFaceControlRotation() override { bFaceControlRotation = false; }
+    uint16 GetOverlappingPawnCount() const override { return OverlappingPawnCount; }
+
+    // --- combat component getter ---
+    UCombatComponentBase* GetCombatComponent() const override;
+
+    // --- sheathed-weapon holder: only while bShouldHaveWeaponAtBelt (otherwise meshes are cleared and visibility
+    // requests ignored); hides are counted, so every hide needs its show ---
+    void SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale) override;
+    void SetScabbard(UStaticMesh* Mesh) override;
+    void SetSheathedWeaponVisible(bool bVisible) override;
+    void SetScabbardVisible(bool bVisible) override;
+
+    // --- actor stub hooks ---
+    void RelaxCollisionsForSpawning() override;
+    void OnAssignedToStub(UActorStub* Stub) override;
+    bool BlockPawnsLater() override;
+    bool LetPawnsPassNow() override;
+    void AppendDebugText(FString& InOutText) const override;
+
+    // --- view target: 180 units behind the head on the player-to-NPC line, asking for 60 degrees ---
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
+
+    // --- life cycle ---
+    void PostInitializeComponents() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
+
+    // --- state, for tests and debugging ---
+    uint16 GetOverlappingChannel18Count() const { return OverlappingChannel18Count; }
+    bool IsChannel19BlockPending() const { return bChannel19BlockPending; }
+    bool IsChannel18Relaxed() const { return bChannel18Relaxed; }
+    int32 GetFaceRotationModeHandle() const { return FaceRotationModeHandle; }
+    AActor* GetPooledObstacle() const { return PooledObstacle.Get(); }
+    float GetStationaryTime() const { return StationaryTime; }
+    const FVector& GetObstacleCheckLocation() const { return ObstacleCheckLocation; }
+    bool IsFollowingRoad() const { return bFollowingRoad; }
+    int32 GetRandomLookAtHandle() const { return RandomLookAtHandle; }
+    int32 GetPasserbyLookAtHandle() const { return PasserbyLookAtHandle; }
+
+protected:
+    // Bound to the navigation system's build end: a locomotion movement refreshes its navigation data again.
+    void OnNavRebuilt(UObject* NavData);
+    void OnOverlapBegin(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex, bool bFromSweep,
+                        const FHitResult& Sweep);
+    void OnOverlapEnd(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex);
+    // Whether nothing stands between the point and the capsule (a living AI agent, or an answer already true, stands).
+    bool TestLineOfSight(bool bIncoming, const FVector& ViewerPoint) const;
+
+private:
+    // The capsule's current overlaps whose other component lives and is a pawn, channel 18 or channel 19 (only
+    // channel 18 with bChannel18Only).
+    uint16 CountOverlaps(bool bChannel18Only) const;
+    void TryRestoreCapsuleResponses();
+    void UpdateFaceRotation(float DeltaSeconds);
+    void UpdatePooledObstacle(float DeltaSeconds);
+    bool IsStandingStill() const;
+    bool IsNearPlayer(bool bNear) const;
+    void AcquireObstacle();
+    void ReleaseObstacle();
+    UOstraAIStub* GetAIStub() const;
+    void AttachBeltMesh(UStaticMeshComponent* Component, FName Socket, const FTransform& Relative) const;
+    bool SetBeltMesh(UStaticMeshComponent* Component, UStaticMesh* Mesh, FName Socket, const FTransform& Relative);
+    void OnCombatStarted(const FOstraAIEvent& Event);
+    void RemoveRoadLookAtTargets();
+
+    FTimerHandle AIAnimTickReleaseTimer;
+    FDelegateHandle CombatStartedListener;
+    FVector ObstacleCheckLocation = FVector::ZeroVector();
+    float StationaryTime = 0.0f;
+    TWeakObjectPtr<AActor> PooledObstacle;
+    TWeakObjectPtr<UNavigationSystemV1> NavSystem;
+    FDelegateHandle NavRebuiltHandle;
+    bool bChannel19BlockPending = false;
+    bool bChannel18Relaxed = false;
+    bool bChannel18Held = false;
+    bool bFaceControlRotation = false;
+    // Both set while the NPC follows a road; the end of following clears the first.
+    bool bFollowingRoad = false;
+    bool bFollowingRoadSinceStart = false;
+    uint16 OverlappingPawnCount = 0;
+    uint16 OverlappingChannel18Count = 0;
+    int32 FaceRotationModeHandle = -1;
+    float FaceRotationTimer = 0.0f;
+    int32 SheathedWeaponHideCount = 0;
+    int32 RandomLookAtHandle = -1;
+    int32 SecondLookAtHandle = -1;
+    int32 PasserbyLookAtHandle = -1;
+    int32 OneLinersPlayed = 0;
 };

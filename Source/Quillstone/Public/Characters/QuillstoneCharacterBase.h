@@ -137,6 +137,8 @@ public:
     void Tick(float DeltaSeconds) override;
     void PostInitializeComponents() override;
     void Destroyed() override;
+    // Binds the stub and applies the states quests persisted on it.
+    void OnAssignedToStub(UActorStub* Stub) override;
 
     // --- events ---
     TMulticastDelegate<void()> OnJumpedDelegate;

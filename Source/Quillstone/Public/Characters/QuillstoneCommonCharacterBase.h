@@ -3,6 +3,7 @@
 // instance, the game's movement component, the random body scale of an NPC, a ragdoll that settles or times out,
 // the two sound emitters (root and head), and the answers through which the population, the creature database,
 // audio and the cinematics talk to characters without knowing their class.
+#include "ActorStubInterface.h"
 #include "BudgetedMovementInterface.h"
 #include "Characters/LookAt/QuillstoneLookAtCharacterInterface.h"
 #include "Characters/LookAt/QuillstoneLookAtTargetList.h"
@@ -14,6 +15,7 @@
 #include "Creatures/CreatureInterface.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "FocusAbilityTargetable.h"
+#include "Interactable/InteractableComponent.h"
 #include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -38,8 +40,6 @@ class UPawnDefinitionBase;
 class UQuillstoneCharacterSocketConfig;
 class UQuillstoneCharacterMovement;
 
-// What the focus system may do with a character now.
-QS_ENUM(EInteractableState, uint8, None = 0, Disabled = 1, NeedsFocus = 2, Visible = 3, Interactable = 4)
 
 // Names one component of the actor by its sub-object name (none: no component).
 struct FQuillstoneComponentReference
@@ -58,6 +58,7 @@ class AQuillstoneCommonCharacterBase : public ACinematicCharacter,
                                        public ICreatureInterface,
                                        public IPopulationVisibilityInterface,
                                        public IBudgetedMovementInterface,
+                                       public IActorStubInterface,
                                        public IQsRagdollHandlerInterface,
                                        public ICharacterStateOverrideInterface,
                                        public IOstraAudioCharacterInterface,
@@ -85,6 +86,14 @@ public:
 
     // --- budgeted movement: the share of frames (0..1) the movement ticks on ---
     void SetMovementBudget(float Budget) override;
+
+    // --- actor stub hooks: the notifications do nothing, the queries answer false (the AI controller's own answer
+    // comes with the game's AI), the debug line is "MovQ: <movement budget>, V: <population visibility level>" ---
+    void RelaxCollisionsForSpawning() override {}
+    void OnAssignedToStub(UActorStub* Stub) override {}
+    bool BlockPawnsLater() override { return false; }
+    bool LetPawnsPassNow() override { return false; }
+    void AppendDebugText(FString& InOutText) const override;
 
     // --- cinematic character ---
     bool ShouldSkipPersistedStates() const override;

@@ -2,9 +2,12 @@
 // A creature without abilities, attributes or combat: it flees from threats, dies into a lootable body and may be
 // petted. Its definition hands it its mesh, anim class and fleeing settings before begin play.
 #include "Characters/QuillstoneCommonCharacterBase.h"
+#include "Framework/TimerManager.h"
 #include "Object/SoftObjectPtr.h"
 
 class UEnvQuery;
+class UOstraAIStub;
+struct FEnvQueryResult;
 class USimpleCharacterDefinition;
 class USkeletalMesh;
 
@@ -36,4 +39,33 @@ public:
     bool bShouldRunAwayFromNPCs = false;
     bool bShouldRunAwayOnlyFromAggressivePlayer = false;
     bool bTreatBumpingAsAggression = false;
+
+    // The threat the creature flees from now; none while calm.
+    TWeakObjectPtr<UOstraAIStub> StubToRunAwayFrom;
+
+    // --- fleeing ---
+    // Every second while the scare timer runs: the threat within 5000 units decides whether the creature flees.
+    // Calm ->(threat)-> query running ->(found)-> fleeing ->(MinimumScareTime without threat)-> calm. A failed
+    // query tries RunAwayQueryFallback once; a failed fallback waits for the next check.
+    void CheckScare();
+    bool IsScareCheckRunning() const;
+    bool IsRunAwayQueryRunning() const { return bRunAwayQueryRunning; }
+    bool IsScareTimeElapsed() const { return bScareTimeElapsed; }
+    int32 GetRunAwayMovementProfileHandle() const { return RunAwayMovementProfileHandle; }
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+private:
+    // Starts the query; bFallback marks the attempt that may not fall back again.
+    void RunAwayFromThreat(UEnvQuery* Query, bool bFallback);
+    void OnRunAwayQueryFinished(const FEnvQueryResult& Result, bool bFallback);
+    class UBlackboardComponent* GetBlackboard() const;
+
+    FTimerHandle ScareCheckTimer;
+    FTimerHandle ScareTimeTimer;
+    // 0 while no run-away profile is pushed, else one above the movement's handle of it.
+    int32 RunAwayMovementProfileHandle = 0;
+    bool bScareTimeElapsed = true;
+    bool bRunAwayQueryRunning = false;
 };

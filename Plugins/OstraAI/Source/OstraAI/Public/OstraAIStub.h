@@ -35,6 +35,10 @@ public:
     virtual FGameplayTag GetAIFaction() const = 0;
     // The in-combat flag of the agent's board; false without a board.
     virtual bool IsInCombat() const = 0;
+    // The agent leads the player's formation or follows the player in one.
+    virtual bool IsLeaderOrFollowerOfPlayer() const = 0;
+    // The agent's active reaction forbids the player to interact with it.
+    virtual bool IsInteractionBlockedByReaction() const = 0;
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

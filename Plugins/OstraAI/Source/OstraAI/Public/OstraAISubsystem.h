@@ -1,12 +1,16 @@
 #pragma once
 // The AI world service: registers the agents, ticks them and carries AI events between them and the game.
 // Declared with what the game's framework and combat ask of it; the service itself comes with the AI.
+#include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
+#include <functional>
+
+class FGameplayTagQuery;
 struct FOstraAIEvent;
 class APawn;
 class UOstraAIAggressionController;
@@ -51,6 +55,11 @@ public:
     void AddCombatAgainstPlayerBlocker(UObject* Blocker);
     void RemoveCombatAgainstPlayerBlocker(UObject* Blocker);
     bool IsCombatAgainstPlayerBlocked() const;
+
+    // Calls back the listener (while it lives) with every processed event whose tag matches the query; answers the
+    // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
+    virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
+    virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
 
 private:
     UOstraAICombatController* CombatController = nullptr;

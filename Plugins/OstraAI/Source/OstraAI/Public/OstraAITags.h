@@ -2,6 +2,9 @@
 // Gameplay tags of the AI plug-in.
 #include "Tags/NativeGameplayTags.h"
 
+// An agent's combat started; an agent's path turned out to be blocked while it followed a road.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked);
 // The death reaction of an AI agent, and the one without its death montage.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);

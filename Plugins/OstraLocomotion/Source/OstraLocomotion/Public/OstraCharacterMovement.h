@@ -418,6 +418,8 @@ public:
     bool bIsRidingHorse = false;
     // Set while the character walks on walls and ceilings.
     bool bAntiGravityMode = false;
+    // The movement takes up the navigation data again on its next step; cleared once that data is rebuilt.
+    bool bNeedsNavigationRefresh = false;
 
 protected:
     void OnRegister() override;

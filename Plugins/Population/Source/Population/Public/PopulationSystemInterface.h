@@ -35,4 +35,6 @@ public:
     virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
     // Where the player character stands; told every frame.
     virtual void SetPlayerLocation(const FVector& Location) = 0;
+    // The spawned actor of the identifier; null when none is spawned for it.
+    virtual AActor* FindSpawnedActor(uint32 Id) const = 0;
 };

@@ -60,6 +60,7 @@ public:
     void RemoveActorStubDebugDrawRequester(FName) override {}
     bool SetStubStateFlag(uint32, uint8) override { return false; }
     void SetPlayerLocation(const FVector&) override {}
+    AActor* FindSpawnedActor(uint32) const override { return nullptr; }
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem

@@ -5,4 +5,5 @@ QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, VoiceOverLanguage);
     QS_CONFIG_PROPERTY(C, SupportedVoiceOverLanguages);
+    QS_CONFIG_PROPERTY(C, SlotNameHead);
 })

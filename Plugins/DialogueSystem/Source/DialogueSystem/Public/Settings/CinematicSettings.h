@@ -11,5 +11,7 @@ class UCinematicSettings : public UDeveloperSettings
     QS_CLASS(UCinematicSettings, UDeveloperSettings)
 public:
     FName VoiceOverLanguage;
+    // The socket of a character's head, which dialogue and view-target cameras aim at.
+    FName SlotNameHead = "head";
     std::vector<FName> SupportedVoiceOverLanguages;
 };

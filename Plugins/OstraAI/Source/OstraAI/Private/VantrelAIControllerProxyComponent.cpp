@@ -1,0 +1,4 @@
+#include "VantrelAIControllerProxyComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UVantrelAIControllerProxyComponent, "OstraAI")

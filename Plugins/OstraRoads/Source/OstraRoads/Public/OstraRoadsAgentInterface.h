@@ -1,0 +1,37 @@
+#pragma once
+// Implemented by agents that follow roads (the humanoid NPCs) and by the controllers that steer them. Declared
+// with what the characters use; road following itself comes with the roads.
+#include "Object/Object.h"
+
+// How an agent turns towards its control rotation while it follows a road.
+struct FOstraRoadFollowingSettings
+{
+    // Degrees between velocity and control rotation beyond which the agent turns to face its control rotation.
+    float TurnThresholdAngle = 95.0f;
+    // Seconds beyond the threshold before the turn starts, and seconds within it before the turn ends.
+    float PushDelay = 0.25f;
+    float PopDelay = 0.5f;
+};
+
+class UOstraRoadsAgentInterface : public UInterface
+{
+    QS_CLASS(UOstraRoadsAgentInterface, UInterface)
+};
+
+class IOstraRoadsAgentInterface
+{
+    QS_INTERFACE(UOstraRoadsAgentInterface)
+public:
+    virtual ~IOstraRoadsAgentInterface() = default;
+    // The agent started following a road (bResumed: it takes up a road it followed before).
+    virtual void OnStartedFollowing(bool bResumed) = 0;
+    // The agent stopped following; Reason 1 means its path was blocked.
+    virtual void OnFinishedFollowing(uint8 Reason) = 0;
+    // Switches the agent's turning towards its control rotation on or off.
+    virtual void SetFaceControlRotation() = 0;
+    virtual void ClearFaceControlRotation() = 0;
+    // How many pawns overlap the agent's capsule now.
+    virtual uint16 GetOverlappingPawnCount() const = 0;
+    // The turning settings a controller gives its agent; null here (the agent then uses the defaults above).
+    virtual const FOstraRoadFollowingSettings* GetRoadFollowingSettings() const { return nullptr; }
+};

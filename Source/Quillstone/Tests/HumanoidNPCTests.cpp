@@ -1,0 +1,413 @@
+// The humanoid NPC: its capsule channels for the population, turning towards its control rotation, the pooled
+// obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
+// the bindings of its begin and end play.
+#include "AI/AIController.h"
+#include "ActorStubDoubles.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Core/ConsoleManager.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/MinimalViewInfo.h"
+#include "Framework/NavigationSystem.h"
+#include "Framework/PlayerController.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "InventoryComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAIEvent.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "OstraPooledNavModifierObstacleSubsystem.h"
+#include "OstraRoadsAgentInterface.h"
+#include "ServiceDoubles.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace
+{
+constexpr ECollisionChannel Channel18 = ECollisionChannel::ECC_GameTraceChannel5;
+constexpr ECollisionChannel Channel19 = ECollisionChannel::ECC_GameTraceChannel6;
+
+// The pool lends one obstacle actor per NPC and records who took and gave back.
+class UTestObstaclePool : public UOstraPooledNavModifierObstacleSubsystem
+{
+    QS_CLASS(UTestObstaclePool, UOstraPooledNavModifierObstacleSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    AActor* AcquireObstacle(AActor* Requester) override
+    {
+        Calls.push_back("Acquire");
+        return GetWorld()->SpawnActor<AActor>();
+    }
+    void ReleaseObstacle(AActor* Requester) override { Calls.push_back("Release"); }
+    std::vector<FString> Calls;
+};
+
+class UTestNPCAI : public UOstraAISubsystem
+{
+    QS_CLASS(UTestNPCAI, UOstraAISubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Events.push_back(Event.EventTag.ToString()); }
+    FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)> Callback) override
+    {
+        Listeners.push_back(std::move(Callback));
+        return FDelegateHandle::Generate();
+    }
+    void UnregisterTagListener(FDelegateHandle) override { ++Unregistered; }
+    UOstraAIStub* GetPlayerStub() const override { return nullptr; }
+    std::vector<FString> Events;
+    std::vector<std::function<void(const FOstraAIEvent&)>> Listeners;
+    int32 Unregistered = 0;
+};
+
+// A console variable of another subsystem, registered only for the test's time.
+class FScopedIntVariable
+{
+public:
+    FScopedIntVariable(const char* Name, int32 Value) : Variable(FConsoleManager::Get().RegisterInt(Name, Value, "test", 0)) {}
+    ~FScopedIntVariable() { FConsoleManager::Get().Unregister(Variable); }
+    QS_NONCOPYABLE(FScopedIntVariable)
+
+private:
+    IConsoleVariable* Variable;
+};
+
+class HumanoidNPC : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestObstaclePool::StaticClass(), UTestNPCAI::StaticClass()},
+                                 {UOstraPooledNavModifierObstacleSubsystem::StaticClass(), UOstraAISubsystem::StaticClass()});
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 5000)));
+        World()->GetFirstPlayerController()->Possess(Player);
+        Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Install({});
+    }
+
+    AHumanoidNPCBase* SpawnNPC(const FVector& Location = FVector::ZeroVector())
+    {
+        auto* NPC = World()->SpawnActor<AHumanoidNPCBase>(nullptr, FTransform(Location));
+        Controller = World()->SpawnActor<AAIController>();
+        Controller->Possess(NPC);
+        // No floor: the NPC stays where it is put.
+        NPC->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+        return NPC;
+    }
+    // A box of the object type that overlaps everything, placed at the location.
+    UBoxComponent* SpawnBox(ECollisionChannel ObjectType, const FVector& Location)
+    {
+        AActor* Actor = World()->SpawnActor<AActor>();
+        auto* Box = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(20, 20, 20));
+        Box->SetCollisionObjectType(ObjectType);
+        Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
+        Actor->SetRootComponent(Box);
+        Box->SetWorldLocation(Location);
+        return Box;
+    }
+    void Tick(float Seconds = 0.1f) { World()->Tick(ELevelTick::LEVELTICK_All, Seconds); }
+    static ECollisionResponse Response(const AHumanoidNPCBase& NPC, ECollisionChannel Channel)
+    {
+        return NPC.GetCapsuleComponent()->GetCollisionResponseToChannel(Channel);
+    }
+    UTestObstaclePool* Pool() const { return World()->GetSubsystem<UTestObstaclePool>(); }
+    UTestNPCAI* AI() const { return World()->GetSubsystem<UTestNPCAI>(); }
+
+    ACharacter* Player = nullptr;
+    AAIController* Controller = nullptr;
+};
+
+TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasTheBeltSlots)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    EXPECT_EQ(NPC->InteractableComponent->InteractableType, EInteractableType::Quest);
+    EXPECT_TRUE(NPC->InteractableComponent->bEverMoves);
+    EXPECT_TRUE(NPC->GetCharacterMovement()->bUseControllerDesiredRotation);
+    EXPECT_EQ(NPC->GetCharacterMovement()->RotationRate, FRotator(0, 100, 0));
+    std::vector<EEquipmentSlotType> Slots;
+    for (const auto& [Slot, Item] : NPC->InventoryComponent->EquipmentSlots)
+    {
+        Slots.push_back(Slot);
+    }
+    EXPECT_THAT(Slots, ElementsAre(EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Feet,
+                                   EEquipmentSlotType::Weapon, EEquipmentSlotType::OffHand));
+    EXPECT_EQ(NPC->SheathedWeaponMesh->GetAttachSocketName(), FName("prop_hand_hips_01_l"));
+    EXPECT_FALSE(NPC->SheathedWeaponMesh->bCanEverAffectNavigation);
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap) << "begin play lets pawns through on channel 19";
+}
+
+TEST_F(HumanoidNPC, BlocksChannel19AgainOnlyInTheFirstTickAfterTheLastPawnLeft)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UBoxComponent* First = SpawnBox(ECollisionChannel::ECC_Pawn, FVector(0, 0, 0));
+    UBoxComponent* Second = SpawnBox(Channel19, FVector(10, 0, 0));
+    SpawnBox(ECollisionChannel::ECC_Visibility, FVector(0, 10, 0));
+    EXPECT_EQ(NPC->GetOverlappingPawnCount(), 2) << "the visibility object is not counted";
+    NPC->BlockPawnsLater();
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap);
+    First->SetWorldLocation(FVector(0, 0, 3000));
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap) << "one pawn still overlaps";
+    Second->SetWorldLocation(FVector(0, 0, 3000));
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap) << "restored by the tick, not by the overlap's end";
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Block);
+    EXPECT_FALSE(NPC->IsChannel19BlockPending());
+
+    NPC->LetPawnsPassNow();
+    EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap);
+}
+
+TEST_F(HumanoidNPC, EndsTheChannel18RelaxationOnlyAfterTheStubIsAssignedAndNothingOverlaps)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UBoxComponent* Box = SpawnBox(Channel18, FVector(0, 0, 0));
+    NPC->RelaxCollisionsForSpawning();
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Overlap);
+    EXPECT_EQ(NPC->GetOverlappingChannel18Count(), 1);
+    Box->SetWorldLocation(FVector(0, 0, 3000));
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Overlap) << "held until the stub is assigned";
+    NPC->OnAssignedToStub(NewObject<UTestActorStub>(World()));
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Block) << "nothing overlaps any more: restored at the assignment";
+
+    // Assigned while an object still overlaps: restored in the first tick after it left.
+    NPC->RelaxCollisionsForSpawning();
+    Box->SetWorldLocation(FVector(0, 0, 0));
+    NPC->OnAssignedToStub(NewObject<UTestActorStub>(World()));
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Overlap);
+    Box->SetWorldLocation(FVector(0, 0, 3000));
+    Tick();
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Block);
+}
+
+TEST_F(HumanoidNPC, AnOverlapThatBeganBeforePlayNeverWrapsItsCountsBelowZero)
+{
+    UBoxComponent* Box = SpawnBox(Channel18, FVector(0, 0, 0));
+    auto* NPC = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    NPC->GetCapsuleComponent()->SetCollisionResponseToChannel(Channel18, ECollisionResponse::ECR_Overlap);
+    NPC->FinishSpawning(FTransform());
+    EXPECT_EQ(NPC->GetOverlappingChannel18Count(), 1) << "counted at begin play";
+    Box->SetWorldLocation(FVector(0, 0, 3000));
+    Box->SetWorldLocation(FVector(0, 0, 0));
+    Box->SetWorldLocation(FVector(0, 0, 3000));
+    EXPECT_EQ(NPC->GetOverlappingChannel18Count(), 0);
+    EXPECT_EQ(NPC->GetOverlappingPawnCount(), 0);
+
+    NPC->RelaxCollisionsForSpawning();
+    NPC->OnAssignedToStub(NewObject<UTestActorStub>(World()));
+    EXPECT_EQ(Response(*NPC, Channel18), ECollisionResponse::ECR_Block);
+}
+
+TEST_F(HumanoidNPC, PushesFaceDirectionAfterAQuarterSecondBeyond95DegreesAndPopsItHalfASecondAfter)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    auto* Movement = NPC->GetOstraCharacterMovement();
+    NPC->SetFaceControlRotation();
+    Controller->SetControlRotation(FRotator(0, 100, 0));
+    auto Step = [&](float Seconds) {
+        Movement->Velocity = FVector(100, 0, 0);
+        Tick(Seconds);
+    };
+    Step(0.2f);
+    EXPECT_EQ(NPC->GetFaceRotationModeHandle(), -1);
+    Step(0.1f);
+    ASSERT_NE(NPC->GetFaceRotationModeHandle(), -1);
+    EXPECT_EQ(Movement->GetCurrentRotationMode(), EOstraRotationMode::FaceDirection);
+
+    Controller->SetControlRotation(FRotator(0, 90, 0));
+    Step(0.4f);
+    EXPECT_NE(NPC->GetFaceRotationModeHandle(), -1) << "95 degrees or less for 0.4 s only";
+    Step(0.2f);
+    EXPECT_EQ(NPC->GetFaceRotationModeHandle(), -1);
+    EXPECT_EQ(Movement->GetCurrentRotationMode(), EOstraRotationMode::None);
+}
+
+TEST_F(HumanoidNPC, BorrowsAnObstacleWhileStandingNearThePlayerAndGivesItBackOnDistanceOrMove)
+{
+    FScopedIntVariable Enabled("ov.NavMesh.EnablePooledObstacles", 1);
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    Player->SetActorLocation(FVector(2400, 0, 0));
+    for (int32 Frame = 0; Frame < 29; ++Frame)
+    {
+        Tick();
+    }
+    EXPECT_EQ(NPC->GetPooledObstacle(), nullptr) << "2.9 s of standing";
+    Tick();
+    Tick();
+    ASSERT_NE(NPC->GetPooledObstacle(), nullptr);
+
+    Player->SetActorLocation(FVector(2600, 0, 0));
+    Tick();
+    EXPECT_NE(NPC->GetPooledObstacle(), nullptr) << "2600 keeps it";
+    Player->SetActorLocation(FVector(2601, 0, 0));
+    Tick();
+    EXPECT_EQ(NPC->GetPooledObstacle(), nullptr);
+    EXPECT_THAT(Pool()->Calls, ElementsAre("Acquire", "Release"));
+
+    Player->SetActorLocation(FVector(100, 0, 0));
+    Tick();
+    ASSERT_NE(NPC->GetPooledObstacle(), nullptr) << "still standing: taken again at once";
+    NPC->SetActorLocation(FVector(0, 51, 0));
+    Tick();
+    EXPECT_EQ(NPC->GetPooledObstacle(), nullptr);
+    EXPECT_EQ(NPC->GetStationaryTime(), 0.0f);
+    EXPECT_EQ(NPC->GetObstacleCheckLocation(), FVector(0, 51, 0));
+}
+
+TEST_F(HumanoidNPC, NeverBorrowsAnObstacleInCombatOrWhileTheSwitchIsOffOrMissing)
+{
+    Player->SetActorLocation(FVector(0, 0, 0));
+    auto StandFourSeconds = [&] {
+        for (int32 Frame = 0; Frame < 40; ++Frame)
+        {
+            Tick();
+        }
+    };
+    AHumanoidNPCBase* Unregistered = SpawnNPC(FVector(100, 0, 0));
+    StandFourSeconds();
+    EXPECT_EQ(Unregistered->GetPooledObstacle(), nullptr);
+    EXPECT_EQ(Unregistered->GetObstacleCheckLocation(), FVector::ZeroVector());
+
+    FScopedIntVariable Switch("ov.NavMesh.EnablePooledObstacles", 0);
+    AHumanoidNPCBase* Off = SpawnNPC(FVector(200, 0, 0));
+    StandFourSeconds();
+    EXPECT_EQ(Off->GetPooledObstacle(), nullptr);
+    EXPECT_EQ(Off->GetObstacleCheckLocation(), FVector::ZeroVector()) << "not set at begin play while off";
+
+    FConsoleManager::Get().ProcessLine("ov.NavMesh.EnablePooledObstacles 1");
+    AHumanoidNPCBase* Fighting = SpawnNPC(FVector(300, 0, 0));
+    auto* Stub = NewObject<UTestAIStub>(World());
+    Stub->bInCombat = true;
+    UTestStubComponent::AddTo(*Fighting, Stub);
+    AHumanoidNPCBase* Calm = SpawnNPC(FVector(400, 0, 0));
+    StandFourSeconds();
+    EXPECT_EQ(Fighting->GetPooledObstacle(), nullptr);
+    EXPECT_NE(Calm->GetPooledObstacle(), nullptr);
+}
+
+TEST_F(HumanoidNPC, CountsHidesOfTheSheathedWeaponAndShowsNoBeltWithoutTheSwitch)
+{
+    auto* Mesh = NewObject<UStaticMesh>(World());
+    AHumanoidNPCBase* Without = SpawnNPC();
+    Without->SetSheathedWeapon(Mesh, FVector(2, 2, 2));
+    Without->SetScabbard(Mesh);
+    EXPECT_EQ(Without->SheathedWeaponMesh->GetStaticMesh(), nullptr);
+    EXPECT_EQ(Without->ScabbardMesh->GetStaticMesh(), nullptr);
+
+    auto* NPC = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    NPC->bShouldHaveWeaponAtBelt = true;
+    NPC->FinishSpawning(FTransform());
+    NPC->SetSheathedWeapon(Mesh, FVector(2, 2, 2));
+    NPC->SetScabbard(Mesh);
+    EXPECT_EQ(NPC->SheathedWeaponMesh->GetStaticMesh(), Mesh);
+    EXPECT_EQ(NPC->ScabbardMesh->GetRelativeTransform().GetScale3D(), FVector(2, 2, 2));
+    NPC->SetSheathedWeaponVisible(false);
+    NPC->SetSheathedWeaponVisible(false);
+    NPC->SetSheathedWeaponVisible(true);
+    EXPECT_FALSE(NPC->SheathedWeaponMesh->IsVisible());
+    NPC->SetSheathedWeaponVisible(true);
+    EXPECT_TRUE(NPC->SheathedWeaponMesh->IsVisible());
+    NPC->SetSheathedWeaponVisible(true);
+    NPC->SetSheathedWeaponVisible(false);
+    EXPECT_FALSE(NPC->SheathedWeaponMesh->IsVisible()) << "extra shows are not banked";
+    NPC->SetSheathedWeapon(nullptr, FVector(1, 1, 1));
+    EXPECT_EQ(NPC->SheathedWeaponMesh->GetStaticMesh(), nullptr);
+}
+
+TEST_F(HumanoidNPC, AsViewTargetSits180UnitsBehindItsHeadOnThePlayerLineAndAsksFor60Degrees)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC(FVector(1000, 0, 0));
+    Player->SetActorLocation(FVector(0, 0, 0));
+    FMinimalViewInfo View;
+    View.FOV = 75.0f;
+    NPC->CalcCamera(0.0f, View);
+    const FVector Direction = (NPC->GetActorLocation() - Player->GetActorLocation()).GetSafeNormal();
+    EXPECT_NEAR(FVector::Dist(View.Location, NPC->GetActorLocation() - Direction * 180.0), 0.0, 1e-3);
+    EXPECT_NEAR(View.Rotation.Yaw, 0.0, 1e-3);
+    EXPECT_EQ(View.DesiredFOV, 60.0f);
+    EXPECT_EQ(View.FOV, 75.0f);
+}
+
+TEST_F(HumanoidNPC, DebugTextNamesTheChannel19ResponseThenTheCommonLine)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    FString Text;
+    NPC->AppendDebugText(Text);
+    EXPECT_EQ(Text, "Collisions on NPC channel: ECR_Overlap\nMovQ: 1.00, V: 0");
+}
+
+TEST_F(HumanoidNPC, RoadFollowingAddsItsLookAtTargetsOnceAndEndsByReason)
+{
+    FScopedIntVariable Segments("ov.Roads.PathFollowing.EnableNavPathSegments", 1);
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UTestStubComponent::AddTo(*NPC, NewObject<UTestAIStub>(World()));
+    NPC->OnStartedFollowing(true);
+    NPC->OnStartedFollowing(true);
+    EXPECT_TRUE(NPC->IsFollowingRoad());
+    EXPECT_EQ(NPC->GetLookAtTargets().Num(), 2);
+
+    NPC->OnFinishedFollowing(1);
+    EXPECT_THAT(AI()->Events, ElementsAre("OstraAI.Event.PathBlocked"));
+    EXPECT_EQ(NPC->GetLookAtTargets().Num(), 2) << "a blocked path keeps the idle targets";
+    EXPECT_FALSE(NPC->IsFollowingRoad());
+
+    NPC->OnFinishedFollowing(0);
+    EXPECT_EQ(NPC->GetLookAtTargets().Num(), 1) << "only the settle target";
+    EXPECT_EQ(NPC->GetRandomLookAtHandle(), -1);
+    EXPECT_EQ(NPC->GetPasserbyLookAtHandle(), -1);
+    EXPECT_EQ(AI()->Events.size(), 1u);
+}
+
+TEST_F(HumanoidNPC, EndPlayDropsItsInteractableBindingsListenerAndNavigationBinding)
+{
+    auto* Navigation = NewObject<UNavigationSystemV1>(World());
+    World()->SetNavigationSystem(Navigation);
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    UInteractableComponent* Interactable = NPC->InteractableComponent;
+    EXPECT_TRUE(Interactable->StateQuery.IsBound());
+    EXPECT_EQ(AI()->Listeners.size(), 1u);
+    NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh = true;
+    Navigation->OnNavigationGenerationFinishedDelegate.Broadcast(nullptr);
+    EXPECT_FALSE(NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh);
+
+    NPC->Destroy();
+    EXPECT_FALSE(Interactable->StateQuery.IsBound());
+    EXPECT_FALSE(Interactable->LineOfSightQuery.IsBound());
+    EXPECT_EQ(AI()->Unregistered, 1);
+    EXPECT_FALSE(Navigation->OnNavigationGenerationFinishedDelegate.IsBound());
+}
+
+TEST_F(HumanoidNPC, ForcedAIAnimationTicksAreReleasedFiveSecondsAfterTheLastForce)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    NPC->SetAIAnimationTickForced(true);
+    NPC->SetAIAnimationTickForced(false);
+    Tick(4.0f);
+    NPC->SetAIAnimationTickForced(true);
+    Tick(2.0f);
+    EXPECT_TRUE(NPC->GetVisAnimTickRequests().count("QuillstoneAI"));
+    NPC->SetAIAnimationTickForced(false);
+    Tick(4.9f);
+    EXPECT_TRUE(NPC->GetVisAnimTickRequests().count("QuillstoneAI"));
+    Tick(0.2f);
+    EXPECT_FALSE(NPC->GetVisAnimTickRequests().count("QuillstoneAI"));
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")

@@ -1,0 +1,33 @@
+#include "Interactable/InteractableComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UInteractableComponent, "VantrelWorld")
+
+EInteractableState UInteractableComponent::QueryState() const { return StateQuery.IsBound() ? StateQuery.Execute() : InteractableState; }
+
+FText UInteractableComponent::QueryPrompt() const { return PromptQuery.IsBound() ? PromptQuery.Execute() : FText(); }
+
+FVector UInteractableComponent::QueryPromptLocation() const
+{
+    return PromptLocationQuery.IsBound() ? PromptLocationQuery.Execute() : GetComponentLocation();
+}
+
+bool UInteractableComponent::QueryLineOfSight(bool bIncoming, const FVector& ViewerPoint) const
+{
+    return LineOfSightQuery.IsBound() ? LineOfSightQuery.Execute(bIncoming, ViewerPoint) : bIncoming;
+}
+
+void UInteractableComponent::RemoveBindingsOf(const void* Object)
+{
+    auto Drop = [Object](auto& Delegate) {
+        if (Delegate.IsBoundToObject(Object))
+        {
+            Delegate.Unbind();
+        }
+    };
+    Drop(StateQuery);
+    Drop(PromptQuery);
+    Drop(PromptLocationQuery);
+    Drop(LineOfSightQuery);
+    OnInteractionStarted.RemoveAll(Object);
+}

@@ -1,0 +1,12 @@
+#include "Necrospeak/NecrospeakCharacterInterface.h"
+#include "Necrospeak/NecrospeakConfig.h"
+#include "Necrospeak/NecrospeakSubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UNecrospeakSubsystem, "VantrelWorld")
+QS_IMPLEMENT_CLASS(UNecrospeakConfig, "VantrelWorld", [](auto& C) {
+    QS_PROPERTY(C, CatalystItems);
+    QS_PROPERTY(C, NecrospeakID);
+})
+QS_IMPLEMENT_CLASS(UNecrospeakCharacterInterface, "VantrelWorld")

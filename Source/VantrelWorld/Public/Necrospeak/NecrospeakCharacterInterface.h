@@ -1,0 +1,24 @@
+#pragma once
+// Implemented by the characters the player can speak with after their death.
+#include "Object/Object.h"
+
+class USkeletalMeshComponent;
+
+class UNecrospeakCharacterInterface : public UInterface
+{
+    QS_CLASS(UNecrospeakCharacterInterface, UInterface)
+};
+
+class INecrospeakCharacterInterface
+{
+    QS_INTERFACE(UNecrospeakCharacterInterface)
+public:
+    virtual ~INecrospeakCharacterInterface() = default;
+    // The character may be spoken with (Enable) or no longer (Disable).
+    virtual void Enable() = 0;
+    virtual void Disable() = 0;
+    // The mesh the speaking's presentation attaches to; may be null.
+    virtual USkeletalMeshComponent* GetNecrospeakMesh() const = 0;
+    // The character is enabled and the player may use the speaking now.
+    virtual bool IsNecrospeakAvailable() const = 0;
+};
