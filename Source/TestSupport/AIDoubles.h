@@ -46,6 +46,8 @@ public:
         return Found != PathAnswers.end() && Found->second;
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
+    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
+    void UnregisterTagListener(FDelegateHandle) override {}
 
     struct FReported
     {

@@ -61,6 +61,8 @@ public:
     }
     void UnregisterTagListener(FDelegateHandle) override { ++Unregistered; }
     UOstraAIStub* GetPlayerStub() const override { return nullptr; }
+    bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }
+    void RequestPlayerAggressionUpdate() override {}
     std::vector<FString> Events;
     std::vector<std::function<void(const FOstraAIEvent&)>> Listeners;
     int32 Unregistered = 0;

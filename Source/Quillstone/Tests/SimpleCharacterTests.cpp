@@ -25,6 +25,8 @@ public:
     FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
     void UnregisterTagListener(FDelegateHandle) override {}
     UOstraAIStub* GetPlayerStub() const override { return PlayerStub; }
+    bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }
+    void RequestPlayerAggressionUpdate() override {}
     UOstraAIStub* PlayerStub = nullptr;
 };
 
