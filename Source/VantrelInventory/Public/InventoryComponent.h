@@ -208,6 +208,8 @@ public:
     FItemHandle GetItemToLoot(FItemHandle ItemHandle) const;
     bool IsEmpty() const;
     bool CanBeLooted() const;
+    // LootRegionOverride, else the region the owner stands in.
+    FGameplayTag GetLootRegion() const;
     // The first tag of the owner's quest component; no tag without one.
     FGameplayTag GetMerchantTag() const;
     // Puts the merchant's stock in for a trade, and takes it out again.

@@ -29,3 +29,6 @@ struct FCountedItem
     int32 Quantity = 0;
     bool operator==(const FCountedItem&) const = default;
 };
+
+// The inventory screen's mode, which decides what a transfer between two inventories does.
+QS_ENUM(EInventoryMode, uint8, Inventory = 0, Looting = 1, Buy = 2, Storage = 3, Crafting = 4, IngredientList = 5, Medic = 6, Sell = 7)
