@@ -532,6 +532,9 @@ EQuickslotResult UInventoryQuickslotSubsystem::TriggerQuickslot(EQuickslot Slot)
     {
         return EQuickslotResult::Depleted;
     }
+    // The charge rule weighs what the slot held before the use.
+    const int32 HeldBefore = GetItemQuantity(Held);
+    const int32 UsableBefore = GetItemUsableQuantity(Slot);
     UInventoryComponent* Inventory = PlayerInventory();
     const EInventoryResult Used = Inventory ? Inventory->UseItem(Held) : EInventoryResult::ItemsNotFound;
     switch (Used)
@@ -539,7 +542,7 @@ EQuickslotResult UInventoryQuickslotSubsystem::TriggerQuickslot(EQuickslot Slot)
     case EInventoryResult::Success:
         if (GetItemInSlot(Slot) == Held)
         {
-            StartCharge(Slot);
+            StartCharge(Slot, HeldBefore, UsableBefore);
         }
         return EQuickslotResult::Success;
     case EInventoryResult::ItemsNotFound:
@@ -550,11 +553,11 @@ EQuickslotResult UInventoryQuickslotSubsystem::TriggerQuickslot(EQuickslot Slot)
     }
 }
 
-void UInventoryQuickslotSubsystem::StartCharge(EQuickslot Slot)
+void UInventoryQuickslotSubsystem::StartCharge(EQuickslot Slot, int32 HeldBefore, int32 UsableBefore)
 {
     const FItemHandle Held = GetItemInSlot(Slot);
     const int32 Count = GetItemQuantity(Held);
-    if (!InCombat() && Count == GetItemUsableQuantity(Slot) && Count != GetPlayerItemStackLimit())
+    if (!InCombat() && HeldBefore == UsableBefore && HeldBefore != GetPlayerItemStackLimit())
     {
         return; // the charges are not what limits the player
     }

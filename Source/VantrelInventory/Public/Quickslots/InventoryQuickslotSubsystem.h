@@ -112,7 +112,8 @@ private:
     FItemHandle FindAutoFillItem(int32 PresetId);
     void AutoAssign(FItemHandle Handle, int32 PresetId);
     void RefillSlotOf(FItemHandle Handle, int32 PresetId);
-    void StartCharge(EQuickslot Slot);
+    // Uses a charge unless, out of combat, the units held before the use were all usable and not the stack limit.
+    void StartCharge(EQuickslot Slot, int32 HeldBefore, int32 UsableBefore);
     void ClearCharges(EQuickslot Slot);
     bool IsInCurrentPreset(FItemHandle Handle);
     void RaiseQuickslotsUpdated();
