@@ -6,6 +6,8 @@
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -168,6 +170,19 @@ int main(int Argc, char** Argv)
     }
     Loop.TickFrames(Frames);
     QuillstoneScriptedInput::Report(Loop);
+    // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
+    if (UInventorySubsystem* Inventories = GameInstance->GetSubsystem<UInventorySubsystem>())
+    {
+
+
+        if (const UInventoryComponent* Inventory = UInventorySubsystem::GetPlayerInventoryComponent(GameInstance->GetFirstLocalPlayerController()))
+        {
+            for (const FString& Line : Inventories->DescribeInventory(*Inventory))
+            {
+                QS_LOG(LogQuillstoneProgram, Display, "Player inventory: %s", Line.c_str());
+            }
+        }
+    }
     QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();

@@ -95,6 +95,8 @@ QS_IMPLEMENT_CLASS(UVantrelInventorySettings, "VantrelInventory", [](auto& C) {
     QS_CONFIG_PROPERTY(C, QuickslotCooldownEffectClassMap);
     QS_CONFIG_PROPERTY(C, QuickslotCooldownDuration);
     QS_CONFIG_PROPERTY(C, bRefreshShopsOnPlayerLevelUp);
+    QS_CONFIG_PROPERTY(C, PlayerStartingItems);
+    QS_CONFIG_PROPERTY(C, PlayerStartingQuickSlotItemStack);
     QS_CONFIG_PROPERTY(C, PlayerTag);
 })
 

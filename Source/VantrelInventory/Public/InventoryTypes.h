@@ -21,6 +21,19 @@ QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFou
 using FItemHandle = int32;
 constexpr FItemHandle InvalidItemHandle = -1;
 
+class UItemBaseDataAsset;
+
+// An authored item of an inventory, and an element of GetCurrentItems.
+struct FInventoryItem
+{
+    QS_STRUCT(FInventoryItem)
+    UItemBaseDataAsset* ItemDataAsset = nullptr;
+    int32 Quantity = 0;
+    // 0: no level assigned yet.
+    uint8 Level = 0;
+    bool operator==(const FInventoryItem&) const = default;
+};
+
 // An item and how many of it.
 struct FCountedItem
 {
