@@ -6,7 +6,7 @@
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 #include "VantrelInventorySettings.h"
-#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "InventoryWorldRule.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -94,16 +94,7 @@ UCraftingSubsystem* UCraftingSubsystem::Get(const UObject* WorldContextObject)
     return World ? World->GetSubsystem<UCraftingSubsystem>() : nullptr;
 }
 
-bool UCraftingSubsystem::ShouldCreateSubsystem(UObject* Outer) const
-{
-    if (!Super::ShouldCreateSubsystem(Outer))
-    {
-        return false;
-    }
-    const UWorld* World = Cast<UWorld>(Outer);
-    const auto* Settings = World ? Cast<AVantrelSystemWorldSettings>(World->GetWorldSettings()) : nullptr;
-    return !Settings || Settings->bIsGameWorld;
-}
+bool UCraftingSubsystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsInventoryGameWorld(Outer); }
 
 void UCraftingSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {

@@ -9,7 +9,7 @@
 #include "VantrelEffectTags.h"
 #include "VantrelInventorySettings.h"
 #include "VantrelPlayerTags.h"
-#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "InventoryWorldRule.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Items/ItemPlainDataAssets.h"
 #include "Items/ItemUsableDataAssets.h"
@@ -37,13 +37,6 @@ namespace
 {
 constexpr EQuickslot AllSlots[] = {EQuickslot::Left, EQuickslot::Top, EQuickslot::Right, EQuickslot::Bottom};
 constexpr int32 MaxPresetId = 255;
-
-bool IsGameWorld(UObject* Outer)
-{
-    const UWorld* World = Cast<UWorld>(Outer);
-    const auto* Settings = World ? Cast<AVantrelSystemWorldSettings>(World->GetWorldSettings()) : nullptr;
-    return !Settings || Settings->bIsGameWorld;
-}
 } // namespace
 
 // --- the record ---
@@ -105,7 +98,7 @@ UInventoryQuickslotSubsystem* UInventoryQuickslotSubsystem::Get(const UObject* W
     return World ? World->GetSubsystem<UInventoryQuickslotSubsystem>() : nullptr;
 }
 
-bool UInventoryQuickslotSubsystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsGameWorld(Outer); }
+bool UInventoryQuickslotSubsystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsInventoryGameWorld(Outer); }
 
 void UInventoryQuickslotSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -157,6 +150,12 @@ void UInventoryQuickslotSubsystem::Unsubscribe()
 
 void UInventoryQuickslotSubsystem::OnGameReady()
 {
+    // Once per world: a load brings a new world with its own services.
+    if (USaveSystemInterface* SaveSystem = GameReadyHandle.IsValid() ? GetSaveSystem() : nullptr)
+    {
+        SaveSystem->UnbindOnSaveSystemReady(GameReadyHandle);
+    }
+    GameReadyHandle.Reset();
     // A later game-ready (after a load) binds again to the player of then.
     Unsubscribe();
     if (UInventoryComponent* Inventory = PlayerInventory())

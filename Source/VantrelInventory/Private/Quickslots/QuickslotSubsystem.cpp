@@ -4,7 +4,7 @@
 #include "SaveSystemInterface.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
-#include "GameSystem/VantrelSystemWorldSettings.h"
+#include "InventoryWorldRule.h"
 #include "Quickslots/InventoryQuickslotSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -33,16 +33,7 @@ UQuickslotSubsystem* UQuickslotSubsystem::Get(const UObject* WorldContextObject)
     return World ? World->GetSubsystem<UQuickslotSubsystem>() : nullptr;
 }
 
-bool UQuickslotSubsystem::ShouldCreateSubsystem(UObject* Outer) const
-{
-    if (!Super::ShouldCreateSubsystem(Outer))
-    {
-        return false;
-    }
-    const UWorld* World = Cast<UWorld>(Outer);
-    const auto* Settings = World ? Cast<AVantrelSystemWorldSettings>(World->GetWorldSettings()) : nullptr;
-    return !Settings || Settings->bIsGameWorld;
-}
+bool UQuickslotSubsystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsInventoryGameWorld(Outer); }
 
 void UQuickslotSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -75,6 +66,12 @@ void UQuickslotSubsystem::Deinitialize()
 
 void UQuickslotSubsystem::OnGameReady()
 {
+    // Once per world: a load brings a new world with its own services.
+    if (USaveSystemInterface* SaveSystem = GameReadyHandle.IsValid() ? GetSaveSystem() : nullptr)
+    {
+        SaveSystem->UnbindOnSaveSystemReady(GameReadyHandle);
+    }
+    GameReadyHandle.Reset();
     if (UInventoryQuickslotSubsystem* Slots = UInventoryQuickslotSubsystem::Get(this))
     {
         Slots->OnHudQuickslotsActiveChangedDelegate.Remove(HudHandle);
