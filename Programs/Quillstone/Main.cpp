@@ -11,6 +11,8 @@
 #include "Characters/DummyAppearanceNPC.h"
 #include "Characters/EmptyQuestPawn.h"
 #include "Characters/FlyingNonInteractablePawn.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
@@ -189,6 +191,19 @@ int main(int Argc, char** Argv)
     }
     Loop.TickFrames(Frames);
     QuillstoneScriptedInput::Report(Loop);
+    // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
+    if (UInventorySubsystem* Inventories = GameInstance->GetSubsystem<UInventorySubsystem>())
+    {
+
+
+        if (const UInventoryComponent* Inventory = UInventorySubsystem::GetPlayerInventoryComponent(GameInstance->GetFirstLocalPlayerController()))
+        {
+            for (const FString& Line : Inventories->DescribeInventory(*Inventory))
+            {
+                QS_LOG(LogQuillstoneProgram, Display, "Player inventory: %s", Line.c_str());
+            }
+        }
+    }
     QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();

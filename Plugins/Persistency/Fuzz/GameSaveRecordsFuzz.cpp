@@ -1,7 +1,8 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
-// its quick slots, the crafting recipes and the New Game+ record with its carried progress).
+// its quick slots, the crafting record, the inventory's quick slots, the older quick-slot block and the New Game+
+// record with its carried progress).
 #include "CharDevPersistentData.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
@@ -11,6 +12,9 @@
 #include "Regions/RegionsSubsystem.h"
 #include "SaveArchiveBase.h"
 #include "SavedAbilityRecords.h"
+#include "Crafting/CraftingSubsystem.h"
+#include "Quickslots/InventoryQuickslotSubsystem.h"
+#include "Quickslots/QuickslotSubsystem.h"
 
 namespace
 {
@@ -39,7 +43,9 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<FCharDevPersistentData>(Reader, "CharacterDevelopmentSubsystem", [&](auto& Record) { Record.Read(Reader, Version); });
     ReadSection<std::vector<FQuickslotPreset>>(Reader, "CharacterDevelopmentQuickslotSubsystem",
                                                [&](auto& Presets) { ReadQuickslotPresets(Reader, Version, Presets); });
-    ReadSection<FCraftingPersistentData>(Reader, "CraftingSubsystem", [&](auto& Record) { Record.Read(Reader, Version); });
+    ReadSection<FCraftingPersistentData>(Reader, "CraftingSubsystem", [&](auto& Record) { ReadCraftingRecord(Reader, Version, Record); });
+    ReadSection<FInventoryQuickslotRecord>(Reader, "InventoryQuickslotSubsystem", [&](auto& Record) { ReadInventoryQuickslots(Reader, Record); });
+    ReadSection<int32>(Reader, "QuickslotSubsystem", [&](auto&) { SkipQuickslotBlock(Reader); });
     ReadSection<FNewGamePlusCarriedProgress>(Reader, "QuillstoneNewGamePlusSubsystem", [&](auto& Record) {
         int32 Counter = 0;
         Reader << Counter;

@@ -1,4 +1,5 @@
 #include "InventoryComponent.h"
+#include "PersistentIDProvider.h"
 #include "InventoryLog.h"
 #include "InventorySubsystem.h"
 #include "InventoryTags.h"
@@ -133,23 +134,27 @@ void UInventoryComponent::EndPlay(EEndPlayReason Reason)
 
 uint32 UInventoryComponent::GetStorageId() const
 {
-    return PersistencyComponent ? uint32(const_cast<UPersistencyComponent*>(PersistencyComponent)->GetPersistentId()) : 0;
+    if (PersistencyComponent)
+    {
+        return uint32(const_cast<UPersistencyComponent*>(PersistencyComponent)->GetPersistentId());
+    }
+    // Characters without a persistency component (the player) give their id through the provider interface.
+    const auto* Provider = Cast<IPersistentIDProvider>(GetOwner());
+    return Provider ? uint32(Provider->GetPersistentID()) : 0;
 }
 
 FInventoryStorageState* UInventoryComponent::GetEntry() const
 {
+    // Without an id the private entry serves the item walks and the changes alike.
     const uint32 Id = GetStorageId();
-    return Id != 0 && InventorySystem ? InventorySystem->GetPersistentData().FindStorage(int32(Id)) : nullptr;
+    if (Id == 0)
+    {
+        return bUseFallbackInventory ? FallbackStorage.get() : nullptr;
+    }
+    return InventorySystem ? InventorySystem->GetPersistentData().FindStorage(int32(Id)) : nullptr;
 }
 
-FInventoryStorageState* UInventoryComponent::GetStorage() const
-{
-    if (GetStorageId() != 0)
-    {
-        return GetEntry();
-    }
-    return bUseFallbackInventory ? FallbackStorage.get() : nullptr;
-}
+FInventoryStorageState* UInventoryComponent::GetStorage() const { return GetEntry(); }
 
 void UInventoryComponent::ResolveStorage()
 {
@@ -199,7 +204,8 @@ void UInventoryComponent::ResolveStorage()
 
 void UInventoryComponent::InitializeInventoryItems()
 {
-    if (bInitialized || !InventorySystem || (RequiresPersistency() && !PersistencyComponent))
+    // An owner without a persistency component may still name its entry (its id provider) or run on a private one.
+    if (bInitialized || !InventorySystem || (RequiresPersistency() && !PersistencyComponent && GetStorageId() == 0 && !bUseFallbackInventory))
     {
         return;
     }

@@ -29,6 +29,17 @@ std::map<FItemHandle, int32> ToNewGamePlus(UInventorySubsystem& Inventories, con
 }
 } // namespace
 
+FGameplayTag UInventoryComponent::GetLootRegion() const
+{
+    if (LootRegionOverride.IsValid())
+    {
+        return LootRegionOverride;
+    }
+    const UWorld* World = GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    return Regions && GetOwner() ? Regions->GetRegionForActor(GetOwner()).RegionTag : FGameplayTag();
+}
+
 FGameplayTag UInventoryComponent::GetMerchantTag() const
 {
     const AActor* Owner = GetOwner();
@@ -46,7 +57,7 @@ void UInventoryComponent::GenerateAndCommitLoot(ELootGenerationSource Generation
     const FGameplayTag Merchant = GetMerchantTag();
     if (InventorySystem->IsShop(Merchant) && GenerationSource != ELootGenerationSource::CharacterDeath && GenerationSource != ELootGenerationSource::LootPanel)
     {
-        std::map<FItemHandle, int32> Stock = InventorySystem->BuildMerchantStock(Merchant);
+        std::map<FItemHandle, int32> Stock = InventorySystem->BuildMerchantStock(*this);
         const FItemHandle Coin = InventorySystem->GetCurrencyItemHandle(ECurrencyType::Coin);
         if (const auto Coins = Stock.find(Coin); Coins != Stock.end())
         {
@@ -80,13 +91,7 @@ void UInventoryComponent::GenerateAndCommitLoot(ELootGenerationSource Generation
     Data.Output = &GeneratedLoot;
     Data.Options = &LootTableOptions;
     Data.RarityOverride = &LootTableEquipmentRarityOverride;
-    Data.Region = LootRegionOverride;
-    if (!Data.Region.IsValid())
-    {
-        const UWorld* World = GetWorld();
-        const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
-        Data.Region = Regions && GetOwner() ? Regions->GetRegionForActor(GetOwner()).RegionTag : FGameplayTag();
-    }
+    Data.Region = GetLootRegion();
     Data.Merchant = Merchant;
     Data.StorageId = GetStorageId();
     Data.OwnerLevel = GetOwnerLevel();
@@ -222,7 +227,7 @@ void UInventoryComponent::AddShopItemsToInventory()
     {
         return;
     }
-    ShopItems = InventorySystem->BuildMerchantStock(Merchant);
+    ShopItems = InventorySystem->BuildMerchantStock(*this);
     if (InventorySystem->IsNewGamePlusItemReplacementActive())
     {
         FShopState& Shop = InventorySystem->FindOrAddShop(Merchant);
@@ -263,7 +268,16 @@ void UInventoryComponent::RemoveShopItemsFromInventory()
         return;
     }
     bShopItemsAdded = false;
-    RemoveItems(ShopItems);
+    // Each entry's units still held go, at most its stock count: a partial removal never leaves the stock behind for
+    // the next trade to add again.
+    for (const auto& [Handle, Quantity] : ShopItems)
+    {
+        const int32 Held = std::min(Quantity, GetItemQuantity(Handle, false));
+        if (Held > 0)
+        {
+            RemoveItem(Handle, Held);
+        }
+    }
     if (InventorySystem)
     {
         InventorySystem->SetCurrentMerchantTag(FGameplayTag());

@@ -157,6 +157,7 @@ void UInventorySubsystem::ResetPersistentData()
 {
     PersistentData = FInventoryPersistentData();
     SpecialInventoryMap.clear();
+    BuybackCounts.clear();
     EquipmentLocks.clear();
     DisabledFunctionalities.clear();
     const int32 R1 = FMath::Rand();

@@ -33,8 +33,10 @@ TAutoConsoleVariable<int32> CVarAppearanceQualityLevel(
 TAutoConsoleVariable<int32> CVarAppearanceOverrideCinematicLOD(
     "ov.Appearance.OverrideCinematicLOD", -1,
     "Override cinematic LOD on all appearances (-1 disables the override). Forces refresh of LODs for all meshes on non-shipping builds.", Scalability);
-TAutoConsoleVariable<bool> CVarEnableQuickslots("ov.ui.EnableQuickslots", true, "Allows for enabling or disabling quickslots.");
 } // namespace
+
+// Read by the quick slots.
+TAutoConsoleVariable<bool> CVarEnableQuickslots("ov.ui.EnableQuickslots", true, "Allows for enabling or disabling quickslots.");
 
 // A non-zero value replaces the loot seed drawn at the start of a playthrough (a loaded save brings its own).
 TAutoConsoleVariable<int32> CVarInventoryRandomSeedOverride("ov.Inventory.RandomSeedOverride", 0, "If not equal to 0 will override the seed");
@@ -93,6 +95,8 @@ QS_IMPLEMENT_CLASS(UVantrelInventorySettings, "VantrelInventory", [](auto& C) {
     QS_CONFIG_PROPERTY(C, QuickslotCooldownEffectClassMap);
     QS_CONFIG_PROPERTY(C, QuickslotCooldownDuration);
     QS_CONFIG_PROPERTY(C, bRefreshShopsOnPlayerLevelUp);
+    QS_CONFIG_PROPERTY(C, PlayerStartingItems);
+    QS_CONFIG_PROPERTY(C, PlayerStartingQuickSlotItemStack);
     QS_CONFIG_PROPERTY(C, PlayerTag);
 })
 

@@ -26,16 +26,6 @@ class UItemBaseDataAsset;
 class ULootTableDataAsset;
 class UPersistencyComponent;
 
-// An authored item of an inventory, and an element of GetCurrentItems.
-struct FInventoryItem
-{
-    QS_STRUCT(FInventoryItem)
-    UItemBaseDataAsset* ItemDataAsset = nullptr;
-    int32 Quantity = 0;
-    // 0: no level assigned yet.
-    uint8 Level = 0;
-    bool operator==(const FInventoryItem&) const = default;
-};
 
 class UInventoryComponent : public UActorComponent
 {
@@ -85,7 +75,7 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
     // Runs the start-up fill and raises the ready events.
     virtual void HandlePostGameReady();
-    // The owner's persistent id; 0 without a persistency component.
+    // The owner's persistent id: its persistency component's, else its persistent-id provider's; 0 without either.
     virtual uint32 GetStorageId() const;
     virtual bool RequiresPersistency() const { return true; }
     // Started, and bound to a storage entry.
@@ -208,6 +198,8 @@ public:
     FItemHandle GetItemToLoot(FItemHandle ItemHandle) const;
     bool IsEmpty() const;
     bool CanBeLooted() const;
+    // LootRegionOverride, else the region the owner stands in.
+    FGameplayTag GetLootRegion() const;
     // The first tag of the owner's quest component; no tag without one.
     FGameplayTag GetMerchantTag() const;
     // Puts the merchant's stock in for a trade, and takes it out again.

@@ -114,9 +114,11 @@ public:
     // --- what the cost rules and the inventories read ---
     const UItemScalingCostDataAsset* GetItemScalingCostData() const { return LoadedItemScalingCostData; }
     const UItemUpgradeCostDataAsset* GetItemUpgradeCostData() const { return LoadedItemUpgradeCostData; }
-    // The player's price multipliers (1 without a player or an attribute).
-    virtual float GetPlayerBuyPriceMultiplier() const { return 1.0f; }
-    virtual float GetPlayerSellPriceMultiplier() const { return 1.0f; }
+    // The player's price multipliers: the first local player's character's "HumanSellStorePricesMultiplier" (bSell)
+    // or "HumanBuyStorePricesMultiplier"; 1 without a player, a component or the attribute.
+    virtual float GetPlayerBuySellItemMultiplier(bool bSell) const;
+    float GetPlayerBuyPriceMultiplier() const { return GetPlayerBuySellItemMultiplier(false); }
+    float GetPlayerSellPriceMultiplier() const { return GetPlayerBuySellItemMultiplier(true); }
     const std::vector<EEquipmentLockType>& GetEquipmentLocks() const { return EquipmentLocks; }
     void AddEquipmentLock(EEquipmentLockType Lock) { EquipmentLocks.push_back(Lock); }
     void RemoveEquipmentLock(EEquipmentLockType Lock);
@@ -201,8 +203,55 @@ public:
     // n times the price the side that gives the good asks (the player's sell price, a merchant's buy price), in 64
     // bits so that a large stack cannot wrap.
     int64 GetTransactionValue(const UInventoryComponent* Inventory, FItemHandle Handle, int32 Quantity) const;
-    // The merchant's current stock by handle (empty until shops are built).
-    virtual std::map<FItemHandle, int32> BuildMerchantStock(FGameplayTag MerchantTag) { return {}; }
+    // The merchant's current stock by handle: the store sets active at the current game time, restocked by their
+    // refresh points, less what the player bought, plus what the player sold; empty without a merchant tag, shop data,
+    // time service or facts database. Stores the new stock time in the shop record before it rolls.
+    virtual void BuildMerchantStock(const UInventoryComponent& MerchantInventory, std::map<FItemHandle, int32>& OutStock);
+    std::map<FItemHandle, int32> BuildMerchantStock(const UInventoryComponent& MerchantInventory)
+    {
+        std::map<FItemHandle, int32> Stock;
+        BuildMerchantStock(MerchantInventory, Stock);
+        return Stock;
+    }
+    bool HasShopForMerchant(FGameplayTag MerchantTag) const { return IsShop(MerchantTag); }
+    // None when the tag has no entry or no catalogue is loaded.
+    class UStoreDataAsset* GetShopDataForMerchant(FGameplayTag MerchantTag) const;
+    void SetShops(UStoresContainerDataAsset* Shops) { LoadedShops = Shops; }
+
+    // --- special storages and transfers (every transfer checks its arguments before it changes anything and then
+    // broadcasts OnInventoryContentsChanged on the source, then on the destination) ---
+    // The registered storage of the type; none (with a log line) when none has been placed.
+    UInventoryComponent* GetSpecialStorageComponent(ESpecialInventoryType Type) const;
+    UInventoryComponent* GetPlayerStorageComponent() const { return GetSpecialStorageComponent(ESpecialInventoryType::PlayerStorage); }
+    // Replaces an earlier storage of the type.
+    void RegisterSpecialStorage(ESpecialInventoryType Type, UInventoryComponent* Inventory);
+    // The localised text logged for a type that has no storage.
+    static FText GetMissingSpecialStorageText(ESpecialInventoryType Type);
+    // Looting and Storage move the units, Buy is a purchase, Sell a sale (then OnInventorySold on the source); any
+    // other mode is Failure. Failure without events for a missing inventory, a negative handle or a quantity below 1.
+    EInventoryResult TransferItem(EInventoryMode InventoryMode, UInventoryComponent* SourceInventory, UInventoryComponent* DestinationInventory,
+                                  FItemHandle ItemHandle, int32 Quantity);
+    // Looting only: as much as fits of each stack; NotEnoughSpace once a stack was cut (what moved stays moved).
+    EInventoryResult TransferAllItems(EInventoryMode InventoryMode, UInventoryComponent* SourceInventory, UInventoryComponent* DestinationInventory);
+    // Looting only: Success or NotEnoughCurrency.
+    EInventoryResult TransferCurrency(EInventoryMode InventoryMode, UInventoryComponent* SourceInventory, UInventoryComponent* DestinationInventory,
+                                      ECurrencyType Currency, int32 Quantity);
+    EEquipmentLockType GetEquipmentLockReason() const { return EquipmentLocks.empty() ? EEquipmentLockType::None : EquipmentLocks.front(); }
+    bool IsEquipmentChangeLocked() const { return !EquipmentLocks.empty(); }
+    bool IsFunctionalityEnabled(EInventoryFunctionalityType Functionality) const;
+    void SetFunctionalityEnabled(EInventoryFunctionalityType Functionality, bool bEnabled);
+
+    // --- trade ---
+    // Medic mode only: the merchant (source) is paid the service's buy price and the service is used on the buyer.
+    EInventoryResult BuyService(EInventoryMode InventoryMode, UInventoryComponent* SourceInventory, UInventoryComponent* DestinationInventory,
+                                FItemHandle ItemHandle);
+    // Sells every junk stack the destination can pay for; NotAllItemsSold when a stack was cut, NotEnoughCurrency when
+    // nothing sold (or a currency refusal), Failure when the exchange was refused otherwise.
+    EInventoryResult SellAllJunk(UInventoryComponent* SourceInventory, UInventoryComponent* DestinationInventory);
+    bool HasAnyJunk(const UInventoryComponent* TargetInventory) const;
+    // Units of the exact handle the player sold and may buy back at the sell price; 0 unless the inventory is a shop.
+    int32 GetItemBuybackCount(const UInventoryComponent* Inventory, FItemHandle ItemHandle) const;
+    void CleanupBuybackCache() { BuybackCounts.clear(); }
     // There is shop data for the merchant.
     virtual bool IsShop(FGameplayTag MerchantTag) const;
     // The shop record of the merchant, created on first use.
@@ -213,6 +262,8 @@ public:
 
 private:
     struct FRollContext;
+    // Purchase (bSale false) and sale of TransferItem: price checked, buyback booked, units moved, then coin.
+    EInventoryResult TradeItem(UInventoryComponent* Source, UInventoryComponent* Destination, FItemHandle Handle, int32 Quantity, bool bSale);
     void RollTable(FRollContext& Roll, const FRandomizedItemSet& Set, int32 CandidateBaseLevel);
     void AddCandidates(FRollContext& Roll, const FRandomizedItemSet& Set, const FRandomizedItemGroup& Group, bool bRarityFilter, int32 BaseLevel,
                        std::vector<struct FLootCandidate>& OutCandidates);
@@ -252,6 +303,8 @@ private:
     UCurveTable* RarityPityCounterCurves = nullptr;
     UCurveTable* UpgradePityCounterCurve = nullptr;
     std::vector<EInventoryFunctionalityType> DisabledFunctionalities;
+    // In memory only; emptied by CleanupBuybackCache and at the start of a playthrough.
+    std::map<FItemHandle, int32> BuybackCounts;
     // Keeps the catalogue's requests alive until they complete.
     std::vector<std::shared_ptr<class FStreamableHandle>> CatalogueLoads;
 };

@@ -21,6 +21,19 @@ QS_ENUM(EInventoryResult, uint8, None = 0, Success = 1, Failure = 2, ItemsNotFou
 using FItemHandle = int32;
 constexpr FItemHandle InvalidItemHandle = -1;
 
+class UItemBaseDataAsset;
+
+// An authored item of an inventory, and an element of GetCurrentItems.
+struct FInventoryItem
+{
+    QS_STRUCT(FInventoryItem)
+    UItemBaseDataAsset* ItemDataAsset = nullptr;
+    int32 Quantity = 0;
+    // 0: no level assigned yet.
+    uint8 Level = 0;
+    bool operator==(const FInventoryItem&) const = default;
+};
+
 // An item and how many of it.
 struct FCountedItem
 {
@@ -29,3 +42,6 @@ struct FCountedItem
     int32 Quantity = 0;
     bool operator==(const FCountedItem&) const = default;
 };
+
+// The inventory screen's mode, which decides what a transfer between two inventories does.
+QS_ENUM(EInventoryMode, uint8, Inventory = 0, Looting = 1, Buy = 2, Storage = 3, Crafting = 4, IngredientList = 5, Medic = 6, Sell = 7)

@@ -96,6 +96,9 @@ public:
     std::map<EQuickslot, TSoftClassPtr<UObject>> QuickslotCooldownEffectClassMap;
     float QuickslotCooldownDuration = 2.0f;
     bool bRefreshShopsOnPlayerLevelUp = true;
+    // What a new game's player carries, and its quick-slot charges (0 leaves the attribute as it is).
+    std::vector<FInventoryItem> PlayerStartingItems;
+    float PlayerStartingQuickSlotItemStack = 0.0f;
     // Equipment stats apply only to the bearer of this tag.
     FGameplayTag PlayerTag;
     // WeaponAppearances once loaded (kept for the run).

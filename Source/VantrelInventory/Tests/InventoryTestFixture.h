@@ -9,7 +9,14 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
+#include "PersistentIDProvider.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
+
+class UAbilitySystemComponent;
+class UCharDevAttributeSet;
+class UPlayerAttributeSet;
 
 class UInventoryTestSaveSystem : public UTestSaveSystem
 {
@@ -36,16 +43,36 @@ public:
     UInventoryComponent* Inventory = nullptr;
 };
 
+// The player: a pawn with an ability system (the character-development and player attribute sets), a persistent id
+// and the player's inventory.
+class AInventoryTestPlayer : public APawn, public IAbilitySystemInterface, public IPersistentIDProvider
+{
+    QS_CLASS(AInventoryTestPlayer, APawn)
+public:
+    AInventoryTestPlayer();
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return Abilities; }
+    int32 GetPersistentID() const override { return Persistency->Id; }
+    UInventoryTestPersistency* Persistency = nullptr;
+    UInventoryComponent* Inventory = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+    UCharDevAttributeSet* CharDev = nullptr;
+    UPlayerAttributeSet* PlayerSet = nullptr;
+};
+
 class FInventoryTest : public FEngineTest
 {
 protected:
     std::map<FString, FString> GetConfig() const override;
     void SetUp() override;
     void TearDown() override;
+    // Service doubles a suite adds to the save system's (implementation, looked-up class).
+    virtual std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const { return {}; }
 
     UInventorySubsystem* Inventories() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
     UItemBaseDataAsset* Item(const char* Id) const { return Inventories()->GetItemDataById(FName(Id)); }
     FItemHandle Handle(const char* Id, uint8 Level = 0) const { return Inventories()->GetItemHandle(Item(Id), Level); }
     // An inventory of that storage id, set up by Configure before it begins play.
     AInventoryTestActor* Spawn(int32 StorageId, const std::function<void(UInventoryComponent&)>& Configure = {});
+    // The player of that persistent id, possessed by the first player controller.
+    AInventoryTestPlayer* SpawnPlayer(int32 StorageId, const std::function<void(UInventoryComponent&)>& Configure = {});
 };

@@ -45,6 +45,9 @@
 #include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
 #include "VantrelQuestSettings.h"
+#include "InventoryComponent.h"
+#include "VantrelInventorySettings.h"
+#include "Quickslots/QuickslotSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -157,6 +160,12 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
     AudioCharacterEnvironmentComponent = CreateDefaultSubobject<UAudioCharacterEnvironmentComponent>("AudioCharacterEnvironment");
     AudioPlayerCombatComponent = CreateDefaultSubobject<UAudioPlayerCombatComponent>("AudioPlayerCombatComponent");
     AudioPlayerCombatComponent->SetInventoryComponent(InventoryComponent);
+    if (InventoryComponent)
+    {
+        InventoryComponent->bIsPlayerInventory = true;
+        // Until the player has a persistent id (its stub), its inventory runs on a private entry.
+        InventoryComponent->bUseFallbackInventory = true;
+    }
     AudioPersistencyComponent = CreateDefaultSubobject<UOstraAudioPersistencyComponent>("OstraAudioPersistencyComponent");
     HeadHitboxForCrouching = CreateDefaultSubobject<USphereComponent>("Head Hitbox For Crouching");
     if (CharacterMesh)
@@ -195,6 +204,16 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
     SetSheathedWeapon(nullptr, FVector(1.0, 1.0, 1.0));
     SetScabbard(nullptr);
     TraversalComponent = FindComponentByClass<UQSPlayerTraversalComponent>();
+    if (InventoryComponent)
+    {
+        for (const FInventoryItem& Item : UVantrelInventorySettings::Get()->PlayerStartingItems)
+        {
+            if (Item.ItemDataAsset && Item.Quantity > 0)
+            {
+                InventoryComponent->InventoryItems[Item.ItemDataAsset] = Item;
+            }
+        }
+    }
 }
 
 void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
@@ -268,6 +287,19 @@ void AQuillstonePlayerCharacter::BeginPlay()
     }
     WorldBorderHandler = NewObject<UWorldBorderHandler>(this);
     WorldBorderHandler->Initialize(this);
+    if (const float Charges = UVantrelInventorySettings::Get()->PlayerStartingQuickSlotItemStack; AbilitySystemComponent && Charges > 0.0f)
+    {
+        AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
+    }
+    // The quick-slot inputs queue their slot with the presses service.
+    if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
+    {
+        for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop), FGameplayTag(TAG_Player_Input_QuickslotRight),
+                                       FGameplayTag(TAG_Player_Input_QuickslotBottom)})
+        {
+            QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+        }
+    }
 }
 
 void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
@@ -290,6 +322,14 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
         WorldBorderHandler = nullptr;
     }
     PopulationSystem = nullptr;
+    for (const auto& [Tag, Handle] : QuickslotInputHandles)
+    {
+        if (AbilitySystemComponent)
+        {
+            AbilitySystemComponent->UnregisterGameplayTagEvent(Handle, Tag);
+        }
+    }
+    QuickslotInputHandles.clear();
     Super::EndPlay(Reason);
 }
 

@@ -40,7 +40,7 @@ FInventoryRecordLimits InventoryLimits()
 bool FNewGamePlusCarriedProgress::Write(SaveArchiveBase& Archive) const
 {
     CharacterDevelopment.Write(Archive);
-    if (!WriteInventoryRecord(Archive, Inventory) || !CraftingRecipes.Write(Archive) || !Attributes.Write(Archive))
+    if (!WriteInventoryRecord(Archive, Inventory) || !WriteCraftingRecord(Archive, CraftingRecipes) || !Attributes.Write(Archive))
     {
         if (!Archive.IsError())
         {
@@ -88,7 +88,7 @@ bool FNewGamePlusCarriedProgress::Read(SaveArchiveBase& Archive)
     {
         return false;
     }
-    CraftingRecipes.Read(Archive, Version);
+    ReadCraftingRecord(Archive, Version, CraftingRecipes);
     if (Archive.IsError() || !Attributes.Read(Archive) || !NewGamePlusRecords::ReadPersistencyEntries(Archive, PersistencyEntries))
     {
         return false;

@@ -260,7 +260,7 @@ void UQuillstoneNewGamePlusSubsystem::SetNewGamePlusSave(const FString& Save)
     ReadSection(UInventorySubsystem::StaticClass()->GetFName(),
                 [&] { return ReadInventoryRecord(Archive, Version, Fresh.Inventory, NewGamePlusRecords::InventoryLimits()); });
     ReadSection(UCraftingSubsystem::StaticClass()->GetFName(), [&] {
-        Fresh.CraftingRecipes.Read(Archive, Version);
+        ReadCraftingRecord(Archive, Version, Fresh.CraftingRecipes);
         return true;
     });
     ReadSection(UAttributeSaveSystem::StaticClass()->GetFName(), [&] { return Fresh.Attributes.Read(Archive); });

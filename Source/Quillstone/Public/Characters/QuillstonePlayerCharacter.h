@@ -303,6 +303,8 @@ private:
     FDelegateHandle StrongSoldiersTagHandle;
     FDelegateHandle FocusRangeHandle;
     void CheckLowHealth();
+    // The quick-slot input listeners of the quick-slot presses service, by input tag.
+    std::vector<std::pair<FGameplayTag, FDelegateHandle>> QuickslotInputHandles;
     // The player definition (the class default object of the pawn definition), or null.
     const class UQuillstonePlayerDefinition* GetPlayerDefinition() const;
     FVector ControlDirection(bool bRight) const;

@@ -417,7 +417,7 @@ void UItemRecipeDataAsset::OnItemUsed(FItemHandle ItemHandle, UInventoryComponen
 {
     const FItemHandle Crafted = CraftedHandle(UserInventory, CraftingResultItemID);
     UCraftingSubsystem* Crafting = UCraftingSubsystem::Get(UserInventory);
-    if (!Crafting || Crafted < 0 || !Crafting->HasRecipeForItem(Crafted))
+    if (!Crafting || Crafted < 0 || !Crafting->IsItemCraftable(Crafted))
     {
         return;
     }
@@ -431,5 +431,5 @@ bool UItemRecipeDataAsset::IsRecipeKnown(const UObject* WorldContextObject) cons
 {
     const UCraftingSubsystem* Crafting = UCraftingSubsystem::Get(WorldContextObject);
     const FItemHandle Crafted = Crafting ? CraftedHandle(WorldContextObject, CraftingResultItemID) : InvalidItemHandle;
-    return Crafted >= 0 && Crafting->IsRecipeUnlocked(Crafted);
+    return Crafted >= 0 && Crafting->IsRecipeForItemUnlocked(Crafted);
 }

@@ -10,6 +10,7 @@
 #include "Items/ItemClothingDataAsset.h"
 #include "Items/ItemStats.h"
 #include "Loot/LootPick.h"
+#include "Loot/LootRollContext.h"
 #include "Loot/LootRarityPoolsDataAsset.h"
 #include "Loot/LootTableDataAsset.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -24,13 +25,6 @@
 #include <cmath>
 #include <set>
 
-struct UInventorySubsystem::FRollContext
-{
-    FLootGenerationData& Data;
-    FRandomStream Decisions;
-    FRandomStream Yields;
-    int32 PlayerLevel = 0;
-};
 
 uint32 UInventorySubsystem::MakeRollSeed(uint32 LootSeed, uint32 StorageId, uint32 Salt) { return HashCombineFast(HashCombineFast(LootSeed, StorageId), Salt); }
 
@@ -403,19 +397,27 @@ void UInventorySubsystem::RollTable(FRollContext& Roll, const FRandomizedItemSet
             HistoryItems.push_back(Item);
             HistoryMasks.push_back(Item ? SlotMaskOf(*Item, this) : 0);
         }
-        for (FLootCandidate& Candidate : Candidates)
+        // A store's pick is a plain weighted draw: no history damping, no pity, no counters moved.
+        if (!Roll.bPlainPick)
         {
-            Candidate.bPity = PassesPityTest(*Candidate.Item, Candidate.Level);
+            for (FLootCandidate& Candidate : Candidates)
+            {
+                Candidate.bPity = PassesPityTest(*Candidate.Item, Candidate.Level);
+            }
         }
-        const FLootHistoryView History{HistoryItems, HistoryMasks, Settings->LootChanceMultiplierForSameItemHistoryEntry,
-                                       Settings->LootChanceMultiplierForSameEquippableSlotHistoryEntry};
+        const FLootHistoryView History = Roll.bPlainPick ? FLootHistoryView{}
+                                                         : FLootHistoryView{HistoryItems, HistoryMasks, Settings->LootChanceMultiplierForSameItemHistoryEntry,
+                                                                            Settings->LootChanceMultiplierForSameEquippableSlotHistoryEntry};
         const int32 Index = LootPick::PickCandidate(Candidates, History, Roll.Yields);
         if (Index < 0)
         {
             continue;
         }
         const FLootCandidate Chosen = Candidates[size_t(Index)];
-        HandleItemSpawned(Chosen.Item, RegionName, Chosen.Level);
+        if (!Roll.bPlainPick)
+        {
+            HandleItemSpawned(Chosen.Item, RegionName, Chosen.Level);
+        }
         AddEntry(Roll, &Set, Chosen.Item, Chosen.Level, Chosen.MinQuantity, Chosen.MaxQuantity);
     }
 }
