@@ -301,8 +301,6 @@ TEST_F(HumanoidTest, LoadingHandsTheStoredAppearanceOverUnlessOneIsAlreadyDeferr
 
 TEST_F(HumanoidTest, TheAppearanceFromTheInventoryWaitsForTheSaveSystemEveryTimeItIsReadyUntilEndPlay)
 {
-    // The game's services that wait for the save system too stay bound.
-    const int32 ServiceBindings = Saves()->SaveSystemReady.Num();
     ATestHumanoid* Waiting = Spawn();
     EXPECT_EQ(Waiting->AppearancesApplied, 0);
     Saves()->RaiseSaveSystemReady();
@@ -310,9 +308,11 @@ TEST_F(HumanoidTest, TheAppearanceFromTheInventoryWaitsForTheSaveSystemEveryTime
     EXPECT_EQ(Waiting->AppearancesApplied, 2);
     ATestHumanoid* Late = Spawn();
     EXPECT_EQ(Late->AppearancesApplied, 1) << "the system was ready at begin play";
+    // The humanoid's binding goes with its end of play (the game's services keep or drop theirs on their own).
+    EXPECT_TRUE(Saves()->SaveSystemReady.IsBoundToObject(Waiting));
     Waiting->Destroy();
     Saves()->RaiseSaveSystemReady();
-    EXPECT_EQ(Saves()->SaveSystemReady.Num(), ServiceBindings);
+    EXPECT_FALSE(Saves()->SaveSystemReady.IsBoundToObject(Waiting));
 }
 
 TEST_F(HumanoidTest, AppliedMeshesLinkTheDefaultFaceLayerAndRefreshTheTickOption)
