@@ -21,7 +21,7 @@ class UVantrelAbilitySystemBlueprintLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(UVantrelAbilitySystemBlueprintLibrary, UBlueprintFunctionLibrary)
 public:
-    // The ability (its class default) recorded in the spec's context; null without one.
+    // The ability (its class default) recorded in the effect spec's context; null without one.
     static UGameplayAbility* GetAbilityByEffectSpec(const FGameplayEffectSpec& GameplayEffectSpec);
     // The asset tags of the handle's effect; empty without its component or definition.
     static FGameplayTagContainer GetActiveEffectHandleAssetTags(FActiveGameplayEffectHandle ActiveHandle);

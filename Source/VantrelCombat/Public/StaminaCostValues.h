@@ -23,7 +23,7 @@ struct FMmcValue
     virtual float GetValue(const UObject* WorldContextObject);
     // A new calculation object of the kind's class; none for this base (its value is then 0).
     virtual UGameplayModMagnitudeCalculation* CreateCalculation() const { return nullptr; }
-    // Sets the spec's "OstraAI.Parameter.StaminaCost" to the kind's amount from the combat configuration.
+    // Sets the effect spec's "OstraAI.Parameter.StaminaCost" to the kind's amount from the combat configuration.
     virtual void SetSpecParameters(UAbilitySystemComponent* AbilitySystem);
 
 protected:

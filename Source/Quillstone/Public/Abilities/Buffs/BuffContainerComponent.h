@@ -21,7 +21,7 @@ class UVantrelPersistentGEComponent;
 struct FCharacterBuff
 {
     QS_STRUCT(FCharacterBuff)
-    // The spec as applied; the handle identifies the entry.
+    // The effect spec as applied; the handle identifies the entry.
     FGameplayEffectSpec Spec;
     FActiveGameplayEffectHandle ActiveGameplayEffectHandle;
     const UVantrelPersistentGEComponent* PersistentComponent = nullptr;
