@@ -1,5 +1,7 @@
 #include "Core/CrashContext.h"
 
+#include "Core/StringUtils.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -16,30 +18,13 @@ FGameData& Data()
     static FGameData Instance;
     return Instance;
 }
-
-bool SameKey(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-    {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I)
-    {
-        const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
-        if (Lower(A[I]) != Lower(B[I]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 void FGenericCrashContext::SetGameData(std::string_view Key, std::string_view Value)
 {
     FGameData& D = Data();
     std::lock_guard Lock(D.Mutex);
-    auto It = std::find_if(D.Entries.begin(), D.Entries.end(), [Key](const auto& Entry) { return SameKey(Entry.first, Key); });
+    auto It = std::find_if(D.Entries.begin(), D.Entries.end(), [Key](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, Key); });
     if (Value.empty())
     {
         if (It != D.Entries.end())
@@ -63,7 +48,7 @@ FString FGenericCrashContext::GetGameData(std::string_view Key)
     std::lock_guard Lock(D.Mutex);
     for (const auto& [Name, Value] : D.Entries)
     {
-        if (SameKey(Name, Key))
+        if (QS::EqualsIgnoreCase(Name, Key))
         {
             return Value;
         }

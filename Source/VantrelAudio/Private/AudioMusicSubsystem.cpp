@@ -16,17 +16,11 @@ namespace
 {
 const FName OnDialogueStartedName("OnDialogueStarted");
 
-// The room's music state: the first name that starts with "Audio.Logic", without regard to case, looked up.
-FName FindRoomState(const UAudioMusicSubsystem& Music, const std::vector<FName>& TagNames)
+// The name that names the room: the first that starts with "Audio.Logic", without regard to case; none otherwise.
+FName FindRoomTag(const std::vector<FName>& TagNames)
 {
-    for (const FName& Name : TagNames)
-    {
-        if (QS::StartsWith(Name.ToString(), "Audio.Logic", true))
-        {
-            return Music.FindRoomMusicState(Name);
-        }
-    }
-    return NAME_None;
+    const auto Room = std::find_if(TagNames.begin(), TagNames.end(), [](const FName& Name) { return QS::StartsWith(Name.ToString(), "Audio.Logic", true); });
+    return Room == TagNames.end() ? NAME_None : *Room;
 }
 
 UCinematicSubsystem* FindCinematics(const UAudioMusicSubsystem& Music)
@@ -67,7 +61,8 @@ void UAudioMusicSubsystem::UnregisterFromGame()
 
 void UAudioMusicSubsystem::EnterMusicRoom(std::vector<FName> TagNames)
 {
-    const FName State = FindRoomState(*this, TagNames);
+    const FName Room = FindRoomTag(TagNames);
+    const FName State = Room.IsNone() ? NAME_None : FindRoomMusicState(Room);
     if (State.IsNone())
     {
         return;
@@ -78,13 +73,12 @@ void UAudioMusicSubsystem::EnterMusicRoom(std::vector<FName> TagNames)
 
 void UAudioMusicSubsystem::LeaveMusicRoom(std::vector<FName> TagNames)
 {
-    const bool bNamesARoom = std::any_of(TagNames.begin(), TagNames.end(),
-                                         [](const FName& Name) { return QS::StartsWith(Name.ToString(), "Audio.Logic", true); });
-    if (!bNamesARoom || RoomMusicStates.empty())
+    const FName Room = FindRoomTag(TagNames);
+    if (Room.IsNone() || RoomMusicStates.empty())
     {
         return;
     }
-    const FName State = FindRoomState(*this, TagNames);
+    const FName State = FindRoomMusicState(Room);
     if (State.IsNone())
     {
         return;

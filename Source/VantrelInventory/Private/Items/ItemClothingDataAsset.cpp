@@ -66,14 +66,14 @@ float UItemClothingDataAsset::GetMainStatValue(int32 Level, const UAbilitySystem
 
 void UItemClothingDataAsset::OnEquipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
 {
-    UAbilitySystemComponent* Component = ItemStats::PlayerComponentOf(UserInventory);
-    UStatsConfig* Config = Component ? ItemStats::LoadStatsConfig() : nullptr;
-    UInventorySubsystem* Inventories = UInventorySubsystem::Get(UserInventory);
-    if (!Config || !Inventories || !Inventories->IsHandleUsable(ItemHandle))
+    ItemStats::FEquipContext Equip;
+    if (!ItemStats::ResolveEquip(UserInventory, ItemHandle, Equip))
     {
         return;
     }
-    const int32 Level = Inventories->GetLevelForHandle(ItemHandle);
+    UAbilitySystemComponent* Component = Equip.Component;
+    UStatsConfig* Config = Equip.Config;
+    const int32 Level = Equip.Level;
     if (Config->ClothingStatsEffectClass)
     {
         // Level -1: the effect's own default level. Other garments' effects stay.
@@ -127,11 +127,7 @@ void UItemClothingDataAsset::OnUnequipped(FItemHandle ItemHandle, UInventoryComp
         }
         return;
     }
-    for (auto Entry = First; Entry != Last; ++Entry)
-    {
-        Component->RemoveActiveGameplayEffect(Entry->second, -1);
-    }
-    Registry.erase(ItemHandle);
+    ItemStats::RemoveRecordedEffects(*UserInventory, *Component, ItemHandle);
 }
 
 const std::vector<EEquipmentSlotType>& UItemClothingDataAsset::GetMatchingEquipmentSlots(const UObject* WorldContextObject) const

@@ -1,5 +1,6 @@
 #include "ItemStats.h"
 #include "InventoryComponent.h"
+#include "InventorySubsystem.h"
 #include "InventorySystemGamemodeInterface.h"
 #include "StatsConfig.h"
 #include "VantrelInventorySettings.h"
@@ -46,6 +47,29 @@ UAbilitySystemComponent* PlayerComponentOf(const UInventoryComponent* Inventory)
         return nullptr;
     }
     return Component->HasMatchingGameplayTag(UVantrelInventorySettings::Get()->PlayerTag) ? Component : nullptr;
+}
+
+bool ResolveEquip(UInventoryComponent* Inventory, FItemHandle Item, FEquipContext& Out)
+{
+    Out.Component = PlayerComponentOf(Inventory);
+    Out.Config = Out.Component ? LoadStatsConfig() : nullptr;
+    const UInventorySubsystem* Inventories = UInventorySubsystem::Get(Inventory);
+    if (!Out.Config || !Inventories || !Inventories->IsHandleUsable(Item))
+    {
+        return false;
+    }
+    Out.Level = Inventories->GetLevelForHandle(Item);
+    return true;
+}
+
+void RemoveRecordedEffects(UInventoryComponent& Inventory, UAbilitySystemComponent& Component, FItemHandle Item)
+{
+    const auto [First, Last] = Inventory.ItemEffectHandles.equal_range(Item);
+    for (auto Entry = First; Entry != Last; ++Entry)
+    {
+        Component.RemoveActiveGameplayEffect(Entry->second, -1);
+    }
+    Inventory.ItemEffectHandles.erase(Item);
 }
 
 void ApplyAndRecord(UInventoryComponent& Inventory, UAbilitySystemComponent& Component, FItemHandle Item, TSubclassOf<UGameplayEffect> EffectClass,

@@ -28,6 +28,17 @@ float Growth(const UItemBaseDataAsset& Item, const UStatsConfig* Config, int32 L
 FName CustomEffectRow(const UClass* EffectClass);
 // The owner's component when it is live and bears the settings' player tag: equipment stats apply only to it.
 UAbilitySystemComponent* PlayerComponentOf(const UInventoryComponent* Inventory);
+// What equipping an item applies its stats with: the player's component, the stats config and the item's level.
+// False (nothing to apply) without the player's component, the config or a usable handle.
+struct FEquipContext
+{
+    UAbilitySystemComponent* Component = nullptr;
+    UStatsConfig* Config = nullptr;
+    int32 Level = 0;
+};
+bool ResolveEquip(UInventoryComponent* Inventory, FItemHandle Item, FEquipContext& Out);
+// Removes every effect recorded under the item handle from the component and forgets them.
+void RemoveRecordedEffects(UInventoryComponent& Inventory, UAbilitySystemComponent& Component, FItemHandle Item);
 // Applies a spec of the class at the level to the component itself, with the source tag and set-by-caller magnitudes,
 // and records its handle under the item handle in the inventory's effect registry.
 void ApplyAndRecord(UInventoryComponent& Inventory, UAbilitySystemComponent& Component, FItemHandle Item, TSubclassOf<UGameplayEffect> EffectClass,

@@ -82,14 +82,14 @@ float UItemWeaponDataAsset::GetMainStatValue(int32 Level, const UAbilitySystemCo
 
 void UItemWeaponDataAsset::OnEquipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
 {
-    UAbilitySystemComponent* Component = ItemStats::PlayerComponentOf(UserInventory);
-    UStatsConfig* Config = Component ? ItemStats::LoadStatsConfig() : nullptr;
-    UInventorySubsystem* Inventories = UInventorySubsystem::Get(UserInventory);
-    if (!Config || !Inventories || !Inventories->IsHandleUsable(ItemHandle))
+    ItemStats::FEquipContext Equip;
+    if (!ItemStats::ResolveEquip(UserInventory, ItemHandle, Equip))
     {
         return;
     }
-    const int32 Level = Inventories->GetLevelForHandle(ItemHandle);
+    UAbilitySystemComponent* Component = Equip.Component;
+    UStatsConfig* Config = Equip.Config;
+    const int32 Level = Equip.Level;
     // One weapon's stats at a time, whichever weapon applied the old ones.
     FGameplayEffectQuery Query;
     Query.EffectDefinition = Config->WeaponStatsEffectClass.Get();
@@ -128,12 +128,7 @@ void UItemWeaponDataAsset::OnUnequipped(FItemHandle ItemHandle, UInventoryCompon
     {
         return;
     }
-    const auto [First, Last] = UserInventory->ItemEffectHandles.equal_range(ItemHandle);
-    for (auto Entry = First; Entry != Last; ++Entry)
-    {
-        Component->RemoveActiveGameplayEffect(Entry->second, -1);
-    }
-    UserInventory->ItemEffectHandles.erase(ItemHandle);
+    ItemStats::RemoveRecordedEffects(*UserInventory, *Component, ItemHandle);
 }
 
 bool UItemWeaponDataAsset::CollectCustomAttributeParameters(FItemHandle ThisItemHandle, const UInventoryComponent* UserInventory,

@@ -22,7 +22,13 @@ QS_IMPLEMENT_CLASS(UGamepadLightbarManager, "GamepadLightbarSystem")
 namespace
 {
 const FString DefaultPreset = "Default";
+
+template <typename TPresets>
+auto FindPreset(TPresets& Presets, const FString& Name)
+{
+    return std::find_if(Presets.begin(), Presets.end(), [&Name](const FLightbarPresetGroupRow& Preset) { return QS::EqualsIgnoreCase(Preset.Name, Name); });
 }
+} // namespace
 
 void UGamepadLightbarManager::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -57,14 +63,13 @@ void UGamepadLightbarManager::ActivatePreset(const FString& Name)
     {
         return;
     }
-    const auto Named = [&Name](const FLightbarPresetGroupRow& Preset) { return QS::EqualsIgnoreCase(Preset.Name, Name); };
-    const auto Definition = std::find_if(Definitions.begin(), Definitions.end(), Named);
+    const auto Definition = FindPreset(Definitions, Name);
     if (Definition == Definitions.end())
     {
         return;
     }
     // An active preset below the top moves up as a fresh copy.
-    if (const auto Active = std::find_if(ActiveStack.begin(), ActiveStack.end(), Named); Active != ActiveStack.end())
+    if (const auto Active = FindPreset(ActiveStack, Name); Active != ActiveStack.end())
     {
         ActiveStack.erase(Active);
     }
@@ -78,8 +83,7 @@ void UGamepadLightbarManager::DeactivatePreset(const FString& Name)
     {
         return;
     }
-    const auto Active = std::find_if(ActiveStack.begin(), ActiveStack.end(),
-                                     [&Name](const FLightbarPresetGroupRow& Preset) { return QS::EqualsIgnoreCase(Preset.Name, Name); });
+    const auto Active = FindPreset(ActiveStack, Name);
     if (Active == ActiveStack.end())
     {
         return;

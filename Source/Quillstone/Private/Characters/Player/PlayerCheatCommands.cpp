@@ -3,14 +3,13 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/Engine.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 
 #include <charconv>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneCheats);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneCheats, Log);
@@ -52,9 +51,7 @@ bool ParseKillType(const std::vector<FString>& Args, ECheatKillEnemiesType& Out)
     for (size_t Index = 0; Args.size() == 1 && Index < std::size(Types); ++Index)
     {
         const auto& [Name, Type] = Types[Index];
-        const bool bByName = Text.size() == std::strlen(Name) &&
-                             std::equal(Text.begin(), Text.end(), Name, [](char A, char B) { return std::tolower(A) == std::tolower(B); });
-        if (bByName || Text == std::to_string(Index))
+        if (QS::EqualsIgnoreCase(Text, Name) || Text == std::to_string(Index))
         {
             Out = Type;
             return true;
