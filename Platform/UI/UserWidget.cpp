@@ -12,3 +12,24 @@ SWidget& UUserWidget::TakeWidget()
     }
     return *CachedWidget;
 }
+
+void UUserWidget::AddToViewport(int32 InZOrder)
+{
+    bInViewport = true;
+    ZOrder = InZOrder;
+    if (!bConstructed)
+    {
+        bConstructed = true;
+        NativeConstruct();
+    }
+}
+
+void UUserWidget::RemoveFromParent()
+{
+    bInViewport = false;
+    if (bConstructed)
+    {
+        bConstructed = false;
+        NativeDestruct();
+    }
+}

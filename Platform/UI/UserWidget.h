@@ -13,12 +13,9 @@ class UUserWidget : public UObject
 public:
     APlayerController* GetOwningPlayer() const { return OwningPlayer; }
     void SetOwningPlayer(APlayerController* Player) { OwningPlayer = Player; }
-    void AddToViewport(int32 InZOrder = 0)
-    {
-        bInViewport = true;
-        ZOrder = InZOrder;
-    }
-    void RemoveFromParent() { bInViewport = false; }
+    // Adding constructs the widget (NativeConstruct) the first time; removing destructs it (NativeDestruct).
+    void AddToViewport(int32 InZOrder = 0);
+    void RemoveFromParent();
     bool IsInViewport() const { return bInViewport; }
     // Higher is drawn above lower.
     int32 GetZOrder() const { return ZOrder; }
@@ -26,8 +23,13 @@ public:
     SWidget& TakeWidget();
     SWidget* GetCachedWidget() const { return CachedWidget.get(); }
 
+protected:
+    virtual void NativeConstruct() {}
+    virtual void NativeDestruct() {}
+
 private:
     APlayerController* OwningPlayer = nullptr;
+    bool bConstructed = false;
     bool bInViewport = false;
     int32 ZOrder = 0;
     std::shared_ptr<SWidget> CachedWidget;
