@@ -3,6 +3,10 @@
 
 QS_IMPLEMENT_CLASS(UAkAudioType, "AkAudio")
 QS_IMPLEMENT_CLASS(UAkAudioEvent, "AkAudio")
+QS_IMPLEMENT_CLASS(UAkSwitchValue, "AkAudio", [](auto& C) {
+    QS_PROPERTY(C, GroupName);
+    QS_PROPERTY(C, ValueName);
+})
 
 void UAkAudioType::LoadData()
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Sound-engine assets. Their sound data (the media and banks the sound engine needs to play them) is loaded on
 // request and kept until unloaded; the stand-in records the requests.
+#include "Core/Name.h"
 #include "Object/Object.h"
 
 class UAkAudioType : public UObject
@@ -23,4 +24,14 @@ private:
 class UAkAudioEvent : public UAkAudioType
 {
     QS_CLASS(UAkAudioEvent, UAkAudioType)
+};
+
+// One value of a switch group (a surface, a weapon kind); setting it on an emitter selects that variant of every
+// sound of the group the emitter plays.
+class UAkSwitchValue : public UAkAudioType
+{
+    QS_CLASS(UAkSwitchValue, UAkAudioType)
+public:
+    FName GroupName;
+    FName ValueName;
 };

@@ -6,6 +6,7 @@
 #include "Framework/SceneComponent.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 // How many rays the sound engine casts to decide whether geometry stands between an emitter and the listener.
@@ -54,6 +55,20 @@ public:
     float GetParameter(FName Parameter, float Default = 0.0f) const;
     int32 GetParameterSetCount(FName Parameter) const;
 
+    // Sets a switch of this emitter in the sound engine; every call is recorded in order (GetSwitchCalls).
+    void SetSwitch(FName Group, FName Value)
+    {
+        Switches[Group] = Value;
+        SwitchCalls.emplace_back(Group, Value);
+    }
+    // The value last set for the group, or None.
+    FName GetSwitch(FName Group) const
+    {
+        const auto It = Switches.find(Group);
+        return It != Switches.end() ? It->second : FName();
+    }
+    const std::vector<std::pair<FName, FName>>& GetSwitchCalls() const { return SwitchCalls; }
+
     // Releases the emitter's game object in the sound engine; it is registered again on its next use.
     void Release() { ++ReleaseCount; }
     int32 GetReleaseCount() const { return ReleaseCount; }
@@ -66,6 +81,8 @@ private:
         int32 SetCount = 0;
     };
     std::map<FName, FParameterRecord> Parameters;
+    std::map<FName, FName> Switches;
+    std::vector<std::pair<FName, FName>> SwitchCalls;
     float OcclusionRefreshInterval = 0.2f;
     EAkObstructionComplexity ObstructionComplexity = EAkObstructionComplexity::MultipleEmitterRays;
     bool bObstructionEnabled = false;

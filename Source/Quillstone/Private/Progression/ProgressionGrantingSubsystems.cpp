@@ -47,9 +47,7 @@ bool IsKillByPlayer(const UObject* WorldContext, const UCombatComponentBase* Vic
 
 const UVantrelNPCDefinition* DefinitionOf(const UCombatComponentBase& Victim)
 {
-    const auto* Defined = dynamic_cast<const IDefinedNPCInterface*>(Victim.GetOwner());
-    UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
-    return DefinitionClass ? Cast<UVantrelNPCDefinition>(DefinitionClass->GetDefaultObject()) : nullptr;
+    return GetNPCDefinitionFromActor<UVantrelNPCDefinition>(Victim.GetOwner());
 }
 
 UCharacterDevelopmentSubsystem* Development(const UObject* WorldContext)

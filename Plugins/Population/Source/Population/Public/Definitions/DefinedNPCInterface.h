@@ -17,3 +17,16 @@ public:
     // May be null, or a class of another kind than the caller expects: callers check what they get.
     virtual UClass* GetDefinitionClass() const = 0;
 };
+
+class AActor;
+class UCommunityNPCDefinitionBase;
+
+// The default object of the definition class the actor names, when it is a T; none for the player, an actor
+// without a definition or a definition of another kind.
+template <typename T = UCommunityNPCDefinitionBase>
+const T* GetNPCDefinitionFromActor(const AActor* Actor)
+{
+    const auto* Defined = dynamic_cast<const IDefinedNPCInterface*>(Actor);
+    UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
+    return DefinitionClass ? Cast<T>(DefinitionClass->GetDefaultObject()) : nullptr;
+}

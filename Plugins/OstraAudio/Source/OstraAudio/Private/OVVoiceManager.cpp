@@ -1,0 +1,12 @@
+#include "OVVoiceManager.h"
+#include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+
+void SetSwitchOnComponent(UAkComponent* Component, const UAkSwitchValue* Switch)
+{
+    if (!Component || !Switch || Component->GetSwitch(Switch->GroupName) == Switch->ValueName)
+    {
+        return;
+    }
+    Component->SetSwitch(Switch->GroupName, Switch->ValueName);
+}
