@@ -342,6 +342,27 @@ bool UInventorySubsystem::IsQuestItem(FItemHandle ItemHandle)
     return false;
 }
 
+bool UInventorySubsystem::SwapStorages(int32 StorageIdA, int32 StorageIdB)
+{
+    if (StorageIdA == 0 || StorageIdB == 0)
+    {
+        QS_LOG(LogInventory, Warning, "UInventorySubsystem::SwapStorages: storage id 0 is no storage (%d, %d)", StorageIdA, StorageIdB);
+        return false;
+    }
+    if (StorageIdA != StorageIdB)
+    {
+        // Both exist before either is taken: adding one may move the other.
+        PersistentData.FindOrAddStorage(StorageIdA);
+        PersistentData.FindOrAddStorage(StorageIdB);
+        FInventoryStorageState& A = *PersistentData.FindStorage(StorageIdA);
+        FInventoryStorageState& B = *PersistentData.FindStorage(StorageIdB);
+        std::swap(A, B);
+        std::swap(A.StorageId, B.StorageId);
+    }
+    OnStoragesSwappedNative.Broadcast(StorageIdA, StorageIdB);
+    return true;
+}
+
 UItemBaseDataAsset* UInventorySubsystem::GetReplacementItem(UItemBaseDataAsset* Item)
 {
     if (!Item)

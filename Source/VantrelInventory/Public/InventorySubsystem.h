@@ -9,6 +9,7 @@
 #include "SaveGameInterface.h"
 #include "Content/DataTable.h"
 #include "Core/Color.h"
+#include "Core/Delegate.h"
 #include "Core/Text.h"
 #include "Framework/Subsystems.h"
 #include "Object/SoftObjectPtr.h"
@@ -129,6 +130,11 @@ public:
     const FInventoryPersistentData& GetPersistentData() const { return PersistentData; }
     // One line per stack (identifier, level, quantity), then the equipped slots of the active loadout and the coins.
     std::vector<FString> DescribeInventory(const UInventoryComponent& Inventory);
+
+    // Exchanges what two storages hold (items, loadouts, marks), each keeping its id, then raises
+    // OnStoragesSwappedNative with both ids. Ids of 0 are refused.
+    bool SwapStorages(int32 StorageIdA, int32 StorageIdB);
+    TMulticastDelegate<void(int32, int32)> OnStoragesSwappedNative;
 
     // --- stored inventories by stub (a stub's id is its storage id) ---
     virtual bool HasStoredInventory(uint32 StubId) const;

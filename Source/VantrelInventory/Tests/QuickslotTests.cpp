@@ -209,3 +209,24 @@ TEST(QuickslotRecord, RoundTripsByteByByteAndRefusesCountsBeyondTheBytes)
     SkipQuickslotBlock(Short);
     EXPECT_TRUE(Short.IsError());
 }
+
+TEST_F(Quickslots, ThePresetsFollowAStorageSwapAndTheItemsMoveWithTheirStorage)
+{
+    Player->Inventory->TryAddItem(Tonic, 2, true);
+    AInventoryTestActor* Chest = Spawn(8);
+    int32 Updates = 0;
+    Slots()->OnQuickslotsUpdated.AddLambda([&] { ++Updates; });
+
+    ASSERT_TRUE(Inventories()->SwapStorages(7, 8));
+    EXPECT_EQ(Updates, 1);
+    EXPECT_TRUE(Slots()->GetRecord().at(7).empty());
+    EXPECT_EQ(Slots()->GetRecord().at(8).front().Slots[0], Tonic);
+    EXPECT_EQ(Chest->Inventory->GetItemQuantity(Tonic, false), 2);
+    EXPECT_EQ(Player->Inventory->GetItemQuantity(Tonic, false), 0);
+    EXPECT_EQ(Inventories()->GetPersistentData().FindStorage(7)->StorageId, 7);
+
+    // Storages without presets, and storage 0, leave the presets alone.
+    ASSERT_TRUE(Inventories()->SwapStorages(20, 21));
+    EXPECT_FALSE(Inventories()->SwapStorages(0, 8));
+    EXPECT_EQ(Updates, 1);
+}

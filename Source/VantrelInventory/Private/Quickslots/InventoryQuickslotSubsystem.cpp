@@ -109,6 +109,10 @@ void UInventoryQuickslotSubsystem::Initialize(FSubsystemCollectionBase& Collecti
         GameReadyHandle = SaveSystem->BindOnSaveSystemReady(USaveSystemInterface::FOnSaveSystemReady::CreateWeakLambda(this, [this] { OnGameReady(); }));
         SaveSystem->RegisterSavable(this);
     }
+    if (UInventorySubsystem* Inventories = UInventorySubsystem::Get(this))
+    {
+        StoragesSwappedHandle = Inventories->OnStoragesSwappedNative.AddUObject(this, &UInventoryQuickslotSubsystem::OnStoragesSwapped);
+    }
 }
 
 void UInventoryQuickslotSubsystem::Deinitialize()
@@ -123,6 +127,11 @@ void UInventoryQuickslotSubsystem::Deinitialize()
         SaveSystem->UnregisterSavable(this);
     }
     GameReadyHandle.Reset();
+    if (UInventorySubsystem* Inventories = UInventorySubsystem::Get(this))
+    {
+        Inventories->OnStoragesSwappedNative.Remove(StoragesSwappedHandle);
+    }
+    StoragesSwappedHandle.Reset();
     Super::Deinitialize();
 }
 
@@ -670,5 +679,20 @@ void UInventoryQuickslotSubsystem::OnCombatTagChanged(FGameplayTag Tag, int32 Ne
         RefillQuickslots(0);
         RefillQuickslots(1);
     }
+    RaiseQuickslotsUpdated();
+}
+
+// The player's presets follow the player's storage when a quest swaps it for another.
+void UInventoryQuickslotSubsystem::OnStoragesSwapped(int32 StorageIdA, int32 StorageIdB)
+{
+    const auto A = Presets.find(StorageIdA), B = Presets.find(StorageIdB);
+    if (A == Presets.end() && B == Presets.end())
+    {
+        return;
+    }
+    std::vector<FInventoryQuickslotPreset> ListA = A != Presets.end() ? std::move(A->second) : std::vector<FInventoryQuickslotPreset>();
+    std::vector<FInventoryQuickslotPreset> ListB = B != Presets.end() ? std::move(B->second) : std::vector<FInventoryQuickslotPreset>();
+    Presets[StorageIdA] = std::move(ListB);
+    Presets[StorageIdB] = std::move(ListA);
     RaiseQuickslotsUpdated();
 }

@@ -121,6 +121,7 @@ private:
     void OnItemAdded(FItemHandle Handle, int32 Quantity);
     void OnItemRemoved(FItemHandle Handle, int32 Quantity);
     void OnItemUsed(FItemHandle Handle);
+    void OnStoragesSwapped(int32 StorageIdA, int32 StorageIdB);
     void OnCooldownTagChanged(FGameplayTag Tag, int32 NewCount);
     void OnCombatTagChanged(FGameplayTag Tag, int32 NewCount);
     void Unsubscribe();
@@ -131,6 +132,7 @@ private:
     FQuickslotEvent BindingActiveChangedEvent;
     FQuickslotEvent HudActiveChangedEvent;
     FDelegateHandle GameReadyHandle;
+    FDelegateHandle StoragesSwappedHandle;
     TWeakObjectPtr<UInventoryComponent> SubscribedInventory;
     TWeakObjectPtr<UAbilitySystemComponent> SubscribedAbilities;
     FDelegateHandle ItemAddedHandle;
