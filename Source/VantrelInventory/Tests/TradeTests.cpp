@@ -219,3 +219,39 @@ TEST_F(Trade, WithoutAPlayerCharacterThePriceMultipliersAreOne)
     EXPECT_EQ(Inventories()->GetPlayerBuySellItemMultiplier(true), 1.0f);
     EXPECT_EQ(Inventories()->GetPlayerBuySellItemMultiplier(false), 1.0f);
 }
+
+TEST_F(Trade, WhileTheStockIsOutSalesAndPurchasesAreBookedOnTheShopRecord)
+{
+    auto* Shop = Merchant();
+    const FItemHandle Potion = Handle("TestPotion");
+    Shop->Inventory->TryAddItem(Potion, 1, true); // held before the trade: never booked
+    Shop->Inventory->AddShopItemsToInventory();
+    ASSERT_TRUE(Shop->Inventory->AreShopItemsAdded());
+    const FShopState& Record = Inventories()->FindOrAddShop(Shop->Inventory->GetMerchantTag());
+    std::vector<FString> Reported;
+    Shop->Inventory->OnItemAddedNative.AddLambda([&](FItemHandle, int32 Q) { Reported.push_back(QS::Printf("in %d", Q)); });
+    Shop->Inventory->OnItemRemovedNative.AddLambda([&](FItemHandle, int32 Q) { Reported.push_back(QS::Printf("out %d", Q)); });
+
+    // The player sells 2 and buys 3 back: the sold count covers 2, the third is a purchase of the item.
+    Shop->Inventory->TryAddItem(Potion, 2, true);
+    EXPECT_THAT(Record.SoldItemHandles, ElementsAre(Potion));
+    EXPECT_THAT(Record.SoldItemCounts, ElementsAre(2));
+    Shop->Inventory->RemoveItem(Potion, 3);
+    EXPECT_THAT(Record.SoldItemCounts, ElementsAre(0));
+    EXPECT_THAT(Record.BoughtItemIds, ElementsAre(Inventories()->FindOrAddItemId(FName("TestPotion"))));
+    EXPECT_THAT(Record.BoughtItemCounts, ElementsAre(1));
+    // Selling one again only gives back what was bought.
+    Shop->Inventory->TryAddItem(Potion, 1, true);
+    EXPECT_THAT(Record.BoughtItemCounts, ElementsAre(0));
+    EXPECT_THAT(Record.SoldItemCounts, ElementsAre(0));
+    EXPECT_THAT(Reported, ElementsAre("in 2", "out 1", "in 0"));
+
+    // Coins move the balance only.
+    Shop->Inventory->AddCurrency(ECurrencyType::Coin, 30);
+    EXPECT_EQ(Record.CurrencyDelta, 30);
+    EXPECT_THAT(Record.SoldItemHandles, ElementsAre(Potion));
+
+    Shop->Inventory->RemoveShopItemsFromInventory();
+    Shop->Inventory->TryAddItem(Potion, 5, true);
+    EXPECT_THAT(Record.SoldItemCounts, ElementsAre(0)); // the trade is over
+}
