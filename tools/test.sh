@@ -23,7 +23,8 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
-qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+# The benchmarks are built in Release below, not again with sanitizers.
+qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(qs_jobs)"
 
 if [ $# -eq 0 ]; then

@@ -159,8 +159,10 @@ bool UEngine::LoadMap(const FURL& URL, FString& OutError)
     {
         GameViewport->World = World;
     }
-    World->InitWorld(GameInstance, Map.WorldSettingsClass);
-    if (!FMapLoader::PopulateWorld(Map, *World, OutError) || !World->SetGameMode(URL, OutError))
+    bool bSettingsImported = true;
+    World->InitWorld(GameInstance, Map.WorldSettingsClass,
+                     [&](AWorldSettings& Settings) { bSettingsImported = FMapLoader::ImportWorldSettings(Map, Settings, OutError); });
+    if (!bSettingsImported || !FMapLoader::PopulateWorld(Map, *World, OutError) || !World->SetGameMode(URL, OutError))
     {
         UnloadMap();
         return false;

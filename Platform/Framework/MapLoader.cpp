@@ -129,27 +129,29 @@ bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& O
     return true;
 }
 
+bool FMapLoader::ImportWorldSettings(const FMapDocument& Map, AWorldSettings& Settings, FString& OutError)
+{
+    const FJson& Json = Doc(Map);
+    const auto It = Json.find("WorldSettings");
+    if (It == Json.end())
+    {
+        return true;
+    }
+    FJson Properties = *It;
+    Properties.erase("Class");
+    FPropertyImportContext Context;
+    Context.Outer = &Settings;
+    if (!ImportPropertiesFromJson(Settings.GetClass(), &Settings, Properties, Context) || !CheckTimeDilation(Settings, Context.Error))
+    {
+        OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
+        return false;
+    }
+    return true;
+}
+
 bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& OutError)
 {
     const FJson& Json = Doc(Map);
-    if (auto It = Json.find("WorldSettings"); It != Json.end())
-    {
-        FJson Properties = *It;
-        Properties.erase("Class");
-        FPropertyImportContext Context;
-        AWorldSettings* Settings = World.GetWorldSettings();
-        Context.Outer = Settings;
-        if (Settings && !ImportPropertiesFromJson(Settings->GetClass(), Settings, Properties, Context))
-        {
-            OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
-            return false;
-        }
-        if (Settings && !CheckTimeDilation(*Settings, Context.Error))
-        {
-            OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
-            return false;
-        }
-    }
     auto ActorsIt = Json.find("Actors");
     if (ActorsIt == Json.end())
     {

@@ -13,6 +13,7 @@
 #include <memory>
 
 class UClass;
+class AWorldSettings;
 class UWorld;
 
 struct FMapDocument
@@ -31,5 +32,7 @@ FString MapPathToFile(std::string_view MapPath);
 // Reads and checks the document; false with a message naming the file and the problem.
 bool Read(std::string_view MapPath, FMapDocument& OutMap, FString& OutError);
 // Applies the world settings' properties and places the actors.
+// Gives the world settings the map's values (before the world's services start).
+bool ImportWorldSettings(const FMapDocument& Map, AWorldSettings& Settings, FString& OutError);
 bool PopulateWorld(const FMapDocument& Map, UWorld& World, FString& OutError);
 } // namespace FMapLoader

@@ -32,24 +32,28 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnPreWorldInitialization()
 UWorld::UWorld() = default;
 UWorld::~UWorld() = default;
 
-void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass)
+void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass, const std::function<void(AWorldSettings&)>& ConfigureSettings)
 {
     OwningGameInstance = InGameInstance;
     PersistentLevel = NewObject<ULevel>(this, ULevel::StaticClass(), FName("PersistentLevel"));
     PersistentLevel->OwningWorld = this;
     FWorldDelegates::OnPreWorldInitialization().Broadcast(this);
-    SubsystemCollection = std::make_unique<FSubsystemCollectionBase>(UWorldSubsystem::StaticClass());
-    SubsystemCollection->Initialize(this);
-    for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
-    {
-        static_cast<UWorldSubsystem*>(Subsystem)->PostInitialize();
-    }
     UClass* SettingsClass = WorldSettingsClass && WorldSettingsClass->IsChildOf(AWorldSettings::StaticClass()) ? WorldSettingsClass
                                                                                                                : AWorldSettings::StaticClass();
     FActorSpawnParameters Params;
     Params.Name = FName("WorldSettings");
     Params.bDeferConstruction = true;
     PersistentLevel->WorldSettings = Cast<AWorldSettings>(SpawnActor(SettingsClass, FTransform(), Params));
+    if (ConfigureSettings && PersistentLevel->WorldSettings)
+    {
+        ConfigureSettings(*PersistentLevel->WorldSettings);
+    }
+    SubsystemCollection = std::make_unique<FSubsystemCollectionBase>(UWorldSubsystem::StaticClass());
+    SubsystemCollection->Initialize(this);
+    for (USubsystem* Subsystem : SubsystemCollection->GetSubsystems())
+    {
+        static_cast<UWorldSubsystem*>(Subsystem)->PostInitialize();
+    }
 }
 
 AWorldSettings* UWorld::GetWorldSettings() const { return PersistentLevel ? PersistentLevel->WorldSettings : nullptr; }

@@ -8,6 +8,7 @@
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <functional>
 #include <memory>
 
 class AActor;
@@ -108,7 +109,9 @@ public:
 
     // --- set-up, done by the engine's map load ---
     // Creates the level and world subsystems; WorldSettingsClass may be null (plain world settings).
-    void InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass);
+    // Spawns the world settings first and lets ConfigureSettings give them the map's values, so that the world's
+    // services see the settings they start under; then creates the services.
+    void InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass, const std::function<void(AWorldSettings&)>& ConfigureSettings = {});
     // Game mode, game state: InitGame with the URL options. Answers false with an error message on refusal.
     bool SetGameMode(const FURL& InURL, FString& OutError);
     void InitializeActorsForPlay();

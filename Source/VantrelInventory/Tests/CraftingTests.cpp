@@ -4,6 +4,7 @@
 #include "InventoryTestFixture.h"
 #include "SaveVersion.h"
 #include "Crafting/CraftingSubsystem.h"
+#include "Quickslots/InventoryQuickslotSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Core/Log.h"
 #include "Framework/PlayerController.h"
@@ -222,4 +223,20 @@ TEST(CraftingRecord, ACountBeyondTheBytesLeftFailsTheReadAndKeepsTheRecord)
         EXPECT_TRUE(Reader.IsError());
         EXPECT_THAT(Read.UnlockedRecipes, ElementsAre(5));
     }
+}
+
+namespace
+{
+class NotAGameWorld : public FInventoryTest
+{
+protected:
+    FString GetMapUrl() const override { return "/Game/Maps/NotAGame"; }
+};
+} // namespace
+
+TEST_F(NotAGameWorld, HasNeitherCraftingNorQuickSlots)
+{
+    ASSERT_NE(World(), nullptr);
+    EXPECT_EQ(UCraftingSubsystem::Get(World()), nullptr);
+    EXPECT_EQ(UInventoryQuickslotSubsystem::Get(World()), nullptr);
 }
