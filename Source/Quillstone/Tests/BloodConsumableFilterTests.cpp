@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         FEngineTest::TearDown();
-        FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
+        FAssetRegistry::Get().ClearContentRoot();
         UAssetManager::Get().RescanPrimaryAssets();
     }
     int32 Handle(const char* ItemId) const
