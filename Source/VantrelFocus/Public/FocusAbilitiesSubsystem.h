@@ -222,6 +222,9 @@ private:
     }
     void PlayNextSequence();
     void PlaySequence(const FPlayFocusAbilitySequenceParameters& Request);
+    // Where the current request's sequence plays: the free placement nearest its root transform (see the
+    // definition); notes whether it moved, and hides the fight's characters that stand in its space.
+    FTransform PositionSequence(FPlayFocusAbilitySequenceParameters& Request);
     void DestroySequenceActors();
     // The one teardown of the mode's state, at the finish and when the service goes.
     void ClearAbilityModeState();
