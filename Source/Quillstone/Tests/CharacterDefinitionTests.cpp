@@ -7,7 +7,7 @@
 #include "Definitions/HumanoidNPCDefinition.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
-#include "DrinkBloodFocusAbility.h"
+#include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "Animation/AnimMontage.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"

@@ -1,4 +1,5 @@
 #include "Abilities/DrinkBlood/BloodDrinkableComponent.h"
+#include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "Abilities/DrinkBlood/QuillstoneDrinkBloodSubsystem.h"
 #include "ActorStubDoubles.h"
 #include "CharacterBaseAttributeSet.h"
@@ -11,6 +12,11 @@
 #include "QuestSystemDouble.h"
 #include "Quest/Filters/CreatureQuestConditionFilters.h"
 #include "StatsConfig.h"
+#include "VampireHungerSubsystem.h"
+#include "VantrelAbilitySubsystem.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
+#include "Animation/AnimMontage.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
@@ -107,6 +113,36 @@ public:
     int32 DrainedWithoutAbilities = 0;
 };
 
+// The drink as its script graph runs it: the drink-blood service's finish ends the ability; stages and events noted.
+class UDrinkTestAbility : public UDrinkBloodFocusAbility
+{
+    QS_CLASS(UDrinkTestAbility, UDrinkBloodFocusAbility)
+public:
+    void OnNonInteractiveBloodDrinking(ECreatureSizeType) override
+    {
+        Events.push_back("NonInteractive");
+        if (UDrinkBloodSubsystem* Service = UDrinkBloodSubsystem::GetDrinkBloodSubsystem(this))
+        {
+            Service->OnInteractiveBloodDrinkingFinished.Remove(FinishedHandle);
+            FinishedHandle = Service->OnInteractiveBloodDrinkingFinished.AddWeakLambda(this, [this] { K2_EndAbility(); });
+        }
+    }
+    void OnDrinkingStageChanged(EBloodDrinkingStage NewStage) override { Stages.push_back(NewStage); }
+    void OnPreparedForDrinking() override { Events.push_back("Prepared"); }
+    void OnStartDrinkingPressed() override { Events.push_back("Pressed"); }
+    void OnStartDrinking() override { Events.push_back("Drinking"); }
+    void OnControlledDrinkingFinished() override { Events.push_back("ControlledFinished"); }
+    void OnFinishDrinking() override
+    {
+        Events.push_back("Finish");
+        DrunkAtFinish = GetDrunkBlood();
+    }
+    std::vector<EBloodDrinkingStage> Stages;
+    float DrunkAtFinish = -1.0f;
+    std::vector<FString> Events;
+    FDelegateHandle FinishedHandle;
+};
+
 // A creature without an ability system.
 class ADrinkTestBareCreature : public AActor, public ICreatureInterface
 {
@@ -127,6 +163,7 @@ QS_IMPLEMENT_CLASS(UDrinkTestHumanEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestPlayer, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestVictim, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestBareCreature, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDrinkTestAbility, "QuillstoneTests")
 
 namespace
 {
@@ -494,5 +531,297 @@ TEST_F(DrinkBloodTest, CreatureFiltersAcceptByTypeOrCategoryAndLeaveOtherActorsA
     EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Accepted);
     ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Animal};
     EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected);
+}
+} // namespace
+
+// --- the drinking ability ---
+namespace
+{
+using EStage = EBloodDrinkingStage;
+
+class DrinkBloodAbilityTest : public DrinkBloodTest
+{
+protected:
+    void SetUp() override
+    {
+        DrinkBloodTest::SetUp();
+        // Every stage has a pair, so that the back attack is played rather than skipped.
+        Package = NewObject<UObject>(nullptr, UObject::StaticClass(), FName("/Game/Tests/DrinkAnims"));
+        Anims = NewObject<UBloodDrinkableAnims>(Package, UBloodDrinkableAnims::StaticClass(), FName("DrinkAnims"));
+        for (auto& [Stage, Pair] : Anims->Animations)
+        {
+            Pair.InstigatorMontage = NewObject<UAnimMontage>(Anims);
+            Pair.TargetMontage = NewObject<UAnimMontage>(Anims);
+        }
+        ChangeDefaults<UDrinkBloodSettings>()->DefaultDrinkableAnims = TSoftObjectPtr<UBloodDrinkableAnims>(FSoftObjectPath("/Game/Tests/DrinkAnims"));
+        UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
+        Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+        Handle = Abilities->GiveAbility(FGameplayAbilitySpec(UDrinkTestAbility::StaticClass()));
+        Ability = Cast<UDrinkTestAbility>(Abilities->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+        Victim = SpawnVictim();
+    }
+    void TearDown() override
+    {
+        Package->MarkAsGarbage();
+        DrinkBloodTest::TearDown();
+    }
+    // Activates the drink and runs the graph's first two calls; true when the drink is running.
+    bool Start(const FCreatureEntry& E)
+    {
+        if (!Player->GetAbilitySystemComponent()->TryActivateAbility(Handle))
+        {
+            return false;
+        }
+        Ability->StartBloodDrinking(Victim, E);
+        Ability->PlayAttack();
+        return Ability->IsDrinkingActive();
+    }
+    // Ticks until the stage is reached or the drink ends; false when it never came.
+    bool RunUntil(EStage Stage, double Seconds = 20.0)
+    {
+        for (double T = 0.0; T < Seconds && Ability->CurrentStage != Stage && Ability->IsActive(); T += 1.0 / 60.0)
+        {
+            Loop.TickSeconds(1.0 / 60.0);
+        }
+        return Ability->CurrentStage == Stage;
+    }
+    void Press() { Player->InputDrinkBlood(true); }
+    void Release() { Player->InputDrinkBlood(false); }
+    UVantrelAbilitySubsystem* Abilities() const { return GameInstance()->GetSubsystem<UVantrelAbilitySubsystem>(); }
+
+    UObject* Package = nullptr;
+    UBloodDrinkableAnims* Anims = nullptr;
+    FGameplayAbilitySpecHandle Handle;
+    UDrinkTestAbility* Ability = nullptr;
+    ADrinkTestVictim* Victim = nullptr;
+};
+
+// Where the button is released, and how the drink then ends.
+struct FReleaseCase
+{
+    const char* Name;
+    EStage ReleaseIn; // None: held to the end
+    EStage End;
+    bool bAlive;
+    bool bUnconscious;
+    bool bCancelled;
+};
+
+class DrinkBloodReleaseTest : public DrinkBloodAbilityTest, public testing::WithParamInterface<FReleaseCase>
+{
+};
+
+TEST_P(DrinkBloodReleaseTest, TheStageInWhichTheButtonIsReleasedDecidesTheVictimsFate)
+{
+    const FReleaseCase& Case = GetParam();
+    std::vector<bool> Cancelled;
+    Service->OnBloodDrinkingCancelled.AddLambda([&](AActor*) { Cancelled.push_back(true); });
+    ASSERT_TRUE(Start(Entry(true)));
+    EXPECT_TRUE(Abilities()->bDrinkingBlood);
+    EXPECT_TRUE(Abilities()->IsSaveLocked());
+    EXPECT_TRUE(Ability->IsBlockingDayPhaseChange());
+    EXPECT_EQ(Player->CombatComponent->CurrentState, ECombatState::Synchronised);
+    ASSERT_TRUE(RunUntil(EStage::Struggle));
+    Loop.TickSeconds(1.1); // the struggle's fixed second
+    ASSERT_EQ(Ability->Events.back(), "Prepared");
+    Press();
+    ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
+    EXPECT_TRUE(Victim->FindComponentByClass<UBloodDrinkableComponent>()->IsBeingDrunk());
+    if (Case.ReleaseIn != EStage::None)
+    {
+        ASSERT_TRUE(RunUntil(Case.ReleaseIn));
+        Release();
+    }
+    Loop.TickSeconds(12.0);
+
+    EXPECT_FALSE(Ability->IsActive()) << "the graph ended it on the finish";
+    EXPECT_EQ(Ability->Stages.back(), Case.End);
+    EXPECT_EQ(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead), !Case.bAlive);
+    EXPECT_EQ(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_OstraAI_Flag_BloodDirnkingUnconscious), Case.bUnconscious);
+    EXPECT_EQ(Cancelled.size(), Case.bCancelled ? 1u : 0u);
+    EXPECT_FALSE(Abilities()->bDrinkingBlood);
+    EXPECT_FALSE(Ability->IsBlockingDayPhaseChange());
+    EXPECT_EQ(Player->CombatComponent->CurrentState, ECombatState::Idle);
+    EXPECT_EQ(Ability->CurrentStage, EStage::None);
+    EXPECT_FALSE(Victim->FindComponentByClass<UBloodDrinkableComponent>()->IsBeingDrunk());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DrinkBloodReleaseTest,
+                         testing::Values(FReleaseCase{"Short", EStage::ShortDrinking, EStage::ShortDrinkingEnd, true, false, true},
+                                         FReleaseCase{"Medium", EStage::MediumDrinking, EStage::MediumDrinkingEnd, true, true, true},
+                                         // The release binding is gone once the long drink began.
+                                         FReleaseCase{"Long", EStage::LongDrinking, EStage::LongDrinkingEnd, false, false, false},
+                                         FReleaseCase{"Held", EStage::None, EStage::LongDrinkingEnd, false, false, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(DrinkBloodAbilityTest, AFullDrinkRunsEveryStageInOrderAndFillsTheBarFromTheVictim)
+{
+    std::vector<float> Replenished;
+    Player->GetAbilitySystemComponent()->OnGameplayEffectAppliedDelegateToSelf.AddLambda(
+        [&](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) {
+            if (const float Amount = Spec.GetSetByCallerMagnitude(TAG_Effect_Blood_ReplenishAmount, false, -1.0f); Amount >= 0.0f)
+            {
+                Replenished.push_back(Amount);
+            }
+        });
+    Ability->bButtonPressed = true; // already held when the struggle ends
+    ASSERT_TRUE(Start(Entry(true)));
+    Loop.TickSeconds(14.0);
+    EXPECT_THAT(Ability->Stages, testing::ElementsAre(EStage::BackAttack, EStage::Struggle, EStage::StruggleToBite, EStage::ShortDrinking,
+                                                      EStage::MediumDrinking, EStage::LongDrinking, EStage::LongDrinkingEnd));
+    EXPECT_THAT(Ability->Events, testing::ElementsAre("NonInteractive", "Prepared", "Pressed", "Drinking", "ControlledFinished", "Finish"));
+    ASSERT_FALSE(Replenished.empty());
+    EXPECT_EQ(Replenished.front(), 0.0f) << "the first tick has no time step";
+    float Total = 0.0f;
+    for (float Amount : Replenished)
+    {
+        Total += Amount;
+    }
+    EXPECT_NEAR(Total, 40.0f, 0.5f) << "the whole victim's blood";
+    EXPECT_TRUE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+}
+
+// Escapes: (escape chance, "Abilities.ShadowstepBite" level, whether the victim breaks free in the short drink).
+class DrinkBloodEscapeTest : public DrinkBloodAbilityTest, public testing::WithParamInterface<std::tuple<bool, int32, bool>>
+{
+};
+
+TEST_P(DrinkBloodEscapeTest, AVictimThatMayEscapeBreaksFreeOnceTheLevelsBloodIsDrunk)
+{
+    const auto [bBoss, BiteLevel, bEscapes] = GetParam();
+    if (bBoss)
+    {
+        Victim->AbilitySystem->AddLooseGameplayTag(TAG_Stats_IsBoss); // escape chance 1
+    }
+    if (BiteLevel > 0)
+    {
+        auto* Bite = NewObject<UGameplayAbility>();
+        Bite->AbilityTags.AddTag(TAG_Abilities_ShadowstepBite);
+        FGameplayAbilitySpec Spec(UGameplayAbility::StaticClass(), BiteLevel);
+        Spec.Ability = Bite;
+        Player->GetAbilitySystemComponent()->GiveAbility(Spec);
+    }
+    Ability->bButtonPressed = true;
+    ASSERT_TRUE(Start(Entry(true)));
+    ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
+    Loop.TickSeconds(3.0);
+    if (bEscapes)
+    {
+        EXPECT_EQ(Ability->Stages.back(), EStage::ShortDrinkingEnd);
+        EXPECT_NEAR(Ability->DrunkAtFinish, 0.9f, 0.1f) << "level 2's limit, at 5 blood a second";
+        EXPECT_FALSE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    }
+    else
+    {
+        EXPECT_THAT(Ability->Stages, testing::Contains(EStage::MediumDrinking));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChanceAndLevel, DrinkBloodEscapeTest,
+                         testing::Values(std::make_tuple(true, 2, true), std::make_tuple(false, 2, false),
+                                         // Level 5 is outside the list: the blood limit never triggers.
+                                         std::make_tuple(true, 5, false)));
+
+TEST_F(DrinkBloodAbilityTest, TheBloodLimitToEscapeFollowsTheBiteLevelAndIsEndlessOutsideTheList)
+{
+    ASSERT_TRUE(Player->GetAbilitySystemComponent()->TryActivateAbility(Handle));
+    EXPECT_EQ(Ability->GetBloodReplenishPercentageToEscape(), 0.6f) << "level 1 without the bite";
+    Ability->BloodReplenishPercentageEscapePerLevel.clear();
+    EXPECT_EQ(Ability->GetBloodReplenishPercentageToEscape(), FLT_MAX);
+}
+
+TEST_F(DrinkBloodAbilityTest, ALostControlBitesByItselfAndTheButtonCannotStopIt)
+{
+    UVampireHungerSubsystem* Hunger = GameInstance()->GetSubsystem<UVampireHungerSubsystem>();
+    ASSERT_NE(Hunger, nullptr);
+    Hunger->HungerLevelEntryMap[Hunger->GetVampireHungerLevel()].ChanceToLoseControl = 1.0f;
+    ASSERT_TRUE(Start(Entry(true)));
+    ASSERT_TRUE(RunUntil(EStage::ShortDrinking)) << "no press needed";
+    EXPECT_TRUE(Ability->bLostControl);
+    Release();
+    Loop.TickSeconds(0.5);
+    EXPECT_EQ(Ability->CurrentStage, EStage::ShortDrinking) << "the release does nothing";
+    Loop.TickSeconds(4.5); // the uncontrolled drink takes the whole victim in 4 s
+    EXPECT_FALSE(Ability->IsActive());
+    EXPECT_EQ(Ability->Stages.back(), EStage::LongDrinkingEnd);
+    EXPECT_THAT(Ability->Events, testing::Not(testing::Contains("ControlledFinished")));
+}
+
+TEST_F(DrinkBloodAbilityTest, ACreatureAlwaysDrunkWholeIsDrainedAndKilledAtTheStartOnce)
+{
+    FCreatureEntry E = Entry(false);
+    E.bAlwaysFullDrinking = true;
+    E.bCountToInnocentKills = true;
+    ASSERT_TRUE(Player->GetAbilitySystemComponent()->TryActivateAbility(Handle));
+    Ability->StartBloodDrinking(Victim, E);
+    EXPECT_TRUE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_EQ(Health(Victim), 0.0f);
+    EXPECT_EQ(InnocentKills(), 1);
+    Ability->PlayAttack(); // such a creature has no drinking animations: it ends as it would escape
+    Loop.TickSeconds(1.0);
+    EXPECT_FALSE(Ability->IsActive());
+    EXPECT_EQ(InnocentKills(), 1) << "the outcome does not kill it again";
+}
+
+TEST_F(DrinkBloodAbilityTest, AnInterruptingCombatStateOrTheTargetsEndFinishesAtOnceWithoutEndAnimations)
+{
+    Ability->bButtonPressed = true;
+    ASSERT_TRUE(Start(Entry(true)));
+    ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
+    Player->CombatComponent->OnCombatStateChangedNative.Broadcast(ECombatState::Idle);
+    EXPECT_TRUE(Ability->IsDrinkingActive()) << "Idle does not interrupt";
+    Player->CombatComponent->CurrentState = ECombatState::Hitstun;
+    Player->CombatComponent->OnCombatStateChangedNative.Broadcast(ECombatState::Hitstun);
+    EXPECT_FALSE(Ability->IsActive()) << "finished and ended in the same call";
+    EXPECT_EQ(Ability->Stages.back(), EStage::ShortDrinkingEnd);
+    EXPECT_FALSE(Victim->AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead));
+    EXPECT_FALSE(Abilities()->bDrinkingBlood);
+
+    Player->CombatComponent->CurrentState = ECombatState::Idle;
+    Ability->Stages.clear();
+    ASSERT_TRUE(Start(Entry(true)));
+    ASSERT_TRUE(RunUntil(EStage::Struggle));
+    Victim->Destroy();
+    EXPECT_FALSE(Ability->IsActive());
+    EXPECT_EQ(Ability->Stages.back(), EStage::StruggleToEscape);
+    Loop.TickSeconds(2.0); // the struggle's wait and the pair's tasks do not outlive the ability
+}
+
+TEST_F(DrinkBloodAbilityTest, APreparationThatFailsEndsTheAbilityBeforeAnythingPlays)
+{
+    Player->CombatComponent->CurrentState = ECombatState::Synchronised; // already paired
+    EXPECT_FALSE(Start(Entry(true)));
+    EXPECT_FALSE(Ability->IsActive());
+    EXPECT_TRUE(Ability->Stages.empty());
+    EXPECT_FALSE(Abilities()->bDrinkingBlood);
+}
+
+TEST_F(DrinkBloodAbilityTest, TheTargetCheckRefusesNoTargetTheDrinkerAndAnImmortalTarget)
+{
+    const UDrinkBloodFocusAbility* Default = GetDefault<UDrinkBloodFocusAbility>();
+    EAbilityActivationOutcome Outcome = EAbilityActivationOutcome::None;
+    EAbilityCostOutcomeMask Mask = EAbilityCostOutcomeMask::None;
+    EXPECT_FALSE(Default->CanBeActivated(Player, nullptr, Outcome, Mask));
+    EXPECT_EQ(Outcome, EAbilityActivationOutcome::NoTarget);
+    EXPECT_FALSE(Default->CanBeActivated(Player, Player, Outcome, Mask));
+    EXPECT_EQ(Outcome, EAbilityActivationOutcome::NoTarget);
+    Victim->AbilitySystem->AddLooseGameplayTag(TAG_Effect_Immortality);
+    Player->GetAbilitySystemComponent()->GiveAbility(FGameplayAbilitySpec(UDrinkBloodFocusAbility::StaticClass()));
+    EXPECT_FALSE(Default->CanBeActivated(Player, Victim, Outcome, Mask));
+    EXPECT_EQ(Outcome, EAbilityActivationOutcome::WrongEnemyType);
+}
+
+TEST_F(DrinkBloodAbilityTest, ThePetInteractionStartsTheDrinkAndItsVictimIsReleasedToIt)
+{
+    EXPECT_FALSE(UDrinkBloodFocusAbility::TryActivateBloodDrinkingOnTarget(Player, nullptr));
+    Player->bIsInPetInteraction = true;
+    ASSERT_TRUE(UDrinkBloodFocusAbility::TryActivateBloodDrinkingOnTarget(Player, Victim));
+    Player->bIsInPetInteraction = false;
+    EXPECT_TRUE(Ability->IsActive());
+    FCreatureEntry E = Entry(false);
+    E.bAlwaysFullDrinking = true;
+    Ability->StartBloodDrinking(Victim, E);
+    Ability->K2_EndAbility();
+    EXPECT_THAT(Player->Played, testing::ElementsAre("Petting_goes_wrong")) << "the kill's dialogue of the pet interaction";
 }
 } // namespace

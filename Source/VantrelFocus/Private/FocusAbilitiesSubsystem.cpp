@@ -1,4 +1,5 @@
 #include "FocusAbilitiesSubsystem.h"
+#include "CollisionSpotFinder.h"
 #include "ActorStubComponent.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "SequenceCameraUpdaterComponent.h"
@@ -47,6 +48,7 @@
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Abilities/GameplayEffect.h"
@@ -1373,7 +1375,12 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
     SequenceActor->SetSequence(Request.Sequence);
     SequencePlayer = SequenceActor->GetSequencePlayer();
     TransformOriginActor = World->SpawnActor<AActor>();
-    TransformOriginActor->SetActorTransform(Request.RootTransform);
+    // A plain actor has no place of its own: a root component carries the sequence's.
+    auto* Origin = Cast<USceneComponent>(TransformOriginActor->AddComponentByClass(USceneComponent::StaticClass()));
+    TransformOriginActor->SetRootComponent(Origin);
+    const FTransform Placed = PositionSequence(*CurrentSequenceParameters);
+    TransformOriginActor->SetActorLocation(Placed.GetLocation());
+    TransformOriginActor->SetActorRotation(Placed.Rotator());
     if (const UMovieScene* Scene = Request.Sequence->GetMovieScene())
     {
         const auto Bind = [this, Scene](FName Tag, AActor* Actor) {
@@ -1398,10 +1405,6 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
     if (Request.bPushSequenceInput)
     {
         PushFocusInputBlock(SequenceActor);
-    }
-    for (const TWeakObjectPtr<AActor>& Weak : Request.ActorsToHide)
-    {
-        HiddenActors.push_back(Weak);
     }
     for (const TWeakObjectPtr<AActor>& Weak : HiddenActors)
     {
@@ -1494,3 +1497,64 @@ void UFocusAbilitiesSubsystem::UpdateSequenceCamera()
         }
     }
 }
+
+FTransform UFocusAbilitiesSubsystem::PositionSequence(FPlayFocusAbilitySequenceParameters& Request)
+{
+    for (const TWeakObjectPtr<AActor>& Weak : Request.ActorsToHide)
+    {
+        HiddenActors.push_back(Weak);
+    }
+    const UFocusAbilityLevelSequence* Sequence = Request.Sequence;
+    const UWorld* World = GetWorld();
+    if (!Sequence || !World || !Sequence->SequenceBounds.bIsValid)
+    {
+        Request.bSequenceMoved = false;
+        return Request.RootTransform;
+    }
+    const UVantrelFocusConfig* Settings = Config ? Config : GetDefault<UVantrelFocusConfig>();
+    std::vector<AActor*> Ignored;
+    const APlayerController* Controller = World->GetFirstPlayerController();
+    for (AActor* Actor : {Request.TaggedTargetActor.Get(), Controller ? static_cast<AActor*>(Controller->GetPawn()) : nullptr})
+    {
+        if (Actor && std::find(Ignored.begin(), Ignored.end(), Actor) == Ignored.end())
+        {
+            Ignored.push_back(Actor);
+        }
+    }
+    std::vector<AActor*> ModeOwners;
+    for (const TWeakObjectPtr<UAbilitySystemComponent>& Weak : AbilityModeComponents)
+    {
+        if (const UAbilitySystemComponent* Component = Weak.Get(); Component && Component->GetOwner())
+        {
+            ModeOwners.push_back(Component->GetOwner());
+        }
+    }
+    FCollisionSpotFinder Finder(Settings->SpotVisibilityRadius, Settings->CollisionProfileName, Settings->SpotVisibilityProfileName, true,
+                                Settings->SequencePositionSystemParameters, Settings->GroundCheckPassPercentage, Ignored, ModeOwners);
+    std::vector<FBox> Extra = Sequence->AdditionalBounds;
+    Extra.insert(Extra.end(), Request.AdditionalSequenceBounds.begin(), Request.AdditionalSequenceBounds.end());
+    FTransform Placement;
+    bool bMoved = false;
+    const FTransform Found = Finder.FindSpot(World, Request.RootTransform, Sequence->SequenceBounds, Extra, Placement, bMoved);
+    Request.bSequenceMoved = bMoved;
+
+    // The bounds' centre, raised by half the grid's first height, lands on the found spot.
+    const FBox& Bounds = Sequence->SequenceBounds;
+    const FVector Centre = Bounds.GetCenter();
+    const double HalfWidth = (Bounds.Max.X - Bounds.Min.X) * 0.5;
+    const double Raise = Settings->SequencePositionSystemParameters.InitialZOffset * 0.5;
+    const FVector Location = Found.GetLocation() - Found.GetRotation().RotateVector(FVector(HalfWidth, 0.0, 0.0)) -
+                             Placement.GetRotation().RotateVector(FVector(Bounds.Min.X, Centre.Y, Centre.Z + Raise));
+
+    for (const FOverlapResult& Overlap : Finder.GetOverlaps())
+    {
+        AActor* Actor = Overlap.Actor.Get();
+        const bool bKnown = std::any_of(HiddenActors.begin(), HiddenActors.end(), [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; });
+        if (Actor && !bKnown && std::find(ModeOwners.begin(), ModeOwners.end(), Actor) != ModeOwners.end())
+        {
+            HiddenActors.push_back(Actor);
+        }
+    }
+    return FTransform(Placement.GetRotation(), Location);
+}
+

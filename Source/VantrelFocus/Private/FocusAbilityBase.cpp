@@ -18,6 +18,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/GameInstance.h"
+#include "Framework/MeshComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "InventoryComponent.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 QS_IMPLEMENT_STRUCT(FAdditionalEffectModifiersUIInfo, "VantrelFocus", [](auto& S) {
     QS_PROPERTY(S, CustomEffectValue);
@@ -1324,4 +1326,117 @@ const FFocusCreatureMontagePair* FFocusCreatureMontagePair::SelectMontagePairByT
     const FFocusCreatureMontagePair* Found =
         SelectAmong(Pairs, Target, [&Tag](const FFocusCreatureMontagePair& Pair) { return Pair.MontagePairTags.HasTag(Tag); });
     return Found ? Found : SelectMontagePair(Pairs, Target);
+}
+
+namespace
+{
+const FName SyncSocketName("camera_04");
+
+FVector MeshLocationOf(const ACharacter* Character)
+{
+    const USceneComponent* Mesh = Character ? Character->GetMeshComponent() : nullptr;
+    return Mesh ? Mesh->GetComponentLocation() : (Character ? Character->GetActorLocation() : FVector());
+}
+
+FVector SyncSocketLocationOf(const ACharacter* Character)
+{
+    const USceneComponent* Mesh = Character->GetMeshComponent();
+    return Mesh ? Mesh->GetSocketTransform(SyncSocketName).GetLocation() : Character->GetActorLocation();
+}
+
+// The horizontal unit vector from A to B; zero when they (nearly) meet.
+FVector HorizontalDirection(const FVector& From, const FVector& To)
+{
+    FVector Direction = To - From;
+    Direction.Z = 0.0;
+    const double Length = Direction.Size();
+    return Length > 1e-4 ? Direction / Length : FVector();
+}
+} // namespace
+
+void UFocusAbilityBase::UpdateDashWarpTarget(float DistanceOffset, bool bUsePlayerAsTargetLocation, const FVector& PlayerLocationOnBegin)
+{
+    UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
+    const auto* Avatar = Cast<ACharacter>(GetAvatarActorFromActorInfo());
+    if (!Warping || !Avatar)
+    {
+        return;
+    }
+    if (const AActor* Target = GetMainTarget())
+    {
+        LastKnownTargetPosition = Target->GetActorLocation();
+    }
+    const FVector Goal = bWarpPositionFromEnvQueryValid ? WarpPositionFromEnvQuery : LastKnownTargetPosition;
+    const FVector AvatarLocation = Avatar->GetActorLocation();
+    const FVector Direction = HorizontalDirection(AvatarLocation, Goal);
+    const FVector Point = (bUsePlayerAsTargetLocation ? PlayerLocationOnBegin : Goal) - Direction * double(DistanceOffset);
+    const FVector WarpLocation = MeshLocationOf(Avatar) + (Point - AvatarLocation);
+    Warping->AddOrUpdateWarpTargetFromTransform(AbilityWarpingName, FTransform(Direction.Rotation(), WarpLocation));
+}
+
+bool UFocusAbilityBase::SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly,
+                                                             ESynchronizationPositionOrientation SynchronizationOrientation, bool bSynchronizeZAxis)
+{
+    auto* Target = Cast<ACharacter>(GetMainTarget());
+    const auto* Avatar = Cast<ACharacter>(GetAvatarActorFromActorInfo());
+    if (!Target || !Avatar)
+    {
+        return false;
+    }
+    const FVector Forward = Avatar->GetActorForwardVector();
+    const FVector Right = Avatar->GetActorRightVector();
+    std::optional<FVector> Facing;
+    if (bOrientateBackToPlayer)
+    {
+        Facing = Forward;
+    }
+    else
+    {
+        switch (SynchronizationOrientation)
+        {
+        case ESynchronizationPositionOrientation::Front:
+            Facing = -Forward;
+            break;
+        case ESynchronizationPositionOrientation::Back:
+            Facing = Forward;
+            break;
+        case ESynchronizationPositionOrientation::Left:
+            Facing = -Right;
+            break;
+        case ESynchronizationPositionOrientation::Right:
+            Facing = Right;
+            break;
+        default:
+            break;
+        }
+    }
+    if (Facing)
+    {
+        Target->SetActorRotation(Facing->Rotation());
+    }
+    if (bRotationOnly)
+    {
+        return true;
+    }
+    const bool bWithHeight = bOrientateBackToPlayer || bSynchronizeZAxis;
+    const auto MoveTarget = [Target, bWithHeight](FVector Offset) {
+        if (!bWithHeight)
+        {
+            Offset.Z = 0.0;
+        }
+        Target->SetActorLocation(Target->GetActorLocation() + Offset);
+    };
+    const FVector TargetSocket = SyncSocketLocationOf(Target);
+    MoveTarget(MeshLocationOf(Avatar) - TargetSocket);
+    if (bSyncTargetToPlayerIfRequestedByMontage)
+    {
+        const FVector AvatarSocket = SyncSocketLocationOf(Avatar);
+        const UCapsuleComponent* Capsule = Avatar->GetCapsuleComponent();
+        const double HalfHeight = Capsule ? Capsule->GetUnscaledCapsuleHalfHeight() * Capsule->GetComponentTransform().GetScale3D().Z : 0.0;
+        if (std::fabs(AvatarSocket.Z - TargetSocket.Z) < HalfHeight)
+        {
+            MoveTarget(AvatarSocket - MeshLocationOf(Target));
+        }
+    }
+    return true;
 }

@@ -5,4 +5,11 @@
 class UCombatFocusComponent : public UActorComponent
 {
     QS_CLASS(UCombatFocusComponent, UActorComponent)
+public:
+    // While set, toggling focus mode cannot open it; the blood drink sets it while the player drinks.
+    bool IsBlockedByAbility() const { return bBlockedByAbility; }
+    void SetBlockedByAbility(bool bBlocked) { bBlockedByAbility = bBlocked; }
+
+private:
+    bool bBlockedByAbility = false;
 };

@@ -108,6 +108,13 @@ public:
     void OnSequenceFromQueueFinished();
     // A dialogue that takes the screen (cinematic or cutscene) stops the sequence and empties the queue.
     void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+    // Flags of the current sequence request; nothing while none plays.
+    void SetShouldLeaveTargetOnSequencePosition() { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bShouldLeaveTargetOnSequencePosition, true); }
+    void SetShouldLeaveInstigatorOnSequencePosition() { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bShouldLeaveInstigatorOnSequencePosition, true); }
+    void SetShouldRestorePlayersControlRotation(bool bEnabled) { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bShouldRestorePlayersControlRotation, bEnabled); }
+    void SetShouldRestoreTargetWalking(bool bEnabled) { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bRestoreTargetWalking, bEnabled); }
+    // The request that plays now; null while none does.
+    const FPlayFocusAbilitySequenceParameters* GetCurrentSequenceParameters() const { return CurrentSequenceParameters.get(); }
     std::vector<FPlayFocusAbilitySequenceParameters> SequencesToPlay;
     // The actors of the current sequence: the one that plays it and the one it plays relative to.
     ALevelSequenceActor* SequenceActor = nullptr;
@@ -206,8 +213,18 @@ public:
     bool bIsInFocusAbilityCinematicMode = false;
 
 private:
+    void SetOnCurrentSequence(bool FPlayFocusAbilitySequenceParameters::*Flag, bool bValue)
+    {
+        if (CurrentSequenceParameters)
+        {
+            (*CurrentSequenceParameters).*Flag = bValue;
+        }
+    }
     void PlayNextSequence();
     void PlaySequence(const FPlayFocusAbilitySequenceParameters& Request);
+    // Where the current request's sequence plays: the free placement nearest its root transform (see the
+    // definition); notes whether it moved, and hides the fight's characters that stand in its space.
+    FTransform PositionSequence(FPlayFocusAbilitySequenceParameters& Request);
     void DestroySequenceActors();
     // The one teardown of the mode's state, at the finish and when the service goes.
     void ClearAbilityModeState();

@@ -267,6 +267,20 @@ public:
     bool IsOutsideWorkingDistance(const AActor* A, const AActor* B) const;
     // Starts the query for the warp position towards the main target (the targets-and-warping operations).
     virtual void RefreshEQSWarpLocation() {}
+    // The actor the warps aim at: the main target by default.
+    virtual AActor* GetMotionWarpingTarget() const { return GetMainTarget(); }
+    // Each frame of a dash: the warp target AbilityWarpingName goes DistanceOffset short of the goal (the warp
+    // query's point while valid, else the target's last known position), or of PlayerLocationOnBegin when asked, in
+    // the avatar mesh's space and facing along the horizontal way to the goal. Nothing without the avatar's
+    // motion-warping component.
+    void UpdateDashWarpTarget(float DistanceOffset, bool bUsePlayerAsTargetLocation, const FVector& PlayerLocationOnBegin);
+    // Brings the main target into the pair's place: turned (back to the player, or by the orientation; None turns
+    // nothing), then, unless bRotationOnly, moved so that its "camera_04" socket meets the avatar's mesh (height
+    // only with bOrientateBackToPlayer or bSynchronizeZAxis), and when the montage asks for it moved onto the
+    // avatar's own "camera_04" when the two are within the avatar's half height. False only for a main target (or
+    // avatar) that is no character.
+    bool SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly, ESynchronizationPositionOrientation SynchronizationOrientation,
+                                              bool bSynchronizeZAxis);
 
     // Module functions of the player's spell-chain counter.
     static void SetSpellsChainCounter(const UObject* WorldContextObject, int32 Value);

@@ -5,9 +5,11 @@
 #include "VantrelFocusConfig.h"
 #include "VantrelFocusTags.h"
 #include "Abilities/GameplayAbilityTargetTypes.h"
+#include "Animation/MotionWarpingComponent.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Log.h"
 #include "Framework/CapsuleComponent.h"
+#include "Framework/MeshComponent.h"
 #include "Framework/PlayerController.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
@@ -476,3 +478,82 @@ TEST_F(FocusAbilityTest, TheRangeIsTheOverrideOrTheConfiguredTargetRange)
     Ability()->AbilityRangeOverride = 0.0f;
     EXPECT_FLOAT_EQ(Ability()->GetAbilityRange(nullptr), 0.0f) << "no world, no service";
 }
+
+namespace
+{
+// The instigator warps towards the target 500 units ahead.
+class FocusWarpTest : public FocusAbilityTest
+{
+public:
+    void SetUp() override
+    {
+        FocusAbilityTest::SetUp();
+        Warping = Cast<UMotionWarpingComponent>(Instigator->AddComponentByClass(UMotionWarpingComponent::StaticClass()));
+        ASSERT_NE(Warping, nullptr);
+        ASSERT_TRUE(Instigator->AbilitySystem->TryActivateAbility(Handle));
+        FGameplayAbilityTargetDataHandle Data;
+        Data.Add(FGameplayAbilityTargetData::MakeActorArray({Target}));
+        Instance()->SetTargetDataCache(Data);
+    }
+    // Where a point in the instigator's space lands in its mesh's space.
+    FVector InMeshSpace(const FVector& Point) const
+    {
+        return Instigator->GetMeshComponent()->GetComponentLocation() + (Point - Instigator->GetActorLocation());
+    }
+    const FMotionWarpingTarget* Warp() const { return Warping->FindWarpTarget(Instance()->AbilityWarpingName); }
+
+    UMotionWarpingComponent* Warping = nullptr;
+};
+} // namespace
+
+TEST_F(FocusWarpTest, TheDashWarpStopsShortOfTheTargetOrOfTheQueriedPointFacingAlongTheWay)
+{
+    Instance()->UpdateDashWarpTarget(100.0f, false, FVector());
+    ASSERT_NE(Warp(), nullptr);
+    EXPECT_TRUE(Warp()->Location.Equals(InMeshSpace(FVector(400.0, 0.0, 0.0)), 1e-3));
+    EXPECT_NEAR(Warp()->Rotation.Yaw, 0.0, 1e-3);
+    EXPECT_EQ(Instance()->LastKnownTargetPosition, Target->GetActorLocation());
+
+    Instance()->WarpPositionFromEnvQuery = FVector(0.0, 300.0, 0.0);
+    Instance()->bWarpPositionFromEnvQueryValid = true;
+    Instance()->UpdateDashWarpTarget(100.0f, false, FVector());
+    EXPECT_TRUE(Warp()->Location.Equals(InMeshSpace(FVector(0.0, 200.0, 0.0)), 1e-3));
+    EXPECT_NEAR(Warp()->Rotation.Yaw, 90.0, 1e-3);
+
+    // From where the player began, along the same way.
+    Instance()->UpdateDashWarpTarget(50.0f, true, FVector(10.0, 0.0, 0.0));
+    EXPECT_TRUE(Warp()->Location.Equals(InMeshSpace(FVector(10.0, -50.0, 0.0)), 1e-3));
+}
+
+TEST_F(FocusWarpTest, TheSynchronisedWarpTurnsTheTargetByTheOrientationAndBringsItToThePlayer)
+{
+    using E = ESynchronizationPositionOrientation;
+    struct FCase
+    {
+        bool bBackToPlayer;
+        E Orientation;
+        double Yaw; // the player faces yaw 0; the target starts at yaw 33
+    };
+    for (const FCase& Case : {FCase{true, E::Front, 0.0}, FCase{false, E::Front, 180.0}, FCase{false, E::Back, 0.0}, FCase{false, E::Left, -90.0},
+                              FCase{false, E::Right, 90.0}, FCase{false, E::None, 33.0}})
+    {
+        Target->SetActorLocationAndRotation(FVector(500.0, 0.0, 40.0), FRotator(0.0, 33.0, 0.0));
+        ASSERT_TRUE(Instance()->SetSynchronizedWarpLocationForTarget(Case.bBackToPlayer, true, Case.Orientation, false));
+        EXPECT_NEAR(FRotator::NormalizeAxis(Target->GetActorRotation().Yaw - Case.Yaw), 0.0, 1e-3) << int(Case.Orientation) << Case.bBackToPlayer;
+        EXPECT_EQ(Target->GetActorLocation(), FVector(500.0, 0.0, 40.0)) << "rotation only";
+    }
+
+    // Its sync socket (here its mesh) meets the player's mesh; the height only when asked.
+    Target->SetActorLocation(FVector(500.0, 0.0, 40.0));
+    ASSERT_TRUE(Instance()->SetSynchronizedWarpLocationForTarget(false, false, E::None, false));
+    EXPECT_TRUE(Target->GetActorLocation().Equals(FVector(0.0, 0.0, 40.0), 1e-3));
+    ASSERT_TRUE(Instance()->SetSynchronizedWarpLocationForTarget(false, false, E::None, true));
+    EXPECT_TRUE(Target->GetActorLocation().Equals(FVector(0.0, 0.0, 0.0), 1e-3));
+
+    // Only a character can be placed.
+    FGameplayAbilityTargetDataHandle Data;
+    Data.Add(FGameplayAbilityTargetData::MakeActorArray({World()->SpawnActor<AActor>()}));
+    Instance()->SetTargetDataCache(Data);
+    EXPECT_FALSE(Instance()->SetSynchronizedWarpLocationForTarget(true, false, E::Front, true));
+}
+

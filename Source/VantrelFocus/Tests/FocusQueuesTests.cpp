@@ -281,6 +281,25 @@ TEST_F(FocusQueuesTest, EachSequenceLeavesNoActorsBehindWhenTheNextOneReplacesIt
     EXPECT_THAT(ReportedTags(), testing::IsEmpty()) << "no montage record: no target to tell";
 }
 
+TEST_F(FocusQueuesTest, ThePositionerPutsTheBoundsCentreOnTheFoundSpot)
+{
+    FPlayFocusAbilitySequenceParameters Made;
+    Made.Sequence = NewObject<UFocusAbilityLevelSequence>(World());
+    Made.Sequence->MovieScene = NewObject<UMovieScene>(Made.Sequence);
+    Made.Sequence->SequenceBounds = FBox(FVector(-100.0, -50.0, 0.0), FVector(300.0, 50.0, 200.0));
+    Made.RootTransform = FTransform(FRotator(), FVector(1000.0, 0.0, 0.0));
+    Made.TaggedTargetActor = Npc;
+    Made.TaggedPlayerActor = Player;
+    Focus()->SetAbilityModeActors({Player, Npc});
+    Focus()->EnqueueSequence(Made);
+    ASSERT_NE(Focus()->TransformOriginActor, nullptr);
+    // Nothing is in the way: the spot is the root, and the centre (100, 0, 100) of the bounds lands on it.
+    EXPECT_TRUE(Focus()->TransformOriginActor->GetActorLocation().Equals(FVector(900.0, 0.0, -100.0), 1e-3));
+    ASSERT_NE(Focus()->GetCurrentSequenceParameters(), nullptr);
+    EXPECT_FALSE(Focus()->GetCurrentSequenceParameters()->bSequenceMoved);
+    Focus()->OnSequenceFromQueueFinished();
+}
+
 TEST(FocusReactionPickTest, EveryEntryIsUsedOnceBeforeAnyRepeatsAtAnyListLength)
 {
     std::vector<FReactionMontageSet> Three(3);

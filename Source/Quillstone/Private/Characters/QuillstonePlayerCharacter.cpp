@@ -728,6 +728,15 @@ void AQuillstonePlayerCharacter::InputDrinkBlood(bool bInActive)
     (bInActive ? OnDrinkButtonPressed : OnDrinkButtonReleased).Broadcast();
 }
 
+void AQuillstonePlayerCharacter::CancelVampireTraversalAbilitiesImmediately()
+{
+    if (AbilitySystemComponent)
+    {
+        const FGameplayTagContainer Traversal(TAG_Player_Input_Traversal);
+        AbilitySystemComponent->CancelAbilities(&Traversal);
+    }
+}
+
 void AQuillstonePlayerCharacter::ActivateAntiGravWallStepAbility()
 {
     if (AbilitySystemComponent)

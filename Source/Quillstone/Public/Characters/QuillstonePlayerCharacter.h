@@ -152,6 +152,12 @@ public:
     // A press activates the abilities of "Player.Input.Traversal"; a release does nothing.
     virtual void InputTraversalAbility(bool bInActive);
     virtual void InputDrinkBlood(bool bInActive);
+    // Ends the running traversal powers (the abilities of "Player.Input.Traversal") at once; a blood drink starting
+    // calls it.
+    virtual void CancelVampireTraversalAbilitiesImmediately();
+    // Raised while the pet interaction tries to start a blood drink; the drink remembers it to release its victim
+    // back to the interaction.
+    bool bIsInPetInteraction = false;
     virtual void ActivateAntiGravWallStepAbility();
     // Cancels the active abilities that carry one of AbilitiesDisabledInCombatTags.
     void CancelAbilitiesDisabledInCombat(UActorComponent* Component, bool bReset);
@@ -203,6 +209,8 @@ public:
     virtual void ResetBloodSegmentsOnNightStartBp() {}
     virtual void OnBeforeBecomingHuman() {}
     virtual void OnBeforeBecomingVampire() {}
+    // A blood drink starts, taking the player out of focus mode.
+    virtual void OnFocusModeEnd() {}
 
     // After the bases: the population service and the viewport are told where the player is, the limbs' velocities
     // measured, the world border watched and the fast-travel body swapped in or out.

@@ -37,6 +37,21 @@ public:
     // The combat state changed (the new state); weapons follow it.
     TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
 
+    // Whether the component may change to the state. Until the combat state machine lands every state is allowed.
+    virtual bool CanEnterState(ECombatState State) const { return true; }
+    // The state of a paired animation with another character, and back to Idle from it (told to the listeners).
+    void EnterSynchronised() { ChangeState(ECombatState::Synchronised); }
+    void LeaveSynchronised()
+    {
+        if (CurrentState == ECombatState::Synchronised)
+        {
+            ChangeState(ECombatState::Idle);
+        }
+    }
+    // Puts the character back into its combat mode after a paired animation was broken off; nothing until combat
+    // fills it.
+    virtual void ResetCombatMode() {}
+
     // The owner became, or stopped being, the target of a focus ability.
     TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
     // The owner was hit (by the instigator, which may be null).
@@ -47,6 +62,11 @@ public:
     TWeakObjectPtr<UOstraAIStub> AIStub;
 
 private:
+    void ChangeState(ECombatState State)
+    {
+        CurrentState = State;
+        OnCombatStateChangedNative.Broadcast(State);
+    }
     mutable bool bUsesStubAIKnown = false;
     mutable bool bUsesStubAI = false;
 };

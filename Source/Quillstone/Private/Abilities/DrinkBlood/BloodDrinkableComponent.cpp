@@ -3,7 +3,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "Creatures/CreatureInterface.h"
 #include "Creatures/CreaturesSubsystem.h"
-#include "DrinkBloodFocusAbility.h"
+#include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "DrinkBloodSubsystem.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIManager.h"
@@ -227,7 +227,8 @@ void UBloodDrinkableComponent::CancelBloodDrinking()
 void UBloodDrinkableComponent::ApplyDrinkingOutcome(EBloodDrinkingStage Stage)
 {
     HoldStub(false);
-    if ((CreatureEntry.bAlwaysFullDrinking && bIsBeingDrunk) || Stage == EBloodDrinkingStage::LongDrinkingEnd)
+    // A victim already killed by the drink (one always drunk whole dies at its start) is not killed, nor counted, twice.
+    if (((CreatureEntry.bAlwaysFullDrinking && bIsBeingDrunk) || Stage == EBloodDrinkingStage::LongDrinkingEnd) && !bKilledByDrinking)
     {
         KillVictim(false);
     }

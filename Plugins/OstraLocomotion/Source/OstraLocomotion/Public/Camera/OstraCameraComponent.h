@@ -6,4 +6,7 @@
 class UOstraCameraComponent : public UCameraComponent
 {
     QS_CLASS(UOstraCameraComponent, UCameraComponent)
+public:
+    // Set by the blood drink from its start to its end.
+    bool bIsDrinkingBlood = false;
 };

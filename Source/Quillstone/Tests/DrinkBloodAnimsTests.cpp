@@ -2,7 +2,7 @@
 #include "ActorStubDoubles.h"
 #include "ActorStubComponent.h"
 #include "Creatures/CreatureInterface.h"
-#include "DrinkBloodFocusAbility.h"
+#include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "DrinkBloodSettings.h"
 #include "Animation/AnimSequence.h"
 #include "Framework/Actor.h"
@@ -53,7 +53,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ADrinkTarget, "VantrelFocusTests")
+QS_IMPLEMENT_CLASS(ADrinkTarget, "QuillstoneTests")
 
 TEST_F(DrinkBloodAnimsTest, TheFirstEntryForTheCreatureTypeDecidesEvenWhenItsAnimationIsNotLoaded)
 {
