@@ -73,18 +73,71 @@ struct FOstraLocomotionGroundInfo
     bool bLedge = false;
 };
 
-// The movement values the anim instance copies each update (under the component's AnimDataLock).
+// The movement values the anim instance copies whole each update (under the component's AnimDataLock); the
+// movement fills it once per movement update. Angles are degrees, distances cm.
 struct FOstraLocomotionAnimData
 {
-    float VelocityYawOffset = 0.0f;
-    float InputVelocityYawDelta = 0.0f;
-    bool bIsMoving = false;
-    bool bHasMoveRequest = false;
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
+    // World transform of the updated component.
+    FTransform ComponentTransform;
+    FVector Velocity;
+    FVector Acceleration;
+    // Unit direction of the movement input.
+    FVector InputDirection;
+    // Input magnitude after the profile's input curve.
+    float InputValue = 0.0f;
+    // Raw input magnitude, or the override.
+    float InputSize = 0.0f;
+    float InputYaw = 0.0f;
+    // Look-at yaw relative to the actor, and its limits (minus and plus the profile's AimYawMax; -180 and 180
+    // without a profile).
+    float LookAtYaw = 0.0f;
+    float LookAtYawMin = -180.0f;
+    float LookAtYawMax = 180.0f;
+    float LookAtPitch = 0.0f;
+    // Control rotation relative to the actor.
+    float ControlAimYaw = 0.0f;
+    float ControlAimPitch = 0.0f;
+    // Yaw of the planar velocity and of the input, relative to the actor.
+    float VelocityAngle = 0.0f;
+    float AccelerationAngle = 0.0f;
+    // Signed yaw the movement wants to turn.
+    float RequestedTurnAngle = 0.0f;
+    // Yaw towards the facing target.
+    float FaceTargetAngle = 0.0f;
+    // Absolute target yaw, read when ModeFlags bit 0 is set.
+    float TargetYaw = 0.0f;
+    // Input yaw offset minus velocity yaw offset (0 unless both velocity and input are present).
+    float RequestedMoveAngle = 0.0f;
+    uint8 MovementMode = 0;
+    FVector GravityDirection{0.0, 0.0, -1.0};
+    // Signed gravity acceleration along the gravity axis (negative).
+    float GravityZ = 0.0f;
+    float GravityScale = 1.0f;
+    // Distance to the ground while not on it.
+    float GroundDistance = 0.0f;
+    // Input along the actor's forward and right axes.
+    float ForwardValue = 0.0f;
+    float RightValue = 0.0f;
+    uint8 VelocitySyncMode = 0;
+    uint8 RotationSyncMode = 0;
+    EOstraLookAtMode LookAtMode = EOstraLookAtMode::None;
+    float CyclePlayRate = 1.0f;
+    float StrideInterpolationSpeed = 0.0f;
+    float RootSpeedScale = 1.0f;
+    // Predicted stopping distance.
+    float StopDistance = 0.0f;
+    // Bit 0 stride warping, bit 1 cycle-state velocity sync, bits 2 to 7 the six transition rules on top of their
+    // stack in declaration order.
+    uint8 ProfileFlags = 0;
+    // Bit 0 on ground, 1 crouching, 2 jump pending, 3 ground walkable, 4 ground slideable, 5 ground ledge,
+    // 6 moving (has velocity), 7 has movement input.
+    uint8 StateFlags = 0;
+    // Bit 0 use target yaw (facing the slide direction), 1 fixed direction, 2 playing root motion, 3 use hand IK.
+    uint8 ModeFlags = 0;
     FVector HandRightIKLocation;
     FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
+    // Bit 0 use right hand, bit 1 use left hand.
+    uint8 HandFlags = 0;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
 };
