@@ -463,3 +463,27 @@ TEST_F(MovementSimulationTest, AStepUpEndsOnASteepSurfaceOnlyTowardTheTraversals
     Movement->GroundProbe.bSlope = true;
     EXPECT_FALSE(Movement->IsStepSurfaceWalkable(WallHit(Here, FVector(0, 0, 1))));
 }
+
+TEST_F(MovementSimulationTest, GroundVelocityWithDescentAddsOnlyTheWayDownAlongGravity)
+{
+    // Standing on a block 20 high: walking off it, the floor walk follows the step down within the step height.
+    AddBox(FVector(0, 0, 10), FVector(100, 100, 10));
+    Character->SetActorLocation(Character->GetActorLocation() + FVector(0, 0, 20));
+    UTraversalDouble* Traversal = AddTraversal();
+    FOstraGroundProbe Flat;
+    Flat.bHit = Flat.bFlat = true;
+    Traversal->Probe = Flat;
+    Step();
+    double Lowest = 0.0;
+    for (int32 Frame = 0; Frame < 90; ++Frame)
+    {
+        StepWithInput(FVector(0, 1, 0));
+        const FVector& Descent = Movement->GroundVelocityWithDescent;
+        EXPECT_NEAR(Descent.X, Movement->Velocity.X, 1e-9);
+        EXPECT_NEAR(Descent.Y, Movement->Velocity.Y, 1e-9);
+        EXPECT_LE(Descent.Z, 1e-9);
+        Lowest = std::min(Lowest, Descent.Z);
+    }
+    EXPECT_LT(Character->GetActorLocation().Z, 100.0);
+    EXPECT_LT(Lowest, -1.0);
+}
