@@ -1,5 +1,6 @@
 // The asynchronous movement record's revertible moves and its reuse from step to step.
 #include "Character/OstraCharacterMovementAsync/OstraAsyncMovementRecord.h"
+#include "OstraMovementTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,58 @@ TEST(AsyncMovementRecord, ResettingTheOutputsKeepsTheListsAllocations)
     EXPECT_FALSE(Record.bOverlapsIncluded);
     EXPECT_EQ(Record.BlockingHits.capacity(), HitCapacity);
     EXPECT_EQ(Record.PendingOverlaps.capacity(), OverlapCapacity);
+}
+
+class AsyncRecordMoveTest : public FLocomotionTest
+{
+protected:
+    void SetUp() override
+    {
+        FLocomotionTest::SetUp();
+        SpawnCharacter(FVector(0, 0, 92));
+        Updated = Cast<UPrimitiveComponent>(Character->GetRootComponent());
+        Record.Location = Updated->GetComponentLocation();
+        Record.Rotation = Updated->GetComponentQuat();
+    }
+    UPrimitiveComponent* Updated = nullptr;
+    FOstraAsyncMovementRecord Record;
+};
+
+TEST_F(AsyncRecordMoveTest, ASweptMoveStopsTheRecordAtAWallAndLeavesTheComponentWhereItIs)
+{
+    AddBox(FVector(200, 0, 100), FVector(10, 200, 100));
+    const FVector Start = Record.Location;
+    FHitResult Hit;
+    EXPECT_TRUE(MoveOnRecord(Record, *Updated, FVector(400, 0, 0), Record.Rotation, true, &Hit));
+    EXPECT_TRUE(Hit.bBlockingHit);
+    EXPECT_TRUE(Record.bMoved);
+    EXPECT_TRUE(Record.bOverlapsIncluded);
+    ASSERT_EQ(Record.BlockingHits.size(), 1u);
+    EXPECT_EQ(Updated->GetComponentLocation(), Start);
+    // Where the component's own move stops, short of the wall.
+    FHitResult LiveHit;
+    Updated->MoveComponent(FVector(400, 0, 0), Updated->GetComponentQuat(), true, &LiveHit);
+    EXPECT_EQ(Record.Location, Updated->GetComponentLocation());
+    EXPECT_LT(Record.Location.X, 190.0 - Character->GetCapsuleComponent()->GetScaledCapsuleRadius());
+    EXPECT_EQ(Hit.Time, LiveHit.Time);
+
+    // Unswept, it goes straight through; too short a sweep does not move it, and answers no hit of time 1.
+    const FVector Before = Record.Location;
+    EXPECT_TRUE(MoveOnRecord(Record, *Updated, FVector(400, 0, 0), Record.Rotation, false));
+    EXPECT_EQ(Record.Location, Before + FVector(400, 0, 0));
+    Record.bMoved = false;
+    EXPECT_FALSE(MoveOnRecord(Record, *Updated, FVector(1e-5, 0, 0), Record.Rotation, true, &Hit));
+    EXPECT_FALSE(Record.bMoved);
+    EXPECT_FALSE(Hit.bBlockingHit);
+    EXPECT_EQ(Hit.Time, 1.0);
+}
+
+TEST_F(AsyncRecordMoveTest, ATurnAloneIsAMoveButTheSameRotationNegatedIsNot)
+{
+    const FQuat Q = Record.Rotation;
+    EXPECT_FALSE(MoveOnRecord(Record, *Updated, FVector(), FQuat(-Q.X, -Q.Y, -Q.Z, -Q.W), true));
+    EXPECT_FALSE(Record.bMoved);
+    EXPECT_TRUE(MoveOnRecord(Record, *Updated, FVector(), FRotator(0, 45, 0).Quaternion(), true));
+    EXPECT_TRUE(Record.Rotation.Equals(FRotator(0, 45, 0).Quaternion()));
+    EXPECT_TRUE(Record.bMoved);
 }

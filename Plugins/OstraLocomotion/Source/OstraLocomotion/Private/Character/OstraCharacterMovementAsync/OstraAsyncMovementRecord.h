@@ -131,3 +131,11 @@ struct FOstraAsyncMovementRecord
     // Closes the last open revertible move, keeping what it did; false when none is open.
     bool PopSavedMove();
 };
+
+// The swept move of the updated component on the record, through the platform's own sweep: only the record's Location
+// and Rotation change (written when they differ by more than 1e-4, which sets bMoved), the blocking hit joins
+// BlockingHits and the overlaps on the way PendingOverlaps (when the record generates overlap events); the real
+// component does not move. OutHit, when given, gets the blocking hit or a record of time 1 from start to end.
+// Safe on a worker while the game thread changes other components.
+bool MoveOnRecord(FOstraAsyncMovementRecord& Record, const UPrimitiveComponent& Updated, const FVector& Delta, const FQuat& NewRotation, bool bSweep,
+                  FHitResult* OutHit = nullptr);
