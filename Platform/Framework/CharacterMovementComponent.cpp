@@ -499,6 +499,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         bJustTeleported = false;
         const float TimeTick = GetSimulationTimeStep(RemainingTime, Iterations);
         RemainingTime -= TimeTick;
+        BeginWalkingIteration(TimeTick);
 
         UPrimitiveComponent* const OldBase = GetMovementBase();
         const FVector OldLocation = UpdatedComponent->GetComponentLocation();
@@ -515,6 +516,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
             StartNewPhysics(RemainingTime + TimeTick, Iterations - 1);
             return;
         }
+        AdjustVelocityBeforeMove(TimeTick);
 
         const FVector MoveVelocity = Velocity;
         const FVector Delta = MoveVelocity * double(TimeTick);
@@ -556,7 +558,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         }
 
         const bool bCheckLedges = !CanWalkOffLedges();
-        if (bCheckLedges && !CurrentFloor.IsWalkableFloor())
+        if (bCheckLedges && !IsFloorWalkableForMovement(CurrentFloor))
         {
             // Not allowed off the ledge: try to move along it instead.
             const FVector NewDelta = bTriedLedgeMove ? FVector() : GetLedgeMove(OldLocation, Delta, OldFloor);
@@ -579,7 +581,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
             break;
         }
 
-        if (CurrentFloor.IsWalkableFloor())
+        if (IsFloorWalkableForMovement(CurrentFloor))
         {
             if (ShouldCatchAir(OldFloor, CurrentFloor))
             {
@@ -603,7 +605,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
             bForceNextFloorCheck = true;
         }
 
-        if (!CurrentFloor.IsWalkableFloor() && !CurrentFloor.HitResult.bStartPenetrating)
+        if (!IsFloorWalkableForMovement(CurrentFloor) && !CurrentFloor.HitResult.bStartPenetrating)
         {
             const bool bMustJump = bJustTeleported || bZeroDelta || !OldBase;
             if ((bMustJump || !bCheckedFall) && CheckFall(OldFloor, CurrentFloor.HitResult, Delta, OldLocation, RemainingTime, TimeTick, Iterations, bMustJump))
@@ -619,6 +621,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
             Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) * (1.0 / TimeTick);
             MaintainHorizontalGroundVelocity();
         }
+        EndWalkingIteration(TimeTick, OldLocation);
         if (UpdatedComponent->GetComponentLocation() == OldLocation)
         {
             RemainingTime = 0.0f;
@@ -658,7 +661,7 @@ void UCharacterMovementComponent::RevertMove(const FVector& OldLocation, UPrimit
 
 void UCharacterMovementComponent::MoveAlongFloor(const FVector& InVelocity, float DeltaSeconds, FStepDownResult* OutStepDownResult)
 {
-    if (!CurrentFloor.IsWalkableFloor())
+    if (!IsFloorWalkableForMovement(CurrentFloor))
     {
         return;
     }
@@ -1130,7 +1133,8 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& CapsuleLocatio
 
 void UCharacterMovementComponent::AdjustFloorHeight()
 {
-    if (!CurrentFloor.IsWalkableFloor())
+    // A floor that only a subclass's rule lets the character walk on may not be under it at all.
+    if (!IsFloorWalkableForMovement(CurrentFloor) || !CurrentFloor.bBlockingHit)
     {
         return;
     }
@@ -1387,7 +1391,7 @@ bool UCharacterMovementComponent::StepUp(const FVector& GravDir, const FVector& 
     const double StepSideUp = -InHit.ImpactNormal.Dot(GravDir);
     double PawnInitialFloorBase = Height(OldLocation) - PawnHalfHeight;
     double PawnFloorPoint = PawnInitialFloorBase;
-    if (IsMovingOnGround() && CurrentFloor.IsWalkableFloor())
+    if (IsMovingOnGround() && IsFloorWalkableForMovement(CurrentFloor))
     {
         // Standing above the floor by the floor distance: rise that much less, and look down further.
         const float FloorDist = std::max(0.0f, CurrentFloor.GetDistanceToFloor());
@@ -1464,7 +1468,7 @@ bool UCharacterMovementComponent::StepUp(const FVector& GravDir, const FVector& 
         {
             return Revert();
         }
-        if (!IsWalkable(Hit))
+        if (!IsStepSurfaceWalkable(Hit))
         {
             // An unwalkable top facing the move, or one that leaves the character higher, is no step.
             if (Delta.Dot(Hit.ImpactNormal) < 0.0 || Height(Hit.Location) > Height(OldLocation))
@@ -1651,6 +1655,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
             NotifyJumpApex();
         }
         ApplyRootMotionToVelocity(TimeTick);
+        AdjustVelocityBeforeMove(TimeTick);
 
         // The midpoint of the old and new velocity: exact under constant gravity.
         FVector Adjusted = (OldVelocity + Velocity) * (0.5 * TimeTick);

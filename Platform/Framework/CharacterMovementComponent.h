@@ -204,6 +204,12 @@ public:
     virtual void PhysCustom(float DeltaTime, int32 Iterations) {}
     // The next sub-step of the remaining time.
     float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
+    // Hooks of the walking and falling steps (nothing here): at the start of every walking iteration; once input,
+    // gravity and root motion made an iteration's velocity, just before the walking or falling move; and after a
+    // walking iteration that moved along the floor took its velocity from the move (OldLocation: where it began).
+    virtual void BeginWalkingIteration(float TimeTick) {}
+    virtual void AdjustVelocityBeforeMove(float TimeTick) {}
+    virtual void EndWalkingIteration(float TimeTick, const FVector& OldLocation) {}
 
     // --- velocity ---
     virtual void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration);
@@ -241,6 +247,11 @@ public:
     virtual void ComputeFloorDist(const FVector& CapsuleLocation, float LineDistance, float SweepDistance, FFindFloorResult& OutFloorResult,
                                   float SweepRadius, const FHitResult* DownwardSweepResult = nullptr) const;
     virtual bool IsWalkable(const FHitResult& Hit) const;
+    // Whether the walking step, the step-up and the floor height adjustment take the floor as walkable (the floor's
+    // own answer here).
+    virtual bool IsFloorWalkableForMovement(const FFindFloorResult& Floor) const { return Floor.IsWalkableFloor(); }
+    // Whether a step-up may end on the surface its down sweep hit (IsWalkable here).
+    virtual bool IsStepSurfaceWalkable(const FHitResult& Hit) const { return IsWalkable(Hit); }
     virtual void AdjustFloorHeight();
     bool IsWithinEdgeTolerance(const FVector& CapsuleLocation, const FVector& TestImpactPoint, float CapsuleRadius) const;
     virtual bool IsValidLandingSpot(const FVector& CapsuleLocation, const FHitResult& Hit) const;

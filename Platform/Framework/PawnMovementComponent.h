@@ -20,7 +20,7 @@ public:
     void AddInputVector(const FVector& WorldVector, bool bForce = false);
     FVector GetPendingInputVector() const;
     // Takes the pawn's pending input and clears it.
-    FVector ConsumeInputVector();
+    virtual FVector ConsumeInputVector();
     // Path following asks to move at the velocity this step (full speed when bForceMaxSpeed); the base ignores it.
     virtual void RequestDirectMove(const FVector& MoveVelocity, bool bForceMaxSpeed) {}
     // Stops the requested move (and, in subclasses, any path velocity).

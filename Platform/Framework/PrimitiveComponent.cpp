@@ -201,6 +201,66 @@ FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
     return FCollisionShape();
 }
 
+FCollisionQueryParams UPrimitiveComponent::MakeMoveQueryParams() const
+{
+    FCollisionQueryParams Params(FName("MoveComponent"), false, GetOwner());
+    Params.AddIgnoredComponent(this);
+    for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
+        Params.AddIgnoredActor(Ignored.Get());
+    for (const TWeakObjectPtr<UPrimitiveComponent>& Ignored : MoveIgnoreComponents)
+        Params.AddIgnoredComponent(Ignored.Get());
+    return Params;
+}
+
+FVector UPrimitiveComponent::ComputeSweptMove(const FVector& Start, const FQuat& Rotation, const FVector& Delta, FCollisionQueryParams Params,
+                                              FHitResult* OutHit, std::vector<FHitResult>* OutTouches) const
+{
+    const UWorld* World = GetWorld();
+    const FVector End = Start + Delta;
+    if (OutTouches)
+    {
+        OutTouches->clear();
+    }
+    if (!World || !World->GetCollisionScene())
+    {
+        return End;
+    }
+    const FCollisionShape Shape = GetCollisionShape();
+    const double Distance = Delta.Size();
+    // The hit's time is pulled back so the shape stops clear of what it hit.
+    const double TimeBack = std::clamp(0.1, 0.1 / Distance, 1.0 / Distance) + 0.001;
+    thread_local std::vector<FHitResult> Hits;
+    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it.
+    constexpr int32 MaxPasses = 4;
+    for (int32 Pass = 0; Pass < MaxPasses; ++Pass)
+    {
+        World->SweepMultiByChannel(Hits, Start, End, Rotation, ObjectType, Shape, Params, FCollisionResponseParams(CollisionResponses));
+        if (Hits.empty() || !Hits.back().bBlockingHit)
+        {
+            if (OutTouches)
+                OutTouches->assign(Hits.begin(), Hits.end());
+            return End;
+        }
+        if (OutTouches)
+            OutTouches->assign(Hits.begin(), Hits.end() - 1);
+        FHitResult& Block = Hits.back();
+        if (Block.bStartPenetrating && Delta.Dot(Block.Normal) > 0.0)
+        {
+            Params.AddIgnoredComponent(Block.GetComponent());
+            continue;
+        }
+        Block.Time = std::clamp(Block.Time - TimeBack, 0.0, 1.0);
+        Block.Distance = Block.Time * Distance;
+        Block.Location = Start + Delta * Block.Time;
+        if (OutHit)
+        {
+            *OutHit = Block;
+        }
+        return Block.Location;
+    }
+    return End;
+}
+
 bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
     AActor* Owner = GetOwner();
@@ -225,46 +285,7 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
     {
         return USceneComponent::MoveComponent(Delta, NewRotation, false, nullptr, Teleport);
     }
-    const FVector End = Start + Delta;
-    FCollisionQueryParams Params(FName("MoveComponent"), false, Owner);
-    Params.AddIgnoredComponent(this);
-    for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
-        Params.AddIgnoredActor(Ignored.Get());
-    for (const TWeakObjectPtr<UPrimitiveComponent>& Ignored : MoveIgnoreComponents)
-        Params.AddIgnoredComponent(Ignored.Get());
-    const FCollisionShape Shape = GetCollisionShape();
-    const double Distance = Delta.Size();
-    // The hit's time is pulled back so the shape stops clear of what it hit.
-    const double TimeBack = std::clamp(0.1, 0.1 / Distance, 1.0 / Distance) + 0.001;
-    thread_local std::vector<FHitResult> Hits;
-    FVector NewLocation = End;
-    // A hit the shape starts inside and moves out of is passed through; then the sweep is asked again past it.
-    constexpr int32 MaxPasses = 4;
-    for (int32 Pass = 0; Pass < MaxPasses; ++Pass)
-    {
-        World->SweepMultiByChannel(Hits, Start, End, InitialRotation, ObjectType, Shape, Params, FCollisionResponseParams(CollisionResponses));
-        if (Hits.empty() || !Hits.back().bBlockingHit)
-        {
-            SweepTouches.assign(Hits.begin(), Hits.end());
-            break;
-        }
-        SweepTouches.assign(Hits.begin(), Hits.end() - 1);
-        FHitResult& Block = Hits.back();
-        if (Block.bStartPenetrating && Delta.Dot(Block.Normal) > 0.0)
-        {
-            Params.AddIgnoredComponent(Block.GetComponent());
-            continue;
-        }
-        Block.Time = std::clamp(Block.Time - TimeBack, 0.0, 1.0);
-        Block.Distance = Block.Time * Distance;
-        Block.Location = Start + Delta * Block.Time;
-        NewLocation = Block.Location;
-        if (OutHit)
-        {
-            *OutHit = Block;
-        }
-        break;
-    }
+    const FVector NewLocation = ComputeSweptMove(Start, InitialRotation, Delta, MakeMoveQueryParams(), OutHit, &SweepTouches);
     // The overlaps the move begins come from the sweep: they carry its touch.
     const bool bMoved = USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
     SweepTouches.clear();

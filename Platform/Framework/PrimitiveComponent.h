@@ -91,6 +91,13 @@ public:
     bool MoveComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
                        ETeleportType Teleport = ETeleportType::None) override;
     static constexpr double MinMovementDistance = 4.0 * FMath::KindaSmallNumber;
+    // The sweep of MoveComponent without the move: where the shape, swept from Start at Rotation by Delta with
+    // Params, would stop; OutHit gets the blocking hit (untouched without one), OutTouches the overlaps on the way.
+    // Changes nothing, and may run on a worker while the game thread changes other components.
+    FVector ComputeSweptMove(const FVector& Start, const FQuat& Rotation, const FVector& Delta, FCollisionQueryParams Params, FHitResult* OutHit,
+                             std::vector<FHitResult>* OutTouches) const;
+    // MoveComponent's query parameters: its trace tag, its owner, itself and its move-ignore lists ignored.
+    FCollisionQueryParams MakeMoveQueryParams() const;
     void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
     void IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore);
     const std::vector<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }

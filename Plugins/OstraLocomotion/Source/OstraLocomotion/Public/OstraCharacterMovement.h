@@ -73,18 +73,71 @@ struct FOstraLocomotionGroundInfo
     bool bLedge = false;
 };
 
-// The movement values the anim instance copies each update (under the component's AnimDataLock).
+// The movement values the anim instance copies whole each update (under the component's AnimDataLock); the
+// movement fills it once per movement update. Angles are degrees, distances cm.
 struct FOstraLocomotionAnimData
 {
-    float VelocityYawOffset = 0.0f;
-    float InputVelocityYawDelta = 0.0f;
-    bool bIsMoving = false;
-    bool bHasMoveRequest = false;
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
+    // World transform of the updated component.
+    FTransform ComponentTransform;
+    FVector Velocity;
+    FVector Acceleration;
+    // Unit direction of the movement input.
+    FVector InputDirection;
+    // Input magnitude after the profile's input curve.
+    float InputValue = 0.0f;
+    // Raw input magnitude, or the override.
+    float InputSize = 0.0f;
+    float InputYaw = 0.0f;
+    // Look-at yaw relative to the actor, and its limits (minus and plus the profile's AimYawMax; -180 and 180
+    // without a profile).
+    float LookAtYaw = 0.0f;
+    float LookAtYawMin = -180.0f;
+    float LookAtYawMax = 180.0f;
+    float LookAtPitch = 0.0f;
+    // Control rotation relative to the actor.
+    float ControlAimYaw = 0.0f;
+    float ControlAimPitch = 0.0f;
+    // Yaw of the planar velocity and of the input, relative to the actor.
+    float VelocityAngle = 0.0f;
+    float AccelerationAngle = 0.0f;
+    // Signed yaw the movement wants to turn.
+    float RequestedTurnAngle = 0.0f;
+    // Yaw towards the facing target.
+    float FaceTargetAngle = 0.0f;
+    // Absolute target yaw, read when ModeFlags bit 0 is set.
+    float TargetYaw = 0.0f;
+    // Input yaw offset minus velocity yaw offset (0 unless both velocity and input are present).
+    float RequestedMoveAngle = 0.0f;
+    uint8 MovementMode = 0;
+    FVector GravityDirection{0.0, 0.0, -1.0};
+    // Signed gravity acceleration along the gravity axis (negative).
+    float GravityZ = 0.0f;
+    float GravityScale = 1.0f;
+    // Distance to the ground while not on it.
+    float GroundDistance = 0.0f;
+    // Input along the actor's forward and right axes.
+    float ForwardValue = 0.0f;
+    float RightValue = 0.0f;
+    uint8 VelocitySyncMode = 0;
+    uint8 RotationSyncMode = 0;
+    EOstraLookAtMode LookAtMode = EOstraLookAtMode::None;
+    float CyclePlayRate = 1.0f;
+    float StrideInterpolationSpeed = 0.0f;
+    float RootSpeedScale = 1.0f;
+    // Predicted stopping distance.
+    float StopDistance = 0.0f;
+    // Bit 0 stride warping, bit 1 cycle-state velocity sync, bits 2 to 7 the six transition rules on top of their
+    // stack in declaration order.
+    uint8 ProfileFlags = 0;
+    // Bit 0 on ground, 1 crouching, 2 jump pending, 3 ground walkable, 4 ground slideable, 5 ground ledge,
+    // 6 moving (has velocity), 7 has movement input.
+    uint8 StateFlags = 0;
+    // Bit 0 use target yaw (facing the slide direction), 1 fixed direction, 2 playing root motion, 3 use hand IK.
+    uint8 ModeFlags = 0;
     FVector HandRightIKLocation;
     FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
+    // Bit 0 use right hand, bit 1 use left hand.
+    uint8 HandFlags = 0;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
 };
@@ -279,6 +332,15 @@ public:
     bool IsWalkable(const FHitResult& Hit) const override;
     void StartNewPhysics(float DeltaTime, int32 Iterations) override;
     void PhysWalking(float DeltaTime, int32 Iterations) override;
+    void PhysFalling(float DeltaTime, int32 Iterations) override;
+    void BeginWalkingIteration(float TimeTick) override;
+    void AdjustVelocityBeforeMove(float TimeTick) override;
+    void EndWalkingIteration(float TimeTick, const FVector& OldLocation) override;
+    // Input shaping: size, angle, the one-frame reversal guard, the override size, the wall response and, facing
+    // the velocity, the yaw rate; answers the input the step accelerates with.
+    FVector ConsumeInputVector() override;
+    // Facing: the warp yaw, the slide direction, or the yaw rate while facing the velocity.
+    FRotator ComputeOrientToMovementRotation(const FRotator& CurrentRotation, float DeltaTime, FRotator& DeltaRotation) const override;
     void PhysCustom(float DeltaTime, int32 Iterations) override;
     void HandleImpact(const FHitResult& Hit, float TimeSlice = 0.0f, const FVector& MoveDelta = FVector()) override;
     float SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact = false) override;
@@ -298,6 +360,34 @@ public:
     // Compares the facing with the control direction for the animation.
     virtual void UpdateLookAt(float DeltaTime);
     virtual void UpdateNavMeshLock();
+
+    // --- ground probe in the simulation ---
+    // The probe's floor test: without a probe the engine's (blocking and walkable).
+    bool IsFloorWalkableForMovement(const FFindFloorResult& Floor) const override;
+    // The probe decides where a step-up may end; without one, a surface toward ExternalTargetLocation (within 45
+    // degrees across gravity) may be stepped onto however steep; else the engine's walkable rule, characters included.
+    bool IsStepSurfaceWalkable(const FHitResult& Hit) const override;
+    // With a probe: the ground is out of reach (beyond StepHeight + 1.9) or no floor where one is needed.
+    bool ShouldFallFromGroundProbe(float StepHeight) const;
+    // Takes the traversal component's three answers for the probe and refreshes the slide state.
+    void RefreshGroundState();
+    // A walking step without a probe: no slides, and the traversal component hears of it.
+    void ResetGroundState(float DeltaTime, int32 Iterations);
+    // Velocity plus the slope and edge slide contributions of a step of DeltaTime.
+    FVector ComputeSlideVelocity(const FVector& InVelocity, float DeltaTime);
+    // One slide kind's integrator: State is its counter-velocity, Momentum its momentum, Direction a unit vector
+    // (zero when inactive). Answers the contribution to add to InVelocity.
+    static FVector IntegrateSlide(const FVector& InVelocity, float DeltaTime, bool bActive, float SlideAcceleration, float SlideDeceleration,
+                                  float ViscousDrag, FVector& State, FVector& Momentum, FVector Direction);
+
+    // --- wall-hit response ---
+    // Drops listed hits that are out of reach of the updated component and recomputes the average normal.
+    void RefreshWallHits();
+    const std::vector<FHitResult>& GetWallHits() const { return WallHits; }
+    const FVector& GetWallHitsAverageNormal() const { return WallHitsAverageNormal; }
+
+    // Whether a turn may go past the remaining turn angle: at rest, or while a stop-with-turn transition plays.
+    bool MayTurnOvershoot() const;
 
     // --- events ---
     TMulticastDelegate<void()> OnJumped;
@@ -412,6 +502,36 @@ public:
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
 
+    // --- the simulation's ground and slide state ---
+    bool bSlideOnSlope = false;
+    bool bSlideOffEdge = false;
+    bool bPreviousSlideOnSlope = false;
+    bool bPreviousSlideOffEdge = false;
+    bool bPreviousProbeBlocksJump = false;
+    bool bPreviousProbeFallsWhenNotWalkable = false;
+    FVector SlopeSlideMomentum;
+    FVector SlopeSlideVelocity;
+    FVector EdgeSlideMomentum;
+    FVector EdgeSlideVelocity;
+    // Yaw (degrees) of the horizontal velocity while the traversal reports sliding; valid while bFaceSlideDirection.
+    float SlideYaw = 0.0f;
+    bool bFaceSlideDirection = false;
+    // The step's velocity plus its descent along gravity, for the traversal's conditions.
+    FVector GroundVelocityWithDescent;
+    // Predicted stopping distance for the animation (-1: none); reset after each copy while the flag is set.
+    float StopDistance = -1.0f;
+    bool bResetStopDistance = false;
+    // Input along the actor's forward and right axes.
+    double ForwardInputValue = 0.0;
+    double RightInputValue = 0.0;
+    // This frame's wall tests of input and root motion.
+    bool bInputWallBlocked = false;
+    bool bInputWallSliding = false;
+    bool bRootMotionWallBlocked = false;
+    bool bRootMotionWallSliding = false;
+    // Counts toward 1 without blocking once WallBlockAmount reached 1; at 1 both go back to 0.
+    float WallBlockReleaseTimer = 0.0f;
+
     // While set, a landing plays no landing animation (the locomotion's own landing runs).
     bool bLandingStateBlocked = false;
     // The character sits on a horse.
@@ -431,11 +551,11 @@ protected:
     // Mode 3 of the asynchronous schedule refreshes input and frame state on the worker.
     virtual bool IsAsyncMovementRefreshedOnWorker() const { return false; }
     // Input shaping: the consumed input's size, angle and their changes.
-    virtual void RefreshMovementInput(float DeltaTime) {}
+    virtual void RefreshMovementInput(float DeltaTime);
     // Fills AnimData for the anim instance.
-    virtual void FillAnimData() {}
-    // Slows or blocks input and root motion against a wall that was hit.
-    virtual void HandleWallHit(const FHitResult& Hit) {}
+    virtual void FillAnimData();
+    // Lists a wall that was hit, so that input and root motion slow or stop against it.
+    virtual void HandleWallHit(const FHitResult& Hit);
     // Raises the asynchronous record's up velocity to at least JumpZVelocity.
     virtual void RaiseAsyncJumpVelocity() {}
 
@@ -447,6 +567,22 @@ protected:
     bool IsGroundWithinReach() const;
 
 private:
+    // The yaw rate (rad/s) toward RemainingTurnAngle: the root yaw speed blended with the profile's turn speed.
+    float ComputeTurnYawRate() const;
+    // Limits YawRate so that TimeStep turns at most |RemainingTurnAngle|.
+    void LimitYawRateToRemainingTurn(float TimeStep);
+    // The forward vector turned by this frame's yaw step (unit length), or zero.
+    FVector AnimDrivenInputDirection(const FVector& Input) const;
+    // Runs the wall tests over the listed normals for a direction; answers whether it failed.
+    bool TestWallNormals(const FVector& Direction, float& RunningFactor, bool& bOutSliding) const;
+    void UpdateWallBlockAmount(bool bBlocked, float DeltaTime);
+    float GetUpdatedHalfHeight() const;
+
+    std::vector<FHitResult> WallHits;
+    FVector WallHitsAverageNormal;
+    // The frame time of the current tick (input shaping and facing read it).
+    float FrameDeltaTime = 0.0f;
+
     void UpdateWarpYaw(float DeltaTime);
     void FindTraversalComponent();
     // The rotation into the gravity frame, as a rotator.

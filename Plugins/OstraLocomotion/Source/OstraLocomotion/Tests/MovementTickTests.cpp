@@ -112,8 +112,9 @@ TEST_F(MovementTickTest, AWarpTargetIsNormalisedAndABlendTurnsTheCharacterToIt)
     Movement->PushMovementProfile(MakeProfile());
     Step(0.1f);
     EXPECT_NEAR(Movement->GetWarpYaw(), 45.0f, 1e-3);
-    // The per-frame rotation turns towards the blended yaw.
-    EXPECT_NEAR(Movement->GetDeltaRotation(Tick).Yaw, 45.0, 1e-3);
+    // The step's facing turns the character to the blended yaw, and no further.
+    EXPECT_NEAR(Character->GetActorRotation().Yaw, 45.0, 1e-3);
+    EXPECT_NEAR(Movement->GetDeltaRotation(Tick).Yaw, 0.0, 1e-3);
     Step(0.1f);
     Step(0.1f);
     EXPECT_FALSE(Movement->IsWarpBlending());

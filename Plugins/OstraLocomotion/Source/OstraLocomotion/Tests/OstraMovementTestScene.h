@@ -64,8 +64,17 @@ public:
         Record("PerformMovement");
         UOstraCharacterMovement::PerformMovement(DeltaTime);
     }
-    void FillAnimData() override { Record("FillAnimData"); }
-    void RefreshMovementInput(float) override { Record("RefreshMovementInput"); }
+    void FillAnimData() override
+    {
+        Record("FillAnimData");
+        UOstraCharacterMovement::FillAnimData();
+    }
+    void RefreshMovementInput(float DeltaTime) override
+    {
+        Record("RefreshMovementInput");
+        UOstraCharacterMovement::RefreshMovementInput(DeltaTime);
+    }
+    using UOstraCharacterMovement::HandleWallHit;
     void CacheFrameMovementState() override
     {
         Record("CacheFrameMovementState");

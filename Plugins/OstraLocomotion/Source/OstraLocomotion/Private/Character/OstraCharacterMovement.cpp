@@ -288,14 +288,6 @@ FVector UOstraCharacterMovement::ScaleInputAcceleration(const FVector& InputVect
     return Result;
 }
 
-void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration)
-{
-    UpdateProfileSpeeds();
-    // The braking the caller read before the speeds were brought up to date is read again.
-    UCharacterMovementComponent::CalcVelocity(DeltaTime, Friction, bFluid, GetMaxBrakingDeceleration());
-    (void)BrakingDeceleration;
-}
-
 void UOstraCharacterMovement::UpdateProfileSpeeds()
 {
     const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
@@ -743,7 +735,7 @@ bool UOstraCharacterMovement::ShouldCatchAir(const FFindFloorResult& OldFloor, c
     {
         return UCharacterMovementComponent::ShouldCatchAir(OldFloor, NewFloor);
     }
-    return !(IsGroundWithinReach() && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable));
+    return ShouldFallFromGroundProbe(MaxStepHeight);
 }
 
 bool UOstraCharacterMovement::CheckFall(const FFindFloorResult& OldFloor, const FHitResult& Hit, const FVector& Delta, const FVector& OldLocation, float RemainingTime,
@@ -949,6 +941,7 @@ void UOstraCharacterMovement::FindTraversalComponent()
 
 void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType)
 {
+    FrameDeltaTime = DeltaTime;
     WaitForAsyncMovement();
 
     UpdateCurrentMovementProfile();
@@ -1015,19 +1008,20 @@ void UOstraCharacterMovement::StartNewPhysics(float DeltaTime, int32 Iterations)
     if (TraversalComponent)
     {
         TraversalComponent->PhysicsStepUpdate(DeltaTime);
-        if (bHasGroundProbe)
-        {
-            TraversalComponent->EvaluateGroundProbe(GroundProbe);
-            bProbeAllowsLedgeLanding = TraversalComponent->GetProbeAllowsLedgeLanding();
-            bProbeBlocksJump = TraversalComponent->GetProbeBlocksJump();
-            bProbeFallsWhenNotWalkable = TraversalComponent->GetProbeFallsWhenNotWalkable();
-        }
     }
     UCharacterMovementComponent::StartNewPhysics(DeltaTime, Iterations);
 }
 
 void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
 {
+    if (bHasGroundProbe)
+    {
+        RefreshGroundState();
+    }
+    else
+    {
+        ResetGroundState(DeltaTime, Iterations);
+    }
     if (!CurrentMovementProfile)
     {
         UCharacterMovementComponent::PhysWalking(DeltaTime, Iterations);
