@@ -73,20 +73,90 @@ struct FOstraLocomotionGroundInfo
     bool bLedge = false;
 };
 
-// The movement values the anim instance copies each update (under the component's AnimDataLock).
+// The movement values the anim instance copies whole each update (under the component's AnimDataLock). Angles in
+// degrees, distances in cm, speeds in cm/s.
 struct FOstraLocomotionAnimData
 {
-    float VelocityYawOffset = 0.0f;
-    float InputVelocityYawDelta = 0.0f;
-    bool bIsMoving = false;
-    bool bHasMoveRequest = false;
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
+    // World transform of the movement's updated component.
+    FTransform ComponentTransform;
+    FVector Velocity;
+    FVector Acceleration;
+    // Unit direction of the movement input.
+    FVector InputDirection;
+    // Input magnitude after the profile's input curve.
+    float InputValue = 0.0f;
+    // Raw input magnitude (or the override).
+    float InputSize = 0.0f;
+    float InputYaw = 0.0f;
+    // Look-at yaw relative to the actor, and its limits (minus and plus the profile's AimYawMax; -180 and 180
+    // without a profile).
+    float LookAtYaw = 0.0f;
+    float LookAtYawMin = 0.0f;
+    float LookAtYawMax = 0.0f;
+    float LookAtPitch = 0.0f;
+    // Control rotation relative to the actor.
+    float ControlAimYaw = 0.0f;
+    float ControlAimPitch = 0.0f;
+    // Yaw of the planar velocity and of the input relative to the actor.
+    float VelocityAngle = 0.0f;
+    float AccelerationAngle = 0.0f;
+    // Signed yaw the movement wants to turn.
+    float RequestedTurnAngle = 0.0f;
+    // Yaw towards the facing target.
+    float FaceTargetAngle = 0.0f;
+    // Absolute target yaw, used while ModeFlags bit 0 is set.
+    float TargetYaw = 0.0f;
+    // Input yaw offset minus velocity yaw offset; 0 unless both velocity and input are present.
+    float RequestedMoveAngle = 0.0f;
+    uint8 MovementMode = 0;
+    FVector GravityDirection{0.0, 0.0, -1.0};
+    // Signed gravity acceleration along the gravity axis (negative).
+    float GravityZ = 0.0f;
+    float GravityScale = 1.0f;
+    // Distance to the ground while not on it.
+    float GroundDistance = 0.0f;
+    float ForwardValue = 0.0f;
+    float RightValue = 0.0f;
+    uint8 VelocitySyncMode = 0;
+    uint8 RotationSyncMode = 0;
+    uint8 LookAtMode = 0;
+    float CyclePlayRate = 0.0f;
+    float StrideInterpolationSpeed = 0.0f;
+    float RootSpeedScale = 0.0f;
+    // Predicted stopping distance.
+    float StopDistance = 0.0f;
+    // Bit 0 stride warping, bit 1 cycle-state velocity sync, bits 2 to 7 the current transition rules in their
+    // declaration order (disable start, stop, pivot; enable speed-up, slow-down, stop with turn).
+    uint8 ProfileFlags = 0;
+    // Bit 0 on ground, 1 crouching, 2 jump pending, 3 ground walkable, 4 ground slideable, 5 ground ledge,
+    // 6 moving (has velocity), 7 has movement input.
+    uint8 StateFlags = 0;
+    // Bit 0 use the target yaw (facing the slide direction), 1 fixed direction, 2 playing root motion, 3 hand IK.
+    uint8 ModeFlags = 0;
     FVector HandRightIKLocation;
     FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
+    // Bit 0 use the right hand, bit 1 the left.
+    uint8 HandFlags = 0;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
+};
+
+// The root speeds the anim instance hands back each update (under the component's AsyncResultLock).
+struct FOstraLocomotionRootMotionData
+{
+    float RootSpeedX = 0.0f;
+    float RootSpeedY = 0.0f;
+    float RootSpeedZ = 0.0f;
+    float RootYawSpeed = 0.0f;
+    float StartRootSpeedX = 0.0f;
+    float StartRootSpeedY = 0.0f;
+    float StartRootYawSpeed = 0.0f;
+    float StopRootSpeedX = 0.0f;
+    float StopRootSpeedY = 0.0f;
+    float StopRootYawSpeed = 0.0f;
+    float PivotRootSpeedX = 0.0f;
+    float PivotRootSpeedY = 0.0f;
+    float PivotRootYawSpeed = 0.0f;
 };
 
 struct FOstraStackedCharacterMovementProfile
@@ -228,6 +298,7 @@ public:
 
     // --- rotation during the animation's own root motion (the notify state's window) ---
     // Starts the blend towards 1 (allow) or 0 (end) with the settings; allowing also sets the rate (deg/s).
+    // Nothing while RotationDuringRootMotionBlockers is above 0.
     void SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate);
 
     bool CanJump() const;
@@ -325,6 +396,10 @@ public:
 
     mutable std::mutex AnimDataLock;
     FOstraLocomotionAnimData AnimData;
+    mutable std::mutex AsyncResultLock;
+    FOstraLocomotionRootMotionData AnimRootMotionData;
+    // Above 0, SetRotationDuringRootMotion does nothing.
+    int32 RotationDuringRootMotionBlockers = 0;
     FOstraLocomotionGroundInfo GroundInfo;
     // The jump velocity as configured when the component registered.
     float BaseJumpZVelocity = 0.0f;
