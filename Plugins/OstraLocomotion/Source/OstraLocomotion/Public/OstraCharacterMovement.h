@@ -7,7 +7,8 @@
 // direction lies; collision detectors can shorten a move; the game's traversal component may hand over a
 // ground probe that then decides falls, landings and jumps.
 //
-// Everything runs on the game thread, except AnimData, which is read and written only under AnimDataLock.
+// Everything runs on the game thread, except AnimData, which is read and written only under AnimDataLock, and
+// AnimRootMotionData, which the anim instance's worker update writes under AsyncResultLock.
 // The movement simulation (input shaping, the asynchronous step and its record, the wall-hit response) fills
 // the empty routines marked below.
 #include "Character/OstraCharacterMovementProfile.h"
