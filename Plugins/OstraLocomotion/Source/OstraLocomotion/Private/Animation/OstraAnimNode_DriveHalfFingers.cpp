@@ -1,42 +1,9 @@
 #include "Animation/OstraAnimNode_DriveHalfFingers.h"
+#include "Animation/OstraAnimNodeMath.h"
 #include "Core/StringUtils.h"
 
 #include <cmath>
 
-namespace
-{
-FQuat Normalized(const FQuat& Q)
-{
-    const double SizeSquared = Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W;
-    if (SizeSquared < 1e-8)
-    {
-        return FQuat::Identity();
-    }
-    const double Scale = 1.0 / std::sqrt(SizeSquared);
-    return FQuat(Q.X * Scale, Q.Y * Scale, Q.Z * Scale, Q.W * Scale);
-}
-
-// The shorter way round; linear when the two are nearly the same.
-FQuat SlerpWithLinearFallback(const FQuat& A, FQuat B, double Alpha)
-{
-    double Dot = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
-    if (Dot < 0.0)
-    {
-        B = FQuat(-B.X, -B.Y, -B.Z, -B.W);
-        Dot = -Dot;
-    }
-    double ScaleA = 1.0 - Alpha;
-    double ScaleB = Alpha;
-    if (Dot < 0.9999)
-    {
-        const double Omega = std::acos(Dot);
-        const double InvSin = 1.0 / std::sin(Omega);
-        ScaleA = std::sin((1.0 - Alpha) * Omega) * InvSin;
-        ScaleB = std::sin(Alpha * Omega) * InvSin;
-    }
-    return Normalized(FQuat(A.X * ScaleA + B.X * ScaleB, A.Y * ScaleA + B.Y * ScaleB, A.Z * ScaleA + B.Z * ScaleB, A.W * ScaleA + B.W * ScaleB));
-}
-} // namespace
 
 void FOstraAnimNode_DriveHalfFingers::InitializeBoneReferences(const FBoneContainer& RequiredBones)
 {
@@ -91,12 +58,12 @@ void FOstraAnimNode_DriveHalfFingers::EvaluateSkeletalControl_AnyThread(FCompone
         const FQuat Reference = Output.GetBones().GetRefPoseTransform(Pair.ParentIndex).GetRotation();
         // The rotation that takes the parent back to its reference, split about the bone's Z into twist and swing.
         const FQuat Back = (Reference.Inverse() * Local).Inverse();
-        const FQuat Twist = Normalized(FQuat(0.0, 0.0, Back.Z, Back.W));
-        const FQuat Swing = Back * Twist.Inverse();
+        FQuat Swing, Twist;
+        OstraAnimNodeMath::SwingTwist(Back, FVector(0.0, 0.0, 1.0), Swing, Twist);
         const double TwistDegrees = Back.Z == 0.0 ? 0.0 : 2.0 * std::acos(std::clamp(Twist.W, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
         const double Weight = (1.0 + std::clamp(std::abs(TwistDegrees) * 0.05, 0.0, 1.0)) / 2.0;
         const FQuat HalfRotation =
-            SlerpWithLinearFallback(Swing, FQuat::Identity(), 0.5) * SlerpWithLinearFallback(Twist, FQuat::Identity(), Weight);
+            OstraAnimNodeMath::Slerp(Swing, FQuat::Identity(), 0.5) * OstraAnimNodeMath::Slerp(Twist, FQuat::Identity(), Weight);
         FTransform HalfLocal = Pose.Local[Pair.HalfBoneIndex];
         HalfLocal.SetRotation(HalfRotation);
         OutBoneTransforms.push_back({Pair.HalfBoneIndex, HalfLocal * Output.GetComponentSpaceTransform(Pair.ParentIndex)});
