@@ -4,6 +4,7 @@
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/Skeleton.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -102,6 +103,7 @@ void UAnimInstance::BeginPlayAnimation()
 
 void UAnimInstance::UninitializeAnimation()
 {
+    CompleteParallelUpdate();
     const FCallScope Scope(*this);
     for (const auto& Instance : MontageInstances)
     {
@@ -127,6 +129,7 @@ void UAnimInstance::UninitializeAnimation()
 
 void UAnimInstance::BeginDestroy()
 {
+    CompleteParallelUpdate();
     UninitializeAnimation();
     Super::BeginDestroy();
 }
@@ -144,6 +147,7 @@ void UAnimInstance::RunOnLayers(const std::function<void(UAnimInstance&)>& Hook)
 
 void UAnimInstance::UpdateAnimation(float DeltaSeconds, bool bOnlyMontages)
 {
+    CompleteParallelUpdate();
     bUpdating = true;
     if (!bOnlyMontages)
     {
@@ -168,19 +172,48 @@ void UAnimInstance::UpdateAnimation(float DeltaSeconds, bool bOnlyMontages)
     bAdvancing = false;
     if (!bOnlyMontages)
     {
-        NativeThreadSafeUpdateAnimation(DeltaSeconds);
-        RunOnLayers([DeltaSeconds](UAnimInstance& Layer) { Layer.NativeThreadSafeUpdateAnimation(DeltaSeconds); });
+        const auto WorkerHooks = [this, DeltaSeconds]() {
+            NativeThreadSafeUpdateAnimation(DeltaSeconds);
+            RunOnLayers([DeltaSeconds](UAnimInstance& Layer) { Layer.NativeThreadSafeUpdateAnimation(DeltaSeconds); });
+        };
+        if (IsParallelUpdateEnabled())
+        {
+            ParallelUpdate = FTasks::Launch(WorkerHooks);
+        }
+        else
+        {
+            WorkerHooks();
+        }
+    }
+}
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarParallelAnimUpdate("a.ParallelAnimUpdate", 1,
+                                                   "1 runs the anim instances' worker hooks as task-system tasks; 0 runs them inline.");
+} // namespace
+
+bool UAnimInstance::IsParallelUpdateEnabled() { return CVarParallelAnimUpdate.GetValueOnGameThread() != 0; }
+
+void UAnimInstance::CompleteParallelUpdate()
+{
+    if (ParallelUpdate.IsValid())
+    {
+        ParallelUpdate.Wait();
+        ParallelUpdate = FTaskHandle();
     }
 }
 
 void UAnimInstance::PostEvaluateAnimation()
 {
+    CompleteParallelUpdate();
     NativePostEvaluateAnimation();
     RunOnLayers([](UAnimInstance& Layer) { Layer.NativePostEvaluateAnimation(); });
 }
 
 void UAnimInstance::DispatchQueuedEvents()
 {
+    CompleteParallelUpdate();
     for (FEvent& Event : UpdateMontageEvents)
     {
         PendingEvents.push_back(std::move(Event));
@@ -581,6 +614,7 @@ FName UAnimInstance::GetSlotGroupName(FName SlotName) const
 float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& BlendIn, float PlayRate, EMontagePlayReturnType ReturnType,
                                   float StartPosition, bool bStopAllMontages)
 {
+    CompleteParallelUpdate();
     const FCallScope Scope(*this);
     if (!Montage || !(PlayRate != 0.0f) || !std::isfinite(PlayRate) || !Montage->HasValidSlotSetup())
     {
@@ -711,6 +745,7 @@ void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
 
 void UAnimInstance::Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage)
 {
+    CompleteParallelUpdate();
     const FCallScope Scope(*this);
     for (FAnimMontageInstance* Instance : FindInstances(Montage))
     {
@@ -892,6 +927,7 @@ FTransform UAnimInstance::ConsumeExtractedRootMotion()
 
 void UAnimInstance::EvaluatePose(std::vector<FTransform>& InOutLocalPose)
 {
+    CompleteParallelUpdate();
     const USkeletalMeshComponent* Mesh = GetOwningComponent();
     const USkeleton* Skeleton = Mesh && Mesh->GetSkeletalMeshAsset() ? Mesh->GetSkeletalMeshAsset()->GetSkeleton() : nullptr;
     Curves.clear();
@@ -965,6 +1001,7 @@ bool UAnimInstance::GetCurveValue(FName CurveName, float& OutValue) const
 
 void UAnimInstance::AddCurveValue(FName CurveName, float Value)
 {
+    CompleteParallelUpdate();
     AddedCurves[CurveName] = Value;
     Curves[CurveName] = Value;
 }
@@ -995,6 +1032,7 @@ std::vector<FName> UAnimInstance::GetLayerGroupsOfClass(const UClass* Class)
 
 void UAnimInstance::LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass)
 {
+    CompleteParallelUpdate();
     UClass* Class = InClass.Get();
     const std::vector<FName> Groups = GetLayerGroupsOfClass(Class);
     if (!Class || Groups.empty())
@@ -1044,6 +1082,7 @@ void UAnimInstance::LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass)
 
 void UAnimInstance::UnlinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass)
 {
+    CompleteParallelUpdate();
     UAnimInstance* Layer = GetLinkedAnimLayerInstanceByClass(InClass.Get());
     if (!Layer)
     {

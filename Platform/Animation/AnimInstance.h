@@ -15,10 +15,19 @@
 // the anim instance or the mesh goes away.
 //
 // Events a call raises from outside a dispatch are raised before the call returns; from inside a handler (a notify,
-// a montage event) they join the end of the dispatch in progress. Game thread only.
+// a montage event) they join the end of the dispatch in progress. Game thread only, except the worker hook.
+//
+// The worker hook: with the console variable a.ParallelAnimUpdate at 1 (the default) the main instance's
+// NativeThreadSafeUpdateAnimation, then its layers', run as one task on the task system, started by UpdateAnimation
+// once the montages have advanced; at 0 they run inline on the calling thread. The task may read the instance, its
+// owner and the movement records the owner guards with locks; it must not play montages or link layers.
+// CompleteParallelUpdate waits for it; the mesh's pose tick completes it before the pose is evaluated, and every
+// call here that changes montages, curves or layers (and the evaluation, the dispatch and the teardown) completes
+// it first, so game-thread code never sees a half-done update.
 #include "Animation/AnimNotify.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Math.h"
+#include "Core/Tasks.h"
 #include "Framework/SceneComponent.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
@@ -139,6 +148,11 @@ public:
     bool IsInitialized() const { return bInitialized; }
     // The update up to NativeThreadSafeUpdateAnimation; with bOnlyMontages the hooks do not run, only the montages.
     void UpdateAnimation(float DeltaSeconds, bool bOnlyMontages = false);
+    // Waits for the worker hook's task of the last update, if one is running. Game thread.
+    void CompleteParallelUpdate();
+    bool IsParallelUpdateRunning() const { return ParallelUpdate.IsValid() && !ParallelUpdate.IsCompleted(); }
+    // Whether the worker hooks run on the task system (a.ParallelAnimUpdate).
+    static bool IsParallelUpdateEnabled();
     // The local pose (one transform per bone, starting as the reference pose) with the playing montages' bone
     // tracks blended in by their weights, and the curves taken.
     void EvaluatePose(std::vector<FTransform>& InOutLocalPose);
@@ -284,6 +298,7 @@ private:
     FTransform PendingRootMotion;
     bool bHasPendingRootMotion = false;
 
+    FTaskHandle ParallelUpdate;
     UAnimInstance* MainInstance = nullptr;
     std::vector<std::pair<FName, UAnimInstance*>> LinkedGroups;
     std::vector<UAnimInstance*> LinkedInstances;

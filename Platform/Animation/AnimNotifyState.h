@@ -13,6 +13,8 @@ public:
     virtual void NotifyTick(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float FrameDeltaTime,
                             const FAnimNotifyEventReference& EventReference) {}
     virtual void NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) {}
+    // The name editors and debug lists show: the class's name unless a subclass says otherwise.
+    virtual FString GetNotifyName() const;
 };
 
 // Raises OnPlayMontageNotifyBegin and OnPlayMontageNotifyEnd(NotifyName, payload) on the mesh's anim instance.

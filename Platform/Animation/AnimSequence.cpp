@@ -118,6 +118,34 @@ bool UAnimSequence::EvaluateCurve(FName CurveName, float Time, float& OutValue) 
     return false;
 }
 
+bool UAnimSequence::GetCurveKeys(FName CurveName, std::vector<std::pair<float, float>>& OutKeys) const
+{
+    OutKeys.clear();
+    for (const FAnimSequenceCurve& Curve : Curves)
+    {
+        if (Curve.CurveName != CurveName)
+        {
+            continue;
+        }
+        if (Curve.Samples.empty())
+        {
+            for (const FRichCurveKey& Key : Curve.Curve.Keys)
+            {
+                OutKeys.emplace_back(Key.Time, Key.Value);
+            }
+        }
+        else
+        {
+            for (size_t Index = 0; Index < Curve.Samples.size(); ++Index)
+            {
+                OutKeys.emplace_back(float(Index) / FrameRate, Curve.Samples[Index]);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 void UAnimSequence::GetCurveNames(std::vector<FName>& OutNames) const
 {
     for (const FAnimSequenceCurve& Curve : Curves)

@@ -76,6 +76,9 @@ public:
     bool EvaluateCurve(FName CurveName, float Time, float& OutValue) const override;
     void GetCurveNames(std::vector<FName>& OutNames) const override;
     const FBoneAnimTrack* FindTrack(FName BoneName) const;
+    // The curve's data as (time, value) keys: its keys, or its samples at the frame rate. False (OutKeys empty)
+    // when the sequence has no such curve.
+    bool GetCurveKeys(FName CurveName, std::vector<std::pair<float, float>>& OutKeys) const;
     // The bone's local transform at the time: its track over the skeleton's reference pose (the reference alone
     // without a track). False for a bone the skeleton lacks (OutTransform identity).
     bool GetBoneTransform(const USkeleton* Skeleton, FName BoneName, float Time, FTransform& OutTransform) const;

@@ -168,6 +168,7 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         Before.emplace_back(Montage->GetInstanceID(), Montage->GetPosition());
     }
     Instance->UpdateAnimation(DeltaTime, ShouldOnlyTickMontages());
+    Instance->CompleteParallelUpdate();
 
     // Component space to world: the translation turns with the component, the rotation is conjugated by it.
     const FTransform Local = Instance->ConsumeExtractedRootMotion();

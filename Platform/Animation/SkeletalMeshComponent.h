@@ -59,6 +59,14 @@ public:
     // Makes the instance of the mode (ending the old one: its montages end, their states end); with bForceReinit
     // even when one exists.
     void InitAnim(bool bForceReinit);
+    // Waits for the anim instance's worker hooks of the last update, if they are still running (see UAnimInstance).
+    void CompleteParallelAnimationUpdate() const
+    {
+        if (UAnimInstance* Instance = GetAnimInstance())
+        {
+            Instance->CompleteParallelUpdate();
+        }
+    }
     // The anim instances linked into the main one.
     UAnimInstance* GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const;
     void LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);

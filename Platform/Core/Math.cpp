@@ -184,6 +184,22 @@ FQuat FQuat::GetNormalized() const
     return {X * Scale, Y * Scale, Z * Scale, W * Scale};
 }
 
+FQuat FQuat::FindBetweenNormals(const FVector& A, const FVector& B)
+{
+    const double W = 1.0 + A.Dot(B);
+    if (W < 1e-6)
+    {
+        const double NX = std::abs(A.X);
+        const double NY = std::abs(A.Y);
+        const double NZ = std::abs(A.Z);
+        const FVector Seed = (NZ > NX && NZ > NY) ? FVector(1, 0, 0) : FVector(0, 0, 1);
+        const FVector Axis = (Seed - A * Seed.Dot(A)).GetSafeNormal();
+        return FQuat(Axis.X, Axis.Y, Axis.Z, 0.0);
+    }
+    const FVector Axis = A.Cross(B);
+    return FQuat(Axis.X, Axis.Y, Axis.Z, W).GetNormalized();
+}
+
 FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, double Alpha)
 {
     const double RawCosom = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;

@@ -207,6 +207,9 @@ struct FQuat
     // Forward, as when looking along Up, takes a forward at right angles to Up: along world X, or world Y when
     // Up is close to X.
     static FQuat FromXZ(FVector Forward, const FVector& Up);
+    // The shortest rotation that takes unit vector A onto unit vector B; for opposite vectors half a turn about an
+    // axis at right angles to A.
+    static FQuat FindBetweenNormals(const FVector& A, const FVector& B);
 
     FQuat operator*(const FQuat& Q) const; // this after Q: (A*B).Rotate(v) == A.Rotate(B.Rotate(v))
     constexpr bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }

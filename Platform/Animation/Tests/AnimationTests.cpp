@@ -20,6 +20,9 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
@@ -827,4 +830,56 @@ TEST_F(AnimationTest, ANotifysTriggerChanceIsDrawnFromTheSharedGenerator)
     EXPECT_LT(Half, 35);
     FMath::SRand(7);
     EXPECT_EQ(Fired(0.5f), Half); // the same seed, the same draws
+}
+
+namespace
+{
+// Records the thread its worker hook ran on, and the layer's after it.
+class UThreadRecordingInstance : public UAnimInstance
+{
+    QS_CLASS(UThreadRecordingInstance, UAnimInstance)
+public:
+    std::thread::id HookThread;
+    std::atomic<bool> bInHook{false};
+    std::atomic<bool> bRelease{true};
+    void NativeThreadSafeUpdateAnimation(float) override
+    {
+        HookThread = std::this_thread::get_id();
+        bInHook = true;
+        while (!bRelease)
+        {
+            std::this_thread::yield();
+        }
+        bInHook = false;
+    }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UThreadRecordingInstance, "AnimationTests")
+
+TEST_F(AnimationTest, TheWorkerHookRunsOnTheTaskSystemOrInlineByTheSwitch)
+{
+    IConsoleVariable* Parallel = FConsoleManager::Get().FindVariable("a.ParallelAnimUpdate");
+    ASSERT_NE(Parallel, nullptr);
+    AActor* Owner = World()->SpawnActor<AActor>();
+    auto* Mesh = Cast<USkeletalMeshComponent>(Owner->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    Mesh->SetAnimInstanceClass(UThreadRecordingInstance::StaticClass());
+    auto* Instance = Cast<UThreadRecordingInstance>(Mesh->GetAnimInstance());
+    ASSERT_NE(Instance, nullptr);
+
+    Parallel->Set("1");
+    Instance->bRelease = false;
+    Instance->UpdateAnimation(0.1f);
+    EXPECT_TRUE(Instance->IsParallelUpdateRunning());
+    // Completing from the game thread waits for the hook.
+    Instance->bRelease = true;
+    Mesh->CompleteParallelAnimationUpdate();
+    EXPECT_FALSE(Instance->IsParallelUpdateRunning());
+    EXPECT_FALSE(Instance->bInHook);
+    EXPECT_NE(Instance->HookThread, std::this_thread::get_id());
+
+    Parallel->Set("0");
+    Instance->UpdateAnimation(0.1f);
+    EXPECT_FALSE(Instance->IsParallelUpdateRunning());
+    EXPECT_EQ(Instance->HookThread, std::this_thread::get_id());
+    Parallel->ResetToDefault();
 }

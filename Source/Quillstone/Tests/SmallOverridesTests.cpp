@@ -59,7 +59,7 @@ class UTestLayerStackInstance : public UOstraCharacterAnimInstance
 {
     QS_CLASS(UTestLayerStackInstance, UOstraCharacterAnimInstance)
 public:
-    void Push(UClass* Layer) { LinkedAnimLayers.push_back({Layer, int32(LinkedAnimLayers.size())}); }
+    void Push(UClass* Layer) { LinkedAnimLayersStack.push_back({Layer, int32(LinkedAnimLayersStack.size())}); }
 };
 } // namespace
 

@@ -217,10 +217,10 @@ void AQuillstoneCommonCharacterBase::OnAnimInstanceInitialized()
         return;
     }
     // A copy: linking may run the layers' hooks, which must not change the walk. Highest index first.
-    const std::vector<FOstraLinkedAnimLayer> Layers = AnimInstance->GetLinkedAnimLayers();
+    const std::vector<FOstraStackedLinkedAnimLayers> Layers = AnimInstance->GetLinkedAnimLayers();
     for (auto It = Layers.rbegin(); It != Layers.rend(); ++It)
     {
-        AnimInstance->LinkAnimClassLayers(It->LayerClass);
+        AnimInstance->LinkAnimClassLayers(It->LinkedAnimLayersClass);
     }
 }
 
@@ -608,4 +608,16 @@ void AQuillstoneCommonCharacterBase::SettleRagdoll()
     }
 }
 
-bool AQuillstoneCommonCharacterBase::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet*, bool) const { return false; }
+bool AQuillstoneCommonCharacterBase::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const
+{
+    UOstraCharacterAnimInstance* AnimInstance = GetLocomotionAnimInstance();
+    if (!ConditionSet || !AnimInstance)
+    {
+        return false;
+    }
+    if (bRefresh)
+    {
+        AnimInstance->RefreshGroundFlags();
+    }
+    return AnimInstance->MatchAnyConditionFromSetWithOwnerTags(ConditionSet);
+}

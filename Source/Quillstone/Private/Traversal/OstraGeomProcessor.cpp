@@ -48,19 +48,7 @@ FVector RotateInProbePlane(const FVector& V, const FVector& D, const FVector& N)
     return N * double(DV) - D * double(NV);
 }
 
-FQuat FindBetweenNormals(const FVector& A, const FVector& B)
-{
-    const double W = 1.0 + A.Dot(B);
-    if (W < 1e-6)
-    {
-        // Opposite normals: half a turn about any axis perpendicular to A.
-        FVector A1, A2;
-        BestAxisVectors(A, A1, A2);
-        return FQuat(A1.X, A1.Y, A1.Z, 0.0);
-    }
-    const FVector Axis = A.Cross(B);
-    return FQuat(Axis.X, Axis.Y, Axis.Z, W).GetNormalized();
-}
+FQuat FindBetweenNormals(const FVector& A, const FVector& B) { return FQuat::FindBetweenNormals(A, B); }
 
 EQuillstoneAntiGravSurfaceType ClassifySurface(const FVector& Normal, float WalkableFloorZ)
 {

@@ -134,9 +134,9 @@ public:
     // --- body scale ---
     float GetCharacterScale() const { return CharacterScale; }
     EVisibilityBasedAnimTickOption GetCurrentVisAnimTickOption() const { return CurrentVisAnimTickOption; }
-    // Whether any condition of the set matches the character's locomotion: false for a null set or without a
-    // locomotion anim instance (the instance evaluates no conditions yet). With bRefresh the instance first
-    // refreshes the movement state it caches.
+    // Whether any condition of the set matches the character's locomotion, against the owner's current tags: false
+    // for a null set or without a locomotion anim instance. With bRefresh the instance first refreshes its ground
+    // and air flags from the movement.
     virtual bool MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet, bool bRefresh) const;
     void SetBodyScaleRange(float Min, float Max)
     {

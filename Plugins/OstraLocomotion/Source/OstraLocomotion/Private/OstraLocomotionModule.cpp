@@ -4,7 +4,6 @@
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Character/OstraHorseRiderInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
-#include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
@@ -17,5 +16,4 @@ QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
 QS_IMPLEMENT_CLASS(UOstraCharacterInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")
-QS_IMPLEMENT_CLASS(UOstraLocomotionConditionSet, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraHorseRiderInterface, "OstraLocomotion")

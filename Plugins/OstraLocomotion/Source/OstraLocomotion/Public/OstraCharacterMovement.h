@@ -7,7 +7,8 @@
 // direction lies; collision detectors can shorten a move; the game's traversal component may hand over a
 // ground probe that then decides falls, landings and jumps.
 //
-// Everything runs on the game thread, except AnimData, which is read and written only under AnimDataLock.
+// Everything runs on the game thread, except AnimData, which is read and written only under AnimDataLock, and
+// AnimRootMotionData, which the anim instance's worker update writes under AsyncResultLock.
 // The movement simulation (input shaping, the asynchronous step and its record, the wall-hit response) fills
 // the empty routines marked below.
 #include "Character/OstraCharacterMovementProfile.h"
@@ -140,6 +141,24 @@ struct FOstraLocomotionAnimData
     uint8 HandFlags = 0;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
+};
+
+// The root speeds the anim instance hands back each update (under the component's AsyncResultLock).
+struct FOstraLocomotionRootMotionData
+{
+    float RootSpeedX = 0.0f;
+    float RootSpeedY = 0.0f;
+    float RootSpeedZ = 0.0f;
+    float RootYawSpeed = 0.0f;
+    float StartRootSpeedX = 0.0f;
+    float StartRootSpeedY = 0.0f;
+    float StartRootYawSpeed = 0.0f;
+    float StopRootSpeedX = 0.0f;
+    float StopRootSpeedY = 0.0f;
+    float StopRootYawSpeed = 0.0f;
+    float PivotRootSpeedX = 0.0f;
+    float PivotRootSpeedY = 0.0f;
+    float PivotRootYawSpeed = 0.0f;
 };
 
 struct FOstraStackedCharacterMovementProfile
@@ -281,6 +300,7 @@ public:
 
     // --- rotation during the animation's own root motion (the notify state's window) ---
     // Starts the blend towards 1 (allow) or 0 (end) with the settings; allowing also sets the rate (deg/s).
+    // Nothing while RotationDuringRootMotionBlockers is above 0.
     void SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate);
 
     bool CanJump() const;
@@ -415,6 +435,10 @@ public:
 
     mutable std::mutex AnimDataLock;
     FOstraLocomotionAnimData AnimData;
+    mutable std::mutex AsyncResultLock;
+    FOstraLocomotionRootMotionData AnimRootMotionData;
+    // Above 0, SetRotationDuringRootMotion does nothing.
+    int32 RotationDuringRootMotionBlockers = 0;
     FOstraLocomotionGroundInfo GroundInfo;
     // The jump velocity as configured when the component registered.
     float BaseJumpZVelocity = 0.0f;

@@ -1,13 +1,221 @@
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Animation/OstraCharacterAnimInstance_AnimLayer.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Character/OstraTraversalComponent.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
+#include "Conditions/OstraLocomotionGameplayTagCondition.h"
+#include "Core/Random.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FOstraStackedLinkedAnimLayers, "OstraLocomotion", [](auto& S) {
+    QS_PROPERTY(S, LinkedAnimLayersClass);
+    QS_PROPERTY(S, LinkedAnimLayersHandle);
+    QS_PROPERTY(S, Priority);
+})
 
 QS_IMPLEMENT_CLASS(UOstraCharacterAnimInstance, "OstraLocomotion", [](auto& C) {
+    QS_PROPERTY(C, LocomotionCycleCurve);
+    QS_PROPERTY(C, RootYawSpeedCurve);
+    QS_PROPERTY(C, RemainingTurnAngleCurve);
+    QS_PROPERTY(C, RemainingTurnAngleWeightCurve);
+    QS_PROPERTY(C, StartTransitionWeightCurve);
+    QS_PROPERTY(C, StopTransitionWeightCurve);
+    QS_PROPERTY(C, PivotTransitionWeightCurve);
+    QS_PROPERTY(C, SpeedUpTransitionWeightCurve);
+    QS_PROPERTY(C, SlowDownTransitionWeightCurve);
+    QS_PROPERTY(C, FallLandWeightCurve);
+    QS_PROPERTY(C, CrouchPoseWeightCurve);
+    QS_PROPERTY(C, RandomIdleWeightCurve);
+    QS_PROPERTY(C, RunWeightCurve);
+    QS_PROPERTY(C, CycleWeightCurve);
+    QS_PROPERTY(C, RootSpeedXCurve);
+    QS_PROPERTY(C, RootSpeedYCurve);
+    QS_PROPERTY(C, RootSpeedZCurve);
+    QS_PROPERTY(C, RootSpeedWeightCurve);
+    QS_PROPERTY(C, RootYawSpeedWeightCurve);
+    QS_PROPERTY(C, NumLocomotionCycleKeys);
+    QS_PROPERTY(C, BaseIdleDelay);
+    QS_PROPERTY(C, BaseIdleDelayRandomRange);
+    QS_PROPERTY(C, NextIdleDelayModifier);
+    QS_PROPERTY(C, MinIdleDelay);
+    QS_PROPERTY(C, IdleBreakCondition);
     QS_PROPERTY(C, AbilitySystemComponent);
     QS_PROPERTY(C, GameplayTagPropertyMap);
+    QS_PROPERTY(C, LinkedAnimLayersStack);
 })
+
+namespace
+{
+constexpr uint8 MovementModeFalling = 3;
+constexpr uint8 MovementModeFlying = 5;
+
+bool Bit(uint8 Flags, int32 Index) { return (Flags >> Index) & 1u; }
+
+float NormalizeAxis(double Angle) { return float(FRotator::NormalizeAxis(Angle)); }
+
+// Brings X within half a turn of Y.
+float Unwrap(float X, float Y)
+{
+    if (std::abs(X - Y) >= 180.0f)
+    {
+        return X > 0.0f ? X - 360.0f : X + 360.0f;
+    }
+    return X;
+}
+
+bool DiffersFromWorldUp(const FVector& Up)
+{
+    return std::abs(Up.X) > 1e-4 || std::abs(Up.Y) > 1e-4 || std::abs(Up.Z - 1.0) > 1e-4;
+}
+
+float FaceToGravity(const FTransform& Transform, const FVector& Up)
+{
+    const FVector WorldUp = FVector::UpVector();
+    const FVector Forward = Transform.GetRotation().RotateVector(FVector(Transform.GetScale3D().X, 0.0, 0.0));
+    const FVector F = Forward - Up * Forward.Dot(Up);
+    const FVector G = WorldUp - Up * WorldUp.Dot(Up);
+    if (std::abs(G.X) <= 1e-4 && std::abs(G.Y) <= 1e-4 && std::abs(G.Z) <= 1e-4)
+    {
+        return 0.0f;
+    }
+    FVector Axis = Up.Cross(WorldUp);
+    const double AxisSquared = Axis.SizeSquared();
+    if (AxisSquared < 1e-8)
+    {
+        Axis = FVector::ZeroVector();
+    }
+    else if (AxisSquared != 1.0)
+    {
+        Axis = Axis * (1.0 / std::sqrt(AxisSquared));
+    }
+    const double Angle = std::acos(std::clamp(-F.Dot(G), -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+    const double Side = F.Dot(Axis);
+    return Side == 0.0 ? 0.0f : float(Side > 0.0 ? Angle : -Angle);
+}
+
+bool InRange(float Value, const FFloatRange& Range)
+{
+    const FFloatRangeBound& Lower = Range.LowerBound;
+    const FFloatRangeBound& Upper = Range.UpperBound;
+    if ((Lower.Type == ERangeBoundTypes::Exclusive && !(Value > Lower.Value)) || (Lower.Type == ERangeBoundTypes::Inclusive && !(Value >= Lower.Value)))
+    {
+        return false;
+    }
+    return !((Upper.Type == ERangeBoundTypes::Exclusive && !(Value < Upper.Value)) ||
+             (Upper.Type == ERangeBoundTypes::Inclusive && !(Value <= Upper.Value)));
+}
+} // namespace
+
+UOstraCharacterAnimInstance::UOstraCharacterAnimInstance() = default;
+
+// --- layer stack ---
+
+int32 UOstraCharacterAnimInstance::PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LinkedAnimLayersClass, uint8 DefaultPriority,
+                                                       bool bOverrideLinkedAnimLayerPriority)
+{
+    const int32 Handle = ++LastLinkedAnimLayersHandle;
+    uint8 Priority = DefaultPriority;
+    UClass* Class = LinkedAnimLayersClass.Get();
+    if (!bOverrideLinkedAnimLayerPriority && Class && Class->IsChildOf(UOstraCharacterAnimInstance_AnimLayer::StaticClass()))
+    {
+        if (const auto* Defaults = Cast<UOstraCharacterAnimInstance_AnimLayer>(Class->GetDefaultObject()))
+        {
+            Priority = Defaults->LinkedAnimLayerPriority;
+        }
+    }
+    const auto Before = std::find_if(LinkedAnimLayersStack.begin(), LinkedAnimLayersStack.end(),
+                                     [Priority](const FOstraStackedLinkedAnimLayers& Entry) { return Entry.Priority <= Priority; });
+    LinkedAnimLayersStack.insert(Before, {LinkedAnimLayersClass, Handle, Priority});
+    Relink();
+    return Handle;
+}
+
+template <typename TPredicate>
+bool UOstraCharacterAnimInstance::PopFirst(TPredicate&& Predicate)
+{
+    const auto It = std::find_if(LinkedAnimLayersStack.begin(), LinkedAnimLayersStack.end(), Predicate);
+    if (It == LinkedAnimLayersStack.end())
+    {
+        return false;
+    }
+    if (It->LinkedAnimLayersHandle == LastLinkedAnimLayersHandle)
+    {
+        --LastLinkedAnimLayersHandle;
+    }
+    const TSubclassOf<UAnimInstance> Class = It->LinkedAnimLayersClass;
+    UnlinkAnimClassLayers(Class);
+    LinkedAnimLayersStack.erase(It);
+    if (LinkedAnimLayersStack.size() == 1)
+    {
+        LastLinkedAnimLayersHandle = LinkedAnimLayersStack.front().LinkedAnimLayersHandle;
+    }
+    Relink();
+    return true;
+}
+
+bool UOstraCharacterAnimInstance::PopLinkedAnimLayers(TSubclassOf<UAnimInstance> LinkedAnimLayersClass)
+{
+    // Compared as anim-instance classes: anything else counts as none.
+    const auto AsAnimClass = [](UClass* Class) { return Class && Class->IsChildOf(UAnimInstance::StaticClass()) ? Class : nullptr; };
+    UClass* Wanted = AsAnimClass(LinkedAnimLayersClass.Get());
+    return PopFirst([&](const FOstraStackedLinkedAnimLayers& Entry) { return AsAnimClass(Entry.LinkedAnimLayersClass.Get()) == Wanted; });
+}
+
+bool UOstraCharacterAnimInstance::PopLinkedAnimLayersByHandle(int32 Handle)
+{
+    return PopFirst([Handle](const FOstraStackedLinkedAnimLayers& Entry) { return Entry.LinkedAnimLayersHandle == Handle; });
+}
+
+bool UOstraCharacterAnimInstance::GetLinkedAnimLayersByHandle(int32 Handle, TSubclassOf<UAnimInstance>& OutLinkedAnimLayersClass) const
+{
+    for (const FOstraStackedLinkedAnimLayers& Entry : LinkedAnimLayersStack)
+    {
+        if (Entry.LinkedAnimLayersHandle == Handle)
+        {
+            OutLinkedAnimLayersClass = Entry.LinkedAnimLayersClass;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UOstraCharacterAnimInstance::Relink()
+{
+    // Lowest priority first: each later link takes over the layer groups it implements, so the highest class wins
+    // and lower ones fill in the rest.
+    for (auto It = LinkedAnimLayersStack.rbegin(); It != LinkedAnimLayersStack.rend(); ++It)
+    {
+        LinkAnimClassLayers(It->LinkedAnimLayersClass);
+    }
+}
+
+void UOstraCharacterAnimInstance::UnlinkAllAnimLayers()
+{
+    const std::vector<FOstraStackedLinkedAnimLayers> Layers = std::move(LinkedAnimLayersStack);
+    LinkedAnimLayersStack.clear();
+    for (const FOstraStackedLinkedAnimLayers& Layer : Layers)
+    {
+        UnlinkAnimClassLayers(Layer.LinkedAnimLayersClass);
+    }
+}
+
+// --- lifecycle ---
+
+void UOstraCharacterAnimInstance::NativeInitializeAnimation()
+{
+    UAnimInstance::NativeInitializeAnimation();
+    bFirstUpdate = true;
+    if (UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(GetOwningActor(), true))
+    {
+        InitializeWithAbilitySystem(AbilitySystem);
+    }
+}
 
 void UOstraCharacterAnimInstance::InitializeWithAbilitySystem(UAbilitySystemComponent* InAbilitySystemComponent)
 {
@@ -15,58 +223,585 @@ void UOstraCharacterAnimInstance::InitializeWithAbilitySystem(UAbilitySystemComp
     GameplayTagPropertyMap.Initialize(this, InAbilitySystemComponent);
 }
 
-int32 UOstraCharacterAnimInstance::PushLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass, uint8 Priority, bool bOverridePriority)
+void UOstraCharacterAnimInstance::NativeUpdateAnimation(float DeltaSeconds)
 {
-    if (!LayerClass.Get())
+    UAnimInstance::NativeUpdateAnimation(DeltaSeconds);
+    if (AbilitySystemComponent)
     {
-        return INDEX_NONE;
+        const FGameplayTagContainer Tags = AbilitySystemComponent->GetOwnedGameplayTags();
+        std::scoped_lock Lock(StateLock);
+        GameplayTags = Tags;
     }
-    const int32 Handle = NextLayerHandle++;
-    LinkedAnimLayers.push_back({LayerClass, Handle});
-    LinkAnimClassLayers(LayerClass);
-    return Handle;
 }
 
-bool UOstraCharacterAnimInstance::PopLinkedAnimLayers(TSubclassOf<UAnimInstance> LayerClass)
+void UOstraCharacterAnimInstance::CompleteParallelAnimationUpdate() const
 {
-    for (auto It = LinkedAnimLayers.rbegin(); It != LinkedAnimLayers.rend(); ++It)
+    if (USkeletalMeshComponent* Mesh = GetOwningComponent())
     {
-        if (It->LayerClass == LayerClass)
+        Mesh->CompleteParallelAnimationUpdate();
+    }
+}
+
+UOstraCharacterMovement* UOstraCharacterAnimInstance::GetLocomotionMovement() const
+{
+    const auto* Character = Cast<ACharacter>(TryGetPawnOwner());
+    return Character ? Cast<UOstraCharacterMovement>(Character->GetCharacterMovement()) : nullptr;
+}
+
+float UOstraCharacterAnimInstance::ReadCurve(FName CurveName) const
+{
+    float Value = 0.0f;
+    GetCurveValue(CurveName, Value);
+    return Value;
+}
+
+// --- the worker update ---
+
+void UOstraCharacterAnimInstance::NativeThreadSafeUpdateAnimation(float DeltaSeconds)
+{
+    UAnimInstance::NativeThreadSafeUpdateAnimation(DeltaSeconds);
+    UpdateCycleState();
+    UOstraCharacterMovement* Movement = GetLocomotionMovement();
+    if (!Movement)
+    {
+        return;
+    }
+    {
+        std::scoped_lock Lock(Movement->AnimDataLock);
+        MovementAnimData = Movement->AnimData;
+    }
+    UpdateDisplacement(DeltaSeconds);
+    UpdateRotation(DeltaSeconds);
+    UpdateVelocity();
+    UpdateAcceleration();
+    UpdateGroundFlags(true);
+    UpdateAirAndSync(*Movement);
+    UpdateRandomIdle(DeltaSeconds);
+    PreviousTransform = MovementAnimData.ComponentTransform;
+    bFirstUpdate = false;
+    PublishRootMotion(*Movement);
+}
+
+void UOstraCharacterAnimInstance::UpdateCycleState()
+{
+    LocomotionCycleCurveValue = -1.0f;
+    if (!GetCurveValue(LocomotionCycleCurve, LocomotionCycleCurveValue))
+    {
+        std::scoped_lock Lock(CycleStateLock);
+        LocomotionCycleState = 0.0f;
+        return;
+    }
+    const float Value = LocomotionCycleCurveValue;
+    // Fewer than one key would divide by zero: one key is the whole cycle.
+    const float NumKeys = float(std::max(NumLocomotionCycleKeys, 1));
+    if (!bHasVelocity)
+    {
+        LastLocomotionCycleKey = -1.0f;
+    }
+    const float Key = std::floor(Value * NumKeys);
+    if (LastLocomotionCycleKey == -1.0f)
+    {
+        LastLocomotionCycleKey = Key;
+    }
+    if ((LastLocomotionCycleKey + 1.0f) / NumKeys != 1.0f || Value >= PreviousLocomotionCycleCurveValue)
+    {
+        LastLocomotionCycleKey = Key;
+        std::scoped_lock Lock(CycleStateLock);
+        LocomotionCycleState = std::clamp(Value, 0.0f, 1.0f);
+    }
+    else
+    {
+        // The last key of the cycle went down: the cycle wrapped.
+        std::scoped_lock Lock(CycleStateLock);
+        LocomotionCycleState = 0.0f;
+    }
+    PreviousLocomotionCycleCurveValue = Value;
+}
+
+void UOstraCharacterAnimInstance::UpdateDisplacement(float DeltaSeconds)
+{
+    if (bFirstUpdate)
+    {
+        Displacement2D = FVector::ZeroVector();
+        DisplacementValue = 0.0f;
+        DisplacementSpeed = 0.0f;
+        return;
+    }
+    const FVector Delta = MovementAnimData.ComponentTransform.GetTranslation() - PreviousTransform.GetTranslation();
+    Displacement2D = FVector(Delta.X, Delta.Y, 0.0);
+    DisplacementValue = float(Displacement2D.Size());
+    float NewSpeed = DeltaSeconds != 0.0f ? DisplacementValue / DeltaSeconds : 0.0f;
+    const float Interpolation = MovementAnimData.StrideInterpolationSpeed;
+    const float Change = NewSpeed - DisplacementSpeed;
+    if (Interpolation > 0.0f && Change * Change >= 1e-8f)
+    {
+        NewSpeed = DisplacementSpeed + std::clamp(Interpolation * DeltaSeconds, 0.0f, 1.0f) * Change;
+    }
+    StopDistance = MovementAnimData.StopDistance;
+    DisplacementSpeed = NewSpeed;
+}
+
+void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
+{
+    const FOstraLocomotionAnimData& Data = MovementAnimData;
+    const auto LookAtMode = EOstraLookAtMode(Data.LookAtMode);
+    bHasFixedDirection = Bit(Data.ModeFlags, 1);
+    bLookAtEnabled = LookAtMode != EOstraLookAtMode::None;
+    bCanTurnInPlace = LookAtMode == EOstraLookAtMode::KeepFacing || LookAtMode == EOstraLookAtMode::KeepInFOV;
+    bTargetInFOV = LookAtMode != EOstraLookAtMode::KeepInFOV || (Data.LookAtYawMin < Data.LookAtYaw && Data.LookAtYaw < Data.LookAtYawMax);
+
+    const FVector Up = Data.GravityDirection * -1.0;
+    GravityAlignment = FQuat::FindBetweenNormals(Up, FVector::UpVector());
+    GravityRelativeRotation = (GravityAlignment * Data.ComponentTransform.GetRotation()).Rotator();
+    const FRotator Previous = (GravityAlignment * PreviousTransform.GetRotation()).Rotator();
+    if (bFirstUpdate)
+    {
+        YawDelta = 0.0f;
+        YawRotationSpeed = 0.0f;
+    }
+    else
+    {
+        YawDelta = float(FRotator::ClampAxis(GravityRelativeRotation.Yaw - Previous.Yaw));
+        YawRotationSpeed = DeltaSeconds != 0.0f ? YawDelta / DeltaSeconds : 0.0f;
+    }
+
+    RequestedTurnAngle = Data.RequestedTurnAngle;
+    FaceTargetAngle = Data.FaceTargetAngle;
+    RemainingTurnAngle = ReadCurve(RemainingTurnAngleCurve);
+    const float Weight = ReadCurve(RemainingTurnAngleWeightCurve);
+    float Turn = 0.0f;
+    if (Weight > 0.0f)
+    {
+        if (RemainingTurnAngleWeight == 0.0f && StartTransitionWeight == 0.0f)
         {
-            return PopLinkedAnimLayersByHandle(It->Handle);
+            StartRotation = TurnRotation = Previous;
+            StartTurnAngleDelta = 0.0f;
+            StartTurnAngle = InitialStartTurnAngle = NormalizeAxis(Data.InputYaw - Previous.Yaw);
+        }
+        else if (Weight <= 1.0f && Weight > RemainingTurnAngleWeight && StartTransitionWeight == 0.0f)
+        {
+            const float Angle = Unwrap(NormalizeAxis(Data.InputYaw - TurnRotation.Yaw), StartTurnAngle);
+            StartTurnAngleDelta = 0.0f;
+            StartTurnAngle = InitialStartTurnAngle = Angle;
+        }
+        const double Target = Bit(Data.ModeFlags, 0) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
+        const float OldTurn = TurnInPlaceAngle;
+        const float NewTurn = Unwrap(NormalizeAxis(FRotator::NormalizeAxis(Target) - TurnRotation.Yaw), OldTurn);
+        const float Sign = OldTurn != 0.0f ? OldTurn : NewTurn;
+        Turn = float((Sign > 0.0f) - (Sign < 0.0f)) * std::max(std::abs(OldTurn), std::abs(NewTurn));
+    }
+    TurnInPlaceAngle = Turn;
+    TurnAngleOvershoot = NormalizeAxis(RemainingTurnAngle - RequestedTurnAngle);
+    const bool bPivotRule = Bit(Data.ProfileFlags, 4);
+    TurnAngle = (!bPivotRule && Weight != 0.0f && Weight >= RemainingTurnAngleWeight) ? 0.0f : RequestedTurnAngle;
+    RemainingTurnAngleWeight = Weight;
+    RootYawSpeed = ReadCurve(RootYawSpeedCurve);
+    RootYawSpeedWeight = ReadCurve(RootYawSpeedWeightCurve);
+
+    AimYawMin = Data.LookAtYawMin;
+    AimYawMax = Data.LookAtYawMax;
+    AimPitch = Data.LookAtPitch;
+    DesiredAimYaw = Data.ControlAimYaw;
+    DesiredAimPitch = Data.ControlAimPitch;
+    AimYaw = std::min(std::max(Data.LookAtYaw, AimYawMin), AimYawMax);
+    FaceToGravityAngle = FaceToGravity(Data.ComponentTransform, Up);
+}
+
+void UOstraCharacterAnimInstance::UpdateVelocity()
+{
+    const FOstraLocomotionAnimData& Data = MovementAnimData;
+    bWasMoving = bHasVelocity;
+    Velocity = GravityAlignment.RotateVector(Data.Velocity);
+    Velocity2D = FVector(Velocity.X, Velocity.Y, 0.0);
+    Speed = float(Velocity2D.Size());
+    VerticalSpeed = float(Velocity.Z);
+    GravitySpeedScale = (Data.GravityScale > 0.0f && Data.GravityScale != 1.0f) ? std::sqrt(Data.GravityScale) : 1.0f;
+    RootSpeedX = ReadCurve(RootSpeedXCurve);
+    RootSpeedY = ReadCurve(RootSpeedYCurve);
+    RootSpeedZ = ReadCurve(RootSpeedZCurve);
+    RootSpeedWeight = ReadCurve(RootSpeedWeightCurve);
+    RootSpeed = std::sqrt(RootSpeedX * RootSpeedX + RootSpeedY * RootSpeedY);
+    RunWeight = ReadCurve(RunWeightCurve);
+    CycleWeight = ReadCurve(CycleWeightCurve);
+    VelocityAngle = Data.VelocityAngle;
+    bHasVelocity = Bit(Data.StateFlags, 6);
+    CyclePlayRate = Data.CyclePlayRate;
+    RootSpeedScale = Data.RootSpeedScale;
+    if (bHasVelocity)
+    {
+        bIsMoving = true;
+    }
+    else
+    {
+        StartTurnAngleDelta = 0.0f;
+        bIsMoving = YawRotationSpeed > 0.0f && RootYawSpeedWeight > 0.0f;
+    }
+}
+
+void UOstraCharacterAnimInstance::UpdateAcceleration()
+{
+    const FOstraLocomotionAnimData& Data = MovementAnimData;
+    const FVector Aligned = GravityAlignment.RotateVector(Data.Acceleration);
+    Acceleration2D = FVector(Aligned.X, Aligned.Y, 0.0);
+    Acceleration = float(Acceleration2D.Size());
+    // The instance's two names hold the record's two values the other way round.
+    InputSize = Data.InputValue;
+    InputValue = Data.InputSize;
+    ForwardValue = Data.ForwardValue;
+    RightValue = Data.RightValue;
+    bHasAcceleration = Bit(Data.StateFlags, 7);
+    AccelerationAngle = Data.AccelerationAngle;
+    AccelerationCounterAngle = NormalizeAxis(AccelerationAngle + 180.0);
+    RequestedMoveAngle = Data.RequestedMoveAngle;
+    StartTransitionWeight = ReadCurve(StartTransitionWeightCurve);
+    StopTransitionWeight = ReadCurve(StopTransitionWeightCurve);
+    PivotTransitionWeight = ReadCurve(PivotTransitionWeightCurve);
+    SpeedUpTransitionWeight = ReadCurve(SpeedUpTransitionWeightCurve);
+    SlowDownTransitionWeight = ReadCurve(SlowDownTransitionWeightCurve);
+    if (bHasAcceleration)
+    {
+        const float Angle = Unwrap(NormalizeAxis(Data.InputYaw - StartRotation.Yaw), StartTurnAngle);
+        StartTurnAngle = Angle;
+        StartTurnAngleDelta = NormalizeAxis(Angle - InitialStartTurnAngle);
+    }
+}
+
+void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
+{
+    const FOstraLocomotionAnimData& Data = MovementAnimData;
+    bIsOnGround = Bit(Data.StateFlags, 0);
+    const bool bCrouching = Bit(Data.StateFlags, 1);
+    if (bFullUpdate)
+    {
+        if (bIsOnGround)
+        {
+            bWasJumping = false;
+        }
+        bWasCrouching = bIsCrouching;
+        bCrouchStateChange = bWasCrouching != bCrouching;
+    }
+    bIsCrouching = bCrouching;
+    bHasCustomGravity = DiffersFromWorldUp(Data.GravityDirection * -1.0);
+    const bool bFallingMode = Data.MovementMode == MovementModeFalling;
+    bIsJumping = Bit(Data.StateFlags, 2) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
+    bIsFalling = bFallingMode && (Data.Velocity.Z <= 0.0 || bHasCustomGravity);
+    bIsFlying = Data.MovementMode == MovementModeFlying;
+    bIsPlayingRootMotion = Bit(Data.ModeFlags, 2);
+    bIsGroundWalkable = Bit(Data.StateFlags, 3);
+    bIsGroundSlideable = Bit(Data.StateFlags, 4) || (bIsGroundSlideable && FallLandWeight > 0.0f);
+    bIsGroundLedge = Bit(Data.StateFlags, 5);
+    if (bFullUpdate && bIsJumping)
+    {
+        bWasJumping = true;
+    }
+}
+
+void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Movement)
+{
+    const FOstraLocomotionAnimData& Data = MovementAnimData;
+    VelocitySyncMode = EOstraVelocitySyncMode(Data.VelocitySyncMode);
+    RotationSyncMode = EOstraRotationSyncMode(Data.RotationSyncMode);
+    bStrideWarpingEnabled = Bit(Data.ProfileFlags, 0);
+    bCycleStateVelocitySyncEnabled = Bit(Data.ProfileFlags, 1);
+    bDisableStartTransitions = Bit(Data.ProfileFlags, 2);
+    bDisableStopTransitions = Bit(Data.ProfileFlags, 3);
+    bDisablePivotTransitions = Bit(Data.ProfileFlags, 4);
+    bEnableSpeedUpTransitions = Bit(Data.ProfileFlags, 5);
+    bEnableSlowDownTransitions = Bit(Data.ProfileFlags, 6);
+    bEnableStopWithTurnTransitions = Bit(Data.ProfileFlags, 7);
+    TransitionWeight = std::max({StartTransitionWeight, StopTransitionWeight, PivotTransitionWeight});
+    FallLandWeight = ReadCurve(FallLandWeightCurve);
+    CrouchPoseWeight = ReadCurve(CrouchPoseWeightCurve);
+    TimeToJumpApex = bIsJumping ? -(float(Velocity.Z) / Data.GravityZ) : 0.0f;
+    TimeFromJumpApex = bWasJumping ? float(Velocity.Z) / Data.GravityZ : 0.0f;
+    GroundDistance = bIsOnGround ? 0.0f : Data.GroundDistance;
+
+    bWantsToStop = false;
+    const AActor* Owner = Movement.GetOwner();
+    if (const UOstraTraversalComponent* Traversal = Owner ? Owner->FindComponentByClass<UOstraTraversalComponent>() : nullptr)
+    {
+        LedgeDistance = Traversal->GetLedgeDistance();
+        ActorLedgeAngle = Traversal->GetActorLedgeAngle();
+        InputLedgeAngle = Traversal->GetInputLedgeAngle();
+        ActorImpactAngle = Traversal->GetActorImpactAngle();
+        bWantsToStop = Traversal->GetWantsToStop();
+    }
+    bHasAcceleration = bHasAcceleration && !bWantsToStop;
+
+    bUseHandIK = Bit(Data.ModeFlags, 3);
+    bUseRightHand = Bit(Data.HandFlags, 0);
+    bUseLeftHand = Bit(Data.HandFlags, 1);
+    HandRightIKLocation = Data.HandRightIKLocation;
+    HandRightIKRotation = Data.HandRightIKRotation;
+    HandLeftIKLocation = Data.HandLeftIKLocation;
+    HandLeftIKRotation = Data.HandLeftIKRotation;
+}
+
+void UOstraCharacterAnimInstance::UpdateRandomIdle(float DeltaSeconds)
+{
+    bIsPlayingRandomIdle = ReadCurve(RandomIdleWeightCurve) > 1e-4f;
+    const FAnimMontageInstance* Montage = GetActiveMontageInstance();
+    const bool bMontagePlaying = Montage && Montage->IsActive() && Montage->IsPlaying();
+    bIsIdle = !bIsFalling && !bIsJumping && !bIsFlying && bIsOnGround && CycleWeight <= 0.0f && StartTransitionWeight <= 0.0f &&
+              StopTransitionWeight <= 0.0f && PivotTransitionWeight <= 0.0f && RemainingTurnAngleWeight <= 0.0f && !bMontagePlaying &&
+              !(IdleBreakCondition && MatchAnyConditionFromSet(IdleBreakCondition));
+    if (bIsIdle)
+    {
+        if (bWasIdle && TimeToRandomIdle > 0.0f)
+        {
+            if (!bIsPlayingRandomIdle)
+            {
+                TimeToRandomIdle -= DeltaSeconds;
+            }
+        }
+        else
+        {
+            RandomIdleDelay = bWasIdle ? RandomIdleDelay * NextIdleDelayModifier : BaseIdleDelay;
+            const float Range = BaseIdleDelayRandomRange;
+            const float R = float(FMath::Rand()) * 2.0f / float(FMath::RandMax) * Range - Range;
+            TimeToRandomIdle = std::max(RandomIdleDelay + R, MinIdleDelay);
         }
     }
-    return false;
+    bWasIdle = bIsIdle;
+    bWasPlayingRandomIdle = bIsPlayingRandomIdle;
 }
 
-bool UOstraCharacterAnimInstance::PopLinkedAnimLayersByHandle(int32 Handle)
+void UOstraCharacterAnimInstance::PublishRootMotion(UOstraCharacterMovement& Movement) const
 {
-    const auto It = std::find_if(LinkedAnimLayers.begin(), LinkedAnimLayers.end(), [Handle](const FOstraLinkedAnimLayer& Layer) { return Layer.Handle == Handle; });
-    if (It == LinkedAnimLayers.end())
+    const FOstraLocomotionRootMotionData Data{RootSpeedX,        RootSpeedY,        RootSpeedZ,      RootYawSpeed,    StartRootSpeedX,
+                                              StartRootSpeedY,   StartRootYawSpeed, StopRootSpeedX,  StopRootSpeedY,  StopRootYawSpeed,
+                                              PivotRootSpeedX,   PivotRootSpeedY,   PivotRootYawSpeed};
+    std::scoped_lock Lock(Movement.AsyncResultLock);
+    Movement.AnimRootMotionData = Data;
+}
+
+void UOstraCharacterAnimInstance::RefreshGroundFlags()
+{
+    UOstraCharacterMovement* Movement = GetLocomotionMovement();
+    if (!Movement)
+    {
+        return;
+    }
+    CompleteParallelAnimationUpdate();
+    {
+        std::scoped_lock Lock(Movement->AnimDataLock);
+        MovementAnimData = Movement->AnimData;
+    }
+    UpdateGroundFlags(false);
+}
+
+void UOstraCharacterAnimInstance::UpdateStartRotation()
+{
+    StartRotation = GravityRelativeRotation;
+    StartTurnAngle = InitialStartTurnAngle = NormalizeAxis(MovementAnimData.InputYaw - StartRotation.Yaw);
+    StartTurnAngleDelta = 0.0f;
+}
+
+float UOstraCharacterAnimInstance::GetLocomotionCycleState() const
+{
+    std::scoped_lock Lock(CycleStateLock);
+    return LocomotionCycleState;
+}
+
+void UOstraCharacterAnimInstance::SetStartStateRootMotionData(float InStartRootSpeedX, float InStartRootSpeedY, float InStartRootYawSpeed)
+{
+    StartRootSpeedX = InStartRootSpeedX;
+    StartRootSpeedY = InStartRootSpeedY;
+    StartRootYawSpeed = InStartRootYawSpeed;
+}
+
+void UOstraCharacterAnimInstance::SetStopStateRootMotionData(float InStopRootSpeedX, float InStopRootSpeedY, float InStopRootYawSpeed)
+{
+    StopRootSpeedX = InStopRootSpeedX;
+    StopRootSpeedY = InStopRootSpeedY;
+    StopRootYawSpeed = InStopRootYawSpeed;
+}
+
+void UOstraCharacterAnimInstance::SetPivotStateRootMotionData(float InPivotRootSpeedX, float InPivotRootSpeedY, float InPivotRootYawSpeed)
+{
+    PivotRootSpeedX = InPivotRootSpeedX;
+    PivotRootSpeedY = InPivotRootSpeedY;
+    PivotRootYawSpeed = InPivotRootYawSpeed;
+}
+
+// --- conditions ---
+
+UOstraCharacterAnimInstance::FStateTables UOstraCharacterAnimInstance::BuildStateTables() const
+{
+    FStateTables T;
+    float* V = T.Values;
+    V[0] = LocomotionCycleState;
+    V[1] = Speed;
+    V[2] = YawRotationSpeed;
+    V[3] = RootYawSpeed;
+    V[4] = DisplacementSpeed;
+    V[5] = InputSize;
+    V[6] = MovementAnimData.VelocityAngle;
+    V[7] = MovementAnimData.AccelerationAngle;
+    V[8] = StartTurnAngle;
+    V[9] = TurnAngle;
+    V[10] = RequestedTurnAngle;
+    V[11] = InitialStartTurnAngle;
+    V[12] = StartTurnAngleDelta;
+    V[13] = RemainingTurnAngle;
+    V[14] = RemainingTurnAngleWeight;
+    V[15] = TurnAngleOvershoot;
+    V[16] = TurnInPlaceAngle;
+    V[17] = RootSpeedWeight;
+    V[18] = RootYawSpeedWeight;
+    V[19] = RequestedMoveAngle;
+    V[20] = FaceTargetAngle;
+    V[21] = AimYaw;
+    V[22] = AimPitch;
+    V[23] = DesiredAimYaw;
+    V[24] = DesiredAimPitch;
+    V[25] = VerticalSpeed / GravitySpeedScale;
+    V[26] = GroundDistance;
+    V[27] = TimeToJumpApex;
+    V[28] = TimeFromJumpApex;
+    V[29] = InputValue;
+    V[30] = LedgeDistance;
+    V[31] = ActorLedgeAngle;
+    V[32] = InputLedgeAngle;
+    V[33] = ActorImpactAngle;
+    V[34] = StartTransitionWeight;
+    V[35] = StopTransitionWeight;
+    V[36] = PivotTransitionWeight;
+    V[37] = TransitionWeight;
+    V[38] = FallLandWeight;
+    V[39] = CrouchPoseWeight;
+    V[40] = FaceToGravityAngle;
+    V[41] = StopDistance;
+    // 42 to 44, the vaulting values, have no source here and read 0.
+    V[45] = RootSpeedX;
+    V[46] = RootSpeedY;
+    V[47] = RootSpeed;
+    V[48] = RootSpeedZ;
+    V[49] = RunWeight;
+    V[50] = StartRootSpeedX;
+    V[51] = StartRootSpeedY;
+    V[52] = StartRootYawSpeed;
+    V[53] = StopRootSpeedX;
+    V[54] = StopRootSpeedY;
+    V[55] = StopRootYawSpeed;
+    V[56] = PivotRootSpeedX;
+    V[57] = PivotRootSpeedY;
+    V[58] = PivotRootYawSpeed;
+    V[59] = SpeedUpTransitionWeight;
+    V[60] = SlowDownTransitionWeight;
+    V[61] = CycleWeight;
+
+    bool* F = T.Flags;
+    F[0] = bIsCrouching;
+    F[1] = bHasFixedDirection;
+    F[2] = bHasAcceleration;
+    F[3] = bHasVelocity;
+    F[4] = bIsMoving;
+    F[5] = bWasMoving;
+    F[6] = bTargetInFOV;
+    F[7] = bIsJumping || bIsFalling;
+    F[8] = bIsJumping;
+    F[9] = bWasJumping;
+    F[10] = bIsFalling;
+    F[11] = bIsFlying;
+    F[12] = bIsPlayingRootMotion;
+    F[13] = bHasCustomGravity;
+    F[14] = bIsGroundWalkable;
+    F[15] = bIsGroundSlideable;
+    F[16] = bIsGroundLedge;
+    F[17] = bCrouchStateChange;
+    F[18] = bCanTurnInPlace;
+    F[19] = bLookAtEnabled;
+    F[20] = bWantsToStop;
+    F[21] = bDisableStartTransitions;
+    F[22] = bDisableStopTransitions;
+    F[23] = bDisablePivotTransitions;
+    F[24] = bEnableSpeedUpTransitions;
+    F[25] = bEnableSlowDownTransitions;
+    F[26] = bEnableStopWithTurnTransitions;
+    return T;
+}
+
+float UOstraCharacterAnimInstance::GetStateVariableValue(uint8 StateVariable) const
+{
+    return StateVariable < uint8(EOstraLocomotionStateVariable::Max) ? BuildStateTables().Values[StateVariable] : 0.0f;
+}
+
+bool UOstraCharacterAnimInstance::GetStateFlagValue(uint8 StateFlag) const
+{
+    return StateFlag < uint8(EOstraLocomotionStateFlag::Max) && BuildStateTables().Flags[StateFlag];
+}
+
+bool UOstraCharacterAnimInstance::MatchEntry(const FOstraLocomotionConditionAsset& Entry, const FStateTables& Tables,
+                                             const FGameplayTagContainer* Tags) const
+{
+    for (const FOstraLocomotionStateCondition& Condition : Entry.StateConditions)
+    {
+        // An out-of-range number from content fails its entry rather than reading past the table.
+        const uint8 Index = uint8(Condition.StateVariable);
+        if (Index >= uint8(EOstraLocomotionStateVariable::Max) || !InRange(Tables.Values[Index], Condition.ValueRange))
+        {
+            return false;
+        }
+    }
+    for (const FOstraLocomotionStateFlagCondition& Condition : Entry.FlagConditions)
+    {
+        const uint8 Index = uint8(Condition.StateFlag);
+        if (Index >= uint8(EOstraLocomotionStateFlag::Max) || Tables.Flags[Index] != Condition.Value)
+        {
+            return false;
+        }
+    }
+    if (!Entry.TagCondition)
+    {
+        return true;
+    }
+    if (Tags)
+    {
+        return !Entry.TagCondition->Condition.IsEmpty() && Entry.TagCondition->Condition.Matches(*Tags);
+    }
+    std::scoped_lock Lock(StateLock);
+    return !Entry.TagCondition->Condition.IsEmpty() && Entry.TagCondition->Condition.Matches(GameplayTags);
+}
+
+bool UOstraCharacterAnimInstance::MatchSet(const UOstraLocomotionConditionSet* ConditionSet, bool bAll, const FGameplayTagContainer* Tags) const
+{
+    if (!ConditionSet)
     {
         return false;
     }
-    const TSubclassOf<UAnimInstance> LayerClass = It->LayerClass;
-    LinkedAnimLayers.erase(It);
-    UnlinkAnimClassLayers(LayerClass);
-    // The layer below takes over the slots the popped one held.
-    for (auto Below = LinkedAnimLayers.rbegin(); Below != LinkedAnimLayers.rend(); ++Below)
+    const FStateTables Tables = BuildStateTables();
+    for (const FOstraLocomotionConditionAsset& Entry : ConditionSet->Conditions)
     {
-        if (Below->LayerClass == LayerClass)
+        if (MatchEntry(Entry, Tables, Tags) != bAll)
         {
-            LinkAnimClassLayers(LayerClass);
-            break;
+            return !bAll;
         }
     }
-    return true;
+    return bAll;
 }
 
-void UOstraCharacterAnimInstance::UnlinkAllAnimLayers()
+bool UOstraCharacterAnimInstance::MatchAnyConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet) const
 {
-    const std::vector<FOstraLinkedAnimLayer> Layers = std::move(LinkedAnimLayers);
-    LinkedAnimLayers.clear();
-    for (const FOstraLinkedAnimLayer& Layer : Layers)
+    return MatchSet(ConditionSet, false, nullptr);
+}
+
+bool UOstraCharacterAnimInstance::MatchAllConditionFromSet(const UOstraLocomotionConditionSet* ConditionSet) const
+{
+    return MatchSet(ConditionSet, true, nullptr);
+}
+
+bool UOstraCharacterAnimInstance::MatchAnyConditionFromSetWithOwnerTags(const UOstraLocomotionConditionSet* ConditionSet)
+{
+    if (!ConditionSet)
     {
-        UnlinkAnimClassLayers(Layer.LayerClass);
+        return false;
     }
+    CompleteParallelAnimationUpdate();
+    if (!AbilitySystemComponent)
+    {
+        return MatchSet(ConditionSet, false, nullptr);
+    }
+    const FGameplayTagContainer Tags = AbilitySystemComponent->GetOwnedGameplayTags();
+    return MatchSet(ConditionSet, false, &Tags);
 }

@@ -418,6 +418,10 @@ void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
 
 void UOstraCharacterMovement::SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate)
 {
+    if (RotationDuringRootMotionBlockers > 0)
+    {
+        return;
+    }
     RootMotionRotationBlend.SetBlendTime(BlendSettings.BlendTime);
     RootMotionRotationBlend.SetBlendOption(BlendSettings.BlendOption);
     RootMotionRotationBlend.SetValueRange(RootMotionRotationBlend.GetBlendedValue(), bAllow ? 1.0f : 0.0f);

@@ -1,0 +1,49 @@
+#pragma once
+// The state of the graph's player nodes that graph helper functions read and steer, and the references to them the
+// helpers take. No graph is interpreted: the game's code or tests hold the node records.
+#include "Core/Math.h"
+
+class UAnimSequenceBase;
+class UBlendSpace;
+
+// Plays one sequence.
+struct FAnimNode_SequencePlayer
+{
+    UAnimSequenceBase* Sequence = nullptr;
+    // Seconds into the sequence.
+    float InternalTimeAccumulator = 0.0f;
+    float StartPosition = 0.0f;
+
+    UAnimSequenceBase* GetSequence() const { return Sequence; }
+    float GetAccumulatedTime() const { return InternalTimeAccumulator; }
+    void SetAccumulatedTime(float Time) { InternalTimeAccumulator = Time; }
+};
+
+// Plays a blend space at a blend position.
+struct FAnimNode_BlendSpacePlayer
+{
+    UBlendSpace* BlendSpace = nullptr;
+    // The blend parameters (Z unused).
+    FVector BlendPosition;
+    // Normalised time, 0 to 1 over each sample's length.
+    float InternalTimeAccumulator = 0.0f;
+    float StartPosition = 0.0f;
+
+    UBlendSpace* GetBlendSpace() const { return BlendSpace; }
+    FVector GetPosition() const { return BlendPosition; }
+    float GetAccumulatedTime() const { return InternalTimeAccumulator; }
+    void SetAccumulatedTime(float Time) { InternalTimeAccumulator = Time; }
+    float GetStartPosition() const { return StartPosition; }
+    void SetStartPosition(float Position) { StartPosition = Position; }
+};
+
+// A reference to a node; null refers to nothing, and helpers given it change nothing.
+struct FSequencePlayerReference
+{
+    FAnimNode_SequencePlayer* Node = nullptr;
+};
+
+struct FBlendSpacePlayerReference
+{
+    FAnimNode_BlendSpacePlayer* Node = nullptr;
+};

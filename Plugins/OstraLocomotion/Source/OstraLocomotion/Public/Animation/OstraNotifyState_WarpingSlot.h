@@ -1,0 +1,15 @@
+#pragma once
+// Starts the movement component's warp-yaw turn at the window's start, blended over the window's duration.
+#include "Animation/AnimNotifyState.h"
+#include "Core/AlphaBlend.h"
+
+class UOstraNotifyState_WarpingSlot : public UAnimNotifyState
+{
+    QS_CLASS(UOstraNotifyState_WarpingSlot, UAnimNotifyState)
+public:
+    bool bRotationWarping = true;
+    FAlphaBlendArgs WarpingBlendArgs;
+
+    void NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float TotalDuration,
+                     const FAnimNotifyEventReference& EventReference) override;
+};
