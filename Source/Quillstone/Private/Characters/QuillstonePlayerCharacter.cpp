@@ -66,6 +66,13 @@
 #include "PopulationSystemInterface.h"
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
+#include "Abilities/CharacterAbilityConfig.h"
+#include "Achievements/VantrelAchievementsSubsystem.h"
+#include "Animation/AnimationBudgetAllocator.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "StatsConfig.h"
+#include "Framework/TimerManager.h"
 
 #include <algorithm>
 
@@ -162,9 +169,8 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
     AudioPlayerCombatComponent->SetInventoryComponent(InventoryComponent);
     if (InventoryComponent)
     {
+        // Its entry in the inventory service is the player's persistent id, so it is saved with the game.
         InventoryComponent->bIsPlayerInventory = true;
-        // Until the player has a persistent id (its stub), its inventory runs on a private entry.
-        InventoryComponent->bUseFallbackInventory = true;
     }
     AudioPersistencyComponent = CreateDefaultSubobject<UOstraAudioPersistencyComponent>("OstraAudioPersistencyComponent");
     HeadHitboxForCrouching = CreateDefaultSubobject<USphereComponent>("Head Hitbox For Crouching");
@@ -265,6 +271,8 @@ float AQuillstonePlayerCharacter::GetBloodFraction() const
 
 void AQuillstonePlayerCharacter::BeginPlay()
 {
+    // The humanoid runs the set-up from its begin play once the save system is ready.
+    bSetupDone = false;
     Super::BeginPlay();
     ApplyFormForCurrentPhase();
     // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
@@ -291,16 +299,173 @@ void AQuillstonePlayerCharacter::BeginPlay()
     {
         AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
     }
-    // The quick-slot inputs queue their slot with the presses service.
-    if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
+    BindProgressReactions();
+}
+
+int32 AQuillstonePlayerCharacter::GetPersistentID() const
+{
+    // The stub component's id once it gives one; the player's stub id before that.
+    const int32 Id = Super::GetPersistentID();
+    return Id != 0 ? Id : PlayerStubId;
+}
+
+void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
+{
+    if (bSetupDone)
     {
-        for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop), FGameplayTag(TAG_Player_Input_QuickslotRight),
-                                       FGameplayTag(TAG_Player_Input_QuickslotBottom)})
+        return;
+    }
+    bSetupDone = true;
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (IsPlayerControlled())
+    {
+        if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
         {
-            QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+            Development->SetupPlayerPawn(this);
+            if (const auto* AbilityConfig = Cast<UPlayerCharacterAbilityConfig>(CharacterAbilityConfig))
+            {
+                Development->SetDefaultFocusAbilities(AbilityConfig->DefaultEquippedFocusAbilities);
+            }
+            const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
+            if (AbilitySystemComponent && Stats)
+            {
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetSwordCritDamageMultiplierAttribute(), Stats->SwordCritDamageMultiplier);
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetClawsCritDamageMultiplierAttribute(), Stats->ClawsCritDamageMultiplier);
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetUnarmedCritDamageMultiplierAttribute(), Stats->UnarmedCritDamageMultiplier);
+            }
+            // The first statistics bring the maximum up from 0, which leaves a bar of 1: a new pawn starts full.
+            const float Health = AbilitySystemComponent ? AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) : 0.0f;
+            const float MaxHealth = AbilitySystemComponent ? AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute()) : 0.0f;
+            if (Health <= 1.0f && MaxHealth > Health)
+            {
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), MaxHealth);
+            }
+        }
+        // The quick-slot inputs queue their slot with the presses service.
+        if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
+        {
+            for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop),
+                                           FGameplayTag(TAG_Player_Input_QuickslotRight), FGameplayTag(TAG_Player_Input_QuickslotBottom)})
+            {
+                QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+            }
+        }
+        // The player's meshes are the most significant of the budget.
+        if (FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(World))
+        {
+            const std::vector<USkeletalMeshComponentBudgeted*> Registered = Budget->GetRegisteredComponents();
+            for (USkeletalMeshComponentBudgeted* Budgeted : GetComponents<USkeletalMeshComponentBudgeted>())
+            {
+                if (std::find(Registered.begin(), Registered.end(), Budgeted) != Registered.end())
+                {
+                    Budgeted->SetComponentSignificance(1.0f);
+                }
+            }
         }
     }
+    if (AppearanceComponent && DefaultAppearance)
+    {
+        AppearanceComponent->ApplyAppearance(DefaultAppearance);
+    }
+    if (InventoryComponent)
+    {
+        // An item arriving in an equipment slot dresses the player on the next frame.
+        InventoryBindingHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) {
+            UWorld* Now = GetWorld();
+            if (Amount > 0 && Now && InventoryComponent && InventoryComponent->IsItemEquipped(Item, -1))
+            {
+                Now->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+                    if (AppearanceComponent && DefaultAppearance)
+                    {
+                        AppearanceComponent->ApplyAppearance(DefaultAppearance);
+                    }
+                }));
+            }
+        });
+        InventoryComponent->InitializeInventoryItems();
+    }
+    OnPlayerSetupFinished.Broadcast();
 }
+
+void AQuillstonePlayerCharacter::BindProgressReactions()
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    // These stay bound after end play: each holds the player weakly, so a source that outlives it never calls it.
+    if (InventoryComponent && !ItemAddedHandle.IsValid())
+    {
+        ItemAddedHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) { OnItemAdded(Item, Amount); });
+    }
+    if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
+    {
+        using ThisClass = AQuillstonePlayerCharacter;
+        Development->OnLevelUp.AddUnique(decltype(Development->OnLevelUp)::FDelegate::Create(this, FName("OnLevelUp"), &ThisClass::OnLevelUp));
+        Development->OnTraitsReset.AddUnique(decltype(Development->OnTraitsReset)::FDelegate::Create(this, FName("OnTraitsReset"), &ThisClass::OnTraitsReset));
+    }
+    // A raised or lowered revive limit refills or cuts the revives to it at once.
+    if (AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
+    {
+        BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
+                                      .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
+                                          AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
+                                      });
+    }
+}
+
+void AQuillstonePlayerCharacter::UnbindProgressReactions()
+{
+    if (InventoryComponent)
+    {
+        InventoryComponent->OnItemAddedNative.Remove(InventoryBindingHandle);
+    }
+    InventoryBindingHandle.Reset();
+    if (AbilitySystemComponent && BloodRevivesLimitHandle.IsValid())
+    {
+        AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute()).Remove(BloodRevivesLimitHandle);
+    }
+    BloodRevivesLimitHandle.Reset();
+}
+
+void AQuillstonePlayerCharacter::UnlockAchievement(const char* AchievementId) const
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr)
+    {
+        Achievements->UnlockAchievementById(FName(AchievementId), 100.0f);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnItemAdded(FItemHandle NewItem, int32 Amount)
+{
+    UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
+    const UItemBaseDataAsset* Item = Inventories ? Inventories->GetAssetForItem(NewItem) : nullptr;
+    if (Item && Item->ItemType == EItemType::Currency)
+    {
+        LastAddedCurrencyAmount = Amount;
+    }
+}
+
+void AQuillstonePlayerCharacter::OnLevelUp(int32)
+{
+    const int32 Level = GetCharacterLevel();
+    // Each threshold is tested on its own: a jump of many levels unlocks every one it passed.
+    if (Level > 9)
+    {
+        UnlockAchievement("ACH_Getting_Started");
+    }
+    if (Level > 24)
+    {
+        UnlockAchievement("ACH_Halfway_there");
+    }
+    if (Level > 49)
+    {
+        UnlockAchievement("ACH_A_Quick_Learner");
+    }
+}
+
+void AQuillstonePlayerCharacter::OnTraitsReset() { UnlockAchievement("ACH_Rinse_and_Repeat"); }
 
 void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
 {
@@ -330,6 +495,8 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
         }
     }
     QuickslotInputHandles.clear();
+    UnbindProgressReactions();
+    bSetupDone = false;
     Super::EndPlay(Reason);
 }
 

@@ -12,6 +12,7 @@
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "Object/SubclassOf.h"
 #include "QuillstoneAudioBoneVelocities.h"
+#include "InventoryTypes.h"
 #include "QuillstoneInventoryProvider.h"
 #include "World/QuillstoneWorldBorderProvider.h"
 
@@ -127,6 +128,24 @@ public:
 
     // The player's inventory (the inventory's component; none until the inventory provides it).
     UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
+
+    // --- set-up and progress ---
+    // The player's persistent id, which keys its inventory, quick slots and saved attributes: its stub's id.
+    static constexpr int32 PlayerStubId = 1;
+    int32 GetPersistentID() const override;
+    // The player's set-up, once per begin play (a later ready report of the save system does not run it again):
+    // character development, starting attributes, quick-slot listeners, budgeted meshes, appearance, and the
+    // inventory's start-up fill.
+    void ApplyAppearanceFromInventory() override;
+    bool HasRunSetup() const { return bSetupDone; }
+    // The set-up has run (its inventory filled, its statistics on it).
+    TMulticastDelegate<void()> OnPlayerSetupFinished;
+    // Progress reactions: each unlocks its achievements.
+    void OnItemAdded(FItemHandle NewItem, int32 Amount);
+    void OnLevelUp(int32 TraitPointsGained);
+    void OnTraitsReset();
+    // The amount of the last currency item added.
+    int32 LastAddedCurrencyAmount = 0;
 
     TMulticastDelegate<void()> OnPlayerDied;
     // The player lit (true) or put out the torch.
@@ -295,6 +314,13 @@ protected:
     virtual UAnimSequenceBase* PickDeathAnimation() const;
 
 private:
+    void UnlockAchievement(const char* AchievementId) const;
+    void BindProgressReactions();
+    void UnbindProgressReactions();
+    bool bSetupDone = false;
+    FDelegateHandle InventoryBindingHandle;
+    FDelegateHandle ItemAddedHandle;
+    FDelegateHandle BloodRevivesLimitHandle;
     void OnVampireTagChanged(FGameplayTag Tag, int32 NewCount);
     void PlayDeathAnimation();
     void ApplyFormForCurrentPhase();
