@@ -1,4 +1,5 @@
 #include "InventorySubsystem.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "InventoryComponent.h"
 #include "InventoryLog.h"
 #include "VantrelInventorySettings.h"
@@ -461,8 +462,16 @@ std::vector<FString> UInventorySubsystem::DescribeInventory(const UInventoryComp
         const FItemHandle Handle = InventoryLoadouts::GetEquippedHandle(*State, EEquipmentSlotType(Slot), -1, true);
         if (Handle >= 0)
         {
-            Lines.push_back(QS::Printf("equipped %s %s level %d", Slots->GetNameStringByValue(Slot).c_str(),
-                                       PersistentData.GetItemIdOfHandle(Handle).ToString().c_str(), int32(GetLevelForHandle(Handle))));
+            FString Line = QS::Printf("equipped %s %s level %d", Slots->GetNameStringByValue(Slot).c_str(), PersistentData.GetItemIdOfHandle(Handle).ToString().c_str(),
+                                      int32(GetLevelForHandle(Handle)));
+            // A weapon shows the damage range it gives its wearer.
+            if (const auto* Weapon = Cast<UItemWeaponDataAsset>(GetAssetForItem(Handle)))
+            {
+                const UAbilitySystemComponent* Wearer = Inventory.GetOwnerAbilitySystemComponent();
+                Line += QS::Printf(", damage %.1f-%.1f", Weapon->GetWeaponDamage(Handle, EWeaponDamageEdge::Min, Wearer),
+                                   Weapon->GetWeaponDamage(Handle, EWeaponDamageEdge::Max, Wearer));
+            }
+            Lines.push_back(Line);
         }
     }
     Lines.push_back(QS::Printf("coins %d", Inventory.GetCurrencyAmount(ECurrencyType::Coin)));

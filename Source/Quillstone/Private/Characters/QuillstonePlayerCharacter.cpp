@@ -219,6 +219,13 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
                 InventoryComponent->InventoryItems[Item.ItemDataAsset] = Item;
             }
         }
+        for (UItemBaseDataAsset* Item : UVantrelInventorySettings::Get()->PlayerStartingEquipment)
+        {
+            if (Item && !Item->MatchingEquipmentSlots.empty())
+            {
+                InventoryComponent->EquipmentSlots[Item->MatchingEquipmentSlots.front()] = Item;
+            }
+        }
     }
 }
 
