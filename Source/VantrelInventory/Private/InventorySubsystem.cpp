@@ -173,17 +173,20 @@ void UInventorySubsystem::ResetPersistentData()
     {
         SaveSystem->RegisterSavable(this);
     }
-    ILootGenerationInterface* AsGenerator = this;
-    if (std::find(LootGenerators.begin(), LootGenerators.end(), AsGenerator) == LootGenerators.end())
+    RegisterLootGenerator(this);
+}
+
+void UInventorySubsystem::RegisterLootGenerator(ILootGenerationInterface* Generator)
+{
+    if (Generator && std::find(LootGenerators.begin(), LootGenerators.end(), Generator) == LootGenerators.end())
     {
-        LootGenerators.push_back(AsGenerator);
+        LootGenerators.push_back(Generator);
     }
 }
 
 void UInventorySubsystem::OnEndPlay()
 {
-    ILootGenerationInterface* AsGenerator = this;
-    std::erase(LootGenerators, AsGenerator);
+    UnregisterLootGenerator(this);
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnregisterSavable(this);

@@ -160,6 +160,9 @@ public:
 
     // Registered loot generators (this service among them during a playthrough).
     const std::vector<ILootGenerationInterface*>& GetLootGenerators() const { return LootGenerators; }
+    // Adds a generator once, after those already listed; the pair takes it out again.
+    void RegisterLootGenerator(ILootGenerationInterface* Generator);
+    void UnregisterLootGenerator(ILootGenerationInterface* Generator) { std::erase(LootGenerators, Generator); }
 
     // --- loot roll ---
     // The seed of every roll for a storage: e = S ^ (I + K + (S << 6) + (S >> 2)), seed = e ^ (t + K + (e << 6) +
