@@ -441,6 +441,38 @@ FItemHandle UInventorySubsystem::GetDefaultItemForSlot(uint32 StorageId, EEquipm
     return Handle >= 0 ? Handle : InvalidItemHandle;
 }
 
+bool UInventorySubsystem::RestoreStorageFromRecord(const FInventoryPersistentData& Record, int32 FromStorageId, int32 ToStorageId)
+{
+    const FInventoryStorageState* From = Record.FindStorage(FromStorageId);
+    if (!From || ToStorageId == 0)
+    {
+        return false;
+    }
+    FInventoryStorageState& To = PersistentData.FindOrAddStorage(ToStorageId);
+    for (size_t Stack = 0; Stack < From->ItemHandles.size() && Stack < From->ItemQuantities.size(); ++Stack)
+    {
+        const FItemHandleEntry* Entry = Record.FindHandleEntry(From->ItemHandles[Stack]);
+        const int32 Quantity = From->ItemQuantities[Stack];
+        if (!Entry || Entry->ItemIdIndex < 0 || size_t(Entry->ItemIdIndex) >= Record.ItemIds.size() || Quantity < 1)
+        {
+            continue;
+        }
+        const FItemHandle Handle = PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level);
+        const auto Held = std::find(To.ItemHandles.begin(), To.ItemHandles.end(), Handle);
+        if (Held != To.ItemHandles.end())
+        {
+            To.ItemQuantities[size_t(Held - To.ItemHandles.begin())] += Quantity;
+        }
+        else
+        {
+            To.ItemHandles.push_back(Handle);
+            To.ItemQuantities.push_back(Quantity);
+            To.StackChangeCounters.resize(To.ItemHandles.size(), 0);
+        }
+    }
+    return true;
+}
+
 std::vector<FString> UInventorySubsystem::DescribeInventory(const UInventoryComponent& Inventory)
 {
     std::vector<FString> Lines;

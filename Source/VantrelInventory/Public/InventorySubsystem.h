@@ -225,6 +225,10 @@ public:
     // broadcasts OnInventoryContentsChanged on the source, then on the destination) ---
     // The registered storage of the type; none (with a log line) when none has been placed.
     UInventoryComponent* GetSpecialStorageComponent(ESpecialInventoryType Type) const;
+    // Adds the items of another record's storage (another playthrough's) to a storage of this one, each stack under
+    // this record's handle of the same item and level (created when missing). A stack whose handle the other record
+    // cannot resolve is skipped; false when the other record has no such storage.
+    bool RestoreStorageFromRecord(const FInventoryPersistentData& Record, int32 FromStorageId, int32 ToStorageId);
     UInventoryComponent* GetPlayerStorageComponent() const { return GetSpecialStorageComponent(ESpecialInventoryType::PlayerStorage); }
     // Replaces an earlier storage of the type.
     void RegisterSpecialStorage(ESpecialInventoryType Type, UInventoryComponent* Inventory);
