@@ -1,6 +1,10 @@
 // The player's set-up once per begin play, its inventory's start-up fill on its own entry, and the level
 // achievements.
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "AttributeSaveSystem.h"
+#include "CharacterBaseAttributeSet.h"
+#include "VantrelCharacterTags.h"
+#include "Framework/StaticMeshActor.h"
 #include "EngineTestFixture.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -130,4 +134,76 @@ TEST_F(PlayerSetupTest, ProgressBindingsLeftAfterEndPlayNeverReachTheNextMapsPla
     Development()->OnTraitsReset.Broadcast();
     EXPECT_THAT(Achievements()->Reports, testing::ElementsAre("ACH_Rinse_and_Repeat 100")) << "only the live player reacts, once";
     Current->Destroy();
+}
+
+TEST_F(PlayerSetupTest, FireBurnsAfterTwoSecondsUntilTwoSecondsAfterTheLastAndVinesHoldAtOnceOnlyTaggedStaticMeshes)
+{
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    UAbilitySystemComponent* ASC = Player->GetAbilitySystemComponent();
+    auto* FireA = World()->SpawnActor<AActor>();
+    auto* FireB = World()->SpawnActor<AActor>();
+    FireA->Tags = {FName("FireMesh")};
+    FireB->Tags = {FName("FireMesh")};
+    const auto Burning = [ASC] { return ASC->GetTagCount(TAG_Character_State_Burning); };
+
+    Player->OnOverlapBegin(FireA);
+    Loop.TickSeconds(1.9);
+    EXPECT_EQ(Burning(), 0);
+    Loop.TickSeconds(0.2);
+    EXPECT_EQ(Burning(), 1);
+    Player->OnOverlapBegin(FireB);
+    Player->OnOverlapEnd(FireA);
+    Player->OnOverlapEnd(FireB);
+    Player->OnOverlapEnd(FireB); // one end too many: the count stays at 0
+    Loop.TickSeconds(1.9);
+    EXPECT_EQ(Burning(), 1) << "the last fire was left under 2 s ago";
+    Player->OnOverlapBegin(FireA); // back in before it went out: still burning, once
+    Loop.TickSeconds(3.0);
+    EXPECT_EQ(Burning(), 1);
+    Player->OnOverlapEnd(FireA);
+    Loop.TickSeconds(2.1);
+    EXPECT_EQ(Burning(), 0);
+    // Leaving before the 2 seconds cancels the burning, and takes no count of another source.
+    ASC->AddLooseGameplayTag(TAG_Character_State_Burning);
+    Player->OnOverlapBegin(FireA);
+    Player->OnOverlapEnd(FireA);
+    Loop.TickSeconds(5.0);
+    EXPECT_EQ(Burning(), 1);
+    EXPECT_EQ(Player->FireOverlapTracker.GetCount(), 0);
+
+    auto* Vines = World()->SpawnActor<AStaticMeshActor>();
+    auto* NotAMesh = World()->SpawnActor<AActor>();
+    Vines->Tags = {FName("VineMesh")};
+    NotAMesh->Tags = {FName("VineMesh")};
+    Player->OnOverlapBegin(NotAMesh);
+    EXPECT_EQ(ASC->GetTagCount(TAG_Character_State_IsInVines), 0);
+    Player->OnOverlapBegin(Vines);
+    EXPECT_EQ(ASC->GetTagCount(TAG_Character_State_IsInVines), 1);
+    Player->OnOverlapEnd(Vines);
+    EXPECT_EQ(ASC->GetTagCount(TAG_Character_State_IsInVines), 0);
+}
+
+TEST_F(PlayerSetupTest, SavedAttributesAreWrittenOnlyOnceRegisteredAndOnlyTheCeilingWithoutTheVampireSet)
+{
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    UAbilitySystemComponent* ASC = Player->GetAbilitySystemComponent();
+    auto* Store = World()->GetSubsystem<UAttributeSaveSystem>();
+    ASSERT_NE(Store, nullptr);
+    const auto Saved = [&](ESavedAttributeType Type) {
+        float Value = -1.0f;
+        return Store->GetSavedAttribute(AQuillstonePlayerCharacter::PlayerStubId, Type, Value) ? Value : -1.0f;
+    };
+    ASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), 7.0f);
+    EXPECT_EQ(Saved(ESavedAttributeType::BloodHealthRestoration), -1.0f) << "before the registration nothing is written";
+
+    Store->SetSavedAttribute(AQuillstonePlayerCharacter::PlayerStubId, ESavedAttributeType::BloodHealthRestoration, 5.0f);
+    Saves()->RaiseSaveSystemReady();
+    ASSERT_TRUE(Player->AreAttributesRegistered());
+    EXPECT_EQ(ASC->GetNumericAttributeBase(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute()), 5.0f) << "a loaded value comes back";
+    ASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), 9.0f);
+    EXPECT_EQ(Saved(ESavedAttributeType::BloodHealthRestoration), 9.0f);
+    // Without the vampire set the other keys stay unwritten, health among them.
+    ASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 3.0f);
+    EXPECT_EQ(Saved(ESavedAttributeType::Health), -1.0f);
+    EXPECT_EQ(Saved(ESavedAttributeType::TorchDuration), -1.0f);
 }

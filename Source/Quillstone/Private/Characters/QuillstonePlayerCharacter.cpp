@@ -73,6 +73,12 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "StatsConfig.h"
 #include "Framework/TimerManager.h"
+#include "AttributeSaveSystem.h"
+#include "AudioMusicSubsystem.h"
+#include "BloodBarComponent.h"
+#include "GameFramework/QuillstonePlayerStateBase.h"
+#include "Framework/Volume.h"
+#include "Core/StringUtils.h"
 
 #include <algorithm>
 
@@ -280,7 +286,37 @@ void AQuillstonePlayerCharacter::BeginPlay()
 {
     // The humanoid runs the set-up from its begin play once the save system is ready.
     bSetupDone = false;
+    bAttributesRegistered = false;
     Super::BeginPlay();
+    if (const auto* State = Cast<AQuillstonePlayerStateBase>(GetPlayerState()))
+    {
+        BloodBar = State->BloodBar;
+        VampireAttributeSet = BloodBar ? BloodBar->VampireAttributeSet : nullptr;
+    }
+    // Each saved value follows its attribute (health through its broadcast).
+    if (AbilitySystemComponent)
+    {
+        const std::pair<FGameplayAttribute, ESavedAttributeType> Saved[] = {
+            {UVampireAttributeSet::GetBloodAttribute(), ESavedAttributeType::Blood},
+            {UVampireAttributeSet::GetBloodPermDamageAttribute(), ESavedAttributeType::BloodPermDamage},
+            {UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), ESavedAttributeType::BloodHealthRestoration},
+            {UVampireAttributeSet::GetBloodRevivesAttribute(), ESavedAttributeType::BloodRevives},
+            {UVampireAttributeSet::GetMutationChargedAttribute(), ESavedAttributeType::MutationCharged},
+            {UVampireAttributeSet::GetMutationLevelAttribute(), ESavedAttributeType::MutationLevel},
+        };
+        for (const auto& [Attribute, Key] : Saved)
+        {
+            SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
+                                                              this, [this, Key](const FOnAttributeChangeData& Change) { WriteSavedAttribute(uint8(Key), Change.NewValue); }));
+        }
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
+            this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { OnOverlapBegin(Other); });
+        CapsuleEndOverlapHandle =
+            Capsule->OnComponentEndOverlap.AddWeakLambda(this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { OnOverlapEnd(Other); });
+    }
     ApplyFormForCurrentPhase();
     // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
     UWorld* World = GetWorld();
@@ -308,6 +344,22 @@ void AQuillstonePlayerCharacter::BeginPlay()
     }
     BindProgressReactions();
 }
+
+namespace
+{
+// Volumes and actors tagged "Audio.Logic.Astral" (in any case) are rooms of the music.
+bool IsMusicRoom(const AActor* Other)
+{
+    return Other && (Other->IsA<AVolume>() ||
+                     std::any_of(Other->Tags.begin(), Other->Tags.end(), [](FName Tag) { return QS::EqualsIgnoreCase(Tag.ToString(), "Audio.Logic.Astral"); }));
+}
+
+UAudioMusicSubsystem* MusicOf(UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UAudioMusicSubsystem>() : nullptr;
+}
+} // namespace
 
 int32 AQuillstonePlayerCharacter::GetPersistentID() const
 {
@@ -349,6 +401,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
                 AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), MaxHealth);
             }
         }
+        RegisterSavedAttributes();
         // The quick-slot inputs queue their slot with the presses service.
         if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
         {
@@ -393,6 +446,75 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
         InventoryComponent->InitializeInventoryItems();
     }
     OnPlayerSetupFinished.Broadcast();
+}
+
+void AQuillstonePlayerCharacter::RegisterSavedAttributes()
+{
+    UWorld* World = GetWorld();
+    const UAttributeSaveSystem* Saves = World ? World->GetSubsystem<UAttributeSaveSystem>() : nullptr;
+    if (!Saves || !AbilitySystemComponent)
+    {
+        return;
+    }
+    const std::pair<ESavedAttributeType, FGameplayAttribute> Restored[] = {
+        {ESavedAttributeType::Health, UCharacterBaseAttributeSet::GetHealthAttribute()},
+        {ESavedAttributeType::Blood, UVampireAttributeSet::GetBloodAttribute()},
+        {ESavedAttributeType::BloodPermDamage, UVampireAttributeSet::GetBloodPermDamageAttribute()},
+        {ESavedAttributeType::BloodHealthRestoration, UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute()},
+        {ESavedAttributeType::BloodRevives, UVampireAttributeSet::GetBloodRevivesAttribute()},
+        {ESavedAttributeType::MutationCharged, UVampireAttributeSet::GetMutationChargedAttribute()},
+        {ESavedAttributeType::MutationLevel, UVampireAttributeSet::GetMutationLevelAttribute()},
+    };
+    for (const auto& [Key, Attribute] : Restored)
+    {
+        float Value = 0.0f;
+        if (Saves->GetSavedAttribute(GetPersistentID(), Key, Value) && AbilitySystemComponent->HasAttributeSetForAttribute(Attribute))
+        {
+            AbilitySystemComponent->SetNumericAttributeBase(Attribute, Value);
+        }
+    }
+    bAttributesRegistered = true;
+}
+
+void AQuillstonePlayerCharacter::WriteSavedAttribute(uint8 Key, float Value)
+{
+    UWorld* World = GetWorld();
+    UAttributeSaveSystem* Saves = World ? World->GetSubsystem<UAttributeSaveSystem>() : nullptr;
+    if (!bAttributesRegistered || !Saves || (Key != uint8(ESavedAttributeType::BloodHealthRestoration) && !VampireAttributeSet))
+    {
+        return;
+    }
+    Saves->SetSavedAttribute(GetPersistentID(), ESavedAttributeType(Key), Value);
+}
+
+void AQuillstonePlayerCharacter::OnOverlapBegin(AActor* Other)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
+    {
+        Music->EnterMusicRoom(Other->Tags);
+    }
+    VinesOverlapTracker.OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager());
+    FireOverlapTracker.OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager());
+}
+
+void AQuillstonePlayerCharacter::OnOverlapEnd(AActor* Other)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
+    {
+        Music->LeaveMusicRoom(Other->Tags);
+    }
+    VinesOverlapTracker.OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
+    FireOverlapTracker.OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
 }
 
 void AQuillstonePlayerCharacter::BindProgressReactions()
@@ -502,6 +624,18 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
         }
     }
     QuickslotInputHandles.clear();
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->OnComponentBeginOverlap.Remove(CapsuleBeginOverlapHandle);
+        Capsule->OnComponentEndOverlap.Remove(CapsuleEndOverlapHandle);
+    }
+    CapsuleBeginOverlapHandle.Reset();
+    CapsuleEndOverlapHandle.Reset();
+    if (UWorld* World = GetWorld())
+    {
+        VinesOverlapTracker.Clear(World->GetTimerManager());
+        FireOverlapTracker.Clear(World->GetTimerManager());
+    }
     UnbindProgressReactions();
     bSetupDone = false;
     Super::EndPlay(Reason);
@@ -985,6 +1119,7 @@ void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float Ol
 {
     Super::BroadcastHealthChanged(NewValue, OldValue);
     CheckLowHealth();
+    WriteSavedAttribute(uint8(ESavedAttributeType::Health), NewValue);
 }
 
 void AQuillstonePlayerCharacter::CheckLowHealth()

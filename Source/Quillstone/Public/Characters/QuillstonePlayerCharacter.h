@@ -294,6 +294,17 @@ public:
     // What the overlap handling tests overlapped actors with.
     FBurningStateRule BurningRule;
     FVinesStateRule VinesRule;
+    // "Character.State.IsInVines" at once, "Character.State.Burning" after 2 s in fire until 2 s after leaving it.
+    FPlayerOverlapTracker VinesOverlapTracker{VinesRule, 0.0f, 0.0f};
+    FPlayerOverlapTracker FireOverlapTracker{BurningRule, 2.0f, 2.0f};
+    // The capsule's overlaps: the music rooms of volumes and astral actors, then the vines and fire trackers.
+    void OnOverlapBegin(AActor* Other);
+    void OnOverlapEnd(AActor* Other);
+
+    // --- the attribute save service: the player's values under its persistent id ---
+    // Reads a loaded game's values back, then lets changes be written (the set-up calls it).
+    void RegisterSavedAttributes();
+    bool AreAttributesRegistered() const { return bAttributesRegistered; }
 
     // The axis values of the last movement input.
     float ForwardInputValue = 0.0f;
@@ -318,6 +329,12 @@ private:
     void BindProgressReactions();
     void UnbindProgressReactions();
     bool bSetupDone = false;
+    bool bAttributesRegistered = false;
+    // Writes the value under the key once registered; every key but the restoration ceiling needs the vampire set.
+    void WriteSavedAttribute(uint8 Key, float Value);
+    std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SavedAttributeHandles;
+    FDelegateHandle CapsuleBeginOverlapHandle;
+    FDelegateHandle CapsuleEndOverlapHandle;
     FDelegateHandle InventoryBindingHandle;
     FDelegateHandle ItemAddedHandle;
     FDelegateHandle BloodRevivesLimitHandle;
