@@ -487,22 +487,11 @@ void AQuillstonePlayerCharacter::WriteSavedAttribute(uint8 Key, float Value)
     Saves->SetSavedAttribute(GetPersistentID(), ESavedAttributeType(Key), Value);
 }
 
-void AQuillstonePlayerCharacter::OnOverlapBegin(AActor* Other)
-{
-    UWorld* World = GetWorld();
-    if (!World)
-    {
-        return;
-    }
-    if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
-    {
-        Music->EnterMusicRoom(Other->Tags);
-    }
-    VinesOverlapTracker.OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager());
-    FireOverlapTracker.OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager());
-}
+void AQuillstonePlayerCharacter::OnOverlapBegin(AActor* Other) { HandleOverlap(Other, true); }
 
-void AQuillstonePlayerCharacter::OnOverlapEnd(AActor* Other)
+void AQuillstonePlayerCharacter::OnOverlapEnd(AActor* Other) { HandleOverlap(Other, false); }
+
+void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
 {
     UWorld* World = GetWorld();
     if (!World)
@@ -511,10 +500,13 @@ void AQuillstonePlayerCharacter::OnOverlapEnd(AActor* Other)
     }
     if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
     {
-        Music->LeaveMusicRoom(Other->Tags);
+        bBegin ? Music->EnterMusicRoom(Other->Tags) : Music->LeaveMusicRoom(Other->Tags);
     }
-    VinesOverlapTracker.OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
-    FireOverlapTracker.OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
+    for (FPlayerOverlapTracker* Tracker : {&VinesOverlapTracker, &FireOverlapTracker})
+    {
+        bBegin ? Tracker->OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager())
+               : Tracker->OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
+    }
 }
 
 void AQuillstonePlayerCharacter::BindProgressReactions()

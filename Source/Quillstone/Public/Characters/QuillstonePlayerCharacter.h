@@ -330,6 +330,7 @@ private:
     void UnbindProgressReactions();
     bool bSetupDone = false;
     bool bAttributesRegistered = false;
+    void HandleOverlap(AActor* Other, bool bBegin);
     // Writes the value under the key once registered; every key but the restoration ceiling needs the vampire set.
     void WriteSavedAttribute(uint8 Key, float Value);
     std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SavedAttributeHandles;
