@@ -3,6 +3,8 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "AttributeSaveSystem.h"
 #include "CharacterBaseAttributeSet.h"
+#include "PlayerAttributeSet.h"
+#include "VantrelInventorySettings.h"
 #include "VantrelCharacterTags.h"
 #include "Framework/StaticMeshActor.h"
 #include "EngineTestFixture.h"
@@ -206,4 +208,11 @@ TEST_F(PlayerSetupTest, SavedAttributesAreWrittenOnlyOnceRegisteredAndOnlyTheCei
     ASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 3.0f);
     EXPECT_EQ(Saved(ESavedAttributeType::Health), -1.0f);
     EXPECT_EQ(Saved(ESavedAttributeType::TorchDuration), -1.0f);
+}
+
+TEST_F(PlayerSetupTest, TheDefaultEffectsLightAFullTorchOfTheSettingsDuration)
+{
+    ChangeDefaults<UVantrelInventorySettings>()->SingleTorchDurationSeconds = 90.0f;
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    EXPECT_EQ(Player->GetAbilitySystemComponent()->GetNumericAttribute(UPlayerAttributeSet::GetCurrentTorchRemainingDurationAttribute()), 90.0f);
 }

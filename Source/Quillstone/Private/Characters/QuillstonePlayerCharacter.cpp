@@ -1114,6 +1114,17 @@ void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float Ol
     WriteSavedAttribute(uint8(ESavedAttributeType::Health), NewValue);
 }
 
+void AQuillstonePlayerCharacter::ApplyDefaultEffects()
+{
+    Super::ApplyDefaultEffects();
+    if (AbilitySystemComponent && Cast<UPlayerAttributeSet>(CharacterAttributeSet))
+    {
+        const float Duration = UVantrelInventorySettings::Get()->SingleTorchDurationSeconds;
+        AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetCurrentTorchRemainingDurationAttribute(), Duration);
+        OnTorchRemainingTimeChanged.Broadcast(Duration);
+    }
+}
+
 void AQuillstonePlayerCharacter::CheckLowHealth()
 {
     const UVantrelStatsSettings* Settings = GetDefault<UVantrelStatsSettings>();

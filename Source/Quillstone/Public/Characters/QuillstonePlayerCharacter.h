@@ -319,6 +319,8 @@ protected:
     void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override;
     // After the broadcast: the low-health effect follows the stats settings' threshold.
     void BroadcastHealthChanged(float NewValue, float OldValue) override;
+    // After the base's: a full torch of the inventory settings' duration, told to the torch's listeners.
+    void ApplyDefaultEffects() override;
     // Every game-time change refreshes the form for the phase of day.
     void RefreshInteractionState() override;
     // The animation of this death; the loader's fallback until it picks by form, weapon and swing.
