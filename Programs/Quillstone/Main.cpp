@@ -14,6 +14,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -71,6 +72,52 @@ FString FindMapUrl(const FString& CommandLine)
         }
     }
     return FString();
+}
+
+// One line per stack, then the equipped slots of the active loadout and the coins.
+void PrintPlayerInventory(UWorld* World, const char* Prefix)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (const UInventoryComponent* Inventory = Inventories ? UInventorySubsystem::GetPlayerInventoryComponent(Controller) : nullptr)
+    {
+        for (const FString& Line : Inventories->DescribeInventory(*Inventory))
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "%s: %s", Prefix, Line.c_str());
+        }
+    }
+}
+
+void ReportPlayerSetUp(UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (const auto* Stats = GameInstance ? GameInstance->GetSubsystem<UPlayerStatPresentationSystem>() : nullptr)
+    {
+        for (const FGameplayTag& Tag : Stats->GetTopLevelStats())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Character screen: %s %s", Stats->GetStatName(Tag).ToString().c_str(),
+                   Stats->GetStatAsLocalizedText(Tag, World).ToString().c_str());
+        }
+    }
+    PrintPlayerInventory(World, "Player inventory after start-up");
+}
+
+void WatchPlayerSetUp(UWorld* World)
+{
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    auto* Player = Cast<AQuillstonePlayerCharacter>(Controller ? Controller->GetPawn() : nullptr);
+    if (!Player)
+    {
+        return;
+    }
+    if (Player->HasRunSetup())
+    {
+        ReportPlayerSetUp(World);
+        return;
+    }
+    TWeakObjectPtr<UWorld> WeakWorld(World);
+    Player->OnPlayerSetupFinished.AddLambda([WeakWorld] { ReportPlayerSetUp(WeakWorld.Get()); });
 }
 
 void RunExecCmds(const FString& CommandLine)
@@ -170,15 +217,10 @@ int main(int Argc, char** Argv)
         });
     }
 
-    // The character screen's statistics of the player's pawn.
-    if (const auto* Stats = GameInstance->GetSubsystem<UPlayerStatPresentationSystem>())
-    {
-        for (const FGameplayTag& Tag : Stats->GetTopLevelStats())
-        {
-            QS_LOG(LogQuillstoneProgram, Display, "Character screen: %s %s", Stats->GetStatName(Tag).ToString().c_str(),
-                   Stats->GetStatAsLocalizedText(Tag, World).ToString().c_str());
-        }
-    }
+    // Once the player is set up (the save system is ready, or a loaded game's world has begun): the character
+    // screen's statistics of the pawn and its inventory after the start-up fill.
+    WatchPlayerSetUp(World);
+    Engine->OnPostLoadMap.AddLambda(&WatchPlayerSetUp);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
@@ -192,18 +234,7 @@ int main(int Argc, char** Argv)
     Loop.TickFrames(Frames);
     QuillstoneScriptedInput::Report(Loop);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
-    if (UInventorySubsystem* Inventories = GameInstance->GetSubsystem<UInventorySubsystem>())
-    {
-
-
-        if (const UInventoryComponent* Inventory = UInventorySubsystem::GetPlayerInventoryComponent(GameInstance->GetFirstLocalPlayerController()))
-        {
-            for (const FString& Line : Inventories->DescribeInventory(*Inventory))
-            {
-                QS_LOG(LogQuillstoneProgram, Display, "Player inventory: %s", Line.c_str());
-            }
-        }
-    }
+    PrintPlayerInventory(Engine->GetGameWorld(), "Player inventory");
     QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();

@@ -96,6 +96,13 @@ grep -qF 'ov.NpcLevelOverride = "0"' <<<"$out" || fail "the variable changed: $o
 # A save written after the frames loads back at the next start (the first region's discovery gave 50 experience).
 out=$("$GAME" -frames=30 -savedir="$SAVED" -saveslot=RoundTrip 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as RoundTrip!" <<<"$out" || fail "no save: $out"
+# The player's inventory after its start-up fill: the starting items, the rolled sword in its slot and the coins.
+saved_inventory=$(grep -oE "Player inventory after start-up: .*" <<<"$out")
+want_inventory=$'Player inventory after start-up: item Coin level 0 x25\nPlayer inventory after start-up: item HealingPotion level 0 x3'
+want_inventory+=$'\nPlayer inventory after start-up: item Sword level 1 x1\nPlayer inventory after start-up: equipped Weapon Sword level 1, damage 12.0-18.0'
+want_inventory+=$'\nPlayer inventory after start-up: coins 25'
+[ "$saved_inventory" = "$want_inventory" ] || fail "the inventory after start-up was '$saved_inventory': $out"
+grep -qF "Character screen: Health 200 / 200" <<<"$out" || fail "the set-up gave no health: $out"
 for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 0 records" \
             "Character development written: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
@@ -109,6 +116,8 @@ for want in '"NewGamePlusCounter": 0' '"CanBeBaseForNewGamePlus": false'; do
   grep -qF "$want" "$SAVED/SaveGames/RoundTrip.meta" || fail "missing $want in the metadata: $(cat "$SAVED/SaveGames/RoundTrip.meta")"
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
+# The loaded game lists the saved inventory and adds no starting items to it.
+[ "$(grep -oE "Player inventory after start-up: .*" <<<"$out")" = "$saved_inventory" ] || fail "the loaded inventory differs: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
             "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records" \

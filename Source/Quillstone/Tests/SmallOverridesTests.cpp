@@ -138,8 +138,9 @@ TEST_F(SmallOverridesTest, ACharactersPersistentIdIsItsStubComponents)
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     const IPersistentIDProvider* Provider = Cast<IPersistentIDProvider>(static_cast<AActor*>(Player));
     ASSERT_NE(Provider, nullptr);
+    // Without an id of its stub the player keeps the player's stub id.
     Player->StubComponent = nullptr;
-    EXPECT_EQ(Provider->GetPersistentID(), 0);
+    EXPECT_EQ(Provider->GetPersistentID(), AQuillstonePlayerCharacter::PlayerStubId);
     Player->StubComponent = Cast<UActorStubComponent>(Player->AddComponentByClass(UIdStubComponent::StaticClass()));
     EXPECT_EQ(Provider->GetPersistentID(), 4711);
 }

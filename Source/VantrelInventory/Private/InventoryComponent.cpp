@@ -242,16 +242,17 @@ void UInventoryComponent::InitializeInventoryItems()
             }
         }
     }
+    // The player's starting items of level 0 get their levels from the loot seed before anyone lists them.
+    if (bIsPlayerInventory)
+    {
+        RollMissingItemLevels(GetStorage());
+    }
     UpdateOverweightState();
 }
 
 void UInventoryComponent::HandlePostGameReady()
 {
     InitializeInventoryItems();
-    if (bIsPlayerInventory && IsReady())
-    {
-        RollMissingItemLevels(GetStorage());
-    }
     OnPostGameReadyNative.Broadcast();
     OnPostGameReady.Broadcast();
     bDefaultItemsAdded = true;

@@ -1,4 +1,5 @@
 #include "InventorySubsystem.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "InventoryComponent.h"
 #include "InventoryLog.h"
 #include "VantrelInventorySettings.h"
@@ -172,17 +173,20 @@ void UInventorySubsystem::ResetPersistentData()
     {
         SaveSystem->RegisterSavable(this);
     }
-    ILootGenerationInterface* AsGenerator = this;
-    if (std::find(LootGenerators.begin(), LootGenerators.end(), AsGenerator) == LootGenerators.end())
+    RegisterLootGenerator(this);
+}
+
+void UInventorySubsystem::RegisterLootGenerator(ILootGenerationInterface* Generator)
+{
+    if (Generator && std::find(LootGenerators.begin(), LootGenerators.end(), Generator) == LootGenerators.end())
     {
-        LootGenerators.push_back(AsGenerator);
+        LootGenerators.push_back(Generator);
     }
 }
 
 void UInventorySubsystem::OnEndPlay()
 {
-    ILootGenerationInterface* AsGenerator = this;
-    std::erase(LootGenerators, AsGenerator);
+    UnregisterLootGenerator(this);
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnregisterSavable(this);
@@ -458,6 +462,38 @@ FItemHandle UInventorySubsystem::GetDefaultItemForSlot(uint32 StorageId, EEquipm
     return Handle >= 0 ? Handle : InvalidItemHandle;
 }
 
+bool UInventorySubsystem::RestoreStorageFromRecord(const FInventoryPersistentData& Record, int32 FromStorageId, int32 ToStorageId)
+{
+    const FInventoryStorageState* From = Record.FindStorage(FromStorageId);
+    if (!From || ToStorageId == 0)
+    {
+        return false;
+    }
+    FInventoryStorageState& To = PersistentData.FindOrAddStorage(ToStorageId);
+    for (size_t Stack = 0; Stack < From->ItemHandles.size() && Stack < From->ItemQuantities.size(); ++Stack)
+    {
+        const FItemHandleEntry* Entry = Record.FindHandleEntry(From->ItemHandles[Stack]);
+        const int32 Quantity = From->ItemQuantities[Stack];
+        if (!Entry || Entry->ItemIdIndex < 0 || size_t(Entry->ItemIdIndex) >= Record.ItemIds.size() || Quantity < 1)
+        {
+            continue;
+        }
+        const FItemHandle Handle = PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level);
+        const auto Held = std::find(To.ItemHandles.begin(), To.ItemHandles.end(), Handle);
+        if (Held != To.ItemHandles.end())
+        {
+            To.ItemQuantities[size_t(Held - To.ItemHandles.begin())] += Quantity;
+        }
+        else
+        {
+            To.ItemHandles.push_back(Handle);
+            To.ItemQuantities.push_back(Quantity);
+            To.StackChangeCounters.resize(To.ItemHandles.size(), 0);
+        }
+    }
+    return true;
+}
+
 std::vector<FString> UInventorySubsystem::DescribeInventory(const UInventoryComponent& Inventory)
 {
     std::vector<FString> Lines;
@@ -482,8 +518,16 @@ std::vector<FString> UInventorySubsystem::DescribeInventory(const UInventoryComp
         const FItemHandle Handle = InventoryLoadouts::GetEquippedHandle(*State, EEquipmentSlotType(Slot), -1, true);
         if (Handle >= 0)
         {
-            Lines.push_back(QS::Printf("equipped %s %s level %d", Slots->GetNameStringByValue(Slot).c_str(),
-                                       PersistentData.GetItemIdOfHandle(Handle).ToString().c_str(), int32(GetLevelForHandle(Handle))));
+            FString Line = QS::Printf("equipped %s %s level %d", Slots->GetNameStringByValue(Slot).c_str(), PersistentData.GetItemIdOfHandle(Handle).ToString().c_str(),
+                                      int32(GetLevelForHandle(Handle)));
+            // A weapon shows the damage range it gives its wearer.
+            if (const auto* Weapon = Cast<UItemWeaponDataAsset>(GetAssetForItem(Handle)))
+            {
+                const UAbilitySystemComponent* Wearer = Inventory.GetOwnerAbilitySystemComponent();
+                Line += QS::Printf(", damage %.1f-%.1f", Weapon->GetWeaponDamage(Handle, EWeaponDamageEdge::Min, Wearer),
+                                   Weapon->GetWeaponDamage(Handle, EWeaponDamageEdge::Max, Wearer));
+            }
+            Lines.push_back(Line);
         }
     }
     Lines.push_back(QS::Printf("coins %d", Inventory.GetCurrencyAmount(ECurrencyType::Coin)));

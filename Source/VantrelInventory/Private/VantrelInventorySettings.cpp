@@ -96,6 +96,7 @@ QS_IMPLEMENT_CLASS(UVantrelInventorySettings, "VantrelInventory", [](auto& C) {
     QS_CONFIG_PROPERTY(C, QuickslotCooldownDuration);
     QS_CONFIG_PROPERTY(C, bRefreshShopsOnPlayerLevelUp);
     QS_CONFIG_PROPERTY(C, PlayerStartingItems);
+    QS_CONFIG_PROPERTY(C, PlayerStartingEquipment);
     QS_CONFIG_PROPERTY(C, PlayerStartingQuickSlotItemStack);
     QS_CONFIG_PROPERTY(C, PlayerTag);
 })

@@ -75,6 +75,10 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
     // Runs the start-up fill and raises the ready events.
     virtual void HandlePostGameReady();
+    // The start-up fill, once: binds the storage entry, then adds the default items and equips the default slots
+    // unless the entry came from a save (whose equipment is applied again instead). The owner's set-up may run it
+    // before the ready event does.
+    void InitializeInventoryItems();
     // The owner's persistent id: its persistency component's, else its persistent-id provider's; 0 without either.
     virtual uint32 GetStorageId() const;
     virtual bool RequiresPersistency() const { return true; }
@@ -214,7 +218,6 @@ public:
     std::multimap<FItemHandle, FActiveGameplayEffectHandle> ItemEffectHandles;
 
 protected:
-    void InitializeInventoryItems();
     void ResolveStorage();
     void WriteSlot(FInventoryLoadout& Loadout, EEquipmentSlotType Slot, FItemHandle Handle) const;
     FInventoryStorageState* GetEntry() const;

@@ -166,6 +166,9 @@ public:
 
     // Registered loot generators (this service among them during a playthrough).
     const std::vector<ILootGenerationInterface*>& GetLootGenerators() const { return LootGenerators; }
+    // Adds a generator once, after those already listed; the pair takes it out again.
+    void RegisterLootGenerator(ILootGenerationInterface* Generator);
+    void UnregisterLootGenerator(ILootGenerationInterface* Generator) { std::erase(LootGenerators, Generator); }
 
     // --- loot roll ---
     // The seed of every roll for a storage: e = S ^ (I + K + (S << 6) + (S >> 2)), seed = e ^ (t + K + (e << 6) +
@@ -228,6 +231,10 @@ public:
     // broadcasts OnInventoryContentsChanged on the source, then on the destination) ---
     // The registered storage of the type; none (with a log line) when none has been placed.
     UInventoryComponent* GetSpecialStorageComponent(ESpecialInventoryType Type) const;
+    // Adds the items of another record's storage (another playthrough's) to a storage of this one, each stack under
+    // this record's handle of the same item and level (created when missing). A stack whose handle the other record
+    // cannot resolve is skipped; false when the other record has no such storage.
+    bool RestoreStorageFromRecord(const FInventoryPersistentData& Record, int32 FromStorageId, int32 ToStorageId);
     UInventoryComponent* GetPlayerStorageComponent() const { return GetSpecialStorageComponent(ESpecialInventoryType::PlayerStorage); }
     // Replaces an earlier storage of the type.
     void RegisterSpecialStorage(ESpecialInventoryType Type, UInventoryComponent* Inventory);

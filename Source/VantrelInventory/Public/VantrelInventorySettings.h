@@ -98,6 +98,8 @@ public:
     bool bRefreshShopsOnPlayerLevelUp = true;
     // What a new game's player carries, and its quick-slot charges (0 leaves the attribute as it is).
     std::vector<FInventoryItem> PlayerStartingItems;
+    // What a new game's player wears: each item is its first matching slot's default item.
+    std::vector<UItemBaseDataAsset*> PlayerStartingEquipment;
     float PlayerStartingQuickSlotItemStack = 0.0f;
     // Equipment stats apply only to the bearer of this tag.
     FGameplayTag PlayerTag;

@@ -1,4 +1,6 @@
 #include "InventoryTestFixture.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "Core/StringUtils.h"
 #include "VantrelEffectTags.h"
 #include "VantrelWorldTags.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -62,6 +64,22 @@ TEST_F(InventoryComponentTest, StartingItemsAreAddedOnceAndARespawnFindsItsInven
     EXPECT_EQ(Again->Inventory->GetItemQuantity(Handle("TestSword"), false), 1);
     EXPECT_THAT(Inventories()->DescribeInventory(*Again->Inventory),
                 ElementsAre("item TestJunk level 0 x3", "item TestSword level 0 x1", "equipped Weapon TestSword level 0", "coins 0"));
+}
+
+TEST_F(InventoryComponentTest, ThePlayersDefaultWeaponIsRolledBeforeTheFillEndsAndListedWithItsDamage)
+{
+    AInventoryTestPlayer* Player = SpawnPlayer(7, [this](UInventoryComponent& Inventory) {
+        Inventory.EquipmentSlots[EEquipmentSlotType::Weapon] = Item("TestBlade");
+    });
+    const FItemHandle Worn = Player->Inventory->GetEquippedItem(EEquipmentSlotType::Weapon, -1, true);
+    const int32 Level = Inventories()->GetLevelForHandle(Worn);
+    EXPECT_GE(Level, 1) << "no level-0 weapon is left once the start-up fill has run";
+    const auto* Blade = Cast<UItemWeaponDataAsset>(Item("TestBlade"));
+    const float Min = Blade->GetWeaponDamage(Worn, EWeaponDamageEdge::Min, Player->Abilities);
+    const float Max = Blade->GetWeaponDamage(Worn, EWeaponDamageEdge::Max, Player->Abilities);
+    EXPECT_THAT(Inventories()->DescribeInventory(*Player->Inventory),
+                ElementsAre(QS::Printf("item TestBlade level %d x1", Level), QS::Printf("equipped Weapon TestBlade level %d, damage %.1f-%.1f", Level, Min, Max),
+                            "coins 0"));
 }
 
 TEST_F(InventoryComponentTest, AnInventoryWithoutAStorageIdNeverBecomesReady)

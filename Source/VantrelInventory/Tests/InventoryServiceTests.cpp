@@ -152,3 +152,31 @@ TEST_F(InventoryService, ItemRulesAnswerTheirSentinels)
     EXPECT_EQ(Sword->GetSellCost(Actor->Inventory, 0), 10);
     EXPECT_EQ(Sword->GetUpgradeLevelSpread(), 1);
 }
+
+TEST_F(InventoryService, AnotherRecordsStorageIsAddedUnderThisRecordsHandlesOfTheSameItemsAndLevels)
+{
+    // The other playthrough's tables list its items in another order.
+    FInventoryPersistentData Other;
+    const FItemHandle Blade = Other.FindOrAddHandle(Other.FindOrAddItemId(FName("TestBlade")), 3);
+    const FItemHandle Junk = Other.FindOrAddHandle(Other.FindOrAddItemId(FName("TestJunk")), 0);
+    FInventoryStorageState& Carried = Other.FindOrAddStorage(1);
+    Carried.ItemHandles = {Junk, 99, Blade, -1};
+    Carried.ItemQuantities = {4, 1, 1, 0};
+    FInventoryPersistentData& Live = Inventories()->GetPersistentData();
+    const FItemHandle LiveJunk = Live.FindOrAddHandle(Live.FindOrAddItemId(FName("TestJunk")), 0);
+    FInventoryStorageState& Target = Live.FindOrAddStorage(1);
+    Target.ItemHandles = {LiveJunk};
+    Target.ItemQuantities = {2};
+
+    EXPECT_TRUE(Inventories()->RestoreStorageFromRecord(Other, 1, 1));
+    const FInventoryStorageState* Restored = Live.FindStorage(1);
+    ASSERT_NE(Restored, nullptr);
+    // The unknown handle and the freed stack are skipped; the held junk gains the carried units.
+    ASSERT_EQ(Restored->ItemHandles.size(), 2u);
+    EXPECT_EQ(Restored->ItemHandles[0], LiveJunk);
+    EXPECT_EQ(Restored->ItemQuantities[0], 6);
+    EXPECT_EQ(Live.GetItemIdOfHandle(Restored->ItemHandles[1]), FName("TestBlade"));
+    EXPECT_EQ(Inventories()->GetLevelForHandle(Restored->ItemHandles[1]), 3);
+    EXPECT_EQ(Restored->ItemQuantities[1], 1);
+    EXPECT_FALSE(Inventories()->RestoreStorageFromRecord(Other, 2, 1)) << "the other record has no storage 2";
+}

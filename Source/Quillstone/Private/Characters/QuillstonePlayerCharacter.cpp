@@ -66,6 +66,19 @@
 #include "PopulationSystemInterface.h"
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
+#include "Abilities/CharacterAbilityConfig.h"
+#include "Achievements/VantrelAchievementsSubsystem.h"
+#include "Animation/AnimationBudgetAllocator.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "StatsConfig.h"
+#include "Framework/TimerManager.h"
+#include "AttributeSaveSystem.h"
+#include "AudioMusicSubsystem.h"
+#include "BloodBarComponent.h"
+#include "GameFramework/QuillstonePlayerStateBase.h"
+#include "Framework/Volume.h"
+#include "Core/StringUtils.h"
 
 #include <algorithm>
 
@@ -162,9 +175,8 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
     AudioPlayerCombatComponent->SetInventoryComponent(InventoryComponent);
     if (InventoryComponent)
     {
+        // Its entry in the inventory service is the player's persistent id, so it is saved with the game.
         InventoryComponent->bIsPlayerInventory = true;
-        // Until the player has a persistent id (its stub), its inventory runs on a private entry.
-        InventoryComponent->bUseFallbackInventory = true;
     }
     AudioPersistencyComponent = CreateDefaultSubobject<UOstraAudioPersistencyComponent>("OstraAudioPersistencyComponent");
     HeadHitboxForCrouching = CreateDefaultSubobject<USphereComponent>("Head Hitbox For Crouching");
@@ -211,6 +223,13 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
             if (Item.ItemDataAsset && Item.Quantity > 0)
             {
                 InventoryComponent->InventoryItems[Item.ItemDataAsset] = Item;
+            }
+        }
+        for (UItemBaseDataAsset* Item : UVantrelInventorySettings::Get()->PlayerStartingEquipment)
+        {
+            if (Item && !Item->MatchingEquipmentSlots.empty())
+            {
+                InventoryComponent->EquipmentSlots[Item->MatchingEquipmentSlots.front()] = Item;
             }
         }
     }
@@ -265,7 +284,39 @@ float AQuillstonePlayerCharacter::GetBloodFraction() const
 
 void AQuillstonePlayerCharacter::BeginPlay()
 {
+    // The humanoid runs the set-up from its begin play once the save system is ready.
+    bSetupDone = false;
+    bAttributesRegistered = false;
     Super::BeginPlay();
+    if (const auto* State = Cast<AQuillstonePlayerStateBase>(GetPlayerState()))
+    {
+        BloodBar = State->BloodBar;
+        VampireAttributeSet = BloodBar ? BloodBar->VampireAttributeSet : nullptr;
+    }
+    // Each saved value follows its attribute (health through its broadcast).
+    if (AbilitySystemComponent)
+    {
+        const std::pair<FGameplayAttribute, ESavedAttributeType> Saved[] = {
+            {UVampireAttributeSet::GetBloodAttribute(), ESavedAttributeType::Blood},
+            {UVampireAttributeSet::GetBloodPermDamageAttribute(), ESavedAttributeType::BloodPermDamage},
+            {UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), ESavedAttributeType::BloodHealthRestoration},
+            {UVampireAttributeSet::GetBloodRevivesAttribute(), ESavedAttributeType::BloodRevives},
+            {UVampireAttributeSet::GetMutationChargedAttribute(), ESavedAttributeType::MutationCharged},
+            {UVampireAttributeSet::GetMutationLevelAttribute(), ESavedAttributeType::MutationLevel},
+        };
+        for (const auto& [Attribute, Key] : Saved)
+        {
+            SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
+                                                              this, [this, Key](const FOnAttributeChangeData& Change) { WriteSavedAttribute(uint8(Key), Change.NewValue); }));
+        }
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
+            this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { OnOverlapBegin(Other); });
+        CapsuleEndOverlapHandle =
+            Capsule->OnComponentEndOverlap.AddWeakLambda(this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { OnOverlapEnd(Other); });
+    }
     ApplyFormForCurrentPhase();
     // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
     UWorld* World = GetWorld();
@@ -291,16 +342,251 @@ void AQuillstonePlayerCharacter::BeginPlay()
     {
         AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
     }
-    // The quick-slot inputs queue their slot with the presses service.
-    if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
+    BindProgressReactions();
+}
+
+namespace
+{
+// Volumes and actors tagged "Audio.Logic.Astral" (in any case) are rooms of the music.
+bool IsMusicRoom(const AActor* Other)
+{
+    return Other && (Other->IsA<AVolume>() ||
+                     std::any_of(Other->Tags.begin(), Other->Tags.end(), [](FName Tag) { return QS::EqualsIgnoreCase(Tag.ToString(), "Audio.Logic.Astral"); }));
+}
+
+UAudioMusicSubsystem* MusicOf(UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UAudioMusicSubsystem>() : nullptr;
+}
+} // namespace
+
+int32 AQuillstonePlayerCharacter::GetPersistentID() const
+{
+    // The stub component's id once it gives one; the player's stub id before that.
+    const int32 Id = Super::GetPersistentID();
+    return Id != 0 ? Id : PlayerStubId;
+}
+
+void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
+{
+    if (bSetupDone)
     {
-        for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop), FGameplayTag(TAG_Player_Input_QuickslotRight),
-                                       FGameplayTag(TAG_Player_Input_QuickslotBottom)})
+        return;
+    }
+    bSetupDone = true;
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (IsPlayerControlled())
+    {
+        if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
         {
-            QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+            Development->SetupPlayerPawn(this);
+            if (const auto* AbilityConfig = Cast<UPlayerCharacterAbilityConfig>(CharacterAbilityConfig))
+            {
+                Development->SetDefaultFocusAbilities(AbilityConfig->DefaultEquippedFocusAbilities);
+            }
+            const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
+            if (AbilitySystemComponent && Stats)
+            {
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetSwordCritDamageMultiplierAttribute(), Stats->SwordCritDamageMultiplier);
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetClawsCritDamageMultiplierAttribute(), Stats->ClawsCritDamageMultiplier);
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetUnarmedCritDamageMultiplierAttribute(), Stats->UnarmedCritDamageMultiplier);
+            }
+            // The first statistics bring the maximum up from 0, which leaves a bar of 1: a new pawn starts full.
+            const float Health = AbilitySystemComponent ? AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) : 0.0f;
+            const float MaxHealth = AbilitySystemComponent ? AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute()) : 0.0f;
+            if (Health <= 1.0f && MaxHealth > Health)
+            {
+                AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), MaxHealth);
+            }
+        }
+        RegisterSavedAttributes();
+        // The quick-slot inputs queue their slot with the presses service.
+        if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
+        {
+            for (const FGameplayTag Tag : {FGameplayTag(TAG_Player_Input_QuickslotLeft), FGameplayTag(TAG_Player_Input_QuickslotTop),
+                                           FGameplayTag(TAG_Player_Input_QuickslotRight), FGameplayTag(TAG_Player_Input_QuickslotBottom)})
+            {
+                QuickslotInputHandles.emplace_back(Tag, AbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(Presses, &UQuickslotSubsystem::OnQuickslotInputTagChanged));
+            }
+        }
+        // The player's meshes are the most significant of the budget.
+        if (FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(World))
+        {
+            const std::vector<USkeletalMeshComponentBudgeted*> Registered = Budget->GetRegisteredComponents();
+            for (USkeletalMeshComponentBudgeted* Budgeted : GetComponents<USkeletalMeshComponentBudgeted>())
+            {
+                if (std::find(Registered.begin(), Registered.end(), Budgeted) != Registered.end())
+                {
+                    Budgeted->SetComponentSignificance(1.0f);
+                }
+            }
         }
     }
+    if (AppearanceComponent && DefaultAppearance)
+    {
+        AppearanceComponent->ApplyAppearance(DefaultAppearance);
+    }
+    if (InventoryComponent)
+    {
+        // An item arriving in an equipment slot dresses the player on the next frame.
+        InventoryBindingHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) {
+            UWorld* Now = GetWorld();
+            if (Amount > 0 && Now && InventoryComponent && InventoryComponent->IsItemEquipped(Item, -1))
+            {
+                Now->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] {
+                    if (AppearanceComponent && DefaultAppearance)
+                    {
+                        AppearanceComponent->ApplyAppearance(DefaultAppearance);
+                    }
+                }));
+            }
+        });
+        InventoryComponent->InitializeInventoryItems();
+    }
+    OnPlayerSetupFinished.Broadcast();
 }
+
+void AQuillstonePlayerCharacter::RegisterSavedAttributes()
+{
+    UWorld* World = GetWorld();
+    const UAttributeSaveSystem* Saves = World ? World->GetSubsystem<UAttributeSaveSystem>() : nullptr;
+    if (!Saves || !AbilitySystemComponent)
+    {
+        return;
+    }
+    const std::pair<ESavedAttributeType, FGameplayAttribute> Restored[] = {
+        {ESavedAttributeType::Health, UCharacterBaseAttributeSet::GetHealthAttribute()},
+        {ESavedAttributeType::Blood, UVampireAttributeSet::GetBloodAttribute()},
+        {ESavedAttributeType::BloodPermDamage, UVampireAttributeSet::GetBloodPermDamageAttribute()},
+        {ESavedAttributeType::BloodHealthRestoration, UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute()},
+        {ESavedAttributeType::BloodRevives, UVampireAttributeSet::GetBloodRevivesAttribute()},
+        {ESavedAttributeType::MutationCharged, UVampireAttributeSet::GetMutationChargedAttribute()},
+        {ESavedAttributeType::MutationLevel, UVampireAttributeSet::GetMutationLevelAttribute()},
+    };
+    for (const auto& [Key, Attribute] : Restored)
+    {
+        float Value = 0.0f;
+        if (Saves->GetSavedAttribute(GetPersistentID(), Key, Value) && AbilitySystemComponent->HasAttributeSetForAttribute(Attribute))
+        {
+            AbilitySystemComponent->SetNumericAttributeBase(Attribute, Value);
+        }
+    }
+    bAttributesRegistered = true;
+}
+
+void AQuillstonePlayerCharacter::WriteSavedAttribute(uint8 Key, float Value)
+{
+    UWorld* World = GetWorld();
+    UAttributeSaveSystem* Saves = World ? World->GetSubsystem<UAttributeSaveSystem>() : nullptr;
+    if (!bAttributesRegistered || !Saves || (Key != uint8(ESavedAttributeType::BloodHealthRestoration) && !VampireAttributeSet))
+    {
+        return;
+    }
+    Saves->SetSavedAttribute(GetPersistentID(), ESavedAttributeType(Key), Value);
+}
+
+void AQuillstonePlayerCharacter::OnOverlapBegin(AActor* Other) { HandleOverlap(Other, true); }
+
+void AQuillstonePlayerCharacter::OnOverlapEnd(AActor* Other) { HandleOverlap(Other, false); }
+
+void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (UAudioMusicSubsystem* Music = IsMusicRoom(Other) ? MusicOf(World) : nullptr)
+    {
+        bBegin ? Music->EnterMusicRoom(Other->Tags) : Music->LeaveMusicRoom(Other->Tags);
+    }
+    for (FPlayerOverlapTracker* Tracker : {&VinesOverlapTracker, &FireOverlapTracker})
+    {
+        bBegin ? Tracker->OnOverlapBegin(Other, AbilitySystemComponent, World->GetTimerManager())
+               : Tracker->OnOverlapEnd(Other, AbilitySystemComponent, World->GetTimerManager());
+    }
+}
+
+void AQuillstonePlayerCharacter::BindProgressReactions()
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    // These stay bound after end play: each holds the player weakly, so a source that outlives it never calls it.
+    if (InventoryComponent && !ItemAddedHandle.IsValid())
+    {
+        ItemAddedHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) { OnItemAdded(Item, Amount); });
+    }
+    if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
+    {
+        using ThisClass = AQuillstonePlayerCharacter;
+        Development->OnLevelUp.AddUnique(decltype(Development->OnLevelUp)::FDelegate::Create(this, FName("OnLevelUp"), &ThisClass::OnLevelUp));
+        Development->OnTraitsReset.AddUnique(decltype(Development->OnTraitsReset)::FDelegate::Create(this, FName("OnTraitsReset"), &ThisClass::OnTraitsReset));
+    }
+    // A raised or lowered revive limit refills or cuts the revives to it at once.
+    if (AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
+    {
+        BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
+                                      .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
+                                          AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
+                                      });
+    }
+}
+
+void AQuillstonePlayerCharacter::UnbindProgressReactions()
+{
+    if (InventoryComponent)
+    {
+        InventoryComponent->OnItemAddedNative.Remove(InventoryBindingHandle);
+    }
+    InventoryBindingHandle.Reset();
+    if (AbilitySystemComponent && BloodRevivesLimitHandle.IsValid())
+    {
+        AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute()).Remove(BloodRevivesLimitHandle);
+    }
+    BloodRevivesLimitHandle.Reset();
+}
+
+void AQuillstonePlayerCharacter::UnlockAchievement(const char* AchievementId) const
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr)
+    {
+        Achievements->UnlockAchievementById(FName(AchievementId), 100.0f);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnItemAdded(FItemHandle NewItem, int32 Amount)
+{
+    UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
+    const UItemBaseDataAsset* Item = Inventories ? Inventories->GetAssetForItem(NewItem) : nullptr;
+    if (Item && Item->ItemType == EItemType::Currency)
+    {
+        LastAddedCurrencyAmount = Amount;
+    }
+}
+
+void AQuillstonePlayerCharacter::OnLevelUp(int32)
+{
+    const int32 Level = GetCharacterLevel();
+    // Each threshold is tested on its own: a jump of many levels unlocks every one it passed.
+    if (Level > 9)
+    {
+        UnlockAchievement("ACH_Getting_Started");
+    }
+    if (Level > 24)
+    {
+        UnlockAchievement("ACH_Halfway_there");
+    }
+    if (Level > 49)
+    {
+        UnlockAchievement("ACH_A_Quick_Learner");
+    }
+}
+
+void AQuillstonePlayerCharacter::OnTraitsReset() { UnlockAchievement("ACH_Rinse_and_Repeat"); }
 
 void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
 {
@@ -330,6 +616,20 @@ void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
         }
     }
     QuickslotInputHandles.clear();
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->OnComponentBeginOverlap.Remove(CapsuleBeginOverlapHandle);
+        Capsule->OnComponentEndOverlap.Remove(CapsuleEndOverlapHandle);
+    }
+    CapsuleBeginOverlapHandle.Reset();
+    CapsuleEndOverlapHandle.Reset();
+    if (UWorld* World = GetWorld())
+    {
+        VinesOverlapTracker.Clear(World->GetTimerManager());
+        FireOverlapTracker.Clear(World->GetTimerManager());
+    }
+    UnbindProgressReactions();
+    bSetupDone = false;
     Super::EndPlay(Reason);
 }
 
@@ -820,6 +1120,18 @@ void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float Ol
 {
     Super::BroadcastHealthChanged(NewValue, OldValue);
     CheckLowHealth();
+    WriteSavedAttribute(uint8(ESavedAttributeType::Health), NewValue);
+}
+
+void AQuillstonePlayerCharacter::ApplyDefaultEffects()
+{
+    Super::ApplyDefaultEffects();
+    if (AbilitySystemComponent && Cast<UPlayerAttributeSet>(CharacterAttributeSet))
+    {
+        const float Duration = UVantrelInventorySettings::Get()->SingleTorchDurationSeconds;
+        AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetCurrentTorchRemainingDurationAttribute(), Duration);
+        OnTorchRemainingTimeChanged.Broadcast(Duration);
+    }
 }
 
 void AQuillstonePlayerCharacter::CheckLowHealth()

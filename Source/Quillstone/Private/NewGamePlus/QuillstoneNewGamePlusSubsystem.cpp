@@ -3,6 +3,8 @@
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
 #include "AttributeSaveSystem.h"
 #include "InventorySubsystem.h"
+#include "InventoryComponent.h"
+#include "Framework/Actor.h"
 #include "PersistencySystemInterface.h"
 #include "VampireAttributeSet.h"
 #include "VantrelEffectTags.h"
@@ -324,6 +326,18 @@ void UQuillstoneNewGamePlusSubsystem::RestoreNewGamePlusProgress()
     if (auto* Crafting = World ? World->GetSubsystem<UCraftingSubsystem>() : nullptr)
     {
         Crafting->PersistentData = Carried->CraftingRecipes;
+    }
+    if (UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr)
+    {
+        // The player's inventory is storage 1 in both playthroughs; the player's storage chest is found by its GUID.
+        Inventories->RestoreStorageFromRecord(Carried->Inventory, 1, 1);
+        const UInventoryComponent* Chest = Inventories->GetSpecialStorageComponent(ESpecialInventoryType::PlayerStorage);
+        const AActor* ChestOwner = Chest ? Chest->GetOwner() : nullptr;
+        if (const auto Found = ChestOwner ? Carried->PersistencyEntries.find(ChestOwner->PersistentActorGuid) : Carried->PersistencyEntries.end();
+            Found != Carried->PersistencyEntries.end())
+        {
+            Inventories->RestoreStorageFromRecord(Carried->Inventory, Found->second, int32(Chest->GetStorageId()));
+        }
     }
     if (UAbilitySystemComponent* Player = Development ? Development->GetPlayerASC() : nullptr)
     {

@@ -12,6 +12,7 @@
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "Object/SubclassOf.h"
 #include "QuillstoneAudioBoneVelocities.h"
+#include "InventoryTypes.h"
 #include "QuillstoneInventoryProvider.h"
 #include "World/QuillstoneWorldBorderProvider.h"
 
@@ -127,6 +128,24 @@ public:
 
     // The player's inventory (the inventory's component; none until the inventory provides it).
     UInventoryComponent* GetInventoryComponentInterface() const override { return InventoryComponent; }
+
+    // --- set-up and progress ---
+    // The player's persistent id, which keys its inventory, quick slots and saved attributes: its stub's id.
+    static constexpr int32 PlayerStubId = 1;
+    int32 GetPersistentID() const override;
+    // The player's set-up, once per begin play (a later ready report of the save system does not run it again):
+    // character development, starting attributes, quick-slot listeners, budgeted meshes, appearance, and the
+    // inventory's start-up fill.
+    void ApplyAppearanceFromInventory() override;
+    bool HasRunSetup() const { return bSetupDone; }
+    // The set-up has run (its inventory filled, its statistics on it).
+    TMulticastDelegate<void()> OnPlayerSetupFinished;
+    // Progress reactions: each unlocks its achievements.
+    void OnItemAdded(FItemHandle NewItem, int32 Amount);
+    void OnLevelUp(int32 TraitPointsGained);
+    void OnTraitsReset();
+    // The amount of the last currency item added.
+    int32 LastAddedCurrencyAmount = 0;
 
     TMulticastDelegate<void()> OnPlayerDied;
     // The player lit (true) or put out the torch.
@@ -283,6 +302,17 @@ public:
     // What the overlap handling tests overlapped actors with.
     FBurningStateRule BurningRule;
     FVinesStateRule VinesRule;
+    // "Character.State.IsInVines" at once, "Character.State.Burning" after 2 s in fire until 2 s after leaving it.
+    FPlayerOverlapTracker VinesOverlapTracker{VinesRule, 0.0f, 0.0f};
+    FPlayerOverlapTracker FireOverlapTracker{BurningRule, 2.0f, 2.0f};
+    // The capsule's overlaps: the music rooms of volumes and astral actors, then the vines and fire trackers.
+    void OnOverlapBegin(AActor* Other);
+    void OnOverlapEnd(AActor* Other);
+
+    // --- the attribute save service: the player's values under its persistent id ---
+    // Reads a loaded game's values back, then lets changes be written (the set-up calls it).
+    void RegisterSavedAttributes();
+    bool AreAttributesRegistered() const { return bAttributesRegistered; }
 
     // The axis values of the last movement input.
     float ForwardInputValue = 0.0f;
@@ -297,12 +327,28 @@ protected:
     void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override;
     // After the broadcast: the low-health effect follows the stats settings' threshold.
     void BroadcastHealthChanged(float NewValue, float OldValue) override;
+    // After the base's: a full torch of the inventory settings' duration, told to the torch's listeners.
+    void ApplyDefaultEffects() override;
     // Every game-time change refreshes the form for the phase of day.
     void RefreshInteractionState() override;
     // The animation of this death; the loader's fallback until it picks by form, weapon and swing.
     virtual UAnimSequenceBase* PickDeathAnimation() const;
 
 private:
+    void UnlockAchievement(const char* AchievementId) const;
+    void BindProgressReactions();
+    void UnbindProgressReactions();
+    bool bSetupDone = false;
+    bool bAttributesRegistered = false;
+    void HandleOverlap(AActor* Other, bool bBegin);
+    // Writes the value under the key once registered; every key but the restoration ceiling needs the vampire set.
+    void WriteSavedAttribute(uint8 Key, float Value);
+    std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SavedAttributeHandles;
+    FDelegateHandle CapsuleBeginOverlapHandle;
+    FDelegateHandle CapsuleEndOverlapHandle;
+    FDelegateHandle InventoryBindingHandle;
+    FDelegateHandle ItemAddedHandle;
+    FDelegateHandle BloodRevivesLimitHandle;
     void OnVampireTagChanged(FGameplayTag Tag, int32 NewCount);
     void PlayDeathAnimation();
     void ApplyFormForCurrentPhase();

@@ -6,6 +6,7 @@
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "QuestSystemInterface.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "InventoryComponent.h"
 #include "TraitAsset.h"
 #include "VantrelCharacterDevelopmentConsoleVariables.h"
 #include "VantrelCharacterDevelopmentSettings.h"
@@ -548,6 +549,17 @@ void UCharacterDevelopmentSubsystem::SetupPlayerPawn(APawn* Pawn)
                 }
             }));
         });
+    }
+    // The books and trait items the player uses come through its inventory's used-item event.
+    if (UInventoryComponent* Previous = PlayerInventory.Get())
+    {
+        Previous->OnCharDevItemUsed.Remove(CharDevItemUsedHandle);
+    }
+    CharDevItemUsedHandle = {};
+    PlayerInventory = Pawn ? Pawn->FindComponentByClass<UInventoryComponent>() : nullptr;
+    if (UInventoryComponent* Inventory = PlayerInventory.Get())
+    {
+        CharDevItemUsedHandle = Inventory->OnCharDevItemUsed.AddWeakLambda(this, [this](UObject* Item) { OnCharDevItemUsed(Item); });
     }
     PlayerLevelCap = GetBalanceLevelCap();
     ApplyLevelStats();

@@ -12,6 +12,10 @@
 #include "TimeSystem/TimeSystemInterface.h"
 #include "VampireAttributeSet.h"
 #include "VantrelCharacterDevelopmentSettings.h"
+#include "InventorySubsystem.h"
+#include "Loot/SkillBookPoolDataAsset.h"
+#include "VantrelInventorySettings.h"
+#include "Content/Curves.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
 #include "VantrelStatsSettings.h"
@@ -48,6 +52,7 @@ QS_IMPLEMENT_STRUCT(FCharDevAbilitySkillTabRow, "VantrelCharacterDevelopment", [
 QS_IMPLEMENT_STRUCT(FTraitUnblockVideos, "VantrelCharacterDevelopment", [](auto& S) { QS_PROPERTY(S, Videos); })
 QS_IMPLEMENT_CLASS(UCharacterDevelopmentSubsystem, "VantrelCharacterDevelopment", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
+    C.template Interface<ILootGenerationInterface>();
     QS_PROPERTY(C, LoadedCombatRewardsTable);
     QS_PROPERTY(C, LoadedQuestXPRewardTable);
     QS_PROPERTY(C, LoadedLevelUpXPRequirementTable);
@@ -102,6 +107,10 @@ void UCharacterDevelopmentSubsystem::Initialize(FSubsystemCollectionBase& Collec
         }
     }
 
+    const UVantrelInventorySettings* InventorySettings = UVantrelInventorySettings::Get();
+    SkillBookPool = InventorySettings->SkillBookPoolAsset.LoadSynchronous();
+    SkillsToLevelCurve = InventorySettings->SkillBooksOwnedPerLevelCurve.LoadSynchronous();
+    ActiveAbilityCountdown = InventorySettings->SkillBookActiveAbilityGuaranteeCounter;
     AllTraits.clear();
     AllTraitsMap.clear();
     // Completes on a later frame; a subsystem gone by then registers nothing.
@@ -176,6 +185,11 @@ void UCharacterDevelopmentSubsystem::StartGame()
     {
         DayPhaseHandle = Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateWeakLambda(this, [this](EDayPhase Phase) { OnDayPhaseChanged(Phase); }));
         LastDayPhase = Time->GetCurrentDayPhase();
+    }
+    // Books join every container's loot after the inventory's own roll.
+    if (UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr)
+    {
+        Inventories->RegisterLootGenerator(this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "TraitAsset.h"
 #include "QuestRewardTypes.h"
 #include "SaveGameInterface.h"
+#include "Interfaces/LootGenerationInterface.h"
 #include "Abilities/GameplayEffect.h"
 #include "Content/Curves.h"
 #include "Content/DataTable.h"
@@ -82,7 +83,7 @@ enum class ECharacterDevelopmentModeUndiscoveredType : uint8
     Unseen = 2,
 };
 
-class UCharacterDevelopmentSubsystem : public UGameInstanceSubsystem, public ISaveGameInterface
+class UCharacterDevelopmentSubsystem : public UGameInstanceSubsystem, public ISaveGameInterface, public ILootGenerationInterface
 {
     QS_CLASS(UCharacterDevelopmentSubsystem, UGameInstanceSubsystem)
 public:
@@ -290,6 +291,20 @@ public:
     // traits, the pawn's notification and auto-equip.
     void SetupPlayerPawn(APawn* Pawn);
 
+    // --- skill-book loot ---
+    // Takes useless books out of a container's loot and may drop one book of the pool, by its weights. The roll's
+    // stream is seeded from the inventory's loot seed and the request's storage id (a request without one gets
+    // nothing); its first draw is the drop chance (unless the drop is forced), the next the pick.
+    void GenerateItemLoot(FLootGenerationData& GenerationData) override;
+    // The entry's weight under a (tree, type) filter; 0 excludes it.
+    int32 GetSkillBookEntryWeight(const struct FSkillBookLootEntry& Entry, ECharacterDevelopmentMode TreeFilter, ECharacterDevelopmentAbilityType TypeFilter) const;
+    class USkillBookPoolDataAsset* SkillBookPool = nullptr;
+    class UCurveFloat* SkillsToLevelCurve = nullptr;
+    // Added to the drop chance after every roll without a book; 0 after a drop.
+    float BookPity = 0.0f;
+    // Rolls until a book of the focus tree is guaranteed.
+    int32 ActiveAbilityCountdown = 0;
+
     // --- saving ---
     UObject* _getUObject() const override { return const_cast<UCharacterDevelopmentSubsystem*>(this); }
     bool Save(SaveArchiveBase& Archive) override;
@@ -383,6 +398,9 @@ protected:
     bool bBoundToAutoEquipEvents = false;
     std::vector<std::pair<FGameplayAttribute, FDelegateHandle>> SlotLimitHandles;
     FDelegateHandle RespecTriggerHandle;
+    // The used-item event of the set-up pawn's inventory.
+    TWeakObjectPtr<class UInventoryComponent> PlayerInventory;
+    FDelegateHandle CharDevItemUsedHandle;
     FDelegateHandle AntigravSlamHandle;
 
     // Books whose reading screen is open, oldest first, and their count per trait.
