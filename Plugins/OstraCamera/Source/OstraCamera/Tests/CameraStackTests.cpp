@@ -111,11 +111,9 @@ TEST_F(FCameraStackTest, PoppedEntriesLeaveOnlyAfterTheUpdatePassAndTheSelectorM
         Selector.Modes = {{FGameplayTag(), UCamMode10::StaticClass()}, {Tag, UCamMode20::StaticClass()}};
         FGameplayTagContainer Tags;
         Tags.AddTag(Tag);
-        Camera->PushCameraModeFromSelector(Selector, Tags);
-        EXPECT_EQ(StackClasses().back(), "CamMode20");
+        EXPECT_EQ(ModeOf<UOstraCameraMode>(Camera->PushCameraModeFromSelector(Selector, Tags))->GetClass(), UCamMode20::StaticClass());
     }
-    Camera->PushCameraModeFromSelector(Selector, FGameplayTagContainer());
-    EXPECT_EQ(StackClasses().back(), "CamMode3");
+    EXPECT_EQ(ModeOf<UOstraCameraMode>(Camera->PushCameraModeFromSelector(Selector, FGameplayTagContainer()))->GetClass(), UCamMode3::StaticClass());
 }
 
 TEST_F(FCameraStackTest, ADeltaTimeOfZeroReturnsThePreviousViewWithNoModeUpdated)

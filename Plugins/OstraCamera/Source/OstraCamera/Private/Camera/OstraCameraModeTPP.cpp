@@ -354,6 +354,7 @@ float UOstraCameraModeTPP::PreventPenetration(float DeltaTime, bool bCombatVaria
             }
         }
     }
+    LastSafeLocation = Safe;
     FVector CameraLocation = View.Location;
     const float Push = FeelerSweep(Safe, CameraLocation, DeltaTime, Settings, bCombatVariant);
     View.Location = CameraLocation;

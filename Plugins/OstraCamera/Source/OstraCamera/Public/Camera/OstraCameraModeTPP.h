@@ -54,6 +54,8 @@ public:
     float GetCrouchOffset() const { return CrouchOffset; }
     const FQuat& GetCurrentUpRotation() const { return CurrentUpRotation; }
     float GetPenetrationLift() const { return PenetrationLift; }
+    // The safe location of the last penetration step.
+    const FVector& GetLastSafeLocation() const { return LastSafeLocation; }
 
 protected:
     FOstraCameraOffsetState GetTargetOffset(ECameraType Type, double PivotPitch) const;
@@ -80,6 +82,7 @@ protected:
     FDelegateHandle ViewTargetChangedHandle;
     TWeakObjectPtr<UAbilitySystemComponent> CachedAbilitySystemComponent;
     float PenetrationLift = 0.0f;
+    FVector LastSafeLocation;
     // The feeler countdowns live in the mode's own copy of the settings between frames.
     std::vector<int32> FeelerCountdowns;
 };
