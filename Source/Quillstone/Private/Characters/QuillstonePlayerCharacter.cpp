@@ -10,6 +10,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "Abilities/Buffs/BuffContainerComponent.h"
 #include "Camera/OstraCameraComponent.h"
+#include "Camera/PlayerCameraSettings.h"
 #include "CharDevAttributeSet.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Character/AudioPlayerCombatComponent.h"
@@ -266,6 +267,12 @@ float AQuillstonePlayerCharacter::GetBloodFraction() const
 void AQuillstonePlayerCharacter::BeginPlay()
 {
     Super::BeginPlay();
+    // The exploration camera is the bottom of the camera's stack for the whole game.
+    if (FollowCamera)
+    {
+        GetDefault<UPlayerCameraSettings>()->ApplyTo(*FollowCamera);
+        FollowCamera->PushDefaultExplorationCameraMode();
+    }
     ApplyFormForCurrentPhase();
     // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
     UWorld* World = GetWorld();

@@ -285,7 +285,7 @@ void UOstraCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& Des
     }
     if (const UOstraCameraMode* Top = GetTopMode(); Top && OstraCameraCVars::ShowCurrent.GetValueOnAnyThread())
     {
-        QS_LOG(LogOstraCamera, Log, "CAMERA MODE: %s BW: %.2f ; FOV: %.2f", Top->GetName().c_str(), Top->GetBlendWeight(), Top->GetView().FieldOfView);
+        QS_LOG(LogOstraCamera, Display, "CAMERA MODE: %s BW: %.2f ; FOV: %.2f", Top->GetName().c_str(), Top->GetBlendWeight(), Top->GetView().FieldOfView);
     }
     for (size_t Index = 0; Index < CameraModeStack.size();)
     {
