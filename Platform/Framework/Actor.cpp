@@ -1,4 +1,5 @@
 #include "Framework/Actor.h"
+#include "Framework/CameraComponent.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
@@ -158,8 +159,29 @@ bool AActor::Destroy()
 
 void AActor::SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled && PrimaryActorTick.bCanEverTick); }
 
+bool AActor::CalcCameraFromComponent(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    if (!bFindCameraComponentWhenViewTarget)
+    {
+        return false;
+    }
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (auto* Camera = Cast<UCameraComponent>(Component); Camera && Camera->IsActive())
+        {
+            Camera->GetCameraView(DeltaTime, OutResult);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AActor::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
+    if (CalcCameraFromComponent(DeltaTime, OutResult))
+    {
+        return;
+    }
     OutResult.Location = GetActorLocation();
     OutResult.Rotation = GetActorRotation();
 }

@@ -47,9 +47,16 @@ public:
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
     void SetActorTickInterval(float Interval) { PrimaryActorTick.TickInterval = Interval; }
     void SetTickableWhenPaused(bool bTickWhenPaused) { PrimaryActorTick.bTickEvenWhenPaused = bTickWhenPaused; }
-    // The view a camera manager takes while this actor is its view target; the base looks from the actor's
-    // location along its rotation and leaves the lens as it is.
+    // The view a camera manager takes while this actor is its view target as a view target: its first active camera component's view when it has one and
+    // bFindCameraComponentWhenViewTarget is set, else its location and rotation.
     virtual void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult);
+    bool bFindCameraComponentWhenViewTarget = true;
+
+protected:
+    // The first active camera component's view; false when there is none (or the switch is off).
+    bool CalcCameraFromComponent(float DeltaTime, FMinimalViewInfo& OutResult);
+
+public:
     // The actor's time runs this much faster than the world's (1: the same).
     float CustomTimeDilation = 1.0f;
     FTickFunction PrimaryActorTick;

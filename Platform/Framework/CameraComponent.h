@@ -10,14 +10,26 @@ public:
     // Horizontal field of view, degrees.
     float FieldOfView = 90.0f;
     float AspectRatio = 16.0f / 9.0f;
+    float OrthoWidth = 512.0f;
+    float OrthoNearClipPlane = 0.0f;
+    float OrthoFarClipPlane = 2097152.0f;
+    bool bConstrainAspectRatio = false;
+    bool bUseFieldOfViewForLOD = true;
+    ECameraProjectionMode ProjectionMode = ECameraProjectionMode::Perspective;
+    // 0: PostProcessSettings take no part in the view.
+    float PostProcessBlendWeight = 1.0f;
+    FPostProcessSettings PostProcessSettings;
     // Whether the camera turns with its pawn's control rotation (kept for the code that sets it).
     bool bUsePawnControlRotation = false;
 
-    // Computes the view from the component's world transform and keeps it as the last view.
+    // Computes the view from the component's world transform and lens and keeps it as the last view.
     virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
     // The view as GetCameraView last computed it (the lens alone before the first call).
     const FMinimalViewInfo& GetLastView() const { return LastView; }
 
 protected:
-    FMinimalViewInfo LastView{FVector(), FRotator(), 90.0f, 16.0f / 9.0f};
+    // The lens properties of this component written into a view (everything but location and rotation).
+    void FillLens(FMinimalViewInfo& View) const;
+
+    FMinimalViewInfo LastView;
 };

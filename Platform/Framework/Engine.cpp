@@ -5,6 +5,7 @@
 #include "Framework/GameModeBase.h"
 #include "Framework/GameUserSettings.h"
 #include "Framework/GameViewportClient.h"
+#include "Framework/HUD.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/MapLoader.h"
 #include "Framework/PlayerController.h"
@@ -249,6 +250,10 @@ void UEngine::DrawViewports()
             FVector Location;
             FRotator Rotation;
             Player->CalcSceneView(&Family, Location, Rotation, nullptr);
+            if (AHUD* HUD = Player->PlayerController ? Player->PlayerController->GetHUD() : nullptr)
+            {
+                HUD->PostRender();
+            }
         }
     }
     if (FViewportWindow* Window = GameViewport ? GameViewport->GetWindow() : nullptr)

@@ -47,8 +47,8 @@ FSceneView* ULocalPlayer::CalcSceneView(FSceneViewFamily* ViewFamily, FVector& O
         Aspect = Camera->GetCameraCacheView().AspectRatio;
     }
     PlayerController->GetPlayerViewPoint(OutViewLocation, OutViewRotation);
-    PlayerController->UpdateHiddenActors(OutViewLocation);
     auto View = std::make_unique<FSceneView>();
+    PlayerController->GatherHiddenPrimitives(OutViewLocation, View->HiddenPrimitives);
     View->ViewLocation = OutViewLocation;
     View->ViewRotation = OutViewRotation;
     View->FOV = FOV;
@@ -59,7 +59,8 @@ FSceneView* ULocalPlayer::CalcSceneView(FSceneViewFamily* ViewFamily, FVector& O
     // The view's post-process settings are gathered now: listeners blend theirs in.
     if (UWorld* World = PlayerController->GetWorld())
     {
-        World->OnBeginPostProcessSettings.Broadcast(OutViewLocation, Result);
+        World->FirstPostProcessHook.Broadcast(OutViewLocation, Result);
+        World->SecondPostProcessHook().Broadcast(OutViewLocation, Result);
     }
     return Result;
 }

@@ -27,8 +27,9 @@ public:
     virtual void PlayerAdded(UGameViewportClient* InViewportClient, FPlatformUserId InUserId);
     virtual void PlayerRemoved();
 
-    // The engine's view computation of this player for the frame; null when it has no view. Raises the world's
-    // OnBeginPostProcessSettings for the view it adds.
+    // The engine's view computation of this player for the frame; null when it has no view. Gathers the
+    // controller's hidden primitives and raises the world's two post-process hooks (FirstPostProcessHook, then
+    // OnBeginPostProcessSettings) for the view it adds.
     virtual FSceneView* CalcSceneView(FSceneViewFamily* ViewFamily, FVector& OutViewLocation, FRotator& OutViewRotation, FViewport* Viewport,
                                       FViewElementDrawer* ViewDrawer = nullptr, int32 StereoViewIndex = -1);
 

@@ -85,6 +85,10 @@ void APawn::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bo
 
 void APawn::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
+    if (CalcCameraFromComponent(DeltaTime, OutResult))
+    {
+        return;
+    }
     OutResult.Location = GetPawnViewLocation();
     OutResult.Rotation = GetViewRotation();
 }

@@ -6,6 +6,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerInput.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Core/ConfigCache.h"
 #include "Object/ClassRegistration.h"
@@ -367,4 +368,45 @@ void APlayerController::EndPlay(EEndPlayReason Reason)
         World->RemoveController(this);
     }
     AController::EndPlay(Reason);
+}
+
+// --- camera-hidden actors ------------------------------------------------------------------------------------
+
+void APlayerController::AddCameraHiddenActor(AActor* Actor)
+{
+    if (!Actor)
+    {
+        return;
+    }
+    std::scoped_lock Lock(CameraHiddenActorsLock);
+    if (std::none_of(CameraHiddenActors.begin(), CameraHiddenActors.end(), [Actor](const TWeakObjectPtr<AActor>& Listed) { return Listed.Get() == Actor; }))
+    {
+        CameraHiddenActors.emplace_back(Actor);
+    }
+}
+
+std::vector<TWeakObjectPtr<AActor>> APlayerController::GetCameraHiddenActors() const
+{
+    std::scoped_lock Lock(CameraHiddenActorsLock);
+    return CameraHiddenActors;
+}
+
+void APlayerController::GatherHiddenPrimitives(const FVector& ViewLocation, std::vector<const UPrimitiveComponent*>& OutHidden)
+{
+    UpdateHiddenActors(ViewLocation);
+    std::scoped_lock Lock(CameraHiddenActorsLock);
+    for (const TWeakObjectPtr<AActor>& Listed : CameraHiddenActors)
+    {
+        if (const AActor* Actor = Listed.Get())
+        {
+            for (UActorComponent* Component : Actor->GetComponents())
+            {
+                if (const auto* Primitive = Cast<UPrimitiveComponent>(Component); Primitive && Primitive->IsVisible())
+                {
+                    OutHidden.push_back(Primitive);
+                }
+            }
+        }
+    }
+    CameraHiddenActors.clear();
 }

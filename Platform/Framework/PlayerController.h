@@ -9,6 +9,7 @@
 // Input configuration ("Input" file), section [/Script/Engine.InputSettings]:
 //   DefaultPlayerInputClass, DefaultInputComponentClass (class paths; default: the plain classes).
 #include "Core/Color.h"
+#include "Core/SpinLock.h"
 #include "Framework/CameraTypes.h"
 #include "Framework/Controller.h"
 #include "Framework/InputCoreTypes.h"
@@ -21,6 +22,7 @@ class APlayerCameraManager;
 class UInputComponent;
 class ULocalPlayer;
 class UPlayerInput;
+class UPrimitiveComponent;
 
 class APlayerController : public AController
 {
@@ -105,9 +107,16 @@ public:
     virtual void SetCinematicMode(bool bInCinematicMode, bool bHidePlayer, bool bAffectsHUD, bool bAffectsMovement, bool bAffectsTurning);
     bool IsInCinematicMode() const { return bCinematicMode; }
 
-    // While the engine builds what this player does not see: the controller may fill HiddenActors.
+    // While the engine builds what this player does not see, before the listed actors are hidden: the controller
+    // may change the list.
     virtual void UpdateHiddenActors(const FVector& ViewLocation) {}
-    std::vector<TWeakObjectPtr<AActor>> HiddenActors;
+    // Actors hidden from this player's next view (every visible primitive of each, and of its child actors); the
+    // list is emptied each time a view gathers it. Guarded by its own lock: the camera adds to it while the view
+    // is built, perhaps off the game thread.
+    void AddCameraHiddenActor(AActor* Actor);
+    std::vector<TWeakObjectPtr<AActor>> GetCameraHiddenActors() const;
+    // Runs UpdateHiddenActors, then adds the listed actors' visible primitives to OutHidden and empties the list.
+    void GatherHiddenPrimitives(const FVector& ViewLocation, std::vector<const UPrimitiveComponent*>& OutHidden);
 
 protected:
     void PostInitializeComponents() override;
@@ -129,6 +138,8 @@ protected:
     bool bHidePawnInCinematicMode = false;
     int32 FlushPressedKeysCount = 0;
     std::optional<FColor> ControllerLightColor;
+    std::vector<TWeakObjectPtr<AActor>> CameraHiddenActors;
+    mutable FSpinLock CameraHiddenActorsLock;
 };
 
 // The classes the "Input" configuration names, or the plain ones.

@@ -42,6 +42,8 @@ struct FSceneView
     float FOV = 90.0f;
     float AspectRatio = 16.0f / 9.0f;
     FConvexVolume ViewFrustum;
+    // The primitives this view does not show (the controller's camera-hidden actors of the frame).
+    std::vector<const class UPrimitiveComponent*> HiddenPrimitives;
 
     // What the view's post-process settings became once every override of the frame was blended in.
     FPostProcessSettings FinalPostProcessSettings;

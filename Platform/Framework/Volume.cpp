@@ -5,6 +5,7 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(AVolume, "Engine")
+QS_IMPLEMENT_CLASS(ACameraBlockingVolume, "Engine")
 
 bool AVolume::EncompassesPoint(const FVector& Point, float SphereRadius, float* OutDistanceToPoint) const
 {

@@ -10,3 +10,9 @@ public:
     // shape (0 inside) goes to OutDistanceToPoint when given. False for a volume without collision.
     bool EncompassesPoint(const FVector& Point, float SphereRadius = 0.0f, float* OutDistanceToPoint = nullptr) const;
 };
+
+// A volume that blocks only the camera: the third-person camera keeps out of it.
+class ACameraBlockingVolume : public AVolume
+{
+    QS_CLASS(ACameraBlockingVolume, AVolume)
+};

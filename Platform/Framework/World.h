@@ -211,6 +211,10 @@ public:
     // Raised for each view while the view's post-process settings are gathered, with the view location and the
     // view; listeners blend their settings in with FSceneView::OverridePostProcessSettings.
     TMulticastDelegate<void(FVector, FSceneView*)> OnBeginPostProcessSettings;
+    // Raised just before OnBeginPostProcessSettings for every view, with the same arguments: the first of the
+    // two post-process hooks (the second is OnBeginPostProcessSettings itself).
+    TMulticastDelegate<void(FVector, FSceneView*)> FirstPostProcessHook;
+    TMulticastDelegate<void(FVector, FSceneView*)>& SecondPostProcessHook() { return OnBeginPostProcessSettings; }
     // This world's values of a parameter collection, made on first request; null for a null collection.
     UMaterialParameterCollectionInstance* GetParameterCollectionInstance(const UMaterialParameterCollection* Collection);
 

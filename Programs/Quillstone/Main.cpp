@@ -15,6 +15,8 @@
 #include "InventorySubsystem.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Camera/OstraCameraMode.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -27,6 +29,7 @@
 #include "Framework/GameStateBase.h"
 #include "Framework/PlayerState.h"
 #include "Framework/GameViewportClient.h"
+#include "Framework/Canvas.h"
 #include "Framework/HUD.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/Pawn.h"
@@ -137,6 +140,27 @@ void RunExecCmds(const FString& CommandLine)
         }
     }
 }
+// Where the player's camera ended, and the debug display of the last frame while a category is shown.
+void ReportCamera(UGameInstance* GameInstance)
+{
+    APlayerController* PC = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+    if (const UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(PC ? PC->GetPawn() : nullptr))
+    {
+        const FVector Location = Camera->GetComponentLocation();
+        const FRotator Rotation = Camera->GetComponentRotation();
+        const UOstraCameraMode* Top = Camera->GetTopMode();
+        QS_LOG(LogQuillstoneProgram, Display, "Camera at X=%.1f Y=%.1f Z=%.1f, rotation P=%.1f Y=%.1f R=%.1f, top mode %s", Location.X, Location.Y,
+               Location.Z, Rotation.Pitch + 0.0, Rotation.Yaw + 0.0, Rotation.Roll + 0.0, Top ? ClassName(Top).c_str() : "none");
+    }
+    const AHUD* HUD = PC ? PC->GetHUD() : nullptr;
+    if (const UCanvas* Canvas = HUD && !HUD->GetDebugDisplay().empty() ? HUD->GetDebugCanvas() : nullptr)
+    {
+        for (const FDisplayDebugManager::FLine& Line : Canvas->DisplayDebugManager.GetLines())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Debug: %s", Line.Text.c_str());
+        }
+    }
+}
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -233,6 +257,7 @@ int main(int Argc, char** Argv)
     }
     Loop.TickFrames(Frames);
     QuillstoneScriptedInput::Report(Loop);
+    ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
     PrintPlayerInventory(Engine->GetGameWorld(), "Player inventory");
     QuillstoneScriptedInput::Stop();

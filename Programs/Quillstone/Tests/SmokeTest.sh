@@ -20,6 +20,9 @@ for want in "Game mode: BP_GameMode_C (QuillstoneGameModeBase)" "Game state: Qui
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 grep -qF "Pawn at X=0.0 Y=0.0 Z=108.0" <<<"$out" || fail "the pawn moved without input: $out"
+# The exploration camera stands over the pawn's right shoulder.
+grep -qF "Camera at X=-165.0 Y=50.0 Z=158.0, rotation P=0.0 Y=0.0 R=0.0, top mode BP_CameraMode_Exploration_C (OstraCameraModeTPP)" <<<"$out" ||
+  fail "the camera is not over the shoulder: $out"
 # The demo map's own characters are listed with their classes, and they begin and end play without an error.
 for want in "Character: DemoGuard (QuillstoneCharacterBase)" "Character: DemoVillager (QuillstoneCommonCharacterBase)" \
             "Character: DemoHumanoidNPC (HumanoidNPCBase)" "Character: DemoNecrospeakNPC (NecrospeakNPC)" \

@@ -341,24 +341,24 @@ TEST_F(PlayerControllerTest, HiddenActorsKeepAnimatingButNoneStaysHiddenInCombat
 {
     AActor* Rock = World()->SpawnActor<AActor>();
     auto* Mesh = Cast<USkeletalMeshComponent>(Rock->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
-    PC()->AddHiddenActor(Rock);
     Loop.TickFrames(3);
+    PC()->AddCameraHiddenActor(Rock);
     PC()->UpdateHiddenActors(FVector());
     EXPECT_FLOAT_EQ(Mesh->LastRenderTime, float(World()->GetTimeSeconds()));
     EXPECT_FLOAT_EQ(Mesh->LastRenderTimeOnScreen, float(World()->GetTimeSeconds()));
-    EXPECT_EQ(PC()->HiddenActors.size(), 1u);
+    EXPECT_EQ(PC()->GetCameraHiddenActors().size(), 1u);
 
     World()->GetSubsystem<UTestCombat>()->bInCombat = true;
     PC()->UpdateHiddenActors(FVector());
-    EXPECT_TRUE(PC()->HiddenActors.empty());
+    EXPECT_TRUE(PC()->GetCameraHiddenActors().empty());
     World()->GetSubsystem<UTestCombat>()->bInCombat = false;
 
-    PC()->AddHiddenActor(Rock);
+    PC()->AddCameraHiddenActor(Rock);
     auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
     ASSERT_NE(Cinematics, nullptr);
     Cinematics->ActiveDialogue = NewObject<UCinematicDialogue>(GameInstance());
     PC()->UpdateHiddenActors(FVector());
-    EXPECT_TRUE(PC()->HiddenActors.empty());
+    EXPECT_TRUE(PC()->GetCameraHiddenActors().empty());
 }
 
 TEST_F(PlayerControllerTest, ScreenFadesAndTheVideoQueueLimitAndBlockTheInput)

@@ -67,8 +67,9 @@ protected:
         FEngineTest::SetUp();
         Character = World()->SpawnActor<APhotoTestCharacter>();
         PC()->Possess(Character);
+        // One evaluation of the player's camera (a DeltaTime of 0 would only repeat the view before it).
         FMinimalViewInfo View;
-        Character->Camera->GetCameraView(0.0f, View);
+        Character->Camera->GetCameraView(1.0f / 60.0f, View);
     }
     void TearDown() override
     {

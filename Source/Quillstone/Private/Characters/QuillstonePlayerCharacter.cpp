@@ -10,6 +10,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "Abilities/Buffs/BuffContainerComponent.h"
 #include "Camera/OstraCameraComponent.h"
+#include "Camera/PlayerCameraSettings.h"
 #include "CharDevAttributeSet.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Character/AudioPlayerCombatComponent.h"
@@ -316,6 +317,12 @@ void AQuillstonePlayerCharacter::BeginPlay()
             this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { OnOverlapBegin(Other); });
         CapsuleEndOverlapHandle =
             Capsule->OnComponentEndOverlap.AddWeakLambda(this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { OnOverlapEnd(Other); });
+    }
+    // The exploration camera is the bottom of the camera's stack for the whole game.
+    if (FollowCamera)
+    {
+        GetDefault<UPlayerCameraSettings>()->ApplyTo(*FollowCamera);
+        FollowCamera->PushDefaultExplorationCameraMode();
     }
     ApplyFormForCurrentPhase();
     // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.

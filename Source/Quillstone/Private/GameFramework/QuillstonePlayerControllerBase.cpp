@@ -399,15 +399,9 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
     return FRotator(Towards.Pitch, Towards.Yaw, 0.0);
 }
 
-void AQuillstonePlayerControllerBase::AddHiddenActor(AActor* Actor)
-{
-    std::scoped_lock Lock(HiddenActorsLock);
-    HiddenActors.emplace_back(Actor);
-}
-
 void AQuillstonePlayerControllerBase::UpdateHiddenActors(const FVector& ViewLocation)
 {
-    std::scoped_lock Lock(HiddenActorsLock);
+    std::scoped_lock Lock(CameraHiddenActorsLock);
     UWorld* World = GetWorld();
     if (!World)
     {
@@ -417,11 +411,11 @@ void AQuillstonePlayerControllerBase::UpdateHiddenActors(const FVector& ViewLoca
     const auto* Combat = World->GetSubsystem<UCombatSubsystem>();
     if ((Cinematics && Cinematics->ActiveDialogue.IsValid()) || (Combat && Combat->GetIsInCombat()))
     {
-        HiddenActors.clear();
+        CameraHiddenActors.clear();
     }
     // Hidden actors still count as rendered, so that they keep animating.
     const float Now = float(World->GetTimeSeconds());
-    for (const TWeakObjectPtr<AActor>& Hidden : HiddenActors)
+    for (const TWeakObjectPtr<AActor>& Hidden : CameraHiddenActors)
     {
         if (AActor* Actor = Hidden.Get())
         {

@@ -74,9 +74,6 @@ public:
     void AddYawInput(float Value) override;
     void AddPitchInput(float Value) override;
 
-    // The camera hides an actor it penetrates (any thread the camera runs on).
-    void AddHiddenActor(AActor* Actor);
-
     // Yaw and pitch rates of the look action (degrees per second at full input).
     float BaseTurnRate = 45.0f;
     float BaseLookUpRate = 45.0f;
@@ -129,8 +126,6 @@ private:
     FDelegateHandle VideoQueueFinishedHandle;
     FDelegateHandle InputSuspensionHandle;
     std::vector<FName> PawnInputBlockers;
-    // Guards HiddenActors: the camera adds to it while the view is built.
-    FSpinLock HiddenActorsLock;
 };
 
 // The controller of the front-end map: tells the local player when it received it and when it ends play.

@@ -1,5 +1,3 @@
-#include "Camera/OstraCameraSettings.h"
-#include "Camera/OstraPlayerCameraManager.h"
 #include "Character/OstraCharacterInterface.h"
 #include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Character/OstraHorseRiderInterface.h"
@@ -8,11 +6,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLocomotion)
-QS_IMPLEMENT_CLASS(AOstraPlayerCameraManager, "OstraLocomotion")
-QS_IMPLEMENT_CLASS(UOstraCameraSettings, "OstraLocomotion", [](auto& C) {
-    C.Config("Game");
-    QS_CONFIG_PROPERTY(C, bUseActorUpForTPP);
-})
 QS_IMPLEMENT_CLASS(UOstraCharacterInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraHorsePlayerControllerInterface, "OstraLocomotion")
 QS_IMPLEMENT_CLASS(UOstraPreTeleportHandlerInterface, "OstraLocomotion")

@@ -3,6 +3,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/AttributeSet.h"
 #include "Abilities/GameplayAbility.h"
+#include "Camera/OstraCameraComponent.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -794,4 +795,32 @@ void UQSCharacterShadowstepComponent::ValidateArrivalSpace(FShadowstepTargetCand
             return;
         }
     }
+}
+
+// --- the aiming camera -----------------------------------------------------------------------------------------
+
+void UQSCharacterShadowstepComponent::UpdateAimingCameraMode(bool bEnable, const FOstraCameraModeSelector& AimingCameraModes)
+{
+    const auto* Owner = Cast<ACharacter>(GetOwner());
+    UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(Owner);
+    if (!Camera)
+    {
+        return;
+    }
+    if (AimingCameraModeHandle.IsValid())
+    {
+        Camera->PopCameraMode(AimingCameraModeHandle);
+        AimingCameraModeHandle = FOstraCameraModeHandle();
+    }
+    if (bEnable)
+    {
+        const UAbilitySystemComponent* ASC = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Owner, true);
+        AimingCameraModeHandle = Camera->PushCameraModeFromSelector(AimingCameraModes, ASC ? ASC->GetOwnedGameplayTags() : FGameplayTagContainer());
+    }
+}
+
+bool UQSCharacterShadowstepComponent::GetAimingCameraModeWeight(float& OutWeight) const
+{
+    const UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(GetOwner());
+    return Camera && Camera->GetCameraModeByHandle(AimingCameraModeHandle, OutWeight);
 }

@@ -7,6 +7,7 @@
 // and powers on the game thread when a step is started. RunAimTask and ResumeAimStep run on a worker and hold the
 // aim lock for their whole run, reading only that copy, the settings and the world's queries; the published
 // fields are read by the game thread under the same lock.
+#include "Camera/OstraCameraTypes.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Framework/ActorComponent.h"
 #include "Traversal/OstraGeomProcessor.h"
@@ -159,7 +160,10 @@ public:
     // How much of the camera's yaw offset the extended aim turns away.
     float ShadowstepAimOffsetMultiplier = 1.0f;
     // The follow camera's aiming mode.
-    int32 AimingCameraModeHandle = -1;
+    FOstraCameraModeHandle AimingCameraModeHandle;
+    // Pops the aiming mode this component pushed, then, when enabling, pushes the selector's mode for the owner's
+    // gameplay tags; so enabling twice leaves one aiming mode.
+    void UpdateAimingCameraMode(bool bEnable, const FOstraCameraModeSelector& AimingCameraModes);
 
     // --- aim state ---
     FVector AimStart;
@@ -187,7 +191,7 @@ protected:
     // The three shadowstep ranges of the owner's attributes (0 when it holds none). Game thread.
     virtual void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const;
     // The follow camera's weight of the aiming mode; false when it does not know the mode. Game thread.
-    virtual bool GetAimingCameraModeWeight(float& OutWeight) const { return false; }
+    virtual bool GetAimingCameraModeWeight(float& OutWeight) const;
 
 private:
     // The capsule's centre above the landing point along the normal, in the owner's scale.

@@ -1,0 +1,53 @@
+#pragma once
+// The HUD's debug canvas: nothing is drawn headless, so each line of text is recorded with its colour for tests
+// and tools to read. FDebugDisplayInfo is the set of "showdebug" categories switched on for a frame.
+#include "Core/Color.h"
+#include "Core/Name.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+namespace FDebugColors
+{
+inline constexpr FColor White{255, 255, 255, 255};
+inline constexpr FColor Yellow{255, 255, 0, 255};
+inline constexpr FColor Green{0, 255, 0, 255};
+inline constexpr FColor Red{255, 0, 0, 255};
+} // namespace FDebugColors
+
+// Writes lines of debug text one below the other in the colour last set.
+class FDisplayDebugManager
+{
+public:
+    struct FLine
+    {
+        FString Text;
+        FColor Color;
+        bool operator==(const FLine&) const = default;
+    };
+    void SetDrawColor(FColor InColor) { DrawColor = InColor; }
+    void DrawString(const FString& Text) { Lines.push_back({Text, DrawColor}); }
+    const std::vector<FLine>& GetLines() const { return Lines; }
+    void Clear() { Lines.clear(); }
+
+private:
+    FColor DrawColor = FDebugColors::White;
+    std::vector<FLine> Lines;
+};
+
+class UCanvas : public UObject
+{
+    QS_CLASS(UCanvas, UObject)
+public:
+    FDisplayDebugManager DisplayDebugManager;
+};
+
+struct FDebugDisplayInfo
+{
+    FDebugDisplayInfo() = default;
+    explicit FDebugDisplayInfo(std::vector<FName> InCategories) : Categories(std::move(InCategories)) {}
+    // Categories compare without regard to case, as the console command types them.
+    bool IsDisplayOn(FName Category) const;
+
+    std::vector<FName> Categories;
+};

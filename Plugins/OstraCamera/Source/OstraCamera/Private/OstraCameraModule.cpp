@@ -1,0 +1,3 @@
+#include "Core/ModuleManager.h"
+
+QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraCamera)
