@@ -1,18 +1,32 @@
 // The combat component: its life cycle, state gates, the attack exchange's effects on both sides, health locks, the
 // combo window and the guard snapshot that animation workers read.
 #include "Abilities/GameplayEffect.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/CombatAnimMetaData.h"
+#include "Animation/CombatAnimations.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatTestFixture.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Content/DataTable.h"
+#include "Core/Log.h"
 #include "Core/MessageLog.h"
 #include "Core/Random.h"
+#include "Core/Tasks.h"
 #include "Data/CombatAction.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
 #include "NPCCombatComponent.h"
 #include "Object/Class.h"
+#include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <thread>
@@ -28,8 +42,10 @@ class UCombatUnderTest : public UNPCCombatComponent
 public:
     bool UsesStubAI() const override { return bStub; }
     FVector GetRequestedDodgeVector(const FGameplayTagContainer&, bool) const override { return Requested; }
+    void TryCounterAttack(uint8 Kind, bool bForce) override { Counters.push_back(Kind); }
     bool bStub = false;
     FVector Requested = FVector::ZeroVector();
+    std::vector<uint8> Counters;
 };
 
 // One effect class per cached spec the tests tell apart.
@@ -55,6 +71,54 @@ class UTestCoreEffect : public UGameplayEffect
 public:
     UTestCoreEffect() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
+
+// A character with an ability system; records what its sheathed-weapon holder is told.
+class ACombatTestCharacter : public ACharacter, public IAbilitySystemInterface, public ISheathedWeaponHolder
+{
+    QS_CLASS(ACombatTestCharacter, ACharacter)
+public:
+    ACombatTestCharacter()
+    {
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharacterBaseAttributeSet>("CharacterBase"));
+    }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    void SetSheathedWeapon(UStaticMesh* Mesh, const FVector&) override { Sheath.push_back(Mesh ? "weapon" : "no weapon"); }
+    void SetScabbard(UStaticMesh* Mesh) override { Sheath.push_back(Mesh ? "scabbard" : "no scabbard"); }
+    void SetSheathedWeaponVisible(bool bVisible) override { Sheath.push_back(bVisible ? "shown" : "hidden"); }
+    void SetScabbardVisible(bool) override {}
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+    std::vector<FString> Sheath;
+};
+
+// A body on the object channel fighters use.
+class ACombatTestBody : public AActor
+{
+    QS_CLASS(ACombatTestBody, AActor)
+public:
+    ACombatTestBody()
+    {
+        auto* Capsule = CreateDefaultSubobject<UCapsuleComponent>("Capsule");
+        Capsule->SetCapsuleSize(20.0f, 90.0f);
+        Capsule->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        Capsule->SetCollisionObjectType(ECollisionChannel::ECC_GameTraceChannel6);
+        SetRootComponent(Capsule);
+    }
+};
+class ACombatTestOtherBody : public ACombatTestBody
+{
+    QS_CLASS(ACombatTestOtherBody, ACombatTestBody)
+};
+
+// The player's two forms' sword animations.
+class UHumanSwordAnimations : public UCombatAnimationConfig
+{
+    QS_CLASS(UHumanSwordAnimations, UCombatAnimationConfig)
+};
+class UVampireSwordAnimations : public UCombatAnimationConfig
+{
+    QS_CLASS(UVampireSwordAnimations, UCombatAnimationConfig)
+};
 } // namespace
 
 #include "Object/ClassRegistration.h"
@@ -64,6 +128,14 @@ QS_IMPLEMENT_CLASS(UTestStaminaEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UTestStaminaRestoreEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UTestOmniblockEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UTestCoreEffect, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ACombatTestCharacter, "VantrelCombatTests", [](auto& C) {
+    C.template Interface<IAbilitySystemInterface>();
+    C.template Interface<ISheathedWeaponHolder>();
+})
+QS_IMPLEMENT_CLASS(ACombatTestBody, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ACombatTestOtherBody, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UHumanSwordAnimations, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UVampireSwordAnimations, "VantrelCombatTests")
 
 namespace
 {
@@ -130,7 +202,8 @@ protected:
     void MakeFighters()
     {
         Attacker = AddFighter(Player);
-        DefenderPawn = SpawnNpc(FVector(100, 0, 0), false).Pawn;
+        // A pawn of its own: an NPC of the fixture carries a combat component already.
+        DefenderPawn = World()->SpawnActor<ACombatTestPawn>(nullptr, FTransform(FRotator(), FVector(100, 0, 0)));
         Defender = AddFighter(DefenderPawn);
     }
 
@@ -144,7 +217,7 @@ protected:
 TEST_F(CombatComponentTest, BeginPlayWithoutControllerReportsAndStopsWithACurveOnlyMissingTheCurveIsReported)
 {
     MakeFighters();
-    EXPECT_GE(FMessageLog::Count("VantrelCombat", "MissingController"), 1);
+    EXPECT_EQ(FMessageLog::Count("VantrelCombat", "MissingController"), 1);
     EXPECT_TRUE(Defender->bMissingController);
     EXPECT_FALSE(Attacker->bMissingController);
     EXPECT_EQ(FMessageLog::Count("VantrelCombat", "MissingHitImpactCurve"), 1) << "only the controlled fighter reaches the curve step";
@@ -383,5 +456,285 @@ TEST_F(CombatComponentTest, TheGuardSnapshotIsReadWithoutWaiting)
     bStop = true;
     Worker.join();
     EXPECT_EQ(Torn.load(), 0);
+}
+// A fighter on a character with a mesh and an anim instance, possessed by the player controller, with an animation
+// configuration for its current style and a global blend-time matrix.
+class CombatCharacterTest : public CombatComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        CombatComponentTest::SetUp();
+        auto* Matrix = NewObject<UDataTable>(World());
+        Matrix->SetRowStruct(FQSBlendTimeMatrixRow::StaticStruct());
+        FQSBlendTimeMatrixRow FromAttack;
+        FromAttack.Guard = 0.4f;
+        FromAttack.TurnInPlace = 0.25f;
+        FromAttack.NoAnimation = 0.1f;
+        Matrix->AddRow(FName("Attack"), FromAttack);
+        Combat()->GlobalBlendTimes = Matrix;
+        Config->TagsWhichBreakCombatAnimations.AddTag(Tag("Player.Input.Block"));
+        Config->TagsWhichBreakCombatAnimations.AddTag(Tag("Character.NotFacingTarget"));
+
+        ACharacter::SetDefaultSubobjectClass<ACombatTestCharacter, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
+        Character = World()->SpawnActor<ACombatTestCharacter>();
+        Anim = NewObject<UAnimInstance>(Character->GetMesh());
+        Character->GetMesh()->SetAnimInstance(Anim);
+        World()->GetFirstPlayerController()->Possess(Character);
+        Fighter = Cast<UCombatUnderTest>(Character->AddComponentByClass(UCombatUnderTest::StaticClass()));
+        Animations = NewObject<UCombatAnimationConfig>(World());
+        Fighter->CombatAnimationConfigs[Fighter->GetCurrentWeaponAnimationType()] = Animations;
+    }
+    UAnimMontage* Montage(const char* Type) const
+    {
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 1.0f;
+        auto* Made = NewObject<UAnimMontage>(World());
+        Made->SlotAnimTracks.push_back(FSlotAnimationTrack{Config->CombatAnimSlotName, {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+        Made->SequenceLength = 1.0f;
+        auto* Meta = NewObject<UCombatAnimMetaData>(Made);
+        Meta->AnimationMontageType = Tag(Type);
+        Made->MetaData.push_back(Meta);
+        return Made;
+    }
+    // Plays the montage as the fighter's current action.
+    UAnimMontage* PlayAction(const char* Type) const
+    {
+        UAnimMontage* Made = Montage(Type);
+        Anim->Montage_Play(Made);
+        Fighter->LastPlayedActionMontage = Made;
+        return Made;
+    }
+    // The blend-out time the montage is stopping with; -1 while it is not stopping.
+    float StoppingBlend(const UAnimMontage* Played) const
+    {
+        const FAnimMontageInstance* Instance = Anim->GetActiveInstanceForMontage(Played);
+        return Instance && Instance->IsStopped() ? Instance->GetBlendTime() : -1.0f;
+    }
+    void AllowMovement(bool bBegin) const
+    {
+        FCombatNotifyData Window;
+        Window.NotifyType = ECombatNotifyType::AllowMovement;
+        bBegin ? Fighter->OnCombatAnimNotifyBegin(Window, nullptr) : Fighter->OnCombatAnimNotifyEnd(Window, nullptr);
+    }
+
+    ACombatTestCharacter* Character = nullptr;
+    UAnimInstance* Anim = nullptr;
+    UCombatUnderTest* Fighter = nullptr;
+    UCombatAnimationConfig* Animations = nullptr;
+};
+
+TEST_F(CombatCharacterTest, BreakingTheMontageBlendsTowardsTheTagsAnimationOnceAndNeverBreaksABlockByBlockInput)
+{
+    UAnimMontage* Block = PlayAction("Animation.Block");
+    EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag("Player.Input.Block"), 1));
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Block));
+
+    struct FCase
+    {
+        const char* BreakingTag;
+        float BlendOut;
+    };
+    const FCase Cases[] = {{"Player.Input.Block", 0.4f}, {"Character.NotFacingTarget", 0.25f}, {"Effect.Invincibility", 0.1f}};
+    for (const FCase& Case : Cases)
+    {
+        Fighter->bCurrentMontageBroken = false;
+        UAnimMontage* Attack = PlayAction("Animation.Attack");
+        int32 Resets = 0;
+        const FDelegateHandle Handle = Fighter->OnCombatNotifyStatesReset.AddLambda([&] { ++Resets; });
+        EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 0)) << "a removed tag breaks nothing";
+        EXPECT_TRUE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << Case.BreakingTag;
+        EXPECT_FLOAT_EQ(StoppingBlend(Attack), Case.BlendOut) << Case.BreakingTag;
+        EXPECT_EQ(Resets, 1) << Case.BreakingTag;
+        EXPECT_FALSE(Fighter->BreakCurrentMontage(Tag(Case.BreakingTag), 1)) << "a second break";
+        Fighter->OnCombatNotifyStatesReset.Remove(Handle);
+    }
+}
+
+TEST_F(CombatCharacterTest, TheBreakingWatchArmsOncePerAllowMovementWindow)
+{
+    UAnimMontage* Attack = PlayAction("Animation.Attack");
+    AllowMovement(true);
+    ASSERT_EQ(Fighter->BreakingTagHandles.size(), 2u);
+    const FDelegateHandle First = Fighter->BreakingTagHandles.begin()->second;
+    AllowMovement(true);
+    EXPECT_EQ(Fighter->BreakingTagHandles.begin()->second, First) << "a second window starts no new watch";
+
+    // Gaining a watched tag breaks the montage and ends the watch.
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.NotFacingTarget"));
+    EXPECT_FLOAT_EQ(StoppingBlend(Attack), 0.25f);
+    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
+    EXPECT_FALSE(Fighter->bAllowMovement);
+
+    // A window opening while a breaking tag is on breaks at once and watches nothing.
+    Attack = PlayAction("Animation.Attack");
+    AllowMovement(true);
+    EXPECT_FLOAT_EQ(StoppingBlend(Attack), 0.25f);
+    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
+    Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Character.NotFacingTarget"));
+
+    // Block input present during a block montage breaks nothing, and is watched like the others.
+    UAnimMontage* Block = PlayAction("Animation.Block");
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Player.Input.Block"));
+    AllowMovement(true);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Block));
+    EXPECT_EQ(Fighter->BreakingTagHandles.size(), 2u);
+    AllowMovement(false);
+    EXPECT_TRUE(Fighter->BreakingTagHandles.empty());
+}
+
+TEST_F(CombatCharacterTest, PreDeathThenDeadPlaysOneDeathMontage)
+{
+    Animations->Deaths.AnimMontages = {Montage("Animation.Death"), Montage("Animation.Death")};
+    int32 Started = 0;
+    Anim->OnMontageStarted.AddLambda([&](UAnimMontage*) { ++Started; });
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.PreDeath"));
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.Dead"));
+    EXPECT_EQ(Started, 1);
+    EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dead);
+}
+
+TEST_F(CombatCharacterTest, AStunEndsInIdleUnlessAHitReactionTookOver)
+{
+    FLogCapture Log;
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.Stun"));
+    EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Stunned);
+    EXPECT_TRUE(Log.Contains(Character->GetName() + " got stunned but doesn't have a Stun Montage. "));
+    Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Character.State.Stun"));
+    EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Idle);
+
+    // With a stun montage it plays; a hit reaction during the stun keeps its state when the stun goes.
+    Animations->StunMontage = Montage("Animation.Hit");
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Character.State.Stun"));
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Animations->StunMontage));
+    Fighter->SetCurrentState(ECombatState::Hitstun);
+    Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Character.State.Stun"));
+    EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Hitstun);
+}
+
+TEST_F(CombatCharacterTest, ADodgeSnapsToTheMainAxisXWinningAtFortyFiveDegrees)
+{
+    struct FCase
+    {
+        FVector Requested;
+        FVector Axis;
+        const char* DirectionTag;
+        double AdditiveYaw;
+    };
+    const FCase Cases[] = {
+        {FVector(1, 1, 0), FVector(1, 0, 0), "Combat.ActionDirection.Top", 45.0},
+        {FVector(0, 0, 0), FVector(-1, 0, 0), "Combat.ActionDirection.Bottom", 0.0},
+        {FVector(0.5, -1, 0), FVector(0, -1, 0), "Combat.ActionDirection.Left", 90.0 - FMath::RadiansToDegrees(std::atan2(1.0, 0.5))},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Fighter->SetCurrentState(ECombatState::Idle);
+        Fighter->LastDodgeTime = -1000.0f;
+        Fighter->Requested = Case.Requested;
+        EXPECT_EQ(Fighter->PlayDodgeAnimation(FGameplayTagContainer(), false), Tag(Case.DirectionTag)) << Case.DirectionTag;
+        EXPECT_EQ(Fighter->LastDodgeDirection, Case.Axis) << Case.DirectionTag;
+        EXPECT_NEAR(Fighter->AdditiveCharacterRotation.Yaw, Case.AdditiveYaw, 1e-4) << Case.DirectionTag;
+        EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing);
+    }
+}
+
+TEST_F(CombatCharacterTest, ADodgeIsReplaceableUntilJustPastTheStartTime)
+{
+    UAnimMontage* Dodge = PlayAction("Animation.Dodge");
+    Fighter->SetCurrentState(ECombatState::Dashing);
+    Anim->Montage_SetPosition(Dodge, 0.24f);
+    EXPECT_TRUE(Fighter->CanReplaceDodgeAnimation(0.2f));
+    Anim->Montage_SetPosition(Dodge, 0.3f);
+    EXPECT_FALSE(Fighter->CanReplaceDodgeAnimation(0.2f));
+    Anim->Montage_SetPosition(Dodge, 0.0f);
+    Fighter->SetCurrentState(ECombatState::Idle);
+    EXPECT_FALSE(Fighter->CanReplaceDodgeAnimation(0.2f)) << "only while dashing";
+}
+
+TEST_F(CombatComponentTest, ThePlayerLoadsTheAnimationsOfItsForm)
+{
+    auto* PlayerCombat = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+    Config->PlayerHumanCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UHumanSwordAnimations::StaticClass());
+    Config->PlayerVampireCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(UVampireSwordAnimations::StaticClass());
+    int32 Changes = 0;
+    PlayerCombat->OnAnimationsChanged.AddLambda([&] { ++Changes; });
+    // Loaded classes apply at once.
+    PlayerCombat->LoadPlayerCombatAnimationConfigs();
+    EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UHumanSwordAnimations>());
+    Player->AbilitySystem->AddLooseGameplayTag(Tag("Player.IsVampire"));
+    PlayerCombat->LoadPlayerCombatAnimationConfigs();
+    EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UVampireSwordAnimations>());
+    EXPECT_EQ(Changes, 2);
+
+    // A class not in memory applies when its load completes, later on the game thread; a missing one stores none.
+    Config->PlayerVampireCombatAnimationConfigs[EWeaponAnimationType::Sword] = TSoftClassPtr<UCombatAnimationConfig>(FSoftObjectPath("/Game/Missing.Missing_C"));
+    PlayerCombat->LoadPlayerCombatAnimationConfigs();
+    EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UVampireSwordAnimations>());
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Changes, 3);
+    EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], nullptr);
+}
+TEST_F(CombatCharacterTest, AnActionTurnsTheCharacterTheShortWayWhileItsMontageBlendsIn)
+{
+    auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    UAnimMontage* Dodge = Montage("Animation.Dodge");
+    Dodge->BlendIn.SetBlendTime(0.2f);
+    Dodge->BlendIn.SetBlendOption(EAlphaBlendOption::Linear);
+    Anim->Montage_Play(Dodge);
+    Fighter->LastPlayedActionMontage = Dodge;
+    Fighter->SetCurrentState(ECombatState::Dashing);
+    Fighter->AttackStartRotation = FRotator(0, 170, 0);
+    Fighter->AttackTargetRotation = FRotator(0, -170, 0);
+    Fighter->bRotateToAttackTarget = true;
+
+    // In another rotation mode nothing turns and the turn waits.
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_TRUE(Fighter->bRotateToAttackTarget);
+    EXPECT_NEAR(Character->GetActorRotation().Yaw, 0.0, 1e-4);
+
+    Movement->PushRotationMode(EOstraRotationMode::FaceDirection, 10);
+    Movement->UpdateCurrentRotationMode();
+    Anim->UpdateAnimation(0.1f, true);
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_NEAR(std::abs(FRotator::NormalizeAxis(Character->GetActorRotation().Yaw)), 180.0, 0.5) << "half way across the back, not the front";
+    EXPECT_TRUE(Fighter->bRotateToAttackTarget);
+    Anim->UpdateAnimation(0.2f, true);
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_NEAR(Character->GetActorRotation().Yaw, -170.0, 1e-3);
+    EXPECT_FALSE(Fighter->bRotateToAttackTarget);
+    EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Dashing) << "the dodge still plays";
+}
+
+TEST_F(CombatCharacterTest, ReturningToIdleTriesTheCounterAttackADefenceAllowed)
+{
+    for (uint8 Kind : {uint8(0), uint8(4)})
+    {
+        Fighter->Counters.clear();
+        Fighter->SetCurrentState(ECombatState::Dashing);
+        Fighter->PendingCounterKind = Kind;
+        Fighter->TickComponent(1.0f / 60.0f, ELevelTick::LEVELTICK_All);
+        EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Idle);
+        EXPECT_EQ(Fighter->Counters, Kind == 4 ? std::vector<uint8>{} : std::vector<uint8>{Kind}) << "kind " << int32(Kind);
+    }
+}
+
+TEST_F(CombatCharacterTest, ActorsInRadiusAreTheFightersBodiesAroundOfTheFilterClassAndTheAngleNarrowsThem)
+{
+    auto* Ahead = World()->SpawnActor<ACombatTestBody>(nullptr, FTransform(FRotator(), FVector(150, 0, 0)));
+    auto* Behind = World()->SpawnActor<ACombatTestOtherBody>(nullptr, FTransform(FRotator(), FVector(-150, 0, 0)));
+    World()->SpawnActor<ACombatTestBody>(nullptr, FTransform(FRotator(), FVector(900, 0, 0)));
+    std::vector<AActor*> Found{Character};
+    Fighter->GetActorsInRadius(Found, 300.0f);
+    EXPECT_THAT(Found, testing::UnorderedElementsAre(Ahead, Behind)) << "neither the owner nor the far body";
+
+    Fighter->AttackTargetFilterClass = ACombatTestOtherBody::StaticClass();
+    Fighter->GetActorsInRadius(Found, 300.0f);
+    EXPECT_THAT(Found, testing::ElementsAre(Behind));
+
+    Fighter->AttackTargetFilterClass = nullptr;
+    World()->GetFirstPlayerController()->SetControlRotation(FRotator());
+    Fighter->GetActorsInRadiusAndAngle(Found, 300.0f, float(FMath::Pi / 4.0));
+    EXPECT_THAT(Found, testing::ElementsAre(Ahead));
 }
 } // namespace

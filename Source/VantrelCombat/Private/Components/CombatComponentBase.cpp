@@ -28,11 +28,14 @@
 #include "InventorySubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "Framework/StaticMesh.h"
+#include "Framework/CollisionQueries.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAISubsystem.h"
+#include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace CombatComponentTags;
@@ -519,15 +522,23 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         }
     }
 
-    // Return to idle.
+    // Return to idle, and the counter attack a defence allowed.
+    auto ReturnToIdle = [this] {
+        SetState(ECombatState::Idle);
+        if (PendingCounterKind != 4)
+        {
+            TryCounterAttack(PendingCounterKind, false);
+        }
+    };
     const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
     if (IsActionState(CurrentState))
     {
+        RotateTowardsAttackTarget(*AnimInstance);
         const UAnimMontage* Action = LastPlayedActionMontage.Get();
         const bool bActionPlays = Action && AnimInstance->Montage_IsPlaying(Action);
         if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
         {
-            SetState(ECombatState::Idle);
+            ReturnToIdle();
         }
     }
     else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
@@ -535,7 +546,7 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
         if (!(Reaction && AnimInstance->Montage_IsPlaying(Reaction)) || bAllowedToLeave)
         {
-            SetState(ECombatState::Idle);
+            ReturnToIdle();
         }
     }
     if (ShouldStartBlocking())
@@ -547,6 +558,37 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         SetState(ECombatState::Idle);
     }
     TicketBlockTimeLeft -= DeltaTime;
+}
+
+void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimInstance)
+{
+    // Only a character that faces its movement direction is turned; in any other mode the turn waits.
+    AActor* Owner = GetOwner();
+    const ACharacter* Character = Cast<ACharacter>(Owner);
+    const auto* Movement = Character ? Cast<UOstraCharacterMovement>(Character->GetCharacterMovement()) : nullptr;
+    if (!Movement || Movement->GetCurrentRotationMode() != EOstraRotationMode::FaceDirection)
+    {
+        return;
+    }
+    const FAnimMontageInstance* Instance = LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    if (Instance && Instance->GetWeight() < Instance->GetDesiredWeight())
+    {
+        // Each component the short way round, in (-180, 180].
+        auto Delta = [](double From, double To) {
+            double D = std::fmod(To - From, 360.0);
+            D += D < 0.0 ? 360.0 : 0.0;
+            return D > 180.0 ? D - 360.0 : D;
+        };
+        const double Weight = Instance->GetWeight();
+        Owner->SetActorRotation(FRotator(AttackStartRotation.Pitch + Weight * Delta(AttackStartRotation.Pitch, AttackTargetRotation.Pitch),
+                                         AttackStartRotation.Yaw + Weight * Delta(AttackStartRotation.Yaw, AttackTargetRotation.Yaw),
+                                         AttackStartRotation.Roll + Weight * Delta(AttackStartRotation.Roll, AttackTargetRotation.Roll)));
+    }
+    else if (bRotateToAttackTarget)
+    {
+        Owner->SetActorRotation(AttackTargetRotation);
+        bRotateToAttackTarget = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -926,7 +968,33 @@ FVector UCombatComponentBase::GetLockOnLocation() const
     return Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
 }
 
-void UCombatComponentBase::GetActorsInRadius(std::vector<AActor*>& OutActors, float Radius) const {}
+void UCombatComponentBase::GetActorsInRadius(std::vector<AActor*>& OutActors, float Radius) const
+{
+    OutActors.clear();
+    const ACharacter* Centre = OwnerCharacter.Get();
+    const UWorld* World = GetWorld();
+    if (!Centre || !World)
+    {
+        return;
+    }
+    // The project's fifth and sixth game trace channels: the object types fighters' bodies use.
+    FCollisionObjectQueryParams ObjectTypes;
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel5);
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel6);
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(GetOwner());
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByObjectType(Overlaps, Centre->GetActorLocation(), FQuat::Identity(), ObjectTypes, FCollisionShape::MakeSphere(Radius), Params);
+    const UClass* Filter = AttackTargetFilterClass.Get();
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.GetActor();
+        if (Actor && Actor != GetOwner() && (!Filter || Actor->IsA(Filter)) && std::find(OutActors.begin(), OutActors.end(), Actor) == OutActors.end())
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
 
 void UCombatComponentBase::GetActorsInRadiusAndAngle(std::vector<AActor*>& OutActors, float Radius, float AngleRadians) const
 {

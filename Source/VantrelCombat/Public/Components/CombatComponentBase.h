@@ -155,6 +155,8 @@ public:
     virtual FVector GetLockOnLocation() const;
     virtual FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
+    // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
+    virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
     virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker) {}
     // bUntargetable set or not alive.
     virtual bool IsUntargetable() const;
@@ -545,6 +547,9 @@ protected:
     // The ticket timer's callback (the distribution comes with the tickets).
     void OnTicketsTick() {}
     void OnHitImpactTimelineUpdate(float Value) {}
+    // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
+    // snaps it there once.
+    void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
     void SetHitboxOverlapBinding(bool bBind) {}
 
     std::vector<FTagBinding> TagBindings;
