@@ -9,6 +9,8 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatTestFixture.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Components/CombatFaceHolder.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
@@ -25,10 +27,12 @@
 #include "Object/Class.h"
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
+#include "Weapons/WeaponBase.h"
 
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace
@@ -73,7 +77,7 @@ public:
 };
 
 // A character with an ability system; records what its sheathed-weapon holder is told.
-class ACombatTestCharacter : public ACharacter, public IAbilitySystemInterface, public ISheathedWeaponHolder
+class ACombatTestCharacter : public ACharacter, public IAbilitySystemInterface, public ISheathedWeaponHolder, public ICombatFaceHolder
 {
     QS_CLASS(ACombatTestCharacter, ACharacter)
 public:
@@ -87,7 +91,9 @@ public:
     void SetScabbard(UStaticMesh* Mesh) override { Sheath.push_back(Mesh ? "scabbard" : "no scabbard"); }
     void SetSheathedWeaponVisible(bool bVisible) override { Sheath.push_back(bVisible ? "shown" : "hidden"); }
     void SetScabbardVisible(bool) override {}
+    UAnimInstance* GetFaceAnimInstance() const override { return Face; }
     UAbilitySystemComponent* AbilitySystem = nullptr;
+    UAnimInstance* Face = nullptr;
     std::vector<FString> Sheath;
 };
 
@@ -108,6 +114,12 @@ public:
 class ACombatTestOtherBody : public ACombatTestBody
 {
     QS_CLASS(ACombatTestOtherBody, ACombatTestBody)
+};
+
+// The anim layers of a weapon style.
+class UTestStyleLayers : public UAnimInstance
+{
+    QS_CLASS(UTestStyleLayers, UAnimInstance)
 };
 
 // The player's two forms' sword animations.
@@ -131,9 +143,11 @@ QS_IMPLEMENT_CLASS(UTestCoreEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ACombatTestCharacter, "VantrelCombatTests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ISheathedWeaponHolder>();
+    C.template Interface<ICombatFaceHolder>();
 })
 QS_IMPLEMENT_CLASS(ACombatTestBody, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ACombatTestOtherBody, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UTestStyleLayers, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UHumanSwordAnimations, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UVampireSwordAnimations, "VantrelCombatTests")
 
@@ -736,5 +750,64 @@ TEST_F(CombatCharacterTest, ActorsInRadiusAreTheFightersBodiesAroundOfTheFilterC
     World()->GetFirstPlayerController()->SetControlRotation(FRotator());
     Fighter->GetActorsInRadiusAndAngle(Found, 300.0f, float(FMath::Pi / 4.0));
     EXPECT_THAT(Found, testing::ElementsAre(Ahead));
+}
+TEST_F(CombatCharacterTest, AFaceAnimationIsAMontageOfTheFirstFaceSetNamingTheTag)
+{
+    UAnimMontage* Blocking = Montage("Animation.Block");
+    UAnimMontage* DodgeA = Montage("Animation.Dodge");
+    UAnimMontage* DodgeB = Montage("Animation.Dodge");
+    UAnimMontage* Later = Montage("Animation.Dodge");
+    auto Set = [](const char* SetTag, std::vector<UAnimMontage*> Montages) {
+        FAnimMontageSetWithTags Made;
+        Made.Tags.AddTag(Tag(SetTag));
+        Made.AnimMontages = std::move(Montages);
+        return Made;
+    };
+    Animations->FaceAnimations = {Set("Animation.Block", {Blocking}), Set("Animation.Dodge", {DodgeA, DodgeB}), Set("Animation.Dodge", {Later})};
+    Fighter->PlayFaceAnimation(Tag("Animation.Dodge"));
+    EXPECT_EQ(Anim->GetCurrentActiveMontage(), nullptr) << "without a face nothing plays, nor on the body";
+
+    Character->Face = NewObject<UAnimInstance>(Character->GetMesh());
+    std::set<UAnimMontage*> Seen;
+    FMath::SRand(3);
+    for (int32 Play = 0; Play < 16; ++Play)
+    {
+        Fighter->PlayFaceAnimation(Tag("Animation.Dodge"));
+        Seen.insert(Character->Face->GetCurrentActiveMontage());
+    }
+    EXPECT_THAT(Seen, testing::UnorderedElementsAre(DodgeA, DodgeB));
+}
+
+TEST_F(CombatCharacterTest, TheStyleLayersAreLinkedWhileActiveWithASpawnedWeapon)
+{
+    auto* Ostra = NewObject<UOstraCharacterAnimInstance>(Character->GetMesh());
+    Character->GetMesh()->SetAnimInstance(Ostra);
+    Animations->AnimLayers = UTestStyleLayers::StaticClass();
+    auto Linked = [&] {
+        int32 Count = 0;
+        for (const FOstraLinkedAnimLayer& Layer : Ostra->GetLinkedAnimLayers())
+        {
+            Count += Layer.LayerClass.Get() == UTestStyleLayers::StaticClass() ? 1 : 0;
+        }
+        return Count;
+    };
+    Fighter->Activate(true);
+    EXPECT_EQ(Linked(), 0) << "no weapon";
+    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = nullptr;
+    Fighter->RelinkAnimLayers();
+    EXPECT_EQ(Linked(), 0) << "an empty entry is no weapon";
+    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>();
+    Fighter->RelinkAnimLayers();
+    EXPECT_EQ(Linked(), 1);
+    Fighter->Activate(true);
+    EXPECT_EQ(Linked(), 1) << "relinking the same layers keeps one link";
+    Fighter->Deactivate();
+    EXPECT_EQ(Linked(), 0);
+    EXPECT_EQ(Fighter->LinkedAnimLayerHandle, -1);
+    Fighter->Activate(true);
+    EXPECT_EQ(Linked(), 1);
+    Fighter->CombatAnimationConfigs.clear();
+    Fighter->RelinkAnimLayers();
+    EXPECT_EQ(Linked(), 0) << "a style without a configuration unlinks";
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Components/CombatComponentBase.h"
+#include "Components/CombatFaceHolder.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffect.h"
@@ -42,6 +43,7 @@ using namespace CombatComponentTags;
 
 bool GIsOfflineDamageCalculation = false;
 
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatFaceHolder, "VantrelCombat")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, ComponentActiveGameplayEffects);
     QS_PROPERTY(C, AttackTargetFilterClass);
@@ -1587,4 +1589,28 @@ bool UCombatComponentBase::TryActivateDodgeAbility()
     return ParentAbilitySystemComponent && ParentAbilitySystemComponent->TryActivateAbilitiesByTag(FGameplayTagContainer(Dodge), true);
 }
 
-void UCombatComponentBase::PlayFaceAnimation(FGameplayTag AnimTag) {}
+void UCombatComponentBase::PlayFaceAnimation(FGameplayTag AnimTag)
+{
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    const auto* Face = Cast<ICombatFaceHolder>(GetOwner());
+    UAnimInstance* FaceAnimInstance = Face && Cast<ACharacter>(GetOwner()) ? Face->GetFaceAnimInstance() : nullptr;
+    if (!Animations || !FaceAnimInstance)
+    {
+        return;
+    }
+    for (const FAnimMontageSetWithTags& Set : Animations->FaceAnimations)
+    {
+        if (!Set.Tags.HasTag(AnimTag))
+        {
+            continue;
+        }
+        const std::vector<UAnimMontage*>& Montages = Set.AnimMontages;
+        if (!Montages.empty())
+        {
+            const int32 Count = int32(Montages.size());
+            const int32 Index = std::min(int32(float(FMath::Rand() & 0x7FFF) / 32767.0f * float(Count)), Count - 1);
+            FaceAnimInstance->Montage_Play(Montages[Index], 1.0f);
+        }
+        return;
+    }
+}
