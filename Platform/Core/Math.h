@@ -56,6 +56,15 @@ double FInterpConstantTo(double Current, double Target, double DeltaTime, double
 void SpringDamperStep(double& InOutX, double& InOutV, double TargetX, double TargetV, double DeltaTime, double Frequency, double DampingRatio);
 } // namespace FMath
 
+// One of the three axes of a frame; None names none.
+enum class EAxis : uint8
+{
+    None = 0,
+    X = 1,
+    Y = 2,
+    Z = 3,
+};
+
 struct FVector
 {
     double X = 0.0;

@@ -93,13 +93,21 @@ void UActorComponent::DestroyComponent()
 
 void UActorComponent::Activate(bool bReset)
 {
-    if (bReset || !bIsActive)
+    if (bReset || ShouldActivate())
     {
         bIsActive = true;
+        OnComponentActivated.Broadcast(this, bReset);
     }
 }
 
-void UActorComponent::Deactivate() { bIsActive = false; }
+void UActorComponent::Deactivate()
+{
+    if (!ShouldActivate())
+    {
+        bIsActive = false;
+        OnComponentDeactivated.Broadcast(this);
+    }
+}
 
 void UActorComponent::SetActive(bool bNewActive)
 {

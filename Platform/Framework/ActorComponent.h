@@ -1,5 +1,6 @@
 #pragma once
 // A piece of an actor's behaviour, owned by the actor (its outer).
+#include "Core/Delegate.h"
 #include "Framework/EngineTypes.h"
 #include "Object/Object.h"
 
@@ -38,9 +39,16 @@ public:
     void DestroyComponent();
     bool IsBeingDestroyed() const { return bBeingDestroyed; }
 
+    // Activates when bReset or ShouldActivate, raising OnComponentActivated; Deactivate deactivates when
+    // ShouldActivate fails (the component is active), raising OnComponentDeactivated.
     virtual void Activate(bool bReset = false);
     virtual void Deactivate();
+    // The activation test: an inactive component should activate.
+    virtual bool ShouldActivate() const { return !bIsActive; }
     bool IsActive() const { return bIsActive; }
+    // (component, bReset) and (component).
+    TMulticastDelegate<void(UActorComponent*, bool)> OnComponentActivated;
+    TMulticastDelegate<void(UActorComponent*)> OnComponentDeactivated;
     void SetActive(bool bNewActive);
 
     void SetComponentTickEnabled(bool bEnabled);
@@ -54,6 +62,10 @@ public:
     bool bAutoActivate = true;
     bool bWantsInitializeComponent = false;
     std::vector<FName> ComponentTags;
+
+protected:
+    // The active flag alone, for overrides that run their own activation steps.
+    void SetActiveFlag(bool bNewActive) { bIsActive = bNewActive; }
 
 private:
     friend class AActor;

@@ -1,7 +1,8 @@
 #pragma once
-// ("<owner> SetHealthPercent 0.5", "<owner> Kill", in DoubleCalls; the forced fistfight modes in Modes), and the AI manager.
-// ("<owner> SetHealthPercent 0.5", "<owner> Kill", in DoubleCalls; the forced fistfight modes in Modes).
+// Combat component doubles that record the health operations ("<owner> SetHealthPercent 0.5", "<owner> Kill", in
+// DoubleCalls) and the forced fistfight modes (in Modes), and the AI manager.
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIManager.h"
 #include "ServiceDoubles.h"
@@ -15,7 +16,7 @@ template <typename TCombat>
 class TTestCombatComponent : public TCombat
 {
 public:
-    FVector GetFacingDirection() const override { return Facing; }
+    FVector GetCombatForwardDirection() const override { return Facing; }
     void SetHealthPercent(float InPercent) override { DoubleCalls().push_back(OwnerName() + QS::Printf(" SetHealthPercent %g", InPercent)); }
     void Kill() override { DoubleCalls().push_back(OwnerName() + " Kill"); }
     FVector Facing = FVector(1, 0, 0);
@@ -33,7 +34,11 @@ class UTestNPCCombat : public TTestCombatComponent<UNPCCombatComponent>
 {
     QS_CLASS(UTestNPCCombat, UNPCCombatComponent)
 public:
-    void SetForcedFistfightMode(bool bEnabled) override { Modes.push_back(bEnabled); }
+    void SetForcedFistfight(bool bEnabled) override
+    {
+        Modes.push_back(bEnabled);
+        UNPCCombatComponent::SetForcedFistfight(bEnabled);
+    }
     std::vector<bool> Modes;
 };
 

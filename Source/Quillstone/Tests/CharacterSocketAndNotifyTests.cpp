@@ -19,7 +19,7 @@ class UTestSocketCombat : public UCombatComponentBase
 {
     QS_CLASS(UTestSocketCombat, UCombatComponentBase)
 public:
-    FVector GetFacingDirection() const override { return FVector(1, 0, 0); }
+    FVector GetCombatForwardDirection() const override { return FVector(1, 0, 0); }
     void SetHealthPercent(float) override {}
     void Kill() override {}
     FVector GetCombatOffset() const override { return FVector(0, 0, 30); }

@@ -21,6 +21,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "CombatFocusComponent.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Components/OstraAudioPersistencyComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/CameraShakeSourceComponent.h"

@@ -14,6 +14,7 @@
 #include "OstraUtils.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "GameFramework/QuillstoneGameModeBase.h"
 #include "GameFramework/QuillstoneGameStateBase.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"

@@ -1,7 +1,10 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Settings/CombatConfig.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
-    QS_PROPERTY(C, CurrentAttitude);
-})
+QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, CurrentAttitude); })
 
+TSubclassOf<UGameplayEffect> UNPCCombatComponent::GetHealthDamageEffectClass() const
+{
+    return Config ? Config->NpcHealthDamageEffectClass : TSubclassOf<UGameplayEffect>();
+}

@@ -1,6 +1,34 @@
 #include "VantrelCombatTypes.h"
+#include "Animation/AnimMontage.h"
+#include "Components/CombatComponentBase.h"
+#include "Data/CombatAction.h"
 #include "Object/ClassRegistration.h"
+#include "Weapons/WeaponBase.h"
 #include "VantrelCombatTags.h"
+
+QS_IMPLEMENT_STRUCT(FAttackData, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, Action);
+    QS_PROPERTY(C, PlayedAttackMontageInstanceID);
+    QS_PROPERTY(C, PlayedAttackMontage);
+    QS_PROPERTY(C, Direction);
+    QS_PROPERTY(C, Target);
+    QS_PROPERTY(C, Instigator);
+    QS_PROPERTY(C, Weapon);
+    QS_PROPERTY(C, ChainCount);
+    QS_PROPERTY(C, TimePerformed);
+    QS_PROPERTY(C, bIsUnblockable);
+    QS_PROPERTY(C, CustomParryWindowMultiplierPerAttack);
+    QS_PROPERTY(C, AttackType);
+    QS_PROPERTY(C, AttackTags);
+})
+
+FString FAttackData::ToString() const
+{
+    auto NameOf = [](const UObject* Object) { return Object ? Object->GetName() : FString("None"); };
+    return QS::Printf("Action=%s Montage=%s Direction=%d Target=%s Instigator=%s Weapon=%s Chain=%d Time=%.3f Unblockable=%d Type=%d Tags=%s",
+                      NameOf(Action).c_str(), NameOf(PlayedAttackMontage).c_str(), int(Direction), NameOf(Target).c_str(), NameOf(Instigator).c_str(),
+                      NameOf(Weapon).c_str(), ChainCount, TimePerformed, bIsUnblockable ? 1 : 0, int(AttackType), AttackTags.ToStringSimple().c_str());
+}
 
 QS_IMPLEMENT_STRUCT(FSlidingConfig, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, StandardAttackDistance);

@@ -1,17 +1,13 @@
 #pragma once
-// The combat component of an NPC. Declared with the operations the game's framework uses; the component
-// itself is built with combat.
+// The combat component of an NPC. Its own operations (attitude reactions, the offense and defense controllers)
+// come with the NPC's combat; this kind has the base behaviour and the overrides the base names.
 #include "Components/CombatComponentBase.h"
-
-// How an NPC stands towards the player in combat.
-QS_ENUM(ECharacterAttitude, uint8, None = 0, Friendly = 1, Passive = 2, Hostile = 3, Aggressive = 4)
 
 class UNPCCombatComponent : public UCombatComponentBase
 {
     QS_CLASS(UNPCCombatComponent, UCombatComponentBase)
 public:
-    // The NPC fights with its fists whatever it carries.
-    virtual void SetForcedFistfightMode(bool bEnabled) = 0;
+    TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;
 
     // The NPC's attitude towards the player now.
     ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;

@@ -6,6 +6,26 @@
 
 #include <map>
 
+class AWeaponBase;
+class UAnimMontage;
+class UCombatAction;
+class UCombatComponentBase;
+
+// The combat state machine's states; Startup, Active and Recovery count as attacking.
+QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
+        Dashing = 8, Stunned = 9, Dead = 10, Synchronised = 11, AbilityCasting = 12)
+// How an NPC stands towards the player in combat.
+QS_ENUM(ECharacterAttitude, uint8, None = 0, Friendly = 1, Passive = 2, Hostile = 3, Aggressive = 4)
+// The defender's answer to one attack.
+QS_ENUM(EDefenseType, uint8, None = 0, Block = 1, Parry = 2, SpecialDefense = 3, AttackParry = 4, OmniBlock = 5)
+QS_ENUM(EAttackType, uint8, First = 0, Base = 1, FollowUp = 2, Riposte = 3, Pirouette = 4, Miss = 5)
+// The side of a target switch.
+QS_ENUM(ETargetChangeDirection, uint8, Left = 0, Right = 1, Any = 2)
+// What a montage play rate is scaled for.
+QS_ENUM(EPlayRateType, uint8, Attack = 0, Reaction = 1, ParryBlockReaction = 2, Dodge = 3)
+// The kind of the stun in progress.
+QS_ENUM(EStunType, uint8, Stun = 0, Knockdown = 1, CustomStun = 2, CustomStunRecovery = 3)
+
 // How a character fights at a moment.
 QS_ENUM(ECombatModeType, uint8, None = 0, VampireSword = 1, Sword = 2, VampireHandToHand = 3, HandToHand = 4, Fistfight = 5)
 // The kind of weapon an animation configuration serves.
@@ -103,6 +123,36 @@ struct FAttackTagToAnimSpeedMap
 {
     QS_STRUCT(FAttackTagToAnimSpeedMap)
     std::map<FGameplayTag, float> TagToAnimSpeed;
+};
+
+// One attack (or a defender's response to it, whose Target is the attacker), passed by value between combat
+// components, reaction sets and notifies. A record without an Action is empty.
+struct FAttackData
+{
+    QS_STRUCT(FAttackData)
+    UCombatAction* Action = nullptr;
+    // The instance of the montage playing it; -1 when none.
+    int32 PlayedAttackMontageInstanceID = -1;
+    UAnimMontage* PlayedAttackMontage = nullptr;
+    EWeaponSwingDirection Direction = EWeaponSwingDirection::None;
+    // Who the action is aimed at, and who performs it.
+    UCombatComponentBase* Target = nullptr;
+    UCombatComponentBase* Instigator = nullptr;
+    AWeaponBase* Weapon = nullptr;
+    // Position in the attack chain.
+    int32 ChainCount = 0;
+    // World seconds when the action started.
+    double TimePerformed = 0.0;
+    bool bIsUnblockable = false;
+    // Factor on the defender's parry window for this attack.
+    float CustomParryWindowMultiplierPerAttack = 1.0f;
+    EAttackType AttackType = EAttackType::First;
+    // "Combat.ComboAttack", "Combat.ComboAttack.Ender", "Combat.AttackNewManualDirection" ...
+    FGameplayTagContainer AttackTags;
+
+    bool IsEmpty() const { return Action == nullptr; }
+    // The record in one line, for the damage diagnostics.
+    FString ToString() const;
 };
 
 // The tag of a swing direction ("Combat.ActionDirection.*"; Top for None and unknown values) and of a strength

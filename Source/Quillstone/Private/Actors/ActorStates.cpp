@@ -179,7 +179,7 @@ bool UActorStateForcedFistfight::ApplyToPawn(APawn* Pawn)
     {
         return false;
     }
-    Combat->SetForcedFistfightMode(bEnabled);
+    Combat->SetForcedFistfight(bEnabled);
     return true;
 }
 

@@ -26,6 +26,7 @@ QS_IMPLEMENT_CLASS(AHumanoidCharacter, "Quillstone", [](auto& C) {
     C.Config("Game");
     C.template Interface<IOstraHorseRiderInterface>();
     C.template Interface<IAppearanceReceiver>();
+    C.template Interface<ICombatFaceHolder>();
     QS_PROPERTY(C, LoadedAppearanceData);
 })
 

@@ -39,6 +39,7 @@
 #include "VantrelPlayerTags.h"
 #include "ActorStubComponent.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"

@@ -8,6 +8,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "GameSystem/QSLocalPlayer.h"
 #include "GameSystem/SlowMotionSubsystem.h"
 #include "Input/InputSuspension.h"
@@ -374,7 +375,7 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
         return Result;
     }
     const UPlayerCombatComponent* Combat = Character->CombatComponent;
-    Result.Yaw = Combat->GetFacingDirection().Rotation().Yaw + Combat->GetAdditiveCharacterRotation().Yaw;
+    Result.Yaw = Combat->GetCombatForwardDirection().Rotation().Yaw + Combat->GetAdditiveCharacterRotation().Yaw;
     const UCombatComponentBase* LockTarget = Combat->CurrentLockTarget.Get();
     const bool bTargetEngaged = Combat->CurrentState == ECombatState::Startup || Combat->CurrentState == ECombatState::Active;
     if ((Movement && Movement->bAllowPhysicsRotationDuringAnimRootMotion) || !LockTarget || (Combat->bCameraDetachedFromTarget && !bTargetEngaged))

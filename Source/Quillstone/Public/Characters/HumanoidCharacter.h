@@ -8,6 +8,7 @@
 #include "Character/OstraHorseRiderInterface.h"
 #include "Animation/AnimInstance.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Components/CombatFaceHolder.h"
 #include "Core/Name.h"
 #include "Object/SubclassOf.h"
 
@@ -22,7 +23,7 @@ class UCharacterLadderUserComponent;
 class UJaliAnimationComponent;
 class USkeletalMeshComponent;
 
-class AHumanoidCharacter : public AQuillstoneCharacterBase, public IOstraHorseRiderInterface, public IAppearanceReceiver
+class AHumanoidCharacter : public AQuillstoneCharacterBase, public IOstraHorseRiderInterface, public IAppearanceReceiver, public ICombatFaceHolder
 {
     QS_CLASS(AHumanoidCharacter, AQuillstoneCharacterBase)
 public:
@@ -48,7 +49,7 @@ public:
 
     // --- faces ---
     // The head's anim instance; null without head or instance.
-    UAnimInstance* GetFaceAnimInstance() const;
+    UAnimInstance* GetFaceAnimInstance() const override;
     // The head's instance when it is of the lip-sync's face class, else its linked instance of that class.
     UAnimInstance* GetFaceAnimInstanceOfClass() const;
     // Swaps the linked face layer for the gameplay face layer (on) or back (off).

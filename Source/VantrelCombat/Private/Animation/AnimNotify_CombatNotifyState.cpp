@@ -1,5 +1,8 @@
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Components/CombatComponentBase.h"
+#include "Framework/Actor.h"
 #include "Data/CombatAction.h"
 #include "Object/ClassRegistration.h"
 
@@ -33,3 +36,28 @@ QS_IMPLEMENT_CLASS(UAnimNotify_RepeatPreviousAttackWithTags, "VantrelCombat", []
     QS_PROPERTY(C, bEnabled);
 })
 QS_IMPLEMENT_CLASS(UAnimNotify_ParryPoint, "VantrelCombat")
+
+namespace
+{
+UCombatComponentBase* OwnerCombat(const UAnimNotify_CombatNotifyState& Notify, const USkeletalMeshComponent* MeshComp)
+{
+    AActor* Owner = Notify.bEnabled && MeshComp ? MeshComp->GetOwner() : nullptr;
+    return Owner ? Owner->FindComponentByClass<UCombatComponentBase>() : nullptr;
+}
+} // namespace
+
+void UAnimNotify_CombatNotifyState::NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float, const FAnimNotifyEventReference&)
+{
+    if (UCombatComponentBase* Combat = OwnerCombat(*this, MeshComp))
+    {
+        Combat->OnCombatAnimNotifyBegin(NotifyData, Animation);
+    }
+}
+
+void UAnimNotify_CombatNotifyState::NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference&)
+{
+    if (UCombatComponentBase* Combat = OwnerCombat(*this, MeshComp))
+    {
+        Combat->OnCombatAnimNotifyEnd(NotifyData, Animation);
+    }
+}

@@ -1,11 +1,399 @@
 #include "Components/CombatComponentBase.h"
-#include "OstraAIStub.h"
-#include "OstraAISubsystem.h"
-#include "Framework/Pawn.h"
+#include "Components/CombatFaceHolder.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayEffect.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/CombatAnimMetaData.h"
+#include "Animation/CombatAnimations.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "CombatBlueprintFunctionLibrary.h"
+#include "CombatComponentInternal.h"
+#include "CombatComponentTags.h"
+#include "Content/Curves.h"
+#include "Core/MessageLog.h"
+#include "Core/Random.h"
+#include "Data/CombatAction.h"
+#include "Weapons/WeaponBase.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "Framework/Character.h"
+#include "Framework/Controller.h"
+#include "Framework/TimelineComponent.h"
+#include "Framework/World.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/CollisionQueries.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAISubsystem.h"
+#include "OstraCharacterMovement.h"
+#include "Settings/CombatConfig.h"
+#include "Subsystems/CombatSubsystem.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat")
-QS_IMPLEMENT_CLASS(UPlayerCombatComponent, "VantrelCombat")
+#include <algorithm>
+#include <cmath>
+
+using namespace CombatComponentTags;
+
+bool GIsOfflineDamageCalculation = false;
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatFaceHolder, "VantrelCombat")
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, ComponentActiveGameplayEffects);
+    QS_PROPERTY(C, AttackTargetFilterClass);
+    QS_PROPERTY(C, WarpTargetAttack);
+    QS_PROPERTY(C, LeftFootBoneName);
+    QS_PROPERTY(C, RightFootBoneName);
+    QS_PROPERTY(C, TurnInPlaceWeightCurve);
+    QS_PROPERTY(C, PelvisBoneName);
+    QS_PROPERTY(C, LeftPosePelvisForwardDotRightMax);
+    QS_PROPERTY(C, BlockAction);
+    QS_PROPERTY(C, ParryAction);
+    QS_PROPERTY(C, AttackWarningRange);
+    QS_PROPERTY(C, TicketsTickInterval);
+    QS_PROPERTY(C, AdditiveCharacterRotation);
+    QS_PROPERTY(C, OnAttackHitEffectName);
+    QS_PROPERTY(C, CustomBlendTimesMatrix);
+    QS_PROPERTY(C, BlockingDirection);
+    QS_PROPERTY(C, CurrentAttack);
+    QS_PROPERTY(C, OpponentResponse);
+    QS_PROPERTY(C, PerformedAttack);
+    QS_PROPERTY(C, CurrentState);
+    QS_PROPERTY(C, DefenseAngleDot);
+    QS_PROPERTY(C, SlidingConfigDefault);
+    QS_PROPERTY(C, EquippedWeapon);
+    QS_PROPERTY(C, EquippedWeaponOffHand);
+})
+
+namespace
+{
+bool IsAttackingState(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery; }
+bool IsActionState(ECombatState State) { return IsAttackingState(State) || State == ECombatState::Dashing; }
+// The four main axes: X when |x| >= |y| (a zero vector is -X), else Y.
+FVector SnapToMainAxis(const FVector& V)
+{
+    if (std::abs(V.X) >= std::abs(V.Y))
+    {
+        return FVector(V.X > 0.0 ? 1.0 : -1.0, 0.0, 0.0);
+    }
+    return FVector(0.0, V.Y > 0.0 ? 1.0 : -1.0, 0.0);
+}
+double DotOf(const FVector& A, const FVector& B) { return A.Dot(B); }
+bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
+double WorldSeconds(const UObject* Object)
+{
+    const UWorld* World = Object ? Object->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+} // namespace
+
+UCombatComponentBase::UCombatComponentBase()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    bWantsInitializeComponent = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void UCombatComponentBase::InitializeComponent()
+{
+    Super::InitializeComponent();
+    AActor* Owner = GetOwner();
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Owner);
+    ParentAbilitySystemComponent = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+    const auto* CharacterOwner = Cast<ACharacter>(Owner);
+    ParentCapsuleComponent = CharacterOwner ? CharacterOwner->GetCapsuleComponent() : nullptr;
+    SheathedWeaponHolder = Cast<ISheathedWeaponHolder>(Owner);
+    std::scoped_lock Lock(ThreadSafeLock);
+    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+}
+
+FGameplayEffectSpecHandle UCombatComponentBase::MakeOutgoingSpec(TSubclassOf<UGameplayEffect> EffectClass) const
+{
+    UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    FGameplayEffectContextHandle Context = AbilitySystem ? AbilitySystem->MakeEffectContext() : FGameplayEffectContextHandle(std::make_shared<FGameplayEffectContext>());
+    AActor* AbilityOwner = AbilitySystem ? AbilitySystem->GetOwnerActor() : GetOwner();
+    Context.AddInstigator(AbilityOwner, AbilityOwner);
+    Context.AddSourceObject(this);
+    const UGameplayEffect* Def = EffectClass ? GetDefault<UGameplayEffect>(EffectClass.Get()) : nullptr;
+    return FGameplayEffectSpecHandle(new FGameplayEffectSpec(Def, Context, 1.0f));
+}
+
+void UCombatComponentBase::BindTagEvent(FGameplayTag Tag, void (UCombatComponentBase::*Handler)(FGameplayTag, int32))
+{
+    if (!ParentAbilitySystemComponent)
+    {
+        return;
+    }
+    // Weakly bound and removed at EndPlay: a later map's tag change never reaches a destroyed component.
+    FDelegateHandle Handle = ParentAbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, Handler);
+    TagBindings.push_back({Tag, Handle});
+    if (Tag == FGameplayTag(UnderSpell))
+    {
+        UnderSpellTagHandle = Handle;
+    }
+}
+
+void UCombatComponentBase::UnbindTagEvents()
+{
+    if (ParentAbilitySystemComponent)
+    {
+        for (const FTagBinding& Binding : TagBindings)
+        {
+            ParentAbilitySystemComponent->UnregisterGameplayTagEvent(Binding.Handle, Binding.Tag);
+        }
+    }
+    TagBindings.clear();
+    UnderSpellTagHandle.Reset();
+}
+
+void UCombatComponentBase::BeginPlay()
+{
+    Super::BeginPlay();
+    UWorld* World = GetWorld();
+    UCombatSubsystem* Subsystem = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    Config = Subsystem ? Subsystem->GetCombatConfig() : nullptr;
+
+    auto ClassOf = [this](TSubclassOf<UGameplayEffect> UCombatConfig::*Member) { return Config ? Config->*Member : TSubclassOf<UGameplayEffect>(); };
+    HybridDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
+    HealthDamageSpec = MakeOutgoingSpec(GetHealthDamageEffectClass());
+    StaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaDamageEffectClass));
+    ReflectDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::ReflectDamageEffectClass));
+    OmniblockStaminaDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::OmniblockStaminaDamageEffectClass));
+    StaminaCombatRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaCombatRestoreEffectClass));
+    BlockStaminaRegenSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BlockStaminaRegenEffectClass));
+    StunSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StunEffectClass));
+    BleedingSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::BleedingEffectClass));
+    if (FGameplayEffectSpec* Bleeding = BleedingSpec.Data.get())
+    {
+        Bleeding->CalculateDuration();
+        const float Duration = Bleeding->GetDuration();
+        Bleeding->SetSetByCallerMagnitude(DamageMultiplier, Duration != 0.0f ? Bleeding->GetPeriod() / Duration : 0.0f);
+    }
+    WeaknessSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::WeaknessEffectClass));
+    FatiguedStateSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FatiguedStateEffectClass));
+    HealthRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthRestoreClass));
+    StaminaRestoreSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaRestoreClass));
+    HealthOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
+    StaminaOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
+    FinisherSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
+
+    const APawn* Pawn = Cast<APawn>(GetOwner());
+    OwnerController = Pawn ? Pawn->GetController() : nullptr;
+    if (!OwnerController.IsValid())
+    {
+        FMessageLog("VantrelCombat").Error("MissingController", "Character has a combat component, but no controller. Things WILL break!");
+        bMissingController = true;
+        return;
+    }
+    bMissingController = false;
+    OwnerCharacter = Cast<ACharacter>(OwnerController->GetPawn());
+    OwnerInventory = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UInventoryComponent>() : nullptr;
+
+    EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
+    EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
+    EquippedScabbardMesh = nullptr;
+    if (UInventoryComponent* Inventory = OwnerInventory.Get())
+    {
+        const FItemHandle Item = Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false);
+        if (const auto* Data = Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Item)))
+        {
+            EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
+        }
+    }
+
+    BindTagEvent(Fatigued, &UCombatComponentBase::SetFatigued);
+    BindTagEvent(UnderSpell, &UCombatComponentBase::OnUnderSpellTagChanged);
+    if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(UnderSpell))
+    {
+        OnUnderSpellTagChanged(UnderSpell, 1);
+    }
+    CombatSubsystem = Subsystem;
+
+    UInventoryComponent* Inventory = OwnerInventory.Get();
+    if (UsesStubAI())
+    {
+        const FItemHandle MainHand = Inventory ? Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false) : INDEX_NONE;
+        if (Inventory && CombatItemAsset(this, MainHand))
+        {
+            OnItemEquipped(EEquipmentSlotType::Weapon, MainHand);
+        }
+        // Registered whatever the slot holds now: an item equipped later still drives the sheath.
+        BindTagEvent(WeaponInHand, &UCombatComponentBase::OnWeaponInHandTagChanged);
+        return;
+    }
+
+    if (Config && Config->HitImpactTimeCurve)
+    {
+        if (!HitImpactTimeline)
+        {
+            HitImpactTimeline = NewObject<UTimelineComponent>(this, nullptr, "HitImpactTimeline");
+        }
+        HitImpactTimeline->SetPlayRate(1.0f);
+        HitImpactTimeline->AddInterpFloat(Config->HitImpactTimeCurve, TDelegate<void(float)>::CreateUObject(this, &UCombatComponentBase::OnHitImpactTimelineUpdate));
+    }
+    else
+    {
+        FMessageLog("VantrelCombat").Warning("MissingHitImpactCurve", "Character's Combat Component is missing Hit Impact Time Curve.");
+    }
+
+    if (World && TicketsTickInterval > 0.0f)
+    {
+        World->GetTimerManager().SetTimer(TicketsTimerHandle, this, &UCombatComponentBase::OnTicketsTick, TicketsTickInterval, true, 0.0f);
+    }
+    BindTagEvent(Stun, &UCombatComponentBase::OnStunTagChanged);
+    BindTagEvent(AbilityCasting, &UCombatComponentBase::OnAbilityCastingTagChanged);
+    BindTagEvent(Dead, &UCombatComponentBase::OnDeadTagChanged);
+    BindTagEvent(PreDeath, &UCombatComponentBase::OnPreDeathTagChanged);
+    DefenseAngleDot = Config ? float(std::cos(Config->BlockAngleDegrees * FMath::Pi / 360.0)) : 0.0f;
+
+    if (Inventory)
+    {
+        InventoryEquippedHandle = Inventory->OnItemEquippedNative.AddUObject(this, &UCombatComponentBase::OnItemEquipped);
+        InventoryUnequippedHandle = Inventory->OnItemUnequippedNative.AddUObject(this, &UCombatComponentBase::OnItemUnequipped);
+        InventoryContentsHandle = Inventory->OnInventoryContentsChanged.AddUObject(this, &UCombatComponentBase::OnInventoryContentsChanged);
+        for (EEquipmentSlotType Slot : {EEquipmentSlotType::Weapon, EEquipmentSlotType::OffHand})
+        {
+            const FItemHandle Item = Inventory->GetEquippedHandle(Slot, -1, false);
+            if (CombatItemAsset(this, Item))
+            {
+                OnItemEquipped(Slot, Item);
+            }
+        }
+    }
+}
+
+void UCombatComponentBase::EndPlay(EEndPlayReason Reason)
+{
+    Super::EndPlay(Reason);
+    if (ParentAbilitySystemComponent)
+    {
+        const bool bUnderSpell = ParentAbilitySystemComponent->HasMatchingGameplayTag(UnderSpell);
+        UnbindTagEvents();
+        if (bUnderSpell)
+        {
+            OnUnderSpellTagChanged(UnderSpell, 0);
+        }
+    }
+    StopListeningForMontageBreak();
+    if (UInventoryComponent* Inventory = OwnerInventory.Get())
+    {
+        Inventory->OnItemEquippedNative.Remove(InventoryEquippedHandle);
+        Inventory->OnItemUnequippedNative.Remove(InventoryUnequippedHandle);
+        Inventory->OnInventoryContentsChanged.Remove(InventoryContentsHandle);
+    }
+    if (!UsesStubAI())
+    {
+        EventBusSubscriptionHandle.Reset();
+        if (UWorld* World = GetWorld())
+        {
+            World->GetTimerManager().ClearAllTimersForObject(this);
+        }
+        if (CachedAnimInstance && bMontageDelegatesBound)
+        {
+            CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
+            CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
+            bMontageDelegatesBound = false;
+        }
+    }
+    WeaponLoadHandle = 0;
+    OnCombatEndPlayEvent.Broadcast();
+}
+
+void UCombatComponentBase::ApplyComponentActiveGameplayEffects()
+{
+    if (!ParentAbilitySystemComponent)
+    {
+        return;
+    }
+    for (const TSubclassOf<UGameplayEffect>& EffectClass : ComponentActiveGameplayEffects)
+    {
+        const FGameplayEffectSpecHandle Spec = MakeOutgoingSpec(EffectClass);
+        if (Spec.IsValid() && Spec.Data->Def)
+        {
+            ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+        }
+    }
+}
+
+void UCombatComponentBase::Activate(bool bReset)
+{
+    if (bReset || ShouldActivate())
+    {
+        SetComponentTickEnabled(true);
+        SetActiveFlag(true);
+        ApplyComponentActiveGameplayEffects();
+        if (ACharacter* Character = Cast<ACharacter>(GetOwner()))
+        {
+            Character->UnCrouch();
+        }
+        OnComponentActivated.Broadcast(this, bReset);
+        SetHitboxOverlapBinding(true);
+    }
+    if (ParentAbilitySystemComponent && Config && Config->CoreCombatAbilitiesEffectClass)
+    {
+        // Applied on every call; the previous application goes first, so Deactivate leaves none behind.
+        if (CoreCombatAbilitiesEffectHandle.IsValid())
+        {
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+        }
+        const FGameplayEffectSpecHandle Spec = MakeOutgoingSpec(Config->CoreCombatAbilitiesEffectClass);
+        CoreCombatAbilitiesEffectHandle = ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+    }
+    RefreshThreadSafeState();
+    RelinkAnimLayers();
+}
+
+void UCombatComponentBase::Deactivate()
+{
+    if (!ShouldActivate())
+    {
+        SetActiveFlag(false);
+        RemoveOwnEffects();
+        OnComponentDeactivated.Broadcast(this);
+        SetHitboxOverlapBinding(false);
+        ExitCombatModes();
+        bWantsToBlock = false;
+        TicketParameters = FAttackTicketParameters();
+        if (ParentAbilitySystemComponent && CoreCombatAbilitiesEffectHandle.IsValid())
+        {
+            ParentAbilitySystemComponent->RemoveActiveGameplayEffect(CoreCombatAbilitiesEffectHandle);
+        }
+        CoreCombatAbilitiesEffectHandle = FActiveGameplayEffectHandle();
+        SetComponentTickEnabled(false);
+        if (ACharacter* Character = Cast<ACharacter>(GetOwner()))
+        {
+            Character->SetAnimRootMotionTranslationScale(1.0f);
+        }
+    }
+    if (UMotionWarpingComponent* Warping = MotionWarping.Get())
+    {
+        Warping->RemoveWarpTarget("WarpTargetCamera04");
+        Warping->RemoveWarpTarget(!WarpTargetAttack.IsNone() ? WarpTargetAttack : (Config ? Config->WarpTargetAttack : FName()));
+        if (Config)
+        {
+            Warping->RemoveWarpTarget(Config->WarpTargetFinisher);
+        }
+    }
+    RefreshThreadSafeState();
+    RelinkAnimLayers();
+}
+
+void UCombatComponentBase::BlockCombat()
+{
+    bCombatBlocked = true;
+    if (IsActive())
+    {
+        Deactivate();
+    }
+}
 
 bool UCombatComponentBase::UsesStubAI() const
 {
@@ -17,9 +405,1212 @@ bool UCombatComponentBase::UsesStubAI() const
     return bUsesStubAI;
 }
 
+// ---------------------------------------------------------------------------------------------------------------------
+// Guard snapshot
 
-FVector UPlayerCombatComponent::GetFacingDirection() const
+void UCombatComponentBase::RefreshThreadSafeState()
+{
+    const bool bActiveAndAlive = IsActive() && IsAlive();
+    const bool bBlocking = IsBlocking() && bActiveAndAlive;
+    const bool bLeftPose = IsLeftPoseEnabled() && bLeftPoseActive && bActiveAndAlive;
+    const bool bRightPose = WantsRightPose() && bActiveAndAlive;
+    std::scoped_lock Lock(ThreadSafeLock);
+    ThreadSafeState.bActiveAndAlive = bActiveAndAlive;
+    ThreadSafeState.bBlocking = bBlocking;
+    ThreadSafeState.bLeftPose = bLeftPose;
+    ThreadSafeState.bWantsRightPose = bRightPose;
+    ThreadSafeState.BlockingDirection = BlockingDirection;
+    ThreadSafeState.bHasSheathedWeaponHolder = SheathedWeaponHolder != nullptr;
+}
+
+bool UCombatComponentBase::ReadThreadSafeState(FCombatThreadSafeState& InOut) const
+{
+    std::unique_lock Lock(ThreadSafeLock, std::try_to_lock);
+    if (!Lock.owns_lock())
+    {
+        return false;
+    }
+    InOut = ThreadSafeState;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Per-frame update
+
+void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    if (UsesStubAI())
+    {
+        Super::TickComponent(DeltaTime, TickType);
+        return;
+    }
+    if (bDisableTickRequested)
+    {
+        SetComponentTickEnabled(false);
+        return;
+    }
+    // The fatigued attack play rate.
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    if (IsAttackingState(CurrentState) && AnimInstance && IsFatigued() && Config && Config->FatiguedStateAttackPlayRateCurve)
+    {
+        if (FAnimMontageInstance* Active = AnimInstance->GetActiveMontageInstance())
+        {
+            AnimInstance->Montage_SetPlayRate(Active->GetMontage(), Config->FatiguedStateAttackPlayRateCurve->GetFloatValue(Active->GetPosition()));
+        }
+    }
+    Super::TickComponent(DeltaTime, TickType);
+    if (HitImpactTimeline)
+    {
+        HitImpactTimeline->TickComponent(DeltaTime, TickType);
+    }
+    if (!AnimInstance)
+    {
+        return;
+    }
+    if (AnimInstance != CachedAnimInstance)
+    {
+        if (CachedAnimInstance && bMontageDelegatesBound)
+        {
+            CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
+            CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
+        }
+        MontageBlendingOutHandle = AnimInstance->OnMontageBlendingOut.AddUObject(this, &UCombatComponentBase::OnCombatMontageBlendingOut);
+        MontageStartedHandle = AnimInstance->OnMontageStarted.AddUObject(this, &UCombatComponentBase::OnCombatMontageStarted);
+        bMontageDelegatesBound = true;
+        CachedAnimInstance = AnimInstance;
+    }
+
+    AActor* Owner = GetOwner();
+    const ACharacter* OwnerAsCharacter = Cast<ACharacter>(Owner);
+    const FVector Velocity = OwnerAsCharacter && OwnerAsCharacter->GetCharacterMovement() ? OwnerAsCharacter->GetCharacterMovement()->Velocity : FVector::ZeroVector();
+    ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
+    const UCombatComponentBase* Targeted = GetTargetedEnemy();
+    const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
+    SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+
+    // Pose tags.
+    if (const ACharacter* Character = Cast<ACharacter>(Owner))
+    {
+        if (const USkeletalMeshComponent* Mesh = Character->GetMesh<USkeletalMeshComponent>())
+        {
+            const bool bNewLeftPose =
+                DotOf(Mesh->GetBoneLocation(LeftFootBoneName) - Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector()) < 0.0;
+            FVector Axis = FVector::ZeroVector();
+            switch (PelvisForwardAxis)
+            {
+            case EAxis::X: Axis = FVector(1, 0, 0); break;
+            case EAxis::Y: Axis = FVector(0, 1, 0); break;
+            case EAxis::Z: Axis = FVector(0, 0, 1); break;
+            default: break;
+            }
+            Axis = Mesh->GetSocketQuaternion(PelvisBoneName).RotateVector(Axis);
+            const bool bNewPelvisLeftPose = DotOf(Axis, Owner->GetActorRightVector()) < LeftPosePelvisForwardDotRightMax;
+            const bool bNewWantsRightPose = WantsRightPose();
+            auto Follow = [this](bool& bFlag, bool bNew, FGameplayTag Tag) {
+                if (bFlag == bNew)
+                {
+                    return;
+                }
+                bFlag = bNew;
+                if (ParentAbilitySystemComponent)
+                {
+                    bNew ? ParentAbilitySystemComponent->AddLooseGameplayTag(Tag) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Tag);
+                }
+                RefreshThreadSafeState();
+            };
+            Follow(bLeftPoseActive, bNewLeftPose, LeftPose);
+            Follow(bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
+            Follow(bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
+        }
+    }
+
+    // Return to idle, and the counter attack a defence allowed.
+    auto ReturnToIdle = [this] {
+        SetState(ECombatState::Idle);
+        if (PendingCounterKind != 4)
+        {
+            TryCounterAttack(PendingCounterKind, false);
+        }
+    };
+    const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
+    if (IsActionState(CurrentState))
+    {
+        RotateTowardsAttackTarget(*AnimInstance);
+        const UAnimMontage* Action = LastPlayedActionMontage.Get();
+        const bool bActionPlays = Action && AnimInstance->Montage_IsPlaying(Action);
+        if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
+        {
+            ReturnToIdle();
+        }
+    }
+    else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
+    {
+        const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
+        if (!(Reaction && AnimInstance->Montage_IsPlaying(Reaction)) || bAllowedToLeave)
+        {
+            ReturnToIdle();
+        }
+    }
+    if (ShouldStartBlocking())
+    {
+        SetState(ECombatState::Blocking);
+    }
+    else if (ShouldStopBlocking())
+    {
+        SetState(ECombatState::Idle);
+    }
+    TicketBlockTimeLeft -= DeltaTime;
+}
+
+void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimInstance)
+{
+    // Only a character that faces its movement direction is turned; in any other mode the turn waits.
+    AActor* Owner = GetOwner();
+    const ACharacter* Character = Cast<ACharacter>(Owner);
+    const auto* Movement = Character ? Cast<UOstraCharacterMovement>(Character->GetCharacterMovement()) : nullptr;
+    if (!Movement || Movement->GetCurrentRotationMode() != EOstraRotationMode::FaceDirection)
+    {
+        return;
+    }
+    const FAnimMontageInstance* Instance = LastPlayedActionMontage.IsValid() ? AnimInstance.GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    if (Instance && Instance->GetWeight() < Instance->GetDesiredWeight())
+    {
+        // Each component the short way round, in (-180, 180].
+        auto Delta = [](double From, double To) {
+            double D = std::fmod(To - From, 360.0);
+            D += D < 0.0 ? 360.0 : 0.0;
+            return D > 180.0 ? D - 360.0 : D;
+        };
+        const double Weight = Instance->GetWeight();
+        Owner->SetActorRotation(FRotator(AttackStartRotation.Pitch + Weight * Delta(AttackStartRotation.Pitch, AttackTargetRotation.Pitch),
+                                         AttackStartRotation.Yaw + Weight * Delta(AttackStartRotation.Yaw, AttackTargetRotation.Yaw),
+                                         AttackStartRotation.Roll + Weight * Delta(AttackStartRotation.Roll, AttackTargetRotation.Roll)));
+    }
+    else if (bRotateToAttackTarget)
+    {
+        Owner->SetActorRotation(AttackTargetRotation);
+        bRotateToAttackTarget = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// States
+
+bool UCombatComponentBase::SetState(ECombatState NewState)
+{
+    if (!CanEnterState(NewState))
+    {
+        return false;
+    }
+    if (bRespondedWithAttackParry && NewState != ECombatState::ParryRecovery && NewState != ECombatState::Hitstun)
+    {
+        bRespondedWithAttackParry = false;
+    }
+    SetCurrentState(NewState);
+    return true;
+}
+
+void UCombatComponentBase::SetCurrentState(ECombatState NewState)
+{
+    const ECombatState Previous = CurrentState;
+    CurrentState = NewState;
+    OnStateLeft(Previous);
+}
+
+void UCombatComponentBase::OnStateLeft(ECombatState PreviousState)
+{
+    const ECombatState NewState = CurrentState;
+    if ((NewState == ECombatState::Startup || NewState == ECombatState::Blocking) && ParentAbilitySystemComponent)
+    {
+        const FGameplayTagContainer SprintTags(Sprint);
+        ParentAbilitySystemComponent->CancelAbilities(&SprintTags);
+    }
+    if (NewState == ECombatState::Blocking)
+    {
+        OnBlockStarted.Broadcast();
+        if (BlockingDirection != EBlockingDirection::None)
+        {
+            OnDirectionalBlockStarted.Broadcast();
+        }
+        const APawn* Pawn = Cast<APawn>(GetOwner());
+        UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+        UAnimMontage* ActiveMontage = AnimInstance ? AnimInstance->GetCurrentActiveMontage() : nullptr;
+        if (Pawn && Pawn->IsPlayerControlled() && ActiveMontage)
+        {
+            const FGameplayTag Type = UCombatBlueprintFunctionLibrary::GetTagFromMontageData(ActiveMontage);
+            if (Type != FGameplayTag(AnimationBlock) && Type != FGameplayTag(AnimationParry))
+            {
+                UCombatBlueprintFunctionLibrary::StopMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, AnimationGuard, ActiveMontage);
+                ResetActionState();
+            }
+        }
+    }
+    else if (PreviousState == ECombatState::Blocking)
+    {
+        OnBlockEnded.Broadcast();
+    }
+    if (NewState != ECombatState::Startup && NewState != ECombatState::Active && bAttackWarningActive)
+    {
+        bAttackWarningActive = false;
+        OnAttackWarning.Broadcast(false, FName());
+    }
+    if (PreviousState == ECombatState::Dashing)
+    {
+        AdditiveCharacterRotation = FRotator();
+    }
+    if (NewState == ECombatState::Dashing && CurrentAttacker &&
+        (CurrentAttacker->CurrentState == ECombatState::Startup || CurrentAttacker->CurrentState == ECombatState::Active))
+    {
+        OnDashDuringEnemyAttack.Broadcast();
+    }
+    if (PreviousState == ECombatState::Stunned)
+    {
+        RemoveStunEffects();
+    }
+    OnCombatStateChangedNative.Broadcast(NewState);
+    OnStateChanged.Broadcast(NewState);
+    if (PreviousState != ECombatState::Active)
+    {
+        SetComboWindow(false, true);
+    }
+    RefreshThreadSafeState();
+}
+
+void UCombatComponentBase::LeaveSynchronised()
+{
+    if (CurrentState == ECombatState::Synchronised)
+    {
+        SetState(ECombatState::Idle);
+    }
+}
+
+void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
+{
+    bWantsToBlock = bInWantsToBlock;
+    OnBlockingDirectionChanged.Broadcast();
+    if (CurrentState == ECombatState::Blocking)
+    {
+        OnDirectionalBlockStarted.Broadcast();
+    }
+    RefreshThreadSafeState();
+}
+
+void UCombatComponentBase::SetForcedFistfight(bool bEnabled)
+{
+    bForcedFistfight = bEnabled;
+    OnForcedFistFightChanged.Broadcast(bEnabled);
+}
+
+void UCombatComponentBase::SetFatigued(FGameplayTag Tag, int32 Count) { OnFatiguedStateChanged.Broadcast(Count > 0); }
+
+void UCombatComponentBase::OnAbilityCastingTagChanged(FGameplayTag Tag, int32 Count)
+{
+    // A character that died while casting stays dead when the cast's tag goes.
+    if (CurrentState == ECombatState::Dead)
+    {
+        return;
+    }
+    SetCurrentState(Count > 0 ? ECombatState::AbilityCasting : ECombatState::Idle);
+}
+
+void UCombatComponentBase::OnUnderSpellTagChanged(FGameplayTag Tag, int32 Count)
+{
+    if (UWorld* World = GetWorld(); World && World->GetSubsystem<UFocusAbilitiesSubsystem>())
+    {
+        UFocusAbilitiesSubsystem::ChangeTargetsUnderSpellCount(World->GetSubsystem<UFocusAbilitiesSubsystem>(), Count > 0 ? 1 : -1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Gates
+
+bool UCombatComponentBase::CanEnterState(ECombatState State) const
+{
+    const double Now = WorldSeconds(this);
+    const float HitInputLock = Config ? Config->TEST_HitInputLock : 0.0f;
+    if ((State == ECombatState::Startup || State == ECombatState::Blocking || State == ECombatState::AbilityCasting) && Now < LastHitReactionTime + HitInputLock)
+    {
+        return false;
+    }
+    if (State == ECombatState::Dashing)
+    {
+        const APawn* Pawn = Cast<APawn>(GetOwner());
+        if (Pawn && Pawn->IsPlayerControlled() && Now < LastHitReactionTime + (Config ? Config->TEST_HitDashLock : 0.0f))
+        {
+            return false;
+        }
+        if (Now < LastDodgeTime + (Config ? Config->TEST_DodgeInputLock : 0.0f))
+        {
+            return false;
+        }
+    }
+    if (State == ECombatState::Blocking && Now < LastBlockReactionTime + (Config ? Config->TEST_HitBlockLock : 0.0f))
+    {
+        return false;
+    }
+    if (CurrentState == ECombatState::Dead)
+    {
+        return false;
+    }
+    const ECombatState C = CurrentState;
+    switch (State)
+    {
+    case ECombatState::Startup:
+    {
+        if (C == ECombatState::AbilityCasting)
+        {
+            return false;
+        }
+        if (bComboWindowOpen)
+        {
+            return IsActionState(C) || C == ECombatState::Hitstun || C == ECombatState::Idle;
+        }
+        if (C == ECombatState::Blocking && !bWantsToBlock)
+        {
+            return true;
+        }
+        const float CancelTime = Config ? Config->TimeToCancelAttackIntoComboEnder : 0.0f;
+        if (C == ECombatState::Startup && Now - CurrentAttack.TimePerformed < CancelTime && HasQueuedAttackTags(FGameplayTagContainer(ComboAttackEnder)))
+        {
+            return true;
+        }
+        if ((C == ECombatState::Hitstun || C == ECombatState::ParryRecovery) && bRespondedWithAttackParry)
+        {
+            const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+            if (Subsystem && Subsystem->GetActionDifficultySettings().bAlwaysRiposteAfterAttackParry)
+            {
+                return true;
+            }
+        }
+        return C == ECombatState::Idle;
+    }
+    case ECombatState::Active:
+        return C != ECombatState::Blocking;
+    case ECombatState::Recovery:
+    case ECombatState::ParryRecovery:
+    case ECombatState::BlockRecovery:
+        return C == ECombatState::Active;
+    case ECombatState::Hitstun:
+        return C != ECombatState::AbilityCasting;
+    case ECombatState::Blocking:
+        return CanBlock();
+    case ECombatState::Dashing:
+        return CanDodge();
+    case ECombatState::AbilityCasting:
+        return C != ECombatState::ParryRecovery && C != ECombatState::BlockRecovery && C != ECombatState::Hitstun;
+    default:
+        return true;
+    }
+}
+
+bool UCombatComponentBase::CanDefend() const
+{
+    const UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    auto Has = [AbilitySystem](FGameplayTag Tag) { return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag); };
+    if (Has(Stun) || Has(DisableDefending))
+    {
+        return false;
+    }
+    const ECombatState C = CurrentState;
+    if (Has(DisableReactionsDuringAttacks) && (bAttackParryArmed || IsAttackingState(C)))
+    {
+        return false;
+    }
+    if (IsAttackingState(C))
+    {
+        return !CurrentAttack.AttackTags.HasTag(ComboAttackEnder);
+    }
+    switch (C)
+    {
+    case ECombatState::Idle:
+    case ECombatState::ParryRecovery:
+    case ECombatState::BlockRecovery:
+    case ECombatState::Hitstun:
+    case ECombatState::Blocking:
+    case ECombatState::Dashing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool UCombatComponentBase::CanBlock() const
+{
+    if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(DisableBlocking))
+    {
+        return false;
+    }
+    return CanDefend();
+}
+
+bool UCombatComponentBase::CanDodge() const
+{
+    if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(DisableDashing))
+    {
+        return false;
+    }
+    if (CurrentState == ECombatState::Dashing)
+    {
+        const FVector Desired = GetRequestedDodgeVector(FGameplayTagContainer(), false);
+        const FVector Quantised = SnapToMainAxis(Desired);
+        if (Quantised == LastDodgeDirection)
+        {
+            return false;
+        }
+        if (LastDodgeDirection == FVector(-1, 0, 0) && IsNearlyZeroVector(Desired, 1e-4))
+        {
+            return false;
+        }
+    }
+    return CanDefend();
+}
+
+bool UCombatComponentBase::CanPerformAttack(bool bEarlyTest) const
+{
+    return IsActive() && CanEnterState(ECombatState::Startup) && !(ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(DisableAttacking));
+}
+
+bool UCombatComponentBase::CanPerformAttackInDirection(EWeaponSwingDirection Direction) const
+{
+    const UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    auto Has = [AbilitySystem](FGameplayTag Tag) { return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag); };
+    if (Has(DisableAttacking))
+    {
+        return false;
+    }
+    switch (Direction)
+    {
+    case EWeaponSwingDirection::None:
+        return !(Has(DisableAttackingLeft) || Has(DisableAttackingRight) || Has(DisableAttackingTop) || Has(DisableAttackingBottom));
+    case EWeaponSwingDirection::Left: return !Has(DisableAttackingLeft);
+    case EWeaponSwingDirection::Right: return !Has(DisableAttackingRight);
+    case EWeaponSwingDirection::Top: return !Has(DisableAttackingTop);
+    case EWeaponSwingDirection::Bottom: return !Has(DisableAttackingBottom);
+    default: return true;
+    }
+}
+
+bool UCombatComponentBase::CanPerformBlockInDirection(EBlockingDirection Direction) const
+{
+    const UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    auto Has = [AbilitySystem](FGameplayTag Tag) { return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag); };
+    switch (Direction)
+    {
+    case EBlockingDirection::Top: return !Has(DisableDefendingTop);
+    case EBlockingDirection::Bottom: return !Has(DisableDefendingBottom);
+    case EBlockingDirection::Left: return !Has(DisableDefendingLeft);
+    case EBlockingDirection::Right: return !Has(DisableDefendingRight);
+    default: return true;
+    }
+}
+
+bool UCombatComponentBase::CanPerformAnyAction() const { return !HasLostAllStamina(); }
+
+bool UCombatComponentBase::IsAlive() const { return ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(Dead); }
+
+bool UCombatComponentBase::IsUntargetable() const { return bUntargetable || !IsAlive(); }
+
+EDefenseType UCombatComponentBase::GetDefenseTypeForAttack(const FCombatNotifyData&, const FAttackData&) const
+{
+    return CurrentState == ECombatState::Blocking ? EDefenseType::SpecialDefense : EDefenseType::None;
+}
+
+UCombatAction* UCombatComponentBase::GetOmniBlockAction() const { return Config ? Config->NoneAction : nullptr; }
+UCombatAction* UCombatComponentBase::GetAttackParryAction() const { return Config ? Config->AttackParryAction : nullptr; }
+FSlidingConfig UCombatComponentBase::GetSlidingConfig() const { return Config ? Config->SlidingConfig : SlidingConfigDefault; }
+
+void UCombatComponentBase::StopCurrentAttack(bool bFlag)
+{
+    if (UAnimInstance* AnimInstance = GetOwnerAnimInstance(); AnimInstance && CurrentAttack.PlayedAttackMontage)
+    {
+        AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
+    }
+    OnAttackFinishedNative.Broadcast(CurrentAttack);
+    OnAttackEnded.Broadcast(CurrentAttack);
+    OnAttackStoppedEvent.Broadcast(bFlag);
+}
+
+void UCombatComponentBase::RemoveStunEffects()
+{
+    if (ParentAbilitySystemComponent)
+    {
+        ParentAbilitySystemComponent->RemoveActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(FGameplayTagContainer(Stun)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Queries
+
+ACharacter* UCombatComponentBase::GetCharacter() const { return OwnerCharacter.Get(); }
+
+UAnimInstance* UCombatComponentBase::GetOwnerAnimInstance() const
+{
+    const ACharacter* Character = Cast<ACharacter>(GetOwner());
+    const USkeletalMeshComponent* Mesh = Character ? Character->GetMesh<USkeletalMeshComponent>() : nullptr;
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+bool UCombatComponentBase::IsPlayingLastReaction() const
+{
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    return AnimInstance && LastPlayedReactionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReactionMontage.Get());
+}
+
+FVector UCombatComponentBase::GetCombatForwardDirection() const
 {
     const AActor* Owner = GetOwner();
-    return Owner ? Owner->GetActorForwardVector() : FVector::ForwardVector();
+    FVector Forward = Owner ? Owner->GetActorRotation().Vector() : FVector(1, 0, 0);
+    Forward.Z = 0.0;
+    return Forward;
+}
+
+FVector UCombatComponentBase::GetLockOnLocation() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
+}
+
+void UCombatComponentBase::GetActorsInRadius(std::vector<AActor*>& OutActors, float Radius) const
+{
+    OutActors.clear();
+    const ACharacter* Centre = OwnerCharacter.Get();
+    const UWorld* World = GetWorld();
+    if (!Centre || !World)
+    {
+        return;
+    }
+    // The project's fifth and sixth game trace channels: the object types fighters' bodies use.
+    FCollisionObjectQueryParams ObjectTypes;
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel5);
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel6);
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(GetOwner());
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByObjectType(Overlaps, Centre->GetActorLocation(), FQuat::Identity(), ObjectTypes, FCollisionShape::MakeSphere(Radius), Params);
+    const UClass* Filter = AttackTargetFilterClass.Get();
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.GetActor();
+        if (Actor && Actor != GetOwner() && (!Filter || Actor->IsA(Filter)) && std::find(OutActors.begin(), OutActors.end(), Actor) == OutActors.end())
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
+
+void UCombatComponentBase::GetActorsInRadiusAndAngle(std::vector<AActor*>& OutActors, float Radius, float AngleRadians) const
+{
+    GetActorsInRadius(OutActors, Radius);
+    UFocusAbilitiesSubsystem::ValidateTargetsInAngle(OwnerCharacter.Get(), OutActors, AngleRadians);
+}
+
+FGameplayTag UCombatComponentBase::GetDodgeDirectionTag() const
+{
+    const FVector Axis = SnapToMainAxis(GetRequestedDodgeVector(FGameplayTagContainer(), false));
+    if (Axis.X > 0.5)
+        return DirTop;
+    if (Axis.X < -0.5)
+        return DirBottom;
+    return Axis.Y > 0.0 ? FGameplayTag(DirRight) : FGameplayTag(DirLeft);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Notify windows
+
+void UCombatComponentBase::SetComboWindow(bool bOpen, bool bCheckRequirements)
+{
+    UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    bool bMet = true;
+    if (bCheckRequirements)
+    {
+        const FGameplayTagContainer& Required = PendingComboNotifyData.TagsRequired;
+        bMet = (AbilitySystem && AbilitySystem->HasAllMatchingGameplayTags(Required)) || HasQueuedAttackTags(Required);
+    }
+    if (bOpen && !bMet)
+    {
+        // ActivationChance is the chance that the window opens anyway.
+        const float Chance = PendingComboNotifyData.ActivationChance;
+        const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
+        if (!(Chance >= 1.0f || R < Chance))
+        {
+            return;
+        }
+    }
+    bComboWindowOpen = bOpen;
+    if (bOpen)
+    {
+        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        {
+            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+        }
+        ActiveComboNotifyData = PendingComboNotifyData;
+        if (AbilitySystem)
+        {
+            AbilitySystem->AddLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+        }
+        if (IsAttackingState(CurrentState))
+        {
+            OnAttackFinishedNative.Broadcast(CurrentAttack);
+            OnAttackEnded.Broadcast(CurrentAttack);
+        }
+    }
+    else
+    {
+        if (AbilitySystem && !ActiveComboNotifyData.AddCombatTags.IsEmpty())
+        {
+            AbilitySystem->RemoveLooseGameplayTags(ActiveComboNotifyData.AddCombatTags);
+        }
+        ActiveComboNotifyData.AddCombatTags = FGameplayTagContainer();
+    }
+}
+
+void UCombatComponentBase::SetInvincible(bool bInvincible)
+{
+    if (bInvincible == bInvincibleFromNotify)
+    {
+        return;
+    }
+    bInvincibleFromNotify = bInvincible;
+    if (ParentAbilitySystemComponent)
+    {
+        bInvincible ? ParentAbilitySystemComponent->AddLooseGameplayTag(Invincibility) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Invincibility);
+    }
+}
+
+void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
+{
+    switch (Data.NotifyType)
+    {
+    case ECombatNotifyType::AttackHit:
+        if (!Data.bIsHarmless && SetState(ECombatState::Active))
+        {
+            auto Found = SpawnedWeapons.find(Data.WeaponSlot);
+            AWeaponBase* Weapon = Found != SpawnedWeapons.end() ? Found->second : nullptr;
+            if (Weapon)
+            {
+                Weapon->ResetSwingHistory();
+                Weapon->SetNewHitColliderHalfHeight(Weapon->GetColliderHeight() + Data.BonusColliderLength);
+            }
+            if (CurrentState != ECombatState::Hitstun && !Data.bIsFromActiveAbility)
+            {
+                const UCombatAction* Action = Data.CombatAction ? Data.CombatAction : CurrentAttack.Action;
+                const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+                const float Multiplier = Subsystem ? Subsystem->GetRPGDifficultySettings().PlayerCombatStaminaCostsMultiplier : 1.0f;
+                const float Cost = Action ? Action->GetStaminaCost(this) * Multiplier : 0.0f;
+                ApplyActionStaminaCost(Cost, Config ? Config->StaminaRegenBlockTime_AfterAttack : 0.0f, Weapon);
+            }
+            bHitWindowFromActiveAbility = Data.bIsFromActiveAbility;
+            if (bHitWindowFromActiveAbility)
+            {
+                HitActorsThisWindow.clear();
+            }
+            bAttackHitWindowOpen = true;
+            AttackHitNotifyData = Data;
+            CurrentAttack.Direction = Data.ActionDirection;
+            if (Data.CombatAction)
+            {
+                CurrentAttack.Action = Data.CombatAction;
+            }
+            OnAttackHitWindowOpened.Broadcast();
+        }
+        break;
+    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = true; break;
+    case ECombatNotifyType::Untargetability: bUntargetable = true; break;
+    case ECombatNotifyType::ComboWindow:
+        PendingComboNotifyData = Data;
+        SetComboWindow(true, true);
+        break;
+    case ECombatNotifyType::LeftPose: bLeftPoseWindow = true; break;
+    case ECombatNotifyType::AutoParry:
+        bAutoParryWindow = true;
+        AutoParryWindowStartTime = WorldSeconds(this);
+        break;
+    case ECombatNotifyType::AllowMovement: OnAllowMovementBegin(); break;
+    case ECombatNotifyType::AfterHitComboWindow:
+    {
+        const UCombatComponentBase* Target = GetAttackTarget();
+        const float AfterHit = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
+        if (Target && WorldSeconds(this) < LastHitTime + AfterHit && Target->CanAttackAfterHit())
+        {
+            PendingComboNotifyData = Data;
+            SetComboWindow(true, false);
+        }
+        break;
+    }
+    case ECombatNotifyType::Invincibility: SetInvincible(true); break;
+    case ECombatNotifyType::ActiveAbilityAllowMovement: OnActiveAbilityAllowMovementBegin(); break;
+    default: break;
+    }
+    RefreshThreadSafeState();
+    OnCombatNotifyBegan.Broadcast(Data.NotifyType);
+}
+
+void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
+{
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    if (!AnimInstance)
+    {
+        return;
+    }
+    if (const auto* Montage = Cast<UAnimMontage>(Animation); Animation && !AnimInstance->Montage_IsActive(Montage))
+    {
+        return;
+    }
+    switch (Data.NotifyType)
+    {
+    case ECombatNotifyType::AttackHit:
+        HitActorsPreviousWindows.insert(HitActorsPreviousWindows.end(), HitActorsThisWindow.begin(), HitActorsThisWindow.end());
+        HitActorsThisWindow.clear();
+        bAttackHitWindowOpen = false;
+        bHitWindowFromActiveAbility = false;
+        SetState(ECombatState::Recovery);
+        OnAttackHitWindowClosed.Broadcast();
+        if (bAttackWarningActive)
+        {
+            bAttackWarningActive = false;
+            OnAttackWarning.Broadcast(false, GetSocketNameForSlot(Data.WeaponSlot));
+        }
+        break;
+    case ECombatNotifyType::AllowBlendOut: bAllowBlendOut = false; break;
+    case ECombatNotifyType::Untargetability: bUntargetable = false; break;
+    case ECombatNotifyType::ComboWindow: SetComboWindow(false, true); break;
+    case ECombatNotifyType::LeftPose: bLeftPoseWindow = false; break;
+    case ECombatNotifyType::AutoParry: bAutoParryWindow = false; break;
+    case ECombatNotifyType::AllowMovement:
+        bAllowMovement = false;
+        StopListeningForMontageBreak();
+        break;
+    case ECombatNotifyType::Invincibility: SetInvincible(false); break;
+    default: break;
+    }
+    RefreshThreadSafeState();
+    OnCombatNotifyEnded.Broadcast(Data.NotifyType);
+}
+
+void UCombatComponentBase::ResetActionState()
+{
+    HitActorsPreviousWindows.clear();
+    if (bAttackHitWindowOpen)
+    {
+        bAttackHitWindowOpen = false;
+        if (CurrentState == ECombatState::Active)
+        {
+            SetState(ECombatState::Recovery);
+        }
+    }
+    bAllowBlendOut = false;
+    bUntargetable = false;
+    if (bComboWindowOpen)
+    {
+        SetComboWindow(false, true);
+    }
+    bLeftPoseWindow = false;
+    if (bAllowMovement)
+    {
+        bAllowMovement = false;
+        StopListeningForMontageBreak();
+    }
+    bRootMotionScalingEnabled = false;
+    bOverrideAnimRootMotion = false;
+    bCharacterInvisible = false;
+    if (bInvincibleFromNotify)
+    {
+        SetInvincible(false);
+    }
+    bAutoParryWindow = false;
+    bAddAdditionalRootMotionSpeed = false;
+    RefreshThreadSafeState();
+    OnCombatNotifyStatesReset.Broadcast();
+}
+
+void UCombatComponentBase::OnAllowMovementBegin()
+{
+    bAllowMovement = true;
+    ListenForMontageBreak();
+}
+
+void UCombatComponentBase::ListenForMontageBreak()
+{
+    if (!BreakingTagHandles.empty() || !ParentAbilitySystemComponent)
+    {
+        return;
+    }
+    bListeningForMontageBreak = true;
+    bCurrentMontageBroken = false;
+    const FGameplayTagContainer BreakingTags = Config ? Config->TagsWhichBreakCombatAnimations : FGameplayTagContainer();
+    for (const FGameplayTag& Tag : BreakingTags)
+    {
+        if (ParentAbilitySystemComponent->HasMatchingGameplayTag(Tag) && BreakCurrentMontage(Tag, ParentAbilitySystemComponent->GetTagCount(Tag)))
+        {
+            return;
+        }
+        // A tag that is present but did not break is watched too.
+        BreakingTagHandles[Tag] =
+            ParentAbilitySystemComponent->RegisterGameplayTagEvent(Tag).AddUObject(this, &UCombatComponentBase::BreakCurrentMontageOut);
+    }
+}
+
+void UCombatComponentBase::StopListeningForMontageBreak()
+{
+    if (ParentAbilitySystemComponent)
+    {
+        for (const auto& [Tag, Handle] : BreakingTagHandles)
+        {
+            if (Handle.IsValid())
+            {
+                ParentAbilitySystemComponent->UnregisterGameplayTagEvent(Handle, Tag);
+            }
+        }
+    }
+    BreakingTagHandles.clear();
+    bListeningForMontageBreak = false;
+}
+
+bool UCombatComponentBase::BreakCurrentMontage(FGameplayTag CallbackTag, int32 NewCount)
+{
+    if (bCurrentMontageBroken || NewCount < 1)
+    {
+        return false;
+    }
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    UAnimMontage* Montage = nullptr;
+    if (AnimInstance)
+    {
+        if (LastPlayedReturnMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedReturnMontage.Get()))
+            Montage = LastPlayedReturnMontage.Get();
+        else if (LastPlayedActionMontage.IsValid() && AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+            Montage = LastPlayedActionMontage.Get();
+        else
+            Montage = AnimInstance->GetCurrentActiveMontage();
+    }
+    FGameplayTag Next = AnimationNoAnimation;
+    if (CallbackTag == FGameplayTag(InputBlock))
+    {
+        if (Montage && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == FGameplayTag(AnimationBlock))
+        {
+            return false;
+        }
+        Next = AnimationGuard;
+    }
+    else if (CallbackTag == FGameplayTag(NotFacingTarget))
+    {
+        Next = AnimationTurnInPlace;
+    }
+    if (Montage)
+    {
+        UCombatBlueprintFunctionLibrary::StopMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Next, Montage);
+        ResetActionState();
+    }
+    StopListeningForMontageBreak();
+    bCurrentMontageBroken = true;
+    return true;
+}
+
+bool UCombatComponentBase::CanReplaceDodgeAnimation(float MaxAnimStartTime) const
+{
+    if (CurrentState != ECombatState::Dashing)
+    {
+        return false;
+    }
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    const FAnimMontageInstance* Instance = AnimInstance && LastPlayedActionMontage.IsValid() ? AnimInstance->GetActiveInstanceForMontage(LastPlayedActionMontage.Get()) : nullptr;
+    return Instance && Instance->GetPosition() <= MaxAnimStartTime + 0.05f;
+}
+
+void UCombatComponentBase::OnCombatMontageStarted(UAnimMontage* Montage)
+{
+    if (!Montage || !Config)
+    {
+        return;
+    }
+    for (const FSlotAnimationTrack& Track : Montage->SlotAnimTracks)
+    {
+        if ((Track.SlotName == Config->CombatAnimSlotName || Track.SlotName == Config->CombatBlockAnimSlotName) && !Track.AnimSegments.empty())
+        {
+            ResetActionState();
+            return;
+        }
+    }
+}
+
+void UCombatComponentBase::OnCombatMontageBlendingOut(UAnimMontage* Montage, bool bInterrupted)
+{
+    if (Montage == CurrentAttack.PlayedAttackMontage)
+    {
+        OnAttackMontageEndedNative.Broadcast(CurrentAttack);
+    }
+    if (PendingStunKind == EStunType::CustomStunRecovery && CurrentState == ECombatState::Stunned)
+    {
+        PendingStunKind = EStunType::Stun;
+        SetState(ECombatState::Idle);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Animation configuration
+
+void UCombatComponentBase::SetAnimationConfig(const std::map<EWeaponAnimationType, TSubclassOf<UCombatAnimationConfig>>& Map)
+{
+    CombatAnimationConfigs.clear();
+    for (const auto& [Style, Class] : Map)
+    {
+        CombatAnimationConfigs[Style] = Class ? Cast<UCombatAnimationConfig>(Class.Get()->GetDefaultObject()) : nullptr;
+    }
+    OnAnimationsChanged.Broadcast();
+}
+
+void UCombatComponentBase::ApplyLoadedAnimationConfigs(const std::map<EWeaponAnimationType, TSoftClassPtr<UCombatAnimationConfig>>& Map)
+{
+    CombatAnimationConfigs.clear();
+    for (const auto& [Style, SoftClass] : Map)
+    {
+        UClass* Class = SoftClass.Get();
+        CombatAnimationConfigs[Style] =
+            Class && Class->IsChildOf(UCombatAnimationConfig::StaticClass()) ? Cast<UCombatAnimationConfig>(Class->GetDefaultObject()) : nullptr;
+    }
+    OnAnimationsChanged.Broadcast();
+}
+
+UCombatAnimationConfig* UCombatComponentBase::GetCurrentCombatAnimations() const
+{
+    auto Found = CombatAnimationConfigs.find(CurrentWeaponAnimationType);
+    return Found != CombatAnimationConfigs.end() ? Found->second : nullptr;
+}
+
+void UCombatComponentBase::RelinkAnimLayers()
+{
+    auto* AnimInstance = Cast<UOstraCharacterAnimInstance>(GetOwnerAnimInstance());
+    if (!AnimInstance)
+    {
+        return;
+    }
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    const TSubclassOf<UAnimInstance> Wanted = Animations ? Animations->AnimLayers : TSubclassOf<UAnimInstance>();
+    const UClass* Current = nullptr;
+    for (const FOstraLinkedAnimLayer& Layer : AnimInstance->GetLinkedAnimLayers())
+    {
+        if (Layer.Handle == LinkedAnimLayerHandle)
+        {
+            Current = Layer.LayerClass.Get();
+        }
+    }
+    bool bAnyWeapon = false;
+    for (const auto& [Slot, Weapon] : SpawnedWeapons)
+    {
+        bAnyWeapon |= Weapon != nullptr;
+    }
+    const bool bShouldLink = IsActive() && bAnyWeapon && Wanted.Get();
+    if (bShouldLink && Wanted.Get() == Current)
+    {
+        return;
+    }
+    if (LinkedAnimLayerHandle != -1)
+    {
+        AnimInstance->PopLinkedAnimLayersByHandle(LinkedAnimLayerHandle);
+        LinkedAnimLayerHandle = -1;
+    }
+    if (bShouldLink)
+    {
+        LinkedAnimLayerHandle = AnimInstance->PushLinkedAnimLayers(Wanted);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Combat modes and dodge
+
+void UCombatComponentBase::UpdateAnimationTypeTags()
+{
+    UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    if (!AbilitySystem)
+    {
+        return;
+    }
+    AbilitySystem->RemoveLooseGameplayTag(AnimTypeHandToHand);
+    AbilitySystem->RemoveLooseGameplayTag(AnimTypeSword);
+    AbilitySystem->RemoveLooseGameplayTag(AnimTypeFistfight);
+    switch (CurrentWeaponAnimationType)
+    {
+    case EWeaponAnimationType::FistFightMode: AbilitySystem->AddLooseGameplayTag(AnimTypeFistfight); break;
+    case EWeaponAnimationType::HandToHand: AbilitySystem->AddLooseGameplayTag(AnimTypeHandToHand); break;
+    case EWeaponAnimationType::Sword: AbilitySystem->AddLooseGameplayTag(AnimTypeSword); break;
+    }
+}
+
+void UCombatComponentBase::SetCombatModeForAnimationType(EWeaponAnimationType Type)
+{
+    UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;
+    if (!AbilitySystem)
+    {
+        return;
+    }
+    const FGameplayTag Wanted = Type == EWeaponAnimationType::Sword ? FGameplayTag(ModeHumanSword) : FGameplayTag(ModeFistfight);
+    const FGameplayTag Other = Type == EWeaponAnimationType::Sword ? FGameplayTag(ModeFistfight) : FGameplayTag(ModeHumanSword);
+    if (!AbilitySystem->HasMatchingGameplayTag(Wanted))
+    {
+        AbilitySystem->AddLooseGameplayTag(Wanted);
+        if (AbilitySystem->HasMatchingGameplayTag(Other))
+        {
+            AbilitySystem->RemoveLooseGameplayTag(Other);
+        }
+    }
+}
+
+bool UCombatComponentBase::IsInSwordMode() const { return ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(ModeHumanSword); }
+bool UCombatComponentBase::IsInFistfightMode() const { return ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(ModeFistfight); }
+bool UCombatComponentBase::IsInAnyCombatMode() const { return IsInSwordMode() || IsInFistfightMode(); }
+
+void UCombatComponentBase::ExitCombatModes()
+{
+    if (UAnimInstance* AnimInstance = GetOwnerAnimInstance(); AnimInstance && CurrentAttack.PlayedAttackMontage)
+    {
+        AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
+    }
+    if (UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent)
+    {
+        for (FGameplayTag Tag : {FGameplayTag(ModeHumanSword), FGameplayTag(ModeFistfight)})
+        {
+            if (AbilitySystem->GetExplicitTagCount(Tag) > 0)
+            {
+                AbilitySystem->RemoveLooseGameplayTag(Tag);
+            }
+        }
+    }
+    OnCombatModesExited.Broadcast();
+}
+
+void UCombatComponentBase::SetCombatStance(EWeaponAnimationType Type)
+{
+    if (UAnimInstance* AnimInstance = GetOwnerAnimInstance(); AnimInstance && CurrentAttack.PlayedAttackMontage)
+    {
+        AnimInstance->Montage_Stop(0.35f, CurrentAttack.PlayedAttackMontage);
+    }
+    SetCombatModeForAnimationType(Type);
+    OnCombatStanceChanged.Broadcast(Type);
+}
+
+namespace
+{
+// The first montage of the set whose combat meta data's query matches the tags; the first montage without one matching.
+UAnimMontage* QueryMontageSet(const FAnimMontageSet& Set, const FGameplayTagContainer& Tags)
+{
+    for (UAnimMontage* Montage : Set.AnimMontages)
+    {
+        const UCombatAnimMetaData* Meta = UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage);
+        if (Montage && Meta && !Meta->TagQuery.IsEmpty() && Meta->TagQuery.Matches(Tags))
+        {
+            return Montage;
+        }
+    }
+    return Set.AnimMontages.empty() ? nullptr : Set.AnimMontages.front();
+}
+} // namespace
+
+FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules)
+{
+    DodgeVector = GetRequestedDodgeVector(QueryTags, bIgnoreStateTransitionRules);
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    if (!AnimInstance || !Animations)
+    {
+        return FGameplayTag();
+    }
+    if (bIgnoreStateTransitionRules)
+    {
+        SetCurrentState(ECombatState::Dashing);
+    }
+    else if (!SetState(ECombatState::Dashing))
+    {
+        return FGameplayTag();
+    }
+    PendingCounterKind = 0;
+    if (IsNearlyZeroVector(DodgeVector, 1e-4))
+    {
+        DodgeVector = FVector(-1, 0, 0);
+    }
+    else if (DodgeVector.SizeSquared() > 1e-8)
+    {
+        DodgeVector = DodgeVector.GetSafeNormal();
+    }
+    LastDodgeDirection = SnapToMainAxis(DodgeVector);
+    LastDodgeDirectionTag = GetDodgeDirectionTag();
+    FGameplayTagContainer Tags = QueryTags;
+    Tags.AddTag(LastDodgeDirectionTag);
+    if (ParentAbilitySystemComponent)
+    {
+        Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
+    }
+    UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
+    const FRotator Requested = DodgeVector.Rotation();
+    const FRotator Snapped = LastDodgeDirection.Rotation();
+    AdditiveCharacterRotation = FRotator(Requested.Pitch - Snapped.Pitch, Requested.Yaw - Snapped.Yaw, Requested.Roll - Snapped.Roll);
+    if (Montage)
+    {
+        UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Montage,
+                                                              GetMontagePlayRate(Montage) * ScaleByDifficulty(EPlayRateType::Dodge, 1.0f),
+                                                              EMontagePlayReturnType::MontageLength, 0.0f, true);
+    }
+    PlayFaceAnimation(AnimationDodge);
+    LastPlayedActionMontage = Montage;
+    AttackStartRotation = GetOwner()->GetActorRotation();
+    const FRotator Forward = GetCombatForwardDirection().Rotation();
+    AttackTargetRotation = FRotator(0.0, Forward.Yaw + AdditiveCharacterRotation.Yaw, Forward.Roll + AdditiveCharacterRotation.Roll);
+    bRotateToAttackTarget = true;
+    LastDodgeTime = float(WorldSeconds(this));
+    OnDodgeStarted.Broadcast();
+    return LastDodgeDirectionTag;
+}
+
+void UCombatComponentBase::ReplaceDodgeAnimation(const FGameplayTagContainer& QueryTags)
+{
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    if (!AnimInstance || !Animations || !LastPlayedActionMontage.IsValid() || !AnimInstance->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    {
+        return;
+    }
+    FGameplayTagContainer Tags = QueryTags;
+    Tags.AddTag(LastDodgeDirectionTag);
+    if (ParentAbilitySystemComponent)
+    {
+        Tags.AppendTags(ParentAbilitySystemComponent->GetOwnedGameplayTags());
+    }
+    UAnimMontage* Montage = QueryMontageSet(Animations->Dodges, Tags);
+    LastPlayedActionMontage = Montage;
+    if (Montage)
+    {
+        UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Montage, GetMontagePlayRate(Montage),
+                                                              EMontagePlayReturnType::MontageLength, 0.0f, true);
+    }
+    PlayFaceAnimation(AnimationDodge);
+}
+
+bool UCombatComponentBase::TryActivateDodgeAbility()
+{
+    return ParentAbilitySystemComponent && ParentAbilitySystemComponent->TryActivateAbilitiesByTag(FGameplayTagContainer(Dodge), true);
+}
+
+void UCombatComponentBase::PlayFaceAnimation(FGameplayTag AnimTag)
+{
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    const auto* Face = Cast<ICombatFaceHolder>(GetOwner());
+    UAnimInstance* FaceAnimInstance = Face && Cast<ACharacter>(GetOwner()) ? Face->GetFaceAnimInstance() : nullptr;
+    if (!Animations || !FaceAnimInstance)
+    {
+        return;
+    }
+    for (const FAnimMontageSetWithTags& Set : Animations->FaceAnimations)
+    {
+        if (!Set.Tags.HasTag(AnimTag))
+        {
+            continue;
+        }
+        const std::vector<UAnimMontage*>& Montages = Set.AnimMontages;
+        if (!Montages.empty())
+        {
+            const int32 Count = int32(Montages.size());
+            const int32 Index = std::min(int32(float(FMath::Rand() & 0x7FFF) / 32767.0f * float(Count)), Count - 1);
+            FaceAnimInstance->Montage_Play(Montages[Index], 1.0f);
+        }
+        return;
+    }
 }

@@ -1,4 +1,5 @@
 #include "Weapons/WeaponBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Content/DataAsset.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"

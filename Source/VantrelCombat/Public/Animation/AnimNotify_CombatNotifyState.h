@@ -33,12 +33,17 @@ struct FCombatNotifyData
     EClawsSlot HandForClaws = EClawsSlot::RightHand;
 };
 
+// Its begin and end reach the combat component of the mesh's owner, with the record and the animation; a disabled
+// notify, a mesh without an owner or an owner without a combat component does nothing.
 class UAnimNotify_CombatNotifyState : public UAnimNotifyState
 {
     QS_CLASS(UAnimNotify_CombatNotifyState, UAnimNotifyState)
 public:
     FCombatNotifyData NotifyData;
     bool bEnabled = true;
+
+    void NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float TotalDuration, const FAnimNotifyEventReference& EventReference) override;
+    void NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;
 };
 
 struct FAnimNotifyData_RepeatPreviousAttackWithTags

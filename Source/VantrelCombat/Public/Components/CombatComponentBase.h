@@ -1,99 +1,571 @@
 #pragma once
-// The component that makes a character able to fight. Declared with what the game's framework reads; the
-// combat state machine, attacks and weapons come with combat.
+// The component that makes a character able to fight. Every fighter carries one, through the player's or the NPCs'
+// kind. It owns the combat state machine, the attack being performed and the defender's answer, the spawned weapons,
+// the effect specs through which combat changes health and stamina, the combat windows that notify states on
+// montages open and close, and the events through which HUD, audio, AI and abilities follow combat.
+//
+// Game thread, except the guard snapshot: seven bytes rewritten under the component's spin lock by
+// RefreshThreadSafeState, which animation workers copy with ReadThreadSafeState (a try-lock: a worker never waits,
+// and keeps its previous copy while the game thread holds the lock).
+#include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayEffectSpec.h"
+#include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
+#include "Core/Math.h"
+#include "Core/SpinLock.h"
 #include "Framework/ActorComponent.h"
+#include "Framework/TimerManager.h"
+#include "InventoryTypes.h"
+#include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+#include "VantrelCombatTypes.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class AActor;
+class ACharacter;
+class AController;
+class AWeaponBase;
+class FStreamableHandle;
+class ISheathedWeaponHolder;
+class UAbilitySystemComponent;
+class UAnimInstance;
+class UAnimMontage;
+class UAnimSequenceBase;
+class UCapsuleComponent;
+class UCombatAnimationConfig;
+class UCombatConfig;
+class UCombatSubsystem;
+class UDataTable;
+class UEventBusComponent;
+class UGameplayEffect;
+class UInventoryComponent;
+class UItemWeaponDataAsset;
+class UMeshComponent;
+class UMotionWarpingComponent;
 class UOstraAIStub;
+class UShapeComponent;
+class UStaticMesh;
+class UTimelineComponent;
 
-QS_ENUM(ECombatState, uint8, Idle = 0, Startup = 1, Active = 2, Recovery = 3, ParryRecovery = 4, BlockRecovery = 5, Hitstun = 6, Blocking = 7,
-        Dashing = 8, Stunned = 9, Dead = 10, Synchronised = 11, AbilityCasting = 12)
+// The process-wide flag that a damage preview is measuring: magnitude calculations read it to leave out what only a
+// real hit does. Raised through FOfflineDamageCalculationScope, which restores the previous value.
+extern bool GIsOfflineDamageCalculation;
+struct FOfflineDamageCalculationScope
+{
+    FOfflineDamageCalculationScope() : bPrevious(GIsOfflineDamageCalculation) { GIsOfflineDamageCalculation = true; }
+    ~FOfflineDamageCalculationScope() { GIsOfflineDamageCalculation = bPrevious; }
+    QS_NONCOPYABLE(FOfflineDamageCalculationScope)
+
+private:
+    bool bPrevious;
+};
+
+// The guard snapshot as the animation worker reads it.
+struct FCombatThreadSafeState
+{
+    bool bBlocking = false;
+    bool bActiveAndAlive = false;
+    bool bLeftPose = false;
+    bool bPelvisLeftPose = false;
+    bool bWantsRightPose = true;
+    EBlockingDirection BlockingDirection = EBlockingDirection::None;
+    bool bHasSheathedWeaponHolder = false;
+};
+
+// The ticket settings taken from the attacker that holds the ticket (seconds and chances 0 to 1).
+struct FAttackTicketParameters
+{
+    float TicketChangeChance = 0.0f;
+    float ChanceForRandomTicket = 0.0f;
+    float TicketRefreshTime = 0.0f;
+    float BlockTicketWhenAttackedWithoutTicketTime = 0.0f;
+    float IfSomeoneCloserTicketChangeChance = 0.0f;
+    float IfSomeoneCloserTicketRefreshTime = 0.0f;
+    TWeakObjectPtr<UObject> EnemyConfig;
+};
 
 class UCombatComponentBase : public UActorComponent
 {
     QS_CLASS(UCombatComponentBase, UActorComponent)
 public:
-    // The direction the character faces in combat (world space).
-    virtual FVector GetFacingDirection() const = 0;
-    FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
-    // The owner's root location minus the position the character fights from; zero until combat places it.
+    UCombatComponentBase();
+
+    // --- engine overrides ---
+    void InitializeComponent() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+
+    // --- virtual slots, in order ---
+    virtual FName GetSocketNameForSlot(EWeaponSlot Slot) const { return GetWeaponSocketNameForSlot(Slot); }
+    virtual UCapsuleComponent* GetCapsuleComponent() const { return ParentCapsuleComponent; }
+    virtual UAbilitySystemComponent* GetAbilitySystemComponent() const { return ParentAbilitySystemComponent; }
+    // Closes the window the notify state marks; nothing without an anim instance, or when Animation is given and
+    // valid but not playing there.
+    virtual void OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation);
+    virtual void OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation);
+    virtual void SetDesiredBlockState(bool bInWantsToBlock);
+    virtual void SetForcedFistfight(bool bEnabled);
+    virtual bool IsInForcedFistfight() const { return bForcedFistfight; }
+    virtual UCombatComponentBase* GetTargetedEnemy() const { return nullptr; }
+    virtual float GetDodgeBloodCost() const { return 0.0f; }
+    virtual float GetDodgeStaminaCost() const { return 0.0f; }
+    // Clears every combat window and what each switched on.
+    virtual void ResetActionState();
+    virtual bool CanPerformAttack(bool bEarlyTest = false) const;
+    virtual bool CanPerformAttackInDirection(EWeaponSwingDirection Direction) const;
+    virtual bool CanPerformBlockInDirection(EBlockingDirection Direction) const;
+    // Not HasLostAllStamina.
+    virtual bool CanPerformAnyAction() const;
+    // Factor on the parry window; neutral (1) in the base.
+    virtual float GetParryWindowMultiplier() const { return 1.0f; }
+    // The ability system exists and carries no "Character.State.Dead".
+    virtual bool IsAlive() const;
+    virtual EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const;
+    virtual UCombatAction* GetBlockAction() const { return BlockAction; }
+    virtual UCombatAction* GetParryAction() const { return ParryAction; }
+    // The configuration's NoneAction (the player answers its omni-block action).
+    virtual UCombatAction* GetOmniBlockAction() const;
+    virtual UCombatAction* GetAttackParryAction() const;
+    virtual bool IsLeftPoseEnabled() const { return true; }
+    virtual bool WantsRightPose() const { return true; }
+    virtual bool IsEnhancedAttackVisualizationEnabled(float& OutIntensity) const
+    {
+        OutIntensity = 0.0f;
+        return false;
+    }
+    virtual bool CanEnterState(ECombatState State) const;
+    virtual bool CanDefend() const;
+    virtual bool IsBlocking() const { return CurrentState == ECombatState::Blocking; }
+    virtual bool IsDuringCombo() const { return false; }
+    virtual FGameplayTag GetDodgeDirectionTag() const;
+    // The actors around the owner within Radius (object types 18 and 19, AttackTargetFilterClass, not the owner).
+    virtual void GetActorsInRadius(std::vector<AActor*>& OutActors, float Radius) const;
+    // The direction of the owner's rotation with its Z set to 0 (not renormalised).
+    virtual FVector GetCombatForwardDirection() const;
+    // Where other fighters aim at this character; the owner's location in the base.
+    virtual FVector GetLockOnLocation() const;
+    virtual FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
+    virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
+    // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
+    virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
+    virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker) {}
+    // bUntargetable set or not alive.
+    virtual bool IsUntargetable() const;
+    virtual bool CanParry() const { return true; }
+    virtual void TryStunByHealth() {}
+    virtual void TryStunWithChance() {}
+    // Stores the state and runs OnStateLeft with the previous one; no state rules.
+    virtual void SetCurrentState(ECombatState NewState);
+    // The direction the kind wants to dodge in; zero in the base.
+    virtual FVector GetRequestedDodgeVector(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules) const { return FVector::ZeroVector(); }
+    virtual void OnStateLeft(ECombatState PreviousState);
+    // Neutral play rate and root-motion scale (1) in the base.
+    virtual float GetMontagePlayRate(const UAnimMontage* Montage) const { return 1.0f; }
+    virtual void ApplyStun();
+    // Removes the active effects matched by "Character.State.Stun".
+    virtual void RemoveStunEffects();
+    virtual float ScaleByDifficulty(EPlayRateType Kind, float Value) const { return Value; }
+    // The state rules, then the state; false when refused.
+    virtual bool SetState(ECombatState NewState);
+    virtual bool ShouldStartBlocking() const { return bWantsToBlock && CurrentState != ECombatState::Blocking; }
+    virtual bool ShouldStopBlocking() const { return !bWantsToBlock && CurrentState == ECombatState::Blocking; }
+    virtual bool HasQueuedAttackTags(const FGameplayTagContainer& Tags) const { return false; }
+    virtual bool CanAttackAfterHit() const { return false; }
+    virtual void SetFatigued(FGameplayTag Tag, int32 Count);
+    // The holder shows the sheathed weapon exactly when Count is 0.
+    virtual void OnWeaponInHandTagChanged(FGameplayTag Tag, int32 Count);
+    // GetActorsInRadius, then the owner's angle test (radians).
+    virtual void GetActorsInRadiusAndAngle(std::vector<AActor*>& OutActors, float Radius, float AngleRadians) const;
+    virtual void Die();
+    virtual FSlidingConfig GetSlidingConfig() const;
+    virtual float GetRootMotionScale(const UAnimMontage* Montage) const { return 1.0f; }
+    virtual bool CanBlock() const;
+    virtual bool CanDodge() const;
+    virtual UCombatComponentBase* GetAttackTarget() const { return CurrentAttackTarget; }
+    virtual TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const { return nullptr; }
+    virtual void OnItemEquipped(EEquipmentSlotType EquipmentSlot, FItemHandle ItemHandle);
+    virtual void OnItemUnequipped(EEquipmentSlotType EquipmentSlot, FItemHandle ItemHandle);
+    virtual void RefreshEquippedWeapons();
+    virtual AWeaponBase* GetDefendingWeapon(EWeaponSwingDirection Direction) const;
+    virtual bool SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag);
+    virtual bool HasEquippedWeapon() const;
+    virtual bool SpawnHandToHandWeapons() { return false; }
+    virtual void SetCombatStance(EWeaponAnimationType Type);
+    // Ends the current attack (its montage stopped over 0.35 s), raising OnAttackFinishedNative, OnAttackEnded and
+    // OnAttackStoppedEvent with the flag.
+    virtual void StopCurrentAttack(bool bFlag);
+    virtual void ExitCombatModes();
+    virtual bool IsInAnyCombatMode() const;
+    virtual bool IsInSwordMode() const;
+    virtual bool IsInFistfightMode() const;
+    virtual void RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnimLayers);
+    virtual float GetStaminaLossWhenParried() const { return 0.0f; }
+    virtual float GetParryStaminaMultiplier(const UCombatAction* Action) const { return 1.0f; }
+    virtual float GetParryStaminaBonus(const UCombatAction* Action) const { return 0.0f; }
+    virtual void CalculateAttackDamage(const FAttackData& Attack, const FAttackData& Response, bool bReversed, bool bReflectCharge, bool bReflect,
+                                       const AWeaponBase* AttackerWeapon, const AWeaponBase* DefenderWeapon, float& OutHealth, float& OutStamina) const;
+    virtual void OnDamageTaken();
+    virtual void OnAttackDamageDealt() {}
+    virtual void OnAllowMovementBegin();
+    virtual void OnActiveAbilityAllowMovementBegin() { OnAllowMovementBegin(); }
+    virtual UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
+    // Whether the owner is a pawn run by the stub-based AI; asked once and kept for the component's life.
+    virtual bool UsesStubAI() const;
+    // Neutral openness of the guard (1) in the base.
+    virtual float GetGuardOpenness() const { return 1.0f; }
+    // The target's owner offset from where it fights; zero in the base.
     virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
 
-    // Whether the owner is a pawn run by the stub-based AI; asked of the AI once and kept for the component's life.
-    virtual bool UsesStubAI() const;
-    // The owner's AI agent, or none.
-    UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
-
-    // Brings the owner's health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
-    virtual void SetHealthPercent(float InPercent) = 0;
-    // Kills the owner through the kill effect, then reacts as to damage taken.
-    virtual void Kill() = 0;
-
-    // The combat state changed (the new state); weapons follow it.
-    TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
-
-    // Whether the component may change to the state. Until the combat state machine lands every state is allowed.
-    virtual bool CanEnterState(ECombatState State) const { return true; }
-    // The state of a paired animation with another character, and back to Idle from it (told to the listeners).
-    void EnterSynchronised() { ChangeState(ECombatState::Synchronised); }
-    void LeaveSynchronised()
-    {
-        if (CurrentState == ECombatState::Synchronised)
-        {
-            ChangeState(ECombatState::Idle);
-        }
-    }
-    // Puts the character back into its combat mode after a paired animation was broken off; nothing until combat
-    // fills it.
+    // --- state ---
+    ECombatState GetCurrentState() const { return CurrentState; }
+    bool WantsToBlock() const { return bWantsToBlock; }
+    bool IsRaisingGuard() const { return ShouldStartBlocking(); }
+    bool IsLoweringGuard() const { return ShouldStopBlocking(); }
+    // Sets the combat-blocked flag and deactivates an active component; unblocking does not reactivate.
+    void BlockCombat();
+    void UnblockCombat() { bCombatBlocked = false; }
+    bool IsCombatBlocked() const { return bCombatBlocked; }
+    ACharacter* GetCharacter() const;
+    UCombatConfig* GetConfig() const { return Config; }
+    UAnimInstance* GetOwnerAnimInstance() const;
+    bool IsPlayingLastReaction() const;
+    void EnterSynchronised() { SetState(ECombatState::Synchronised); }
+    void LeaveSynchronised();
+    // Puts the character back into its combat mode after a paired animation was broken off; nothing until the
+    // player's and the NPCs' combat fill it.
     virtual void ResetCombatMode() {}
 
+    // --- guard snapshot ---
+    // Rewrites the seven bytes under the lock (game thread).
+    void RefreshThreadSafeState();
+    // Copies the snapshot into InOut when the lock is free; keeps InOut as it was otherwise. Any thread.
+    bool ReadThreadSafeState(FCombatThreadSafeState& InOut) const;
+
+    // --- damage and resources ---
+    void BP_ApplyAttackDamage(const FAttackData& InAttack, const FAttackData& InOpponentResponse, AWeaponBase* AttackerWeapon, AWeaponBase* DefenderWeapon);
+    // Applies one of the source's cached specs to the target; an invalid handle without the target's ability system.
+    static FActiveGameplayEffectHandle ApplyDamageEffect(UCombatComponentBase* Source, UCombatComponentBase* Target, const FGameplayEffectSpecHandle& Spec,
+                                                         FGameplayTag SetByCallerTag, float Magnitude, const FGameplayTagContainer& ExtraTags);
+    // What the spec would take from the target's health (the spec's modifiers on Damage), nothing applied; 0 without
+    // the target's ability system.
+    float ComputeSpecDamage(UCombatComponentBase* Target, const FGameplayEffectSpecHandle& Spec, FGameplayTag SetByCallerTag, float Magnitude,
+                            const FGameplayTagContainer& ExtraTags) const;
+    void ApplyReflectedDamage(AActor* Attacker, float Magnitude, bool bBlock, bool bParry);
+    void ApplyActionStaminaCost(float Cost, float RegenerationBlockTime, const AWeaponBase* Weapon);
+    void ApplyWeakness();
+    void ReceiveBleeding(UAbilitySystemComponent* Source, const FGameplayEffectSpecHandle& Spec);
+    FActiveGameplayEffectHandle ApplyEffectClassWithMagnitudes(UCombatComponentBase* Target, TSubclassOf<UGameplayEffect> EffectClass,
+                                                               const std::map<FGameplayTag, float>& Magnitudes);
+    // The weapon-kind and health-type tags a damage spec carries for the weapon; empty without one.
+    static FGameplayTagContainer GetWeaponEffectTags(const AWeaponBase* Weapon);
+    // Health ÷ MaxHealth and Stamina ÷ MaxStamina; 0 for a maximum of 0.
+    float GetHealthPercentage() const;
+    float GetStaminaPercentage() const;
+    bool HasFullStamina() const;
+    bool HasLostAllStamina() const;
+    void LockHealth();
+    void UnlockHealth();
+    void LockStamina();
+    void UnlockStamina();
+    bool IsHealthLocked() const { return HealthLockHandle.IsValid(); }
+    // Brings health to the fraction (0 to 1) of its maximum; a health lock holds on at the new value.
+    virtual void SetHealthPercent(float InPercent);
+    virtual void SetStaminaPercent(float InPercent);
+    // Kills the owner through the finisher effect, then reacts as to damage taken.
+    virtual void Kill();
+    bool IsFatigued() const;
+    bool IsStunned() const;
+    bool IsTaunting() const;
+    void OnStunTagChanged(FGameplayTag Tag, int32 Count);
+    void OnDeadTagChanged(FGameplayTag Tag, int32 Count);
+    void OnPreDeathTagChanged(FGameplayTag Tag, int32 Count);
+    void OnAbilityCastingTagChanged(FGameplayTag Tag, int32 Count);
+    void OnUnderSpellTagChanged(FGameplayTag Tag, int32 Count);
+    // Removes every active effect this component is the source of.
+    void RemoveOwnEffects();
+    FGameplayEffectSpecHandle MakeOutgoingSpec(TSubclassOf<UGameplayEffect> EffectClass) const;
+    void ApplyComponentActiveGameplayEffects();
+
+    // --- weapons ---
+    static FName GetWeaponSocketNameForSlot(EWeaponSlot Slot);
+    AWeaponBase* GetMainWeapon() const;
+    TWeakObjectPtr<AWeaponBase> GetMainWeapon_WeakPtr() const;
+    void SpawnWeapon(EWeaponSlot Slot, FItemHandle WeaponItem, const UItemWeaponDataAsset* ItemData);
+    void RemoveAllWeapons(bool bShouldUpdateAnimLayers);
+    // The equipped item's weapon class when already loaded; none otherwise. Loads nothing.
+    TSubclassOf<AWeaponBase> GetEquippedWeapon(EEquipmentSlotType SlotType) const;
+    void OnWeaponAssetsLoaded(EEquipmentSlotType Slot, const UItemWeaponDataAsset* ItemData);
+    void OnInventoryContentsChanged() {}
+    EWeaponAnimationType GetCurrentWeaponAnimationType() const { return CurrentWeaponAnimationType; }
+    void UpdateAnimationTypeTags();
+    void SetCombatModeForAnimationType(EWeaponAnimationType Type);
+
+    // --- animation ---
+    void SetAnimationConfig(const std::map<EWeaponAnimationType, TSubclassOf<UCombatAnimationConfig>>& Map);
+    void ApplyLoadedAnimationConfigs(const std::map<EWeaponAnimationType, TSoftClassPtr<UCombatAnimationConfig>>& Map);
+    UCombatAnimationConfig* GetCurrentCombatAnimations() const;
+    void RelinkAnimLayers();
+    bool BreakCurrentMontage(FGameplayTag CallbackTag, int32 NewCount);
+    void BreakCurrentMontageOut(FGameplayTag CallbackTag, int32 NewCount) { BreakCurrentMontage(CallbackTag, NewCount); }
+    bool CanReplaceDodgeAnimation(float MaxAnimStartTime) const;
+    // Watches the animation-breaking tags for one allow-movement window; nothing while a watch runs.
+    void ListenForMontageBreak();
+    void StopListeningForMontageBreak();
+    void OnCombatMontageStarted(UAnimMontage* Montage);
+    void OnCombatMontageBlendingOut(UAnimMontage* Montage, bool bInterrupted);
+    FGameplayTag PlayDodgeAnimation(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules);
+    void ReplaceDodgeAnimation(const FGameplayTagContainer& QueryTags);
+    bool TryActivateDodgeAbility();
+    virtual void PlayFaceAnimation(FGameplayTag AnimTag);
+    void SetComboWindow(bool bOpen, bool bCheckRequirements);
+    void SetInvincible(bool bInvincible);
+
+    // --- reflected properties, in declaration order ---
+    std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
+    TSubclassOf<AActor> AttackTargetFilterClass;
+    FName WarpTargetAttack;
+    FName LeftFootBoneName{"foot_l"};
+    FName RightFootBoneName{"foot_r"};
+    FName TurnInPlaceWeightCurve{"RemainingTurnAngleWeight"};
+    FName PelvisBoneName{"pelvis"};
+    EAxis PelvisForwardAxis = EAxis::Y;
+    float LeftPosePelvisForwardDotRightMax = -0.5f;
+    FAlphaBlendArgs TargetingPauseBlendOutSettings;
+    // Dynamic events.
+    TMulticastDelegate<void(UCombatComponentBase*)> OnOpponentStunned;
+    TMulticastDelegate<void(ECombatState)> OnStateChanged;
+    TMulticastDelegate<void(bool, FName)> OnAttackWarning;
+    TMulticastDelegate<void(const FAttackData&, const FAttackData&)> OnAttackImpact;
+    TMulticastDelegate<void(UCombatComponentBase*)> OnStunAttackReceived;
+    TMulticastDelegate<void(bool)> OnTicketStateChanged;
+    TMulticastDelegate<void()> OnAnimationsChanged;
+    TMulticastDelegate<void()> NotifyKilledDuringMontage;
+    TMulticastDelegate<void(AActor*, AActor*)> NotifyDamageReflected;
+    TMulticastDelegate<void(bool)> OnTargetedStateChanged;
     // The owner became, or stopped being, the target of a focus ability.
     TMulticastDelegate<void(bool bTargeted)> OnTargetedByFocusStateChanged;
+    TMulticastDelegate<void(float)> OnUpperBodyFreezeUpdated;
+    TMulticastDelegate<void()> OnBlockingDirectionChanged;
+    TMulticastDelegate<void(bool)> OnFatiguedStateChanged;
+    TMulticastDelegate<void(bool)> OnForcedFistFightChanged;
+    TMulticastDelegate<void(const FAttackData&)> OnAttackStarted;
+    TMulticastDelegate<void(const FAttackData&)> OnAttackEnded;
+    UAbilitySystemComponent* ParentAbilitySystemComponent = nullptr;
+    UCapsuleComponent* ParentCapsuleComponent = nullptr;
+    UCombatAction* BlockAction = nullptr;
+    UCombatAction* ParryAction = nullptr;
+    float AttackWarningRange = 0.0f;
+    // Seconds between ticket distributions.
+    float TicketsTickInterval = 0.25f;
+    FRotator AdditiveCharacterRotation;
+    FName OnAttackHitEffectName;
+    UObject* OnAttackHitEffect = nullptr;
+    TWeakObjectPtr<UCombatComponentBase> LastBlockedEnemy;
+    std::map<EWeaponAnimationType, UCombatAnimationConfig*> CombatAnimationConfigs;
+    TSoftObjectPtr<UDataTable> CustomBlendTimesMatrix;
+    UCombatComponentBase* CurrentAttacker = nullptr;
+    UCombatComponentBase* CurrentAttackTarget = nullptr;
+    std::vector<TWeakObjectPtr<UCombatComponentBase>> IncomingAttackQueue;
+    std::vector<TWeakObjectPtr<UCombatComponentBase>> AttackedEnemiesForTicketsDistribution;
+    EBlockingDirection BlockingDirection = EBlockingDirection::None;
+    TWeakObjectPtr<AController> OwnerController;
+    TWeakObjectPtr<ACharacter> OwnerCharacter;
+    TWeakObjectPtr<UInventoryComponent> OwnerInventory;
+    TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
+    TWeakObjectPtr<UMotionWarpingComponent> MotionWarping;
+    UCombatConfig* Config = nullptr;
+    FAttackData CurrentAttack;
+    FAttackData OpponentResponse;
+    FAttackData PerformedAttack;
+    ECombatState CurrentState = ECombatState::Idle;
+    float DefenseAngleDot = 0.0f;
+    TWeakObjectPtr<UAnimMontage> LastPlayedReactionMontage;
+    TWeakObjectPtr<UAnimMontage> LastPlayedActionMontage;
+    TWeakObjectPtr<UAnimMontage> LastPlayedReturnMontage;
+    TWeakObjectPtr<UAnimMontage> CustomRecoveryStunMontageToPlay;
+    TWeakObjectPtr<UCombatSubsystem> CombatSubsystem;
+    std::map<EBlockingDirection, float> BlockingDirectionChangeTimes;
+    UAnimInstance* CachedAnimInstance = nullptr;
+    std::vector<TWeakObjectPtr<UMeshComponent>> MeshesHidden;
+    FSlidingConfig SlidingConfigDefault;
+    std::map<EWeaponSlot, AWeaponBase*> SpawnedWeapons;
+    ISheathedWeaponHolder* SheathedWeaponHolder = nullptr;
+    TSubclassOf<AWeaponBase> EquippedWeapon;
+    TSubclassOf<AWeaponBase> EquippedWeaponOffHand;
+    UStaticMesh* EquippedWeaponMesh = nullptr;
+    UStaticMesh* EquippedWeaponOffhandMesh = nullptr;
+    UStaticMesh* EquippedScabbardMesh = nullptr;
     // The owner was hit (by the instigator, which may be null).
     TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
-
-    ECombatState CurrentState = ECombatState::Idle;
-    FRotator AdditiveCharacterRotation;
+    std::map<int32, UShapeComponent*> Hitboxes;
     TWeakObjectPtr<UOstraAIStub> AIStub;
 
-private:
-    void ChangeState(ECombatState State)
+    // --- native events ---
+    // The combat state changed (the new state); weapons follow it.
+    TMulticastDelegate<void(ECombatState)> OnCombatStateChangedNative;
+    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyBegan;
+    TMulticastDelegate<void(ECombatNotifyType)> OnCombatNotifyEnded;
+    TMulticastDelegate<void(const FAttackData&)> OnAttackPerformedNative;
+    TMulticastDelegate<void(const FAttackData&)> OnAttackFinishedNative;
+    TMulticastDelegate<void(const FAttackData&)> OnAttackMontageEndedNative;
+    TMulticastDelegate<void(AActor*)> OnTicketGrantedNative;
+    TMulticastDelegate<void()> OnCombatNotifyStatesReset;
+    TMulticastDelegate<void()> OnDashDuringEnemyAttack;
+    TMulticastDelegate<void()> OnBlockStarted;
+    TMulticastDelegate<void()> OnBlockEnded;
+    TMulticastDelegate<void()> OnDirectionalBlockStarted;
+    TMulticastDelegate<void()> OnAttackMontagePlayed;
+    TMulticastDelegate<void()> OnAttackHitWindowOpened;
+    TMulticastDelegate<void()> OnAttackHitWindowClosed;
+    TMulticastDelegate<void()> OnDamageTakenNative;
+    TMulticastDelegate<void()> OnTicketTakenAwayEvent;
+    TMulticastDelegate<void()> OnDamageReceivedEvent;
+    TMulticastDelegate<void()> OnCombatEndPlayEvent;
+    TMulticastDelegate<void()> OnKilledInExchangeEvent;
+    TMulticastDelegate<void(bool)> OnAttackStoppedEvent;
+    TMulticastDelegate<void()> OnAttackInterruptedEvent;
+    TMulticastDelegate<void(AWeaponBase*)> OnMainWeaponSpawned;
+    TMulticastDelegate<void()> OnDodgeStarted;
+    TMulticastDelegate<void()> OnCombatModesExited;
+    TMulticastDelegate<void(EWeaponAnimationType)> OnCombatStanceChanged;
+
+    // --- cached outgoing specs, built once in BeginPlay and reused ---
+    FGameplayEffectSpecHandle HybridDamageSpec;
+    FGameplayEffectSpecHandle HealthDamageSpec;
+    FGameplayEffectSpecHandle StaminaDamageSpec;
+    FGameplayEffectSpecHandle ReflectDamageSpec;
+    FGameplayEffectSpecHandle OmniblockStaminaDamageSpec;
+    FGameplayEffectSpecHandle StaminaCombatRestoreSpec;
+    FGameplayEffectSpecHandle BlockStaminaRegenSpec;
+    FGameplayEffectSpecHandle StunSpec;
+    FGameplayEffectSpecHandle BleedingSpec;
+    FGameplayEffectSpecHandle WeaknessSpec;
+    FGameplayEffectSpecHandle FatiguedStateSpec;
+    FGameplayEffectSpecHandle HealthRestoreSpec;
+    FGameplayEffectSpecHandle StaminaRestoreSpec;
+    FGameplayEffectSpecHandle HealthOverrideSpec;
+    FGameplayEffectSpecHandle StaminaOverrideSpec;
+    FGameplayEffectSpecHandle FinisherSpec;
+
+    // --- private state the combat code shares ---
+    FActiveGameplayEffectHandle CoreCombatAbilitiesEffectHandle;
+    FActiveGameplayEffectHandle BleedingEffectHandle;
+    FActiveGameplayEffectHandle WeaknessEffectHandle;
+    FActiveGameplayEffectHandle HealthLockHandle;
+    FActiveGameplayEffectHandle StaminaLockHandle;
+    FActiveGameplayEffectHandle StunEffectHandle;
+    EWeaponAnimationType CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
+    bool bWantsToBlock = false;
+    bool bForcedFistfight = false;
+    bool bCombatBlocked = false;
+    bool bMissingController = false;
+    // World seconds of the last hit reaction, block reaction, defence and dodge.
+    float LastHitReactionTime = -1000.0f;
+    float LastBlockReactionTime = -1000.0f;
+    float LastDefenseTime = -1000.0f;
+    float LastDodgeTime = -1000.0f;
+    float LastHitTime = -1000.0f;
+    // The requested dodge (unit length), its quantised axis and its direction tag.
+    FVector DodgeVector;
+    FVector LastDodgeDirection;
+    FGameplayTag LastDodgeDirectionTag;
+    float LastStaminaCost = 0.0f;
+    bool bCurrentMontageBroken = false;
+    bool bListeningForMontageBreak = false;
+    int32 LinkedAnimLayerHandle = -1;
+    bool bMontageDelegatesBound = false;
+    // The weapon load in flight (its request number), 0 when none.
+    int32 WeaponLoadHandle = 0;
+    std::shared_ptr<FStreamableHandle> WeaponLoadRequest;
+    FDelegateHandle UnderSpellTagHandle;
+    FDelegateHandle EventBusSubscriptionHandle;
+    FAttackTicketParameters TicketParameters;
+    float TicketBlockTimeLeft = 0.0f;
+    float LastTicketChangeTime = 0.0f;
+    float RandomTicketChance = 0.0f;
+    bool bComboWindowOpen = false;
+    bool bRespondedWithAttackParry = false;
+    bool bAttackParryArmed = false;
+    bool bDisableTickRequested = false;
+    bool bLeftPoseActive = false;
+    bool bPelvisLeftPoseActive = false;
+    bool bWantsRightPoseActive = false;
+    bool bDeathHandled = false;
+    bool bDieWithoutMontage = false;
+    EStunType PendingStunKind = EStunType::Stun;
+    EWeaponSwingDirection HitDirection = EWeaponSwingDirection::None;
+
+    // The windows' state.
+    FCombatNotifyData AttackHitNotifyData;
+    FCombatNotifyData PendingComboNotifyData;
+    FCombatNotifyData ActiveComboNotifyData;
+    bool bAttackHitWindowOpen = false;
+    bool bHitWindowFromActiveAbility = false;
+    bool bAttackLandedHit = false;
+    std::vector<AActor*> HitActorsThisWindow;
+    std::vector<AActor*> HitActorsPreviousWindows;
+    bool bAllowBlendOut = false;
+    bool bUntargetable = false;
+    bool bAutoParryWindow = false;
+    bool bAllowMovement = false;
+    bool bLeftPoseWindow = false;
+    double AutoParryWindowStartTime = 0.0;
+    bool bAttackWarningActive = false;
+    bool bInvincibleFromNotify = false;
+    bool bInAimYawRange = true;
+    bool bFacingTarget = true;
+    float ForwardSpeed = 0.0f;
+    float SpeedTowardsTarget = 0.0f;
+    FRotator AttackStartRotation;
+    FRotator AttackTargetRotation;
+    bool bRotateToAttackTarget = false;
+    // The kind of defence after which a counter attack may follow; 4 means none.
+    uint8 PendingCounterKind = 4;
+    bool bRootMotionScalingEnabled = false;
+    bool bOverrideAnimRootMotion = false;
+    bool bAddAdditionalRootMotionSpeed = false;
+    bool bCharacterInvisible = false;
+    std::map<FGameplayTag, FDelegateHandle> BreakingTagHandles;
+
+    UTimelineComponent* HitImpactTimeline = nullptr;
+
+protected:
+    // The tag events registered in BeginPlay, removed in EndPlay.
+    struct FTagBinding
     {
-        CurrentState = State;
-        OnCombatStateChangedNative.Broadcast(State);
-    }
+        FGameplayTag Tag;
+        FDelegateHandle Handle;
+    };
+    void BindTagEvent(FGameplayTag Tag, void (UCombatComponentBase::*Handler)(FGameplayTag, int32));
+    void UnbindTagEvents();
+    // The ticket timer's callback (the distribution comes with the tickets).
+    void OnTicketsTick() {}
+    void OnHitImpactTimelineUpdate(float Value) {}
+    // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
+    // snaps it there once.
+    void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
+    void SetHitboxOverlapBinding(bool bBind) {}
+
+    std::vector<FTagBinding> TagBindings;
+    FTimerHandle TicketsTimerHandle;
+    FDelegateHandle InventoryEquippedHandle;
+    FDelegateHandle InventoryUnequippedHandle;
+    FDelegateHandle InventoryContentsHandle;
+    FDelegateHandle MontageStartedHandle;
+    FDelegateHandle MontageBlendingOutHandle;
+
+private:
+    mutable FSpinLock ThreadSafeLock{4000};
+    FCombatThreadSafeState ThreadSafeState;
     mutable bool bUsesStubAIKnown = false;
     mutable bool bUsesStubAI = false;
-};
-
-// The player's combat component. The player character creates it; until the player's combat is built it faces
-// along its owner and leaves health alone (SetHealthPercent and Kill do nothing).
-class UPlayerCombatComponent : public UCombatComponentBase
-{
-    QS_CLASS(UPlayerCombatComponent, UCombatComponentBase)
-public:
-    // The player is never run by the AI.
-    bool UsesStubAI() const override { return false; }
-    FVector GetFacingDirection() const override;
-    void SetHealthPercent(float InPercent) override {}
-    void Kill() override {}
-
-    // The player's movement input, as the player controller hands it on each frame.
-    virtual void OnForwardMovementAction(float InputValue) { ForwardMovementInput = InputValue; }
-    virtual void OnRightMovementAction(float InputValue) { RightMovementInput = InputValue; }
-
-    float ForwardMovementInput = 0.0f;
-    float RightMovementInput = 0.0f;
-    // The enemy the player is locked on to (its combat component), or none.
-    TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
-    bool bCameraDetachedFromTarget = false;
-    // The fair-random history of montage sections: by montage name the sections used since the last reset, and the
-    // last section picked by a choice that avoids repeating it.
-    std::map<FName, std::vector<uint8>> UsedMontageSections;
-    int32 LastMontageSectionIndex = -1;
 };

@@ -1,3 +1,4 @@
+#include "OstraAICombatPayloads.h"
 #include "OstraAIFocusPayloads.h"
 #include "OstraAILogicNode_Filter.h"
 #include "OstraAIReactionCondition.h"
@@ -29,3 +30,4 @@ QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, StartTimeOffset);
     QS_PROPERTY(S, bBlendInstant);
 })
+QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tags); })

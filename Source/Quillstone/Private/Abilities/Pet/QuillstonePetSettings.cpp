@@ -1,6 +1,7 @@
 #include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Abilities/Pet/PetDataLatentAction.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Content/AssetManager.h"
