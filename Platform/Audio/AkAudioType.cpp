@@ -3,6 +3,7 @@
 
 QS_IMPLEMENT_CLASS(UAkAudioType, "AkAudio")
 QS_IMPLEMENT_CLASS(UAkAudioEvent, "AkAudio")
+QS_IMPLEMENT_CLASS(UAkSwitchValue, "AkAudio")
 
 void UAkAudioType::LoadData()
 {

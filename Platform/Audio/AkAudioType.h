@@ -24,3 +24,9 @@ class UAkAudioEvent : public UAkAudioType
 {
     QS_CLASS(UAkAudioEvent, UAkAudioType)
 };
+
+// A value of a sound-engine switch group (the surface under a footstep, the garment worn).
+class UAkSwitchValue : public UAkAudioType
+{
+    QS_CLASS(UAkSwitchValue, UAkAudioType)
+};

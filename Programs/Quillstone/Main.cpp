@@ -8,6 +8,8 @@
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceSubsystem.h"
 #include "Characters/DummyAppearanceNPC.h"
 #include "Characters/EmptyQuestPawn.h"
 #include "Characters/FlyingNonInteractablePawn.h"
@@ -203,6 +205,27 @@ int main(int Argc, char** Argv)
                 QS_LOG(LogQuillstoneProgram, Display, "Player inventory: %s", Line.c_str());
             }
         }
+    }
+    // Every dressed character: its appearance and the garment row shown in each of the five slots.
+    if (const UAppearanceSubsystem* Appearances = GameInstance->GetSubsystem<UAppearanceSubsystem>())
+    {
+        World->ForEachActor(AActor::StaticClass(), [Appearances](AActor* Actor) {
+            const UAppearanceComponent* Appearance = Actor->FindComponentByClass<UAppearanceComponent>();
+            if (!Appearance || !Appearance->GetCurrentAppearance())
+            {
+                return;
+            }
+            FString Slots;
+            for (EAppearanceSlot Slot : AppearanceSlotOrder)
+            {
+                const auto It = Appearance->GetGarmentRows().find(Slot);
+                const FName Row = Appearances->FindAppearanceUnitRowName(It != Appearance->GetGarmentRows().end() ? It->second : nullptr);
+                Slots += QS::Printf("%s%s %s", Slots.empty() ? "" : ", ", StaticEnum<EAppearanceSlot>()->GetNameStringByValue(int64(Slot)).c_str(),
+                                    Row.IsNone() ? "none" : Row.ToString().c_str());
+            }
+            QS_LOG(LogQuillstoneProgram, Display, "Dressed: %s in %s: %s", Actor->GetName().c_str(), Appearance->GetCurrentAppearance()->GetName().c_str(),
+                   Slots.c_str());
+        });
     }
     QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
