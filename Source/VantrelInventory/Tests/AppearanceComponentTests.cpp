@@ -18,6 +18,7 @@
 #include "Core/Random.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Tags/GameplayTagsManager.h"
+#include "Object/ClassRegistration.h"
 
 #include <bit>
 #include <gmock/gmock.h>
@@ -31,6 +32,7 @@ class AppearanceComponent : public FAppearanceTest
 protected:
     static uint32 Word(const UPrimitiveComponent* Primitive) { return std::bit_cast<uint32>(Primitive->GetCustomPrimitiveData().at(30)); }
     const FAppearanceClothingUnitRow* Row(const char* Name) const { return Appearances()->FindAppearanceUnitRow(FName(Name)); }
+    FString RowName(const FAppearanceClothingUnitRow* Shown) const { return Appearances()->FindAppearanceUnitRowName(Shown).ToString(); }
     // A wearer that begun play with everything loaded and the Peasant applied.
     AAppearanceTestActor* DressedPeasant(int32 StorageId)
     {
@@ -113,29 +115,39 @@ TEST_F(AppearanceComponent, AnUntouchedSlotWearsTheAppearanceGarmentAndEquipsIts
     // An equipped coat wins over the appearance's garment.
     Inventory.TryAddAndEquipItem(Handle("TestCoat"), true, false);
     Loop.TickSeconds(0.2);
-    EXPECT_EQ(Actor->Appearance->GetGarmentRows().at(EAppearanceSlot::Torso), Row("Coat"));
+    EXPECT_EQ(RowName(Actor->Appearance->GetGarmentRows().at(EAppearanceSlot::Torso)), "Coat") << "the coat's own row";
     EXPECT_EQ(Actor->Appearance->GetAppliedItems().at(EEquipmentSlotType::Chest), Cast<UItemClothingDataAsset>(Item("TestCoat")));
 }
 
+// Finishes an apply by hand, as an owner being set up would before anything begins play.
+class UAppearanceSetupComponent : public UAppearanceComponent
+{
+    QS_CLASS(UAppearanceSetupComponent, UAppearanceComponent)
+public:
+    void Finish(UAppearanceBase* Appearance) { FinishApplyAppearance(Appearance, false); }
+};
+QS_IMPLEMENT_CLASS(UAppearanceSetupComponent, "VantrelInventoryTests")
+
 TEST_F(AppearanceComponent, BeforeBeginPlayTheStorageIsWrittenDirectlyWithoutEvents)
 {
+    PreloadAll();
     int32 Events = 0;
-    int32 Contents = 0;
-    SpawnWearer(505, [&](AAppearanceTestActor& A) {
-        FInventoryStorageState& Storage = Inventories()->GetPersistentData().FindOrAddStorage(505);
-        Storage.ItemHandles.push_back(Handle("TestCoat"));
-        Storage.ItemQuantities.push_back(1);
-        Storage.StackChangeCounters.push_back(0);
-        InventoryLoadouts::WriteSlotRaw(InventoryLoadouts::GetOrAddLoadout(Storage, 0), EEquipmentSlotType::Chest, Handle("TestCoat"));
-        A.OwnInventory->OnEquipmentSlotChangedNative.AddLambda([&](EEquipmentSlotType, FItemHandle, FItemHandle) { ++Events; });
-        A.OwnInventory->OnInventoryContentsChanged.AddLambda([&] { ++Contents; });
-        // No appearance yet: the synchronisation empties the coat's slot straight in the storage.
-        A.Appearance->SyncEquipmentWithInventory();
-        EXPECT_EQ(InventoryLoadouts::GetEquippedHandle(Storage, EEquipmentSlotType::Chest, -1, false), SlotEmpty);
-        EXPECT_EQ(A.Appearance->GetAppliedItems().at(EEquipmentSlotType::Chest), nullptr);
+    SpawnWearer(505, [&](AAppearanceTestActor& Wearer) {
+        Wearer.OnComponentsReady = [&](AAppearanceTestActor& A) {
+            A.OwnInventory->OnEquipmentSlotChangedNative.AddLambda([&](EEquipmentSlotType, FItemHandle, FItemHandle) { ++Events; });
+            A.OwnInventory->OnInventoryContentsChanged.AddLambda([&] { ++Events; });
+            auto* Setup = NewObject<UAppearanceSetupComponent>(&A);
+            Setup->RegisterComponent();
+            ASSERT_FALSE(Setup->HasBegunPlay());
+            Setup->Finish(Look("DA_Peasant"));
+            const FInventoryStorageState* Storage = Inventories()->GetPersistentData().FindStorage(505);
+            ASSERT_NE(Storage, nullptr);
+            EXPECT_EQ(InventoryLoadouts::GetEquippedHandle(*Storage, EEquipmentSlotType::Chest, -1, false), Handle("TestShirt"));
+            EXPECT_EQ(InventoryLoadouts::GetEquippedHandle(*Storage, EEquipmentSlotType::Hands, -1, false), Handle("TestGloves"));
+            EXPECT_THAT(Storage->ItemQuantities, ElementsAre(1, 1)) << "one unit of each garment, added directly";
+            EXPECT_EQ(Events, 0);
+        };
     });
-    EXPECT_EQ(Events, 0);
-    EXPECT_EQ(Contents, 0);
 }
 
 TEST_F(AppearanceComponent, InventoryChangesAreCoalescedAndWaitForALoadingApply)
@@ -151,7 +163,10 @@ TEST_F(AppearanceComponent, InventoryChangesAreCoalescedAndWaitForALoadingApply)
     EXPECT_EQ(Refreshes, 1);
 
     // While an apply loads, the refresh is put off again and again.
-    Actor->Appearance->ApplyAppearance(Look("DA_Noble"));
+    auto* Unloaded = NewObject<UAppearanceBase>(GameInstance());
+    Unloaded->BodyPreset = NewObject<UCharacterBodyPreset>(GameInstance());
+    Unloaded->BodyPreset->LeaderPoseMesh = FSoftObjectPath("/Game/Appearance/SKM_Spare");
+    Actor->Appearance->ApplyAppearance(Unloaded);
     Actor->Appearance->OnInventoryContentsChanged();
     EXPECT_TRUE(Actor->Appearance->IsApplyLoading());
     Loop.TickFrames(1);
@@ -414,8 +429,7 @@ TEST_F(AppearanceComponent, TheNotifyCutsByChanceMutesAHeadAndIsNamedByLimbAndPe
     EXPECT_EQ(Notify->GetNotifyName(), "Dismember LeftHand (13%)");
 
     AAppearanceTestActor* Actor = DressedPeasant(522);
-    auto* Abilities = NewObject<UAbilitySystemComponent>(Actor);
-    Abilities->RegisterComponent();
+    UAbilitySystemComponent* Abilities = Actor->Abilities;
     Notify->LimbToDetach = EDismemberLimb::Head;
     Notify->Chance = 1.0f;
     Notify->Notify(Actor->Leader, nullptr, FAnimNotifyEventReference());

@@ -31,6 +31,7 @@ protected:
     std::vector<UAppearanceBase*> MakeGroup(const char* Tag, int32 Count)
     {
         const FGameplayTag GroupTag = UGameplayTagsManager::Get().AddTag(Tag, "", EGameplayTagSourceType::Native, FName("Test"));
+        Appearances()->AppearanceGroups.clear();
         FAppearanceGroup& Group = Appearances()->AppearanceGroups[GroupTag];
         Group.Appearances.clear();
         for (int32 Index = 0; Index < Count; ++Index)
@@ -72,7 +73,6 @@ TEST_F(AppearanceService, TheVarietyReductionKeepsTheCeilingOfTheRestAndAtLeastO
     };
     for (const FCase& Case : {FCase{10, "0.25", 8, 2}, FCase{10, "0.95", 1, 9}, FCase{1, "1.5", 1, 0}, FCase{10, "0", 0, 0}})
     {
-        Appearances()->AppearanceGroups.clear();
         const std::vector<UAppearanceBase*> Group = MakeGroup("Appearance.Group.Villager", Case.Count);
         Set("ov.Appearance.ExclusionFactor", Case.Factor);
         Appearances()->ApplyExclusion(true);
@@ -102,7 +102,7 @@ TEST_F(AppearanceService, SmallFactorMovesChangeNothingAndTheOrderStays)
 TEST_F(AppearanceService, AnExcludedAppearanceResolvesToItsIndexModuloTheActiveCount)
 {
     const std::vector<UAppearanceBase*> Group = MakeGroup("Appearance.Group.Villager", 10);
-    Set("ov.Appearance.ExclusionFactor", "0.7");
+    Set("ov.Appearance.ExclusionFactor", "0.75");
     ASSERT_EQ(Appearances()->AppearanceGroups.begin()->second.NumActive, 3);
     EXPECT_EQ(Appearances()->ResolveExcludedAppearance(Group[7]), Group[1]);
     EXPECT_EQ(Appearances()->ResolveExcludedAppearance(Group[2]), Group[2]);

@@ -1,4 +1,5 @@
 #include "AppearanceTestFixture.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AAppearanceTestActor, "VantrelInventoryTests", [](auto& C) { C.template Interface<IAppearanceReceiver>(); })
@@ -21,6 +22,21 @@ AAppearanceTestActor::AAppearanceTestActor()
     OwnInventory = CreateDefaultSubobject<UInventoryComponent>("Inventory");
     Appearance = CreateDefaultSubobject<UAppearanceComponent>("Appearance");
     FollowedInventory = OwnInventory;
+    for (EEquipmentSlotType Slot : {EEquipmentSlotType::Head, EEquipmentSlotType::Chest, EEquipmentSlotType::Legs, EEquipmentSlotType::Hands,
+                                    EEquipmentSlotType::Feet, EEquipmentSlotType::Weapon})
+    {
+        OwnInventory->EquipmentSlots[Slot] = nullptr;
+    }
+    Abilities = CreateDefaultSubobject<UAbilitySystemComponent>("Abilities");
+}
+
+void AAppearanceTestActor::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (OnComponentsReady)
+    {
+        OnComponentsReady(*this);
+    }
 }
 
 USkeletalMeshComponent* AAppearanceTestActor::GetMeshComponentByBodyMeshType(EBodyMeshType Type) const

@@ -26,7 +26,11 @@ public:
     UAppearanceComponent* Appearance = nullptr;
     // The inventory the receiver hands out (its own unless a test points it elsewhere); none without one.
     UInventoryComponent* FollowedInventory = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
     bool bHasInventory = true;
+    // Runs once the components are registered, before anything begins play.
+    std::function<void(AAppearanceTestActor&)> OnComponentsReady;
+    void PostInitializeComponents() override;
     bool bCinematic = false;
     int32 BodyAppliedCount = 0;
 

@@ -55,10 +55,11 @@ void UAppearanceSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     UOstraLoadingSystem* LoadingSystem = Collection.InitializeDependency<UOstraLoadingSystem>();
 
     LoadedAppearanceUnitTable = UVantrelInventorySettings::Get()->AppearanceTable.LoadSynchronous();
-    ForEachRowOf<FAppearanceClothingUnitRow>(LoadedAppearanceUnitTable, [this](FName, const FAppearanceClothingUnitRow& Row) {
+    ForEachRowOf<FAppearanceClothingUnitRow>(LoadedAppearanceUnitTable, [this](FName Name, const FAppearanceClothingUnitRow& Row) {
         if (Row.Item)
         {
             ItemAppearanceMap.insert_or_assign(static_cast<const UItemBaseDataAsset*>(Row.Item), Row);
+            ItemAppearanceRowNames.insert_or_assign(static_cast<const UItemBaseDataAsset*>(Row.Item), Name);
         }
     });
 
@@ -310,7 +311,8 @@ FName UAppearanceSubsystem::FindAppearanceUnitRowName(const FAppearanceClothingU
             return Name;
         }
     }
-    return NAME_None;
+    const auto Copy = Row->Item ? ItemAppearanceMap.find(Row->Item) : ItemAppearanceMap.end();
+    return Copy != ItemAppearanceMap.end() && &Copy->second == Row ? ItemAppearanceRowNames.at(Row->Item) : NAME_None;
 }
 
 std::optional<FSoftObjectPath> UAppearanceSubsystem::GetQualityReplacementMesh(const FSoftObjectPath& MeshPath) const

@@ -188,11 +188,12 @@ protected:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
     void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+    // The apply's last step once its assets are in memory (bFollowsReplacement: started by a synchronisation).
+    void FinishApplyAppearance(UAppearanceBase* Applied, bool bFollowsReplacement);
 
 private:
     UAppearanceBase* BuildSelection(UAppearanceBase* InAppearance, uint32 StorageId, FGarmentSelection& Out, bool bLocalize) const;
     void StartApply(UAppearanceBase* InAppearance, bool bFollowsReplacement);
-    void FinishApplyAppearance(UAppearanceBase* Applied, bool bFollowsReplacement);
     void FinishApplyBody(UCharacterBodyPreset* Body);
     // Runs Finish once every path of the request is in memory: at once, or when its load completes.
     void LoadThen(const std::shared_ptr<FAppearanceLoadRequest>& Request, std::function<void()> Finish, bool bCacheLoaded);

@@ -52,7 +52,7 @@ public:
     const FAppearanceClothingUnitRow* FindItemAppearanceRow(const UItemBaseDataAsset* ClothingItem) const;
     // The row of that name of the appearance table when its rows are FAppearanceClothingUnitRow.
     const FAppearanceClothingUnitRow* FindAppearanceUnitRow(FName RowName) const;
-    // The name of a row of the appearance table (None for a row it does not hold).
+    // The name of a row of the appearance table, or of the row an item's copy came from (None for neither).
     FName FindAppearanceUnitRowName(const FAppearanceClothingUnitRow* Row) const;
     // From the cached quality level down to 1, the first replacement the mesh has; none at level 0.
     std::optional<FSoftObjectPath> GetQualityReplacementMesh(const FSoftObjectPath& MeshPath) const;
@@ -82,6 +82,8 @@ public:
     std::set<UAppearanceBase*> ExcludedAppearances;
     bool bExclusionApplied = false;
     std::unordered_map<const UItemBaseDataAsset*, FAppearanceClothingUnitRow> ItemAppearanceMap;
+    // The table row each ItemAppearanceMap copy came from.
+    std::unordered_map<const UItemBaseDataAsset*, FName> ItemAppearanceRowNames;
     TMulticastDelegate<void()> OnAppearanceQualityLevelChanged;
     float CachedExclusionFactor = 0.0f;
     uint8 CachedQualityLevel = 0;
