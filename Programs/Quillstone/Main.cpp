@@ -8,6 +8,7 @@
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Appearance/AppearanceSubsystem.h"
 #include "Characters/DummyAppearanceNPC.h"
