@@ -208,9 +208,10 @@ int main(int Argc, char** Argv)
         }
     }
     // Every dressed character: its appearance and the garment row shown in each of the five slots.
-    if (const UAppearanceSubsystem* Appearances = GameInstance->GetSubsystem<UAppearanceSubsystem>())
+    UWorld* DressedWorld = Engine->GetGameWorld();
+    if (const UAppearanceSubsystem* Appearances = DressedWorld ? GameInstance->GetSubsystem<UAppearanceSubsystem>() : nullptr)
     {
-        World->ForEachActor(AActor::StaticClass(), [Appearances](AActor* Actor) {
+        DressedWorld->ForEachActor(AActor::StaticClass(), [Appearances](AActor* Actor) {
             const UAppearanceComponent* Appearance = Actor->FindComponentByClass<UAppearanceComponent>();
             if (!Appearance || !Appearance->GetCurrentAppearance())
             {
