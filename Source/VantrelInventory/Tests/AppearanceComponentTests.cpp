@@ -342,6 +342,21 @@ TEST_F(AppearanceComponent, ACycleOfRegionalReplacementsIsFollowedOnceAndLogged)
     Noble->LocalizationID = FGameplayTag();
 }
 
+TEST_F(AppearanceComponent, AQualityChangeRefreshesTheGarmentsUntilTheComponentGoes)
+{
+    AAppearanceTestActor* Actor = DressedPeasant(516);
+    int32 Refreshes = 0;
+    Actor->Appearance->OnAppearanceRefreshed.AddLambda([&](UAppearanceComponent*) { ++Refreshes; });
+    IConsoleVariable* Quality = FConsoleManager::Get().FindVariable("ov.Appearance.QualityLevel");
+    Quality->Set("1");
+    EXPECT_EQ(Refreshes, 1);
+    EXPECT_EQ(Actor->Appearance->GetGarmentMeshComponent(EAppearanceSlot::Torso)->GetSkinnedAsset(), Asset<USkeletalMesh>("SKM_ShirtLow"));
+    Actor->Destroy();
+    Loop.TickFrames(1);
+    EXPECT_FALSE(Appearances()->OnAppearanceQualityLevelChanged.IsBound()) << "the subscription left with the component";
+    Quality->ResetToDefault();
+}
+
 TEST_F(AppearanceComponent, AnOwnerWithoutAnInventoryIsDressedButNeverRefreshed)
 {
     PreloadAll();

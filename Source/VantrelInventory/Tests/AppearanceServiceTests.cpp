@@ -134,13 +134,14 @@ TEST_F(AppearanceService, QualityReplacementsComeFromTheLevelDownAndTheFirstRowO
     const FSoftObjectPath Shirt("/Game/Appearance/SKM_Shirt");
     EXPECT_EQ(Appearances()->GetQualityReplacementMesh(Shirt), std::nullopt) << "level 0 uses no replacement";
     int32 Changes = 0;
-    Appearances()->OnAppearanceQualityLevelChanged.AddLambda([&] { ++Changes; });
+    const FDelegateHandle Counting = Appearances()->OnAppearanceQualityLevelChanged.AddLambda([&] { ++Changes; });
     Set("ov.Appearance.QualityLevel", "3");
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(Appearances()->GetQualityReplacementMesh(Shirt), FSoftObjectPath("/Game/Appearance/SKM_ShirtLow"));
     Set("ov.Appearance.QualityLevel", "259");
     EXPECT_EQ(Changes, 1) << "only the low byte counts";
     EXPECT_EQ(Appearances()->GetQualityReplacementMesh(FSoftObjectPath("/Game/Appearance/SKM_Hat")), std::nullopt);
+    Appearances()->OnAppearanceQualityLevelChanged.Remove(Counting);
 }
 
 TEST_F(AppearanceService, IsALoadingProviderWhileLoadsArePendingAndTheCountNeverGoesNegative)

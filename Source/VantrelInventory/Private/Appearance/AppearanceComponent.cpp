@@ -322,7 +322,7 @@ void UAppearanceComponent::RefreshCinematicLOD()
     ForEachGroomComponent([this](EBodyGroomType, UGroomComponent* Groom) { FinishAppearanceMesh(Groom); });
     if (USkeletalMeshComponent* Leader = LeaderMesh.Get())
     {
-        ApplyMeshLOD(Leader);
+        FinishAppearanceMesh(Leader);
     }
 }
 

@@ -297,7 +297,7 @@ void UAppearanceComponent::ApplyCurrentBody()
         }
         Leader->SetLeaderPoseComponent(nullptr);
         Leader->bPropagateCurvesToFollowers = true;
-        ApplyMeshLOD(Leader);
+        FinishAppearanceMesh(Leader);
     }
     for (EBodyMeshType Type : BodyMeshTypeOrder)
     {
