@@ -38,8 +38,9 @@ public:
     virtual ~IAppearanceReceiver() = default;
     // Notified at the end of every body application.
     virtual void OnBodyApplied() {}
-    // Multiplier of the body preset's scale.
-    virtual float GetParentScaleMultiplier() const { return 0.0f; }
+    // Multiplier of the body preset's scale; a receiver that does not say keeps the preset's scale (a non-receiver
+    // answers 0, which the body clamps to its smallest scale).
+    virtual float GetParentScaleMultiplier() const { return 1.0f; }
     // True when the owner forces its own minimum level of detail OutLOD.
     virtual bool HasOverrideLOD(int32& OutLOD) const { return false; }
     // The capsule body presets resize; none means no capsule changes.
