@@ -1,7 +1,17 @@
 #pragma once
-// A skinned garment simulated as cloth. Nothing is simulated: each tick that the simulation would run is
-// counted, so that tests see whether it ran.
+// A skinned garment simulated as cloth, and its asset. Nothing is simulated: each tick that the simulation would run
+// is counted, so that tests see whether it ran.
+#include "Animation/SkeletalMesh.h"
 #include "Animation/SkinnedMeshComponent.h"
+
+// A cloth garment's asset: a skinned asset whose sections each draw with one of its material slots.
+class UChaosClothAsset : public USkeletalMesh
+{
+    QS_CLASS(UChaosClothAsset, USkeletalMesh)
+public:
+    // The material slot of each section, by section index.
+    std::vector<int32> SectionMaterialIndices;
+};
 
 class UChaosClothComponent : public USkinnedMeshComponent
 {
@@ -11,6 +21,11 @@ public:
     bool bSuspendSimulation = false;
     // The simulation steps run so far.
     int32 GetSimulationTickCount() const { return SimulationTicks; }
+    // The cloth asset it shows, null when its asset is none or not cloth.
+    UChaosClothAsset* GetClothAsset() const { return Cast<UChaosClothAsset>(SkinnedAsset); }
+    // The next update teleports the cloth and resets its simulation.
+    void SetTeleportAndResetOnNextUpdate() { bTeleportAndResetPending = true; }
+    bool bTeleportAndResetPending = false;
 
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
 

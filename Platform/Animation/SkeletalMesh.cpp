@@ -19,6 +19,10 @@ QS_IMPLEMENT_CLASS(USkeletalMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, Sockets);
     QS_PROPERTY(C, PhysicsBodyBones);
     QS_PROPERTY(C, AssetUserData);
+    QS_PROPERTY(C, LODCount);
+    QS_PROPERTY(C, PostProcessAnimBlueprint);
+    QS_PROPERTY(C, PostProcessAnimBPLODThreshold);
+    QS_PROPERTY(C, bHasActiveClothing);
 })
 
 const FMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const

@@ -33,6 +33,16 @@ public:
     // Bones with a physics body (ragdoll and closest-bone queries that need a body).
     std::vector<FName> PhysicsBodyBones;
     std::vector<UAssetUserData*> AssetUserData;
+    // Levels of detail the mesh has (at least 1).
+    int32 LODCount = 1;
+    // An anim class run after the main animation on this mesh (a garment's own dynamics), and the level of detail
+    // from which it no longer runs (-1: at every level).
+    UClass* PostProcessAnimBlueprint = nullptr;
+    int32 PostProcessAnimBPLODThreshold = -1;
+    // The mesh carries clothing that can be simulated.
+    bool bHasActiveClothing = false;
+
+    int32 GetLODNum() const { return LODCount < 1 ? 1 : LODCount; }
 
     USkeleton* GetSkeleton() const { return Skeleton; }
     const FMeshSocket* FindSocket(FName SocketName) const;

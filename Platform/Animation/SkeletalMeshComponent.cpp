@@ -265,3 +265,19 @@ FTransform USkeletalMeshComponent::ConsumeRootMotion()
     PendingRootMotion = FTransform();
     return Out;
 }
+
+bool USkeletalMeshComponent::CanSimulateClothing() const
+{
+    return !bDisableClothSimulation && bAllowClothActors && SkinnedAsset && SkinnedAsset->bHasActiveClothing;
+}
+
+void USkeletalMeshComponent::FinishAsyncPhysicsCreation()
+{
+    if (!bAsyncPhysicsStateCreation)
+    {
+        return;
+    }
+    bAsyncPhysicsTaskPending = false;
+    ++PhysicsStateFinishes;
+    bAsyncPhysicsStateCreation = false;
+}

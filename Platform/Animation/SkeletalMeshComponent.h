@@ -43,6 +43,23 @@ public:
     void ForceClothNextUpdateTeleport() { ClothTeleportMode = EClothingTeleportMode::Teleport; }
     void ForceClothNextUpdateTeleportAndReset() { ClothTeleportMode = EClothingTeleportMode::TeleportAndReset; }
 
+    // Cloth actors may be made for this component, and cloth physics is switched on for it.
+    bool bAllowClothActors = true;
+    bool bDisableClothSimulation = false;
+    // The engine's test: cloth physics enabled, cloth actors allowed and the mesh carrying active clothing.
+    bool CanSimulateClothing() const;
+
+    // --- asynchronous physics-state creation (an engine extension; nothing is simulated) ---
+    // While set, the component may create its physics state on a worker; StartAsyncPhysicsCreation stands for the
+    // engine starting that task.
+    bool bAsyncPhysicsStateCreation = false;
+    void StartAsyncPhysicsCreation() { bAsyncPhysicsTaskPending = true; }
+    bool HasPendingAsyncPhysicsTask() const { return bAsyncPhysicsTaskPending; }
+    // With the flag set: a pending task is waited for and released, the physics state is finished on the game thread,
+    // and the flag is cleared. Nothing without the flag.
+    void FinishAsyncPhysicsCreation();
+    int32 GetPhysicsStateFinishCount() const { return PhysicsStateFinishes; }
+
     // Raised after the anim instance was made and initialised (each re-initialisation again).
     TMulticastDelegate<void()> OnAnimInitialized;
 
@@ -96,6 +113,8 @@ private:
     void ClearAnimInstance();
 
     TWeakObjectPtr<UAnimInstance> AnimInstance;
+    bool bAsyncPhysicsTaskPending = false;
+    int32 PhysicsStateFinishes = 0;
     // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).
     FTransform PendingRootMotion;
 };

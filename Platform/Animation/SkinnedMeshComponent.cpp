@@ -363,3 +363,46 @@ std::vector<USkinnedMeshComponent*> USkinnedMeshComponent::GetFollowerPoseCompon
     }
     return Out;
 }
+
+int32 USkinnedMeshComponent::GetNumLODs() const { return SkinnedAsset ? SkinnedAsset->GetLODNum() : 1; }
+
+void USkinnedMeshComponent::OverrideMinLOD(int32 InMinLOD)
+{
+    bOverrideMinLod = true;
+    MinLodModel = std::clamp(InMinLOD, 0, GetNumLODs() - 1);
+}
+
+int32 USkinnedMeshComponent::ClampForcedLOD(int32 ForcedLOD) const { return std::clamp(ForcedLOD + 1, 0, GetNumLODs()); }
+
+void USkinnedMeshComponent::ShowMaterialSection(int32 MaterialID, int32 SectionIndex, bool bShow, int32 LODIndex)
+{
+    const std::array<int32, 3> Key{MaterialID, SectionIndex, LODIndex};
+    const auto It = std::find(HiddenSections.begin(), HiddenSections.end(), Key);
+    if (bShow && It != HiddenSections.end())
+    {
+        HiddenSections.erase(It);
+    }
+    else if (!bShow && It == HiddenSections.end())
+    {
+        HiddenSections.push_back(Key);
+    }
+}
+
+bool USkinnedMeshComponent::IsMaterialSectionShown(int32 MaterialID, int32 SectionIndex, int32 LODIndex) const
+{
+    return std::find(HiddenSections.begin(), HiddenSections.end(), std::array<int32, 3>{MaterialID, SectionIndex, LODIndex}) == HiddenSections.end();
+}
+
+void USkinnedMeshComponent::HideBoneByName(FName BoneName, bool bTerminatePhysics)
+{
+    if (BoneName.IsNone() || IsBoneHiddenByName(BoneName))
+    {
+        return;
+    }
+    HiddenBones.push_back({BoneName, bTerminatePhysics});
+}
+
+bool USkinnedMeshComponent::IsBoneHiddenByName(FName BoneName) const
+{
+    return std::any_of(HiddenBones.begin(), HiddenBones.end(), [BoneName](const FHiddenBone& Bone) { return Bone.BoneName == BoneName; });
+}

@@ -9,6 +9,7 @@
 #include "Framework/MeshComponent.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
 #include <map>
 
 class USkeletalMesh;
@@ -95,6 +96,33 @@ public:
     // The bounds come from the asset's fixed bounds instead of the pose.
     bool bComponentUseFixedSkelBounds = false;
 
+    // --- levels of detail and sections (recorded) ---
+    // The levels of the asset (1 without one).
+    int32 GetNumLODs() const;
+    // The lowest level of detail drawn, when bOverrideMinLod; clamped to the asset's levels.
+    void OverrideMinLOD(int32 InMinLOD);
+    bool bOverrideMinLod = false;
+    int32 MinLodModel = 0;
+    // The level-of-detail synchronisation: a forced level (-1 or below clears it) is stored as level + 1 clamped to
+    // 0 .. the number of levels, 0 meaning not forced.
+    void SetForceStreamedLOD(int32 ForcedLOD) { ForcedStreamedLOD = ClampForcedLOD(ForcedLOD); }
+    void SetForceRenderedLOD(int32 ForcedLOD) { ForcedRenderedLOD = ClampForcedLOD(ForcedLOD); }
+    void SetForcedLOD(int32 ForcedLODPlusOne) { ForcedRenderedLOD = ClampForcedLOD(ForcedLODPlusOne - 1); }
+    int32 GetForcedStreamedLOD() const { return ForcedStreamedLOD; }
+    int32 GetForcedRenderedLOD() const { return ForcedRenderedLOD; }
+    // Shows or hides a section of a material at a level of detail.
+    void ShowMaterialSection(int32 MaterialID, int32 SectionIndex, bool bShow, int32 LODIndex);
+    bool IsMaterialSectionShown(int32 MaterialID, int32 SectionIndex, int32 LODIndex) const;
+    // Hides a bone (and what hangs below it); with bTerminatePhysics its physics body goes too. Each name once.
+    struct FHiddenBone
+    {
+        FName BoneName;
+        bool bPhysicsTerminated = false;
+    };
+    void HideBoneByName(FName BoneName, bool bTerminatePhysics);
+    bool IsBoneHiddenByName(FName BoneName) const;
+    const std::vector<FHiddenBone>& GetHiddenBones() const { return HiddenBones; }
+
     // --- the movement seam ---
     void TickPoseForMovement(float DeltaTime) override;
 
@@ -118,6 +146,7 @@ protected:
     USkeletalMesh* SkinnedAsset = nullptr;
 
 private:
+    int32 ClampForcedLOD(int32 ForcedLOD) const;
     void UpdateComponentSpace();
     void CopyPoseFromLeader();
     FTransform InSpace(const FTransform& ComponentSpace, int32 ParentBone, ERelativeTransformSpace Space) const;
@@ -129,4 +158,9 @@ private:
     uint64 MovementTickFrame = ~uint64(0);
     int32 PoseTicks = 0;
     int32 BoneRefreshes = 0;
+    int32 ForcedStreamedLOD = 0;
+    int32 ForcedRenderedLOD = 0;
+    // (material, section, level) of each hidden section.
+    std::vector<std::array<int32, 3>> HiddenSections;
+    std::vector<FHiddenBone> HiddenBones;
 };

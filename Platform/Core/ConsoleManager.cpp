@@ -110,6 +110,7 @@ public:
         }
         SetBy = InSetBy;
         Changed.Broadcast(this);
+        FConsoleManager::Get().OnConsoleVariablesChanged().Broadcast();
         return true;
     }
 
@@ -226,6 +227,7 @@ private:
 struct FConsoleManager::FImpl
 {
     mutable std::recursive_mutex Mutex;
+    TMulticastDelegate<void()> VariablesChanged;
     std::map<FString, std::unique_ptr<IConsoleObject>, FLessIgnoreCase> Objects;
 
     template <typename TInit>
@@ -380,3 +382,5 @@ std::vector<IConsoleObject*> FConsoleManager::GetAllObjects() const
     }
     return Result;
 }
+
+TMulticastDelegate<void()>& FConsoleManager::OnConsoleVariablesChanged() { return Impl().VariablesChanged; }

@@ -108,6 +108,10 @@ public:
     // Every registered object, sorted by name; for listings and tests.
     std::vector<IConsoleObject*> GetAllObjects() const;
 
+    // The sink: called after any variable accepted a change (after the variable's own OnChanged), on the thread
+    // that set it.
+    TMulticastDelegate<void()>& OnConsoleVariablesChanged();
+
 private:
     FConsoleManager() = default;
     struct FImpl;

@@ -40,6 +40,7 @@ public:
     // element without a material.
     UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex);
     std::vector<UMaterialInterface*> OverrideMaterials;
+    void EmptyOverrideMaterials() { OverrideMaterials.clear(); }
 
     // --- the movement seam (neutral here: no root motion, nothing to tick) ---
     // Whether a montage with root motion plays now, so that the movement tick drives the pose (TickPoseForMovement)

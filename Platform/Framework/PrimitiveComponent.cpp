@@ -1,4 +1,6 @@
 #include "Framework/PrimitiveComponent.h"
+
+#include <cstring>
 #include "Framework/Actor.h"
 #include "Framework/AssetUserData.h"
 #include "Framework/Pawn.h"
@@ -565,4 +567,40 @@ bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* Othe
 {
     return Other && std::any_of(OverlappingComponents.begin(), OverlappingComponents.end(),
                                 [Other](const FOverlapInfo& Info) { return Info.OverlapComponent.Get(true) == Other; });
+}
+
+void UPrimitiveComponent::SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+{
+    if (DataIndex < 0)
+    {
+        return;
+    }
+    if (size_t(DataIndex) >= CustomPrimitiveData.size())
+    {
+        CustomPrimitiveData.resize(size_t(DataIndex) + 1, 0.0f);
+    }
+    float& Stored = CustomPrimitiveData[size_t(DataIndex)];
+    if (std::memcmp(&Stored, &Value, sizeof(float)) != 0)
+    {
+        Stored = Value;
+        MarkRenderStateDirty();
+    }
+}
+
+void UPrimitiveComponent::SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)
+{
+    if (LightingChannels[0] == bChannel0 && LightingChannels[1] == bChannel1 && LightingChannels[2] == bChannel2)
+    {
+        return;
+    }
+    LightingChannels[0] = bChannel0;
+    LightingChannels[1] = bChannel1;
+    LightingChannels[2] = bChannel2;
+    MarkRenderStateDirty();
+}
+
+void UPrimitiveComponent::AddImpulseAtLocation(const FVector& Impulse, const FVector& Location, FName BoneName, bool bVelChange)
+{
+    AddImpulse(Impulse, BoneName, bVelChange);
+    LastImpulseLocation = Location;
 }

@@ -53,19 +53,9 @@ public:
     bool bAffectDistanceFieldLighting = true;
 
     // --- custom primitive data: floats the component's materials read by index (nothing draws them here) ---
-    // Grows the data to hold the index, filling with 0; a negative index is ignored.
-    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
-    {
-        if (DataIndex < 0)
-        {
-            return;
-        }
-        if (size_t(DataIndex) >= CustomPrimitiveData.size())
-        {
-            CustomPrimitiveData.resize(size_t(DataIndex) + 1, 0.0f);
-        }
-        CustomPrimitiveData[size_t(DataIndex)] = Value;
-    }
+    // Grows the data to hold the index, filling with 0; a negative index is ignored. The float keeps its exact bit
+    // pattern (materials may read it as a word); the render state is marked dirty only when the bits change.
+    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
     const std::vector<float>& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
 
     // --- collision settings ---
@@ -195,14 +185,34 @@ public:
     bool bSelectable = true;
 
     // --- rendering record ---
-    // The three lighting channels whose lights may light the primitive (only channel 0 by default).
-    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)
-    {
-        LightingChannels[0] = bChannel0;
-        LightingChannels[1] = bChannel1;
-        LightingChannels[2] = bChannel2;
-    }
+    // The three lighting channels whose lights may light the primitive (only channel 0 by default); a change marks
+    // the render state dirty.
+    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2);
     bool LightingChannels[3] = {true, false, false};
+    // How often the render state was marked dirty (each time the drawn primitive would be rebuilt).
+    void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+    int32 RenderStateDirtyCount = 0;
+    // Casts a shadow; and its shadow is drawn by cinematic-only lights.
+    bool CastShadow = true;
+    void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+    bool bCastCinematicShadow = false;
+    // Drawn only into scene captures, not into the main view.
+    bool bVisibleInSceneCaptureOnly = false;
+    // Affects the indirect lighting cache (a render flag a capture-only primitive clears).
+    bool bAffectIndirectLightingWhileHidden = true;
+    // The body's mass in kg when overridden (bOverride false: the mass the shapes give); a bone name is accepted
+    // and not used (one body).
+    void SetMassOverrideInKg(FName BoneName, float MassInKg, bool bOverrideMass = true)
+    {
+        bMassOverridden = bOverrideMass;
+        MassOverrideInKg = MassInKg;
+    }
+    bool bMassOverridden = false;
+    float MassOverrideInKg = 0.0f;
+    // An impulse at a world point; velocity changes sum into the velocity change, others into the impulse. The last
+    // point is kept for tests.
+    void AddImpulseAtLocation(const FVector& Impulse, const FVector& Location, FName BoneName = NAME_None, bool bVelChange = false);
+    FVector LastImpulseLocation;
     // Drawn into the custom-depth buffer with the stencil value (highlights and outlines read them).
     void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
     // 0 to 255; values outside are clamped.

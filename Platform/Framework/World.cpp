@@ -416,6 +416,7 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     const bool bGamePaused = IsPaused();
     const float DeltaSeconds = RealDeltaSeconds * GetEffectiveTimeDilation();
     RealTimeSeconds += RealDeltaSeconds;
+    DeltaRealTimeSeconds = RealDeltaSeconds;
     UnpausedTimeSeconds += DeltaSeconds;
     DeltaTimeSeconds = DeltaSeconds;
     if (!bGamePaused)

@@ -197,6 +197,8 @@ public:
     FTimerManager& GetTimerManager() { return TimerManager; }
     double GetTimeSeconds() const { return TimeSeconds; }
     double GetRealTimeSeconds() const { return RealTimeSeconds; }
+    // The last frame's real (undilated, also while paused) delta.
+    float GetDeltaRealTimeSeconds() const { return DeltaRealTimeSeconds; }
     double GetUnpausedTimeSeconds() const { return UnpausedTimeSeconds; }
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
     // The world is paused when a pauser is set (see the game mode's SetPause).
@@ -324,6 +326,7 @@ private:
     TWeakObjectPtr<UNavigationSystemBase> NavigationSystem;
     double TimeSeconds = 0.0;
     double RealTimeSeconds = 0.0;
+    float DeltaRealTimeSeconds = 0.0f;
     double UnpausedTimeSeconds = 0.0;
     float DeltaTimeSeconds = 0.0f;
     uint64 FrameCounter = 0;

@@ -617,3 +617,16 @@ EScriptEventCallResult UObject::CallScriptEventByName(FName EventName)
     Function->Invoke(this);
     return EScriptEventCallResult::Ran;
 }
+
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
+{
+    const FName Base(BaseName.IsNone() ? (Class ? Class->GetFName() : FName("Object")) : BaseName, 0);
+    for (int32 Number = 1;; ++Number)
+    {
+        const FName Candidate(Base, Number);
+        if (!StaticFindObject(nullptr, Outer, Candidate))
+        {
+            return Candidate;
+        }
+    }
+}

@@ -166,6 +166,10 @@ void CollectGarbage();
 void DestroyAllObjects();
 int32 GetNumLiveObjects();
 
+// A name no object directly inside Outer has: the base (the class's name when none) with the first free instance
+// number ("Torso_0", "Torso_1", ...).
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName = NAME_None);
+
 // The object of that name directly inside Outer (null Outer: among objects without outer).
 UObject* StaticFindObject(UClass* Class, UObject* Outer, FName Name);
 // By full path name ("/Game/Data/DA_Regions.DA_Regions").

@@ -8,6 +8,9 @@
 // A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceSubsystem.h"
 #include "Characters/DummyAppearanceNPC.h"
 #include "Characters/EmptyQuestPawn.h"
 #include "Characters/FlyingNonInteractablePawn.h"
@@ -260,6 +263,28 @@ int main(int Argc, char** Argv)
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
     PrintPlayerInventory(Engine->GetGameWorld(), "Player inventory");
+    // Every dressed character: its appearance and the garment row shown in each of the five slots.
+    UWorld* DressedWorld = Engine->GetGameWorld();
+    if (const UAppearanceSubsystem* Appearances = DressedWorld ? GameInstance->GetSubsystem<UAppearanceSubsystem>() : nullptr)
+    {
+        DressedWorld->ForEachActor(AActor::StaticClass(), [Appearances](AActor* Actor) {
+            const UAppearanceComponent* Appearance = Actor->FindComponentByClass<UAppearanceComponent>();
+            if (!Appearance || !Appearance->GetCurrentAppearance())
+            {
+                return;
+            }
+            FString Slots;
+            for (EAppearanceSlot Slot : AppearanceSlotOrder)
+            {
+                const auto It = Appearance->GetGarmentRows().find(Slot);
+                const FName Row = Appearances->FindAppearanceUnitRowName(It != Appearance->GetGarmentRows().end() ? It->second : nullptr);
+                Slots += QS::Printf("%s%s %s", Slots.empty() ? "" : ", ", StaticEnum<EAppearanceSlot>()->GetNameStringByValue(int64(Slot)).c_str(),
+                                    Row.IsNone() ? "none" : Row.ToString().c_str());
+            }
+            QS_LOG(LogQuillstoneProgram, Display, "Dressed: %s in %s: %s", Actor->GetName().c_str(), Appearance->GetCurrentAppearance()->GetName().c_str(),
+                   Slots.c_str());
+        });
+    }
     QuillstoneScriptedInput::Stop();
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     World = Engine->GetGameWorld();

@@ -1,8 +1,9 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
-// its quick slots, the crafting record, the inventory's quick slots, the older quick-slot block and the New Game+
+// its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
 // record with its carried progress).
+#include "Appearance/BarberSubsystem.h"
 #include "CharDevPersistentData.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
@@ -44,6 +45,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<std::vector<FQuickslotPreset>>(Reader, "CharacterDevelopmentQuickslotSubsystem",
                                                [&](auto& Presets) { ReadQuickslotPresets(Reader, Version, Presets); });
     ReadSection<FCraftingPersistentData>(Reader, "CraftingSubsystem", [&](auto& Record) { ReadCraftingRecord(Reader, Version, Record); });
+    ReadSection<int32>(Reader, "BarberSubsystem", [&](auto&) { ReadBarberRecord(Reader, Version); });
     ReadSection<FInventoryQuickslotRecord>(Reader, "InventoryQuickslotSubsystem", [&](auto& Record) { ReadInventoryQuickslots(Reader, Record); });
     ReadSection<int32>(Reader, "QuickslotSubsystem", [&](auto&) { SkipQuickslotBlock(Reader); });
     ReadSection<FNewGamePlusCarriedProgress>(Reader, "QuillstoneNewGamePlusSubsystem", [&](auto& Record) {

@@ -21,7 +21,8 @@ public:
     // The part's mesh; null for Invalid or a combination of parts.
     USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override;
     // Only a Background dummy forces a level of detail: "ov.dlg.Optimization.BackgroundDummyAppearanceLOD".
-    bool HasOverrideLOD(int32& OutLOD) const;
+    bool HasOverrideLOD(int32& OutLOD) const override;
+    USkeletalMeshComponent* GetLeaderMesh() const override { return LeaderMesh; }
 
     EDialogueActorPriority Priority = EDialogueActorPriority::Main;
     UAppearanceComponent* AppearanceComponent = nullptr;

@@ -20,6 +20,7 @@ class UAppearanceComponent;
 class UAudioCharacterFoleyComponent;
 class UCapsuleComponent;
 class UCharacterLadderUserComponent;
+class UInventoryComponent;
 class UJaliAnimationComponent;
 class USkeletalMeshComponent;
 
@@ -33,14 +34,16 @@ public:
     bool IsRidingHorse() const override;
     // Hair 1, Head 2, Beard 4, Torso 8, Hands 16, Legs 32, Feet 64, Eyebrows 128; null for any other value.
     USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override;
-    float GetParentScaleMultiplier() const { return CharacterScale; }
-    UCapsuleComponent* GetBodyCapsule() const { return GetCapsuleComponent(); }
+    float GetParentScaleMultiplier() const override { return CharacterScale; }
+    UCapsuleComponent* GetBodyCapsule() const override { return GetCapsuleComponent(); }
     // While the current dialogue has the character in the background: true, with the background level of detail
     // ("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD").
-    bool HasOverrideLOD(int32& OutLOD) const;
-    bool HasInventory() const { return true; }
-    USkeletalMeshComponent* GetLeaderMesh() const { return LeaderMesh; }
-    void OnBodyApplied() {}
+    bool HasOverrideLOD(int32& OutLOD) const override;
+    bool HasInventory() const override { return true; }
+    UInventoryComponent* GetInventory() const override { return InventoryComponent; }
+    bool IsInCinematicMode() const override { return ACinematicCharacter::IsInCinematicMode(); }
+    USkeletalMeshComponent* GetLeaderMesh() const override { return LeaderMesh; }
+    void OnBodyApplied() override {}
 
     // --- animation ticking ---
     // Sets the category's request (added when missing) and applies the most-ticking request of all.

@@ -1,4 +1,5 @@
 #include "Items/ItemClothingDataAsset.h"
+#include "Appearance/AppearanceSubsystem.h"
 #include "InventoryBlueprintFunctionLibrary.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -152,7 +153,10 @@ const std::vector<EEquipmentSlotType>& UItemClothingDataAsset::GetMatchingEquipm
         }
         return Slots;
     }
-    switch (OwnAppearanceSlot.value_or(EAppearanceSlot::Invalid))
+    // A slotless garment goes where its appearance row shows it; without the appearance service, by its own row.
+    const UAppearanceSubsystem* Appearances = UAppearanceSubsystem::Get(WorldContextObject);
+    const FAppearanceClothingUnitRow* Row = Appearances ? Appearances->FindItemAppearanceRow(this) : nullptr;
+    switch (Row ? Row->Slot : OwnAppearanceSlot.value_or(EAppearanceSlot::Invalid))
     {
     case EAppearanceSlot::Headgear: Slots.push_back(EEquipmentSlotType::Head); break;
     case EAppearanceSlot::Torso: Slots.push_back(EEquipmentSlotType::Chest); break;

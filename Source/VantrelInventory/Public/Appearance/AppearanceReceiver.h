@@ -1,11 +1,14 @@
 #pragma once
-// Implemented by actors that wear appearances: they answer the mesh component of each body part.
+// Implemented by actors that wear appearances: they hand the appearance component their leader mesh, body-part
+// meshes, capsule and inventory. Every function holds its native default answer (none, false, 0) and may be
+// overridden; the component asks through the AppearanceReceiver helpers, which answer the empty value for an object
+// that does not implement the interface.
+#include "Appearance/AppearanceTypes.h"
 #include "Object/Object.h"
 
+class UCapsuleComponent;
+class UInventoryComponent;
 class USkeletalMeshComponent;
-
-// One body part, as a single bit (combinations name no part).
-QS_ENUM(EBodyMeshType, uint8, Invalid = 0, Hair = 1, Head = 2, Beard = 4, Torso = 8, Hands = 16, Legs = 32, Feet = 64, Eyebrows = 128)
 
 // A receiver's mesh of each body part (any may be null).
 struct FBodyPartMeshes
@@ -33,6 +36,38 @@ class IAppearanceReceiver
     QS_INTERFACE(UAppearanceReceiver)
 public:
     virtual ~IAppearanceReceiver() = default;
-    // The component of that body part, or null.
-    virtual USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const = 0;
+    // Notified at the end of every body application.
+    virtual void OnBodyApplied() {}
+    // Multiplier of the body preset's scale; a receiver that does not say keeps the preset's scale (a non-receiver
+    // answers 0, which the body clamps to its smallest scale).
+    virtual float GetParentScaleMultiplier() const { return 1.0f; }
+    // True when the owner forces its own minimum level of detail OutLOD.
+    virtual bool HasOverrideLOD(int32& OutLOD) const { return false; }
+    // The capsule body presets resize; none means no capsule changes.
+    virtual UCapsuleComponent* GetBodyCapsule() const { return nullptr; }
+    // In a cinematic: levels of detail and lighting channels change.
+    virtual bool IsInCinematicMode() const { return false; }
+    // Read once at BeginPlay, when HasInventory.
+    virtual UInventoryComponent* GetInventory() const { return nullptr; }
+    virtual bool HasInventory() const { return false; }
+    // The owner's component for the body part, none when it has none; asked several times per apply, and expected
+    // to answer the same within one.
+    virtual USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const { return nullptr; }
+    // The mesh that carries the skeleton and drives the others; read once at BeginPlay.
+    virtual USkeletalMeshComponent* GetLeaderMesh() const { return nullptr; }
 };
+
+// The interface's functions asked of any object: a non-receiver (or null) answers the empty value.
+namespace AppearanceReceiver
+{
+IAppearanceReceiver* Find(const UObject* Object);
+void OnBodyApplied(const UObject* Object);
+float GetParentScaleMultiplier(const UObject* Object);
+bool HasOverrideLOD(const UObject* Object, int32& OutLOD);
+UCapsuleComponent* GetBodyCapsule(const UObject* Object);
+bool IsInCinematicMode(const UObject* Object);
+UInventoryComponent* GetInventory(const UObject* Object);
+bool HasInventory(const UObject* Object);
+USkeletalMeshComponent* GetMeshComponentByBodyMeshType(const UObject* Object, EBodyMeshType Type);
+USkeletalMeshComponent* GetLeaderMesh(const UObject* Object);
+} // namespace AppearanceReceiver

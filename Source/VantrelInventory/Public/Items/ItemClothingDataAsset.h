@@ -2,7 +2,7 @@
 // A garment (armour piece, amulet or ring): a levelled, equippable item whose toughness grows with its level and
 // shrinks by the wearer's missing weight and rarity proficiencies. Equipped by the player, it puts its toughness
 // on the wearer as a clothing-stats effect plus its custom effects.
-#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceTypes.h"
 #include "Interfaces/CustomItemStatProvider.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Items/ItemWeaponDataAsset.h"
@@ -25,7 +25,7 @@ public:
     // The New Game+ variant's toughness (data only).
     float Armor_Toughness_NGP = 10.0f;
     std::vector<FCustomEffectParameter> CustomEffectParameters;
-    // Not reflected: the slot of the garment's own appearance row, used when the appearance subsystem has none.
+    // Not reflected: the slot of the garment's own appearance row, used where no appearance service is reachable.
     std::optional<EAppearanceSlot> OwnAppearanceSlot;
 
     bool HasItemLevel() const override { return true; }

@@ -8,6 +8,7 @@
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLoadingSystem)
 QS_IMPLEMENT_CLASS(UOstraLoadingSystem, "OstraLoadingSystem")
+QS_IMPLEMENT_CLASS(ULoadingProviderInterface, "OstraLoadingSystem")
 QS_IMPLEMENT_CLASS(UOstraLoadingSystemSettings, "OstraLoadingSystem", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, AdditionalLoadingScreenHoldTime);
@@ -98,7 +99,34 @@ bool UOstraLoadingSystem::IsScreenUp() const
 
 bool UOstraLoadingSystem::ShouldShowLoadingScreen() const
 {
-    return bForceThisTick || (IsScreenUp() && FShaderPipelineCache::NumPrecompilesRemaining() > 0);
+    return bForceThisTick || (IsScreenUp() && FShaderPipelineCache::NumPrecompilesRemaining() > 0) || IsAnyProviderLoading();
+}
+
+void UOstraLoadingSystem::AddLoadingProvider(UObject* Object, ILoadingProviderInterface* Provider)
+{
+    if (Provider)
+    {
+        Providers.push_back({TWeakObjectPtr<UObject>(Object), Provider});
+    }
+}
+
+int32 UOstraLoadingSystem::RemoveLoadingProvider(ILoadingProviderInterface* Provider)
+{
+    const size_t Before = Providers.size();
+    std::erase_if(Providers, [Provider](const FProviderEntry& Entry) { return Entry.Provider == Provider; });
+    return int32(Before - Providers.size());
+}
+
+bool UOstraLoadingSystem::IsAnyProviderLoading() const
+{
+    for (const FProviderEntry& Entry : Providers)
+    {
+        if (Entry.Object.IsValid() && Entry.Provider->IsLoading())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void UOstraLoadingSystem::Tick(float)

@@ -8,6 +8,7 @@
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/DeveloperSettings.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
@@ -21,6 +22,22 @@ struct FLoadingScreenParams
     // Names of the videos the widget plays.
     std::vector<FString> VideoNames;
     bool bShowDecorations = true;
+};
+
+// Implemented by services whose work keeps the loading screen up: while any provider answers that it is loading the
+// screen stays (or comes) up.
+class ULoadingProviderInterface : public UInterface
+{
+    QS_CLASS(ULoadingProviderInterface, UInterface)
+};
+
+class ILoadingProviderInterface
+{
+    QS_INTERFACE(ULoadingProviderInterface)
+public:
+    virtual ~ILoadingProviderInterface() = default;
+    // Game thread; may be asked every frame.
+    virtual bool IsLoading() const = 0;
 };
 
 class UOstraLoadingSystemSettings : public UDeveloperSettings
@@ -57,6 +74,15 @@ public:
     void ShowLoadingScreen(bool bImmediate);
     const FLoadingScreenParams& GetCurrentParams() const { return CurrentParams; }
 
+    // Appends the provider with no uniqueness test (one added twice is listed twice). Null is ignored; the object is
+    // held weakly and a dead one no longer counts.
+    void AddLoadingProvider(UObject* Object, ILoadingProviderInterface* Provider);
+    // Removes every entry of the provider; answers how many were removed.
+    int32 RemoveLoadingProvider(ILoadingProviderInterface* Provider);
+    // Whether a live provider answers that it is loading.
+    bool IsAnyProviderLoading() const;
+    int32 GetNumLoadingProviders() const { return int32(Providers.size()); }
+
     // Raised after every state change with the state current at that moment.
     TMulticastDelegate<void(ELoadingScreenState)> LoadingScreenStateChanged;
 
@@ -73,6 +99,12 @@ private:
     bool ShouldShowLoadingScreen() const;
     void HideLoadingScreen();
 
+    struct FProviderEntry
+    {
+        TWeakObjectPtr<UObject> Object;
+        ILoadingProviderInterface* Provider = nullptr;
+    };
+    std::vector<FProviderEntry> Providers;
     ELoadingScreenState State = ELoadingScreenState::Idle;
     FLoadingScreenParams CurrentParams;
     std::vector<TDelegate<void()>> PendingShownCallbacks;
