@@ -785,9 +785,9 @@ TEST_F(CombatCharacterTest, TheStyleLayersAreLinkedWhileActiveWithASpawnedWeapon
     Animations->AnimLayers = UTestStyleLayers::StaticClass();
     auto Linked = [&] {
         int32 Count = 0;
-        for (const FOstraLinkedAnimLayer& Layer : Ostra->GetLinkedAnimLayers())
+        for (const FOstraStackedLinkedAnimLayers& Layer : Ostra->GetLinkedAnimLayers())
         {
-            Count += Layer.LayerClass.Get() == UTestStyleLayers::StaticClass() ? 1 : 0;
+            Count += Layer.LinkedAnimLayersClass.Get() == UTestStyleLayers::StaticClass() ? 1 : 0;
         }
         return Count;
     };

@@ -1387,11 +1387,11 @@ void UCombatComponentBase::RelinkAnimLayers()
     const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
     const TSubclassOf<UAnimInstance> Wanted = Animations ? Animations->AnimLayers : TSubclassOf<UAnimInstance>();
     const UClass* Current = nullptr;
-    for (const FOstraLinkedAnimLayer& Layer : AnimInstance->GetLinkedAnimLayers())
+    for (const FOstraStackedLinkedAnimLayers& Layer : AnimInstance->GetLinkedAnimLayers())
     {
-        if (Layer.Handle == LinkedAnimLayerHandle)
+        if (Layer.LinkedAnimLayersHandle == LinkedAnimLayerHandle)
         {
-            Current = Layer.LayerClass.Get();
+            Current = Layer.LinkedAnimLayersClass.Get();
         }
     }
     bool bAnyWeapon = false;

@@ -330,7 +330,7 @@ TEST_P(FLocomotionAnimTest, FlagsAimAndGravityFromTheRecord)
     for (const FCase& Case : Cases)
     {
         FOstraLocomotionAnimData Data = Frame();
-        Data.LookAtMode = uint8(Case.LookAt);
+        Data.LookAtMode = Case.LookAt;
         Data.LookAtYaw = Case.LookAtYaw;
         Data.LookAtYawMin = -90.0f;
         Data.LookAtYawMax = 90.0f;
