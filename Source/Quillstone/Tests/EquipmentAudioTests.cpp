@@ -1,3 +1,5 @@
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceReceiver.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AudioCacheSubsystem.h"
 #include "Audio/AudioInventoryComponent.h"
@@ -83,6 +85,27 @@ public:
     UClass* DefinitionClass = nullptr;
 };
 
+// Shows another actor's inventory through its appearance (as the inventory screen's doll does), with no inventory of
+// its own.
+class AEquipmentAudioDoll : public AActor, public IAppearanceReceiver
+{
+    QS_CLASS(AEquipmentAudioDoll, AActor)
+public:
+    AEquipmentAudioDoll()
+    {
+        Emitter = CreateDefaultSubobject<UOVAudioComponent>("Emitter");
+        Audio = CreateDefaultSubobject<UAudioInventoryComponent>("Audio");
+        CreateDefaultSubobject<UAppearanceComponent>("Appearance");
+    }
+    UInventoryComponent* GetInventory() const override { return Shown; }
+    bool HasInventory() const override { return Shown != nullptr; }
+
+    UOVAudioComponent* Emitter = nullptr;
+    UAudioInventoryComponent* Audio = nullptr;
+    UInventoryComponent* Shown = nullptr;
+};
+
+QS_IMPLEMENT_CLASS(AEquipmentAudioDoll, "QuillstoneTests", [](auto& C) { C.template Interface<IAppearanceReceiver>(); })
 QS_IMPLEMENT_CLASS(UEquipmentAudioSaveSystem, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UEquipmentAudioCache, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UEquipmentAudioPersistency, "QuillstoneTests")
@@ -153,7 +176,8 @@ protected:
         Cache()->CompleteLoad(Data);
     }
     // The switch calls the emitter received, as "Group=Value".
-    static std::vector<FString> Calls(const AEquipmentAudioActor& Actor)
+    template <typename TActor>
+    static std::vector<FString> Calls(const TActor& Actor)
     {
         std::vector<FString> Result;
         for (const auto& [Group, Value] : Actor.Emitter->GetSwitchCalls())
@@ -212,5 +236,16 @@ TEST_F(EquipmentAudio, EndOfPlayReleasesTheSubscriptions)
     const size_t Before = Calls(*Player).size();
     EXPECT_EQ(Player->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);
     EXPECT_EQ(Calls(*Player).size(), Before);
+}
+TEST_F(EquipmentAudio, AnActorWithoutAnInventoryFollowsTheOneItsAppearanceShows)
+{
+    AEquipmentAudioActor* Player = Spawn();
+    auto* Doll = World()->SpawnActorDeferred<AEquipmentAudioDoll>(AEquipmentAudioDoll::StaticClass(), FTransform());
+    Doll->Shown = Player->Inventory;
+    Doll->FinishSpawning(FTransform());
+    Ready();
+    EXPECT_EQ(Doll->Audio->InventoryComponent.Get(), Player->Inventory);
+    EXPECT_EQ(Player->Inventory->TryAddAndEquipItem(Handle("TestBlade"), true, false), EInventoryResult::Success);
+    EXPECT_THAT(Calls(*Doll), ElementsAre("Weapon=Unarmed", "Stance=Relaxed", "Weapon=Blade", "Weapon=HeroBlade"));
 }
 } // namespace

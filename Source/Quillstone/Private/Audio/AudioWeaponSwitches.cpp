@@ -2,6 +2,7 @@
 #include "Audio/AudioCharacterCombatComponentBase.h"
 #include "Audio/AudioInventoryComponent.h"
 #include "Audio/AudioWeaponDataAsset.h"
+#include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
@@ -146,6 +147,21 @@ void UAudioInventoryComponent::BeginPlay()
     Super::BeginPlay();
     AActor* Owner = GetOwner();
     InventoryComponent = Owner ? Owner->FindComponentByClass<UInventoryComponent>() : nullptr;
+    if (!InventoryComponent.IsValid() && Owner)
+    {
+        AppearanceComponent = Owner->FindComponentByClass<UAppearanceComponent>();
+        if (UAppearanceComponent* Appearance = AppearanceComponent.Get(); Appearance && Appearance->IsInventoryReady())
+        {
+            InventoryComponent = Appearance->GetFollowedInventory();
+        }
+        else if (Appearance)
+        {
+            AppearanceInventoryHandle = Appearance->OnInventoryReadyNative.AddLambda([this](TWeakObjectPtr<UInventoryComponent> HandedOver) {
+                InventoryComponent = HandedOver;
+                OnInventoryReady();
+            });
+        }
+    }
     if (UInventoryComponent* Inventory = InventoryComponent.Get())
     {
         WhenInventoryReady(*Inventory, InventoryReadyHandle, [this] { OnInventoryReady(); });
@@ -155,6 +171,11 @@ void UAudioInventoryComponent::BeginPlay()
 
 void UAudioInventoryComponent::EndPlay(EEndPlayReason Reason)
 {
+    if (UAppearanceComponent* Appearance = AppearanceComponent.Get())
+    {
+        Appearance->OnInventoryReadyNative.Remove(AppearanceInventoryHandle);
+    }
+    AppearanceInventoryHandle = FDelegateHandle();
     ReleaseSubscriptions(*this, InventoryComponent.Get(), InventoryReadyHandle, SlotChangedHandle, CacheReadyHandle);
     bInventoryReady = bAudioCacheReady = bSwitchesApplied = false;
     Super::EndPlay(Reason);

@@ -6,6 +6,7 @@
 #include "Object/WeakObjectPtr.h"
 
 class UAkComponent;
+class UAppearanceComponent;
 class UInventoryComponent;
 
 class UAudioInventoryComponent : public UActorComponent
@@ -35,4 +36,7 @@ private:
     FDelegateHandle InventoryReadyHandle;
     FDelegateHandle SlotChangedHandle;
     FDelegateHandle CacheReadyHandle;
+    // An owner without an inventory of its own shows the one its appearance follows.
+    TWeakObjectPtr<UAppearanceComponent> AppearanceComponent;
+    FDelegateHandle AppearanceInventoryHandle;
 };
