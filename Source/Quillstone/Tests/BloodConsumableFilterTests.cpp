@@ -1,4 +1,5 @@
 #include "CharacterBaseAttributeSet.h"
+#include "ItemScanConfig.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"
 #include "InventorySubsystem.h"
@@ -46,9 +47,7 @@ class BloodConsumableFilterTest : public FEngineTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", "[/Script/Engine.AssetManagerSettings]\n"
-                         "+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_ItemAsset\",AssetBaseClass=\"/Script/VantrelInventory.ItemBaseDataAsset\","
-                         "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Items\")))\n"}};
+        return {{"Game", ItemAssetScanConfig}};
     }
     void SetUp() override
     {

@@ -1,4 +1,5 @@
 #include "Appearance/AppearanceComponent.h"
+#include "ItemScanConfig.h"
 #include "Appearance/AppearanceReceiver.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AudioCacheSubsystem.h"
@@ -119,9 +120,7 @@ class EquipmentAudio : public FEngineTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", "[/Script/Engine.AssetManagerSettings]\n"
-                         "+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_ItemAsset\",AssetBaseClass=\"/Script/VantrelInventory.ItemBaseDataAsset\","
-                         "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Items\")))\n"}};
+        return {{"Game", ItemAssetScanConfig}};
     }
     void SetUp() override
     {

@@ -1,5 +1,6 @@
 // Skill books judged by what the player's inventory holds, and the books character development rolls into loot.
 #include "CharDevAttributeSet.h"
+#include "ItemScanConfig.h"
 #include "EngineTestFixture.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -60,9 +61,7 @@ class SkillBooks : public FEngineTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Game", "[/Script/Engine.AssetManagerSettings]\n"
-                         "+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_ItemAsset\",AssetBaseClass=\"/Script/VantrelInventory.ItemBaseDataAsset\","
-                         "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Items\")))\n"}};
+        return {{"Game", ItemAssetScanConfig}};
     }
     void SetUp() override
     {

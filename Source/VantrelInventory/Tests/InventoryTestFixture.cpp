@@ -1,4 +1,5 @@
 #include "InventoryTestFixture.h"
+#include "ItemScanConfig.h"
 #include "CharDevAttributeSet.h"
 #include "PlayerAttributeSet.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -46,10 +47,7 @@ AInventoryTestActor::AInventoryTestActor()
 
 std::map<FString, FString> FInventoryTest::GetConfig() const
 {
-    return {{"Game", "[/Script/Engine.AssetManagerSettings]\n"
-                     "+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_ItemAsset\",AssetBaseClass=\"/Script/VantrelInventory.ItemBaseDataAsset\","
-                     "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Items\")))\n"
-                     "[/Script/VantrelInventory.VantrelInventorySettings]\n"
+    return {{"Game", FString(ItemAssetScanConfig) + "[/Script/VantrelInventory.VantrelInventorySettings]\n"
                      "CurrenciesTable=/Game/Data/DT_TestCurrencies\n"
                      "RarityTable=/Game/Data/DT_TestRarities\n"
                      "CraftingRecipesTable=/Game/Data/DT_TestRecipes\n"}};
