@@ -61,8 +61,8 @@ FGameplayTag HitDirectionTag(EWeaponSwingDirection Direction)
     }
 }
 
-// Sets the spec up for one application: its magnitude, its dynamic asset tags replaced, and the target's owner as the
-// context's only actor (appending would grow the reused spec's list at every hit).
+// Sets the effect spec up for one application: its magnitude, its dynamic asset tags replaced, and the target's owner
+// as the context's only actor (appending would grow the reused effect spec's list at every hit).
 void PrepareSpec(FGameplayEffectSpec& Spec, const UCombatComponentBase* Target, FGameplayTag SetByCallerTag, float Magnitude, const FGameplayTagContainer& ExtraTags)
 {
     Spec.SetSetByCallerMagnitude(SetByCallerTag, Magnitude);

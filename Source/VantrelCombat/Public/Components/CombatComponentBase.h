@@ -255,7 +255,7 @@ public:
     // Applies one of the source's cached specs to the target; an invalid handle without the target's ability system.
     static FActiveGameplayEffectHandle ApplyDamageEffect(UCombatComponentBase* Source, UCombatComponentBase* Target, const FGameplayEffectSpecHandle& Spec,
                                                          FGameplayTag SetByCallerTag, float Magnitude, const FGameplayTagContainer& ExtraTags);
-    // What the spec would take from the target's health (the spec's modifiers on Damage), nothing applied; 0 without
+    // What the effect spec would take from the target's health (its modifiers on Damage), nothing applied; 0 without
     // the target's ability system.
     float ComputeSpecDamage(UCombatComponentBase* Target, const FGameplayEffectSpecHandle& Spec, FGameplayTag SetByCallerTag, float Magnitude,
                             const FGameplayTagContainer& ExtraTags) const;
