@@ -1,6 +1,7 @@
 #pragma once
 // Implemented by actors that carry an NPC definition (spawned characters): the definition class they were
 // made from, whose default object holds the definition.
+#include "Framework/Actor.h"
 #include "Object/Object.h"
 
 class UDefinedNPCInterface : public UInterface
@@ -18,7 +19,6 @@ public:
     virtual UClass* GetDefinitionClass() const = 0;
 };
 
-class AActor;
 class UCommunityNPCDefinitionBase;
 
 // The default object of the definition class the actor names, when it is a T; none for the player, an actor
