@@ -306,10 +306,11 @@ void AQuillstonePlayerCharacter::BeginPlay()
             {UVampireAttributeSet::GetMutationChargedAttribute(), ESavedAttributeType::MutationCharged},
             {UVampireAttributeSet::GetMutationLevelAttribute(), ESavedAttributeType::MutationLevel},
         };
-        for (const auto& [Attribute, Key] : Saved)
+        for (const auto& [Attribute, SavedKey] : Saved)
         {
+            const uint8 Key = uint8(SavedKey);
             SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
-                                                              this, [this, Key](const FOnAttributeChangeData& Change) { WriteSavedAttribute(uint8(Key), Change.NewValue); }));
+                                                              this, [this, Key](const FOnAttributeChangeData& Change) { WriteSavedAttribute(Key, Change.NewValue); }));
         }
     }
     if (UCapsuleComponent* Capsule = GetCapsuleComponent())

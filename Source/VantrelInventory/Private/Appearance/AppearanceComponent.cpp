@@ -788,8 +788,9 @@ void UAppearanceComponent::SyncEquipmentWithInventory()
                 if (Item)
                 {
                     Written = Items->GetItemHandle(Item, 0);
+                    const UItemBaseDataAsset* Wanted = Item;
                     const bool bHeld = std::any_of(Entry.ItemHandles.begin(), Entry.ItemHandles.end(), [&](FItemHandle Stack) {
-                        return Stack >= 0 && Items->GetAssetForItem(Stack) == Item;
+                        return Stack >= 0 && Items->GetAssetForItem(Stack) == Wanted;
                     });
                     if (!bHeld)
                     {
