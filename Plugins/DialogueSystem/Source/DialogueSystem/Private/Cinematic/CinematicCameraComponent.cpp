@@ -1,0 +1,4 @@
+#include "Cinematic/CinematicCameraComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCinematicCameraComponent, "DialogueSystem")

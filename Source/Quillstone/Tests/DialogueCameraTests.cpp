@@ -1,0 +1,48 @@
+// The dialogue camera's answers: its lens through the cine camera's setter, and the handle it keeps.
+#include "Camera/DialogueCameraComponent.h"
+#include "EngineTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class DialogueCameraTest : public FEngineTest
+{
+};
+} // namespace
+
+TEST_F(DialogueCameraTest, TheFieldOfViewSetsTheFocalLengthThatGivesItOverTheFilmback)
+{
+    auto* Camera = NewObject<UDialogueCameraComponent>(World());
+    IDialogueCameraInterface& Answers = *Camera;
+    struct FCase
+    {
+        float FieldOfView;
+        float FocalLength;
+    };
+    // Half the 24.89 mm filmback over the tangent of half the view.
+    for (const FCase& Case : {FCase{90.0f, 12.445f}, FCase{60.0f, 21.5554f}, FCase{30.0f, 46.4453f}})
+    {
+        Answers.SetCameraFOV(Case.FieldOfView);
+        EXPECT_FLOAT_EQ(Answers.GetCameraFOV(), Case.FieldOfView);
+        EXPECT_NEAR(Camera->CurrentFocalLength, Case.FocalLength, 1e-3f) << Case.FieldOfView;
+    }
+    // A view no lens gives keeps the last focal length.
+    Answers.SetCameraFOV(0.0f);
+    EXPECT_FLOAT_EQ(Answers.GetCameraFOV(), 0.0f);
+    EXPECT_NEAR(Camera->CurrentFocalLength, 46.4453f, 1e-3f);
+}
+
+TEST_F(DialogueCameraTest, KeepsTheCameraHandleUntilItIsSetAgain)
+{
+    auto* Camera = NewObject<UDialogueCameraComponent>(World());
+    IDialogueCameraInterface& Answers = *Camera;
+    EXPECT_FALSE(Answers.GetCameraHandle().IsValid());
+    FCameraSpecHandle Handle;
+    Handle.Id = 7;
+    Answers.SetCameraHandle(Handle);
+    EXPECT_EQ(Answers.GetCameraHandle().Id, 7);
+    Answers.SetCameraHandle(FCameraSpecHandle());
+    EXPECT_FALSE(Answers.GetCameraHandle().IsValid());
+    EXPECT_TRUE(UDialogueCameraComponent::StaticClass()->ImplementsInterface(UDialogueCameraInterface::StaticClass()));
+}
