@@ -27,6 +27,14 @@ bool UTestTimeSystem::AddTimeSegments(float Segments)
     return true;
 }
 
+int32 UTestMappins::CreatePlayerMappin(const FVector& Location, const FRotator& Rotation)
+{
+    DoubleCalls().push_back(QS::Printf("Mappins.CreatePlayer %g %g %g %g", Location.X, Location.Y, Location.Z, Rotation.Yaw));
+    return ++LastHandle;
+}
+
+void UTestMappins::RemoveMappin(int32 Handle) { DoubleCalls().push_back(QS::Printf("Mappins.Remove %d", Handle)); }
+
 void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }

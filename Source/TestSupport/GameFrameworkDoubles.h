@@ -84,6 +84,10 @@ class UTestMappins : public UMappinSystemInterface
     QS_SERVICE_DOUBLE()
 public:
     void RefreshQuestMappins(UQuest* Quest) override;
+    // Logged as "Mappins.CreatePlayer <x> <y> <z> <yaw>" (handles count up from 1) and "Mappins.Remove <handle>".
+    int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) override;
+    void RemoveMappin(int32 Handle) override;
+    int32 LastHandle = 0;
 };
 
 class UTestNotifications : public UNotificationSubsystem

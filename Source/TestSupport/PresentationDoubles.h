@@ -6,6 +6,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
+#include "VantrelDialogueSubsystem.h"
 
 #include <map>
 
@@ -50,7 +51,8 @@ public:
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
 };
 
-// Keeps every achievement report, as "Id progress".
+// Keeps every achievement report, as "Id progress", "Progress <tag> <amount>", "Obtained <item>" and
+// "Sold <item> <destination>"; answers the thresholds of Thresholds.
 class UTestAchievements : public UVantrelAchievementsSubsystem
 {
     QS_CLASS(UTestAchievements, UVantrelAchievementsSubsystem)
@@ -60,5 +62,32 @@ public:
     {
         Reports.push_back(AchievementId.ToString() + " " + std::to_string(int32(Progress)));
     }
+    int32 GetAchievementThreshold(FGameplayTag AchievementTag) const override
+    {
+        const auto Found = Thresholds.find(AchievementTag);
+        return Found != Thresholds.end() ? Found->second : NoThreshold;
+    }
+    void AddAchievementProgress(FGameplayTag AchievementTag, int32 Amount) override
+    {
+        Reports.push_back("Progress " + AchievementTag.ToString() + " " + std::to_string(Amount));
+    }
+    void OnItemObtained(FName ItemId) override { Reports.push_back("Obtained " + ItemId.ToString()); }
+    void OnItemSold(FName ItemId, const UObject* Destination) override
+    {
+        Reports.push_back("Sold " + ItemId.ToString() + " " + (Destination ? Destination->GetName() : FString("none")));
+    }
+    std::vector<uint8> GetCountedEquipmentSlots() const override { return CountedSlots; }
     std::vector<FString> Reports;
+    std::map<FGameplayTag, int32> Thresholds;
+    std::vector<uint8> CountedSlots;
+};
+
+// The game's dialogue hub: tests raise its events themselves.
+class UTestDialogueHub : public UVantrelDialogueSubsystem
+{
+    QS_CLASS(UTestDialogueHub, UVantrelDialogueSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    bool WasLastVampireUrgeForced() const override { return bLastForced; }
+    bool bLastForced = false;
 };

@@ -1,5 +1,7 @@
 // The player's input operations, focus sphere, crouch hitbox, low-health effect and console cheats.
+#include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "EngineTestFixture.h"
@@ -150,4 +152,41 @@ TEST_F(PlayerInputTest, TheCheatCommandsCheckTheirArgumentsAndReachThePossessedP
     World()->GetFirstPlayerController()->UnPossess();
     FConsoleManager::Get().ProcessLine("HealWounds", EConsoleSetBy::Console);
     EXPECT_EQ(Log.Count("HealWounds: no possessed pawn answers the cheats"), 1);
+}
+
+TEST_F(PlayerInputTest, TheCrouchToggleStandsUpOrCrouchesClearingThePendingRequestAndIgnoresReleases)
+{
+    UQSPlayerMovementComponent* Movement = Player->GetQSPlayerMovementComponent();
+    ASSERT_NE(Movement, nullptr);
+    Movement->bCrouchRequested = true;
+    Player->ToggleCrouch(false);
+    EXPECT_TRUE(Movement->bCrouchRequested) << "a release does nothing";
+    EXPECT_EQ(Player->HeadHitboxForCrouching->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+
+    Player->ToggleCrouch(true);
+    EXPECT_FALSE(Movement->bCrouchRequested);
+    EXPECT_EQ(Player->HeadHitboxForCrouching->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+
+    Movement->bCrouchRequested = true;
+    Player->bIsCrouched = true;
+    Player->ToggleCrouch(true);
+    EXPECT_TRUE(Movement->bCrouchRequested) << "standing up leaves the request alone";
+    EXPECT_EQ(Player->HeadHitboxForCrouching->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
+
+TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCamera)
+{
+    Player->SetActorRotation(FRotator(0.0, 90.0, 0.0));
+    // Out of combat the controller's yaw (none without a controller) gives the directions.
+    Player->CombatComponent->Deactivate();
+    ASSERT_FALSE(Player->CombatComponent->IsActive());
+    Player->MoveForward(1.0f);
+    EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);
+    Player->CombatComponent->Activate(true);
+    ASSERT_TRUE(Player->CombatComponent->IsActive());
+    Player->MoveForward(1.0f);
+    EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(0.0, 1.0, 0.0)), 0.0, 1e-6) << "along the combat facing";
+    Player->MoveRight(0.5f);
+    EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(-0.5, 0.0, 0.0)), 0.0, 1e-6) << "the facing turned by 90 degrees";
+    EXPECT_FLOAT_EQ(Player->RightInputValue, 0.5f);
 }

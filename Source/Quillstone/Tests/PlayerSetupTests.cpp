@@ -16,6 +16,8 @@
 #include "SaveSystemDouble.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Achievements/VantrelAchievementTags.h"
+#include "TraitAsset.h"
 #include "VantrelPlayerTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/PlayerController.h"
@@ -215,4 +217,67 @@ TEST_F(PlayerSetupTest, TheDefaultEffectsLightAFullTorchOfTheSettingsDuration)
     ChangeDefaults<UVantrelInventorySettings>()->SingleTorchDurationSeconds = 90.0f;
     AQuillstonePlayerCharacter* Player = SpawnPlayer();
     EXPECT_EQ(Player->GetAbilitySystemComponent()->GetNumericAttribute(UPlayerAttributeSet::GetCurrentTorchRemainingDurationAttribute()), 90.0f);
+}
+
+TEST_F(PlayerSetupTest, TraitAchievementsFollowTheTraitsTreeTierTypeAndLevel)
+{
+    SpawnPlayer();
+    const auto MakeTrait = [this](ECharacterDevelopmentMode Tree, ECharacterDevelopmentAbilityType Type, int32 Tier, int32 MaxLevel) {
+        auto* Trait = NewObject<UTraitAsset>(GameInstance());
+        Trait->SkillTree = Tree;
+        Trait->SkillType = Type;
+        Trait->Tier = Tier;
+        Trait->MaxTraitLevel = MaxLevel;
+        return Trait;
+    };
+    // Every type's threshold is reached but Magic's, which the service keeps none for.
+    Achievements()->Thresholds = {{TAG_System_Achievement_WayOfTheBlade, 0}, {TAG_System_Achievement_Devourer, 0}};
+    struct FCase
+    {
+        const char* Label;
+        bool bBought;
+        UTraitAsset* Trait;
+        int32 Level;
+        std::vector<FString> Unlocked;
+    };
+    using Mode = ECharacterDevelopmentMode;
+    using Type = ECharacterDevelopmentAbilityType;
+    const FCase Cases[] = {
+        {"last level of a combat-focus trait, bought", true, MakeTrait(Mode::CombatFocus, Type::None, 1, 3), 3, {"ACH_Practice_Makes_Perfect 100"}},
+        {"the same, unlocked", false, MakeTrait(Mode::CombatFocus, Type::None, 1, 3), 3, {"ACH_Practice_Makes_Perfect 100"}},
+        {"not its last level", true, MakeTrait(Mode::CombatFocus, Type::None, 1, 3), 2, {}},
+        {"a first combat ability", true, MakeTrait(Mode::Human, Type::Combat, 1, 3), 1, {"ACH_Way_of_the_Blade 100"}},
+        {"a second level of it", true, MakeTrait(Mode::Human, Type::Combat, 1, 3), 2, {}},
+        {"a first vampire ability", true, MakeTrait(Mode::Vampire, Type::Vampire, 1, 3), 1, {"ACH_Devourer 100"}},
+        {"a first magic ability, no threshold", true, MakeTrait(Mode::Human, Type::Magic, 1, 3), 1, {}},
+        {"tier 4 of the human tree", false, MakeTrait(Mode::Human, Type::None, 4, 3), 1, {"ACH_Arch_Warlock 100"}},
+        {"tier 4 of the vampire tree", false, MakeTrait(Mode::Vampire, Type::None, 4, 3), 1, {"ACH_Creature_of_the_Night 100"}},
+        {"tier 4 of the shared tree", false, MakeTrait(Mode::Shared, Type::None, 4, 3), 1, {"ACH_Master_of_Arms 100"}},
+        {"tier 3 of the shared tree", false, MakeTrait(Mode::Shared, Type::None, 3, 3), 1, {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Achievements()->Reports.clear();
+        (Case.bBought ? Development()->OnTraitBoughtConfirmed : Development()->OnTraitUnlockedConfirmed).Broadcast(Case.Trait, Case.Level);
+        EXPECT_EQ(Achievements()->Reports, Case.Unlocked) << Case.Label;
+    }
+}
+
+TEST_F(PlayerSetupTest, EquippedAbilityCountsUnlockAtTheirOwnThresholds)
+{
+    SpawnPlayer();
+    Achievements()->Thresholds = {{TAG_System_Achievement_AllForMe, 3}, {TAG_System_Achievement_ToTheGills, 5}};
+    struct FCase
+    {
+        int32 Passive;
+        int32 Total;
+        std::vector<FString> Unlocked;
+    };
+    for (const FCase& Case : {FCase{2, 4, {}}, FCase{3, 4, {"ACH_All_for_Me 100"}}, FCase{2, 5, {"ACH_To_the_Gills 100"}},
+                              FCase{3, 5, {"ACH_All_for_Me 100", "ACH_To_the_Gills 100"}}})
+    {
+        Achievements()->Reports.clear();
+        Development()->OnActiveAbilityChanged.Broadcast(Case.Passive, Case.Total);
+        EXPECT_EQ(Achievements()->Reports, Case.Unlocked) << Case.Passive << " " << Case.Total;
+    }
 }

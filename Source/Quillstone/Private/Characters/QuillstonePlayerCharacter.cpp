@@ -69,7 +69,9 @@
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
 #include "Abilities/CharacterAbilityConfig.h"
+#include "Achievements/VantrelAchievementTags.h"
 #include "Achievements/VantrelAchievementsSubsystem.h"
+#include "TraitAsset.h"
 #include "Animation/AnimationBudgetAllocator.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
@@ -81,6 +83,7 @@
 #include "GameFramework/QuillstonePlayerStateBase.h"
 #include "Framework/Volume.h"
 #include "Core/StringUtils.h"
+#include "Components/OVAudioComponent.h"
 
 #include <algorithm>
 
@@ -284,75 +287,6 @@ float AQuillstonePlayerCharacter::GetBloodFraction() const
     return 0.0f;
 }
 
-void AQuillstonePlayerCharacter::BeginPlay()
-{
-    // The humanoid runs the set-up from its begin play once the save system is ready.
-    bSetupDone = false;
-    bAttributesRegistered = false;
-    Super::BeginPlay();
-    if (const auto* State = Cast<AQuillstonePlayerStateBase>(GetPlayerState()))
-    {
-        BloodBar = State->BloodBar;
-        VampireAttributeSet = BloodBar ? BloodBar->VampireAttributeSet : nullptr;
-    }
-    // Each saved value follows its attribute (health through its broadcast).
-    if (AbilitySystemComponent)
-    {
-        const std::pair<FGameplayAttribute, ESavedAttributeType> Saved[] = {
-            {UVampireAttributeSet::GetBloodAttribute(), ESavedAttributeType::Blood},
-            {UVampireAttributeSet::GetBloodPermDamageAttribute(), ESavedAttributeType::BloodPermDamage},
-            {UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), ESavedAttributeType::BloodHealthRestoration},
-            {UVampireAttributeSet::GetBloodRevivesAttribute(), ESavedAttributeType::BloodRevives},
-            {UVampireAttributeSet::GetMutationChargedAttribute(), ESavedAttributeType::MutationCharged},
-            {UVampireAttributeSet::GetMutationLevelAttribute(), ESavedAttributeType::MutationLevel},
-        };
-        for (const auto& [Attribute, SavedKey] : Saved)
-        {
-            const uint8 Key = uint8(SavedKey);
-            SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
-                                                              this, [this, Key](const FOnAttributeChangeData& Change) { WriteSavedAttribute(Key, Change.NewValue); }));
-        }
-    }
-    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
-    {
-        CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
-            this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { OnOverlapBegin(Other); });
-        CapsuleEndOverlapHandle =
-            Capsule->OnComponentEndOverlap.AddWeakLambda(this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { OnOverlapEnd(Other); });
-    }
-    // The exploration camera is the bottom of the camera's stack for the whole game.
-    if (FollowCamera)
-    {
-        GetDefault<UPlayerCameraSettings>()->ApplyTo(*FollowCamera);
-        FollowCamera->PushDefaultExplorationCameraMode();
-    }
-    ApplyFormForCurrentPhase();
-    // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    if (const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
-    {
-        SetFormSelectionPolicy(EPlayerFormSelectionPolicy(uint8(Facts->FactGetInt(TAG_System_Player_Form))));
-    }
-    if (DeathAnimations)
-    {
-        DeathAnimations->PrepareForForm(uint8(Form));
-    }
-    PopulationSystem = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
-    if (AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(UPlayerAttributeSet::GetActiveFocusRangeAttribute()))
-    {
-        FocusRangeHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UPlayerAttributeSet::GetActiveFocusRangeAttribute())
-                               .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) { OnActiveFocusRangeChanged(Change.NewValue, Change.OldValue); });
-    }
-    WorldBorderHandler = NewObject<UWorldBorderHandler>(this);
-    WorldBorderHandler->Initialize(this);
-    if (const float Charges = UVantrelInventorySettings::Get()->PlayerStartingQuickSlotItemStack; AbilitySystemComponent && Charges > 0.0f)
-    {
-        AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
-    }
-    BindProgressReactions();
-}
 
 namespace
 {
@@ -432,6 +366,7 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
                 }
             }
         }
+        LinkControlRigAnimLayer();
     }
     if (AppearanceComponent && DefaultAppearance)
     {
@@ -518,44 +453,7 @@ void AQuillstonePlayerCharacter::HandleOverlap(AActor* Other, bool bBegin)
     }
 }
 
-void AQuillstonePlayerCharacter::BindProgressReactions()
-{
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    // These stay bound after end play: each holds the player weakly, so a source that outlives it never calls it.
-    if (InventoryComponent && !ItemAddedHandle.IsValid())
-    {
-        ItemAddedHandle = InventoryComponent->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle Item, int32 Amount) { OnItemAdded(Item, Amount); });
-    }
-    if (auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr)
-    {
-        using ThisClass = AQuillstonePlayerCharacter;
-        Development->OnLevelUp.AddUnique(decltype(Development->OnLevelUp)::FDelegate::Create(this, FName("OnLevelUp"), &ThisClass::OnLevelUp));
-        Development->OnTraitsReset.AddUnique(decltype(Development->OnTraitsReset)::FDelegate::Create(this, FName("OnTraitsReset"), &ThisClass::OnTraitsReset));
-    }
-    // A raised or lowered revive limit refills or cuts the revives to it at once.
-    if (AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
-    {
-        BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
-                                      .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
-                                          AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
-                                      });
-    }
-}
 
-void AQuillstonePlayerCharacter::UnbindProgressReactions()
-{
-    if (InventoryComponent)
-    {
-        InventoryComponent->OnItemAddedNative.Remove(InventoryBindingHandle);
-    }
-    InventoryBindingHandle.Reset();
-    if (AbilitySystemComponent && BloodRevivesLimitHandle.IsValid())
-    {
-        AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute()).Remove(BloodRevivesLimitHandle);
-    }
-    BloodRevivesLimitHandle.Reset();
-}
 
 void AQuillstonePlayerCharacter::UnlockAchievement(const char* AchievementId) const
 {
@@ -571,9 +469,165 @@ void AQuillstonePlayerCharacter::OnItemAdded(FItemHandle NewItem, int32 Amount)
 {
     UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
     const UItemBaseDataAsset* Item = Inventories ? Inventories->GetAssetForItem(NewItem) : nullptr;
-    if (Item && Item->ItemType == EItemType::Currency)
+    if (!Item)
     {
+        return;
+    }
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr;
+    if (Item->ItemType == EItemType::Currency)
+    {
+        if (Achievements && InventoryComponent &&
+            InventoryComponent->GetCurrencyAmount(ECurrencyType(0)) >= Achievements->GetAchievementThreshold(TAG_System_Achievement_Miser))
+        {
+            UnlockAchievement("ACH_Miser");
+        }
         LastAddedCurrencyAmount = Amount;
+    }
+    else if (Achievements)
+    {
+        Achievements->OnItemObtained(Item->ItemID);
+    }
+}
+
+void AQuillstonePlayerCharacter::OnInventorySold(FItemHandle NewItem, UInventoryComponent* DestinationInventory)
+{
+    UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
+    const UItemBaseDataAsset* Item = Inventories ? Inventories->GetAssetForItem(NewItem) : nullptr;
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr;
+    if (!Item || !Achievements)
+    {
+        return;
+    }
+    if (Item->ItemType == EItemType::Silver)
+    {
+        Achievements->AddAchievementProgress(TAG_System_Achievement_Smuggler, LastAddedCurrencyAmount);
+    }
+    else
+    {
+        Achievements->OnItemSold(Item->ItemID, DestinationInventory);
+    }
+}
+
+namespace
+{
+bool IsGolden(const UItemBaseDataAsset* Item)
+{
+    return Item && (Item->ItemRarity == EItemRarityType::Unique || Item->ItemRarity == EItemRarityType::Mythic);
+}
+} // namespace
+
+void AQuillstonePlayerCharacter::OnEquipmentInSlotChanged(EEquipmentSlotType, FItemHandle, FItemHandle NewItem)
+{
+    UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr;
+    if (!Inventories || !Achievements || !InventoryComponent || !IsGolden(Inventories->GetAssetForItem(NewItem)))
+    {
+        return;
+    }
+    const std::vector<uint8> Counted = Achievements->GetCountedEquipmentSlots();
+    const bool bAllGolden = std::all_of(Counted.begin(), Counted.end(), [this](uint8 Slot) {
+        const auto Found = InventoryComponent->EquipmentSlots.find(EEquipmentSlotType(Slot));
+        return Found != InventoryComponent->EquipmentSlots.end() && IsGolden(Found->second);
+    });
+    if (bAllGolden)
+    {
+        UnlockAchievement("ACH_Golden");
+    }
+}
+
+void AQuillstonePlayerCharacter::OnTraitBought(UTraitAsset* Trait, int32 TraitLevel)
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr;
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    if (!Trait)
+    {
+        return;
+    }
+    if (Trait->SkillTree == ECharacterDevelopmentMode::CombatFocus && TraitLevel == Trait->MaxTraitLevel)
+    {
+        UnlockAchievement("ACH_Practice_Makes_Perfect");
+    }
+    if (TraitLevel != 1 || !Achievements || !Development)
+    {
+        return;
+    }
+    struct FTypeAchievement
+    {
+        ECharacterDevelopmentAbilityType Type;
+        FGameplayTag Threshold;
+        const char* Id;
+    };
+    const FTypeAchievement ByType[] = {
+        {ECharacterDevelopmentAbilityType::Combat, TAG_System_Achievement_WayOfTheBlade, "ACH_Way_of_the_Blade"},
+        {ECharacterDevelopmentAbilityType::Vampire, TAG_System_Achievement_Devourer, "ACH_Devourer"},
+        {ECharacterDevelopmentAbilityType::Magic, TAG_System_Achievement_ForbiddenKnowledge, "ACH_Forbidden_Knowledge"},
+    };
+    for (const FTypeAchievement& Entry : ByType)
+    {
+        if (Trait->SkillType == Entry.Type &&
+            Development->GetBoughtAbilitiesCountByType(Entry.Type) >= Achievements->GetAchievementThreshold(Entry.Threshold))
+        {
+            UnlockAchievement(Entry.Id);
+        }
+    }
+}
+
+void AQuillstonePlayerCharacter::OnTraitUnlocked(UTraitAsset* Trait, int32 TraitLevel)
+{
+    if (!Trait)
+    {
+        return;
+    }
+    if (Trait->Tier == 4)
+    {
+        switch (Trait->SkillTree)
+        {
+        case ECharacterDevelopmentMode::Human:
+            UnlockAchievement("ACH_Arch_Warlock");
+            break;
+        case ECharacterDevelopmentMode::Vampire:
+            UnlockAchievement("ACH_Creature_of_the_Night");
+            break;
+        case ECharacterDevelopmentMode::Shared:
+            UnlockAchievement("ACH_Master_of_Arms");
+            break;
+        default:
+            break;
+        }
+    }
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (GameInstance && GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() && Trait->SkillTree == ECharacterDevelopmentMode::CombatFocus &&
+        TraitLevel == Trait->MaxTraitLevel)
+    {
+        UnlockAchievement("ACH_Practice_Makes_Perfect");
+    }
+}
+
+void AQuillstonePlayerCharacter::OnActiveAbilityChanged(int32 EquipedPassiveAbilities, int32 TotalEquipedAbilities)
+{
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Achievements = GameInstance ? GameInstance->GetSubsystem<UVantrelAchievementsSubsystem>() : nullptr;
+    if (!Achievements)
+    {
+        return;
+    }
+    if (EquipedPassiveAbilities >= Achievements->GetAchievementThreshold(TAG_System_Achievement_AllForMe))
+    {
+        UnlockAchievement("ACH_All_for_Me");
+    }
+    if (TotalEquipedAbilities >= Achievements->GetAchievementThreshold(TAG_System_Achievement_ToTheGills))
+    {
+        UnlockAchievement("ACH_To_the_Gills");
     }
 }
 
@@ -597,63 +651,7 @@ void AQuillstonePlayerCharacter::OnLevelUp(int32)
 
 void AQuillstonePlayerCharacter::OnTraitsReset() { UnlockAchievement("ACH_Rinse_and_Repeat"); }
 
-void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
-{
-    if (AbilitySystemComponent)
-    {
-        AbilitySystemComponent->UnregisterGameplayTagEvent(VampireTagHandle, TAG_Player_IsVampire);
-        AbilitySystemComponent->UnregisterGameplayTagEvent(StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
-    }
-    if (AbilitySystemComponent && FocusRangeHandle.IsValid())
-    {
-        AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UPlayerAttributeSet::GetActiveFocusRangeAttribute()).Remove(FocusRangeHandle);
-    }
-    FocusRangeHandle.Reset();
-    VampireTagHandle.Reset();
-    StrongSoldiersTagHandle.Reset();
-    if (WorldBorderHandler)
-    {
-        WorldBorderHandler->MarkAsGarbage();
-        WorldBorderHandler = nullptr;
-    }
-    PopulationSystem = nullptr;
-    for (const auto& [Tag, Handle] : QuickslotInputHandles)
-    {
-        if (AbilitySystemComponent)
-        {
-            AbilitySystemComponent->UnregisterGameplayTagEvent(Handle, Tag);
-        }
-    }
-    QuickslotInputHandles.clear();
-    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
-    {
-        Capsule->OnComponentBeginOverlap.Remove(CapsuleBeginOverlapHandle);
-        Capsule->OnComponentEndOverlap.Remove(CapsuleEndOverlapHandle);
-    }
-    CapsuleBeginOverlapHandle.Reset();
-    CapsuleEndOverlapHandle.Reset();
-    if (UWorld* World = GetWorld())
-    {
-        VinesOverlapTracker.Clear(World->GetTimerManager());
-        FireOverlapTracker.Clear(World->GetTimerManager());
-    }
-    UnbindProgressReactions();
-    bSetupDone = false;
-    Super::EndPlay(Reason);
-}
 
-void AQuillstonePlayerCharacter::BindRunBlockingTagEvents()
-{
-    Super::BindRunBlockingTagEvents();
-    if (!AbilitySystemComponent)
-    {
-        return;
-    }
-    VampireTagHandle = AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Player_IsVampire).AddUObject(this, &AQuillstonePlayerCharacter::OnVampireTagChanged);
-    // Registered for the soldiers' power; the player does not react to it.
-    StrongSoldiersTagHandle =
-        AbilitySystemComponent->RegisterGameplayTagEvent(TAG_Abilities_StrongSoldiers).AddWeakLambda(this, [](FGameplayTag, int32) {});
-}
 
 void AQuillstonePlayerCharacter::RefreshInteractionState()
 {
@@ -834,6 +832,11 @@ void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
         }
     }
     UpdateBoneVelocities(DeltaSeconds);
+    UpdateHelperAttackIndicator();
+    if (CombatIndicatorTarget.IsValid())
+    {
+        UpdateCombatIndicator();
+    }
     if (WorldBorderHandler)
     {
         WorldBorderHandler->Tick(DeltaSeconds);
@@ -912,13 +915,26 @@ void AQuillstonePlayerCharacter::UpdateBoneVelocities(float DeltaSeconds)
 void AQuillstonePlayerCharacter::MoveForward(float Value)
 {
     ForwardInputValue = Value;
-    AddMovementInput(ControlDirection(false), Value);
+    MoveAlong(false, Value);
 }
 
 void AQuillstonePlayerCharacter::MoveRight(float Value)
 {
     RightInputValue = Value;
-    AddMovementInput(ControlDirection(true), Value);
+    MoveAlong(true, Value);
+}
+
+void AQuillstonePlayerCharacter::MoveAlong(bool bRight, float Value)
+{
+    // In combat the player moves relative to its fight, not to the camera, and at the combat's pace.
+    if (CombatComponent && CombatComponent->IsActive())
+    {
+        const FVector Reference = CombatComponent->GetMovementReferenceDirection();
+        const FVector Direction = bRight ? FRotator(0.0, 90.0, 0.0).RotateVector(Reference) : Reference;
+        AddMovementInput(Direction, Value * CombatComponent->GetMovementInputFactor());
+        return;
+    }
+    AddMovementInput(ControlDirection(bRight), Value);
 }
 
 namespace
@@ -1089,6 +1105,31 @@ void AQuillstonePlayerCharacter::UnCrouch()
     }
 }
 
+void AQuillstonePlayerCharacter::ToggleCrouch(bool bPressed)
+{
+    UQSPlayerMovementComponent* Movement = GetQSPlayerMovementComponent();
+    if (!bPressed || !Movement)
+    {
+        return;
+    }
+    if (bIsCrouched)
+    {
+        UnCrouch();
+        return;
+    }
+    Movement->bCrouchRequested = false;
+    Crouch();
+}
+
+bool AQuillstonePlayerCharacter::IsStubAlive() const
+{
+    if (AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Abilities_DrinkBlood))
+    {
+        return false;
+    }
+    return Super::IsStubAlive();
+}
+
 void AQuillstonePlayerCharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
 {
     Super::OnMovementModeChanged(PrevMovementMode, PreviousCustomMode);
@@ -1161,12 +1202,20 @@ void AQuillstonePlayerCharacter::CheckLowHealth()
         {
             const UGameplayEffect* Effect = GetDefault<UGameplayEffect>(Settings->LowHealthEffectClass.Get());
             LowHealthEffectHandle = AbilitySystemComponent->ApplyGameplayEffectToSelf(Effect, 1.0f, AbilitySystemComponent->MakeEffectContext());
+            if (UOVAudioComponent* Audio = GetAudioRootComponent())
+            {
+                Audio->SetLowHealthSwitch(true);
+            }
         }
     }
     else if (AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth))
     {
         AbilitySystemComponent->RemoveActiveGameplayEffect(LowHealthEffectHandle);
         LowHealthEffectHandle = FActiveGameplayEffectHandle();
+        if (UOVAudioComponent* Audio = GetAudioRootComponent())
+        {
+            Audio->SetLowHealthSwitch(false);
+        }
     }
 }
 

@@ -6,4 +6,7 @@
 class UQSPlayerMovementComponent : public UQuillstoneCharacterMovement
 {
     QS_CLASS(UQSPlayerMovementComponent, UQuillstoneCharacterMovement)
+public:
+    // A crouch asked for while it could not happen yet; the player's own crouch toggle clears it before crouching.
+    bool bCrouchRequested = false;
 };

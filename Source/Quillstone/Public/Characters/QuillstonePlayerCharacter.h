@@ -10,13 +10,26 @@
 #include "Interfaces/CharacterInterfaces.h"
 #include "Interfaces/CharacterStateProvider.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
+#include "Framework/TimerManager.h"
+#include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
 #include "QuillstoneAudioBoneVelocities.h"
 #include "InventoryTypes.h"
 #include "QuillstoneInventoryProvider.h"
 #include "World/QuillstoneWorldBorderProvider.h"
 
+#include <optional>
+#include <vector>
+
+struct FAttackData;
+enum class EVampireHunger : uint8;
+class AActor;
+class UAnimInstance;
+class UCinematicDialogue;
+class UTraitAsset;
 class UAnimMontage;
+class UCombatComponentBase;
 class UAnimSequenceBase;
 class UAppearanceBase;
 class UAudioCharacterEnvironmentComponent;
@@ -105,6 +118,31 @@ public:
     // While the fast-travel body replaces the character's mesh.
     bool IsInWolfForm() const { return SavedMesh != nullptr; }
 
+    // --- combat indicators: the five widgets follow the combat component's events; the HUD fills them ---
+    // Puts the helper's marker at its indicator point and its health bar two thirds of the bar offset above it
+    // (the helper's enemy configuration's HealthBarZOffset, else 100). Every tick and on the helper's events.
+    void UpdateHelperAttackIndicator();
+    // Focus mode shows the health bar of the enemy in view instead of the locked one, and gives it back after.
+    void ShowViewedHittableEnemyBar();
+    void HideViewedHittableEnemyBar();
+    // Looks at the helper the combat component focuses on (none: stops looking at a helper).
+    void AddHelperLookAtTarget(UCombatComponentBase* TargetCC);
+    // The marker moves to the target (none hides it); while a target is held UpdateCombatIndicator runs each tick.
+    virtual void ActivateCombatIndicator(UCombatComponentBase* InTarget) { CombatIndicatorTarget = InTarget; }
+    UCombatComponentBase* GetCombatIndicatorTarget() const { return CombatIndicatorTarget.Get(); }
+    virtual void UpdateCombatIndicator() {}
+    virtual void UpdateAttackWarning(bool bWarningStarted, FName WeaponAttachSocket) {}
+    virtual void ShowHelperAttackIndicator(const FAttackData& AttackData) { UpdateHelperAttackIndicator(); }
+    virtual void OnHelperAttackFinished(const FAttackData& AttackData) {}
+    virtual void HideHelperAttackIndicator() {}
+    virtual void OnWeakspotExploited(UCombatComponentBase* Target) {}
+    virtual void EnableHardLockOnTarget(bool bEnable) {}
+    bool GetShowOnlyMiddleTargetIndicator() const { return bShowOnlyMiddleTargetIndicator; }
+    void ToggleShowOnlyMiddleTargetIndicator() { bShowOnlyMiddleTargetIndicator = !bShowOnlyMiddleTargetIndicator; }
+    // The look-at target of the focused helper (-1: none), and the HUD's pending helper-marker timer.
+    int32 HelperLookAtHandle = -1;
+    FTimerHandle HelperIndicatorTimerHandle;
+
     // --- world border: the borders' handler keeps the player inside the playable area ---
     void EnterWorldBorder(AActor* Border, const FWorldBorderDef& Definition) override;
     void LeaveWorldBorder(AActor* Border) override;
@@ -144,8 +182,40 @@ public:
     void OnItemAdded(FItemHandle NewItem, int32 Amount);
     void OnLevelUp(int32 TraitPointsGained);
     void OnTraitsReset();
+    void OnInventorySold(FItemHandle NewItem, UInventoryComponent* DestinationInventory);
+    void OnEquipmentInSlotChanged(EEquipmentSlotType EquipmentSlot, FItemHandle PreviousItem, FItemHandle NewItem);
+    void OnTraitBought(UTraitAsset* Trait, int32 TraitLevel);
+    void OnTraitUnlocked(UTraitAsset* Trait, int32 TraitLevel);
+    void OnActiveAbilityChanged(int32 EquipedPassiveAbilities, int32 TotalEquipedAbilities);
     // The amount of the last currency item added.
     int32 LastAddedCurrencyAmount = 0;
+
+    // --- begin and end play: the steps in their order, each its own so that a subclass may wrap one ---
+    static constexpr int32 BeginPlayStepCount = 23;
+    static constexpr int32 EndPlayStepCount = 10;
+    // Handlers of the services begin play binds (achievements, the light bar, the blood-drinking fact).
+    void OnCharacterDied(UCombatComponentBase* Victim, UCombatComponentBase* Killer);
+    void OnPlayerParriedAttack(AActor* Target);
+    void OnVampireUrgeForced(bool bForced);
+    void OnCombatModeChanged();
+    void OnDrinkBloodSubsystemBloodDrinkingStarted(AActor* InActor);
+    void OnDrinkBloodSubsystemBloodDrinkingStopped(AActor* InActor);
+    void OnVampireHungerLevelChanged(EVampireHunger VampireHungerLevel);
+    // Links the player definition's control-rig layer into the main mesh's anim instance (when it is an anim class).
+    void LinkControlRigAnimLayer();
+    // Binds OnMontageStarted and OnMontageFinished to the main anim instance, each once.
+    void BindMontageDelegates();
+    // A montage in a slot of the settings' MontageSlotTags adds the slot's tag (not in cinematic mode); its end
+    // takes off only what its start added.
+    void OnMontageStarted(UAnimMontage* Montage);
+    void OnMontageFinished(UAnimMontage* Montage, bool bInterrupted);
+    // The player's pin on the world map (-1: none), from begin play to end play.
+    int32 PlayerMappinHandle = -1;
+    // The dialogue of the player's reactions, loaded at begin play.
+    TSoftObjectPtr<UCinematicDialogue> ReactionDialogue;
+    UCinematicDialogue* LoadedReactionDialogue = nullptr;
+    TMulticastDelegate<void(float NewValue, float OldValue)> OnBloodChanged;
+    TMulticastDelegate<void(float NewValue, float OldValue)> ChargedActionSlotsChanged;
 
     TMulticastDelegate<void()> OnPlayerDied;
     // The player lit (true) or put out the torch.
@@ -191,6 +261,11 @@ public:
     // Crouching makes the head hitbox a query-only collider; standing up turns its collision off.
     void Crouch() override;
     void UnCrouch() override;
+    // A press stands up from a crouch, or crouches (clearing the movement's pending crouch request); a release does
+    // nothing, nor does anything happen without the player's movement component.
+    void ToggleCrouch(bool bPressed);
+    // The player drinking blood counts as not alive to whoever asks its stub.
+    bool IsStubAlive() const override;
     // The gameplay effect that a movement ability keeps while the character walks or falls (-1: none).
     FActiveGameplayEffectHandle MovementEffectHandle;
     // The focus sphere follows "ActiveFocusRange": it opens at 1 and closes at 1; leaving 0 removes the focus
@@ -323,6 +398,8 @@ public:
     bool bInputLimitedByFade = false;
 
 protected:
+    virtual void RunBeginPlayStep(int32 Step);
+    virtual void RunEndPlayStep(int32 Step, EEndPlayReason Reason);
     void BindRunBlockingTagEvents() override;
     void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override;
     // After the broadcast: the low-health effect follows the stats settings' threshold.
@@ -336,8 +413,6 @@ protected:
 
 private:
     void UnlockAchievement(const char* AchievementId) const;
-    void BindProgressReactions();
-    void UnbindProgressReactions();
     bool bSetupDone = false;
     bool bAttributesRegistered = false;
     void HandleOverlap(AActor* Other, bool bBegin);
@@ -349,6 +424,21 @@ private:
     FDelegateHandle InventoryBindingHandle;
     FDelegateHandle ItemAddedHandle;
     FDelegateHandle BloodRevivesLimitHandle;
+    FDelegateHandle EquipmentSlotChangedHandle;
+    FDelegateHandle InventorySoldHandle;
+    FDelegateHandle FocusModeStartedHandle;
+    FDelegateHandle FocusModeEndedHandle;
+    FDelegateHandle LinkControlRigHandle;
+    FDelegateHandle BindMontagesHandle;
+    std::vector<std::pair<FGameplayTag, FDelegateHandle>> FocusInterruptingHandles;
+    FDelegateHandle DrinkBloodTagHandle;
+    FDelegateHandle DrinkingStartedHandle;
+    FDelegateHandle DrinkingStoppedHandle;
+    // The blood when the current drink started (none outside a drink).
+    std::optional<float> BloodAtDrinkStart;
+    // The tags each playing montage added, taken off again when it ends.
+    std::vector<std::pair<TWeakObjectPtr<UAnimMontage>, std::vector<FGameplayTag>>> MontageSlotTagsAdded;
+    float GetCurrentBlood() const;
     void OnVampireTagChanged(FGameplayTag Tag, int32 NewCount);
     void PlayDeathAnimation();
     void ApplyFormForCurrentPhase();
@@ -362,10 +452,13 @@ private:
     // The player definition (the class default object of the pawn definition), or null.
     const class UQuillstonePlayerDefinition* GetPlayerDefinition() const;
     FVector ControlDirection(bool bRight) const;
+    void MoveAlong(bool bRight, float Value);
     FGameplayTagContainer AbilitiesDisabledInCombatTags;
     FGameplayTag FocusTag;
     FGameplayTag FocusChargeTag;
     FGameplayTag FocusDischargeTag;
+    TWeakObjectPtr<UCombatComponentBase> CombatIndicatorTarget;
+    bool bShowOnlyMiddleTargetIndicator = false;
     void UpdateBoneVelocities(float DeltaSeconds);
     // Shows the fast-travel body as the character's mesh while it is visible, and the real body otherwise.
     void UpdateFastTravelBody();

@@ -23,6 +23,20 @@ UPlayerCombatComponent::UPlayerCombatComponent()
     }
 }
 
+void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
+{
+    if (bVisible == bViewedHittableEnemyBarVisible)
+    {
+        return;
+    }
+    bViewedHittableEnemyBarVisible = bVisible;
+    if (!bVisible && CurrentViewedHittableTarget)
+    {
+        CurrentViewedHittableTarget = nullptr;
+        OnViewedHittableTargetChanged.Broadcast(nullptr);
+    }
+}
+
 bool UPlayerCombatComponent::IsUntargetable() const { return Super::IsUntargetable() || bCombatFocusInUse; }
 
 namespace

@@ -3,6 +3,7 @@
 // guard direction) comes with the player's combat. It is never run by the AI and is always alive as far as the
 // base's rules go.
 #include "Components/CombatComponentBase.h"
+#include "Core/ScriptDelegate.h"
 
 class UCombatAction;
 
@@ -40,6 +41,41 @@ public:
     bool bCameraDetachedFromTarget = false;
     // The combat focus component's in-use flag (set by the focus component while the player plans abilities).
     bool bCombatFocusInUse = false;
+    // --- what the player character and its combat HUD follow ---
+    // The lock target changed (the new one, null when cleared); the hard lock was switched.
+    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnLockTargetChanged;
+    TScriptMulticastDelegate<void(bool bWarningStarted, FName WeaponAttachSocket)> OnLockTargetAttackWarning;
+    TScriptMulticastDelegate<void(UCombatComponentBase* Target)> OnWeakspotExploited;
+    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperStartedAttack;
+    TScriptMulticastDelegate<void(const FAttackData& AttackData)> OnHelperPerformedAttack;
+    // The helper the player should look at while it attacks (null: none).
+    TScriptMulticastDelegate<void(UCombatComponentBase* TargetCC)> OnFocusOnHelperChanged;
+    TScriptMulticastDelegate<void(bool bEnable)> OnHardLockTarget;
+    // The player parried an attack of the attacker.
+    TScriptMulticastDelegate<void(AActor* Target)> OnPlayerParriedAttack;
+    TScriptMulticastDelegate<void()> OnCurrentlyAttackingHelperRemoved;
+    TScriptMulticastDelegate<void()> OnCombatModeChanged;
+    // The enemy whose health bar the HUD shows changed (null: none).
+    TScriptMulticastDelegate<void(UCombatComponentBase* InTarget)> OnViewedHittableTargetChanged;
+    // The helper attacking the player right now (its combat component), or none.
+    TWeakObjectPtr<UCombatComponentBase> CurrentlyAttackingHelper;
+    // The enemy whose health bar the HUD shows while the bar is switched on.
+    UCombatComponentBase* CurrentViewedHittableTarget = nullptr;
+    // Switches the tracking of the viewed hittable enemy on or off; switching it off forgets the enemy. The
+    // tracking itself comes with the player's targeting.
+    void SetViewedHittableEnemyBarVisible(bool bVisible);
+    bool IsViewedHittableEnemyBarVisible() const { return bViewedHittableEnemyBarVisible; }
+    // Kills by the player since the component was activated, and consecutive parries since the last hit taken.
+    int32 KillCount = 0;
+    int32 ParryCount = 0;
+    // The player's movement while the component is active: the factor on its input scale, and the direction its
+    // forward input moves along (the combat facing until the player's combat movement refines it).
+    virtual float GetMovementInputFactor() const { return 1.0f; }
+    virtual FVector GetMovementReferenceDirection() const { return GetCombatForwardDirection(); }
+    // Returns the combat stance to rest (the player's character was hidden); nothing until the player's combat
+    // modes fill it.
+    virtual void ResetStance(bool bResetCombatMode, bool bResetWeapons) {}
+
     // The fair-random history of montage sections: by montage name the sections used since the last reset, and the
     // last section picked by a choice that avoids repeating it.
     std::map<FName, std::vector<uint8>> UsedMontageSections;
@@ -47,4 +83,5 @@ public:
 
 private:
     int32 AnimationConfigRequest = 0;
+    bool bViewedHittableEnemyBarVisible = false;
 };

@@ -6,6 +6,7 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage, "OstraAI.Action.Reaction.DiedWithoutMontage");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter, "OstraAI.CharacterState.DisablePlayerRotationTowardsCharacter");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsMale, "OstraAI.Def.IsMale");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsPlayer, "OstraAI.Def.IsPlayer");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale, "OstraAI.Def.IsFeale");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Def_IsKid, "OstraAI.Def.IsKid");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious, "OstraAI.Flag.WantUnconscious");

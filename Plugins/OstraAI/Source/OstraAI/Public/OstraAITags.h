@@ -12,6 +12,8 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
 // The body type a humanoid takes from its skeleton ("IsFeale" is how content spells it).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsMale);
+// The character is the player (its ability system carries it from begin play on).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsPlayer);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsKid);
 // The agent wants to fall unconscious (a quest persisted it on the NPC's stub).

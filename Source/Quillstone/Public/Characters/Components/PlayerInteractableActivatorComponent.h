@@ -5,4 +5,7 @@
 class UPlayerInteractableActivatorComponent : public UActorComponent
 {
     QS_CLASS(UPlayerInteractableActivatorComponent, UActorComponent)
+public:
+    // Ends the interaction the player holds now at once (nothing without one); the interaction fills it.
+    virtual void EndInteraction() {}
 };

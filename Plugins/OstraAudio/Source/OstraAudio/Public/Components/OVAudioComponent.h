@@ -6,4 +6,11 @@
 class UOVAudioComponent : public UAkComponent
 {
     QS_CLASS(UOVAudioComponent, UAkComponent)
+public:
+    // The low-health switch of the emitter's sounds: on while its character's health is low.
+    void SetLowHealthSwitch(bool bOn) { bLowHealthSwitch = bOn; }
+    bool IsLowHealthSwitchOn() const { return bLowHealthSwitch; }
+
+private:
+    bool bLowHealthSwitch = false;
 };

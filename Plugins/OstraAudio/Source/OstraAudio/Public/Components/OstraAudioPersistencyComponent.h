@@ -5,4 +5,11 @@
 class UOstraAudioPersistencyComponent : public UActorComponent
 {
     QS_CLASS(UOstraAudioPersistencyComponent, UActorComponent)
+public:
+    // The owner's persistent id, under which its sound states are kept (0: none yet).
+    void SetPersistentID(int32 InPersistentID) { PersistentID = InPersistentID; }
+    int32 GetPersistentID() const { return PersistentID; }
+
+private:
+    int32 PersistentID = 0;
 };

@@ -1,0 +1,401 @@
+// The player's begin play and end play: each step's wiring appears at its own step and goes at its own step of end
+// play; the handlers of the services it binds; the montage slot tags; and two map loads in a row.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Achievements/VantrelAchievementTags.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/LookAt/QuillstoneLookAtTargetList.h"
+#include "Characters/Player/PlayerConfigSettings.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "CombatDoubles.h"
+#include "Components/OstraAudioPersistencyComponent.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Content/DataTable.h"
+#include "DrinkBloodSubsystem.h"
+#include "EngineTestFixture.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/PlayerController.h"
+#include "GameFrameworkDoubles.h"
+#include "GamepadLightbarManager.h"
+#include "InventoryComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
+#include "PresentationDoubles.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "VampireAttributeSet.h"
+#include "VampireHungerSubsystem.h"
+#include "VantrelPlayerTags.h"
+#include "VantrelWorldTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+namespace
+{
+// Calls the test after each step of its begin and end play.
+class AStepRecordingPlayer : public AQuillstonePlayerCharacter
+{
+    QS_CLASS(AStepRecordingPlayer, AQuillstonePlayerCharacter)
+public:
+    static inline std::function<void(int32)> AfterBeginPlayStep;
+    static inline std::function<void(int32)> AfterEndPlayStep;
+
+protected:
+    void RunBeginPlayStep(int32 Step) override
+    {
+        Super::RunBeginPlayStep(Step);
+        if (AfterBeginPlayStep)
+        {
+            AfterBeginPlayStep(Step);
+        }
+    }
+    void RunEndPlayStep(int32 Step, EEndPlayReason Reason) override
+    {
+        Super::RunEndPlayStep(Step, Reason);
+        if (AfterEndPlayStep)
+        {
+            AfterEndPlayStep(Step);
+        }
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AStepRecordingPlayer, "QuillstoneTests")
+
+namespace
+{
+class PlayerBeginEndPlayTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(), UTestMappins::StaticClass(), UTestCombat::StaticClass(),
+                                  UTestPopulation::StaticClass(), UTestSaveSystem::StaticClass(), UTestAchievements::StaticClass(),
+                                  UTestDialogueHub::StaticClass()},
+                                 {UQuestSystemInterface::StaticClass(), UTimeSystemInterface::StaticClass(), UMappinSystemInterface::StaticClass(),
+                                  UCombatSubsystem::StaticClass(), UPopulationSystemInterface::StaticClass(), USaveSystemInterface::StaticClass(),
+                                  UVantrelAchievementsSubsystem::StaticClass(), UVantrelDialogueSubsystem::StaticClass()});
+        DoubleCalls().clear();
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AStepRecordingPlayer::AfterBeginPlayStep = nullptr;
+        AStepRecordingPlayer::AfterEndPlayStep = nullptr;
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // A player possessed before its begin play, as the game mode spawns it.
+    AStepRecordingPlayer* SpawnPossessed(const FVector& Location = FVector(10.0, 20.0, 30.0))
+    {
+        auto* Player = World()->SpawnActorDeferred<AStepRecordingPlayer>(nullptr, FTransform(Location));
+        World()->GetFirstPlayerController()->Possess(Player);
+        Player->FinishSpawning(FTransform(Location));
+        return Player;
+    }
+    template <typename T>
+    T* GameService() const
+    {
+        return GameInstance()->GetSubsystem<T>();
+    }
+    template <typename T>
+    T* WorldService() const
+    {
+        return World()->GetSubsystem<T>();
+    }
+    UTestAchievements* Achievements() const { return GameService<UTestAchievements>(); }
+    UGamepadLightbarManager* Lightbar() const
+    {
+        UGamepadLightbarManager* Manager = WorldService<UGamepadLightbarManager>();
+        UDataTable* Table = NewObject<UDataTable>(World());
+        Table->SetRowStruct(FLightbarPresetGroupRow::StaticStruct());
+        for (const char* Name : {"Default", "Combat", "DrinkingBlood", "Hungry"})
+        {
+            FLightbarPresetGroupRow Row;
+            Row.Name = Name;
+            Table->AddRow(FName(Name), Row);
+        }
+        Manager->LoadPresets(Table);
+        return Manager;
+    }
+    static std::vector<FString> Stack(const UGamepadLightbarManager& Manager)
+    {
+        std::vector<FString> Names;
+        for (const FLightbarPresetGroupRow& Row : Manager.GetActiveStack())
+        {
+            Names.push_back(Row.Name);
+        }
+        return Names;
+    }
+    static bool HasDoubleCall(const FString& Prefix)
+    {
+        return std::any_of(DoubleCalls().begin(), DoubleCalls().end(), [&Prefix](const FString& Call) { return Call.rfind(Prefix, 0) == 0; });
+    }
+};
+
+// One piece of the player's wiring, looked at after every step.
+struct FObservation
+{
+    const char* What;
+    int32 ExpectedStep;
+    std::function<bool()> Holds;
+};
+} // namespace
+
+TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwiresItsPiecesInOrder)
+{
+    GameService<UTestQuestSystem>()->Facts->FactSetInt(TAG_System_Player_Form, 2);
+    AStepRecordingPlayer* Player = nullptr;
+    // The services the player binds to; the player is created in the first step's recording.
+    auto* Development = GameService<UCharacterDevelopmentSubsystem>();
+    auto* Drinking = GameService<UDrinkBloodSubsystem>();
+    auto* Hunger = GameService<UVampireHungerSubsystem>();
+    auto* Dialogues = WorldService<UTestDialogueHub>();
+    auto* Combat = WorldService<UTestCombat>();
+    auto* Population = WorldService<UTestPopulation>();
+    ASSERT_NE(Development, nullptr);
+    ASSERT_NE(Drinking, nullptr);
+    ASSERT_NE(Hunger, nullptr);
+    ASSERT_NE(Dialogues, nullptr);
+    ASSERT_NE(Combat, nullptr);
+    ASSERT_NE(Population, nullptr);
+
+    const auto LookAtControllerTargets = [&Player] {
+        int32 Count = 0;
+        Player->GetLookAtTargets().ForEachEntry([&Count](const FQuillstoneLookAtTargetInstance& Entry) {
+            Count += Entry.LookAtTarget.GetPtr<FQuillstoneControllerLookAtTarget>() ? 1 : 0;
+        });
+        return Count;
+    };
+    const std::vector<FObservation> Begin = {
+        {"the humanoid's begin play registered the form listener", 1,
+         [&] { return Player->GetAbilitySystemComponent()->RegisterGameplayTagEvent(TAG_Player_IsVampire).IsBoundToObject(Player); }},
+        {"attribute changes reach the player", 4, [&] {
+             return Player->GetAbilitySystemComponent()->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodAttribute()).IsBoundToObject(Player);
+         }},
+        {"the form of the phase (day: human) was applied", 4, [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_Player_IsHuman); }},
+        {"the player tag", 5, [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
+        {"the population service", 6, [&] { return Player->PopulationSystem == Population; }},
+        {"the player's mappin", 7, [&] { return HasDoubleCall("Mappins.CreatePlayer 10 20 30 0") && Player->PlayerMappinHandle == 1; }},
+        {"the population told the location", 7, [&] { return !Population->PlayerLocations.empty(); }},
+        {"the lock target reaches the indicator", 7, [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
+        {"the helper's removal hides its indicator", 7, [&] {
+             return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
+         }},
+        {"deaths reach the player", 7, [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
+        {"the stored policy forces the vampire form", 8, [&] { return Player->Form == EPlayerFormState::Vampire; }},
+        {"anim instance changes relink and rebind", 9, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
+        {"the capsule's overlaps", 10, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
+        {"the controller look-at target", 11, [&] { return LookAtControllerTargets() == 1; }},
+        {"sales reach the player", 13, [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
+        {"focus mode shows the viewed enemy's bar", 14, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"character development", 15, [&] { return Development->OnTraitsReset.Contains(Player, FName("OnTraitsReset")); }},
+        {"the world border handler", 16, [&] { return Player->WorldBorderHandler != nullptr; }},
+        {"the vampire urge", 17, [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
+        {"blood drinking", 18, [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
+        {"hunger", 19, [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
+        {"combat mode changes", 20, [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+        {"the audio persistency knows the player", 22, [&] { return Player->AudioPersistencyComponent->GetPersistentID() == AQuillstonePlayerCharacter::PlayerStubId; }},
+    };
+    std::vector<int32> BeginSteps;
+    std::map<FString, int32> FirstHeld;
+    AStepRecordingPlayer::AfterBeginPlayStep = [&](int32 Step) {
+        BeginSteps.push_back(Step);
+        for (const FObservation& Observation : Begin)
+        {
+            if (!FirstHeld.count(Observation.What) && Observation.Holds())
+            {
+                FirstHeld[Observation.What] = Step;
+            }
+        }
+    };
+    // The recording needs the player before its first step ends.
+    Player = World()->SpawnActorDeferred<AStepRecordingPlayer>(nullptr, FTransform(FVector(10.0, 20.0, 30.0)));
+    World()->GetFirstPlayerController()->Possess(Player);
+    Player->FinishSpawning(FTransform(FVector(10.0, 20.0, 30.0)));
+
+    std::vector<int32> AllSteps(AQuillstonePlayerCharacter::BeginPlayStepCount);
+    std::iota(AllSteps.begin(), AllSteps.end(), 1);
+    EXPECT_EQ(BeginSteps, AllSteps);
+    for (const FObservation& Observation : Begin)
+    {
+        EXPECT_EQ(FirstHeld.count(Observation.What) ? FirstHeld[Observation.What] : -1, Observation.ExpectedStep) << Observation.What;
+    }
+
+    const std::vector<FObservation> End = {
+        {"the world border handler", 2, [&] { return Player->WorldBorderHandler != nullptr; }},
+        {"focus mode shows the viewed enemy's bar", 3, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"the player's mappin", 5, [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
+        {"anim instance changes relink and rebind", 6, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
+        {"the capsule's overlaps", 6, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
+        {"the population service", 9, [&] { return Player->PopulationSystem != nullptr; }},
+        {"sales reach the player", 10, [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
+        {"the vampire urge", 10, [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
+        {"blood drinking", 10, [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
+        {"hunger", 10, [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
+        {"combat mode changes", 10, [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+    };
+    std::vector<int32> EndSteps;
+    std::map<FString, int32> FirstGone;
+    bool bLeftBound = false;
+    AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
+        EndSteps.push_back(Step);
+        // The bindings end play leaves, held weakly: they go with the player's object, not with its end play.
+        bLeftBound = Development->OnLevelUp.Contains(Player, FName("OnLevelUp")) && Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")) &&
+                     Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator"));
+        for (const FObservation& Observation : End)
+        {
+            if (!FirstGone.count(Observation.What) && !Observation.Holds())
+            {
+                FirstGone[Observation.What] = Step;
+            }
+        }
+    };
+    Player->Destroy();
+    AllSteps.resize(AQuillstonePlayerCharacter::EndPlayStepCount);
+    EXPECT_EQ(EndSteps, AllSteps);
+    for (const FObservation& Observation : End)
+    {
+        EXPECT_EQ(FirstGone.count(Observation.What) ? FirstGone[Observation.What] : -1, Observation.ExpectedStep) << Observation.What;
+    }
+    EXPECT_TRUE(bLeftBound);
+}
+
+TEST_F(PlayerBeginEndPlayTest, APawnThatIsNotPlayerControlledGetsNoMappinIndicatorsOrKillBindingButTheRest)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    EXPECT_FALSE(HasDoubleCall("Mappins.CreatePlayer"));
+    EXPECT_EQ(Player->PlayerMappinHandle, -1);
+    EXPECT_EQ(Player->CombatComponent->OnLockTargetChanged.Num(), 0);
+    EXPECT_FALSE(WorldService<UTestCombat>()->OnCharacterDied.Contains(Player, FName("OnCharacterDied")));
+    EXPECT_TRUE(Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")));
+    EXPECT_TRUE(GameService<UCharacterDevelopmentSubsystem>()->OnLevelUp.Contains(Player, FName("OnLevelUp")));
+    Player->Destroy();
+    EXPECT_FALSE(HasDoubleCall("Mappins.Remove"));
+}
+
+TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds)
+{
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+    UCombatComponentBase* Enemy = Cast<UCombatComponentBase>(World()->SpawnActor<AActor>()->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    Achievements()->Thresholds[TAG_System_Achievement_Untouchable] = 3;
+    Achievements()->Thresholds[TAG_System_Achievement_MasterOfDefence] = 2;
+    auto* Deaths = WorldService<UTestCombat>();
+
+    Combat->KillCount = 2;
+    Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
+    Combat->KillCount = 3;
+    Deaths->OnCharacterDied.Broadcast(Enemy, Enemy);
+    Deaths->OnCharacterDied.Broadcast(Combat, Combat);
+    EXPECT_TRUE(Achievements()->Reports.empty()) << "below the threshold, not the player's kill, the player itself";
+    Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
+    Combat->ParryCount = 1;
+    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    Combat->ParryCount = 2;
+    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    auto* Dialogues = WorldService<UTestDialogueHub>();
+    Dialogues->OnLastVampireUrgeForced.Broadcast(false);
+    Dialogues->OnLastVampireUrgeForced.Broadcast(true);
+    EXPECT_THAT(Achievements()->Reports, testing::ElementsAre("ACH_Untouchable 100", "ACH_Master_of_Defence 100", "ACH_Primal_Instinct 100"));
+
+    // Without a threshold kept for the tag nothing is ever reached.
+    Achievements()->Reports.clear();
+    Achievements()->Thresholds.clear();
+    Combat->ParryCount = 1000000;
+    Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
+    EXPECT_TRUE(Achievements()->Reports.empty());
+}
+
+TEST_F(PlayerBeginEndPlayTest, TheLightbarFollowsCombatDrinkingAndHungerAndABloodRiseCountsForTheDiet)
+{
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    UGamepadLightbarManager* Bar = Lightbar();
+    UAbilitySystemComponent* ASC = Player->GetAbilitySystemComponent();
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+
+    Combat->CurrentCombatMode = ECombatModeType::Sword;
+    Combat->OnCombatModeChanged.Broadcast();
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "Combat"));
+    Combat->CurrentCombatMode = ECombatModeType::None;
+    Combat->OnCombatModeChanged.Broadcast();
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default"));
+
+    auto* Hunger = GameService<UVampireHungerSubsystem>();
+    Hunger->OnVampireHungerLevelChanged.Broadcast(EVampireHunger::High);
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "Hungry"));
+    Hunger->OnVampireHungerLevelChanged.Broadcast(EVampireHunger::Medium);
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default"));
+
+    // The blood rises only where the vampire's attributes are; without them no drink counts.
+    auto* Drinking = GameService<UDrinkBloodSubsystem>();
+    UTestFacts* Facts = GameService<UTestQuestSystem>()->Facts;
+    const bool bHasBlood = ASC->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodAttribute());
+    Drinking->OnBloodDrinkingStarted.Broadcast(nullptr);
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "DrinkingBlood"));
+    Drinking->OnBloodDrinkingStopped.Broadcast(nullptr);
+    EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default"));
+    EXPECT_EQ(Facts->FactGetInt(TAG_System_Achievement_BalancedDiet), 0) << "no rise, no count";
+    if (bHasBlood)
+    {
+        Drinking->OnBloodDrinkingStarted.Broadcast(nullptr);
+        ASC->SetNumericAttributeBase(UVampireAttributeSet::GetBloodAttribute(), ASC->GetNumericAttribute(UVampireAttributeSet::GetBloodAttribute()) + 10.0f);
+        Drinking->OnBloodDrinkingStopped.Broadcast(nullptr);
+        EXPECT_EQ(Facts->FactGetInt(TAG_System_Achievement_BalancedDiet), 1);
+    }
+    // A stop without a start it saw counts nothing.
+    Drinking->OnBloodDrinkingStopped.Broadcast(nullptr);
+    EXPECT_EQ(Facts->FactGetInt(TAG_System_Achievement_BalancedDiet), bHasBlood ? 1 : 0);
+}
+
+TEST_F(PlayerBeginEndPlayTest, ASlotMontageAddsItsTagsAndItsEndTakesOffOnlyWhatItAdded)
+{
+    auto* Settings = ChangeDefaults<UPlayerConfigSettings>();
+    const FGameplayTag SlotTag = TAG_Player_IsHuman;
+    Settings->MontageSlotTags = {{FName("UpperBody"), SlotTag}};
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    UAbilitySystemComponent* ASC = Player->GetAbilitySystemComponent();
+    const auto MakeMontage = [this](const char* Slot) {
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName(Slot), {}});
+        return Montage;
+    };
+    UAnimMontage* Upper = MakeMontage("UpperBody");
+    UAnimMontage* Other = MakeMontage("FullBody");
+    const int32 Before = ASC->GetTagCount(SlotTag);
+
+    Player->OnMontageStarted(Other);
+    EXPECT_EQ(ASC->GetTagCount(SlotTag), Before) << "a montage in no configured slot";
+    Player->OnMontageStarted(Upper);
+    EXPECT_EQ(ASC->GetTagCount(SlotTag), Before + 1);
+    Player->OnMontageFinished(Upper, false);
+    EXPECT_EQ(ASC->GetTagCount(SlotTag), Before);
+
+    // Started in cinematic mode it added nothing, so its end takes nothing from the counts others hold.
+    Player->SetCinematicMode(true);
+    Player->OnMontageStarted(Upper);
+    Player->SetCinematicMode(false);
+    Player->OnMontageFinished(Upper, true);
+    EXPECT_EQ(ASC->GetTagCount(SlotTag), Before);
+}
+
+TEST_F(PlayerBeginEndPlayTest, ServicesThatOutliveTwoMapLoadsReachOnlyTheLivingPlayer)
+{
+    SpawnPossessed();
+    ReloadMap();
+    SpawnPossessed();
+    ReloadMap();
+    AQuillstonePlayerCharacter* Living = SpawnPossessed();
+    Achievements()->Reports.clear();
+    GameService<UCharacterDevelopmentSubsystem>()->OnTraitsReset.Broadcast();
+    GameService<UDrinkBloodSubsystem>()->OnBloodDrinkingStarted.Broadcast(nullptr);
+    GameService<UDrinkBloodSubsystem>()->OnBloodDrinkingStopped.Broadcast(nullptr);
+    GameService<UVampireHungerSubsystem>()->OnVampireHungerLevelChanged.Broadcast(EVampireHunger::High);
+    EXPECT_THAT(Achievements()->Reports, testing::ElementsAre("ACH_Rinse_and_Repeat 100"));
+    EXPECT_EQ(GameService<UCharacterDevelopmentSubsystem>()->OnTraitsReset.Num(), 1);
+    EXPECT_TRUE(GameService<UCharacterDevelopmentSubsystem>()->OnTraitsReset.Contains(Living, FName("OnTraitsReset")));
+}

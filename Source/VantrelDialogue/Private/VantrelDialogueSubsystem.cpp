@@ -1,0 +1,4 @@
+#include "VantrelDialogueSubsystem.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelDialogueSubsystem, "VantrelDialogue")

@@ -1,0 +1,16 @@
+#pragma once
+// The game's dialogue hub of the world: the special dialogue choices announce their selection through it. Declared
+// with what the player character binds; the hub comes with the game's dialogues. Game thread only.
+#include "Core/ScriptDelegate.h"
+#include "Framework/Subsystems.h"
+
+class UVantrelDialogueSubsystem : public UWorldSubsystem
+{
+    QS_CLASS(UVantrelDialogueSubsystem, UWorldSubsystem)
+public:
+    // Whether the last vampire-urge choice was forced on the player (false before any).
+    virtual bool WasLastVampireUrgeForced() const = 0;
+
+    // A vampire-urge choice was taken: forced on the player (true) or chosen.
+    TScriptMulticastDelegate<void(bool bForced)> OnLastVampireUrgeForced;
+};
