@@ -1,6 +1,7 @@
 // The player's input operations, focus sphere, crouch hitbox, low-health effect and console cheats.
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Components/OVAudioComponent.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -129,6 +130,19 @@ TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithou
     EXPECT_EQ(ASC->GetGameplayEffectCount(UPlayerLowHealthTestEffect::StaticClass(), nullptr), 1);
     SetBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 51.0f);
     EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
+
+    // The root emitter's low-health switch follows the effect.
+    auto* Heard = World()->SpawnActorDeferred<AQuillstonePlayerCharacter>(nullptr, FTransform());
+    auto* Emitter = Cast<UOVAudioComponent>(Heard->AddComponentByClass(UOVAudioComponent::StaticClass()));
+    Heard->AkRootComponentRef.ComponentProperty = FName(Emitter->GetName());
+    Heard->FinishSpawning(FTransform());
+    ASSERT_EQ(Heard->GetAudioRootComponent(), Emitter);
+    UAbilitySystemComponent* HeardASC = Heard->GetAbilitySystemComponent();
+    HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
+    HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 20.0f);
+    EXPECT_TRUE(Emitter->IsLowHealthSwitchOn());
+    HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 150.0f);
+    EXPECT_FALSE(Emitter->IsLowHealthSwitchOn());
 }
 
 TEST_F(PlayerInputTest, TheCheatCommandsCheckTheirArgumentsAndReachThePossessedPawn)
@@ -177,13 +191,17 @@ TEST_F(PlayerInputTest, TheCrouchToggleStandsUpOrCrouchesClearingThePendingReque
 TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCamera)
 {
     Player->SetActorRotation(FRotator(0.0, 90.0, 0.0));
-    // Out of combat the controller's yaw (none without a controller) gives the directions.
-    Player->CombatComponent->Deactivate();
-    ASSERT_FALSE(Player->CombatComponent->IsActive());
+    // Out of combat (no combat mode, or the component inactive) the controller's yaw (none without a controller)
+    // gives the directions.
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+    ASSERT_TRUE(Combat->IsActive());
     Player->MoveForward(1.0f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);
-    Player->CombatComponent->Activate(true);
-    ASSERT_TRUE(Player->CombatComponent->IsActive());
+    Combat->CurrentCombatMode = ECombatModeType::Sword;
+    Combat->Deactivate();
+    Player->MoveForward(1.0f);
+    EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);
+    Combat->Activate(true);
     Player->MoveForward(1.0f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(0.0, 1.0, 0.0)), 0.0, 1e-6) << "along the combat facing";
     Player->MoveRight(0.5f);

@@ -926,8 +926,9 @@ void AQuillstonePlayerCharacter::MoveRight(float Value)
 
 void AQuillstonePlayerCharacter::MoveAlong(bool bRight, float Value)
 {
-    // In combat the player moves relative to its fight, not to the camera, and at the combat's pace.
-    if (CombatComponent && CombatComponent->IsActive())
+    // In combat the player moves relative to its fight, not to the camera, and at the combat's pace. The component
+    // is active from the start, so being in combat also takes a combat mode.
+    if (CombatComponent && CombatComponent->IsActive() && CombatComponent->CurrentCombatMode != ECombatModeType::None)
     {
         const FVector Reference = CombatComponent->GetMovementReferenceDirection();
         const FVector Direction = bRight ? FRotator(0.0, 90.0, 0.0).RotateVector(Reference) : Reference;
