@@ -1,7 +1,10 @@
 // The player's input operations, focus sphere, crouch hitbox, low-health effect and console cheats.
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Audio/AkAudioType.h"
 #include "Components/OVAudioComponent.h"
+#include "Framework/Engine.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -67,6 +70,15 @@ protected:
         UPlayerInputTestAbility::Activations = 0;
     }
     void SetBase(const FGameplayAttribute& Attribute, float Value) { ASC->SetNumericAttributeBase(Attribute, Value); }
+    // A player whose root audio emitter is its own sound emitter.
+    AQuillstonePlayerCharacter* SpawnHeardPlayer(UOVAudioComponent*& OutEmitter)
+    {
+        auto* Heard = World()->SpawnActorDeferred<AQuillstonePlayerCharacter>(nullptr, FTransform());
+        OutEmitter = Cast<UOVAudioComponent>(Heard->AddComponentByClass(UOVAudioComponent::StaticClass()));
+        Heard->AkRootComponentRef.ComponentProperty = FName(OutEmitter->GetName());
+        Heard->FinishSpawning(FTransform());
+        return Heard;
+    }
 
     AQuillstonePlayerCharacter* Player = nullptr;
     UAbilitySystemComponent* ASC = nullptr;
@@ -132,10 +144,8 @@ TEST_F(PlayerInputTest, TheLowHealthEffectFollowsTheThresholdAndNeverComesWithou
     EXPECT_FALSE(ASC->HasMatchingGameplayTag(TAG_Character_State_IsLowHealth));
 
     // The root emitter's low-health switch follows the effect.
-    auto* Heard = World()->SpawnActorDeferred<AQuillstonePlayerCharacter>(nullptr, FTransform());
-    auto* Emitter = Cast<UOVAudioComponent>(Heard->AddComponentByClass(UOVAudioComponent::StaticClass()));
-    Heard->AkRootComponentRef.ComponentProperty = FName(Emitter->GetName());
-    Heard->FinishSpawning(FTransform());
+    UOVAudioComponent* Emitter = nullptr;
+    AQuillstonePlayerCharacter* Heard = SpawnHeardPlayer(Emitter);
     ASSERT_EQ(Heard->GetAudioRootComponent(), Emitter);
     UAbilitySystemComponent* HeardASC = Heard->GetAbilitySystemComponent();
     HeardASC->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 200.0f);
@@ -207,4 +217,35 @@ TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCam
     Player->MoveRight(0.5f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(-0.5, 0.0, 0.0)), 0.0, 1e-6) << "the facing turned by 90 degrees";
     EXPECT_FLOAT_EQ(Player->RightInputValue, 0.5f);
+}
+
+TEST_F(PlayerInputTest, VoiceEventsComeFromTheExternalSourceCacheBeforeTheBasesCombatVoices)
+{
+    auto* External = GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>();
+    ASSERT_NE(External, nullptr);
+    auto* Cached = NewObject<UAkAudioEvent>(World());
+    auto* BaseCombat = NewObject<UAkAudioEvent>(World());
+    UOVAudioComponent* Emitter = nullptr;
+    AQuillstonePlayerCharacter* Voiced = SpawnHeardPlayer(Emitter);
+    EXPECT_EQ(Player->GetVoiceEvent(5, 3), nullptr) << "without an emitter the base answers";
+    Player = Voiced;
+    Player->CombatGameplayVo = BaseCombat;
+    ASSERT_TRUE(Player->IsVoiceEmitterAlive());
+    // No internal-dialogue voice is configured and the cache is empty: the base answers.
+    EXPECT_EQ(Player->GetVoiceEvent(1, 0), BaseCombat);
+    EXPECT_EQ(Player->GetVoiceEvent(5, 3), nullptr);
+    External->VoiceoverEventsCache[1] = Cached;
+    External->VoiceoverEventsCache[5] = Cached;
+    EXPECT_EQ(Player->GetVoiceEvent(1, 0), Cached) << "without a living stub the combat kinds go to the cache too";
+    EXPECT_EQ(Player->GetVoiceEvent(5, 3), Cached);
+    External->VoiceoverEventsCache.clear();
+}
+
+TEST_F(PlayerInputTest, DrinkingBloodMakesThePlayerCountAsNotAlive)
+{
+    EXPECT_TRUE(Player->IsAliveOrStubless());
+    ASC->AddLooseGameplayTag(TAG_Abilities_DrinkBlood);
+    EXPECT_FALSE(Player->IsAliveOrStubless());
+    ASC->RemoveLooseGameplayTag(TAG_Abilities_DrinkBlood);
+    EXPECT_TRUE(Player->IsAliveOrStubless());
 }

@@ -84,6 +84,7 @@
 #include "Framework/Volume.h"
 #include "Core/StringUtils.h"
 #include "Components/OVAudioComponent.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
 
 #include <algorithm>
 
@@ -1122,13 +1123,35 @@ void AQuillstonePlayerCharacter::ToggleCrouch(bool bPressed)
     Crouch();
 }
 
-bool AQuillstonePlayerCharacter::IsStubAlive() const
+bool AQuillstonePlayerCharacter::IsAliveOrStubless() const
 {
     if (AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Abilities_DrinkBlood))
     {
         return false;
     }
-    return Super::IsStubAlive();
+    return Super::IsAliveOrStubless();
+}
+
+UAkAudioEvent* AQuillstonePlayerCharacter::GetVoiceEvent(uint8 Kind, int32 Flag) const
+{
+    auto* External = IsVoiceEmitterAlive() && GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    if (External)
+    {
+        if ((Kind == 1 || Kind == 2) && StubComponent && AQuillstoneCommonCharacterBase::IsStubAlive())
+        {
+            return External->GetMainCharacterVoice(Kind == 1 ? EOstraMainCharacterVoice::CombatGameplay : EOstraMainCharacterVoice::CombatCinematicGameplay);
+        }
+        UAkAudioEvent* Event = Flag == 0 ? External->GetMainCharacterVoice(EOstraMainCharacterVoice::InternalDialogue) : nullptr;
+        if (!Event)
+        {
+            Event = External->FindVoiceoverEvent(Kind);
+        }
+        if (Event)
+        {
+            return Event;
+        }
+    }
+    return Super::GetVoiceEvent(Kind, Flag);
 }
 
 void AQuillstonePlayerCharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)

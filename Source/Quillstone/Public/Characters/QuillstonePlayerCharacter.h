@@ -28,6 +28,7 @@ class AActor;
 class UAnimInstance;
 class UCinematicDialogue;
 class UTraitAsset;
+class UAkAudioEvent;
 class UAnimMontage;
 class UCombatComponentBase;
 class UAnimSequenceBase;
@@ -264,8 +265,12 @@ public:
     // A press stands up from a crouch, or crouches (clearing the movement's pending crouch request); a release does
     // nothing, nor does anything happen without the player's movement component.
     void ToggleCrouch(bool bPressed);
-    // The player drinking blood counts as not alive to whoever asks its stub.
-    bool IsStubAlive() const override;
+    // The player drinking blood counts as not alive.
+    bool IsAliveOrStubless() const override;
+    // With the engine's external-source voice service and a voice emitter: the main character's combat voices for
+    // kinds 1 and 2 while its stub lives (none when they fail to load), else its internal-dialogue voice for flag
+    // 0 or the service's cached event of the kind; the base's answer when neither gives one.
+    UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const override;
     // The gameplay effect that a movement ability keeps while the character walks or falls (-1: none).
     FActiveGameplayEffectHandle MovementEffectHandle;
     // The focus sphere follows "ActiveFocusRange": it opens at 1 and closes at 1; leaving 0 removes the focus

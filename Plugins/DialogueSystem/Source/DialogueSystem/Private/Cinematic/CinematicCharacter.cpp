@@ -74,3 +74,8 @@ void ACinematicCharacter::RestoreCharacterStates()
         State.Get<FCinematicCharacterStateBase>().Apply(*this);
     }
 }
+
+UAkAudioEvent* ACinematicCharacter::GetVoiceEvent(uint8 Kind, int32) const
+{
+    return Kind == 1 ? CombatGameplayVo : Kind == 2 ? CombatCinematicGameplayVo : nullptr;
+}

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class UAkAudioEvent;
 class UAkComponent;
 class UCinematicDialogue;
 class UScriptStruct;
@@ -67,6 +68,13 @@ public:
     bool IsInCinematic() const { return bInCinematic; }
     // The emitter the cinematic plays the character's voice on; none here.
     virtual UAkComponent* GetCinematicAudioComponent() const { return nullptr; }
+    // Whether the voice emitter is there to play on.
+    bool IsVoiceEmitterAlive() const { return GetCinematicAudioComponent() != nullptr; }
+    // The event of a voice line of the kind (1: combat gameplay, 2: combat cinematic) for the flag; none for any
+    // other kind here.
+    virtual UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const;
+    UAkAudioEvent* CombatGameplayVo = nullptr;
+    UAkAudioEvent* CombatCinematicGameplayVo = nullptr;
     // Idle lines the character says on its own now and then.
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }

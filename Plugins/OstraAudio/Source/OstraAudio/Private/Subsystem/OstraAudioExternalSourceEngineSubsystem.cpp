@@ -1,0 +1,32 @@
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAudioSettings.h"
+
+QS_IMPLEMENT_CLASS(UOstraAudioExternalSourceEngineSubsystem, "OstraAudio")
+
+UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::GetMainCharacterVoice(EOstraMainCharacterVoice Voice)
+{
+    if (const auto Found = MainCharacterVoices.find(Voice); Found != MainCharacterVoices.end())
+    {
+        return Found->second;
+    }
+    const UOstraAudioSettings* Settings = GetDefault<UOstraAudioSettings>();
+    const TSoftObjectPtr<UObject>& Reference = Voice == EOstraMainCharacterVoice::CombatGameplay ? Settings->MainCharacterCombatGameplayVo
+                                              : Voice == EOstraMainCharacterVoice::CombatCinematicGameplay ? Settings->MainCharacterCombatCinematicGameplayVo
+                                                                                                        : Settings->MainCharacterInternalDialogueVo;
+    auto* Event = Cast<UAkAudioEvent>(Reference.IsNull() ? nullptr : Reference.LoadSynchronous());
+    if (!Event)
+    {
+        return nullptr;
+    }
+    Event->LoadData();
+    MainCharacterVoices[Voice] = Event;
+    return Event;
+}
+
+UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::FindVoiceoverEvent(uint8 Kind) const
+{
+    const auto Found = VoiceoverEventsCache.find(Kind);
+    return Found != VoiceoverEventsCache.end() ? Found->second : nullptr;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The engine's service of voice events for lines whose media come from outside the sound banks: the main
+// character's three voice events of the audio settings, and a cache of voice-over events by kind. Game thread only.
+#include "Framework/Subsystems.h"
+
+#include <map>
+
+class UAkAudioEvent;
+
+QS_ENUM(EOstraMainCharacterVoice, uint8, CombatGameplay = 0, CombatCinematicGameplay = 1, InternalDialogue = 2)
+
+class UOstraAudioExternalSourceEngineSubsystem : public UEngineSubsystem
+{
+    QS_CLASS(UOstraAudioExternalSourceEngineSubsystem, UEngineSubsystem)
+public:
+    // The setting's event, loaded from its soft reference on first use and prepared (its data requested) once; none
+    // when the setting names nothing or something that is no event (asked again on the next call).
+    UAkAudioEvent* GetMainCharacterVoice(EOstraMainCharacterVoice Voice);
+    // The cached voice-over event of the kind, or none.
+    UAkAudioEvent* FindVoiceoverEvent(uint8 Kind) const;
+
+    // Voice-over events by kind, filled by whoever plays those lines.
+    std::map<uint8, UAkAudioEvent*> VoiceoverEventsCache;
+
+private:
+    std::map<EOstraMainCharacterVoice, UAkAudioEvent*> MainCharacterVoices;
+};
