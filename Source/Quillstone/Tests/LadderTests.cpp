@@ -1,0 +1,223 @@
+#include "ActorStubDoubles.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/World.h"
+#include "Navigation/NavLinkComponent.h"
+#include "Object/ClassRegistration.h"
+#include "Traversal/Ladders/CharacterLadderUserComponent.h"
+#include "Traversal/Ladders/LadderBase.h"
+#include "Traversal/Ladders/LadderComponentBase.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCombatTags.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class ALadderTestClimber : public AQuillstoneCharacterBase
+{
+    QS_CLASS(ALadderTestClimber, AQuillstoneCharacterBase)
+public:
+    ALadderTestClimber() { Ladders = CreateDefaultSubobject<UCharacterLadderUserComponent>(FName("LadderUser")); }
+    UCharacterLadderUserComponent* Ladders = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ALadderTestClimber, "QuillstoneTests")
+
+namespace
+{
+constexpr float Frame = 1.0f / 60.0f;
+
+class LadderTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        LadderActor = World()->SpawnActor<ALadderBase>();
+        Ladder = LadderActor->LadderComponent;
+    }
+    // A straight 5 m ladder from the origin, facing +X.
+    void MakeVertical() { Ladder->EndLocation = FVector(0, 0, 500); }
+    ALadderTestClimber* SpawnClimber(const FVector& Location)
+    {
+        FActorSpawnParameters Params;
+        auto* Climber = World()->SpawnActorDeferred<ALadderTestClimber>(nullptr, FTransform(Location), Params);
+        Stub = NewObject<UTestActorStub>(Climber);
+        Climber->StubComponent->SetStub(Stub);
+        Climber->FinishSpawning(FTransform(Location));
+        return Climber;
+    }
+    bool HasTag(ALadderTestClimber* Climber, const FGameplayTag& Tag) const { return Climber->GetAbilitySystemComponent()->HasMatchingGameplayTag(Tag); }
+    bool AbilitiesBlocked(ALadderTestClimber* Climber) const
+    {
+        return Climber->GetAbilitySystemComponent()->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities));
+    }
+    void Tick(ALadderTestClimber* Climber, int32 Frames)
+    {
+        for (int32 I = 0; I < Frames; ++I)
+        {
+            Climber->Ladders->TickComponent(Frame, ELevelTick::LEVELTICK_All);
+        }
+    }
+
+    ALadderBase* LadderActor = nullptr;
+    ULadderComponentBase* Ladder = nullptr;
+    UTestActorStub* Stub = nullptr;
+};
+
+TEST_F(LadderTest, TheActorKeepsItsSubObjectsTriggersAndNavigationLinkAsPlaced)
+{
+    EXPECT_EQ(Ladder->GetFName(), FName("Ladder Component"));
+    EXPECT_EQ(LadderActor->StartTrigger->GetFName(), FName("Start Trigger"));
+    EXPECT_EQ(LadderActor->EndTrigger->GetFName(), FName("End Trigger"));
+    EXPECT_EQ(LadderActor->NavLink->GetFName(), FName("FollowerNavLink"));
+    EXPECT_EQ(LadderActor->GetRootComponent(), Ladder);
+    EXPECT_EQ(Ladder->EndLocation, FVector(100, 0, 500));
+    for (UBoxComponent* Trigger : {LadderActor->StartTrigger, LadderActor->EndTrigger})
+    {
+        EXPECT_EQ(Trigger->GetUnscaledBoxExtent(), FVector(100, 45, 100));
+        EXPECT_EQ(Trigger->GetAttachParent(), Ladder);
+    }
+    EXPECT_EQ(LadderActor->StartTrigger->GetRelativeLocation(), FVector(0, 0, 100));
+    EXPECT_EQ(LadderActor->EndTrigger->GetRelativeLocation(), FVector(100, 0, 600)) << "the end raised by the box's height";
+    ASSERT_EQ(LadderActor->NavLink->Links.size(), 1u);
+    const FNavigationLink& Link = LadderActor->NavLink->Links[0];
+    EXPECT_EQ(Link.Left, FVector(-50, 0, 0));
+    EXPECT_EQ(Link.Right, FVector(250, 0, 500));
+    EXPECT_EQ(Link.AreaClass.Get(), UNavArea_Default::StaticClass());
+    EXPECT_EQ(Link.SnapRadius, 100.0f);
+    EXPECT_EQ(Link.LeftProjectHeight, 100.0f);
+    EXPECT_EQ(Link.RightProjectHeight, 100.0f);
+}
+
+TEST_F(LadderTest, GeometryAnswersDistancesStartRungsAndSlideSnaps)
+{
+    MakeVertical();
+    EXPECT_FLOAT_EQ(Ladder->GetLadderLength(), 500.0f);
+    EXPECT_EQ(Ladder->GetLadderClimbDirection(), FVector(0, 0, 1));
+    EXPECT_FLOAT_EQ(Ladder->FindDistanceAlongLadder(FVector(40, 7, 120)), 120.0f);
+    EXPECT_FLOAT_EQ(Ladder->FindDistanceAlongLadder(FVector(0, 0, -30)), 0.0f) << "clamped below";
+    EXPECT_FLOAT_EQ(Ladder->FindDistanceAlongLadder(FVector(0, 0, 900)), 500.0f) << "clamped above";
+    EXPECT_EQ(Ladder->FindNearestLocationOnLadder(FVector(40, 7, 120)), FVector(0, 0, 120));
+
+    // Entered from the top with the feet 480 cm along: rung min(16 - 3, 16 - 4) = 12, less the top offset.
+    EXPECT_EQ(Ladder->FindStartLocationOnLadder(FVector(0, 0, 480), true), FVector(0, 0, 352));
+    // From the bottom with the feet 10 cm along: rung 1, less the bottom offset (-1).
+    EXPECT_EQ(Ladder->FindStartLocationOnLadder(FVector(0, 0, 10), false), FVector(0, 0, 31));
+    EXPECT_EQ(Ladder->FindStartLocationOnLadder(FVector(0, 0, 70), false), FVector(0, 0, 61)) << "rung 2 is the first kept as it is";
+
+    struct FCase
+    {
+        double Current, Wanted;
+        bool bInSpot;
+        double Result;
+    };
+    // The rung of 100 cm is floor(100 / 30) * 30 + 19 = 109.
+    for (const FCase& Case : {FCase{100, 90, true, 109}, FCase{100, 105, false, 105}, FCase{100, 109, true, 109}})
+    {
+        bool bInSpot = !Case.bInSpot;
+        const FVector Point = Ladder->FindNearestLocationOnLadderDuringSlideExit(FVector(0, 0, Case.Wanted), FVector(0, 0, Case.Current), bInSpot);
+        EXPECT_EQ(bInSpot, Case.bInSpot) << Case.Wanted;
+        EXPECT_EQ(Point, FVector(0, 0, Case.Result)) << Case.Wanted;
+    }
+    EXPECT_TRUE(Ladder->IsEnterUp(FVector(0, 0, 300)));
+    EXPECT_FALSE(Ladder->IsEnterUp(FVector(0, 0, 200)));
+    EXPECT_TRUE(Ladder->GetLadderClimbOrientation().Quaternion().Equals(FQuat::FromXZ(FVector(1, 0, 0), FVector(0, 0, 1)), 1e-6));
+    EXPECT_TRUE(Ladder->GetLadderGoDownOrientation().Quaternion().Equals(FQuat::FromXZ(FVector(-1, 0, 0), FVector(0, 0, 1)), 1e-6));
+}
+
+TEST_F(LadderTest, TheEntryWantsTheInputWithinTheToleranceAndNoPowerRunning)
+{
+    ALadderTestClimber* Climber = SpawnClimber(FVector(-60, 0, 90));
+    struct FCase
+    {
+        double InputYaw, EnterYaw;
+        bool bEnters;
+    };
+    for (const FCase& Case : {FCase{40, 0, true}, FCase{61, 0, false}, FCase{-179, 179, true}, FCase{-60, 0, true}, FCase{0, 180, false}})
+    {
+        Climber->AddMovementInput(FRotator(0, Case.InputYaw, 0).Vector());
+        Climber->ConsumeMovementInputVector();
+        EXPECT_EQ(Climber->Ladders->ShouldEnterLadder(float(Case.EnterYaw)), Case.bEnters) << Case.InputYaw << " towards " << Case.EnterYaw;
+    }
+    Climber->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Abilities_Shadowstep);
+    EXPECT_FALSE(Climber->Ladders->ShouldEnterLadder(-60.0f)) << "a shadowstep running";
+}
+
+TEST_F(LadderTest, AnAIClimbsUpAtClimbSpeedAndLeavesAtTheTopUndoingWhatItSet)
+{
+    MakeVertical();
+    ALadderTestClimber* Climber = SpawnClimber(FVector(-45, 0, 90));
+    UCharacterLadderUserComponent* User = Climber->Ladders;
+    // Someone else's block, which the ladder must leave in place.
+    Climber->GetAbilitySystemComponent()->BlockAbilitiesWithTags(FGameplayTagContainer(TAG_Abilities));
+    int32 Entered = 0, Left = 0;
+    User->OnLadderEntered.AddLambda([&]() { ++Entered; });
+    User->OnLadderLeft.AddLambda([&]() { ++Left; });
+
+    User->CheckLadderEnter(Ladder, false);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter);
+    EXPECT_TRUE(HasTag(Climber, TAG_Traversal_LaddersEnter));
+    User->CheckLadderEnter(Ladder, false);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter) << "offered once";
+
+    Tick(Climber, 1);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing) << "no enter montage: the enter ends at once";
+    EXPECT_EQ(Entered, 1);
+    EXPECT_TRUE(HasTag(Climber, TAG_Traversal_Ladders));
+    EXPECT_TRUE(HasTag(Climber, TAG_Animation_DisableAdditiveHands));
+    EXPECT_EQ(Climber->GetOstraCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
+    EXPECT_TRUE(AbilitiesBlocked(Climber)) << "the outside block stays";
+
+    const double Before = Climber->GetActorLocation().Z;
+    Tick(Climber, 60);
+    EXPECT_NEAR(Climber->GetActorLocation().Z - Before, 75.0, 1.5) << "one second at ClimbSpeed";
+    EXPECT_NEAR(Climber->GetActorLocation().X, -45.0, 1e-6) << "BodyXOffset in front of the line";
+    EXPECT_EQ(Stub->TraversalFrame, float(World()->GetFrameCounter()));
+
+    Tick(Climber, 400);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None) << "no exit montage: the exit ends at once";
+    EXPECT_EQ(Left, 1);
+    for (const FGameplayTag& Tag : std::initializer_list<FGameplayTag>{TAG_Traversal_Ladders, TAG_Traversal_LaddersEnter, TAG_Traversal_LaddersCanMove, TAG_Animation_DisableAdditiveHands,
+                                    TAG_Traversal_LaddersStop, TAG_Traversal_Shadowstep_ExtendedAiming})
+    {
+        EXPECT_FALSE(HasTag(Climber, Tag)) << Tag.ToString();
+    }
+    EXPECT_EQ(Climber->GetOstraCharacterMovement()->MovementMode, Climber->GetOstraCharacterMovement()->GetGroundMovementMode());
+    EXPECT_TRUE(AbilitiesBlocked(Climber)) << "the ladder's unblocks never release a block it did not make";
+    Climber->GetAbilitySystemComponent()->UnBlockAbilitiesWithTags(FGameplayTagContainer(TAG_Abilities));
+    EXPECT_FALSE(AbilitiesBlocked(Climber));
+}
+
+TEST_F(LadderTest, AClosedTopStopsTheClimbWithItsTagAndAClosedBottomKeepsWaiting)
+{
+    MakeVertical();
+    Ladder->bTopEntranceOpen = false;
+    ALadderTestClimber* Climber = SpawnClimber(FVector(-45, 0, 90));
+    UCharacterLadderUserComponent* User = Climber->Ladders;
+    User->CheckLadderEnter(Ladder, false);
+    Tick(Climber, 600);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);
+    EXPECT_TRUE(HasTag(Climber, TAG_Traversal_LaddersStop));
+    EXPECT_LE(Climber->GetActorLocation().Z, 500.0);
+
+    User->OnShadowstep(FVector(), FRotator());
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
+    EXPECT_FALSE(HasTag(Climber, TAG_Traversal_LaddersStop));
+    EXPECT_EQ(Climber->GetOstraCharacterMovement()->MovementMode, EMovementMode::MOVE_Falling) << "a shadowstep leaves it falling";
+    EXPECT_FALSE(AbilitiesBlocked(Climber));
+
+    Ladder->bBottomEntranceOpen = false;
+    User->CheckLadderEnter(Ladder, false);
+    Tick(Climber, 5);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter);
+    User->LeaveLadderTrigger(Ladder);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
+    EXPECT_FALSE(HasTag(Climber, TAG_Traversal_LaddersEnter));
+}
+} // namespace
