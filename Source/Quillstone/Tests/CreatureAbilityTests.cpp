@@ -1,3 +1,4 @@
+#include "AI/AIController.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/Creature/DashAbility.h"
 #include "Abilities/Creature/FallFromSkyAbility.h"
@@ -8,7 +9,9 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Data/CombatAttackPattern.h"
+#include "BTTaskDashToParameters.h"
 #include "EngineTestFixture.h"
+#include "NavigationDoubles.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -23,9 +26,33 @@ class ACreatureTestCharacter : public AQuillstoneCharacterBase
 {
     QS_CLASS(ACreatureTestCharacter, AQuillstoneCharacterBase)
 };
+
+// Plays a dash that ends at once, recording where it was sent.
+class URecordedDash : public UGameplayAbility
+{
+    QS_CLASS(URecordedDash, UGameplayAbility)
+public:
+    URecordedDash()
+    {
+        AbilityTags.AddTag(TAG_Abilities_Dash);
+        AbilityTriggers.push_back(FAbilityTriggerData{TAG_Abilities_Dash, EGameplayAbilityTriggerSource::GameplayEvent});
+    }
+    void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData* Event) override
+    {
+        const FGameplayAbilityTargetData* Data = Event ? Event->TargetData.Get(0) : nullptr;
+        Points().push_back(Data ? Data->Location.GetLocation() : FVector(-1, -1, -1));
+        EndAbility(false);
+    }
+    static std::vector<FVector>& Points()
+    {
+        static std::vector<FVector> List;
+        return List;
+    }
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(ACreatureTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(URecordedDash, "QuillstoneTests")
 
 namespace
 {
@@ -67,6 +94,7 @@ class CreatureAbilityTest : public FEngineTest
 protected:
     void SetUp() override
     {
+        FServiceDoubles::Install({UTestNavigationPaths::StaticClass()});
         FEngineTest::SetUp();
         Character = World()->SpawnActor<ACreatureTestCharacter>();
         Abilities = Character->GetAbilitySystemComponent();
@@ -81,6 +109,11 @@ protected:
         Montage->SequenceLength = Length;
         Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, Length}}});
         return Montage;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
     }
     // A dash event with a location and the dash configuration handed in (the character is not AI-driven).
     void SendDash(const std::vector<FDashMontageData>& Montages)
@@ -167,3 +200,61 @@ TEST_F(CreatureAbilityTest, AFallWhoseMontagesAreMissingStillLandsAfterTheSafegu
     EXPECT_FALSE(Abilities->HasMatchingGameplayTag(TAG_Character_State_CantUseAAOnMe));
 }
 } // namespace
+
+TEST_F(CreatureAbilityTest, AChainDashesAlongThePathUntilNoDashLengthFits)
+{
+    auto* Paths = World()->GetSubsystem<UTestNavigationPaths>();
+    ASSERT_NE(Paths, nullptr);
+    const FVector Start = Character->GetActorLocation();
+    const FVector Destination = Start + FVector(900, 0, 0);
+    Paths->AddPath(Start, Destination);
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Character);
+    Grant<URecordedDash>();
+    URecordedDash::Points().clear();
+    UUDashManyToAbility* Chain = Grant<UUDashManyToAbility>();
+
+    auto* Params = NewObject<UBTTaskDashToParameters>(Character);
+    Params->MinDashNumbers = Params->MaxDashNumbers = 4.0f;
+    Params->MinDashDistance = 300.0f;
+    Params->MaxDashDistance = 400.0f;
+    Params->AcceptableRadius = 50.0f;
+    FGameplayEventData Event;
+    Event.OptionalObject = Params;
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Destination)));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+
+    // The dashes end at once without moving the creature: 900 cm with 4 dashes left takes 3 of 300, then 2 of
+    // 400 (450 capped), then 1 of 400; with none left no length fits and the chain ends cancelled.
+    EXPECT_EQ(URecordedDash::Points(), (std::vector<FVector>{Start + FVector(300, 0, 0), Start + FVector(400, 0, 0), Start + FVector(400, 0, 0)}));
+    EXPECT_EQ(Chain->GetDashCount(), 3);
+    EXPECT_FALSE(Chain->IsActive());
+    EXPECT_EQ(std::count(Ended.begin(), Ended.end(), true), 1) << "the chain's own end; the three dashes ended normally";
+    EXPECT_EQ(Ended.size(), 4u);
+    ASSERT_FALSE(Paths->Queries.empty());
+    EXPECT_EQ(Paths->Queries[0].Querier, Controller);
+    EXPECT_EQ(Paths->Queries[0].NavData, Paths) << "the controller's navigation data";
+}
+
+TEST_F(CreatureAbilityTest, AChainShorterThanADashOrWithoutAPathEndsAtOnce)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Character);
+    UUDashManyToAbility* Chain = Grant<UUDashManyToAbility>();
+    auto* Params = NewObject<UBTTaskDashToParameters>(Character);
+    Params->MinDashDistance = 300.0f;
+    FGameplayEventData Event;
+    Event.OptionalObject = Params;
+    const FVector Start = Character->GetActorLocation();
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(250, 0, 0))));
+    World()->GetSubsystem<UTestNavigationPaths>()->AddPath(Start, Start + FVector(250, 0, 0));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+    EXPECT_FALSE(Chain->IsActive());
+    EXPECT_EQ(Chain->GetDashCount(), 0);
+    EXPECT_EQ(Ended, std::vector<bool>{true});
+
+    Event.TargetData = {};
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(2000, 0, 0))));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+    EXPECT_EQ(Ended, (std::vector<bool>{true, true})) << "no path";
+}
