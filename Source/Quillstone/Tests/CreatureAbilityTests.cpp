@@ -2,6 +2,9 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/Creature/DashAbility.h"
 #include "Abilities/Creature/FallFromSkyAbility.h"
+#include "Abilities/Creature/GrabAbility.h"
+#include "Characters/Components/SynchronisedAnimationComponent.h"
+#include "CombatDoubles.h"
 #include "Abilities/Creature/UDashManyToAbility.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -17,6 +20,7 @@
 #include "Object/ClassRegistration.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelPlayerTags.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +261,36 @@ TEST_F(CreatureAbilityTest, AChainShorterThanADashOrWithoutAPathEndsAtOnce)
     Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(2000, 0, 0))));
     Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
     EXPECT_EQ(Ended, (std::vector<bool>{true, true})) << "no path";
+}
+
+TEST_F(CreatureAbilityTest, AGrabHoldsTheTargetsAbilitiesUntilATargetsBlockEndsItAndRefusesADeadTarget)
+{
+    auto* Target = World()->SpawnActor<ACreatureTestCharacter>();
+    Target->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Target->GetMesh()));
+    Target->AddComponentByClass(USynchronisedAnimationComponent::StaticClass());
+    auto* TargetCombat = Cast<UCombatComponentBase>(Target->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    Character->AddComponentByClass(UTestNPCCombat::StaticClass());
+    Abilities->AddLooseGameplayTag(TAG_Character_IsInCombat);
+    UGrabAbility* Grab = Grant<UGrabAbility>();
+    Grab->InstigatorMontage = MakeMontage(2.0f);
+    Grab->TargetMontage = MakeMontage(2.0f);
+    UAbilitySystemComponent* TargetAbilities = Target->GetAbilitySystemComponent();
+    const auto Seized = [TargetAbilities]() { return TargetAbilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities)); };
+    FGameplayEventData Event;
+    Event.Target = Target;
+
+    TargetAbilities->AddLooseGameplayTag(TAG_Character_State_Dead);
+    Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+    EXPECT_FALSE(Grab->IsActive());
+    EXPECT_EQ(Ended, std::vector<bool>{true}) << "a dead target";
+    TargetAbilities->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+
+    Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+    ASSERT_TRUE(Grab->IsActive());
+    EXPECT_TRUE(Seized());
+    EXPECT_TRUE(TargetAbilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Player_Focus)));
+    TargetCombat->SetCurrentState(ECombatState::Blocking);
+    EXPECT_FALSE(Grab->IsActive()) << "the target blocked";
+    EXPECT_FALSE(Seized()) << "an early end lets the target go";
+    EXPECT_EQ(Ended, (std::vector<bool>{true, false}));
 }

@@ -61,13 +61,10 @@ void UGrabAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGam
         Abilities->CancelAbilities(&Tags);
     }
     SetTargetAbilitiesBlocked(true);
-    PlayAttack();
-    if (!IsActive())
-    {
-        return;
-    }
+    // Bound before the pair starts, so that a pair that ends at once (nothing to play) releases the target's binding.
     InstigatorStateHandle = InstigatorCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
     TargetStateHandle = TargetCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
+    PlayAttack();
 }
 
 void UGrabAbility::SetTargetAbilitiesBlocked(bool bBlocked)

@@ -1,7 +1,5 @@
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
-#include "ActorStub.h"
-#include "ActorStubComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -14,6 +12,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "Traversal/Ladders/ClimbSupport.h"
 #include "VantrelAbilityTags.h"
 
 #include <algorithm>
@@ -32,16 +31,6 @@ QS_IMPLEMENT_CLASS(UQSCharacterGapSqueezeComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SqueezeLeaveForwardMontageLeft);
     QS_PROPERTY(C, SqueezeAnimLayer);
 })
-
-namespace
-{
-double YawDifference(double A, double B)
-{
-    double D = std::fmod(A - B, 360.0);
-    D += D <= -180.0 ? 360.0 : (D > 180.0 ? -360.0 : 0.0);
-    return D;
-}
-} // namespace
 
 UQSCharacterGapSqueezeComponent::UQSCharacterGapSqueezeComponent()
 {
@@ -75,30 +64,18 @@ UAnimInstance* UQSCharacterGapSqueezeComponent::GetOwnerAnim() const
 
 void UQSCharacterGapSqueezeComponent::SetLooseTag(const FGameplayTag& Tag, bool bPresent) const
 {
-    if (UAbilitySystemComponent* Abilities = OwnerCharacter.IsValid() ? OwnerCharacter->GetAbilitySystemComponent() : nullptr)
-    {
-        Abilities->SetLooseGameplayTagCount(Tag, bPresent ? 1 : 0);
-    }
+    QuillstoneClimb::SetLooseTagFlag(OwnerCharacter.Get(), Tag, bPresent);
 }
 
 void UQSCharacterGapSqueezeComponent::SetAbilitiesBlocked(bool bBlocked)
 {
-    UAbilitySystemComponent* Abilities = OwnerCharacter.IsValid() ? OwnerCharacter->GetAbilitySystemComponent() : nullptr;
-    if (!Abilities)
-    {
-        return;
-    }
-    const FGameplayTagContainer Tags(TAG_Abilities);
     if (bBlocked)
     {
-        Abilities->CancelAbilities(&Tags);
-        Abilities->BlockAbilitiesWithTags(Tags);
-        ++AbilityBlocks;
-        return;
+        AbilityBlocks.Block(OwnerCharacter.Get(), true);
     }
-    for (; AbilityBlocks > 0; --AbilityBlocks)
+    else
     {
-        Abilities->UnBlockAbilitiesWithTags(Tags);
+        AbilityBlocks.Release(OwnerCharacter.Get());
     }
 }
 
@@ -120,15 +97,7 @@ void UQSCharacterGapSqueezeComponent::SetLayerLinked(bool bLinked)
     bLayerLinked = bLinked;
 }
 
-void UQSCharacterGapSqueezeComponent::WriteFrameStamp() const
-{
-    auto* Owner = OwnerCharacter.Get();
-    UActorStub* Stub = Owner && Owner->StubComponent ? Owner->StubComponent->GetStub() : nullptr;
-    if (Stub && GetWorld())
-    {
-        Stub->TraversalFrame = float(GetWorld()->GetFrameCounter());
-    }
-}
+void UQSCharacterGapSqueezeComponent::WriteFrameStamp() const { QuillstoneClimb::WriteFrameStamp(OwnerCharacter.Get()); }
 
 // --- entrances ----------------------------------------------------------------------------------------------------------
 
@@ -191,7 +160,7 @@ bool UQSCharacterGapSqueezeComponent::ShouldEnterGap(float EnterRotation) const
         }
         Yaw = Input.Rotation().Yaw;
     }
-    return std::abs(YawDifference(Yaw, EnterRotation)) <= InputAngleTolerance;
+    return std::abs(QuillstoneClimb::YawDifference(Yaw, EnterRotation)) <= InputAngleTolerance;
 }
 
 // --- squeezing ------------------------------------------------------------------------------------------------------------

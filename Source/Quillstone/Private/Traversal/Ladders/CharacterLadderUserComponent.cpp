@@ -1,7 +1,5 @@
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
-#include "ActorStub.h"
-#include "ActorStubComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/MotionWarpingComponent.h"
@@ -19,6 +17,7 @@
 #include "Input/EnhancedInputComponent.h"
 #include "Input/EnhancedInputSubsystems.h"
 #include "Object/ClassRegistration.h"
+#include "Traversal/Ladders/ClimbSupport.h"
 #include "Traversal/Ladders/LadderComponentBase.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
@@ -53,15 +52,6 @@ namespace
 // The channels the ladder's climber overlaps instead of blocking (world static and the traversal trace channel).
 constexpr ECollisionChannel LadderChannels[] = {ECollisionChannel::ECC_GameTraceChannel6, ECollisionChannel::ECC_WorldStatic};
 
-FGameplayTagContainer AbilitiesTag() { return FGameplayTagContainer(TAG_Abilities); }
-
-// The difference of two yaws wrapped into (-180, 180].
-double YawDifference(double A, double B)
-{
-    double D = std::fmod(A - B, 360.0);
-    D += D <= -180.0 ? 360.0 : (D > 180.0 ? -360.0 : 0.0);
-    return D;
-}
 } // namespace
 
 UCharacterLadderUserComponent::UCharacterLadderUserComponent()
@@ -124,31 +114,18 @@ float UCharacterLadderUserComponent::PlayOwnerMontage(UAnimMontage* Montage) con
 
 void UCharacterLadderUserComponent::SetLooseTag(const FGameplayTag& Tag, bool bPresent) const
 {
-    UAbilitySystemComponent* Abilities = OwnerCharacter.IsValid() ? OwnerCharacter->GetAbilitySystemComponent() : nullptr;
-    if (Abilities && Tag.IsValid())
-    {
-        // Loose tags here are flags: set once, removed entirely.
-        Abilities->SetLooseGameplayTagCount(Tag, bPresent ? 1 : 0);
-    }
+    QuillstoneClimb::SetLooseTagFlag(OwnerCharacter.Get(), Tag, bPresent);
 }
 
 void UCharacterLadderUserComponent::SetAbilitiesBlocked(bool bBlocked)
 {
-    UAbilitySystemComponent* Abilities = OwnerCharacter.IsValid() ? OwnerCharacter->GetAbilitySystemComponent() : nullptr;
-    if (!Abilities)
-    {
-        return;
-    }
     if (bBlocked)
     {
-        Abilities->BlockAbilitiesWithTags(AbilitiesTag());
-        ++AbilityBlocks;
-        return;
+        AbilityBlocks.Block(OwnerCharacter.Get());
     }
-    // Only the blocks this component made are released.
-    for (; AbilityBlocks > 0; --AbilityBlocks)
+    else
     {
-        Abilities->UnBlockAbilitiesWithTags(AbilitiesTag());
+        AbilityBlocks.Release(OwnerCharacter.Get());
     }
 }
 
@@ -192,15 +169,7 @@ void UCharacterLadderUserComponent::PopLadderCamera()
     LadderCameraHandle = FOstraCameraModeHandle();
 }
 
-void UCharacterLadderUserComponent::WriteFrameStamp() const
-{
-    auto* Owner = OwnerCharacter.Get();
-    UActorStub* Stub = Owner && Owner->StubComponent ? Owner->StubComponent->GetStub() : nullptr;
-    if (Stub && GetWorld())
-    {
-        Stub->TraversalFrame = float(GetWorld()->GetFrameCounter());
-    }
-}
+void UCharacterLadderUserComponent::WriteFrameStamp() const { QuillstoneClimb::WriteFrameStamp(OwnerCharacter.Get()); }
 
 // --- offering and entering ------------------------------------------------------------------------------------------
 
@@ -260,7 +229,7 @@ bool UCharacterLadderUserComponent::ShouldEnterLadder(float EnterRotation) const
         }
     }
     const double InputYaw = Input.IsNearlyZero() ? Owner->GetActorRotation().Yaw : Input.Rotation().Yaw;
-    return std::abs(YawDifference(InputYaw, EnterRotation)) <= InputAngleTolerance;
+    return std::abs(QuillstoneClimb::YawDifference(InputYaw, EnterRotation)) <= InputAngleTolerance;
 }
 
 void UCharacterLadderUserComponent::TickCheckEnter()

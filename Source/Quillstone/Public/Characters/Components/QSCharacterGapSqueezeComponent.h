@@ -15,6 +15,7 @@
 #include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Traversal/Ladders/ClimbSupport.h"
 
 class AQuillstoneCharacterBase;
 class UAnimInstance;
@@ -101,6 +102,5 @@ private:
     FVector EntryPoint;
     FTimerHandle ExitTimer;
     FCollisionQueryParams QueryParams;
-    // The "Abilities" blocks this component holds, so that every end releases exactly those.
-    int32 AbilityBlocks = 0;
+    QuillstoneClimb::FAbilitiesBlock AbilityBlocks;
 };

@@ -17,6 +17,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Camera/OstraCameraTypes.h"
 #include "Input/InputTriggers.h"
+#include "Traversal/Ladders/ClimbSupport.h"
 
 #include <set>
 
@@ -141,8 +142,7 @@ private:
     FTimerHandle EnterEndTimer;
     FTimerHandle ExitEndTimer;
     FTimerHandle ExitBlendTimer;
-    // Counts of the "Abilities" blocks this component holds, so every way out undoes exactly those.
-    int32 AbilityBlocks = 0;
+    QuillstoneClimb::FAbilitiesBlock AbilityBlocks;
     FDelegateHandle ShadowstepBinding;
     TWeakObjectPtr<UObject> ShadowstepSource;
 };
