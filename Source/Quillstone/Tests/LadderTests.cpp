@@ -1,5 +1,10 @@
 #include "ActorStubDoubles.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/CapsuleComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "EngineTestFixture.h"
@@ -219,5 +224,50 @@ TEST_F(LadderTest, AClosedTopStopsTheClimbWithItsTagAndAClosedBottomKeepsWaiting
     User->LeaveLadderTrigger(Ladder);
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
     EXPECT_FALSE(HasTag(Climber, TAG_Traversal_LaddersEnter));
+}
+
+TEST_F(LadderTest, TheEnterMontageWarpsOntoTheLadderAndEveryWayOutReleasesItsBlock)
+{
+    MakeVertical();
+    ALadderTestClimber* Climber = SpawnClimber(FVector(-45, 0, 90));
+    UCharacterLadderUserComponent* User = Climber->Ladders;
+    Climber->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Climber->GetMesh()));
+    auto* Sequence = NewObject<UAnimSequence>(Climber);
+    Sequence->SequenceLength = 1.0f;
+    auto* Montage = NewObject<UAnimMontage>(Climber);
+    Montage->SequenceLength = 1.0f;
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+    User->EnterDownMontage = Montage;
+
+    User->CheckLadderEnter(Ladder, false);
+    Tick(Climber, 1);
+    ASSERT_EQ(User->GetLadderMovementState(), ELadderMovementState::Entering);
+    EXPECT_TRUE(AbilitiesBlocked(Climber));
+    // From below: the start hold of the feet's rung, BodyXOffset in front, and EndPointDownZOffset above it.
+    const double Feet = 90.0 - Climber->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    const FVector Start = Ladder->FindStartLocationOnLadder(FVector(0, 0, Feet), false) - FVector(45, 0, 0);
+    const UMotionWarpingComponent* Warping = Climber->MotionWarpingComponent;
+    ASSERT_NE(Warping->FindWarpTarget(FName("Ladder")), nullptr);
+    EXPECT_EQ(Warping->FindWarpTarget(FName("Ladder"))->Location, Start);
+    EXPECT_EQ(Warping->FindWarpTarget(FName("Ladder2"))->Location, Start + FVector(0, 0, 30));
+
+    // A shadowstep while entering: the block goes with the climb.
+    User->OnShadowstep(FVector(), FRotator());
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
+    EXPECT_FALSE(AbilitiesBlocked(Climber));
+
+    // Entered again, the montage's end ends the enter and its block.
+    User->CheckLadderEnter(Ladder, false);
+    Tick(Climber, 1);
+    ASSERT_EQ(User->GetLadderMovementState(), ELadderMovementState::Entering);
+    Loop.TickSeconds(1.1);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);
+    EXPECT_FALSE(AbilitiesBlocked(Climber));
+
+    // Ended mid-climb (the character goes): nothing stays blocked or tagged.
+    Climber->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_Abilities_Shadowstep);
+    User->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
+    EXPECT_FALSE(HasTag(Climber, TAG_Traversal_Ladders));
 }
 } // namespace

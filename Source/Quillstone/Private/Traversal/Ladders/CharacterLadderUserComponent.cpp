@@ -652,7 +652,10 @@ void UCharacterLadderUserComponent::Finish(bool bAfterShadowstep)
     ActiveLadder = nullptr;
     KnownLadders.clear();
     TargetLocation = FVector::ZeroVector();
-    for (const FGameplayTag& Tag : std::initializer_list<FGameplayTag>{TAG_Traversal_LaddersSlide, TAG_Animation_DisableAdditiveHands, TAG_Traversal_LaddersStop, TAG_Traversal_LaddersEnter})
+    // The exit blend or the shadowstep removed the climb's own tags already; an end of play mid-climb has not.
+    for (const FGameplayTag& Tag : std::initializer_list<FGameplayTag>{TAG_Traversal_LaddersSlide, TAG_Animation_DisableAdditiveHands, TAG_Traversal_LaddersStop,
+                                                                        TAG_Traversal_LaddersEnter, TAG_Traversal_Ladders, TAG_Traversal_LaddersCanMove,
+                                                                        TAG_Traversal_Shadowstep_ExtendedAiming, TAG_Traversal_LadderNPCDown})
     {
         SetLooseTag(Tag, false);
     }
