@@ -6,7 +6,10 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/HumanoidCharacter.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Components/CombatComponentBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/World.h"
@@ -269,5 +272,50 @@ TEST_F(LadderTest, TheEnterMontageWarpsOntoTheLadderAndEveryWayOutReleasesItsBlo
     User->EndPlay(EEndPlayReason::Destroyed);
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);
     EXPECT_FALSE(HasTag(Climber, TAG_Traversal_Ladders));
+}
+
+TEST_F(LadderTest, ThePlayerSlidesDownAtTheSlideMultiplierTimesTheClimbAmount)
+{
+    Ladder->EndLocation = FVector(0, 0, 1000);
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FVector(-45, 0, 450)));
+    UCharacterLadderUserComponent* User = Player->LadderComponent;
+    ASSERT_NE(User, nullptr);
+    Player->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Player->GetMesh()));
+    const auto Step = [&](int32 Frames) {
+        for (int32 I = 0; I < Frames; ++I)
+        {
+            User->TickComponent(Frame, ELevelTick::LEVELTICK_All);
+        }
+    };
+    User->CheckLadderEnter(Ladder, false);
+    Step(1);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter) << "the player enters only with input";
+    Player->AddMovementInput(FVector(1, 0, 0));
+    Player->ConsumeMovementInputVector();
+    Step(1);
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter) << "not while fighting";
+    auto* Combat = Player->FindComponentByClass<UCombatComponentBase>();
+    ASSERT_NE(Combat, nullptr);
+    Combat->Deactivate();
+    Step(1);
+    ASSERT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);
+    EXPECT_TRUE(Combat->IsCombatBlocked());
+
+    Player->GetMesh()->GetAnimInstance()->AddCurveValue(FName("QS_LadderClimbAmt"), 2.0f);
+    User->OnSlideInput(ETriggerEvent::Triggered);
+    EXPECT_TRUE(User->IsSliding());
+    Step(4);
+    const double Before = Player->GetActorLocation().Z;
+    Step(6);
+    EXPECT_NEAR(Before - Player->GetActorLocation().Z, 1125.0 * 6 * Frame, 1e-3) << "7.5 x 2 x 75 cm/s";
+
+    User->OnSlideInput(ETriggerEvent::Completed);
+    EXPECT_FALSE(User->IsSliding());
+    EXPECT_TRUE(User->IsSlideExiting());
+    Step(60);
+    // Released, the slide comes to rest on the next rung (30 cm apart, 19 cm above each step).
+    EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);
+    EXPECT_FALSE(User->IsSlideExiting());
+    EXPECT_NEAR(std::fmod(Player->GetActorLocation().Z - 19.0, 30.0), 0.0, 1e-6);
 }
 } // namespace
