@@ -1,7 +1,10 @@
 #include "ActorStubDoubles.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/SplineComponent.h"
@@ -47,7 +50,7 @@ protected:
         Squeeze = Character->GapSqueezeComponent;
         return Character;
     }
-    void Push(AGapTestCharacter* Character, double Yaw)
+    void Push(ACharacter* Character, double Yaw)
     {
         Character->AddMovementInput(FRotator(0, Yaw, 0).Vector());
         Character->ConsumeMovementInputVector();
@@ -151,5 +154,27 @@ TEST_F(GapSqueezeTest, WithoutBlendTimeTheCharacterGoesOntoTheSplineAtOnce)
     EXPECT_TRUE(std::isfinite(Location.X) && std::isfinite(Location.Y));
     EXPECT_NEAR(Location.Y, 0.0, 1e-6) << "on the spline from the first frame";
     EXPECT_NEAR(Location.X, 120.0 * Frame, 1e-3);
+}
+
+TEST_F(GapSqueezeTest, ThePlayerBacksOutByANegativeAmountAndLeavesTwentyFourCentimetresFromTheEntrance)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FVector(100, 0, 90)));
+    Squeeze = Player->GapSqueezeComponent;
+    ASSERT_NE(Squeeze, nullptr);
+    Player->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Player->GetMesh()));
+    Player->GetMesh()->GetAnimInstance()->AddCurveValue(FName("QS_GapSqueezeAmt"), -1.0f);
+    Squeeze->CheckSqueezeEntry(Spline, false, false);
+    Push(Player, 0);
+    Tick(1);
+    ASSERT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Squeezing);
+    Squeeze->LeaveSqueezeEntry();
+    EXPECT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Squeezing) << "leaving the entrance box while squeezing";
+    Tick(60);
+    EXPECT_LT(Player->GetActorLocation().X, 100.0) << "moving back towards the entrance";
+    Tick(120);
+    EXPECT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::None);
+    EXPECT_LT(Squeeze->GetRemainingDistance(), 24.0f) << "20 x 120 / 100 from the entrance";
+    EXPECT_GE(Squeeze->GetRemainingDistance(), 22.0f);
+    EXPECT_FLOAT_EQ(Squeeze->GetExitDistance(), -(Squeeze->GetRemainingDistance() + 30.0f)) << "backwards";
 }
 } // namespace
