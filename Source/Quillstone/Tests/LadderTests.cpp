@@ -12,6 +12,7 @@
 #include "Components/CombatComponentBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/World.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Object/ClassRegistration.h"
@@ -101,6 +102,13 @@ TEST_F(LadderTest, TheActorKeepsItsSubObjectsTriggersAndNavigationLinkAsPlaced)
     EXPECT_EQ(Link.SnapRadius, 100.0f);
     EXPECT_EQ(Link.LeftProjectHeight, 100.0f);
     EXPECT_EQ(Link.RightProjectHeight, 100.0f);
+
+    // With a navigation system in the world, the placed link is handed to it.
+    auto* Navigation = NewObject<UNavigationSystemV1>(World());
+    World()->SetNavigationSystem(Navigation);
+    ALadderBase* Placed = World()->SpawnActor<ALadderBase>();
+    ASSERT_EQ(Navigation->ChangedComponents.size(), 1u);
+    EXPECT_EQ(Navigation->ChangedComponents[0].Get(), Placed->NavLink);
 }
 
 TEST_F(LadderTest, GeometryAnswersDistancesStartRungsAndSlideSnaps)
