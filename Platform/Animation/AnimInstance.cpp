@@ -1107,3 +1107,67 @@ UAnimInstance* UAnimInstance::GetLinkedAnimLayerInstanceByGroup(FName GroupName)
 }
 
 std::vector<UAnimInstance*> UAnimInstance::GetLinkedAnimLayerInstances() const { return LinkedInstances; }
+
+// --- notifies removed at run time, state machines ------------------------------------------------------------------
+
+void UAnimInstance::HandleNotifyRemoved(const UAnimMontage* Montage, int32 NotifyIndex)
+{
+    for (const std::unique_ptr<FAnimMontageInstance>& Instance : MontageInstances)
+    {
+        if (Instance->Montage != Montage)
+        {
+            continue;
+        }
+        std::vector<int32>& Active = Instance->ActiveStates;
+        if (const auto It = std::find(Active.begin(), Active.end(), NotifyIndex); It != Active.end())
+        {
+            Active.erase(It);
+            // The entry is erased right after this call: the handler gets a copy of it.
+            const FAnimNotifyEvent Event = Montage->Notifies[size_t(NotifyIndex)];
+            UAnimMontage* Asset = Instance->Montage;
+            QueueNotify([this, Asset, Event, Id = Instance->InstanceID]() {
+                Event.NotifyStateClass->NotifyEnd(GetOwningComponent(), Asset, FAnimNotifyEventReference{&Event, Id});
+            });
+        }
+        for (int32& Index : Active)
+        {
+            Index -= Index > NotifyIndex ? 1 : 0;
+        }
+    }
+}
+
+FName UAnimInstance::GetCurrentStateName(FName MachineName) const
+{
+    const auto It = StateMachineStates.find(MachineName);
+    return It == StateMachineStates.end() ? FName() : It->second;
+}
+
+void UAnimInstance::SetCurrentStateName(FName MachineName, FName StateName)
+{
+    StateMachineStates[MachineName] = StateName;
+}
+
+float FAnimMontageInstance::GetTimeUntilNotify(FName NotifyName) const
+{
+    const float Rate = PlayRate * (Montage ? Montage->RateScale : 0.0f);
+    if (!Montage || Rate == 0.0f)
+    {
+        return -1.0f;
+    }
+    float Best = -1.0f;
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
+    {
+        const auto* Notify = Cast<UAnimNotify_PlayMontageNotify>(Event.Notify);
+        const auto* Window = Cast<UAnimNotify_PlayMontageNotifyWindow>(Event.NotifyStateClass);
+        if (Event.NotifyName != NotifyName && !(Notify && Notify->NotifyName == NotifyName) && !(Window && Window->NotifyName == NotifyName))
+        {
+            continue;
+        }
+        const float Time = (Event.GetTriggerTime() - Position) / Rate;
+        if (Time >= 0.0f && (Best < 0.0f || Time < Best))
+        {
+            Best = Time;
+        }
+    }
+    return Best;
+}

@@ -89,6 +89,10 @@ struct FAnimMontageInstance
     FName GetCurrentSection() const;
     FName GetNextSection(FName Section) const;
     FName GetSlotGroupName() const { return SlotGroupName; }
+    // Seconds of play until the named notify (by its event's name or its play-montage notify's) or notify state's
+    // begin ahead of the position, at the play rate times the montage's rate scale; below 0 when none lies ahead in
+    // the direction of play.
+    float GetTimeUntilNotify(FName NotifyName) const;
 
 private:
     friend class UAnimInstance;
@@ -245,9 +249,20 @@ public:
     // The main instance this layer instance was linked into; null for a main instance.
     UAnimInstance* GetMainInstance() const { return MainInstance; }
 
+    // --- state machines ---
+    // The current state of the named state machine, as the instance's own update sets it; none for a machine never
+    // set. Set and read on the game thread, or by the worker hook while the game thread waits for it.
+    FName GetCurrentStateName(FName MachineName) const;
+    void SetCurrentStateName(FName MachineName, FName StateName);
+
     void BeginDestroy() override;
 
 private:
+    friend class UAnimMontage;
+    // The montage's notify at the index is going: its state ends here, and the later indices move down.
+    void HandleNotifyRemoved(const UAnimMontage* Montage, int32 NotifyIndex);
+    std::map<FName, FName> StateMachineStates;
+
     using FEvent = std::function<void()>;
     // Held by each call that raises events: they are raised together when the outermost call returns.
     struct FCallScope;

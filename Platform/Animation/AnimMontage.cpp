@@ -1,5 +1,7 @@
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimContentValidation.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimNotifyState.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
@@ -407,4 +409,64 @@ bool UAnimMontage::EvaluateCurve(FName CurveName, float Time, float& OutValue) c
 {
     const FAnimSegment* Segment = GetSegmentAtPosition(Time);
     return Segment && Segment->AnimReference && Segment->AnimReference->EvaluateCurve(CurveName, Segment->ConvertTrackPosToAnimPos(Time), OutValue);
+}
+
+// --- notifies placed at run time ----------------------------------------------------------------------------------
+
+float UAnimMontage::GetSamplingFrameRate() const
+{
+    if (HasValidSlotSetup())
+    {
+        if (const UAnimSequence* Sequence = Cast<UAnimSequence>(SlotAnimTracks[0].AnimSegments[0].AnimReference); Sequence && Sequence->FrameRate > 0.0f)
+        {
+            return Sequence->FrameRate;
+        }
+    }
+    return 30.0f;
+}
+
+float UAnimMontage::GetTimeAtFrame(int32 Frame) const
+{
+    return std::clamp(float(Frame) / GetSamplingFrameRate(), 0.0f, std::max(0.0f, SequenceLength));
+}
+
+int32 UAnimMontage::AddNotifyStateBetweenFrames(UAnimNotifyState* State, int32 StartFrame, int32 EndFrame, FName NotifyName)
+{
+    if (!State)
+    {
+        return INDEX_NONE;
+    }
+    FAnimNotifyEvent Event;
+    Event.TriggerTime = GetTimeAtFrame(StartFrame);
+    Event.Duration = std::max(0.0f, GetTimeAtFrame(EndFrame) - Event.TriggerTime);
+    Event.NotifyStateClass = State;
+    Event.NotifyName = NotifyName;
+    Notifies.push_back(Event);
+    return int32(Notifies.size()) - 1;
+}
+
+bool UAnimMontage::RemoveNotifyAt(int32 NotifyIndex)
+{
+    if (NotifyIndex < 0 || NotifyIndex >= int32(Notifies.size()))
+    {
+        return false;
+    }
+    ForEachObjectOfClass(UAnimInstance::StaticClass(), [this, NotifyIndex](UObject* Object) {
+        static_cast<UAnimInstance*>(Object)->HandleNotifyRemoved(this, NotifyIndex);
+    });
+    Notifies.erase(Notifies.begin() + NotifyIndex);
+    return true;
+}
+
+int32 UAnimMontage::RemoveNotifyState(const UAnimNotifyState* State)
+{
+    int32 Removed = 0;
+    for (int32 Index = int32(Notifies.size()) - 1; State && Index >= 0; --Index)
+    {
+        if (Notifies[size_t(Index)].NotifyStateClass == State && RemoveNotifyAt(Index))
+        {
+            ++Removed;
+        }
+    }
+    return Removed;
 }

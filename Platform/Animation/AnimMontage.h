@@ -122,4 +122,18 @@ public:
     FString Validate() const;
 
     bool EvaluateCurve(FName CurveName, float Time, float& OutValue) const override;
+
+    // --- notifies placed at run time ---
+    // The rate the montage's frame numbers count at: its first segment's sequence's frame rate, 30 without one.
+    float GetSamplingFrameRate() const;
+    // Seconds of the frame on the montage's timeline (frame / sampling rate), clamped to the montage.
+    float GetTimeAtFrame(int32 Frame) const;
+    // Appends a notify state spanning the frames (the end never before the start); answers its index in Notifies,
+    // INDEX_NONE for a null state. The asset is shared: whoever inserts removes it again.
+    int32 AddNotifyStateBetweenFrames(UAnimNotifyState* State, int32 StartFrame, int32 EndFrame, FName NotifyName = NAME_None);
+    // Removes the notify at the index; every anim instance playing the montage ends the state first (its NotifyEnd
+    // is raised) and keeps the later notifies active by their new indices. False for an index out of range.
+    bool RemoveNotifyAt(int32 NotifyIndex);
+    // Removes the notify entries of the state object; answers how many went.
+    int32 RemoveNotifyState(const UAnimNotifyState* State);
 };

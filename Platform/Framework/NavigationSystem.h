@@ -5,9 +5,11 @@
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class UWorld;
 
@@ -36,4 +38,8 @@ class UNavigationSystemV1 : public UNavigationSystemBase
 public:
     // (the rebuilt navigation data; null when the build names none).
     TMulticastDelegate<void(UObject* NavData)> OnNavigationGenerationFinishedDelegate;
+    // A component's navigation-relevant data (its links, its shape) changed: the navigation build reads it again.
+    // Kept here until the build takes it.
+    void UpdateComponentData(UObject* Component) { ChangedComponents.emplace_back(Component); }
+    std::vector<TWeakObjectPtr<UObject>> ChangedComponents;
 };

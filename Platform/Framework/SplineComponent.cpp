@@ -53,3 +53,50 @@ FVector USplineComponent::GetLocationAtSplineInputKey(float InputKey) const
     const double T = Key - double(Index);
     return Transform.TransformPosition(Points[Index] + (Points[Index + 1] - Points[Index]) * T);
 }
+
+float USplineComponent::GetDistanceAlongSplineAtSplineInputKey(float InputKey) const
+{
+    if (Points.size() < 2)
+    {
+        return 0.0f;
+    }
+    const FTransform& Transform = GetComponentTransform();
+    const double Key = std::clamp(double(InputKey), 0.0, double(Points.size() - 1));
+    double Distance = 0.0;
+    for (size_t I = 0; I + 1 < Points.size() && double(I) < Key; ++I)
+    {
+        const double Segment = FVector::Dist(Transform.TransformPosition(Points[I]), Transform.TransformPosition(Points[I + 1]));
+        Distance += Segment * std::min(1.0, Key - double(I));
+    }
+    return float(Distance);
+}
+
+float USplineComponent::GetDistanceAlongSplineClosestToWorldLocation(const FVector& WorldLocation) const
+{
+    return GetDistanceAlongSplineAtSplineInputKey(FindInputKeyClosestToWorldLocation(WorldLocation));
+}
+
+float USplineComponent::GetSplineLength() const
+{
+    return GetDistanceAlongSplineAtSplineInputKey(float(Points.size()));
+}
+
+FVector USplineComponent::GetDirectionAtSplineInputKey(float InputKey) const
+{
+    const FTransform& Transform = GetComponentTransform();
+    if (Points.size() >= 2)
+    {
+        const double Key = std::clamp(double(InputKey), 0.0, double(Points.size() - 1));
+        const size_t Index = std::min(size_t(Key), Points.size() - 2);
+        // A zero-length segment takes the next one with a length.
+        for (size_t I = Index; I + 1 < Points.size(); ++I)
+        {
+            const FVector Direction = Transform.TransformPosition(Points[I + 1]) - Transform.TransformPosition(Points[I]);
+            if (!Direction.IsNearlyZero())
+            {
+                return Direction.GetSafeNormal();
+            }
+        }
+    }
+    return GetForwardVector();
+}

@@ -13,6 +13,15 @@ public:
     float FindInputKeyClosestToWorldLocation(const FVector& WorldLocation) const;
     // The world location at the input key, clamped to the path; the component's location without points.
     FVector GetLocationAtSplineInputKey(float InputKey) const;
+    // Centimetres along the path from its first point to the input key (clamped to the path), in world space.
+    float GetDistanceAlongSplineAtSplineInputKey(float InputKey) const;
+    // The distance along the path of its point nearest to the world location.
+    float GetDistanceAlongSplineClosestToWorldLocation(const FVector& WorldLocation) const;
+    // The path's length in world space; 0 with fewer than two points.
+    float GetSplineLength() const;
+    // The world-space direction of travel at the input key (its segment's; at a point, the segment that starts there,
+    // the last one at the end), unit length; the component's forward where the path has no length.
+    FVector GetDirectionAtSplineInputKey(float InputKey) const;
 
     // In the component's space.
     std::vector<FVector> Points;

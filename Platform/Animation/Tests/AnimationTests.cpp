@@ -883,3 +883,54 @@ TEST_F(AnimationTest, TheWorkerHookRunsOnTheTaskSystemOrInlineByTheSwitch)
     EXPECT_EQ(Instance->HookThread, std::this_thread::get_id());
     Parallel->ResetToDefault();
 }
+
+TEST_F(AnimationTest, ANotifyStateInsertedByFramesPlaysAndRemovingOneEndsItAndKeepsTheOthersRunning)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    EXPECT_FLOAT_EQ(Montage->GetSamplingFrameRate(), 30.0f) << "the first segment's sequence's rate";
+    auto* Inserted = NewObject<UTestRecordState>(Montage);
+    Inserted->Label = FName("W");
+    EXPECT_EQ(Montage->AddNotifyStateBetweenFrames(nullptr, 0, 3), INDEX_NONE);
+    const int32 Index = Montage->AddNotifyStateBetweenFrames(Inserted, 3, 90);
+    ASSERT_EQ(Index, 4);
+    EXPECT_FLOAT_EQ(Montage->Notifies[4].TriggerTime, 0.1f);
+    EXPECT_FLOAT_EQ(Montage->Notifies[4].Duration, 1.9f) << "frame 90 is past the 2 s montage: clamped to its end";
+
+    ASSERT_GT(Anim()->Montage_Play(Montage), 0.0f);
+    Frames(1, 0.7f);
+    EXPECT_THAT(GCalls, ElementsAre("Begin W 1.90", "Begin S1 0.60", "Notify N #1", "Begin S2 0.80", "Tick W 0.70", "Tick S1 0.70", "Tick S2 0.70"));
+    GCalls.clear();
+    // S1 (index 1) goes while S2 and W, behind it, are active: they keep running under their new indices.
+    ASSERT_TRUE(Montage->RemoveNotifyAt(1));
+    EXPECT_FALSE(Montage->RemoveNotifyAt(9));
+    EXPECT_THAT(GCalls, ElementsAre("End S1"));
+    GCalls.clear();
+    Frames(1, 0.2f);
+    EXPECT_THAT(GCalls, ElementsAre("Tick W 0.20", "Tick S2 0.20"));
+    GCalls.clear();
+    EXPECT_EQ(Montage->RemoveNotifyState(Inserted), 1);
+    EXPECT_THAT(GCalls, ElementsAre("End W"));
+    EXPECT_EQ(Montage->Notifies.size(), 3u);
+    GCalls.clear();
+    Frames(2, 0.3f);
+    EXPECT_THAT(GCalls, ElementsAre("Tick S2 0.30", "Notify P #1", "End S2"));
+}
+
+TEST_F(AnimationTest, TimeUntilANamedNotifyCountsFromThePositionAtThePlayRate)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    FAnimMontageInstance* Instance = Anim()->PlayMontage(Montage, 2.0f);
+    ASSERT_NE(Instance, nullptr);
+    Frames(1, 0.15f);
+    ASSERT_FLOAT_EQ(Instance->GetPosition(), 0.3f);
+    EXPECT_FLOAT_EQ(Instance->GetTimeUntilNotify(FName("P")), 0.45f);
+    EXPECT_FLOAT_EQ(Instance->GetTimeUntilNotify(FName("N")), 0.1f);
+    EXPECT_LT(Instance->GetTimeUntilNotify(FName("S1")), 0.0f) << "already passed";
+    EXPECT_LT(Instance->GetTimeUntilNotify(FName("Missing")), 0.0f);
+    Montage->RateScale = 0.5f;
+    EXPECT_FLOAT_EQ(Instance->GetTimeUntilNotify(FName("P")), 0.9f);
+
+    EXPECT_EQ(Anim()->GetCurrentStateName(FName("Climbing")), FName());
+    Anim()->SetCurrentStateName(FName("Climbing"), FName("LeftUp"));
+    EXPECT_EQ(Anim()->GetCurrentStateName(FName("Climbing")), FName("LeftUp"));
+}

@@ -1,4 +1,5 @@
 #include "Data/EnemyConfig.h"
+#include "Data/VantrelAIDashOverrideConfig.h"
 #include "Abilities/GameplayAbility.h"
 #include "Animation/AnimMontage.h"
 #include "Character/OstraCharacterMovementProfile.h"
@@ -103,4 +104,9 @@ QS_IMPLEMENT_CLASS(UEnemyConfig, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, MaxFavoredDistanceWithoutTicket);
     QS_PROPERTY(C, MaxConeAngleForBackwardEnemies);
     QS_PROPERTY(C, MinConeAngleForBackwardEnemies);
+})
+
+QS_IMPLEMENT_CLASS(UVantrelAIDashOverrideConfig, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, bCustomizeDash);
+    QS_PROPERTY(C, DashCustomConfig);
 })

@@ -3,8 +3,8 @@
 // reads and writes; the board itself comes with the AI.
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 
-class FGameplayTag;
 class UOstraAIStub;
 
 // The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
@@ -37,4 +37,10 @@ public:
     virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const = 0;
     // The number of live agents in the board's hostile set.
     virtual int32 GetNumLiveHostileStubs() const = 0;
+
+    // --- character-state tags ---
+    // The agent's own tags (its character state: a flight, a rotation lock) that its behaviour reads.
+    FGameplayTagContainer Tags;
+    void AddTag(const FGameplayTag& Tag) { Tags.AddTag(Tag); }
+    void RemoveTag(const FGameplayTag& Tag) { Tags.RemoveTag(Tag); }
 };

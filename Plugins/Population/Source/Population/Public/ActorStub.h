@@ -24,6 +24,9 @@ class UActorStub : public UObject
 {
     QS_CLASS(UActorStub, UObject)
 public:
+    // The engine frame (as a float) at which the bound pawn last climbed a ladder or squeezed through a gap; 0
+    // before. Written by those components every frame they run, read by the population to keep such a pawn spawned.
+    float TraversalFrame = 0.0f;
     // The stub's identifier (0: none).
     virtual uint32 GetStubId() const = 0;
     // The spawned pawn; null while the NPC is not spawned.

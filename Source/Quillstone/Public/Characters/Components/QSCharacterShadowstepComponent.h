@@ -209,6 +209,11 @@ private:
     void PublishFixedTargetLocked(bool bSnapBehind, const FVector& Location, AActor* Actor);
     void ResetAimTraceSet();
     bool EvaluateFallbacksAndPublish(int32 FirstIndex);
+
+public:
+    // --- climbing and squeezing seam ---
+    // Raised when a shadowstep starts, with where it goes (location, rotation). The execution raises it.
+    TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
 };
 
 // Whether the normal is walkable ground by the floor cosine of the processor (the owner's movement).

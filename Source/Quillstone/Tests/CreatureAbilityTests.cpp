@@ -1,0 +1,296 @@
+#include "AI/AIController.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/Creature/DashAbility.h"
+#include "Abilities/Creature/FallFromSkyAbility.h"
+#include "Abilities/Creature/GrabAbility.h"
+#include "Characters/Components/SynchronisedAnimationComponent.h"
+#include "CombatDoubles.h"
+#include "Abilities/Creature/UDashManyToAbility.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Data/CombatAttackPattern.h"
+#include "BTTaskDashToParameters.h"
+#include "EngineTestFixture.h"
+#include "NavigationDoubles.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelPlayerTags.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ACreatureTestCharacter : public AQuillstoneCharacterBase
+{
+    QS_CLASS(ACreatureTestCharacter, AQuillstoneCharacterBase)
+};
+
+// Plays a dash that ends at once, recording where it was sent.
+class URecordedDash : public UGameplayAbility
+{
+    QS_CLASS(URecordedDash, UGameplayAbility)
+public:
+    URecordedDash()
+    {
+        AbilityTags.AddTag(TAG_Abilities_Dash);
+        AbilityTriggers.push_back(FAbilityTriggerData{TAG_Abilities_Dash, EGameplayAbilityTriggerSource::GameplayEvent});
+    }
+    void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData* Event) override
+    {
+        const FGameplayAbilityTargetData* Data = Event ? Event->TargetData.Get(0) : nullptr;
+        Points().push_back(Data ? Data->Location.GetLocation() : FVector(-1, -1, -1));
+        EndAbility(false);
+    }
+    static std::vector<FVector>& Points()
+    {
+        static std::vector<FVector> List;
+        return List;
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ACreatureTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(URecordedDash, "QuillstoneTests")
+
+namespace
+{
+TEST(DashChoice, TheMontagePickNeverRepeatsTheLastOneUnlessItIsTheOnlyOne)
+{
+    struct FCase
+    {
+        int32 Count, Last, Draw, Expected;
+    };
+    const FCase Cases[] = {
+        {1, 0, 20000, 0},           // the only montage, even when it was used last
+        {3, 2, 32767, 0},           // the pick 2 repeats the last: the next, wrapping
+        {3, 0, 32767 / 2, 1},       // int(0.5 x 3) = 1
+        {3, -1, 32767, 2},          // r = 1 stays inside the list
+        {0, -1, 100, INDEX_NONE},   // nothing to pick: no index before the list
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UDashAbility::ChooseMontageIndex(Case.Count, Case.Last, Case.Draw), Case.Expected) << Case.Count << " " << Case.Last << " " << Case.Draw;
+    }
+}
+
+TEST(DashChoice, AChainTakesTheFirstDashCountWhoseStepIsLongEnough)
+{
+    int32 Dashes = 0;
+    float Step = 0.0f;
+    ASSERT_TRUE(UUDashManyToAbility::ChooseDashStep(900.0f, 4, 300.0f, 400.0f, Dashes, Step));
+    EXPECT_EQ(Dashes, 3);
+    EXPECT_FLOAT_EQ(Step, 300.0f);
+    ASSERT_TRUE(UUDashManyToAbility::ChooseDashStep(2000.0f, 2, 300.0f, 400.0f, Dashes, Step));
+    EXPECT_EQ(Dashes, 2);
+    EXPECT_FLOAT_EQ(Step, 400.0f) << "capped at the longest dash";
+    EXPECT_FALSE(UUDashManyToAbility::ChooseDashStep(250.0f, 4, 300.0f, 400.0f, Dashes, Step)) << "shorter than a dash";
+    EXPECT_FALSE(UUDashManyToAbility::ChooseDashStep(900.0f, 0, 300.0f, 400.0f, Dashes, Step)) << "no dash left";
+}
+
+class CreatureAbilityTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestNavigationPaths::StaticClass()});
+        FEngineTest::SetUp();
+        Character = World()->SpawnActor<ACreatureTestCharacter>();
+        Abilities = Character->GetAbilitySystemComponent();
+        Character->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Character->GetMesh()));
+        Abilities->OnAbilityEnded.AddLambda([this](const FAbilityEndedData& Data) { Ended.push_back(Data.bWasCancelled); });
+    }
+    UAnimMontage* MakeMontage(float Length)
+    {
+        auto* Sequence = NewObject<UAnimSequence>(Character);
+        Sequence->SequenceLength = Length;
+        auto* Montage = NewObject<UAnimMontage>(Character);
+        Montage->SequenceLength = Length;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, Length}}});
+        return Montage;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // A dash event with a location and the dash configuration handed in (the character is not AI-driven).
+    void SendDash(const std::vector<FDashMontageData>& Montages)
+    {
+        auto* Pattern = NewObject<UCombatAttackPattern>(Character);
+        Pattern->bCustomizeDash = true;
+        Pattern->DashCustomConfig.RandomMontages = Montages;
+        FGameplayEventData Event;
+        Event.OptionalObject = Pattern;
+        Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(300, 0, 0))));
+        Abilities->HandleGameplayEvent(TAG_Abilities_Dash, &Event);
+    }
+    template <typename T>
+    T* Grant()
+    {
+        const FGameplayAbilitySpecHandle Handle = Abilities->GiveAbility(FGameplayAbilitySpec(T::StaticClass()));
+        Granted = Handle;
+        return Cast<T>(Abilities->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+    }
+
+    ACreatureTestCharacter* Character = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+    FGameplayAbilitySpecHandle Granted;
+    std::vector<bool> Ended;
+};
+
+TEST_F(CreatureAbilityTest, ADashWithoutMontagesEndsCancelled)
+{
+    UDashAbility* Dash = Grant<UDashAbility>();
+    SendDash({});
+    EXPECT_FALSE(Dash->IsActive());
+    EXPECT_EQ(Ended, std::vector<bool>{true});
+}
+
+TEST_F(CreatureAbilityTest, TheDashWindowIsInsertedByFrameAndRemovedAtEveryEnd)
+{
+    UDashAbility* Dash = Grant<UDashAbility>();
+    UAnimMontage* Montage = MakeMontage(1.0f);
+    SendDash({FDashMontageData{Montage, nullptr, 6, 15}});
+    ASSERT_TRUE(Dash->IsActive());
+    ASSERT_EQ(Montage->Notifies.size(), 1u);
+    EXPECT_FLOAT_EQ(Montage->Notifies[0].TriggerTime, 0.2f);
+    EXPECT_FLOAT_EQ(Montage->Notifies[0].Duration, 0.3f);
+    ASSERT_NE(Character->MotionWarpingComponent->FindWarpTarget(FName("DashAbility")), nullptr);
+    EXPECT_EQ(Character->MotionWarpingComponent->FindWarpTarget(FName("DashAbility"))->Location, FVector(300, 0, 0));
+
+    Dash->CancelAbility();
+    EXPECT_TRUE(Montage->Notifies.empty()) << "a cancelled dash leaves the shared montage as it was";
+    EXPECT_EQ(Character->MotionWarpingComponent->FindWarpTarget(FName("DashAbility")), nullptr);
+    EXPECT_EQ(Ended, std::vector<bool>{true});
+
+    // Played to its end: removed as well, and the next dash may not repeat a montage when it has two.
+    UAnimMontage* Other = MakeMontage(1.0f);
+    SendDash({FDashMontageData{Montage, nullptr, 6, 15}, FDashMontageData{Other, nullptr, 0, 3}});
+    ASSERT_TRUE(Dash->IsActive());
+    EXPECT_EQ(Dash->GetMontageIndex(), 1) << "index 0 was used last";
+    Loop.TickSeconds(1.5);
+    EXPECT_FALSE(Dash->IsActive());
+    EXPECT_TRUE(Other->Notifies.empty());
+    EXPECT_EQ(Ended, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CreatureAbilityTest, AFallWhoseMontagesAreMissingStillLandsAfterTheSafeguardAndEnds)
+{
+    UFallFromSkyAbility* Fall = Grant<UFallFromSkyAbility>();
+    Fall->StartFallingMontage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/Missing/AM_FallStart"));
+    Character->GetCharacterMovement()->DisableMovement();
+    ASSERT_TRUE(Abilities->TryActivateAbility(Granted));
+    EXPECT_TRUE(Abilities->HasMatchingGameplayTag(TAG_Character_State_CantUseAAOnMe));
+
+    FGameplayEventData Execute;
+    Abilities->HandleGameplayEvent(TAG_Abilities_AAReact_Execute, &Execute);
+    EXPECT_FALSE(Fall->HasFallStarted()) << "the montages are still loading";
+    Loop.Tick();
+    EXPECT_TRUE(Fall->HasFallStarted()) << "as soon as the load completed";
+
+    // Resting in the air without ground below: it lands once it has not fallen for 3 s.
+    Loop.TickSeconds(2.5);
+    EXPECT_TRUE(Fall->IsActive());
+    EXPECT_FALSE(Fall->IsLanding());
+    Loop.TickSeconds(1.0);
+    EXPECT_FALSE(Fall->IsActive()) << "no landing montage: the landing ends the ability";
+    EXPECT_EQ(Ended, std::vector<bool>{false});
+    EXPECT_FALSE(Abilities->HasMatchingGameplayTag(TAG_Character_State_CantUseAAOnMe));
+}
+} // namespace
+
+TEST_F(CreatureAbilityTest, AChainDashesAlongThePathUntilNoDashLengthFits)
+{
+    auto* Paths = World()->GetSubsystem<UTestNavigationPaths>();
+    ASSERT_NE(Paths, nullptr);
+    const FVector Start = Character->GetActorLocation();
+    const FVector Destination = Start + FVector(900, 0, 0);
+    Paths->AddPath(Start, Destination);
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Character);
+    Grant<URecordedDash>();
+    URecordedDash::Points().clear();
+    UUDashManyToAbility* Chain = Grant<UUDashManyToAbility>();
+
+    auto* Params = NewObject<UBTTaskDashToParameters>(Character);
+    Params->MinDashNumbers = Params->MaxDashNumbers = 4.0f;
+    Params->MinDashDistance = 300.0f;
+    Params->MaxDashDistance = 400.0f;
+    Params->AcceptableRadius = 50.0f;
+    FGameplayEventData Event;
+    Event.OptionalObject = Params;
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Destination)));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+
+    // The dashes end at once without moving the creature: 900 cm with 4 dashes left takes 3 of 300, then 2 of
+    // 400 (450 capped), then 1 of 400; with none left no length fits and the chain ends cancelled.
+    EXPECT_EQ(URecordedDash::Points(), (std::vector<FVector>{Start + FVector(300, 0, 0), Start + FVector(400, 0, 0), Start + FVector(400, 0, 0)}));
+    EXPECT_EQ(Chain->GetDashCount(), 3);
+    EXPECT_FALSE(Chain->IsActive());
+    EXPECT_EQ(std::count(Ended.begin(), Ended.end(), true), 1) << "the chain's own end; the three dashes ended normally";
+    EXPECT_EQ(Ended.size(), 4u);
+    ASSERT_FALSE(Paths->Queries.empty());
+    EXPECT_EQ(Paths->Queries[0].Querier, Controller);
+    EXPECT_EQ(Paths->Queries[0].NavData, Paths) << "the controller's navigation data";
+}
+
+TEST_F(CreatureAbilityTest, AChainShorterThanADashOrWithoutAPathEndsAtOnce)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Character);
+    UUDashManyToAbility* Chain = Grant<UUDashManyToAbility>();
+    auto* Params = NewObject<UBTTaskDashToParameters>(Character);
+    Params->MinDashDistance = 300.0f;
+    FGameplayEventData Event;
+    Event.OptionalObject = Params;
+    const FVector Start = Character->GetActorLocation();
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(250, 0, 0))));
+    World()->GetSubsystem<UTestNavigationPaths>()->AddPath(Start, Start + FVector(250, 0, 0));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+    EXPECT_FALSE(Chain->IsActive());
+    EXPECT_EQ(Chain->GetDashCount(), 0);
+    EXPECT_EQ(Ended, std::vector<bool>{true});
+
+    Event.TargetData = {};
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(2000, 0, 0))));
+    Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
+    EXPECT_EQ(Ended, (std::vector<bool>{true, true})) << "no path";
+}
+
+TEST_F(CreatureAbilityTest, AGrabHoldsTheTargetsAbilitiesUntilATargetsBlockEndsItAndRefusesADeadTarget)
+{
+    auto* Target = World()->SpawnActor<ACreatureTestCharacter>();
+    Target->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Target->GetMesh()));
+    Target->AddComponentByClass(USynchronisedAnimationComponent::StaticClass());
+    auto* TargetCombat = Cast<UCombatComponentBase>(Target->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    Character->AddComponentByClass(UTestNPCCombat::StaticClass());
+    Abilities->AddLooseGameplayTag(TAG_Character_IsInCombat);
+    UGrabAbility* Grab = Grant<UGrabAbility>();
+    Grab->InstigatorMontage = MakeMontage(2.0f);
+    Grab->TargetMontage = MakeMontage(2.0f);
+    UAbilitySystemComponent* TargetAbilities = Target->GetAbilitySystemComponent();
+    const auto Seized = [TargetAbilities]() { return TargetAbilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities)); };
+    FGameplayEventData Event;
+    Event.Target = Target;
+
+    TargetAbilities->AddLooseGameplayTag(TAG_Character_State_Dead);
+    Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+    EXPECT_FALSE(Grab->IsActive());
+    EXPECT_EQ(Ended, std::vector<bool>{true}) << "a dead target";
+    TargetAbilities->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+
+    Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+    ASSERT_TRUE(Grab->IsActive());
+    EXPECT_TRUE(Seized());
+    EXPECT_TRUE(TargetAbilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Player_Focus)));
+    TargetCombat->SetCurrentState(ECombatState::Blocking);
+    EXPECT_FALSE(Grab->IsActive()) << "the target blocked";
+    EXPECT_FALSE(Seized()) << "an early end lets the target go";
+    EXPECT_EQ(Ended, (std::vector<bool>{true, false}));
+}
