@@ -12,10 +12,13 @@
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIService_CombatPose.h"
+#include "OstraBlueprintFunctionLibrary.h"
 #include "QuestSystemDouble.h"
 #include "Settings/CombatConfig.h"
+#include "Settings/VantrelCombatSettings.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelAIConfig.h"
+#include "VantrelAnimBlueprintFunctionLibrary.h"
 #include "VantrelAnimInstance.h"
 #include "VantrelCharacterAnimInstance_AnimLayer.h"
 #include "VantrelCinematicAnimInstance_AnimLayer.h"
@@ -427,4 +430,20 @@ TEST_P(CombatLayerTest, TheGameThreadCopiesThePoseServicesRecordForALiveAgent)
     PoseService.GuardState = {};
     Layer->NativeUpdateAnimation(0.1f);
     EXPECT_TRUE(Layer->bIsBlocking) << "without the agent's pawn nothing is copied";
+}
+
+TEST_F(VantrelAnimTest, BloodShowsUnlessTheCombatSettingsListTheCurrentRegion)
+{
+    ASSERT_EQ(UOstraBlueprintFunctionLibrary::GetSKURegion(), EOstraSKURegion::Global);
+    struct FCase
+    {
+        std::vector<EOstraSKURegion> NoBlood;
+        bool bVisible;
+    };
+    for (const FCase& Case : {FCase{{}, true}, FCase{{EOstraSKURegion::Japan, EOstraSKURegion::Germany}, true},
+                              FCase{{EOstraSKURegion::Germany, EOstraSKURegion::Global}, false}})
+    {
+        ChangeDefaults<UVantrelCombatSettings>()->SKURegionsWithNoCombatBlood = Case.NoBlood;
+        EXPECT_EQ(UVantrelAnimBlueprintFunctionLibrary::ShouldBloodBeVisibleInCurrentSKURegion(), Case.bVisible) << Case.NoBlood.size() << " regions";
+    }
 }
