@@ -3,6 +3,8 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStubDoubles.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
 #include "Animation/CombatAnimMetaData.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Components/CombatComponentBase.h"
@@ -164,6 +166,20 @@ protected:
         Fighter->bLeftPoseActive = bLeftPose;
         Fighter->RefreshThreadSafeState();
     }
+public:
+    UAnimMontage* RootMotionMontage()
+    {
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 1.0f;
+        Sequence->bEnableRootMotion = true;
+        Sequence->BoneTracks.push_back({FName("root"), {FVector(), FVector(100, 0, 0)}, {}});
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SequenceLength = 1.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+        return Montage;
+    }
+
+protected:
     static FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(Name); }
     static UDataTable* Matrix(UObject* Outer, const std::vector<std::pair<const char*, FQSBlendTimeMatrixRow>>& Rows)
     {
@@ -352,6 +368,7 @@ TEST_P(CombatLayerTest, ALiveAgentsBoardDecidesTheGuard)
          },
          false, 0},
         {"out of combat", [](CombatLayerTest& T) { T.Board->Combat.bInCombat = false; }, true, 8, false},
+        {"a root-motion montage plays on the pawn's instance", [](CombatLayerTest& T) { ASSERT_GT(T.Main->Montage_Play(T.RootMotionMontage()), 0.0f); }, false, 0},
     };
     for (const FCase& Case : Cases)
     {
@@ -373,6 +390,7 @@ TEST_P(CombatLayerTest, ALiveAgentsBoardDecidesTheGuard)
         EXPECT_EQ(Layer->bIsInCombat, Case.bInCombat) << Case.Name;
         EXPECT_EQ(Layer->bLeftPose, Case.bInCombat) << Case.Name << ": the board's left pose, in combat only";
         EXPECT_FALSE(Layer->bSwordSimulationEnabled) << Case.Name;
+        Main->StopAllMontages(0.0f);
     }
 }
 
