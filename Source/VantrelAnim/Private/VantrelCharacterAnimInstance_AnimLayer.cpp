@@ -70,6 +70,10 @@ void UVantrelCharacterAnimInstance_AnimLayer::NativeInitializeAnimation()
     GuardBlend = FAlphaBlend(GuardBlendArgs.BlendTime);
     GuardBlend.SetBlendOption(GuardBlendArgs.BlendOption);
     GuardBlend.SetValueRange(0.0f, 1.0f);
+    // Nothing of an earlier owner survives a new initialisation (the pose service belongs to its agent).
+    AIAgent = nullptr;
+    CombatPoseService = nullptr;
+    CombatComponent = nullptr;
 
     AActor* Owner = GetOwningActor();
     if (!Owner)

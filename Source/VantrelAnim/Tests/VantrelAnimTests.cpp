@@ -465,3 +465,14 @@ TEST_F(VantrelAnimTest, BloodShowsUnlessTheCombatSettingsListTheCurrentRegion)
         EXPECT_EQ(UVantrelAnimBlueprintFunctionLibrary::ShouldBloodBeVisibleInCurrentSKURegion(), Case.bVisible) << Case.NoBlood.size() << " regions";
     }
 }
+
+TEST_P(CombatLayerTest, InitialisingAgainKeepsNothingOfTheEarlierAgent)
+{
+    UGuardTestLayer* Layer = Link(true);
+    ASSERT_EQ(Layer->AIAgent.Get(), Agent);
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    Layer->InitializeAnimation();
+    EXPECT_FALSE(Layer->AIAgent.IsValid());
+    EXPECT_EQ(Layer->CombatPoseService, nullptr);
+    EXPECT_EQ(Layer->CombatComponent, Fighter);
+}
