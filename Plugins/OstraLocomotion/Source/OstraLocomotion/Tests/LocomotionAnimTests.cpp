@@ -836,5 +836,6 @@ TEST_P(FLocomotionAnimSetTest, WarpingSlotStartsTheWarpBlendOnlyWhenAsked)
     Notify->bRotationWarping = true;
     Notify->NotifyBegin(Character->GetMesh(), nullptr, 0.5f, Event);
     EXPECT_TRUE(Movement->IsWarpBlending());
+    EXPECT_FLOAT_EQ(Movement->GetWarpBlendSettings().Duration, 0.5f) << "the window's length";
     EXPECT_EQ(NewObject<UOstraNotifyState_AllowEarlyBlendOut>(World())->GetNotifyName(), "Allow Early Out");
 }
