@@ -148,6 +148,7 @@ void UAnimInstance::RunOnLayers(const std::function<void(UAnimInstance&)>& Hook)
 void UAnimInstance::UpdateAnimation(float DeltaSeconds, bool bOnlyMontages)
 {
     CompleteParallelUpdate();
+    ++UpdateCounter;
     bUpdating = true;
     if (!bOnlyMontages)
     {

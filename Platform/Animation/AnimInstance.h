@@ -150,6 +150,8 @@ public:
     // Ends every montage (their states end) and unlinks the layers; the hooks stop.
     void UninitializeAnimation();
     bool IsInitialized() const { return bInitialized; }
+    // Counts the updates (UpdateAnimation calls), so that graph nodes notice updates they missed.
+    int32 GetUpdateCounter() const { return UpdateCounter; }
     // The update up to NativeThreadSafeUpdateAnimation; with bOnlyMontages the hooks do not run, only the montages.
     void UpdateAnimation(float DeltaSeconds, bool bOnlyMontages = false);
     // Waits for the worker hook's task of the last update, if one is running. Game thread.
@@ -307,6 +309,7 @@ private:
     bool bAdvancing = false;
     bool bInitialized = false;
     bool bBegunPlay = false;
+    int32 UpdateCounter = 0;
 
     std::map<FName, float> Curves;
     std::map<FName, float> AddedCurves;

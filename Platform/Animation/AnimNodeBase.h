@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+class UAnimInstance;
+
 // The transform that, composed with Parent, gives Transform (Transform = Result * Parent); scales without zeros.
 inline FTransform GetRelativeTransform(const FTransform& Transform, const FTransform& Parent)
 {
@@ -143,6 +145,10 @@ struct FAnimNode_SkeletalControlBase
     int32 UpdateCounter = 0;
 
     virtual ~FAnimNode_SkeletalControlBase() = default;
+    // The instance the node runs for (its mesh, world and update counter); null for a node run on its own.
+    const UAnimInstance* AnimInstance = nullptr;
+    // Before the first update, and whenever the node is set up again.
+    virtual void Initialize_AnyThread(const UAnimInstance* InAnimInstance) { AnimInstance = InAnimInstance; }
     // On every new set of required bones (a level-of-detail change included).
     virtual void InitializeBoneReferences(const FBoneContainer& RequiredBones) = 0;
     virtual bool IsValidToEvaluate(const USkeleton* Skeleton, const FBoneContainer& RequiredBones) = 0;

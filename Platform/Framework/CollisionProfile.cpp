@@ -110,6 +110,26 @@ const FCollisionResponseTemplate* UCollisionProfile::FindProfile(FName ProfileNa
     return nullptr;
 }
 
+bool UCollisionProfile::ConvertToCollisionChannel(ETraceTypeQuery Query, ECollisionChannel& OutChannel) const
+{
+    int32 Left = int32(Query);
+    for (int32 Index = 0; Index < NumCollisionChannels; ++Index)
+    {
+        const auto Channel = ECollisionChannel(Index);
+        bool bTrace = Channel == ECollisionChannel::ECC_Visibility || Channel == ECollisionChannel::ECC_Camera;
+        for (const FCustomChannelSetup& Setup : DefaultChannelResponses)
+        {
+            bTrace = bTrace || (Setup.Channel == Channel && Setup.bTraceType && Index >= int32(ECollisionChannel::ECC_GameTraceChannel1));
+        }
+        if (bTrace && Left-- == 0)
+        {
+            OutChannel = Channel;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool UCollisionProfile::FindChannel(FName ChannelName, ECollisionChannel& OutChannel) const
 {
     if (ChannelName.IsNone())

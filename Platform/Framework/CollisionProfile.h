@@ -15,6 +15,14 @@
 // Collision settings, bodies and their shapes.
 QS_DECLARE_LOG_CATEGORY(LogCollision);
 
+// The trace-type queries that content names: the n-th stands for the n-th trace channel in channel order (Visibility,
+// Camera, then the game channels configured with bTraceType).
+QS_ENUM(ETraceTypeQuery, uint8, TraceTypeQuery1, TraceTypeQuery2, TraceTypeQuery3, TraceTypeQuery4, TraceTypeQuery5, TraceTypeQuery6,
+        TraceTypeQuery7, TraceTypeQuery8, TraceTypeQuery9, TraceTypeQuery10, TraceTypeQuery11, TraceTypeQuery12, TraceTypeQuery13,
+        TraceTypeQuery14, TraceTypeQuery15, TraceTypeQuery16, TraceTypeQuery17, TraceTypeQuery18, TraceTypeQuery19, TraceTypeQuery20,
+        TraceTypeQuery21, TraceTypeQuery22, TraceTypeQuery23, TraceTypeQuery24, TraceTypeQuery25, TraceTypeQuery26, TraceTypeQuery27,
+        TraceTypeQuery28, TraceTypeQuery29, TraceTypeQuery30, TraceTypeQuery31, TraceTypeQuery32)
+
 struct FCustomChannelSetup
 {
     QS_STRUCT(FCustomChannelSetup)
@@ -63,6 +71,8 @@ public:
     bool FindChannel(FName ChannelName, ECollisionChannel& OutChannel) const;
     // The configured or engine name of the channel; None for a channel nobody named.
     FName GetChannelName(ECollisionChannel Channel) const;
+    // The channel a trace-type query stands for; false for a query beyond the trace channels.
+    bool ConvertToCollisionChannel(ETraceTypeQuery Query, ECollisionChannel& OutChannel) const;
     // Every channel's default response, as a profile starts from it.
     const FCollisionResponseContainer& GetDefaultResponses() const { return DefaultResponses; }
 

@@ -8,6 +8,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 // The stub's part of a double derived from UActorStub or from one of its subclasses.
@@ -106,6 +108,17 @@ public:
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;
     EOstraAIAttitude AttitudeTowardsPlayer = EOstraAIAttitude::Neutral;
     FGameplayTagContainer Tags;
+    // The services FindService answers by tag, the state value and the AI configuration class.
+    FOstraAIService* FindService(const FGameplayTag& Tag) const override
+    {
+        const auto Found = std::find_if(Services.begin(), Services.end(), [&Tag](const auto& Entry) { return Entry.first == Tag; });
+        return Found != Services.end() ? Found->second : nullptr;
+    }
+    int32 GetAgentStateValue() const override { return StateValue; }
+    const UClass* GetAIConfigClass() const override { return AIConfigClass; }
+    std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
+    int32 StateValue = 0;
+    const UClass* AIConfigClass = nullptr;
 };
 
 class UTestStubComponent : public UActorStubComponent

@@ -1,3 +1,4 @@
+#include "Components/CombatComponentBase.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelAnimInstance.h"
@@ -6,5 +7,17 @@
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelAnim)
 QS_IMPLEMENT_CLASS(UVantrelAnimInstance, "VantrelAnim")
-QS_IMPLEMENT_CLASS(UVantrelCharacterAnimInstance_AnimLayer, "VantrelAnim")
+QS_IMPLEMENT_CLASS(UVantrelCharacterAnimInstance_AnimLayer, "VantrelAnim", [](auto& C) {
+    QS_PROPERTY(C, bLeftPoseAllowed);
+    QS_PROPERTY(C, bIsBlocking);
+    QS_PROPERTY(C, bIsInCombat);
+    QS_PROPERTY(C, bLeftPose);
+    QS_PROPERTY(C, bPelvisLeftPose);
+    QS_PROPERTY(C, bWantsRightPose);
+    QS_PROPERTY(C, bSwordSimulationEnabled);
+    QS_PROPERTY(C, GuardAimOffset);
+    QS_PROPERTY(C, GuardBlendInTime);
+    QS_PROPERTY(C, GuardBlendOutTime);
+    QS_PROPERTY(C, CombatComponent);
+})
 QS_IMPLEMENT_CLASS(UVantrelCinematicAnimInstance_AnimLayer, "VantrelAnim")

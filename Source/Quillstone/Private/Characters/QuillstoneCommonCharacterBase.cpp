@@ -324,6 +324,8 @@ void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
 
 void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds)
 {
+    // A plain common character takes over its mesh's instance here (the character base already has by now).
+    RefreshAnimInstance();
     ACinematicCharacter::Tick(DeltaSeconds);
     if (bVisibleOnScreen)
     {

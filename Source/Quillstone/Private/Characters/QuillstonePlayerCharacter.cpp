@@ -23,6 +23,7 @@
 #include "Characters/Components/SynchronisedAnimationComponent.h"
 #include "Characters/Player/PlayerBlackBox.h"
 #include "Characters/Player/QuillstonePlayerDefinition.h"
+#include "VantrelAnimInstance.h"
 #include "Characters/PlayerDeathAnimationLoader.h"
 #include "Characters/QSPlayerMovementComponent.h"
 #include "CombatFocusComponent.h"
@@ -138,6 +139,7 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 
     USceneComponent* Root = GetRootComponent();
     USkeletalMeshComponent* CharacterMesh = GetMesh();
+    CharacterMesh->SetAnimInstanceClass(UVantrelAnimInstance::StaticClass());
     MovementAttributeSet = CreateDefaultSubobject<UPlayerMovementAttributeSet>("MovementAttributeSet");
     CombatComponent = CreateDefaultSubobject<UPlayerCombatComponent>("CombatComponent");
     CharDevAttributeSet = CreateDefaultSubobject<UCharDevAttributeSet>("CharDevAttributeSet");

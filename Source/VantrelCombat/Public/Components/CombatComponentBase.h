@@ -249,6 +249,8 @@ public:
     void RefreshThreadSafeState();
     // Copies the snapshot into InOut when the lock is free; keeps InOut as it was otherwise. Any thread.
     bool ReadThreadSafeState(FCombatThreadSafeState& InOut) const;
+    // The lock the snapshot is kept under; holding it shows that a reader keeps its copy rather than wait.
+    FSpinLock& GetThreadSafeLock() const { return ThreadSafeLock; }
 
     // --- damage and resources ---
     void BP_ApplyAttackDamage(const FAttackData& InAttack, const FAttackData& InOpponentResponse, AWeaponBase* AttackerWeapon, AWeaponBase* DefenderWeapon);

@@ -11,6 +11,11 @@ class UOstraAIStub;
 // by the board's CheckCombatPathToStub and the combat service; -2 in both times makes the next check due at once.
 struct FOstraAIBoardFragment_Combat
 {
+    bool bInCombat = false;
+    // Where the agent guards ("OstraAI.Direction.Left", ".Right", ".Bottom" or ".Top"); empty while it does not.
+    FGameplayTag BlockingDirection;
+    // The agent's guard may show on its animation.
+    bool bShouldShowGuardOnAnimation = false;
     bool bTurnToLastBlockedEnemy = false;
     bool bHasCombatPathForBram = false;
     double NextPathCheckTime = 0.0;
@@ -26,6 +31,8 @@ class UOstraAIBoard : public UObject
     QS_CLASS(UOstraAIBoard, UObject)
 public:
     bool bIsDead = false;
+    // The agent's stance ("OstraAI.CharacterPose.Left" among them); empty for none.
+    FGameplayTag CharacterPose;
     // The agent forced as this agent's target; none when not forced.
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;
     FOstraAIBoardFragment_Combat Combat;

@@ -4,8 +4,10 @@
 #include "ActorStub.h"
 
 class FGameplayTag;
+class UClass;
 class UCommunityNPCDefinitionBase;
 class UOstraAIBoard;
+struct FOstraAIService;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
 
@@ -39,6 +41,15 @@ public:
     virtual bool IsLeaderOrFollowerOfPlayer() const = 0;
     // The agent's active reaction forbids the player to interact with it.
     virtual bool IsInteractionBlockedByReaction() const = 0;
+
+    // The AI has initialised the agent and not yet let it go.
+    bool IsReady() const { return (StubState & StubStateInitialized) != 0 && (StubState & StubStateDeinitialized) == 0; }
+    // The agent's running service named by the tag; none until the AI starts its services.
+    virtual FOstraAIService* FindService(const FGameplayTag& Tag) const { return nullptr; }
+    // The state value of the agent's logic; 0 until the AI sets one.
+    virtual int32 GetAgentStateValue() const { return 0; }
+    // The class of the agent's AI configuration; none until the AI gives the agent one.
+    virtual const UClass* GetAIConfigClass() const { return nullptr; }
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

@@ -198,6 +198,8 @@ struct FOstraWarpYawBlendSettings
 {
     bool bEnabled = true;
     FAlphaBlendArgs Blend;
+    // Seconds of the notify window that started the turn; kept with the settings (0 when no window did).
+    float Duration = 0.0f;
 };
 
 // A registered collision detector; an entry whose owner was set and has gone is dropped by the next move.
@@ -292,6 +294,7 @@ public:
     void UpdateWarpTargetYaw();
     void StartWarpYawBlend(const FOstraWarpYawBlendSettings& BlendSettings);
     bool IsWarpBlending() const { return bWarpBlending; }
+    const FOstraWarpYawBlendSettings& GetWarpBlendSettings() const { return WarpBlendSettings; }
     float GetWarpYaw() const { return WarpYaw; }
     float GetWarpTargetYaw() const { return WarpTargetYaw; }
     bool HasWarpTargetYaw() const { return bHasWarpTargetYaw; }

@@ -699,6 +699,60 @@ TEST_P(FLocomotionAnimSetTest, TheFirstMatchingEntryWinsAndFillsItsOutputs)
     EXPECT_EQ(Loco->SelectMontageFromSet(Montages), Montage);
 }
 
+TEST_P(FLocomotionAnimSetTest, AllowEarlyBlendOutStopsItsMontageOnceTheInputAndModeAllow)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Input;
+        EMovementMode Mode;
+        bool bCheckInput = true;
+        bool bCheckMode = true;
+        bool bOtherMontage = false;
+        EMovementMode LandMode = EMovementMode::MOVE_Walking;
+        bool bStops = true;
+    };
+    const std::vector<FCase> Cases = {
+        {"input while walking", 0.5f, EMovementMode::MOVE_Walking},
+        {"no input", 0.0f, EMovementMode::MOVE_Walking, true, true, false, EMovementMode::MOVE_Walking, false},
+        {"input while falling", 0.5f, EMovementMode::MOVE_Falling, true, true, false, EMovementMode::MOVE_Walking, false},
+        {"input in the default land mode", 0.5f, EMovementMode::MOVE_NavWalking, true, true, false, EMovementMode::MOVE_NavWalking},
+        {"navigation walking is not the land mode", 0.5f, EMovementMode::MOVE_NavWalking, true, true, false, EMovementMode::MOVE_Walking, false},
+        {"the mode unchecked", 0.5f, EMovementMode::MOVE_Falling, true, false},
+        {"the input unchecked: never", 0.5f, EMovementMode::MOVE_Walking, false, true, false, EMovementMode::MOVE_Walking, false},
+        {"another montage named", 0.5f, EMovementMode::MOVE_Walking, true, true, true, EMovementMode::MOVE_Walking, false},
+    };
+    auto* Sequence = NewObject<UAnimSequence>(World());
+    Sequence->SequenceLength = 2.0f;
+    for (const FCase& Case : Cases)
+    {
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SequenceLength = 2.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
+        ASSERT_GT(Loco->Montage_Play(Montage), 0.0f) << Case.Name;
+        auto* Notify = NewObject<UOstraNotifyState_AllowEarlyBlendOut>(World());
+        Notify->ThisMontage = Case.bOtherMontage ? NewObject<UAnimMontage>(World()) : Montage;
+        Notify->BlendOutTime = 0.4f;
+        Notify->bCheckMovementInput = Case.bCheckInput;
+        Notify->bCheckMovementMode = Case.bCheckMode;
+        Movement->InputSize = Case.Input;
+        Movement->MovementMode = Case.Mode;
+        Movement->DefaultLandMovementMode = Case.LandMode;
+        Notify->NotifyTick(Character->GetMesh(), Montage, 0.1f, FAnimNotifyEventReference());
+        const FAnimMontageInstance* Instance = Loco->GetActiveInstanceForMontage(Montage);
+        ASSERT_NE(Instance, nullptr) << Case.Name;
+        EXPECT_EQ(Instance->IsStopped(), Case.bStops) << Case.Name;
+        if (Case.bStops)
+        {
+            EXPECT_FLOAT_EQ(Instance->GetBlendTime(), 0.4f) << Case.Name;
+        }
+        Notify->NotifyTick(nullptr, Montage, 0.1f, FAnimNotifyEventReference());
+        Loco->StopAllMontages(0.0f);
+    }
+    Movement->InputSize = 0.0f;
+    Movement->DefaultLandMovementMode = EMovementMode::MOVE_Walking;
+}
+
 // --- the layer's copy ---
 
 TEST_P(FLocomotionAnimTest, ALayerMirrorsTheMainStateWithTheAimClampedAgain)
@@ -782,5 +836,6 @@ TEST_P(FLocomotionAnimSetTest, WarpingSlotStartsTheWarpBlendOnlyWhenAsked)
     Notify->bRotationWarping = true;
     Notify->NotifyBegin(Character->GetMesh(), nullptr, 0.5f, Event);
     EXPECT_TRUE(Movement->IsWarpBlending());
+    EXPECT_FLOAT_EQ(Movement->GetWarpBlendSettings().Duration, 0.5f) << "the window's length";
     EXPECT_EQ(NewObject<UOstraNotifyState_AllowEarlyBlendOut>(World())->GetNotifyName(), "Allow Early Out");
 }

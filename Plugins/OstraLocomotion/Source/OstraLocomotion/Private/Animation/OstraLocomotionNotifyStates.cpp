@@ -111,6 +111,7 @@ void UOstraNotifyState_WarpingSlot::NotifyBegin(USkeletalMeshComponent* MeshComp
     {
         FOstraWarpYawBlendSettings Settings;
         Settings.Blend = WarpingBlendArgs;
+        Settings.Duration = TotalDuration;
         Movement->StartWarpYawBlend(Settings);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Starts the movement component's warp-yaw turn at the window's start, blended over the window's duration.
+// Starts the movement component's warp-yaw turn at the window's start, handing it the window's length.
 #include "Animation/AnimNotifyState.h"
 #include "Core/AlphaBlend.h"
 
