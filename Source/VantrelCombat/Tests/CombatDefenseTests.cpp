@@ -25,7 +25,7 @@ protected:
         Hit = MakeMontage(Mirrored, {}, nullptr, "Animation.Hit");
         BlockMontage = MakeMontage(Mirrored, {}, nullptr, "Animation.Block");
         ParryMontage = MakeMontage(Mirrored, {}, nullptr, "Animation.Parry");
-        AttackParryMontage = MakeMontage(Plain, {}, nullptr, "Animation.AttackParry");
+        AttackParryMontage = MakeMontage(Plain, {}, nullptr, "Animation.Parry");
         Defender.Animations->Hits.AnimMontages = {Hit};
         Defender.Animations->Blocks.AnimMontages = {BlockMontage};
         Defender.Animations->Parries.AnimMontages = {ParryMontage};

@@ -14,6 +14,8 @@
 #include "NPCCombatComponent.h"
 #include "Weapons/WeaponBase.h"
 
+#include <gtest/gtest.h>
+
 class UCombatAction;
 class UCombatConfig;
 
@@ -111,7 +113,16 @@ protected:
     void Overlap(AActor* Other, bool bFromHitbox = true);
     void Frame(float DeltaSeconds = 1.0f / 60.0f);
     int32 EffectsOn(const FExchangeSide& Side) const;
-    static FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
+    // A registered tag; an unknown name fails the test (an invalid tag would compare equal to any other).
+    static FGameplayTag Tag(const char* Name)
+    {
+        const FGameplayTag Found = FGameplayTag::RequestGameplayTag(FName(Name), false);
+        if (!Found.IsValid())
+        {
+            ADD_FAILURE() << "unknown tag " << Name;
+        }
+        return Found;
+    }
 
     UCombatConfig* Config = nullptr;
     UCombatAction* NoneAction = nullptr;

@@ -1,6 +1,8 @@
 // The attacker's side of a hit: which contacts count, the routes to the AI, to creatures and to the defender's
 // answer, the damage and the events after each kind of response; the single-hit sweep.
 #include "CombatExchangeFixture.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Core/Log.h"
 #include "Data/CombatAction.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
@@ -8,6 +10,23 @@
 #include "Settings/CombatConfig.h"
 
 #include <gmock/gmock.h>
+
+namespace
+{
+// The player's kind with the decision the test sets and an answer of its own to special defences.
+class UExchangePlayer : public UPlayerCombatComponent
+{
+    QS_CLASS(UExchangePlayer, UPlayerCombatComponent)
+public:
+    EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData&, const FAttackData&) const override { return Defense; }
+    UCombatAction* GetSpecialDefenseAction(ESpecialAttackType) const override { return Special; }
+    EDefenseType Defense = EDefenseType::None;
+    UCombatAction* Special = nullptr;
+};
+} // namespace
+
+#include "Object/ClassRegistration.h"
+QS_IMPLEMENT_CLASS(UExchangePlayer, "VantrelCombatTests")
 
 namespace
 {
@@ -267,6 +286,53 @@ TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
     Config->SingleHitTraceDistance = 10.0f;
     Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
     EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+}
+
+TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
+{
+    auto* PlayerCharacter = World()->SpawnActor<AExchangeCharacter>(nullptr, FTransform(FRotator(0.0, 180.0, 0.0), FVector(100, 0, 0)));
+    auto* Player = Cast<UExchangePlayer>(PlayerCharacter->AddComponentByClass(UExchangePlayer::StaticClass()));
+    Player->BlockAction = Block;
+    Player->ParryAction = Parry;
+    Player->OmniBlockAction = OmniBlock;
+    Player->Special = MakeAction(ECombatActionType::Defensive);
+    auto* PlayerWeapon = World()->SpawnActor<AExchangeWeapon>();
+    PlayerWeapon->OffenseType = Attacker.Weapon->OffenseType = EOffenseType::Unarmed;
+    PlayerWeapon->WeaponType = Attacker.Weapon->WeaponType = EWeaponType::Fist;
+    Player->SpawnedWeapons[EWeaponSlot::RightHand] = PlayerWeapon;
+    FOstraAI_AttackHit_Payload Payload;
+    Payload.HitLocation = FVector(50, 0, 0);
+    struct FCase
+    {
+        EDefenseType Decision;
+        const char* Expected;
+    };
+    const FCase Cases[] = {
+        {EDefenseType::Parry, "OstraAI.Action.Defense.Parry"},         {EDefenseType::Block, "OstraAI.Action.Defense.Block"},
+        {EDefenseType::OmniBlock, "OstraAI.Action.Defense.OmniBlock"}, {EDefenseType::AttackParry, "OstraAI.Action.Defense.AttackParry"},
+        {EDefenseType::None, nullptr},                                 {EDefenseType::SpecialDefense, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Player->Defense = Case.Decision;
+        Player->SetCurrentState(ECombatState::Idle);
+        Attacker.Combat->CurrentAttack.Action = Swing;
+        FLogCapture Log;
+        const FGameplayTag Answer = Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), Attacker.Weapon, Player, Payload);
+        EXPECT_EQ(Answer, Case.Expected ? Tag(Case.Expected) : FGameplayTag()) << int32(Case.Decision);
+        EXPECT_EQ(Log.Count("An unusual defensive action was used! Parry anim bug?"), Case.Decision == EDefenseType::SpecialDefense ? 1 : 0)
+            << int32(Case.Decision);
+    }
+    EXPECT_EQ(Attacker.Combat->PlayerOpponent.Get(), Player);
+
+    // The AI's unblockable swing is unblockable for this call only.
+    Player->Defense = EDefenseType::Block;
+    Payload.AttackTags.AddTag(Tag("OstraAI.Action.Attribute.Unblockable"));
+    Attacker.Combat->CurrentAttack.Action = Swing;
+    EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), Attacker.Weapon, Player, Payload), FGameplayTag());
+    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, NoneAction);
+    EXPECT_FALSE(Swing->IsUnblockable);
+    EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), nullptr, Player, Payload), FGameplayTag()) << "no weapon";
 }
 
 TEST_F(CombatHitTest, TheBaseNeverAnswersABlockOrParry)

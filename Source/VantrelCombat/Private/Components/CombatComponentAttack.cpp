@@ -12,6 +12,9 @@
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "Core/Log.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/CapsuleComponent.h"
@@ -160,7 +163,7 @@ void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromComb
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
     const float Length = UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Attack.PlayedAttackMontage, Rate,
                                                                               EMontagePlayReturnType::MontageLength, 0.0f, true);
-    PlayFaceAnimation(FGameplayTag::RequestGameplayTag(FName("Animation.Attack")));
+    PlayFaceAnimation(TAG_Animation_Attack);
 
     if (Length == 0.0f)
     {

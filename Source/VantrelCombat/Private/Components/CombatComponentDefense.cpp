@@ -9,6 +9,9 @@
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "CombatStatQueries.h"
 #include "Core/MessageLog.h"
 #include "Core/Random.h"
@@ -32,16 +35,14 @@ float NowSeconds(const UObject* Object)
     return World ? float(World->GetTimeSeconds()) : 0.0f;
 }
 
-FGameplayTag TagNamed(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 FGameplayTag DirectionTag(EWeaponSwingDirection Direction, bool bMirrored)
 {
     switch (Direction)
     {
-    case EWeaponSwingDirection::Left: return TagNamed(bMirrored ? "Combat.ActionDirection.Right" : "Combat.ActionDirection.Left");
-    case EWeaponSwingDirection::Right: return TagNamed(bMirrored ? "Combat.ActionDirection.Left" : "Combat.ActionDirection.Right");
-    case EWeaponSwingDirection::Bottom: return TagNamed("Combat.ActionDirection.Bottom");
-    default: return TagNamed("Combat.ActionDirection.Top");
+    case EWeaponSwingDirection::Left: return bMirrored ? TAG_Combat_ActionDirection_Right : TAG_Combat_ActionDirection_Left;
+    case EWeaponSwingDirection::Right: return bMirrored ? TAG_Combat_ActionDirection_Left : TAG_Combat_ActionDirection_Right;
+    case EWeaponSwingDirection::Bottom: return TAG_Combat_ActionDirection_Bottom;
+    default: return TAG_Combat_ActionDirection_Top;
     }
 }
 
@@ -187,14 +188,13 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     HitDirection = AnimData.ActionDirection;
 
     FGameplayTagContainer OwnTags = OwnedTags(this);
-    static const FGameplayTag AdditiveHit = TagNamed("Combat.AdditiveHit");
-    if (OwnTags.HasTagExact(AdditiveHit))
+    if (OwnTags.HasTagExact(TAG_Combat_AdditiveHit))
     {
         const bool bKeep = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active || IsDuringCombo() ||
                            CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::Stunned;
         if (!bKeep)
         {
-            OwnTags.RemoveTag(AdditiveHit);
+            OwnTags.RemoveTag(TAG_Combat_AdditiveHit);
         }
     }
     FGameplayTagContainer AttackerTags = OwnedTags(Attacker);
@@ -241,7 +241,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
                 FGameplayEventData Event;
                 Event.Instigator = Attacker->GetOwner();
                 Event.Target = GetOwner();
-                AttackerAbilities->HandleGameplayEvent(TagNamed("Abilities.Grab"), &Event);
+                AttackerAbilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
             }
             Response.Action = NoneAction;
         }
@@ -319,9 +319,8 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
             break;
         case EDefenseType::OmniBlock:
         {
-            static const FGameplayTag Omniblock = TagNamed("Combat.Omniblock");
-            OwnTags.AddTag(Omniblock);
-            AttackerTags.AddTag(Omniblock);
+            OwnTags.AddTag(TAG_Combat_Omniblock);
+            AttackerTags.AddTag(TAG_Combat_Omniblock);
             Response.Action = GetOmniBlockAction();
             Montage = Pick(&UCombatAnimationConfig::Blocks, true);
             LastBlockReactionTime = Now;
@@ -408,7 +407,7 @@ void UCombatComponentBase::PlayBlockParryReaction(UAnimMontage* ActionMontage, b
     UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, ActionMontage,
                                                           GetMontagePlayRate(ActionMontage) * ScaleByDifficulty(EPlayRateType::ParryBlockReaction, 1.0f),
                                                           EMontagePlayReturnType::MontageLength, 0.0f, true);
-    PlayFaceAnimation(TagNamed(bIsParry ? "Animation.ParryReaction" : "Animation.BlockReaction"));
+    PlayFaceAnimation(bIsParry ? TAG_Animation_ParryReaction : TAG_Animation_BlockReaction);
     LastPlayedReactionMontage = ActionMontage;
 }
 
@@ -460,7 +459,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
             const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
             const float Multiplier = Subsystem ? Subsystem->GetRPGDifficultySettings().PlayerCombatStaminaCostsMultiplier : 1.0f;
             ApplyActionStaminaCost(Multiplier * Config->OmniblockStaminaLost, Config->StaminaRegenBlockTime_AfterOmniblock, nullptr);
-            Tags.AddTag(TagNamed("Combat.Omniblock"));
+            Tags.AddTag(TAG_Combat_Omniblock);
             Result = EDefenseType::OmniBlock;
         }
     }

@@ -9,6 +9,9 @@
 #include "Animation/AnimMontage.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
 #include "Creatures/CreatureInterface.h"
@@ -23,6 +26,7 @@
 #include "OstraAICombatPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "OstraAISubsystem.h"
 #include "Settings/CombatConfig.h"
 #include "Weapons/WeaponBase.h"
@@ -36,8 +40,6 @@ namespace
 {
 // The trace channel of combat sweeps (the project's channel 19, which pawns block).
 constexpr ECollisionChannel CombatTraceChannel = ECollisionChannel::ECC_GameTraceChannel6;
-
-FGameplayTag TagNamed(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 bool Contains(const std::vector<AActor*>& Actors, const AActor* Actor) { return std::find(Actors.begin(), Actors.end(), Actor) != Actors.end(); }
 
@@ -160,8 +162,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     }
     if (Carries(Defender, Invincibility))
     {
-        static const FGameplayTag BulletTime = TagNamed("Character.State.BulletTime");
-        const bool bBreaksThrough = Carries(this, BulletTime) && !Defender->bCharacterInvisible;
+        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->bCharacterInvisible;
         if (!bBreaksThrough)
         {
             OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
@@ -185,28 +186,25 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
     {
         return;
     }
-    static const FGameplayTag CriticalHit = TagNamed("Combat.CriticalHit");
-    static const FGameplayTag InstantKill = TagNamed("Combat.AttackInstantKill");
-    static const FGameplayTag ConsumeWeakSpot = TagNamed("OstraAI.Action.Attribute.ConsumeWeakSpot");
     FOstraAI_AttackHit_Payload Payload;
     Payload.AttackerStub = AttackerStub;
     Payload.Weapon = CurrentAttack.Weapon;
     Payload.TargetStub = DefenderStub;
     Payload.HitLocation = ImpactPoint;
-    Payload.AttackType = TagNamed("OstraAI.AttackHitPayload.AttackType.Melee.Swing");
+    Payload.AttackType = AIAttackTypeMeleeSwing;
     Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
     Payload.AttackTags = CurrentAttack.AttackTags;
-    Payload.AttackTags.RemoveTag(CriticalHit);
-    if ((Payload.AttackTags.HasTag(ConsumeWeakSpot) && CurrentAttack.Target == Defender) || IsCriticalHitAgainst(Defender, Payload.AttackTags))
+    Payload.AttackTags.RemoveTag(TAG_Combat_CriticalHit);
+    if ((Payload.AttackTags.HasTag(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot) && CurrentAttack.Target == Defender) || IsCriticalHitAgainst(Defender, Payload.AttackTags))
     {
-        Payload.AttackTags.AddTag(CriticalHit);
+        Payload.AttackTags.AddTag(TAG_Combat_CriticalHit);
     }
     if (IsInstantKillAgainst(Defender, Payload.AttackTags))
     {
-        Payload.AttackTags.AddTag(InstantKill);
+        Payload.AttackTags.AddTag(TAG_Combat_AttackInstantKill);
     }
     FOstraAIEvent Event;
-    Event.EventTag = TagNamed("OstraAI.Event.AttackHit");
+    Event.EventTag = AIEventAttackHit;
     Event.Payload = FInstancedStruct::Make(Payload);
     const UWorld* World = GetWorld();
     Event.TimeStamp = World ? float(World->GetTimeSeconds()) : 0.0f;
