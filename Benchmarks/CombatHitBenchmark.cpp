@@ -12,9 +12,11 @@
 #include "CharacterBaseAttributeSet.h"
 #include "Content/DataTable.h"
 #include "Core/ConfigCache.h"
+#include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Data/CombatAction.h"
 #include "Framework/Character.h"
+#include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/World.h"
 #include "NPCCombatComponent.h"
@@ -120,6 +122,8 @@ struct FArena
         Action = NewObject<UCombatAction>(World);
         UCombatAction::StaticClass()->FindPropertyByName("DamageTableRowHandle")->ValuePtr<FDamagesTableRowHandle>(Action)->RowName = FName("Hit");
 
+        // The fighters have no controllers: their begin-play report of that is not what is measured.
+        FLog::SetConsoleOutput(false);
         for (int Index = 0; Index < Pairs; ++Index)
         {
             const FVector Place(0.0, Index * 500.0, 0.0);
@@ -134,6 +138,7 @@ struct FArena
             Attackers.push_back(Attacker);
             Defenders.push_back(Cast<AActor>(Defender->GetOwner()));
         }
+        FLog::SetConsoleOutput(true);
     }
     ~FArena()
     {
@@ -206,17 +211,21 @@ struct FPlainAttributes
 void BM_PlainAttributesBaseline(benchmark::State& State)
 {
     const int Pairs = int(State.range(0));
-    std::vector<FPlainAttributes> Attackers(size_t(Pairs)), Defenders(size_t(Pairs));
+    std::vector<FPlainAttributes> Attackers(static_cast<size_t>(Pairs));
+    std::vector<FPlainAttributes> Defenders(static_cast<size_t>(Pairs));
     for (auto _ : State)
     {
         for (int Index = 0; Index < Pairs; ++Index)
         {
-            Defenders[size_t(Index)].Health += HitDamage;
-            Defenders[size_t(Index)].Stamina += 0.0f;
-            Attackers[size_t(Index)].Stamina += 0.0f;
+            FPlainAttributes& Defender = Defenders[size_t(Index)];
+            FPlainAttributes& Attacker = Attackers[size_t(Index)];
+            Defender.Health += HitDamage;
+            Defender.Stamina += 0.0f;
+            Attacker.Stamina += 0.0f;
+            // One hit at a time, as the game deals them: not folded into one vector operation.
+            benchmark::DoNotOptimize(Defender);
+            benchmark::DoNotOptimize(Attacker);
         }
-        benchmark::DoNotOptimize(Defenders.data());
-        benchmark::DoNotOptimize(Attackers.data());
     }
     State.SetItemsProcessed(State.iterations() * Pairs);
 }

@@ -70,6 +70,7 @@ void CombatExchangeTest::SetUp()
     OmniBlock = MakeAction(ECombatActionType::Defensive);
     Swing = MakeAction(ECombatActionType::Offensive);
     Combat()->CombatConfig = Config;
+    ArrangeConfig();
 
     Attacker = MakeSide(FVector(0, 0, 0), 0.0f, true);
     Defender = MakeSide(FVector(100, 0, 0), 180.0f, false);

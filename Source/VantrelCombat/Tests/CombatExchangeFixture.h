@@ -97,6 +97,8 @@ class CombatExchangeTest : public CombatWorldTest
 {
 protected:
     void SetUp() override;
+    // Runs before the fighters begin play, for configuration their BeginPlay reads.
+    virtual void ArrangeConfig() {}
 
     FExchangeSide MakeSide(const FVector& Location, float Yaw, bool bPossessed);
     UCombatAction* MakeAction(ECombatActionType Type, EAttackStrength Strength = EAttackStrength::Light);

@@ -7,6 +7,10 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
 #include "OstraAICombatPayloads.h"
+#include "Content/Curves.h"
+#include "Framework/BodySetup.h"
+#include "Physics/PhysScene.h"
+#include "Framework/TimelineComponent.h"
 #include "Settings/CombatConfig.h"
 
 #include <gmock/gmock.h>
@@ -333,6 +337,53 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
     EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, NoneAction);
     EXPECT_FALSE(Swing->IsUnblockable);
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), nullptr, Player, Payload), FGameplayTag()) << "no weapon";
+}
+
+TEST_F(CombatHitTest, TheSingleHitSweepStopsAtAHitThatNamesNoActor)
+{
+    // A body of the world's scene that belongs to no component and no actor, between the fighters.
+    auto* Scene = dynamic_cast<FPhysScene*>(World()->GetCollisionScene());
+    ASSERT_NE(Scene, nullptr);
+    FPhysShape Sphere;
+    Sphere.Type = FPhysShape::EType::Sphere;
+    Sphere.Radius = 10.0;
+    FString Error;
+    Scene->AddBody(nullptr, nullptr, {Sphere}, FTransform(FVector(40, 0, 0)), FBodyCollisionSettings(), "CombatHitTests", Error);
+    ASSERT_TRUE(Error.empty()) << Error;
+    UAnimMontage* Montage = MakeMontage(FGameplayTagQuery(), {{0.5f, 0.2f}}, Swing);
+    Attacker.Anim->Montage_Play(Montage);
+    Attacker.Combat->CurrentAttack = AttackOf(Swing);
+
+    Attacker.Combat->OnSingleHitAnimNotifyBegin(FSingleHitNotifyData(), Montage);
+    EXPECT_EQ(Reactions(), 0) << "the sweep ends at the nameless hit";
+    EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen);
+}
+
+class CombatHitImpactTest : public CombatHitTest
+{
+protected:
+    void ArrangeConfig() override
+    {
+        Curve = NewObject<UCurveFloat>(World());
+        Curve->FloatCurve.AddKey(0.0f, 0.25f);
+        Curve->FloatCurve.AddKey(1.0f, 1.0f);
+        Config->HitImpactTimeCurve = Curve;
+    }
+    UCurveFloat* Curve = nullptr;
+};
+
+TEST_F(CombatHitImpactTest, AHitSlowsTheAttackMontageAlongTheHitImpactCurve)
+{
+    ASSERT_NE(Attacker.Combat->HitImpactTimeline, nullptr);
+    UAnimMontage* Montage = MakeMontage(FGameplayTagQuery(), {{0.1f, 0.5f}}, Swing);
+    Attacker.Anim->Montage_Play(Montage);
+    OpenWindow(Swing);
+    Attacker.Combat->CurrentAttack.PlayedAttackMontage = Montage;
+    Overlap(Defender.Character);
+    Attacker.Combat->HitImpactTimeline->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.25f, 1e-4);
+    Attacker.Combat->HitImpactTimeline->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
+    EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.625f, 1e-4);
 }
 
 TEST_F(CombatHitTest, TheBaseNeverAnswersABlockOrParry)
