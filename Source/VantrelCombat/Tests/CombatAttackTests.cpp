@@ -130,6 +130,23 @@ TEST_F(CombatAttackTest, AnAttackWithoutActionLogsBothLinesAndAMontageThatDoesNo
     EXPECT_FALSE(Second.Contains("montage: ")) << "no montage, no name";
 }
 
+TEST_F(CombatAttackTest, AnUnblockableAttackWarnsItsTargetOnceWithTheWindowsSocket)
+{
+    std::vector<std::pair<bool, FName>> Warnings;
+    Attacker.Combat->OnAttackWarning.AddLambda([&](bool bOn, FName Socket) { Warnings.emplace_back(bOn, Socket); });
+    FAttackData Attack = AttackOf(Swing);
+    Attack.PlayedAttackMontage = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}}, Swing);
+    Attack.bIsUnblockable = true;
+    Attacker.Combat->PerformAttack(Attack, false);
+    Attacker.Combat->PerformAttack(Attack, false);
+    ASSERT_EQ(Warnings.size(), 1u) << "a warning already running is not raised again";
+    EXPECT_TRUE(Warnings[0].first);
+    EXPECT_EQ(Warnings[0].second, FName("socket_weapon_r"));
+    CloseWindow();
+    ASSERT_EQ(Warnings.size(), 2u);
+    EXPECT_FALSE(Warnings[1].first);
+}
+
 TEST_F(CombatAttackTest, AZeroStandardDistanceRemovesBothWarpTargetsEveryFrame)
 {
     auto* Warping = Cast<UMotionWarpingComponent>(Attacker.Character->AddComponentByClass(UMotionWarpingComponent::StaticClass()));

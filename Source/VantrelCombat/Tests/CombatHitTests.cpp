@@ -4,6 +4,7 @@
 #include "Components/PlayerCombatComponent.h"
 #include "Core/Log.h"
 #include "Data/CombatAction.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
 #include "OstraAICombatPayloads.h"
@@ -266,6 +267,23 @@ TEST_F(CombatHitTest, EachResponseRaisesItsOwnEventWithTheSoundsAndAResponseWith
     EXPECT_EQ(EffectsOn(Attacker), 0);
     EXPECT_EQ(Impacts, 5);
     EXPECT_EQ(Defender.Combat->Reactions, 6) << "the defender still reacted";
+
+    // A defender that gives no answer at all (run by the stub AI, hit by the player) leaves no stale response.
+    Config->NoneAction = NoneAction;
+    Defender.Combat->Defense = EDefenseType::Block;
+    CloseWindow();
+    OpenWindow(Swing);
+    Overlap(Defender.Character);
+    ASSERT_EQ(Attacker.Combat->OpponentResponse.Action, Block);
+    Defender.Combat->bStub = true;
+    Raised.clear();
+    CloseWindow();
+    OpenWindow(Swing);
+    Applied.clear();
+    Overlap(Defender.Character);
+    EXPECT_TRUE(Raised.empty());
+    EXPECT_EQ(EffectsOn(Defender), 0);
+    EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, nullptr);
 }
 
 TEST_F(CombatHitTest, TheSingleHitSweepHitsEveryoneInReachOnceAndEnds)
@@ -384,6 +402,26 @@ TEST_F(CombatHitImpactTest, AHitSlowsTheAttackMontageAlongTheHitImpactCurve)
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.25f, 1e-4);
     Attacker.Combat->HitImpactTimeline->TickComponent(0.5f, ELevelTick::LEVELTICK_All);
     EXPECT_NEAR(Attacker.Anim->Montage_GetPlayRate(Montage), 0.625f, 1e-4);
+}
+
+TEST_F(CombatHitTest, HitboxesAndWeaponCollidersReachTheOverlapHandlerWhileTheWindowIsOpen)
+{
+    auto* Hitbox = Cast<UBoxComponent>(Attacker.Character->AddComponentByClass(UBoxComponent::StaticClass()));
+    Attacker.Combat->Hitboxes[0] = Hitbox;
+    Attacker.Combat->SetHitboxOverlapBinding(true);
+    Attacker.Combat->SetHitboxOverlapBinding(true);
+    OpenWindow(Swing);
+    EXPECT_EQ(Attacker.Weapon->HitCollider->GetCollisionEnabled(), ECollisionEnabled::QueryAndProbe) << "the window arms the weapon";
+    FHitResult Hit;
+    Hitbox->OnComponentBeginOverlap.Broadcast(Hitbox, Defender.Character, nullptr, 0, false, Hit);
+    EXPECT_EQ(Reactions(), 1) << "bound once, however often asked";
+    CloseWindow();
+    EXPECT_EQ(Attacker.Weapon->HitCollider->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+
+    Attacker.Combat->SetHitboxOverlapBinding(false);
+    OpenWindow(Swing);
+    Hitbox->OnComponentBeginOverlap.Broadcast(Hitbox, Defender.Character, nullptr, 0, false, Hit);
+    EXPECT_EQ(Reactions(), 1) << "unbound";
 }
 
 TEST_F(CombatHitTest, TheBaseNeverAnswersABlockOrParry)

@@ -331,6 +331,8 @@ void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& Notify
     {
         AttackedEnemiesForTicketsDistribution.push_back(Target);
     }
+    // A defender that does not answer (one run by the stub AI) must not leave the previous hit's response here.
+    OpponentResponse = FAttackData();
     Defender->ReactToHit(NotifyData, Attack, OpponentResponse);
     const UWorld* World = GetWorld();
     LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
