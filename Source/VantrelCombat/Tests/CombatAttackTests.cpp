@@ -207,6 +207,27 @@ TEST_F(CombatAttackTest, TheRootMotionScaleStaysWithinItsBoundsNeverBelowOneBack
     }
 }
 
+TEST_F(CombatAttackTest, APausedTargetingOriginStaysBesideTheTargetAndBlendsBackToTheOwnerAfterwards)
+{
+    // Heights are left out: the fighters stand on nothing and fall while the frames pass.
+    auto Flat = [](const FVector& V) { return FVector(V.X, V.Y, 0.0); };
+    Attacker.Combat->TargetingPauseBlendOutSettings.BlendTime = 1.0f;
+    Attacker.Combat->CurrentAttackTarget = Defender.Combat;
+    EXPECT_EQ(Flat(Attacker.Combat->GetTargetingOrigin()), FVector(0, 0, 0));
+    Attacker.Combat->SetTargetingPaused(true);
+    // The owner steps aside and the target moves on: the origin keeps its place relative to the target.
+    Attacker.Character->SetActorLocation(FVector(0, 50, 0));
+    Defender.Character->SetActorLocation(FVector(100, 20, 0));
+    Frame(0.5f);
+    EXPECT_EQ(Flat(Attacker.Combat->GetTargetingOrigin()), FVector(0, 20, 0));
+
+    Attacker.Combat->SetTargetingPaused(false);
+    Frame(0.5f);
+    EXPECT_NEAR(Attacker.Combat->GetTargetingOrigin().Y, 35.0, 1.0) << "half way back after half the blend";
+    Frame(0.6f);
+    EXPECT_EQ(Flat(Attacker.Combat->GetTargetingOrigin()), FVector(0, 50, 0));
+}
+
 TEST_F(CombatAttackTest, ATicketGrantAnswersFalseOnEveryPathAndAnnouncesItOnlyOutsideTheStubAI)
 {
     int32 Granted = 0;

@@ -527,9 +527,11 @@ FVector UCombatComponentBase::GetTargetingOrigin()
     {
         return TargetingOrigin;
     }
+    // From the frozen point (kept beside a moving target) back to the owner: paused, the blend stays at its start,
+    // so the origin stays frozen, and it reaches the owner exactly when the blend completes.
     const UCombatComponentBase* Target = CurrentAttackTarget;
     const FVector Frozen = Target && Target->GetOwner() ? Target->GetOwner()->GetActorLocation() + TargetingOffsetToTarget : TargetingFrozenPoint;
-    return FMath::Lerp(TargetingOrigin, Frozen, double(TargetingBlend.GetBlendedValue()));
+    return FMath::Lerp(Frozen, TargetingOrigin, double(TargetingBlend.GetBlendedValue()));
 }
 
 FVector UCombatComponentBase::GetTargetingOffset()
