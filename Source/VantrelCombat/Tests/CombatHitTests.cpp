@@ -7,6 +7,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
+#include "GamepadVibrationDouble.h"
 #include "OstraAICombatPayloads.h"
 #include "Content/Curves.h"
 #include "Framework/BodySetup.h"
@@ -189,6 +190,21 @@ TEST_F(CombatHitTest, AnNpcHittingAStubAIDefenderTellsTheAIWithTheAttacksTags)
         EXPECT_EQ(Reactions(), 0) << "the AI answers for its defender";
         Attacker.Combat->CurrentAttack.AttackTags = FGameplayTagContainer();
     }
+
+    // The hit is felt: the named row of the vibration table, else the effect asset itself.
+    auto* Vibration = Cast<UTestGamepadVibration>(UGamepadVibrationSubsystem::Get(World()));
+    ASSERT_NE(Vibration, nullptr);
+    auto* Behaviour = NewObject<UFeedbackBehavior>(World(), nullptr, "HitRumble");
+    Attacker.Combat->OnAttackHitEffect = Behaviour;
+    Attacker.Combat->OnAttackHitEffectName = FName("HitRow");
+    OpenWindow(Swing);
+    Overlap(Defender.Character);
+    CloseWindow();
+    Attacker.Combat->OnAttackHitEffectName = FName();
+    OpenWindow(Swing);
+    Overlap(Defender.Character);
+    CloseWindow();
+    EXPECT_THAT(Vibration->Played, testing::ElementsAre("row HitRow", "behaviour HitRumble"));
 
     // A friendly agent is not attacked.
     AI()->Reported.clear();
