@@ -231,16 +231,18 @@ void BM_PlainAttributesBaseline(benchmark::State& State)
 }
 
 BENCHMARK(BM_CombatHits)->Arg(1)->Arg(64);
-BENCHMARK(BM_PlainAttributesBaseline)->Arg(1)->Arg(64);
+// Per hit, from a run of 64: with one hit an iteration the benchmark's own loop would outweigh the hit.
+BENCHMARK(BM_PlainAttributesBaseline)->Arg(64);
 } // namespace
 
 int main(int Argc, char** Argv)
 {
+    // Both cases against the plain cost of one hit; the bound compares the two cases' costs per hit directly, which
+    // is the same as comparing their two ratios.
     return QSBenchmark::RunWithRatios(Argc, Argv,
                                       {
-                                          {"1 attacker vs plain attributes", "BM_CombatHits/1", "BM_PlainAttributesBaseline/1"},
+                                          {"1 attacker vs plain attributes", "BM_CombatHits/1", "BM_PlainAttributesBaseline/64", 0.0, 1.0, 64.0},
                                           {"64 attackers after 10,000 hits vs plain attributes", "BM_CombatHits/64", "BM_PlainAttributesBaseline/64", 0.0, 64.0, 64.0},
-                                          // Per hit, 64 attackers after 10,000 hits cost at most 1.25 times one attacker in a fresh world.
                                           {"per hit: 64 attackers after 10,000 hits vs 1 attacker", "BM_CombatHits/64", "BM_CombatHits/1", 1.25, 64.0, 1.0},
                                       });
 }
