@@ -8,6 +8,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/World.h"
 #include "GamepadVibrationDouble.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "OstraAICombatPayloads.h"
 #include "Content/Curves.h"
 #include "Framework/BodySetup.h"
@@ -438,6 +439,17 @@ TEST_F(CombatHitTest, HitboxesAndWeaponCollidersReachTheOverlapHandlerWhileTheWi
     OpenWindow(Swing);
     Hitbox->OnComponentBeginOverlap.Broadcast(Hitbox, Defender.Character, nullptr, 0, false, Hit);
     EXPECT_EQ(Reactions(), 1) << "unbound";
+    CloseWindow();
+
+    // A spawned weapon's hit collider reports to its owner's handler.
+    auto* Data = NewObject<UItemWeaponDataAsset>(World());
+    Data->WeaponBlueprint = TSoftClassPtr<UObject>(AExchangeWeapon::StaticClass());
+    Attacker.Combat->SpawnWeapon(EWeaponSlot::LeftHand, INDEX_NONE, Data);
+    AWeaponBase* Spawned = Attacker.Combat->GetWeaponInSlot(EWeaponSlot::LeftHand);
+    ASSERT_NE(Spawned, nullptr);
+    OpenWindow(Swing);
+    Spawned->HitCollider->OnComponentBeginOverlap.Broadcast(Spawned->HitCollider, Defender.Character, nullptr, 0, true, Hit);
+    EXPECT_EQ(Reactions(), 2);
 }
 
 TEST_F(CombatHitTest, TheBaseNeverAnswersABlockOrParry)
