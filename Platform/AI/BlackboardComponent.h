@@ -17,6 +17,8 @@ public:
     UObject* GetValueAsObject(FName Key) const;
     FName GetValueAsName(FName Key) const;
     float GetValueAsFloat(FName Key) const;
+    // False when unset.
+    bool GetValueAsBool(FName Key) const { const bool* Value = Find<bool>(Key); return Value && *Value; }
     // The zero vector when unset; IsVectorValueSet tells an unset key from a set zero.
     FVector GetValueAsVector(FName Key) const;
     bool IsVectorValueSet(FName Key) const;
@@ -24,11 +26,12 @@ public:
     void SetValueAsObject(FName Key, UObject* Value) { Values[Key] = TWeakObjectPtr<UObject>(Value); }
     void SetValueAsName(FName Key, FName Value) { Values[Key] = Value; }
     void SetValueAsFloat(FName Key, float Value) { Values[Key] = Value; }
+    void SetValueAsBool(FName Key, bool Value) { Values[Key] = Value; }
     void SetValueAsVector(FName Key, const FVector& Value) { Values[Key] = Value; }
     void ClearValue(FName Key) { Values.erase(Key); }
 
 private:
-    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector>;
+    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool>;
     template <typename T>
     const T* Find(FName Key) const
     {

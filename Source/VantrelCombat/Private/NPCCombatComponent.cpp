@@ -1,6 +1,15 @@
 #include "NPCCombatComponent.h"
 #include "Data/EnemyConfig.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Components/CombatComponentInternal.h"
+#include "Components/CombatComponentTags.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Data/CombatAction.h"
+#include "Framework/Character.h"
+#include "Framework/TimelineComponent.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAICombatPayloads.h"
+#include "Weapons/WeaponBase.h"
 #include "Settings/CombatConfig.h"
 
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
@@ -11,4 +20,102 @@ QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
 TSubclassOf<UGameplayEffect> UNPCCombatComponent::GetHealthDamageEffectClass() const
 {
     return Config ? Config->NpcHealthDamageEffectClass : TSubclassOf<UGameplayEffect>();
+}
+
+FGameplayTag UNPCCombatComponent::BP_HitPlayerOpponentFromNewAI(const FCombatNotifyData& Data, AWeaponBase* Weapon, UCombatComponentBase* TargetHit,
+                                                               const FOstraAI_AttackHit_Payload& AttackHitPayload)
+{
+    if (!IsValid(TargetHit) || !IsValid(Weapon))
+    {
+        return FGameplayTag();
+    }
+    PlayerOpponent = Cast<UPlayerCombatComponent>(TargetHit);
+    CurrentAttack.Instigator = this;
+    if (Data.CombatAction)
+    {
+        CurrentAttack.Action = Data.CombatAction;
+    }
+    CurrentAttack.Weapon = Weapon;
+    UCombatAction* Action = CurrentAttack.Action;
+    if (!Action)
+    {
+        return FGameplayTag();
+    }
+    const FAttackData Attack = CurrentAttack;
+    // The AI may make this one swing unblockable; the action asset is shared, so its flag is put back.
+    const bool bWasUnblockable = Action->IsUnblockable;
+    if (AttackHitPayload.AttackTags.HasTag(CombatComponentTags::AIAttributeUnblockable))
+    {
+        Action->IsUnblockable = true;
+    }
+    TargetHit->ReactToHit(Data, Attack, OpponentResponse);
+    Action->IsUnblockable = bWasUnblockable;
+
+    const UCombatAction* Response = OpponentResponse.Action;
+    ACharacter* Npc = GetCharacter();
+    ACharacter* Player = Cast<ACharacter>(TargetHit->GetOwner());
+    const FGameplayTag AttackSound = Weapon->WeaponSoundTag;
+    if (Response)
+    {
+        if (HitImpactTimeline)
+        {
+            HitImpactTimeline->PlayFromStart();
+        }
+        if (Response->Type == ECombatActionType::Defensive)
+        {
+            const AWeaponBase* Defending = TargetHit->GetDefendingWeapon(Attack.Direction);
+            const FGameplayTag DefenceSound = Defending ? Defending->WeaponSoundTag : FGameplayTag();
+            if (Response == TargetHit->GetParryAction())
+            {
+                TargetHit->OnParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+            }
+            else if (Config && Response == Config->AttackParryAction)
+            {
+                TargetHit->OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+            }
+            else if (Response == TargetHit->GetOmniBlockAction())
+            {
+                TargetHit->OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+            }
+            else
+            {
+                TargetHit->OnBlockedNative.Broadcast(AttackSound, DefenceSound, Npc, Player);
+            }
+        }
+        else
+        {
+            const UAbilitySystemComponent* PlayerAbilities = TargetHit->GetAbilitySystemComponent();
+            TargetHit->OnHitTakenNative.Broadcast(uint8(Action->AttackStrength), AttackSound, TargetHit->GetEquippedArmorMaterial(), Npc, Player,
+                                                  PlayerAbilities && PlayerAbilities->HasMatchingGameplayTag(CombatComponentTags::Stun));
+        }
+        OnAttackImpact.Broadcast(Attack, OpponentResponse);
+        Weapon->NotifyAttackImpact(Attack, OpponentResponse, AttackHitPayload.HitLocation, false);
+    }
+    BP_ApplyAttackDamage(Attack, OpponentResponse, Weapon, TargetHit->GetMainWeapon_WeakPtr().Get());
+
+    if (!Response)
+    {
+        return FGameplayTag();
+    }
+    if (Response == TargetHit->GetParryAction())
+    {
+        return CombatComponentTags::AIDefenseParry;
+    }
+    if (Response == TargetHit->GetBlockAction())
+    {
+        return CombatComponentTags::AIDefenseBlock;
+    }
+    if (Response == TargetHit->GetOmniBlockAction())
+    {
+        return CombatComponentTags::AIDefenseOmniBlock;
+    }
+    if (Response == TargetHit->GetAttackParryAction())
+    {
+        return CombatComponentTags::AIDefenseAttackParry;
+    }
+    if (!Config || Response != Config->NoneAction)
+    {
+        QS_LOG(LogCombatComponent, Warning, "An unusual defensive action was used! Parry anim bug?");
+    }
+    return FGameplayTag();
 }

@@ -4,6 +4,8 @@
 #include "Components/CombatComponentBase.h"
 
 class UEnemyConfig;
+class UPlayerCombatComponent;
+struct FOstraAI_AttackHit_Payload;
 
 class UNPCCombatComponent : public UCombatComponentBase
 {
@@ -27,4 +29,11 @@ public:
     TMulticastDelegate<void(ECharacterAttitude)> OnAttitudeChanged;
     // The NPC died of a blood drink (its death reaction and loot read it).
     bool bKilledByDrinking = false;
+
+    // The NPC's stub-based AI decided that its attack hit the player: the player answers, both sides' events follow
+    // and the damage is applied. Answers the AI tag of the player's defence ("OstraAI.Action.Defense.Parry" ...), the
+    // empty tag for a hit, for no response, and without the target, the weapon or an action.
+    FGameplayTag BP_HitPlayerOpponentFromNewAI(const FCombatNotifyData& Data, AWeaponBase* Weapon, UCombatComponentBase* TargetHit,
+                                               const FOstraAI_AttackHit_Payload& AttackHitPayload);
+    TWeakObjectPtr<UPlayerCombatComponent> PlayerOpponent;
 };

@@ -1,5 +1,6 @@
 #include "CombatTestFixture.h"
 #include "CharacterBaseAttributeSet.h"
+#include "GamepadVibrationDouble.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
 #include "Framework/World.h"
@@ -17,7 +18,7 @@ ACombatTestPawn::ACombatTestPawn()
 
 void CombatWorldTest::SetUp()
 {
-    FServiceDoubles::Install({UTestAISubsystem::StaticClass(), UTestQuestSystem::StaticClass()},
+    FServiceDoubles::Install({UTestAISubsystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestGamepadVibration::StaticClass()},
                              {UOstraAISubsystem::StaticClass(), UQuestSystemInterface::StaticClass()});
     FEngineTest::SetUp();
     Player = World()->SpawnActor<ACombatTestPawn>();

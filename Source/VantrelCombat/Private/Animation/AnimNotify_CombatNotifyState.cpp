@@ -1,4 +1,5 @@
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Components/CombatComponentBase.h"
@@ -26,6 +27,13 @@ QS_IMPLEMENT_STRUCT(FCombatNotifyData, "VantrelCombat", [](auto& C) {
 QS_IMPLEMENT_STRUCT(FAnimNotifyData_RepeatPreviousAttackWithTags, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, AdditionalTagsForAttack);
     QS_PROPERTY(C, bUseOnlyWithAttackParryDifficultyOption);
+})
+QS_IMPLEMENT_STRUCT(FSingleHitNotifyData, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, BaseDistanceMultiplier);
+    QS_PROPERTY(C, NPCTestDistance);
+    QS_PROPERTY(C, NPCRadiusSphereTest);
+    QS_PROPERTY(C, bShouldTraceDuringAdditiveHit);
+    QS_PROPERTY(C, bEnableNPCDebug);
 })
 QS_IMPLEMENT_CLASS(UAnimNotify_CombatNotifyState, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, NotifyData);
@@ -60,4 +68,38 @@ void UAnimNotify_CombatNotifyState::NotifyEnd(USkeletalMeshComponent* MeshComp, 
     {
         Combat->OnCombatAnimNotifyEnd(NotifyData, Animation);
     }
+}
+
+const FAnimNotifyEvent* FindCurrentOrNextAttackHitWindow(const UAnimInstance* AnimInstance, const UAnimMontage* Montage)
+{
+    if (!AnimInstance || !Montage || !AnimInstance->Montage_IsPlaying(Montage))
+    {
+        return nullptr;
+    }
+    const FAnimMontageInstance* Instance = AnimInstance->GetActiveInstanceForMontage(Montage);
+    const float Position = Instance ? Instance->GetPosition() : 0.0f;
+    const FAnimNotifyEvent* Best = nullptr;
+    float BestDistance = Montage->GetPlayLength();
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
+    {
+        const auto* Window = Cast<UAnimNotify_CombatNotifyState>(Event.NotifyStateClass);
+        if (!Window || Window->NotifyData.NotifyType != ECombatNotifyType::AttackHit)
+        {
+            continue;
+        }
+        const float Delta = Event.GetTriggerTime() - Position;
+        if (Delta > 0.0f)
+        {
+            if (Delta < BestDistance)
+            {
+                Best = &Event;
+                BestDistance = Delta;
+            }
+        }
+        else if (-Delta < Event.Duration)
+        {
+            return &Event;
+        }
+    }
+    return Best;
 }

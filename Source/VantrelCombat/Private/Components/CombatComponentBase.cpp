@@ -97,6 +97,8 @@ UCombatComponentBase::UCombatComponentBase()
 {
     PrimaryComponentTick.bCanEverTick = true;
     bWantsInitializeComponent = true;
+    // No targeting pause has run: the origin follows the owner.
+    TargetingBlend.SetAlpha(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -487,6 +489,8 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
     const UCombatComponentBase* Targeted = GetTargetedEnemy();
     const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
     SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+    UpdateWarpTargets();
+    UpdateRootMotionAttraction();
 
     // Pose tags.
     if (const ACharacter* Character = Cast<ACharacter>(Owner))
@@ -1111,6 +1115,8 @@ void UCombatComponentBase::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data
             {
                 CurrentAttack.Action = Data.CombatAction;
             }
+            SetWeaponHitCollision(Data.WeaponSlot, false);
+            SetWeaponHitCollision(Data.WeaponSlot, true);
             OnAttackHitWindowOpened.Broadcast();
         }
         break;
@@ -1163,6 +1169,7 @@ void UCombatComponentBase::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, 
         HitActorsThisWindow.clear();
         bAttackHitWindowOpen = false;
         bHitWindowFromActiveAbility = false;
+        SetWeaponHitCollision(Data.WeaponSlot, false);
         SetState(ECombatState::Recovery);
         OnAttackHitWindowClosed.Broadcast();
         if (bAttackWarningActive)

@@ -14,6 +14,7 @@
 #include "Components/CombatComponentBase.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
+#include "Framework/ShapeComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Creatures/CreatureTypes.h"
@@ -892,6 +893,10 @@ void UCombatComponentBase::SpawnWeapon(EWeaponSlot Slot, FItemHandle WeaponItem,
         Weapon->SetOwningPawn(Character);
     }
     Weapon->SetOwningCombatComponent(this);
+    if (Weapon->HitCollider)
+    {
+        Weapon->HitCollider->OnComponentBeginOverlap.AddUObject(this, &UCombatComponentBase::OnHitboxOverlap);
+    }
     Weapon->WeaponDataAsset = const_cast<UItemWeaponDataAsset*>(ItemData);
     if (Weapon == GetMainWeapon())
     {
@@ -914,6 +919,10 @@ void UCombatComponentBase::RemoveWeapon(EWeaponSlot Slot, bool bShouldUpdateAnim
     SpawnedWeapons.erase(Found);
     if (Weapon)
     {
+        if (Weapon->HitCollider)
+        {
+            Weapon->HitCollider->OnComponentBeginOverlap.RemoveAll(this);
+        }
         Weapon->SetOwningPawn(nullptr);
         Weapon->SetOwningCombatComponent(nullptr);
         Weapon->OwningCombatComponent = nullptr;

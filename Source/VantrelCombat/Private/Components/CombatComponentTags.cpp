@@ -76,4 +76,11 @@ QS_DEFINE_NATIVE_TAG(DirBottom, "Combat.ActionDirection.Bottom");
 QS_DEFINE_NATIVE_TAG(DirLeft, "Combat.ActionDirection.Left");
 QS_DEFINE_NATIVE_TAG(DirRight, "Combat.ActionDirection.Right");
 QS_DEFINE_NATIVE_TAG(IsVampire, "Player.IsVampire");
+QS_DEFINE_NATIVE_TAG(AIEventAttackHit, "OstraAI.Event.AttackHit");
+QS_DEFINE_NATIVE_TAG(AIAttackTypeMeleeSwing, "OstraAI.AttackHitPayload.AttackType.Melee.Swing");
+QS_DEFINE_NATIVE_TAG(AIAttributeUnblockable, "OstraAI.Action.Attribute.Unblockable");
+QS_DEFINE_NATIVE_TAG(AIDefenseParry, "OstraAI.Action.Defense.Parry");
+QS_DEFINE_NATIVE_TAG(AIDefenseBlock, "OstraAI.Action.Defense.Block");
+QS_DEFINE_NATIVE_TAG(AIDefenseOmniBlock, "OstraAI.Action.Defense.OmniBlock");
+QS_DEFINE_NATIVE_TAG(AIDefenseAttackParry, "OstraAI.Action.Defense.AttackParry");
 } // namespace CombatComponentTags

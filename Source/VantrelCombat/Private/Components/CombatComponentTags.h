@@ -78,4 +78,11 @@ QS_DECLARE_NATIVE_TAG(DirBottom);
 QS_DECLARE_NATIVE_TAG(DirLeft);
 QS_DECLARE_NATIVE_TAG(DirRight);
 QS_DECLARE_NATIVE_TAG(IsVampire);
+QS_DECLARE_NATIVE_TAG(AIEventAttackHit);
+QS_DECLARE_NATIVE_TAG(AIAttackTypeMeleeSwing);
+QS_DECLARE_NATIVE_TAG(AIAttributeUnblockable);
+QS_DECLARE_NATIVE_TAG(AIDefenseParry);
+QS_DECLARE_NATIVE_TAG(AIDefenseBlock);
+QS_DECLARE_NATIVE_TAG(AIDefenseOmniBlock);
+QS_DECLARE_NATIVE_TAG(AIDefenseAttackParry);
 } // namespace CombatComponentTags

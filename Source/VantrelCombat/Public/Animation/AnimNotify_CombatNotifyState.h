@@ -6,6 +6,7 @@
 #include "Animation/AnimNotifyState.h"
 #include "VantrelCombatTypes.h"
 
+class UAnimInstance;
 class UAnimMontage;
 class UCombatAction;
 
@@ -44,6 +45,22 @@ public:
 
     void NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float TotalDuration, const FAnimNotifyEventReference& EventReference) override;
     void NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;
+};
+
+// The AttackHit window of the montage that runs at its current position on the anim instance, else the one that
+// starts soonest after it (a window starting exactly there counts as running); null when the montage does not play
+// there or no window is left. The event belongs to the montage.
+const FAnimNotifyEvent* FindCurrentOrNextAttackHitWindow(const UAnimInstance* AnimInstance, const UAnimMontage* Montage);
+
+// The single-hit sphere test's record (distances in units).
+struct FSingleHitNotifyData
+{
+    QS_STRUCT(FSingleHitNotifyData)
+    float BaseDistanceMultiplier = 1.0f;
+    float NPCTestDistance = 100.0f;
+    float NPCRadiusSphereTest = 20.0f;
+    bool bShouldTraceDuringAdditiveHit = false;
+    bool bEnableNPCDebug = false;
 };
 
 struct FAnimNotifyData_RepeatPreviousAttackWithTags

@@ -37,6 +37,9 @@ class UAbilitySystemComponent;
 class UAnimInstance;
 class UAnimMontage;
 class UAnimSequenceBase;
+class UPrimitiveComponent;
+struct FAnimMontageSet;
+struct FHitResult;
 class UCapsuleComponent;
 class UCombatAnimationConfig;
 class UCombatConfig;
@@ -224,6 +227,91 @@ public:
     virtual float GetGuardOpenness() const { return 1.0f; }
     // The target's owner offset from where it fights; zero in the base.
     virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
+
+    // --- attack execution ---
+    // Takes the attack over as the current one, plays its montage and raises OnAttackPerformedNative, then
+    // OnAttackStarted; the hit lists start empty.
+    virtual void PerformAttack(const FAttackData& Attack, bool bForceCombo);
+    virtual void PlayAttackMontage(FAttackData& Attack, bool bFromCombo);
+    // Keeps the attack and camera warp targets on the target; both removed without a target or with a standard
+    // attack distance of 0.
+    virtual void UpdateWarpTargets();
+    // Scales the owner's animation root motion so that attack montages end at the standard distance.
+    virtual void UpdateRootMotionAttraction();
+    virtual void SetTargetingPaused(bool bPaused);
+    // Where this fighter aims from: the owner's location, blended from the frozen point after a targeting pause.
+    virtual FVector GetTargetingOrigin();
+    virtual FVector GetTargetingOffset();
+    // A target is warned of an attack (bWarningStarted) or told the warning ended; nothing in the base.
+    virtual void EnemyAttackWarning(UCombatComponentBase* Attacker, bool bWarningStarted, FName SocketName) {}
+    // The attacked character granted this one its ticket; always false (the grant is told through the events).
+    virtual bool OnAttackTicketGranted(AActor* GrantedBy);
+    // The root-motion factor for the distance to the target: between the sliding configuration's low and high
+    // scales, never below 1 while moving backwards; 1 for a span (standard − minimum distance) of 0 or less.
+    float ComputeRootMotionScale(const FSlidingConfig& Sliding);
+    // Where the target will be when the hit window opens; its location when already hit in this window or when
+    // moving would not bring it farther away.
+    FVector PredictTargetLocation(const FSlidingConfig& Sliding, const UCombatComponentBase* Target, bool& bOutEnemyMovingBack) const;
+    // World seconds at which the playing attack montage's current or next hit window begins; -1 without a window or
+    // for a paused montage (play rate 0).
+    float GetAttackImpactTime() const;
+    // World seconds at which that window ends; -1 likewise.
+    float GetAttackWindowEndTime() const;
+    // The montage of the owner's current combat animations that the owner's tags and Tags select; empty without an
+    // owner character.
+    TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const;
+    void SetRootMotionScalingEnabled(bool bEnabled) { bRootMotionScalingEnabled = bEnabled; }
+    bool GetRootMotionScalingEnabled() const { return bRootMotionScalingEnabled; }
+    void SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance);
+    void SetOverrideAnimRootMotion(bool bInOverride, bool bInAllowEarlyBlendOut, float InEarlyBlendOutTime, FName InForwardCurve, FName InRightCurve, FName InAlphaCurve);
+
+    // --- defence and reactions ---
+    // The defender's answer to an attack: the response action written into Response, the reaction montages of both
+    // sides played.
+    virtual void ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response);
+    // A hit from an ability or an effect rather than a weapon; the defence it met.
+    virtual EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow);
+    virtual void ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage);
+    // A reaction montage that carries an attack window is performed as an attack instead.
+    virtual bool StartAttackFromMontage(UAnimMontage* Montage);
+    // The configuration's NoneAction in the base.
+    virtual UCombatAction* GetSpecialDefenseAction(ESpecialAttackType Type) const;
+    virtual bool ShouldPlayParryReactionOnOmniblock() const { return false; }
+    void PlayReactionMontage(UAnimMontage* ReactionMontage);
+    void PlayBlockParryReaction(UAnimMontage* ActionMontage, bool bIsParry);
+    // Bare hands neither block nor parry a weapon; a fist attack-parry answers only fists.
+    EDefenseType OverrideUnarmedDefenseType(EDefenseType DefenseType, const AWeaponBase* AttackerWeapon) const;
+    // The attacker stands within DefenseAngleDot of the owner's facing.
+    bool IsInDefenseAngle(const FVector& AttackerLocation) const;
+    static bool IsAdditiveHitMontage(const UAnimMontage* Montage);
+    // The first montage of the set that the tags select, with the direction tag (mirrored for the defender's own
+    // reactions) and the attack's strength tags added one by one from its strength down to unarmed.
+    static UAnimMontage* PickReactionMontage(const FAnimMontageSet& Set, FGameplayTagContainer Tags, const FCombatNotifyData& NotifyData,
+                                             const FAttackData& AttackData, bool bMirrored);
+    // The parry montage: the first creature-specific set that fits the attacker, else Parries.
+    UAnimMontage* PickParryMontage(const UCombatAnimationConfig& Set, const FGameplayTagContainer& Tags, const FCombatNotifyData& NotifyData,
+                                   const FAttackData& AttackData) const;
+
+    // --- hits ---
+    // Bound to every weapon hit collider's begin-overlap; the single-hit sweep calls it without a collider.
+    void OnHitboxOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep,
+                         const FHitResult& SweepResult);
+    virtual void OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData& Data, UAnimSequenceBase* Animation);
+    virtual void ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint);
+    // A hit on an actor without a combat component.
+    virtual void HitCreature(AActor* OtherActor, const FVector& ImpactPoint);
+    virtual bool IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
+    virtual bool IsInstantKillAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const { return false; }
+    virtual void OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint) {}
+    void OnDamageAnimNotify(UAnimSequenceBase* Animation, UCombatAction* DamageAction) { OnDamageNotify.Broadcast(this, Animation, DamageAction); }
+    void BroadcastAttackImpact(const FAttackData& Attack, const FAttackData& Response) { OnAttackImpact.Broadcast(Attack, Response); }
+    // The armour material of the item in the armour slot; 0 without one.
+    uint8 GetEquippedArmorMaterial() const;
+    // Binds (or unbinds) OnHitboxOverlap to every collider of Hitboxes.
+    void SetHitboxOverlapBinding(bool bBind);
+    // The weapon of the slot hits (query collision) or not.
+    void SetWeaponHitCollision(EWeaponSlot Slot, bool bEnable);
+    AWeaponBase* GetWeaponInSlot(EWeaponSlot Slot) const;
 
     // --- state ---
     ECombatState GetCurrentState() const { return CurrentState; }
@@ -439,6 +527,21 @@ public:
     TMulticastDelegate<void()> OnDodgeStarted;
     TMulticastDelegate<void()> OnCombatModesExited;
     TMulticastDelegate<void(EWeaponAnimationType)> OnCombatStanceChanged;
+    // An invincible target let the attack pass (attacker character, target actor).
+    TMulticastDelegate<void(ACharacter*, AActor*)> OnAttackPhasedThrough;
+    TMulticastDelegate<void(UOstraAIStub*, AActor*)> OnCreatureHit;
+    // On the defender: hit strength byte, attacker weapon sound, armour material, attacker, defender, stunned.
+    TMulticastDelegate<void(uint8, FGameplayTag, uint8, ACharacter*, ACharacter*, bool)> OnHitTakenNative;
+    // On the defender after each kind of defence: attacker weapon sound, defender weapon sound, attacker, defender.
+    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnOmniBlockedNative;
+    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnBlockedNative;
+    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnParriedNative;
+    TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnAttackParriedNative;
+    TMulticastDelegate<void(UCombatComponentBase*, UAnimSequenceBase*, UCombatAction*)> OnDamageNotify;
+    // The defence decided against an attack, None included.
+    TMulticastDelegate<void(EDefenseType)> OnDefended;
+    // The owner blocked an attack (the owner character).
+    TMulticastDelegate<void(ACharacter*)> OnAttackBlockedNative;
 
     // --- cached outgoing specs, built once in BeginPlay and reused ---
     FGameplayEffectSpecHandle HybridDamageSpec;
@@ -538,6 +641,29 @@ public:
     bool bCharacterInvisible = false;
     std::map<FGameplayTag, FDelegateHandle> BreakingTagHandles;
 
+    // Attack execution: when it started and when its hit window is expected (world seconds, -1 unknown).
+    float AttackPerformedTime = 0.0f;
+    float ExpectedHitTime = -1.0f;
+    float RootMotionScale = 1.0f;
+    // Units per second added towards the target while farther than DesiredRootMotionDistance.
+    float AdditionalRootMotionSpeed = 0.0f;
+    float DesiredRootMotionDistance = 0.0f;
+    bool bAllowEarlyBlendOut = false;
+    float EarlyBlendOutTime = 0.0f;
+    FName ForwardMovementCurveName;
+    FName RightMovementCurveName;
+    FName MovementAlphaCurveName;
+    float LastForwardCurveValue = 0.0f;
+    float LastRightCurveValue = 0.0f;
+    bool bTargetingPaused = false;
+    FVector TargetingFrozenPoint;
+    FVector TargetingOffsetToTarget;
+    FVector TargetingOrigin;
+    FAlphaBlend TargetingBlend;
+    double TargetingUnpausedTime = 0.0;
+    // The NPC's dash task is running (set by that task).
+    bool bDashAttackInProgress = false;
+
     UTimelineComponent* HitImpactTimeline = nullptr;
 
 protected:
@@ -551,11 +677,11 @@ protected:
     void UnbindTagEvents();
     // The ticket timer's callback (the distribution comes with the tickets).
     void OnTicketsTick() {}
-    void OnHitImpactTimelineUpdate(float Value) {}
+    // The hit-impact curve's value slows the attack montage for the moment of the impact.
+    void OnHitImpactTimelineUpdate(float Value);
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
     // snaps it there once.
     void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
-    void SetHitboxOverlapBinding(bool bBind) {}
 
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;

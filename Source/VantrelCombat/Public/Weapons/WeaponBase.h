@@ -91,6 +91,9 @@ public:
     virtual FVector GetHitDirectionForVFX() const;
     virtual FVector GetHitLocationForVFX() const { return GetActorLocation(); }
     virtual float GetHitVelocityForVFX() const { return 50.0f; }
+    // A hit of this weapon met the defender's response (or struck a creature, bOnCreature) at the impact point; for
+    // the weapon's effects and sounds, nothing in the base.
+    virtual void NotifyAttackImpact(const FAttackData& Attack, const FAttackData& Response, const FVector& ImpactPoint, bool bOnCreature) {}
     // "OstraAI.Weapon.Fists" for fists, ".Claws" for claws, ".Sword" otherwise.
     FGameplayTag GetWeaponKindTag() const;
 

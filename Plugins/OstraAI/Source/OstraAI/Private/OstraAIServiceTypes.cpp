@@ -35,3 +35,4 @@ QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bBlendInstant);
 })
 QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tags); })
+QS_IMPLEMENT_STRUCT(FOstraAI_AttackHit_Payload, "OstraAI")

@@ -1,6 +1,9 @@
 #pragma once
 // Payloads of the AI events combat sends.
+#include "Core/Math.h"
+#include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
+#include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
 // "OstraAI.Event.HitFromWorldDirection": the agent reacts to a hit from a direction of the world; the tags name the
@@ -9,4 +12,21 @@ struct OstraAI_HitFromWorldDirection_Payload
 {
     QS_STRUCT(OstraAI_HitFromWorldDirection_Payload)
     FGameplayTagContainer Tags;
+};
+
+class AWeaponBase;
+class UOstraAIStub;
+
+// "OstraAI.Event.AttackHit": a melee attack of one agent's pawn struck another agent's pawn. The attack record is
+// the attacker combat component's own type and travels as an instanced copy.
+struct FOstraAI_AttackHit_Payload
+{
+    QS_STRUCT(FOstraAI_AttackHit_Payload)
+    TWeakObjectPtr<UOstraAIStub> AttackerStub;
+    TWeakObjectPtr<AWeaponBase> Weapon;
+    TWeakObjectPtr<UOstraAIStub> TargetStub;
+    FVector HitLocation;
+    FGameplayTag AttackType;
+    FInstancedStruct AttackData;
+    FGameplayTagContainer AttackTags;
 };

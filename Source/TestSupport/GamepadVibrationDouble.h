@@ -1,0 +1,21 @@
+#pragma once
+// The gamepad vibration service of the first local player: records what it is asked to play ("row <name>",
+// "behaviour <name>", "preset <value>").
+#include "GamepadVibrationSubsystem.h"
+#include "ServiceDoubles.h"
+
+#include <vector>
+
+class UTestGamepadVibration : public UGamepadVibrationSubsystem
+{
+    QS_CLASS(UTestGamepadVibration, UGamepadVibrationSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void PlayDataTableVibration(FName RowName, bool bLoop, int32 Priority) override { Played.push_back("row " + RowName.ToString()); }
+    void PlayFeedbackBehavior(UFeedbackBehavior* Behavior, bool bLoop, int32 Priority) override
+    {
+        Played.push_back("behaviour " + (Behavior ? Behavior->GetName() : FString("none")));
+    }
+    void PlayPresetVibration(EGamepadVibrationPreset Preset, bool bLoop, int32 Priority) override { Played.push_back("preset " + std::to_string(int32(Preset))); }
+    std::vector<FString> Played;
+};

@@ -1,0 +1,550 @@
+// Performing an attack, the warp targets and root-motion scale that keep its montage aimed at the target, the
+// targeting pause and the ticket grant.
+#include "Components/CombatComponentBase.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "AI/AIController.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/CombatAnimations.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "AI/BlackboardComponent.h"
+#include "CombatBlueprintFunctionLibrary.h"
+#include "CombatComponentInternal.h"
+#include "CombatComponentTags.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
+#include "Core/Log.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/World.h"
+#include "Settings/CombatConfig.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "Weapons/WeaponBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double Now(const UObject* Object)
+{
+    const UWorld* World = Object ? Object->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+
+FVector SafeNormal2D(const FVector& V)
+{
+    const FVector Flat(V.X, V.Y, 0.0);
+    return Flat.SizeSquared() > 1e-8 ? Flat * (1.0 / Flat.Size()) : FVector::ZeroVector();
+}
+
+// The capsule radius scaled by the smaller of the actor's X and Y scale; 0 without a capsule.
+float ScaledRadius(const UCombatComponentBase* Component)
+{
+    const UCapsuleComponent* Capsule = Component ? Component->GetCapsuleComponent() : nullptr;
+    const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    if (!Capsule || !Owner)
+    {
+        return 0.0f;
+    }
+    const FVector Scale = Owner->GetActorScale3D();
+    return float(Capsule->GetUnscaledCapsuleRadius() * std::min(Scale.X, Scale.Y));
+}
+
+FVector VelocityOf(const AActor* Actor)
+{
+    const auto* Character = Cast<ACharacter>(Actor);
+    const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
+    return Movement ? Movement->Velocity : FVector::ZeroVector();
+}
+
+// The montage's play rate on the instance, its position and the window's trigger time; false without a window.
+struct FWindowTiming
+{
+    float Position = 0.0f;
+    float Rate = 0.0f;
+    const FAnimNotifyEvent* Window = nullptr;
+};
+bool FindRootMotionWindow(const UCombatComponentBase& Component, FWindowTiming& Out)
+{
+    const UAnimInstance* AnimInstance = Component.GetOwnerAnimInstance();
+    const FAnimMontageInstance* Instance = AnimInstance ? AnimInstance->GetRootMotionMontageInstance() : nullptr;
+    const UAnimMontage* Montage = Instance ? Instance->GetMontage() : nullptr;
+    Out.Window = FindCurrentOrNextAttackHitWindow(AnimInstance, Montage);
+    if (!Out.Window)
+    {
+        return false;
+    }
+    const FAnimMontageInstance* Active = AnimInstance->GetActiveInstanceForMontage(Montage);
+    Out.Position = Active ? Active->GetPosition() : 0.0f;
+    Out.Rate = AnimInstance->Montage_GetPlayRate(Montage);
+    // A paused montage never reaches its window.
+    return Out.Rate != 0.0f;
+}
+
+// World seconds at which the montage reaches the time.
+float WorldTimeAt(const UCombatComponentBase& Component, const FWindowTiming& Timing, float MontageTime)
+{
+    return float(MontageTime / Timing.Rate + (Now(&Component) - Timing.Position / Timing.Rate));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Performing an attack
+
+void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceCombo)
+{
+    CurrentAttack = Attack;
+    CurrentAttack.Instigator = this;
+    SetCurrentAttackTarget(Attack.Target ? Attack.Target : GetTargetedEnemy());
+
+    const UAnimNotify_CombatNotifyState* FirstHit = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::AttackHit, CurrentAttack.PlayedAttackMontage);
+    if (FirstHit)
+    {
+        if (FirstHit->NotifyData.CombatAction)
+        {
+            CurrentAttack.Action = FirstHit->NotifyData.CombatAction;
+        }
+        CurrentAttack.Direction = FirstHit->NotifyData.ActionDirection;
+    }
+    const bool bFromCombo = bComboWindowOpen || bForceCombo;
+    SetComboWindow(false, true);
+    if (FirstHit)
+    {
+        CurrentAttack.Weapon = GetWeaponInSlot(FirstHit->NotifyData.WeaponSlot);
+    }
+    PlayAttackMontage(CurrentAttack, bFromCombo);
+
+    HitActorsThisWindow.clear();
+    HitActorsPreviousWindows.clear();
+    LastPlayedActionMontage = CurrentAttack.PlayedAttackMontage;
+    bAllowMovement = false;
+
+    const AActor* Owner = GetOwner();
+    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+    AttackStartRotation = Root ? Root->GetComponentRotation() : FRotator();
+    AttackTargetRotation = GetCombatForwardDirection().Rotation();
+    AttackTargetRotation.Pitch = 0.0;
+    bRotateToAttackTarget = true;
+
+    UCombatComponentBase* Target = CurrentAttackTarget;
+    const UAbilitySystemComponent* TargetAbilities = Target ? Target->GetAbilitySystemComponent() : nullptr;
+    if (TargetAbilities && TargetAbilities->GetTagCount(CombatComponentTags::Stun) > 0 && Target->OnStunAttackReceived.IsBound())
+    {
+        Target->OnStunAttackReceived.Broadcast(this);
+    }
+
+    OnAttackPerformedNative.Broadcast(CurrentAttack);
+    OnAttackStarted.Broadcast(CurrentAttack);
+
+    AttackPerformedTime = float(Now(this));
+    bAttackLandedHit = false;
+    const float Begin = GetAttackImpactTime();
+    const float End = GetAttackWindowEndTime();
+    ExpectedHitTime = Begin < 0.0f || End < 0.0f ? -1.0f : Begin + (End - Begin) * 0.5f;
+}
+
+void UCombatComponentBase::PlayAttackMontage(FAttackData& Attack, bool bFromCombo)
+{
+    const float Rate = ScaleByDifficulty(EPlayRateType::Attack, 1.0f) * GetMontagePlayRate(Attack.PlayedAttackMontage);
+    if (!Attack.Action)
+    {
+        QS_LOG(LogCombatComponent, Warning, "No Attack Action for this player attack! Set one up in the montage.");
+        if (Attack.PlayedAttackMontage)
+        {
+            QS_LOG(LogCombatComponent, Warning, "No Attack Action for this player attack! Set one up in the montage: %s",
+                   Attack.PlayedAttackMontage->GetName().c_str());
+        }
+    }
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    const float Length = UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(AnimInstance, CustomBlendTimesMatrix, Attack.PlayedAttackMontage, Rate,
+                                                                              EMontagePlayReturnType::MontageLength, 0.0f, true);
+    PlayFaceAnimation(TAG_Animation_Attack);
+
+    if (Length == 0.0f)
+    {
+        OnAttackMontageEndedNative.Broadcast(CurrentAttack);
+    }
+    else if (Attack.bIsUnblockable && !bAttackWarningActive)
+    {
+        bAttackWarningActive = true;
+        const FAnimNotifyEvent* Window = FindCurrentOrNextAttackHitWindow(AnimInstance, Attack.PlayedAttackMontage);
+        const auto* Data = Window ? Cast<UAnimNotify_CombatNotifyState>(Window->NotifyStateClass) : nullptr;
+        const FName Socket = Data ? GetSocketNameForSlot(Data->NotifyData.WeaponSlot) : FName();
+        OnAttackWarning.Broadcast(true, Socket);
+        if (UCombatComponentBase* Target = GetAttackTarget())
+        {
+            Target->EnemyAttackWarning(this, true, Socket);
+        }
+    }
+    if (const FAnimMontageInstance* Active = AnimInstance ? AnimInstance->GetActiveMontageInstance() : nullptr)
+    {
+        Attack.PlayedAttackMontageInstanceID = Active->GetInstanceID();
+    }
+    OnAttackMontagePlayed.Broadcast();
+}
+
+float UCombatComponentBase::GetAttackImpactTime() const
+{
+    FWindowTiming Timing;
+    return FindRootMotionWindow(*this, Timing) ? WorldTimeAt(*this, Timing, Timing.Window->GetTriggerTime()) : -1.0f;
+}
+
+float UCombatComponentBase::GetAttackWindowEndTime() const
+{
+    FWindowTiming Timing;
+    return FindRootMotionWindow(*this, Timing) ? WorldTimeAt(*this, Timing, Timing.Window->GetEndTriggerTime()) : -1.0f;
+}
+
+TWeakObjectPtr<UAnimMontage> UCombatComponentBase::GetAttackMontageFromTags(const FGameplayTagContainer& Tags) const
+{
+    const UCombatAnimationConfig* Animations = OwnerCharacter.IsValid() ? GetCurrentCombatAnimations() : nullptr;
+    if (!Animations)
+    {
+        return nullptr;
+    }
+    FGameplayTagContainer Query;
+    if (ParentAbilitySystemComponent)
+    {
+        ParentAbilitySystemComponent->GetOwnedGameplayTags(Query);
+    }
+    Query.AppendTags(Tags);
+    return FindMontageInSet(Animations->Attacks, Query);
+}
+
+bool UCombatComponentBase::OnAttackTicketGranted(AActor* GrantedBy)
+{
+    if (UsesStubAI())
+    {
+        return false;
+    }
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    if (Subsystem && Subsystem->bDebugTickets)
+    {
+        const AActor* Owner = GetOwner();
+        QS_LOG(LogCombatComponent, Log, "Ticket granted to %s", Owner ? Owner->GetName().c_str() : "None");
+    }
+    OnTicketGrantedNative.Broadcast(GrantedBy);
+    OnTicketStateChanged.Broadcast(true);
+    if (const auto* Controller = Cast<AAIController>(OwnerController.Get()))
+    {
+        if (UBlackboardComponent* Blackboard = Controller->GetBlackboardComponent())
+        {
+            Blackboard->SetValueAsBool(FName("HasActiveCombatTicket"), true);
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Warp targets
+
+void UCombatComponentBase::UpdateWarpTargets()
+{
+    UCombatComponentBase* Target = nullptr;
+    bool bFromAbility = false;
+    const UWorld* World = GetWorld();
+    const UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
+    if (Focus && Focus->IsAbilitySequenceOrMontagePlaying())
+    {
+        if (const AActor* FocusTarget = Focus->GetCurrentAbilityMainTarget())
+        {
+            Target = FocusTarget->FindComponentByClass<UCombatComponentBase>();
+            bFromAbility = true;
+        }
+    }
+    if (!bFromAbility)
+    {
+        Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+    }
+    const FSlidingConfig Sliding = GetSlidingConfig();
+    const bool bShouldWarp = Target && Sliding.StandardAttackDistance != 0.0f;
+
+    UMotionWarpingComponent* Warping = MotionWarping.Get();
+    if (!Warping)
+    {
+        return;
+    }
+    const FName AttackWarpName = !WarpTargetAttack.IsNone() ? WarpTargetAttack : (Config ? Config->WarpTargetAttack : FName());
+    static const FName CameraWarpName("WarpTargetCamera04");
+    if (!bShouldWarp)
+    {
+        Warping->RemoveWarpTarget(CameraWarpName);
+        Warping->RemoveWarpTarget(AttackWarpName);
+        return;
+    }
+
+    const AActor* Owner = GetOwner();
+    const AActor* TargetOwner = Target->GetOwner();
+    const FVector TargetLocation = TargetOwner ? TargetOwner->GetActorLocation() : FVector::ZeroVector();
+    const FVector Dir = Owner ? SafeNormal2D(TargetLocation - Owner->GetActorLocation()) : FVector::ZeroVector();
+    if (!AttackWarpName.IsNone() && OwnerCharacter.IsValid())
+    {
+        const float Distance = ScaledRadius(Target) + Sliding.StandardAttackDistance + (Config ? Config->StandardCapsuleRadius : 0.0f);
+        Warping->AddOrUpdateWarpTargetFromTransform(AttackWarpName, FTransform(Dir.Rotation(), TargetLocation - Dir * Distance));
+    }
+
+    if (!bFromAbility)
+    {
+        Target = GetTargetedEnemy();
+    }
+    const auto* TargetCharacter = Target ? Cast<ACharacter>(Target->GetOwner()) : nullptr;
+    const USkeletalMeshComponent* Mesh = TargetCharacter ? TargetCharacter->GetMesh<USkeletalMeshComponent>() : nullptr;
+    if (!Config || Config->WarpTargetFinisher.IsNone() || !Owner || !Mesh)
+    {
+        return;
+    }
+    static const FName CameraSocket("camera_04");
+    const FVector Location = TargetCharacter->GetActorLocation();
+    const FVector Scale = TargetCharacter->GetActorScale3D();
+    const FTransform Socket = Mesh->GetSocketTransform(CameraSocket, ERelativeTransformSpace::RTS_Component);
+    const FTransform MeshTransform = Mesh->GetComponentTransform();
+    auto Divide = [](const FVector& V, const FVector& S) {
+        return FVector(S.X != 0.0 ? V.X / S.X : 0.0, S.Y != 0.0 ? V.Y / S.Y : 0.0, S.Z != 0.0 ? V.Z / S.Z : 0.0);
+    };
+    const FVector FinisherOffset = MeshTransform.TransformPosition(Divide(Socket.GetLocation(), Scale)) - Location;
+    Warping->AddOrUpdateWarpTargetFromTransform(Config->WarpTargetFinisher, FTransform(Dir.Rotation(), Location + FinisherOffset));
+
+    const FVector CameraOffset = MeshTransform.TransformPosition(Socket.GetLocation() * Scale) - Location;
+    const FQuat CameraRotation = MeshTransform.GetRotation() * Socket.GetRotation() * FRotator(0.0, 90.0, 0.0).Quaternion();
+    Warping->AddOrUpdateWarpTargetFromLocationAndRotation(CameraWarpName, Location + CameraOffset, CameraRotation.Rotator());
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Root motion
+
+void UCombatComponentBase::SetAdditionalRootMotionSpeed(bool bInAdd, float InSpeed, float InDesiredDistance)
+{
+    bAddAdditionalRootMotionSpeed = bInAdd;
+    AdditionalRootMotionSpeed = InSpeed;
+    DesiredRootMotionDistance = InDesiredDistance;
+}
+
+void UCombatComponentBase::SetOverrideAnimRootMotion(bool bInOverride, bool bInAllowEarlyBlendOut, float InEarlyBlendOutTime, FName InForwardCurve,
+                                                     FName InRightCurve, FName InAlphaCurve)
+{
+    bOverrideAnimRootMotion = bInOverride;
+    bAllowEarlyBlendOut = bInAllowEarlyBlendOut;
+    EarlyBlendOutTime = InEarlyBlendOutTime;
+    ForwardMovementCurveName = InForwardCurve;
+    RightMovementCurveName = InRightCurve;
+    MovementAlphaCurveName = InAlphaCurve;
+    LastForwardCurveValue = 0.0f;
+    LastRightCurveValue = 0.0f;
+}
+
+void UCombatComponentBase::UpdateRootMotionAttraction()
+{
+    ACharacter* Character = OwnerCharacter.Get();
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    UAnimMontage* Playing = AnimInstance ? AnimInstance->GetCurrentActiveMontage() : nullptr;
+    // No montage carries root-motion attraction data yet, so the scaling always follows bRootMotionScalingEnabled.
+    const bool bHasAttraction = false;
+    if (Playing)
+    {
+        const FAnimMontageInstance* RootMotion = AnimInstance->GetRootMotionMontageInstance();
+        if (RootMotion && RootMotion->GetMontage() != Playing)
+        {
+            return;
+        }
+        RootMotionScale = GetRootMotionScale(Playing);
+    }
+    else
+    {
+        RootMotionScale = 1.0f;
+    }
+    if (!Character)
+    {
+        return;
+    }
+    if (Config && Config->bEnableRootMotionScaling)
+    {
+        if (!bAddAdditionalRootMotionSpeed && (!bHasAttraction || bRootMotionScalingEnabled))
+        {
+            RootMotionScale *= ComputeRootMotionScale(GetSlidingConfig());
+        }
+        UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+        const UCombatComponentBase* Targeted = GetTargetedEnemy();
+        const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
+        if (bAddAdditionalRootMotionSpeed && Movement && TargetOwner &&
+            FVector::Dist(Character->GetActorLocation(), TargetOwner->GetActorLocation()) > DesiredRootMotionDistance)
+        {
+            const UWorld* World = GetWorld();
+            const float Delta = World ? World->GetDeltaSeconds() : 0.0f;
+            Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(0.0, Delta * AdditionalRootMotionSpeed, 0.0)));
+        }
+        if (bOverrideAnimRootMotion)
+        {
+            if (!Movement)
+            {
+                return;
+            }
+            Character->SetAnimRootMotionTranslationScale(0.0f);
+            const float Alpha = AnimInstance ? AnimInstance->GetCurveValue(MovementAlphaCurveName) : 0.0f;
+            const float F = (AnimInstance ? AnimInstance->GetCurveValue(ForwardMovementCurveName) : 0.0f) * Alpha;
+            const float R = (AnimInstance ? AnimInstance->GetCurveValue(RightMovementCurveName) : 0.0f) * Alpha;
+            const float Forward = (F - LastForwardCurveValue) * RootMotionScale;
+            if (Forward > 0.0f)
+            {
+                Movement->RootMotionParams.Accumulate(FTransform(FQuat::Identity(), FVector(R - LastRightCurveValue, Forward, 0.0)));
+            }
+            LastForwardCurveValue = F;
+            LastRightCurveValue = R;
+            if (Forward <= 0.0f && bAllowEarlyBlendOut && bAllowBlendOut && !Movement->Velocity.IsZero() && AnimInstance &&
+                AnimInstance->Montage_IsPlaying(CurrentAttack.PlayedAttackMontage))
+            {
+                AnimInstance->Montage_Stop(EarlyBlendOutTime, CurrentAttack.PlayedAttackMontage);
+            }
+            return;
+        }
+    }
+    Character->SetAnimRootMotionTranslationScale(RootMotionScale);
+}
+
+float UCombatComponentBase::ComputeRootMotionScale(const FSlidingConfig& Sliding)
+{
+    UCombatComponentBase* Target = CurrentAttackTarget ? CurrentAttackTarget : GetTargetedEnemy();
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    if (!Target || Sliding.StandardAttackDistance == 0.0f || !AnimInstance)
+    {
+        return ForwardSpeed > 0.0f ? Sliding.MaxSlidingScale : 1.0f;
+    }
+    if (const UAnimMontage* Active = AnimInstance->GetCurrentActiveMontage())
+    {
+        const FGameplayTag Type = UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Active);
+        if (!Config || !Config->ApplySlidingToAnimationTypes.HasTag(Type))
+        {
+            return 1.0f;
+        }
+    }
+    if (Target->GetCurrentState() == ECombatState::Dead)
+    {
+        CurrentAttackTarget = nullptr;
+        return 1.0f;
+    }
+    bool bEnemyMovingBack = false;
+    const FVector Predicted = PredictTargetLocation(Sliding, Target, bEnemyMovingBack);
+    const AActor* Owner = GetOwner();
+    const float Gap = float(FVector::Dist(Owner ? Owner->GetActorLocation() : FVector::ZeroVector(), Predicted)) - ScaledRadius(this) - ScaledRadius(Target);
+    float Ratio = 1.0f;
+    float Low = std::max(Sliding.MinSlidingScale, 0.1f);
+    if (ForwardSpeed < 0.0f)
+    {
+        Low = std::max(Sliding.MinSlidingScale, 1.0f);
+    }
+    else
+    {
+        // A span of 0 or less has no distance to scale over: the montage keeps its own length.
+        const float Span = Sliding.StandardAttackDistance - Sliding.MinimumAttackDistance;
+        Ratio = Span > 0.0f ? (std::max(Gap, 0.0f) - Sliding.MinimumAttackDistance) / Span : 1.0f;
+    }
+    const float High = std::min(bEnemyMovingBack ? Sliding.MaxSlidingScaleIfEnemyIsMovingBack : Sliding.MaxSlidingScale, Sliding.MaxSlidingScale);
+    return std::max(std::min(High, Ratio), Low);
+}
+
+FVector UCombatComponentBase::PredictTargetLocation(const FSlidingConfig& Sliding, const UCombatComponentBase* Target, bool& bOutEnemyMovingBack) const
+{
+    bOutEnemyMovingBack = false;
+    AActor* TargetOwner = Target ? Target->GetOwner() : nullptr;
+    if (!TargetOwner)
+    {
+        return FVector::ZeroVector();
+    }
+    const FVector Location = TargetOwner->GetActorLocation();
+    if (std::find(HitActorsThisWindow.begin(), HitActorsThisWindow.end(), TargetOwner) != HitActorsThisWindow.end())
+    {
+        return Location;
+    }
+    const FVector Velocity = VelocityOf(TargetOwner);
+    const double Speed = Velocity.Size();
+    if (Speed == 0.0)
+    {
+        return Location;
+    }
+    const FVector Direction = Velocity.SizeSquared() > 1e-8 ? Velocity * (1.0 / Speed) : FVector::ZeroVector();
+    const FVector Predicted = Location + Direction * std::min(double(Sliding.ActiveFrameStartTime) * Speed, double(Sliding.MaxPredictedDistance));
+    const AActor* Owner = GetOwner();
+    const FVector From = Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
+    if (FVector::DistSquared2D(Predicted, From) <= FVector::DistSquared2D(Location, From))
+    {
+        return Location;
+    }
+    bOutEnemyMovingBack = true;
+    return Predicted;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Targeting pause
+
+void UCombatComponentBase::SetTargetingPaused(bool bPaused)
+{
+    if (bPaused == bTargetingPaused)
+    {
+        return;
+    }
+    bTargetingPaused = bPaused;
+    if (bPaused)
+    {
+        const FVector Origin = GetTargetingOrigin();
+        if (const UCombatComponentBase* Target = GetAttackTarget(); Target && Target->GetOwner())
+        {
+            TargetingOffsetToTarget = Origin - Target->GetOwner()->GetActorLocation();
+        }
+        TargetingFrozenPoint = Origin;
+        TargetingBlend = FAlphaBlend(TargetingPauseBlendOutSettings.BlendTime);
+        TargetingBlend.SetBlendOption(TargetingPauseBlendOutSettings.BlendOption);
+        TargetingBlend.SetValueRange(0.0f, 1.0f);
+        TargetingBlend.Reset();
+    }
+    else
+    {
+        TargetingUnpausedTime = Now(this);
+    }
+}
+
+FVector UCombatComponentBase::GetTargetingOrigin()
+{
+    const AActor* Owner = GetOwner();
+    if (IsAlive() && Owner)
+    {
+        TargetingOrigin = Owner->GetActorLocation();
+    }
+    if (TargetingBlend.IsComplete())
+    {
+        return TargetingOrigin;
+    }
+    const double Time = Now(this);
+    if (!bTargetingPaused && Time - TargetingUnpausedTime > 0.0)
+    {
+        TargetingBlend.Update(float(Time - TargetingUnpausedTime));
+    }
+    TargetingUnpausedTime = Time;
+    if (TargetingBlend.IsComplete())
+    {
+        return TargetingOrigin;
+    }
+    // From the frozen point (kept beside a moving target) back to the owner: paused, the blend stays at its start,
+    // so the origin stays frozen, and it reaches the owner exactly when the blend completes.
+    const UCombatComponentBase* Target = CurrentAttackTarget;
+    const FVector Frozen = Target && Target->GetOwner() ? Target->GetOwner()->GetActorLocation() + TargetingOffsetToTarget : TargetingFrozenPoint;
+    return FMath::Lerp(Frozen, TargetingOrigin, double(TargetingBlend.GetBlendedValue()));
+}
+
+FVector UCombatComponentBase::GetTargetingOffset()
+{
+    const AActor* Owner = GetOwner();
+    return (Owner ? Owner->GetActorLocation() : FVector::ZeroVector()) - GetTargetingOrigin();
+}
+
+void UCombatComponentBase::OnHitImpactTimelineUpdate(float Value)
+{
+    UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    if (AnimInstance && CurrentAttack.PlayedAttackMontage && AnimInstance->Montage_IsPlaying(CurrentAttack.PlayedAttackMontage))
+    {
+        AnimInstance->Montage_SetPlayRate(CurrentAttack.PlayedAttackMontage, Value);
+    }
+}

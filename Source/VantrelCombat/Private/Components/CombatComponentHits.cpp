@@ -1,0 +1,428 @@
+// The attacker's side of a hit: which contacts of the weapon colliders and of the single-hit sweep count, how a
+// counted contact becomes an AI event, a hit on a creature or a hit the defender answers, and the damage and
+// events that follow the defender's response.
+#include "Components/CombatComponentBase.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayEffect.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "CombatComponentInternal.h"
+#include "CombatComponentTags.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Creatures/CreatureInterface.h"
+#include "Data/CombatAction.h"
+#include "Framework/Character.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Framework/ShapeComponent.h"
+#include "Framework/TimelineComponent.h"
+#include "Framework/World.h"
+#include "GamepadVibrationSubsystem.h"
+#include "OstraAICombatPayloads.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "OstraAISubsystem.h"
+#include "Settings/CombatConfig.h"
+#include "Weapons/WeaponBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CombatComponentTags;
+
+namespace
+{
+// The trace channel of combat sweeps (the project's channel 19, which pawns block).
+constexpr ECollisionChannel CombatTraceChannel = ECollisionChannel::ECC_GameTraceChannel6;
+
+bool Contains(const std::vector<AActor*>& Actors, const AActor* Actor) { return std::find(Actors.begin(), Actors.end(), Actor) != Actors.end(); }
+
+void AddOnce(std::vector<AActor*>& Actors, AActor* Actor)
+{
+    if (Actor && !Contains(Actors, Actor))
+    {
+        Actors.push_back(Actor);
+    }
+}
+
+bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
+{
+    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
+    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
+}
+
+FGameplayTag SoundTagOf(const AWeaponBase* Weapon) { return Weapon ? Weapon->WeaponSoundTag : FGameplayTag(); }
+
+// The AttackHit window of the root-motion montage whose trigger time lies nearest to the montage's position, before
+// or after it; a window triggering exactly at the position is passed over. Null without one.
+const UAnimNotify_CombatNotifyState* FindNearestAttackHitWindow(const UAnimInstance* AnimInstance)
+{
+    const FAnimMontageInstance* Instance = AnimInstance ? AnimInstance->GetRootMotionMontageInstance() : nullptr;
+    const UAnimMontage* Montage = Instance ? Instance->GetMontage() : nullptr;
+    if (!Montage || !AnimInstance->Montage_IsPlaying(Montage))
+    {
+        return nullptr;
+    }
+    const float Position = Instance->GetPosition();
+    const UAnimNotify_CombatNotifyState* Best = nullptr;
+    float BestDistance = Montage->GetPlayLength();
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
+    {
+        const auto* Window = Cast<UAnimNotify_CombatNotifyState>(Event.NotifyStateClass);
+        const float Distance = std::abs(Event.GetTriggerTime() - Position);
+        if (Window && Window->NotifyData.NotifyType == ECombatNotifyType::AttackHit && Distance > 0.0f && Distance < BestDistance)
+        {
+            Best = Window;
+            BestDistance = Distance;
+        }
+    }
+    return Best;
+}
+} // namespace
+
+AWeaponBase* UCombatComponentBase::GetWeaponInSlot(EWeaponSlot Slot) const
+{
+    const auto Found = SpawnedWeapons.find(Slot);
+    return Found != SpawnedWeapons.end() ? Found->second : nullptr;
+}
+
+uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
+{
+    // No armour item carries a material yet: every defender reads as the default material.
+    return 0;
+}
+
+void UCombatComponentBase::SetHitboxOverlapBinding(bool bBind)
+{
+    for (const auto& [Index, Hitbox] : Hitboxes)
+    {
+        if (!Hitbox)
+        {
+            continue;
+        }
+        Hitbox->OnComponentBeginOverlap.RemoveAll(this);
+        if (bBind)
+        {
+            Hitbox->OnComponentBeginOverlap.AddUObject(this, &UCombatComponentBase::OnHitboxOverlap);
+        }
+    }
+}
+
+void UCombatComponentBase::SetWeaponHitCollision(EWeaponSlot Slot, bool bEnable)
+{
+    AWeaponBase* Weapon = GetWeaponInSlot(Slot);
+    UPrimitiveComponent* Collider = Weapon ? Cast<UPrimitiveComponent>(Weapon->HitCollider) : nullptr;
+    if (!Collider)
+    {
+        return;
+    }
+    Collider->SetCollisionEnabled(bEnable ? ECollisionEnabled::QueryAndProbe : ECollisionEnabled::NoCollision);
+    Collider->UpdateOverlaps();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Contacts
+
+void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+                                           bool bFromSweep, const FHitResult& SweepResult)
+{
+    if (!OtherActor || OtherActor == GetOwner())
+    {
+        return;
+    }
+    const FVector ImpactPoint = SweepResult.ImpactPoint;
+    UCombatComponentBase* Defender = OtherActor->FindComponentByClass<UCombatComponentBase>();
+    if (!Defender)
+    {
+        const auto* AbilityOwner = Cast<IAbilitySystemInterface>(OtherActor);
+        const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+        if (!(Abilities && Abilities->HasMatchingGameplayTag(Dead)))
+        {
+            HitCreature(OtherActor, ImpactPoint);
+        }
+        return;
+    }
+    AActor* DefenderOwner = Defender->GetOwner();
+    if (Defender == this || Defender->IsUntargetable() || Contains(HitActorsThisWindow, DefenderOwner) ||
+        (!OverlappedComponent && Contains(HitActorsPreviousWindows, DefenderOwner)))
+    {
+        return;
+    }
+    if (bHitWindowFromActiveAbility)
+    {
+        AddOnce(HitActorsThisWindow, DefenderOwner);
+        OnActiveAbilityHit(OtherActor, ImpactPoint);
+        return;
+    }
+    if (Carries(Defender, Invincibility))
+    {
+        const bool bBreaksThrough = Carries(this, TAG_Character_State_BulletTime) && !Defender->bCharacterInvisible;
+        if (!bBreaksThrough)
+        {
+            OnAttackPhasedThrough.Broadcast(GetCharacter(), OtherActor);
+            return;
+        }
+    }
+    bAttackLandedHit = true;
+
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAIStub* AttackerStub = AIStub.Get();
+    const bool bAttackerIsNpcAgent = AttackerStub && AI && AI->GetPlayerStub() != AttackerStub;
+    if (!(bAttackerIsNpcAgent && Defender->UsesStubAI()))
+    {
+        ResolveIncomingAttack(AttackHitNotifyData, Defender, ImpactPoint);
+        return;
+    }
+
+    UOstraAIStub* DefenderStub = Defender->GetAIStub();
+    if (!bAttackHitWindowOpen || !CurrentAttack.Weapon || !DefenderStub || !IsValid(DefenderStub) ||
+        AttackerStub->GetAttitudeTowards(DefenderStub) == EOstraAIAttitude::Friendly)
+    {
+        return;
+    }
+    FOstraAI_AttackHit_Payload Payload;
+    Payload.AttackerStub = AttackerStub;
+    Payload.Weapon = CurrentAttack.Weapon;
+    Payload.TargetStub = DefenderStub;
+    Payload.HitLocation = ImpactPoint;
+    Payload.AttackType = AIAttackTypeMeleeSwing;
+    Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
+    Payload.AttackTags = CurrentAttack.AttackTags;
+    Payload.AttackTags.RemoveTag(TAG_Combat_CriticalHit);
+    if ((Payload.AttackTags.HasTag(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot) && CurrentAttack.Target == Defender) || IsCriticalHitAgainst(Defender, Payload.AttackTags))
+    {
+        Payload.AttackTags.AddTag(TAG_Combat_CriticalHit);
+    }
+    if (IsInstantKillAgainst(Defender, Payload.AttackTags))
+    {
+        Payload.AttackTags.AddTag(TAG_Combat_AttackInstantKill);
+    }
+    FOstraAIEvent Event;
+    Event.EventTag = AIEventAttackHit;
+    Event.Payload = FInstancedStruct::Make(Payload);
+    const UWorld* World = GetWorld();
+    Event.TimeStamp = World ? float(World->GetTimeSeconds()) : 0.0f;
+    AI->ReportEventToStub(DefenderStub, Event);
+    if (HitImpactTimeline)
+    {
+        HitImpactTimeline->PlayFromStart();
+    }
+    AddOnce(HitActorsThisWindow, DefenderOwner);
+    if (OnAttackHitEffect)
+    {
+        if (UGamepadVibrationSubsystem* Vibration = UGamepadVibrationSubsystem::Get(this))
+        {
+            if (!OnAttackHitEffectName.IsNone())
+            {
+                Vibration->PlayDataTableVibration(OnAttackHitEffectName, false, 0);
+            }
+            else if (auto* Behavior = Cast<UFeedbackBehavior>(OnAttackHitEffect))
+            {
+                Vibration->PlayFeedbackBehavior(Behavior, false, 0);
+            }
+        }
+    }
+}
+
+void UCombatComponentBase::OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData& Data, UAnimSequenceBase* Animation)
+{
+    AActor* Owner = GetOwner();
+    UWorld* World = GetWorld();
+    if (!Owner || !World || !Config)
+    {
+        return;
+    }
+    const FVector Start = Owner->GetActorLocation();
+    FVector Direction = Owner->GetActorForwardVector();
+    if (CurrentAttackTarget)
+    {
+        const FVector ToTarget = CurrentAttackTarget->GetTargetingOrigin() - Start;
+        Direction = ToTarget.SizeSquared() > 1e-8 ? ToTarget * (1.0 / ToTarget.Size()) : ToTarget;
+    }
+
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    float Range = Config->SingleHitTraceDistance;
+    const UAnimNotify_CombatNotifyState* Window = nullptr;
+    if (AnimInstance && AnimInstance->GetRootMotionMontageInstance())
+    {
+        Range *= Data.BaseDistanceMultiplier;
+        Window = FindNearestAttackHitWindow(AnimInstance);
+        if (Window)
+        {
+            Range += Window->NotifyData.BonusColliderLength;
+        }
+    }
+
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Owner);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Config->SingleHitTraceRadius);
+    const FVector End = Start + Direction * double(Range);
+    std::vector<FHitResult> Hits;
+    FHitResult Hit;
+    while (World->SweepSingleByChannel(Hit, Start, End, FQuat::Identity(), CombatTraceChannel, Sphere, Params) && Hit.bBlockingHit)
+    {
+        // A hit without an actor cannot be ignored on the next sweep, which would find it again for ever.
+        AActor* HitActor = Hit.GetActor();
+        if (!HitActor || Params.IsIgnored(HitActor))
+        {
+            break;
+        }
+        Hits.push_back(Hit);
+        Params.AddIgnoredActor(HitActor);
+        Hit = FHitResult();
+    }
+    if (Hits.empty() || !Window)
+    {
+        return;
+    }
+    AttackHitNotifyData = Window->NotifyData;
+    bAttackHitWindowOpen = true;
+    bHitWindowFromActiveAbility = Window->NotifyData.bIsFromActiveAbility;
+    CurrentAttack.Direction = Window->NotifyData.ActionDirection;
+    if (Window->NotifyData.CombatAction)
+    {
+        CurrentAttack.Action = Window->NotifyData.CombatAction;
+    }
+    for (const FHitResult& Each : Hits)
+    {
+        const bool bWasOpen = bAttackHitWindowOpen;
+        bAttackHitWindowOpen = true;
+        OnHitboxOverlap(nullptr, Each.GetActor(), Each.GetComponent(), 0, true, Each);
+        bAttackHitWindowOpen = bWasOpen;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Resolution
+
+void UCombatComponentBase::ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint)
+{
+    if (!CurrentAttack.Action)
+    {
+        return;
+    }
+    if (NotifyData.CombatAction)
+    {
+        CurrentAttack.Action = NotifyData.CombatAction;
+    }
+    AWeaponBase* Weapon = GetWeaponInSlot(NotifyData.WeaponSlot);
+    CurrentAttack.Weapon = Weapon;
+    if (!Weapon)
+    {
+        return;
+    }
+    FAttackData Attack = CurrentAttack;
+    UCombatComponentBase* Defender = Target.Get();
+    if (Defender)
+    {
+        AddOnce(HitActorsThisWindow, Defender->GetOwner());
+    }
+    if (!Attack.Action || !Defender || Defender->IsUntargetable())
+    {
+        return;
+    }
+    if (std::find(AttackedEnemiesForTicketsDistribution.begin(), AttackedEnemiesForTicketsDistribution.end(), Target) == AttackedEnemiesForTicketsDistribution.end())
+    {
+        AttackedEnemiesForTicketsDistribution.push_back(Target);
+    }
+    // A defender that does not answer (one run by the stub AI) must not leave the previous hit's response here.
+    OpponentResponse = FAttackData();
+    Defender->ReactToHit(NotifyData, Attack, OpponentResponse);
+    const UWorld* World = GetWorld();
+    LastHitTime = World ? float(World->GetTimeSeconds()) : 0.0f;
+    if (!OpponentResponse.Action)
+    {
+        return;
+    }
+    OnAttackImpact.Broadcast(Attack, OpponentResponse);
+    Weapon->NotifyAttackImpact(Attack, OpponentResponse, ImpactPoint, false);
+    Attack.Target = Defender;
+    AWeaponBase* DefenderWeapon = Defender->GetMainWeapon_WeakPtr().Get();
+    BP_ApplyAttackDamage(Attack, OpponentResponse, Weapon, DefenderWeapon);
+
+    ACharacter* AttackerCharacter = GetCharacter();
+    ACharacter* DefenderCharacter = Cast<ACharacter>(Defender->GetOwner());
+    const UCombatAction* Response = OpponentResponse.Action;
+    if (Response->Type == ECombatActionType::Defensive)
+    {
+        if (HitImpactTimeline)
+        {
+            HitImpactTimeline->PlayFromStart();
+        }
+        const FGameplayTag AttackSound = SoundTagOf(Weapon);
+        const FGameplayTag DefenceSound = SoundTagOf(DefenderWeapon);
+        if (Response == ParryAction)
+        {
+            Defender->OnParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+        }
+        else if (Config && Response == Config->AttackParryAction)
+        {
+            Defender->OnAttackParriedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+        }
+        else if (Response == Defender->GetOmniBlockAction())
+        {
+            Defender->OnOmniBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+        }
+        else
+        {
+            Defender->OnBlockedNative.Broadcast(AttackSound, DefenceSound, AttackerCharacter, DefenderCharacter);
+        }
+        return;
+    }
+    const uint8 Strength = CurrentAttack.Action ? uint8(CurrentAttack.Action->AttackStrength) : uint8(Attack.Action->AttackStrength);
+    Defender->OnHitTakenNative.Broadcast(Strength, SoundTagOf(Weapon), Defender->GetEquippedArmorMaterial(), AttackerCharacter, DefenderCharacter,
+                                         Carries(Defender, Stun));
+    if (HitImpactTimeline)
+    {
+        HitImpactTimeline->PlayFromStart();
+    }
+}
+
+void UCombatComponentBase::HitCreature(AActor* OtherActor, const FVector& ImpactPoint)
+{
+    ICreatureInterface* Creature = Cast<ICreatureInterface>(OtherActor);
+    if (!Creature || Creature->IgnoresHits())
+    {
+        return;
+    }
+    OnCreatureHit.Broadcast(AIStub.Get(), OtherActor);
+    AWeaponBase* Weapon = GetWeaponInSlot(AttackHitNotifyData.WeaponSlot);
+    if (Weapon)
+    {
+        Weapon->NotifyAttackImpact(CurrentAttack, OpponentResponse, ImpactPoint, true);
+    }
+    Creature->OnWeaponHit(Weapon ? Weapon->GetWeaponKindTag() : FGameplayTag(), SoundTagOf(Weapon));
+
+    if (!Config || Config->EffectAfterKillingSimpleCharacter.IsNull())
+    {
+        return;
+    }
+    const TSoftClassPtr<UGameplayEffect> EffectClass = Config->EffectAfterKillingSimpleCharacter;
+    TWeakObjectPtr<UCombatComponentBase> WeakThis(this);
+    auto Apply = [WeakThis, EffectClass] {
+        UCombatComponentBase* Component = WeakThis.Get();
+        UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
+        UClass* Class = EffectClass.Get();
+        if (!Abilities || !Class)
+        {
+            return;
+        }
+        const FGameplayEffectSpecHandle Spec = Component->MakeOutgoingSpec(TSubclassOf<UGameplayEffect>(Class));
+        if (Spec.IsValid())
+        {
+            Abilities->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+        }
+    };
+    if (EffectClass.Get())
+    {
+        Apply();
+        return;
+    }
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(EffectClass.ToSoftObjectPath(), std::function<void()>(Apply));
+}
