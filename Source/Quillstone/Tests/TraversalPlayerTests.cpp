@@ -8,6 +8,9 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
+#include "Characters/QSPlayerMovementComponent.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
@@ -177,4 +180,26 @@ TEST_F(TraversalPlayerTest, AnEntryWhoseConditionOrCollisionTestFailsIsNotChosen
     Anim->Montage_Stop(0.0f, Montage);
     EXPECT_EQ(Traversal->GetRunningKind(), EKind::None) << "a montage cut off ends its traversal";
     EXPECT_EQ(Tags(), 0);
+}
+
+class TraversalPlayerMovementTest : public FEngineTest
+{
+};
+
+TEST_F(TraversalPlayerMovementTest, TheInAirTagIsOnOnceWhileThePlayerIsNeitherWalkingNorNavWalking)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    ASSERT_NE(Movement, nullptr);
+    ASSERT_NE(Abilities, nullptr);
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 0);
+    EXPECT_TRUE(Movement->IsWalkingOrFalling());
+    Movement->SetMovementMode(EMovementMode::MOVE_Falling);
+    Movement->SetMovementMode(EMovementMode::MOVE_Flying);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 1);
+    EXPECT_FALSE(Movement->IsWalkingOrFalling());
+    Movement->SetMovementMode(EMovementMode::MOVE_NavWalking);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 0);
 }
