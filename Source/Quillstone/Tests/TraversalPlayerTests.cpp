@@ -203,3 +203,21 @@ TEST_F(TraversalPlayerMovementTest, TheInAirTagIsOnOnceWhileThePlayerIsNeitherWa
     Movement->SetMovementMode(EMovementMode::MOVE_NavWalking);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 0);
 }
+
+TEST_F(TraversalPlayerMovementTest, NothingSlidesForAVampireAndTheAnglesFollowTheForm)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    ASSERT_NE(Abilities, nullptr);
+    Abilities->SetLooseGameplayTagCount(TAG_Player_IsVampire, 0);
+    auto* Traversal = Cast<UQSPlayerTraversalComponent>(Player->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
+    EXPECT_FLOAT_EQ(Traversal->SlideFloorZ, float(std::cos(40.0 * std::numbers::pi / 180.0)));
+    EXPECT_FLOAT_EQ(Traversal->LandscapeSlideFloorZ, float(std::cos(45.0 * std::numbers::pi / 180.0)));
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    EXPECT_NEAR(Traversal->SlideFloorZ, 0.0f, 1e-7);
+    EXPECT_NEAR(Traversal->LandscapeSlideFloorZ, 0.0f, 1e-7);
+    EXPECT_FALSE(Traversal->IsWalkableFloorForTraversal(nullptr, FVector(0, 0, 0))) << "a floor at the limit slides";
+    EXPECT_TRUE(Traversal->IsWalkableFloorForTraversal(nullptr, FVector(0.9, 0, 0.1)));
+    Abilities->RemoveLooseGameplayTag(TAG_Player_IsVampire);
+    EXPECT_FLOAT_EQ(Traversal->SlideFloorZ, float(std::cos(40.0 * std::numbers::pi / 180.0)));
+}

@@ -6,6 +6,7 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "Characters/QuillstonePlayerCharacter.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -343,8 +344,35 @@ void UQSPlayerTraversalComponent::EndTraversal()
     }
 }
 
+void UQSPlayerTraversalComponent::RefreshSlideableAngles()
+{
+    const auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner());
+    if (Player && Player->IsVampire())
+    {
+        SetSlideableAngles(90.0f, 90.0f);
+    }
+    else
+    {
+        SetSlideableAngles(SlideableFloorAngle, LandscapeSlideableFloorAngle);
+    }
+}
+
+void UQSPlayerTraversalComponent::BeginPlay()
+{
+    UQuillstoneTraversalComponent::BeginPlay();
+    if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
+    {
+        FormHandle = Player->OnFormChanged.AddLambda([this](EPlayerFormState) { RefreshSlideableAngles(); });
+    }
+    RefreshSlideableAngles();
+}
+
 void UQSPlayerTraversalComponent::EndPlay(EEndPlayReason Reason)
 {
+    if (auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner()))
+    {
+        Player->OnFormChanged.Remove(FormHandle);
+    }
     if (RunningKind != EKind::None)
     {
         EndTraversal();

@@ -59,9 +59,14 @@ public:
     void OnKindResultRenewed(EOstraGeomProcessorType Kind) override;
     void OnKindDisabled(EOstraGeomProcessorType Kind) override;
     void EvaluateKindResult(float DeltaTime, EOstraGeomProcessorType Kind, FQuillstoneLedgeTestResult& Result) override;
+    // Nothing slides for a vampire (both slideable angles 90); otherwise the configured angles. At begin play and on
+    // every form change of the player character.
+    void RefreshSlideableAngles();
+    void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
+    FDelegateHandle FormHandle;
     struct FSelection
     {
         const FQuillstoneTraversalMontage* Entry = nullptr;
