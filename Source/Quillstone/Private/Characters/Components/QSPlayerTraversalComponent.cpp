@@ -45,7 +45,6 @@ QS_IMPLEMENT_CLASS(UQSPlayerTraversalComponent, "Quillstone", [](auto& C) {
 namespace
 {
 using EKind = EOstraGeomProcessorType;
-constexpr EKind TraversalKinds[] = {EKind::Vaulting, EKind::Climbing, EKind::LedgeCatching};
 
 // Every extra-data entry of the entry and of its montage's traversal metadata that holds a T.
 template <typename T, typename F>
@@ -199,19 +198,8 @@ bool UQSPlayerTraversalComponent::CanStartTraversal()
     const ACharacter* Character = Cast<ACharacter>(GetOwner());
     const UAnimInstance* Anim = Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
     const auto Playing = [Anim](const UAnimMontage* Montage) { return Montage && Anim && Anim->GetActiveInstanceForMontage(Montage); };
-    if (Playing(ImpactMontage) || Playing(SlidingMontage))
-    {
-        return false;
-    }
-    for (const EKind Kind : TraversalKinds)
-    {
-        // The kind being evaluated holds its own lock: its result is read there, unlocked.
-        if (GetKindResult(Kind)->bHeld)
-        {
-            return false;
-        }
-    }
-    return true;
+    // Only a running traversal holds a result: the other kinds' results, which their tasks may be writing, are not read.
+    return !Playing(ImpactMontage) && !Playing(SlidingMontage);
 }
 
 bool UQSPlayerTraversalComponent::RequestTraversal(EOstraGeomProcessorType Kind)

@@ -42,7 +42,7 @@ public:
     // condition does not disable; each copied under its kind's lock. Game thread.
     bool GetCurrentLedgeResult(FQuillstoneLedgeTestResult& OutResult);
 
-    // No result held, no bump or sliding montage playing.
+    // No traversal running, no bump or sliding montage playing.
     bool CanStartTraversal();
     // Start the selected entry of the kind when it has no task in flight, is enabled and not disabled.
     bool RequestVaultingTraversal() { return RequestTraversal(EOstraGeomProcessorType::Vaulting); }
