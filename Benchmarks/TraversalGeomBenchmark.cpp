@@ -3,24 +3,15 @@
 // Release build (the README's build/bench): build/bench/Benchmarks/TraversalGeomBenchmark prints the ratios last.
 #include "BenchmarkRatio.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
-#include "Content/AssetRegistry.h"
-#include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
-#include "Core/Paths.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
-#include "Framework/Engine.h"
-#include "Framework/EngineLoop.h"
-#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "TraversalBenchScene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -36,35 +27,14 @@ protected:
     }
 };
 
-// An engine on an empty project of its own, with the bundled content and its traversal test scene loaded.
-class FBenchScene
+// The traversal test scene with the player standing before the cliff.
+class FBenchScene : public FTraversalBenchScene
 {
 public:
     FBenchScene()
     {
-        char Template[] = "/tmp/qs-traversal-XXXXXX";
-        if (!mkdtemp(Template))
-        {
-            return;
-        }
-        Dir = Template;
-        std::filesystem::create_directories(Dir / "Config");
-        std::ofstream(Dir / "Config" / "DefaultEngine.ini") << "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/TraversalTest\n";
-        FPaths::SetProjectDir(Dir.string());
-        FConfigCache::Get().Reset();
-        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
-        FString Error;
-        bStarted = Loop.Init("", Error);
         if (!bStarted)
         {
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-            return;
-        }
-        UWorld* World = Loop.LoadMap("/Game/Maps/TraversalTest", Error) ? Loop.GetEngine()->GetGameWorld() : nullptr;
-        if (!World)
-        {
-            std::fprintf(stderr, "the traversal test scene did not load: %s\n", Error.c_str());
-            bStarted = false;
             return;
         }
         Player = World->SpawnActor<ACharacter>(nullptr, FTransform(FVector(1900, 0, 90.02)));
@@ -72,14 +42,6 @@ public:
         Player->SetActorLocation(FVector(1900, 0, 90.02));
         Player->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass());
         Shadowstep = Cast<UQSCharacterShadowstepComponent>(Player->AddComponentByClass(UBenchShadowstepComponent::StaticClass()));
-    }
-    ~FBenchScene()
-    {
-        Loop.Exit();
-        if (!Dir.empty())
-        {
-            std::filesystem::remove_all(Dir);
-        }
     }
     // The aim at the cliff's face, captured as the game thread would.
     void Capture() const
@@ -90,9 +52,6 @@ public:
         Shadowstep->AimCapture.bCanActivateAntiGrav = true;
     }
 
-    std::filesystem::path Dir;
-    FEngineLoop Loop;
-    bool bStarted = false;
     ACharacter* Player = nullptr;
     UQSCharacterShadowstepComponent* Shadowstep = nullptr;
 };

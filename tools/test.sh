@@ -7,15 +7,15 @@
 # tools/test.sh --tsan instead builds the physics, framework and locomotion tests with ThreadSanitizer (build/tsan)
 # and runs them: the queries from task-system workers while the game thread changes the scene, the mantle checks
 # on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
-# (a.ParallelAnimUpdate on), and the combat guard snapshot a worker copies while the game thread rewrites it; any
-# report fails.
+# (a.ParallelAnimUpdate on), the combat guard snapshot a worker copies while the game thread rewrites it, and the
+# traversal component's ledge tasks while the game thread moves their owner; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests
+  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
@@ -23,6 +23,7 @@ if [ "${1:-}" = "--tsan" ]; then
     "$tests" --gtest_brief=1
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*'
 
   exit 0
 fi

@@ -61,6 +61,7 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
 want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
+want_order+="TraversalSubsystem "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
 grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"

@@ -119,8 +119,10 @@ TEST_F(SmallOverridesTest, TheSphereSweepTestSweepsASphereOfItsRadius)
     FQuillstoneTraversalSweepTest_Sphere Sphere;
     Sphere.SphereRadius = 34.0f;
     const FQuillstoneTraversalSweepTest& Test = Sphere;
-    EXPECT_EQ(Test.GetCollisionShape().Shape, FCollisionShape::EShape::Sphere);
-    EXPECT_FLOAT_EQ(Test.GetCollisionShape().Radius, 34.0f);
+    FCollisionShape Shape;
+    Test.BuildShape(Shape);
+    EXPECT_EQ(Shape.Shape, FCollisionShape::EShape::Sphere);
+    EXPECT_FLOAT_EQ(Shape.Radius, 34.0f);
 }
 
 TEST_F(SmallOverridesTest, ThePlayerHasTheFireMeshTagOnlyWhenItsTagsHoldIt)

@@ -1,7 +1,13 @@
-// The shadowstep arrivals that a traversal helper volume gives by its type.
+// The shadowstep arrivals that a traversal helper volume gives by its type, and the tags the other two volumes set.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
+#include "Traversal/NonTraversalVolume.h"
 #include "Traversal/TraversalHelperVolume.h"
+#include "Traversal/TraversalModVolume.h"
+#include "VantrelAbilityTags.h"
 #include "TraversalTestMatchers.h"
 
 using namespace testing;
@@ -62,4 +68,79 @@ TEST_F(TraversalHelperVolumeTest, APlatformWithASplineArrivesOnItsNearestPointWi
     EXPECT_TRUE(Platform->GetShadowstepTarget(30.0f, FVector(-500, 0, 100), FVector(-100, 50, 100), FVector(-1, 0, 0), Target));
     EXPECT_THAT(Target.Point, VectorNear(FVector(0, 50, 100), 1e-3));
     EXPECT_FALSE(Platform->GetShadowstepTarget(30.0f, FVector(-500, 0, 100), FVector(-130, 50, 100), FVector(-1, 0, 0), Target));
+}
+
+// The tags the two traversal volumes put on the player character while it overlaps them.
+class TraversalVolumeTagsTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+        Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+        ASSERT_NE(Abilities, nullptr);
+    }
+    // What the volume's box raises when the actor's capsule starts or stops overlapping it.
+    template <typename TVolume>
+    static void Overlap(TVolume& Volume, AActor* Other, bool bBegin)
+    {
+        if (bBegin)
+        {
+            Volume.Box->OnComponentBeginOverlap.Broadcast(Volume.Box, Other, nullptr, 0, false, FHitResult());
+        }
+        else
+        {
+            Volume.Box->OnComponentEndOverlap.Broadcast(Volume.Box, Other, nullptr, 0);
+        }
+    }
+    int32 Count(const FGameplayTag& Tag) const { return Abilities->GetTagCount(Tag); }
+
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+};
+
+TEST_F(TraversalVolumeTagsTest, AModVolumeUndoesExactlyItsFlagsTagsOnLeavingAndOnlyThePlayerCounts)
+{
+    auto* Volume = World()->SpawnActor<ATraversalModVolume>();
+    Volume->bForceLedgeLookingDown = true;
+    Volume->bForceEndClawRide = true;
+    // The player carries one of the tags of its own already.
+    Abilities->AddLooseGameplayTag(TAG_Traversal_ForceLLD);
+    AActor* Other = World()->SpawnActor<AActor>();
+    Overlap(*Volume, Other, true);
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceEnd), 0) << "another actor's overlap is ignored";
+    EXPECT_EQ(Volume->GetOverlappingPlayer(), nullptr);
+
+    Overlap(*Volume, Player, true);
+    EXPECT_EQ(Count(TAG_Traversal_ForceLLD), 2);
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceEnd), 1);
+    EXPECT_EQ(Count(TAG_Traversal_BlockedLLD), 0);
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceWhenFalling), 0);
+    Overlap(*Volume, Other, false);
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceEnd), 1);
+    Overlap(*Volume, Player, false);
+    EXPECT_EQ(Count(TAG_Traversal_ForceLLD), 1) << "the player's own tag stays";
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceEnd), 0);
+
+    // Ended while overlapped: the end of play undoes them too.
+    Overlap(*Volume, Player, true);
+    Volume->Destroy();
+    EXPECT_EQ(Count(TAG_Traversal_ForceLLD), 1);
+    EXPECT_EQ(Count(TAG_Traversal_ClawRide_ForceEnd), 0);
+}
+
+TEST_F(TraversalVolumeTagsTest, ANonTraversalVolumeBlocksTraversalWhileThePlayerIsInside)
+{
+    auto* Volume = World()->SpawnActor<ANonTraversalVolume>();
+    Overlap(*Volume, World()->SpawnActor<AActor>(), true);
+    EXPECT_EQ(Count(TAG_Traversal_Blocked), 0);
+    Overlap(*Volume, Player, true);
+    Overlap(*Volume, Player, true);
+    EXPECT_EQ(Count(TAG_Traversal_Blocked), 1) << "one player at a time, once";
+    Overlap(*Volume, Player, false);
+    EXPECT_EQ(Count(TAG_Traversal_Blocked), 0);
+    Overlap(*Volume, Player, true);
+    Volume->Destroy();
+    EXPECT_EQ(Count(TAG_Traversal_Blocked), 0);
 }

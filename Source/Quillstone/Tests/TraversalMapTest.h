@@ -3,6 +3,7 @@
 // power components and an ability system. The scene, in world units (the floor's top is z = 0):
 //   - Building: x 800..1200, y -400..400, 400 high; its face at x = 800 looks along -X, its roof is at z = 400.
 //   - Ledge: x -1200..-800, y -200..200, 300 high.
+//   - VaultWall: a waist-high wall, x -10..10, y 1800..2200, 100 high.
 //   - Vines: a thin wall tagged "VineMesh", x -100..100, y 980..1020, 200 high.
 //   - HelperWall inside the wall-type TraversalHelperVolume, around (0, -1000), 200 high.
 //   - HiddenWall inside the NonTraversal volume, around (0, -2000), 200 high.

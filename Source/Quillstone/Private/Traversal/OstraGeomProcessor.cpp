@@ -9,6 +9,7 @@
 #include "TraversalConsoleVariables.h"
 
 #include <cmath>
+#include <numbers>
 
 QS_IMPLEMENT_STRUCT(FOstraGeomFloorTestFlags, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, bSlopeDownTest);
@@ -105,6 +106,8 @@ void FOstraGeomProcessor::Reset(UWorld* InWorld, float InWalkableFloorZ)
     World = InWorld;
     WalkableFloorZ = InWalkableFloorZ;
     Records.clear();
+    DebugEntry = -1;
+    DebugCounters[0] = DebugCounters[1] = 0;
 }
 
 void FOstraGeomProcessor::Configure(const FOstraGeomQuerySetup& Setup)
@@ -195,6 +198,232 @@ FVector FOstraGeomProcessor::GetTraceDirection(int32 Index) const
 {
     const FHitResult& Hit = GetTraceRecord(Index).Hit;
     return UnitOrZero(Hit.TraceEnd - Hit.TraceStart);
+}
+
+TWeakObjectPtr<UPrimitiveComponent> FOstraGeomProcessor::GetRecordComponent(int32 Index) const
+{
+    return TWeakObjectPtr<UPrimitiveComponent>(GetTraceRecord(Index).Hit.GetComponent());
+}
+
+bool FOstraGeomProcessor::IsRecordStandable(int32 Index) const
+{
+    const FHitResult& Hit = GetTraceRecord(Index).Hit;
+    const UPrimitiveComponent* Component = Hit.IsValidBlockingHit() ? Hit.GetComponent() : nullptr;
+    return Component && Component->CanCharacterStepUp(nullptr);
+}
+
+bool FOstraGeomProcessor::IsFlatAround(const FVector& Point, const FVector& Normal)
+{
+    FVector A1, A2;
+    BestAxisVectors(Normal, A1, A2);
+    for (const FVector& Axis : {A1, -A1, A2, -A2})
+    {
+        const FVector P = Point + Axis;
+        if (!Trace(P + Normal * 10.0, P - Normal * 10.0, FCollisionShape()) || Records.back().Hit.Normal.Dot(Normal) < 0.9998470)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32 FOstraGeomProcessor::FindLedgeSlope(const FCollisionShape& Capsule, const FVector& Start, const FVector& Up, const FVector& Direction, float Reach,
+                                          float SlopeHeight, float SlopeAngle)
+{
+    const double Step = 2.0 * Half(Capsule);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
+    const double MinFloorZ = std::cos(double(SlopeAngle) * std::numbers::pi / 180.0);
+    auto DropAt = [&](const FVector& P) {
+        const bool bHit = Trace(P + Up * Step, P - Up * double(SlopeHeight), Sphere);
+        return bHit && Records.back().Hit.ImpactNormal.Dot(Up) >= MinFloorZ;
+    };
+    if (!DropAt(Start))
+    {
+        return -1;
+    }
+    int32 Last = Num() - 1;
+    for (int32 StepIndex = 0; StepIndex < 10; ++StepIndex)
+    {
+        const FVector From = Records[size_t(Last)].Hit.Location;
+        const FVector Along = From - Start;
+        const double Left = double(Reach) - (Along - Up * Along.Dot(Up)).Size();
+        if (Left <= 0.0)
+        {
+            return -1;
+        }
+        if (!DropAt(From + Direction * std::min(Step, Left)))
+        {
+            return Last;
+        }
+        Last = Num() - 1;
+    }
+    return -1;
+}
+
+void FQuillstoneLedgeTestResult::SetAngles(const FVector& ActorForward, float InputYaw, const FQuat& GravityToWorld)
+{
+    auto GravityYaw = [&](const FVector& V) { return GravityToWorld.UnrotateVector(V).Rotation().Yaw; };
+    const double WallYaw = GravityYaw(-WallNormal);
+    auto Normalise = [](double Angle) {
+        const double A = FRotator::NormalizeAxis(Angle);
+        return float(A == -180.0 ? 180.0 : A);
+    };
+    ActorLedgeAngle = Normalise(GravityYaw(ActorForward) - WallYaw);
+    InputLedgeAngle = Normalise(double(InputYaw) - WallYaw);
+}
+
+int32 FOstraGeomProcessor::RunLedgeSearch(const FCollisionShape& Capsule, const FVector& Base, const FVector& Up, const FVector& Direction,
+                                          const FQuillstoneLedgeTestParams& Params, FQuillstoneLedgeTestResult& Result)
+{
+    Result.Reset();
+    const ECollisionChannel Channel = TraceChannel;
+    TraceChannel = Params.TraceChannel;
+    const int32 Top = LedgeSearchSteps(Capsule, Base, Up, Direction, Params, Result);
+    TraceChannel = Channel;
+    if (Top < 0)
+    {
+        Result.Reset();
+    }
+    return Top;
+}
+
+int32 FOstraGeomProcessor::LedgeSearchSteps(const FCollisionShape& Capsule, const FVector& B, const FVector& U, const FVector& D,
+                                            const FQuillstoneLedgeTestParams& Params, FQuillstoneLedgeTestResult& Result)
+{
+    const double R = Capsule.Radius;
+    const double H = Capsule.HalfHeight;
+    const FQuat TestRotation = FQuat::FromXZ(D, U);
+    const double HalfWindow = (double(Params.MaxHeight) - double(Params.MinHeight)) / 2.0;
+
+    // The wall: a thin capsule over the height window, swept ahead.
+    const FVector WallStart = B + U * ((double(Params.MinHeight) + double(Params.MaxHeight)) / 2.0 - R) + D * (2.0 - R);
+    const FVector WallEnd = WallStart + D * (2.0 * (R - 1.0) + double(Params.MaxDistance) + 1.0);
+    if (!Trace(WallStart, WallEnd, FCollisionShape::MakeCapsule(1.0f, float(std::max(HalfWindow, 1.0))), TestRotation))
+    {
+        return -1;
+    }
+    const int32 WallIndex = Num() - 1;
+    const FHitResult WallHit = Records.back().Hit;
+    const FVector WallNormal = UnitOrZero(WallHit.Normal - U * WallHit.Normal.Dot(U));
+    Records.back().SurfaceNormal = WallNormal;
+    Records.back().Flags |= 2;
+    const FVector Facing = WallNormal.Dot(D) < 0.0 ? -WallNormal : WallNormal;
+    if (std::abs(Facing.Dot(D)) <= 1e-8)
+    {
+        return -1;
+    }
+
+    // The ground before the wall must not rise steeper than the slope angle: a capsule tilted towards the wall,
+    // swept down to the foot of the window, must stay clear.
+    const double Slope = double(Params.MinSlopeAngle) * std::numbers::pi / 180.0;
+    const FVector Tilted = (U * std::cos(Slope) + D * std::sin(Slope)).GetSafeNormal();
+    const FQuat TiltRotation = FQuat::FindBetweenNormals(FVector::UpVector(), Tilted);
+    const FVector SlopeStart = WallStart - Tilted * (R / 2.0 + 1.0);
+    const FVector SlopeEnd = WallHit.Location - U * (HalfWindow - 1.0) - Tilted * (R / 2.0 + 2.0);
+    if (Trace(SlopeStart, SlopeEnd, FCollisionShape::MakeCapsule(1.0f, float(R / 2.0)), TiltRotation) || Records.back().Hit.bStartPenetrating)
+    {
+        return -1;
+    }
+
+    // Room above the wall, then over its top.
+    const FCollisionShape HalfSphere = FCollisionShape::MakeSphere(float(R / 2.0));
+    const double TopHeight = B.Dot(U) + double(Params.MaxHeight) + 1.0;
+    const FVector Above = WallHit.Location + U * (TopHeight - WallHit.Location.Dot(U)) - Facing * (R + 1.0);
+    auto Blocked = [this] { return Records.back().Hit.bBlockingHit; };
+    Trace(B + U * (2.0 * (H - R)), Above, HalfSphere);
+    if (Blocked())
+    {
+        return -1;
+    }
+    const FVector Over = Above + Facing * (2.0 * (R + 1.0));
+    Trace(Above, Over, HalfSphere);
+    if (Blocked())
+    {
+        return -1;
+    }
+
+    // The top: a sphere of the capsule's radius dropped onto it.
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
+    if (!Trace(Over, Over - U * (double(Params.MaxHeight) + 2.0), Sphere) || !IsRecordStandable(Num() - 1))
+    {
+        return -1;
+    }
+    const int32 TopIndex = Num() - 1;
+    const FVector TopPoint = Records.back().Hit.Location;
+    const double SurfaceHeight = TopPoint.Dot(U) - R;
+    const FVector WallAtTop = WallHit.Location + U * (SurfaceHeight - WallHit.Location.Dot(U));
+
+    double JumpOver = -1.0;
+    FVector LandingProbe;
+    if (!TestStandingRoom(Capsule, TopPoint, U, Params.MaxStepHeight, Params.FloorTestNoCollisions))
+    {
+        // No standing on top: look for the far face, one capsule diameter further each step.
+        const FCollisionShape Post = FCollisionShape::MakeCapsule(1.0f, std::max(Params.MaxStepHeight - 2.0f, 1.0f));
+        bool bLanded = false;
+        for (double X = 0.0; X <= double(Params.MaxJumpOverDistance); X += 2.0 * R)
+        {
+            const FVector From = WallAtTop + Facing * (X + 2.0 * R + 3.0);
+            if (!Trace(From, From - Facing * (2.0 * R), Post, TestRotation))
+            {
+                continue;
+            }
+            FOstraGeomTraceRecord& Far = Records.back();
+            Far.SurfaceNormal = UnitOrZero(Far.Hit.Normal - U * Far.Hit.Normal.Dot(U));
+            Far.Flags |= 2;
+            LandingProbe = Far.Hit.Location + Facing * (R + 1.0) + U * R;
+            if (!Trace(LandingProbe, LandingProbe - U * (double(Params.MaxHeight) + double(Params.MaxStepHeight) + 1.0), Sphere) ||
+                !IsRecordStandable(Num() - 1))
+            {
+                return -1;
+            }
+            const FVector Landing = Records.back().Hit.Location;
+            JumpOver = (Landing - WallHit.Location).Dot(Facing) - (R + 1.0);
+            if (!TestStandingRoom(Capsule, Landing, U, Params.MaxStepHeight, Params.FloorTestNoCollisions))
+            {
+                return -1;
+            }
+            bLanded = true;
+            break;
+        }
+        if (!bLanded)
+        {
+            return -1;
+        }
+    }
+
+    Result.LedgeDistance = float(std::max(double(GetTraceRecord(WallIndex).Hit.Distance) - 2.0 * (R - 1.0), 0.0001));
+    Result.LedgeHeight = float((TopPoint - B).Dot(U));
+    Result.TestDirection = D;
+    Result.UpDirection = U;
+    Result.WallNormal = WallNormal;
+    Result.FacingNormal = Facing;
+    Result.LedgeEdge = WallHit.ImpactPoint + U * (SurfaceHeight - WallHit.ImpactPoint.Dot(U));
+    Result.LedgePoint = TopPoint + U * (H - R);
+
+    if (Params.LedgeDepth > 0.0f)
+    {
+        const FVector Edge = Result.LedgeEdge;
+        if (!Trace(Edge + U * (double(Params.LedgeDepth) / 2.0), Edge - U * double(Params.LedgeDepth), FCollisionShape::MakeSphere(Params.SphereTestRadius)))
+        {
+            return -1;
+        }
+        Result.LedgeEdge = Edge + U * (Records.back().Hit.ImpactPoint.Dot(U) - Edge.Dot(U));
+    }
+
+    if (JumpOver > 0.0)
+    {
+        // The way over the top to the far side must be clear.
+        Trace(TopPoint, LandingProbe + U * (TopPoint.Dot(U) - LandingProbe.Dot(U)), HalfSphere);
+        if (Blocked())
+        {
+            return -1;
+        }
+        Result.JumpOverDistance = float(JumpOver);
+        Result.FarNormal = Facing;
+        Result.LandingNormal = Facing;
+        Result.LandingPoint = Result.LedgeEdge + D * (JumpOver - 2.0 * R);
+    }
+    return TopIndex;
 }
 
 bool FOstraGeomProcessor::IsWalkableHit(int32 Index) const

@@ -14,6 +14,8 @@ inline IConsoleVariable* Find(std::string_view Name) { return FConsoleManager::G
         return Variable ? Variable->Getter() : Type(Default);                                                          \
     }
 
+QS_TRAVERSAL_CVAR(VaultingMinSlopeAngle, float, GetFloat, "ov.vaulting.minslopeangle", 55.0f)
+QS_TRAVERSAL_CVAR(GeomProcessorEnabled, int32, GetInt, "ov.movement.GeomProcessorEnabled", 1)
 QS_TRAVERSAL_CVAR(FlatSurfaceTolerance, float, GetFloat, "ov.traversal.flatsurfacetolerance", 30.0f)
 QS_TRAVERSAL_CVAR(ClawRideFloorTest, bool, GetBool, "ov.ClawRide.FloorTest", true)
 QS_TRAVERSAL_CVAR(WaterTraversalDepth, float, GetFloat, "ov.Water.TraversalDepth", -1.0f)

@@ -2,7 +2,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UTraversalSubsystem, "Quillstone")
+QS_IMPLEMENT_CLASS(UTraversalSubsystem, "Quillstone")
 
 void UTraversalSubsystem::OnEndPlay()
 {

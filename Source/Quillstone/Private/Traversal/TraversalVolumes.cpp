@@ -1,9 +1,13 @@
+#include "Abilities/AbilitySystemComponent.h"
+#include "Characters/QuillstonePlayerCharacter.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Traversal/NonTraversalVolume.h"
 #include "Traversal/TraversalHelperVolume.h"
 #include "Traversal/TraversalModVolume.h"
+#include "Traversal/TraversalPlayerVolume.h"
+#include "VantrelAbilityTags.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,7 +21,13 @@ QS_IMPLEMENT_CLASS(ATraversalHelperVolume, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, PlatformTopOutlineEdges);
     QS_PROPERTY(C, PlatformCenter);
 })
-QS_IMPLEMENT_CLASS(ATraversalModVolume, "Quillstone", [](auto& C) { QS_PROPERTY(C, bForceEndClawRide); })
+QS_IMPLEMENT_CLASS(ATraversalModVolume, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bForceLedgeLookingDown);
+    QS_PROPERTY(C, bDisableLedgeLookingDown);
+    QS_PROPERTY(C, bFallingForcesClawRide);
+    QS_PROPERTY(C, bForceEndClawRide);
+})
+QS_IMPLEMENT_CLASS(ATraversalPlayerVolume, "Quillstone")
 QS_IMPLEMENT_CLASS(ANonTraversalVolume, "Quillstone")
 
 namespace
@@ -36,11 +46,11 @@ UBoxComponent* MakeVolumeBox(AVolume& Volume)
 }
 
 const FVector WorldUp(0, 0, 1);
+
 } // namespace
 
 ATraversalHelperVolume::ATraversalHelperVolume() : Box(MakeVolumeBox(*this)) {}
-ATraversalModVolume::ATraversalModVolume() : Box(MakeVolumeBox(*this)) {}
-ANonTraversalVolume::ANonTraversalVolume() : Box(MakeVolumeBox(*this)) {}
+ATraversalPlayerVolume::ATraversalPlayerVolume() : Box(MakeVolumeBox(*this)) {}
 
 bool ATraversalHelperVolume::GetShadowstepTarget(float CapsuleRadius, const FVector& TraceStart, const FVector& HitLocation, const FVector& HitNormal,
                                                  FTraversalHelperShadowstepTarget& OutTarget) const
@@ -105,4 +115,85 @@ bool ATraversalHelperVolume::GetShadowstepTarget(float CapsuleRadius, const FVec
     const FVector Candidate = Nearest + Across * 75.0;
     OutTarget.Point = Candidate;
     return FVector::DistSquared2D(Candidate, PlatformCenter) < FVector::DistSquared2D(Nearest, PlatformCenter);
+}
+
+void ATraversalPlayerVolume::BeginPlay()
+{
+    AVolume::BeginPlay();
+    BeginHandle = Box->OnComponentBeginOverlap.AddUObject(this, &ATraversalPlayerVolume::OnBeginOverlap);
+    EndHandle = Box->OnComponentEndOverlap.AddUObject(this, &ATraversalPlayerVolume::OnEndOverlap);
+}
+
+void ATraversalPlayerVolume::EndPlay(EEndPlayReason Reason)
+{
+    Box->OnComponentBeginOverlap.Remove(BeginHandle);
+    Box->OnComponentEndOverlap.Remove(EndHandle);
+    Leave();
+    AVolume::EndPlay(Reason);
+}
+
+void ATraversalPlayerVolume::OnBeginOverlap(UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&)
+{
+    if (!Cast<AQuillstonePlayerCharacter>(Other) || Player.Get())
+    {
+        return;
+    }
+    Player = Other;
+    if (UAbilitySystemComponent* Abilities = Other->FindComponentByClass<UAbilitySystemComponent>())
+    {
+        OnPlayerEntered(*Abilities);
+    }
+}
+
+void ATraversalPlayerVolume::OnEndOverlap(UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32)
+{
+    if (Other && Other == Player.Get())
+    {
+        Leave();
+    }
+}
+
+void ATraversalPlayerVolume::Leave()
+{
+    AActor* Left = Player.Get();
+    Player.Reset();
+    if (UAbilitySystemComponent* Abilities = Left ? Left->FindComponentByClass<UAbilitySystemComponent>() : nullptr)
+    {
+        OnPlayerLeft(*Abilities);
+    }
+}
+
+void ANonTraversalVolume::OnPlayerEntered(UAbilitySystemComponent& Abilities)
+{
+    Abilities.AddLooseGameplayTag(TAG_Traversal_Blocked);
+    FGameplayTagContainer AntiGrav;
+    AntiGrav.AddTag(TAG_Abilities_AntiGrav);
+    Abilities.CancelAbilities(&AntiGrav);
+}
+
+void ANonTraversalVolume::OnPlayerLeft(UAbilitySystemComponent& Abilities) { Abilities.RemoveLooseGameplayTag(TAG_Traversal_Blocked); }
+
+void ATraversalModVolume::OnPlayerEntered(UAbilitySystemComponent& Abilities)
+{
+    const std::pair<bool, FGameplayTag> Flags[] = {{bForceLedgeLookingDown, TAG_Traversal_ForceLLD},
+                                                   {bDisableLedgeLookingDown, TAG_Traversal_BlockedLLD},
+                                                   {bFallingForcesClawRide, TAG_Traversal_ClawRide_ForceWhenFalling},
+                                                   {bForceEndClawRide, TAG_Traversal_ClawRide_ForceEnd}};
+    for (const auto& [bSet, Tag] : Flags)
+    {
+        if (bSet)
+        {
+            Abilities.AddLooseGameplayTag(Tag);
+            AddedTags.AddTag(Tag);
+        }
+    }
+}
+
+void ATraversalModVolume::OnPlayerLeft(UAbilitySystemComponent& Abilities)
+{
+    for (const FGameplayTag& Tag : AddedTags)
+    {
+        Abilities.RemoveLooseGameplayTag(Tag);
+    }
+    AddedTags = FGameplayTagContainer();
 }

@@ -17,11 +17,12 @@ struct FQuillstoneIKTarget
     virtual FTransform GetTargetTransform(const AActor* Character) const;
 };
 
-// RelativeTransform relative to the ledge the character's traversal holds. Traversal holds no ledge yet, so
-// this answers the root transform, as for a character holding none.
+// RelativeTransform in the ledge frame of the character's current ledge result (the player traversal's); the root
+// transform without one. Defined with the traversal's ledge frame.
 struct FQuillstoneIKTarget_Ledge : FQuillstoneIKTarget
 {
     QS_DERIVED_STRUCT(FQuillstoneIKTarget_Ledge, FQuillstoneIKTarget)
+    FTransform GetTargetTransform(const AActor* Character) const override;
     FTransform RelativeTransform;
 };
 

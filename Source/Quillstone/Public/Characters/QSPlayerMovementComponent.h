@@ -1,7 +1,12 @@
 #pragma once
-// The player's character movement: the game's movement with what the player's powers and traversal add. Declared
-// for the player character, which creates it in place of the game's movement; the additions come with traversal.
+// The player's character movement: the game's movement with what the player's powers and traversal add. The player
+// character creates it in place of the game's movement. Each tick runs the claw ride's per-frame update before the
+// movement; a jump waits while anti-gravity walking is on; "Traversal.InAir" is on the player whenever it is neither
+// walking nor nav-walking.
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Object/WeakObjectPtr.h"
+
+class AQuillstonePlayerCharacter;
 
 class UQSPlayerMovementComponent : public UQuillstoneCharacterMovement
 {
@@ -9,4 +14,16 @@ class UQSPlayerMovementComponent : public UQuillstoneCharacterMovement
 public:
     // A crouch asked for while it could not happen yet; the player's own crouch toggle clears it before crouching.
     bool bCrouchRequested = false;
+
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    bool CanAttemptJump() const override;
+    void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode) override;
+    bool IsWalkingOrFalling() const { return MovementMode == EMovementMode::MOVE_Walking || MovementMode == EMovementMode::MOVE_Falling; }
+
+protected:
+    void BeginPlay() override;
+
+private:
+    void UpdateInAirTag();
+    TWeakObjectPtr<AQuillstonePlayerCharacter> PlayerCharacter;
 };

@@ -1,14 +1,13 @@
 #pragma once
-// A volume that no shadowstep may aim through or into.
-#include "Framework/Volume.h"
+// A volume that no shadowstep may aim through or into, and where the player cannot traverse: while the player
+// character overlaps it, "Traversal.Blocked" is on the player (its anti-gravity abilities are cancelled on entry).
+#include "Traversal/TraversalPlayerVolume.h"
 
-class UBoxComponent;
-
-class ANonTraversalVolume : public AVolume
+class ANonTraversalVolume : public ATraversalPlayerVolume
 {
-    QS_CLASS(ANonTraversalVolume, AVolume)
-public:
-    ANonTraversalVolume();
+    QS_CLASS(ANonTraversalVolume, ATraversalPlayerVolume)
 
-    UBoxComponent* Box = nullptr;
+protected:
+    void OnPlayerEntered(UAbilitySystemComponent& Abilities) override;
+    void OnPlayerLeft(UAbilitySystemComponent& Abilities) override;
 };

@@ -8,6 +8,7 @@
 #include "Core/Math.h"
 #include "Framework/CollisionQueries.h"
 #include "Object/ObjectMacros.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <array>
 #include <vector>
@@ -16,6 +17,11 @@ class AActor;
 class UPrimitiveComponent;
 class UQuillstoneTraversalMetaData;
 class UWorld;
+
+// The kind of search a processor runs: the ledge walls (Traversal), the floor and slide test (Movement), the three
+// ledge searches, and the powers' own.
+QS_ENUM(EOstraGeomProcessorType, uint8, None = 0, Shadowstep = 1, Traversal = 2, AntiGrav = 3, ClawRide = 4, Movement = 5, Vaulting = 6, Climbing = 7,
+        LedgeCatching = 8)
 
 // A surface's kind for the vampiric powers.
 QS_ENUM(EQuillstoneAntiGravSurfaceType, uint8, Ground, Wall, Ceiling)
@@ -85,10 +91,56 @@ struct FSurfaceNormalVotes
     int32 Num = 0;
 };
 
+// The settings of one ledge search (cm, degrees), built per run from the traversal component's settings.
+struct FQuillstoneLedgeTestParams
+{
+    float MaxDistance = 0.0f;
+    float MinHeight = 0.0f;
+    float MaxHeight = 0.0f;
+    // -1: the top's depth is not checked.
+    float LedgeDepth = -1.0f;
+    float SphereTestRadius = 5.0f;
+    // -1: the kind never jumps over.
+    float MaxJumpOverDistance = -1.0f;
+    float MaxStepHeight = 45.0f;
+    float MinSlopeAngle = 55.0f;
+    int32 FloorTestNoCollisions = 3;
+    ECollisionChannel TraceChannel = ECollisionChannel(20);
+    bool bUseActorForward = false;
+};
+
+// What a ledge search found; distances -1 when there is no ledge.
+struct FQuillstoneLedgeTestResult
+{
+    float LedgeDistance = -1.0f;
+    float LedgeHeight = -1.0f;
+    float JumpOverDistance = -1.0f;
+    float ActorLedgeAngle = 0.0f;
+    float InputLedgeAngle = 0.0f;
+    FVector TestDirection;
+    FVector UpDirection;
+    FVector WallNormal;
+    FVector LedgePoint;
+    FVector FacingNormal;
+    FVector LedgeEdge;
+    FVector FarNormal;
+    FVector LandingPoint;
+    FVector LandingNormal;
+    // A traversal montage started from this result runs: the result is neither reset nor overwritten.
+    bool bHeld = false;
+
+    void Reset() { *this = FQuillstoneLedgeTestResult(); }
+    bool IsValid() const { return LedgeDistance != -1.0f; }
+    // The actor's and the input's yaw against the yaw of the reversed wall normal, both in gravity space,
+    // in (-180, 180].
+    void SetAngles(const FVector& ActorForward, float InputYaw, const FQuat& GravityToWorld);
+};
+
 class FOstraGeomProcessor
 {
 public:
-    // Empties the records; the walkable floor cosine is the movement component's. Game thread or the owning step.
+    // Empties the records (keeping their storage) and the debug state; the walkable floor cosine is the movement
+    // component's. Game thread or the owning step.
     void Reset(UWorld* InWorld, float InWalkableFloorZ);
     // Channel, query and response parameters from the capsule (its owner ignored). Game thread.
     void ConfigureFromCapsule(const UPrimitiveComponent* Capsule) { Configure(FOstraGeomQuerySetup::FromCapsule(Capsule)); }
@@ -112,6 +164,13 @@ public:
     float GetHitDistanceOr(int32 Index, float Fallback) const;
     // The unit vector from the record's trace start to its trace end (zero for no length).
     FVector GetTraceDirection(int32 Index) const;
+    // The hit component of a record (none for a miss or an out-of-range index).
+    TWeakObjectPtr<UPrimitiveComponent> GetRecordComponent(int32 Index) const;
+    // A good hit on a component that lets a character step up onto it.
+    bool IsRecordStandable(int32 Index) const;
+    // Four line traces 1 cm from the point along the axes across the normal, 10 cm above to 10 cm below the
+    // surface: flat when all hit with normals within 1 degree of it.
+    bool IsFlatAround(const FVector& Point, const FVector& Normal);
     // The walkable-floor test of the movement component on a record's hit (the hit component's slope override applies).
     bool IsWalkableHit(int32 Index) const;
     // The traversal metadata of a good hit's surface: the component's asset user data, then its mesh's.
@@ -137,12 +196,32 @@ public:
     // the ring).
     bool TestStandingRoom(const FCollisionShape& Capsule, const FVector& Location, const FVector& Normal, float SlopeDepth, int32 AllowedMisses);
 
+    // Walks along a floor from the point in at most ten steps of 2 (h - r) (the last one shortened to end at the
+    // reach), each a sphere dropped by SlopeHeight that must land on floor no steeper than SlopeAngle (degrees). Answers the
+    // record of the last floor before the floor ends (a drop or a steeper slope), -1 when the point has no floor
+    // or the floor goes on past the reach or the steps.
+    int32 FindLedgeSlope(const FCollisionShape& Capsule, const FVector& Start, const FVector& Up, const FVector& Direction, float Reach, float SlopeHeight,
+                         float SlopeAngle);
+
+    // The ledge search of vaulting, climbing and ledge catching from the base point along the direction: answers
+    // the record of the ledge-top hit and fills the result, or -1 with the result reset. The traces run on the
+    // kind's channel.
+    int32 RunLedgeSearch(const FCollisionShape& Capsule, const FVector& Base, const FVector& Up, const FVector& Direction,
+                         const FQuillstoneLedgeTestParams& Params, FQuillstoneLedgeTestResult& Result);
+
     UWorld* World = nullptr;
     ECollisionChannel TraceChannel = ECollisionChannel::ECC_WorldStatic;
     FCollisionQueryParams QueryParams;
     FCollisionResponseParams ResponseParams;
     float WalkableFloorZ = 0.71f;
     std::vector<FOstraGeomTraceRecord> Records;
+    // The debug view's current entry (-1 for none) and its two counters.
+    int32 DebugEntry = -1;
+    int32 DebugCounters[2] = {0, 0};
+
+private:
+    int32 LedgeSearchSteps(const FCollisionShape& Capsule, const FVector& Base, const FVector& Up, const FVector& Direction,
+                           const FQuillstoneLedgeTestParams& Params, FQuillstoneLedgeTestResult& Result);
 };
 
 namespace OstraGeom

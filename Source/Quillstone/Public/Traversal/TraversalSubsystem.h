@@ -1,6 +1,6 @@
 #pragma once
-// The world's traversal service. Declared with its stop at the end of a map; its timer's work and its start
-// come with traversal.
+// The world's traversal service, with its stop at the end of a map. No traversal work reads a per-world registry or
+// needs a timer yet: its start arms nothing and it holds no container.
 #include "Framework/Subsystems.h"
 #include "Framework/TimerManager.h"
 
@@ -8,8 +8,8 @@ class UTraversalSubsystem : public UWorldSubsystem
 {
     QS_CLASS(UTraversalSubsystem, UWorldSubsystem)
 public:
-    // Arms the service's one timer.
-    virtual void OnBeginPlay() = 0;
+    // Arms the service's timer; there is no timer work yet.
+    virtual void OnBeginPlay() {}
     // Clears that timer and resets its handle.
     void OnEndPlay();
 

@@ -40,6 +40,8 @@ class UQSCharacterClawRideComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterClawRideComponent, UActorComponent)
 public:
+    // The ride's per-frame update, run by the player movement's tick before the movement; nothing yet.
+    virtual void UpdateClawRide(float DeltaTime) {}
     // Game thread: copies the owner's capsule, movement, tags and overlaps for the next probe step.
     void PrepareProbeStep();
     // One probe step (worker): decides State, then publishes it.

@@ -174,6 +174,8 @@ void UOstraTraversalComponent::TickComponent(float DeltaTime, ELevelTick TickTyp
     {
         LaunchMantleCheck(FallingTraceSettings, EMovementMode::MOVE_Falling);
     }
+    UpdateLedgeWalls();
+    UpdateMovementTest(DeltaTime);
 }
 
 void UOstraTraversalComponent::OnJumpActivated()

@@ -163,6 +163,24 @@ public:
     virtual float GetSlopeSlideDeceleration() const { return 0.0f; }
     virtual float GetSlopeSlideViscousDrag() const { return 0.0f; }
 
+    // --- the game's traversal layer (sliding, movement test, ledge walls); neutral here ---
+    virtual bool IsGettingOffLedge() const { return false; }
+    virtual bool IsSliding() const { return false; }
+    virtual void StopSliding() {}
+    virtual bool IsFalling() const { return false; }
+    virtual float GetSlidingOffLedgeAcceleration() const { return 0.0f; }
+    virtual float GetSlidingOffLedgeDeceleration() const { return 0.0f; }
+    virtual float GetSlidingOffLedgeViscousDrag() const { return 0.0f; }
+    virtual float GetSlidingDownAcceleration() const { return 0.0f; }
+    virtual float GetSlidingDownDeceleration() const { return 0.0f; }
+    virtual float GetSlidingDownViscousDrag() const { return 0.0f; }
+    // From the movement update; answers the slide momentum time left (s).
+    virtual float ApplyMovementTest(float DeltaTime) { return 0.0f; }
+    // From this component's tick, before the ledge searches.
+    virtual void UpdateMovementTest(float DeltaTime) {}
+    virtual void UpdateLedgeWalls() {}
+    virtual void EvaluateMovementState() {}
+
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
     void TickComponent(float DeltaTime, ELevelTick TickType) override;

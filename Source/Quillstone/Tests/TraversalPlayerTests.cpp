@@ -1,0 +1,223 @@
+// The player traversal component turning a vaulting result into a warped vault montage, and the montage's end
+// notify ending it, on a hand-built scene: a wall 20 thick and 100 high whose face is the plane x = 100.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimNotify.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/Components/QSPlayerTraversalComponent.h"
+#include "Characters/QSPlayerMovementComponent.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "EngineTestFixture.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Traversal/QuillstoneTraversalMontageSet.h"
+#include "Traversal/QuillstoneTraversalSweepTest.h"
+#include "TraversalTestScene.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
+
+using namespace testing;
+using EKind = EOstraGeomProcessorType;
+
+class TraversalPlayerTest : public FTraversalSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FTraversalSceneTest::SetUp();
+        AddBox(FVector(0, 0, -50), FVector(3000, 3000, 50));
+        AddBox(FVector(110, 0, 50), FVector(10, 200, 50));
+        Character = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 90.5)));
+        Character->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+        Character->SetActorLocation(FVector(0, 0, 90.5));
+        Anim = NewObject<UAnimInstance>(Character->GetMesh());
+        Character->GetMesh()->SetAnimInstance(Anim);
+        Abilities = Cast<UAbilitySystemComponent>(Character->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
+        Abilities->InitAbilityActorInfo(Character, Character);
+        Warping = Cast<UMotionWarpingComponent>(Character->AddComponentByClass(UMotionWarpingComponent::StaticClass()));
+        Traversal = Cast<UQSPlayerTraversalComponent>(Character->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
+
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 1.0f;
+        Montage = NewObject<UAnimMontage>(World());
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+        Montage->SequenceLength = 1.0f;
+        auto* Set = NewObject<UQuillstoneTraversalMontageSet>(World());
+        FQuillstoneTraversalMontage Entry;
+        Entry.Montage = Montage;
+        Entry.bPrimary = true;
+        Set->Montages.push_back(Entry);
+        Traversal->VaultingMontageSet = Set;
+        Traversal->bEnableVaulting = true;
+    }
+
+    // One frame's evaluation after the search of the previous one (each tick takes a new owner snapshot).
+    void SearchAndEvaluate()
+    {
+        Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+        FTasks::WaitUntilIdle();
+        Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    }
+    void Notify(FName Name, int32 InstanceId)
+    {
+        FBranchingPointNotifyPayload Payload;
+        Payload.MontageInstanceID = InstanceId;
+        Anim->OnPlayMontageNotifyBegin.Broadcast(Name, Payload);
+    }
+    int32 Tags() const { return Abilities->GetTagCount(TAG_Traversal_Climb) * 10 + Abilities->GetTagCount(TAG_Player_Input_BlockInteractions); }
+
+    ACharacter* Character = nullptr;
+    UAnimInstance* Anim = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+    UMotionWarpingComponent* Warping = nullptr;
+    UQSPlayerTraversalComponent* Traversal = nullptr;
+    UAnimMontage* Montage = nullptr;
+};
+
+TEST_F(TraversalPlayerTest, APrimaryVaultEntryStartsAWarpedVaultThatOnlyItsOwnEndNotifyEnds)
+{
+    SearchAndEvaluate();
+    ASSERT_EQ(Traversal->GetRunningKind(), EKind::Vaulting);
+    EXPECT_EQ(Traversal->VaultingMontage, Montage);
+    EXPECT_NE(Anim->GetActiveInstanceForMontage(Montage), nullptr);
+    EXPECT_EQ(Character->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Flying);
+    EXPECT_EQ(Tags(), 11) << "each tag once";
+    FQuillstoneLedgeTestResult Held;
+    {
+        std::lock_guard Lock(Traversal->GetKindLock(EKind::Vaulting));
+        Held = *Traversal->GetKindResult(EKind::Vaulting);
+    }
+    ASSERT_TRUE(Held.bHeld);
+    ASSERT_GT(Held.JumpOverDistance, 0.0f);
+
+    const FMotionWarpingTarget* Base = Warping->FindWarpTarget(FName("TransitionTarget"));
+    ASSERT_NE(Base, nullptr);
+    EXPECT_THAT(Base->Location, VectorNear(Held.LedgePoint + FVector(0, 0, 2.15), 1e-9));
+    EXPECT_THAT(Base->Rotation.RotateVector(FVector(1, 0, 0)), VectorNear(FVector(1, 0, 0), 1e-9)) << "facing the wall";
+    ASSERT_NE(Warping->FindWarpTarget(FName("TransitionTarget_Input")), nullptr);
+    EXPECT_THAT(Warping->FindWarpTarget(FName("TransitionTarget_Input"))->Location, VectorNear(Character->GetActorLocation(), 1e-9));
+    ASSERT_NE(Warping->FindWarpTarget(FName("TransitionTarget_LedgeStart")), nullptr);
+    EXPECT_THAT(Warping->FindWarpTarget(FName("TransitionTarget_LedgeStart"))->Location, VectorNear(Held.LedgeEdge, 1e-9));
+    ASSERT_NE(Warping->FindWarpTarget(FName("TransitionTarget_LedgeEnd")), nullptr);
+    EXPECT_THAT(Warping->FindWarpTarget(FName("TransitionTarget_LedgeEnd"))->Location, VectorNear(Held.LandingPoint, 1e-9));
+
+    // Held: no new search, no second start.
+    const int32 Launches = Traversal->GetLaunchCount(EKind::Vaulting);
+    Traversal->UpdateTraversalKinds(0.016f);
+    EXPECT_EQ(Traversal->GetLaunchCount(EKind::Vaulting), Launches);
+    EXPECT_FALSE(Traversal->RequestVaultingTraversal());
+    EXPECT_EQ(Tags(), 11);
+
+    // Another instance's end notify, or another notify of this one, does nothing.
+    const int32 Instance = Traversal->GetRunningMontageInstanceId();
+    Character->GetCapsuleComponent()->SetCollisionResponseToChannel(ECollisionChannel(0), ECollisionResponse::ECR_Ignore);
+    Notify(FName("TransitionEnd"), Instance + 1);
+    Notify(FName("Footstep"), Instance);
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::Vaulting);
+
+    Notify(FName("TransitionEnd"), Instance);
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None);
+    EXPECT_EQ(Tags(), 0);
+    EXPECT_EQ(Character->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_EQ(Character->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel(0)), ECollisionResponse::ECR_Block);
+    EXPECT_EQ(Warping->FindWarpTarget(FName("TransitionTarget")), nullptr);
+    EXPECT_EQ(Warping->FindWarpTarget(FName("TransitionTarget_LedgeEnd")), nullptr);
+    EXPECT_EQ(Traversal->VaultingMontage, nullptr);
+    {
+        std::lock_guard Lock(Traversal->GetKindLock(EKind::Vaulting));
+        EXPECT_FALSE(Traversal->GetKindResult(EKind::Vaulting)->bHeld);
+        EXPECT_FALSE(Traversal->GetKindResult(EKind::Vaulting)->IsValid());
+    }
+    // Released: the kind searches again.
+    Traversal->UpdateTraversalKinds(0.016f);
+    EXPECT_EQ(Traversal->GetLaunchCount(EKind::Vaulting), Launches + 1);
+    FTasks::WaitUntilIdle();
+}
+
+TEST_F(TraversalPlayerTest, AnEntryWhoseConditionOrCollisionTestFailsIsNotChosenAndClimbingWaitsForARequest)
+{
+    // The only entry wants a ledge higher than the wall, then a hit where there is nothing.
+    FQuillstoneTraversalMontage& Entry = Traversal->VaultingMontageSet->Montages[0];
+    FQuillstoneTraversalStateCondition High;
+    High.StateVariable = EQuillstoneTraversalStateVariable::LedgeHeight;
+    High.ValueRange.LowerBound = FFloatRangeBound::Inclusive(120.0f);
+    Entry.StateConditions = {High};
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None);
+    EXPECT_EQ(Traversal->GetSelectedEntry(EKind::Vaulting), nullptr);
+
+    Entry.StateConditions.clear();
+    FQuillstoneTraversalExtraData_CollisionTest Test;
+    Test.Logic = EQuillstoneTraversalCollisionTestLogicOperator::All;
+    FQuillstoneTraversalSweepTest Nothing;
+    Nothing.Start.LedgeRelativeLocation = FVector(200, 0, 50);
+    Nothing.End.LedgeRelativeLocation = FVector(200, 0, 20);
+    Nothing.bExpectedBlockingHit = true;
+    Test.SweepTests = {FInstancedStruct::Make(Nothing)};
+    Entry.ExtraData = {FInstancedStruct::Make(Test)};
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None);
+
+    // The same montage as a climb is chosen but waits for the request.
+    Entry.ExtraData.clear();
+    Traversal->ClimbingMontageSet = Traversal->VaultingMontageSet;
+    Traversal->VaultingMontageSet = nullptr;
+    Traversal->bEnableVaulting = false;
+    Traversal->bEnableClimbing = true;
+    Traversal->ClimbingLedgeMinHeight = 70.0f;
+    Traversal->FloorTestNoCollisions = 8;
+    SearchAndEvaluate();
+    ASSERT_NE(Traversal->GetSelectedEntry(EKind::Climbing), nullptr);
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None);
+    EXPECT_FALSE(Traversal->RequestClimbingTraversal()) << "the evaluation launched the next search";
+    FTasks::WaitUntilIdle();
+    EXPECT_TRUE(Traversal->RequestClimbingTraversal());
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::Climbing);
+    EXPECT_EQ(Tags(), 11);
+    Anim->Montage_Stop(0.0f, Montage);
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None) << "a montage cut off ends its traversal";
+    EXPECT_EQ(Tags(), 0);
+}
+
+class TraversalPlayerMovementTest : public FEngineTest
+{
+};
+
+TEST_F(TraversalPlayerMovementTest, TheInAirTagIsOnOnceWhileThePlayerIsNeitherWalkingNorNavWalking)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    ASSERT_NE(Movement, nullptr);
+    ASSERT_NE(Abilities, nullptr);
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 0);
+    EXPECT_TRUE(Movement->IsWalkingOrFalling());
+    Movement->SetMovementMode(EMovementMode::MOVE_Falling);
+    Movement->SetMovementMode(EMovementMode::MOVE_Flying);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 1);
+    EXPECT_FALSE(Movement->IsWalkingOrFalling());
+    Movement->SetMovementMode(EMovementMode::MOVE_NavWalking);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_InAir), 0);
+}
+
+TEST_F(TraversalPlayerMovementTest, NothingSlidesForAVampireAndTheAnglesFollowTheForm)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    ASSERT_NE(Abilities, nullptr);
+    Abilities->SetLooseGameplayTagCount(TAG_Player_IsVampire, 0);
+    auto* Traversal = Cast<UQSPlayerTraversalComponent>(Player->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
+    EXPECT_FLOAT_EQ(Traversal->SlideFloorZ, float(std::cos(40.0 * std::numbers::pi / 180.0)));
+    EXPECT_FLOAT_EQ(Traversal->LandscapeSlideFloorZ, float(std::cos(45.0 * std::numbers::pi / 180.0)));
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    EXPECT_NEAR(Traversal->SlideFloorZ, 0.0f, 1e-7);
+    EXPECT_NEAR(Traversal->LandscapeSlideFloorZ, 0.0f, 1e-7);
+    EXPECT_FALSE(Traversal->IsWalkableFloorForTraversal(nullptr, FVector(0, 0, 0))) << "a floor at the limit slides";
+    EXPECT_TRUE(Traversal->IsWalkableFloorForTraversal(nullptr, FVector(0.9, 0, 0.1)));
+    Abilities->RemoveLooseGameplayTag(TAG_Player_IsVampire);
+    EXPECT_FLOAT_EQ(Traversal->SlideFloorZ, float(std::cos(40.0 * std::numbers::pi / 180.0)));
+}
