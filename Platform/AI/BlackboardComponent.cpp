@@ -28,3 +28,9 @@ FVector UBlackboardComponent::GetValueAsVector(FName Key) const
 }
 
 bool UBlackboardComponent::IsVectorValueSet(FName Key) const { return Find<FVector>(Key) != nullptr; }
+
+bool UBlackboardComponent::GetValueAsBool(FName Key) const
+{
+    const bool* Value = Find<bool>(Key);
+    return Value && *Value;
+}

@@ -3,12 +3,16 @@
 // come with the NPC's combat; this kind has the base behaviour and the overrides the base names.
 #include "Components/CombatComponentBase.h"
 
+class UEnemyConfig;
+
 class UNPCCombatComponent : public UCombatComponentBase
 {
     QS_CLASS(UNPCCombatComponent, UCombatComponentBase)
 public:
     TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;
 
+    // How this enemy fights (set on the asset).
+    UEnemyConfig* EnemyConfig = nullptr;
     // The NPC's attitude towards the player now.
     ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;
     // Takes the attitude; a change is broadcast.
