@@ -1,4 +1,28 @@
 #include "CombatBlueprintFunctionLibrary.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayEffect.h"
+#include "ActorStub.h"
+#include "Animation/AttackHitWindow.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Components/CombatComponentBase.h"
+#include "Components/CombatComponentTags.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Data/CombatAction.h"
+#include "Framework/Character.h"
+#include "Framework/GameInstance.h"
+#include "Framework/GameViewportClient.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/TimerManager.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIStub.h"
+#include "Weapons/WeaponBase.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Animation/CombatAnimMetaData.h"
@@ -14,6 +38,11 @@
 #include "VantrelCombatTags.h"
 
 QS_IMPLEMENT_CLASS(UCombatBlueprintFunctionLibrary, "VantrelCombat")
+QS_IMPLEMENT_STRUCT(FCustomEnemiesEffects, "VantrelCombat", [](auto& S) {
+    QS_PROPERTY(S, TargetIdentificationTag);
+    QS_PROPERTY(S, EffectsTag);
+    QS_PROPERTY(S, Effects);
+})
 
 FString GetTagLastNamePart(const FGameplayTag& Tag)
 {
@@ -229,4 +258,347 @@ void UCombatBlueprintFunctionLibrary::StopMontageWithBlend(UAnimInstance* AnimIn
     const float Own = Current->GetDefaultBlendOutTime();
     // A type without a row answers -1: stop at once.
     AnimInstance->Montage_Stop(std::max(0.0f, MatrixBlendTime(Matrices, GetTagFromMontageData(Current), OutTag, Own)), Montage);
+}
+
+// --- geometry -------------------------------------------------------------------------------------------------------
+
+namespace
+{
+FVector RootLocation(const AActor* Actor)
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+FVector Horizontal(FVector V)
+{
+    V.Z = 0.0;
+    return V;
+}
+
+FVector ActorForward(const AActor* Actor)
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetForwardVector() : FVector::ForwardVector();
+}
+} // namespace
+
+bool UCombatBlueprintFunctionLibrary::IsActorInFrontOfOtherActor(const AActor* Actor, const AActor* OtherActor)
+{
+    if (!Actor || !OtherActor)
+    {
+        return false;
+    }
+    const FVector Towards = Horizontal(RootLocation(Actor) - RootLocation(OtherActor)).GetSafeNormal();
+    return Towards.Dot(Horizontal(ActorForward(OtherActor)).GetSafeNormal()) > 0.0;
+}
+
+bool UCombatBlueprintFunctionLibrary::IsActorLeftOriented(const AActor* Actor, const AActor* OtherActor)
+{
+    if (!Actor || !OtherActor)
+    {
+        return false;
+    }
+    const FVector F = Horizontal(ActorForward(OtherActor)).GetSafeNormal();
+    const FVector D = Horizontal(RootLocation(Actor) - RootLocation(OtherActor)).GetSafeNormal();
+    return F.X * D.Y - F.Y * D.X > 0.0;
+}
+
+float UCombatBlueprintFunctionLibrary::GetDeltaAngleToTestActor(const AActor* Instigator, const AActor* TestActor)
+{
+    if (!Instigator || !TestActor)
+    {
+        return 0.0f;
+    }
+    const double Yaw = (RootLocation(TestActor) - RootLocation(Instigator)).Rotation().Yaw;
+    return float(FRotator::NormalizeAxis(Yaw - Instigator->GetActorRotation().Yaw));
+}
+
+float UCombatBlueprintFunctionLibrary::GetPercentageValueInAngleBounds(const AActor* Instigator, const AActor* FocusTarget, float Angle, const AActor* TestActor)
+{
+    if (!Instigator || !FocusTarget || !TestActor)
+    {
+        return 0.0f;
+    }
+    const FVector Origin = RootLocation(Instigator);
+    const double Offset = FRotator::NormalizeAxis((RootLocation(TestActor) - Origin).Rotation().Yaw - (RootLocation(FocusTarget) - Origin).Rotation().Yaw);
+    if (std::abs(2.0 * Angle) <= 1e-8)
+    {
+        return Angle <= Offset ? 1.0f : 0.0f;
+    }
+    return float((Offset + Angle) / (2.0 * Angle));
+}
+
+void UCombatBlueprintFunctionLibrary::FilterActorsInCone(const AActor* Instigator, const AActor* FocusTarget, std::vector<AActor*>& Actors, float AngleRadians)
+{
+    if (!Instigator || Actors.empty())
+    {
+        return;
+    }
+    const FVector Origin = RootLocation(Instigator);
+    const FVector Axis = FocusTarget ? (RootLocation(FocusTarget) - Origin).GetSafeNormal() : ActorForward(Instigator);
+    // In single precision, as the angle comes: a cone of pi keeps the actor straight behind.
+    const double MinDot = std::cos(AngleRadians);
+    std::erase_if(Actors, [&](const AActor* Actor) { return (RootLocation(Actor) - Origin).GetSafeNormal().Dot(Axis) < MinDot; });
+}
+
+// --- hit windows ----------------------------------------------------------------------------------------------------
+
+namespace
+{
+UAnimInstance* StubAnimInstance(const UOstraAIStub* Stub)
+{
+    const auto* Character = Stub ? Cast<ACharacter>(Stub->GetSpawnedPawn()) : nullptr;
+    USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr;
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+// World seconds at which the montage reaches Time; -1 when it does not advance.
+float WorldTimeOfMontageTime(const UAnimInstance& Anim, const UAnimMontage& Montage, float Time)
+{
+    const float Rate = Anim.Montage_GetPlayRate(&Montage);
+    const UWorld* World = Anim.GetWorld();
+    if (Rate == 0.0f || !World)
+    {
+        return -1.0f;
+    }
+    return float(World->GetTimeSeconds()) + (Time - Anim.Montage_GetPosition(&Montage)) / Rate;
+}
+} // namespace
+
+float UCombatBlueprintFunctionLibrary::GetHitWindowTime(const UOstraAIStub* AIStub, bool bEndTime)
+{
+    UAnimInstance* Anim = StubAnimInstance(AIStub);
+    const UAnimMontage* Montage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
+    const FAnimNotifyEvent* Window = FindCurrentOrNextAttackHitWindow(Anim, Montage);
+    if (!Window)
+    {
+        return -1.0f;
+    }
+    return WorldTimeOfMontageTime(*Anim, *Montage, bEndTime ? Window->GetEndTriggerTime() : Window->GetTriggerTime());
+}
+
+float UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(const UOstraAIStub* AIStub)
+{
+    UAnimInstance* Anim = StubAnimInstance(AIStub);
+    const UAnimMontage* Montage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
+    if (!Montage)
+    {
+        return -1.0f;
+    }
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
+    {
+        if (Cast<UAnimNotify_ParryPoint>(Event.Notify))
+        {
+            return WorldTimeOfMontageTime(*Anim, *Montage, Event.GetTriggerTime());
+        }
+    }
+    return -1.0f;
+}
+
+// --- montages -------------------------------------------------------------------------------------------------------
+
+float UCombatBlueprintFunctionLibrary::GetPlayrateForMontage(const UAnimMontage* AnimMontage, const FMetricsScalingSettings& Settings)
+{
+    const UCombatAnimMetaData* Meta = GetCombatMetaData(AnimMontage);
+    if (!Meta)
+    {
+        return 1.0f;
+    }
+    const FGameplayTag Type = Meta->AnimationMontageType;
+    const FGameplayTagContainer& Tags = Meta->AdditionalMontageTags;
+    if (Type == TAG_Animation_Attack)
+    {
+        const UAnimNotify_CombatNotifyState* Hit = GetFirstNotify(ECombatNotifyType::AttackHit, AnimMontage);
+        if (!Hit)
+        {
+            return 1.0f;
+        }
+        const UCombatAction* Action = Hit->NotifyData.CombatAction;
+        return Action && Action->AttackStrength == EAttackStrength::Strong ? Settings.StrongAttackPlayrate : Settings.AttackPlayrate;
+    }
+    const std::pair<FGameplayTag, float> ByType[] = {
+        {TAG_Animation_Block, Settings.BlockPlayrate},
+        {TAG_Animation_BlockReaction, Settings.BlockReactionPlayrate},
+        {TAG_Animation_ParryReaction, Settings.ParryReactionPlayrate},
+        {TAG_Animation_Dodge, Settings.DodgePlayrate},
+        {TAG_Animation_ShadowDodge, Settings.ShadowDodgePlayrate},
+        {TAG_Animation_Taunt, Settings.TauntPlayrate},
+        {TAG_Animation_Parry, Tags.HasTag(TAG_Combat_AttackStrength_Unarmed) ? Settings.ParryVsUnarmedPlayrate : Settings.ParryPlayrate},
+        {TAG_Animation_Hit, Tags.HasTag(TAG_Combat_AttackStrength_Strong) ? Settings.StrongHitReactionPlayrate : Settings.HitReactionPlayrate},
+    };
+    for (const auto& [Tag, Rate] : ByType)
+    {
+        if (Type == Tag)
+        {
+            return Rate;
+        }
+    }
+    return 1.0f;
+}
+
+void UCombatBlueprintFunctionLibrary::PauseMontageOnTime(FTimerHandle& Timer, UAnimInstance* AnimInstance, UAnimMontage* MontageToPause, float Time)
+{
+    UWorld* World = AnimInstance ? AnimInstance->GetWorld() : nullptr;
+    if (!World)
+    {
+        return;
+    }
+    if (Time == 0.0f)
+    {
+        const UCombatSubsystem* Combat = World->GetSubsystem<UCombatSubsystem>();
+        const UCombatConfig* Config = Combat ? Combat->GetCombatConfig() : nullptr;
+        Time = Config ? Config->BlockStopSwordTime : 0.0f;
+    }
+    AnimInstance->Montage_Pause(MontageToPause);
+    FTimerManager& Timers = World->GetTimerManager();
+    Timers.ClearTimer(Timer);
+    const TWeakObjectPtr<UAnimMontage> Montage(MontageToPause);
+    Timers.SetTimer(Timer, FTimerDelegate::CreateWeakLambda(AnimInstance, [AnimInstance, Montage, bAll = MontageToPause == nullptr] {
+                        if (bAll || Montage.IsValid())
+                        {
+                            AnimInstance->Montage_Resume(Montage.Get());
+                        }
+                    }),
+                    Time, false);
+}
+
+// --- conversions ----------------------------------------------------------------------------------------------------
+
+EWeaponSwingDirection UCombatBlueprintFunctionLibrary::ComboTagToAttackSwingDirection(const FGameplayTag& InTag)
+{
+    using namespace CombatComponentTags;
+    if (InTag == DirectionLeft)
+    {
+        return EWeaponSwingDirection::Left;
+    }
+    if (InTag == DirectionRight)
+    {
+        return EWeaponSwingDirection::Right;
+    }
+    if (InTag == DirectionTop)
+    {
+        return EWeaponSwingDirection::Top;
+    }
+    if (InTag == DirectionBottom)
+    {
+        return EWeaponSwingDirection::Bottom;
+    }
+    return EWeaponSwingDirection::None;
+}
+
+FGameplayTag UCombatBlueprintFunctionLibrary::GetReflectDamageDirectionTag(EWeaponSwingDirection SwingDirection)
+{
+    using namespace CombatComponentTags;
+    switch (SwingDirection)
+    {
+    case EWeaponSwingDirection::Left:
+        return DirectionRight;
+    case EWeaponSwingDirection::Right:
+        return DirectionLeft;
+    case EWeaponSwingDirection::Bottom:
+        return DirectionTop;
+    default:
+        return DirectionBottom;
+    }
+}
+
+UStaticMesh* UCombatBlueprintFunctionLibrary::GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon)
+{
+    if (!Weapon)
+    {
+        return nullptr;
+    }
+    if (auto* Mesh = Cast<UStaticMesh>(Weapon->GetWeaponMesh().Get()))
+    {
+        return Mesh;
+    }
+    // Resolved only: a class that is not loaded yet gives nothing.
+    UClass* WeaponClass = Weapon->WeaponBlueprint.Get();
+    const auto* Default = WeaponClass && WeaponClass->IsChildOf(AWeaponBase::StaticClass()) ? Cast<AWeaponBase>(WeaponClass->GetDefaultObject()) : nullptr;
+    return Default && Default->BaseMesh ? Default->BaseMesh->GetStaticMesh() : nullptr;
+}
+
+void UCombatBlueprintFunctionLibrary::SetAttributeValue(AActor* AttributeOwner, const FGameplayAttribute& AttributeToSet, float AttributeValue)
+{
+    const auto* Interface = AttributeOwner ? Cast<IAbilitySystemInterface>(AttributeOwner) : nullptr;
+    if (UAbilitySystemComponent* Abilities = Interface ? Interface->GetAbilitySystemComponent() : nullptr)
+    {
+        Abilities->SetNumericAttributeBase(AttributeToSet, AttributeValue);
+    }
+}
+
+// --- routines of the focus abilities and of the combat code ---------------------------------------------------------
+
+bool UCombatBlueprintFunctionLibrary::IsActorOnScreen(const UObject* WorldContext, const AActor* Actor)
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+    const ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
+    FVector2D Screen;
+    FVector2D Size;
+    if (!Player || !Player->ViewportClient || !Controller->ProjectWorldLocationToScreen(RootLocation(Actor), Screen, true) ||
+        !Player->ViewportClient->GetViewportSize(Size))
+    {
+        return false;
+    }
+    // Both margins of 100 at half a percent each: the whole viewport, edges included.
+    constexpr double Margin = 100.0 * 0.005;
+    const bool bInX = Screen.X >= Size.X / 2 - Margin * Size.X && Screen.X <= Size.X / 2 + Margin * Size.X;
+    const bool bInY = Screen.Y >= Size.Y / 2 - Margin * Size.Y && Screen.Y <= Size.Y / 2 + Margin * Size.Y;
+    return bInX && bInY;
+}
+
+void UCombatBlueprintFunctionLibrary::ToggleCustomEnemyEffects(const std::vector<FCustomEnemiesEffects>& Entries, bool bEnabled, const UNPCCombatComponent* NPC)
+{
+    const auto* Interface = NPC && NPC->GetOwner() ? Cast<IAbilitySystemInterface>(NPC->GetOwner()) : nullptr;
+    UAbilitySystemComponent* Abilities = Interface ? Interface->GetAbilitySystemComponent() : nullptr;
+    if (!Abilities)
+    {
+        return;
+    }
+    for (const FCustomEnemiesEffects& Entry : Entries)
+    {
+        if (!Abilities->HasMatchingGameplayTag(Entry.TargetIdentificationTag))
+        {
+            continue;
+        }
+        if (!bEnabled)
+        {
+            Abilities->RemoveActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyEffectTags(FGameplayTagContainer(Entry.EffectsTag)));
+            continue;
+        }
+        for (const TSubclassOf<UGameplayEffect>& Effect : Entry.Effects)
+        {
+            if (const auto* Default = Effect ? Cast<UGameplayEffect>(Effect->GetDefaultObject()) : nullptr)
+            {
+                Abilities->ApplyGameplayEffectToSelf(Default, 1.0f, Abilities->MakeEffectContext());
+            }
+        }
+    }
+}
+
+void UCombatBlueprintFunctionLibrary::CollectAggressiveNPCOwners(std::vector<AActor*>& OutTargets, const UNPCCombatComponent* NPC)
+{
+    AActor* Owner = NPC ? NPC->GetOwner() : nullptr;
+    if (std::find(OutTargets.begin(), OutTargets.end(), Owner) == OutTargets.end())
+    {
+        OutTargets.push_back(Owner);
+    }
+}
+
+void UCombatBlueprintFunctionLibrary::ApplyEffectClassWhenLoaded(const TSoftClassPtr<UGameplayEffect>& EffectClass, UCombatComponentBase* CombatComponent)
+{
+    const TWeakObjectPtr<UCombatComponentBase> Component(CombatComponent);
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(EffectClass.ToSoftObjectPath(), FStreamableDelegate::CreateLambda([EffectClass, Component] {
+        UCombatComponentBase* Target = Component.Get();
+        UAbilitySystemComponent* Abilities = Target ? Target->ParentAbilitySystemComponent : nullptr;
+        UClass* Loaded = EffectClass.Get();
+        if (!Abilities || !Loaded || !Loaded->IsChildOf(UGameplayEffect::StaticClass()))
+        {
+            return;
+        }
+        Abilities->ApplyGameplayEffectToSelf(Cast<UGameplayEffect>(Loaded->GetDefaultObject()), 1.0f, Abilities->MakeEffectContext());
+    }));
 }
