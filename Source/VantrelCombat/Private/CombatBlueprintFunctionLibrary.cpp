@@ -37,6 +37,9 @@
 #include "Object/ClassRegistration.h"
 #include "VantrelCombatTags.h"
 
+#include <algorithm>
+#include <cmath>
+
 QS_IMPLEMENT_CLASS(UCombatBlueprintFunctionLibrary, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FCustomEnemiesEffects, "VantrelCombat", [](auto& S) {
     QS_PROPERTY(S, TargetIdentificationTag);
@@ -342,6 +345,30 @@ void UCombatBlueprintFunctionLibrary::FilterActorsInCone(const AActor* Instigato
     std::erase_if(Actors, [&](const AActor* Actor) { return (RootLocation(Actor) - Origin).GetSafeNormal().Dot(Axis) < MinDot; });
 }
 
+std::vector<AActor*> UCombatBlueprintFunctionLibrary::GetActorsSortedRightToLeftFromTargetData(const FGameplayAbilityTargetDataHandle& TargetData,
+                                                                                                 const FVector& PlayerLocation, const FVector& ForwardVectorRef)
+{
+    std::vector<std::pair<double, AActor*>> Keyed;
+    for (int32 Index = 0; Index < TargetData.Num(); ++Index)
+    {
+        for (const TWeakObjectPtr<AActor>& Entry : TargetData.Get(Index)->Actors)
+        {
+            if (AActor* Actor = Entry.Get())
+            {
+                const FVector D = (RootLocation(Actor) - PlayerLocation).GetSafeNormal();
+                Keyed.emplace_back(ForwardVectorRef.X * D.Y - ForwardVectorRef.Y * D.X, Actor);
+            }
+        }
+    }
+    std::stable_sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    std::vector<AActor*> Sorted;
+    for (const auto& Entry : Keyed)
+    {
+        Sorted.push_back(Entry.second);
+    }
+    return Sorted;
+}
+
 // --- hit windows ----------------------------------------------------------------------------------------------------
 
 namespace
@@ -435,6 +462,71 @@ float UCombatBlueprintFunctionLibrary::GetPlayrateForMontage(const UAnimMontage*
         }
     }
     return 1.0f;
+}
+
+float UCombatBlueprintFunctionLibrary::GetRootMotionScalingFromMontage(const UAnimInstance* AnimInstance, const UAnimMontage* AnimMontage,
+                                                                       const FMetricsScalingSettings& Settings)
+{
+    const UCombatAnimMetaData* Meta = GetCombatMetaData(AnimMontage);
+    float Metric = 0.0f;
+    if (Meta)
+    {
+        const FGameplayTag Type = Meta->AnimationMontageType;
+        const FGameplayTagContainer& Tags = Meta->AdditionalMontageTags;
+        if (Type == TAG_Animation_Attack)
+        {
+            const UAnimNotify_CombatNotifyState* Hit = GetFirstNotify(ECombatNotifyType::AttackHit, AnimMontage);
+            const UCombatAction* Action = Hit ? Hit->NotifyData.CombatAction : nullptr;
+            Metric = !Hit ? 0.0f : Action && Action->AttackStrength == EAttackStrength::Strong ? Settings.StrongAttackMetric : Settings.AttackMetric;
+        }
+        const bool bStrongHit = Tags.HasTag(TAG_Combat_AttackStrength_Strong) || Tags.HasTag(TAG_Combat_AttackStrength_Medium);
+        const std::pair<FGameplayTag, float> ByType[] = {
+            {TAG_Animation_Block, Settings.BlockMetric},
+            {TAG_Animation_BlockReaction, Settings.BlockReactionMetric},
+            {TAG_Animation_ParryReaction, Settings.ParryReactionMetric},
+            {TAG_Animation_Dodge, Settings.DodgeMetric},
+            {TAG_Animation_ShadowDodge, Settings.ShadowDodgeMetric},
+            {TAG_Animation_Taunt, Settings.TauntMetric},
+            {TAG_Animation_Parry, Tags.HasTag(TAG_Combat_AttackStrength_Unarmed) ? Settings.ParryVsUnarmedMetric : Settings.ParryMetric},
+            {TAG_Animation_Hit, bStrongHit ? Settings.StrongHitReactionMetric : Settings.HitReactionMetric},
+        };
+        for (const auto& [Tag, Value] : ByType)
+        {
+            if (Type == Tag)
+            {
+                Metric = Value;
+            }
+        }
+    }
+    const float CustomMultiplier = GetCustomRootMotionMultiplayer(AnimMontage);
+    const float Multiplier = CustomMultiplier < 0.0f ? 1.0f : CustomMultiplier;
+    const float CustomScale = GetCustomRootMotionScaleFromMontageData(AnimMontage);
+    if (CustomScale >= 0.0f)
+    {
+        Metric = CustomScale;
+    }
+    if (Metric == 0.0f || !AnimMontage)
+    {
+        return Multiplier;
+    }
+    float Start = 0.0f;
+    float End = AnimMontage->GetPlayLength();
+    const FName Section = AnimInstance ? AnimInstance->Montage_GetCurrentSection(AnimMontage) : FName();
+    if (!Section.IsNone() && QS::StartsWith(Section.ToString(), "Random_", true))
+    {
+        AnimMontage->GetSectionStartAndEndTime(AnimMontage->GetSectionIndex(Section), Start, End);
+    }
+    const FVector Translation = AnimMontage->ExtractRootMotionFromTrackRange(Start, End).GetTranslation();
+    const double Largest = std::max({std::abs(Translation.X), std::abs(Translation.Y), std::abs(Translation.Z)});
+    return Largest <= 1e-8 ? Multiplier : float(Metric / Largest) * Multiplier;
+}
+
+void UCombatBlueprintFunctionLibrary::ModifyGameplayEffectStartTime(UAbilitySystemComponent* EffectOwnerASC, FActiveGameplayEffectHandle Handle, float StartTimeDiff)
+{
+    if (EffectOwnerASC)
+    {
+        EffectOwnerASC->ModifyActiveEffectStartTime(Handle, StartTimeDiff);
+    }
 }
 
 void UCombatBlueprintFunctionLibrary::PauseMontageOnTime(FTimerHandle& Timer, UAnimInstance* AnimInstance, UAnimMontage* MontageToPause, float Time)

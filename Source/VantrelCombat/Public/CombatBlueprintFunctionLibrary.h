@@ -1,6 +1,8 @@
 #pragma once
 // What the combat code asks of montages: the combat meta data's type, overrides and custom blends, its first
 // combat window of a kind, and the blend-time matrices between animation types.
+#include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Animation/AnimInstance.h"
 #include "CustomEnemiesEffects.h"
 #include "Object/BlueprintFunctionLibrary.h"
@@ -43,6 +45,10 @@ public:
     // Removes the actors outside the cone of AngleRadians around the direction to FocusTarget (the Instigator's
     // forward without one); nothing without an Instigator.
     static void FilterActorsInCone(const AActor* Instigator, const AActor* FocusTarget, std::vector<AActor*>& Actors, float AngleRadians);
+    // The target data's actors ordered right to left as seen from PlayerLocation facing ForwardVectorRef (by the
+    // cross product of the forward and the unit direction to each, descending; equal keys keep their order).
+    static std::vector<AActor*> GetActorsSortedRightToLeftFromTargetData(const FGameplayAbilityTargetDataHandle& TargetData, const FVector& PlayerLocation,
+                                                                         const FVector& ForwardVectorRef);
 
     // --- hit windows of the montage an NPC plays ---
     // World seconds at which the attack hit window open now, else the next, starts (ends with bEndTime); -1 without
@@ -56,6 +62,12 @@ public:
     static float GetPlayrateForMontage(const UAnimMontage* AnimMontage, const FMetricsScalingSettings& MetricsScalingSettings);
     // Pauses the montage now and resumes it after Time seconds (0: the combat configuration's BlockStopSwordTime),
     // once, through Timer (cleared first); nothing resumes when the anim instance is gone by then.
+    // The factor that makes the montage's root motion cover its type's metric (the montage's own custom scale, when
+    // 0 or more, replaces the metric): metric over the largest axis of its translation (of the "Random_" section
+    // playing, when one does), times the montage's custom multiplier (1 when negative); the multiplier alone for
+    // a metric of 0 or a translation of about 0.
+    static float GetRootMotionScalingFromMontage(const UAnimInstance* AnimInstance, const UAnimMontage* AnimMontage,
+                                                 const FMetricsScalingSettings& MetricsScalingSettings);
     static void PauseMontageOnTime(FTimerHandle& Timer, UAnimInstance* AnimInstance, UAnimMontage* MontageToPause, float Time);
 
     // --- conversions ---
@@ -68,6 +80,8 @@ public:
     // loaded; none otherwise. Loads nothing.
     static UStaticMesh* GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon);
     // Sets the attribute's base value on the actor's ability system; nothing without one.
+    // Shifts the active effect's start time by the seconds; nothing without the ability system.
+    static void ModifyGameplayEffectStartTime(UAbilitySystemComponent* EffectOwnerASC, FActiveGameplayEffectHandle Handle, float StartTimeDiff);
     static void SetAttributeValue(AActor* AttributeOwner, const FGameplayAttribute& AttributeToSet, float AttributeValue);
 
     // --- routines of the focus abilities and of the combat code ---

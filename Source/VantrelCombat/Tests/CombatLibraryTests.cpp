@@ -152,6 +152,58 @@ TEST_F(CombatLibraryTest, AnglesAroundTheFocusDirectionAndTheConeFilter)
     EXPECT_FALSE(UCombatBlueprintFunctionLibrary::IsActorLeftOriented(Ahead, Instigator));
 }
 
+TEST_F(CombatLibraryTest, TargetDataActorsSortRightToLeftAsSeenFromThePlayer)
+{
+    AActor* Left = At({100, -100, 0});
+    AActor* Ahead = At({100, 0, 0});
+    AActor* Right = At({100, 100, 0});
+    AActor* AlsoAhead = At({300, 0, 0});
+    FGameplayAbilityTargetDataHandle Data;
+    Data.Add(FGameplayAbilityTargetData::MakeActorArray({Ahead, Left}));
+    Data.Add(FGameplayAbilityTargetData::MakeActorArray({Right, AlsoAhead}));
+    EXPECT_THAT(UCombatBlueprintFunctionLibrary::GetActorsSortedRightToLeftFromTargetData(Data, FVector::ZeroVector(), FVector(1, 0, 0)),
+                testing::ElementsAre(Right, Ahead, AlsoAhead, Left));
+}
+
+TEST_F(CombatLibraryTest, RootMotionScalingCoversTheTypesMetricOverTheLargestAxis)
+{
+    auto Made = [&](FGameplayTag Type, float CustomScale, float CustomMultiplier) {
+        UAnimMontage* Montage = this->Montage({});
+        auto* Sequence = Cast<UAnimSequence>(Montage->SlotAnimTracks[0].AnimSegments[0].AnimReference);
+        Sequence->FrameRate = 0.5f; // two keys over the 2 s
+        Sequence->bEnableRootMotion = true;
+        Sequence->BoneTracks = {FBoneAnimTrack{FName("root"), {FVector(0, 0, 0), FVector(50, -250, 0)}, {}}};
+        auto* Meta = NewObject<UCombatAnimMetaData>(Montage);
+        Meta->AnimationMontageType = Type;
+        Meta->CustomMetricsRootMotionScale = CustomScale;
+        Meta->CustomRootMultiplayer = CustomMultiplier;
+        Montage->MetaData.push_back(Meta);
+        return Montage;
+    };
+    FMetricsScalingSettings Settings;
+    Settings.DodgeMetric = 500.0f;
+    struct FCase
+    {
+        const char* Name;
+        FGameplayTag Type;
+        float CustomScale;
+        float CustomMultiplier;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"metric over the largest axis", TAG_Animation_Dodge, -1.0f, -1.0f, 2.0f},
+        {"times the custom multiplier", TAG_Animation_Dodge, -1.0f, 0.5f, 1.0f},
+        {"the custom scale replaces the metric", TAG_Animation_Dodge, 100.0f, -1.0f, 0.4f},
+        {"no metric: the multiplier alone", TAG_Animation_Finisher, -1.0f, 0.5f, 0.5f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_NEAR(UCombatBlueprintFunctionLibrary::GetRootMotionScalingFromMontage(nullptr, Made(Case.Type, Case.CustomScale, Case.CustomMultiplier), Settings),
+                    Case.Expected, 1e-4)
+            << Case.Name;
+    }
+}
+
 TEST_F(CombatLibraryTest, DirectionTagsConvertAndMirror)
 {
     const std::pair<EWeaponSwingDirection, const char*> Mirrored[] = {
