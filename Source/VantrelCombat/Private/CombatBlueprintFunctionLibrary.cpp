@@ -425,79 +425,82 @@ float UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(const UOstr
 
 // --- montages -------------------------------------------------------------------------------------------------------
 
-float UCombatBlueprintFunctionLibrary::GetPlayrateForMontage(const UAnimMontage* AnimMontage, const FMetricsScalingSettings& Settings)
+namespace
 {
-    const UCombatAnimMetaData* Meta = GetCombatMetaData(AnimMontage);
+// Which setting serves each animation type: the play rates or the root-motion metrics.
+struct FSettingsByType
+{
+    using FField = float FMetricsScalingSettings::*;
+    FField Attack, StrongAttack, Block, BlockReaction, ParryReaction, Dodge, ShadowDodge, Taunt, Parry, ParryVsUnarmed, Hit, StrongHit;
+    // A "Combat.AttackStrength.Medium" hit counts as strong.
+    bool bMediumHitIsStrong;
+    // For other types, montages without meta data and attacks without an attack hit window.
+    float Fallback;
+};
+
+constexpr FSettingsByType PlayRates{&FMetricsScalingSettings::AttackPlayrate, &FMetricsScalingSettings::StrongAttackPlayrate,
+                                    &FMetricsScalingSettings::BlockPlayrate, &FMetricsScalingSettings::BlockReactionPlayrate,
+                                    &FMetricsScalingSettings::ParryReactionPlayrate, &FMetricsScalingSettings::DodgePlayrate,
+                                    &FMetricsScalingSettings::ShadowDodgePlayrate, &FMetricsScalingSettings::TauntPlayrate,
+                                    &FMetricsScalingSettings::ParryPlayrate, &FMetricsScalingSettings::ParryVsUnarmedPlayrate,
+                                    &FMetricsScalingSettings::HitReactionPlayrate, &FMetricsScalingSettings::StrongHitReactionPlayrate, false, 1.0f};
+constexpr FSettingsByType Metrics{&FMetricsScalingSettings::AttackMetric, &FMetricsScalingSettings::StrongAttackMetric,
+                                  &FMetricsScalingSettings::BlockMetric, &FMetricsScalingSettings::BlockReactionMetric,
+                                  &FMetricsScalingSettings::ParryReactionMetric, &FMetricsScalingSettings::DodgeMetric,
+                                  &FMetricsScalingSettings::ShadowDodgeMetric, &FMetricsScalingSettings::TauntMetric,
+                                  &FMetricsScalingSettings::ParryMetric, &FMetricsScalingSettings::ParryVsUnarmedMetric,
+                                  &FMetricsScalingSettings::HitReactionMetric, &FMetricsScalingSettings::StrongHitReactionMetric, true, 0.0f};
+
+float ValueForMontageType(const UAnimMontage* Montage, const FMetricsScalingSettings& Settings, const FSettingsByType& By)
+{
+    const UCombatAnimMetaData* Meta = UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage);
     if (!Meta)
     {
-        return 1.0f;
+        return By.Fallback;
     }
     const FGameplayTag Type = Meta->AnimationMontageType;
     const FGameplayTagContainer& Tags = Meta->AdditionalMontageTags;
     if (Type == TAG_Animation_Attack)
     {
-        const UAnimNotify_CombatNotifyState* Hit = GetFirstNotify(ECombatNotifyType::AttackHit, AnimMontage);
+        const UAnimNotify_CombatNotifyState* Hit = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::AttackHit, Montage);
         if (!Hit)
         {
-            return 1.0f;
+            return By.Fallback;
         }
         const UCombatAction* Action = Hit->NotifyData.CombatAction;
-        return Action && Action->AttackStrength == EAttackStrength::Strong ? Settings.StrongAttackPlayrate : Settings.AttackPlayrate;
+        return Settings.*(Action && Action->AttackStrength == EAttackStrength::Strong ? By.StrongAttack : By.Attack);
     }
-    const std::pair<FGameplayTag, float> ByType[] = {
-        {TAG_Animation_Block, Settings.BlockPlayrate},
-        {TAG_Animation_BlockReaction, Settings.BlockReactionPlayrate},
-        {TAG_Animation_ParryReaction, Settings.ParryReactionPlayrate},
-        {TAG_Animation_Dodge, Settings.DodgePlayrate},
-        {TAG_Animation_ShadowDodge, Settings.ShadowDodgePlayrate},
-        {TAG_Animation_Taunt, Settings.TauntPlayrate},
-        {TAG_Animation_Parry, Tags.HasTag(TAG_Combat_AttackStrength_Unarmed) ? Settings.ParryVsUnarmedPlayrate : Settings.ParryPlayrate},
-        {TAG_Animation_Hit, Tags.HasTag(TAG_Combat_AttackStrength_Strong) ? Settings.StrongHitReactionPlayrate : Settings.HitReactionPlayrate},
+    const bool bStrongHit = Tags.HasTag(TAG_Combat_AttackStrength_Strong) || (By.bMediumHitIsStrong && Tags.HasTag(TAG_Combat_AttackStrength_Medium));
+    const std::pair<FGameplayTag, FSettingsByType::FField> ByType[] = {
+        {TAG_Animation_Block, By.Block},
+        {TAG_Animation_BlockReaction, By.BlockReaction},
+        {TAG_Animation_ParryReaction, By.ParryReaction},
+        {TAG_Animation_Dodge, By.Dodge},
+        {TAG_Animation_ShadowDodge, By.ShadowDodge},
+        {TAG_Animation_Taunt, By.Taunt},
+        {TAG_Animation_Parry, Tags.HasTag(TAG_Combat_AttackStrength_Unarmed) ? By.ParryVsUnarmed : By.Parry},
+        {TAG_Animation_Hit, bStrongHit ? By.StrongHit : By.Hit},
     };
-    for (const auto& [Tag, Rate] : ByType)
+    for (const auto& [Tag, Field] : ByType)
     {
         if (Type == Tag)
         {
-            return Rate;
+            return Settings.*Field;
         }
     }
-    return 1.0f;
+    return By.Fallback;
+}
+} // namespace
+
+float UCombatBlueprintFunctionLibrary::GetPlayrateForMontage(const UAnimMontage* AnimMontage, const FMetricsScalingSettings& Settings)
+{
+    return ValueForMontageType(AnimMontage, Settings, PlayRates);
 }
 
 float UCombatBlueprintFunctionLibrary::GetRootMotionScalingFromMontage(const UAnimInstance* AnimInstance, const UAnimMontage* AnimMontage,
                                                                        const FMetricsScalingSettings& Settings)
 {
-    const UCombatAnimMetaData* Meta = GetCombatMetaData(AnimMontage);
-    float Metric = 0.0f;
-    if (Meta)
-    {
-        const FGameplayTag Type = Meta->AnimationMontageType;
-        const FGameplayTagContainer& Tags = Meta->AdditionalMontageTags;
-        if (Type == TAG_Animation_Attack)
-        {
-            const UAnimNotify_CombatNotifyState* Hit = GetFirstNotify(ECombatNotifyType::AttackHit, AnimMontage);
-            const UCombatAction* Action = Hit ? Hit->NotifyData.CombatAction : nullptr;
-            Metric = !Hit ? 0.0f : Action && Action->AttackStrength == EAttackStrength::Strong ? Settings.StrongAttackMetric : Settings.AttackMetric;
-        }
-        const bool bStrongHit = Tags.HasTag(TAG_Combat_AttackStrength_Strong) || Tags.HasTag(TAG_Combat_AttackStrength_Medium);
-        const std::pair<FGameplayTag, float> ByType[] = {
-            {TAG_Animation_Block, Settings.BlockMetric},
-            {TAG_Animation_BlockReaction, Settings.BlockReactionMetric},
-            {TAG_Animation_ParryReaction, Settings.ParryReactionMetric},
-            {TAG_Animation_Dodge, Settings.DodgeMetric},
-            {TAG_Animation_ShadowDodge, Settings.ShadowDodgeMetric},
-            {TAG_Animation_Taunt, Settings.TauntMetric},
-            {TAG_Animation_Parry, Tags.HasTag(TAG_Combat_AttackStrength_Unarmed) ? Settings.ParryVsUnarmedMetric : Settings.ParryMetric},
-            {TAG_Animation_Hit, bStrongHit ? Settings.StrongHitReactionMetric : Settings.HitReactionMetric},
-        };
-        for (const auto& [Tag, Value] : ByType)
-        {
-            if (Type == Tag)
-            {
-                Metric = Value;
-            }
-        }
-    }
+    float Metric = ValueForMontageType(AnimMontage, Settings, Metrics);
     const float CustomMultiplier = GetCustomRootMotionMultiplayer(AnimMontage);
     const float Multiplier = CustomMultiplier < 0.0f ? 1.0f : CustomMultiplier;
     const float CustomScale = GetCustomRootMotionScaleFromMontageData(AnimMontage);
