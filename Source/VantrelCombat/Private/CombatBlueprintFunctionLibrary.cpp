@@ -369,6 +369,13 @@ std::vector<AActor*> UCombatBlueprintFunctionLibrary::GetActorsSortedRightToLeft
     return Sorted;
 }
 
+AActor* UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability)
+{
+    const UWorld* World = ActorOrigin ? ActorOrigin->GetWorld() : nullptr;
+    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    return Combat ? Combat->FindNearestAliveTargetForAbility(ActorOrigin, Ability) : nullptr;
+}
+
 // --- hit windows ----------------------------------------------------------------------------------------------------
 
 namespace

@@ -14,6 +14,7 @@ class AActor;
 class FAlphaBlend;
 class UAbilitySystemComponent;
 class UAnimInstance;
+class UFocusAbilityBase;
 class UGameplayEffect;
 class UItemWeaponDataAsset;
 class UNPCCombatComponent;
@@ -49,6 +50,9 @@ public:
     // cross product of the forward and the unit direction to each, descending; equal keys keep their order).
     static std::vector<AActor*> GetActorsSortedRightToLeftFromTargetData(const FGameplayAbilityTargetDataHandle& TargetData, const FVector& PlayerLocation,
                                                                          const FVector& ForwardVectorRef);
+    // The combat service's nearest aggressive NPC the focus ability may target around ActorOrigin; none without
+    // the service or a target.
+    static AActor* FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability);
 
     // --- hit windows of the montage an NPC plays ---
     // World seconds at which the attack hit window open now, else the next, starts (ends with bEndTime); -1 without

@@ -14,6 +14,7 @@
 #include "CombatTestFixture.h"
 #include "Content/DataTable.h"
 #include "Data/CombatAction.h"
+#include "FocusAbilityBase.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
@@ -58,6 +59,15 @@ class ALibraryTestWeapon : public AWeaponBase
     QS_CLASS(ALibraryTestWeapon, AWeaponBase)
 };
 
+// Allows every creature but the one it refuses.
+class ULibraryTestFocusAbility : public UFocusAbilityBase
+{
+    QS_CLASS(ULibraryTestFocusAbility, UFocusAbilityBase)
+public:
+    bool IsCreatureAllowedByAbility(const AActor* Target) const override { return Target != Refused; }
+    const AActor* Refused = nullptr;
+};
+
 class ULibraryTestEffect : public UGameplayEffect
 {
     QS_CLASS(ULibraryTestEffect, UGameplayEffect)
@@ -74,6 +84,7 @@ QS_IMPLEMENT_CLASS(ALibraryTestCharacter, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ALibraryTestEye, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ALibraryTestWeapon, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ULibraryTestEffect, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ULibraryTestFocusAbility, "VantrelCombatTests")
 
 namespace
 {
@@ -202,6 +213,27 @@ TEST_F(CombatLibraryTest, RootMotionScalingCoversTheTypesMetricOverTheLargestAxi
                     Case.Expected, 1e-4)
             << Case.Name;
     }
+}
+
+TEST_F(CombatLibraryTest, TheNearestTargetForAnAbilitySkipsTheOriginAndWhatTheAbilityOrTheStubRefuses)
+{
+    auto* Ability = NewObject<ULibraryTestFocusAbility>(World());
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(Player, Ability), nullptr) << "no aggressive NPCs";
+    FCombatTestNpc Origin = SpawnNpc({0, 0, 0});
+    FCombatTestNpc Untargetable = SpawnNpc({50, 0, 0});
+    FCombatTestNpc Refused = SpawnNpc({60, 0, 0});
+    FCombatTestNpc NoCollision = SpawnNpc({70, 0, 0});
+    FCombatTestNpc First = SpawnNpc({0, 0, 300});
+    FCombatTestNpc Tie = SpawnNpc({0, 300, 0});
+    FCombatTestNpc Far = SpawnNpc({900, 0, 0});
+    Untargetable.Stub->bTargetable = false;
+    Ability->Refused = Refused.Pawn;
+    NoCollision.Pawn->SetActorEnableCollision(false);
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(Origin.Pawn, Ability), First.Pawn) << "3D distance; a tie keeps the first";
+    First.Combat->DestroyComponent();
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(Origin.Pawn, Ability), Tie.Pawn);
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(Origin.Pawn, nullptr), nullptr);
+    (void)Far;
 }
 
 TEST_F(CombatLibraryTest, DirectionTagsConvertAndMirror)
