@@ -1,6 +1,6 @@
 #pragma once
 // The AI's memory that behaviour-tree nodes read and write by key name. A key holds one value of one kind
-// (object, name, float, vector); reading a key that holds nothing, or a value of another kind, gives that kind's
+// (object, name, float, vector, bool); reading a key that holds nothing, or a value of another kind, gives that kind's
 // empty value. Objects are held weakly: a destroyed object reads as null.
 #include "Core/Math.h"
 #include "Core/Name.h"

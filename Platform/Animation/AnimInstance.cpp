@@ -754,6 +754,24 @@ void UAnimInstance::Montage_Stop(float InBlendOutTime, const UAnimMontage* Monta
     }
 }
 
+void UAnimInstance::Montage_Pause(const UAnimMontage* Montage)
+{
+    CompleteParallelUpdate();
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        Instance->bPlaying = false;
+    }
+}
+
+void UAnimInstance::Montage_Resume(const UAnimMontage* Montage)
+{
+    CompleteParallelUpdate();
+    for (FAnimMontageInstance* Instance : FindInstances(Montage))
+    {
+        Instance->bPlaying = true;
+    }
+}
+
 // --- montages: queries and control --------------------------------------------------------------------------------
 
 std::vector<FAnimMontageInstance*> UAnimInstance::FindInstances(const UAnimMontage* Montage) const

@@ -191,6 +191,10 @@ public:
     // Blends out the montage's instances (every montage's when null); a blend-out of 0 ends them at once.
     void Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage = nullptr);
     void StopAllMontages(float BlendOut) { Montage_Stop(BlendOut, nullptr); }
+    // Holds the montage's instances where they are (every montage's when null) until resumed; a paused montage is
+    // not playing. Ended instances are left alone.
+    void Montage_Pause(const UAnimMontage* Montage = nullptr);
+    void Montage_Resume(const UAnimMontage* Montage = nullptr);
     // Playing and not blending out.
     bool Montage_IsPlaying(const UAnimMontage* Montage) const;
     bool Montage_IsActive(const UAnimMontage* Montage) const;

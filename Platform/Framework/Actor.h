@@ -141,6 +141,10 @@ public:
     // --- visibility and tags ---
     virtual void SetActorHiddenInGame(bool bNewHidden);
     bool IsHidden() const { return bHidden; }
+    // The actor's own collision switch (on as spawned), which gameplay code reads; the physics stand-in's queries
+    // follow each component's own collision settings.
+    void SetActorEnableCollision(bool bNewActorEnableCollision) { bActorEnableCollision = bNewActorEnableCollision; }
+    bool GetActorEnableCollision() const { return bActorEnableCollision; }
     bool ActorHasTag(FName Tag) const;
     std::vector<FName> Tags;
 
@@ -179,6 +183,7 @@ private:
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<UObject> Instigator;
     bool bHidden = false;
+    bool bActorEnableCollision = true;
     bool bActorHasBegunPlay = false;
     bool bActorIsBeingDestroyed = false;
     bool bActorInitialized = false;

@@ -1,4 +1,6 @@
 #include "Framework/ActorComponent.h"
+
+#include <algorithm>
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -122,4 +124,23 @@ void UActorComponent::SetComponentTickEnabled(bool bEnabled) { PrimaryComponentT
 bool UActorComponent::ComponentHasTag(FName Tag) const
 {
     return !Tag.IsNone() && std::find(ComponentTags.begin(), ComponentTags.end(), Tag) != ComponentTags.end();
+}
+
+void UActorComponent::AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
+{
+    if (!PrerequisiteComponent || PrerequisiteComponent == this)
+    {
+        return;
+    }
+    const FTickPrerequisite Prerequisite{PrerequisiteComponent, &PrerequisiteComponent->PrimaryComponentTick};
+    std::vector<FTickPrerequisite>& List = PrimaryComponentTick.Prerequisites;
+    if (std::find(List.begin(), List.end(), Prerequisite) == List.end())
+    {
+        List.push_back(Prerequisite);
+    }
+}
+
+void UActorComponent::RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
+{
+    std::erase(PrimaryComponentTick.Prerequisites, FTickPrerequisite{PrerequisiteComponent, PrerequisiteComponent ? &PrerequisiteComponent->PrimaryComponentTick : nullptr});
 }

@@ -57,6 +57,9 @@ public:
     void SetTickableWhenPaused(bool bTickWhenPaused) { PrimaryComponentTick.bTickEvenWhenPaused = bTickWhenPaused; }
     bool IsTickableWhenPaused() const { return PrimaryComponentTick.bTickEvenWhenPaused; }
     bool ComponentHasTag(FName Tag) const;
+    // This component ticks after the other one within their tick group (once each; none for null or itself).
+    void AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
+    void RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
 
     FTickFunction PrimaryComponentTick;
     bool bAutoActivate = true;

@@ -3,6 +3,7 @@
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
@@ -19,6 +20,16 @@ QS_ENUM(ELevelTick, uint8, LEVELTICK_TimeOnly, LEVELTICK_ViewportsOnly, LEVELTIC
 
 QS_ENUM(EWorldType, uint8, None, Game, Editor, PIE, EditorPreview, GamePreview, Inactive)
 
+struct FTickFunction;
+
+// A tick that must run before another in the same frame and group: its object, and the object's tick function.
+struct FTickPrerequisite
+{
+    TWeakObjectPtr<UObject> Object;
+    FTickFunction* Function = nullptr;
+    bool operator==(const FTickPrerequisite& Other) const { return Object == Other.Object && Function == Other.Function; }
+};
+
 // How an actor or component wants to be ticked.
 struct FTickFunction
 {
@@ -26,6 +37,11 @@ struct FTickFunction
     bool bStartWithTickEnabled = true;
     bool bTickEvenWhenPaused = false;
     ETickingGroup TickGroup = ETickingGroup::TG_PrePhysics;
+    // The group by which the tick must be done; the world runs a tick within its TickGroup, so this is recorded.
+    ETickingGroup EndTickGroup = ETickingGroup::TG_PrePhysics;
+    // Ticks of the same group that run first (a prerequisite that is gone, disabled or in another group does not
+    // hold this one back; neither does a cycle, whose members run in registration order).
+    std::vector<FTickPrerequisite> Prerequisites;
     // Seconds between ticks; 0 ticks every frame.
     float TickInterval = 0.0f;
 
@@ -36,6 +52,8 @@ struct FTickFunction
     bool bEnabled = false;
     bool bRegistered = false;
     float TimeSinceLastTick = 0.0f;
+    // The world frame in which the world last came to this tick (run or held back by its interval).
+    uint64 LastTickFrame = 0;
 };
 
 enum class ESpawnActorCollisionHandlingMethod : uint8

@@ -18,3 +18,13 @@ void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 }
 
 void UGameViewportClient::Tick(float DeltaTime) { OnTick.Broadcast(DeltaTime); }
+
+bool UGameViewportClient::GetViewportSize(FVector2D& OutSize) const
+{
+    if (!Window)
+    {
+        return false;
+    }
+    OutSize = FVector2D(Window->GetSizeX(), Window->GetSizeY());
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The game's viewport: ticked every frame; its show flags decide whether the world is drawn.
 #include "Core/Delegate.h"
+#include "Core/Math.h"
 #include "Object/Object.h"
 
 #include <memory>
@@ -26,6 +27,8 @@ public:
     virtual void Tick(float DeltaTime);
     // The window the viewport presents into (1280 x 720, 8-bit BGRA); the engine presents it every frame.
     FViewportWindow* GetWindow() const { return Window.get(); }
+    // The viewport's size in pixels (the window's); false, leaving the size as it was, without a window.
+    bool GetViewportSize(FVector2D& OutSize) const;
     UWorld* GetWorld() const override { return World; }
     UGameInstance* GetGameInstance() const { return GameInstance; }
 

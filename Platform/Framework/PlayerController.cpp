@@ -1,5 +1,7 @@
 #include "Framework/PlayerController.h"
+#include "Framework/BackBuffer.h"
 #include "Framework/GameModeBase.h"
+#include "Framework/GameViewportClient.h"
 #include "Framework/HUD.h"
 #include "Framework/InputComponent.h"
 #include "Framework/LocalPlayer.h"
@@ -12,6 +14,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_DECLARE_LOG_CATEGORY(LogPlayerController);
 QS_DEFINE_LOG_CATEGORY(LogPlayerController, Log);
@@ -270,6 +273,30 @@ void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRo
     }
     OutLocation = GetPawn() ? GetPawn()->GetPawnViewLocation() : FVector();
     OutRotation = GetControlRotation();
+}
+
+bool APlayerController::ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation, bool) const
+{
+    FVector2D Size;
+    if (!Player || !Player->ViewportClient || !Player->ViewportClient->GetViewportSize(Size) || Size.X <= 0.0 || Size.Y <= 0.0)
+    {
+        return false;
+    }
+    FVector EyeLocation;
+    FRotator EyeRotation;
+    GetPlayerViewPoint(EyeLocation, EyeRotation);
+    const float FOV = PlayerCameraManager ? PlayerCameraManager->GetFOVAngle() : 90.0f;
+    // In the eye's frame: X ahead, Y right, Z up.
+    const FVector View = EyeRotation.UnrotateVector(WorldLocation - EyeLocation);
+    if (View.X <= FMath::SmallNumber)
+    {
+        return false;
+    }
+    const double TanHalf = std::tan(FMath::DegreesToRadians(double(FOV)) * 0.5);
+    const double NdcX = View.Y / View.X / TanHalf;
+    const double NdcY = View.Z / View.X / TanHalf * (Size.X / Size.Y);
+    OutScreenLocation = FVector2D((NdcX + 1.0) * 0.5 * Size.X, (1.0 - NdcY) * 0.5 * Size.Y);
+    return true;
 }
 
 void APlayerController::UpdateRotation(float DeltaTime)

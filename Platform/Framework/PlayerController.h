@@ -62,6 +62,11 @@ public:
     AActor* GetViewTarget() const;
     // The view of the player, as the camera manager last computed it.
     virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
+    // Where a world point lands in pixels on the player's viewport (its top left 0, 0), through the camera
+    // manager's last view (its horizontal field of view, the viewport's aspect). False, leaving the result as it
+    // was, for a point on or behind the eye's plane or without a viewport; a point beside the viewport still
+    // projects (off its bounds). The viewport is the whole window, so bPlayerViewportRelative changes nothing.
+    bool ProjectWorldLocationToScreen(const FVector& WorldLocation, FVector2D& OutScreenLocation, bool bPlayerViewportRelative = false) const;
     // Per-frame update of the player's input and camera (from the controller's tick).
     virtual void PlayerTick(float DeltaTime);
     virtual void UpdateRotation(float DeltaTime);

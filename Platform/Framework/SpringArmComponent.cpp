@@ -8,3 +8,8 @@ QS_IMPLEMENT_CLASS(USpringArmComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, CameraLagSpeed);
     QS_PROPERTY(C, CameraRotationLagSpeed);
 })
+
+FTransform USpringArmComponent::GetSocketTransform(FName) const
+{
+    return FTransform(FVector(-TargetArmLength, 0.0, 0.0)) * GetComponentTransform();
+}

@@ -13,4 +13,8 @@ public:
     // How fast the camera reaches its target location and rotation (higher: less lag).
     float CameraLagSpeed = 10.0f;
     float CameraRotationLagSpeed = 10.0f;
+
+    // The end of the arm, TargetArmLength behind the component along its forward direction (no collision test),
+    // for every socket name: what is attached to the arm hangs at its end.
+    FTransform GetSocketTransform(FName Socket) const override;
 };

@@ -367,23 +367,29 @@ void UWorld::UnregisterTickFunction(FTickFunction* Function)
 
 void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused)
 {
-    const size_t Count = TickEntries.size();
-    for (size_t I = 0; I < Count; ++I)
-    {
+    auto Eligible = [&](const FTickFunction* Function) {
+        return Function && Function->TickGroup == Group && Function->bEnabled && (!bGamePaused || Function->bTickEvenWhenPaused);
+    };
+    // A tick waits while a prerequisite of its group still has to run this frame.
+    auto Waits = [&](const FTickFunction& Function) {
+        for (const FTickPrerequisite& Prerequisite : Function.Prerequisites)
+        {
+            const FTickFunction* Before = Prerequisite.Object.IsValid() ? Prerequisite.Function : nullptr;
+            if (Before && Before->bRegistered && Eligible(Before) && Before->LastTickFrame != FrameCounter)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto Run = [&](size_t I) {
         FTickFunction* Function = TickEntries[I].Function;
-        if (!Function || Function->TickGroup != Group || !Function->bEnabled)
-        {
-            continue;
-        }
         UObject* Owner = TickEntries[I].Owner.Get();
-        if (!Owner)
+        if (!Eligible(Function) || !Owner)
         {
-            continue;
+            return;
         }
-        if (bGamePaused && !Function->bTickEvenWhenPaused)
-        {
-            continue;
-        }
+        Function->LastTickFrame = FrameCounter;
         AActor* Actor = Cast<AActor>(Owner);
         UActorComponent* Component = Actor ? nullptr : Cast<UActorComponent>(Owner);
         AActor* TimeSource = Actor ? Actor : (Component ? Component->GetOwner() : nullptr);
@@ -393,7 +399,7 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             Function->TimeSinceLastTick += Delta;
             if (Function->TimeSinceLastTick < Function->TickInterval)
             {
-                continue;
+                return;
             }
             Delta = Function->TimeSinceLastTick;
             Function->TimeSinceLastTick = 0.0f;
@@ -406,6 +412,45 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
         else if (Component && Component->IsRegistered())
         {
             Component->TickComponent(Delta, TickType);
+        }
+    };
+
+    const size_t Count = TickEntries.size();
+    std::vector<size_t> Waiting;
+    for (size_t I = 0; I < Count; ++I)
+    {
+        const FTickFunction* Function = TickEntries[I].Function;
+        if (!Eligible(Function) || !TickEntries[I].Owner.IsValid())
+        {
+            continue;
+        }
+        if (!Function->Prerequisites.empty() && Waits(*Function))
+        {
+            Waiting.push_back(I);
+            continue;
+        }
+        Run(I);
+    }
+    // The held-back ticks, as their prerequisites have run; what a cycle still holds back runs last, in order.
+    while (!Waiting.empty())
+    {
+        const size_t Before = Waiting.size();
+        std::erase_if(Waiting, [&](size_t I) {
+            const FTickFunction* Function = TickEntries[I].Function;
+            if (Function && Waits(*Function))
+            {
+                return false;
+            }
+            Run(I);
+            return true;
+        });
+        if (Waiting.size() == Before)
+        {
+            for (size_t I : Waiting)
+            {
+                Run(I);
+            }
+            break;
         }
     }
 }

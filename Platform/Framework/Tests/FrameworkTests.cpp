@@ -12,6 +12,7 @@
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerInput.h"
 #include "Framework/PlayerStart.h"
+#include "Framework/SpringArmComponent.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
@@ -526,4 +527,117 @@ TEST_F(FrameworkTest, ThePlayerStateFollowsThePossessedPawnAndTellsOfEachChange)
     const std::vector<std::pair<APawn*, APawn*>> Expected = {{nullptr, First}, {Second, nullptr}, {nullptr, Second}};
     EXPECT_EQ(Changes, Expected);
     EXPECT_TRUE(Second->IsA<ADefaultPawn>());
+}
+
+namespace
+{
+// Notes its name in the frame's order of ticks.
+class UOrderedTickComponent : public UActorComponent
+{
+    QS_CLASS(UOrderedTickComponent, UActorComponent)
+public:
+    UOrderedTickComponent() { PrimaryComponentTick.bCanEverTick = true; }
+    void TickComponent(float, ELevelTick) override { TestEvents().push_back(GetName()); }
+};
+
+// A view target that looks from the origin along +X with a 90 degree lens.
+class AOriginEyeActor : public AActor
+{
+    QS_CLASS(AOriginEyeActor, AActor)
+public:
+    void CalcCamera(float, FMinimalViewInfo& OutResult) override
+    {
+        OutResult.Location = FVector::ZeroVector();
+        OutResult.Rotation = FRotator();
+        OutResult.FOV = 90.0f;
+    }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UOrderedTickComponent, "FrameworkTests")
+QS_IMPLEMENT_CLASS(AOriginEyeActor, "FrameworkTests")
+
+TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStillTicks)
+{
+    LoadTestMap();
+    AActor* Owner = World()->SpawnActor<AActor>();
+    auto Add = [&](const char* Name) {
+        auto* Component = Cast<UOrderedTickComponent>(Owner->AddComponentByClass(UOrderedTickComponent::StaticClass()));
+        Component->Rename(Name);
+        return Component;
+    };
+    UOrderedTickComponent* A = Add("A");
+    UOrderedTickComponent* B = Add("B");
+    UOrderedTickComponent* C = Add("C");
+    A->AddTickPrerequisiteComponent(C);
+    A->AddTickPrerequisiteComponent(C);
+    B->AddTickPrerequisiteComponent(A);
+    EXPECT_EQ(A->PrimaryComponentTick.Prerequisites.size(), 1u);
+    auto Ticks = [&] {
+        TestEvents().clear();
+        Loop.Tick();
+        std::vector<FString> Ours = TestEvents();
+        std::erase_if(Ours, [](const FString& Event) { return Event.size() != 1; });
+        return Ours;
+    };
+    EXPECT_THAT(Ticks(), testing::ElementsAre("C", "A", "B"));
+
+    // A prerequisite in another group holds nothing back; a cycle runs in registration order.
+    C->PrimaryComponentTick.TickGroup = ETickingGroup::TG_PostPhysics;
+    C->AddTickPrerequisiteComponent(B);
+    EXPECT_THAT(Ticks(), testing::ElementsAre("A", "B", "C"));
+    C->PrimaryComponentTick.TickGroup = A->PrimaryComponentTick.TickGroup;
+    EXPECT_THAT(Ticks(), testing::ElementsAre("A", "B", "C")) << "a cycle ticks once each, in registration order";
+    A->RemoveTickPrerequisiteComponent(C);
+    EXPECT_TRUE(A->PrimaryComponentTick.Prerequisites.empty());
+}
+
+TEST_F(FrameworkTest, AWorldPointProjectsOntoTheViewportThroughTheCameraAndNotFromBehindIt)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    FVector2D Size;
+    ASSERT_TRUE(PC->GetLocalPlayer()->ViewportClient->GetViewportSize(Size));
+    EXPECT_EQ(Size, FVector2D(1280, 720));
+    PC->SetViewTarget(World()->SpawnActor<AOriginEyeActor>());
+    Loop.Tick();
+
+    struct FCase
+    {
+        FVector Point;
+        bool bProjects;
+        FVector2D Screen;
+    };
+    // A 90 degree lens: a point as far right as ahead lands on the right edge; the height follows the aspect.
+    const FCase Cases[] = {
+        {{100, 0, 0}, true, {640, 360}},
+        {{100, 100, 0}, true, {1280, 360}},
+        {{100, -100, 0}, true, {0, 360}},
+        {{100, 0, 56.25}, true, {640, 0}},
+        {{100, 300, 0}, true, {2560, 360}},
+        {{-100, 0, 0}, false, {-1, -1}},
+        {{0, 50, 0}, false, {-1, -1}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FVector2D Screen(-1, -1);
+        EXPECT_EQ(PC->ProjectWorldLocationToScreen(Case.Point, Screen), Case.bProjects) << Case.Point;
+        EXPECT_NEAR(Screen.X, Case.Screen.X, 1e-6) << Case.Point;
+        EXPECT_NEAR(Screen.Y, Case.Screen.Y, 1e-6) << Case.Point;
+    }
+}
+
+TEST_F(FrameworkTest, AComponentAttachedToASpringArmKeepingItsWorldTransformHangsFromTheArmsEnd)
+{
+    LoadTestMap();
+    AActor* Owner = World()->SpawnActor<AActor>();
+    auto* Arm = NewObject<USpringArmComponent>(Owner, nullptr, FName("Arm"));
+    Owner->SetRootComponent(Arm);
+    Arm->TargetArmLength = 200.0f;
+    Arm->SetWorldLocationAndRotation(FVector(0, 0, 100), FRotator(0, 90, 0));
+    auto* Camera = NewObject<USceneComponent>(Owner, nullptr, FName("Camera"));
+    Camera->SetWorldLocation(FVector(10, 20, 30));
+    ASSERT_TRUE(Camera->AttachToComponent(Arm, true));
+    EXPECT_TRUE(Camera->GetComponentLocation().Equals(FVector(10, 20, 30), 1e-6));
+    Camera->SetRelativeTransform(FTransform());
+    EXPECT_TRUE(Camera->GetComponentLocation().Equals(FVector(0, -200, 100), 1e-6)) << Camera->GetComponentLocation();
 }

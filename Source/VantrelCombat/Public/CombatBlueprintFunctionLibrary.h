@@ -1,22 +1,106 @@
 #pragma once
 // What the combat code asks of montages: the combat meta data's type, overrides and custom blends, its first
 // combat window of a kind, and the blend-time matrices between animation types.
+#include "Abilities/ActiveGameplayEffect.h"
+#include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Animation/AnimInstance.h"
+#include "CustomEnemiesEffects.h"
 #include "Object/BlueprintFunctionLibrary.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
 #include "VantrelCombatTypes.h"
 
+class AActor;
 class FAlphaBlend;
+class UAbilitySystemComponent;
 class UAnimInstance;
+class UFocusAbilityBase;
+class UGameplayEffect;
+class UItemWeaponDataAsset;
+class UNPCCombatComponent;
+class UOstraAIStub;
+class UStaticMesh;
+struct FGameplayAttribute;
+struct FTimerHandle;
 class UAnimMontage;
 class UAnimNotify_CombatNotifyState;
 class UCombatAnimMetaData;
 class UDataTable;
 
+// Angles are degrees unless named radians; an actor's location is its root's (the origin without one); horizontal
+// means X and Y only.
 class UCombatBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
     QS_CLASS(UCombatBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
 public:
+    // --- geometry ---
+    // Actor lies ahead of OtherActor's horizontal facing (a positive dot product); false for a missing actor.
+    static bool IsActorInFrontOfOtherActor(const AActor* Actor, const AActor* OtherActor);
+    // Actor lies to the left of OtherActor's horizontal facing; false for a missing actor.
+    static bool IsActorLeftOriented(const AActor* Actor, const AActor* OtherActor);
+    // The yaw towards TestActor less Instigator's yaw, in (-180, 180]; 0 for a missing actor.
+    static float GetDeltaAngleToTestActor(const AActor* Instigator, const AActor* TestActor);
+    // Where TestActor lies between -Angle (0) and +Angle (1) around the Instigator-to-FocusTarget direction, not
+    // clamped; for an Angle of about 0: 1 when Angle <= the offset, else 0. 0 for a missing actor.
+    static float GetPercentageValueInAngleBounds(const AActor* Instigator, const AActor* FocusTarget, float Angle, const AActor* TestActor);
+    // Removes the actors outside the cone of AngleRadians around the direction to FocusTarget (the Instigator's
+    // forward without one); nothing without an Instigator.
+    static void FilterActorsInCone(const AActor* Instigator, const AActor* FocusTarget, std::vector<AActor*>& Actors, float AngleRadians);
+    // The target data's actors ordered right to left as seen from PlayerLocation facing ForwardVectorRef (by the
+    // cross product of the forward and the unit direction to each, descending; equal keys keep their order).
+    static std::vector<AActor*> GetActorsSortedRightToLeftFromTargetData(const FGameplayAbilityTargetDataHandle& TargetData, const FVector& PlayerLocation,
+                                                                         const FVector& ForwardVectorRef);
+    // The combat service's nearest aggressive NPC the focus ability may target around ActorOrigin; none without
+    // the service or a target.
+    static AActor* FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability);
+
+    // --- hit windows of the montage an NPC plays ---
+    // World seconds at which the attack hit window open now, else the next, starts (ends with bEndTime); -1 without
+    // a pawn, anim instance, montage or window, and for a paused montage (rate 0).
+    static float GetHitWindowTime(const UOstraAIStub* AIStub, bool bEndTime);
+    // The same for the montage's first parry-point notify; -1 when none.
+    static float GetParryPointNotificationTime(const UOstraAIStub* AIStub);
+
+    // --- montages ---
+    // The play rate for the montage's animation type from the settings; 1 for other types and without meta data.
+    static float GetPlayrateForMontage(const UAnimMontage* AnimMontage, const FMetricsScalingSettings& MetricsScalingSettings);
+    // Pauses the montage now and resumes it after Time seconds (0: the combat configuration's BlockStopSwordTime),
+    // once, through Timer (cleared first); nothing resumes when the anim instance is gone by then.
+    // The factor that makes the montage's root motion cover its type's metric (the montage's own custom scale, when
+    // 0 or more, replaces the metric): metric over the largest axis of its translation (of the "Random_" section
+    // playing, when one does), times the montage's custom multiplier (1 when negative); the multiplier alone for
+    // a metric of 0 or a translation of about 0.
+    static float GetRootMotionScalingFromMontage(const UAnimInstance* AnimInstance, const UAnimMontage* AnimMontage,
+                                                 const FMetricsScalingSettings& MetricsScalingSettings);
+    static void PauseMontageOnTime(FTimerHandle& Timer, UAnimInstance* AnimInstance, UAnimMontage* MontageToPause, float Time);
+
+    // --- conversions ---
+    // "OstraAI.Direction.Left/Right/Top/Bottom" to the swing direction; None for any other tag.
+    static EWeaponSwingDirection ComboTagToAttackSwingDirection(const FGameplayTag& InTag);
+    // The mirrored direction's tag: Left gives Right, Right Left, Bottom Top, every other Bottom.
+    static FGameplayTag GetReflectDamageDirectionTag(EWeaponSwingDirection SwingDirection);
+    static bool AreInstantCombosEnabled() { return true; }
+    // The weapon's mesh when it is loaded, else the BaseMesh of its weapon class's default object when that class is
+    // loaded; none otherwise. Loads nothing.
+    static UStaticMesh* GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon);
+    // Sets the attribute's base value on the actor's ability system; nothing without one.
+    // Shifts the active effect's start time by the seconds; nothing without the ability system.
+    static void ModifyGameplayEffectStartTime(UAbilitySystemComponent* EffectOwnerASC, FActiveGameplayEffectHandle Handle, float StartTimeDiff);
+    static void SetAttributeValue(AActor* AttributeOwner, const FGameplayAttribute& AttributeToSet, float AttributeValue);
+
+    // --- routines of the focus abilities and of the combat code ---
+    // The first local player's view holds the actor's root location, edges included; false without a player
+    // controller, a viewport, or when the point is behind the camera.
+    static bool IsActorOnScreen(const UObject* WorldContext, const AActor* Actor);
+    // Applies (bEnabled) or removes by EffectsTag the entries' effects on the NPC, only for the entries whose
+    // identification tag its ability system carries.
+    static void ToggleCustomEnemyEffects(const std::vector<FCustomEnemiesEffects>& Entries, bool bEnabled, const UNPCCombatComponent* NPC);
+    // Adds the NPC component's owner to the targets unless it is there already.
+    static void CollectAggressiveNPCOwners(std::vector<AActor*>& OutTargets, const UNPCCombatComponent* NPC);
+    // Loads the effect class asynchronously and then applies it, at level 1, to the component's own ability system;
+    // nothing when the component is gone by then or the class is no gameplay effect.
+    static void ApplyEffectClassWhenLoaded(const TSoftClassPtr<UGameplayEffect>& EffectClass, UCombatComponentBase* CombatComponent);
+
     // The montage's first combat meta data (of that class or a subclass); null without one.
     static const UCombatAnimMetaData* GetCombatMetaData(const UAnimMontage* Montage);
     // Its animation type; the empty tag without a montage or meta data.

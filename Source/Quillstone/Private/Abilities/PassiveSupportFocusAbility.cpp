@@ -5,11 +5,6 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FCustomEnemiesEffects, "Quillstone", [](auto& S) {
-    QS_PROPERTY(S, TargetIdentificationTag);
-    QS_PROPERTY(S, EffectsTag);
-    QS_PROPERTY(S, Effects);
-})
 QS_IMPLEMENT_CLASS(UPassiveSupportFocusAbility, "Quillstone", [](auto& C) {
     C.template Interface<IFocusAbilityInterface>();
     QS_PROPERTY(C, AbilityType);

@@ -3,6 +3,7 @@
 // own kind, carries extra effects per kind of enemy, and hands blueprints the supported ability's custom properties
 // at the player's current level. The passive behaviour itself lives in blueprint subclasses. Game thread only.
 #include "Abilities/PassiveGameplayAbility.h"
+#include "CustomEnemiesEffects.h"
 #include "FocusAbilityInterface.h"
 #include "Core/CoreTypes.h"
 #include "Object/SubclassOf.h"
@@ -13,16 +14,6 @@
 
 class UFocusAbilityBase;
 class UGameplayEffect;
-
-// Extra effects for one kind of enemy.
-struct FCustomEnemiesEffects
-{
-    QS_STRUCT(FCustomEnemiesEffects)
-    // The enemy kind (its identification tag).
-    FGameplayTag TargetIdentificationTag;
-    FGameplayTag EffectsTag;
-    std::vector<TSubclassOf<UGameplayEffect>> Effects;
-};
 
 class UPassiveSupportFocusAbility : public UPassiveGameplayAbility, public IFocusAbilityInterface
 {

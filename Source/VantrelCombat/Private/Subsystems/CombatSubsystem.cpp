@@ -6,10 +6,12 @@
 #include "Core/Random.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "FactsDB.h"
+#include "FocusAbilityBase.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
@@ -30,6 +32,8 @@
 #include "VantrelCombatConsoleVariables.h"
 #include "VantrelWorldTags.h"
 #include "Weapons/DroppedWeaponBase.h"
+
+#include <limits>
 
 QS_IMPLEMENT_CLASS(UCombatSubsystem, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, bDrawGuardAreas);
@@ -248,6 +252,35 @@ std::vector<AActor*> UCombatSubsystem::GetAllAggressiveNPCActors() const
         }
     }
     return Actors;
+}
+
+AActor* UCombatSubsystem::FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability) const
+{
+    auto Location = [](const AActor* Actor) {
+        const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+        return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    };
+    const FVector Origin = Location(ActorOrigin);
+    AActor* Nearest = nullptr;
+    double NearestSquared = std::numeric_limits<float>::max();
+    for (const TWeakObjectPtr<UNPCCombatComponent>& Entry : AggressiveNPCs)
+    {
+        const UNPCCombatComponent* NPC = Entry.Get();
+        AActor* Owner = NPC ? NPC->GetOwner() : nullptr;
+        const UOstraAIStub* Stub = NPC ? NPC->GetAIStub() : nullptr;
+        if (!Owner || Owner == ActorOrigin || !Stub || !Stub->IsTargetable() || !Ability || !Ability->IsCreatureAllowedByAbility(Owner) ||
+            !Owner->GetActorEnableCollision())
+        {
+            continue;
+        }
+        const double Squared = (Location(Owner) - Origin).SizeSquared();
+        if (Squared < NearestSquared)
+        {
+            NearestSquared = Squared;
+            Nearest = Owner;
+        }
+    }
+    return Nearest;
 }
 
 UCombatComponentBase* UCombatSubsystem::GetCurrentBossNPC() const { return CurrentBossNPC.Get(); }

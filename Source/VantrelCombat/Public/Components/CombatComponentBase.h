@@ -160,7 +160,8 @@ public:
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
     virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
-    virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker) {}
+    // Withdraws the attacker's ticket or its place in the queue (see the ticket block below).
+    virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker);
     // bUntargetable set or not alive.
     virtual bool IsUntargetable() const;
     virtual bool CanParry() const { return true; }
@@ -462,7 +463,7 @@ public:
     TWeakObjectPtr<UCombatComponentBase> LastBlockedEnemy;
     std::map<EWeaponAnimationType, UCombatAnimationConfig*> CombatAnimationConfigs;
     TSoftObjectPtr<UDataTable> CustomBlendTimesMatrix;
-    UCombatComponentBase* CurrentAttacker = nullptr;
+    TWeakObjectPtr<UCombatComponentBase> CurrentAttacker;
     UCombatComponentBase* CurrentAttackTarget = nullptr;
     std::vector<TWeakObjectPtr<UCombatComponentBase>> IncomingAttackQueue;
     std::vector<TWeakObjectPtr<UCombatComponentBase>> AttackedEnemiesForTicketsDistribution;
@@ -675,8 +676,8 @@ protected:
     };
     void BindTagEvent(FGameplayTag Tag, void (UCombatComponentBase::*Handler)(FGameplayTag, int32));
     void UnbindTagEvents();
-    // The ticket timer's callback (the distribution comes with the tickets).
-    void OnTicketsTick() {}
+    // The ticket timer's callback: the distribution (see the ticket block below).
+    void OnTicketsTick();
     // The hit-impact curve's value slows the attack montage for the moment of the impact.
     void OnHitImpactTimelineUpdate(float Value);
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
@@ -696,4 +697,27 @@ private:
     FCombatThreadSafeState ThreadSafeState;
     mutable bool bUsesStubAIKnown = false;
     mutable bool bUsesStubAI = false;
+
+    // --- attack tickets ---
+    // Several fighters may want to attack this character; only the holder of its ticket (CurrentAttacker) attacks,
+    // the others wait in IncomingAttackQueue. Every TicketsTickInterval seconds OnTicketsTick redistributes it: an
+    // enemy this character struck (AttackedEnemiesForTicketsDistribution) takes it at once; otherwise the holder
+    // keeps it for TicketParameters' refresh time and then by chance, and a new holder comes from the waiting
+    // attackers in front of this character (the nearest), else from the whole queue (ChooseNextAttacker).
+    // Game thread.
+public:
+    // Asked on the target by an attacker (the behaviour tree's ticket service): false for no attacker or while
+    // this character is untargetable; true when the attacker holds the ticket; otherwise queues it (once) and
+    // answers whether it holds the ticket now.
+    bool RequestTicket(UCombatComponentBase* Requester);
+    // The pick among Candidates (the whole queue when empty): with the chance RandomTicketChance a random entry
+    // (an index draw of n + 1 slots, the last falling through to the ordered pick); otherwise the first valid,
+    // active candidate, a later one replacing it only when the holder configuration's
+    // AttributesUsedToSelectNextAttacker, compared in order, finds it higher. RandomTicketChance is used up (0).
+    // Null when no candidate is valid.
+    UCombatComponentBase* ChooseNextAttacker(std::vector<TWeakObjectPtr<UCombatComponentBase>> Candidates);
+    // Takes CurrentAttacker out of the queue and tells it the ticket is its own (OnAttackTicketGranted).
+    virtual void NotifyTicketGranted();
+    // The ticket settings for the attacker that becomes holder; the base leaves them as they are.
+    virtual void FillTicketParameters(UCombatComponentBase* Attacker, FAttackTicketParameters& OutParameters) {}
 };

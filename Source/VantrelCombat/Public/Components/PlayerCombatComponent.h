@@ -17,6 +17,8 @@ public:
     bool IsAlive() const override { return true; }
     UCombatAction* GetOmniBlockAction() const override { return OmniBlockAction; }
     bool IsUntargetable() const override;
+    // Copies an NPC attacker's ticket settings from its enemy configuration (a refresh time drawn in its range).
+    void FillTicketParameters(UCombatComponentBase* Attacker, FAttackTicketParameters& OutParameters) override;
     bool IsLeftPoseEnabled() const override;
     bool WantsRightPose() const override;
     TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;

@@ -28,6 +28,7 @@ class UCombatComponentBase;
 class UCombatConfig;
 class UCommunityNPCDefinitionBase;
 class UDataTable;
+class UFocusAbilityBase;
 class UNPCCombatComponent;
 class UOstraAIStub;
 class UOstraAISubsystem;
@@ -119,6 +120,9 @@ public:
     virtual bool GetIsInCombat() const { return bIsInCombat; }
     int32 GetAggressiveNpcCount() const { return int32(AggressiveNPCs.size()); }
     std::vector<AActor*> GetAllAggressiveNPCActors() const;
+    // The owner of the aggressive NPC nearest to ActorOrigin (3D, ties keep the first met) among those other than it
+    // whose stub is targetable, which the ability allows and whose collision is on; none when none qualifies.
+    AActor* FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability) const;
     UCombatComponentBase* GetCurrentBossNPC() const;
     UCombatConfig* GetCombatConfig() const { return CombatConfig; }
     EOstraGameDifficulty GetActionDifficultyLevel() const { return ActionDifficultyLevel; }

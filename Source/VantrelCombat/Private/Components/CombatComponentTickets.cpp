@@ -1,0 +1,308 @@
+// The attack ticket of the attacked character: who may attack it now, who waits, and how the ticket moves on.
+#include "AI/AIController.h"
+#include "AI/BlackboardComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Core/Log.h"
+#include "Core/Random.h"
+#include "Data/EnemyConfig.h"
+#include "Framework/Pawn.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+#include "NPCCombatComponent.h"
+#include "Subsystems/CombatSubsystem.h"
+
+#include <algorithm>
+#include <limits>
+
+QS_DEFINE_LOG_CATEGORY(LogCombatTickets, Log);
+
+namespace
+{
+const FName HasActiveCombatTicket("HasActiveCombatTicket");
+
+FString OwnerName(const UCombatComponentBase* Component)
+{
+    const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    return Owner ? Owner->GetName() : FString("None");
+}
+
+// The debug lines go to the log, and only while the world's combat service asks for them.
+void DebugTicketLine(const UCombatComponentBase& Component, const FString& Line)
+{
+    const UWorld* World = Component.GetWorld();
+    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    if (Combat && Combat->bDebugTickets)
+    {
+        QS_LOG(LogCombatTickets, Log, "%s", Line.c_str());
+    }
+}
+
+void SetTicketBlackboardValue(const UCombatComponentBase& Component, bool bHasTicket)
+{
+    const auto* Pawn = Cast<APawn>(Component.GetOwner());
+    const auto* Controller = Pawn ? Pawn->GetController<AAIController>() : nullptr;
+    if (UBlackboardComponent* Blackboard = Controller ? Controller->GetBlackboardComponent() : nullptr)
+    {
+        Blackboard->SetValueAsBool(HasActiveCombatTicket, bHasTicket);
+    }
+}
+
+FVector RootLocation(const UCombatComponentBase& Component)
+{
+    const AActor* Owner = Component.GetOwner();
+    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+// Where the character looks, flat: its camera's forward when it has one, else its root's.
+FVector HorizontalViewDirection(const UCombatComponentBase& Component)
+{
+    const AActor* Owner = Component.GetOwner();
+    const USceneComponent* View = UOstraCameraComponent::FindOstraCameraComponent(Owner);
+    if (!View)
+    {
+        View = Owner ? Owner->GetRootComponent() : nullptr;
+    }
+    FVector Forward = View ? View->GetForwardVector() : FVector::ForwardVector();
+    Forward.Z = 0.0;
+    return Forward.GetSafeNormal();
+}
+
+// Orders two valid candidates by the configuration's attributes: the first that differs decides, the higher wins.
+bool IsPreferredOver(const UCombatComponentBase& Candidate, const UCombatComponentBase& Current, const UEnemyConfig* Config)
+{
+    const UAbilitySystemComponent* CandidateAbilities = Candidate.GetAbilitySystemComponent();
+    const UAbilitySystemComponent* CurrentAbilities = Current.GetAbilitySystemComponent();
+    if (!Config || !CandidateAbilities || !CurrentAbilities)
+    {
+        return false;
+    }
+    for (const FGameplayAttribute& Attribute : Config->AttributesUsedToSelectNextAttacker)
+    {
+        const float A = CandidateAbilities->GetNumericAttribute(Attribute);
+        const float B = CurrentAbilities->GetNumericAttribute(Attribute);
+        if (A != B)
+        {
+            return A > B;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool UCombatComponentBase::RequestTicket(UCombatComponentBase* Requester)
+{
+    if (!Requester || IsUntargetable())
+    {
+        return false;
+    }
+    if (CurrentAttacker.Get() == Requester)
+    {
+        return true;
+    }
+    if (std::find(IncomingAttackQueue.begin(), IncomingAttackQueue.end(), Requester) == IncomingAttackQueue.end())
+    {
+        IncomingAttackQueue.emplace_back(Requester);
+    }
+    DebugTicketLine(*this, "Ticket requested by " + OwnerName(Requester));
+    return CurrentAttacker.Get() == Requester;
+}
+
+void UCombatComponentBase::OnAttackTicketTakenAway(UCombatComponentBase* Attacker)
+{
+    if (CurrentAttacker.Get() == Attacker)
+    {
+        CurrentAttacker.Reset();
+        DebugTicketLine(*this, "Ticket taken away from " + OwnerName(this));
+    }
+    else
+    {
+        const size_t Removed = std::erase_if(IncomingAttackQueue, [Attacker](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Attacker; });
+        if (Removed == 0)
+        {
+            return;
+        }
+        DebugTicketLine(*this, OwnerName(this) + " is no longer waiting for ticket");
+    }
+    if (Attacker)
+    {
+        Attacker->OnTicketTakenAwayEvent.Broadcast();
+        Attacker->OnTicketStateChanged.Broadcast(false);
+        SetTicketBlackboardValue(*Attacker, false);
+    }
+}
+
+void UCombatComponentBase::NotifyTicketGranted()
+{
+    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    if (!Holder)
+    {
+        return;
+    }
+    std::erase_if(IncomingAttackQueue, [Holder](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return Entry.Get() == Holder; });
+    Holder->OnAttackTicketGranted(GetOwner());
+}
+
+UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeakObjectPtr<UCombatComponentBase>> Candidates)
+{
+    if (Candidates.empty())
+    {
+        Candidates = IncomingAttackQueue;
+    }
+    const float R = float(FMath::Rand() & 0x7fff) / 32767.0f;
+    if (R < RandomTicketChance)
+    {
+        // n + 1 slots, deliberately: the last one falls through to the ordered pick below.
+        const int32 Count = int32(Candidates.size());
+        const float R2 = float(FMath::Rand() & 0x7fff) / 32767.0f;
+        const int32 Index = std::min(int32(R2 * float(Count + 1)), Count);
+        if (Index < Count && Candidates[Index].IsValid())
+        {
+            RandomTicketChance = 0.0f;
+            return Candidates[Index].Get();
+        }
+    }
+    std::erase_if(Candidates, [](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return !Entry.IsValid() || !Entry->IsActive(); });
+    const auto* Config = Cast<UEnemyConfig>(TicketParameters.EnemyConfig.Get());
+    UCombatComponentBase* Choice = nullptr;
+    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : Candidates)
+    {
+        if (!Choice || IsPreferredOver(*Entry, *Choice, Config))
+        {
+            Choice = Entry.Get();
+        }
+    }
+    RandomTicketChance = 0.0f;
+    return Choice;
+}
+
+void UCombatComponentBase::OnTicketsTick()
+{
+    const UWorld* World = GetWorld();
+    const float Now = World ? float(World->GetTimeSeconds()) : 0.0f;
+    bool bGivenThisTick = false;
+
+    if (!AttackedEnemiesForTicketsDistribution.empty())
+    {
+        UCombatComponentBase* Targeted = GetTargetedEnemy();
+        UCombatComponentBase* Preferred = nullptr;
+        for (const TWeakObjectPtr<UCombatComponentBase>& Entry : AttackedEnemiesForTicketsDistribution)
+        {
+            if (Targeted && Entry.Get() == Targeted)
+            {
+                Preferred = Targeted;
+                break;
+            }
+        }
+        if (!Preferred)
+        {
+            Preferred = AttackedEnemiesForTicketsDistribution.front().Get();
+        }
+        if (Preferred && Preferred != CurrentAttacker.Get())
+        {
+            OnAttackTicketTakenAway(CurrentAttacker.Get());
+            CurrentAttacker = Preferred;
+            FillTicketParameters(Preferred, TicketParameters);
+            TicketBlockTimeLeft = TicketParameters.BlockTicketWhenAttackedWithoutTicketTime;
+            bGivenThisTick = true;
+        }
+        AttackedEnemiesForTicketsDistribution.clear();
+    }
+
+    std::vector<TWeakObjectPtr<UCombatComponentBase>> Candidates;
+    UCombatComponentBase* Closer = nullptr;
+    {
+        const FVector Origin = RootLocation(*this);
+        const FVector View = HorizontalViewDirection(*this);
+        double ClosestSquared = std::numeric_limits<double>::max();
+        for (const TWeakObjectPtr<UCombatComponentBase>& Entry : IncomingAttackQueue)
+        {
+            UCombatComponentBase* Waiting = Entry.Get();
+            if (!Waiting)
+            {
+                continue;
+            }
+            const FVector Location = RootLocation(*Waiting);
+            FVector Towards = Location - Origin;
+            Towards.Z = 0.0;
+            if (Towards.GetSafeNormal().Dot(View) <= 0.5)
+            {
+                continue;
+            }
+            Candidates.push_back(Entry);
+            const double Squared = (Location - Origin).SizeSquared();
+            if (Squared < ClosestSquared)
+            {
+                ClosestSquared = Squared;
+                Closer = Waiting;
+            }
+        }
+    }
+
+    if (!Candidates.empty() && !bGivenThisTick)
+    {
+        UCombatComponentBase* Holder = CurrentAttacker.Get();
+        if (Holder && Holder->IsActive())
+        {
+            const float RefreshTime = Closer ? TicketParameters.IfSomeoneCloserTicketRefreshTime : TicketParameters.TicketRefreshTime;
+            if (Now < LastTicketChangeTime + RefreshTime)
+            {
+                return;
+            }
+            const float R = float(FMath::Rand() & 0x7fff) / 32767.0f;
+            const float ChangeChance = Closer ? TicketParameters.IfSomeoneCloserTicketChangeChance : TicketParameters.TicketChangeChance;
+            if (ChangeChance < R)
+            {
+                LastTicketChangeTime = Now;
+                return;
+            }
+        }
+        RandomTicketChance = TicketParameters.ChanceForRandomTicket;
+        if (Holder)
+        {
+            OnAttackTicketTakenAway(Holder);
+        }
+    }
+
+    if (!CurrentAttacker.IsValid() || bGivenThisTick || TicketBlockTimeLeft <= 0.0f)
+    {
+        if (!CurrentAttacker.IsValid() && !IncomingAttackQueue.empty())
+        {
+            UCombatComponentBase* NewHolder = Closer ? Closer : ChooseNextAttacker(Candidates);
+            CurrentAttacker = NewHolder;
+            if (NewHolder)
+            {
+                FillTicketParameters(NewHolder, TicketParameters);
+            }
+        }
+        else if (!bGivenThisTick)
+        {
+            return;
+        }
+        LastTicketChangeTime = Now;
+        if (CurrentAttacker.IsValid())
+        {
+            NotifyTicketGranted();
+        }
+    }
+}
+
+void UPlayerCombatComponent::FillTicketParameters(UCombatComponentBase* Attacker, FAttackTicketParameters& OutParameters)
+{
+    const auto* NPC = Cast<UNPCCombatComponent>(Attacker);
+    UEnemyConfig* Config = NPC ? NPC->EnemyConfig : nullptr;
+    if (!Config)
+    {
+        return;
+    }
+    OutParameters.TicketChangeChance = Config->TicketChangeChance;
+    OutParameters.ChanceForRandomTicket = Config->ChanceForRandomTicket;
+    OutParameters.TicketRefreshTime = FMath::FRandRange(Config->TicketRefreshTimeMin, Config->TicketRefreshTimeMax);
+    OutParameters.BlockTicketWhenAttackedWithoutTicketTime = Config->BlockTicketWhenAttackedWithoutTicketTime;
+    OutParameters.IfSomeoneCloserTicketChangeChance = Config->IfSomeoneCloserTicketChangeChance;
+    OutParameters.IfSomeoneCloserTicketRefreshTime = Config->IfSomeoneCloserTicketRefreshTime;
+    OutParameters.EnemyConfig = Config;
+}
