@@ -37,6 +37,9 @@ public:
     FQuat GetGravityToWorldTransform() const { return GetWorldToGravityTransform().Inverse(); }
 
     // --- moving the updated component ---
+    // Where the moves start from: the updated component's transform (a subclass that moves a copy answers the copy's).
+    virtual FVector GetUpdatedLocation() const;
+    virtual FQuat GetUpdatedQuat() const;
     // Moves it (MoveComponent's rules); answers whether it moved. Subclasses may reroute the move.
     virtual bool MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
                                       ETeleportType Teleport = ETeleportType::None);

@@ -28,7 +28,11 @@ public:
         if (Log)
             Log->push_back(Step);
     }
-    void WaitForAsyncMovement() override { Record("WaitForAsyncMovement"); }
+    void WaitForAsyncMovement() override
+    {
+        Record("WaitForAsyncMovement");
+        UOstraCharacterMovement::WaitForAsyncMovement();
+    }
     void UpdateCurrentMovementProfile() override
     {
         Record("UpdateCurrentMovementProfile");
@@ -80,7 +84,7 @@ public:
         Record("CacheFrameMovementState");
         UOstraCharacterMovement::CacheFrameMovementState();
     }
-    bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker; }
+    bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker || UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker(); }
     bool bRefreshOnWorker = false;
 };
 
@@ -150,6 +154,9 @@ protected:
     static constexpr float Tick = 1.0f / 60.0f;
 
     void SetUp() override;
+    void TearDown() override;
+    // "ov.movement.async" for the characters spawned after it.
+    static void SetAsyncSelection(const char* Value);
     UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent);
     ALocoTestCharacter* SpawnCharacter(const FVector& At);
     UOstraCharacterMovementProfile* MakeProfile(uint8 Priority = 0) const;
