@@ -449,16 +449,16 @@ public:
     // --- the asynchronous step (game thread) ---
     // The start of every walking, falling and flying step: answers whether the record took the step.
     bool TryAsyncStep(float DeltaTime, int32 Iterations);
-    void AccumulateAsyncInput(float DeltaTime, int32 Iterations);
+    virtual void AccumulateAsyncInput(float DeltaTime, int32 Iterations);
     // Takes the record's moving state from the component again, dropping the accumulated time.
-    void CaptureAsyncInput();
-    void PrepareAsyncInput();
+    virtual void CaptureAsyncInput();
+    virtual void PrepareAsyncInput();
     // Runs the record step (inline in modes 1 and 2, as a worker task in 0 and 3).
-    void LaunchAsyncStep();
+    virtual void LaunchAsyncStep();
     // Hands the finished record step back; answers false (and changes nothing) when the result no longer fits.
-    bool ApplyAsyncResult();
-    // Waits for the worker step; with bApply hands its result back (modes 0 and 1 wait only without bApply).
-    void FinishAsyncMovement(bool bApply);
+    virtual bool ApplyAsyncResult();
+    // Waits for the worker step; with bApply hands its result back.
+    virtual void FinishAsyncMovement(bool bApply);
     // The record (null until the first asynchronous step) and the task running it.
     FOstraAsyncMovementRecord* GetAsyncState() const { return AsyncState.get(); }
     bool HasAsyncTask() const { return AsyncTask.IsValid(); }

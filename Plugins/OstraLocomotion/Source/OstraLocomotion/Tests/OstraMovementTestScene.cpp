@@ -11,6 +11,22 @@ namespace
 const bool bReplacedMovement = ACharacter::SetDefaultSubobjectClass<ALocoTestCharacter, ULocoTestMovement>(ACharacter::CharacterMovementComponentName);
 }
 
+bool ULocoTestMovement::IsAsyncMovementEnabled() const
+{
+    if (!bPlayerDouble)
+    {
+        return UOstraCharacterMovement::IsAsyncMovementEnabled();
+    }
+    const int32 Selection = FConsoleManager::Get().FindVariable("ov.movement.async")->GetInt();
+    return bAsync && (Selection == 1 || Selection == 2);
+}
+
+bool ULocoTestMovement::UsesFixedAsyncTimeStep() const
+{
+    return bPlayerDouble && FConsoleManager::Get().FindVariable("ov.movement.asyncmode")->GetInt() < 3 &&
+           FConsoleManager::Get().FindVariable("ov.movement.asynctimestep")->GetFloat() > 0.0f;
+}
+
 void FLocomotionTest::SetUp()
 {
     // The synchronous steps, unless a test picks a schedule.

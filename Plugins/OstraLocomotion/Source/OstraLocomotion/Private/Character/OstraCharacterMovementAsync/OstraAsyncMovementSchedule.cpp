@@ -196,7 +196,7 @@ void UOstraCharacterMovement::EnsureAsyncState()
     auto* Simulation = NewObject<UOstraAsyncSimulationMovement>(Outer);
     Simulation->Record = AsyncState.get();
     AsyncState->Simulation = Simulation;
-    CaptureAsyncInput();
+    UOstraCharacterMovement::CaptureAsyncInput();
 }
 
 void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterations)
@@ -337,8 +337,14 @@ void UOstraCharacterMovement::RunAsyncSimulation()
     {
         OstraAsyncMovement::FStepClock Clock{Record.DeltaTime, Record.RemainingTime};
         float CallerRemaining = 0.0f;
-        while (const float Step = OstraAsyncMovement::TakeFixedStep(Clock, Record.FixedTimeStep, CallerRemaining))
+        // Each fixed step is one of the physics call's iterations.
+        for (int32 Iteration = Record.Iterations; Iteration < MaxSimulationIterations; ++Iteration)
         {
+            const float Step = OstraAsyncMovement::TakeFixedStep(Clock, Record.FixedTimeStep, CallerRemaining);
+            if (Step <= 0.0f)
+            {
+                break;
+            }
             Simulation.StartNewPhysicsOnRecord(Step, Record.Iterations);
         }
         OstraAsyncMovement::LimitAccumulatedTime(Clock, Record.FixedTimeStep, MaxSimulationIterations);
@@ -368,6 +374,8 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
         {
             RefreshAfterAsyncStep();
         }
+        // A refused result is gone: the next hand-back waits for a step prepared after it.
+        bAsyncResultReady = false;
         bAsyncStepSuppressed = false;
         return false;
     }
