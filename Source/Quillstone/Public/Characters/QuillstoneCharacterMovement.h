@@ -20,6 +20,9 @@ public:
     float ForwardAxisValue = 0.0f;
     float RightAxisValue = 0.0f;
 
+    // The record step also waits while the character's motion warping is active.
+    bool IsAsyncMovementEnabled() const override;
+
     // A cinematic released the character: it takes up its movement again.
     virtual void OnCinematicStopped() { ++CinematicStopCount; }
     int32 CinematicStopCount = 0;

@@ -7,8 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -341,4 +343,127 @@ TEST_F(AsyncMovementScheduleTest, AWorkerSteppedCharacterCrossingATriggerRaisesO
     EXPECT_EQ(Begins, 1);
     EXPECT_EQ(Ends, 1);
     EXPECT_FALSE(bOffGameThread);
+}
+
+// The ground probe's and the collision routines' cases, each run by the game-thread step and by the record step
+// (inline, mode 2), which must give the same result frame by frame.
+TEST_F(AsyncMovementScheduleTest, ProbeAndSlideCasesGiveTheSameResultInBothForms)
+{
+    const float Reach = 45.0f + 1.9f;
+    const auto Probe = [](bool bFlat, bool bEdge, bool bSlope, float Distance) {
+        FOstraGroundProbe P;
+        P.bHit = true;
+        P.bFlat = bFlat;
+        P.bEdge = bEdge;
+        P.bSlope = bSlope;
+        P.Distance = Distance;
+        P.SlopeSlideDirection = FVector(1, 0, -0.5);
+        P.EdgeSlideDirection = FVector(0, 1, 0);
+        return P;
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::optional<FOstraGroundProbe> Probe;
+        bool bFallsWhenNotWalkable = false;
+        bool bCanWalkOffLedges = true;
+        // What the walk meets: a block too high to step onto, a steep wedge toward a target, a steep slope to land on.
+        enum EScene { Flat, HighBlock, SteepTowardTarget, SteepLanding } Scene = Flat;
+        bool bStartFalling = false;
+        // How the game-thread run ends: its mode, and whether it slid at some frame.
+        EMovementMode EndMode = EMovementMode::MOVE_Walking;
+        bool bSlides = false;
+    };
+    const FCase Cases[] = {
+        {"beyond the reach walks off even where ledges hold the character", Probe(true, false, false, Reach + 0.1f), false, false, FCase::Flat, false,
+         EMovementMode::MOVE_Falling},
+        {"exactly at the reach keeps walking", Probe(true, false, false, Reach), true, false},
+        {"a slope keeps walking, brakes by the falling friction and slides", Probe(false, false, true, 0.0f), false, true, FCase::Flat, false,
+         EMovementMode::MOVE_Walking, true},
+        {"no floor without the fall answer slides", Probe(false, false, false, 0.0f), false, true, FCase::Flat, false, EMovementMode::MOVE_Walking, true},
+        {"an edge slides", Probe(true, true, false, 0.0f), false, true, FCase::Flat, false, EMovementMode::MOVE_Walking, true},
+        {"a step-up that fails reverts", std::nullopt, false, true, FCase::HighBlock},
+        {"a steep surface toward the target is stepped onto", std::nullopt, false, true, FCase::SteepTowardTarget},
+        {"a steep landing with a probe is refused", Probe(false, false, true, 200.0f), true, true, FCase::SteepLanding, true, EMovementMode::MOVE_Falling},
+    };
+    struct FFrame
+    {
+        EMovementMode Mode;
+        FVector Location;
+        FVector Velocity;
+        bool bSlideOnSlope;
+        bool bSlideOffEdge;
+    };
+    int32 Row = 0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const double Y = 550.0 * double(++Row);
+        switch (Case.Scene)
+        {
+        case FCase::HighBlock:
+            AddBox(FVector(150, Y, 60), FVector(20, 200, 60));
+            break;
+        case FCase::SteepTowardTarget:
+        {
+            UBoxComponent* Wedge = AddBox(FVector(150, Y, 0), FVector(60, 200, 60));
+            Wedge->SetWorldTransform(FTransform(FQuat::FromAxisAngle(FVector(0, 1, 0), -50.0 * std::numbers::pi / 180.0), FVector(150, Y, 0)));
+            break;
+        }
+        case FCase::SteepLanding:
+        {
+            UBoxComponent* Slope = AddBox(FVector(0, Y, 0), FVector(200, 200, 60));
+            Slope->SetWorldTransform(FTransform(FQuat::FromAxisAngle(FVector(0, 1, 0), -55.0 * std::numbers::pi / 180.0), FVector(0, Y, 0)));
+            break;
+        }
+        default:
+            break;
+        }
+        const auto Run = [&](const char* Selection) {
+            SpawnWalker(FVector(0, Y, Case.bStartFalling ? 300 : 92), Selection, 2);
+            Movement->PushMovementProfile(WalkProfile());
+            Movement->bCanWalkOffLedges = Case.bCanWalkOffLedges;
+            Movement->FallingLateralFriction = 2.0f;
+            UTraversalDouble* Traversal = AddTraversal();
+            Traversal->Log = nullptr;
+            Traversal->Values[3] = 400.0f;
+            Traversal->bFallsWhenNotWalkable = Case.bFallsWhenNotWalkable;
+            if (Case.bStartFalling)
+            {
+                Movement->SetMovementMode(EMovementMode::MOVE_Falling);
+                Movement->Velocity = FVector(100, 0, 0);
+            }
+            std::vector<FFrame> Frames;
+            for (int32 F = 0; F < 40; ++F)
+            {
+                if (F == 1)
+                    Traversal->Probe = Case.Probe;
+                if (Case.Scene == FCase::SteepTowardTarget)
+                {
+                    Movement->bHasExternalTargetLocation = true;
+                    Movement->ExternalTargetLocation = FVector(600, Y, 300);
+                }
+                Frame(FVector(1, 0, 0));
+                Frames.push_back({Movement->MovementMode, Character->GetActorLocation(), Movement->Velocity, Movement->bSlideOnSlope, Movement->bSlideOffEdge});
+            }
+            Character->Destroy();
+            return Frames;
+        };
+        const std::vector<FFrame> Live = Run("0");
+        EXPECT_EQ(Live.back().Mode, Case.EndMode);
+        EXPECT_EQ(std::any_of(Live.begin(), Live.end(), [](const FFrame& F) { return F.bSlideOnSlope || F.bSlideOffEdge; }), Case.bSlides);
+        if (Case.Scene == FCase::HighBlock)
+            EXPECT_LT(Live.back().Location.X, 130.0);
+        const std::vector<FFrame> Record = Run("1");
+        ASSERT_EQ(Record.size(), Live.size());
+        for (size_t F = 0; F < Live.size(); ++F)
+        {
+            SCOPED_TRACE(testing::Message() << "frame " << F);
+            EXPECT_EQ(Record[F].Mode, Live[F].Mode);
+            EXPECT_THAT(Record[F].Location, IsNearVector(Live[F].Location, 0.01));
+            EXPECT_THAT(Record[F].Velocity, IsNearVector(Live[F].Velocity, 0.01));
+            EXPECT_EQ(Record[F].bSlideOnSlope, Live[F].bSlideOnSlope);
+            EXPECT_EQ(Record[F].bSlideOffEdge, Live[F].bSlideOffEdge);
+        }
+    }
 }
