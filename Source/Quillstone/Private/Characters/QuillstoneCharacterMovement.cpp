@@ -15,12 +15,10 @@ void UQuillstoneCharacterMovement::SetMovementBudget(float Budget, float MaxTick
     SetComponentTickInterval(BudgetedTickInterval);
 }
 
-bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const
+bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const { return UOstraCharacterMovement::IsAsyncMovementEnabled() && IsMotionWarpingIdle(); }
+
+bool UQuillstoneCharacterMovement::IsMotionWarpingIdle() const
 {
-    if (!UOstraCharacterMovement::IsAsyncMovementEnabled())
-    {
-        return false;
-    }
     const AActor* Owner = GetOwner();
     const UMotionWarpingComponent* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
     return !Warping || !Warping->bWarpingActive;

@@ -6,4 +6,8 @@
 class UQSPlayerMovementComponent : public UQuillstoneCharacterMovement
 {
     QS_CLASS(UQSPlayerMovementComponent, UQuillstoneCharacterMovement)
+public:
+    // The player steps on the record with "ov.movement.async" 1 or 2, and takes the fixed time step below mode 3.
+    bool IsAsyncMovementEnabled() const override;
+    bool UsesFixedAsyncTimeStep() const override;
 };

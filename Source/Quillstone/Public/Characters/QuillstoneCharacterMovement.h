@@ -27,6 +27,10 @@ public:
     virtual void OnCinematicStopped() { ++CinematicStopCount; }
     int32 CinematicStopCount = 0;
 
+protected:
+    // No motion-warping component on the character, or it is not warping.
+    bool IsMotionWarpingIdle() const;
+
 private:
     float MovementBudget = 1.0f;
     float BudgetedTickInterval = 0.0f;

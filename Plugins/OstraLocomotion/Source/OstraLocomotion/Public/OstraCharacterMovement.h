@@ -665,8 +665,6 @@ private:
     std::vector<FOstraMovementModifier> MovementModifiers;
     std::unique_ptr<FOstraAsyncMovementRecord, FOstraAsyncMovementRecordDeleter> AsyncState;
     FTaskHandle AsyncTask;
-    // The mode of the schedule in force for this frame's step.
-    int32 AsyncModeThisFrame = 0;
     // Refreshes input, frame cache and animation data after a hand-back in mode 3.
     void RefreshAfterAsyncStep();
     void EnsureAsyncState();

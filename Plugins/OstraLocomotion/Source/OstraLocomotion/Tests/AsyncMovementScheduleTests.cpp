@@ -218,6 +218,16 @@ TEST_F(AsyncMovementScheduleTest, AModeWithoutARecordStepLaunchesNothingAndTheNe
     EXPECT_THAT(Character->GetActorLocation(), IsNearVector(Before, 0.01));
 }
 
+TEST_F(AsyncMovementScheduleTest, InModeThreeACharacterThatNeverStepsStillRefreshesAfterPhysics)
+{
+    SpawnWalker(FVector(0, 0, 92), "3", 3);
+    Movement->SetMovementMode(EMovementMode::MOVE_None);
+    Movement->Log = &Log;
+    Frame(FVector(1, 0, 0));
+    EXPECT_THAT(Log, testing::Contains("RefreshMovementInput"));
+    EXPECT_THAT(AsyncLog, ElementsAre("Refuse"));
+}
+
 TEST_F(AsyncMovementScheduleTest, TheFixedTimeStepRunsWholeStepsAndCarriesTheRest)
 {
     struct FCase

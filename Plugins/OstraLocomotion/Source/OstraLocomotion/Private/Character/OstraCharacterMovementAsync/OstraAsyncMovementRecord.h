@@ -135,7 +135,7 @@ struct FOstraAsyncMovementRecord
     bool bJumpStateResetPending = false;
     // The fixed time step in force (0: the engine's sub-stepping).
     float FixedTimeStep = 0.0f;
-    // Which frame the schedule ran the step in, for the hand-back's refresh.
+    // The schedule's mode when the step was prepared.
     int32 ScheduleMode = 0;
 
     // Empties the output lists for the next step, keeping their allocations.

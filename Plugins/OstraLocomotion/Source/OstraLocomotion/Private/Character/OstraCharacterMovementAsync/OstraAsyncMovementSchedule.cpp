@@ -167,7 +167,6 @@ bool UOstraCharacterMovement::TryAsyncStep(float DeltaTime, int32 Iterations)
     }
     EnsureAsyncState();
     const int32 Mode = OstraAsyncMovement::GetMode();
-    AsyncModeThisFrame = Mode;
     if (Mode > 1)
     {
         AccumulateAsyncInput(DeltaTime, Iterations);
@@ -365,10 +364,10 @@ void UOstraCharacterMovement::RunAsyncSimulation()
 
 bool UOstraCharacterMovement::ApplyAsyncResult()
 {
-    FOstraAsyncMovementRecord& Record = *AsyncState;
-    const bool bRefresh = Record.ScheduleMode == 3;
-    if (!bAsyncResultReady || bAsyncStepSuppressed || int32(MovementMode) != Record.InputMovementMode ||
-        DiffersOnSomeAxis(GetUpdatedLocation(), Record.StartLocation))
+    // In mode 3 the end of the tick left the refresh to the hand-back, whatever becomes of the result.
+    const bool bRefresh = IsAsyncMovementRefreshedOnWorker();
+    if (!AsyncState || !bAsyncResultReady || bAsyncStepSuppressed || int32(MovementMode) != AsyncState->InputMovementMode ||
+        DiffersOnSomeAxis(GetUpdatedLocation(), AsyncState->StartLocation))
     {
         if (bRefresh)
         {
@@ -379,6 +378,7 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
         bAsyncStepSuppressed = false;
         return false;
     }
+    FOstraAsyncMovementRecord& Record = *AsyncState;
     // A result is handed back once.
     bAsyncResultReady = false;
     CopyStateFromSimulation(*Record.Simulation);
