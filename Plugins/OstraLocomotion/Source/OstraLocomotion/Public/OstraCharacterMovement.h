@@ -667,6 +667,8 @@ private:
     FTaskHandle AsyncTask;
     // Refreshes input, frame cache and animation data after a hand-back in mode 3.
     void RefreshAfterAsyncStep();
+    // Registers the post-physics tick in the component's world once play has begun (once).
+    void RegisterAsyncTickFunction();
     void EnsureAsyncState();
     bool bTickOptimizationEnabled = true;
     float TickSignificance = 1.0f;

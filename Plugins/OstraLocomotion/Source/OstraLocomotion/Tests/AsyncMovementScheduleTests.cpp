@@ -108,6 +108,18 @@ TEST_F(AsyncMovementScheduleTest, TheSelectionPicksWhoStepsOnTheRecord)
     EXPECT_EQ(Movement->AsyncMovementTickFunction.TickGroup, ETickingGroup::TG_PostPhysics);
 }
 
+TEST_F(AsyncMovementScheduleTest, ASelectionTurnedOnDuringPlayRegistersThePostPhysicsTickAtTheFirstStep)
+{
+    SpawnWalker(FVector(0, 0, 92), "0", 0);
+    EXPECT_FALSE(Movement->AsyncMovementTickFunction.bRegistered);
+    SetAsyncSelection("3");
+    const FVector Start = Character->GetActorLocation();
+    for (int32 F = 0; F < 3; ++F)
+        Frame(FVector(1, 0, 0));
+    EXPECT_TRUE(Movement->AsyncMovementTickFunction.bRegistered);
+    EXPECT_GT(Character->GetActorLocation().X, Start.X);
+}
+
 TEST_F(AsyncMovementScheduleTest, WithTheScheduleOffEveryStepIsTheLiveOne)
 {
     SpawnWalker(FVector(0, 0, 92), "0", 0);

@@ -81,13 +81,20 @@ void UOstraCharacterMovement::BeginPlay()
     }
     if (IsAsyncMovementEnabled())
     {
-        if (UWorld* World = GetWorld())
-        {
-            AsyncMovementTickFunction.Target = this;
-            AsyncMovementTickFunction.bEnabled = AsyncMovementTickFunction.bStartWithTickEnabled;
-            World->RegisterTickFunction(this, &AsyncMovementTickFunction);
-        }
+        RegisterAsyncTickFunction();
     }
+}
+
+void UOstraCharacterMovement::RegisterAsyncTickFunction()
+{
+    UWorld* World = GetWorld();
+    if (AsyncMovementTickFunction.bRegistered || !World || !HasBegunPlay())
+    {
+        return;
+    }
+    AsyncMovementTickFunction.Target = this;
+    AsyncMovementTickFunction.bEnabled = AsyncMovementTickFunction.bStartWithTickEnabled;
+    World->RegisterTickFunction(this, &AsyncMovementTickFunction);
 }
 
 void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
@@ -166,6 +173,8 @@ bool UOstraCharacterMovement::TryAsyncStep(float DeltaTime, int32 Iterations)
         return false;
     }
     EnsureAsyncState();
+    // The selection may have changed since begin play (a console command): the post-physics tick joins now.
+    RegisterAsyncTickFunction();
     const int32 Mode = OstraAsyncMovement::GetMode();
     if (Mode > 1)
     {
