@@ -11,6 +11,7 @@
 #include "Core/Paths.h"
 #include "Core/Tasks.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/Engine.h"
 #include "Framework/Character.h"
 #include "Framework/EngineLoop.h"
 #include "Framework/World.h"
