@@ -67,8 +67,9 @@ public:
 
 protected:
     void OnRegister() override;
-    // Whether the updated component exists, is not being destroyed and neither is its owner.
-    bool HasValidUpdatedComponent() const;
+    // Whether the updated component exists, is not being destroyed and neither is its owner (a subclass that moves a
+    // copy on another thread answers from the copy).
+    virtual bool HasValidUpdatedComponent() const;
     // Set when a move was a teleport (penetration resolution): the velocity is not taken from that move.
     bool bJustTeleported = false;
 

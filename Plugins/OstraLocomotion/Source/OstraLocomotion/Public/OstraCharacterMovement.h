@@ -607,6 +607,9 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
     void PhysFlying(float DeltaTime, int32 Iterations) override;
     void ApplyAccumulatedForces(float DeltaTime) override;
+    // While a worker steps the record (mode 3), the turn waits for the hand-back: the worker reads the updated
+    // component's transform.
+    void PhysicsRotation(float DeltaTime) override;
     // The move itself, which the collision detectors wrap; and the way back to the start of a move they shortened.
     virtual bool MoveUpdatedComponentUnmodified(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
     virtual void ReturnToMoveStart(const FVector& Location, const FFindFloorResult& Floor);
@@ -667,6 +670,8 @@ private:
     FTaskHandle AsyncTask;
     // Refreshes input, frame cache and animation data after a hand-back in mode 3.
     void RefreshAfterAsyncStep();
+    bool bPhysicsRotationDeferred = false;
+    float DeferredRotationTime = 0.0f;
     // Registers the post-physics tick in the component's world once play has begun (once).
     void RegisterAsyncTickFunction();
     void EnsureAsyncState();

@@ -133,6 +133,8 @@ struct FOstraAsyncMovementRecord
     float JumpForceTimeRemaining = 0.0f;
     float JumpForceTimeUsed = 0.0f;
     bool bJumpStateResetPending = false;
+    // The updated component and its owner were there and not being destroyed at preparation.
+    bool bHasValidData = false;
     // The fixed time step in force (0: the engine's sub-stepping).
     float FixedTimeStep = 0.0f;
     // The schedule's mode when the step was prepared.

@@ -126,6 +126,22 @@ void UOstraCharacterMovement::FinishAsyncMovement(bool bApply)
     {
         ApplyAsyncResult();
     }
+    if (bPhysicsRotationDeferred)
+    {
+        bPhysicsRotationDeferred = false;
+        UCharacterMovementComponent::PhysicsRotation(DeferredRotationTime);
+    }
+}
+
+void UOstraCharacterMovement::PhysicsRotation(float DeltaTime)
+{
+    if (AsyncTask.IsValid())
+    {
+        bPhysicsRotationDeferred = true;
+        DeferredRotationTime = DeltaTime;
+        return;
+    }
+    UCharacterMovementComponent::PhysicsRotation(DeltaTime);
 }
 
 void UOstraCharacterMovement::ApplyAccumulatedForces(float DeltaTime)
@@ -292,6 +308,7 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.JumpForceTimeRemaining = CharacterOwner ? CharacterOwner->JumpForceTimeRemaining : 0.0f;
     Record.JumpForceTimeUsed = 0.0f;
     Record.bJumpStateResetPending = false;
+    Record.bHasValidData = HasValidUpdatedComponent();
     Record.FixedTimeStep = UsesFixedAsyncTimeStep() ? OstraAsyncMovement::GetTimeStep() : 0.0f;
     Record.ScheduleMode = OstraAsyncMovement::GetMode();
     bAsyncResultReady = false;

@@ -28,6 +28,8 @@ public:
     bool StepUp(const FVector& GravDir, const FVector& Delta, const FHitResult& Hit, FStepDownResult* OutStepDownResult = nullptr) override;
 
 protected:
+    // Taken at preparation: the game thread may start destroying the character while the step runs.
+    bool HasValidUpdatedComponent() const override { return Record->bHasValidData; }
     void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode) override;
     void NotifyJumpApex() override { Record->bApexPending = true; }
     float ConsumeJumpForceTime(float TimeTick) override;
