@@ -7,8 +7,9 @@
 # tools/test.sh --tsan instead builds the physics, framework and locomotion tests with ThreadSanitizer (build/tsan)
 # and runs them: the queries from task-system workers while the game thread changes the scene, the mantle checks
 # on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
-# (a.ParallelAnimUpdate on), the combat guard snapshot a worker copies while the game thread rewrites it, and the
-# traversal component's ledge tasks while the game thread moves their owner; any report fails.
+# (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
+# guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
+# the game thread moves their owner; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 

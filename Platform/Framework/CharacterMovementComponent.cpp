@@ -243,7 +243,7 @@ void UCharacterMovementComponent::OnMovementModeChanged(EMovementMode PreviousMo
         Velocity = Planar(Velocity);
         if (UpdatedComponent)
         {
-            FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor, false);
+            FindFloor(GetUpdatedLocation(), CurrentFloor, false);
             AdjustFloorHeight();
             SetBase(CurrentFloor.IsWalkableFloor() ? CurrentFloor.HitResult.GetComponent() : nullptr);
         }
@@ -368,7 +368,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
     if (HasAnimRootMotion())
     {
         const FTransform& Motion = RootMotionParams.GetRootMotionTransform();
-        const FQuat Rotation = UpdatedComponent->GetComponentQuat();
+        const FQuat Rotation = GetUpdatedQuat();
         // The translation is in the character's frame.
         RootMotionVelocity = Rotation.RotateVector(Motion.GetLocation()) * (double(RootMotionParams.BlendWeight) / DeltaTime);
         if (!Motion.GetRotation().IsIdentity())
@@ -409,7 +409,7 @@ void UCharacterMovementComponent::TickCharacterPose(float DeltaTime)
     const FTransform WorldMotion = Mesh->ConsumeRootMotion();
     // The mesh answers in world space, already scaled by the character's translation scale (before its warping);
     // the parameters hold the translation in the character's frame.
-    RootMotionParams.Accumulate(FTransform(WorldMotion.GetRotation(), UpdatedComponent->GetComponentQuat().UnrotateVector(WorldMotion.GetLocation())));
+    RootMotionParams.Accumulate(FTransform(WorldMotion.GetRotation(), GetUpdatedQuat().UnrotateVector(WorldMotion.GetLocation())));
 }
 
 void UCharacterMovementComponent::StartNewPhysics(float DeltaTime, int32 Iterations)
@@ -486,7 +486,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
     {
         // Walking without a known floor (a character that starts in its default mode, one just teleported): find it
         // first, or this step's move along the floor would be dropped.
-        FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor, false);
+        FindFloor(GetUpdatedLocation(), CurrentFloor, false);
         SetBase(CurrentFloor.IsWalkableFloor() ? CurrentFloor.HitResult.GetComponent() : nullptr);
     }
     bJustTeleported = false;
@@ -502,7 +502,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         BeginWalkingIteration(TimeTick);
 
         UPrimitiveComponent* const OldBase = GetMovementBase();
-        const FVector OldLocation = UpdatedComponent->GetComponentLocation();
+        const FVector OldLocation = GetUpdatedLocation();
         const FFindFloorResult OldFloor = CurrentFloor;
         MaintainHorizontalGroundVelocity();
         Acceleration = Planar(Acceleration);
@@ -535,7 +535,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
                 const double DesiredDist = Delta.Size();
                 if (DesiredDist > FMath::KindaSmallNumber)
                 {
-                    const double ActualDist = Planar(UpdatedComponent->GetComponentLocation() - OldLocation).Size();
+                    const double ActualDist = Planar(GetUpdatedLocation() - OldLocation).Size();
                     RemainingTime += TimeTick * float(1.0 - std::min(1.0, ActualDist / DesiredDist));
                 }
                 StartNewPhysics(RemainingTime, Iterations);
@@ -554,7 +554,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         }
         else
         {
-            FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor, bZeroDelta);
+            FindFloor(GetUpdatedLocation(), CurrentFloor, bZeroDelta);
         }
 
         const bool bCheckLedges = !CanWalkOffLedges();
@@ -601,7 +601,7 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
             FHitResult Hit = CurrentFloor.HitResult;
             Hit.TraceEnd = Hit.TraceStart + Up() * double(MAX_FLOOR_DIST);
             const FVector Adjustment = GetPenetrationAdjustment(Hit);
-            ResolvePenetration(Adjustment, Hit, UpdatedComponent->GetComponentQuat());
+            ResolvePenetration(Adjustment, Hit, GetUpdatedQuat());
             bForceNextFloorCheck = true;
         }
 
@@ -618,11 +618,11 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
         // The velocity is what the move did, not what was asked.
         if (IsMovingOnGround() && !bJustTeleported && !HasRootMotionVelocity() && TimeTick >= MIN_TICK_TIME)
         {
-            Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) * (1.0 / TimeTick);
+            Velocity = (GetUpdatedLocation() - OldLocation) * (1.0 / TimeTick);
             MaintainHorizontalGroundVelocity();
         }
         EndWalkingIteration(TimeTick, OldLocation);
-        if (UpdatedComponent->GetComponentLocation() == OldLocation)
+        if (GetUpdatedLocation() == OldLocation)
         {
             RemainingTime = 0.0f;
             break;
@@ -645,7 +645,7 @@ void UCharacterMovementComponent::MaintainHorizontalGroundVelocity()
 
 void UCharacterMovementComponent::RevertMove(const FVector& OldLocation, UPrimitiveComponent* OldBase, const FFindFloorResult& OldFloor, bool bFailMove)
 {
-    UpdatedComponent->SetWorldLocation(OldLocation, false, nullptr, ETeleportType::TeleportPhysics);
+    PutUpdatedComponentBack(OldLocation, nullptr);
     bJustTeleported = false;
     if (OldBase)
     {
@@ -666,7 +666,7 @@ void UCharacterMovementComponent::MoveAlongFloor(const FVector& InVelocity, floa
         return;
     }
     const FVector Delta = Planar(InVelocity) * double(DeltaSeconds);
-    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
+    const FQuat Rotation = GetUpdatedQuat();
     FHitResult Hit;
     FVector RampVector = ComputeGroundMovementDelta(Delta, CurrentFloor.HitResult, CurrentFloor.bLineTrace);
     SafeMoveUpdatedComponent(RampVector, Rotation, true, Hit);
@@ -1152,21 +1152,21 @@ void UCharacterMovementComponent::AdjustFloorHeight()
     {
         return;
     }
-    const FVector InitialLocation = UpdatedComponent->GetComponentLocation();
+    const FVector InitialLocation = GetUpdatedLocation();
     const float MoveDist = AVG_FLOOR_DIST - OldFloorDist;
     FHitResult AdjustHit;
-    SafeMoveUpdatedComponent(Up() * double(MoveDist), UpdatedComponent->GetComponentQuat(), true, AdjustHit);
+    SafeMoveUpdatedComponent(Up() * double(MoveDist), GetUpdatedQuat(), true, AdjustHit);
     if (!AdjustHit.IsValidBlockingHit())
     {
         CurrentFloor.FloorDist += MoveDist;
     }
     else if (MoveDist > 0.0f)
     {
-        CurrentFloor.FloorDist += float(UpPart(UpdatedComponent->GetComponentLocation() - InitialLocation));
+        CurrentFloor.FloorDist += float(UpPart(GetUpdatedLocation() - InitialLocation));
     }
     else
     {
-        CurrentFloor.FloorDist = float(UpPart(UpdatedComponent->GetComponentLocation() - AdjustHit.Location));
+        CurrentFloor.FloorDist = float(UpPart(GetUpdatedLocation() - AdjustHit.Location));
         if (IsWalkable(AdjustHit))
         {
             CurrentFloor.SetFromSweep(AdjustHit, CurrentFloor.FloorDist, true);
@@ -1216,7 +1216,7 @@ bool UCharacterMovementComponent::ShouldCheckForValidLandingSpot(float, const FV
     {
         float PawnRadius = 0.0f, PawnHalfHeight = 0.0f;
         GetCapsuleSize(PawnRadius, PawnHalfHeight);
-        return IsWithinEdgeTolerance(UpdatedComponent->GetComponentLocation(), Hit.ImpactPoint, PawnRadius);
+        return IsWithinEdgeTolerance(GetUpdatedLocation(), Hit.ImpactPoint, PawnRadius);
     }
     return false;
 }
@@ -1245,10 +1245,10 @@ void UCharacterMovementComponent::UpdateBasedMovement()
         return;
     }
     // Keep the character where it stood on the base, turning with the base's turn about gravity.
-    const FVector Location = UpdatedComponent->GetComponentLocation();
+    const FVector Location = GetUpdatedLocation();
     const FVector Local = OldBaseQuat.UnrotateVector(Location - OldBaseLocation);
     const FVector NewLocation = NewBaseLocation + NewBaseQuat.RotateVector(Local);
-    FRotator Rotation = UpdatedComponent->GetComponentRotation();
+    FRotator Rotation = GetUpdatedQuat().Rotator();
     Rotation.Yaw += NewBaseQuat.Rotator().Yaw - OldBaseQuat.Rotator().Yaw;
     OldBaseLocation = NewBaseLocation;
     OldBaseQuat = NewBaseQuat;
@@ -1373,8 +1373,8 @@ bool UCharacterMovementComponent::StepUp(const FVector& GravDir, const FVector& 
     {
         return false;
     }
-    const FVector OldLocation = UpdatedComponent->GetComponentLocation();
-    const FQuat PawnRotation = UpdatedComponent->GetComponentQuat();
+    const FVector OldLocation = GetUpdatedLocation();
+    const FQuat PawnRotation = GetUpdatedQuat();
     float PawnRadius = 0.0f, PawnHalfHeight = 0.0f;
     GetCapsuleSize(PawnRadius, PawnHalfHeight);
     const FVector StepUpDir = GravDir * -1.0;
@@ -1416,7 +1416,7 @@ bool UCharacterMovementComponent::StepUp(const FVector& GravDir, const FVector& 
 
     // Any failure below puts the character back where it was.
     const auto Revert = [&] {
-        UpdatedComponent->SetWorldLocationAndRotation(OldLocation, PawnRotation.Rotator());
+        PutUpdatedComponentBack(OldLocation, &PawnRotation);
         return false;
     };
     FHitResult SweepUpHit;
@@ -1487,7 +1487,7 @@ bool UCharacterMovementComponent::StepUp(const FVector& GravDir, const FVector& 
         if (OutStepDownResult)
         {
             // A fresh search: the down sweep rests pulled back from its contact, so its own distance would read 0.
-            FindFloor(UpdatedComponent->GetComponentLocation(), StepDownResult.FloorResult, false);
+            FindFloor(GetUpdatedLocation(), StepDownResult.FloorResult, false);
             // Ending higher on a step side with no floor under it: the side is too steep to stand on.
             if (Height(Hit.Location) > Height(OldLocation) && !StepDownResult.FloorResult.bBlockingHit && StepSideUp < MAX_STEP_SIDE_Z)
             {
@@ -1525,7 +1525,7 @@ bool UCharacterMovementComponent::CheckLedgeDirection(const FVector& OldLocation
     const FCollisionResponseParams Responses = MakeResponseParams();
     const FCollisionShape Capsule = UpdatedPrimitive->GetCollisionShape();
     const ECollisionChannel Channel = UpdatedPrimitive->GetCollisionObjectType();
-    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
+    const FQuat Rotation = GetUpdatedQuat();
     FHitResult Result;
     World->SweepSingleByChannel(Result, OldLocation, SideDest, Rotation, Channel, Capsule, Params, Responses);
     if (Result.bBlockingHit && !IsWalkable(Result))
@@ -1591,7 +1591,7 @@ void UCharacterMovementComponent::StartFalling(int32 Iterations, float Remaining
 {
     // The part of the sub-step the walk did not use falls too.
     const double DesiredDist = Delta.Size();
-    const double ActualDist = Planar(UpdatedComponent->GetComponentLocation() - SubLocation).Size();
+    const double ActualDist = Planar(GetUpdatedLocation() - SubLocation).Size();
     RemainingTime = DesiredDist < FMath::KindaSmallNumber ? 0.0f : RemainingTime + TimeTick * float(1.0 - std::min(1.0, ActualDist / DesiredDist));
     if (IsMovingOnGround())
     {
@@ -1615,7 +1615,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
         ++Iterations;
         const float TimeTick = GetSimulationTimeStep(RemainingTime, Iterations);
         RemainingTime -= TimeTick;
-        const FQuat PawnRotation = UpdatedComponent->GetComponentQuat();
+        const FQuat PawnRotation = GetUpdatedQuat();
         bJustTeleported = false;
         const FVector OldVelocity = Velocity;
 
@@ -1633,15 +1633,10 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
 
         // A held jump pushes for its force time, during which gravity may wait.
         float GravityTime = TimeTick;
-        if (CharacterOwner && CharacterOwner->JumpForceTimeRemaining > 0.0f)
+        const float JumpForceTime = ConsumeJumpForceTime(TimeTick);
+        if (JumpForceTime > 0.0f)
         {
-            const float JumpForceTime = std::min(CharacterOwner->JumpForceTimeRemaining, TimeTick);
             GravityTime = bApplyGravityWhileJumping ? TimeTick : std::max(0.0f, TimeTick - JumpForceTime);
-            CharacterOwner->JumpForceTimeRemaining -= JumpForceTime;
-            if (CharacterOwner->JumpForceTimeRemaining <= 0.0f)
-            {
-                CharacterOwner->ResetJumpState();
-            }
         }
         Velocity += GetGravity() * double(GravityTime);
         const double Fall = -UpPart(Velocity);
@@ -1669,7 +1664,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
         float SubTimeTickRemaining = TimeTick * float(1.0 - Hit.Time);
         if (Hit.bBlockingHit)
         {
-            if (IsValidLandingSpot(UpdatedComponent->GetComponentLocation(), Hit))
+            if (IsValidLandingSpot(GetUpdatedLocation(), Hit))
             {
                 RemainingTime += SubTimeTickRemaining;
                 ProcessLanded(Hit, RemainingTime, Iterations);
@@ -1679,7 +1674,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
             if (!Hit.bStartPenetrating && ShouldCheckForValidLandingSpot(TimeTick, Adjusted, Hit))
             {
                 // An edge hit with a floor under the capsule's centre: land on the floor.
-                const FVector PawnLocation = UpdatedComponent->GetComponentLocation();
+                const FVector PawnLocation = GetUpdatedLocation();
                 FFindFloorResult FloorResult;
                 FindFloor(PawnLocation, FloorResult, false);
                 if (FloorResult.IsWalkableFloor() && IsValidLandingSpot(PawnLocation, FloorResult.HitResult))
@@ -1709,7 +1704,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
                 {
                     LastMoveTimeSlice = SubTimeTickRemaining;
                     SubTimeTickRemaining *= float(1.0 - Hit.Time);
-                    if (IsValidLandingSpot(UpdatedComponent->GetComponentLocation(), Hit))
+                    if (IsValidLandingSpot(GetUpdatedLocation(), Hit))
                     {
                         RemainingTime += SubTimeTickRemaining;
                         ProcessLanded(Hit, RemainingTime, Iterations);
@@ -1740,7 +1735,7 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
                         }
                         SafeMoveUpdatedComponent(SideDelta, PawnRotation, true, Hit);
                     }
-                    if (bDitch || IsValidLandingSpot(UpdatedComponent->GetComponentLocation(), Hit) || Hit.Time == 0.0)
+                    if (bDitch || IsValidLandingSpot(GetUpdatedLocation(), Hit) || Hit.Time == 0.0)
                     {
                         ProcessLanded(Hit, 0.0f, Iterations);
                         return;
@@ -1752,6 +1747,33 @@ void UCharacterMovementComponent::PhysFalling(float DeltaTime, int32 Iterations)
         {
             Velocity = Up() * UpPart(Velocity);
         }
+    }
+}
+
+float UCharacterMovementComponent::ConsumeJumpForceTime(float TimeTick)
+{
+    if (!CharacterOwner || CharacterOwner->JumpForceTimeRemaining <= 0.0f)
+    {
+        return 0.0f;
+    }
+    const float JumpForceTime = std::min(CharacterOwner->JumpForceTimeRemaining, TimeTick);
+    CharacterOwner->JumpForceTimeRemaining -= JumpForceTime;
+    if (CharacterOwner->JumpForceTimeRemaining <= 0.0f)
+    {
+        CharacterOwner->ResetJumpState();
+    }
+    return JumpForceTime;
+}
+
+void UCharacterMovementComponent::PutUpdatedComponentBack(const FVector& Location, const FQuat* Rotation)
+{
+    if (Rotation)
+    {
+        UpdatedComponent->SetWorldLocationAndRotation(Location, Rotation->Rotator());
+    }
+    else
+    {
+        UpdatedComponent->SetWorldLocation(Location, false, nullptr, ETeleportType::TeleportPhysics);
     }
 }
 
@@ -1806,10 +1828,10 @@ void UCharacterMovementComponent::PhysFlying(float DeltaTime, int32 Iterations)
     ApplyRootMotionToVelocity(DeltaTime);
     ++Iterations;
     bJustTeleported = false;
-    FVector OldLocation = UpdatedComponent->GetComponentLocation();
+    FVector OldLocation = GetUpdatedLocation();
     const FVector Adjusted = Velocity * double(DeltaTime);
     FHitResult Hit;
-    SafeMoveUpdatedComponent(Adjusted, UpdatedComponent->GetComponentQuat(), true, Hit);
+    SafeMoveUpdatedComponent(Adjusted, GetUpdatedQuat(), true, Hit);
     if (Hit.Time < 1.0)
     {
         const FVector GravDir = GetGravityDirection();
@@ -1818,11 +1840,11 @@ void UCharacterMovementComponent::PhysFlying(float DeltaTime, int32 Iterations)
         // A nearly vertical face met while moving about level: try stepping over it.
         if (std::abs(UpPart(Hit.ImpactNormal)) < 0.2 && UpDown < 0.5 && UpDown > -0.2 && CanStepUp(Hit))
         {
-            const double StepUp0 = UpPart(UpdatedComponent->GetComponentLocation());
+            const double StepUp0 = UpPart(GetUpdatedLocation());
             bSteppedUp = StepUp(GravDir, Adjusted * (1.0 - Hit.Time), Hit);
             if (bSteppedUp)
             {
-                OldLocation += Up() * (UpPart(UpdatedComponent->GetComponentLocation()) - StepUp0);
+                OldLocation += Up() * (UpPart(GetUpdatedLocation()) - StepUp0);
             }
         }
         if (!bSteppedUp)
@@ -1833,7 +1855,7 @@ void UCharacterMovementComponent::PhysFlying(float DeltaTime, int32 Iterations)
     }
     if (!bJustTeleported && !HasRootMotionVelocity())
     {
-        Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) * (1.0 / DeltaTime);
+        Velocity = (GetUpdatedLocation() - OldLocation) * (1.0 / DeltaTime);
     }
 }
 
@@ -1867,7 +1889,7 @@ void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
     {
         return;
     }
-    const FRotator CurrentRotation = UpdatedComponent->GetComponentRotation().GetNormalized();
+    const FRotator CurrentRotation = GetUpdatedQuat().Rotator().GetNormalized();
     FRotator DeltaRot = GetDeltaRotation(DeltaTime);
     FRotator Desired;
     if (bOrientRotationToMovement)

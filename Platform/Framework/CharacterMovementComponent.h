@@ -203,7 +203,7 @@ public:
     // Custom modes: subclasses move the character (nothing here).
     virtual void PhysCustom(float DeltaTime, int32 Iterations) {}
     // The next sub-step of the remaining time.
-    float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
+    virtual float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
     // Hooks of the walking and falling steps (nothing here): at the start of every walking iteration; once input,
     // gravity and root motion made an iteration's velocity, just before the walking or falling move; and after a
     // walking iteration that moved along the floor took its velocity from the move (OldLocation: where it began).
@@ -316,6 +316,11 @@ protected:
     // Undoes a walking sub-step.
     void RevertMove(const FVector& OldLocation, UPrimitiveComponent* OldBase, const FFindFloorResult& OldFloor, bool bFailMove);
     virtual void NotifyJumpApex();
+    // A held jump's force for the next TimeTick: answers how much of it the tick used (0 without one) and ends the
+    // jump when it runs out.
+    virtual float ConsumeJumpForceTime(float TimeTick);
+    // Puts the updated component back where a failed move began (with Rotation too when given).
+    virtual void PutUpdatedComponentBack(const FVector& Location, const FQuat* Rotation);
     // Root motion (animation, sources) as velocity for the step; answers whether it set one.
     bool ApplyRootMotionToVelocity(float DeltaTime);
     bool HasRootMotionVelocity() const { return HasAnimRootMotion() || bHasRootMotionSourceVelocity; }

@@ -33,6 +33,11 @@ struct FTickPrerequisite
 // How an actor or component wants to be ticked.
 struct FTickFunction
 {
+    virtual ~FTickFunction() = default;
+    // A tick function of its own kind runs here and answers true; false lets the world tick the owner as usual.
+    virtual bool ExecuteTick(float DeltaTime, ELevelTick TickType) { return false; }
+    virtual FString DiagnosticMessage() const { return "FTickFunction"; }
+
     bool bCanEverTick = false;
     bool bStartWithTickEnabled = true;
     bool bTickEvenWhenPaused = false;

@@ -72,6 +72,10 @@ FQuat UMovementComponent::GetWorldToGravityTransform() const
     return FQuat(Axis.X, Axis.Y, Axis.Z, W).GetNormalized();
 }
 
+FVector UMovementComponent::GetUpdatedLocation() const { return UpdatedComponent ? UpdatedComponent->GetComponentLocation() : FVector(); }
+
+FQuat UMovementComponent::GetUpdatedQuat() const { return UpdatedComponent ? UpdatedComponent->GetComponentQuat() : FQuat(); }
+
 bool UMovementComponent::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
     if (!UpdatedComponent)
@@ -183,7 +187,7 @@ float UMovementComponent::SlideAlongSurface(const FVector& Delta, float Time, co
     {
         return 0.0f;
     }
-    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
+    const FQuat Rotation = GetUpdatedQuat();
     SafeMoveUpdatedComponent(SlideDelta, Rotation, true, Hit);
     const float FirstHitPercent = float(Hit.Time);
     float PercentTimeApplied = FirstHitPercent;

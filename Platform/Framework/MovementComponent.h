@@ -37,6 +37,9 @@ public:
     FQuat GetGravityToWorldTransform() const { return GetWorldToGravityTransform().Inverse(); }
 
     // --- moving the updated component ---
+    // Where the moves start from: the updated component's transform (a subclass that moves a copy answers the copy's).
+    virtual FVector GetUpdatedLocation() const;
+    virtual FQuat GetUpdatedQuat() const;
     // Moves it (MoveComponent's rules); answers whether it moved. Subclasses may reroute the move.
     virtual bool MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
                                       ETeleportType Teleport = ETeleportType::None);
@@ -64,8 +67,9 @@ public:
 
 protected:
     void OnRegister() override;
-    // Whether the updated component exists, is not being destroyed and neither is its owner.
-    bool HasValidUpdatedComponent() const;
+    // Whether the updated component exists, is not being destroyed and neither is its owner (a subclass that moves a
+    // copy on another thread answers from the copy).
+    virtual bool HasValidUpdatedComponent() const;
     // Set when a move was a teleport (penetration resolution): the velocity is not taken from that move.
     bool bJustTeleported = false;
 

@@ -405,6 +405,10 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             Function->TimeSinceLastTick = 0.0f;
         }
         const ELevelTick TickType = bGamePaused ? ELevelTick::LEVELTICK_PauseTick : ELevelTick::LEVELTICK_All;
+        if (Function->ExecuteTick(Delta, TickType))
+        {
+            continue;
+        }
         if (Actor)
         {
             Actor->TickActor(Delta, TickType);

@@ -19,6 +19,9 @@ public:
     bool CanAttemptJump() const override;
     void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode) override;
     bool IsWalkingOrFalling() const { return MovementMode == EMovementMode::MOVE_Walking || MovementMode == EMovementMode::MOVE_Falling; }
+    // The player steps on the record with "ov.movement.async" 1 or 2, and takes the fixed time step below mode 3.
+    bool IsAsyncMovementEnabled() const override;
+    bool UsesFixedAsyncTimeStep() const override;
 
 protected:
     void BeginPlay() override;

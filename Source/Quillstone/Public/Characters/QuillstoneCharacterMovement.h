@@ -20,9 +20,16 @@ public:
     float ForwardAxisValue = 0.0f;
     float RightAxisValue = 0.0f;
 
+    // The record step also waits while the character's motion warping is active.
+    bool IsAsyncMovementEnabled() const override;
+
     // A cinematic released the character: it takes up its movement again.
     virtual void OnCinematicStopped() { ++CinematicStopCount; }
     int32 CinematicStopCount = 0;
+
+protected:
+    // No motion-warping component on the character, or it is not warping.
+    bool IsMotionWarpingIdle() const;
 
 private:
     float MovementBudget = 1.0f;

@@ -14,16 +14,33 @@
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
+#include "Core/Tasks.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class UAnimInstance;
 class UOstraCharacterMovement;
 class UOstraTraversalComponent;
+struct FOstraAsyncMovementRecord;
+struct FOstraAsyncMovementRecordDeleter
+{
+    void operator()(FOstraAsyncMovementRecord* Record) const;
+};
+
+// The post-physics tick of the asynchronous movement step: mode 3 hands this frame's result back, modes 0 and 1
+// launch the next step.
+struct FOstraCharacterMovementAsyncTickFunction : FTickFunction
+{
+    UOstraCharacterMovement* Target = nullptr;
+    FOstraCharacterMovementAsyncTickFunction();
+    bool ExecuteTick(float DeltaTime, ELevelTick TickType) override;
+    FString DiagnosticMessage() const override { return "FOstraCharacterMovementAsyncTickFunction"; }
+};
 
 // An object that may block a character's swept moves as if it were a wall (another character's personal
 // space, the edge of the navigation mesh, the anti-gravity power).
@@ -324,8 +341,9 @@ public:
     // When true, consumed input is not rotated into the gravity frame.
     virtual bool IgnoresGravityForInput() const { return false; }
     virtual void ReapplyRotationMode() { ApplyRotationMode(CurrentRotationMode); }
-    // The asynchronous schedule's answers: off until the movement simulation brings the worker step.
-    virtual bool IsAsyncMovementEnabled() const { return false; }
+    // The asynchronous schedule's answers: bAsync and "ov.movement.async" 1 or 3 (the player's movement answers for
+    // itself); the fixed time step is the player's.
+    virtual bool IsAsyncMovementEnabled() const;
     virtual bool UsesFixedAsyncTimeStep() const { return false; }
     // Degrees per second for the absolute remaining turn angle (degrees).
     virtual float GetRotationSpeedForTurnAngle(float TurnAngle) const;
@@ -429,7 +447,25 @@ public:
     UAnimInstance* CachedAnimInstance = nullptr;
     UOstraTraversalComponent* TraversalComponent = nullptr;
     // The second tick function, of the asynchronous step (its interval follows the significance).
-    FTickFunction AsyncMovementTickFunction;
+    FOstraCharacterMovementAsyncTickFunction AsyncMovementTickFunction;
+
+    // --- the asynchronous step (game thread) ---
+    // The start of every walking, falling and flying step: answers whether the record took the step.
+    bool TryAsyncStep(float DeltaTime, int32 Iterations);
+    virtual void AccumulateAsyncInput(float DeltaTime, int32 Iterations);
+    // Takes the record's moving state from the component again, dropping the accumulated time.
+    virtual void CaptureAsyncInput();
+    virtual void PrepareAsyncInput();
+    // Runs the record step (inline in modes 1 and 2, as a worker task in 0 and 3).
+    virtual void LaunchAsyncStep();
+    // Hands the finished record step back; answers false (and changes nothing) when the result no longer fits.
+    virtual bool ApplyAsyncResult();
+    // Waits for the worker step; with bApply hands its result back.
+    virtual void FinishAsyncMovement(bool bApply);
+    // The record (null until the first asynchronous step) and the task running it.
+    FOstraAsyncMovementRecord* GetAsyncState() const { return AsyncState.get(); }
+    bool HasAsyncTask() const { return AsyncTask.IsValid(); }
+    ~UOstraCharacterMovement() override;
 
     int32 LastMovementProfileHandle = -1;
     int32 LastRotationModeHandle = -1;
@@ -571,12 +607,29 @@ public:
 protected:
     void OnRegister() override;
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void PhysFlying(float DeltaTime, int32 Iterations) override;
+    void ApplyAccumulatedForces(float DeltaTime) override;
+    // While a worker steps the record (mode 3), the turn waits for the hand-back: the worker reads the updated
+    // component's transform.
+    void PhysicsRotation(float DeltaTime) override;
+    // The move itself, which the collision detectors wrap; and the way back to the start of a move they shortened.
+    virtual bool MoveUpdatedComponentUnmodified(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport);
+    virtual void ReturnToMoveStart(const FVector& Location, const FFindFloorResult& Floor);
+    // The mesh's world rotation and scale that root speeds turn with; false without a mesh or updated component.
+    virtual bool GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const;
+    // Copies what the record step reads of this component into Simulation (preparation), and what it wrote back out
+    // of Simulation into this component (hand-back).
+    void CopyStateToSimulation(UOstraCharacterMovement& Simulation) const;
+    void CopyStateFromSimulation(const UOstraCharacterMovement& Simulation);
+    // The record step, on the record only (any thread).
+    void RunAsyncSimulation();
 
-    // --- the movement simulation fills these (empty here) ---
-    // The asynchronous schedule's wait for its worker step at the start of the tick.
-    virtual void WaitForAsyncMovement() {}
-    // Mode 3 of the asynchronous schedule refreshes input and frame state on the worker.
-    virtual bool IsAsyncMovementRefreshedOnWorker() const { return false; }
+    // --- the movement simulation ---
+    // The asynchronous schedule's wait for its worker step at the start of the tick (mode 0).
+    virtual void WaitForAsyncMovement();
+    // In mode 3 the hand-back refreshes input and frame state, not the end of the tick.
+    virtual bool IsAsyncMovementRefreshedOnWorker() const;
     // Input shaping: the consumed input's size, angle and their changes.
     virtual void RefreshMovementInput(float DeltaTime);
     // Fills AnimData for the anim instance.
@@ -584,7 +637,7 @@ protected:
     // Lists a wall that was hit, so that input and root motion slow or stop against it.
     virtual void HandleWallHit(const FHitResult& Hit);
     // Raises the asynchronous record's up velocity to at least JumpZVelocity.
-    virtual void RaiseAsyncJumpVelocity() {}
+    virtual void RaiseAsyncJumpVelocity();
 
     // Maximum speed, braking and the requested-velocity scale-up of the current profile, at the start of every
     // velocity update.
@@ -616,6 +669,15 @@ private:
     FRotator ToGravityFrame(const FQuat& WorldRotation) const;
 
     std::vector<FOstraMovementModifier> MovementModifiers;
+    std::unique_ptr<FOstraAsyncMovementRecord, FOstraAsyncMovementRecordDeleter> AsyncState;
+    FTaskHandle AsyncTask;
+    // Refreshes input, frame cache and animation data after a hand-back in mode 3.
+    void RefreshAfterAsyncStep();
+    bool bPhysicsRotationDeferred = false;
+    float DeferredRotationTime = 0.0f;
+    // Registers the post-physics tick in the component's world once play has begun (once).
+    void RegisterAsyncTickFunction();
+    void EnsureAsyncState();
     bool bTickOptimizationEnabled = true;
     float TickSignificance = 1.0f;
     FOstraWarpYawBlendSettings WarpBlendSettings;

@@ -1,4 +1,5 @@
 #include "OstraMovementTestScene.h"
+#include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(ULocoTestMovement, "OstraLocomotionTests")
@@ -10,12 +11,39 @@ namespace
 const bool bReplacedMovement = ACharacter::SetDefaultSubobjectClass<ALocoTestCharacter, ULocoTestMovement>(ACharacter::CharacterMovementComponentName);
 }
 
+bool ULocoTestMovement::IsAsyncMovementEnabled() const
+{
+    if (!bPlayerDouble)
+    {
+        return UOstraCharacterMovement::IsAsyncMovementEnabled();
+    }
+    const int32 Selection = FConsoleManager::Get().FindVariable("ov.movement.async")->GetInt();
+    return bAsync && (Selection == 1 || Selection == 2);
+}
+
+bool ULocoTestMovement::UsesFixedAsyncTimeStep() const
+{
+    return bPlayerDouble && FConsoleManager::Get().FindVariable("ov.movement.asyncmode")->GetInt() < 3 &&
+           FConsoleManager::Get().FindVariable("ov.movement.asynctimestep")->GetFloat() > 0.0f;
+}
+
 void FLocomotionTest::SetUp()
 {
+    // The synchronous steps, unless a test picks a schedule.
+    SetAsyncSelection("0");
     FEngineTest::SetUp();
     ASSERT_TRUE(bReplacedMovement);
     AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
 }
+
+void FLocomotionTest::TearDown()
+{
+    FEngineTest::TearDown();
+    for (const char* Name : {"ov.movement.async", "ov.movement.asyncmode", "ov.movement.asynctimestep"})
+        FConsoleManager::Get().FindVariable(Name)->ResetToDefault();
+}
+
+void FLocomotionTest::SetAsyncSelection(const char* Value) { FConsoleManager::Get().FindVariable("ov.movement.async")->Set(Value); }
 
 UBoxComponent* FLocomotionTest::AddBox(const FVector& Centre, const FVector& Extent)
 {

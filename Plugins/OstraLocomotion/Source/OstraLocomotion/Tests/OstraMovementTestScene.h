@@ -28,7 +28,11 @@ public:
         if (Log)
             Log->push_back(Step);
     }
-    void WaitForAsyncMovement() override { Record("WaitForAsyncMovement"); }
+    void WaitForAsyncMovement() override
+    {
+        Record("WaitForAsyncMovement");
+        UOstraCharacterMovement::WaitForAsyncMovement();
+    }
     void UpdateCurrentMovementProfile() override
     {
         Record("UpdateCurrentMovementProfile");
@@ -80,7 +84,45 @@ public:
         Record("CacheFrameMovementState");
         UOstraCharacterMovement::CacheFrameMovementState();
     }
-    bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker; }
+    // The asynchronous schedule's steps, as "Capture", "Prepare", "Launch", "Wait", "Apply" or "Refuse".
+    std::vector<std::string>* AsyncLog = nullptr;
+    void AsyncRecord(const char* Step) const
+    {
+        if (AsyncLog)
+            AsyncLog->push_back(Step);
+    }
+    void CaptureAsyncInput() override
+    {
+        AsyncRecord("Capture");
+        UOstraCharacterMovement::CaptureAsyncInput();
+    }
+    void PrepareAsyncInput() override
+    {
+        AsyncRecord("Prepare");
+        UOstraCharacterMovement::PrepareAsyncInput();
+    }
+    void LaunchAsyncStep() override
+    {
+        AsyncRecord("Launch");
+        UOstraCharacterMovement::LaunchAsyncStep();
+    }
+    bool ApplyAsyncResult() override
+    {
+        const bool bApplied = UOstraCharacterMovement::ApplyAsyncResult();
+        AsyncRecord(bApplied ? "Apply" : "Refuse");
+        return bApplied;
+    }
+    void FinishAsyncMovement(bool bApply) override
+    {
+        if (HasAsyncTask())
+            AsyncRecord("Wait");
+        UOstraCharacterMovement::FinishAsyncMovement(bApply);
+    }
+    // As the player's movement: the record with "ov.movement.async" 1 or 2, and the fixed time step below mode 3.
+    bool bPlayerDouble = false;
+    bool IsAsyncMovementEnabled() const override;
+    bool UsesFixedAsyncTimeStep() const override;
+    bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker || UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker(); }
     bool bRefreshOnWorker = false;
 };
 
@@ -138,6 +180,18 @@ public:
         OutRotation = bOverrideLook ? OverrideLook : DesiredRotation;
     }
     bool HasLookAtTargets() const override { return bHasTargets; }
+    void Landed(const FHitResult& Hit) override
+    {
+        ++LandedCount;
+        ACharacter::Landed(Hit);
+    }
+    void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override
+    {
+        ModeChanges.push_back(GetCharacterMovement()->MovementMode);
+        ACharacter::OnMovementModeChanged(PrevMovementMode, PreviousCustomMode);
+    }
+    int32 LandedCount = 0;
+    std::vector<EMovementMode> ModeChanges;
     void SetLookAtActor(AActor*) override {}
     bool bHasTargets = false;
     bool bOverrideLook = false;
@@ -150,6 +204,9 @@ protected:
     static constexpr float Tick = 1.0f / 60.0f;
 
     void SetUp() override;
+    void TearDown() override;
+    // "ov.movement.async" for the characters spawned after it.
+    static void SetAsyncSelection(const char* Value);
     UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent);
     ALocoTestCharacter* SpawnCharacter(const FVector& At);
     UOstraCharacterMovementProfile* MakeProfile(uint8 Priority = 0) const;

@@ -103,15 +103,6 @@ void UOstraCharacterMovement::OnRegister()
     BaseJumpZVelocity = JumpZVelocity;
 }
 
-void UOstraCharacterMovement::BeginPlay()
-{
-    UCharacterMovementComponent::BeginPlay();
-    if (UpdatedComponent)
-    {
-        ActorRotation = ToGravityFrame(UpdatedComponent->GetComponentQuat());
-        InputAngle = float(ActorRotation.Yaw);
-    }
-}
 
 FRotator UOstraCharacterMovement::ToGravityFrame(const FQuat& WorldRotation) const { return (GetWorldToGravityTransform() * WorldRotation).Rotator(); }
 
@@ -291,7 +282,7 @@ FVector UOstraCharacterMovement::ScaleInputAcceleration(const FVector& InputVect
 void UOstraCharacterMovement::UpdateProfileSpeeds()
 {
     const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
-    const double ActorYaw = UpdatedComponent ? ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw : ActorRotation.Yaw;
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : ActorRotation.Yaw;
     if (bHasRequestedVelocity)
     {
         const FVector Horizontal(RequestedVelocity.X, RequestedVelocity.Y, 0.0);
@@ -444,7 +435,7 @@ FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
         }
         return UCharacterMovementComponent::GetDeltaRotation(DeltaTime);
     }
-    const double ActorYaw = UpdatedComponent ? ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw : ActorRotation.Yaw;
+    const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : ActorRotation.Yaw;
     if (bWarpBlending)
     {
         return FRotator(0.0, FRotator::NormalizeAxis(WarpYaw - ActorYaw), 0.0);
@@ -553,7 +544,7 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     }
     if (UpdatedComponent)
     {
-        ActorRotation = ToGravityFrame(UpdatedComponent->GetComponentQuat());
+        ActorRotation = ToGravityFrame(GetUpdatedQuat());
     }
     ControlRotation = ToGravityFrame(Pawn->GetControlRotation().Quaternion());
     AimYaw = NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
@@ -680,7 +671,7 @@ void UOstraCharacterMovement::StartWarpYawBlend(const FOstraWarpYawBlendSettings
     WarpBlend.SetBlendOption(BlendSettings.Blend.BlendOption);
     WarpBlend.SetValueRange(0.0f, 1.0f);
     WarpBlend.Reset();
-    WarpStartYaw = UpdatedComponent ? NormalizeYaw(ToGravityFrame(UpdatedComponent->GetComponentQuat()).Yaw) : NormalizeYaw(ActorRotation.Yaw);
+    WarpStartYaw = UpdatedComponent ? NormalizeYaw(ToGravityFrame(GetUpdatedQuat()).Yaw) : NormalizeYaw(ActorRotation.Yaw);
     if (!bHasWarpTargetYaw)
     {
         UpdateWarpTargetYaw();
@@ -850,9 +841,9 @@ bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const F
 {
     if (!bSweep || Delta.IsZero() || !OutHit || MovementModifiers.empty() || !UpdatedComponent)
     {
-        return UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, bSweep, OutHit, Teleport);
+        return MoveUpdatedComponentUnmodified(Delta, NewRotation, bSweep, OutHit, Teleport);
     }
-    const FVector OldLocation = UpdatedComponent->GetComponentLocation();
+    const FVector OldLocation = GetUpdatedLocation();
     const FFindFloorResult OldFloor = CurrentFloor;
     double BestTime = 1.0;
     FHitResult BestHit;
@@ -874,18 +865,29 @@ bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const F
     }
     if (BestTime >= 1.0)
     {
-        return UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, bSweep, OutHit, Teleport);
+        return MoveUpdatedComponentUnmodified(Delta, NewRotation, bSweep, OutHit, Teleport);
     }
-    bool bMoved = UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, true, OutHit, Teleport);
+    bool bMoved = MoveUpdatedComponentUnmodified(Delta, NewRotation, true, OutHit, Teleport);
     if (!OutHit->IsValidBlockingHit() || OutHit->Time > BestTime)
     {
         // The detector's wall comes first: back to the start, and only as far as it lets.
-        UpdatedComponent->SetWorldLocation(OldLocation);
-        CurrentFloor = OldFloor;
-        bMoved = UCharacterMovementComponent::MoveUpdatedComponent(Delta * BestTime, NewRotation, true, OutHit, Teleport);
+        ReturnToMoveStart(OldLocation, OldFloor);
+        bMoved = MoveUpdatedComponentUnmodified(Delta * BestTime, NewRotation, true, OutHit, Teleport);
         *OutHit = BestHit;
     }
     return bMoved;
+}
+
+bool UOstraCharacterMovement::MoveUpdatedComponentUnmodified(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit,
+                                                             ETeleportType Teleport)
+{
+    return UCharacterMovementComponent::MoveUpdatedComponent(Delta, NewRotation, bSweep, OutHit, Teleport);
+}
+
+void UOstraCharacterMovement::ReturnToMoveStart(const FVector& Location, const FFindFloorResult& Floor)
+{
+    UpdatedComponent->SetWorldLocation(Location);
+    CurrentFloor = Floor;
 }
 
 void UOstraCharacterMovement::UpdateNavMeshLock()
@@ -1018,6 +1020,10 @@ void UOstraCharacterMovement::StartNewPhysics(float DeltaTime, int32 Iterations)
 
 void UOstraCharacterMovement::PhysWalking(float DeltaTime, int32 Iterations)
 {
+    if (TryAsyncStep(DeltaTime, Iterations))
+    {
+        return;
+    }
     if (bHasGroundProbe)
     {
         RefreshGroundState();
@@ -1075,7 +1081,7 @@ void UOstraCharacterMovement::PhysCustom(float DeltaTime, int32 Iterations)
         Acceleration -= Up * Acceleration.Dot(Up);
         ApplyRootMotionToVelocity(TimeTick);
         // The animation moves the character through geometry: no sweep.
-        MoveUpdatedComponent(Velocity * double(TimeTick), UpdatedComponent->GetComponentQuat(), false);
+        MoveUpdatedComponent(Velocity * double(TimeTick), GetUpdatedQuat(), false);
         RemainingTime -= TimeTick;
     }
 }

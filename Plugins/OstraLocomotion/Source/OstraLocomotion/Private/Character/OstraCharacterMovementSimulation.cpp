@@ -39,6 +39,19 @@ float InterpConstant(float Value, float Target, float DeltaTime, float Speed)
 uint8 Bit(bool bSet, int32 Index) { return bSet ? uint8(1u << Index) : uint8(0); }
 } // namespace
 
+bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const
+{
+    const ACharacter* Character = GetCharacterOwner();
+    const USceneComponent* Mesh = Character && Character->GetMesh() ? static_cast<const USceneComponent*>(Character->GetMesh()) : UpdatedComponent;
+    if (!Mesh)
+    {
+        return false;
+    }
+    OutRotation = Mesh->GetComponentQuat();
+    OutScale = Mesh->GetComponentScale();
+    return true;
+}
+
 // --- turning helpers ----------------------------------------------------------------------------------------------
 
 bool UOstraCharacterMovement::MayTurnOvershoot() const
@@ -88,7 +101,7 @@ FVector UOstraCharacterMovement::AnimDrivenInputDirection(const FVector& Input) 
     const float Limit = std::abs(RemainingTurnAngle);
     const float Step = std::abs(LocalSpeed2D) <= 1e-4f ? 0.0f : FMath::Clamp(float(FMath::RadiansToDegrees(YawRate)) * FrameDeltaTime, -Limit, Limit);
     const FVector Up = GetGravityDirection() * -1.0;
-    return FQuat::FromAxisAngle(Up, FMath::DegreesToRadians(double(Step))).RotateVector(UpdatedComponent->GetForwardVector()).GetSafeNormal();
+    return FQuat::FromAxisAngle(Up, FMath::DegreesToRadians(double(Step))).RotateVector(GetUpdatedQuat().RotateVector(FVector::ForwardVector())).GetSafeNormal();
 }
 
 // --- wall-hit response --------------------------------------------------------------------------------------------
@@ -146,7 +159,7 @@ void UOstraCharacterMovement::RefreshWallHits()
         return;
     }
     const FQuat ToGravity = GetGravityToWorldTransform();
-    const FVector Location = UpdatedComponent->GetComponentLocation();
+    const FVector Location = GetUpdatedLocation();
     const double HalfHeight = GetUpdatedHalfHeight();
     std::erase_if(WallHits, [&](const FHitResult& Listed) {
         const FVector Offset = ToGravity.RotateVector(Listed.Location - Location);
@@ -263,7 +276,7 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
         float Running = 1.0f;
         if (RootSpeedWeight > 0.0f && CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven && UpdatedComponent)
         {
-            const FVector Root = UpdatedComponent->GetComponentQuat().RotateVector(FVector(RootSpeed[0], RootSpeed[1], 0.0));
+            const FVector Root = GetUpdatedQuat().RotateVector(FVector(RootSpeed[0], RootSpeed[1], 0.0));
             bRootMotionWallBlocked = TestWallNormals(Planar2D(Root).GetSafeNormal() * double(1.0f - SpeedOverrideWeight), Running, bRootMotionWallSliding);
             if (bRootMotionWallBlocked)
             {
@@ -383,16 +396,16 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
     // Velocity from the animation's root speed.
     if (CurrentVelocitySyncMode != EOstraVelocitySyncMode::None && RootSpeedWeight > 1e-4f && (RootSpeedWeightDelta > 0.0f || std::abs(RootSpeedWeight - 1.0f) <= 1e-4f))
     {
-        const ACharacter* Character = GetCharacterOwner();
-        const USceneComponent* Mesh = Character && Character->GetMesh() ? static_cast<const USceneComponent*>(Character->GetMesh()) : UpdatedComponent;
+        FQuat MeshRotation;
+        FVector MeshScale;
         FVector Root = FVector(RootSpeed[0], RootSpeed[1], 0.0) * double(RootSpeedScaleFactor);
-        if (Mesh && (!Config || Config->bCharacterScaleAffectsRootSpeed))
+        if (GetRootSpeedMeshTransform(MeshRotation, MeshScale))
         {
-            Root = Root * Mesh->GetComponentScale();
-        }
-        if (Mesh)
-        {
-            Root = Mesh->GetComponentQuat().RotateVector(Root);
+            if (!Config || Config->bCharacterScaleAffectsRootSpeed)
+            {
+                Root = Root * MeshScale;
+            }
+            Root = MeshRotation.RotateVector(Root);
         }
         const FVector Direction = GetWorldToGravityTransform().RotateVector(InputDirection);
         const FVector InputVelocity = Direction * double(InputSize * CurrentMaxSpeed);
@@ -413,7 +426,7 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
         const FVector Up = GetGravityDirection() * -1.0;
         const double Vertical = Velocity.Dot(Up);
         const FVector Lateral = Velocity - Up * Vertical;
-        FVector Forward = UpdatedComponent->GetForwardVector();
+        FVector Forward = GetUpdatedQuat().RotateVector(FVector::ForwardVector());
         Forward = (Forward - Up * Forward.Dot(Up)).GetSafeNormal();
         Velocity = Forward * Lateral.Size() + Up * Vertical;
     }
@@ -462,7 +475,7 @@ bool UOstraCharacterMovement::IsStepSurfaceWalkable(const FHitResult& Hit) const
     {
         const FVector Up = GetGravityDirection() * -1.0;
         const auto Across = [&Up](const FVector& V) { return (V - Up * V.Dot(Up)).GetSafeNormal(); };
-        const FVector Location = UpdatedComponent->GetComponentLocation();
+        const FVector Location = GetUpdatedLocation();
         if (Across(Hit.ImpactPoint - Location).Dot(Across(ExternalTargetLocation - Location)) > 0.70710677)
         {
             return true;
@@ -626,12 +639,16 @@ void UOstraCharacterMovement::EndWalkingIteration(float TimeTick, const FVector&
         return;
     }
     const FVector Down = GetGravityDirection();
-    const double DescentSpeed = (UpdatedComponent->GetComponentLocation() - OldLocation).Dot(Down) / double(TimeTick);
+    const double DescentSpeed = (GetUpdatedLocation() - OldLocation).Dot(Down) / double(TimeTick);
     GroundVelocityWithDescent = Velocity + Down * std::max(0.0, DescentSpeed);
 }
 
 void UOstraCharacterMovement::PhysFalling(float DeltaTime, int32 Iterations)
 {
+    if (TryAsyncStep(DeltaTime, Iterations))
+    {
+        return;
+    }
     if (bHasGroundProbe)
     {
         RefreshGroundState();

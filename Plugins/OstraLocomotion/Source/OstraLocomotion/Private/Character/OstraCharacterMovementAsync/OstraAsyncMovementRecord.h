@@ -121,6 +121,25 @@ struct FOstraAsyncMovementRecord
     // --- revert ---
     std::vector<FOstraAsyncSavedMove> SavedMoves;
 
+    // --- what else the step reads and writes, so that the worker touches nothing live ---
+    // The private movement that runs the step: settings and locomotion state copied in at preparation, read back at
+    // the hand-back. Owned by the character (outer), never registered or ticked.
+    UOstraCharacterMovement* Simulation = nullptr;
+    // The mesh's world rotation and scale for velocity sync, taken at preparation.
+    bool bHasMeshTransform = false;
+    FQuat MeshRotation;
+    FVector MeshScale{1.0, 1.0, 1.0};
+    // The character's held-jump force time at preparation, what the step used of it, and whether it ran out.
+    float JumpForceTimeRemaining = 0.0f;
+    float JumpForceTimeUsed = 0.0f;
+    bool bJumpStateResetPending = false;
+    // The updated component and its owner were there and not being destroyed at preparation.
+    bool bHasValidData = false;
+    // The fixed time step in force (0: the engine's sub-stepping).
+    float FixedTimeStep = 0.0f;
+    // The schedule's mode when the step was prepared.
+    int32 ScheduleMode = 0;
+
     // Empties the output lists for the next step, keeping their allocations.
     void ResetOutputs();
     // Opens a revertible move.

@@ -1,0 +1,833 @@
+// The asynchronous movement schedule: which characters step on their record, when the record is captured,
+// prepared, launched (inline or as a worker task), waited for and handed back, and the movement that runs the
+// record step.
+#include "Character/OstraTraversalComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAsyncMovementRecord.h"
+#include "OstraAsyncMovementSettings.h"
+#include "OstraAsyncMovementSimulation.h"
+
+#include <algorithm>
+#include <cmath>
+
+QS_IMPLEMENT_CLASS(UOstraAsyncSimulationMovement, "OstraLocomotion")
+
+namespace
+{
+bool IsRecordMode(EMovementMode Mode)
+{
+    return Mode == EMovementMode::MOVE_Walking || Mode == EMovementMode::MOVE_Falling || Mode == EMovementMode::MOVE_Flying;
+}
+
+bool DiffersOnSomeAxis(const FVector& A, const FVector& B)
+{
+    return std::abs(A.X - B.X) > 1e-4 || std::abs(A.Y - B.Y) > 1e-4 || std::abs(A.Z - B.Z) > 1e-4;
+}
+} // namespace
+
+void FOstraAsyncMovementRecordDeleter::operator()(FOstraAsyncMovementRecord* Record) const { delete Record; }
+
+// --- the post-physics tick ----------------------------------------------------------------------------------------
+
+FOstraCharacterMovementAsyncTickFunction::FOstraCharacterMovementAsyncTickFunction()
+{
+    TickGroup = ETickingGroup::TG_PostPhysics;
+    bCanEverTick = true;
+    bStartWithTickEnabled = true;
+}
+
+bool FOstraCharacterMovementAsyncTickFunction::ExecuteTick(float, ELevelTick TickType)
+{
+    if (!Target || !IsValid(Target) || !Target->IsRegistered() || TickType == ELevelTick::LEVELTICK_ViewportsOnly)
+    {
+        return true;
+    }
+    switch (OstraAsyncMovement::GetMode())
+    {
+    case 3:
+        Target->FinishAsyncMovement(true);
+        break;
+    case 2:
+        break;
+    default:
+        Target->LaunchAsyncStep();
+        break;
+    }
+    return true;
+}
+
+// --- selection and registration -----------------------------------------------------------------------------------
+
+bool UOstraCharacterMovement::IsAsyncMovementEnabled() const { return bAsync && (OstraAsyncMovement::GetSelection() & 1) != 0; }
+
+bool UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker() const { return IsAsyncMovementEnabled() && OstraAsyncMovement::GetMode() == 3; }
+
+UOstraCharacterMovement::~UOstraCharacterMovement()
+{
+    // A worker may still be stepping the record.
+    AsyncTask.Wait();
+}
+
+void UOstraCharacterMovement::BeginPlay()
+{
+    UCharacterMovementComponent::BeginPlay();
+    if (UpdatedComponent)
+    {
+        ActorRotation = ToGravityFrame(GetUpdatedQuat());
+        InputAngle = float(ActorRotation.Yaw);
+    }
+    if (IsAsyncMovementEnabled())
+    {
+        RegisterAsyncTickFunction();
+    }
+}
+
+void UOstraCharacterMovement::RegisterAsyncTickFunction()
+{
+    UWorld* World = GetWorld();
+    if (AsyncMovementTickFunction.bRegistered || !World || !HasBegunPlay())
+    {
+        return;
+    }
+    AsyncMovementTickFunction.Target = this;
+    AsyncMovementTickFunction.bEnabled = AsyncMovementTickFunction.bStartWithTickEnabled;
+    World->RegisterTickFunction(this, &AsyncMovementTickFunction);
+}
+
+void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
+{
+    AsyncTask.Wait();
+    AsyncTask = FTaskHandle();
+    if (AsyncMovementTickFunction.bRegistered)
+    {
+        if (UWorld* World = GetWorld())
+        {
+            World->UnregisterTickFunction(&AsyncMovementTickFunction);
+        }
+    }
+    UCharacterMovementComponent::EndPlay(Reason);
+}
+
+void UOstraCharacterMovement::WaitForAsyncMovement() { FinishAsyncMovement(false); }
+
+void UOstraCharacterMovement::FinishAsyncMovement(bool bApply)
+{
+    if (!IsAsyncMovementEnabled())
+    {
+        return;
+    }
+    // Whatever the mode, nothing touches the record while a task may run on it.
+    AsyncTask.Wait();
+    AsyncTask = FTaskHandle();
+    if (bApply)
+    {
+        ApplyAsyncResult();
+    }
+    if (bPhysicsRotationDeferred)
+    {
+        bPhysicsRotationDeferred = false;
+        UCharacterMovementComponent::PhysicsRotation(DeferredRotationTime);
+    }
+}
+
+void UOstraCharacterMovement::PhysicsRotation(float DeltaTime)
+{
+    if (AsyncTask.IsValid())
+    {
+        bPhysicsRotationDeferred = true;
+        DeferredRotationTime = DeltaTime;
+        return;
+    }
+    UCharacterMovementComponent::PhysicsRotation(DeltaTime);
+}
+
+void UOstraCharacterMovement::ApplyAccumulatedForces(float DeltaTime)
+{
+    const FVector Before = Velocity;
+    UCharacterMovementComponent::ApplyAccumulatedForces(DeltaTime);
+    if (IsAsyncMovementEnabled())
+    {
+        EnsureAsyncState();
+        AsyncState->PendingVelocityDelta = Velocity - Before;
+    }
+}
+
+void UOstraCharacterMovement::RaiseAsyncJumpVelocity()
+{
+    if (!AsyncState)
+    {
+        return;
+    }
+    const FVector Up = GetGravityDirection() * -1.0;
+    const double Rise = AsyncState->Velocity.Dot(Up);
+    if (Rise < double(JumpZVelocity))
+    {
+        AsyncState->Velocity += Up * (double(JumpZVelocity) - Rise);
+    }
+}
+
+// --- the steps' entry ---------------------------------------------------------------------------------------------
+
+void UOstraCharacterMovement::PhysFlying(float DeltaTime, int32 Iterations)
+{
+    if (TryAsyncStep(DeltaTime, Iterations))
+    {
+        return;
+    }
+    UCharacterMovementComponent::PhysFlying(DeltaTime, Iterations);
+}
+
+bool UOstraCharacterMovement::TryAsyncStep(float DeltaTime, int32 Iterations)
+{
+    if (!IsAsyncMovementEnabled())
+    {
+        bAsyncStepSuppressed = false;
+        bAsyncSkipNextStep = false;
+        return false;
+    }
+    EnsureAsyncState();
+    // The selection may have changed since begin play (a console command): the post-physics tick joins now.
+    RegisterAsyncTickFunction();
+    const int32 Mode = OstraAsyncMovement::GetMode();
+    if (Mode > 1)
+    {
+        AccumulateAsyncInput(DeltaTime, Iterations);
+        LaunchAsyncStep();
+    }
+    if (Mode < 3 && !ApplyAsyncResult())
+    {
+        CaptureAsyncInput();
+    }
+    if (Mode < 2)
+    {
+        AccumulateAsyncInput(DeltaTime, Iterations);
+    }
+    return true;
+}
+
+void UOstraCharacterMovement::EnsureAsyncState()
+{
+    if (AsyncState)
+    {
+        return;
+    }
+    AsyncState.reset(new FOstraAsyncMovementRecord());
+    // The simulation belongs to the character, so that its queries ignore the character and see its world.
+    UObject* Outer = GetOwner() ? static_cast<UObject*>(GetOwner()) : static_cast<UObject*>(this);
+    auto* Simulation = NewObject<UOstraAsyncSimulationMovement>(Outer);
+    Simulation->Record = AsyncState.get();
+    AsyncState->Simulation = Simulation;
+    UOstraCharacterMovement::CaptureAsyncInput();
+}
+
+void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterations)
+{
+    FOstraAsyncMovementRecord& Record = *AsyncState;
+    Record.DeltaTime = DeltaTime;
+    Record.RemainingTime += DeltaTime;
+    Record.Iterations = Iterations;
+    Record.bHasAnimRootMotion = HasAnimRootMotion();
+    Record.AnimRootMotionVelocity = RootMotionVelocity;
+    Record.bHasRequestedVelocity = bHasRequestedVelocity;
+    Record.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
+    Record.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
+    Record.RequestedVelocity = RequestedVelocity;
+    if (bHasRequestedVelocity)
+    {
+        bHasMoveRequest = RequestedVelocity.X * RequestedVelocity.X + RequestedVelocity.Y * RequestedVelocity.Y > 1e-8;
+    }
+    // The step reads this frame's locomotion state; taking it here keeps modes 0 and 1 on the input of the frame
+    // whose time they step.
+    CopyStateToSimulation(*Record.Simulation);
+}
+
+void UOstraCharacterMovement::CaptureAsyncInput()
+{
+    FOstraAsyncMovementRecord& Record = *AsyncState;
+    Record.UpdatedCapsule = Cast<UCapsuleComponent>(UpdatedComponent);
+    Record.Location = GetUpdatedLocation();
+    Record.Rotation = GetUpdatedQuat();
+    Record.Velocity = Velocity;
+    Record.bJustTeleported = bJustTeleported;
+    Record.CurrentFloor = CurrentFloor;
+    Record.RemainingTime = 0.0f;
+}
+
+void UOstraCharacterMovement::PrepareAsyncInput()
+{
+    FOstraAsyncMovementRecord& Record = *AsyncState;
+    Record.StartLocation = GetUpdatedLocation();
+    Record.StartRotation = GetUpdatedQuat();
+    Record.Rotation = Record.StartRotation;
+    Record.Velocity += Record.PendingVelocityDelta;
+    Record.Acceleration = Acceleration;
+    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    Record.GroundFriction = Config ? Config->GroundFriction : GroundFriction;
+    Record.BrakingFrictionFactor = Config ? Config->BrakingFrictionFactor : BrakingFrictionFactor;
+    Record.BrakingFriction = Config ? Config->BrakingFriction : BrakingFriction;
+    Record.bUseSeparateBrakingFriction = Config ? Config->bUseSeparateBrakingFriction : bUseSeparateBrakingFriction;
+    Record.MaxStepHeight = Config ? Config->MaxStepHeight : MaxStepHeight;
+    Record.bGenerateOverlapEvents = Record.UpdatedCapsule && Record.UpdatedCapsule->bGenerateOverlapEvents;
+    if (int32(MovementMode) != Record.InputMovementMode)
+    {
+        bForceNextFloorCheck = true;
+    }
+    Record.InputMovementMode = int32(MovementMode);
+    Record.NewMovementMode = int32(MovementMode);
+    Record.bWalkOffLedgePending = false;
+    Record.bModeChangePending = false;
+    Record.bBaseChangePending = false;
+    Record.bApexPending = false;
+    Record.bLandedPending = false;
+    std::erase_if(MovementModifiers, [](const FOstraMovementModifier& Modifier) { return Modifier.Owner.IsStale(); });
+    Record.MovementModifiers = MovementModifiers;
+    Record.MoveIgnoreComponents.clear();
+    Record.MoveIgnoreActors.clear();
+    if (UpdatedPrimitive)
+    {
+        for (const TWeakObjectPtr<UPrimitiveComponent>& Ignored : UpdatedPrimitive->GetMoveIgnoreComponents())
+            if (UPrimitiveComponent* Component = Ignored.Get())
+                Record.MoveIgnoreComponents.push_back(Component);
+        for (const TWeakObjectPtr<AActor>& Ignored : UpdatedPrimitive->GetMoveIgnoreActors())
+            if (AActor* Actor = Ignored.Get())
+                Record.MoveIgnoreActors.push_back(Actor);
+    }
+    Record.ResetOutputs();
+    const UPrimitiveComponent* Base = GetMovementBase();
+    Record.bHasBase = Base && IsValid(Base) && Base->GetOwner() && IsValid(Base->GetOwner());
+    Record.bBaseIsMovable = false;
+    Record.bBaseHasQueryCollision = Record.bHasBase && CollisionEnabledHasQuery(Base->GetCollisionEnabled());
+    Record.BaseLocation = Record.bHasBase ? Base->GetComponentLocation() : FVector();
+    Record.BaseMobility = 0;
+    Record.BaseUniqueId = Record.bHasBase ? int32(Base->GetUniqueID()) : 0;
+    Record.BaseSerialNumber = Record.bHasBase ? Base->GetSerialNumber() : 0;
+    Record.bHasMeshTransform = UOstraCharacterMovement::GetRootSpeedMeshTransform(Record.MeshRotation, Record.MeshScale);
+    Record.JumpForceTimeRemaining = CharacterOwner ? CharacterOwner->JumpForceTimeRemaining : 0.0f;
+    Record.JumpForceTimeUsed = 0.0f;
+    Record.bJumpStateResetPending = false;
+    Record.bHasValidData = HasValidUpdatedComponent();
+    Record.FixedTimeStep = UsesFixedAsyncTimeStep() ? OstraAsyncMovement::GetTimeStep() : 0.0f;
+    Record.ScheduleMode = OstraAsyncMovement::GetMode();
+    bAsyncResultReady = false;
+}
+
+void UOstraCharacterMovement::LaunchAsyncStep()
+{
+    if (!IsAsyncMovementEnabled())
+    {
+        return;
+    }
+    if (bAsyncSkipNextStep && !bAsyncStepSuppressed)
+    {
+        bAsyncSkipNextStep = false;
+        return;
+    }
+    EnsureAsyncState();
+    AsyncTask.Wait();
+    if (DiffersOnSomeAxis(GetUpdatedLocation(), AsyncState->Location))
+    {
+        CaptureAsyncInput();
+    }
+    PrepareAsyncInput();
+    if (!IsRecordMode(MovementMode))
+    {
+        return;
+    }
+    const int32 Mode = AsyncState->ScheduleMode;
+    if (Mode == 1 || Mode == 2)
+    {
+        RunAsyncSimulation();
+        bAsyncResultReady = true;
+        return;
+    }
+    AsyncTask = FTasks::Launch([this] {
+        RunAsyncSimulation();
+        bAsyncResultReady = true;
+    });
+}
+
+void UOstraCharacterMovement::RunAsyncSimulation()
+{
+    FOstraAsyncMovementRecord& Record = *AsyncState;
+    auto& Simulation = static_cast<UOstraAsyncSimulationMovement&>(*Record.Simulation);
+    Simulation.Velocity = Record.Velocity;
+    Simulation.Acceleration = Record.Acceleration;
+    Simulation.CurrentFloor = Record.CurrentFloor;
+    Simulation.bJustTeleported = Record.bJustTeleported;
+    Simulation.MovementMode = EMovementMode(Record.NewMovementMode);
+    if (Record.FixedTimeStep > 0.0f)
+    {
+        OstraAsyncMovement::FStepClock Clock{Record.DeltaTime, Record.RemainingTime};
+        float CallerRemaining = 0.0f;
+        // Each fixed step is one of the physics call's iterations.
+        for (int32 Iteration = Record.Iterations; Iteration < MaxSimulationIterations; ++Iteration)
+        {
+            const float Step = OstraAsyncMovement::TakeFixedStep(Clock, Record.FixedTimeStep, CallerRemaining);
+            if (Step <= 0.0f)
+            {
+                break;
+            }
+            Simulation.StartNewPhysicsOnRecord(Step, Record.Iterations);
+        }
+        OstraAsyncMovement::LimitAccumulatedTime(Clock, Record.FixedTimeStep, MaxSimulationIterations);
+        Record.RemainingTime = Clock.RemainingTime;
+    }
+    else
+    {
+        const float Time = Record.RemainingTime;
+        Record.RemainingTime = 0.0f;
+        Simulation.StartNewPhysicsOnRecord(Time, Record.Iterations);
+    }
+    Record.Velocity = Simulation.Velocity;
+    Record.Acceleration = Simulation.Acceleration;
+    Record.CurrentFloor = Simulation.CurrentFloor;
+    Record.bJustTeleported = Simulation.bJustTeleported;
+    Record.NewMovementMode = int32(Simulation.MovementMode);
+}
+
+bool UOstraCharacterMovement::ApplyAsyncResult()
+{
+    // In mode 3 the end of the tick left the refresh to the hand-back, whatever becomes of the result.
+    const bool bRefresh = IsAsyncMovementRefreshedOnWorker();
+    if (!AsyncState || !bAsyncResultReady || bAsyncStepSuppressed || int32(MovementMode) != AsyncState->InputMovementMode ||
+        DiffersOnSomeAxis(GetUpdatedLocation(), AsyncState->StartLocation))
+    {
+        if (bRefresh)
+        {
+            RefreshAfterAsyncStep();
+        }
+        // A refused result is gone: the next hand-back waits for a step prepared after it.
+        bAsyncResultReady = false;
+        bAsyncStepSuppressed = false;
+        return false;
+    }
+    FOstraAsyncMovementRecord& Record = *AsyncState;
+    // A result is handed back once.
+    bAsyncResultReady = false;
+    CopyStateFromSimulation(*Record.Simulation);
+    Velocity = Record.Velocity;
+    bJustTeleported = Record.bJustTeleported;
+    CurrentFloor = Record.CurrentFloor;
+    if (CharacterOwner && Record.JumpForceTimeUsed > 0.0f)
+    {
+        CharacterOwner->JumpForceTimeRemaining = std::max(0.0f, CharacterOwner->JumpForceTimeRemaining - Record.JumpForceTimeUsed);
+    }
+    if (CharacterOwner && Record.bJumpStateResetPending)
+    {
+        CharacterOwner->ResetJumpState();
+    }
+    if (Record.bModeChangePending)
+    {
+        SetMovementMode(EMovementMode(Record.NewMovementMode));
+        if (bRefresh)
+        {
+            RefreshAfterAsyncStep();
+        }
+        return true;
+    }
+    if (Record.bWalkOffLedgePending)
+    {
+        HandleWalkingOffLedge(Record.PrevFloorImpactNormal, Record.PrevFloorNormal, Record.PrevLocation, Record.DeltaTime);
+    }
+    if (Record.bBaseChangePending)
+    {
+        SetBase(Record.NewBase.Get());
+    }
+    if (Record.bApexPending)
+    {
+        NotifyJumpApex();
+    }
+    if (Record.bMoved && UpdatedComponent)
+    {
+        UpdatedComponent->SetWorldLocation(Record.Location);
+    }
+    if (Record.bLandedPending)
+    {
+        if (CharacterOwner && CharacterOwner->ShouldNotifyLanded(Record.LandedHit))
+        {
+            CharacterOwner->Landed(Record.LandedHit);
+        }
+        if (IsFalling())
+        {
+            Velocity = Record.LandedVelocity;
+            Acceleration = Record.LandedAcceleration;
+            SetPostLandedPhysics(Record.LandedHit);
+            // The step walked on after landing: its end is the state handed back.
+            Velocity = Record.Velocity;
+            CurrentFloor = Record.CurrentFloor;
+        }
+    }
+    for (const FOstraAsyncImpact& Impact : Record.Impacts)
+    {
+        HandleImpact(Impact.Hit, Impact.TimeSlice, Impact.MoveDelta);
+    }
+    // A step that changed mode and went on in the new one ends in it: the component takes that mode, and the
+    // character hears of the change now, on the game thread.
+    if (int32(MovementMode) != Record.NewMovementMode)
+    {
+        SetMovementMode(EMovementMode(Record.NewMovementMode));
+        Velocity = Record.Velocity;
+    }
+    if (bRefresh)
+    {
+        RefreshAfterAsyncStep();
+    }
+    return true;
+}
+
+void UOstraCharacterMovement::RefreshAfterAsyncStep()
+{
+    RefreshMovementInput(FrameDeltaTime);
+    CacheFrameMovementState();
+    FillAnimData();
+}
+
+// --- what the record step reads and writes of the component -------------------------------------------------------
+
+void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) const
+{
+    // Settings of the character movement.
+    S.MaxWalkSpeed = MaxWalkSpeed;
+    S.MaxWalkSpeedCrouched = MaxWalkSpeedCrouched;
+    S.MaxSwimSpeed = MaxSwimSpeed;
+    S.MaxFlySpeed = MaxFlySpeed;
+    S.MaxCustomMovementSpeed = MaxCustomMovementSpeed;
+    S.MaxAcceleration = MaxAcceleration;
+    S.GroundFriction = GroundFriction;
+    S.BrakingFriction = BrakingFriction;
+    S.bUseSeparateBrakingFriction = bUseSeparateBrakingFriction;
+    S.BrakingFrictionFactor = BrakingFrictionFactor;
+    S.BrakingSubStepTime = BrakingSubStepTime;
+    S.BrakingDecelerationWalking = BrakingDecelerationWalking;
+    S.BrakingDecelerationFalling = BrakingDecelerationFalling;
+    S.BrakingDecelerationSwimming = BrakingDecelerationSwimming;
+    S.BrakingDecelerationFlying = BrakingDecelerationFlying;
+    S.FallingLateralFriction = FallingLateralFriction;
+    S.AirControl = AirControl;
+    S.AirControlBoostMultiplier = AirControlBoostMultiplier;
+    S.AirControlBoostVelocityThreshold = AirControlBoostVelocityThreshold;
+    S.JumpZVelocity = JumpZVelocity;
+    S.GravityScale = GravityScale;
+    S.MaxStepHeight = MaxStepHeight;
+    S.CrouchedHalfHeight = CrouchedHalfHeight;
+    S.MaxSimulationIterations = MaxSimulationIterations;
+    S.MaxSimulationTimeStep = MaxSimulationTimeStep;
+    S.LedgeCheckThreshold = LedgeCheckThreshold;
+    S.bCanWalkOffLedges = bCanWalkOffLedges;
+    S.bCanWalkOffLedgesWhenCrouching = bCanWalkOffLedgesWhenCrouching;
+    S.bMaintainHorizontalGroundVelocity = bMaintainHorizontalGroundVelocity;
+    S.bRunPhysicsWithNoController = bRunPhysicsWithNoController;
+    S.bApplyGravityWhileJumping = bApplyGravityWhileJumping;
+    S.DefaultLandMovementMode = DefaultLandMovementMode;
+    S.DefaultWaterMovementMode = DefaultWaterMovementMode;
+    S.RotationRate = RotationRate;
+    S.bOrientRotationToMovement = bOrientRotationToMovement;
+    S.bUseControllerDesiredRotation = bUseControllerDesiredRotation;
+    S.bAllowPhysicsRotationDuringAnimRootMotion = bAllowPhysicsRotationDuringAnimRootMotion;
+    S.FluidFriction = FluidFriction;
+    S.SetWalkableFloorZ(GetWalkableFloorZ());
+    S.SetGravityDirection(GetGravityDirection());
+    S.UpdatedComponent = UpdatedComponent;
+    S.UpdatedPrimitive = UpdatedPrimitive;
+    S.CharacterOwner = CharacterOwner;
+    // State of the character movement.
+    S.CustomMovementMode = CustomMovementMode;
+    S.AnalogInputModifier = AnalogInputModifier;
+    S.bForceNextFloorCheck = bForceNextFloorCheck;
+    S.bWantsToCrouch = bWantsToCrouch;
+    S.bNotifyApex = bNotifyApex;
+    S.RootMotionParams = RootMotionParams;
+    S.GroundMovementMode = GroundMovementMode;
+    S.MovementBase = MovementBase;
+    S.OldBaseLocation = OldBaseLocation;
+    S.OldBaseQuat = OldBaseQuat;
+    S.RequestedVelocity = RequestedVelocity;
+    S.bHasRequestedVelocity = bHasRequestedVelocity;
+    S.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
+    S.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
+    S.RootMotionVelocity = RootMotionVelocity;
+    S.bHasRootMotionSourceVelocity = bHasRootMotionSourceVelocity;
+    // Settings and state of the locomotion.
+    S.bEnableWallHitResponse = bEnableWallHitResponse;
+    S.WallSlideMinNormalDot = WallSlideMinNormalDot;
+    S.WallHitMaxDistance = WallHitMaxDistance;
+    S.WallNewHitNormalMaxDot = WallNewHitNormalMaxDot;
+    S.WallHitBlockingInterpolator = WallHitBlockingInterpolator;
+    S.WallHitUnblockingInterpolator = WallHitUnblockingInterpolator;
+    S.TransitionRulesStack = TransitionRulesStack;
+    S.CurrentMovementProfile = CurrentMovementProfile;
+    S.CurrentRotationMode = CurrentRotationMode;
+    S.CurrentLookAtMode = CurrentLookAtMode;
+    S.CurrentVelocitySyncMode = CurrentVelocitySyncMode;
+    S.CurrentRotationSyncMode = CurrentRotationSyncMode;
+    S.bUseAccelerationForPaths = bUseAccelerationForPaths;
+    // Without a probe the step runs without the traversal, which hears of probe-less steps on the game thread.
+    S.TraversalComponent = bHasGroundProbe ? TraversalComponent : nullptr;
+    S.BaseJumpZVelocity = BaseJumpZVelocity;
+    S.bHasGroundProbe = bHasGroundProbe;
+    S.GroundProbe = GroundProbe;
+    S.bProbeAllowsLedgeLanding = bProbeAllowsLedgeLanding;
+    S.bProbeBlocksJump = bProbeBlocksJump;
+    S.bProbeFallsWhenNotWalkable = bProbeFallsWhenNotWalkable;
+    S.TraversalValues = TraversalValues;
+    S.InputDirection = InputDirection;
+    S.InputValue = InputValue;
+    S.OverrideInputSize = OverrideInputSize;
+    S.InputSize = InputSize;
+    S.InputAngle = InputAngle;
+    S.InputAngleDelta = InputAngleDelta;
+    S.InputSizeDelta = InputSizeDelta;
+    S.RemainingTurnAngle = RemainingTurnAngle;
+    S.TurnInPlaceAngle = TurnInPlaceAngle;
+    S.LocalSpeed2D = LocalSpeed2D;
+    S.YawRate = YawRate;
+    S.LocalVelocity = LocalVelocity;
+    S.ActorRotation = ActorRotation;
+    S.ControlRotation = ControlRotation;
+    S.AimYaw = AimYaw;
+    S.AimPitch = AimPitch;
+    S.SpeedOverride = SpeedOverride;
+    S.SpeedOverrideWeight = SpeedOverrideWeight;
+    S.VelocityYawOffset = VelocityYawOffset;
+    S.InputYawOffset = InputYawOffset;
+    S.InputVelocityYawDelta = InputVelocityYawDelta;
+    S.CurrentMaxSpeed = CurrentMaxSpeed;
+    S.CurrentMinAcceleration = CurrentMinAcceleration;
+    S.CurrentMaxAcceleration = CurrentMaxAcceleration;
+    S.CurrentBrakingDeceleration = CurrentBrakingDeceleration;
+    S.bJumpPending = bJumpPending;
+    S.bIsMoving = bIsMoving;
+    S.bHasMoveRequest = bHasMoveRequest;
+    S.RootSpeed = RootSpeed;
+    S.RootSpeedWeight = RootSpeedWeight;
+    S.RootSpeedWeightDelta = RootSpeedWeightDelta;
+    S.RootYawSpeed = RootYawSpeed;
+    S.RootYawSpeedWeight = RootYawSpeedWeight;
+    S.RootYawSpeedWeightDelta = RootYawSpeedWeightDelta;
+    S.RootSpeedScaleFactor = RootSpeedScaleFactor;
+    S.ProfileRootSpeedScale = ProfileRootSpeedScale;
+    S.StopTransitionWeight = StopTransitionWeight;
+    S.bHasExternalTargetLocation = bHasExternalTargetLocation;
+    S.ExternalTargetLocation = ExternalTargetLocation;
+    S.bSlideOnSlope = bSlideOnSlope;
+    S.bSlideOffEdge = bSlideOffEdge;
+    S.bPreviousSlideOnSlope = bPreviousSlideOnSlope;
+    S.bPreviousSlideOffEdge = bPreviousSlideOffEdge;
+    S.bPreviousProbeBlocksJump = bPreviousProbeBlocksJump;
+    S.bPreviousProbeFallsWhenNotWalkable = bPreviousProbeFallsWhenNotWalkable;
+    S.SlopeSlideMomentum = SlopeSlideMomentum;
+    S.SlopeSlideVelocity = SlopeSlideVelocity;
+    S.EdgeSlideMomentum = EdgeSlideMomentum;
+    S.EdgeSlideVelocity = EdgeSlideVelocity;
+    S.SlideYaw = SlideYaw;
+    S.bFaceSlideDirection = bFaceSlideDirection;
+    S.GroundVelocityWithDescent = GroundVelocityWithDescent;
+    S.bAntiGravityMode = bAntiGravityMode;
+    S.bIsRidingHorse = bIsRidingHorse;
+    S.WallHits = WallHits;
+    S.WallHitsAverageNormal = WallHitsAverageNormal;
+    S.FrameDeltaTime = FrameDeltaTime;
+    S.MovementModifiers = MovementModifiers;
+}
+
+void UOstraCharacterMovement::CopyStateFromSimulation(const UOstraCharacterMovement& S)
+{
+    bForceNextFloorCheck = S.bForceNextFloorCheck;
+    bNotifyApex = S.bNotifyApex;
+    GroundMovementMode = S.GroundMovementMode;
+    CurrentMaxSpeed = S.CurrentMaxSpeed;
+    CurrentBrakingDeceleration = S.CurrentBrakingDeceleration;
+    // The velocity update writes the input fields only for a path request; otherwise they are this frame's input
+    // shaping, which the game thread already refreshed.
+    if (AsyncState->bHasRequestedVelocity)
+    {
+        InputDirection = S.InputDirection;
+        InputAngle = S.InputAngle;
+        InputValue = S.InputValue;
+        InputYawOffset = S.InputYawOffset;
+        LocalVelocity = S.LocalVelocity;
+        LocalSpeed2D = S.LocalSpeed2D;
+        RemainingTurnAngle = S.RemainingTurnAngle;
+        YawRate = S.YawRate;
+        bHasMoveRequest = S.bHasMoveRequest;
+    }
+    bProbeAllowsLedgeLanding = S.bProbeAllowsLedgeLanding;
+    bProbeBlocksJump = S.bProbeBlocksJump;
+    bProbeFallsWhenNotWalkable = S.bProbeFallsWhenNotWalkable;
+    bSlideOnSlope = S.bSlideOnSlope;
+    bSlideOffEdge = S.bSlideOffEdge;
+    bPreviousSlideOnSlope = S.bPreviousSlideOnSlope;
+    bPreviousSlideOffEdge = S.bPreviousSlideOffEdge;
+    bPreviousProbeBlocksJump = S.bPreviousProbeBlocksJump;
+    bPreviousProbeFallsWhenNotWalkable = S.bPreviousProbeFallsWhenNotWalkable;
+    SlopeSlideMomentum = S.SlopeSlideMomentum;
+    SlopeSlideVelocity = S.SlopeSlideVelocity;
+    EdgeSlideMomentum = S.EdgeSlideMomentum;
+    EdgeSlideVelocity = S.EdgeSlideVelocity;
+    SlideYaw = S.SlideYaw;
+    bFaceSlideDirection = S.bFaceSlideDirection;
+    GroundVelocityWithDescent = S.GroundVelocityWithDescent;
+    bHasExternalTargetLocation = S.bHasExternalTargetLocation;
+    WallHits = S.WallHits;
+    WallHitsAverageNormal = S.WallHitsAverageNormal;
+}
+
+// --- the movement that runs the record step -----------------------------------------------------------------------
+
+void UOstraAsyncSimulationMovement::StartNewPhysicsOnRecord(float Time, int32 Iterations)
+{
+    if (Time < MIN_TICK_TIME || Iterations >= MaxSimulationIterations || !HasValidUpdatedComponent() ||
+        (UpdatedPrimitive && UpdatedPrimitive->IsSimulatingPhysics()))
+    {
+        return;
+    }
+    Record->DeltaTime = Time;
+    StartNewPhysics(Time, Iterations);
+}
+
+void UOstraAsyncSimulationMovement::StartNewPhysics(float DeltaTime, int32 Iterations)
+{
+    Record->bModeChangePending = false;
+    if (IsRecordMode(MovementMode))
+    {
+        UCharacterMovementComponent::StartNewPhysics(DeltaTime, Iterations);
+    }
+    else
+    {
+        // No record form: the hand-back sets the mode, and the game thread steps it.
+        Record->bModeChangePending = true;
+    }
+    Record->NewMovementMode = int32(MovementMode);
+}
+
+void UOstraAsyncSimulationMovement::OnMovementModeChanged(EMovementMode, uint8)
+{
+    // The floor and base follow the mode as on the game thread; the character hears of it at the hand-back.
+    if (IsMovingOnGround())
+    {
+        GroundMovementMode = MovementMode;
+        const FVector Up = GetGravityDirection() * -1.0;
+        Velocity -= Up * Velocity.Dot(Up);
+        FindFloor(GetUpdatedLocation(), CurrentFloor, false);
+        AdjustFloorHeight();
+        SetBase(CurrentFloor.IsWalkableFloor() ? CurrentFloor.HitResult.GetComponent() : nullptr);
+    }
+    else
+    {
+        CurrentFloor.Clear();
+        SetBase(nullptr);
+    }
+    Record->NewMovementMode = int32(MovementMode);
+}
+
+void UOstraAsyncSimulationMovement::SetBase(UPrimitiveComponent* NewBase)
+{
+    if (MovementBase.Get() == NewBase)
+    {
+        return;
+    }
+    MovementBase = NewBase;
+    Record->bBaseChangePending = true;
+    Record->NewBase = NewBase;
+    Record->NewBaseBoneName = FName();
+    Record->bNotifyBaseActor = true;
+}
+
+void UOstraAsyncSimulationMovement::HandleImpact(const FHitResult& Hit, float TimeSlice, const FVector& MoveDelta)
+{
+    HandleWallHit(Hit);
+    Record->Impacts.push_back({Hit, TimeSlice, MoveDelta});
+}
+
+void UOstraAsyncSimulationMovement::HandleWalkingOffLedge(const FVector& PreviousFloorImpactNormal, const FVector& PreviousFloorContactNormal,
+                                                          const FVector& PreviousLocation, float)
+{
+    Record->bWalkOffLedgePending = true;
+    Record->PrevFloorImpactNormal = PreviousFloorImpactNormal;
+    Record->PrevFloorNormal = PreviousFloorContactNormal;
+    Record->PrevLocation = PreviousLocation;
+}
+
+void UOstraAsyncSimulationMovement::ProcessLanded(const FHitResult& Hit, float RemainingTime, int32 Iterations)
+{
+    Record->bLandedPending = true;
+    Record->LandedHit = Hit;
+    Record->LandedAcceleration = Acceleration;
+    Record->LandedVelocity = Velocity;
+    if (IsFalling())
+    {
+        SetPostLandedPhysics(Hit);
+    }
+    StartNewPhysics(RemainingTime, Iterations);
+}
+
+bool UOstraAsyncSimulationMovement::StepUp(const FVector& GravDir, const FVector& Delta, const FHitResult& Hit, FStepDownResult* OutStepDownResult)
+{
+    Record->PushSavedMove();
+    if (UOstraCharacterMovement::StepUp(GravDir, Delta, Hit, OutStepDownResult))
+    {
+        Record->PopSavedMove();
+        return true;
+    }
+    Record->RevertSavedMove();
+    return false;
+}
+
+float UOstraAsyncSimulationMovement::ConsumeJumpForceTime(float TimeTick)
+{
+    const float Left = Record->JumpForceTimeRemaining - Record->JumpForceTimeUsed;
+    if (Left <= 0.0f)
+    {
+        return 0.0f;
+    }
+    const float Used = std::min(Left, TimeTick);
+    Record->JumpForceTimeUsed += Used;
+    if (Left - Used <= 0.0f)
+    {
+        Record->bJumpStateResetPending = true;
+    }
+    return Used;
+}
+
+void UOstraAsyncSimulationMovement::PutUpdatedComponentBack(const FVector& Location, const FQuat* Rotation)
+{
+    Record->Location = Location;
+    if (Rotation)
+    {
+        Record->Rotation = *Rotation;
+    }
+}
+
+bool UOstraAsyncSimulationMovement::MoveUpdatedComponentUnmodified(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit,
+                                                                   ETeleportType)
+{
+    if (!UpdatedPrimitive)
+    {
+        if (OutHit)
+        {
+            *OutHit = FHitResult();
+        }
+        return false;
+    }
+    return MoveOnRecord(*Record, *UpdatedPrimitive, Delta, NewRotation, bSweep, OutHit);
+}
+
+void UOstraAsyncSimulationMovement::ReturnToMoveStart(const FVector& Location, const FFindFloorResult& Floor)
+{
+    Record->Location = Location;
+    CurrentFloor = Floor;
+    Record->bBaseChangePending = true;
+    Record->NewBase = MovementBase;
+    Record->NewBaseBoneName = MovementBase.Get() ? Floor.HitResult.BoneName : FName();
+    Record->bNotifyBaseActor = true;
+}
+
+bool UOstraAsyncSimulationMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const
+{
+    OutRotation = Record->MeshRotation;
+    OutScale = Record->MeshScale;
+    return Record->bHasMeshTransform;
+}
