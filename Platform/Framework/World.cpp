@@ -407,7 +407,7 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
         const ELevelTick TickType = bGamePaused ? ELevelTick::LEVELTICK_PauseTick : ELevelTick::LEVELTICK_All;
         if (Function->ExecuteTick(Delta, TickType))
         {
-            continue;
+            return;
         }
         if (Actor)
         {
