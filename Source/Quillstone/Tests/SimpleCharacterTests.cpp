@@ -1,10 +1,15 @@
-// The simple character's fleeing: the scare check every second, the threat within reach, the run-away query and
-// its single fallback, and the blackboard values the AI reads.
+// The simple character's fleeing (the scare check every second, the threat within reach, the run-away query and
+// its single fallback, and the blackboard values the AI reads) and its death into a lootable body.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
 #include "ActorStubDoubles.h"
 #include "Characters/SimpleCharacter.h"
+#include "Definitions/SimpleCharacterDefinition.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "Framework/CapsuleComponent.h"
+#include "InventoryComponent.h"
+#include "Loot/LootTableDataAsset.h"
 #include "EngineTestFixture.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/ClassRegistration.h"
@@ -33,6 +38,13 @@ public:
 class SimpleCharacterFleeing : public FEngineTest
 {
 protected:
+    // The profile a dead body's capsule takes.
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Empty\n"
+                           "[/Script/Engine.CollisionProfile]\n"
+                           "+Profiles=(Name=\"DeadPawn\",CollisionEnabled=QueryOnly,ObjectTypeName=\"Pawn\")\n"}};
+    }
     void SetUp() override
     {
         FServiceDoubles::Install({UFleeTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
@@ -137,6 +149,88 @@ TEST_F(SimpleCharacterFleeing, AFailedQueryTriesTheFallbackOnceAndAFailedFallbac
     Tick(0.01f);
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
 }
+
+// Designers' definitions: one whose body carries loot, one without, and a pawn definition of another kind.
+class ULootingCreatureDefinition : public USimpleCharacterDefinition
+{
+    QS_CLASS(ULootingCreatureDefinition, USimpleCharacterDefinition)
+};
+class UBareCreatureDefinition : public USimpleCharacterDefinition
+{
+    QS_CLASS(UBareCreatureDefinition, USimpleCharacterDefinition)
+};
+class UOtherPawnDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UOtherPawnDefinition, UVantrelNPCDefinition)
+};
+
+TEST_F(SimpleCharacterFleeing, DyingEndsTheChecksAndTheControllerOnceAndALaterKillOnlyTellsTheSecondList)
+{
+    auto* Stub = Cast<UTestActorStub>(Creature->GetStub());
+    AController* Controller = Creature->GetController();
+    std::vector<std::pair<int64, int64>> Deaths, LaterKills;
+    Creature->OnDied.AddLambda([&](int64 A, int64 B) { Deaths.emplace_back(A, B); });
+    Creature->OnKilledWhileDead.AddLambda([&](int64 A, int64 B) { LaterKills.emplace_back(A, B); });
+    ASSERT_TRUE(Creature->IsValidFocusTarget());
+
+    Creature->KillCreature(7, -3);
+    Creature->Die(8, 8);
+    Creature->OnDrainedWithoutAbilitySystem();
+
+    EXPECT_THAT(Deaths, testing::ElementsAre(std::pair<int64, int64>(7, -3)));
+    EXPECT_THAT(LaterKills, testing::ElementsAre(std::pair<int64, int64>(0, 0)));
+    EXPECT_TRUE(Creature->IsDead());
+    EXPECT_TRUE(Creature->IsDrinkingBlocked());
+    EXPECT_FALSE(Creature->IsValidFocusTarget());
+    EXPECT_FALSE(Creature->IsScareCheckRunning());
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetCollisionProfileName(), FName("DeadPawn"));
+    EXPECT_EQ(Creature->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
+    EXPECT_TRUE(!IsValid(Controller) || Controller->IsActorBeingDestroyed());
+    EXPECT_TRUE(Stub->bPawnDead);
+    EXPECT_EQ(Stub->PawnDeadChanges, 1);
+    EXPECT_EQ(Creature->InventoryComponent, nullptr) << "no definition, no loot";
+
+    PlayerStub->Location = FVector(1000, 0, 0);
+    Tick(2.0f);
+    EXPECT_TRUE(Runs.empty()) << "a dead creature no longer flees";
+}
+
+TEST_F(SimpleCharacterFleeing, OnlyASimpleCharacterDefinitionWithLootLeavesALootableBody)
+{
+    auto* Table = NewObject<ULootTableDataAsset>(World(), nullptr, "CreatureLoot");
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTable = Table;
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTableOptions = {{FName("Pelt"), true}};
+    GetMutableDefault<UOtherPawnDefinition>();
+
+    struct FCase
+    {
+        UClass* Definition;
+        UClass* Answered;
+        bool bLoot;
+    };
+    for (const FCase& Case : {FCase{ULootingCreatureDefinition::StaticClass(), ULootingCreatureDefinition::StaticClass(), true},
+                              FCase{UBareCreatureDefinition::StaticClass(), UBareCreatureDefinition::StaticClass(), false},
+                              FCase{UOtherPawnDefinition::StaticClass(), nullptr, false}})
+    {
+        SCOPED_TRACE(Case.Definition->GetName());
+        auto* Body = World()->SpawnActor<ASimpleCharacter>();
+        Body->SetDefinitionClass(Case.Definition);
+        EXPECT_EQ(Body->UsedDefinition.Get(), Case.Definition) << "any pawn definition is kept";
+        EXPECT_EQ(Body->GetDefinitionClass(), Case.Answered);
+        Body->Die(0, 0);
+        ASSERT_EQ(Body->InventoryComponent != nullptr, Case.bLoot);
+        if (Case.bLoot)
+        {
+            EXPECT_EQ(Body->InventoryComponent->GetOwner(), Body);
+            EXPECT_EQ(Body->InventoryComponent->LootTable, Table);
+            EXPECT_EQ(Body->InventoryComponent->LootTableOptions.at("Pelt"), true);
+        }
+    }
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTable = nullptr;
+}
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFleeTestAI, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ULootingCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UBareCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOtherPawnDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })

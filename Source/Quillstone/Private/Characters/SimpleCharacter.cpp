@@ -4,7 +4,11 @@
 #include "AI/EnvQuery.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "ActorStub.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "InventoryComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Framework/PlayerController.h"
@@ -164,4 +168,74 @@ void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, boo
         const int32 Handle = PushMovementProfile(RunAwayMovementProfile);
         RunAwayMovementProfileHandle = Handle >= 0 ? Handle + 1 : 0;
     }
+}
+
+void ASimpleCharacter::SetDefinitionClass(UClass* DefinitionClass)
+{
+    Super::SetDefinitionClass(DefinitionClass);
+    UsedDefinition = PawnDefinition;
+}
+
+UClass* ASimpleCharacter::GetDefinitionClass() const
+{
+    UClass* Definition = UsedDefinition.Get();
+    return Definition && Definition->IsChildOf(USimpleCharacterDefinition::StaticClass()) ? Definition : nullptr;
+}
+
+void ASimpleCharacter::KillCreature(int64 ValueA, int64 ValueB)
+{
+    if (bIsDead)
+    {
+        OnKilledWhileDead.Broadcast(ValueA, ValueB);
+        return;
+    }
+    Die(ValueA, ValueB);
+}
+
+void ASimpleCharacter::EnableRagdoll() { StartRagdoll(true); }
+
+void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
+{
+    if (bIsDead)
+    {
+        return;
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCollisionProfileName("DeadPawn");
+    }
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->SetMovementMode(EMovementMode::MOVE_None);
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(ScareCheckTimer);
+        World->GetTimerManager().ClearTimer(ScareTimeTimer);
+    }
+    if (AController* Controller = GetController())
+    {
+        Controller->Destroy();
+    }
+    EnableRagdoll();
+    const auto* Definition = Cast<USimpleCharacterDefinition>(GetDefinitionClass() ? GetDefinitionClass()->GetDefaultObject() : nullptr);
+    if (Definition && (Definition->LootTable || !Definition->InventoryItems.empty()))
+    {
+        // Fields first: the inventory takes its starting items when it registers.
+        auto* Inventory = NewObject<UInventoryComponent>(this, UInventoryComponent::StaticClass(), FName("LootInventory"));
+        Inventory->InventoryItems = Definition->InventoryItems;
+        Inventory->LootTable = Definition->LootTable;
+        Inventory->LootTableOptions = Definition->LootTableOptions;
+        Inventory->bUseFallbackInventory = true;
+        AddOwnedComponent(Inventory);
+        Inventory->RegisterComponent();
+        Inventory->GenerateAndCommitLoot(ELootGenerationSource::CharacterDeath);
+        InventoryComponent = Inventory;
+    }
+    if (UActorStub* Stub = GetStub(); Stub && !Stub->IsPawnDead())
+    {
+        Stub->SetPawnDead(true);
+    }
+    bIsDead = true;
+    OnDied.Broadcast(ValueA, ValueB);
 }

@@ -2,6 +2,8 @@
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "Loot/LootTableDataAsset.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "ActorStub.h"
@@ -113,6 +115,9 @@ QS_IMPLEMENT_CLASS(USimpleCharacterDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RunAwayMovementProfile);
     QS_PROPERTY(C, DefaultAnimLayer);
     QS_PROPERTY(C, AdditionalAnimLayers);
+    QS_PROPERTY(C, InventoryItems);
+    QS_PROPERTY(C, LootTable);
+    QS_PROPERTY(C, LootTableOptions);
 })
 
 // The definitions' messages: the category is the class that reports, the key names the message, and "{0}" in the

@@ -17,4 +17,6 @@ class ICreatureInterface
     virtual FName GetCreatureType() const = 0;
     // A blood drink drained the creature, which has no ability system to take the drain: it reacts as it sees fit.
     virtual void OnDrainedWithoutAbilitySystem() {}
+    // Whether blood may not be drunk from the creature now.
+    virtual bool IsDrinkingBlocked() const { return false; }
 };
