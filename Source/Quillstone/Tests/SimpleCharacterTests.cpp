@@ -1,10 +1,12 @@
 // The simple character's fleeing (the scare check every second, the threat within reach, the run-away query and
-// its single fallback, and the blackboard values the AI reads) and its death into a lootable body.
+// its single fallback, and the blackboard values the AI reads), petting, and its death into a lootable body.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
 #include "ActorStubDoubles.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Characters/SimpleCharacter.h"
+#include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "Framework/CapsuleComponent.h"
@@ -35,7 +37,7 @@ public:
     UOstraAIStub* PlayerStub = nullptr;
 };
 
-class SimpleCharacterFleeing : public FEngineTest
+class SimpleCharacterTest : public FEngineTest
 {
 protected:
     // The profile a dead body's capsule takes.
@@ -89,7 +91,7 @@ protected:
     UBlackboardComponent* Blackboard = nullptr;
 };
 
-TEST_F(SimpleCharacterFleeing, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
+TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
 {
     ASSERT_TRUE(Creature->IsScareCheckRunning());
     PlayerStub->Location = FVector(1000, 0, 0);
@@ -107,7 +109,7 @@ TEST_F(SimpleCharacterFleeing, ChecksEverySecondAndFleesAlongTheQuerysResultOnAL
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
 }
 
-TEST_F(SimpleCharacterFleeing, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
+TEST_F(SimpleCharacterTest, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
 {
     PlayerStub->Location = FVector(1000, 0, 0);
     Tick(1.01f);
@@ -126,7 +128,7 @@ TEST_F(SimpleCharacterFleeing, BeyondFiveThousandUnitsNothingChangesAndOutsideTh
     EXPECT_EQ(Runs.size(), 1u);
 }
 
-TEST_F(SimpleCharacterFleeing, AFailedQueryTriesTheFallbackOnceAndAFailedFallbackWaitsForTheNextCheck)
+TEST_F(SimpleCharacterTest, AFailedQueryTriesTheFallbackOnceAndAFailedFallbackWaitsForTheNextCheck)
 {
     bMainSucceeds = false;
     bFallbackSucceeds = false;
@@ -164,7 +166,7 @@ class UOtherPawnDefinition : public UVantrelNPCDefinition
     QS_CLASS(UOtherPawnDefinition, UVantrelNPCDefinition)
 };
 
-TEST_F(SimpleCharacterFleeing, DyingEndsTheChecksAndTheControllerOnceAndALaterKillOnlyTellsTheSecondList)
+TEST_F(SimpleCharacterTest, DyingEndsTheChecksAndTheControllerOnceAndALaterKillOnlyTellsTheSecondList)
 {
     auto* Stub = Cast<UTestActorStub>(Creature->GetStub());
     AController* Controller = Creature->GetController();
@@ -195,7 +197,7 @@ TEST_F(SimpleCharacterFleeing, DyingEndsTheChecksAndTheControllerOnceAndALaterKi
     EXPECT_TRUE(Runs.empty()) << "a dead creature no longer flees";
 }
 
-TEST_F(SimpleCharacterFleeing, OnlyASimpleCharacterDefinitionWithLootLeavesALootableBody)
+TEST_F(SimpleCharacterTest, OnlyASimpleCharacterDefinitionWithLootLeavesALootableBody)
 {
     auto* Table = NewObject<ULootTableDataAsset>(World(), nullptr, "CreatureLoot");
     GetMutableDefault<ULootingCreatureDefinition>()->LootTable = Table;
@@ -227,6 +229,46 @@ TEST_F(SimpleCharacterFleeing, OnlyASimpleCharacterDefinitionWithLootLeavesALoot
         }
     }
     GetMutableDefault<ULootingCreatureDefinition>()->LootTable = nullptr;
+}
+
+TEST_F(SimpleCharacterTest, OnlyAPetTypeWithoutHostilityIsPettedWhilePettingIsOn)
+{
+    GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData = {{FName("Cat"), FPetMontageData()}};
+    IConsoleVariable* Pets = FConsoleManager::Get().FindVariable("ov.Pets.Enabled");
+    ASSERT_NE(Pets, nullptr);
+
+    struct FCase
+    {
+        const char* Name;
+        const char* Type;
+        bool bPetsOn;
+        EOstraAIAttitude Attitude;
+        bool bStubDead;
+        bool bPettable;
+    };
+    for (const FCase& Case : {FCase{"cat", "Cat", true, EOstraAIAttitude::Neutral, false, true},
+                              FCase{"petting off", "Cat", false, EOstraAIAttitude::Neutral, false, false},
+                              FCase{"no pet data", "Rat", true, EOstraAIAttitude::Neutral, false, false},
+                              FCase{"hostile", "Cat", true, EOstraAIAttitude::Hostile, false, false},
+                              FCase{"stub dead", "Cat", true, EOstraAIAttitude::Friendly, true, false}})
+    {
+        SCOPED_TRACE(Case.Name);
+        Pets->Set(Case.bPetsOn ? "1" : "0");
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->TowardsPlayer = PlayerStub;
+        Stub->AttitudeTowardsPlayer = Case.Attitude;
+        Stub->bPawnDead = Case.bStubDead;
+        auto* Deferred = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+        UTestStubComponent::AddTo(*Deferred, Stub);
+        Deferred->FinishSpawning(FTransform());
+        Deferred->SetCreatureType(Case.Type);
+
+        EXPECT_EQ(Deferred->CanBePetted(), Case.bPettable);
+        EXPECT_EQ(Deferred->GetInteractableState(), Case.bPettable ? EInteractableState::Interactable : EInteractableState::Disabled);
+        EXPECT_EQ(Deferred->InteractableComponent->QueryPrompt().GetKey(), Case.bPettable ? "PetInteractionPrompt" : "DefaultInteractionPrompt");
+    }
+    Pets->ResetToDefault();
+    GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
 }
 } // namespace
 

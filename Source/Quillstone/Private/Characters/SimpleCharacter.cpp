@@ -5,6 +5,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
+#include "Characters/CreaturePetting.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -12,6 +13,7 @@
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Framework/PlayerController.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
@@ -23,6 +25,7 @@ QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RunAwayQuery);
     QS_PROPERTY(C, RunAwayQueryFallback);
     QS_PROPERTY(C, MinimumScareTime);
+    QS_PROPERTY(C, InteractableComponent);
 })
 
 namespace
@@ -31,9 +34,22 @@ namespace
 constexpr double MaxScareCheckDistanceSquared = 2.5e7;
 } // namespace
 
+ASimpleCharacter::ASimpleCharacter()
+{
+    InteractableComponent = CreateDefaultSubobject<UInteractableComponent>("Interactable Component");
+    InteractableComponent->SetupAttachment(GetCapsuleComponent());
+    InteractableComponent->bEverMoves = true;
+}
+
 void ASimpleCharacter::BeginPlay()
 {
     Super::BeginPlay();
+    if (InteractableComponent)
+    {
+        InteractableComponent->StateQuery.BindUObject(this, &ASimpleCharacter::GetInteractableState);
+        InteractableComponent->PromptQuery.BindUObject(this, &ASimpleCharacter::GetInteractionPrompt);
+        InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
+    }
     UWorld* World = GetWorld();
     const auto* AIStub = Cast<UOstraAIStub>(GetStub());
     const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");
@@ -45,6 +61,10 @@ void ASimpleCharacter::BeginPlay()
 
 void ASimpleCharacter::EndPlay(EEndPlayReason Reason)
 {
+    if (InteractableComponent)
+    {
+        InteractableComponent->RemoveBindingsOf(this);
+    }
     if (UWorld* World = GetWorld())
     {
         World->GetTimerManager().ClearTimer(ScareCheckTimer);
@@ -192,7 +212,21 @@ void ASimpleCharacter::KillCreature(int64 ValueA, int64 ValueB)
     Die(ValueA, ValueB);
 }
 
-void ASimpleCharacter::EnableRagdoll() { StartRagdoll(true); }
+void ASimpleCharacter::EnableRagdoll()
+{
+    StartRagdoll(true);
+    // The prompt follows the body on the ground: snapped to the socket, its world scale kept.
+    USkeletalMeshComponent* Body = GetMesh();
+    if (InteractableComponent && Body)
+    {
+        const FVector WorldScale = InteractableComponent->GetComponentScale();
+        InteractableComponent->AttachToComponent(Body, false, InteractionAttachSocketName);
+        const FVector SocketScale = Body->GetSocketTransform(InteractionAttachSocketName).GetScale3D();
+        const auto Relative = [](double World, double Socket) { return Socket != 0.0 ? World / Socket : World; };
+        InteractableComponent->SetRelativeScale3D(
+            FVector(Relative(WorldScale.X, SocketScale.X), Relative(WorldScale.Y, SocketScale.Y), Relative(WorldScale.Z, SocketScale.Z)));
+    }
+}
 
 void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
 {
@@ -238,4 +272,19 @@ void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
     }
     bIsDead = true;
     OnDied.Broadcast(ValueA, ValueB);
+}
+
+bool ASimpleCharacter::CanBePetted() const { return CreaturePetting::CanBePetted(*this); }
+
+FVector ASimpleCharacter::GetInteractionLocation() const
+{
+    return InteractableComponent ? InteractableComponent->GetComponentLocation() : GetActorLocation();
+}
+
+FText ASimpleCharacter::GetInteractionPrompt() const { return CreaturePetting::GetInteractionPrompt(*this); }
+
+EInteractableState ASimpleCharacter::GetInteractableState() const
+{
+    const bool bLootable = InventoryComponent && InventoryComponent->CanBeLooted() && !InventoryComponent->IsEmpty();
+    return bLootable || CanBePetted() ? EInteractableState::Interactable : EInteractableState::Disabled;
 }

@@ -16,6 +16,18 @@ class ASimpleCharacter : public AQuillstoneCommonCharacterBase
 {
     QS_CLASS(ASimpleCharacter, AQuillstoneCommonCharacterBase)
 public:
+    ASimpleCharacter();
+
+    // --- interaction: petting, or looting the dead body ---
+    UInteractableComponent* InteractableComponent = nullptr;
+    bool CanBePetted() const;
+    FVector GetInteractionLocation() const;
+    FText GetInteractionPrompt() const;
+    // Interactable while pettable or while its inventory holds loot.
+    EInteractableState GetInteractableState() const override;
+    // The "where focus abilities aim" of the creature is where it is interacted with.
+    void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }
+
     // The mesh and anim class loaded for the creature (from its definition).
     void SetPendingMeshAndAnimClass(const TSoftObjectPtr<USkeletalMesh>& Mesh, const TSoftClassPtr<UAnimInstance>& AnimClass)
     {
