@@ -1,11 +1,17 @@
 // The simple character's fleeing (the scare check every second, the threat within reach, the run-away query and
-// its single fallback, and the blackboard values the AI reads), petting, and its death into a lootable body.
+// its single fallback, and the blackboard values the AI reads), its mesh loading, petting, and its death into a
+// lootable body.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
 #include "ActorStubDoubles.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/CreatureMeshLoading.h"
 #include "Characters/SimpleCharacter.h"
+#include "Content/StreamableManager.h"
+#include "Core/Tasks.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Definitions/VantrelNPCDefinition.h"
@@ -269,6 +275,31 @@ TEST_F(SimpleCharacterTest, OnlyAPetTypeWithoutHostilityIsPettedWhilePettingIsOn
     }
     Pets->ResetToDefault();
     GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
+}
+
+TEST_F(SimpleCharacterTest, TheDefinitionsMeshLoadsOnALaterFrameAndALaterRequestReplacesARunningOne)
+{
+    const auto MakeMesh = [](const char* Name) {
+        auto* Package = NewObject<UPackage>(nullptr, nullptr, FName(FString("/Game/Creatures/") + Name));
+        auto* Mesh = NewObject<USkeletalMesh>(Package, nullptr, FName(Name));
+        return std::pair(Mesh, TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath(Mesh->GetPathName())));
+    };
+    const TSoftObjectPtr<USkeletalMesh> CatPath = MakeMesh("Cat").second;
+    const auto [Dog, DogPath] = MakeMesh("Dog");
+    auto* Deferred = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+    Deferred->SetPendingMeshAndAnimClass(CatPath, {});
+    Deferred->FinishSpawning(FTransform());
+    ASSERT_NE(Deferred->AssetLoadHandle, nullptr);
+    EXPECT_EQ(Deferred->GetMesh()->GetSkeletalMeshAsset(), nullptr) << "never inside begin play";
+
+    const std::shared_ptr<FStreamableHandle> First = Deferred->AssetLoadHandle;
+    LoadCreatureMeshAndAnimClass(*Deferred, DogPath, {}, Deferred->AssetLoadHandle);
+    FGameThreadQueue::Drain();
+    EXPECT_TRUE(First->WasCanceled());
+    EXPECT_EQ(Deferred->GetMesh()->GetSkeletalMeshAsset(), Dog);
+
+    LoadCreatureMeshAndAnimClass(*Deferred, DogPath, {}, Deferred->AssetLoadHandle);
+    EXPECT_FALSE(Deferred->AssetLoadHandle->IsLoadingInProgress()) << "the mesh it has already is not asked for again";
 }
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
+#include "Characters/CreatureMeshLoading.h"
 #include "Characters/CreaturePetting.h"
+#include "Content/StreamableManager.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -50,6 +52,7 @@ void ASimpleCharacter::BeginPlay()
         InteractableComponent->PromptQuery.BindUObject(this, &ASimpleCharacter::GetInteractionPrompt);
         InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
     }
+    LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
     UWorld* World = GetWorld();
     const auto* AIStub = Cast<UOstraAIStub>(GetStub());
     const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");

@@ -6,6 +6,9 @@
 #include "Core/Delegate.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <memory>
+
+class FStreamableHandle;
 class UEnvQuery;
 class UOstraAIStub;
 struct FEnvQueryResult;
@@ -46,6 +49,7 @@ public:
 
     TSoftObjectPtr<USkeletalMesh> PendingCharacterMesh;
     TSoftClassPtr<UAnimInstance> PendingAnimClass;
+    std::shared_ptr<FStreamableHandle> AssetLoadHandle;
     // Units within which a threat scares the creature.
     float ScareDistance = 2000.0f;
     // Units from a run-away goal at which the creature counts as arrived.

@@ -1,0 +1,66 @@
+// The quadruped creature's interaction and blood: when it is pettable, what its interactable answers, and when its
+// blood may be drunk.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Characters/QuadrupedCharacter.h"
+#include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "NPCCombatComponent.h"
+#include "VantrelCharacterTags.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class QuadrupedCharacterTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles();
+        FEngineTest::SetUp();
+        GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData = {{FName("Dog"), FPetMontageData()}};
+        Creature = World()->SpawnActor<AQuadrupedCharacter>();
+        Creature->CombatComponent = Cast<UNPCCombatComponent>(Creature->AddComponentByClass(UNPCCombatComponent::StaticClass()));
+        Creature->UpdateBloodDrinkableFlag(true);
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    void AddTag(const FGameplayTag& Tag) { Creature->GetAbilitySystemComponent()->AddLooseGameplayTag(Tag); }
+
+    AQuadrupedCharacter* Creature = nullptr;
+};
+
+TEST_F(QuadrupedCharacterTest, APetIsInteractableUnlessVanishedAndAnotherCreatureKeepsItsComponentsState)
+{
+    ASSERT_NE(Creature->InteractableComponent, nullptr);
+    EXPECT_EQ(Creature->InteractableComponent->InteractableType, EInteractableType::Quest);
+    Creature->InteractableComponent->InteractableState = EInteractableState::Visible;
+
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Visible) << "no pet type";
+    Creature->SetCreatureType("Dog");
+    EXPECT_TRUE(Creature->CanBePetted());
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Interactable);
+    EXPECT_EQ(Creature->InteractableComponent->QueryPrompt().GetKey(), "PetInteractionPrompt");
+    AddTag(TAG_Character_State_Vanished);
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Disabled);
+}
+
+TEST_F(QuadrupedCharacterTest, BloodIsDrunkOnlyFromALivingCreatureThatIsNotFriendly)
+{
+    for (const auto& [Attitude, bDrinkable] : {std::pair{ECharacterAttitude::Hostile, true}, std::pair{ECharacterAttitude::Passive, true},
+                                               std::pair{ECharacterAttitude::Friendly, false}})
+    {
+        Creature->CombatComponent->CurrentAttitude = Attitude;
+        EXPECT_EQ(Creature->IsDrinkable(), bDrinkable) << int32(Attitude);
+    }
+    Creature->CombatComponent->CurrentAttitude = ECharacterAttitude::Hostile;
+    AddTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Creature->IsDrinkable());
+    EXPECT_FALSE(Creature->IsValidFocusTarget());
+}
+} // namespace
