@@ -1,7 +1,8 @@
-// The quadruped creature's interaction and blood: when it is pettable, what its interactable answers, and when its
-// blood may be drunk.
+// The quadruped creature's interaction and blood (when it is pettable, what its interactable answers, when its
+// blood may be drunk) and the mesh scale a cinematic gives back.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuadrupedCharacter.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
@@ -62,5 +63,16 @@ TEST_F(QuadrupedCharacterTest, BloodIsDrunkOnlyFromALivingCreatureThatIsNotFrien
     AddTag(TAG_Character_State_Dead);
     EXPECT_FALSE(Creature->IsDrinkable());
     EXPECT_FALSE(Creature->IsValidFocusTarget());
+}
+
+TEST_F(QuadrupedCharacterTest, ACinematicGivesBackTheMeshScaleItFound)
+{
+    EXPECT_EQ(FQuadrupedCharacterState().MeshRelativeScale, FVector(1, 1, 1));
+    EXPECT_THAT(Creature->GetCharacterStateTypes(), testing::Contains(FQuadrupedCharacterState::StaticStruct()));
+    Creature->GetMesh()->SetRelativeScale3D(FVector(0.8, 0.8, 0.8));
+    Creature->StoreCharacterStates(FCinematicModeStateOverrides());
+    Creature->GetMesh()->SetRelativeScale3D(FVector(2, 2, 2));
+    Creature->RestoreCharacterStates();
+    EXPECT_EQ(Creature->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(0.8, 0.8, 0.8));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Characters/QuadrupedCharacter.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Characters/CreatureMeshLoading.h"
 #include "Characters/CreaturePetting.h"
 #include "Content/StreamableManager.h"
@@ -13,6 +14,30 @@ QS_IMPLEMENT_CLASS(AQuadrupedCharacter, "Quillstone", [](auto& C) {
     C.template Interface<ICombatComponentGetterInterface>();
     QS_PROPERTY(C, InteractableComponent);
 })
+
+QS_IMPLEMENT_STRUCT(FQuadrupedCharacterState, "Quillstone", [](auto& S) { QS_PROPERTY(S, MeshRelativeScale); })
+
+void FQuadrupedCharacterState::Capture(const ACinematicCharacter& Character)
+{
+    if (const USkeletalMeshComponent* Mesh = Character.GetMesh())
+    {
+        MeshRelativeScale = Mesh->GetRelativeTransform().GetScale3D();
+    }
+}
+
+void FQuadrupedCharacterState::Apply(ACinematicCharacter& Character) const
+{
+    if (USkeletalMeshComponent* Mesh = Character.GetMesh())
+    {
+        Mesh->SetRelativeScale3D(MeshRelativeScale);
+    }
+}
+
+void AQuadrupedCharacter::RegisterCharacterStateTypes()
+{
+    Super::RegisterCharacterStateTypes();
+    AddCharacterStateType(FQuadrupedCharacterState::StaticStruct());
+}
 
 AQuadrupedCharacter::AQuadrupedCharacter()
 {

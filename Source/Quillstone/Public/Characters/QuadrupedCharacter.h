@@ -11,6 +11,15 @@ class FStreamableHandle;
 class UNPCCombatComponent;
 class USkeletalMesh;
 
+// What a cinematic keeps of a quadruped to restore later: the relative scale of its mesh.
+struct FQuadrupedCharacterState : public FCinematicCharacterStateBase
+{
+    QS_DERIVED_STRUCT(FQuadrupedCharacterState, FCinematicCharacterStateBase)
+    void Capture(const ACinematicCharacter& Character) override;
+    void Apply(ACinematicCharacter& Character) const override;
+    FVector MeshRelativeScale = FVector(1.0, 1.0, 1.0);
+};
+
 class AQuadrupedCharacter : public AQuillstoneCharacterBase, public ICombatComponentGetterInterface
 {
     QS_CLASS(AQuadrupedCharacter, AQuillstoneCharacterBase)
@@ -45,6 +54,9 @@ public:
     bool IsDrinkable() const override;
     // Only a living creature is a focus-ability target; one that fights must pass the common test as well.
     bool IsValidFocusTarget() const override;
+
+    // The character base's state types, then the quadruped's.
+    void RegisterCharacterStateTypes() override;
 
     void PostInitializeComponents() override;
     void BeginPlay() override;
