@@ -3,6 +3,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "ActorStubDoubles.h"
 #include "Characters/QuadrupedCharacter.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
@@ -74,5 +75,17 @@ TEST_F(QuadrupedCharacterTest, ACinematicGivesBackTheMeshScaleItFound)
     Creature->GetMesh()->SetRelativeScale3D(FVector(2, 2, 2));
     Creature->RestoreCharacterStates();
     EXPECT_EQ(Creature->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(0.8, 0.8, 0.8));
+}
+
+TEST_F(QuadrupedCharacterTest, BeginPlayScalesTheMeshUniformlyByItsDrawnBodyScale)
+{
+    auto* Deferred = World()->SpawnActorDeferred<AQuadrupedCharacter>(AQuadrupedCharacter::StaticClass(), FTransform());
+    auto* Stub = NewObject<UTestActorStub>(World());
+    Stub->Id = 12;
+    UTestStubComponent::AddTo(*Deferred, Stub);
+    Deferred->SetBodyScaleRange(1.5f, 1.5f);
+    Deferred->GetMesh()->SetRelativeScale3D(FVector(2, 3, 4));
+    Deferred->FinishSpawning(FTransform());
+    EXPECT_EQ(Deferred->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(3, 3, 3));
 }
 } // namespace

@@ -39,3 +39,13 @@ void LoadCreatureMeshAndAnimClass(AQuillstoneCommonCharacterBase& Creature, cons
             Loaded->RefreshAnimInstance();
         });
 }
+
+void ScaleCreatureBody(AQuillstoneCommonCharacterBase& Creature)
+{
+    USceneComponent* Body = Creature.GetMesh() ? Creature.GetMesh() : Creature.GetRootComponent();
+    if (Body)
+    {
+        const double Scale = Body->GetRelativeTransform().GetScale3D().X * Creature.GetCharacterScale();
+        Body->SetRelativeScale3D(FVector(Scale, Scale, Scale));
+    }
+}

@@ -72,6 +72,7 @@ void AQuadrupedCharacter::BeginPlay()
         InteractableComponent->PromptLocationQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionLocation);
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
+    ScaleCreatureBody(*this);
 }
 
 void AQuadrupedCharacter::EndPlay(EEndPlayReason Reason)

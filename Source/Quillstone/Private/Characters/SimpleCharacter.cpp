@@ -53,6 +53,7 @@ void ASimpleCharacter::BeginPlay()
         InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
+    ScaleCreatureBody(*this);
     UWorld* World = GetWorld();
     const auto* AIStub = Cast<UOstraAIStub>(GetStub());
     const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");

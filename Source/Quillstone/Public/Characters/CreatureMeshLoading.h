@@ -15,3 +15,7 @@ class USkeletalMesh;
 // up again. Nothing for a creature gone by then.
 void LoadCreatureMeshAndAnimClass(AQuillstoneCommonCharacterBase& Creature, const TSoftObjectPtr<USkeletalMesh>& Mesh,
                                   const TSoftClassPtr<UAnimInstance>& AnimClass, std::shared_ptr<FStreamableHandle>& InOutHandle);
+
+// Scales the creature's mesh (its root component without a mesh) uniformly to its relative X scale times the
+// creature's drawn body scale.
+void ScaleCreatureBody(AQuillstoneCommonCharacterBase& Creature);
