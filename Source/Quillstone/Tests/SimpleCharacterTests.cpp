@@ -20,6 +20,8 @@
 #include "Loot/LootTableDataAsset.h"
 #include "EngineTestFixture.h"
 #include "Framework/CharacterMovementComponent.h"
+#include "Framework/PlayerController.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIEvent.h"
 #include "OstraAISubsystem.h"
@@ -300,6 +302,22 @@ TEST_F(SimpleCharacterTest, TheDefinitionsMeshLoadsOnALaterFrameAndALaterRequest
 
     LoadCreatureMeshAndAnimClass(*Deferred, DogPath, {}, Deferred->AssetLoadHandle);
     EXPECT_FALSE(Deferred->AssetLoadHandle->IsLoadingInProgress()) << "the mesh it has already is not asked for again";
+}
+
+TEST_F(SimpleCharacterTest, AsViewTargetSits100UnitsBackOnThePlayerLineAndAsksFor60Degrees)
+{
+    auto* PlayerPawn = World()->SpawnActor<ASimpleCharacter>();
+    PlayerPawn->SetActorLocation(FVector(0, 0, 0));
+    ASSERT_NE(World()->GetFirstPlayerController(), nullptr);
+    World()->GetFirstPlayerController()->Possess(PlayerPawn);
+    Creature->SetActorLocation(FVector(0, 500, 0));
+    FMinimalViewInfo View;
+    View.FOV = 75.0f;
+    Creature->CalcCamera(0.0f, View);
+    EXPECT_NEAR(FVector::Dist(View.Location, FVector(0, 400, 0)), 0.0, 1e-3);
+    EXPECT_NEAR(View.Rotation.Yaw, 90.0, 1e-3);
+    EXPECT_EQ(View.DesiredFOV, 60.0f);
+    EXPECT_EQ(View.FOV, 75.0f);
 }
 } // namespace
 

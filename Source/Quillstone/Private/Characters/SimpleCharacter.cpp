@@ -15,6 +15,7 @@
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Framework/PlayerController.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -291,4 +292,17 @@ EInteractableState ASimpleCharacter::GetInteractableState() const
 {
     const bool bLootable = InventoryComponent && InventoryComponent->CanBeLooted() && !InventoryComponent->IsEmpty();
     return bLootable || CanBePetted() ? EInteractableState::Interactable : EInteractableState::Disabled;
+}
+
+void ASimpleCharacter::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    // The focus abilities' own view of a target comes with the focus abilities.
+    const UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* Player = Controller ? Controller->GetPawn() : nullptr;
+    const FVector Target = GetActorLocation();
+    const FVector Direction = Player ? (Target - Player->GetActorLocation()).GetSafeNormal() : GetActorForwardVector();
+    OutResult.Rotation = Direction.Rotation();
+    OutResult.Location = Target - Direction * 100.0;
+    OutResult.DesiredFOV = 60.0f;
 }

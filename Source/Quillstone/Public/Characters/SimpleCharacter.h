@@ -94,6 +94,10 @@ public:
     void SetDefinitionClass(UClass* DefinitionClass) override;
     UClass* GetDefinitionClass() const override;
 
+    // As the view target: 100 units back from the root on the line from the player pawn's root, asking for 60
+    // degrees.
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
+
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
