@@ -14,6 +14,9 @@
 #include "Core/Random.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
+#include "InventoryComponent.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "Loot/LootTableDataAsset.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
 #include "Tags/GameplayTagsManager.h"
@@ -271,6 +274,33 @@ TEST_F(CharacterDefinitions, ACharacterThatBegunPlayIsWarnedAboutAndStillConfigu
     EXPECT_EQ(Character->DisplayName.ToString(), "Tomas");
     EXPECT_EQ(Character->FactTagOnDeath, Tag("Fact.Test.Died"));
     EXPECT_EQ(Character->GetDefinitionClass(), UTestNPCDefinition::StaticClass());
+}
+
+TEST_F(CharacterDefinitions, TheNPCDefinitionFillsThePawnsInventoryAndOnlyTheSlotsItHas)
+{
+    auto* Definition = Make<UTestNPCDefinition>();
+    auto* Sword = NewObject<UItemBaseDataAsset>(World(), nullptr, "Sword");
+    auto* Hat = NewObject<UItemBaseDataAsset>(World(), nullptr, "Hat");
+    auto* Table = NewObject<ULootTableDataAsset>(World(), nullptr, "Loot");
+    Definition->InventoryItems = {{Hat, FInventoryItem()}};
+    Definition->WeightLimit = 40.0f;
+    Definition->LootTable = Table;
+    Definition->AdditionalLoot = {FLootTableItemConfig()};
+    Definition->LootTableOptions = {{FName("Rich"), true}};
+    Definition->EquipmentSlots = {{EEquipmentSlotType::Weapon, Sword}, {EEquipmentSlotType::Head, Hat}};
+    auto* Character = World()->SpawnActorDeferred<AQuadrupedCharacter>(AQuadrupedCharacter::StaticClass(), FTransform());
+    ASSERT_NE(Character->InventoryComponent, nullptr);
+    Character->InventoryComponent->EquipmentSlots = {{EEquipmentSlotType::Weapon, nullptr}};
+
+    Definition->ApplyToPawn(*Character, nullptr);
+    const UInventoryComponent& Inventory = *Character->InventoryComponent;
+    EXPECT_EQ(Inventory.InventoryItems.count(Hat), 1u);
+    EXPECT_EQ(Inventory.WeightLimit, 40.0f);
+    EXPECT_EQ(Inventory.LootTable, Table);
+    EXPECT_EQ(Inventory.AdditionalLoot.size(), 1u);
+    EXPECT_EQ(Inventory.LootTableOptions.at("Rich"), true);
+    EXPECT_THAT(Inventory.EquipmentSlots, testing::ElementsAre(testing::Pair(EEquipmentSlotType::Weapon, Sword))) << "no head slot to fill";
+    Character->FinishSpawning(FTransform());
 }
 
 TEST_F(CharacterDefinitions, AHumanoidRowNumberWrapsOntoTheTableAndBringsItsVoiceAndName)

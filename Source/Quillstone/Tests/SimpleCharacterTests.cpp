@@ -1,12 +1,27 @@
-// The simple character's fleeing: the scare check every second, the threat within reach, the run-away query and
-// its single fallback, and the blackboard values the AI reads.
+// The simple character's fleeing (the scare check every second, the threat within reach, the run-away query and
+// its single fallback, and the blackboard values the AI reads), its mesh loading, petting, and its death into a
+// lootable body.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
 #include "ActorStubDoubles.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/CreatureMeshLoading.h"
 #include "Characters/SimpleCharacter.h"
+#include "Content/StreamableManager.h"
+#include "Core/Tasks.h"
+#include "Core/ConsoleManager.h"
+#include "Definitions/SimpleCharacterDefinition.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "Framework/CapsuleComponent.h"
+#include "InventoryComponent.h"
+#include "Loot/LootTableDataAsset.h"
 #include "EngineTestFixture.h"
 #include "Framework/CharacterMovementComponent.h"
+#include "Framework/PlayerController.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIEvent.h"
 #include "OstraAISubsystem.h"
@@ -30,9 +45,16 @@ public:
     UOstraAIStub* PlayerStub = nullptr;
 };
 
-class SimpleCharacterFleeing : public FEngineTest
+class SimpleCharacterTest : public FEngineTest
 {
 protected:
+    // The profile a dead body's capsule takes.
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Empty\n"
+                           "[/Script/Engine.CollisionProfile]\n"
+                           "+Profiles=(Name=\"DeadPawn\",CollisionEnabled=QueryOnly,ObjectTypeName=\"Pawn\")\n"}};
+    }
     void SetUp() override
     {
         FServiceDoubles::Install({UFleeTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
@@ -77,7 +99,7 @@ protected:
     UBlackboardComponent* Blackboard = nullptr;
 };
 
-TEST_F(SimpleCharacterFleeing, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
+TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
 {
     ASSERT_TRUE(Creature->IsScareCheckRunning());
     PlayerStub->Location = FVector(1000, 0, 0);
@@ -95,7 +117,7 @@ TEST_F(SimpleCharacterFleeing, ChecksEverySecondAndFleesAlongTheQuerysResultOnAL
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
 }
 
-TEST_F(SimpleCharacterFleeing, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
+TEST_F(SimpleCharacterTest, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
 {
     PlayerStub->Location = FVector(1000, 0, 0);
     Tick(1.01f);
@@ -114,7 +136,7 @@ TEST_F(SimpleCharacterFleeing, BeyondFiveThousandUnitsNothingChangesAndOutsideTh
     EXPECT_EQ(Runs.size(), 1u);
 }
 
-TEST_F(SimpleCharacterFleeing, AFailedQueryTriesTheFallbackOnceAndAFailedFallbackWaitsForTheNextCheck)
+TEST_F(SimpleCharacterTest, AFailedQueryTriesTheFallbackOnceAndAFailedFallbackWaitsForTheNextCheck)
 {
     bMainSucceeds = false;
     bFallbackSucceeds = false;
@@ -137,6 +159,169 @@ TEST_F(SimpleCharacterFleeing, AFailedQueryTriesTheFallbackOnceAndAFailedFallbac
     Tick(0.01f);
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
 }
+
+// Designers' definitions: one whose body carries loot, one without, and a pawn definition of another kind.
+class ULootingCreatureDefinition : public USimpleCharacterDefinition
+{
+    QS_CLASS(ULootingCreatureDefinition, USimpleCharacterDefinition)
+};
+class UBareCreatureDefinition : public USimpleCharacterDefinition
+{
+    QS_CLASS(UBareCreatureDefinition, USimpleCharacterDefinition)
+};
+class UOtherPawnDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UOtherPawnDefinition, UVantrelNPCDefinition)
+};
+
+TEST_F(SimpleCharacterTest, DyingEndsTheChecksAndTheControllerOnceAndALaterKillOnlyTellsTheSecondList)
+{
+    auto* Stub = Cast<UTestActorStub>(Creature->GetStub());
+    AController* Controller = Creature->GetController();
+    std::vector<std::pair<int64, int64>> Deaths, LaterKills;
+    Creature->OnDied.AddLambda([&](int64 A, int64 B) { Deaths.emplace_back(A, B); });
+    Creature->OnKilledWhileDead.AddLambda([&](int64 A, int64 B) { LaterKills.emplace_back(A, B); });
+    ASSERT_TRUE(Creature->IsValidFocusTarget());
+
+    Creature->KillCreature(7, -3);
+    Creature->Die(8, 8);
+    Creature->OnDrainedWithoutAbilitySystem();
+
+    EXPECT_THAT(Deaths, testing::ElementsAre(std::pair<int64, int64>(7, -3)));
+    EXPECT_THAT(LaterKills, testing::ElementsAre(std::pair<int64, int64>(0, 0)));
+    EXPECT_TRUE(Creature->IsDead());
+    EXPECT_TRUE(Creature->IsDrinkingBlocked());
+    EXPECT_FALSE(Creature->IsValidFocusTarget());
+    EXPECT_FALSE(Creature->IsScareCheckRunning());
+    EXPECT_EQ(Creature->GetCapsuleComponent()->GetCollisionProfileName(), FName("DeadPawn"));
+    EXPECT_EQ(Creature->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
+    EXPECT_TRUE(!IsValid(Controller) || Controller->IsActorBeingDestroyed());
+    EXPECT_TRUE(Stub->bPawnDead);
+    EXPECT_EQ(Stub->PawnDeadChanges, 1);
+    EXPECT_EQ(Creature->InventoryComponent, nullptr) << "no definition, no loot";
+
+    PlayerStub->Location = FVector(1000, 0, 0);
+    Tick(2.0f);
+    EXPECT_TRUE(Runs.empty()) << "a dead creature no longer flees";
+}
+
+TEST_F(SimpleCharacterTest, OnlyASimpleCharacterDefinitionWithLootLeavesALootableBody)
+{
+    auto* Table = NewObject<ULootTableDataAsset>(World(), nullptr, "CreatureLoot");
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTable = Table;
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTableOptions = {{FName("Pelt"), true}};
+    GetMutableDefault<UOtherPawnDefinition>();
+
+    struct FCase
+    {
+        UClass* Definition;
+        UClass* Answered;
+        bool bLoot;
+    };
+    for (const FCase& Case : {FCase{ULootingCreatureDefinition::StaticClass(), ULootingCreatureDefinition::StaticClass(), true},
+                              FCase{UBareCreatureDefinition::StaticClass(), UBareCreatureDefinition::StaticClass(), false},
+                              FCase{UOtherPawnDefinition::StaticClass(), nullptr, false}})
+    {
+        SCOPED_TRACE(Case.Definition->GetName());
+        auto* Body = World()->SpawnActor<ASimpleCharacter>();
+        Body->SetDefinitionClass(Case.Definition);
+        EXPECT_EQ(Body->UsedDefinition.Get(), Case.Definition) << "any pawn definition is kept";
+        EXPECT_EQ(Body->GetDefinitionClass(), Case.Answered);
+        Body->Die(0, 0);
+        ASSERT_EQ(Body->InventoryComponent != nullptr, Case.bLoot);
+        if (Case.bLoot)
+        {
+            EXPECT_EQ(Body->InventoryComponent->GetOwner(), Body);
+            EXPECT_EQ(Body->InventoryComponent->LootTable, Table);
+            EXPECT_EQ(Body->InventoryComponent->LootTableOptions.at("Pelt"), true);
+        }
+    }
+    GetMutableDefault<ULootingCreatureDefinition>()->LootTable = nullptr;
+}
+
+TEST_F(SimpleCharacterTest, OnlyAPetTypeWithoutHostilityIsPettedWhilePettingIsOn)
+{
+    GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData = {{FName("Cat"), FPetMontageData()}};
+    IConsoleVariable* Pets = FConsoleManager::Get().FindVariable("ov.Pets.Enabled");
+    ASSERT_NE(Pets, nullptr);
+
+    struct FCase
+    {
+        const char* Name;
+        const char* Type;
+        bool bPetsOn;
+        EOstraAIAttitude Attitude;
+        bool bStubDead;
+        bool bPettable;
+    };
+    for (const FCase& Case : {FCase{"cat", "Cat", true, EOstraAIAttitude::Neutral, false, true},
+                              FCase{"petting off", "Cat", false, EOstraAIAttitude::Neutral, false, false},
+                              FCase{"no pet data", "Rat", true, EOstraAIAttitude::Neutral, false, false},
+                              FCase{"hostile", "Cat", true, EOstraAIAttitude::Hostile, false, false},
+                              FCase{"stub dead", "Cat", true, EOstraAIAttitude::Friendly, true, false}})
+    {
+        SCOPED_TRACE(Case.Name);
+        Pets->Set(Case.bPetsOn ? "1" : "0");
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->TowardsPlayer = PlayerStub;
+        Stub->AttitudeTowardsPlayer = Case.Attitude;
+        Stub->bPawnDead = Case.bStubDead;
+        auto* Deferred = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+        UTestStubComponent::AddTo(*Deferred, Stub);
+        Deferred->FinishSpawning(FTransform());
+        Deferred->SetCreatureType(Case.Type);
+
+        EXPECT_EQ(Deferred->CanBePetted(), Case.bPettable);
+        EXPECT_EQ(Deferred->GetInteractableState(), Case.bPettable ? EInteractableState::Interactable : EInteractableState::Disabled);
+        EXPECT_EQ(Deferred->InteractableComponent->QueryPrompt().GetKey(), Case.bPettable ? "PetInteractionPrompt" : "DefaultInteractionPrompt");
+    }
+    Pets->ResetToDefault();
+    GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
+}
+
+TEST_F(SimpleCharacterTest, TheDefinitionsMeshLoadsOnALaterFrameAndALaterRequestReplacesARunningOne)
+{
+    const auto MakeMesh = [](const char* Name) {
+        auto* Package = NewObject<UPackage>(nullptr, nullptr, FName(FString("/Game/Creatures/") + Name));
+        auto* Mesh = NewObject<USkeletalMesh>(Package, nullptr, FName(Name));
+        return std::pair(Mesh, TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath(Mesh->GetPathName())));
+    };
+    const TSoftObjectPtr<USkeletalMesh> CatPath = MakeMesh("Cat").second;
+    const auto [Dog, DogPath] = MakeMesh("Dog");
+    auto* Deferred = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+    Deferred->SetPendingMeshAndAnimClass(CatPath, {});
+    Deferred->FinishSpawning(FTransform());
+    ASSERT_NE(Deferred->AssetLoadHandle, nullptr);
+    EXPECT_EQ(Deferred->GetMesh()->GetSkeletalMeshAsset(), nullptr) << "never inside begin play";
+
+    const std::shared_ptr<FStreamableHandle> First = Deferred->AssetLoadHandle;
+    LoadCreatureMeshAndAnimClass(*Deferred, DogPath, {}, Deferred->AssetLoadHandle);
+    FGameThreadQueue::Drain();
+    EXPECT_TRUE(First->WasCanceled());
+    EXPECT_EQ(Deferred->GetMesh()->GetSkeletalMeshAsset(), Dog);
+
+    LoadCreatureMeshAndAnimClass(*Deferred, DogPath, {}, Deferred->AssetLoadHandle);
+    EXPECT_FALSE(Deferred->AssetLoadHandle->IsLoadingInProgress()) << "the mesh it has already is not asked for again";
+}
+
+TEST_F(SimpleCharacterTest, AsViewTargetSits100UnitsBackOnThePlayerLineAndAsksFor60Degrees)
+{
+    auto* PlayerPawn = World()->SpawnActor<ASimpleCharacter>();
+    PlayerPawn->SetActorLocation(FVector(0, 0, 0));
+    ASSERT_NE(World()->GetFirstPlayerController(), nullptr);
+    World()->GetFirstPlayerController()->Possess(PlayerPawn);
+    Creature->SetActorLocation(FVector(0, 500, 0));
+    FMinimalViewInfo View;
+    View.FOV = 75.0f;
+    Creature->CalcCamera(0.0f, View);
+    EXPECT_NEAR(FVector::Dist(View.Location, FVector(0, 400, 0)), 0.0, 1e-3);
+    EXPECT_NEAR(View.Rotation.Yaw, 90.0, 1e-3);
+    EXPECT_EQ(View.DesiredFOV, 60.0f);
+    EXPECT_EQ(View.FOV, 75.0f);
+}
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFleeTestAI, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ULootingCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UBareCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOtherPawnDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })

@@ -1,4 +1,120 @@
 #include "Characters/QuadrupedCharacter.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/CreatureMeshLoading.h"
+#include "Characters/CreaturePetting.h"
+#include "Content/StreamableManager.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "InventoryComponent.h"
+#include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(AQuadrupedCharacter, "Quillstone", [](auto& C) { C.Config("Game"); })
+QS_IMPLEMENT_CLASS(AQuadrupedCharacter, "Quillstone", [](auto& C) {
+    C.Config("Game");
+    C.template Interface<ICombatComponentGetterInterface>();
+    QS_PROPERTY(C, InteractableComponent);
+})
+
+QS_IMPLEMENT_STRUCT(FQuadrupedCharacterState, "Quillstone", [](auto& S) { QS_PROPERTY(S, MeshRelativeScale); })
+
+void FQuadrupedCharacterState::Capture(const ACinematicCharacter& Character)
+{
+    if (const USkeletalMeshComponent* Mesh = Character.GetMesh())
+    {
+        MeshRelativeScale = Mesh->GetRelativeTransform().GetScale3D();
+    }
+}
+
+void FQuadrupedCharacterState::Apply(ACinematicCharacter& Character) const
+{
+    if (USkeletalMeshComponent* Mesh = Character.GetMesh())
+    {
+        Mesh->SetRelativeScale3D(MeshRelativeScale);
+    }
+}
+
+void AQuadrupedCharacter::RegisterCharacterStateTypes()
+{
+    Super::RegisterCharacterStateTypes();
+    AddCharacterStateType(FQuadrupedCharacterState::StaticStruct());
+}
+
+AQuadrupedCharacter::AQuadrupedCharacter()
+{
+    InteractableComponent = CreateDefaultSubobject<UInteractableComponent>("Interactable Component");
+    InteractableComponent->SetupAttachment(GetCapsuleComponent());
+    InteractableComponent->InteractableType = EInteractableType::Quest;
+    InteractableComponent->bEverMoves = true;
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->bUseControllerDesiredRotation = true;
+        Movement->bOrientRotationToMovement = false;
+        Movement->RotationRate = FRotator(0.0, 100.0, 0.0);
+    }
+}
+
+void AQuadrupedCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (!CombatComponent)
+    {
+        CombatComponent = FindComponentByClass<UNPCCombatComponent>();
+    }
+}
+
+void AQuadrupedCharacter::BeginPlay()
+{
+    Super::BeginPlay();
+    if (InteractableComponent)
+    {
+        InteractableComponent->StateQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractableState);
+        InteractableComponent->PromptQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionPrompt);
+        InteractableComponent->PromptLocationQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionLocation);
+    }
+    LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
+    ScaleCreatureBody(*this);
+}
+
+void AQuadrupedCharacter::EndPlay(EEndPlayReason Reason)
+{
+    if (InteractableComponent)
+    {
+        InteractableComponent->RemoveBindingsOf(this);
+    }
+    Super::EndPlay(Reason);
+}
+
+UCombatComponentBase* AQuadrupedCharacter::GetCombatComponent() const { return CombatComponent; }
+
+bool AQuadrupedCharacter::CanBePetted() const { return CreaturePetting::CanBePetted(*this); }
+
+FVector AQuadrupedCharacter::GetInteractionLocation() const
+{
+    return InteractableComponent ? InteractableComponent->GetComponentLocation() : GetActorLocation();
+}
+
+FText AQuadrupedCharacter::GetInteractionPrompt() const { return CreaturePetting::GetInteractionPrompt(*this); }
+
+EInteractableState AQuadrupedCharacter::GetInteractableState() const
+{
+    if (IsVanished())
+    {
+        return EInteractableState::Disabled;
+    }
+    if (CanBePetted())
+    {
+        return EInteractableState::Interactable;
+    }
+    if (IsAlive() || !InventoryComponent || !InventoryComponent->CanBeLooted() || InventoryComponent->IsEmpty())
+    {
+        return InteractableComponent ? InteractableComponent->InteractableState : EInteractableState::Disabled;
+    }
+    return EInteractableState::Interactable;
+}
+
+bool AQuadrupedCharacter::IsDrinkable() const
+{
+    return IsAlive() && (!CombatComponent || CombatComponent->CurrentAttitude != ECharacterAttitude::Friendly) && Super::IsDrinkable();
+}
+
+bool AQuadrupedCharacter::IsValidFocusTarget() const { return IsAlive() && (!CombatComponent || Super::IsValidFocusTarget()); }

@@ -4,10 +4,19 @@
 #include "AI/EnvQuery.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "ActorStub.h"
+#include "Characters/CreatureMeshLoading.h"
+#include "Characters/CreaturePetting.h"
+#include "Content/StreamableManager.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "InventoryComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Framework/PlayerController.h"
+#include "Framework/MinimalViewInfo.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
@@ -19,6 +28,7 @@ QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RunAwayQuery);
     QS_PROPERTY(C, RunAwayQueryFallback);
     QS_PROPERTY(C, MinimumScareTime);
+    QS_PROPERTY(C, InteractableComponent);
 })
 
 namespace
@@ -27,9 +37,24 @@ namespace
 constexpr double MaxScareCheckDistanceSquared = 2.5e7;
 } // namespace
 
+ASimpleCharacter::ASimpleCharacter()
+{
+    InteractableComponent = CreateDefaultSubobject<UInteractableComponent>("Interactable Component");
+    InteractableComponent->SetupAttachment(GetCapsuleComponent());
+    InteractableComponent->bEverMoves = true;
+}
+
 void ASimpleCharacter::BeginPlay()
 {
     Super::BeginPlay();
+    if (InteractableComponent)
+    {
+        InteractableComponent->StateQuery.BindUObject(this, &ASimpleCharacter::GetInteractableState);
+        InteractableComponent->PromptQuery.BindUObject(this, &ASimpleCharacter::GetInteractionPrompt);
+        InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
+    }
+    LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
+    ScaleCreatureBody(*this);
     UWorld* World = GetWorld();
     const auto* AIStub = Cast<UOstraAIStub>(GetStub());
     const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");
@@ -41,6 +66,10 @@ void ASimpleCharacter::BeginPlay()
 
 void ASimpleCharacter::EndPlay(EEndPlayReason Reason)
 {
+    if (InteractableComponent)
+    {
+        InteractableComponent->RemoveBindingsOf(this);
+    }
     if (UWorld* World = GetWorld())
     {
         World->GetTimerManager().ClearTimer(ScareCheckTimer);
@@ -164,4 +193,116 @@ void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, boo
         const int32 Handle = PushMovementProfile(RunAwayMovementProfile);
         RunAwayMovementProfileHandle = Handle >= 0 ? Handle + 1 : 0;
     }
+}
+
+void ASimpleCharacter::SetDefinitionClass(UClass* DefinitionClass)
+{
+    Super::SetDefinitionClass(DefinitionClass);
+    UsedDefinition = PawnDefinition;
+}
+
+UClass* ASimpleCharacter::GetDefinitionClass() const
+{
+    UClass* Definition = UsedDefinition.Get();
+    return Definition && Definition->IsChildOf(USimpleCharacterDefinition::StaticClass()) ? Definition : nullptr;
+}
+
+void ASimpleCharacter::KillCreature(int64 ValueA, int64 ValueB)
+{
+    if (bIsDead)
+    {
+        OnKilledWhileDead.Broadcast(ValueA, ValueB);
+        return;
+    }
+    Die(ValueA, ValueB);
+}
+
+void ASimpleCharacter::EnableRagdoll()
+{
+    StartRagdoll(true);
+    // The prompt follows the body on the ground: snapped to the socket, its world scale kept.
+    USkeletalMeshComponent* Body = GetMesh();
+    if (InteractableComponent && Body)
+    {
+        const FVector WorldScale = InteractableComponent->GetComponentScale();
+        InteractableComponent->AttachToComponent(Body, false, InteractionAttachSocketName);
+        const FVector SocketScale = Body->GetSocketTransform(InteractionAttachSocketName).GetScale3D();
+        const auto Relative = [](double World, double Socket) { return Socket != 0.0 ? World / Socket : World; };
+        InteractableComponent->SetRelativeScale3D(
+            FVector(Relative(WorldScale.X, SocketScale.X), Relative(WorldScale.Y, SocketScale.Y), Relative(WorldScale.Z, SocketScale.Z)));
+    }
+}
+
+void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
+{
+    if (bIsDead)
+    {
+        return;
+    }
+    if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        Capsule->SetCollisionProfileName("DeadPawn");
+    }
+    if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+    {
+        Movement->SetMovementMode(EMovementMode::MOVE_None);
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(ScareCheckTimer);
+        World->GetTimerManager().ClearTimer(ScareTimeTimer);
+    }
+    if (AController* Controller = GetController())
+    {
+        Controller->Destroy();
+    }
+    EnableRagdoll();
+    const auto* Definition = Cast<USimpleCharacterDefinition>(GetDefinitionClass() ? GetDefinitionClass()->GetDefaultObject() : nullptr);
+    if (Definition && (Definition->LootTable || !Definition->InventoryItems.empty()))
+    {
+        // Fields first: the inventory takes its starting items when it registers.
+        auto* Inventory = NewObject<UInventoryComponent>(this, UInventoryComponent::StaticClass(), FName("LootInventory"));
+        Inventory->InventoryItems = Definition->InventoryItems;
+        Inventory->LootTable = Definition->LootTable;
+        Inventory->LootTableOptions = Definition->LootTableOptions;
+        Inventory->bUseFallbackInventory = true;
+        AddOwnedComponent(Inventory);
+        Inventory->RegisterComponent();
+        Inventory->GenerateAndCommitLoot(ELootGenerationSource::CharacterDeath);
+        InventoryComponent = Inventory;
+    }
+    if (UActorStub* Stub = GetStub(); Stub && !Stub->IsPawnDead())
+    {
+        Stub->SetPawnDead(true);
+    }
+    bIsDead = true;
+    OnDied.Broadcast(ValueA, ValueB);
+}
+
+bool ASimpleCharacter::CanBePetted() const { return CreaturePetting::CanBePetted(*this); }
+
+FVector ASimpleCharacter::GetInteractionLocation() const
+{
+    return InteractableComponent ? InteractableComponent->GetComponentLocation() : GetActorLocation();
+}
+
+FText ASimpleCharacter::GetInteractionPrompt() const { return CreaturePetting::GetInteractionPrompt(*this); }
+
+EInteractableState ASimpleCharacter::GetInteractableState() const
+{
+    const bool bLootable = InventoryComponent && InventoryComponent->CanBeLooted() && !InventoryComponent->IsEmpty();
+    return bLootable || CanBePetted() ? EInteractableState::Interactable : EInteractableState::Disabled;
+}
+
+void ASimpleCharacter::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    // The focus abilities' own view of a target comes with the focus abilities.
+    const UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* Player = Controller ? Controller->GetPawn() : nullptr;
+    const FVector Target = GetActorLocation();
+    const FVector Direction = Player ? (Target - Player->GetActorLocation()).GetSafeNormal() : GetActorForwardVector();
+    OutResult.Rotation = Direction.Rotation();
+    OutResult.Location = Target - Direction * 100.0;
+    OutResult.DesiredFOV = 60.0f;
 }

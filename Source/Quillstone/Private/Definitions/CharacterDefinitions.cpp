@@ -2,6 +2,9 @@
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
+#include "InventoryComponent.h"
+#include "Items/ItemBaseDataAsset.h"
+#include "Loot/LootTableDataAsset.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "ActorStub.h"
@@ -56,6 +59,12 @@ QS_IMPLEMENT_CLASS(UVantrelGenericCharacterDefinition, "Quillstone", [](auto& C)
 QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelNPCDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, QuestTags);
     QS_PROPERTY(C, CharacterAbilityConfig);
+    QS_PROPERTY(C, InventoryItems);
+    QS_PROPERTY(C, WeightLimit);
+    QS_PROPERTY(C, LootTable);
+    QS_PROPERTY(C, AdditionalLoot);
+    QS_PROPERTY(C, LootTableOptions);
+    QS_PROPERTY(C, EquipmentSlots);
     QS_PROPERTY(C, DefaultMovementProfile);
     QS_PROPERTY(C, DefaultAnimLayer);
     QS_PROPERTY(C, AdditionalAnimLayers);
@@ -113,6 +122,9 @@ QS_IMPLEMENT_CLASS(USimpleCharacterDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RunAwayMovementProfile);
     QS_PROPERTY(C, DefaultAnimLayer);
     QS_PROPERTY(C, AdditionalAnimLayers);
+    QS_PROPERTY(C, InventoryItems);
+    QS_PROPERTY(C, LootTable);
+    QS_PROPERTY(C, LootTableOptions);
 })
 
 // The definitions' messages: the category is the class that reports, the key names the message, and "{0}" in the
@@ -243,6 +255,22 @@ void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     if (auto* Quest = Character->FindComponentByClass<UQuestComponent>())
     {
         Quest->IDTags = QuestTags;
+    }
+    if (auto* Inventory = Character->FindComponentByClass<UInventoryComponent>())
+    {
+        Inventory->InventoryItems = InventoryItems;
+        Inventory->WeightLimit = WeightLimit;
+        Inventory->LootTable = LootTable;
+        Inventory->AdditionalLoot = AdditionalLoot;
+        Inventory->LootTableOptions = LootTableOptions;
+        // Only the slots the inventory has take an item.
+        for (const auto& [Slot, Item] : EquipmentSlots)
+        {
+            if (auto Existing = Inventory->EquipmentSlots.find(Slot); Existing != Inventory->EquipmentSlots.end())
+            {
+                Existing->second = Item;
+            }
+        }
     }
     Character->CombatSoundParameters = CombatSoundParameters;
     Character->CharacterAbilityConfig = CharacterAbilityConfig;

@@ -3,8 +3,12 @@
 // petted. Its definition hands it its mesh, anim class and fleeing settings before begin play.
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Framework/TimerManager.h"
+#include "Core/Delegate.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <memory>
+
+class FStreamableHandle;
 class UEnvQuery;
 class UOstraAIStub;
 struct FEnvQueryResult;
@@ -15,6 +19,18 @@ class ASimpleCharacter : public AQuillstoneCommonCharacterBase
 {
     QS_CLASS(ASimpleCharacter, AQuillstoneCommonCharacterBase)
 public:
+    ASimpleCharacter();
+
+    // --- interaction: petting, or looting the dead body ---
+    UInteractableComponent* InteractableComponent = nullptr;
+    bool CanBePetted() const;
+    FVector GetInteractionLocation() const;
+    FText GetInteractionPrompt() const;
+    // Interactable while pettable or while its inventory holds loot.
+    EInteractableState GetInteractableState() const override;
+    // The "where focus abilities aim" of the creature is where it is interacted with.
+    void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }
+
     // The mesh and anim class loaded for the creature (from its definition).
     void SetPendingMeshAndAnimClass(const TSoftObjectPtr<USkeletalMesh>& Mesh, const TSoftClassPtr<UAnimInstance>& AnimClass)
     {
@@ -28,10 +44,12 @@ public:
     // Seconds the creature stays scared once a threat came near.
     float MinimumScareTime = 5.0f;
     FName InteractionAttachSocketName;
-    TSubclassOf<USimpleCharacterDefinition> UsedDefinition;
+    // Any pawn definition class; only a simple character definition is answered and gives loot.
+    TSubclassOf<UPawnDefinitionBase> UsedDefinition;
 
     TSoftObjectPtr<USkeletalMesh> PendingCharacterMesh;
     TSoftClassPtr<UAnimInstance> PendingAnimClass;
+    std::shared_ptr<FStreamableHandle> AssetLoadHandle;
     // Units within which a threat scares the creature.
     float ScareDistance = 2000.0f;
     // Units from a run-away goal at which the creature counts as arrived.
@@ -53,6 +71,33 @@ public:
     bool IsScareTimeElapsed() const { return bScareTimeElapsed; }
     int32 GetRunAwayMovementProfileHandle() const { return RunAwayMovementProfileHandle; }
 
+    // --- death ---
+    // Once only: the body stops colliding with pawns, the checks end, the controller goes, the body ragdolls and,
+    // when its definition carries loot, becomes a lootable inventory; the stub learns of the death. The two values
+    // come from the killer (combat, blood drinking) and reach the death listeners unchanged.
+    virtual void Die(int64 ValueA, int64 ValueB);
+    // Kills a living creature; a dead one only tells OnKilledWhileDead.
+    void KillCreature(int64 ValueA, int64 ValueB);
+    bool IsDead() const { return bIsDead; }
+    TMulticastDelegate<void(int64, int64)> OnDied;
+    TMulticastDelegate<void(int64, int64)> OnKilledWhileDead;
+    // A drained creature without abilities dies of it.
+    void OnDrainedWithoutAbilitySystem() override { KillCreature(0, 0); }
+    bool IsDrinkingBlocked() const override { return bIsDead; }
+    // Ragdolls the body.
+    void EnableRagdoll();
+
+    // --- focus-ability target: alive and with its persisted states in use ---
+    bool IsValidFocusTarget() const override { return !bIsDead && !ShouldSkipPersistedStates(); }
+
+    // --- definition: any pawn definition is kept, only a simple character definition is answered ---
+    void SetDefinitionClass(UClass* DefinitionClass) override;
+    UClass* GetDefinitionClass() const override;
+
+    // As the view target: 100 units back from the root on the line from the player pawn's root, asking for 60
+    // degrees.
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
+
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
@@ -68,4 +113,5 @@ private:
     int32 RunAwayMovementProfileHandle = 0;
     bool bScareTimeElapsed = true;
     bool bRunAwayQueryRunning = false;
+    bool bIsDead = false;
 };

@@ -1,12 +1,17 @@
 #pragma once
 // The definition of a simple creature (no abilities or combat): mesh, anim class, capsule and how it flees.
 #include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "InventoryTypes.h"
 #include "Object/SubclassOf.h"
+
+#include <map>
 
 #include <vector>
 
 class UAnimInstance;
 class UEnvQuery;
+class ULootTableDataAsset;
+class UItemBaseDataAsset;
 class UOstraCharacterMovementProfile;
 class USkeletalMesh;
 
@@ -37,6 +42,10 @@ public:
     UOstraCharacterMovementProfile* RunAwayMovementProfile = nullptr;
     TSubclassOf<UAnimInstance> DefaultAnimLayer;
     std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;
+    // What the body holds once dead; a creature without any leaves no lootable body.
+    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    ULootTableDataAsset* LootTable = nullptr;
+    std::map<FName, bool> LootTableOptions;
 
     bool GetCapsuleHalfHeightForStub(const UActorStub& Stub, float& OutHalfHeight) const override;
     void ApplyToPawn(APawn& Pawn, UActorStub* Stub) const override;

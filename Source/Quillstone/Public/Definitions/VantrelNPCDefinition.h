@@ -5,14 +5,19 @@
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Content/DataTable.h"
 #include "Core/Text.h"
+#include "InventoryTypes.h"
+#include "Loot/LootTypes.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <map>
 #include <vector>
 
 class UAnimInstance;
 class UCharacterAbilityConfig;
 class UCombatSoundParametersBase;
+class UItemBaseDataAsset;
+class ULootTableDataAsset;
 class UOstraCharacterMovementProfile;
 class UQuillstoneCharacterSocketConfig;
 class UPawnState;
@@ -26,6 +31,13 @@ public:
     // Given to the pawn's quest component.
     FGameplayTagContainer QuestTags;
     UCharacterAbilityConfig* CharacterAbilityConfig = nullptr;
+    // Given to the pawn's inventory component: starting items, carry limit, loot and the items equipped at start.
+    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    float WeightLimit = 0.0f;
+    ULootTableDataAsset* LootTable = nullptr;
+    std::vector<FLootTableItemConfig> AdditionalLoot;
+    std::map<FName, bool> LootTableOptions;
+    std::map<EEquipmentSlotType, UItemBaseDataAsset*> EquipmentSlots;
     UOstraCharacterMovementProfile* DefaultMovementProfile = nullptr;
     TSubclassOf<UAnimInstance> DefaultAnimLayer;
     std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;

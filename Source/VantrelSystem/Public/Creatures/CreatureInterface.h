@@ -22,4 +22,6 @@ class ICreatureInterface
     virtual bool IgnoresHits() const { return false; }
     // A weapon struck the creature: its kind tag ("OstraAI.Weapon.Sword" ...) and sound tag, empty without a weapon.
     virtual void OnWeaponHit(FGameplayTag WeaponKind, FGameplayTag WeaponSound) {}
+    // Whether blood may not be drunk from the creature now.
+    virtual bool IsDrinkingBlocked() const { return false; }
 };

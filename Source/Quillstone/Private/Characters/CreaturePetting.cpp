@@ -1,0 +1,81 @@
+#include "Characters/CreaturePetting.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Characters/QuillstoneCommonCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Core/ConsoleManager.h"
+#include "Framework/GameInstance.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "VantrelStringTableLoader.h"
+
+namespace CreaturePetting
+{
+namespace
+{
+FText InteractionText(const AQuillstoneCommonCharacterBase& Creature, const char* Key)
+{
+    const UWorld* World = Creature.GetWorld();
+    const UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+    const auto* Loader = Instance ? Instance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
+    return Loader ? FText::FromStringTable(Loader->GetInteractionStringTable().TableId, Key) : FText();
+}
+
+bool CanPlayerStartPetAbility(AQuillstonePlayerCharacter& Player, const UQuillstonePetSettings& Settings)
+{
+    UClass* AbilityClass = Settings.PetAbilityClass.LoadSynchronous();
+    if (!AbilityClass || !AbilityClass->IsChildOf(UGameplayAbility::StaticClass()))
+    {
+        return false;
+    }
+    UAbilitySystemComponent* Abilities = Player.GetAbilitySystemComponent();
+    const FGameplayAbilitySpec* Spec = Abilities ? Abilities->FindAbilitySpecFromClass(AbilityClass) : nullptr;
+    return Spec && Spec->Ability && Spec->Ability->CanActivateAbility(Spec->Handle, &Abilities->GetAbilityActorInfo());
+}
+} // namespace
+
+AQuillstonePlayerCharacter* GetPlayerCharacter(const AQuillstoneCommonCharacterBase& Creature)
+{
+    UWorld* World = Creature.GetWorld();
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    return Controller ? Cast<AQuillstonePlayerCharacter>(Controller->GetPawn()) : nullptr;
+}
+
+bool CanBePetted(const AQuillstoneCommonCharacterBase& Creature)
+{
+    const IConsoleVariable* Enabled = FConsoleManager::Get().FindVariable("ov.Pets.Enabled");
+    if (!Enabled || !Enabled->GetBool())
+    {
+        return false;
+    }
+    const auto* Settings = GetDefault<UQuillstonePetSettings>();
+    if (!Settings->FindPetData(Creature.GetCreatureType()) || Creature.IsPlayerControlled())
+    {
+        return false;
+    }
+    if (const auto* Stub = Cast<UOstraAIStub>(Creature.GetStub()))
+    {
+        const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+        const UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+        if (Stub->IsPawnDead() || (PlayerStub && Stub->GetAttitudeTowards(PlayerStub) == EOstraAIAttitude::Hostile))
+        {
+            return false;
+        }
+    }
+    AQuillstonePlayerCharacter* Player = GetPlayerCharacter(Creature);
+    return !Player || CanPlayerStartPetAbility(*Player, *Settings);
+}
+
+FText GetInteractionPrompt(const AQuillstoneCommonCharacterBase& Creature)
+{
+    if (!CanBePetted(Creature))
+    {
+        return InteractionText(Creature, "DefaultInteractionPrompt");
+    }
+    const AQuillstonePlayerCharacter* Player = GetPlayerCharacter(Creature);
+    return InteractionText(Creature, Player && Player->IsHungerHigh() ? "GiveInToTheHunger" : "PetInteractionPrompt");
+}
+} // namespace CreaturePetting

@@ -1,0 +1,91 @@
+// The quadruped creature's interaction and blood (when it is pettable, what its interactable answers, when its
+// blood may be drunk) and the mesh scale a cinematic gives back.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "ActorStubDoubles.h"
+#include "Characters/QuadrupedCharacter.h"
+#include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "NPCCombatComponent.h"
+#include "VantrelCharacterTags.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+class QuadrupedCharacterTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles();
+        FEngineTest::SetUp();
+        GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData = {{FName("Dog"), FPetMontageData()}};
+        Creature = World()->SpawnActor<AQuadrupedCharacter>();
+        Creature->CombatComponent = Cast<UNPCCombatComponent>(Creature->AddComponentByClass(UNPCCombatComponent::StaticClass()));
+        Creature->UpdateBloodDrinkableFlag(true);
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    void AddTag(const FGameplayTag& Tag) { Creature->GetAbilitySystemComponent()->AddLooseGameplayTag(Tag); }
+
+    AQuadrupedCharacter* Creature = nullptr;
+};
+
+TEST_F(QuadrupedCharacterTest, APetIsInteractableUnlessVanishedAndAnotherCreatureKeepsItsComponentsState)
+{
+    ASSERT_NE(Creature->InteractableComponent, nullptr);
+    EXPECT_EQ(Creature->InteractableComponent->InteractableType, EInteractableType::Quest);
+    Creature->InteractableComponent->InteractableState = EInteractableState::Visible;
+
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Visible) << "no pet type";
+    Creature->SetCreatureType("Dog");
+    EXPECT_TRUE(Creature->CanBePetted());
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Interactable);
+    EXPECT_EQ(Creature->InteractableComponent->QueryPrompt().GetKey(), "PetInteractionPrompt");
+    AddTag(TAG_Character_State_Vanished);
+    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Disabled);
+}
+
+TEST_F(QuadrupedCharacterTest, BloodIsDrunkOnlyFromALivingCreatureThatIsNotFriendly)
+{
+    for (const auto& [Attitude, bDrinkable] : {std::pair{ECharacterAttitude::Hostile, true}, std::pair{ECharacterAttitude::Passive, true},
+                                               std::pair{ECharacterAttitude::Friendly, false}})
+    {
+        Creature->CombatComponent->CurrentAttitude = Attitude;
+        EXPECT_EQ(Creature->IsDrinkable(), bDrinkable) << int32(Attitude);
+    }
+    Creature->CombatComponent->CurrentAttitude = ECharacterAttitude::Hostile;
+    AddTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Creature->IsDrinkable());
+    EXPECT_FALSE(Creature->IsValidFocusTarget());
+}
+
+TEST_F(QuadrupedCharacterTest, ACinematicGivesBackTheMeshScaleItFound)
+{
+    EXPECT_EQ(FQuadrupedCharacterState().MeshRelativeScale, FVector(1, 1, 1));
+    EXPECT_THAT(Creature->GetCharacterStateTypes(), testing::Contains(FQuadrupedCharacterState::StaticStruct()));
+    Creature->GetMesh()->SetRelativeScale3D(FVector(0.8, 0.8, 0.8));
+    Creature->StoreCharacterStates(FCinematicModeStateOverrides());
+    Creature->GetMesh()->SetRelativeScale3D(FVector(2, 2, 2));
+    Creature->RestoreCharacterStates();
+    EXPECT_EQ(Creature->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(0.8, 0.8, 0.8));
+}
+
+TEST_F(QuadrupedCharacterTest, BeginPlayScalesTheMeshUniformlyByItsDrawnBodyScale)
+{
+    auto* Deferred = World()->SpawnActorDeferred<AQuadrupedCharacter>(AQuadrupedCharacter::StaticClass(), FTransform());
+    auto* Stub = NewObject<UTestActorStub>(World());
+    Stub->Id = 12;
+    UTestStubComponent::AddTo(*Deferred, Stub);
+    Deferred->SetBodyScaleRange(1.5f, 1.5f);
+    Deferred->GetMesh()->SetRelativeScale3D(FVector(2, 3, 4));
+    Deferred->FinishSpawning(FTransform());
+    EXPECT_EQ(Deferred->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(3, 3, 3));
+}
+} // namespace
