@@ -1318,6 +1318,19 @@ void UFocusAbilitiesSubsystem::OnDialogueStarted(UCinematicDialogue* Dialogue, b
 
 // Sequence queue.
 
+bool UFocusAbilitiesSubsystem::GetCurrentSequenceRootTransformWithDirectionToPlayer(FTransform& OutTransform) const
+{
+    if (!CurrentSequenceParameters)
+    {
+        return false;
+    }
+    OutTransform = CurrentSequenceParameters->RootTransform;
+    FRotator Rotation = OutTransform.Rotator();
+    Rotation.Yaw = CurrentSequenceParameters->DirectionToPlayer.Yaw;
+    OutTransform.SetRotation(Rotation.Quaternion());
+    return true;
+}
+
 void UFocusAbilitiesSubsystem::EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request)
 {
     SequencesToPlay.insert(SequencesToPlay.begin(), Request);

@@ -115,6 +115,9 @@ public:
     void SetShouldRestoreTargetWalking(bool bEnabled) { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bRestoreTargetWalking, bEnabled); }
     // The request that plays now; null while none does.
     const FPlayFocusAbilitySequenceParameters* GetCurrentSequenceParameters() const { return CurrentSequenceParameters.get(); }
+    // False while no sequence plays; else the current request's root transform turned to the yaw of its direction
+    // to the player (pitch and roll kept).
+    bool GetCurrentSequenceRootTransformWithDirectionToPlayer(FTransform& OutTransform) const;
     std::vector<FPlayFocusAbilitySequenceParameters> SequencesToPlay;
     // The actors of the current sequence: the one that plays it and the one it plays relative to.
     ALevelSequenceActor* SequenceActor = nullptr;
