@@ -15,6 +15,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
+#include "OstraSpatialSubsystem.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "VampireAttributeSet.h"
@@ -243,6 +244,63 @@ private:
 
 UFocusAbilitiesSubsystem::UFocusAbilitiesSubsystem() = default;
 UFocusAbilitiesSubsystem::~UFocusAbilitiesSubsystem() = default;
+
+void UFocusAbilitiesSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    const UOstraSpatialSubsystem* Spatial = InWorld.GetSubsystem<UOstraSpatialSubsystem>();
+    FocusDetectorsLayer = Spatial ? Spatial->GetLayer(FName("OstraSpatialSystem.Layers.FocusDetectors")) : nullptr;
+}
+
+std::vector<AActor*> UFocusAbilitiesSubsystem::GetFocusTargets() const
+{
+    std::vector<AActor*> Targets;
+    UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    APawn* Player = Controller ? Controller->GetPawn() : nullptr;
+    if (!Player)
+    {
+        return Targets;
+    }
+    const float Range = (Config ? Config : GetDefault<UVantrelFocusConfig>())->FocusTargetRange;
+    const FVector Centre = Player->GetActorLocation();
+    const auto Accepts = [](const AActor* Actor) {
+        const auto* Targetable = IsValid(Actor) ? Cast<IFocusAbilityTargetable>(Actor) : nullptr;
+        return Targetable && Targetable->IsValidFocusTarget();
+    };
+    const auto AddOnce = [&Targets](AActor* Actor) {
+        if (std::find(Targets.begin(), Targets.end(), Actor) == Targets.end())
+        {
+            Targets.push_back(Actor);
+        }
+    };
+    // The object types of fighters' bodies, as the combat components' own radius query.
+    FCollisionObjectQueryParams ObjectTypes;
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel5);
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel6);
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Player);
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByObjectType(Overlaps, Centre, FQuat::Identity(), ObjectTypes, FCollisionShape::MakeSphere(Range), Params);
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.GetActor();
+        if (Actor != Player && Accepts(Actor))
+        {
+            AddOnce(Actor);
+        }
+    }
+    if (const UOstraSpatialLayer* Detectors = FocusDetectorsLayer.Get())
+    {
+        Detectors->QuerySphere(Centre, Range, [&](AActor* ElementActor) {
+            if (Accepts(ElementActor))
+            {
+                AddOnce(ElementActor);
+            }
+        });
+    }
+    return Targets;
+}
 
 void UFocusAbilitiesSubsystem::Deinitialize()
 {

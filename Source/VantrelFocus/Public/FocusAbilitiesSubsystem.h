@@ -23,6 +23,7 @@ class UInputComponent;
 class UStringTable;
 class ALevelSequenceActor;
 class ULevelSequencePlayer;
+class UOstraSpatialLayer;
 class ULoadedMontageParameters;
 class UVantrelFocusConfig;
 
@@ -40,6 +41,7 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
     // Leaves ability mode as the finish does: nothing stays tagged or paused.
     void Deinitialize() override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
     void Tick(float DeltaTime) override;
 
     // The loaded configuration; null when the settings name none or it did not load.
@@ -141,6 +143,9 @@ public:
     void BlendOutTargetReactions();
     // A montage record plays and its player's montage has not ended.
     bool IsAnyVatsMontagePlaying() const { return CurrentMontageParameters && !CurrentMontageParameters->Data.bFinished; }
+    // The focus-targetable actors within the configured range of the player (the player excluded), then the
+    // accepted actors of the focus detectors near the player, each once.
+    std::vector<AActor*> GetFocusTargets() const;
     bool IsAbilitySequenceOrMontagePlaying() const { return CurrentSequenceParameters || CurrentMontageParameters; }
     void OnMontageFromQueueFinished();
     // Plays a hit reaction, or a death reaction when the actor is dead and may die, of the set that fits the actor;
@@ -185,6 +190,8 @@ public:
     TSubclassOf<UGameplayEffect> LoadedMinHealthAfterCastEffect;
     // The sequence request playing now; null when none.
     std::unique_ptr<FPlayFocusAbilitySequenceParameters> CurrentSequenceParameters;
+    // The spatial layer of focus detectors, looked up when play begins.
+    TWeakObjectPtr<UOstraSpatialLayer> FocusDetectorsLayer;
     // The montage request playing now (owned by this service); null when none.
     ULoadedMontageParameters* CurrentMontageParameters = nullptr;
     // Seconds; each frame halfway from its last value to the frame time.
