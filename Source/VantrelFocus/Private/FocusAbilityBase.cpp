@@ -36,7 +36,9 @@
 #include "VantrelStatsConsoleVariables.h"
 #include "VantrelStatsSettings.h"
 #include "OstraAITags.h"
+#include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "CommunityController.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Core/Random.h"
 #include "VantrelCombatTags.h"
@@ -1453,6 +1455,16 @@ void UFocusAbilityBase::RefreshEQSWarpLocation()
         }
         Self->WarpPositionFromEnvQuery = Point;
     }, WarpQueryId);
+}
+
+void UFocusAbilityBase::AbortActionPoint(AActor* TargetActor)
+{
+    const auto* Pawn = Cast<APawn>(TargetActor);
+    const auto* Controller = Pawn ? Cast<ACommunityController>(Pawn->GetController()) : nullptr;
+    if (UBlackboardComponent* Blackboard = Controller ? Controller->GetBlackboardComponent() : nullptr)
+    {
+        Blackboard->SetValueAsEnum(FName("APDesiredAbortMode"), 2);
+    }
 }
 
 void UFocusAbilityBase::UpdateArcWarpTarget(float HeightStep, float DistanceOffset, float SideOffset, bool bLandOnTop, const FVector& PlayerLocationOnBegin,

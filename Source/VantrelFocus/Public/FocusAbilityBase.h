@@ -290,6 +290,9 @@ public:
     bool SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly, ESynchronizationPositionOrientation SynchronizationOrientation,
                                               bool bSynchronizeZAxis);
 
+    // A pawn of a community controller leaves its action point at once.
+    static void AbortActionPoint(AActor* TargetActor);
+
     // Module functions of the player's spell-chain counter.
     static void SetSpellsChainCounter(const UObject* WorldContextObject, int32 Value);
     static void IncrementSpellsChainCounter(const UObject* WorldContextObject);

@@ -4,7 +4,9 @@
 #include "FocusAbilityTestTypes.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelFocusTags.h"
+#include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "CommunityController.h"
 #include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Content/AssetRegistry.h"
@@ -634,3 +636,20 @@ TEST_F(FocusWarpTest, TheSynchronisedWarpTurnsTheTargetByTheOrientationAndBrings
     EXPECT_FALSE(Instance()->SetSynchronizedWarpLocationForTarget(true, false, E::Front, true));
 }
 
+
+TEST_F(FocusAbilityTest, AbortingTheActionPointReachesOnlyACommunityControllersBlackboard)
+{
+    const auto Controlled = [this](UClass* ControllerClass) {
+        auto* Controller = World()->SpawnActor<AAIController>(ControllerClass);
+        auto* Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
+        Controller->Possess(Target);
+        UFocusAbilityBase::AbortActionPoint(Target);
+        const uint8 Mode = Blackboard->GetValueAsEnum(FName("APDesiredAbortMode"));
+        Controller->UnPossess();
+        return Mode;
+    };
+    EXPECT_EQ(Controlled(ACommunityController::StaticClass()), 2);
+    EXPECT_EQ(Controlled(AAIController::StaticClass()), 0);
+    UFocusAbilityBase::AbortActionPoint(nullptr);
+    UFocusAbilityBase::AbortActionPoint(World()->SpawnActor<AActor>());
+}
