@@ -15,6 +15,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
+#include "AI/EnvQuery.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -1430,6 +1431,31 @@ void UFocusAbilitiesSubsystem::DestroySequenceActors()
     SequencePlayer = nullptr;
 }
 
+void UFocusAbilitiesSubsystem::RunTeleportQuery()
+{
+    FPlayFocusAbilitySequenceParameters& Current = *CurrentSequenceParameters;
+    AActor* Target = Current.TaggedTargetActor.Get();
+    if (!Current.bRunTeleportQuery || !Target)
+    {
+        return;
+    }
+    const AActor* Player = Current.TaggedPlayerActor.Get();
+    Current.DirectionToPlayer = Player ? (Player->GetActorLocation() - Current.RootTransform.GetLocation()).Rotation() : Current.RootTransform.Rotator();
+    Current.bRunTeleportQuery = false;
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    UEnvQuery* Query = Ability && Ability->AlternateTeleportAfterSequenceQuery ? Ability->AlternateTeleportAfterSequenceQuery
+                                                                              : (Config ? Config : GetDefault<UVantrelFocusConfig>())->TeleportAfterSequenceQuery;
+    TWeakObjectPtr<UFocusAbilitiesSubsystem> WeakThis(this);
+    FEnvQueryRequest(Query, Target).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, Asked = PlayedSequenceCount](const FEnvQueryResult& Result) {
+        UFocusAbilitiesSubsystem* Self = WeakThis.Get();
+        if (Self && Result.IsSuccessful() && Self->CurrentSequenceParameters && Self->PlayedSequenceCount == Asked)
+        {
+            Self->CurrentSequenceParameters->LeaveLocation = Result.Location;
+            Self->CurrentSequenceParameters->bRunTeleportQuery = true;
+        }
+    });
+}
+
 void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParameters& Request)
 {
     CurrentSequenceParameters = std::make_unique<FPlayFocusAbilitySequenceParameters>(Request);
@@ -1440,6 +1466,8 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
         PlayNextSequence();
         return;
     }
+    ++PlayedSequenceCount;
+    RunTeleportQuery();
     // The sequence before this one leaves its actors behind only until its successor takes their place.
     DestroySequenceActors();
     SequenceActor = World->SpawnActor<ALevelSequenceActor>();

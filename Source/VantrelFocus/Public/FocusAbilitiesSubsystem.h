@@ -190,6 +190,8 @@ public:
     TSubclassOf<UGameplayEffect> LoadedMinHealthAfterCastEffect;
     // The sequence request playing now; null when none.
     std::unique_ptr<FPlayFocusAbilitySequenceParameters> CurrentSequenceParameters;
+    // Counts the sequences played, so that a late teleport-query answer reaches only the request that asked.
+    int32 PlayedSequenceCount = 0;
     // The spatial layer of focus detectors, looked up when play begins.
     TWeakObjectPtr<UOstraSpatialLayer> FocusDetectorsLayer;
     // The montage request playing now (owned by this service); null when none.
@@ -232,6 +234,8 @@ private:
     }
     void PlayNextSequence();
     void PlaySequence(const FPlayFocusAbilitySequenceParameters& Request);
+    // Looks for the place where the current request's target is left after the sequence.
+    void RunTeleportQuery();
     // Where the current request's sequence plays: the free placement nearest its root transform (see the
     // definition); notes whether it moved, and hides the fight's characters that stand in its space.
     FTransform PositionSequence(FPlayFocusAbilitySequenceParameters& Request);
