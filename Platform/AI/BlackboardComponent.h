@@ -1,7 +1,7 @@
 #pragma once
 // The AI's memory that behaviour-tree nodes read and write by key name. A key holds one value of one kind
-// (object, name, float, vector, bool); reading a key that holds nothing, or a value of another kind, gives that kind's
-// empty value. Objects are held weakly: a destroyed object reads as null.
+// (object, name, float, vector, bool, enumeration); reading a key that holds nothing, or a value of another kind, gives
+// that kind's empty value. Objects are held weakly: a destroyed object reads as null.
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Framework/ActorComponent.h"
@@ -22,16 +22,22 @@ public:
     // The zero vector when unset; IsVectorValueSet tells an unset key from a set zero.
     FVector GetValueAsVector(FName Key) const;
     bool IsVectorValueSet(FName Key) const;
+    uint8 GetValueAsEnum(FName Key) const
+    {
+        const uint8* Value = Find<uint8>(Key);
+        return Value ? *Value : 0;
+    }
 
     void SetValueAsObject(FName Key, UObject* Value) { Values[Key] = TWeakObjectPtr<UObject>(Value); }
     void SetValueAsName(FName Key, FName Value) { Values[Key] = Value; }
     void SetValueAsFloat(FName Key, float Value) { Values[Key] = Value; }
     void SetValueAsBool(FName Key, bool Value) { Values[Key] = Value; }
     void SetValueAsVector(FName Key, const FVector& Value) { Values[Key] = Value; }
+    void SetValueAsEnum(FName Key, uint8 Value) { Values[Key] = Value; }
     void ClearValue(FName Key) { Values.erase(Key); }
 
 private:
-    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool>;
+    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool, uint8>;
     template <typename T>
     const T* Find(FName Key) const
     {

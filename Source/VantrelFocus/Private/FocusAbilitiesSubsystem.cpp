@@ -15,6 +15,8 @@
 #include "CharacterBaseAttributeSet.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
+#include "AI/EnvQuery.h"
+#include "OstraSpatialSubsystem.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "VampireAttributeSet.h"
@@ -243,6 +245,63 @@ private:
 
 UFocusAbilitiesSubsystem::UFocusAbilitiesSubsystem() = default;
 UFocusAbilitiesSubsystem::~UFocusAbilitiesSubsystem() = default;
+
+void UFocusAbilitiesSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    const UOstraSpatialSubsystem* Spatial = InWorld.GetSubsystem<UOstraSpatialSubsystem>();
+    FocusDetectorsLayer = Spatial ? Spatial->GetLayer(FName("OstraSpatialSystem.Layers.FocusDetectors")) : nullptr;
+}
+
+std::vector<AActor*> UFocusAbilitiesSubsystem::GetFocusTargets() const
+{
+    std::vector<AActor*> Targets;
+    UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    APawn* Player = Controller ? Controller->GetPawn() : nullptr;
+    if (!Player)
+    {
+        return Targets;
+    }
+    const float Range = (Config ? Config : GetDefault<UVantrelFocusConfig>())->FocusTargetRange;
+    const FVector Centre = Player->GetActorLocation();
+    const auto Accepts = [](const AActor* Actor) {
+        const auto* Targetable = IsValid(Actor) ? Cast<IFocusAbilityTargetable>(Actor) : nullptr;
+        return Targetable && Targetable->IsValidFocusTarget();
+    };
+    const auto AddOnce = [&Targets](AActor* Actor) {
+        if (std::find(Targets.begin(), Targets.end(), Actor) == Targets.end())
+        {
+            Targets.push_back(Actor);
+        }
+    };
+    // The object types of fighters' bodies, as the combat components' own radius query.
+    FCollisionObjectQueryParams ObjectTypes;
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel5);
+    ObjectTypes.AddObjectTypesToQuery(ECollisionChannel::ECC_GameTraceChannel6);
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Player);
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByObjectType(Overlaps, Centre, FQuat::Identity(), ObjectTypes, FCollisionShape::MakeSphere(Range), Params);
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.GetActor();
+        if (Actor != Player && Accepts(Actor))
+        {
+            AddOnce(Actor);
+        }
+    }
+    if (const UOstraSpatialLayer* Detectors = FocusDetectorsLayer.Get())
+    {
+        Detectors->QuerySphere(Centre, Range, [&](AActor* ElementActor) {
+            if (Accepts(ElementActor))
+            {
+                AddOnce(ElementActor);
+            }
+        });
+    }
+    return Targets;
+}
 
 void UFocusAbilitiesSubsystem::Deinitialize()
 {
@@ -1318,6 +1377,19 @@ void UFocusAbilitiesSubsystem::OnDialogueStarted(UCinematicDialogue* Dialogue, b
 
 // Sequence queue.
 
+bool UFocusAbilitiesSubsystem::GetCurrentSequenceRootTransformWithDirectionToPlayer(FTransform& OutTransform) const
+{
+    if (!CurrentSequenceParameters)
+    {
+        return false;
+    }
+    OutTransform = CurrentSequenceParameters->RootTransform;
+    FRotator Rotation = OutTransform.Rotator();
+    Rotation.Yaw = CurrentSequenceParameters->DirectionToPlayer.Yaw;
+    OutTransform.SetRotation(Rotation.Quaternion());
+    return true;
+}
+
 void UFocusAbilitiesSubsystem::EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request)
 {
     SequencesToPlay.insert(SequencesToPlay.begin(), Request);
@@ -1359,6 +1431,31 @@ void UFocusAbilitiesSubsystem::DestroySequenceActors()
     SequencePlayer = nullptr;
 }
 
+void UFocusAbilitiesSubsystem::RunTeleportQuery()
+{
+    FPlayFocusAbilitySequenceParameters& Current = *CurrentSequenceParameters;
+    AActor* Target = Current.TaggedTargetActor.Get();
+    if (!Current.bRunTeleportQuery || !Target)
+    {
+        return;
+    }
+    const AActor* Player = Current.TaggedPlayerActor.Get();
+    Current.DirectionToPlayer = Player ? (Player->GetActorLocation() - Current.RootTransform.GetLocation()).Rotation() : Current.RootTransform.Rotator();
+    Current.bRunTeleportQuery = false;
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    UEnvQuery* Query = Ability && Ability->AlternateTeleportAfterSequenceQuery ? Ability->AlternateTeleportAfterSequenceQuery
+                                                                              : (Config ? Config : GetDefault<UVantrelFocusConfig>())->TeleportAfterSequenceQuery;
+    TWeakObjectPtr<UFocusAbilitiesSubsystem> WeakThis(this);
+    FEnvQueryRequest(Query, Target).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, Asked = PlayedSequenceCount](const FEnvQueryResult& Result) {
+        UFocusAbilitiesSubsystem* Self = WeakThis.Get();
+        if (Self && Result.IsSuccessful() && Self->CurrentSequenceParameters && Self->PlayedSequenceCount == Asked)
+        {
+            Self->CurrentSequenceParameters->LeaveLocation = Result.Location;
+            Self->CurrentSequenceParameters->bRunTeleportQuery = true;
+        }
+    });
+}
+
 void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParameters& Request)
 {
     CurrentSequenceParameters = std::make_unique<FPlayFocusAbilitySequenceParameters>(Request);
@@ -1369,6 +1466,8 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
         PlayNextSequence();
         return;
     }
+    ++PlayedSequenceCount;
+    RunTeleportQuery();
     // The sequence before this one leaves its actors behind only until its successor takes their place.
     DestroySequenceActors();
     SequenceActor = World->SpawnActor<ALevelSequenceActor>();

@@ -36,7 +36,9 @@
 #include "VantrelStatsConsoleVariables.h"
 #include "VantrelStatsSettings.h"
 #include "OstraAITags.h"
+#include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "CommunityController.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Core/Random.h"
 #include "VantrelCombatTags.h"
@@ -269,8 +271,11 @@ void UFocusAbilityBase::EndAbility(bool bWasCancelled)
     {
         Warping->RemoveWarpTarget(AbilityWarpingName);
     }
-    // No warp query runs without the environment-query runner; the id only ever names one it started.
-    WarpQueryId = -1;
+    if (WarpQueryId != -1)
+    {
+        FEnvQueryRequest::Abort(WarpQueryId);
+        WarpQueryId = -1;
+    }
     Super::EndAbility(bWasCancelled);
 }
 
@@ -1344,6 +1349,37 @@ FVector SyncSocketLocationOf(const ACharacter* Character)
     return Mesh ? Mesh->GetSocketTransform(SyncSocketName).GetLocation() : Character->GetActorLocation();
 }
 
+float ScaledRadiusOf(const AActor* Actor)
+{
+    const auto* Character = Cast<ACharacter>(Actor);
+    const UCapsuleComponent* Capsule = Character ? Character->GetCapsuleComponent() : nullptr;
+    if (!Capsule)
+    {
+        return 0.0f;
+    }
+    const FVector Scale = Capsule->GetComponentTransform().GetScale3D();
+    return Capsule->GetUnscaledCapsuleRadius() * float(std::min(Scale.X, Scale.Y));
+}
+
+float ScaledHalfHeightOf(const ACharacter* Character)
+{
+    const UCapsuleComponent* Capsule = Character ? Character->GetCapsuleComponent() : nullptr;
+    return Capsule ? Capsule->GetUnscaledCapsuleHalfHeight() * float(Capsule->GetComponentTransform().GetScale3D().Z) : 0.0f;
+}
+
+// The ground under a point: a trace on the project's ground channel from twice the avatar's scaled half height above
+// to 100 below, ignoring both characters; the point itself when nothing is hit.
+FVector DropToGround(const UWorld& World, const FVector& Point, const ACharacter* Avatar, const AActor* Querier)
+{
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Avatar);
+    Params.AddIgnoredActor(Querier);
+    FHitResult Hit;
+    const FVector Start(Point.X, Point.Y, Point.Z + 2.0 * ScaledHalfHeightOf(Avatar));
+    const FVector End(Point.X, Point.Y, Point.Z - 100.0);
+    return World.LineTraceSingleByChannel(Hit, Start, End, ECollisionChannel(18), Params) && Hit.bBlockingHit ? Hit.Location : Point;
+}
+
 // The horizontal unit vector from A to B; zero when they (nearly) meet.
 FVector HorizontalDirection(const FVector& From, const FVector& To)
 {
@@ -1372,6 +1408,130 @@ void UFocusAbilityBase::UpdateDashWarpTarget(float DistanceOffset, bool bUsePlay
     const FVector Point = (bUsePlayerAsTargetLocation ? PlayerLocationOnBegin : Goal) - Direction * double(DistanceOffset);
     const FVector WarpLocation = MeshLocationOf(Avatar) + (Point - AvatarLocation);
     Warping->AddOrUpdateWarpTargetFromTransform(AbilityWarpingName, FTransform(Direction.Rotation(), WarpLocation));
+}
+
+void UFocusAbilityBase::RefreshEQSWarpLocation()
+{
+    UEnvQuery* Query = bUseAlternativeEQSQuery ? WarpPositionQueryAlternative : WarpPositionQuery;
+    if (!Query)
+    {
+        return;
+    }
+    bWarpPositionFromEnvQueryValid = false;
+    AActor* Querier = GetMotionWarpingTarget();
+    if (!Querier)
+    {
+        return;
+    }
+    if (WarpQueryId != -1)
+    {
+        FEnvQueryRequest::Abort(WarpQueryId);
+    }
+    TWeakObjectPtr<UFocusAbilityBase> WeakThis(this);
+    TWeakObjectPtr<AActor> WeakQuerier(Querier);
+    FEnvQueryRequest(Query, Querier).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, WeakQuerier](const FEnvQueryResult& Result) {
+        UFocusAbilityBase* Self = WeakThis.Get();
+        if (!Self)
+        {
+            return;
+        }
+        Self->WarpQueryId = -1;
+        if (!Result.IsSuccessful())
+        {
+            return;
+        }
+        Self->bWarpPositionFromEnvQueryValid = true;
+        FVector Point = Result.Location;
+        const auto* Avatar = Cast<ACharacter>(Self->GetAvatarActorFromActorInfo());
+        const auto* QuerierCharacter = Cast<ACharacter>(WeakQuerier.Get());
+        const UWorld* World = Self->GetWorld();
+        if (Self->bEQSButClosestToTarget && Avatar && QuerierCharacter && World)
+        {
+            const FVector QuerierLocation = QuerierCharacter->GetActorLocation();
+            const FVector Direction = HorizontalDirection(Point, QuerierLocation);
+            const double Contact = ScaledRadiusOf(QuerierCharacter) + ScaledRadiusOf(Avatar);
+            const FVector Pulled = QuerierLocation - Direction * Contact;
+            Point = DropToGround(*World, FVector(Pulled.X, Pulled.Y, Point.Z), Avatar, QuerierCharacter);
+        }
+        Self->WarpPositionFromEnvQuery = Point;
+    }, WarpQueryId);
+}
+
+void UFocusAbilityBase::AbortActionPoint(AActor* TargetActor)
+{
+    const auto* Pawn = Cast<APawn>(TargetActor);
+    const auto* Controller = Pawn ? Cast<ACommunityController>(Pawn->GetController()) : nullptr;
+    if (UBlackboardComponent* Blackboard = Controller ? Controller->GetBlackboardComponent() : nullptr)
+    {
+        Blackboard->SetValueAsEnum(FName("APDesiredAbortMode"), 2);
+    }
+}
+
+void UFocusAbilityBase::UpdateArcWarpTarget(float HeightStep, float DistanceOffset, float SideOffset, bool bLandOnTop, const FVector& PlayerLocationOnBegin,
+                                            float MaximumDistanceToTravel)
+{
+    UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
+    auto* Avatar = Cast<ACharacter>(GetAvatarActorFromActorInfo());
+    const UWorld* World = GetWorld();
+    if (!Warping || !Avatar || !World)
+    {
+        return;
+    }
+    const AActor* WarpingTarget = GetMotionWarpingTarget();
+    if (WarpingTarget)
+    {
+        LastKnownTargetPosition = WarpingTarget->GetActorLocation();
+    }
+    const bool bFromQuery = bWarpPositionFromEnvQueryValid;
+    const FVector Goal = bFromQuery ? WarpPositionFromEnvQuery : LastKnownTargetPosition;
+    const FVector AvatarLocation = Avatar->GetActorLocation();
+    const FVector Direction = HorizontalDirection(AvatarLocation, Goal);
+    double Contact = 0.0;
+    if (!bFromQuery)
+    {
+        if (bLandOnTop && !bEQSButClosestToTarget)
+        {
+            DistanceOffset -= 10.0f;
+        }
+        else
+        {
+            Contact = ScaledRadiusOf(WarpingTarget) + ScaledRadiusOf(Avatar);
+        }
+    }
+    FVector Point;
+    if (MaximumDistanceToTravel > 0.0f)
+    {
+        const FVector Difference = Goal - PlayerLocationOnBegin;
+        const double Length = Difference.Size();
+        Point = PlayerLocationOnBegin;
+        if (MaximumDistanceToTravel >= 0.0001f && Length > 0.0)
+        {
+            Point = Length <= MaximumDistanceToTravel ? Goal : PlayerLocationOnBegin + Difference * (MaximumDistanceToTravel / Length);
+        }
+    }
+    else
+    {
+        Point = Goal - Direction * (Contact - DistanceOffset);
+        Point.X += Direction.Y * SideOffset;
+        Point.Y -= Direction.X * SideOffset;
+    }
+    if (!bFromQuery)
+    {
+        Point = MeshLocationOf(Avatar) + (Point - AvatarLocation);
+        if (bEQSButClosestToTarget)
+        {
+            Point = DropToGround(*World, Point, Avatar, WarpingTarget);
+        }
+    }
+    if (FVector::DistSquared(AvatarLocation, Point) > SquaredWarpRange)
+    {
+        return;
+    }
+    Warping->AddOrUpdateWarpTargetFromTransform(AbilityWarpingName, FTransform(Direction.Rotation(), Point));
+    if (HeightStep > 0.0f)
+    {
+        Avatar->SetActorLocation(AvatarLocation + FVector(0.0, 0.0, HeightStep));
+    }
 }
 
 bool UFocusAbilityBase::SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly,

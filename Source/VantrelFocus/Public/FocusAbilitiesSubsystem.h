@@ -23,6 +23,7 @@ class UInputComponent;
 class UStringTable;
 class ALevelSequenceActor;
 class ULevelSequencePlayer;
+class UOstraSpatialLayer;
 class ULoadedMontageParameters;
 class UVantrelFocusConfig;
 
@@ -40,6 +41,7 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
     // Leaves ability mode as the finish does: nothing stays tagged or paused.
     void Deinitialize() override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
     void Tick(float DeltaTime) override;
 
     // The loaded configuration; null when the settings name none or it did not load.
@@ -115,6 +117,9 @@ public:
     void SetShouldRestoreTargetWalking(bool bEnabled) { SetOnCurrentSequence(&FPlayFocusAbilitySequenceParameters::bRestoreTargetWalking, bEnabled); }
     // The request that plays now; null while none does.
     const FPlayFocusAbilitySequenceParameters* GetCurrentSequenceParameters() const { return CurrentSequenceParameters.get(); }
+    // False while no sequence plays; else the current request's root transform turned to the yaw of its direction
+    // to the player (pitch and roll kept).
+    bool GetCurrentSequenceRootTransformWithDirectionToPlayer(FTransform& OutTransform) const;
     std::vector<FPlayFocusAbilitySequenceParameters> SequencesToPlay;
     // The actors of the current sequence: the one that plays it and the one it plays relative to.
     ALevelSequenceActor* SequenceActor = nullptr;
@@ -138,6 +143,9 @@ public:
     void BlendOutTargetReactions();
     // A montage record plays and its player's montage has not ended.
     bool IsAnyVatsMontagePlaying() const { return CurrentMontageParameters && !CurrentMontageParameters->Data.bFinished; }
+    // The focus-targetable actors within the configured range of the player (the player excluded), then the
+    // accepted actors of the focus detectors near the player, each once.
+    std::vector<AActor*> GetFocusTargets() const;
     bool IsAbilitySequenceOrMontagePlaying() const { return CurrentSequenceParameters || CurrentMontageParameters; }
     void OnMontageFromQueueFinished();
     // Plays a hit reaction, or a death reaction when the actor is dead and may die, of the set that fits the actor;
@@ -182,6 +190,10 @@ public:
     TSubclassOf<UGameplayEffect> LoadedMinHealthAfterCastEffect;
     // The sequence request playing now; null when none.
     std::unique_ptr<FPlayFocusAbilitySequenceParameters> CurrentSequenceParameters;
+    // Counts the sequences played, so that a late teleport-query answer reaches only the request that asked.
+    int32 PlayedSequenceCount = 0;
+    // The spatial layer of focus detectors, looked up when play begins.
+    TWeakObjectPtr<UOstraSpatialLayer> FocusDetectorsLayer;
     // The montage request playing now (owned by this service); null when none.
     ULoadedMontageParameters* CurrentMontageParameters = nullptr;
     // Seconds; each frame halfway from its last value to the frame time.
@@ -222,6 +234,8 @@ private:
     }
     void PlayNextSequence();
     void PlaySequence(const FPlayFocusAbilitySequenceParameters& Request);
+    // Looks for the place where the current request's target is left after the sequence.
+    void RunTeleportQuery();
     // Where the current request's sequence plays: the free placement nearest its root transform (see the
     // definition); notes whether it moved, and hides the fight's characters that stand in its space.
     FTransform PositionSequence(FPlayFocusAbilitySequenceParameters& Request);

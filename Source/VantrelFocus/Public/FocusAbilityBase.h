@@ -265,8 +265,10 @@ public:
     // inside the minimum.
     bool GetDashMontagePair(FFocusCreatureMontagePair& OutPair) const;
     bool IsOutsideWorkingDistance(const AActor* A, const AActor* B) const;
-    // Starts the query for the warp position towards the main target (the targets-and-warping operations).
-    virtual void RefreshEQSWarpLocation() {}
+    // Starts the warp-position query (the alternative one when asked) with the warping target as querier; its
+    // point, pulled in to the querier's side when bEQSButClosestToTarget and dropped to the ground, becomes the
+    // warp position. A failed query leaves the position invalid.
+    virtual void RefreshEQSWarpLocation();
     // The actor the warps aim at: the main target by default.
     virtual AActor* GetMotionWarpingTarget() const { return GetMainTarget(); }
     // Each frame of a dash: the warp target AbilityWarpingName goes DistanceOffset short of the goal (the warp
@@ -274,6 +276,12 @@ public:
     // the avatar mesh's space and facing along the horizontal way to the goal. Nothing without the avatar's
     // motion-warping component.
     void UpdateDashWarpTarget(float DistanceOffset, bool bUsePlayerAsTargetLocation, const FVector& PlayerLocationOnBegin);
+    // Each frame of an arc: the warp target goes to the query's point, or short of the warping target by the two
+    // capsules less DistanceOffset and shifted by SideOffset (in mesh space, grounded with bEQSButClosestToTarget),
+    // or at most MaximumDistanceToTravel from PlayerLocationOnBegin when that is above 0; a point beyond the warp
+    // range changes nothing. A positive HeightStep then raises the avatar.
+    void UpdateArcWarpTarget(float HeightStep, float DistanceOffset, float SideOffset, bool bLandOnTop, const FVector& PlayerLocationOnBegin,
+                             float MaximumDistanceToTravel);
     // Brings the main target into the pair's place: turned (back to the player, or by the orientation; None turns
     // nothing), then, unless bRotationOnly, moved so that its "camera_04" socket meets the avatar's mesh (height
     // only with bOrientateBackToPlayer or bSynchronizeZAxis), and when the montage asks for it moved onto the
@@ -281,6 +289,9 @@ public:
     // avatar) that is no character.
     bool SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly, ESynchronizationPositionOrientation SynchronizationOrientation,
                                               bool bSynchronizeZAxis);
+
+    // A pawn of a community controller leaves its action point at once.
+    static void AbortActionPoint(AActor* TargetActor);
 
     // Module functions of the player's spell-chain counter.
     static void SetSpellsChainCounter(const UObject* WorldContextObject, int32 Value);

@@ -4,6 +4,9 @@
 #include "FocusAbilityTestTypes.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelFocusTags.h"
+#include "AI/BlackboardComponent.h"
+#include "AI/EnvQuery.h"
+#include "CommunityController.h"
 #include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Content/AssetRegistry.h"
@@ -525,6 +528,82 @@ TEST_F(FocusWarpTest, TheDashWarpStopsShortOfTheTargetOrOfTheQueriedPointFacingA
     EXPECT_TRUE(Warp()->Location.Equals(InMeshSpace(FVector(10.0, -50.0, 0.0)), 1e-3));
 }
 
+TEST_F(FocusWarpTest, TheArcWarpStopsAtTheCapsulesOrTravelsAtMostItsDistance)
+{
+    const double Contact = Instigator->GetCapsuleComponent()->GetUnscaledCapsuleRadius() + Target->GetCapsuleComponent()->GetUnscaledCapsuleRadius();
+    struct FCase
+    {
+        const char* Name;
+        float DistanceOffset;
+        float SideOffset;
+        bool bLandOnTop;
+        float MaximumDistanceToTravel;
+        FVector Expected; // in the instigator's space
+    };
+    Instance()->SquaredWarpRange = 3000.0f * 3000.0f;
+    const FCase Cases[] = {
+        {"short of the capsules", 50.0f, 0.0f, false, 0.0f, FVector(500.0 - Contact + 50.0, 0.0, 0.0)},
+        {"shifted sideways", 0.0f, 30.0f, false, 0.0f, FVector(500.0 - Contact, -30.0, 0.0)},
+        {"landing on top", 50.0f, 0.0f, true, 0.0f, FVector(540.0, 0.0, 0.0)},
+        {"at most the distance", 0.0f, 0.0f, false, 100.0f, FVector(110.0, 0.0, 0.0)},
+        {"the whole way when shorter", 0.0f, 0.0f, false, 1000.0f, FVector(500.0, 0.0, 0.0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Instance()->UpdateArcWarpTarget(0.0f, Case.DistanceOffset, Case.SideOffset, Case.bLandOnTop, FVector(10.0, 0.0, 0.0), Case.MaximumDistanceToTravel);
+        ASSERT_NE(Warp(), nullptr) << Case.Name;
+        EXPECT_TRUE(Warp()->Location.Equals(InMeshSpace(Case.Expected), 1e-3)) << Case.Name;
+        EXPECT_NEAR(Warp()->Rotation.Yaw, 0.0, 1e-3) << Case.Name;
+    }
+
+    // A queried point is taken as it is, with no capsules and no mesh space.
+    Instance()->WarpPositionFromEnvQuery = FVector(0.0, 300.0, 0.0);
+    Instance()->bWarpPositionFromEnvQueryValid = true;
+    Instance()->UpdateArcWarpTarget(5.0f, 50.0f, 0.0f, false, FVector(), 0.0f);
+    EXPECT_TRUE(Warp()->Location.Equals(FVector(0.0, 350.0, 0.0), 1e-3));
+    EXPECT_TRUE(Instigator->GetActorLocation().Equals(FVector(0.0, 0.0, 5.0), 1e-3)) << "the height step raises the avatar";
+
+    // Beyond the warp range nothing changes, not even the height.
+    Instance()->SquaredWarpRange = 100.0f * 100.0f;
+    Instance()->UpdateArcWarpTarget(5.0f, 50.0f, 0.0f, false, FVector(), 0.0f);
+    EXPECT_TRUE(Warp()->Location.Equals(FVector(0.0, 350.0, 0.0), 1e-3));
+    EXPECT_TRUE(Instigator->GetActorLocation().Equals(FVector(0.0, 0.0, 5.0), 1e-3));
+}
+
+TEST_F(FocusWarpTest, TheWarpQueryGivesItsPointOrPullsItInToTheTarget)
+{
+    std::optional<FVector> Answer = FVector(200.0, 100.0, 7.0);
+    const UObject* AskedQuerier = nullptr;
+    FEnvQueryRequest::SetRunner([&](const UEnvQuery&, const UObject& Querier, const std::map<FName, float>&) {
+        AskedQuerier = &Querier;
+        return Answer;
+    });
+    auto* Query = NewObject<UEnvQuery>(World());
+    Instance()->WarpPositionQuery = Query;
+    Instance()->RefreshEQSWarpLocation();
+    EXPECT_NE(Instance()->WarpQueryId, -1);
+    EXPECT_FALSE(Instance()->bWarpPositionFromEnvQueryValid) << "answered on a later frame";
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+    EXPECT_EQ(AskedQuerier, Target);
+    EXPECT_TRUE(Instance()->bWarpPositionFromEnvQueryValid);
+    EXPECT_EQ(Instance()->WarpPositionFromEnvQuery, FVector(200.0, 100.0, 7.0));
+
+    // Pulled in along the way to the target until the two capsules touch, at the queried height.
+    Instance()->bEQSButClosestToTarget = true;
+    Answer = FVector(500.0, 300.0, 7.0);
+    Instance()->RefreshEQSWarpLocation();
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+    const double Contact = Instigator->GetCapsuleComponent()->GetUnscaledCapsuleRadius() + Target->GetCapsuleComponent()->GetUnscaledCapsuleRadius();
+    EXPECT_TRUE(Instance()->WarpPositionFromEnvQuery.Equals(FVector(500.0, Contact, 7.0), 1e-3));
+
+    // A failed query leaves the position invalid.
+    Answer.reset();
+    Instance()->RefreshEQSWarpLocation();
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+    EXPECT_FALSE(Instance()->bWarpPositionFromEnvQueryValid);
+    FEnvQueryRequest::SetRunner({});
+}
+
 TEST_F(FocusWarpTest, TheSynchronisedWarpTurnsTheTargetByTheOrientationAndBringsItToThePlayer)
 {
     using E = ESynchronizationPositionOrientation;
@@ -557,3 +636,20 @@ TEST_F(FocusWarpTest, TheSynchronisedWarpTurnsTheTargetByTheOrientationAndBrings
     EXPECT_FALSE(Instance()->SetSynchronizedWarpLocationForTarget(true, false, E::Front, true));
 }
 
+
+TEST_F(FocusAbilityTest, AbortingTheActionPointReachesOnlyACommunityControllersBlackboard)
+{
+    const auto Controlled = [this](UClass* ControllerClass) {
+        auto* Controller = World()->SpawnActor<AAIController>(ControllerClass);
+        auto* Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
+        Controller->Possess(Target);
+        UFocusAbilityBase::AbortActionPoint(Target);
+        const uint8 Mode = Blackboard->GetValueAsEnum(FName("APDesiredAbortMode"));
+        Controller->UnPossess();
+        return Mode;
+    };
+    EXPECT_EQ(Controlled(ACommunityController::StaticClass()), 2);
+    EXPECT_EQ(Controlled(AAIController::StaticClass()), 0);
+    UFocusAbilityBase::AbortActionPoint(nullptr);
+    UFocusAbilityBase::AbortActionPoint(World()->SpawnActor<AActor>());
+}

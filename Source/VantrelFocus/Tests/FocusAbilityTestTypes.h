@@ -40,7 +40,7 @@ class AFocusTestTargetable : public AFocusTestCharacter, public IFocusAbilityTar
 {
     QS_CLASS(AFocusTestTargetable, AFocusTestCharacter)
 public:
-    bool IsValidFocusTarget() const override { return true; }
+    bool IsValidFocusTarget() const override { return bValidFocusTarget; }
     void SetIsFocusTargeted(bool) override {}
     bool CanDisplayFocusAbilityHpBar() const override { return true; }
     bool CanBeTargetedByAbilityType(EFocusAbilityType) const override { return bTargetableByAbilities; }
@@ -52,6 +52,7 @@ public:
 
     bool bTargetableByAbilities = true;
     bool bBoss = false;
+    bool bValidFocusTarget = true;
 };
 
 // A focus ability of the kind the test names, with the kinds' hooks answering as the test sets them.

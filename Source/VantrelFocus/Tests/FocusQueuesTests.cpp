@@ -1,4 +1,5 @@
 #include "AIDoubles.h"
+#include "AI/EnvQuery.h"
 #include "ActorStubDoubles.h"
 #include "PresentationDoubles.h"
 #include "Core/Paths.h"
@@ -397,4 +398,55 @@ TEST_F(FocusQueuesTest, OnlyADialogueThatTakesTheScreenAbortsTheSequences)
     // The finish unbound the handler: a later dialogue finds nothing to stop.
     Cinematics->OnPlaybackStarted.Broadcast(Dialogue, false);
     EXPECT_FALSE(Focus()->GetIsInFocusAbilityCinematicMode());
+}
+
+TEST_F(FocusQueuesTest, TheTeleportQueryFindsWhereTheTargetIsLeftForTheSequenceThatAsked)
+{
+    const UObject* AskedQuerier = nullptr;
+    FEnvQueryRequest::SetRunner([&AskedQuerier](const UEnvQuery&, const UObject& Querier, const std::map<FName, float>&) {
+        AskedQuerier = &Querier;
+        return std::optional<FVector>(FVector(700.0, 50.0, 0.0));
+    });
+    Ability()->AlternateTeleportAfterSequenceQuery = NewObject<UEnvQuery>(World());
+    const auto MakeRequest = [this]() {
+        FPlayFocusAbilitySequenceParameters Made;
+        Made.Sequence = NewObject<UFocusAbilityLevelSequence>(World());
+        Made.Sequence->MovieScene = NewObject<UMovieScene>(Made.Sequence);
+        Made.RootTransform = FTransform(FRotator(), FVector(1000.0, 0.0, 0.0));
+        Made.TaggedTargetActor = Npc;
+        Made.TaggedPlayerActor = Player;
+        return Made;
+    };
+    Focus()->SetAbilityModeActors({Player, Npc});
+    Focus()->EnqueueSequence(MakeRequest());
+    ASSERT_NE(Focus()->GetCurrentSequenceParameters(), nullptr);
+    EXPECT_FALSE(Focus()->GetCurrentSequenceParameters()->bRunTeleportQuery) << "cleared while the query runs";
+    EXPECT_NEAR(FRotator::NormalizeAxis(Focus()->GetCurrentSequenceParameters()->DirectionToPlayer.Yaw), 180.0, 1e-3);
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.01f);
+    EXPECT_EQ(AskedQuerier, Npc);
+    ASSERT_NE(Focus()->GetCurrentSequenceParameters(), nullptr);
+    EXPECT_TRUE(Focus()->GetCurrentSequenceParameters()->bRunTeleportQuery) << "a leave location was found";
+    EXPECT_EQ(Focus()->GetCurrentSequenceParameters()->LeaveLocation, FVector(700.0, 50.0, 0.0));
+
+    // The first sequence's answer comes after the next sequence took over (whose own query finds nothing): dropped.
+    Focus()->OnSequenceFromQueueFinished();
+    ASSERT_EQ(Focus()->GetCurrentSequenceParameters(), nullptr);
+    int32 Calls = 0;
+    FEnvQueryRequest::SetRunner([&Calls](const UEnvQuery&, const UObject&, const std::map<FName, float>&) {
+        return ++Calls == 1 ? std::optional<FVector>(FVector(1.0, 2.0, 3.0)) : std::nullopt;
+    });
+    Focus()->SetAbilityModeActors({Player, Npc});
+    Focus()->EnqueueSequence(MakeRequest());
+    Focus()->EnqueueSequence(MakeRequest());
+    Focus()->OnSequenceFromQueueFinished();
+    ASSERT_NE(Focus()->GetCurrentSequenceParameters(), nullptr);
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.01f);
+    FEnvQueryRequest::SetRunner({});
+    EXPECT_EQ(Calls, 2);
+    EXPECT_FALSE(Focus()->GetCurrentSequenceParameters()->bRunTeleportQuery);
+    EXPECT_EQ(Focus()->GetCurrentSequenceParameters()->LeaveLocation, FVector());
+    while (Focus()->GetCurrentSequenceParameters())
+    {
+        Focus()->OnSequenceFromQueueFinished();
+    }
 }

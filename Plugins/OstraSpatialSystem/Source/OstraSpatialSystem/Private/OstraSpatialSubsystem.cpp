@@ -1,0 +1,5 @@
+#include "OstraSpatialSubsystem.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraSpatialLayer, "OstraSpatialSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraSpatialSubsystem, "OstraSpatialSystem")
