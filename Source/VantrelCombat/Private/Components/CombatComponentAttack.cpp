@@ -216,30 +216,6 @@ TWeakObjectPtr<UAnimMontage> UCombatComponentBase::GetAttackMontageFromTags(cons
     return FindMontageInSet(Animations->Attacks, Query);
 }
 
-bool UCombatComponentBase::OnAttackTicketGranted(AActor* GrantedBy)
-{
-    if (UsesStubAI())
-    {
-        return false;
-    }
-    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
-    if (Subsystem && Subsystem->bDebugTickets)
-    {
-        const AActor* Owner = GetOwner();
-        QS_LOG(LogCombatComponent, Log, "Ticket granted to %s", Owner ? Owner->GetName().c_str() : "None");
-    }
-    OnTicketGrantedNative.Broadcast(GrantedBy);
-    OnTicketStateChanged.Broadcast(true);
-    if (const auto* Controller = Cast<AAIController>(OwnerController.Get()))
-    {
-        if (UBlackboardComponent* Blackboard = Controller->GetBlackboardComponent())
-        {
-            Blackboard->SetValueAsBool(FName("HasActiveCombatTicket"), true);
-        }
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------------------------------
 // Warp targets
 

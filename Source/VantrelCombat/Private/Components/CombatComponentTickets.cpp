@@ -306,3 +306,17 @@ void UPlayerCombatComponent::FillTicketParameters(UCombatComponentBase* Attacker
     OutParameters.IfSomeoneCloserTicketRefreshTime = Config->IfSomeoneCloserTicketRefreshTime;
     OutParameters.EnemyConfig = Config;
 }
+
+// The attacker's answer to a granted ticket: the grant is only announced, never taken up here.
+bool UCombatComponentBase::OnAttackTicketGranted(AActor* GrantedBy)
+{
+    if (UsesStubAI())
+    {
+        return false;
+    }
+    DebugTicketLine(*this, "Ticket granted to " + OwnerName(this));
+    OnTicketGrantedNative.Broadcast(GrantedBy);
+    OnTicketStateChanged.Broadcast(true);
+    SetTicketBlackboardValue(*this, true);
+    return false;
+}
