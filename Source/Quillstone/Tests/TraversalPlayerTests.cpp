@@ -284,8 +284,9 @@ TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementA
     EXPECT_EQ(Movement->JumpZVelocity, 0.0f);
 
     Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.0f);
+    Movement->CurrentMaxSpeed = 500.0f;
     const float Base = Movement->GetMaxSpeed();
-    ASSERT_GT(Base, 0.0f);
+    EXPECT_EQ(Base, 500.0f);
     Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.5f);
     EXPECT_FLOAT_EQ(Movement->GetMaxSpeed(), Base * 1.5f);
     Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), -2.0f);
@@ -293,7 +294,7 @@ TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementA
 }
 
 // The player at the origin on a platform whose edge is x = 150, with its ledge walls on.
-class TraversalLedgeStopTest : public FTraversalSceneTest
+class TraversalPlayerOnPlatformTest : public FTraversalSceneTest
 {
 protected:
     void SetUp() override
@@ -328,7 +329,7 @@ protected:
     UQuillstoneTraversalConditionSet* Stop = nullptr;
 };
 
-TEST_F(TraversalLedgeStopTest, TheNearestLedgeThatPassesTheConditionStopsTheMovementAndTheHitsAreEmptied)
+TEST_F(TraversalPlayerOnPlatformTest, TheNearestLedgeThatPassesTheConditionStopsTheMovementAndTheHitsAreEmptied)
 {
     StopWithin(200.0f);
     Search();
@@ -377,4 +378,42 @@ TEST_F(TraversalPlayerMovementTest, InsideAnInteriorTheMovementTakesTheInteriorP
     Interiors->SetInInterior(false);
     Interiors->SetInInterior(true);
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "and listens no more";
+}
+
+TEST_F(TraversalPlayerOnPlatformTest, TheExtraFloorCheckFindsANarrowPostUnderTheRimAtTheBoxBottom)
+{
+    // Off the platform, 10 above a post 4 wide under the capsule's rim (16 to 20 of its 30 out): the round bottom
+    // meets its near edge 30 - sqrt(30^2 - 16^2) higher.
+    AddBox(FVector(1018, 0, -5), FVector(2, 2, 5));
+    Player->SetActorLocation(FVector(1000, 0, 100));
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    FFindFloorResult Floor;
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    ASSERT_TRUE(Floor.bBlockingHit);
+    EXPECT_NEAR(Floor.FloorDist, 10.0f + 30.0f - std::sqrt(900.0f - 256.0f), 0.1f);
+    Movement->bUseExtraFloorCheck = true;
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    ASSERT_TRUE(Floor.bBlockingHit);
+    EXPECT_NEAR(Floor.FloorDist, 10.0f, 0.1f);
+    Player->SetActorLocation(FVector(2000, 0, 100));
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    EXPECT_FALSE(Floor.bBlockingHit) << "a miss falls back to the capsule, which finds nothing either";
+}
+
+TEST_F(TraversalPlayerOnPlatformTest, TheStandUpBlockedTagFollowsTheRoomAboveACrouchedPlayer)
+{
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    Player->UncrouchedHalfHeight = 90.0f;
+    AddBox(FVector(0, 0, 140), FVector(100, 100, 10));
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 0) << "standing";
+    Movement->Crouch();
+    ASSERT_TRUE(Player->bIsCrouched);
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 1) << "once, however many ticks";
+    Player->SetActorLocation(Player->GetActorLocation() - FVector(500, 0, 0));
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 0);
 }
