@@ -219,6 +219,21 @@ TEST_F(TraversalPlayerTest, OnlyAHumanoidNpcIsBumpedAndABumpingMontageKeepsTheNe
     EXPECT_EQ(Traversal->ImpactMontage, nullptr) << "within the cooldown";
 }
 
+TEST_F(TraversalPlayerTest, ASecondaryEntryPlaysBesideTheSearchUntilItsKindIsDisabled)
+{
+    Traversal->VaultingMontageSet->Montages[0].bPrimary = false;
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None) << "a secondary entry starts no traversal";
+    ASSERT_EQ(Traversal->SecondaryVaultingMontages.size(), 1u);
+    EXPECT_EQ(Traversal->SecondaryVaultingMontages[0].TraversalType, EKind::Vaulting);
+    EXPECT_NE(Anim->GetActiveInstanceForMontage(Montage), nullptr);
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->SecondaryVaultingMontages.size(), 1u) << "chosen again, it plays on";
+    Traversal->OnKindDisabled(EKind::Vaulting);
+    EXPECT_TRUE(Traversal->SecondaryVaultingMontages.empty());
+    EXPECT_EQ(Traversal->GetSelectedEntry(EKind::Vaulting), nullptr);
+}
+
 TEST_F(TraversalPlayerTest, EachTickCopiesTheOwnedTagsForTheWorkers)
 {
     Abilities->AddLooseGameplayTag(TAG_Traversal_InAir);
