@@ -6,18 +6,23 @@
 #include "Animation/AnimNotify.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/MotionWarpingComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/OstraLocomotionMontageSet.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
+#include "Characters/HumanoidCharacter.h"
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "PlayerAttributeSet.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
 #include "TraversalTestScene.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
+#include "World/InteriorSubsystem.h"
 
 using namespace testing;
 using EKind = EOstraGeomProcessorType;
@@ -182,6 +187,65 @@ TEST_F(TraversalPlayerTest, AnEntryWhoseConditionOrCollisionTestFailsIsNotChosen
     EXPECT_EQ(Tags(), 0);
 }
 
+TEST_F(TraversalPlayerTest, OnlyAHumanoidNpcIsBumpedAndABumpingMontageKeepsTheNextOneOff)
+{
+    auto* Locomotion = NewObject<UOstraCharacterAnimInstance>(Character->GetMesh());
+    Character->GetMesh()->SetAnimInstance(Locomotion);
+    auto* Bumps = NewObject<UOstraLocomotionMontageSet>(World());
+    FOstraLocomotionMontageAsset Bump;
+    Bump.Montage = Montage;
+    Bumps->Assets.push_back(Bump);
+    Traversal->BumpMontageSet = Bumps;
+    FHitResult Hit;
+    Hit.ImpactPoint = Character->GetActorLocation() + FVector(0, 50, 0);
+
+    auto* Wall = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(200, 0, 0)));
+    Traversal->OnHit(Character->GetCapsuleComponent(), Wall, nullptr, FVector(), Hit);
+    EXPECT_EQ(Traversal->ImpactMontage, nullptr) << "a wall is not bumped";
+
+    auto* Npc = World()->SpawnActor<AHumanoidCharacter>(nullptr, FTransform(FVector(0, 80, 90)));
+    Traversal->OnHit(Character->GetCapsuleComponent(), Npc, nullptr, FVector(), Hit);
+    EXPECT_EQ(Traversal->ImpactMontage, Montage);
+    EXPECT_NE(Locomotion->GetActiveInstanceForMontage(Montage), nullptr);
+    EXPECT_NEAR(Traversal->GetActorImpactAngle(), 90.0f, 1e-4) << "to the left of the facing";
+    EXPECT_FALSE(Traversal->CanStartTraversal()) << "no traversal during a bump";
+
+    Hit.ImpactPoint = Character->GetActorLocation() + FVector(-50, 0, 0);
+    Traversal->OnHit(Character->GetCapsuleComponent(), Npc, nullptr, FVector(), Hit);
+    EXPECT_EQ(Traversal->GetActorImpactAngle(), 180.0f) << "straight behind is +180";
+    Locomotion->Montage_Stop(0.0f, Montage);
+    EXPECT_EQ(Traversal->ImpactMontage, nullptr) << "its blending out clears it";
+    Traversal->OnHit(Character->GetCapsuleComponent(), Npc, nullptr, FVector(), Hit);
+    EXPECT_EQ(Traversal->ImpactMontage, nullptr) << "within the cooldown";
+}
+
+TEST_F(TraversalPlayerTest, ASecondaryEntryPlaysBesideTheSearchUntilItsKindIsDisabled)
+{
+    Traversal->VaultingMontageSet->Montages[0].bPrimary = false;
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None) << "a secondary entry starts no traversal";
+    ASSERT_EQ(Traversal->SecondaryVaultingMontages.size(), 1u);
+    EXPECT_EQ(Traversal->SecondaryVaultingMontages[0].TraversalType, EKind::Vaulting);
+    EXPECT_NE(Anim->GetActiveInstanceForMontage(Montage), nullptr);
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->SecondaryVaultingMontages.size(), 1u) << "chosen again, it plays on";
+    Traversal->OnKindDisabled(EKind::Vaulting);
+    EXPECT_TRUE(Traversal->SecondaryVaultingMontages.empty());
+    EXPECT_EQ(Traversal->GetSelectedEntry(EKind::Vaulting), nullptr);
+}
+
+TEST_F(TraversalPlayerTest, EachTickCopiesTheOwnedTagsForTheWorkers)
+{
+    Abilities->AddLooseGameplayTag(TAG_Traversal_InAir);
+    EXPECT_FALSE(Traversal->CopyGameplayTags().HasTag(TAG_Traversal_InAir));
+    Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_TRUE(Traversal->CopyGameplayTags().HasTag(TAG_Traversal_InAir));
+    Abilities->RemoveLooseGameplayTag(TAG_Traversal_InAir);
+    Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_FALSE(Traversal->CopyGameplayTags().HasTag(TAG_Traversal_InAir));
+    FTasks::WaitUntilIdle();
+}
+
 class TraversalPlayerMovementTest : public FEngineTest
 {
 };
@@ -220,4 +284,151 @@ TEST_F(TraversalPlayerMovementTest, NothingSlidesForAVampireAndTheAnglesFollowTh
     EXPECT_TRUE(Traversal->IsWalkableFloorForTraversal(nullptr, FVector(0.9, 0, 0.1)));
     Abilities->RemoveLooseGameplayTag(TAG_Player_IsVampire);
     EXPECT_FLOAT_EQ(Traversal->SlideFloorZ, float(std::cos(40.0 * std::numbers::pi / 180.0)));
+}
+
+TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementAttributes)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    ASSERT_NE(Movement, nullptr);
+    ASSERT_NE(Abilities, nullptr);
+    Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetJumpVelocityAttribute(), 650.0f);
+    EXPECT_EQ(Movement->JumpZVelocity, 650.0f);
+    Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetJumpVelocityAttribute(), -5.0f);
+    EXPECT_EQ(Movement->JumpZVelocity, 0.0f);
+
+    Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.0f);
+    Movement->CurrentMaxSpeed = 500.0f;
+    const float Base = Movement->GetMaxSpeed();
+    EXPECT_EQ(Base, 500.0f);
+    Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), 0.5f);
+    EXPECT_FLOAT_EQ(Movement->GetMaxSpeed(), Base * 1.5f);
+    Abilities->SetNumericAttributeBase(UPlayerMovementAttributeSet::GetMaxSpeedModifierAttribute(), -2.0f);
+    EXPECT_EQ(Movement->GetMaxSpeed(), 0.0f) << "never backwards";
+}
+
+// The player at the origin on a platform whose edge is x = 150, with its ledge walls on.
+class TraversalPlayerOnPlatformTest : public FTraversalSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FTraversalSceneTest::SetUp();
+        AddBox(FVector(-850, 0, -50), FVector(1000, 1000, 50));
+        Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FVector(0, 0, 90.5)));
+        Player->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+        Player->SetActorLocation(FVector(0, 0, 90.5));
+        Traversal = Cast<UQSPlayerTraversalComponent>(Player->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
+        Traversal->bEnableLedgeWalls = true;
+        Stop = NewObject<UQuillstoneTraversalConditionSet>(World());
+        Traversal->StopOnLedgeCondition = Stop;
+    }
+    // Stops at a ledge nearer than Reach.
+    void StopWithin(float Reach)
+    {
+        FQuillstoneTraversalCondition Condition;
+        Condition.StateConditions.push_back(
+            {EQuillstoneTraversalStateVariable::LedgeDistance, FFloatRange{FFloatRangeBound::Inclusive(0.0f), FFloatRangeBound::Exclusive(Reach)}});
+        Stop->Conditions = {Condition};
+    }
+    void Search()
+    {
+        Traversal->UpdateLedgeWalls();
+        Traversal->UpdateLedgeWallSearch();
+        FTasks::WaitUntilIdle();
+    }
+
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UQSPlayerTraversalComponent* Traversal = nullptr;
+    UQuillstoneTraversalConditionSet* Stop = nullptr;
+};
+
+TEST_F(TraversalPlayerOnPlatformTest, TheNearestLedgeThatPassesTheConditionStopsTheMovementAndTheHitsAreEmptied)
+{
+    StopWithin(200.0f);
+    Search();
+    const std::vector<FQuillstoneLedgeHit> Hits = Traversal->CopyLedgeHits();
+    ASSERT_FALSE(Hits.empty()) << "the edge lies within LedgeTestDistance ahead";
+    const std::vector<FQuillstoneLedgeWallSegment> Walls = Traversal->CopyLedgeWalls();
+    ASSERT_FALSE(Walls.empty());
+    EXPECT_NEAR(Hits[0].Distance, Walls[0].Center.X - 30.0, 1e-3) << "the capsule's front meets the wall ahead";
+
+    Traversal->UpdateLedgeStop();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    EXPECT_TRUE(Movement->IsLedgeStopped());
+    EXPECT_NEAR(Movement->GetLedgeStopYaw(), 0.0f, 1e-3) << "the ledge lies along +x";
+    FQuillstoneLedgeHit Chosen;
+    ASSERT_TRUE(Traversal->GetLedgeStopHit(Chosen));
+    EXPECT_NEAR(Chosen.ActorAngle, 0.0f, 1e-3);
+    EXPECT_TRUE(Traversal->CopyLedgeHits().empty());
+
+    StopWithin(10.0f);
+    Search();
+    Traversal->UpdateLedgeStop();
+    EXPECT_FALSE(Movement->IsLedgeStopped()) << "no hit is near enough";
+    EXPECT_FALSE(Traversal->GetLedgeStopHit(Chosen));
+}
+
+TEST_F(TraversalPlayerMovementTest, InsideAnInteriorTheMovementTakesTheInteriorProfileOnceTheInteriorsAreReady)
+{
+    auto* Interiors = World()->GetSubsystem<UInteriorSubsystem>();
+    ASSERT_NE(Interiors, nullptr);
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Traversal = Cast<UQSPlayerTraversalComponent>(Player->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
+    Traversal->InteriorMovementProfile = NewObject<UOstraCharacterMovementProfile>(World());
+    const size_t Before = Movement->MovementProfileStack.size();
+
+    Interiors->SetInInterior(true);
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "not ready yet";
+    Interiors->SetReady();
+    EXPECT_EQ(Movement->GetTopMovementProfile(), Traversal->InteriorMovementProfile) << "already inside when it became ready";
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before + 1);
+    Interiors->SetInInterior(false);
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before);
+    Interiors->SetInInterior(true);
+    Traversal->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "end of play leaves the interior profile";
+    Interiors->SetInInterior(false);
+    Interiors->SetInInterior(true);
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "and listens no more";
+}
+
+TEST_F(TraversalPlayerOnPlatformTest, TheExtraFloorCheckFindsANarrowPostUnderTheRimAtTheBoxBottom)
+{
+    // Off the platform, 10 above a post 4 wide under the capsule's rim (16 to 20 of its 30 out): the round bottom
+    // meets its near edge 30 - sqrt(30^2 - 16^2) higher.
+    AddBox(FVector(1018, 0, -5), FVector(2, 2, 5));
+    Player->SetActorLocation(FVector(1000, 0, 100));
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    FFindFloorResult Floor;
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    ASSERT_TRUE(Floor.bBlockingHit);
+    EXPECT_NEAR(Floor.FloorDist, 10.0f + 30.0f - std::sqrt(900.0f - 256.0f), 0.1f);
+    Movement->bUseExtraFloorCheck = true;
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    ASSERT_TRUE(Floor.bBlockingHit);
+    EXPECT_NEAR(Floor.FloorDist, 10.0f, 0.1f);
+    Player->SetActorLocation(FVector(2000, 0, 100));
+    Movement->ComputeFloorDist(Player->GetActorLocation(), 100.0f, 100.0f, Floor, 30.0f);
+    EXPECT_FALSE(Floor.bBlockingHit) << "a miss falls back to the capsule, which finds nothing either";
+}
+
+TEST_F(TraversalPlayerOnPlatformTest, TheStandUpBlockedTagFollowsTheRoomAboveACrouchedPlayer)
+{
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    auto* Abilities = Player->FindComponentByClass<UAbilitySystemComponent>();
+    Player->UncrouchedHalfHeight = 90.0f;
+    AddBox(FVector(0, 0, 140), FVector(100, 100, 10));
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 0) << "standing";
+    Movement->Crouch();
+    ASSERT_TRUE(Player->bIsCrouched);
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 1) << "once, however many ticks";
+    Player->SetActorLocation(Player->GetActorLocation() - FVector(500, 0, 0));
+    Movement->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_StandUpFromCrouchBlocked), 0);
 }

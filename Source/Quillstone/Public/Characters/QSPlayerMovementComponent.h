@@ -4,6 +4,7 @@
 // movement; a jump waits while anti-gravity walking is on; "Traversal.InAir" is on the player whenever it is neither
 // walking nor nav-walking.
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
 
 class AQuillstonePlayerCharacter;
@@ -17,7 +18,23 @@ public:
 
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
     bool CanAttemptJump() const override;
+    float GetMaxSpeed() const override;
+    // With bUseExtraFloorCheck a box of 0.707 x the radius, turned 22.5 degrees about up, is swept down first: its
+    // hit answers (narrow floors under the capsule's rim, which the round bottom meets late); a miss falls back to
+    // the capsule. Only reads state (the movement worker may call it).
+    void ComputeFloorDist(const FVector& CapsuleLocation, float LineDistance, float SweepDistance, FFindFloorResult& OutFloorResult, float SweepRadius,
+                          const FHitResult* DownwardSweepResult = nullptr) const override;
+    bool bUseExtraFloorCheck = false;
     void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode) override;
+    // The traversal's ledge stop: whether to stop at a ledge, and the yaw (gravity space, degrees) of the ledge
+    // direction to stop at.
+    void SetLedgeStop(bool bStop, float Yaw)
+    {
+        bLedgeStop = bStop;
+        LedgeStopYaw = bStop ? Yaw : 0.0f;
+    }
+    bool IsLedgeStopped() const { return bLedgeStop; }
+    float GetLedgeStopYaw() const { return LedgeStopYaw; }
     bool IsWalkingOrFalling() const { return MovementMode == EMovementMode::MOVE_Walking || MovementMode == EMovementMode::MOVE_Falling; }
     // The player steps on the record with "ov.movement.async" 1 or 2, and takes the fixed time step below mode 3.
     bool IsAsyncMovementEnabled() const override;
@@ -25,8 +42,16 @@ public:
 
 protected:
     void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
 
 private:
     void UpdateInAirTag();
+    // Crouched, and the standing capsule raised by the floor distance would meet something.
+    bool IsStandUpBlocked() const;
+    void UpdateCrouchBlockedTag();
+    class UAbilitySystemComponent* GetPlayerAbilities() const;
+    FDelegateHandle JumpVelocityHandle;
+    bool bLedgeStop = false;
+    float LedgeStopYaw = 0.0f;
     TWeakObjectPtr<AQuillstonePlayerCharacter> PlayerCharacter;
 };

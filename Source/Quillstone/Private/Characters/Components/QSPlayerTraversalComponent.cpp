@@ -5,15 +5,26 @@
 #include "Animation/AnimNotify.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/OstraLocomotionMontageSet.h"
+#include "Characters/HumanoidCharacter.h"
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Characters/Components/QSCharacterClawRideComponent.h"
+#include "Characters/QSPlayerMovementComponent.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
 #include "VantrelAbilityTags.h"
+#include "World/InteriorSubsystem.h"
+
+#include <algorithm>
 #include "VantrelPlayerTags.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneTraversalMontage, "Quillstone", [](auto& S) {
@@ -38,6 +49,8 @@ QS_IMPLEMENT_CLASS(UQSPlayerTraversalComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, StartSlidingMontageSet);
     QS_PROPERTY(C, StopSlidingMontageSet);
     QS_PROPERTY(C, AutoClimbingCondition);
+    QS_PROPERTY(C, BumpMontageSet);
+    QS_PROPERTY(C, InteriorMovementProfile);
     QS_PROPERTY(C, BumpCooldown);
     QS_PROPERTY(C, LedgeTestDistance);
 })
@@ -70,6 +83,16 @@ void ForEachExtraData(const FQuillstoneTraversalMontage& Entry, F&& Visit)
         }
     }
     Walk(Entry.ExtraData);
+}
+
+// The yaw from From to To about Up, both flattened, in (-180, 180].
+float SignedYaw(const FVector& From, const FVector& To, const FVector& Up)
+{
+    const auto Flat = [&Up](const FVector& V) { return V - Up * V.Dot(Up); };
+    const FVector A = Flat(From);
+    const FVector B = Flat(To);
+    const double Angle = FMath::RadiansToDegrees(std::atan2(A.Cross(B).Dot(Up), A.Dot(B)));
+    return Angle <= -180.0 ? 180.0f : float(Angle);
 }
 } // namespace
 
@@ -143,6 +166,40 @@ void UQSPlayerTraversalComponent::OnKindDisabled(EOstraGeomProcessorType Kind)
     {
         Selected->Entry = nullptr;
     }
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    std::erase_if(SecondaryVaultingMontages, [Kind, Anim](const FQSTraversalSecondaryMontageInstance& Secondary) {
+        if (Secondary.TraversalType != Kind)
+        {
+            return false;
+        }
+        if (Anim && Secondary.Montage)
+        {
+            Anim->Montage_Stop(0.0f, Secondary.Montage);
+        }
+        return true;
+    });
+}
+
+UAnimInstance* UQSPlayerTraversalComponent::GetOwnerAnimInstance() const
+{
+    const ACharacter* Character = Cast<ACharacter>(GetOwner());
+    return Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
+}
+
+void UQSPlayerTraversalComponent::PlaySecondaryMontage(EOstraGeomProcessorType Kind, UAnimMontage* Montage)
+{
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    const bool bRecorded = std::any_of(SecondaryVaultingMontages.begin(), SecondaryVaultingMontages.end(),
+                                       [&](const FQSTraversalSecondaryMontageInstance& S) { return S.TraversalType == Kind && S.Montage == Montage; });
+    // Chosen again on a later evaluation while it still plays: it goes on.
+    if (!Anim || !Montage || (bRecorded && Anim->GetActiveInstanceForMontage(Montage)))
+    {
+        return;
+    }
+    if (Anim->Montage_Play(Montage, 1.0f) > 0.0f && !bRecorded)
+    {
+        SecondaryVaultingMontages.push_back({Kind, Montage});
+    }
 }
 
 const FQuillstoneTraversalMontage* UQSPlayerTraversalComponent::ChooseEntry(EOstraGeomProcessorType Kind, const FQuillstoneLedgeTestResult& Result)
@@ -182,6 +239,10 @@ void UQSPlayerTraversalComponent::EvaluateKindResult(float DeltaTime, EOstraGeom
     }
     Selected->Entry = ChooseEntry(Kind, Result);
     RememberLedgeValues(*Selected, Result);
+    if (Selected->Entry && !Selected->Entry->bPrimary)
+    {
+        PlaySecondaryMontage(Kind, Selected->Entry->Montage);
+    }
     // Climbing starts only on request; a primary vault or ledge catch starts here.
     if (Selected->Entry && Selected->Entry->bPrimary && Kind != EKind::Climbing && CanStartTraversal())
     {
@@ -276,6 +337,31 @@ void UQSPlayerTraversalComponent::OnMontageNotifyBegin(FName NotifyName, const F
 
 void UQSPlayerTraversalComponent::OnMontageBlendingOut(UAnimMontage* Montage, bool bInterrupted)
 {
+    if (Montage && Montage == ImpactMontage)
+    {
+        if (UAnimInstance* Anim = ImpactAnimInstance.Get())
+        {
+            Anim->OnMontageBlendingOut.Remove(ImpactBlendOutHandle);
+        }
+        ImpactAnimInstance.Reset();
+        ImpactMontage = nullptr;
+        return;
+    }
+    if (Montage && Montage == SlidingMontage)
+    {
+        if (UAnimInstance* Anim = SlidingAnimInstance.Get())
+        {
+            Anim->OnMontageBlendingOut.Remove(SlidingBlendOutHandle);
+        }
+        SlidingAnimInstance.Reset();
+        SlidingInstanceId = -1;
+        SlidingMontage = nullptr;
+        if (UAbilitySystemComponent* Abilities = GetOwnerAbilitySystem())
+        {
+            Abilities->RemoveLooseGameplayTag(TAG_Player_Input_BlockInteractions);
+        }
+        return;
+    }
     // A montage that ends or is cut off before its end notify still ends the traversal.
     if (RunningKind != EKind::None && Montage == VaultingMontage)
     {
@@ -332,6 +418,260 @@ void UQSPlayerTraversalComponent::EndTraversal()
     }
 }
 
+void UQSPlayerTraversalComponent::OnHit(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, FVector, const FHitResult& Hit)
+{
+    const auto* Npc = Cast<AHumanoidCharacter>(OtherActor);
+    ACharacter* Character = Cast<ACharacter>(GetOwner());
+    if (!Npc || Cast<AQuillstonePlayerCharacter>(OtherActor) || !Character)
+    {
+        return;
+    }
+    const FVector Up = UpDirection.IsNearlyZero() ? FVector::UpVector() : UpDirection.GetSafeNormal();
+    ActorImpactAngle = SignedYaw(Character->GetActorForwardVector(), Hit.ImpactPoint - Character->GetActorLocation(), Up);
+
+    auto* Anim = Character->GetMesh() ? Cast<UOstraCharacterAnimInstance>(Character->GetMesh()->GetAnimInstance()) : nullptr;
+    const UWorld* World = GetWorld();
+    if (!Anim || !World || ImpactAnimInstance.IsValid() || (ImpactMontage && Anim->GetActiveInstanceForMontage(ImpactMontage)))
+    {
+        return;
+    }
+    const double Now = World->GetTimeSeconds();
+    if (LastBumpTime >= 0.0 && Now - LastBumpTime < double(BumpCooldown))
+    {
+        return;
+    }
+    UAnimMontage* Montage = BumpMontageSet ? Anim->SelectMontageFromSet(BumpMontageSet) : nullptr;
+    if (!Montage || Anim->Montage_Play(Montage, 1.0f) <= 0.0f)
+    {
+        return;
+    }
+    ImpactMontage = Montage;
+    ImpactAnimInstance = Anim;
+    ImpactBlendOutHandle = Anim->OnMontageBlendingOut.AddUObject(this, &UQSPlayerTraversalComponent::OnMontageBlendingOut);
+    LastBumpTime = Now;
+}
+
+FGameplayTagContainer UQSPlayerTraversalComponent::CopyGameplayTags() const
+{
+    std::lock_guard Lock(TagCopyLock);
+    return GameplayTags;
+}
+
+void UQSPlayerTraversalComponent::RunLedgeWallSearch(const FQuillstoneTraversalSnapshot& From)
+{
+    UQuillstoneTraversalComponent::RunLedgeWallSearch(From);
+    float Distance = LedgeTestDistance;
+    {
+        std::lock_guard Lock(LedgeHitLock);
+        Distance = LedgeTestOverrideDistance >= 0.0f ? LedgeTestOverrideDistance : LedgeTestDistance;
+    }
+    if (Distance <= 0.0f)
+    {
+        return;
+    }
+    std::vector<FQuillstoneLedgeHit> Found;
+    for (const double Yaw : {0.0, 45.0, -45.0, 135.0, -135.0})
+    {
+        const FVector Direction = FQuat::FromAxisAngle(From.Up, FMath::DegreesToRadians(Yaw)).RotateVector(From.InputDirection);
+        const FVector Delta = Direction * double(Distance);
+        FHitResult Hit;
+        // The walls' own query, which takes the ledge-wall lock by itself.
+        if (TestMove(From.CapsuleLocation, From.CapsuleLocation + Delta, FQuat::Identity(), Delta, nullptr, Hit))
+        {
+            Found.push_back(FQuillstoneLedgeHit{Hit.ImpactPoint, Hit.ImpactNormal, float(Hit.Time) * Distance});
+        }
+    }
+    std::lock_guard Lock(LedgeHitLock);
+    LedgeHits.insert(LedgeHits.end(), Found.begin(), Found.end());
+}
+
+void UQSPlayerTraversalComponent::SetLedgeTestOverrideDistance(float Distance)
+{
+    std::lock_guard Lock(LedgeHitLock);
+    LedgeTestOverrideDistance = Distance >= 0.0f ? Distance : -1.0f;
+}
+
+std::vector<FQuillstoneLedgeHit> UQSPlayerTraversalComponent::CopyLedgeHits() const
+{
+    std::lock_guard Lock(LedgeHitLock);
+    return LedgeHits;
+}
+
+bool UQSPlayerTraversalComponent::GetLedgeStopHit(FQuillstoneLedgeHit& Out) const
+{
+    std::lock_guard Lock(LedgeHitLock);
+    if (bLedgeStopFound)
+    {
+        Out = LedgeStopHit;
+    }
+    return bLedgeStopFound;
+}
+
+void UQSPlayerTraversalComponent::UpdateLedgeStop()
+{
+    AActor* Owner = GetOwner();
+    auto* ClawRide = Owner ? Owner->FindComponentByClass<UQSCharacterClawRideComponent>() : nullptr;
+    const auto* AntiGrav = Owner ? Owner->FindComponentByClass<UQSCharacterAntiGravComponent>() : nullptr;
+    if (!ClawRide || (AntiGrav && AntiGrav->GetAntiGravModeEnabled()))
+    {
+        return;
+    }
+    const FQuillstoneTraversalSnapshot& From = TakeSnapshot();
+    std::lock_guard WallLock(GetKindLock(EKind::Traversal));
+    std::lock_guard HitLock(LedgeHitLock);
+    using V = EQuillstoneTraversalStateVariable;
+    const FQuillstoneLedgeHit* Chosen = nullptr;
+    for (FQuillstoneLedgeHit& Hit : LedgeHits)
+    {
+        // The ledge lies against the wall's normal.
+        Hit.ActorAngle = SignedYaw(From.ActorForward, Hit.Normal * -1.0, From.Up);
+        Hit.InputAngle = SignedYaw(From.InputDirection, Hit.Normal * -1.0, From.Up);
+        FQuillstoneTraversalState State = GetTraversalState();
+        State.Set(V::LedgeDistance, Hit.Distance);
+        State.Set(V::ActorLedgeAngle, Hit.ActorAngle);
+        State.Set(V::InputLedgeAngle, Hit.InputAngle);
+        const bool bStops = StopOnLedgeCondition && StopOnLedgeCondition->MatchesAny(State, nullptr, GameCharacter);
+        if (bStops && (!Chosen || Hit.Distance < Chosen->Distance))
+        {
+            Chosen = &Hit;
+        }
+    }
+    bLedgeStopFound = Chosen != nullptr;
+    if (Chosen)
+    {
+        LedgeStopHit = *Chosen;
+    }
+    if (auto* Movement = Cast<UQSPlayerMovementComponent>(GameMovement))
+    {
+        const FVector Ledge = From.GravityToWorld.Inverse().RotateVector(LedgeStopHit.Normal * -1.0);
+        Movement->SetLedgeStop(bLedgeStopFound, float(FMath::RadiansToDegrees(std::atan2(Ledge.Y, Ledge.X))));
+    }
+    for (const FQuillstoneLedgeHit& Hit : LedgeHits)
+    {
+        ClawRide->OnTraversalLedgeHit(Hit);
+    }
+    ClawRide->OnTraversalLedgeStopChosen(bLedgeStopFound ? &LedgeStopHit : nullptr);
+    LedgeHits.clear();
+}
+
+void UQSPlayerTraversalComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    UpdateLedgeStop();
+    if (const UAbilitySystemComponent* Abilities = GetOwnerAbilitySystem())
+    {
+        FGameplayTagContainer Owned = Abilities->GetOwnedGameplayTags();
+        std::lock_guard Lock(TagCopyLock);
+        GameplayTags = std::move(Owned);
+    }
+    UQuillstoneTraversalComponent::TickComponent(DeltaTime, TickType);
+    // Outside the climbing lock, which the request takes.
+    if (AutoClimbingCondition && GetSelectedEntry(EKind::Climbing) && MatchesOnOwner(AutoClimbingCondition))
+    {
+        RequestClimbingTraversal();
+    }
+}
+
+UAnimMontage* UQSPlayerTraversalComponent::ChooseSlidingMontage(const UQuillstoneTraversalMontageSet* Set) const
+{
+    if (!Set)
+    {
+        return nullptr;
+    }
+    for (const FQuillstoneTraversalMontage& Entry : Set->Montages)
+    {
+        if (Entry.Montage && Entry.Matches(GetTraversalState(), nullptr, GameCharacter))
+        {
+            return Entry.Montage;
+        }
+    }
+    return nullptr;
+}
+
+void UQSPlayerTraversalComponent::PlaySlidingMontage(UAnimMontage* Montage)
+{
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    if (!Anim || !Montage || Anim->Montage_Play(Montage, 1.0f) <= 0.0f)
+    {
+        return;
+    }
+    if (UAnimInstance* Previous = SlidingAnimInstance.Get())
+    {
+        Previous->OnMontageBlendingOut.Remove(SlidingBlendOutHandle);
+    }
+    else if (UAbilitySystemComponent* Abilities = GetOwnerAbilitySystem())
+    {
+        // One count while any sliding montage plays.
+        Abilities->AddLooseGameplayTag(TAG_Player_Input_BlockInteractions);
+    }
+    SlidingMontage = Montage;
+    const FAnimMontageInstance* Instance = Anim->GetActiveInstanceForMontage(Montage);
+    SlidingInstanceId = Instance ? Instance->GetInstanceID() : -1;
+    SlidingAnimInstance = Anim;
+    SlidingBlendOutHandle = Anim->OnMontageBlendingOut.AddUObject(this, &UQSPlayerTraversalComponent::OnMontageBlendingOut);
+}
+
+void UQSPlayerTraversalComponent::UpdateMovementTest(float DeltaTime)
+{
+    const bool bWasSlidingBefore = IsSliding();
+    UQuillstoneTraversalComponent::UpdateMovementTest(DeltaTime);
+    const bool bSlidingNow = IsSliding();
+    auto* Movement = Cast<UOstraCharacterMovement>(MovementComponent);
+    const bool bWalking = Movement && Movement->MovementMode == EMovementMode::MOVE_Walking;
+    if (!bWasSlidingBefore && bSlidingNow && bWalking)
+    {
+        PlaySlidingMontage(ChooseSlidingMontage(StartSlidingMontageSet));
+    }
+    else if (bWasSlidingBefore && !bSlidingNow)
+    {
+        if (UAnimMontage* Stop = ChooseSlidingMontage(StopSlidingMontageSet))
+        {
+            PlaySlidingMontage(Stop);
+        }
+        else if (UAnimInstance* Anim = SlidingAnimInstance.Get(); Anim && SlidingMontage)
+        {
+            Anim->Montage_Stop(0.0f, SlidingMontage);
+        }
+        if (bWalking)
+        {
+            Movement->SlopeSlideMomentum = Movement->SlopeSlideVelocity = FVector();
+            Movement->EdgeSlideMomentum = Movement->EdgeSlideVelocity = FVector();
+        }
+    }
+}
+
+void UQSPlayerTraversalComponent::OnInteriorSubsystemReady()
+{
+    UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr;
+    if (!Interiors)
+    {
+        return;
+    }
+    Interiors->OnReady.Remove(InteriorReadyHandle);
+    InteriorReadyHandle = FDelegateHandle();
+    if (!InteriorChangedHandle.IsValid())
+    {
+        InteriorChangedHandle = Interiors->OnInteriorChanged.AddUObject(this, &UQSPlayerTraversalComponent::OnInteriorChanged);
+    }
+    OnInteriorChanged(Interiors->IsInInterior());
+}
+
+void UQSPlayerTraversalComponent::OnInteriorChanged(bool bInInterior)
+{
+    if (!GameMovement)
+    {
+        return;
+    }
+    if (bInInterior && InteriorProfileHandle < 0 && InteriorMovementProfile)
+    {
+        InteriorProfileHandle = GameMovement->PushMovementProfile(InteriorMovementProfile);
+    }
+    else if (!bInInterior && InteriorProfileHandle >= 0)
+    {
+        GameMovement->PopMovementProfile(InteriorProfileHandle);
+        InteriorProfileHandle = -1;
+    }
+}
+
 void UQSPlayerTraversalComponent::RefreshSlideableAngles()
 {
     const auto* Player = Cast<AQuillstonePlayerCharacter>(GetOwner());
@@ -352,6 +692,21 @@ void UQSPlayerTraversalComponent::BeginPlay()
     {
         FormHandle = Player->OnFormChanged.AddLambda([this](EPlayerFormState) { RefreshSlideableAngles(); });
     }
+    if (auto* Character = Cast<ACharacter>(GetOwner()); Character && Character->GetCapsuleComponent())
+    {
+        HitHandle = Character->GetCapsuleComponent()->OnComponentHit.AddUObject(this, &UQSPlayerTraversalComponent::OnHit);
+    }
+    if (UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr)
+    {
+        if (Interiors->IsReady())
+        {
+            OnInteriorSubsystemReady();
+        }
+        else
+        {
+            InteriorReadyHandle = Interiors->OnReady.AddUObject(this, &UQSPlayerTraversalComponent::OnInteriorSubsystemReady);
+        }
+    }
     RefreshSlideableAngles();
 }
 
@@ -361,6 +716,27 @@ void UQSPlayerTraversalComponent::EndPlay(EEndPlayReason Reason)
     {
         Player->OnFormChanged.Remove(FormHandle);
     }
+    if (auto* Character = Cast<ACharacter>(GetOwner()); Character && Character->GetCapsuleComponent())
+    {
+        Character->GetCapsuleComponent()->OnComponentHit.Remove(HitHandle);
+    }
+    if (UAnimInstance* Anim = ImpactAnimInstance.Get())
+    {
+        Anim->OnMontageBlendingOut.Remove(ImpactBlendOutHandle);
+    }
+    ImpactAnimInstance.Reset();
+    if (UAnimInstance* Anim = SlidingAnimInstance.Get())
+    {
+        Anim->OnMontageBlendingOut.Remove(SlidingBlendOutHandle);
+    }
+    SlidingAnimInstance.Reset();
+    if (UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr)
+    {
+        Interiors->OnReady.Remove(InteriorReadyHandle);
+        Interiors->OnInteriorChanged.Remove(InteriorChangedHandle);
+    }
+    InteriorReadyHandle = InteriorChangedHandle = FDelegateHandle();
+    OnInteriorChanged(false);
     if (RunningKind != EKind::None)
     {
         EndTraversal();

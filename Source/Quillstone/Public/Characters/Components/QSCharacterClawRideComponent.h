@@ -42,6 +42,10 @@ class UQSCharacterClawRideComponent : public UActorComponent
 public:
     // The ride's per-frame update, run by the player movement's tick before the movement; nothing yet.
     virtual void UpdateClawRide(float DeltaTime) {}
+    // The player traversal's ledge stop hands over each ledge hit of the frame, then its choice (null: none); nothing
+    // yet.
+    virtual void OnTraversalLedgeHit(const struct FQuillstoneLedgeHit& Hit) {}
+    virtual void OnTraversalLedgeStopChosen(const struct FQuillstoneLedgeHit* Chosen) {}
     // Game thread: copies the owner's capsule, movement, tags and overlaps for the next probe step.
     void PrepareProbeStep();
     // One probe step (worker): decides State, then publishes it.

@@ -1,0 +1,4 @@
+#include "World/InteriorSubsystem.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UInteriorSubsystem, "Quillstone")
