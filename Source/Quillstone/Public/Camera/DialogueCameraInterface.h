@@ -1,9 +1,9 @@
 #pragma once
 // What the dialogue's camera code asks of a dialogue camera: its lens and the player camera's handle of the camera
-// specification that shows it.
+// set-up that shows it.
 #include "Object/Object.h"
 
-// The player camera's handle of a pushed camera specification (-1: none).
+// The player camera's handle of a pushed camera set-up (-1: none).
 struct FCameraSpecHandle
 {
     QS_STRUCT(FCameraSpecHandle)
