@@ -24,6 +24,11 @@ public:
         return Target && Combat.bHasCombatPathForBram;
     }
     bool HasActiveActionWithTag(const FGameplayTag& Tag) const override { return ActionTags.HasTag(Tag); }
+    // ActionTags are the one running action's.
+    FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const override
+    {
+        return ActionTags.HasTag(Tag) ? ActionTags : FGameplayTagContainer();
+    }
     int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
 
     FGameplayTagContainer ActionTags;

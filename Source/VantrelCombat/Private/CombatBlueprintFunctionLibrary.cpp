@@ -21,7 +21,10 @@
 #include "Framework/TimerManager.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "OstraAIBoard.h"
 #include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "Weapons/WeaponBase.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
@@ -376,6 +379,25 @@ AActor* UCombatBlueprintFunctionLibrary::FindNearestAliveTargetForAbility(const 
     return Combat ? Combat->FindNearestAliveTargetForAbility(ActorOrigin, Ability) : nullptr;
 }
 
+bool UCombatBlueprintFunctionLibrary::CheckSpaceForActor(const AActor* Actor, const FVector& RelativeDir, float Distance)
+{
+    const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
+    if (!World)
+    {
+        return false;
+    }
+    const UCapsuleComponent* Capsule = Actor->FindComponentByClass<UCapsuleComponent>();
+    if (!Capsule)
+    {
+        return true;
+    }
+    const FVector Start = Actor->GetActorLocation();
+    const FVector End = Start + Actor->GetActorRotation().RotateVector(RelativeDir.GetSafeNormal()) * double(Distance);
+    const FCollisionShape Shape = FCollisionShape::MakeCapsule(Capsule->GetScaledCapsuleRadius(), Capsule->GetScaledCapsuleHalfHeight() - 20.0f);
+    const FCollisionQueryParams Params(FName("CheckSpaceForActor"), false, Actor);
+    return !World->SweepTestByChannel(Start, End, FQuat::Identity(), ECollisionChannel::ECC_Visibility, Shape, Params);
+}
+
 // --- hit windows ----------------------------------------------------------------------------------------------------
 
 namespace
@@ -428,6 +450,35 @@ float UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(const UOstr
         }
     }
     return -1.0f;
+}
+
+bool UCombatBlueprintFunctionLibrary::AreHitWindowsCover(float CoverThreshold, const UOstraAIStub* Attacker, const UOstraAIStub* Target)
+{
+    const UOstraAIBoard* AttackerBoard = IsValid(Attacker) ? Attacker->GetBoard() : nullptr;
+    const UOstraAIBoard* TargetBoard = IsValid(Target) ? Target->GetBoard() : nullptr;
+    if (!AttackerBoard || !TargetBoard || AttackerBoard->Combat.bIsDuringUnblockableAttack || TargetBoard->Combat.bIsDuringUnblockableAttack)
+    {
+        return false;
+    }
+    // Only two living fighters can trade blows.
+    if (Attacker == Target || !IsStubAlive(Attacker) || !IsStubAlive(Target))
+    {
+        return false;
+    }
+    const float A0 = GetHitWindowTime(Attacker, false);
+    const float T0 = GetHitWindowTime(Target, false);
+    if (A0 < 0.0f || T0 < 0.0f)
+    {
+        return false;
+    }
+    const float A1 = GetHitWindowTime(Attacker, true);
+    const float T1 = GetHitWindowTime(Target, true);
+    const APawn* Pawn = Attacker->GetSpawnedPawn();
+    const UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
+    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    const float Multiplier = Combat ? Combat->GetActionDifficultySettings().AttackParryCoverWindowMultiplier : FVantrelActionDifficulty().AttackParryCoverWindowMultiplier;
+    const float Least = std::min(T1 - T0, A1 - A0) * CoverThreshold * Multiplier;
+    return A1 - T0 > Least && T1 - A0 > Least;
 }
 
 // --- montages -------------------------------------------------------------------------------------------------------
@@ -603,6 +654,23 @@ FGameplayTag UCombatBlueprintFunctionLibrary::GetReflectDamageDirectionTag(EWeap
     default:
         return DirectionBottom;
     }
+}
+
+FGameplayTag UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(const UOstraAIStub* Stub)
+{
+    const UOstraAIBoard* Board = IsValid(Stub) ? Stub->GetBoard() : nullptr;
+    if (!Board)
+    {
+        return FGameplayTag();
+    }
+    for (const FGameplayTag& ActionTag : Board->GetActiveActionTags(TAG_OstraAI_Action_Attack))
+    {
+        if (ActionTag.MatchesTag(CombatComponentTags::Direction))
+        {
+            return ActionTag;
+        }
+    }
+    return FGameplayTag();
 }
 
 UStaticMesh* UCombatBlueprintFunctionLibrary::GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon)

@@ -53,6 +53,10 @@ public:
     // The combat service's nearest aggressive NPC the focus ability may target around ActorOrigin; none without
     // the service or a target.
     static AActor* FindNearestAliveTargetForAbility(const AActor* ActorOrigin, const UFocusAbilityBase* Ability);
+    // Room to move the actor by Distance along RelativeDir (in the actor's own frame): its capsule, 20 units shorter
+    // at each end so that the floor does not count, swept on the visibility channel ignoring the actor finds no
+    // block. True for an actor without capsule; false without an actor or a world.
+    static bool CheckSpaceForActor(const AActor* Actor, const FVector& RelativeDir, float Distance);
 
     // --- hit windows of the montage an NPC plays ---
     // World seconds at which the attack hit window open now, else the next, starts (ends with bEndTime); -1 without
@@ -60,6 +64,10 @@ public:
     static float GetHitWindowTime(const UOstraAIStub* AIStub, bool bEndTime);
     // The same for the montage's first parry-point notify; -1 when none.
     static float GetParryPointNotificationTime(const UOstraAIStub* AIStub);
+    // The two NPCs' attack hit windows overlap by more than CoverThreshold of the shorter one (scaled by the
+    // difficulty's AttackParryCoverWindowMultiplier) at both ends. False unless both agents have boards, are alive
+    // and distinct, neither is in an unblockable attack, and both windows exist.
+    static bool AreHitWindowsCover(float CoverThreshold, const UOstraAIStub* Attacker, const UOstraAIStub* Target);
 
     // --- montages ---
     // The play rate for the montage's animation type from the settings; 1 for other types and without meta data.
@@ -79,6 +87,8 @@ public:
     static EWeaponSwingDirection ComboTagToAttackSwingDirection(const FGameplayTag& InTag);
     // The mirrored direction's tag: Left gives Right, Right Left, Bottom Top, every other Bottom.
     static FGameplayTag GetReflectDamageDirectionTag(EWeaponSwingDirection SwingDirection);
+    // The first "OstraAI.Direction" tag of the attack action the agent's board runs; empty without one.
+    static FGameplayTag GetAttackDirectionTag(const UOstraAIStub* Stub);
     static bool AreInstantCombosEnabled() { return true; }
     // The weapon's mesh when it is loaded, else the BaseMesh of its weapon class's default object when that class is
     // loaded; none otherwise. Loads nothing.

@@ -1,6 +1,6 @@
-// The combat library: geometry between fighters, hit-window times, montage rates and pauses, direction tags, the
-// weapon mesh lookup, and the routines the focus abilities run (screen test, custom enemy effects, target
-// collection, the deferred effect).
+// The combat library: geometry between fighters, room to move, hit-window times and the attack-parry cover of two
+// windows, montage rates and pauses, direction tags, the weapon mesh lookup, and the routines the focus abilities
+// run (screen test, custom enemy effects, target collection, the deferred effect).
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
@@ -14,7 +14,9 @@
 #include "CombatTestFixture.h"
 #include "Content/DataTable.h"
 #include "Data/CombatAction.h"
+#include "DifficultyConfig.h"
 #include "FocusAbilityBase.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
@@ -23,6 +25,7 @@
 #include "Framework/World.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAITags.h"
 #include "Settings/CombatConfig.h"
 #include "VantrelInventorySettings.h"
 #include "VantrelCombatTags.h"
@@ -31,6 +34,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -51,6 +55,20 @@ public:
         OutResult.Location = FVector::ZeroVector();
         OutResult.Rotation = FRotator();
         OutResult.FOV = 90.0f;
+    }
+};
+
+// A box blocking every query; its extent is set after spawning.
+class ALibraryTestWall : public AActor
+{
+    QS_CLASS(ALibraryTestWall, AActor)
+public:
+    ALibraryTestWall()
+    {
+        auto* Box = CreateDefaultSubobject<UBoxComponent>("Box");
+        Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
+        SetRootComponent(Box);
     }
 };
 
@@ -83,6 +101,7 @@ public:
 QS_IMPLEMENT_CLASS(ALibraryTestCharacter, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ALibraryTestEye, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ALibraryTestWeapon, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ALibraryTestWall, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ULibraryTestEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ULibraryTestFocusAbility, "VantrelCombatTests")
 
@@ -251,6 +270,139 @@ TEST_F(CombatLibraryTest, DirectionTagsConvertAndMirror)
     EXPECT_EQ(UCombatBlueprintFunctionLibrary::ComboTagToAttackSwingDirection(Tag("OstraAI.Direction.Left")), EWeaponSwingDirection::Left);
     EXPECT_EQ(UCombatBlueprintFunctionLibrary::ComboTagToAttackSwingDirection(FGameplayTag()), EWeaponSwingDirection::None);
     EXPECT_TRUE(UCombatBlueprintFunctionLibrary::AreInstantCombosEnabled());
+}
+
+TEST_F(CombatLibraryTest, TheAttackDirectionIsTheRunningAttackActionsDirectionTag)
+{
+    UAnimInstance* Anim = nullptr;
+    UTestAIStub* Stub = StubWithAnim(Anim);
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(Stub), FGameplayTag()) << "no board";
+    auto* Board = NewObject<UTestAIBoard>(World());
+    Stub->Board = Board;
+    struct FCase
+    {
+        std::vector<const char*> ActionTags;
+        const char* Expected; // null: the empty tag
+    };
+    const FCase Cases[] = {
+        {{"OstraAI.Action.Attack", "OstraAI.Direction.Left"}, "OstraAI.Direction.Left"},
+        {{"OstraAI.Direction.Top", "OstraAI.Action.Attack"}, "OstraAI.Direction.Top"},
+        {{"OstraAI.Direction.Left"}, nullptr},
+        {{"OstraAI.Action.Attack"}, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Board->ActionTags = FGameplayTagContainer();
+        for (const char* Name : Case.ActionTags)
+        {
+            Board->ActionTags.AddTag(Tag(Name));
+        }
+        EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(Stub), Case.Expected ? Tag(Case.Expected) : FGameplayTag()) << Case.ActionTags.size();
+    }
+    EXPECT_EQ(UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(nullptr), FGameplayTag());
+}
+
+TEST_F(CombatLibraryTest, SpaceForAnActorIsItsCapsuleSweptAlongItsOwnDirectionAboveTheFloor)
+{
+    // The character's capsule: radius 34, half height 88, standing at the origin.
+    struct FCase
+    {
+        const char* Name;
+        FVector WallCentre;
+        FVector WallExtent;
+        double Yaw;
+        double Scale;
+        FVector Direction;
+        float Distance;
+        bool bRoom;
+    };
+    const FCase Cases[] = {
+        {"a wall ahead", {150, 0, 0}, {10, 100, 100}, 0.0, 1.0, {1, 0, 0}, 200.0f, false},
+        {"short of the wall", {150, 0, 0}, {10, 100, 100}, 0.0, 1.0, {1, 0, 0}, 50.0f, true},
+        {"away from the wall", {150, 0, 0}, {10, 100, 100}, 0.0, 1.0, {-1, 0, 0}, 200.0f, true},
+        {"the direction turns with the actor", {150, 0, 0}, {10, 100, 100}, 90.0, 1.0, {0, -1, 0}, 200.0f, false},
+        {"the direction is normalised", {150, 0, 0}, {10, 100, 100}, 0.0, 1.0, {0.1, 0, 0}, 200.0f, false},
+        {"a floor within 20 units of the feet", {0, 0, -88}, {500, 500, 10}, 0.0, 1.0, {1, 0, 0}, 200.0f, true},
+        {"a floor higher up", {0, 0, -70}, {500, 500, 10}, 0.0, 1.0, {1, 0, 0}, 200.0f, false},
+        {"a post beside the path", {100, 50, 0}, {5, 5, 100}, 0.0, 1.0, {1, 0, 0}, 200.0f, true},
+        {"a scaled capsule is wider", {100, 50, 0}, {5, 5, 100}, 0.0, 2.0, {1, 0, 0}, 200.0f, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Mover = World()->SpawnActor<ALibraryTestCharacter>(nullptr, FTransform(FRotator(0, Case.Yaw, 0), FVector::ZeroVector()));
+        Mover->SetActorScale3D(FVector(Case.Scale, Case.Scale, Case.Scale));
+        auto* Wall = World()->SpawnActor<ALibraryTestWall>(nullptr, FTransform(FRotator(), Case.WallCentre));
+        Cast<UBoxComponent>(Wall->GetRootComponent())->SetBoxExtent(Case.WallExtent);
+        EXPECT_EQ(UCombatBlueprintFunctionLibrary::CheckSpaceForActor(Mover, Case.Direction, Case.Distance), Case.bRoom) << Case.Name;
+        Wall->Destroy();
+        Mover->Destroy();
+    }
+
+    auto* Wall = World()->SpawnActor<ALibraryTestWall>(nullptr, FTransform(FRotator(), FVector(150, 0, 0)));
+    Cast<UBoxComponent>(Wall->GetRootComponent())->SetBoxExtent({10, 100, 100});
+    EXPECT_TRUE(UCombatBlueprintFunctionLibrary::CheckSpaceForActor(At(FVector::ZeroVector()), {1, 0, 0}, 200.0f)) << "no capsule";
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::CheckSpaceForActor(nullptr, {1, 0, 0}, 200.0f));
+}
+
+TEST_F(CombatLibraryTest, HitWindowsCoverWhenTheyOverlapByMoreThanTheShareOfTheShorterAtBothEnds)
+{
+    UAnimInstance* AttackerAnim = nullptr;
+    UAnimInstance* TargetAnim = nullptr;
+    UTestAIStub* Attacker = StubWithAnim(AttackerAnim);
+    UTestAIStub* Target = StubWithAnim(TargetAnim);
+    auto* AttackerBoard = NewObject<UTestAIBoard>(World());
+    auto* TargetBoard = NewObject<UTestAIBoard>(World());
+    Attacker->Board = AttackerBoard;
+    Target->Board = TargetBoard;
+    AttackerAnim->Montage_Play(Montage({{0.4f, 0.9f}}), 1.0f);
+
+    struct FCase
+    {
+        float TargetStart;
+        float TargetEnd;
+        float Threshold;
+        float Multiplier;
+        bool bCover;
+    };
+    // Against the attacker's [0.4, 0.9]: the least overlap is min of the lengths x threshold x multiplier.
+    const FCase Cases[] = {
+        {0.5f, 1.0f, 0.5f, 1.0f, true},  // overlaps 0.4 and 0.6 > 0.25
+        {0.8f, 1.3f, 0.5f, 1.0f, false}, // the overlap 0.1 is short of 0.25
+        {0.8f, 1.3f, 0.1f, 1.0f, true},  // 0.1 > 0.05
+        {0.0f, 0.3f, 0.1f, 1.0f, false}, // over before the attack's opens
+        {0.5f, 1.0f, 0.5f, 3.0f, false}, // the difficulty asks 0.75
+        {0.45f, 0.55f, 0.5f, 1.0f, true}, // the shorter window counts: 0.1 x 0.5
+    };
+    auto* Difficulty = NewObject<UDifficultyConfig>(World());
+    Combat()->DifficultyConfig = Difficulty;
+    for (const FCase& Case : Cases)
+    {
+        Difficulty->ActionDifficulties[Combat()->ActionDifficultyLevel].AttackParryCoverWindowMultiplier = Case.Multiplier;
+        TargetAnim->Montage_Play(Montage({{Case.TargetStart, Case.TargetEnd}}), 1.0f);
+        EXPECT_EQ(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(Case.Threshold, Attacker, Target), Case.bCover)
+            << Case.TargetStart << "-" << Case.TargetEnd << " x" << Case.Threshold << " x" << Case.Multiplier;
+    }
+
+    // Refusals, each over windows that cover.
+    Difficulty->ActionDifficulties[Combat()->ActionDifficultyLevel].AttackParryCoverWindowMultiplier = 1.0f;
+    TargetAnim->Montage_Play(Montage({{0.5f, 1.0f}}), 1.0f);
+    ASSERT_TRUE(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(0.5f, Attacker, Target));
+    const std::pair<const char*, std::function<void(bool)>> Refusals[] = {
+        {"the attacker's attack is unblockable", [&](bool b) { AttackerBoard->Combat.bIsDuringUnblockableAttack = b; }},
+        {"the target's attack is unblockable", [&](bool b) { TargetBoard->Combat.bIsDuringUnblockableAttack = b; }},
+        {"the target has no board", [&](bool b) { Target->Board = b ? nullptr : TargetBoard; }},
+        {"the target is dead", [&](bool b) { TargetBoard->bIsDead = b; }},
+        {"the target has no window", [&](bool b) { TargetAnim->Montage_SetPosition(TargetAnim->GetCurrentActiveMontage(), b ? 1.5f : 0.0f); }},
+    };
+    for (const auto& [Name, Set] : Refusals)
+    {
+        Set(true);
+        EXPECT_FALSE(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(0.5f, Attacker, Target)) << Name;
+        Set(false);
+        EXPECT_TRUE(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(0.5f, Attacker, Target)) << Name << " undone";
+    }
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(0.5f, Attacker, Attacker)) << "one fighter";
+    EXPECT_FALSE(UCombatBlueprintFunctionLibrary::AreHitWindowsCover(0.5f, Attacker, nullptr));
 }
 
 TEST_F(CombatLibraryTest, TheHitWindowLookupPrefersTheRunningWindowThenTheSoonestAhead)

@@ -27,6 +27,7 @@ QS_DEFINE_NATIVE_TAG(WeaponSword, "OstraAI.Weapon.Sword");
 QS_DEFINE_NATIVE_TAG(HealthTypeHealth, "Stats.HealthType.Health");
 QS_DEFINE_NATIVE_TAG(HealthTypeAether, "Stats.HealthType.Aether");
 QS_DEFINE_NATIVE_TAG(HealthTypeBlood, "Stats.HealthType.Blood");
+QS_DEFINE_NATIVE_TAG(Direction, "OstraAI.Direction");
 QS_DEFINE_NATIVE_TAG(DirectionTop, "OstraAI.Direction.Top");
 QS_DEFINE_NATIVE_TAG(DirectionBottom, "OstraAI.Direction.Bottom");
 QS_DEFINE_NATIVE_TAG(DirectionLeft, "OstraAI.Direction.Left");

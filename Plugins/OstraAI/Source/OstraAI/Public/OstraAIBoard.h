@@ -42,6 +42,8 @@ public:
     virtual bool CheckCombatPathToStub(UOstraAIStub* Target) = 0;
     // One of the agent's running actions carries the tag (or one below it).
     virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const = 0;
+    // The tags of the first running action that carries the tag (or one below it); empty when none does.
+    virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const = 0;
     // The number of live agents in the board's hostile set.
     virtual int32 GetNumLiveHostileStubs() const = 0;
 
