@@ -254,3 +254,43 @@ TEST_F(CombatTicketTest, TheRandomPickDrawsOneSlotMoreThanCandidatesAndTheLastFa
     }
 }
 } // namespace
+
+TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinisherOrInItsOwnAttack)
+{
+    struct FCase
+    {
+        const char* Name;
+        ECombatState State;
+        bool bHardLock;
+        bool bFinisher;
+        bool bFollows;
+    };
+    const FCase Cases[] = {
+        {"idle", ECombatState::Idle, false, false, true},          {"recovering", ECombatState::Recovery, false, false, true},
+        {"startup", ECombatState::Startup, false, false, false},   {"active", ECombatState::Active, false, false, false},
+        {"hard lock", ECombatState::Idle, true, false, false},     {"finisher", ECombatState::Idle, false, true, false},
+    };
+    UTestNPCCombat* Locked = Attacker({300, 0, 0}, "Locked");
+    UTestNPCCombat* Holder = Attacker({200, 0, 0}, "Holder");
+    for (const FCase& Case : Cases)
+    {
+        Target->CurrentAttacker = nullptr;
+        Target->CurrentLockTarget = Locked;
+        Target->CurrentState = Case.State;
+        Target->bHardLockOnTarget = Case.bHardLock;
+        Target->bIsDuringFinisher = Case.bFinisher;
+        Target->RequestTicket(Holder);
+        Tick();
+        ASSERT_EQ(Target->CurrentAttacker.Get(), Holder) << Case.Name;
+        EXPECT_EQ(Target->CurrentLockTarget.Get(), Case.bFollows ? Holder : Locked) << Case.Name;
+    }
+
+    // A dead holder is no lock target.
+    Target->CurrentState = ECombatState::Idle;
+    Target->bHardLockOnTarget = Target->bIsDuringFinisher = false;
+    Target->CurrentLockTarget = Locked;
+    Target->CurrentAttacker = Holder;
+    Cast<ACombatTestPawn>(Holder->GetOwner())->AbilitySystem->AddLooseGameplayTag(FGameplayTag::RequestGameplayTag(FName("Character.State.Dead")));
+    Target->NotifyTicketGranted();
+    EXPECT_EQ(Target->CurrentLockTarget.Get(), Locked);
+}

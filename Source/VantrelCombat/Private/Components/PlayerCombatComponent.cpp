@@ -37,6 +37,36 @@ void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
     }
 }
 
+void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
+{
+    if (InTarget && !InTarget->IsAlive())
+    {
+        return;
+    }
+    if (!InTarget && bHardLockOnTarget)
+    {
+        bHardLockOnTarget = false;
+        OnHardLockTarget.Broadcast(false);
+    }
+    if (CurrentLockTarget.Get() == InTarget)
+    {
+        return;
+    }
+    CurrentLockTarget = InTarget;
+    OnLockTargetChanged.Broadcast(InTarget);
+}
+
+void UPlayerCombatComponent::NotifyTicketGranted()
+{
+    Super::NotifyTicketGranted();
+    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    if (!Holder || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
+    {
+        return;
+    }
+    SetLockTarget(Holder);
+}
+
 bool UPlayerCombatComponent::IsUntargetable() const { return Super::IsUntargetable() || bCombatFocusInUse; }
 
 namespace

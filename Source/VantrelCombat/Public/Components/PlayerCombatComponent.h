@@ -19,6 +19,9 @@ public:
     bool IsUntargetable() const override;
     // Copies an NPC attacker's ticket settings from its enemy configuration (a refresh time drawn in its range).
     void FillTicketParameters(UCombatComponentBase* Attacker, FAttackTicketParameters& OutParameters) override;
+    // Hands the ticket on, then turns the lock towards the new holder unless the hard lock is on, a finisher runs or
+    // the player's own attack is in Startup or Active.
+    void NotifyTicketGranted() override;
     bool IsLeftPoseEnabled() const override;
     bool WantsRightPose() const override;
     TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;
@@ -40,6 +43,15 @@ public:
     float RightMovementInput = 0.0f;
     // The enemy the player is locked on to (its combat component), or none.
     TWeakObjectPtr<UCombatComponentBase> CurrentLockTarget;
+    // Locks on to the target (none clears the lock and the hard lock); a target that is not alive is refused.
+    // Announces a real change through OnLockTargetChanged. The bindings to the target's events come with the
+    // player's lock-on.
+    void SetLockTarget(UCombatComponentBase* InTarget);
+    bool IsHardLocked() const { return bHardLockOnTarget; }
+    bool IsDuringFinisher() const { return bIsDuringFinisher; }
+    bool bHardLockOnTarget = false;
+    // A finisher of the player is in progress.
+    bool bIsDuringFinisher = false;
     bool bCameraDetachedFromTarget = false;
     // The combat focus component's in-use flag (set by the focus component while the player plans abilities).
     bool bCombatFocusInUse = false;
