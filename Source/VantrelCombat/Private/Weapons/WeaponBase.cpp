@@ -1,6 +1,8 @@
 #include "Weapons/WeaponBase.h"
 #include "Components/PlayerCombatComponent.h"
-#include "Content/DataAsset.h"
+#include "Framework/DebugDraw.h"
+#include "Framework/StaticMesh.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/StaticMeshComponent.h"
@@ -187,9 +189,32 @@ void AWeaponBase::Tick(float DeltaSeconds)
     {
         SweepSwing();
     }
-    if (HitCollider->GetCollisionEnabled() != ECollisionEnabled::NoCollision && CVarDebugHitboxes.GetValueOnGameThread())
+    if (HitColliderCapsule && HitCollider->GetCollisionEnabled() != ECollisionEnabled::NoCollision && CVarDebugHitboxes.GetValueOnGameThread())
     {
-        // There is no renderer: the drawn capsule is the hit collider's own placement, which the debug display reads.
+        DrawDebugCapsule(GetWorld(), HitColliderCapsule->GetComponentLocation(), HitColliderCapsule->GetScaledCapsuleHalfHeight(),
+                         HitColliderCapsule->GetScaledCapsuleRadius(), HitColliderCapsule->GetComponentQuat(), FColor{255, 0, 0, 255});
+    }
+}
+
+bool AWeaponBase::GetOwnerEnhancedAttackValue(float& OutValue) const
+{
+    OutValue = 0.0f;
+    if ((WeaponType != EWeaponType::Sword && WeaponType != EWeaponType::Claw) || !OwningCombatComponent)
+    {
+        return false;
+    }
+    return OwningCombatComponent->IsEnhancedAttackVisualizationEnabled(OutValue);
+}
+
+void AWeaponBase::SetWeaponAppearance(const UItemWeaponDataAsset* Item)
+{
+    UStaticMesh* Mesh = Item ? Cast<UStaticMesh>(Item->GetWeaponMesh().Get()) : nullptr;
+    // A static mesh component keeps no materials of its own here, so the mesh alone sets the look.
+    BaseMesh->SetStaticMesh(Mesh);
+    const std::optional<FWeaponAppearance> Appearance = Item ? Item->GetAppearanceData() : std::nullopt;
+    if (Appearance && Appearance->SoundOverride.IsValid())
+    {
+        WeaponSoundTag = Appearance->SoundOverride;
     }
 }
 

@@ -14,7 +14,7 @@
 
 class APawn;
 class UCapsuleComponent;
-class UDataAsset;
+class UItemWeaponDataAsset;
 class USceneComponent;
 class UShapeComponent;
 class UStaticMeshComponent;
@@ -54,8 +54,8 @@ public:
     float EnemyDefensePenalty = 0.0f;
     bool bTestIgnoreParryVsUnarmed = false;
     USceneComponent* WeaponSoundSlot = nullptr;
-    // The item data of the weapon (an item weapon data asset).
-    UDataAsset* WeaponDataAsset = nullptr;
+    // The item data of the weapon.
+    UItemWeaponDataAsset* WeaponDataAsset = nullptr;
     UCapsuleComponent* HitColliderCapsule = nullptr;
     FGameplayTag WeaponSoundTag;
     // Offset (units) of the hit capsule along the blade axis.
@@ -88,6 +88,12 @@ public:
     virtual FVector GetSheathedWeaponScale(EItemWeaponSubtype Subtype) const;
     // The owner is attacking and the weapon shows and can hit.
     virtual bool GetIsWeaponDuringAttack() const;
+    // Whether the owner shows its enhanced attack, with the intensity in OutValue; false with 0 for a weapon other than
+    // a sword or claws, or without an owner.
+    virtual bool GetOwnerEnhancedAttackValue(float& OutValue) const;
+    // The item's weapon mesh (only when already in memory; none without item or mesh), and the item's sound override
+    // tag when its appearance row names one.
+    void SetWeaponAppearance(const UItemWeaponDataAsset* Item);
     virtual FVector GetHitDirectionForVFX() const;
     virtual FVector GetHitLocationForVFX() const { return GetActorLocation(); }
     virtual float GetHitVelocityForVFX() const { return 50.0f; }
