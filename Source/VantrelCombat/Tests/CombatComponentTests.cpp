@@ -1,5 +1,5 @@
 // The combat component: its life cycle, state gates, the attack exchange's effects on both sides, health locks, the
-// combo window and the guard snapshot that animation workers read.
+// combo window, the guard snapshot that animation workers read, and weapon equips and loads.
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -12,21 +12,29 @@
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Components/CombatFaceHolder.h"
 #include "Components/PlayerCombatComponent.h"
+#include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Core/MessageLog.h"
+#include "Core/Paths.h"
 #include "Core/Random.h"
 #include "Core/Tasks.h"
 #include "Data/CombatAction.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
+#include "Framework/StaticMesh.h"
 #include "Framework/World.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
+#include "InventorySubsystem.h"
+#include "ItemScanConfig.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
 #include "Object/Class.h"
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
+#include "VantrelInventorySettings.h"
 #include "Weapons/WeaponBase.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +55,18 @@ public:
     bool UsesStubAI() const override { return bStub; }
     FVector GetRequestedDodgeVector(const FGameplayTagContainer&, bool) const override { return Requested; }
     void TryCounterAttack(uint8 Kind, bool bForce) override { Counters.push_back(Kind); }
+    bool SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag) override
+    {
+        ++Draws;
+        return Super::SpawnEquippedWeapon(bUpdateCombatModeGameplayTag);
+    }
+    bool SpawnHandToHandWeapons() override
+    {
+        ++FistDraws;
+        return false;
+    }
+    int32 Draws = 0;
+    int32 FistDraws = 0;
     bool bStub = false;
     FVector Requested = FVector::ZeroVector();
     std::vector<uint8> Counters;
@@ -809,5 +829,125 @@ TEST_F(CombatCharacterTest, TheStyleLayersAreLinkedWhileActiveWithASpawnedWeapon
     Fighter->CombatAnimationConfigs.clear();
     Fighter->RelinkAnimLayers();
     EXPECT_EQ(Linked(), 0) << "a style without a configuration unlinks";
+}
+
+TEST_F(CombatCharacterTest, FacingFlagsCountTheirNotTagsAndTheMovementTakesTheProfilesTurnRate)
+{
+    auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    auto Count = [&](const char* Name) { return Character->AbilitySystem->GetTagCount(Tag(Name)); };
+    Movement->bTargetInFOV = false;
+    Movement->bIsFacingTarget = true;
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Count("Character.NotInAimYawRange"), 1) << "counted once while it stays out of range";
+    EXPECT_EQ(Count("Character.NotFacingTarget"), 0);
+    EXPECT_EQ(Movement->CombatMovementSpeedScale, 1.0f) << "no profile";
+    EXPECT_TRUE(Movement->bCombatSpeedScalesChanged);
+
+    auto* Profile = NewObject<UOstraCharacterMovementProfile>(World());
+    Profile->CombatTurnInPlacePlayRate = 0.5f;
+    Movement->PushMovementProfile(Profile);
+    Frame();
+    Movement->bTargetInFOV = true;
+    Movement->bIsFacingTarget = false;
+    Movement->bCombatSpeedScalesChanged = false;
+    Fighter->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(Count("Character.NotInAimYawRange"), 0);
+    EXPECT_EQ(Count("Character.NotFacingTarget"), 1);
+    EXPECT_EQ(Movement->CombatMovementSpeedScale, 0.5f);
+    EXPECT_EQ(Movement->CombatRotationSpeedScale, 0.5f);
+    EXPECT_TRUE(Movement->bCombatSpeedScalesChanged);
+}
+
+// Weapon items from the combat tests' own catalogue: two swords with meshes and an unarmed item.
+class CombatWeaponTest : public CombatCharacterTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override { return {{"Game", ItemAssetScanConfig}}; }
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCombat/Tests/Content");
+        UAssetManager::Get().RescanPrimaryAssets();
+        CombatCharacterTest::SetUp();
+        Inventories()->ResetPersistentData();
+        auto* Table = NewObject<UDataTable>(GameInstance());
+        Table->SetRowStruct(FWeaponAppearance::StaticStruct());
+        for (const char* Name : {"SwordA", "SwordB"})
+        {
+            FWeaponAppearance Row;
+            Row.WeaponMesh = FSoftObjectPath(FString("/Game/Weapons/SM_") + Name);
+            Row.ScabbardMesh = FSoftObjectPath(FString("/Game/Weapons/SM_") + Name + "Scabbard");
+            Table->AddRow(FName(FString("DA_Combat") + Name), Row);
+        }
+        ChangeDefaults<UVantrelInventorySettings>()->LoadedWeaponAppearances = Table;
+    }
+    void TearDown() override
+    {
+        CombatCharacterTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+        UAssetManager::Get().RescanPrimaryAssets();
+    }
+    UInventorySubsystem* Inventories() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
+    FItemHandle Handle(const char* Id) const { return Inventories()->GetItemHandle(Inventories()->GetItemDataById(FName(Id)), 0); }
+    static UStaticMesh* Mesh(const char* Path) { return Cast<UStaticMesh>(FSoftObjectPath(Path).ResolveObject()); }
+};
+
+TEST_F(CombatWeaponTest, ASecondEquipCancelsTheFirstLoadAndOnlyItsCompletionSetsTheMeshes)
+{
+    ASSERT_NE(Handle("CombatSwordA"), INDEX_NONE);
+    Fighter->Activate(true);
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordA"));
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordB"));
+    EXPECT_EQ(Fighter->EquippedWeaponMesh, nullptr) << "still loading";
+    Loop.TickFrames(2);
+    ASSERT_NE(Mesh("/Game/Weapons/SM_SwordB"), nullptr);
+    EXPECT_EQ(Fighter->EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordB"));
+    EXPECT_EQ(Fighter->EquippedScabbardMesh, Mesh("/Game/Weapons/SM_SwordBScabbard"));
+    EXPECT_THAT(Character->Sheath, testing::ElementsAre("scabbard", "shown")) << "one completion";
+    EXPECT_EQ(Fighter->Draws, 1) << "the loaded weapon is drawn at once";
+    EXPECT_EQ(Character->AbilitySystem->GetTagCount(Tag("Abilities.WeaponStow.SkipAnim")), 0);
+
+    // Other slots and items that are no weapon are ignored.
+    Character->Sheath.clear();
+    Fighter->OnItemEquipped(EEquipmentSlotType::Chest, Handle("CombatSwordA"));
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, INDEX_NONE);
+    Frame();
+    EXPECT_TRUE(Character->Sheath.empty());
+}
+
+TEST_F(CombatWeaponTest, TheHolderFollowsUnarmedItemsUnequipsAndTheWeaponInHandCount)
+{
+    Fighter->Activate(true);
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatFists"));
+    EXPECT_THAT(Character->Sheath, testing::ElementsAre("no weapon"));
+    EXPECT_EQ(Fighter->FistDraws, 1);
+
+    Character->Sheath.clear();
+    Fighter->SpawnedWeapons[EWeaponSlot::RightHand] = World()->SpawnActor<AWeaponBase>();
+    Fighter->OnItemUnequipped(EEquipmentSlotType::Weapon, INDEX_NONE);
+    EXPECT_TRUE(Fighter->SpawnedWeapons.empty());
+    EXPECT_THAT(Character->Sheath, testing::ElementsAre("shown", "no weapon", "no scabbard"));
+
+    Character->Sheath.clear();
+    Fighter->OnWeaponInHandTagChanged(Tag("Combat.WeaponInHand"), 1);
+    Fighter->OnWeaponInHandTagChanged(Tag("Combat.WeaponInHand"), 0);
+    EXPECT_THAT(Character->Sheath, testing::ElementsAre("hidden", "shown"));
+}
+
+TEST_F(CombatWeaponTest, DisablingStyleChangesKeepsALoadedWeaponUndrawnUnlessTheStyleIsSword)
+{
+    Fighter->Activate(true);
+    Character->AbilitySystem->AddLooseGameplayTag(Tag("Player.DisableChangingCombatStyle"));
+    Fighter->CurrentWeaponAnimationType = EWeaponAnimationType::FistFightMode;
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordA"));
+    Loop.TickFrames(2);
+    EXPECT_EQ(Fighter->EquippedWeaponMesh, Mesh("/Game/Weapons/SM_SwordA")) << "loaded";
+    EXPECT_EQ(Fighter->Draws, 0) << "not drawn";
+
+    Fighter->CurrentWeaponAnimationType = EWeaponAnimationType::Sword;
+    Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, Handle("CombatSwordB"));
+    Loop.TickFrames(2);
+    EXPECT_EQ(Fighter->Draws, 1) << "a sword fighter draws";
 }
 } // namespace

@@ -528,6 +528,28 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         }
     }
 
+    // Facing tags count the frames' "not" side, then the movement takes this fighter's turn-in-place rate.
+    if (auto* Movement = OwnerAsCharacter ? Cast<UOstraCharacterMovement>(OwnerAsCharacter->GetCharacterMovement()) : nullptr)
+    {
+        auto FollowFacing = [this](bool& bCached, bool bNow, FGameplayTag NotTag) {
+            if (bCached == bNow)
+            {
+                return;
+            }
+            bCached = bNow;
+            if (ParentAbilitySystemComponent)
+            {
+                bNow ? ParentAbilitySystemComponent->RemoveLooseGameplayTag(NotTag) : ParentAbilitySystemComponent->AddLooseGameplayTag(NotTag);
+            }
+        };
+        FollowFacing(bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
+        FollowFacing(bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
+        const float PlayRate = GetTurnInPlacePlayRate(Movement);
+        Movement->CombatMovementSpeedScale = PlayRate;
+        Movement->CombatRotationSpeedScale = PlayRate;
+        Movement->bCombatSpeedScalesChanged = true;
+    }
+
     // Return to idle, and the counter attack a defence allowed.
     auto ReturnToIdle = [this] {
         SetState(ECombatState::Idle);
@@ -564,6 +586,12 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         SetState(ECombatState::Idle);
     }
     TicketBlockTimeLeft -= DeltaTime;
+}
+
+float UCombatComponentBase::GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const
+{
+    const UOstraCharacterMovementProfile* Profile = Movement ? Movement->GetCurrentMovementProfile() : nullptr;
+    return Profile ? Profile->CombatTurnInPlacePlayRate : 1.0f;
 }
 
 void UCombatComponentBase::RotateTowardsAttackTarget(const UAnimInstance& AnimInstance)

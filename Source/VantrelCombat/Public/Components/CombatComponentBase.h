@@ -51,6 +51,7 @@ class UInventoryComponent;
 class UItemWeaponDataAsset;
 class UMeshComponent;
 class UMotionWarpingComponent;
+class UOstraCharacterMovement;
 class UOstraAIStub;
 class UShapeComponent;
 class UStaticMesh;
@@ -164,6 +165,8 @@ public:
     virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker);
     // bUntargetable set or not alive.
     virtual bool IsUntargetable() const;
+    // The turn-in-place play rate of the movement's current profile; 1 without movement or profile.
+    virtual float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const;
     virtual bool CanParry() const { return true; }
     virtual void TryStunByHealth() {}
     virtual void TryStunWithChance() {}

@@ -604,6 +604,13 @@ public:
     // The movement takes up the navigation data again on its next step; cleared once that data is rebuilt.
     bool bNeedsNavigationRefresh = false;
 
+    // --- combat ---
+    // A fighting character's combat component writes both scales every frame and raises the flag; the movement
+    // reads neither yet, so at their neutral 1 they change nothing.
+    float CombatMovementSpeedScale = 1.0f;
+    float CombatRotationSpeedScale = 1.0f;
+    bool bCombatSpeedScalesChanged = false;
+
 protected:
     void OnRegister() override;
     void BeginPlay() override;

@@ -60,4 +60,5 @@ QS_IMPLEMENT_STRUCT(FOstraCharacterMovementConfig, "OstraLocomotion", [](auto& S
 QS_IMPLEMENT_CLASS(UOstraCharacterMovementProfile, "OstraLocomotion", [](auto& C) {
     QS_PROPERTY(C, Priority);
     QS_PROPERTY(C, MovementConfig);
+    QS_PROPERTY(C, CombatTurnInPlacePlayRate);
 })

@@ -108,4 +108,6 @@ public:
     // Which of two profiles on the stack wins; the higher one.
     uint8 Priority = 0;
     FOstraCharacterMovementConfig MovementConfig;
+    // The turn-in-place play rate a fighter takes while this profile is current.
+    float CombatTurnInPlacePlayRate = 1.0f;
 };
