@@ -10,7 +10,6 @@
 #include "VantrelAbilityTags.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace testing;
@@ -28,12 +27,16 @@ namespace
 const bool bOstraMovement = ACharacter::SetDefaultSubobjectClass<ATraversalTestCharacter, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
 }
 
-// The component with its searches slowed by a pause on the worker, and a record of how they overlap.
+// The component with its searches held on their workers, and a record of how they overlap. A held search waits
+// until the game thread has moved on a frame or end of play has begun, so that it overlaps the game thread's
+// changes however loaded the machine is; the wait is bounded, so nothing stalls if the game thread itself waits.
 class UTraversalProbeComponent : public UQuillstoneTraversalComponent
 {
     QS_CLASS(UTraversalProbeComponent, UQuillstoneTraversalComponent)
 public:
-    std::atomic<int32> PauseMicroseconds{0};
+    std::atomic<bool> bHoldSearches{false};
+    std::atomic<int32> GameFrame{0};
+    std::atomic<bool> bReleased{false};
     std::array<std::atomic<int32>, 9> Running{};
     std::array<std::atomic<int32>, 9> MaxRunning{};
     std::array<std::atomic<int32>, 9> Finished{};
@@ -47,10 +50,19 @@ public:
         while (Now > Seen && !MaxRunning[size_t(Kind)].compare_exchange_weak(Seen, Now))
         {
         }
-        if (const int32 Pause = PauseMicroseconds.load(); Pause > 0)
+        if (bHoldSearches.load())
         {
-            std::this_thread::sleep_for(std::chrono::microseconds(Pause));
+            const int32 Start = GameFrame.load();
+            for (int32 Spin = 0; Spin < 1000000 && GameFrame.load() == Start && !bReleased.load(); ++Spin)
+            {
+                std::this_thread::yield();
+            }
         }
+    }
+    void EndPlay(EEndPlayReason Reason) override
+    {
+        bReleased = true;
+        UQuillstoneTraversalComponent::EndPlay(Reason);
     }
     void EndProcessorDebug(EOstraGeomProcessorType Kind, FOstraGeomProcessor& Processor) override
     {
@@ -233,7 +245,7 @@ TEST_F(TraversalComponentTest, EndOfPlayDuringASlowedTaskWaitsForItAndLaunchesNo
         T.bEnableClimbing = true;
         T.bEnableLedgeCatching = true;
     });
-    Traversal->PauseMicroseconds = 20000;
+    Traversal->bHoldSearches = true;
     Traversal->UpdateTraversalKinds(0.016f);
     ASSERT_EQ(Traversal->GetLaunchCount(EKind::Vaulting), 1);
     Character->Destroy();
@@ -260,7 +272,7 @@ TEST_F(TraversalComponentTest, ThreadsKindsRunOneTaskEachWhileTheGameThreadMoves
         T.bEnableMovementTest = true;
         T.bEnableLedgeWalls = true;
     });
-    Traversal->PauseMicroseconds = 300;
+    Traversal->bHoldSearches = true;
     auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
     constexpr int32 Frames = 120;
     for (int32 Frame = 0; Frame < Frames; ++Frame)
@@ -278,7 +290,9 @@ TEST_F(TraversalComponentTest, ThreadsKindsRunOneTaskEachWhileTheGameThreadMoves
         FHitResult Hit;
         const FVector From = Character->GetActorLocation();
         Traversal->TestMove(From, From + FVector(50, 0, 0), FQuat(), FVector(50, 0, 0), Movement, Hit);
+        ++Traversal->GameFrame;
     }
+    Traversal->bReleased = true;
     FTasks::WaitUntilIdle();
     for (const EKind Kind : {EKind::Vaulting, EKind::Climbing, EKind::LedgeCatching})
     {
