@@ -23,49 +23,9 @@ UPlayerCombatComponent::UPlayerCombatComponent()
     }
 }
 
-void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
-{
-    if (bVisible == bViewedHittableEnemyBarVisible)
-    {
-        return;
-    }
-    bViewedHittableEnemyBarVisible = bVisible;
-    if (!bVisible && CurrentViewedHittableTarget)
-    {
-        CurrentViewedHittableTarget = nullptr;
-        OnViewedHittableTargetChanged.Broadcast(nullptr);
-    }
-}
+void UPlayerCombatComponent::UpdateCombatMode(UCombatComponentBase* InTarget) {}
 
-void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
-{
-    if (InTarget && !InTarget->IsAlive())
-    {
-        return;
-    }
-    if (!InTarget && bHardLockOnTarget)
-    {
-        bHardLockOnTarget = false;
-        OnHardLockTarget.Broadcast(false);
-    }
-    if (CurrentLockTarget.Get() == InTarget)
-    {
-        return;
-    }
-    CurrentLockTarget = InTarget;
-    OnLockTargetChanged.Broadcast(InTarget);
-}
-
-void UPlayerCombatComponent::NotifyTicketGranted()
-{
-    Super::NotifyTicketGranted();
-    UCombatComponentBase* Holder = CurrentAttacker.Get();
-    if (!Holder || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
-    {
-        return;
-    }
-    SetLockTarget(Holder);
-}
+bool UPlayerCombatComponent::IsCombatActive() const { return false; }
 
 bool UPlayerCombatComponent::IsUntargetable() const { return Super::IsUntargetable() || bCombatFocusInUse; }
 
