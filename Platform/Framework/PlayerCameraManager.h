@@ -36,6 +36,8 @@ public:
     const FMinimalViewInfo& GetCameraCacheView() const { return CameraCache; }
     FVector GetCameraLocation() const { return CameraCache.Location; }
     FRotator GetCameraRotation() const { return CameraCache.Rotation; }
+    // The unit direction the camera looks along.
+    FVector GetCameraForward() const { return CameraCache.Rotation.Vector(); }
     float GetFOVAngle() const { return CameraCache.FOV; }
 
     // --- shakes: each answers the started shake, or null when none started ---

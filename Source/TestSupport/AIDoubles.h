@@ -7,6 +7,7 @@
 #include "OstraAISubsystem.h"
 #include "ServiceDoubles.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -31,8 +32,31 @@ public:
     }
     int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
 
+    bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
+    const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
+    UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const override
+    {
+        const auto Found = TicketHolders.find(Ticket);
+        return Found != TicketHolders.end() ? Found->second.Get() : nullptr;
+    }
+    // Recorded as "Give <ticket>" and "Release <ticket>" in TicketCalls.
+    void GiveTicket(const FGameplayTag& Ticket, UOstraAIStub* Holder) override
+    {
+        TicketHolders[Ticket] = Holder;
+        TicketCalls.push_back("Give " + Ticket.ToString());
+    }
+    void ReleaseTicket(const FGameplayTag& Ticket) override
+    {
+        TicketHolders.erase(Ticket);
+        TicketCalls.push_back("Release " + Ticket.ToString());
+    }
+
     FGameplayTagContainer ActionTags;
     int32 LiveHostileStubs = 0;
+    std::vector<const UOstraAIStub*> AgentEntries;
+    const UScriptStruct* RunningReactionParamsType = nullptr;
+    std::map<FGameplayTag, TWeakObjectPtr<UOstraAIStub>> TicketHolders;
+    std::vector<FString> TicketCalls;
     int32 ForcedChecks = 0;
 };
 

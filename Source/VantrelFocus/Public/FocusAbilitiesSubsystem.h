@@ -63,6 +63,9 @@ public:
     bool GetIsShadowStormSlowMoEnabled() const { return bIsShadowStormSlowMoEnabled; }
     void SetIsShadowStormSlowMoEnabled(bool bEnabled) { bIsShadowStormSlowMoEnabled = bEnabled; }
     bool GetIsInFocusAbilityCinematicMode() const { return bIsInFocusAbilityCinematicMode; }
+    // Focus targeting is open (the combat focus component sets it); mouse input switches no lock target meanwhile.
+    bool IsTargetingActive() const { return bTargetingActive; }
+    void SetTargetingActive(bool bActive) { bTargetingActive = bActive; }
     bool AreCooldownsEnabled_Debug() const { return true; }
     void ToggleDisablingAllCooldowns_Debug() {}
 
@@ -221,6 +224,7 @@ public:
     bool bAbilityModeEnded = false;
     // Read by the AI's guard service: while set, guards stop changing direction.
     bool bIsShadowStormSlowMoEnabled = false;
+    bool bTargetingActive = false;
     // A focus ability's sequence or montages are being played.
     bool bIsInFocusAbilityCinematicMode = false;
 

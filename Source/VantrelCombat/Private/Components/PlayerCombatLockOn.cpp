@@ -1,21 +1,84 @@
-#include "Components/PlayerCombatComponent.h"
+// The player's lock-on: setting, switching and losing the lock target, the detached camera's search, the next
+// target after the target's death, and the enemy whose health bar the HUD shows.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentTags.h"
+#include "Components/PlayerCombatComponent.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "Framework/Character.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIBoard.h"
+#include "OstraAIReactionParams.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "Settings/CombatConfig.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace CombatComponentTags;
 
-void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
+namespace LockOnTags
 {
-    if (bVisible == bViewedHittableEnemyBarVisible)
-    {
-        return;
-    }
-    bViewedHittableEnemyBarVisible = bVisible;
-    if (!bVisible && CurrentViewedHittableTarget)
-    {
-        CurrentViewedHittableTarget = nullptr;
-        OnViewedHittableTargetChanged.Broadcast(nullptr);
-    }
+QS_DECLARE_NATIVE_TAG(FakeDeath);
+QS_DECLARE_NATIVE_TAG(IsCivilian);
+QS_DECLARE_NATIVE_TAG(TicketStandard);
+QS_DEFINE_NATIVE_TAG(FakeDeath, "OstraAI.Flag.FakeDeath");
+QS_DEFINE_NATIVE_TAG(IsCivilian, "OstraAI.Def.IsCivilian");
+QS_DEFINE_NATIVE_TAG(TicketStandard, "OstraAI.Ticket.Standard");
+} // namespace LockOnTags
+
+namespace
+{
+constexpr float DetachedSearchInterval = 0.1f;
+constexpr float ViewedEnemyRefreshInterval = 0.2f;
+constexpr float ViewedEnemyRadius = 1000.0f;
+
+bool IsOwnAttackStarting(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active; }
+
+FVector SafeNormal(const FVector& V)
+{
+    const double SizeSquared = V.SizeSquared();
+    return SizeSquared < 1e-8 ? FVector::ZeroVector() : V / std::sqrt(SizeSquared);
 }
+
+// The vector turned about the vertical axis by the angle (degrees, positive to the right seen from above).
+FVector TurnRight(const FVector& V, double Degrees)
+{
+    const double Radians = Degrees * FMath::Pi / 180.0;
+    const double C = std::cos(Radians);
+    const double S = std::sin(Radians);
+    return FVector(V.X * C - V.Y * S, V.X * S + V.Y * C, V.Z);
+}
+
+const UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor); }
+
+bool HasAnyLostTag(const AActor* Actor, const UOstraAIStub* Agent)
+{
+    const UAbilitySystemComponent* AbilitySystem = AbilitySystemOf(Actor);
+    for (const FGameplayTag Tag : {FGameplayTag(Dead), FGameplayTag(LockOnTags::FakeDeath), FGameplayTag(TAG_OstraAI_CharacterState_Untargetable)})
+    {
+        if ((AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag)) || (Agent && Agent->HasTag(Tag)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The lock target
 
 void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
 {
@@ -23,38 +86,671 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     {
         return;
     }
-    if (!InTarget && bHardLockOnTarget)
+    bLockTargetCleared = InTarget == nullptr;
+    if (!InTarget)
     {
-        bHardLockOnTarget = false;
-        OnHardLockTarget.Broadcast(false);
+        SetHardLock(false);
     }
-    if (CurrentLockTarget.Get() == InTarget)
+    UCombatComponentBase* OldTarget = CurrentLockTarget.Get();
+    if (OldTarget)
+    {
+        UnbindLockTarget(OldTarget);
+    }
+    CurrentLockTarget = InTarget;
+    if (InTarget)
+    {
+        BindLockTarget(InTarget);
+    }
+    bLockTargetValid = InTarget != nullptr;
+    if (OldTarget != InTarget)
+    {
+        OnLockTargetChanged.Broadcast(InTarget);
+        OnLockChangedNative.Broadcast();
+    }
+}
+
+void UPlayerCombatComponent::BindLockTarget(UCombatComponentBase* Target)
+{
+    if (UAbilitySystemComponent* AbilitySystem = Target->GetAbilitySystemComponent())
+    {
+        // Each handler knows its target: an event of an earlier target still bound acts on nothing.
+        LockTargetDeadHandle = AbilitySystem->RegisterGameplayTagEvent(Dead).AddUObject(this, &UPlayerCombatComponent::OnLockTargetLost, Target);
+        LockTargetUntargetableHandle =
+            AbilitySystem->RegisterGameplayTagEvent(TAG_OstraAI_CharacterState_Untargetable).AddUObject(this, &UPlayerCombatComponent::OnLockTargetLost, Target);
+        LockTargetFakeDeathHandle =
+            AbilitySystem->RegisterGameplayTagEvent(LockOnTags::FakeDeath).AddUObject(this, &UPlayerCombatComponent::OnLockTargetFakeDeath, Target);
+    }
+    LockTargetEndPlayHandle = Target->OnCombatEndPlayEvent.AddWeakLambda(this, [this] { bLockTargetValid = false; });
+    Target->OnTargetedStateChanged.Broadcast(true);
+    MarkLockTarget();
+}
+
+void UPlayerCombatComponent::UnbindLockTarget(UCombatComponentBase* Target)
+{
+    if (UAbilitySystemComponent* AbilitySystem = Target->GetAbilitySystemComponent())
+    {
+        AbilitySystem->UnregisterGameplayTagEvent(LockTargetDeadHandle, Dead);
+        AbilitySystem->UnregisterGameplayTagEvent(LockTargetUntargetableHandle, TAG_OstraAI_CharacterState_Untargetable);
+        AbilitySystem->UnregisterGameplayTagEvent(LockTargetFakeDeathHandle, LockOnTags::FakeDeath);
+    }
+    Target->OnCombatEndPlayEvent.Remove(LockTargetEndPlayHandle);
+    Target->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
+    LockTargetDeadHandle = LockTargetUntargetableHandle = LockTargetFakeDeathHandle = LockTargetEndPlayHandle = LockTargetAttackFinishedHandle = FDelegateHandle();
+    Target->OnTargetedStateChanged.Broadcast(false);
+    Target->OnLockMarkNative.Broadcast(false);
+}
+
+void UPlayerCombatComponent::MarkLockTarget()
+{
+    UCombatComponentBase* Target = CurrentLockTarget.Get();
+    if (!Target)
     {
         return;
     }
-    CurrentLockTarget = InTarget;
-    OnLockTargetChanged.Broadcast(InTarget);
+    if (!bAttackNoticed)
+    {
+        Target->OnLockMarkNative.Broadcast(false);
+    }
+    else if (Target != CurrentAttacker.Get())
+    {
+        Target->OnLockMarkNative.Broadcast(true);
+    }
+}
+
+void UPlayerCombatComponent::ClearLockTarget(bool bUserInput)
+{
+    const UAbilitySystemComponent* AbilitySystem = GetAbilitySystemComponent();
+    if (bUserInput && AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Combat_DisablePlayerLockTargetChange))
+    {
+        return;
+    }
+    if (!CurrentLockTarget.Get())
+    {
+        return;
+    }
+    SetLockTarget(nullptr);
+    if (UCombatSubsystem* Subsystem = CombatSubsystem.Get())
+    {
+        Subsystem->bCombatStateDirty = true;
+    }
+}
+
+void UPlayerCombatComponent::SetHardLock(bool bLock)
+{
+    bHardLockOnTarget = bLock;
+    OnHardLockTarget.Broadcast(bLock);
+    if (bLock)
+    {
+        bCameraDetachedFromTarget = false;
+    }
 }
 
 void UPlayerCombatComponent::NotifyTicketGranted()
 {
     Super::NotifyTicketGranted();
     UCombatComponentBase* Holder = CurrentAttacker.Get();
-    if (!Holder || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
+    if (!Holder || bHardLockOnTarget || bIsDuringFinisher || IsOwnAttackStarting(CurrentState))
     {
         return;
     }
     SetLockTarget(Holder);
 }
 
-void UPlayerCombatComponent::ClearLockTarget(bool bUserInput) {}
+void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attacker)
+{
+    if (Attacker && Attacker == CurrentAttacker.Get())
+    {
+        bAttackNoticed = false;
+        if (UCombatComponentBase* Target = CurrentLockTarget.Get())
+        {
+            Target->OnLockMarkNative.Broadcast(false);
+        }
+    }
+    Super::OnAttackTicketTakenAway(Attacker);
+}
+
+void UPlayerCombatComponent::OnBlockCameraDetach(FGameplayTag Tag, int32 Count) { bCameraDetachedFromTarget = false; }
+
+FGameplayTag UPlayerCombatComponent::GetLockTargetAttackDirectionTag() const
+{
+    const UCombatComponentBase* Target = CurrentLockTarget.Get();
+    return Target ? UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(Target->GetAIStub()) : FGameplayTag();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Filters and the target selection
+
+UOstraAIStub* UPlayerCombatComponent::GetPlayerAgent() const
+{
+    if (UOstraAIStub* Own = GetAIStub())
+    {
+        return Own;
+    }
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    const UOstraAISubsystem* AI = Subsystem && Subsystem->AISubsystem.Get() ? Subsystem->AISubsystem.Get() : UOstraAISubsystem::Get();
+    return AI ? AI->GetPlayerStub() : nullptr;
+}
+
+bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* Candidate) const
+{
+    // A candidate without an NPC combat component could never be the lock target: no filter accepts it.
+    const UNPCCombatComponent* Npc = Candidate ? Candidate->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    UOstraAIStub* Agent = Npc ? Npc->GetAIStub() : nullptr;
+    UOstraAIStub* PlayerAgent = GetPlayerAgent();
+    if (!Agent || Agent->GetAttitudeTowards(PlayerAgent) == EOstraAIAttitude::Friendly)
+    {
+        return false;
+    }
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    if (Subsystem && Subsystem->bExcludeCivilians && Agent->HasTag(LockOnTags::IsCivilian))
+    {
+        return false;
+    }
+    UOstraAIBoard* Board = Agent->GetBoard();
+    if (!Board || !Board->CheckCombatPathToStub(PlayerAgent) || HasAnyLostTag(Candidate, Agent))
+    {
+        return false;
+    }
+    if (Filter == ELockFilter::Lockable)
+    {
+        return true;
+    }
+
+    const bool bBothAgents = PlayerAgent && Agent->HasAIDefinition();
+    const EOstraAIAttitude Attitude = bBothAgents ? Agent->GetAttitudeTowards(PlayerAgent) : EOstraAIAttitude::Neutral;
+    if (Filter == ELockFilter::Wide)
+    {
+        return bBothAgents ? Attitude == EOstraAIAttitude::Neutral : Npc->CurrentAttitude != ECharacterAttitude::Friendly;
+    }
+    if (!bBothAgents)
+    {
+        return Npc->CurrentAttitude != ECharacterAttitude::Friendly && Npc->CurrentAttitude != ECharacterAttitude::Passive;
+    }
+    if (Attitude == EOstraAIAttitude::Friendly)
+    {
+        return false;
+    }
+    if (Attitude == EOstraAIAttitude::Hostile)
+    {
+        return true;
+    }
+    const UOstraAIBoard* PlayerBoard = PlayerAgent->GetBoard();
+    if (PlayerBoard && PlayerBoard->HasAgentEntry(Agent))
+    {
+        return true;
+    }
+    const UScriptStruct* Reaction = Board->GetRunningReactionParamsType();
+    return Reaction && Reaction->IsChildOf(FOstraAIParams_Reaction_EngageInCombat::StaticStruct());
+}
+
+FVector UPlayerCombatComponent::GetCandidateLocation(const AActor* Candidate)
+{
+    const UCombatComponentBase* Combat = Candidate->FindComponentByClass<UCombatComponentBase>();
+    return Combat ? Combat->GetLockOnLocation() : Candidate->GetActorLocation();
+}
+
+void UPlayerCombatComponent::GetSelectionFrame(const FTargetSelection& Selection, FVector& OutOrigin, FVector& OutReference) const
+{
+    const AActor* Owner = GetOwner();
+    OutOrigin = Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
+    if (Selection.CurrentTarget && Selection.CurrentTarget->GetOwner())
+    {
+        OutReference = SafeNormal(Selection.CurrentTarget->GetOwner()->GetActorLocation() - OutOrigin);
+    }
+    else
+    {
+        const auto* Pawn = Cast<APawn>(Owner);
+        OutReference = SafeNormal(Pawn ? Pawn->GetControlRotation().Vector() : FVector::ZeroVector());
+    }
+    if (!Selection.bViewFlag && !Selection.bDetached)
+    {
+        return;
+    }
+    const auto* Pawn = Cast<APawn>(Owner);
+    const auto* Controller = Pawn ? Pawn->GetController<APlayerController>() : nullptr;
+    const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+    if (!Camera)
+    {
+        return;
+    }
+    OutReference = SafeNormal(Camera->GetCameraForward());
+    if (Selection.bDetached)
+    {
+        OutReference = TurnRight(OutReference, 45.0);
+    }
+    else
+    {
+        OutOrigin = Camera->GetCameraLocation();
+    }
+}
+
+bool UPlayerCombatComponent::ScoreCandidate(const FTargetSelection& Selection, const FVector& Origin, const FVector& Reference, const FVector& Location,
+                                            float& OutScore)
+{
+    const FVector ToCandidate = Location - Origin;
+    const FVector Direction = SafeNormal(ToCandidate);
+    const float E = float(Reference.Dot(Direction));
+    const float S = float(std::sqrt(ToCandidate.Size()));
+    float Score = 2.0f - E;
+    if (Selection.bDistanceWeighting)
+    {
+        Score *= S;
+    }
+    if (Selection.bDetached)
+    {
+        Score = (E >= 0.8f ? Score : Score + 60.0f) * S;
+    }
+    if (Selection.bExcludeBehind && E < 0.0f)
+    {
+        return false;
+    }
+    // The reference turned a right angle to the right, exactly: a candidate on the reference line has G = 0.
+    const double G = FVector(-Reference.Y, Reference.X, Reference.Z).Dot(Direction);
+    if ((Selection.Side == ETargetChangeDirection::Left && G > 0.0) || (Selection.Side == ETargetChangeDirection::Right && G <= 0.0))
+    {
+        return false;
+    }
+    OutScore = Score;
+    return true;
+}
+
+bool UPlayerCombatComponent::HasLineOfSight(const FVector& Origin, const AActor* Candidate) const
+{
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return false;
+    }
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(GetOwner());
+    Params.AddIgnoredActor(Candidate);
+    return !World->LineTraceTestByChannel(Origin, GetCandidateLocation(Candidate), ECollisionChannel::ECC_Visibility, Params);
+}
+
+AActor* UPlayerCombatComponent::SelectTarget(const std::vector<AActor*>& Candidates, const FTargetSelection& Selection) const
+{
+    FVector Origin;
+    FVector Reference;
+    GetSelectionFrame(Selection, Origin, Reference);
+    const AActor* CurrentOwner = Selection.CurrentTarget ? Selection.CurrentTarget->GetOwner() : nullptr;
+
+    // The scores cost a few products; the filters and above all the traces cost far more. Tried from the lowest
+    // score (the earlier candidate first among equal ones), the first candidate that passes both is the one the
+    // full pass over every candidate would have kept.
+    struct FScored
+    {
+        float Score;
+        size_t Index;
+    };
+    std::vector<FScored> Scored;
+    Scored.reserve(Candidates.size());
+    for (size_t Index = 0; Index < Candidates.size(); ++Index)
+    {
+        const AActor* Candidate = Candidates[Index];
+        float Score = 0.0f;
+        if (Candidate && (Candidate != CurrentOwner || Selection.bDetached) && ScoreCandidate(Selection, Origin, Reference, GetCandidateLocation(Candidate), Score))
+        {
+            Scored.push_back({Score, Index});
+        }
+    }
+    std::sort(Scored.begin(), Scored.end(), [](const FScored& A, const FScored& B) { return A.Score < B.Score || (A.Score == B.Score && A.Index < B.Index); });
+    for (const FScored& Entry : Scored)
+    {
+        AActor* Candidate = Candidates[Entry.Index];
+        if (PassesLockFilter(Selection.Filter, Candidate) && (Selection.bSkipLineOfSight || HasLineOfSight(Origin, Candidate)))
+        {
+            return Candidate;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Switching
 
 bool UPlayerCombatComponent::SwitchLockTarget(ETargetChangeDirection Direction, float TargetingRange, bool bUserInput, bool bMouseInput,
                                               bool bAllowActorsBehindTarget, bool bPrioritiseClosest, bool bSwitchHardLockMouseInput)
 {
+    const UWorld* World = GetWorld();
+    const UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
+    UCombatComponentBase* LockTarget = CurrentLockTarget.Get();
+    const bool bTargetAlive = LockTarget && LockTarget->IsAlive();
+    if (!IsActive() || (bMouseInput && !bSwitchHardLockMouseInput && bHardLockOnTarget) || (Focus && Focus->IsAnyVatsMontagePlaying()) ||
+        (Focus && Focus->IsTargetingActive() && bMouseInput) || (bTargetAlive && bIsDuringFinisher))
+    {
+        return false;
+    }
+    const UAbilitySystemComponent* AbilitySystem = GetAbilitySystemComponent();
+    if (bUserInput)
+    {
+        const APlayerController* FirstController = World ? World->GetFirstPlayerController() : nullptr;
+        if (Direction != ETargetChangeDirection::Any && !bHardLockOnTarget && FirstController && !FirstController->IsInCinematicMode() &&
+            !(AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Combat_BlockCameraDetach)))
+        {
+            StartDetachedCamera(Direction);
+            Direction = ETargetChangeDirection::Any;
+        }
+        if (AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Combat_DisablePlayerLockTargetChange))
+        {
+            return false;
+        }
+    }
+    if (bTargetAlive && IsOwnAttackStarting(CurrentState))
+    {
+        return false;
+    }
+
+    std::vector<AActor*> Candidates;
+    GetActorsInRadius(Candidates, TargetingRange);
+    FTargetSelection Strict;
+    Strict.CurrentTarget = LockTarget;
+    Strict.Filter = ELockFilter::Strict;
+    Strict.bSkipLineOfSight = Config && Config->bAllowTargetingObstructedCharacters;
+    Strict.bExcludeBehind = !bAllowActorsBehindTarget;
+    Strict.Side = Direction;
+    Strict.bDistanceWeighting = bPrioritiseClosest || Direction == ETargetChangeDirection::Any;
+    Strict.bDetached = bCameraDetachedFromTarget;
+    if (AActor* Found = SelectTarget(Candidates, Strict))
+    {
+        UCombatComponentBase* FoundCombat = Found->FindComponentByClass<UNPCCombatComponent>();
+        if (FoundCombat != LockTarget)
+        {
+            SetLockTarget(FoundCombat);
+            return true;
+        }
+    }
+
+    FTargetSelection Wide = Strict;
+    Wide.Filter = ELockFilter::Wide;
+    Wide.bExcludeBehind = true;
+    Wide.bDistanceWeighting = Direction == ETargetChangeDirection::Any;
+    Wide.bDetached = false;
+    if (AActor* Found = SelectTarget(Candidates, Wide))
+    {
+        SetLockTarget(Found->FindComponentByClass<UNPCCombatComponent>());
+        return true;
+    }
     return false;
 }
 
-void UPlayerCombatComponent::MarkLockTarget() {}
+void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Direction)
+{
+    if (bCameraDetachedFromTarget)
+    {
+        return;
+    }
+    bCameraDetachedFromTarget = true;
+    DetachedDirection = Direction;
+    DetachedSearchCountdown = DetachedSearchInterval;
+    if (GetPlayerEnemies().size() >= 2)
+    {
+        const UOstraAIStub* PlayerAgent = GetPlayerAgent();
+        if (UOstraAIBoard* Board = PlayerAgent ? PlayerAgent->GetBoard() : nullptr)
+        {
+            Board->ReleaseTicket(LockOnTags::TicketStandard);
+        }
+    }
+}
 
-void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime) {}
+void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime)
+{
+    const UOstraAIStub* PlayerAgent = GetPlayerAgent();
+    if (!bCameraDetachedFromTarget || !PlayerAgent || !PlayerAgent->IsInCombat())
+    {
+        return;
+    }
+    DetachedSearchCountdown -= DeltaTime;
+    if (DetachedSearchCountdown < 0.0f)
+    {
+        SwitchLockTarget(DetachedDirection, Config ? Config->TargetingRange : 0.0f, true);
+        DetachedSearchCountdown = DetachedSearchInterval;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Losing the lock, the nearest enemy and the next target after a death
+
+void UPlayerCombatComponent::LoseTargetLock(UCombatComponentBase* Instigator, float Time)
+{
+    if (!Instigator || Instigator != CurrentLockTarget.Get() || !bLockMayBeLost)
+    {
+        return;
+    }
+    SetLockTarget(nullptr);
+    bLockMayBeLost = false;
+    UWorld* World = GetWorld();
+    // A lost time of 0 would clear the timer instead of starting it and the lock would never come back.
+    if (World && Time > 0.0f)
+    {
+        World->GetTimerManager().SetTimer(RegainLockTimerHandle, this, &UPlayerCombatComponent::RegainTargetLock, Time, false);
+    }
+    else
+    {
+        RegainTargetLock();
+    }
+}
+
+void UPlayerCombatComponent::RegainTargetLock()
+{
+    bLockMayBeLost = true;
+    SwitchLockTarget(ETargetChangeDirection::Any, Config ? Config->TargetingRange : 0.0f);
+}
+
+void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
+{
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    if (!Subsystem)
+    {
+        return;
+    }
+    const AActor* Owner = GetOwner();
+    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+    const FVector Reference = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    const UOstraAIStub* PlayerAgent = GetPlayerAgent();
+    const UCombatComponentBase* LockTarget = CurrentLockTarget.Get();
+    const AActor* LockOwner = LockTarget ? LockTarget->GetOwner() : nullptr;
+    float Best = std::numeric_limits<float>::max();
+    UNPCCombatComponent* Nearest = nullptr;
+    for (const TWeakObjectPtr<UNPCCombatComponent>& Entry : Subsystem->AggressiveNPCs)
+    {
+        UNPCCombatComponent* Npc = Entry.Get();
+        if (!Npc || Npc->IsUntargetable())
+        {
+            continue;
+        }
+        if (UOstraAIStub* Agent = Npc->GetAIStub())
+        {
+            UOstraAIBoard* Board = Agent->GetBoard();
+            if (!Agent->IsTargetable() || Agent->HasTag(TAG_OstraAI_CharacterState_Untargetable) || !IsValid(Agent) || !Board ||
+                !Board->CheckCombatPathToStub(const_cast<UOstraAIStub*>(PlayerAgent)))
+            {
+                continue;
+            }
+        }
+        const AActor* NpcOwner = Npc->GetOwner();
+        const FVector Location = NpcOwner ? NpcOwner->GetActorLocation() : FVector::ZeroVector();
+        const float DistanceSquared = float((Location - Reference).SizeSquared());
+        if (!(DistanceSquared < Best) || (LockOwner && NpcOwner == LockOwner))
+        {
+            continue;
+        }
+        const UAbilitySystemComponent* AbilitySystem = AbilitySystemOf(NpcOwner);
+        if (!AbilitySystem || AbilitySystem->HasMatchingGameplayTag(TAG_Effect_NotAThreat))
+        {
+            continue;
+        }
+        Best = DistanceSquared;
+        Nearest = Npc;
+    }
+    if (Nearest)
+    {
+        SetLockTarget(Nearest);
+    }
+}
+
+int32 UPlayerCombatComponent::GetNumberOfEnemies()
+{
+    std::erase_if(AggressiveTowardsPlayer, [](const TWeakObjectPtr<UNPCCombatComponent>& Entry) {
+        const UNPCCombatComponent* Npc = Entry.Get();
+        return !Npc || !Npc->IsAlive() || Npc->GetCurrentState() == ECombatState::Dead;
+    });
+    return int32(AggressiveTowardsPlayer.size());
+}
+
+std::vector<UNPCCombatComponent*> UPlayerCombatComponent::GetPlayerEnemies() const
+{
+    std::vector<UNPCCombatComponent*> Enemies;
+    if (const UCombatSubsystem* Subsystem = CombatSubsystem.Get())
+    {
+        for (const TWeakObjectPtr<UNPCCombatComponent>& Entry : Subsystem->AggressiveNPCs)
+        {
+            if (UNPCCombatComponent* Npc = Entry.Get(); Npc && Npc->IsAlive())
+            {
+                Enemies.push_back(Npc);
+            }
+        }
+    }
+    return Enemies;
+}
+
+void UPlayerCombatComponent::OnLockTargetLost(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target)
+{
+    if (Count > 0 && Target == CurrentLockTarget.Get())
+    {
+        ChooseNextTargetAfterDeath();
+    }
+}
+
+void UPlayerCombatComponent::OnLockTargetFakeDeath(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target)
+{
+    if (Count > 0 && Target == CurrentLockTarget.Get())
+    {
+        ClearLockTarget(false);
+    }
+}
+
+void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
+{
+    const bool bWasHardLocked = bHardLockOnTarget;
+    UCombatComponentBase* Current = CurrentLockTarget.Get();
+    const auto AnyOther = [Current](const std::vector<UNPCCombatComponent*>& Enemies) {
+        return std::any_of(Enemies.begin(), Enemies.end(), [Current](const UNPCCombatComponent* Npc) { return Npc != Current; });
+    };
+    std::vector<UNPCCombatComponent*> Enemies = GetPlayerEnemies();
+    if (!AnyOther(Enemies))
+    {
+        const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+        if (UOstraAISubsystem* AI = Subsystem ? Subsystem->AISubsystem.Get() : UOstraAISubsystem::Get())
+        {
+            AI->RequestPlayerAggressionUpdate();
+        }
+        Enemies = GetPlayerEnemies();
+        if (!AnyOther(Enemies))
+        {
+            SetLockTarget(nullptr);
+            return;
+        }
+    }
+
+    UOstraAIStub* PlayerAgent = GetPlayerAgent();
+    UOstraAIBoard* PlayerBoard = PlayerAgent ? PlayerAgent->GetBoard() : nullptr;
+    UOstraAIStub* Holder = PlayerBoard ? PlayerBoard->GetTicketHolder(LockOnTags::TicketStandard) : nullptr;
+    const auto CombatOf = [](const UOstraAIStub* Agent) -> UNPCCombatComponent* {
+        const APawn* Pawn = Agent ? Agent->GetSpawnedPawn() : nullptr;
+        return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    };
+    UCombatComponentBase* Next = nullptr;
+    if (Holder && IsValid(Holder) && !Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) && IsStubAlive(Holder) && Holder->GetBoard() &&
+        Holder->GetBoard()->CheckCombatPathToStub(PlayerAgent))
+    {
+        Next = CombatOf(Holder);
+    }
+    if (!Next && PlayerAgent)
+    {
+        UNPCCombatComponent* Nearest = nullptr;
+        double Best = std::numeric_limits<double>::max();
+        for (UNPCCombatComponent* Npc : Enemies)
+        {
+            const UOstraAIStub* Agent = Npc->GetAIStub();
+            if (Npc == Current || !Agent || !Agent->IsTargetable())
+            {
+                continue;
+            }
+            const double DistanceSquared = (Agent->GetStubLocation() - PlayerAgent->GetStubLocation()).SizeSquared();
+            if (DistanceSquared < Best)
+            {
+                Best = DistanceSquared;
+                Nearest = Npc;
+            }
+        }
+        if (Nearest && Nearest->GetAIStub() != Holder)
+        {
+            PlayerBoard->GiveTicket(LockOnTags::TicketStandard, Nearest->GetAIStub());
+            Next = Nearest;
+        }
+    }
+    if (!Next)
+    {
+        std::vector<AActor*> Candidates;
+        GetActorsInRadius(Candidates, Config ? Config->TargetingRange : 0.0f);
+        FTargetSelection Selection;
+        Selection.CurrentTarget = Current;
+        Selection.bSkipLineOfSight = Config && Config->bAllowTargetingObstructedCharacters;
+        Selection.bDistanceWeighting = true;
+        AActor* Found = SelectTarget(Candidates, Selection);
+        Next = Found ? Found->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    }
+    SetLockTarget(Next);
+    if (bWasHardLocked && CurrentLockTarget.Get())
+    {
+        SetHardLock(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The viewed hittable enemy
+
+void UPlayerCombatComponent::SetViewedHittableEnemyBarVisible(bool bVisible)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    FTimerManager& Timers = World->GetTimerManager();
+    const bool bShown = Timers.TimerExists(ViewedHittableTimerHandle) && !Timers.IsTimerPaused(ViewedHittableTimerHandle);
+    if (bVisible == bShown)
+    {
+        return;
+    }
+    bViewedHittableEnemyBarVisible = bVisible;
+    if (bVisible)
+    {
+        UpdateViewedHittableEnemy();
+        Timers.SetTimer(ViewedHittableTimerHandle, this, &UPlayerCombatComponent::UpdateViewedHittableEnemy, ViewedEnemyRefreshInterval, true);
+        return;
+    }
+    Timers.ClearTimer(ViewedHittableTimerHandle);
+    SetViewedHittableEnemy(nullptr);
+}
+
+void UPlayerCombatComponent::UpdateViewedHittableEnemy()
+{
+    std::vector<AActor*> Candidates;
+    GetActorsInRadiusAndAngle(Candidates, ViewedEnemyRadius, float(FMath::Pi / 2.0));
+    FTargetSelection Selection;
+    Selection.bDistanceWeighting = true;
+    Selection.bViewFlag = true;
+    AActor* Found = SelectTarget(Candidates, Selection);
+    SetViewedHittableEnemy(Found ? Found->FindComponentByClass<UCombatComponentBase>() : nullptr);
+}
+
+void UPlayerCombatComponent::SetViewedHittableEnemy(UCombatComponentBase* Enemy)
+{
+    if (Enemy == CurrentViewedHittableTarget)
+    {
+        return;
+    }
+    CurrentViewedHittableTarget = Enemy;
+    OnViewedHittableTargetChanged.Broadcast(Enemy);
+}

@@ -522,6 +522,10 @@ public:
     TMulticastDelegate<void()> OnAttackHitWindowClosed;
     TMulticastDelegate<void()> OnDamageTakenNative;
     TMulticastDelegate<void()> OnTicketTakenAwayEvent;
+    // The player's lock target changed (raised on the player's component), and the player tells its lock target
+    // whether it is marked (raised on the target).
+    TMulticastDelegate<void()> OnLockChangedNative;
+    TMulticastDelegate<void(bool bMarked)> OnLockMarkNative;
     TMulticastDelegate<void()> OnDamageReceivedEvent;
     TMulticastDelegate<void()> OnCombatEndPlayEvent;
     TMulticastDelegate<void()> OnKilledInExchangeEvent;

@@ -209,6 +209,97 @@ public:
     bool IsViewedHittableEnemyBarVisible() const { return bViewedHittableEnemyBarVisible; }
     // Set when an enemy starts an attack on the player, cleared when its ticket is taken away.
     bool bAttackNoticed = false;
+
+    UCombatComponentBase* GetTargetedEnemy() const override { return CurrentLockTarget.Get(); }
+    TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return CurrentLockTarget; }
+    TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return CurrentViewedHittableTarget; }
+    // Sets the hard lock and announces it; setting it also brings the camera back to the target.
+    void SetHardLock(bool bLock);
+    // When the instigator is the lock target and the lock may be lost: clears it for Time seconds, after which the
+    // lock is searched again.
+    void LoseTargetLock(UCombatComponentBase* Instigator, float Time);
+    void RegainTargetLock();
+    // Locks on to the nearest qualifying enemy of the combat subsystem's aggressive set other than the lock target;
+    // nothing changes without one.
+    void AttachCameraAndSetNextTarget();
+    // Forgets the aggressive enemies that are gone, dead or in the Dead state; then their count.
+    int32 GetNumberOfEnemies();
+    // The direction tag of the lock target's attack; empty without a lock target or attack.
+    FGameplayTag GetLockTargetAttackDirectionTag() const;
+    // Refreshes the viewed hittable enemy (every 0.2 s while the bar is shown).
+    void UpdateViewedHittableEnemy();
+    void SetViewedHittableEnemy(UCombatComponentBase* Enemy);
+    void OnAttackTicketTakenAway(UCombatComponentBase* Attacker) override;
+    // A change of "Combat.BlockCameraDetach" brings the camera back to the target.
+    void OnBlockCameraDetach(FGameplayTag Tag, int32 Count);
+
+    // What a candidate must be to be chosen: a lockable enemy alone, or the switch's strict or wide filter.
+    enum class ELockFilter : uint8
+    {
+        Lockable,
+        Strict,
+        Wide,
+    };
+    bool PassesLockFilter(ELockFilter Filter, const AActor* Candidate) const;
+    // The shared target selection of the switch, the viewed enemy and the next target after a death.
+    struct FTargetSelection
+    {
+        UCombatComponentBase* CurrentTarget = nullptr;
+        ELockFilter Filter = ELockFilter::Lockable;
+        bool bSkipLineOfSight = false;
+        bool bExcludeBehind = false;
+        ETargetChangeDirection Side = ETargetChangeDirection::Any;
+        bool bDistanceWeighting = false;
+        // Looks from the camera (its location and forward); the detached mode turns the camera's forward 45° right.
+        bool bViewFlag = false;
+        bool bDetached = false;
+    };
+    // The origin and reference direction the selection scores from.
+    void GetSelectionFrame(const FTargetSelection& Selection, FVector& OutOrigin, FVector& OutReference) const;
+    // The score of a candidate at Location (lower is better) with E, the cosine to the reference; false when the
+    // candidate is left out before its filter and trace (behind, on the wrong side).
+    static bool ScoreCandidate(const FTargetSelection& Selection, const FVector& Origin, const FVector& Reference, const FVector& Location, float& OutScore);
+    // The visibility channel from the origin to the candidate is free (the player and the candidate ignored).
+    bool HasLineOfSight(const FVector& Origin, const AActor* Candidate) const;
+    // The lowest-scoring candidate that passes the filter and the line of sight; the earlier of equal scores. Only
+    // candidates that can still win are filtered and traced: they are tried cheapest first.
+    AActor* SelectTarget(const std::vector<AActor*>& Candidates, const FTargetSelection& Selection) const;
+    // Where the selection aims at a candidate: its combat component's lock-on location, else its location.
+    static FVector GetCandidateLocation(const AActor* Candidate);
+
+    // True at construction and after the lock was cleared (SetLockTarget with none); read by the combat camera.
+    bool bLockTargetCleared = true;
+    // The lock target exists and has not begun its end of play.
+    bool bLockTargetValid = false;
+    // Cleared by LoseTargetLock until RegainTargetLock.
+    bool bLockMayBeLost = true;
+    FTimerHandle RegainLockTimerHandle;
+    FTimerHandle ViewedHittableTimerHandle;
+    // The detached camera's side and the countdown (seconds) to its next search.
+    ETargetChangeDirection DetachedDirection = ETargetChangeDirection::Any;
+    float DetachedSearchCountdown = 0.0f;
+    // The handlers on the lock target's ability system (dead, untargetable, fake death) and on its component (its
+    // end of play, and the attack-finished binding made when it attacks the player).
+    FDelegateHandle LockTargetDeadHandle;
+    FDelegateHandle LockTargetUntargetableHandle;
+    FDelegateHandle LockTargetFakeDeathHandle;
+    FDelegateHandle LockTargetEndPlayHandle;
+    FDelegateHandle LockTargetAttackFinishedHandle;
+
+private:
+    void BindLockTarget(UCombatComponentBase* Target);
+    void UnbindLockTarget(UCombatComponentBase* Target);
+    void OnLockTargetLost(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target);
+    void OnLockTargetFakeDeath(FGameplayTag Tag, int32 Count, UCombatComponentBase* Target);
+    // The lock target died or became untargetable: the next target, hard-locked again when it was.
+    void ChooseNextTargetAfterDeath();
+    void StartDetachedCamera(ETargetChangeDirection Direction);
+    // The player's AI agent (its own, else the AI service's player agent); none without AI.
+    UOstraAIStub* GetPlayerAgent() const;
+    // The combat subsystem's enemies of the player: the aggressive NPCs still valid and alive.
+    std::vector<UNPCCombatComponent*> GetPlayerEnemies() const;
+
+public:
     // ==== end lock ====
 
     // ==== defence ====

@@ -108,6 +108,8 @@ public:
     TWeakObjectPtr<UOstraAISubsystem> AISubsystem;
     TWeakObjectPtr<AActor> LastAggressiveNPCOwner;
     bool bFocusAbilityWasRunning = false;
+    // Civilians ("OstraAI.Def.IsCivilian") are no lock targets while set; nothing sets it yet.
+    bool bExcludeCivilians = false;
     // Aggressive NPCs that can reach the player, leaving out those the player can easily escape.
     int32 ReachableAggressiveNPCCount = 0;
 

@@ -2,6 +2,7 @@
 #include "OstraAIFocusPayloads.h"
 #include "OstraAILogicNode_Filter.h"
 #include "OstraAIReactionCondition.h"
+#include "OstraAIReactionParams.h"
 #include "OstraAIService.h"
 #include "OstraAIService_CombatPose.h"
 #include "VantrelAIConfig.h"
@@ -28,6 +29,8 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bAlwaysPass);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction_EngageInCombat, "OstraAI")
 
 // The montage is handed over in memory only; nothing addresses it by name.
 QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {

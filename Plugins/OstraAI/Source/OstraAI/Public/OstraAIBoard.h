@@ -6,6 +6,7 @@
 #include "Tags/GameplayTagContainer.h"
 
 class UOstraAIStub;
+class UScriptStruct;
 
 // The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
 // by the board's CheckCombatPathToStub and the combat service; -2 in both times makes the next check due at once.
@@ -46,6 +47,16 @@ public:
     virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const = 0;
     // The number of live agents in the board's hostile set.
     virtual int32 GetNumLiveHostileStubs() const = 0;
+
+    // The board's per-agent table has an entry for the agent.
+    virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
+    // The type of the running reaction's parameters; none while no reaction runs.
+    virtual const UScriptStruct* GetRunningReactionParamsType() const { return nullptr; }
+    // The holder of the agent's ticket of that kind ("OstraAI.Ticket.Standard"), giving it to another agent and
+    // releasing it to the AI's ticket system.
+    virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const { return nullptr; }
+    virtual void GiveTicket(const FGameplayTag& Ticket, UOstraAIStub* Holder) {}
+    virtual void ReleaseTicket(const FGameplayTag& Ticket) {}
 
     // --- character-state tags ---
     // The agent's own tags (its character state: a flight, a rotation lock) that its behaviour reads.
