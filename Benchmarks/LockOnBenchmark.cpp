@@ -52,7 +52,7 @@ public:
     ABenchLockOnWall()
     {
         auto* Box = CreateDefaultSubobject<UBoxComponent>("Box");
-        Box->SetBoxExtent(FVector(10, 120, 200));
+        Box->SetBoxExtent(FVector(10, 60, 200));
         Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
         Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
         SetRootComponent(Box);
@@ -95,7 +95,7 @@ FBenchEngine& Engine()
 }
 
 // The player at the origin looking along +X and the enemies around it: most hostile, some only neutral (which the
-// strict filter refuses) and some without a combat path; a ring of walls hides part of them.
+// strict filter refuses) and some without a combat path; a few walls hide some of them.
 struct FArena
 {
     FArena()
@@ -113,10 +113,12 @@ struct FArena
         std::uniform_real_distribution<double> Angle(0.0, 2.0 * FMath::Pi);
         std::uniform_real_distribution<double> Distance(150.0, 1500.0);
         std::uniform_int_distribution<int> Kind(0, 9);
-        for (int Index = 0; Index < 12; ++Index)
+        // Eight walls, each across the view of some of the enemies behind it.
+        for (int Index = 0; Index < 8; ++Index)
         {
             const double A = Angle(Random);
-            const FVector Place(std::cos(A) * 250.0, std::sin(A) * 250.0, 0.0);
+            const double D = 200.0 + Index * 80.0;
+            const FVector Place(std::cos(A) * D, std::sin(A) * D, 0.0);
             World->SpawnActor<ABenchLockOnWall>(nullptr, FTransform(FRotator(0.0, A * 180.0 / FMath::Pi, 0.0), Place));
         }
         for (int Index = 0; Index < Enemies; ++Index)

@@ -283,11 +283,7 @@ bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* 
     return Reaction && Reaction->IsChildOf(FOstraAIParams_Reaction_EngageInCombat::StaticStruct());
 }
 
-FVector UPlayerCombatComponent::GetCandidateLocation(const AActor* Candidate)
-{
-    const UCombatComponentBase* Combat = Candidate->FindComponentByClass<UCombatComponentBase>();
-    return Combat ? Combat->GetLockOnLocation() : Candidate->GetActorLocation();
-}
+FVector UPlayerCombatComponent::GetCandidateLocation(const AActor* Candidate) { return Candidate->GetActorLocation(); }
 
 void UPlayerCombatComponent::GetSelectionFrame(const FTargetSelection& Selection, FVector& OutOrigin, FVector& OutReference) const
 {
@@ -328,18 +324,10 @@ bool UPlayerCombatComponent::ScoreCandidate(const FTargetSelection& Selection, c
                                             float& OutScore)
 {
     const FVector ToCandidate = Location - Origin;
-    const FVector Direction = SafeNormal(ToCandidate);
+    const double DistanceSquared = ToCandidate.SizeSquared();
+    const double Distance = std::sqrt(DistanceSquared);
+    const FVector Direction = DistanceSquared < 1e-8 ? FVector::ZeroVector() : ToCandidate / Distance;
     const float E = float(Reference.Dot(Direction));
-    const float S = float(std::sqrt(ToCandidate.Size()));
-    float Score = 2.0f - E;
-    if (Selection.bDistanceWeighting)
-    {
-        Score *= S;
-    }
-    if (Selection.bDetached)
-    {
-        Score = (E >= 0.8f ? Score : Score + 60.0f) * S;
-    }
     if (Selection.bExcludeBehind && E < 0.0f)
     {
         return false;
@@ -349,6 +337,16 @@ bool UPlayerCombatComponent::ScoreCandidate(const FTargetSelection& Selection, c
     if ((Selection.Side == ETargetChangeDirection::Left && G > 0.0) || (Selection.Side == ETargetChangeDirection::Right && G <= 0.0))
     {
         return false;
+    }
+    const float S = float(std::sqrt(Distance));
+    float Score = 2.0f - E;
+    if (Selection.bDistanceWeighting)
+    {
+        Score *= S;
+    }
+    if (Selection.bDetached)
+    {
+        Score = (E >= 0.8f ? Score : Score + 60.0f) * S;
     }
     OutScore = Score;
     return true;
@@ -393,10 +391,14 @@ AActor* UPlayerCombatComponent::SelectTarget(const std::vector<AActor*>& Candida
             Scored.push_back({Score, Index});
         }
     }
-    std::sort(Scored.begin(), Scored.end(), [](const FScored& A, const FScored& B) { return A.Score < B.Score || (A.Score == B.Score && A.Index < B.Index); });
-    for (const FScored& Entry : Scored)
+    // A heap rather than a sort: usually one of the first few wins, and the rest are never ordered.
+    const auto Later = [](const FScored& A, const FScored& B) { return A.Score > B.Score || (A.Score == B.Score && A.Index > B.Index); };
+    std::make_heap(Scored.begin(), Scored.end(), Later);
+    while (!Scored.empty())
     {
-        AActor* Candidate = Candidates[Entry.Index];
+        std::pop_heap(Scored.begin(), Scored.end(), Later);
+        AActor* Candidate = Candidates[Scored.back().Index];
+        Scored.pop_back();
         if (PassesLockFilter(Selection.Filter, Candidate) && (Selection.bSkipLineOfSight || HasLineOfSight(Origin, Candidate)))
         {
             return Candidate;

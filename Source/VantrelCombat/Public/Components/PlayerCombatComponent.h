@@ -264,7 +264,7 @@ public:
     // The lowest-scoring candidate that passes the filter and the line of sight; the earlier of equal scores. Only
     // candidates that can still win are filtered and traced: they are tried cheapest first.
     AActor* SelectTarget(const std::vector<AActor*>& Candidates, const FTargetSelection& Selection) const;
-    // Where the selection aims at a candidate: its combat component's lock-on location, else its location.
+    // Where the selection aims at a candidate: its location.
     static FVector GetCandidateLocation(const AActor* Candidate);
 
     // True at construction and after the lock was cleared (SetLockTarget with none); read by the combat camera.
