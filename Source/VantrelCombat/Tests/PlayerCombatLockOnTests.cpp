@@ -314,6 +314,13 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     Lock->bAttackNoticed = false;
     Lock->MarkLockTarget();
     EXPECT_EQ(MarkedB, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Lock->GetTargetedEnemy(), B.Combat);
+
+    // The holder losing its ticket ends the notice and unmarks the lock target.
+    Lock->bAttackNoticed = true;
+    Lock->OnAttackTicketTakenAway(B.Combat);
+    EXPECT_FALSE(Lock->bAttackNoticed);
+    EXPECT_EQ(MarkedB, (std::vector<bool>{true, false, false}));
 
     B.Body->Destroy();
     Frame(0.0f);
