@@ -548,7 +548,7 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
     const AActor* Owner = GetOwner();
     const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
     const FVector Reference = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
-    const UOstraAIStub* PlayerAgent = GetPlayerAgent();
+    UOstraAIStub* PlayerAgent = GetPlayerAgent();
     const UCombatComponentBase* LockTarget = CurrentLockTarget.Get();
     const AActor* LockOwner = LockTarget ? LockTarget->GetOwner() : nullptr;
     float Best = std::numeric_limits<float>::max();
@@ -564,7 +564,7 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
         {
             UOstraAIBoard* Board = Agent->GetBoard();
             if (!Agent->IsTargetable() || Agent->HasTag(TAG_OstraAI_CharacterState_Untargetable) || !IsValid(Agent) || !Board ||
-                !Board->CheckCombatPathToStub(const_cast<UOstraAIStub*>(PlayerAgent)))
+                !Board->CheckCombatPathToStub(PlayerAgent))
             {
                 continue;
             }
@@ -687,7 +687,10 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
         }
         if (Nearest && Nearest->GetAIStub() != Holder)
         {
-            PlayerBoard->GiveTicket(LockOnTags::TicketStandard, Nearest->GetAIStub());
+            if (PlayerBoard)
+            {
+                PlayerBoard->GiveTicket(LockOnTags::TicketStandard, Nearest->GetAIStub());
+            }
             Next = Nearest;
         }
     }
