@@ -889,7 +889,8 @@ void UPlayerCombatComponent::SpawnUnarmedWeapons(bool bClaws, bool bSkipRightHan
         if (!bSkipRightHand || Slot != EWeaponSlot::RightHand)
         {
             RemoveWeapon(Slot, false);
-            SpawnWeaponOfClass(Slot, WeaponClass.Get(), nullptr);
+            // Fist and claw classes are small and needed at once: the stance cannot wait for a load.
+            SpawnWeaponOfClass(Slot, WeaponClass.LoadSynchronous(), nullptr);
         }
     }
 }
