@@ -4,6 +4,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Data/EnemyConfig.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAICombatPayloads.h"
@@ -441,5 +442,72 @@ TEST(PlayerCombatConsoleVariables, ExistWithTheirDefaultsAndHelp)
         EXPECT_EQ(Variable->GetHelp(), FString(Case.Help));
         EXPECT_EQ(Variable->GetDefaultString(), FString(Case.Default));
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerCombatCoreTest, ContactPredictionAgainstAnNpcWithTheDistanceCapsule)
+{
+    const FCombatTestNpc Npc = SpawnNpc(FVector(300, 0, 0), false);
+    auto* EnemyConfig = NewObject<UEnemyConfig>(World());
+    EnemyConfig->DistanceCapsuleRadius = 100.0f;
+    Npc.Combat->EnemyConfig = EnemyConfig;
+    struct FCase
+    {
+        const char* Name;
+        FVector Start;
+        FVector Velocity;
+        bool bContact;
+        float Fraction;
+    };
+    const FCase Cases[] = {
+        {"reaches the circle", FVector(300, 0, 20), FVector(-250, 0, 0), true, 0.8f},
+        {"stops short", FVector(300, 0, 20), FVector(-100, 0, 0), false, 0.0f},
+        {"moves away", FVector(300, 0, 20), FVector(250, 0, 0), false, 0.0f},
+        {"passes beside", FVector(300, 150, 20), FVector(-600, 0, 0), false, 0.0f},
+        {"starts inside", FVector(50, 0, 20), FVector(-10, 0, 0), true, 0.0f},
+        {"standing still", FVector(300, 0, 20), FVector(0, 0, 0), false, 0.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FVector Contact;
+        float Fraction = -1.0f;
+        ASSERT_EQ(Component->PredictContact(Case.Start, Case.Velocity, Npc.Pawn, Contact, Fraction), Case.bContact);
+        if (Case.bContact)
+        {
+            EXPECT_NEAR(Fraction, Case.Fraction, 1e-5);
+            EXPECT_NEAR(Contact.X, Case.Start.X + Case.Velocity.X * Case.Fraction, 1e-3);
+            EXPECT_EQ(Contact.Z, Case.Start.Z);
+        }
+    }
+
+    FVector Contact;
+    float Fraction = 0.0f;
+    const auto Touches = [&] { return Component->PredictContact(FVector(300, 0, 0), FVector(-250, 0, 0), Npc.Pawn, Contact, Fraction); };
+    Npc.Combat->CollisionSuspensionCount = 1;
+    EXPECT_FALSE(Touches()) << "the opponent's collision is suspended";
+    Npc.Combat->CollisionSuspensionCount = 0;
+    Component->CollisionSuspensionCount = 1;
+    EXPECT_FALSE(Touches()) << "the player's collision is suspended";
+    Component->CollisionSuspensionCount = 0;
+    EnemyConfig->bEnableCombatDistanceCapsule = false;
+    EXPECT_FALSE(Touches());
+    EnemyConfig->bEnableCombatDistanceCapsule = true;
+    EXPECT_TRUE(Touches());
+    EXPECT_FALSE(Component->PredictContact(FVector(300, 0, 0), FVector(-250, 0, 0), Character, Contact, Fraction)) << "not against a non-NPC";
+}
+
+TEST_F(PlayerCombatCoreTest, AStateChangeDuringAFightStartsTheInactivePlayersCombat)
+{
+    Combat()->bIsInCombat = true;
+    PlayerBoard->Combat.bInCombat = true;
+    Component->SetCurrentState(ECombatState::Dashing);
+    EXPECT_TRUE(Component->IsActive()) << "the board already fights: the start runs at once";
+    EXPECT_EQ(ListenersFor("OstraAI.Event.AttackDefended"), 1);
+    Component->Deactivate();
+    Component->SetCurrentState(ECombatState::Synchronised);
+    EXPECT_FALSE(Component->IsActive()) << "a synchronised player does not start";
 }
 } // namespace

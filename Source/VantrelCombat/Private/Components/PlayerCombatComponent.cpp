@@ -3,6 +3,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/CombatAnimations.h"
+#include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharDevAttributeSet.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -24,6 +25,7 @@
 #include "InventoryComponent.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
+#include "OstraCharacterMovement.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAICombatPayloads.h"
@@ -1103,8 +1105,19 @@ float UPlayerCombatComponent::GetDistanceCapsuleRadiusOffset() const
 
 float UPlayerCombatComponent::GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const
 {
+    const auto* AnimInstance = Movement ? Cast<UOstraCharacterAnimInstance>(Movement->CachedAnimInstance) : nullptr;
+    if (!AnimInstance)
+    {
+        return 0.0f;
+    }
     const UCombatMode* Mode = CurrentMode(*this);
-    return Mode ? Mode->MetricsScalingSettings.TurnInPlacePlayrate : Super::GetTurnInPlacePlayRate(Movement);
+    // Only a turn the animation fully drives runs at the stance's rate; a mode missing from the configuration
+    // leaves the profile's.
+    if (AnimInstance->RemainingTurnAngleWeight != 1.0f || !Mode)
+    {
+        return Super::GetTurnInPlacePlayRate(Movement);
+    }
+    return Mode->MetricsScalingSettings.TurnInPlacePlayrate;
 }
 
 FSlidingConfig UPlayerCombatComponent::GetSlidingConfig() const
