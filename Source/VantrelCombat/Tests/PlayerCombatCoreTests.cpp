@@ -4,7 +4,11 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Abilities/GameplayEffect.h"
+#include "CharDevAttributeSet.h"
 #include "Data/EnemyConfig.h"
+#include "PlayerAttributeSet.h"
+#include "VantrelStatsSettings.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAICombatPayloads.h"
@@ -27,9 +31,28 @@ public:
     void OnModeChanged() { ++Changes; }
     int32 Changes = 0;
 };
+
+// Lasting effects standing for the configuration's combat effects.
+class UPlayerCoreStartedEffect : public UGameplayEffect
+{
+    QS_CLASS(UPlayerCoreStartedEffect, UGameplayEffect)
+public:
+    UPlayerCoreStartedEffect() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+class UPlayerCoreEffectiveEffect : public UPlayerCoreStartedEffect
+{
+    QS_CLASS(UPlayerCoreEffectiveEffect, UPlayerCoreStartedEffect)
+};
+class UPlayerCoreEndedEffect : public UPlayerCoreStartedEffect
+{
+    QS_CLASS(UPlayerCoreEndedEffect, UPlayerCoreStartedEffect)
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UPlayerCoreModeListener, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UPlayerCoreStartedEffect, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UPlayerCoreEffectiveEffect, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UPlayerCoreEndedEffect, "VantrelCombatTests")
 
 namespace
 {
@@ -509,5 +532,47 @@ TEST_F(PlayerCombatCoreTest, AStateChangeDuringAFightStartsTheInactivePlayersCom
     Component->Deactivate();
     Component->SetCurrentState(ECombatState::Synchronised);
     EXPECT_FALSE(Component->IsActive()) << "a synchronised player does not start";
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerCombatCoreTest, CombatStartAndEndSetTheFightsEffectsAndAttributes)
+{
+    UAbilitySystemComponent* Abilities = Character->AbilitySystem;
+    Abilities->AddAttributeSetSubobject(NewObject<UPlayerAttributeSet>(Character));
+    Abilities->AddAttributeSetSubobject(NewObject<UCharDevAttributeSet>(Character));
+    Abilities->SetNumericAttributeBase(UCharDevAttributeSet::GetFocusChargesAtCombatStartAttribute(), 3.0f);
+    Abilities->SetNumericAttributeBase(UCharDevAttributeSet::GetSpellDoubleCastsPerCombatAttribute(), 2.0f);
+    Config->PlayerCombatStartedEffectClass = UPlayerCoreStartedEffect::StaticClass();
+    Config->EffectivelyInCombatEffectClass = UPlayerCoreEffectiveEffect::StaticClass();
+    Config->PlayerCombatEndedEffectClass = UPlayerCoreEndedEffect::StaticClass();
+    const auto Count = [&](UClass* Class) { return int32(Abilities->GetActiveEffectsOfClass(Class).size()); };
+    const auto Value = [&](const FGameplayAttribute& Attribute) { return Abilities->GetNumericAttribute(Attribute); };
+
+    PlayerBoard->Combat.bInCombat = true;
+    Component->OnCombatStarted();
+    ASSERT_TRUE(Component->IsActive());
+    EXPECT_EQ(Value(UPlayerAttributeSet::GetChargedActionSlotsAttribute()), 3.0f);
+    EXPECT_EQ(Value(UCharDevAttributeSet::GetSpellDoubleCastChargesAttribute()), 2.0f);
+    EXPECT_EQ(Value(UCharDevAttributeSet::GetHumanConsumableFoodEffectMultiplierAttribute()),
+              UVantrelStatsSettings::GetVantrelStatsSettings()->FoodEffectivenessInCombatMultiplier);
+    EXPECT_TRUE(Component->IsCombatMovementRequested());
+    // Started with its own context: a stance toggle during the fight keeps them.
+    Component->ToggleHandToHand();
+    Component->ToggleHandToHand();
+    EXPECT_EQ(Count(UPlayerCoreStartedEffect::StaticClass()) - Count(UPlayerCoreEffectiveEffect::StaticClass()), 1);
+    EXPECT_EQ(Count(UPlayerCoreEffectiveEffect::StaticClass()), 1);
+
+    Component->OnCombatEnded();
+    EXPECT_TRUE(Component->bCombatEnded);
+    EXPECT_EQ(Count(UPlayerCoreEffectiveEffect::StaticClass()), 0);
+    EXPECT_EQ(Count(UPlayerCoreEndedEffect::StaticClass()), 1);
+    EXPECT_EQ(Count(UPlayerCoreStartedEffect::StaticClass()), 1) << "only the ended effect remains";
+    EXPECT_EQ(Value(UCharDevAttributeSet::GetHumanConsumableFoodEffectMultiplierAttribute()), 1.0f);
+    EXPECT_FALSE(Component->IsCombatMovementRequested());
+    Run(1.5f);
+    EXPECT_FALSE(Component->IsActive());
+    EXPECT_EQ(Value(UPlayerAttributeSet::GetChargedActionSlotsAttribute()), 0.0f);
 }
 } // namespace

@@ -475,7 +475,7 @@ void UPlayerCombatComponent::Activate(bool bReset)
     OnLockTargetChanged.AddUnique(decltype(OnLockTargetChanged)::FDelegate::Create(this, FName("UpdateCombatMode"), &ThisClass::UpdateCombatMode));
     if (!MainWeaponSpawnedHandle.IsValid())
     {
-        MainWeaponSpawnedHandle = OnMainWeaponSpawned.AddUObject(this, [](UPlayerCombatComponent* Self, AWeaponBase*) { Self->UpdateCombatMode(nullptr); });
+        MainWeaponSpawnedHandle = OnMainWeaponSpawned.AddWeakLambda(this, [this](AWeaponBase*) { UpdateCombatMode(nullptr); });
     }
     if (!IsInAnyCombatMode())
     {
