@@ -47,12 +47,22 @@ class UPlayerCoreEndedEffect : public UPlayerCoreStartedEffect
 {
     QS_CLASS(UPlayerCoreEndedEffect, UPlayerCoreStartedEffect)
 };
+class APlayerCoreFist : public AWeaponBase
+{
+    QS_CLASS(APlayerCoreFist, AWeaponBase)
+};
+class APlayerCoreClaw : public AWeaponBase
+{
+    QS_CLASS(APlayerCoreClaw, AWeaponBase)
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UPlayerCoreModeListener, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UPlayerCoreStartedEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UPlayerCoreEffectiveEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UPlayerCoreEndedEffect, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(APlayerCoreFist, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(APlayerCoreClaw, "VantrelCombatTests")
 
 namespace
 {
@@ -574,5 +584,59 @@ TEST_F(PlayerCombatCoreTest, CombatStartAndEndSetTheFightsEffectsAndAttributes)
     Run(1.5f);
     EXPECT_FALSE(Component->IsActive());
     EXPECT_EQ(Value(UPlayerAttributeSet::GetChargedActionSlotsAttribute()), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerCombatCoreTest, HandToHandWeaponsFollowTheForm)
+{
+    for (EWeaponSlot Slot : {EWeaponSlot::RightHand, EWeaponSlot::LeftHand})
+    {
+        Config->PlayerFistWeapons[Slot] = TSoftClassPtr<AWeaponBase>(APlayerCoreFist::StaticClass());
+        Config->PlayerClawWeapons[Slot] = TSoftClassPtr<AWeaponBase>(APlayerCoreClaw::StaticClass());
+    }
+    struct FCase
+    {
+        const char* Name;
+        bool bVampire;
+        bool bFists;
+        EWeaponAnimationType Style;
+        UClass* Weapon;
+        ECombatModeType Mode;
+    };
+    const FCase Cases[] = {
+        {"human", false, false, EWeaponAnimationType::FistFightMode, APlayerCoreFist::StaticClass(), ECombatModeType::HandToHand},
+        {"vampire", true, false, EWeaponAnimationType::HandToHand, APlayerCoreClaw::StaticClass(), ECombatModeType::VampireHandToHand},
+        {"vampire using fists", true, true, EWeaponAnimationType::FistFightMode, APlayerCoreFist::StaticClass(), ECombatModeType::HandToHand},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        (Case.bVampire ? (void)AddTag("Player.IsVampire") : (void)0);
+        (Case.bFists ? (void)AddTag("Player.UseFistsAsVampire") : (void)0);
+        Component->Activate(false);
+        EXPECT_TRUE(Component->SpawnHandToHandWeapons());
+        EXPECT_EQ(Component->GetCurrentWeaponAnimationType(), Case.Style);
+        EXPECT_EQ(Component->CurrentCombatMode, Case.Mode);
+        ASSERT_EQ(Component->SpawnedWeapons.size(), 2u);
+        for (const auto& [Slot, Weapon] : Component->SpawnedWeapons)
+        {
+            ASSERT_NE(Weapon, nullptr);
+            EXPECT_EQ(Weapon->GetClass(), Case.Weapon);
+            EXPECT_EQ(Weapon->GetOwner(), Character);
+        }
+        Component->Deactivate();
+        Component->RemoveAllWeapons(false);
+        Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Player.IsVampire"), 100);
+        Character->AbilitySystem->RemoveLooseGameplayTag(Tag("Player.UseFistsAsVampire"), 100);
+    }
+
+    // A forced fistfight fights with fists whatever the form.
+    AddTag("Player.IsVampire");
+    Component->SetForcedFistfight(true);
+    ASSERT_EQ(Component->SpawnedWeapons.size(), 2u);
+    EXPECT_EQ(Component->SpawnedWeapons[EWeaponSlot::LeftHand]->GetClass(), APlayerCoreFist::StaticClass());
+    EXPECT_EQ(Component->GetCurrentWeaponAnimationType(), EWeaponAnimationType::FistFightMode);
 }
 } // namespace

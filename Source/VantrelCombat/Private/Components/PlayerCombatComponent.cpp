@@ -899,7 +899,11 @@ void UPlayerCombatComponent::SpawnUnarmedWeapons(bool bClaws, bool bSkipRightHan
 
 bool UPlayerCombatComponent::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag)
 {
-    const bool bSpawned = Super::SpawnEquippedWeapon(bUpdateCombatModeGameplayTag);
+    // Without a weapon item nothing was drawn: the AI is not told of a sword.
+    if (!Super::SpawnEquippedWeapon(bUpdateCombatModeGameplayTag))
+    {
+        return false;
+    }
     SpawnUnarmedWeapons(OwnerHas(*this, IsVampire), true);
     UOstraAIStub* Stub = GetAIStub();
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && Stub)
@@ -914,7 +918,7 @@ bool UPlayerCombatComponent::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayT
     }
     UpdateAnimationTypeTags();
     RelinkAnimLayers();
-    return bSpawned;
+    return true;
 }
 
 bool UPlayerCombatComponent::SpawnHandToHandWeapons()
