@@ -5,6 +5,7 @@
 #include "OstraAIEvent.h"
 #include "OstraAIBoard.h"
 #include "OstraAISubsystem.h"
+#include "Tags/GameplayTagQuery.h"
 #include "ServiceDoubles.h"
 
 #include <algorithm>
@@ -75,8 +76,35 @@ public:
         return Found != PathAnswers.end() && Found->second;
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
-    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
-    void UnregisterTagListener(FDelegateHandle) override {}
+    // Kept until unregistered; Deliver calls back the registrations whose query matches.
+    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) override
+    {
+        const FDelegateHandle Handle = FDelegateHandle::Generate();
+        Listeners.push_back({Handle, Query, std::move(Callback)});
+        return Handle;
+    }
+    void UnregisterTagListener(FDelegateHandle Handle) override
+    {
+        std::erase_if(Listeners, [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
+    }
+    void Deliver(const FOstraAIEvent& Event)
+    {
+        const std::vector<FListener> Current = Listeners;
+        for (const FListener& Listener : Current)
+        {
+            if (Listener.Query.Matches(FGameplayTagContainer(Event.EventTag)))
+            {
+                Listener.Callback(Event);
+            }
+        }
+    }
+    struct FListener
+    {
+        FDelegateHandle Handle;
+        FGameplayTagQuery Query;
+        std::function<void(const FOstraAIEvent&)> Callback;
+    };
+    std::vector<FListener> Listeners;
 
     struct FReported
     {

@@ -64,6 +64,16 @@ out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/huge.input" 2>&1); sta
 [ "$status" -eq 1 ] || fail "a value beyond a float exited $status"
 grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a float" <<<"$out" || fail "1e39 not refused: $out"
 
+# The bundled fist combo: the demo ability takes the fist stance and draws both fists, and the player's combat
+# component's state changes show in the log as it blocks.
+COMBO="$(dirname "$0")/../DemoFistCombo.input"
+out=$("$GAME" -frames=480 -savedir="$SAVED" -input="$COMBO" 2>&1) || fail "fist combo run exited $?: $out"
+for want in "Player combat stance: FistFightMode" "Player combat component: active" "Player combat mode: HandToHand, 2 weapons" \
+            "Player combat state: Idle -> Blocking" "Player combat state: Blocking -> Idle"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in the fist combo: $out"
+done
+! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
+
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"

@@ -298,12 +298,14 @@ TEST_F(LadderTest, ThePlayerSlidesDownAtTheSlideMultiplierTimesTheClimbAmount)
     User->CheckLadderEnter(Ladder, false);
     Step(1);
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter) << "the player enters only with input";
+    auto* Combat = Player->FindComponentByClass<UCombatComponentBase>();
+    ASSERT_NE(Combat, nullptr);
+    // The player's combat component is active only in a stance.
+    Combat->Activate(false);
     Player->AddMovementInput(FVector(1, 0, 0));
     Player->ConsumeMovementInputVector();
     Step(1);
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::CheckEnter) << "not while fighting";
-    auto* Combat = Player->FindComponentByClass<UCombatComponentBase>();
-    ASSERT_NE(Combat, nullptr);
     Combat->Deactivate();
     Step(1);
     ASSERT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);

@@ -204,7 +204,7 @@ TEST_F(PlayerInputTest, InCombatTheMovesFollowTheFightsDirectionAndOutOfItTheCam
     // Out of combat (no combat mode, or the component inactive) the controller's yaw (none without a controller)
     // gives the directions.
     UPlayerCombatComponent* Combat = Player->CombatComponent;
-    ASSERT_TRUE(Combat->IsActive());
+    EXPECT_FALSE(Combat->IsActive()) << "inactive until a stance is taken";
     Player->MoveForward(1.0f);
     EXPECT_NEAR(FVector::Dist(Player->ConsumeMovementInputVector(), FVector(1.0, 0.0, 0.0)), 0.0, 1e-6);
     Combat->CurrentCombatMode = ECombatModeType::Sword;

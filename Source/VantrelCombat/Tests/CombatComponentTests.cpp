@@ -695,8 +695,8 @@ TEST_F(CombatComponentTest, ThePlayerLoadsTheAnimationsOfItsForm)
     // Loaded classes apply at once.
     PlayerCombat->LoadPlayerCombatAnimationConfigs();
     EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UHumanSwordAnimations>());
+    // The vampire tag's handler loads the form's configurations itself.
     Player->AbilitySystem->AddLooseGameplayTag(Tag("Player.IsVampire"));
-    PlayerCombat->LoadPlayerCombatAnimationConfigs();
     EXPECT_EQ(PlayerCombat->CombatAnimationConfigs[EWeaponAnimationType::Sword], GetDefault<UVampireSwordAnimations>());
     EXPECT_EQ(Changes, 2);
 

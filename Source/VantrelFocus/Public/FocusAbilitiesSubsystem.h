@@ -150,6 +150,8 @@ public:
     // accepted actors of the focus detectors near the player, each once.
     std::vector<AActor*> GetFocusTargets() const;
     bool IsAbilitySequenceOrMontagePlaying() const { return CurrentSequenceParameters || CurrentMontageParameters; }
+    // The player's active ability reached the point where the player may move again; the focus abilities build on it.
+    virtual void OnActiveAbilityAllowMovement() {}
     void OnMontageFromQueueFinished();
     // Plays a hit reaction, or a death reaction when the actor is dead and may die, of the set that fits the actor;
     // UsedMontagesHashes keeps the draw from repeating.

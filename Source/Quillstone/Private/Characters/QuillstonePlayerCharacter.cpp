@@ -70,6 +70,8 @@
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
 #include "Abilities/CharacterAbilityConfig.h"
+#include "Abilities/GameplayAbilitySpec.h"
+#include "Characters/Player/PlayerConfigSettings.h"
 #include "Achievements/VantrelAchievementTags.h"
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "TraitAsset.h"
@@ -348,6 +350,16 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
             }
         }
         RegisterSavedAttributes();
+        if (AbilitySystemComponent)
+        {
+            for (const TSubclassOf<UGameplayAbility>& Ability : GetDefault<UPlayerConfigSettings>()->PlayerAbilities)
+            {
+                if (Ability.Get())
+                {
+                    AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
+                }
+            }
+        }
         // The quick-slot inputs queue their slot with the presses service.
         if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
         {

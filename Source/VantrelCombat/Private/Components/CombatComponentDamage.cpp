@@ -866,8 +866,15 @@ bool UCombatComponentBase::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag
 
 void UCombatComponentBase::SpawnWeapon(EWeaponSlot Slot, FItemHandle WeaponItem, const UItemWeaponDataAsset* ItemData)
 {
+    if (ItemData)
+    {
+        SpawnWeaponOfClass(Slot, ItemData->WeaponBlueprint.Get(), ItemData);
+    }
+}
+
+void UCombatComponentBase::SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, const UItemWeaponDataAsset* ItemData)
+{
     UWorld* World = GetWorld();
-    UClass* Class = ItemData ? ItemData->WeaponBlueprint.Get() : nullptr;
     if (!World || !Class || !Class->IsChildOf(AWeaponBase::StaticClass()))
     {
         return;

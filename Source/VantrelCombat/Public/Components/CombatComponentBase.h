@@ -394,6 +394,9 @@ public:
     AWeaponBase* GetMainWeapon() const;
     TWeakObjectPtr<AWeaponBase> GetMainWeapon_WeakPtr() const;
     void SpawnWeapon(EWeaponSlot Slot, FItemHandle WeaponItem, const UItemWeaponDataAsset* ItemData);
+    // Spawns a weapon of the class into the slot and attaches it to the owner's mesh; ItemData may be none (the
+    // player's fists and claws).
+    void SpawnWeaponOfClass(EWeaponSlot Slot, UClass* Class, const UItemWeaponDataAsset* ItemData);
     void RemoveAllWeapons(bool bShouldUpdateAnimLayers);
     // The equipped item's weapon class when already loaded; none otherwise. Loads nothing.
     TSubclassOf<AWeaponBase> GetEquippedWeapon(EEquipmentSlotType SlotType) const;
@@ -671,6 +674,9 @@ public:
     double TargetingUnpausedTime = 0.0;
     // The NPC's dash task is running (set by that task).
     bool bDashAttackInProgress = false;
+    // Raised while pawn collision between characters is suspended (a finisher, a pass-through window), lowered at
+    // their end; distance capsules are off while it is positive.
+    int32 CollisionSuspensionCount = 0;
 
     UTimelineComponent* HitImpactTimeline = nullptr;
 

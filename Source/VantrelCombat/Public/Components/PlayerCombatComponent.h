@@ -12,11 +12,13 @@
 
 #include <unordered_map>
 
+class UCinematicDialogue;
 class UCombatAction;
 class UCombatFocusComponent;
 class UFeedbackBehavior;
 class UNPCCombatComponent;
 class UVantrelFocusConfig;
+struct FOnAttributeChangeData;
 struct FOstraAIEvent;
 
 // An attack the player asked for and that waits for the component to allow it.
@@ -163,6 +165,115 @@ public:
     // last section picked by a choice that avoids repeating it.
     std::map<FName, std::vector<uint8>> UsedMontageSections;
     int32 LastMontageSectionIndex = -1;
+
+    // --- set-up, tear-down and the per-frame update ---
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    void OnStateLeft(ECombatState PreviousState) override;
+
+    // --- stance and weapons ---
+    void SetCombatStance(EWeaponAnimationType Type) override;
+    void SetForcedFistfight(bool bEnabled) override;
+    bool SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag) override;
+    bool SpawnHandToHandWeapons() override;
+    void ToggleHandToHand();
+    void ToggleSwordfight();
+    void ToggleWeaponDrawn();
+    void ToggleActiveWeapon();
+
+    // --- combat start and end, cinematics ---
+    void OnCombatStarted();
+    void OnCombatEnded();
+    // Deactivates once the state allows it; otherwise retries at each state change. Nothing while inactive.
+    void DeactivateIfAllowed();
+    void DeactivateWhenAllowed(ECombatState PreviousState);
+    void OnCinematicStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+    void OnCinematicFinished();
+
+    // --- tag handlers ---
+    void OnVampireTagChanged(FGameplayTag GameplayTag, int32 Count);
+    void OnInCombatTagChanged(FGameplayTag ChangedTag, int32 Count);
+    void OnEffectivelyInCombatTagChanged(FGameplayTag Tag, int32 Count);
+    void OnTutorialInputTagChanged(FGameplayTag GameplayTag, int32 Count);
+    void OnBlockCameraDetach(FGameplayTag GameplayTag, int32 Count);
+
+    // --- queries and small overrides ---
+    // The direction tag ("OstraAI.Direction...") of the lock target's running attack; empty without one.
+    FGameplayTag GetLockTargetAttackDirectionTag() const;
+    // The owned tags of the ability system under "Combat.Mode".
+    static FGameplayTagContainer GetCombatModeTags(const UAbilitySystemComponent* AbilitySystem);
+    // A focus montage plays.
+    bool IsDuringActiveAbility() const;
+    void DebugResurrect();
+    UCombatComponentBase* GetTargetedEnemy() const override { return CurrentLockTarget.Get(); }
+    UCombatAction* GetDefaultDefenseAction() const { return OmniBlockAction; }
+    // The player's agent: the stub set on the component, else the AI service's player agent.
+    UOstraAIStub* GetAIStub() const override;
+    float GetDodgeBloodCost() const override;
+    float GetDodgeStaminaCost() const override;
+    bool IsEnhancedAttackVisualizationEnabled(float& OutIntensity) const override;
+    virtual float GetDistanceCapsuleRadiusOffset() const;
+    float GetGuardOpenness() const override { return CurrentState == ECombatState::Blocking ? 0.0f : 1.0f; }
+    float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const override;
+    FSlidingConfig GetSlidingConfig() const override;
+    float GetRootMotionScale(const UAnimMontage* Montage) const override;
+    void OnAllowMovementBegin() override;
+    void OnActiveAbilityAllowMovementBegin() override;
+    // Whether a mover starting at Start with Velocity would touch this character (the movement's contact query):
+    // only against an NPC opponent whose enemy configuration enables the distance capsule.
+    bool PredictContact(const FVector& Start, const FVector& Velocity, const AActor* MoverOwner, FVector& OutContactPoint, float& OutFraction) const;
+    // The movement component's combat request; the player's movement reads it.
+    bool IsCombatMovementRequested() const { return bCombatMovementRequested; }
+    // World seconds of the last change of "Player.IsEffectivelyInCombat".
+    double EffectiveCombatChangeTime = 0.0;
+    // Raised when "Player.Input.Tutorial" is added.
+    TMulticastDelegate<void()> OnTutorialInput;
+
+protected:
+    // The deferred half of the combat start.
+    void DeferredCombatStart();
+    // Only when the state is not Synchronised and combat is not blocked.
+    bool CanStartCombat() const;
+    // Stance toggles are refused while combat is blocked, in forced fistfight or Synchronised.
+    bool IsStanceToggleBlocked() const;
+    // The owner lacks "Combat.DisablePlayerSwordUnequip".
+    bool CanPutSwordAway() const;
+    bool HasSwordSlotWeapon() const;
+    void SetCombatMode(ECombatModeType Mode);
+    // Registers OnNPCAttackEvent for the events with the AI service; its own handle (invalid without the service).
+    FDelegateHandle RegisterAIListener(std::initializer_list<FGameplayTag> EventTags);
+    // Spawns the claw or fist weapon of each slot (replacing the slot's weapon), skipping RightHand when asked.
+    void SpawnUnarmedWeapons(bool bClaws, bool bSkipRightHand);
+    void SetCombatMovementRequest(bool bRequested);
+    void OnEnhancedAttackVisualizationChanged(const FOnAttributeChangeData& Data);
+    void OnCinematicDialogueFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState) { OnCinematicFinished(); }
+
+    // Listener handles of the AI events: the two attack events (from play) and the three of a fight (from combat
+    // start); each registration keeps its own so combat end releases only its own.
+    FDelegateHandle NPCAttackListenerHandle;
+    FDelegateHandle CombatListenerHandle;
+    // The deferred combat start and the deactivation after combat end share it.
+    FTimerHandle CombatStateTimerHandle;
+    FActiveGameplayEffectHandle ActionSlotsRegenHandle;
+    FActiveGameplayEffectHandle CombatStartedEffectHandle;
+    FGameplayEffectSpecHandle ActionSlotsGainSpec;
+    // The focus configuration's charged-slot multipliers by their effect tags.
+    std::map<FGameplayTag, const float*> ChargedSlotMultipliersByTag;
+    FDelegateHandle LockTargetModeHandle;
+    FDelegateHandle MainWeaponSpawnedHandle;
+    FDelegateHandle EnhancedVisualizationHandle;
+    FDelegateHandle DeactivateWhenAllowedHandle;
+    float CachedEnhancedAttackVisualization = 0.0f;
+    float AutoUnequipElapsed = 0.0f;
+    bool bCombatMovementRequested = false;
+    bool bCombatMovementReleasedForSprint = false;
+    bool bFocusOnHelperReported = false;
+    EWeaponSwingDirection LastAttackDirection = EWeaponSwingDirection::None;
+
+public:
     // ==== end core ====
 
     // ==== attack ====

@@ -83,6 +83,10 @@ public:
     std::vector<UDataTable*> CustomBlendTimes;
     TSubclassOf<ADroppedWeaponBase> LoadedDroppedWeaponClass;
     bool bIsInCombat = false;
+    // The player took part in the fight: set by the player's reaction to a hit.
+    bool bPlayerEngaged = false;
+    // The player's lock-on leaves civilians out while set; nothing sets it yet.
+    bool bCiviliansExcluded = false;
     EOstraGameDifficulty ActionDifficultyLevel = EOstraGameDifficulty::Story;
     EOstraGameDifficulty RPGDifficultyLevel = EOstraGameDifficulty::Story;
     UDifficultyConfig* DifficultyConfig = nullptr;

@@ -38,4 +38,6 @@ QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bBlendInstant);
 })
 QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tags); })
+QS_IMPLEMENT_STRUCT(OstraAI_CombatMode_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, CombatMode); })
+QS_IMPLEMENT_STRUCT(OstraAI_WeaponEquipped_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, WeaponTag); })
 QS_IMPLEMENT_STRUCT(FOstraAI_AttackHit_Payload, "OstraAI")

@@ -25,6 +25,8 @@ struct FOstraAIBoardFragment_Combat
     bool bPlayerCanEasilyEscape = false;
     bool bIsOpenWorldEncounter = false;
     bool bIsDuringUnblockableAttack = false;
+    // The player's board: the player should look at the helper that attacks now.
+    bool bFocusOnHelper = false;
 };
 
 class UOstraAIBoard : public UObject

@@ -14,6 +14,21 @@ struct OstraAI_HitFromWorldDirection_Payload
     FGameplayTagContainer Tags;
 };
 
+// "OstraAI.Event.CombatModeChanged": the player's combat mode changed; the mode is the combat module's
+// ECombatModeType value.
+struct OstraAI_CombatMode_Payload
+{
+    QS_STRUCT(OstraAI_CombatMode_Payload)
+    uint8 CombatMode = 0;
+};
+
+// "OstraAI.Event.WeaponEquipped": the pawn drew the weapon of the tag ("OstraAI.Weapon...").
+struct OstraAI_WeaponEquipped_Payload
+{
+    QS_STRUCT(OstraAI_WeaponEquipped_Payload)
+    FGameplayTag WeaponTag;
+};
+
 class AWeaponBase;
 class UOstraAIStub;
 

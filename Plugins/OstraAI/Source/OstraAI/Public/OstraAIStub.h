@@ -2,8 +2,7 @@
 // The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives.
 // Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
 #include "ActorStub.h"
-
-class FGameplayTag;
+#include "Tags/GameplayTagContainer.h"
 class UClass;
 class UCommunityNPCDefinitionBase;
 class UOstraAIBoard;
@@ -53,4 +52,6 @@ public:
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;
+    // The weapon the agent's pawn fights with ("OstraAI.Weapon..."); empty when unarmed or out of combat.
+    FGameplayTag CurrentWeaponTag;
 };

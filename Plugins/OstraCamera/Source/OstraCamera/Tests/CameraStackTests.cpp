@@ -247,3 +247,15 @@ TEST_F(FCameraStackTest, TheFindersAnswerTheComponentAndTheEntries)
     EXPECT_EQ(UOstraCameraComponent::FindOstraCameraComponent(nullptr), nullptr);
     EXPECT_EQ(Mode->GetTargetActor(), Character);
 }
+
+TEST_F(FCameraStackTest, AStartedShakeIsRecordedWithItsScaleAndSpace)
+{
+    Camera->StartCameraShake(nullptr, 2.0f);
+    EXPECT_EQ(Camera->CameraShakesStarted, 0);
+    Camera->StartCameraShake(UCameraShakeBase::StaticClass(), 0.5f, ECameraShakePlaySpace::World);
+    Camera->StartCameraShake(UCameraShakeBase::StaticClass(), 2.0f);
+    EXPECT_EQ(Camera->CameraShakesStarted, 2);
+    EXPECT_EQ(Camera->LastCameraShake.ShakeClass.Get(), UCameraShakeBase::StaticClass());
+    EXPECT_EQ(Camera->LastCameraShake.Scale, 2.0f);
+    EXPECT_EQ(Camera->LastCameraShake.PlaySpace, ECameraShakePlaySpace::CameraLocal);
+}

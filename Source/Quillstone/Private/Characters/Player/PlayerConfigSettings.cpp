@@ -1,4 +1,5 @@
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "Abilities/GameplayAbility.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
@@ -42,6 +43,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, CancelAbilitiesOnBloodFatigue);
     QS_CONFIG_PROPERTY(C, FocusInterruptingTags);
     QS_CONFIG_PROPERTY(C, MontageSlotTags);
+    QS_CONFIG_PROPERTY(C, PlayerAbilities);
     QS_CONFIG_PROPERTY(C, CombatIndicatorNearDistance);
     QS_CONFIG_PROPERTY(C, CombatIndicatorFarDistance);
     QS_CONFIG_PROPERTY(C, CombatIndicatorNearScale);

@@ -9,7 +9,9 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
+#include <vector>
 
+class UGameplayAbility;
 class UGameplayEffect;
 class UPlayerInputConfig;
 
@@ -33,6 +35,8 @@ public:
     FGameplayTagContainer FocusInterruptingTags;
     // The tag that stands for each montage slot while a montage plays in it.
     std::map<FName, FGameplayTag> MontageSlotTags;
+    // Granted to the player when it is set up, beside the abilities of its character configuration.
+    std::vector<TSubclassOf<UGameplayAbility>> PlayerAbilities;
     // The combat indicator is drawn at NearScale up to NearDistance from the camera and at FarScale from
     // FarDistance on (units), linearly in between.
     float CombatIndicatorNearDistance = 300.0f;

@@ -5,6 +5,8 @@
 // modes through handles; the player's camera-distance settings choose the default exploration and combat modes.
 #include "Camera/OstraCameraTypes.h"
 #include "Framework/CameraComponent.h"
+#include "Framework/CameraShake.h"
+#include "Object/SubclassOf.h"
 
 #include <vector>
 
@@ -34,6 +36,19 @@ public:
     FOstraCameraModeHandle DefaultExplorationModeHandle;
     int32 ExplorationCameraModeIndex = 1;
     int32 CombatCameraModeIndex = 1;
+
+    // A shake started on this camera. Nothing shakes headless: the start is recorded (class, scale, play space).
+    struct FStartedCameraShake
+    {
+        TSubclassOf<UCameraShakeBase> ShakeClass;
+        float Scale = 1.0f;
+        ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal;
+    };
+    // Nothing for a null class.
+    void StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale, ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal);
+    // The last shake started and how many were.
+    FStartedCameraShake LastCameraShake;
+    int32 CameraShakesStarted = 0;
 
     // -1 for a null class or one that is not a camera mode.
     FOstraCameraModeHandle PushCameraMode(TSubclassOf<UOstraCameraMode> ModeClass);
