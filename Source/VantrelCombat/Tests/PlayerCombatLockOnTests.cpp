@@ -266,7 +266,7 @@ TEST_F(PlayerLockOnTest, TheFiltersFollowTheAgentsAttitudesBoardsAndTags)
 
     const FEnemy Civilian = Enemy({300, 0, 0});
     Civilian.Agent->Tags.AddTag(Tag("OstraAI.Def.IsCivilian"));
-    Combat()->bExcludeCivilians = true;
+    Combat()->bCiviliansExcluded = true;
     EXPECT_FALSE(Lock->PassesLockFilter(ELockFilter::Lockable, Civilian.Body)) << "civilians left out";
 }
 

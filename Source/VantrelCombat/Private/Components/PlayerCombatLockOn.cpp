@@ -209,7 +209,6 @@ void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attac
     Super::OnAttackTicketTakenAway(Attacker);
 }
 
-void UPlayerCombatComponent::OnBlockCameraDetach(FGameplayTag Tag, int32 Count) { bCameraDetachedFromTarget = false; }
 
 FGameplayTag UPlayerCombatComponent::GetLockTargetAttackDirectionTag() const
 {
@@ -242,7 +241,7 @@ bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* 
         return false;
     }
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
-    if (Subsystem && Subsystem->bExcludeCivilians && Agent->HasTag(LockOnTags::IsCivilian))
+    if (Subsystem && Subsystem->bCiviliansExcluded && Agent->HasTag(LockOnTags::IsCivilian))
     {
         return false;
     }

@@ -341,8 +341,6 @@ public:
     void UpdateViewedHittableEnemy();
     void SetViewedHittableEnemy(UCombatComponentBase* Enemy);
     void OnAttackTicketTakenAway(UCombatComponentBase* Attacker) override;
-    // A change of "Combat.BlockCameraDetach" brings the camera back to the target.
-    void OnBlockCameraDetach(FGameplayTag Tag, int32 Count);
 
     // What a candidate must be to be chosen: a lockable enemy alone, or the switch's strict or wide filter.
     enum class ELockFilter : uint8

@@ -85,7 +85,7 @@ public:
     bool bIsInCombat = false;
     // The player took part in the fight: set by the player's reaction to a hit.
     bool bPlayerEngaged = false;
-    // The player's lock-on leaves civilians out while set; nothing sets it yet.
+    // The player's lock-on leaves civilians ("OstraAI.Def.IsCivilian") out while set; nothing sets it yet.
     bool bCiviliansExcluded = false;
     EOstraGameDifficulty ActionDifficultyLevel = EOstraGameDifficulty::Story;
     EOstraGameDifficulty RPGDifficultyLevel = EOstraGameDifficulty::Story;
@@ -112,8 +112,6 @@ public:
     TWeakObjectPtr<UOstraAISubsystem> AISubsystem;
     TWeakObjectPtr<AActor> LastAggressiveNPCOwner;
     bool bFocusAbilityWasRunning = false;
-    // Civilians ("OstraAI.Def.IsCivilian") are no lock targets while set; nothing sets it yet.
-    bool bExcludeCivilians = false;
     // Aggressive NPCs that can reach the player, leaving out those the player can easily escape.
     int32 ReachableAggressiveNPCCount = 0;
 
