@@ -423,27 +423,6 @@ void UPlayerCombatComponent::SetCombatMode(ECombatModeType Mode)
 
 void UPlayerCombatComponent::OnBlockCameraDetach(FGameplayTag GameplayTag, int32 Count) { bCameraDetachedFromTarget = false; }
 
-FGameplayTag UPlayerCombatComponent::GetLockTargetAttackDirectionTag() const
-{
-    const UCombatComponentBase* Target = CurrentLockTarget.Get();
-    const UOstraAIStub* Stub = Target ? Target->GetAIStub() : nullptr;
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
-    if (!Board)
-    {
-        return FGameplayTag();
-    }
-    const FGameplayTagContainer Tags = Board->GetActiveActionTags(TAG_OstraAI_Action_Attack);
-    const FGameplayTag DirectionRoot = Direction;
-    for (const FGameplayTag& Tag : Tags)
-    {
-        if (Tag.MatchesTag(DirectionRoot) && Tag != DirectionRoot)
-        {
-            return Tag;
-        }
-    }
-    return FGameplayTag();
-}
-
 FGameplayTagContainer UPlayerCombatComponent::GetCombatModeTags(const UAbilitySystemComponent* AbilitySystem)
 {
     FGameplayTagContainer Result;

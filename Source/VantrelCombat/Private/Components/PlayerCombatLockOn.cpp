@@ -209,7 +209,6 @@ void UPlayerCombatComponent::OnAttackTicketTakenAway(UCombatComponentBase* Attac
     Super::OnAttackTicketTakenAway(Attacker);
 }
 
-
 FGameplayTag UPlayerCombatComponent::GetLockTargetAttackDirectionTag() const
 {
     const UCombatComponentBase* Target = CurrentLockTarget.Get();

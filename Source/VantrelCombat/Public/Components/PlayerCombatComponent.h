@@ -201,8 +201,6 @@ public:
     void OnBlockCameraDetach(FGameplayTag GameplayTag, int32 Count);
 
     // --- queries and small overrides ---
-    // The direction tag ("OstraAI.Direction...") of the lock target's running attack; empty without one.
-    FGameplayTag GetLockTargetAttackDirectionTag() const;
     // The owned tags of the ability system under "Combat.Mode".
     static FGameplayTagContainer GetCombatModeTags(const UAbilitySystemComponent* AbilitySystem);
     // A focus montage plays.
