@@ -319,7 +319,6 @@ public:
     // Set when an enemy starts an attack on the player, cleared when its ticket is taken away.
     bool bAttackNoticed = false;
 
-    UCombatComponentBase* GetTargetedEnemy() const override { return CurrentLockTarget.Get(); }
     TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return CurrentLockTarget; }
     TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return CurrentViewedHittableTarget; }
     // Sets the hard lock and announces it; setting it also brings the camera back to the target.
