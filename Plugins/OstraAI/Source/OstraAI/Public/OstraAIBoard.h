@@ -24,6 +24,10 @@ struct FOstraAIBoardFragment_Combat
     bool bPlayerCanEasilyEscape = false;
     bool bIsOpenWorldEncounter = false;
     bool bIsDuringUnblockableAttack = false;
+    // The player's agent: its attack aims at a helper's attacker rather than at the lock target.
+    bool bFocusOnHelper = false;
+    // Set by the AI while the agent may be killed by a finisher.
+    bool bCanBeFinished = false;
 };
 
 class UOstraAIBoard : public UObject
