@@ -31,6 +31,8 @@
 #include "OstraGameUserSettings.h"
 #include "Settings/CombatConfig.h"
 #include "Data/CombatMode.h"
+#include "Data/EnemyConfig.h"
+#include "Framework/MeshComponent.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Tags/NativeGameplayTags.h"
@@ -170,7 +172,7 @@ FGameplayTagContainer OwnedTags(const UCombatComponentBase* Component)
 // A montage offers itself to the tags when it has no combat meta data or its query matches them.
 bool MontageAccepts(const UAnimMontage* Montage, const FGameplayTagContainer& Tags)
 {
-    const UCombatAnimMetaData* Meta = Montage ? UCombatBlueprintFunctionLibrary::GetCombatAnimMetaData(Montage) : nullptr;
+    const UCombatAnimMetaData* Meta = Montage ? UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage) : nullptr;
     return Montage && (!Meta || Meta->TagQuery.IsEmpty() || Meta->TagQuery.Matches(Tags));
 }
 
@@ -200,7 +202,7 @@ float PredictedTravel(const UCombatComponentBase* Target)
     const float Position = Anim->Montage_GetPosition(Montage);
     const FVector Travel = Montage->ExtractRootMotionFromTrackRange(Position, std::max(Position, Montage->GetPlayLength())).GetLocation();
     const auto* Character = Cast<ACharacter>(Target->GetOwner());
-    const USceneComponent* Mesh = Character ? Character->GetMesh() : nullptr;
+    const USceneComponent* Mesh = Character ? Character->GetMeshComponent() : nullptr;
     const FVector Scale = Mesh ? Mesh->GetComponentScale() : FVector(1, 1, 1);
     return float(FVector(Travel.X * Scale.X, Travel.Y * Scale.Y, 0.0).Size());
 }
@@ -393,7 +395,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     double Timeout = Config ? (bEnder ? Config->ComboEnderAttackQueueTimeout : Config->AttackQueueTimeout) : 0.0;
     if (const UAnimNotify_CombatNotifyState* Combo = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::ComboWindow, CurrentAttack.PlayedAttackMontage))
     {
-        Timeout += Combo->PlayerInputWaitDuration;
+        Timeout += Combo->NotifyData.PlayerInputWaitDuration;
     }
     const double Time = Now(this);
     if (Time - QueuedAttack.Time > Timeout)
@@ -804,7 +806,7 @@ void UPlayerCombatComponent::ReportAttackStarted()
 void UPlayerCombatComponent::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
 {
     Super::OnCombatAnimNotifyBegin(Data, Animation);
-    const UWorld* World = GetWorld();
+    UWorld* World = GetWorld();
     if (Data.NotifyType == ECombatNotifyType::AttackHit && World && World->GetTimerManager().IsTimerActive(AttackReportTimer))
     {
         ReportAttackStarted();
@@ -1073,7 +1075,7 @@ float UPlayerCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) co
             if (auto Overrides = Config->PlayerWeaponAttackSpeedOverridesForTags.find(Data->WeaponType);
                 Overrides != Config->PlayerWeaponAttackSpeedOverridesForTags.end())
             {
-                const UCombatAnimMetaData* Meta = UCombatBlueprintFunctionLibrary::GetCombatAnimMetaData(Montage);
+                const UCombatAnimMetaData* Meta = UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage);
                 for (const FGameplayTag& Tag : Meta ? Meta->AdditionalMontageTags.GetGameplayTagArray() : std::vector<FGameplayTag>())
                 {
                     if (auto Speed = Overrides->second.TagToAnimSpeed.find(Tag); Speed != Overrides->second.TagToAnimSpeed.end())
