@@ -2,6 +2,8 @@
 // the exchange fixture's defender, which stands in as an AI-driven enemy.
 #include "CombatExchangeFixture.h"
 #include "Abilities/GameplayEffect.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/CombatAnimMetaData.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Components/PlayerCombatComponent.h"
@@ -9,6 +11,7 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Data/CombatMode.h"
+#include "Data/EnemyConfig.h"
 #include "DifficultyConfig.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/PlayerController.h"
@@ -456,6 +459,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
     auto* Difficulty = NewObject<UDifficultyConfig>(World());
     Combat()->DifficultyConfig = Difficulty;
     FVantrelActionDifficulty& Row = Difficulty->ActionDifficulties[Combat()->ActionDifficultyLevel];
+    Defender.Combat->EnemyConfig = NewObject<UEnemyConfig>(World());
     struct FCase
     {
         const char* Name;
@@ -592,6 +596,50 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
          EAttackType::First,
          {"OstraAI.Action.Attribute.ConsumeWeakSpot", "OstraAI.Action.Attribute.Unreactable"},
          {}},
+        {"an enemy without the AI in block recovery",
+         [&] {
+             Defender.Combat->bStub = false;
+             Defender.Combat->CurrentState = ECombatState::BlockRecovery;
+             Player->LastDefenseTime = Player->AttackPerformedTime;
+             Perk("CharDev.Riposte");
+         },
+         EAttackType::Riposte,
+         {"Combat.AttackAfterBlock", "Combat.AttackInRiposteWindow"},
+         {}},
+        {"an enemy without the AI in block recovery, no perk",
+         [&] {
+             Defender.Combat->bStub = false;
+             Defender.Combat->CurrentState = ECombatState::BlockRecovery;
+             Player->LastDefenseTime = Player->AttackPerformedTime;
+         },
+         EAttackType::First,
+         {"Combat.AttackInRiposteWindow"},
+         {"Combat.AttackAfterBlock"}},
+        {"an enemy without the AI in parry recovery",
+         [&] {
+             Defender.Combat->bStub = false;
+             Defender.Combat->CurrentState = ECombatState::ParryRecovery;
+             Player->LastDefenseTime = Player->AttackPerformedTime;
+             Perk("CharDev.Riposte");
+         },
+         EAttackType::Riposte,
+         {"Combat.AttackAfterParry", "Combat.AttackInRiposteWindow"},
+         {}},
+        {"an enemy without the AI, hit just now", [&] {
+             Defender.Combat->bStub = false;
+             HitJustNow();
+         },
+         EAttackType::FollowUp, {"Combat.AttackAfterHit"}, {}},
+        {"an AI-driven enemy without an AI configuration",
+         [&] {
+             EnemyStub->AIConfigClass = nullptr;
+             Defender.Combat->CurrentState = ECombatState::BlockRecovery;
+             Player->LastDefenseTime = Player->AttackPerformedTime;
+             Perk("CharDev.Riposte");
+         },
+         EAttackType::First,
+         {},
+         {"Combat.AttackAfterBlock", "Combat.AttackInRiposteWindow"}},
         {"no additive hits by difficulty", [&] { Row.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits = true; }, EAttackType::First, {"Combat.NoAdditivesAttack"}, {}},
     };
     const FGameplayTagContainer Perks = [&] {
@@ -608,6 +656,9 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Abilities()->RemoveLooseGameplayTags(Perks);
         Defender.Character->AbilitySystem->RemoveLooseGameplayTag(Tag("OstraAI.WeakSpot.Right"));
         EnemyStub->Tags = FGameplayTagContainer();
+        EnemyStub->AIConfigClass = UOstraAIConfig::StaticClass();
+        Defender.Combat->bStub = true;
+        Defender.Combat->CurrentState = ECombatState::Idle;
         Config->FollowUpMaxEnemyPredictedDistance = 260.0f;
         Player->CurrentCombatMode = ECombatModeType::HandToHand;
         Player->CurrentState = ECombatState::Idle;
@@ -622,7 +673,6 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Player->LastMissAttackTime = -1000.0f;
         Stick(0.0, 0.8);
         Case.Arrange();
-        Player->CurrentCombatMode = Player->CurrentCombatMode;
         ASSERT_TRUE(Player->QueueAttack(FGameplayTagContainer())) << Case.Name;
         // The pirouette reads the attack in progress, so the queued direction may equal it without waiting.
         Player->DequeueAndPerformAttack();
@@ -660,6 +710,41 @@ TEST_F(PlayerAttackTest, TheDistanceTagIsTheLargestThresholdNotAboveTheDistance)
     EXPECT_FALSE(Player->GetDistanceAttackTag(1000.0f).IsValid()) << "fatigued, and the mode does not add it then";
     Mode->bShouldAddWhenFatigued = true;
     EXPECT_TRUE(Player->GetDistanceAttackTag(1000.0f).IsValid());
+}
+
+TEST_F(PlayerAttackTest, TheAttackLevelIsDrawnByTheLevelCurves)
+{
+    auto* Levels = NewObject<UCombatAnimAttackLevelData>(SwingMontage);
+    std::map<EPlayerAnimationLevel, UAnimSequenceBase*> Sequences;
+    for (EPlayerAnimationLevel Level : {EPlayerAnimationLevel::Novice, EPlayerAnimationLevel::Intermediate, EPlayerAnimationLevel::Expert})
+    {
+        Sequences[Level] = NewObject<UAnimSequence>(World());
+    }
+    Levels->ExpertiseAnimationSequences = Sequences;
+    SwingMontage->MetaData.push_back(Levels);
+    auto Played = [&] { return SwingMontage->SlotAnimTracks[0].AnimSegments[0].AnimReference; };
+    auto Constant = [&](float Value) {
+        auto* Curve = NewObject<UCurveFloat>(World());
+        Curve->FloatCurve.AddKey(0.0f, Value);
+        return Curve;
+    };
+    Stick(0.0, 0.8);
+
+    Config->bForcePlayerAttackAnimations = true;
+    Config->ForcedPlayerAttackAnimations = EPlayerAnimationLevel::Intermediate;
+    QueueAndPerform();
+    EXPECT_EQ(Played(), Sequences[EPlayerAnimationLevel::Intermediate]) << "forced";
+
+    // Only the fourth curve weighs anything: the expert sequence, whatever the draw; no curve weighs nothing.
+    Config->bForcePlayerAttackAnimations = false;
+    Config->PlayerAttackAnimationsProbabilityCurves = {Constant(0.0f), nullptr, Constant(5.0f), Constant(1.0f)};
+    for (uint32 Seed : {1u, 2u, 3u, 4u})
+    {
+        FMath::SRand(Seed);
+        Player->CurrentState = ECombatState::Idle;
+        QueueAndPerform();
+        EXPECT_EQ(Played(), Sequences[EPlayerAnimationLevel::Expert]) << Seed;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -491,7 +491,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             OnWeakspotExploited.Broadcast(Target);
         }
     }
-    else if (Target)
+    else if (Target && !Target->UsesStubAI())
     {
         const UEnemyConfig* EnemyConfig = Target->EnemyConfig;
         const ECombatState TargetState = Target->GetCurrentState();
