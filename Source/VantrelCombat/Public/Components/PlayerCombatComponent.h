@@ -220,6 +220,7 @@ public:
     // The montage for the context tags: the combo list first for a combo, then the target's creature-specific
     // lists, then the attacks; the expertise sequence drawn by the level curves. Null without animations.
     TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags, const FAttackData& Attack) const;
+    using UCombatComponentBase::GetAttackMontageFromTags;
     // The current mode's tag for the distance: the largest threshold not above it; empty when none fits.
     FGameplayTag GetDistanceAttackTag(float Distance) const;
     // Whether the lock target may be finished now.
