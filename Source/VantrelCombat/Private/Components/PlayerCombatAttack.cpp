@@ -1,19 +1,1152 @@
+// The player's attacks: input queues one attack, the update performs it once the component allows, choosing its
+// direction, the context tags that say what kind of attack it is, its montage or a finisher, and its play rate.
 #include "Components/PlayerCombatComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayEffect.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/CombatAnimMetaData.h"
+#include "Animation/CombatAnimations.h"
+#include "CharacterBaseAttributeSet.h"
+#include "CombatBlueprintFunctionLibrary.h"
+#include "CombatComponentInternal.h"
+#include "Content/Curves.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Random.h"
+#include "Creatures/CreatureInterface.h"
+#include "Data/CombatAction.h"
+#include "Framework/Character.h"
+#include "Framework/Engine.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "InventoryComponent.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIBoard.h"
+#include "OstraAICombatPayloads.h"
+#include "OstraAIConfig.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraGameUserSettings.h"
+#include "Settings/CombatConfig.h"
+#include "Data/CombatMode.h"
+#include "Data/EnemyConfig.h"
+#include "Framework/MeshComponent.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "Tags/NativeGameplayTags.h"
+#include "Weapons/WeaponBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PlayerAttackTags
+{
+QS_DEFINE_NATIVE_TAG(DisableQueueAttacking, "Combat.DisablePlayerQueueAttacking");
+QS_DEFINE_NATIVE_TAG(ComboAttack, "Combat.ComboAttack");
+QS_DEFINE_NATIVE_TAG(ComboEnder, "Combat.ComboAttack.Ender");
+QS_DEFINE_NATIVE_TAG(ComboSufficientResources, "Combat.ComboAttack.WithSufficientResources");
+QS_DEFINE_NATIVE_TAG(ComboCooldown, "Effect.TimedEffect.ComboCooldown");
+QS_DEFINE_NATIVE_TAG(OmniAttack, "Combat.OmniAttack");
+QS_DEFINE_NATIVE_TAG(AfterParry, "Combat.AttackAfterParry");
+QS_DEFINE_NATIVE_TAG(AfterAttackParry, "Combat.AttackAfterAttackParry");
+QS_DEFINE_NATIVE_TAG(AfterBlock, "Combat.AttackAfterBlock");
+QS_DEFINE_NATIVE_TAG(AfterHit, "Combat.AttackAfterHit");
+QS_DEFINE_NATIVE_TAG(AfterMiss, "Combat.AttackAfterMiss");
+QS_DEFINE_NATIVE_TAG(AfterPerfectDodge, "Combat.AttackAfterPerfectDodge");
+QS_DEFINE_NATIVE_TAG(InRiposteWindow, "Combat.AttackInRiposteWindow");
+QS_DEFINE_NATIVE_TAG(Pirouette, "Combat.AttackPriouette");
+QS_DEFINE_NATIVE_TAG(NewManualDirection, "Combat.AttackNewManualDirection");
+QS_DEFINE_NATIVE_TAG(AttackUnreactable, "Combat.AttackUnreactable");
+QS_DEFINE_NATIVE_TAG(NoAdditives, "Combat.NoAdditivesAttack");
+QS_DEFINE_NATIVE_TAG(PerkRiposte, "CharDev.Riposte");
+QS_DEFINE_NATIVE_TAG(PerkSwordFollowUp, "CharDev.SwordFollowUp");
+QS_DEFINE_NATIVE_TAG(PerkClawsFollowUp, "CharDev.ClawsFollowUp");
+QS_DEFINE_NATIVE_TAG(Fatigued, "Character.State.Fatigued");
+QS_DEFINE_NATIVE_TAG(Sprint, "Abilities.Sprint");
+QS_DEFINE_NATIVE_TAG(AnimationAttack, "Animation.Attack");
+QS_DEFINE_NATIVE_TAG(Unblockable, "OstraAI.Action.Attribute.Unblockable");
+QS_DEFINE_NATIVE_TAG(Unreactable, "OstraAI.Action.Attribute.Unreactable");
+QS_DEFINE_NATIVE_TAG(ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
+QS_DEFINE_NATIVE_TAG(ReactionBlocked, "OstraAI.Action.InstigatorReaction.Blocked");
+QS_DEFINE_NATIVE_TAG(ReactionParried, "OstraAI.Action.InstigatorReaction.Parried");
+QS_DEFINE_NATIVE_TAG(ReactionAttackParried, "OstraAI.Action.InstigatorReaction.AttackParried");
+QS_DEFINE_NATIVE_TAG(ReactionOmniblocked, "OstraAI.Action.InstigatorReaction.Omniblocked");
+QS_DEFINE_NATIVE_TAG(WeakSpotLeft, "OstraAI.WeakSpot.Left");
+QS_DEFINE_NATIVE_TAG(WeakSpotRight, "OstraAI.WeakSpot.Right");
+QS_DEFINE_NATIVE_TAG(WeakSpotTop, "OstraAI.WeakSpot.Top");
+QS_DEFINE_NATIVE_TAG(WeakSpotBottom, "OstraAI.WeakSpot.Bottom");
+QS_DEFINE_NATIVE_TAG(EventAttackDequeued, "OstraAI.Event.PlayerAttackDequeued");
+QS_DEFINE_NATIVE_TAG(EventAttackStarted, "OstraAI.Event.AttackStarted");
+QS_DEFINE_NATIVE_TAG(MeleeSwing, "OstraAI.AttackHitPayload.AttackType.Melee.Swing");
+QS_DEFINE_NATIVE_TAG(EventFinisher, "OstraAI.Event.Finisher");
+QS_DEFINE_NATIVE_TAG(KilledBrutally, "OstraAI.Flag.KilledBrutally");
+QS_DEFINE_NATIVE_TAG(StateFinisher, "OstraAI.CharacterState.Finisher");
+QS_DEFINE_NATIVE_TAG(BlockFinisher, "Character.State.BlockFinisher");
+QS_DEFINE_NATIVE_TAG(AllowFinishersWhenImmortal, "Character.State.AllowFinishersWhenImmortal");
+QS_DEFINE_NATIVE_TAG(Immortality, "Effect.Immortality");
+QS_DEFINE_NATIVE_TAG(WantUnconscious, "OstraAI.Flag.WantUnconscious");
+} // namespace PlayerAttackTags
+
+using namespace PlayerAttackTags;
+
+namespace
+{
+// Seconds an enemy attack on the player counts as coming; after that it no longer blocks a finisher.
+constexpr double AttackOnMeMemory = 10.0;
+
+double Now(const UObject* Object)
+{
+    const UWorld* World = Object ? Object->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+
+bool OwnerHas(const UAbilitySystemComponent* Abilities, const FGameplayTag& Tag) { return Abilities && Abilities->HasMatchingGameplayTag(Tag); }
+
+bool ComponentHas(const UCombatComponentBase* Component, const FGameplayTag& Tag)
+{
+    return Component && OwnerHas(Component->GetAbilitySystemComponent(), Tag);
+}
+
+// Console values read by name; the defaults hold while the variable is not declared.
+bool ConsoleBool(const char* Name, bool bDefault)
+{
+    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
+    return Variable ? Variable->GetBool() : bDefault;
+}
+int32 ConsoleInt(const char* Name, int32 Default)
+{
+    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
+    return Variable ? Variable->GetInt() : Default;
+}
+
+// A uniform draw in 1..N from the shared generator.
+int32 DrawOneTo(int32 N)
+{
+    const float U = FMath::FRand();
+    return std::min(int32(U * float(N)), N - 1) + 1;
+}
+
+bool IsAttackingState(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery; }
+
+bool IsSwordMode(ECombatModeType Mode) { return Mode == ECombatModeType::VampireSword || Mode == ECombatModeType::Sword; }
+
+// The AI configuration of an AI-driven enemy; none for another enemy.
+const UOstraAIConfig* AIConfigOf(const UCombatComponentBase* Target)
+{
+    const UOstraAIStub* Stub = Target && Target->UsesStubAI() ? Target->GetAIStub() : nullptr;
+    const UClass* Class = Stub ? Stub->GetAIConfigClass() : nullptr;
+    return Class && Class->IsChildOf(UOstraAIConfig::StaticClass()) ? Cast<UOstraAIConfig>(Class->GetDefaultObject()) : nullptr;
+}
+
+float HorizontalDistance(const UCombatComponentBase* A, const UCombatComponentBase* B)
+{
+    const AActor* OwnerA = A ? A->GetOwner() : nullptr;
+    const AActor* OwnerB = B ? B->GetOwner() : nullptr;
+    return OwnerA && OwnerB ? float(FVector::Dist2D(OwnerA->GetActorLocation(), OwnerB->GetActorLocation())) : 0.0f;
+}
+
+FGameplayTag WeakSpotFacing(EWeaponSwingDirection Direction)
+{
+    switch (Direction)
+    {
+    case EWeaponSwingDirection::Left: return WeakSpotRight;
+    case EWeaponSwingDirection::Right: return WeakSpotLeft;
+    case EWeaponSwingDirection::Top: return WeakSpotTop;
+    case EWeaponSwingDirection::Bottom: return WeakSpotBottom;
+    default: return FGameplayTag();
+    }
+}
+
+FGameplayTagContainer OwnedTags(const UCombatComponentBase* Component)
+{
+    FGameplayTagContainer Tags;
+    if (const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr)
+    {
+        Abilities->GetOwnedGameplayTags(Tags);
+    }
+    return Tags;
+}
+
+// A montage offers itself to the tags when it has no combat meta data or its query matches them.
+bool MontageAccepts(const UAnimMontage* Montage, const FGameplayTagContainer& Tags)
+{
+    const UCombatAnimMetaData* Meta = Montage ? UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage) : nullptr;
+    return Montage && (!Meta || Meta->TagQuery.IsEmpty() || Meta->TagQuery.Matches(Tags));
+}
+
+// The finishers of the animations that the target's tags allow, in identifier order.
+std::vector<FGameplayTag> OfferedFinishers(const UCombatAnimationConfig& Animations, const FGameplayTagContainer& TargetTags)
+{
+    std::vector<FGameplayTag> Offered;
+    for (const auto& [Id, Montage] : Animations.Finishers)
+    {
+        if (MontageAccepts(Montage, TargetTags))
+        {
+            Offered.push_back(Id);
+        }
+    }
+    return Offered;
+}
+
+// The root-motion travel left in the target's playing montage, scaled by its mesh.
+float PredictedTravel(const UCombatComponentBase* Target)
+{
+    const UAnimInstance* Anim = Target ? Target->GetOwnerAnimInstance() : nullptr;
+    const UAnimMontage* Montage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
+    if (!Montage)
+    {
+        return 0.0f;
+    }
+    const float Position = Anim->Montage_GetPosition(Montage);
+    const FVector Travel = Montage->ExtractRootMotionFromTrackRange(Position, std::max(Position, Montage->GetPlayLength())).GetLocation();
+    const auto* Character = Cast<ACharacter>(Target->GetOwner());
+    const USceneComponent* Mesh = Character ? Character->GetMeshComponent() : nullptr;
+    const FVector Scale = Mesh ? Mesh->GetComponentScale() : FVector(1, 1, 1);
+    return float(FVector(Travel.X * Scale.X, Travel.Y * Scale.Y, 0.0).Size());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The queue
 
 void UPlayerCombatComponent::ResetQueuedAttack() { QueuedAttack = FQueuedAttack(); }
 
-bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& AdditionalTags) { return false; }
+bool UPlayerCombatComponent::QueuedAttackHasAllTags(const FGameplayTagContainer& Tags) const { return QueuedAttack.GameplayTags.HasAll(Tags); }
 
-void UPlayerCombatComponent::DequeueAndPerformAttack() {}
+bool UPlayerCombatComponent::CanQueueAttack() const
+{
+    if (!IsActive() || OwnerHas(ParentAbilitySystemComponent, DisableQueueAttacking) || QueuedAttack.GameplayTags.HasTag(ComboEnder))
+    {
+        return false;
+    }
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    return !bCombatEnded || (Subsystem && Subsystem->bIsInCombat);
+}
 
-void UPlayerCombatComponent::UpdateFinisher(float DeltaTime) {}
+bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& AdditionalTags)
+{
+    if (!CanQueueAttack())
+    {
+        return false;
+    }
+    ResetQueuedAttack();
+    QueuedAttack.GameplayTags = AdditionalTags;
+    QueuedAttack.Time = Now(this);
+    QueuedAttack.Direction = ChooseAttackDirection(false);
+    if (!CanPerformAttackInDirection(QueuedAttack.Direction))
+    {
+        ResetQueuedAttack();
+        return false;
+    }
+    OnAttackQueued.Broadcast(QueuedAttack);
+    return true;
+}
 
-void UPlayerCombatComponent::EndFinisher() {}
+bool UPlayerCombatComponent::RepeatPreviousAttack(const FGameplayTagContainer& AdditionalTags)
+{
+    if (!CanQueueAttack())
+    {
+        return false;
+    }
+    PreviousQueuedAttack.GameplayTags.AppendTags(AdditionalTags);
+    PreviousQueuedAttack.Time = Now(this);
+    QueuedAttack = PreviousQueuedAttack;
+    PreviousQueuedAttack = FQueuedAttack();
+    if (!CanPerformAttackInDirection(QueuedAttack.Direction))
+    {
+        ResetQueuedAttack();
+        return false;
+    }
+    OnAttackQueued.Broadcast(QueuedAttack);
+    return true;
+}
 
-void UPlayerCombatComponent::WarnEnemiesInRange() {}
+FGameplayTag UPlayerCombatComponent::GetDirectionRequiredForCombo() const
+{
+    if (!Config)
+    {
+        return FGameplayTag();
+    }
+    EEquipmentSlotType Slot;
+    if (IsSwordMode(CurrentCombatMode))
+    {
+        Slot = Config->SwordComboItemSlot;
+    }
+    else if (CurrentCombatMode == ECombatModeType::VampireHandToHand)
+    {
+        Slot = Config->ClawComboItemSlot;
+    }
+    else
+    {
+        return FGameplayTag();
+    }
+    auto Found = EquippedComboAttacks.find(Slot);
+    return Found != EquippedComboAttacks.end() ? Found->second.RequiredDirectionTag : FGameplayTag();
+}
 
-void UPlayerCombatComponent::ReleaseWarnedEnemies() {}
+bool UPlayerCombatComponent::TryQueueComboAttack(const FGameplayTagContainer& AdditionalTags)
+{
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    if (!Subsystem || !Subsystem->bIsInCombat || OwnerHas(ParentAbilitySystemComponent, ComboCooldown) || !GetDirectionRequiredForCombo().IsValid())
+    {
+        return false;
+    }
+    // The combo attack is the item's own: the caller's tags do not join it.
+    const EEquipmentSlotType Slot = IsSwordMode(CurrentCombatMode) ? Config->SwordComboItemSlot : Config->ClawComboItemSlot;
+    FGameplayTagContainer Tags = EquippedComboAttacks.at(Slot).ComboTags;
+    for (const FGameplayTag& Tag : {ComboEnder.GetTag(), Unblockable.GetTag(), Unreactable.GetTag(), ComboSufficientResources.GetTag()})
+    {
+        Tags.AddTag(Tag);
+    }
+    return QueueAttack(Tags);
+}
 
-void UPlayerCombatComponent::ApplyComboCooldownEffect() {}
+EWeaponSwingDirection UPlayerCombatComponent::ChooseAttackDirection(bool bAllowNeutral) const
+{
+    const double Forward = ForwardMovementInput;
+    const double Right = RightMovementInput;
+    const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
+    if (std::abs(Right) > std::abs(Forward) && std::abs(Right) > DeadZone)
+    {
+        const bool bLeft = ConsoleBool("ov.input.InvertHorizontals", false) ? Right < 0.0 : Right > 0.0;
+        return bLeft ? EWeaponSwingDirection::Left : EWeaponSwingDirection::Right;
+    }
+    if (std::abs(Forward) > DeadZone)
+    {
+        const bool bTop = ConsoleBool("ov.input.InvertVerticals", false) ? Forward > 0.0 : Forward <= 0.0;
+        return bTop ? EWeaponSwingDirection::Top : EWeaponSwingDirection::Bottom;
+    }
+    if (!bAllowNeutral)
+    {
+        return EWeaponSwingDirection::None;
+    }
+    // Never the last direction when there is one: k in 1..3 skips it.
+    auto AvoidLast = [this] {
+        const int32 K = DrawOneTo(3);
+        return EWeaponSwingDirection(K < int32(LastAttackDirection) ? K : K + 1);
+    };
+    switch (ConsoleInt("ov.input.NeutralAttackDirectionMode", 4))
+    {
+    case 1: return LastAttackDirection != EWeaponSwingDirection::None ? LastAttackDirection : EWeaponSwingDirection(DrawOneTo(4));
+    case 2: return EWeaponSwingDirection(DrawOneTo(4));
+    case 3: return AvoidLast();
+    case 4: return SameDirectionRepeatCount >= 1 ? AvoidLast() : EWeaponSwingDirection(DrawOneTo(4));
+    default: return EWeaponSwingDirection::Top;
+    }
+}
 
-void UPlayerCombatComponent::CloseComboWindow() {}
+bool UPlayerCombatComponent::CanPerformAttack(bool bEarlyTest) const
+{
+    if (bEarlyTest)
+    {
+        return Super::CanPerformAttack(true);
+    }
+    if (!IsAttackQueued())
+    {
+        return false;
+    }
+    const bool bInSwing = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+    if (QueuedAttack.Direction == CurrentAttack.Direction && !bComboWindowOpen && bInSwing && !HasQueuedAttackTags(FGameplayTagContainer(ComboEnder)))
+    {
+        return false;
+    }
+    return Super::CanPerformAttack(false);
+}
+
+bool UPlayerCombatComponent::CanEnterState(ECombatState State) const { return !bIsDuringFinisher && Super::CanEnterState(State); }
+
+void UPlayerCombatComponent::SetCurrentAttackTarget(UCombatComponentBase* Target)
+{
+    if (Target)
+    {
+        CurrentAttackTarget = Target;
+        return;
+    }
+    Super::SetCurrentAttackTarget(Target);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Performing the queued attack
+
+void UPlayerCombatComponent::DequeueAndPerformAttack()
+{
+    // 1. Direction: the stick, else the neutral choice for an attack queued without one.
+    const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
+    EWeaponSwingDirection Direction = ChooseAttackDirection(QueuedAttack.Direction == EWeaponSwingDirection::None);
+    if (Direction == EWeaponSwingDirection::None)
+    {
+        Direction = QueuedAttack.Direction;
+    }
+    FGameplayTagContainer AttackTags;
+    if (QueuedAttack.Direction == EWeaponSwingDirection::None && std::abs(double(ForwardMovementInput)) <= DeadZone &&
+        std::abs(double(RightMovementInput)) <= DeadZone)
+    {
+        AttackTags.AddTag(OmniAttack);
+    }
+    if (!CanPerformAttackInDirection(Direction))
+    {
+        ResetQueuedAttack();
+        return;
+    }
+    // 2. Time-out, lengthened by the combo window of the attack in progress.
+    const bool bEnder = QueuedAttack.GameplayTags.HasTag(ComboEnder);
+    double Timeout = Config ? (bEnder ? Config->ComboEnderAttackQueueTimeout : Config->AttackQueueTimeout) : 0.0;
+    if (const UAnimNotify_CombatNotifyState* Combo = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::ComboWindow, CurrentAttack.PlayedAttackMontage))
+    {
+        Timeout += Combo->NotifyData.PlayerInputWaitDuration;
+    }
+    const double Time = Now(this);
+    if (Time - QueuedAttack.Time > Timeout)
+    {
+        ResetQueuedAttack();
+        return;
+    }
+    if (!GetCurrentCombatAnimations())
+    {
+        return;
+    }
+
+    // 3. Target: the lock target, or the enemy the player just defended against when a riposte on it is allowed.
+    UOstraAIStub* PlayerStub = GetAIStub();
+    UOstraAIBoard* PlayerBoard = PlayerStub ? PlayerStub->GetBoard() : nullptr;
+    auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
+    if (PlayerBoard)
+    {
+        PlayerBoard->Combat.bFocusOnHelper = false;
+    }
+    OnFocusOnHelperChanged.Broadcast(nullptr);
+    auto* Defended = Cast<UNPCCombatComponent>(LastBlockedEnemy.Get());
+    if (Defended && Defended->IsAlive() && Defended->UsesStubAI() && Defended->GetAIStub() && LastDefenseTime >= AttackPerformedTime)
+    {
+        const UOstraAIStub* Stub = Defended->GetAIStub();
+        const UOstraAIConfig* AIConfig = AIConfigOf(Defended);
+        const bool bParried = Stub->HasTag(ReactionParried) || Stub->HasTag(ReactionAttackParried);
+        const bool bBlocked = Stub->HasTag(ReactionBlocked) || Stub->HasTag(ReactionOmniblocked);
+        if (AIConfig && ((bParried && AIConfig->bBramAttackAfterParryTag) || (bBlocked && AIConfig->bBramAttackAfterBlockTag)))
+        {
+            Target = Defended;
+            if (PlayerBoard)
+            {
+                PlayerBoard->Combat.bFocusOnHelper = true;
+            }
+            OnFocusOnHelperChanged.Broadcast(Target);
+        }
+    }
+    SetCurrentAttackTarget(Target);
+
+    // 4. Context: distance, queued tags, direction; then what the target's state says.
+    FGameplayTagContainer Context;
+    if (const FGameplayTag DistanceTag = GetDistanceAttackTag(HorizontalDistance(this, Target)); DistanceTag.IsValid())
+    {
+        Context.AddTag(DistanceTag);
+    }
+    Context.AppendTags(QueuedAttack.GameplayTags);
+    Context.AddTag(GetActionDirectionTag(Direction));
+    EAttackType Type = EAttackType::First;
+    auto Recent = [this](float T) { return T >= AttackPerformedTime; };
+    const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
+    const bool bHitRecently = Time < LastHitTime + AfterHitTime && Recent(LastHitTime);
+    bool bSkipComboRules = false;
+    if (const UOstraAIConfig* AIConfig = AIConfigOf(Target); AIConfig && Target->GetAIStub())
+    {
+        const UOstraAIStub* Stub = Target->GetAIStub();
+        if (Stub->HasTag(ReactionParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        {
+            Context.AddTag(AfterParry);
+            Type = EAttackType::Riposte;
+        }
+        else if (Stub->HasTag(ReactionAttackParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        {
+            Context.AddTag(AfterAttackParry);
+            Context.AddTag(AfterParry);
+            Type = EAttackType::Riposte;
+        }
+        else if ((Stub->HasTag(ReactionBlocked) || Stub->HasTag(ReactionOmniblocked)) && AIConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
+        {
+            Context.AddTag(AfterBlock);
+            Type = EAttackType::Riposte;
+        }
+        else if (IsPerfectDodgeRiposteWindowOpen() && AIConfig->bBramAttackAfterBlockTag && Recent(LastDodgeTime))
+        {
+            Context.AddTag(AfterParry);
+            Context.AddTag(AfterPerfectDodge);
+            Context.AddTag(Unreactable);
+            Type = EAttackType::Riposte;
+        }
+        else if (bHitRecently && AIConfig->bBramAttackAfterHitTag)
+        {
+            const float FollowUpRange = Config ? Config->FollowUpMaxEnemyPredictedDistance : 0.0f;
+            if (HorizontalDistance(this, Target) - PredictedTravel(Target) < FollowUpRange)
+            {
+                Context.AddTag(AfterHit);
+                Type = EAttackType::FollowUp;
+            }
+        }
+        if (const FGameplayTag WeakSpot = WeakSpotFacing(Direction); WeakSpot.IsValid() && ComponentHas(Target, WeakSpot))
+        {
+            Context.AddTag(Unreactable);
+            Context.AddTag(ConsumeWeakSpot);
+            OnWeakspotExploited.Broadcast(Target);
+        }
+    }
+    else if (Target && !Target->UsesStubAI())
+    {
+        const UEnemyConfig* EnemyConfig = Target->EnemyConfig;
+        const ECombatState TargetState = Target->GetCurrentState();
+        if (TargetState == ECombatState::ParryRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
+        {
+            Context.AddTag(AfterParry);
+            Type = EAttackType::Riposte;
+        }
+        else if (TargetState == ECombatState::BlockRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
+        {
+            Context.AddTag(AfterBlock);
+            Context.AddTag(InRiposteWindow);
+            Type = EAttackType::Riposte;
+            bSkipComboRules = true;
+        }
+        else if (bHitRecently && EnemyConfig && EnemyConfig->bBramAttackAfterHitTag)
+        {
+            Context.AddTag(AfterHit);
+            Type = EAttackType::FollowUp;
+        }
+    }
+
+    // 5. The combo window: the same direction again is a pirouette; an attack that found nothing after a miss.
+    if (!bSkipComboRules)
+    {
+        if (bComboWindowOpen && CurrentAttack.AttackType != EAttackType::Pirouette && Direction == CurrentAttack.Direction)
+        {
+            Context.RemoveTag(AfterHit);
+            Context.AddTag(Pirouette);
+            Type = EAttackType::Pirouette;
+        }
+        else if (Type == EAttackType::Riposte)
+        {
+            Context.AddTag(InRiposteWindow);
+        }
+        else if (bComboWindowOpen && Type == EAttackType::First)
+        {
+            const bool bNoRecentHit = Time >= LastHitTime + AfterHitTime || !Recent(LastHitTime);
+            const float MissCooldown = Config ? Config->SpecialAttackAfterMissCooldown : 0.0f;
+            if (bNoRecentHit && Time >= LastMissAttackTime + MissCooldown)
+            {
+                LastMissAttackTime = float(Time);
+                Context.AddTag(AfterMiss);
+                Type = EAttackType::Miss;
+            }
+        }
+    }
+
+    // 6. Difficulty and perks.
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
+    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || OwnerHas(ParentAbilitySystemComponent, PerkRiposte)))
+    {
+        Context.RemoveTag(AfterBlock);
+        Context.RemoveTag(AfterParry);
+        Type = EAttackType::First;
+    }
+    if (Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits)
+    {
+        Context.AddTag(NoAdditives);
+    }
+    if (Type == EAttackType::FollowUp)
+    {
+        const bool bSword = IsSwordMode(CurrentCombatMode);
+        const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
+        if ((bSword && !OwnerHas(ParentAbilitySystemComponent, PerkSwordFollowUp)) || (bClaws && !OwnerHas(ParentAbilitySystemComponent, PerkClawsFollowUp)))
+        {
+            Context.RemoveTag(AfterHit);
+            Type = EAttackType::First;
+        }
+    }
+    if (LastAttackDirection != EWeaponSwingDirection::None && Direction != LastAttackDirection && Direction == ChooseAttackDirection(false))
+    {
+        Context.AddTag(NewManualDirection);
+    }
+    if (Context.HasTag(AfterParry))
+    {
+        Context.AddTag(AttackUnreactable);
+    }
+    AttackTags.AppendTags(Context);
+    if (AttackTags.HasTag(ComboEnder))
+    {
+        ApplyComboCooldownEffect();
+    }
+
+    // 7. Montage; without one the attack stays queued until it times out.
+    FAttackData Attack;
+    Attack.Target = Target;
+    Attack.Direction = Direction;
+    Attack.AttackTags = AttackTags;
+    Attack.bIsUnblockable = AttackTags.HasTag(Unblockable);
+    UAnimMontage* Montage = ForcedNextAttackMontage.Get();
+    ForcedNextAttackMontage = nullptr;
+    if (!Montage)
+    {
+        Montage = GetAttackMontageFromTags(Context, Attack).Get();
+    }
+    if (!Montage)
+    {
+        return;
+    }
+    if (Type == EAttackType::First && bComboWindowOpen)
+    {
+        Type = EAttackType::Base;
+    }
+    if (CanPerformAnyAction())
+    {
+        AttackPlayRateFactor = 1.0f;
+        Attack.PlayedAttackMontage = Montage;
+        Attack.TimePerformed = Time;
+        Attack.AttackType = Type;
+    }
+
+    // 8. A finisher on the lock target when it may be finished, else the attack.
+    const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+    const bool bFinishersShown = UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Accessibility_ShowFinishers);
+    if (Target && Target == CurrentLockTarget.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
+    {
+        PerformFinisher(Target);
+    }
+    else
+    {
+        PerformAttack(Attack, Type != EAttackType::First);
+    }
+    PreviousQueuedAttack = QueuedAttack;
+    ResetQueuedAttack();
+}
+
+FGameplayTag UPlayerCombatComponent::GetDistanceAttackTag(float Distance) const
+{
+    auto Found = Config ? Config->CombatModes.find(CurrentCombatMode) : decltype(Config->CombatModes.end()){};
+    const UCombatMode* Mode = Config && Found != Config->CombatModes.end() ? Found->second : nullptr;
+    if (!Mode || (OwnerHas(ParentAbilitySystemComponent, Fatigued) && !Mode->bShouldAddWhenFatigued))
+    {
+        return FGameplayTag();
+    }
+    FGameplayTag Best;
+    for (const auto& [Threshold, Tag] : Mode->TagsByDistance)
+    {
+        if (Threshold <= Distance)
+        {
+            Best = Tag;
+        }
+    }
+    return Best;
+}
+
+TWeakObjectPtr<UAnimMontage> UPlayerCombatComponent::GetAttackMontageFromTags(const FGameplayTagContainer& Tags, const FAttackData& Attack) const
+{
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    if (!Animations)
+    {
+        return nullptr;
+    }
+    FGameplayTagContainer Query = OwnedTags(this);
+    Query.AppendTags(Tags);
+    Query.AppendTags(Attack.AttackTags);
+    UAnimMontage* Montage = Query.HasTag(ComboAttack) ? FindMontageInSet(Animations->ComboAttacks, Query) : nullptr;
+    if (!Montage && Attack.Target)
+    {
+        const auto* Creature = Cast<ICreatureInterface>(Attack.Target->GetOwner());
+        const FGameplayTagContainer TargetTags = OwnedTags(Attack.Target);
+        for (const FAnimMontageSetOverride& Special : Animations->SpecialAttacksPerCreatureType)
+        {
+            if (Creature && Special.Creatures.Contains(Creature->GetCreatureType()) && TargetTags.HasAll(Special.AdditionalTags))
+            {
+                if ((Montage = FindMontageInSet(Special.Anims, Query)))
+                {
+                    break;
+                }
+            }
+        }
+    }
+    if (!Montage)
+    {
+        Montage = FindMontageInSet(Animations->Attacks, Query);
+    }
+    if (!Montage)
+    {
+        return nullptr;
+    }
+
+    // The expertise: one of the montage's level sequences, weighted by the level curves at the player's level.
+    UCombatAnimAttackLevelData* Levels = nullptr;
+    for (UAnimMetaData* Meta : Montage->MetaData)
+    {
+        if ((Levels = Cast<UCombatAnimAttackLevelData>(Meta)))
+        {
+            break;
+        }
+    }
+    if (!Levels || Levels->ExpertiseAnimationSequences.empty() || !Config)
+    {
+        return Montage;
+    }
+    auto Apply = [Montage](UAnimSequenceBase* Sequence) {
+        if (Sequence)
+        {
+            SetMontageSegmentsAnimation(Montage, Sequence);
+        }
+        return Montage;
+    };
+    if (Config->bForcePlayerAttackAnimations)
+    {
+        auto Forced = Levels->ExpertiseAnimationSequences.find(Config->ForcedPlayerAttackAnimations);
+        return Apply(Forced != Levels->ExpertiseAnimationSequences.end() ? Forced->second : nullptr);
+    }
+    const float Ratio = GetAttackLevelRatio();
+    std::vector<std::pair<UAnimSequenceBase*, float>> Weighted;
+    float Total = 0.0f;
+    for (const auto& [Level, Sequence] : Levels->ExpertiseAnimationSequences)
+    {
+        const size_t Index = size_t(Level) - 1;
+        const UCurveFloat* Curve = Level != EPlayerAnimationLevel::None && Index < Config->PlayerAttackAnimationsProbabilityCurves.size()
+                                       ? Config->PlayerAttackAnimationsProbabilityCurves[Index]
+                                       : nullptr;
+        const float Weight = Curve ? std::max(0.0f, Curve->GetFloatValue(Ratio)) : 0.0f;
+        Weighted.emplace_back(Sequence, Weight);
+        Total += Weight;
+    }
+    if (Total <= 0.0f)
+    {
+        return Montage;
+    }
+    float Pick = (float(FMath::Rand() & 0x7FFF) / 32767.0f) * Total;
+    for (const auto& [Sequence, Weight] : Weighted)
+    {
+        if (Weight > 0.0f && Pick <= Weight)
+        {
+            return Apply(Sequence);
+        }
+        Pick -= Weight;
+    }
+    return Apply(Weighted.back().first);
+}
+
+float UPlayerCombatComponent::GetAttackLevelRatio() const
+{
+    const UWorld* World = GetWorld();
+    const UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
+    const auto* Development = Game ? Game->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    return Development && Development->PlayerLevelCap > 0 ? float(Development->GetCurrentLevel()) / float(Development->PlayerLevelCap) : 0.0f;
+}
+
+void UPlayerCombatComponent::PerformAttack(const FAttackData& Attack, bool bForceCombo)
+{
+    UOstraAIStub* PlayerStub = GetAIStub();
+    if (UOstraAIBoard* Board = PlayerStub ? PlayerStub->GetBoard() : nullptr)
+    {
+        Board->Combat.bIsDuringUnblockableAttack = Attack.AttackTags.HasTag(Unblockable);
+    }
+    bCameraDetachedFromTarget = false;
+    if (!CurrentLockTarget.IsValid())
+    {
+        const float Range = IsCombatActive() ? (Config ? Config->TargetingRange : 0.0f) : (OwnerHas(ParentAbilitySystemComponent, Sprint) ? 600.0f : 300.0f);
+        SwitchLockTarget(ETargetChangeDirection::Any, Range);
+    }
+    if (Attack.Direction == LastAttackDirection)
+    {
+        ++SameDirectionRepeatCount;
+    }
+    else
+    {
+        SameDirectionRepeatCount = 0;
+        LastAttackDirection = Attack.Direction;
+    }
+    Super::PerformAttack(Attack, bForceCombo);
+
+    if (UWorld* World = GetWorld())
+    {
+        const float Impact = GetAttackImpactTime();
+        const float Lead = Config ? Config->AttackEventReportingTimeBeforeImpact : 0.0f;
+        const float Delay = std::max(0.0f, Impact - float(World->GetTimeSeconds()) - Lead);
+        World->GetTimerManager().SetTimer(AttackReportTimer, this, &UPlayerCombatComponent::ReportAttackStarted, Delay > 0.0f ? Delay : 0.0001f, false);
+        if (UOstraAISubsystem* AI = World->GetSubsystem<UOstraAISubsystem>(); AI && PlayerStub)
+        {
+            FOstraAIEvent Event;
+            Event.EventTag = EventAttackDequeued;
+            Event.TimeStamp = float(World->GetTimeSeconds());
+            AI->ReportEventToStub(PlayerStub, Event);
+        }
+    }
+}
+
+void UPlayerCombatComponent::ReportAttackStarted()
+{
+    UWorld* World = GetWorld();
+    if (World)
+    {
+        World->GetTimerManager().ClearTimer(AttackReportTimer);
+    }
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    UOstraAIStub* PlayerStub = GetAIStub();
+    if (!AI || !PlayerStub || !GetOwnerAnimInstance())
+    {
+        return;
+    }
+    FOstraAI_AttackHit_Payload Payload;
+    Payload.AttackerStub = PlayerStub;
+    Payload.Weapon = CurrentAttack.Weapon;
+    Payload.TargetStub = CurrentAttack.Target ? CurrentAttack.Target->GetAIStub() : nullptr;
+    Payload.AttackType = MeleeSwing;
+    Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
+    Payload.AttackTags = CurrentAttack.AttackTags;
+    FOstraAIEvent Event;
+    Event.EventTag = EventAttackStarted;
+    Event.Payload = FInstancedStruct::Make(Payload);
+    Event.TimeStamp = float(World->GetTimeSeconds());
+    AI->ReportEventToStub(PlayerStub, Event);
+}
+
+void UPlayerCombatComponent::OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation)
+{
+    Super::OnCombatAnimNotifyBegin(Data, Animation);
+    UWorld* World = GetWorld();
+    if (Data.NotifyType == ECombatNotifyType::AttackHit && World && World->GetTimerManager().IsTimerActive(AttackReportTimer))
+    {
+        ReportAttackStarted();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Finishers
+
+bool UPlayerCombatComponent::CanPerformFinisherOnLockTarget()
+{
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    if (!Animations)
+    {
+        return false;
+    }
+    const double Time = Now(this);
+    for (auto It = CurrentAttacksOnMe.begin(); It != CurrentAttacksOnMe.end();)
+    {
+        It = Time - It->second > AttackOnMeMemory ? CurrentAttacksOnMe.erase(It) : std::next(It);
+    }
+    if (!CurrentAttacksOnMe.empty())
+    {
+        return false;
+    }
+    auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
+    const UOstraAIStub* Stub = Target && Target->IsAlive() && Target->UsesStubAI() ? Target->GetAIStub() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIConfig* AIConfig = AIConfigOf(Target);
+    if (!Board || !Board->Combat.bCanBeFinished || !AIConfig || !AIConfig->bEnemyAllowsFinishers)
+    {
+        return false;
+    }
+    if ((ComponentHas(Target, WantUnconscious) || ComponentHas(Target, Immortality)) && !ComponentHas(Target, AllowFinishersWhenImmortal))
+    {
+        return false;
+    }
+    if (ComponentHas(Target, BlockFinisher) || OwnerHas(ParentAbilitySystemComponent, BlockFinisher))
+    {
+        return false;
+    }
+    const float Reach = (Config ? Config->FinishersDistanceThreshold : 0.0f) + AIConfig->FinishersDistance;
+    const AActor* Owner = GetOwner();
+    const AActor* TargetOwner = Target->GetOwner();
+    if (!(Target->GetHealthPercentage() < AIConfig->FinishersHPPercentage) || !Owner || !TargetOwner ||
+        !(FVector::Dist(Owner->GetActorLocation(), TargetOwner->GetActorLocation()) < Reach))
+    {
+        return false;
+    }
+    return !OfferedFinishers(*Animations, OwnedTags(Target)).empty();
+}
+
+bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
+{
+    const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations();
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    AActor* Owner = GetOwner();
+    AActor* TargetOwner = Target ? Target->GetOwner() : nullptr;
+    if (!Animations || !Anim || !Owner || !TargetOwner)
+    {
+        return false;
+    }
+    const std::vector<FGameplayTag> Offered = OfferedFinishers(*Animations, OwnedTags(Target));
+    if (Offered.empty())
+    {
+        return false;
+    }
+    // The least played finishers are the candidates; one is drawn among them.
+    int32 Fewest = INT32_MAX;
+    for (const FGameplayTag& Id : Offered)
+    {
+        auto Found = PlayedFinishers.find(Id);
+        Fewest = std::min(Fewest, Found != PlayedFinishers.end() ? Found->second : 0);
+    }
+    std::vector<FGameplayTag> Candidates;
+    for (const FGameplayTag& Id : Offered)
+    {
+        auto Found = PlayedFinishers.find(Id);
+        if ((Found != PlayedFinishers.end() ? Found->second : 0) == Fewest)
+        {
+            Candidates.push_back(Id);
+        }
+    }
+    const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
+    const FGameplayTag Chosen = Candidates[std::min(size_t(R * float(Candidates.size())), Candidates.size() - 1)];
+    ++PlayedFinishers[Chosen];
+
+    UOstraAIStub* TargetStub = Target->GetAIStub();
+    UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetBoard() : nullptr;
+    if (TargetBoard && Chosen.ToString().find("Head") != FString::npos)
+    {
+        TargetBoard->AddTag(KilledBrutally);
+    }
+    UWorld* World = GetWorld();
+    if (UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr; AI && TargetStub)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = EventFinisher;
+        Event.Recipient = TargetStub;
+        Event.TimeStamp = float(World->GetTimeSeconds());
+        AI->ReportEventToStub(TargetStub, Event);
+    }
+    // The player faces the target, the target the player.
+    const FVector Between = TargetOwner->GetActorLocation() - Owner->GetActorLocation();
+    Owner->SetActorRotation(FRotator(0.0, FVector(Between.X, Between.Y, 0.0).Rotation().Yaw, 0.0));
+    TargetOwner->SetActorRotation(FRotator(0.0, FVector(-Between.X, -Between.Y, 0.0).Rotation().Yaw, 0.0));
+
+    UAnimMontage* Montage = Animations->Finishers.at(Chosen);
+    Anim->Montage_Play(Montage, 1.0f);
+    LastPlayedActionMontage = Montage;
+    // The victim's side of the pair is the finisher of the same identifier in its own animations.
+    const UCombatAnimationConfig* TargetAnimations = Target->GetCurrentCombatAnimations();
+    UAnimInstance* TargetAnim = Target->GetOwnerAnimInstance();
+    if (TargetAnimations && TargetAnim)
+    {
+        if (auto Paired = TargetAnimations->Finishers.find(Chosen); Paired != TargetAnimations->Finishers.end() && Paired->second)
+        {
+            TargetAnim->Montage_Play(Paired->second, 1.0f);
+        }
+    }
+    OpponentBeingKilledByFinisher = TargetOwner;
+    bIsDuringFinisher = true;
+    if (ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(StateFinisher))
+    {
+        ParentAbilitySystemComponent->AddLooseGameplayTag(StateFinisher);
+    }
+    ++CollisionSuspensionCount;
+    return true;
+}
+
+void UPlayerCombatComponent::UpdateFinisher(float DeltaTime)
+{
+    if (!bIsDuringFinisher)
+    {
+        return;
+    }
+    const UAnimInstance* Anim = GetOwnerAnimInstance();
+    if (!Anim || !Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    {
+        EndFinisher();
+    }
+}
+
+void UPlayerCombatComponent::EndFinisher()
+{
+    if (!bIsDuringFinisher)
+    {
+        return;
+    }
+    bIsDuringFinisher = false;
+    if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(StateFinisher))
+    {
+        ParentAbilitySystemComponent->RemoveLooseGameplayTag(StateFinisher);
+    }
+    CollisionSuspensionCount = std::max(0, CollisionSuspensionCount - 1);
+    OpponentBeingKilledByFinisher = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Warnings, combos and the combo window
+
+void UPlayerCombatComponent::WarnEnemiesInRange()
+{
+    std::vector<AActor*> Actors;
+    GetActorsInRadius(Actors, AttackWarningRange);
+    for (AActor* Actor : Actors)
+    {
+        UCombatComponentBase* Enemy = Actor ? Actor->FindComponentByClass<UCombatComponentBase>() : nullptr;
+        if (Enemy && Enemy != this && std::find(WarnedEnemies.begin(), WarnedEnemies.end(), Enemy) == WarnedEnemies.end())
+        {
+            WarnedEnemies.push_back(Enemy);
+            Enemy->EnemyAttackWarning(this, true, FName());
+        }
+    }
+}
+
+void UPlayerCombatComponent::ReleaseWarnedEnemies()
+{
+    const std::vector<UCombatComponentBase*> Warned = std::move(WarnedEnemies);
+    WarnedEnemies.clear();
+    for (UCombatComponentBase* Enemy : Warned)
+    {
+        if (IsValid(Enemy) && Enemy->IsActive())
+        {
+            Enemy->EnemyAttackWarning(this, false, FName());
+        }
+    }
+}
+
+void UPlayerCombatComponent::ApplyComboCooldownEffect()
+{
+    if (!ParentAbilitySystemComponent || !Config || !Config->ComboCooldownEffectClass)
+    {
+        return;
+    }
+    const FGameplayEffectSpecHandle Spec = MakeOutgoingSpec(Config->ComboCooldownEffectClass);
+    if (Spec.IsValid() && Spec.Data->Def)
+    {
+        ParentAbilitySystemComponent->ApplyGameplayEffectSpecToSelf(*Spec.Data);
+    }
+}
+
+void UPlayerCombatComponent::CloseComboWindow()
+{
+    if (bComboWindowOpen)
+    {
+        SetComboWindow(false, true);
+    }
+}
+
+bool UPlayerCombatComponent::IsPerformingComboAttack() const
+{
+    return IsAttackingState(CurrentState) && CurrentAttack.AttackTags.HasTag(ComboAttack);
+}
+
+bool UPlayerCombatComponent::IsPerformingComboEnderAttack() const
+{
+    return IsAttackingState(CurrentState) && CurrentAttack.AttackTags.HasTag(ComboEnder);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Play rate
+
+namespace
+{
+const UCombatMode* ModeOf(const UCombatConfig* Config, ECombatModeType Mode)
+{
+    auto Found = Config ? Config->CombatModes.find(Mode) : std::map<ECombatModeType, UCombatMode*>::const_iterator();
+    return Config && Found != Config->CombatModes.end() ? Found->second : nullptr;
+}
+
+float EvalOrOne(const UCurveFloat* Curve, float Time) { return Curve ? Curve->GetFloatValue(Time) : 1.0f; }
+} // namespace
+
+float UPlayerCombatComponent::EvaluateAttackPlayRateCurves(float SectionFraction) const
+{
+    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
+    if (!Mode)
+    {
+        return 1.0f;
+    }
+    const UCurveFloat* ByType = nullptr;
+    switch (CurrentAttack.AttackType)
+    {
+    case EAttackType::First: ByType = Mode->FirstAttackPlayRateCurve; break;
+    case EAttackType::Base: ByType = Mode->BaseAttackPlayRateCurve; break;
+    case EAttackType::FollowUp: ByType = Mode->FollowUpsAttackPlayRateCurve; break;
+    case EAttackType::Riposte: ByType = Mode->RiposteAttackPlayRateCurve; break;
+    case EAttackType::Pirouette: ByType = Mode->PirouetteAttackPlayRateCurve; break;
+    default: break;
+    }
+    return EvalOrOne(ByType, SectionFraction) * EvalOrOne(Mode->AllAttackPlayRateCurve, SectionFraction);
+}
+
+float UPlayerCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) const
+{
+    float Weapon = 1.0f;
+    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
+    if (Config && Montage && IsSwordMode(CurrentCombatMode) && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == AnimationAttack.GetTag())
+    {
+        const UInventoryComponent* Inventory = OwnerInventory.Get();
+        const auto* Data = Inventory ? Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Inventory->GetEquippedHandle(Config->SwordComboItemSlot, -1, false))) : nullptr;
+        if (Data)
+        {
+            bool bOverridden = false;
+            if (auto Overrides = Config->PlayerWeaponAttackSpeedOverridesForTags.find(Data->WeaponType);
+                Overrides != Config->PlayerWeaponAttackSpeedOverridesForTags.end())
+            {
+                const UCombatAnimMetaData* Meta = UCombatBlueprintFunctionLibrary::GetCombatMetaData(Montage);
+                for (const FGameplayTag& Tag : Meta ? Meta->AdditionalMontageTags.GetGameplayTagArray() : std::vector<FGameplayTag>())
+                {
+                    if (auto Speed = Overrides->second.TagToAnimSpeed.find(Tag); Speed != Overrides->second.TagToAnimSpeed.end())
+                    {
+                        Weapon = Speed->second;
+                        bOverridden = true;
+                        break;
+                    }
+                }
+            }
+            if (auto Speed = Config->PlayerWeaponAttackSpeeds.find(Data->WeaponType); !bOverridden && Speed != Config->PlayerWeaponAttackSpeeds.end())
+            {
+                Weapon = Speed->second;
+            }
+        }
+    }
+    float Combo = 1.0f;
+    if (Config && IsPerformingComboEnderAttack())
+    {
+        Combo = Config->ComboEnderPlayrateMultiplier;
+    }
+    else if (Config && IsPerformingComboAttack())
+    {
+        Combo = Config->ComboAttackPlayrateMultiplier;
+    }
+    const bool bStrong = CurrentAttack.Action && CurrentAttack.Action->AttackStrength == EAttackStrength::Strong;
+    const float Metrics = Mode ? (bStrong ? Mode->MetricsScalingSettings.StrongAttackPlayrate : Mode->MetricsScalingSettings.AttackPlayrate) : 1.0f;
+    return Weapon * Combo * Metrics;
+}
+
+float UPlayerCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value) const
+{
+    const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
+    if (!Mode)
+    {
+        return Value;
+    }
+    if (OwnerHas(ParentAbilitySystemComponent, Fatigued))
+    {
+        switch (Kind)
+        {
+        case EPlayRateType::Attack: return Mode->FatiguedStateAttackPlayRate * Value;
+        case EPlayRateType::Reaction: return Mode->FatiguedStateReactionPlayRate * Value;
+        case EPlayRateType::ParryBlockReaction: return Mode->FatiguedStateParryBlockReactionPlayRate * Value;
+        case EPlayRateType::Dodge: return Mode->FatiguedStateDodgePlayRate * Value;
+        default: return Value;
+        }
+    }
+    return Kind == EPlayRateType::Attack ? EvaluateAttackPlayRateCurves(0.0f) : Value;
+}
+
+void UPlayerCombatComponent::UpdateFatiguedAttackPlayRate()
+{
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    UAnimMontage* Montage = CurrentAttack.PlayedAttackMontage;
+    if (!IsAttackingState(CurrentState) || !Anim || !Montage || OwnerHas(ParentAbilitySystemComponent, Fatigued) || !Anim->Montage_IsPlaying(Montage))
+    {
+        return;
+    }
+    // The curves run over the current section; a section of no length evaluates at its start.
+    const float Position = Anim->Montage_GetPosition(Montage);
+    float Start = 0.0f;
+    float End = 0.0f;
+    Montage->GetSectionStartAndEndTime(Montage->GetSectionIndexFromPosition(Position), Start, End);
+    const float Length = End - Start;
+    const float Fraction = Length > 0.0f ? (Position - Start) / Length : 0.0f;
+    float Rate = EvaluateAttackPlayRateCurves(Fraction) * GetMontagePlayRate(Montage) * AttackPlayRateFactor;
+    const FGameplayAttribute SpeedAttribute = UCharacterBaseAttributeSet::GetAttackSpeedMultiplierAdditiveAttribute();
+    if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasAttributeSetForAttribute(SpeedAttribute))
+    {
+        Rate *= 1.0f + ParentAbilitySystemComponent->GetNumericAttribute(SpeedAttribute);
+    }
+    Anim->Montage_SetPlayRate(Montage, Rate);
+}

@@ -295,6 +295,84 @@ public:
     void ApplyComboCooldownEffect();
     // Closes the combo window (the player was hit).
     void CloseComboWindow();
+
+    // The combo an equipped item grants: the swing direction it asks for and the tags of its attack.
+    struct FComboDefinition
+    {
+        FGameplayTag RequiredDirectionTag;
+        FGameplayTagContainer ComboTags;
+    };
+    // Queues the combo ender of the item in the current mode's combo slot (only in a fight, not on cooldown).
+    bool TryQueueComboAttack(const FGameplayTagContainer& AdditionalTags);
+    // Queues the last performed attack again, in its own direction, with these tags added.
+    bool RepeatPreviousAttack(const FGameplayTagContainer& AdditionalTags);
+    // Active, not disabled by tag, no combo ender queued, and the fight has not ended (or the world still fights).
+    bool CanQueueAttack() const;
+    bool IsAttackQueued() const { return QueuedAttack.Time != 0.0; }
+    // The direction tag the current mode's combo item asks for; empty without one.
+    FGameplayTag GetDirectionRequiredForCombo() const;
+    // Every tag is among the queued attack's tags (exact or parent match); true for no tags.
+    bool QueuedAttackHasAllTags(const FGameplayTagContainer& Tags) const;
+    bool HasQueuedAttackTags(const FGameplayTagContainer& Tags) const override { return QueuedAttackHasAllTags(Tags); }
+    // With bEarlyTest the base's answer; otherwise an attack must be queued and a same-direction attack waits for the
+    // combo window while the current one is in Startup or Active (a combo ender does not wait).
+    bool CanPerformAttack(bool bEarlyTest = false) const override;
+    // Nothing enters a state while a finisher runs.
+    bool CanEnterState(ECombatState State) const override;
+    void SetCurrentAttackTarget(UCombatComponentBase* Target) override;
+    void PerformAttack(const FAttackData& Attack, bool bForceCombo) override;
+    // After the base: an attack-hit window sends the pending attack-started event at once.
+    void OnCombatAnimNotifyBegin(const FCombatNotifyData& Data, UAnimSequenceBase* Animation) override;
+    // The swing direction from the stick: right input over the dead zone picks a side, forward input top or bottom;
+    // a neutral stick gives None unless bAllowNeutral, then the neutral mode's choice.
+    EWeaponSwingDirection ChooseAttackDirection(bool bAllowNeutral) const;
+    // The montage for the context tags: the combo list first for a combo, then the target's creature-specific
+    // lists, then the attacks; the expertise sequence drawn by the level curves. Null without animations.
+    TWeakObjectPtr<UAnimMontage> GetAttackMontageFromTags(const FGameplayTagContainer& Tags, const FAttackData& Attack) const;
+    using UCombatComponentBase::GetAttackMontageFromTags;
+    // The current mode's tag for the distance: the largest threshold not above it; empty when none fits.
+    FGameplayTag GetDistanceAttackTag(float Distance) const;
+    // Whether the lock target may be finished now.
+    bool CanPerformFinisherOnLockTarget();
+    // Plays the least played finisher on the target; false when none could start.
+    bool PerformFinisher(UCombatComponentBase* Target);
+    bool IsPerformingComboAttack() const;
+    bool IsPerformingComboEnderAttack() const;
+    // The play rate of the attack montage: weapon factor x combo factor x the mode's metrics scaling.
+    float GetMontagePlayRate(const UAnimMontage* Montage) const override;
+    float ScaleByDifficulty(EPlayRateType Kind, float Value) const override;
+    // The mode's play-rate curves for the current attack's type at the montage's position within its section.
+    float EvaluateAttackPlayRateCurves(float SectionFraction) const;
+    // Every frame of an attack (after the base's fatigued rate): the attack montage's rate E x F x L, unless fatigued.
+    void UpdateFatiguedAttackPlayRate();
+    // The player's level over the level cap (0 without the character development): the attack-level curves' input.
+    virtual float GetAttackLevelRatio() const;
+
+    FQueuedAttack PreviousQueuedAttack;
+    // The direction of the last performed attack and how many attacks in a row repeated it.
+    EWeaponSwingDirection LastAttackDirection = EWeaponSwingDirection::None;
+    int32 SameDirectionRepeatCount = 0;
+    // The combo of the item equipped in each slot (filled as items are equipped).
+    std::map<EEquipmentSlotType, FComboDefinition> EquippedComboAttacks;
+    // An attack was queued (the queued attack).
+    TMulticastDelegate<void(const FQueuedAttack&)> OnAttackQueued;
+    // Fires the attack-started AI event of the attack in progress shortly before its impact.
+    FTimerHandle AttackReportTimer;
+    // World seconds of the last attack after a miss.
+    float LastMissAttackTime = -1000.0f;
+    // Factor on the attack play rate that abilities set; back to 1 at every attack.
+    float AttackPlayRateFactor = 1.0f;
+    // Set by an attack parry: a riposte may follow whatever the perks.
+    bool bParryStunLatch = false;
+    // Raised while pawn collision between characters is suspended (the finisher); never below 0.
+    int32 CollisionSuspensionCount = 0;
+    // A montage the next attack must play (set by abilities); used once when valid.
+    TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
+
+protected:
+    void ReportAttackStarted();
+
+public:
     // ==== end attack ====
 
     // ==== lock ====

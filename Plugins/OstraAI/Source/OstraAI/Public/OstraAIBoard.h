@@ -25,8 +25,11 @@ struct FOstraAIBoardFragment_Combat
     bool bPlayerCanEasilyEscape = false;
     bool bIsOpenWorldEncounter = false;
     bool bIsDuringUnblockableAttack = false;
-    // The player's board: the player should look at the helper that attacks now.
+    // The player's board: the player should look at the helper that attacks now (its attack aims at that helper's
+    // attacker rather than at the lock target).
     bool bFocusOnHelper = false;
+    // Set by the AI while the agent may be killed by a finisher.
+    bool bCanBeFinished = false;
 };
 
 class UOstraAIBoard : public UObject

@@ -1,10 +1,10 @@
 #pragma once
 // The game's AI configuration of an agent. Declared with what animation reads; the rest comes with the game AI.
-#include "Object/Object.h"
+#include "OstraAIConfig.h"
 
-class UVantrelAIConfig : public UObject
+class UVantrelAIConfig : public UOstraAIConfig
 {
-    QS_CLASS(UVantrelAIConfig, UObject)
+    QS_CLASS(UVantrelAIConfig, UOstraAIConfig)
 public:
     // The agent's guard may show while it moves; otherwise only while it stands still.
     bool bEnableGuardAnimationDuringMovement = false;
