@@ -269,7 +269,6 @@ protected:
     bool bCombatMovementRequested = false;
     bool bCombatMovementReleasedForSprint = false;
     bool bFocusOnHelperReported = false;
-    EWeaponSwingDirection LastAttackDirection = EWeaponSwingDirection::None;
 
 public:
     // ==== end core ====
@@ -364,8 +363,6 @@ public:
     float AttackPlayRateFactor = 1.0f;
     // Set by an attack parry: a riposte may follow whatever the perks.
     bool bParryStunLatch = false;
-    // Raised while pawn collision between characters is suspended (the finisher); never below 0.
-    int32 CollisionSuspensionCount = 0;
     // A montage the next attack must play (set by abilities); used once when valid.
     TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
 
