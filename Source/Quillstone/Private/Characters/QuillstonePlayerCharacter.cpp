@@ -17,6 +17,7 @@
 #include "Characters/Components/FallDamageComponent.h"
 #include "Characters/Components/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Abilities/ClawRideAbility.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
@@ -70,6 +71,7 @@
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
 #include "Abilities/CharacterAbilityConfig.h"
+#include "Characters/Player/PlayerConfigSettings.h"
 #include "Achievements/VantrelAchievementTags.h"
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "TraitAsset.h"
@@ -1199,6 +1201,23 @@ void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float Ol
     WriteSavedAttribute(uint8(ESavedAttributeType::Health), NewValue);
 }
 
+void AQuillstonePlayerCharacter::GrantStartupAbilitiesAndEffects()
+{
+    Super::GrantStartupAbilitiesAndEffects();
+    const UCharacterAbilityConfig* Extra = GetDefault<UPlayerConfigSettings>()->PlayerAbilityConfig.LoadSynchronous();
+    if (!AbilitySystemComponent || !Extra)
+    {
+        return;
+    }
+    for (const TSubclassOf<UGameplayAbility>& Ability : Extra->DefaultAbilities)
+    {
+        if (Ability.Get() && !AbilitySystemComponent->FindAbilitySpecFromClass(Ability.Get()))
+        {
+            AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
+        }
+    }
+}
+
 void AQuillstonePlayerCharacter::ApplyDefaultEffects()
 {
     Super::ApplyDefaultEffects();
@@ -1266,5 +1285,15 @@ void AQuillstonePlayerCharacter::MitigateWounds()
     if (WoundContainerComponent)
     {
         WoundContainerComponent->MitigateAllWounds();
+    }
+}
+
+void AQuillstonePlayerCharacter::OnWalkingOffLedge(const FVector& PreviousFloorImpactNormal, const FVector& PreviousFloorContactNormal,
+                                                   const FVector& PreviousLocation, float TimeDelta)
+{
+    AHumanoidCharacter::OnWalkingOffLedge(PreviousFloorImpactNormal, PreviousFloorContactNormal, PreviousLocation, TimeDelta);
+    if (ClawRideComponent && CanActivateClawRideAbility(ClawRideComponent))
+    {
+        ClawRideComponent->OnFallingFromLedge();
     }
 }

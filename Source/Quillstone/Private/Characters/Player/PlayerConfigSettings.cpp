@@ -1,4 +1,5 @@
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
@@ -33,6 +34,7 @@ QS_IMPLEMENT_CLASS(UPlayerInputConfig, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
+    QS_CONFIG_PROPERTY(C, PlayerAbilityConfig);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);

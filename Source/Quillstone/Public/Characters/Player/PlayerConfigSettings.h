@@ -10,6 +10,7 @@
 
 #include <map>
 
+class UCharacterAbilityConfig;
 class UGameplayEffect;
 class UPlayerInputConfig;
 
@@ -19,6 +20,8 @@ class UPlayerConfigSettings : public UDeveloperSettings
 public:
     // The input configuration; the player controller takes it when it is loaded and of this class.
     TSoftObjectPtr<UPlayerInputConfig> PlayerInputConfig;
+    // Abilities granted to the player at start-up, beside those of its own ability configuration (none: nothing more).
+    TSoftObjectPtr<UCharacterAbilityConfig> PlayerAbilityConfig;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
