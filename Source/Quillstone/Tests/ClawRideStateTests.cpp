@@ -161,6 +161,7 @@ TEST_F(ClawRideTableTest, ReadyRunsTheWallUpdateThroughBusyAndLandsNearTheGround
 {
     Riding(1500);
     ASSERT_EQ(Ride_->GetClawRideState(), Ride::Ready);
+    EXPECT_THAT(Player->GetActorLocation(), VectorNear(FVector(2270, 0, 1380), 1e-6)) << "without a montage the start places the rider at once";
     Ride_->OnClawRideInput(true);
     Tick();
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "the wall goes on";
@@ -171,6 +172,7 @@ TEST_F(ClawRideTableTest, ReadyRunsTheWallUpdateThroughBusyAndLandsNearTheGround
     Tick();
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined) << "LandTransition without a montage ends at once";
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_NEAR(Player->GetActorLocation().Z, 90 + 2.15, 0.5) << "standing on the ground below";
 }
 
 TEST_F(ClawRideTableTest, LosingTheWallExitsAndTheNextTickEndsTheRide)
@@ -201,7 +203,10 @@ TEST_F(ClawRideTableTest, JumpAndClimbInputsLeaveTheRideThroughTheirTransitions)
 
     Riding(1500);
     Ride_->bStartedUpright = true;
-    Ride_->TransitionStartTransform = FTransform(FVector(2270, 0, 1600));
+    Ride_->TransitionStartTransform = FTransform(Player->GetActorLocation() + FVector(0, 0, 250));
+    EXPECT_FALSE(Ride_->OnAntiGravInput(true)) << "the ledge top is out of reach";
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready);
+    Ride_->TransitionStartTransform = FTransform(Player->GetActorLocation() + FVector(0, 0, 150));
     EXPECT_TRUE(Ride_->OnAntiGravInput(true));
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined);
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking) << "a climb ends walking";

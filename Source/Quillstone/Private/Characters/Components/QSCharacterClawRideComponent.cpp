@@ -915,9 +915,14 @@ void UQSCharacterClawRideComponent::PlayTransitionMontage(UAnimMontage* Montage)
     UAnimInstance* Anim = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetAnimInstance() : nullptr;
     const float BlendOut = Montage ? (Montage->BlendOutTriggerTime >= 0.0f ? Montage->BlendOutTriggerTime : Montage->GetDefaultBlendOutTime()) : 0.0f;
     const float Span = Montage ? Montage->GetPlayLength() - BlendOut : 0.0f;
-    // A montage that is all blend-out has no time to run its timeline over: the transition ends at once.
+    // A montage that is all blend-out has no time to run its timeline over: the transition ends at once. Without a
+    // montage to carry it, the character takes the transition's target place at once, as the warp would have.
     if (!Montage || !Anim || !TransitionTimeline || !(Span > 0.0f))
     {
+        if (bTransitionTargetSet && Owner)
+        {
+            Owner->SetActorLocation(TransitionTargetTransform.GetLocation());
+        }
         TransitionEnd();
         return;
     }
@@ -998,6 +1003,7 @@ void UQSCharacterClawRideComponent::TransitionEnd()
         }
     }
     PlacedWarpTarget = FName();
+    bTransitionTargetSet = false;
     if (State == ERide::DropTransition)
     {
         if (ACharacter* Owner = GetCharacter())
@@ -1119,6 +1125,7 @@ void UQSCharacterClawRideComponent::SetMovementMode(uint8 Mode)
 
 void UQSCharacterClawRideComponent::SetWarpTarget(const FTransform& Transform)
 {
+    bTransitionTargetSet = true;
     const ACharacter* Owner = GetCharacter();
     auto* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
     if (!Warping)

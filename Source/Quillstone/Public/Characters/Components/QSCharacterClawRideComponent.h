@@ -284,6 +284,8 @@ private:
     FDelegateHandle DayPhaseHandle;
     UAnimMontage* TransitionMontage = nullptr;
     FName PlacedWarpTarget;
+    // The running transition has a target place (TransitionTargetTransform).
+    bool bTransitionTargetSet = false;
     // State changes made by a task, logged by the game thread's next change or update so the log keeps frame order.
     std::vector<std::pair<EQuillstoneClawRideState, EQuillstoneClawRideState>> PendingChanges;
     void FlushStateChanges();
