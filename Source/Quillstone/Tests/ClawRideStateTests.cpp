@@ -6,6 +6,7 @@
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/QSPlayerTraversalComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/TimelineComponent.h"
 #include "Object/ClassRegistration.h"
@@ -408,4 +409,27 @@ TEST_F(ClawRideAbilityTest, TheAbilityRefusesWhileRidingSwimmingOrFlyingAndTheLo
     Abilities->GiveAbility(FGameplayAbilitySpec(UClawRideAbility::StaticClass()));
     EXPECT_EQ(FindFirstAbilityWithTag(Abilities, TAG_Abilities_ClawRide, Handle), nullptr) << "two abilities carry the tag";
     Default->AbilityTags = FGameplayTagContainer();
+}
+
+TEST_F(ClawRideTableTest, ALedgeStartIsSearchedOnlyFromWalkingWithACornerDistanceAndTheLedgeStopClearsIt)
+{
+    Spawn(FVector(0, 0, 91));
+    Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Walking);
+    Abilities->AddLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
+    Ride_->OnLedgeStop(true, FQuillstoneLedgeHit{});
+    ASSERT_TRUE(Ride_->bCanStartClawRide) << "the tag counted once";
+
+    Ride_->ClawRideCornerDistance = 0.0f;
+    Tick();
+    EXPECT_TRUE(Ride_->bBlockedFromLedge);
+    EXPECT_EQ(Ride_->Geom.Num(), 0) << "no search without a corner distance";
+
+    Ride_->ClawRideCornerDistance = 250.0f;
+    Tick();
+    EXPECT_GT(Ride_->Geom.Num(), 0) << "the start was searched";
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined) << "no wall behind an empty ledge hit";
+
+    Ride_->OnLedgeStop(false, FQuillstoneLedgeHit{});
+    EXPECT_FALSE(Ride_->bCanStartClawRide);
+    EXPECT_EQ(Abilities->GetTagCount(TAG_Traversal_CanStart_ClawRide), 0);
 }

@@ -592,7 +592,7 @@ void UQSCharacterClawRideComponent::RideStep(float DeltaTime)
 
 // --- starts ---
 
-void UQSCharacterClawRideComponent::OnTraversalLedgeHit(const FQuillstoneLedgeHit& Hit)
+void UQSCharacterClawRideComponent::OnLedgeHit(const FQuillstoneLedgeHit& Hit)
 {
     std::lock_guard Guard(Lock);
     if (bAvailable && !bBlockedFromLedge && State != ERide::ClawRideStartBusy && LedgeConditionHolds(ClawRideInstantStartCondition, Hit))
@@ -602,7 +602,7 @@ void UQSCharacterClawRideComponent::OnTraversalLedgeHit(const FQuillstoneLedgeHi
     }
 }
 
-void UQSCharacterClawRideComponent::OnTraversalLedgeStopChosen(const FQuillstoneLedgeHit* Chosen)
+void UQSCharacterClawRideComponent::OnLedgeStop(bool bFound, const FQuillstoneLedgeHit& Hit)
 {
     std::lock_guard Guard(Lock);
     UAbilitySystemComponent* Abilities = AbilitiesOf(GetOwner());
@@ -611,13 +611,13 @@ void UQSCharacterClawRideComponent::OnTraversalLedgeStopChosen(const FQuillstone
         return;
     }
     bCanStartClawRide = Abilities->GetTagCount(TAG_Traversal_CanStart_ClawRide) == 1;
-    if (Chosen && !bCanStartClawRide && LedgeConditionHolds(CanClawRideOnLedgeCondition, *Chosen))
+    if (bFound && !bCanStartClawRide && LedgeConditionHolds(CanClawRideOnLedgeCondition, Hit))
     {
         Abilities->AddLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
         bCanStartClawRide = true;
-        LedgeHit = MakeLedgeHit(*Chosen);
+        LedgeHit = MakeLedgeHit(Hit);
     }
-    else if (!Chosen && bCanStartClawRide)
+    else if (!bFound && bCanStartClawRide)
     {
         Abilities->RemoveLooseGameplayTag(TAG_Traversal_CanStart_ClawRide);
         bCanStartClawRide = false;

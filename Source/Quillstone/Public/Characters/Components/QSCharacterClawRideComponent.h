@@ -89,9 +89,9 @@ public:
     // --- entry points ---
     // The ride's per-frame update, run by the player movement's tick before the movement.
     void UpdateClawRide(float DeltaTime);
-    // The player traversal's ledge stop hands over each ledge hit of the frame, then its choice (null: none).
-    void OnTraversalLedgeHit(const FQuillstoneLedgeHit& Hit);
-    void OnTraversalLedgeStopChosen(const FQuillstoneLedgeHit* Chosen);
+    // The player traversal's ledge stop hands over each ledge hit of the frame, then whether it chose one, and which.
+    void OnLedgeHit(const FQuillstoneLedgeHit& Hit);
+    void OnLedgeStop(bool bFound, const FQuillstoneLedgeHit& Hit);
     // The owner walked off a ledge and the claw-ride ability could start.
     void OnFallingFromLedge();
     // Starts a ride (true) from a pending ledge start, or drops off the ledge (false) when a ride is impossible.
