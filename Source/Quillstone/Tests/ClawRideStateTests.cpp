@@ -7,7 +7,10 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
+#include "Characters/Player/PlayerInputConfig.h"
 #include "Framework/PlayerController.h"
+#include "GameFramework/QuillstonePlayerControllerBase.h"
+#include "Input/InputAction.h"
 #include "Framework/TimelineComponent.h"
 #include "Object/ClassRegistration.h"
 #include "TraversalMapTest.h"
@@ -298,8 +301,16 @@ TEST_F(ClawRideTableTest, EndOfPlayDuringAWallUpdateWaitsForItAndLaunchesNoMore)
 TEST_F(ClawRideTableTest, PromptsFollowTheTableOnlyOnChangesForTheLocalPlayer)
 {
     Spawn(FVector(0, 0, 91));
-    APlayerController* Controller = World()->GetFirstPlayerController();
-    ASSERT_NE(Controller, nullptr);
+    // The game's controller for the local player, with its input configuration.
+    APlayerController* Local = World()->GetFirstPlayerController();
+    ASSERT_NE(Local, nullptr);
+    auto* Controller = World()->SpawnActor<AQuillstonePlayerControllerBase>();
+    Controller->SetPlayer(Local->GetLocalPlayer());
+    auto* Input = NewObject<UPlayerInputConfig>(Controller);
+    Input->CrouchInputAction = NewObject<UInputAction>(Input, UInputAction::StaticClass(), FName("IA_Crouch"));
+    Input->ClawRideLLDInputAction = NewObject<UInputAction>(Input, UInputAction::StaticClass(), FName("IA_ClawRideLLD"));
+    Input->MoveInputAction = NewObject<UInputAction>(Input, UInputAction::StaticClass(), FName("IA_Move"));
+    Controller->PlayerInputConfig = Input;
     Controller->Possess(Player);
     Controller->ClientSetHUD(AClawRideTestHUD::StaticClass());
     auto* HUD = Cast<AClawRideTestHUD>(Controller->GetHUD());
@@ -334,12 +345,25 @@ TEST_F(ClawRideTableTest, PromptsFollowTheTableOnlyOnChangesForTheLocalPlayer)
         EXPECT_EQ(HUD->Calls[0].FirstKey, Case.FirstKey) << Case.Name;
         EXPECT_EQ(HUD->Calls[0].SecondKey, Case.SecondKey) << Case.Name;
         EXPECT_EQ(HUD->Calls[0].Second.DirectionMask, Case.SecondMask) << Case.Name;
+        EXPECT_EQ(HUD->Calls[0].First.Action, Input->CrouchInputAction) << Case.Name;
+        EXPECT_EQ(HUD->Calls[0].Second.Action, Case.SecondMask == 2 ? Input->MoveInputAction : Input->ClawRideLLDInputAction) << Case.Name;
         EXPECT_EQ(HUD->Calls[0].First.DirectionMask, 0);
         Tick();
         EXPECT_EQ(HUD->Calls.size(), 1u) << "no change, no call";
     }
+    // A vampire over a ledge where a ride is possible is offered the ride itself.
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    Ride_->State = Ride::ClawRidePossible;
+    HUD->Calls.clear();
+    Tick();
+    ASSERT_EQ(HUD->Calls.size(), 1u);
+    EXPECT_EQ(HUD->Calls[0].FirstKey, "ClawRideStartFromLLD");
+    EXPECT_EQ(Ride_->GetPromptState(), Prompt::LLDInProgress);
+    Abilities->RemoveLooseGameplayTag(TAG_Player_IsVampire);
+
     Abilities->RemoveLooseGameplayTag(TAG_Abilities_ClawRideLLD);
     Ride_->bCanStartClawRide = false;
+    Ride_->State = Ride::Undefined;
     HUD->Calls.clear();
     Tick();
     EXPECT_EQ(Ride_->GetPromptState(), Prompt::NoPrompt);
