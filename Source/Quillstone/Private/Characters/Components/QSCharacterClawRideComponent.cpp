@@ -27,7 +27,9 @@
 #include "Framework/World.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "GamepadVibrationSubsystem.h"
+#include "Components/CombatComponentBase.h"
 #include "Interfaces/CharacterInterfaces.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Traversal/QuillstoneTraversalConditionSet.h"
@@ -1218,6 +1220,11 @@ bool UQSCharacterClawRideComponent::IsLedgeLookingDownAllowed() const
     }
     const auto* Controller = Cast<APlayerController>(Owner->GetController());
     if ((Controller && Controller->IsInCinematicMode()) || (TransitionTimeline && TransitionTimeline->IsPlaying()))
+    {
+        return false;
+    }
+    const auto* Fighter = dynamic_cast<const ICombatComponentGetterInterface*>(Owner);
+    if (const UCombatComponentBase* Combat = Fighter ? Fighter->GetCombatComponent() : nullptr; Combat && Combat->IsActive())
     {
         return false;
     }
