@@ -54,6 +54,14 @@ for cmds in "ov.movement.async 1" "ov.movement.async 1;ov.movement.asyncmode 3";
   [ "$async_events" = "$events" ] || fail "the demo walk's events with $cmds were '$async_events': $out"
   grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "with $cmds the pawn did not end on the lower ground: $out"
 done
+# At night the demo ledge's volume makes a fall a claw ride: the walk off it searches the start, rides, finds the
+# ground and lands there.
+CLAW="$(dirname "$0")/../DemoClawRide.input"
+out=$("$GAME" -frames=720 -skiptime=12 -savedir="$SAVED" -input="$CLAW" 2>&1) || fail "claw ride run exited $?: $out"
+rides=$(grep -oE "Claw ride: [A-Za-z]+ -> [A-Za-z]+" <<<"$out" | sed 's/Claw ride: //' | tr '\n' ';')
+[ "$rides" = "Undefined -> FallingFromLedge;FallingFromLedge -> FallingFromLedgeBusy;FallingFromLedgeBusy -> StartFromLedgeFalling;StartFromLedgeFalling -> ClawRideStartTransition;ClawRideStartTransition -> Ready;Ready -> Busy;Busy -> Landing;Landing -> LandTransition;LandTransition -> Undefined;" ] \
+  || fail "the claw ride's states were '$rides': $out"
+grep -qE "Pawn at X=-?[0-9.]+ Y=-1[0-9]{3}\.[0-9] Z=-292\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the ground below the ledge: $out"
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?

@@ -27,7 +27,7 @@ protected:
     void Probe()
     {
         ClawRide->PrepareProbeStep();
-        OnWorker([this] { ClawRide->RunProbeStep(); });
+        OnWorker([this] { ClawRide->UpdateRideWall(); });
     }
 };
 

@@ -17,6 +17,7 @@
 #include "Characters/Components/FallDamageComponent.h"
 #include "Characters/Components/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Abilities/ClawRideAbility.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
@@ -70,7 +71,6 @@
 #include "QuillstoneGameViewportClient.h"
 #include "Object/ClassRegistration.h"
 #include "Abilities/CharacterAbilityConfig.h"
-#include "Abilities/GameplayAbilitySpec.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Achievements/VantrelAchievementTags.h"
 #include "Achievements/VantrelAchievementsSubsystem.h"
@@ -350,16 +350,6 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
             }
         }
         RegisterSavedAttributes();
-        if (AbilitySystemComponent)
-        {
-            for (const TSubclassOf<UGameplayAbility>& Ability : GetDefault<UPlayerConfigSettings>()->PlayerAbilities)
-            {
-                if (Ability.Get())
-                {
-                    AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
-                }
-            }
-        }
         // The quick-slot inputs queue their slot with the presses service.
         if (UQuickslotSubsystem* Presses = AbilitySystemComponent ? UQuickslotSubsystem::Get(this) : nullptr)
         {
@@ -1211,6 +1201,23 @@ void AQuillstonePlayerCharacter::BroadcastHealthChanged(float NewValue, float Ol
     WriteSavedAttribute(uint8(ESavedAttributeType::Health), NewValue);
 }
 
+void AQuillstonePlayerCharacter::GrantStartupAbilitiesAndEffects()
+{
+    Super::GrantStartupAbilitiesAndEffects();
+    const UCharacterAbilityConfig* Extra = GetDefault<UPlayerConfigSettings>()->PlayerAbilityConfig.LoadSynchronous();
+    if (!AbilitySystemComponent || !Extra)
+    {
+        return;
+    }
+    for (const TSubclassOf<UGameplayAbility>& Ability : Extra->DefaultAbilities)
+    {
+        if (Ability.Get() && !AbilitySystemComponent->FindAbilitySpecFromClass(Ability.Get()))
+        {
+            AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
+        }
+    }
+}
+
 void AQuillstonePlayerCharacter::ApplyDefaultEffects()
 {
     Super::ApplyDefaultEffects();
@@ -1278,5 +1285,15 @@ void AQuillstonePlayerCharacter::MitigateWounds()
     if (WoundContainerComponent)
     {
         WoundContainerComponent->MitigateAllWounds();
+    }
+}
+
+void AQuillstonePlayerCharacter::OnWalkingOffLedge(const FVector& PreviousFloorImpactNormal, const FVector& PreviousFloorContactNormal,
+                                                   const FVector& PreviousLocation, float TimeDelta)
+{
+    AHumanoidCharacter::OnWalkingOffLedge(PreviousFloorImpactNormal, PreviousFloorContactNormal, PreviousLocation, TimeDelta);
+    if (ClawRideComponent && CanActivateClawRideAbility(ClawRideComponent))
+    {
+        ClawRideComponent->OnFallingFromLedge();
     }
 }

@@ -280,6 +280,12 @@ public:
     FActiveGameplayEffectHandle LowHealthEffectHandle;
     virtual void OnFocusSphereStarted() {}
     virtual void OnFocusSphereEnded() {}
+    // Script events of the claw ride's start and end.
+    virtual void OnClawRideStart() {}
+    virtual void OnClawRideEnd() {}
+    // Walking off a ledge hands the fall to the claw ride when its ability could start.
+    void OnWalkingOffLedge(const FVector& PreviousFloorImpactNormal, const FVector& PreviousFloorContactNormal, const FVector& PreviousLocation,
+                           float TimeDelta) override;
     // --- console cheats ---
     void DealFallDamage(float FallHeight) override;
     void HealWounds() override;
@@ -411,6 +417,8 @@ protected:
     void BroadcastHealthChanged(float NewValue, float OldValue) override;
     // After the base's: a full torch of the inventory settings' duration, told to the torch's listeners.
     void ApplyDefaultEffects() override;
+    // The base's grants, then the abilities of the player settings' PlayerAbilityConfig.
+    void GrantStartupAbilitiesAndEffects() override;
     // Every game-time change refreshes the form for the phase of day.
     void RefreshInteractionState() override;
     // The animation of this death; the loader's fallback until it picks by form, weapon and swing.

@@ -145,7 +145,7 @@ void UQSCharacterShadowstepComponent::CaptureAimInputs()
         }
         if (const auto* ClawRide = Owner->FindComponentByClass<UQSCharacterClawRideComponent>())
         {
-            Capture.bClawRideActive = ClawRide->State != EQuillstoneClawRideState::Undefined;
+            Capture.bClawRideActive = ClawRide->GetPublishedRideState() != EQuillstoneClawRideState::Undefined;
         }
         if (UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Owner, true))
         {

@@ -548,9 +548,9 @@ void UQSPlayerTraversalComponent::UpdateLedgeStop()
     }
     for (const FQuillstoneLedgeHit& Hit : LedgeHits)
     {
-        ClawRide->OnTraversalLedgeHit(Hit);
+        ClawRide->OnLedgeHit(Hit);
     }
-    ClawRide->OnTraversalLedgeStopChosen(bLedgeStopFound ? &LedgeStopHit : nullptr);
+    ClawRide->OnLedgeStop(bLedgeStopFound, LedgeStopHit);
     LedgeHits.clear();
 }
 

@@ -1,5 +1,5 @@
 #include "Characters/Player/PlayerConfigSettings.h"
-#include "Abilities/GameplayAbility.h"
+#include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
@@ -34,6 +34,7 @@ QS_IMPLEMENT_CLASS(UPlayerInputConfig, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
+    QS_CONFIG_PROPERTY(C, PlayerAbilityConfig);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);
@@ -43,7 +44,6 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, CancelAbilitiesOnBloodFatigue);
     QS_CONFIG_PROPERTY(C, FocusInterruptingTags);
     QS_CONFIG_PROPERTY(C, MontageSlotTags);
-    QS_CONFIG_PROPERTY(C, PlayerAbilities);
     QS_CONFIG_PROPERTY(C, CombatIndicatorNearDistance);
     QS_CONFIG_PROPERTY(C, CombatIndicatorFarDistance);
     QS_CONFIG_PROPERTY(C, CombatIndicatorNearScale);

@@ -9,9 +9,8 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
-#include <vector>
 
-class UGameplayAbility;
+class UCharacterAbilityConfig;
 class UGameplayEffect;
 class UPlayerInputConfig;
 
@@ -21,6 +20,8 @@ class UPlayerConfigSettings : public UDeveloperSettings
 public:
     // The input configuration; the player controller takes it when it is loaded and of this class.
     TSoftObjectPtr<UPlayerInputConfig> PlayerInputConfig;
+    // Abilities granted to the player at start-up, beside those of its own ability configuration (none: nothing more).
+    TSoftObjectPtr<UCharacterAbilityConfig> PlayerAbilityConfig;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
@@ -35,8 +36,6 @@ public:
     FGameplayTagContainer FocusInterruptingTags;
     // The tag that stands for each montage slot while a montage plays in it.
     std::map<FName, FGameplayTag> MontageSlotTags;
-    // Granted to the player when it is set up, beside the abilities of its character configuration.
-    std::vector<TSubclassOf<UGameplayAbility>> PlayerAbilities;
     // The combat indicator is drawn at NearScale up to NearDistance from the camera and at FarScale from
     // FarDistance on (units), linearly in between.
     float CombatIndicatorNearDistance = 300.0f;
