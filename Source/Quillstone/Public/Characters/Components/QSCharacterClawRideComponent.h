@@ -84,4 +84,8 @@ public:
     std::mutex Lock;
     FOstraGeomProcessor Geom;
     FClawRideProbeCapture ProbeCapture;
+
+    // --- used by shadowstep ---
+    // Ends a running ride at once (a shadowstep takes the character over); nothing until the ride's end is built.
+    virtual void EndClawRide() {}
 };
