@@ -5,6 +5,9 @@
 #include "Animation/AnimNotify.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "AI/EnvQuery.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Camera/QuillstoneCombatShadowstepCameraMode.h"
 #include "Content/Curves.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/PlayerController.h"
@@ -75,7 +78,7 @@ class UStepTestShadowstep : public UTestShadowstepComponent
     QS_CLASS(UStepTestShadowstep, UTestShadowstepComponent)
 public:
     bool bCostUnpayable = false;
-    AQuillstoneCharacterBase* CombatTarget = nullptr;
+    ACharacter* CombatTarget = nullptr;
     std::vector<bool> Invisibility;
     // Holds each aim task on its worker until the game thread moves on a frame or end of play begins.
     std::atomic<bool> bHoldTasks{false};
@@ -92,7 +95,7 @@ public:
 
 protected:
     bool IsShadowstepCostUnpayable() const override { return bCostUnpayable; }
-    AQuillstoneCharacterBase* GetCombatTarget() const override { return CombatTarget; }
+    ACharacter* GetCombatTarget() const override { return CombatTarget; }
     void SetOwnerInvisibility(bool bInvisible) override
     {
         Invisibility.push_back(bInvisible);
@@ -673,4 +676,120 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepCrossesTheGapOntoTheFarLedge)
     EXPECT_LT(Landed.Y, 3900.0);
     EXPECT_NEAR(Landed.Z, 390.0, 3.0) << "standing on its top, the movement keeping its small gap to the floor";
     EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
+}
+
+// --- the combat query and camera --------------------------------------------------------------------------------
+
+class ShadowstepCombatTest : public ShadowstepStepTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowstepStepTest::SetUp();
+        Enemy = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(400, 0, 90.02)));
+        Enemy->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+        Enemy->SetActorLocation(FVector(400, 0, 90.02));
+        EnemyAbilities = Cast<UAbilitySystemComponent>(Enemy->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
+        EnemyAbilities->InitAbilityActorInfo(Enemy, Enemy);
+        Controller->SetControlRotation(FRotator());
+        Step->CombatTarget = Enemy;
+        Step->CombatSnapBehindQuery = NewObject<UEnvQuery>(Player);
+        Combat()->bInCombat = true;
+    }
+    void TearDown() override
+    {
+        FEnvQueryRequest::SetRunner(nullptr);
+        ShadowstepStepTest::TearDown();
+    }
+    ACharacter* Enemy = nullptr;
+    UAbilitySystemComponent* EnemyAbilities = nullptr;
+};
+
+TEST_F(ShadowstepCombatTest, TheQuerysSpotIsLoweredOntoTheGroundOnALaterFrame)
+{
+    FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(480, 0, 5)); });
+    Step->SetAimingEnabled(true);
+    Step->UpdateAim(0.016f);
+    EXPECT_EQ(Step->GetAimingState(), EQuillstoneShadowstepAimingState::Busy) << "the answer never comes inside the request";
+    for (int32 Frame = 0; Frame < 5 && Step->GetAimingState() == EQuillstoneShadowstepAimingState::Busy; ++Frame)
+    {
+        TickFrames(1);
+    }
+    const FShadowstepTargetCandidate Target = Step->GetCurrentTarget();
+    EXPECT_EQ(Target.TargetState, ETarget::SnapBehind);
+    EXPECT_EQ(Target.SnapBehindCharacter.Get(), Enemy);
+    EXPECT_THAT(Target.Location, VectorNear(FVector(480, 0, 30), 0.1)) << "the lower sphere's centre on the floor";
+    EXPECT_EQ(Target.Normal, FVector(0, 0, 1));
+    Step->SetAimingEnabled(false);
+}
+
+TEST_F(ShadowstepCombatTest, AnEnemyTaggedNoCombatShadowstepNeverGivesASnapBehindTarget)
+{
+    FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(480, 0, 5)); });
+    EnemyAbilities->AddLooseGameplayTag(FGameplayTag::RequestGameplayTag(FName("Combat.EnemyTags.NoCombatShadowstep"), false));
+    Step->SetAimingEnabled(true);
+    TickFrames(5);
+    const FShadowstepTargetCandidate Target = Step->GetCurrentTarget();
+    EXPECT_EQ(Target.TargetState, ETarget::CannotSnapBehind);
+    EXPECT_THAT(Target.Location, VectorNear(FVector(400, 0, 30.02), 1e-6)) << "at the enemy's feet";
+    Step->SetAimingEnabled(false);
+}
+
+TEST_F(ShadowstepCombatTest, TheCameraHoldsCutsBehindThePlayerFacingTheEnemyAndPopsItselfInGameSeconds)
+{
+    auto* Camera = Cast<UOstraCameraComponent>(Player->AddComponentByClass(UOstraCameraComponent::StaticClass()));
+    Step->PublishFixedTarget(true, FVector(500, 0, 30.02), Enemy);
+    const FOstraCameraModeHandle Handle = Camera->PushCameraMode(UQuillstoneCombatShadowstepCameraMode::StaticClass());
+    auto* Mode = Cast<UQuillstoneCombatShadowstepCameraMode>(Camera->GetTopMode());
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_EQ(Mode->ModeHandle, Handle);
+    EXPECT_NEAR(Mode->CutTime, 0.045f, 1e-6f) << "0.9 x 0.25 x 0.2";
+    EXPECT_NEAR(Mode->TotalDuration, 0.17f, 1e-6f) << "(0.6 + 0.25) x 0.2";
+    EXPECT_THAT(Mode->PivotLocation, VectorNear(FVector(500, 0, 90.02), 1e-6));
+    EXPECT_TRUE(Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag(FName("Combat.BlockCameraDetach"), false)));
+    Mode->CutLocationOffset = FVector(-200, 0, 50);
+    FMinimalViewInfo View;
+    const FVector Start = Mode->StartViewLocation;
+    Camera->GetCameraView(0.0f, View);
+    EXPECT_FALSE(Mode->bCutDone);
+    EXPECT_EQ(Mode->GetView().Location, Start) << "held before the cut";
+    for (int32 Frame = 0; Frame < 600 && !Mode->bCutDone; ++Frame)
+    {
+        TickFrames(1);
+        Camera->GetCameraView(1.0f / 60.0f, View);
+    }
+    ASSERT_TRUE(Mode->bCutDone);
+    // The enemy lies along -X from the destination: the cut looks that way from 200 behind and 50 up.
+    EXPECT_THAT(Mode->CutViewLocation, VectorNear(FVector(700, 0, 140.02), 1e-3));
+    EXPECT_NEAR(Mode->CutViewRotation.Yaw, 180.0, 1e-6);
+    for (int32 Frame = 0; Frame < 600 && Mode->GetState() != ECameraModeState::BlendingOut; ++Frame)
+    {
+        TickFrames(1);
+        Camera->GetCameraView(1.0f / 60.0f, View);
+    }
+    EXPECT_GE(World()->GetTimeSeconds() - Mode->ActivationTime, double(Mode->TotalDuration));
+    EXPECT_EQ(Mode->GetState(), ECameraModeState::BlendingOut);
+    EXPECT_FALSE(Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag(FName("Combat.BlockCameraDetach"), false)));
+}
+
+TEST_F(ShadowstepCombatTest, AnEnemyRightAboveTheDestinationGivesACutAlongZeroAxesAndTheLingerIsAtLeastPointSix)
+{
+    FScopedConsoleVariable Linger("ov.ShadowstepCombat.CameraLingerTime", "0.2");
+    FScopedConsoleVariable Cut("ov.ShadowstepCombat.CutTime", "3");
+    Enemy->SetActorLocation(FVector(500, 0, 400));
+    auto* Camera = Cast<UOstraCameraComponent>(Player->AddComponentByClass(UOstraCameraComponent::StaticClass()));
+    Step->PublishFixedTarget(true, FVector(500, 0, 30.02), Enemy);
+    Camera->PushCameraMode(UQuillstoneCombatShadowstepCameraMode::StaticClass());
+    auto* Mode = Cast<UQuillstoneCombatShadowstepCameraMode>(Camera->GetTopMode());
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_NEAR(Mode->TotalDuration, 0.17f, 1e-6f) << "a linger of 0.2 counts as 0.6";
+    EXPECT_NEAR(Mode->CutTime, 0.05f, 1e-6f) << "the cut time is clamped to the whole delay";
+    Mode->CutLocationOffset = FVector(-200, 100, 50);
+    FMinimalViewInfo View;
+    for (int32 Frame = 0; Frame < 600 && !Mode->bCutDone; ++Frame)
+    {
+        TickFrames(1);
+        Camera->GetCameraView(1.0f / 60.0f, View);
+    }
+    EXPECT_THAT(Mode->CutViewLocation, VectorNear(FVector(500, 0, 140.02), 1e-3)) << "only the up offset moves it";
 }

@@ -1257,11 +1257,11 @@ float UQSCharacterShadowstepComponent::GetCombatTimeDilationLinger() { return Tr
 float UQSCharacterShadowstepComponent::GetCombatCameraLingerTime() { return std::max(0.6f, TraversalCVars::CombatCameraLingerTime()); }
 float UQSCharacterShadowstepComponent::GetCombatCutTime() { return std::clamp(TraversalCVars::CombatCutTime(), 0.0f, 1.0f); }
 
-AQuillstoneCharacterBase* UQSCharacterShadowstepComponent::GetCombatTarget() const
+ACharacter* UQSCharacterShadowstepComponent::GetCombatTarget() const
 {
     const auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
     const UCombatComponentBase* Target = Combat ? Combat->CurrentLockTarget.Get() : nullptr;
-    return Target ? Cast<AQuillstoneCharacterBase>(Target->GetOwner()) : nullptr;
+    return Target ? Cast<ACharacter>(Target->GetOwner()) : nullptr;
 }
 
 void UQSCharacterShadowstepComponent::SetOwnerInvisibility(bool bInvisible)
@@ -1294,7 +1294,7 @@ void UQSCharacterShadowstepComponent::StartCombatShadowstep()
         UNiagaraFunctionLibrary::SpawnSystemAttached(CombatShadowstepStartBurstFX, Owner->GetRootComponent(), FName(), FVector(), FRotator(), EAttachLocation::SnapToTarget, true);
     }
     SetOwnerInvisibility(true);
-    if (auto* Enemy = Cast<AQuillstoneCharacterBase>(StepTarget.SnapBehindCharacter.Get()))
+    if (auto* Enemy = Cast<ACharacter>(StepTarget.SnapBehindCharacter.Get()))
     {
         auto* PlayerCombat = Owner->FindComponentByClass<UPlayerCombatComponent>();
         if (auto* EnemyCombat = Enemy->FindComponentByClass<UCombatComponentBase>(); PlayerCombat && EnemyCombat)
@@ -1369,7 +1369,7 @@ void UQSCharacterShadowstepComponent::OnCombatTeleport()
 
 bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
 {
-    AQuillstoneCharacterBase* Enemy = GetCombatTarget();
+    ACharacter* Enemy = GetCombatTarget();
     SnapBehindEnemy = Enemy;
     if (!CombatSnapBehindQuery || !Enemy || bStopAimLaunches)
     {
@@ -1384,7 +1384,7 @@ bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
             return false;
         }
     }
-    if (const UAbilitySystemComponent* EnemyAbilities = Enemy->GetAbilitySystemComponent();
+    if (const UAbilitySystemComponent* EnemyAbilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Enemy, true);
         EnemyAbilities && EnemyAbilities->HasMatchingGameplayTag(TAG_Combat_EnemyTags_NoCombatShadowstep))
     {
         return false;
@@ -1400,7 +1400,7 @@ bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
 
 void UQSCharacterShadowstepComponent::OnSnapBehindQueryFinished(bool bSuccess, const FVector& Location)
 {
-    AQuillstoneCharacterBase* Enemy = SnapBehindEnemy.Get();
+    ACharacter* Enemy = SnapBehindEnemy.Get();
     if (!bSuccess || !Enemy)
     {
         PublishFixedTarget(false, FVector(), Enemy);

@@ -33,6 +33,7 @@
 #include <limits>
 #include <mutex>
 
+class ACharacter;
 class AQuillstoneCharacterBase;
 class UAkAudioEvent;
 class UAnimMontage;
@@ -361,7 +362,7 @@ protected:
     // Whether the shadowstep ability of the owner's ability system could not pay its cost now.
     virtual bool IsShadowstepCostUnpayable() const;
     // The player combat component's combat target (a character), or null.
-    virtual AQuillstoneCharacterBase* GetCombatTarget() const;
+    virtual ACharacter* GetCombatTarget() const;
     // Hides or shows the owner and makes it invincible with it.
     virtual void SetOwnerInvisibility(bool bInvisible);
     // The integer counter that the player's combat component restarts before each new aim search.
@@ -465,7 +466,7 @@ private:
     std::atomic<bool> bAimTaskInFlight{false};
     bool bStopAimLaunches = false;
     int32 SnapBehindRequestId = -1;
-    TWeakObjectPtr<AQuillstoneCharacterBase> SnapBehindEnemy;
+    TWeakObjectPtr<ACharacter> SnapBehindEnemy;
 };
 
 // Whether the normal is walkable ground by the floor cosine of the processor (the owner's movement).
