@@ -9,6 +9,8 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/QuillstoneCombatShadowstepCameraMode.h"
 #include "Content/Curves.h"
+#include "Components/CombatComponentBase.h"
+#include "Data/CombatAction.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/TimelineComponent.h"
@@ -120,6 +122,21 @@ class UStepRefundEffect : public UGameplayEffect
 {
     QS_CLASS(UStepRefundEffect, UGameplayEffect)
 };
+
+// A character's combat as the step passes it: alive, answering with its action and counting what it was asked.
+class UStepPassedCombat : public UCombatComponentBase
+{
+    QS_CLASS(UStepPassedCombat, UCombatComponentBase)
+public:
+    bool IsAlive() const override { return true; }
+    void RespondToSpecialAttack(UCombatComponentBase* Attacker, UCombatAction* Action, FAttackData& OutResponse) override
+    {
+        ++Asked;
+        OutResponse.Action = Response;
+    }
+    UCombatAction* Response = nullptr;
+    int32 Asked = 0;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(AStepTestCharacter, "QuillstoneTests")
@@ -128,6 +145,7 @@ QS_IMPLEMENT_CLASS(UStepRecordingClawRide, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepRecordingAntiGrav, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepTestShadowstep, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepRefundEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStepPassedCombat, "QuillstoneTests")
 
 class ShadowstepStepTest : public FTraversalMapTest
 {
@@ -370,6 +388,62 @@ TEST_F(ShadowstepStepTest, TheTimelineNeverPlaysFasterThanItsCurve)
         Step->EndShadowstep(true, false);
         Player->SetActorLocation(FVector(0, 0, 90.02));
     }
+}
+
+// --- characters on the path ------------------------------------------------------------------------------------
+
+class ShadowstepPassThroughTest : public ShadowstepStepTest
+{
+protected:
+    // A character on the path at X whose combat answers with the action.
+    UStepPassedCombat* AddCharacter(double X, UCombatAction* Response = nullptr)
+    {
+        auto* Character = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(X, 0, 90.02)));
+        Character->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
+        Character->SetActorLocation(FVector(X, 0, 90.02));
+        Character->GetCapsuleComponent()->SetCollisionResponseToChannel(ECollisionChannel(15), ECollisionResponse::ECR_Overlap);
+        auto* Combat = Cast<UStepPassedCombat>(Character->AddComponentByClass(UStepPassedCombat::StaticClass()));
+        Combat->Response = Response;
+        return Combat;
+    }
+    int32 Refunds() const { return int32(Abilities->GetActiveEffectsOfClass(UStepRefundEffect::StaticClass()).size()); }
+};
+
+TEST_F(ShadowstepPassThroughTest, FourCharactersThatDoNotDefendRefundThreeTimes)
+{
+    Step->RefundEffectClass = UStepRefundEffect::StaticClass();
+    GetMutableDefault<UStepRefundEffect>()->DurationPolicy = EGameplayEffectDurationType::Infinite;
+    std::vector<UStepPassedCombat*> Passed;
+    for (const double X : {150.0, 250.0, 350.0, 450.0})
+    {
+        Passed.push_back(AddCharacter(X));
+    }
+    AddCharacter(700.0);
+    ASSERT_TRUE(StartOnFloor(600.0));
+    EXPECT_THAT(Step->CharacterResponses, SizeIs(4)) << "those no farther than the destination, nearest first";
+    EXPECT_EQ(Step->CharacterResponses.front().Instigator, Passed.front());
+    TickUntilIdle();
+    EXPECT_THAT(Ends, ElementsAre(false));
+    EXPECT_THAT(Step->CharacterResponses, IsEmpty()) << "every queued response was applied";
+    EXPECT_EQ(Refunds(), 3);
+    GetMutableDefault<UStepRefundEffect>()->DurationPolicy = EGameplayEffectDurationType::Instant;
+}
+
+TEST_F(ShadowstepPassThroughTest, ADefendingCharacterCountersTheStepAndStopsThePlanning)
+{
+    auto* Parry = NewObject<UCombatAction>(Player);
+    Parry->Type = ECombatActionType::Defensive;
+    AddCharacter(200.0);
+    UStepPassedCombat* Defender = AddCharacter(300.0, Parry);
+    UStepPassedCombat* Behind = AddCharacter(400.0);
+    ASSERT_TRUE(StartOnFloor(500.0));
+    EXPECT_THAT(Step->CharacterResponses, SizeIs(2));
+    EXPECT_EQ(Behind->Asked, 0) << "the planning stops at the first defender";
+    TickUntilIdle();
+    EXPECT_THAT(Ends, ElementsAre(true));
+    EXPECT_LT(Player->GetActorLocation().X, 300.0) << "stopped before the defender";
+    EXPECT_NEAR(Player->GetActorRotation().Yaw, 0.0, 1e-6) << "facing the defender";
+    EXPECT_EQ(Defender->Asked, 1);
 }
 
 // --- combat -----------------------------------------------------------------------------------------------------

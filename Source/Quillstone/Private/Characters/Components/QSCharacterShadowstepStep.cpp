@@ -1179,17 +1179,17 @@ void UQSCharacterShadowstepComponent::PlanCharacterResponses()
         bool bQueued = false;
         for (const FAttackData& Queued : CharacterResponses)
         {
-            bQueued = bQueued || Queued.Target == Combat;
+            bQueued = bQueued || Queued.Instigator == Combat;
         }
         if (bQueued)
         {
             continue;
         }
+        // The response is the passed character's action against the owner.
         FAttackData Response;
-        Response.Instigator = Own;
-        Response.Target = Combat;
         Combat->RespondToSpecialAttack(Own, AttackAction, Response);
-        Response.Target = Combat;
+        Response.Instigator = Combat;
+        Response.Target = Own;
         CharacterResponses.push_back(Response);
         if (Response.Action && Response.Action->Type == ECombatActionType::Defensive)
         {
@@ -1213,14 +1213,16 @@ bool UQSCharacterShadowstepComponent::PassThroughCharacters(const FVector& From,
             return false;
         }
         UCombatComponentBase* Combat = LivingCombatOf(Hit.GetActor());
-        if (!Combat || Combat != CharacterResponses.front().Target)
+        if (!Combat || Combat != CharacterResponses.front().Instigator)
         {
             continue;
         }
         const FAttackData Response = CharacterResponses.front();
         CharacterResponses.erase(CharacterResponses.begin());
-        FAttackData Attack = Response;
+        FAttackData Attack;
         Attack.Action = AttackAction;
+        Attack.Instigator = Response.Target;
+        Attack.Target = Combat;
         Combat->BP_ApplyAttackDamage(Attack, Response, nullptr, nullptr);
         if (Response.Action && Response.Action->Type == ECombatActionType::Defensive)
         {
