@@ -797,6 +797,21 @@ TEST_F(ShadowstepCombatTest, TheQuerysSpotIsLoweredOntoTheGroundOnALaterFrame)
     Step->SetAimingEnabled(false);
 }
 
+TEST_F(ShadowstepCombatTest, AnEnemyOffTheScreenGivesNoQuery)
+{
+    int32 Queries = 0;
+    FEnvQueryRequest::SetRunner([&](const UEnvQuery&, const UObject&, const std::map<FName, float>&) {
+        ++Queries;
+        return std::optional<FVector>(FVector(480, 0, 5));
+    });
+    Controller->SetControlRotation(FRotator(0, 180, 0));
+    Step->SetAimingEnabled(true);
+    TickFrames(5);
+    EXPECT_EQ(Step->GetShadowstepTargetState(), ETarget::CannotSnapBehind);
+    EXPECT_EQ(Queries, 0);
+    Step->SetAimingEnabled(false);
+}
+
 TEST_F(ShadowstepCombatTest, AnEnemyTaggedNoCombatShadowstepNeverGivesASnapBehindTarget)
 {
     FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(480, 0, 5)); });
