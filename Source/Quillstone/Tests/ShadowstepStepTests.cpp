@@ -1,6 +1,8 @@
 // The shadowstep's step through its entry points in the bundled traversal scene: its states one row each, the
 // prompts on a recording HUD, the hand-overs to the other powers, the combat snap-behind under slow motion and the
 // aim tasks on real workers.
+#include "Abilities/GameplayAbility.h"
+#include "Abilities/GameplayAbilitySpec.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimNotify.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -80,6 +82,7 @@ class UStepTestShadowstep : public UTestShadowstepComponent
     QS_CLASS(UStepTestShadowstep, UTestShadowstepComponent)
 public:
     bool bCostUnpayable = false;
+    bool bInputHeld = false;
     ACharacter* CombatTarget = nullptr;
     std::vector<bool> Invisibility;
     // Holds each aim task on its worker until the game thread moves on a frame or end of play begins.
@@ -97,6 +100,7 @@ public:
 
 protected:
     bool IsShadowstepCostUnpayable() const override { return bCostUnpayable; }
+    bool IsShadowstepInputHeld() const override { return bInputHeld; }
     ACharacter* GetCombatTarget() const override { return CombatTarget; }
     void SetOwnerInvisibility(bool bInvisible) override
     {
@@ -116,6 +120,24 @@ protected:
         }
     }
     void EndAimTaskDebug() override { ++TasksFinished; }
+};
+
+// The shadowstep ability as the player holds it: counts its activations; a blocked tag keeps it from starting.
+class UStepShadowstepAbility : public UGameplayAbility
+{
+    QS_CLASS(UStepShadowstepAbility, UGameplayAbility)
+public:
+    UStepShadowstepAbility()
+    {
+        AbilityTags = FGameplayTagContainer(TAG_Abilities_Shadowstep);
+        ActivationBlockedTags.AddTag(TAG_Traversal_Shadowstep_Land);
+    }
+    void ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, const FGameplayEventData* TriggerEventData) override
+    {
+        ++Activations;
+        EndAbility(false);
+    }
+    static inline int32 Activations = 0;
 };
 
 class UStepRefundEffect : public UGameplayEffect
@@ -145,6 +167,7 @@ QS_IMPLEMENT_CLASS(UStepRecordingClawRide, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepRecordingAntiGrav, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepTestShadowstep, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepRefundEffect, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStepShadowstepAbility, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepPassedCombat, "QuillstoneTests")
 
 class ShadowstepStepTest : public FTraversalMapTest
@@ -648,6 +671,26 @@ TEST_F(ShadowstepStepTest, APowerTransitionTakesItsOwnTagAndNotTheAimsTarget)
 }
 
 // --- the aim update and its tasks -------------------------------------------------------------------------------
+
+TEST_F(ShadowstepStepTest, ARetriggerWaitsForTheAbilityToBeAllowedAndNeedsTheHeldInput)
+{
+    UStepShadowstepAbility::Activations = 0;
+    Abilities->GiveAbility(FGameplayAbilitySpec(UStepShadowstepAbility::StaticClass()));
+    Abilities->AddLooseGameplayTag(TAG_Traversal_Shadowstep_Land);
+    Step->bInputHeld = true;
+    Step->ConditionalTryRetrigger();
+    TickFrames(3);
+    EXPECT_EQ(UStepShadowstepAbility::Activations, 0) << "blocked: the check comes back every frame";
+    Abilities->RemoveLooseGameplayTag(TAG_Traversal_Shadowstep_Land);
+    TickFrames(2);
+    EXPECT_EQ(UStepShadowstepAbility::Activations, 1);
+    TickFrames(2);
+    EXPECT_EQ(UStepShadowstepAbility::Activations, 1) << "once activated the check is over";
+    Step->bInputHeld = false;
+    Step->ConditionalTryRetrigger();
+    TickFrames(2);
+    EXPECT_EQ(UStepShadowstepAbility::Activations, 1) << "without the held input nothing starts";
+}
 
 TEST_F(ShadowstepStepTest, AnAttemptDuringARunningAimTaskIsAnsweredOnceAfterTheTask)
 {
