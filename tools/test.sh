@@ -9,7 +9,8 @@
 # on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
-# the game thread moves their owner; any report fails.
+# the game thread moves their owner, and the shadowstep's aim tasks while the game thread reads their target; any
+# report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -24,7 +25,7 @@ if [ "${1:-}" = "--tsan" ]; then
     "$tests" --gtest_brief=1
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
-  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
 
   exit 0

@@ -2,6 +2,7 @@
 #include "Content/Curves.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UTimelineComponent, "Engine")
@@ -32,6 +33,15 @@ void UTimelineComponent::PlayFromStart()
 {
     Position = 0.0f;
     bPlaying = true;
+}
+
+void UTimelineComponent::SetPlaybackPosition(float NewPosition, bool bFireUpdate)
+{
+    Position = std::isfinite(NewPosition) ? std::clamp(NewPosition, 0.0f, std::max(Length, 0.0f)) : 0.0f;
+    if (bFireUpdate)
+    {
+        OnTrackUpdate.ExecuteIfBound(TrackCurve ? TrackCurve->GetFloatValue(Position) : 0.0f);
+    }
 }
 
 void UTimelineComponent::TickComponent(float DeltaTime, ELevelTick TickType)

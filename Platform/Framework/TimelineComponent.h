@@ -27,6 +27,9 @@ public:
     void Stop() { bPlaying = false; }
     bool IsPlaying() const { return bPlaying; }
     float GetPlaybackPosition() const { return Position; }
+    // Moves the position (clamped to [0, length]); with bFireUpdate the track's callback runs with the new value.
+    // The finished event does not run.
+    void SetPlaybackPosition(float NewPosition, bool bFireUpdate);
     void SetLooping(bool bLoop) {}
 
     void TickComponent(float DeltaTime, ELevelTick TickType) override;

@@ -48,9 +48,9 @@ TEST_F(ShadowstepAimTest, AimingAtOpenFloorGivesAnUprightTargetAndSearchesTheFal
     EXPECT_EQ(Target.SurfaceType, EQuillstoneAntiGravSurfaceType::Ground);
     EXPECT_TRUE(Target.bHorizontalFacing);
     EXPECT_EQ(Target.Normal, FVector(0, 0, 1));
-    EXPECT_NEAR(Target.CapsuleLocation.Z, 90.0, 0.5) << "the capsule stands on the floor";
-    EXPECT_THAT(Target.CapsuleLocation.X, AllOf(Gt(400.0), Lt(500.0))) << "where the probe sphere met the floor before the aim point";
-    EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::Ready);
+    EXPECT_NEAR(Target.EffectLocation.Z, 90.0, 0.5) << "the capsule stands on the floor";
+    EXPECT_THAT(Target.EffectLocation.X, AllOf(Gt(400.0), Lt(500.0))) << "where the probe sphere met the floor before the aim point";
+    EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Ready);
     EXPECT_GE(Shadowstep->PossibleTargetIndex, 0);
     EXPECT_EQ(Shadowstep->PublishedFallbackStates[size_t(Shadowstep->PossibleTargetIndex)], EShadowstepTargetResultContext::Valid);
     EXPECT_THAT(Shadowstep->PossibleTargetIndex, Lt(8)) << "a fallback of the inner ring is nearer the aim point";
@@ -73,10 +73,10 @@ TEST_F(ShadowstepAimTest, ACameraSeeingPastAWallThePlayerStandsBehindIsABadStart
     const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
     EXPECT_EQ(Target.TargetState, State::ForbiddenSurface);
     EXPECT_EQ(Target.DebugContext, Context::BadCameraStart);
-    EXPECT_EQ(Target.CapsuleLocation, FVector(0, 940, 90.02));
+    EXPECT_EQ(Target.EffectLocation, FVector(0, 940, 90.02));
     EXPECT_EQ(Target.Location, FVector(0, 940, 90.02));
-    EXPECT_EQ(Target.UpDirection, FVector(0, 0, 1));
-    EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::Ready);
+    EXPECT_EQ(Target.DisplayNormal, FVector(0, 0, 1));
+    EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Ready);
 }
 
 TEST_F(ShadowstepAimTest, InCombatAFixedTargetIsPublished)
@@ -86,7 +86,7 @@ TEST_F(ShadowstepAimTest, InCombatAFixedTargetIsPublished)
     OnWorker([this] { Shadowstep->RunAimTask(); });
     const FShadowstepTargetCandidate& Target = Shadowstep->CurrentTarget;
     EXPECT_EQ(Target.TargetState, State::CannotSnapBehind);
-    EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::Invalid);
+    EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Invalid);
     EXPECT_NEAR(Target.SurfaceLocation.Z, 30.02, 1e-6) << "the centre of the capsule's lower sphere";
     EXPECT_EQ(Shadowstep->AimTraceSet.Num(), 0) << "no aiming in combat";
 }
@@ -157,7 +157,7 @@ TEST_F(ShadowstepAimTest, AHelperVolumeDecidesTheArrivalOnItsWall)
     EXPECT_EQ(Target.DebugContext, Context::TraversalHelperVolume);
     EXPECT_EQ(Target.TargetState, State::Normal);
     EXPECT_THAT(Target.Normal, VectorNear(FVector(0, 1, 0), 1e-6)) << "the wall's normal";
-    EXPECT_NEAR(Target.CapsuleLocation.Y, -900.0 + 30.0 + 60.0, 1.0) << "the hit, pushed off the wall by the capsule's lift";
+    EXPECT_NEAR(Target.EffectLocation.Y, -900.0 + 30.0 + 60.0, 1.0) << "the hit, pushed off the wall by the capsule's lift";
 }
 
 TEST_F(ShadowstepAimTest, AMissSnapsToTheGroundBelowWithinTheSnappingDistance)
@@ -195,22 +195,22 @@ TEST_F(ShadowstepAimTest, ASweepThresholdOfZeroEvaluatesOneFallbackPerRunAndPubl
 {
     FScopedConsoleVariable Threshold("ov.ShadowstepAim.SweepThreshold", "0");
     AimOnce(FVector(-300, 0, 600), FVector(500, 0, 0));
-    EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::BusyBreak);
+    EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::BusyBreak);
     EXPECT_EQ(Shadowstep->AimData.LastFallbackIndex, 0);
     EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Undefined) << "nothing is published while suspended";
     int32 Resumes = 0;
-    while (Shadowstep->AimState == EQuillstoneShadowstepAimingState::BusyBreak && Resumes < 20)
+    while (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak && Resumes < 20)
     {
         const int32 Before = Shadowstep->AimData.LastFallbackIndex;
         OnWorker([this] { Shadowstep->ResumeAimStep(); });
         ++Resumes;
-        if (Shadowstep->AimState == EQuillstoneShadowstepAimingState::BusyBreak)
+        if (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak)
         {
             EXPECT_EQ(Shadowstep->AimData.LastFallbackIndex, Before + 1);
         }
     }
     EXPECT_EQ(Resumes, 16) << "fifteen more fallbacks, then the run that finds none left";
-    EXPECT_EQ(Shadowstep->AimState, EQuillstoneShadowstepAimingState::Ready);
+    EXPECT_EQ(Shadowstep->GetAimingState(), EQuillstoneShadowstepAimingState::Ready);
     EXPECT_EQ(Shadowstep->CurrentTarget.TargetState, State::Normal);
     EXPECT_GE(Shadowstep->PossibleTargetIndex, 0);
 }
@@ -218,11 +218,11 @@ TEST_F(ShadowstepAimTest, ASweepThresholdOfZeroEvaluatesOneFallbackPerRunAndPubl
 TEST_F(ShadowstepAimTest, AtTheDefaultThresholdOneRunStopsWithinOneFallbackOfTheBudget)
 {
     AimOnce(FVector(-300, 0, 600), FVector(500, 0, 0));
-    if (Shadowstep->AimState == EQuillstoneShadowstepAimingState::BusyBreak)
+    if (Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak)
     {
         EXPECT_GT(Shadowstep->AimTraceSet.Num(), 400);
     }
-    EXPECT_THAT(Shadowstep->AimState, AnyOf(EQuillstoneShadowstepAimingState::Ready, EQuillstoneShadowstepAimingState::BusyBreak));
+    EXPECT_THAT(Shadowstep->GetAimingState(), AnyOf(EQuillstoneShadowstepAimingState::Ready, EQuillstoneShadowstepAimingState::BusyBreak));
 }
 
 TEST_F(ShadowstepAimTest, TheRangeClampsAimPointsOntoTheRangeAroundTheFeet)
@@ -356,7 +356,7 @@ TEST_F(ShadowstepAimTest, TheStepUsesTheInputsCapturedWhenItWasStarted)
     Player->SetActorLocation(FVector(0, 0, 90.02));
     FinishAim();
     EXPECT_EQ(Shadowstep->CurrentTarget.DebugContext, Context::BadCameraStart);
-    EXPECT_EQ(Shadowstep->CurrentTarget.CapsuleLocation, FVector(0, 940, 90.02));
+    EXPECT_EQ(Shadowstep->CurrentTarget.EffectLocation, FVector(0, 940, 90.02));
 }
 
 TEST_F(ShadowstepAimTest, TheCaptureAsksTheAbilitySystemWhetherAntiGravityCouldStartNow)

@@ -10,6 +10,8 @@
 //   - Cliff: x 2300..2700, y -400..400, 2000 high, its face at x = 2300; the force-end volume ForceEnd covers
 //     x 2140..2340, y -300..300, z 200..1000.
 //   - Water: a water actor at (-2000, 0, 0) whose deep water starts 90 above a capsule's bottom.
+//   - GapNearLedge and GapFarLedge: two blocks 300 high, x -200..200, y 2800..3200 and 3500..3900, a 300 wide gap
+//     between them.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
@@ -93,7 +95,7 @@ protected:
     void FinishAim()
     {
         OnWorker([this] { Shadowstep->RunAimTask(); });
-        for (int32 Run = 0; Run < 32 && Shadowstep->AimState == EQuillstoneShadowstepAimingState::BusyBreak; ++Run)
+        for (int32 Run = 0; Run < 32 && Shadowstep->GetAimingState() == EQuillstoneShadowstepAimingState::BusyBreak; ++Run)
         {
             OnWorker([this] { Shadowstep->ResumeAimStep(); });
         }

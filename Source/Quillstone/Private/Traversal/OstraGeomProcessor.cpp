@@ -718,7 +718,11 @@ bool FOstraGeomProcessor::TestStandingRoom(const FCollisionShape& Capsule, const
     }
     const FVector Delta = H - Location;
     const bool bMoved = std::abs(Delta.X) > 0.01 || std::abs(Delta.Y) > 0.01 || std::abs(Delta.Z) > 0.01;
-    if (bMoved && Delta.Dot(Normal) >= 0.0)
+    // A sweep stops a little short of its contact, by more the steeper it meets the surface: a point found by a
+    // slanted sweep lies up to a few hundredths below where the straight one lands.
+    const double Along = Delta.Dot(Normal);
+    const bool bSweepPrecision = (Delta - Normal * Along).Size() <= 0.01 && Along <= 0.05;
+    if (bMoved && Along >= 0.0 && !bSweepPrecision)
     {
         return false;
     }

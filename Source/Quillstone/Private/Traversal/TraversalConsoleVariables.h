@@ -27,6 +27,13 @@ QS_TRAVERSAL_CVAR(SweepThreshold, int32, GetInt, "ov.ShadowstepAim.SweepThreshol
 QS_TRAVERSAL_CVAR(UseSecondRadius, bool, GetBool, "ov.ShadowstepAim.UseSecondRadius", true)
 QS_TRAVERSAL_CVAR(IsSingleTarget, bool, GetBool, "ov.ShadowstepAim.IsSingleTarget", false)
 QS_TRAVERSAL_CVAR(UseFallback, bool, GetBool, "ov.ShadowstepAim.UseFallback", true)
+QS_TRAVERSAL_CVAR(PromptDelay, float, GetFloat, "ov.ShadowstepAim.PromptDelay", 0.5f)
+QS_TRAVERSAL_CVAR(InterpolationSpeed, float, GetFloat, "ov.ShadowstepAim.InterpolationSpeed", 20.0f)
+QS_TRAVERSAL_CVAR(CombatTeleportDelay, float, GetFloat, "ov.ShadowstepCombat.TeleportDelay", 0.25f)
+QS_TRAVERSAL_CVAR(CombatTimeDilation, float, GetFloat, "ov.ShadowstepCombat.TimeDilation", 0.2f)
+QS_TRAVERSAL_CVAR(CombatTimeDilationLinger, float, GetFloat, "ov.ShadowstepCombat.TimeDilationLingerDuration", 0.5f)
+QS_TRAVERSAL_CVAR(CombatCameraLingerTime, float, GetFloat, "ov.ShadowstepCombat.CameraLingerTime", 0.6f)
+QS_TRAVERSAL_CVAR(CombatCutTime, float, GetFloat, "ov.ShadowstepCombat.CutTime", 0.9f)
 
 #undef QS_TRAVERSAL_CVAR
 } // namespace TraversalCVars

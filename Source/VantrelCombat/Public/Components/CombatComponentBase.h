@@ -376,6 +376,9 @@ public:
     virtual void SetStaminaPercent(float InPercent);
     // Kills the owner through the finisher effect, then reacts as to damage taken.
     virtual void Kill();
+    // Chooses this character's response to a special attack (a shadowstep passing through it) and fills the record;
+    // the base leaves the record as it is (no response action).
+    virtual void RespondToSpecialAttack(UCombatComponentBase* Attacker, UCombatAction* Action, FAttackData& OutResponse) {}
     bool IsFatigued() const;
     bool IsStunned() const;
     bool IsTaunting() const;

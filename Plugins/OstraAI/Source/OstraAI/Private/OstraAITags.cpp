@@ -23,4 +23,5 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath, "OstraAI.Flag.Allo
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Attack, "OstraAI.Action.Attack");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable, "OstraAI.CharacterState.Untargetable");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats, "OstraAI.Event.ExitedVats");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe, "OstraAI.Event.SomeoneShadowsteppedThroughMe");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats, "OstraAI.Event.StartedVats");

@@ -35,4 +35,5 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack);
 // Focus abilities: an agent that may not be put into ability mode, and the events of an agent's part in one.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats);

@@ -183,14 +183,14 @@ void UQSCharacterShadowstepComponent::CaptureAimInputs()
 void UQSCharacterShadowstepComponent::ConditionalUpdateWithPossibleTarget()
 {
     std::lock_guard Guard(AimLock);
-    if (CanUsePossibleTarget())
+    if (IsUsingFallbackTarget())
     {
         PublishTarget(PossibleTarget);
-        AimState = PossibleTarget.AimingState;
+        AimingState = PossibleTarget.AimingState;
     }
 }
 
-bool UQSCharacterShadowstepComponent::CanUsePossibleTarget() const
+bool UQSCharacterShadowstepComponent::IsUsingFallbackTarget() const
 {
     return ShouldSearchFallbacks(CurrentTarget.TargetState) && TraversalCVars::UseFallback() &&
            CurrentTarget.TargetState != EQuillstoneShadowstepTargetState::OutOfReach && !IsValidTarget(CurrentTarget) && IsValidTarget(PossibleTarget);
@@ -298,10 +298,10 @@ void UQSCharacterShadowstepComponent::RunAimStep()
         FShadowstepTargetCandidate Blocked;
         Blocked.TargetState = EQuillstoneShadowstepTargetState::ForbiddenSurface;
         Blocked.DebugContext = EShadowstepTargetDebugContext::BadCameraStart;
-        Blocked.CapsuleLocation = Blocked.SurfaceLocation = Blocked.Location = AimCapture.OwnerLocation;
-        Blocked.UpDirection = Blocked.SurfaceNormal = Blocked.Normal = WorldUp;
+        Blocked.EffectLocation = Blocked.SurfaceLocation = Blocked.Location = AimCapture.OwnerLocation;
+        Blocked.DisplayNormal = Blocked.SurfaceNormal = Blocked.Normal = WorldUp;
         PublishTarget(Blocked);
-        AimState = EQuillstoneShadowstepAimingState::Ready;
+        AimingState = EQuillstoneShadowstepAimingState::Ready;
         return;
     }
     AimTraceSet.Trace(AimStart, AimEnd, AimProbeShape, AimProbeRotation);
@@ -314,12 +314,12 @@ void UQSCharacterShadowstepComponent::RunAimStep()
         PrepareFallbackSweeps();
         if (!EvaluateFallbacks(0))
         {
-            AimState = EQuillstoneShadowstepAimingState::BusyBreak;
+            AimingState = EQuillstoneShadowstepAimingState::BusyBreak;
             return;
         }
     }
     PublishAimResults();
-    AimState = EQuillstoneShadowstepAimingState::Ready;
+    AimingState = EQuillstoneShadowstepAimingState::Ready;
 }
 
 void UQSCharacterShadowstepComponent::ResumeAimStep()
@@ -333,10 +333,10 @@ void UQSCharacterShadowstepComponent::ResumeAimStep()
     if (EvaluateFallbacks(AimData.LastFallbackIndex + 1))
     {
         PublishAimResults();
-        AimState = EQuillstoneShadowstepAimingState::Ready;
+        AimingState = EQuillstoneShadowstepAimingState::Ready;
         return;
     }
-    AimState = EQuillstoneShadowstepAimingState::BusyBreak;
+    AimingState = EQuillstoneShadowstepAimingState::BusyBreak;
 }
 
 bool UQSCharacterShadowstepComponent::ValidateAimStart()
@@ -489,17 +489,32 @@ void UQSCharacterShadowstepComponent::PublishFixedTarget(bool bSnapBehind, const
 void UQSCharacterShadowstepComponent::PublishFixedTargetLocked(bool bSnapBehind, const FVector& Location, AActor* Actor)
 {
     FShadowstepTargetCandidate R;
-    R.SurfaceLocation = bSnapBehind ? Location : AimCapture.OwnerLocation - FVector(0, 0, CapsuleLift());
+    if (bSnapBehind)
+    {
+        R.SurfaceLocation = Location;
+    }
+    else if (const auto* Enemy = Cast<ACharacter>(Actor); Enemy && Enemy->GetCapsuleComponent())
+    {
+        // The enemy's feet: the centre of its capsule's lower sphere.
+        const UCapsuleComponent* Capsule = Enemy->GetCapsuleComponent();
+        const FVector Scale = Capsule->GetComponentScale();
+        R.SurfaceLocation = Capsule->GetComponentLocation() - FVector(0, 0, Capsule->GetUnscaledCapsuleHalfHeight() * Scale.Z -
+                                                                                   Capsule->GetUnscaledCapsuleRadius() * std::min(Scale.X, Scale.Y));
+    }
+    else
+    {
+        R.SurfaceLocation = AimCapture.OwnerLocation - FVector(0, 0, CapsuleLift());
+    }
     R.AimingState = bSnapBehind ? EQuillstoneShadowstepAimingState::Ready : EQuillstoneShadowstepAimingState::Invalid;
     R.TargetState = bSnapBehind ? EQuillstoneShadowstepTargetState::SnapBehind : EQuillstoneShadowstepTargetState::CannotSnapBehind;
     R.DebugContext = EShadowstepTargetDebugContext::NoContext;
-    R.SnapBehindCharacter = Actor;
+    R.SnapBehindCharacter = bSnapBehind ? Actor : nullptr;
     R.bHorizontalFacing = true;
     R.SurfaceNormal = WorldUp;
     R.AntiGravTransition = EQuillstoneAntiGravTransitionType::NoTransition;
     FinalizeArrival(R);
     PublishTarget(R);
-    AimState = R.AimingState;
+    AimingState = R.AimingState;
 }
 
 bool UQSCharacterShadowstepComponent::IsValidTarget(const FShadowstepTargetCandidate& Result)
@@ -531,8 +546,8 @@ void UQSCharacterShadowstepComponent::SetTargetFailure(FShadowstepTargetCandidat
     Result.AimingState = EQuillstoneShadowstepAimingState::Ready;
     Result.SurfaceLocation = Result.Location = Location;
     Result.SurfaceNormal = Result.Normal = Normal;
-    Result.UpDirection = Normal;
-    Result.CapsuleLocation = Location;
+    Result.DisplayNormal = Normal;
+    Result.EffectLocation = Location;
 }
 
 void UQSCharacterShadowstepComponent::FinalizeArrival(FShadowstepTargetCandidate& Result) const
@@ -551,14 +566,14 @@ void UQSCharacterShadowstepComponent::FinalizeArrival(FShadowstepTargetCandidate
     {
         Result.Normal = WorldUp;
     }
-    Result.UpDirection = Result.Normal;
+    Result.DisplayNormal = Result.Normal;
     if (const AActor* Actor = Result.SnapBehindCharacter.Get())
     {
-        Result.CapsuleLocation = Actor->GetActorLocation();
+        Result.EffectLocation = Actor->GetActorLocation();
     }
     else
     {
-        Result.CapsuleLocation = Result.Location + Result.Normal * double(CapsuleLift()) + Result.EffectOffset;
+        Result.EffectLocation = Result.Location + Result.Normal * double(CapsuleLift()) + Result.EffectOffset;
     }
 }
 
@@ -651,16 +666,16 @@ bool UQSCharacterShadowstepComponent::EvaluateTraversalHelperVolumeTarget(FShado
                              Geom.GetRecord(Geom.Num() - 1).bBlockingHit;
         Result.Location = bLanded ? Geom.GetRecord(Geom.Num() - 1).Location : Target.FootPoint;
         Result.Normal = Target.Direction;
-        Result.UpDirection = Target.UpNormal;
-        Result.CapsuleLocation = Target.Point + Target.UpNormal * Lift;
+        Result.DisplayNormal = Target.UpNormal;
+        Result.EffectLocation = Target.Point + Target.UpNormal * Lift;
         Result.AntiGravTransition = EQuillstoneAntiGravTransitionType::NoTransition;
         Result.TargetState = EQuillstoneShadowstepTargetState::Normal;
         return true;
     }
-    Result.UpDirection = Target.UpNormal;
+    Result.DisplayNormal = Target.UpNormal;
     Result.Location = Hit.Location;
     Result.Normal = Hit.Normal;
-    Result.CapsuleLocation = Hit.Location + Target.UpNormal * Lift;
+    Result.EffectLocation = Hit.Location + Target.UpNormal * Lift;
     Result.TargetState = EQuillstoneShadowstepTargetState::InvalidTarget;
     return true;
 }

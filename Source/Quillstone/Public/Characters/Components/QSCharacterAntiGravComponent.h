@@ -164,6 +164,12 @@ protected:
 
 private:
     UOstraCharacterMovement* GetOwnerMovement() const;
+
+    // --- used by shadowstep ---
+public:
+    // The kind of the transition the mode is carrying out (its step tag follows it); NoTransition until the mode's
+    // own transitions record it.
+    virtual EQuillstoneAntiGravTransitionType GetTransitionType() const { return EQuillstoneAntiGravTransitionType::NoTransition; }
 };
 
 // The anti-gravity mode of a character as other code captures it (Store) and later restores it (Restore).

@@ -236,6 +236,9 @@ public:
     FOstraGeomProcessor Geom;
     FClawRideProbeCapture ProbeCapture;
 
+    // Ends a running ride at once (a shadowstep takes the character over).
+    void EndClawRide();
+
 protected:
     // Test seam: the claw-ride ability of the owner could be activated now.
     virtual bool CanActivateClawRide() const;
@@ -255,7 +258,6 @@ private:
     void StartDrop();
     void StartLanding();
     void StartToAntiGrav();
-    void EndClawRide();
     void TransitionEnd();
     void PlayTransitionMontage(UAnimMontage* Montage);
     void OnMontageBlendedIn(UAnimMontage* Montage);

@@ -3,23 +3,72 @@
 // a classified target (where the capsule arrives, on which surface, with which transition) and, when that target
 // is not usable, searches sixteen fallback points around the aim point, time-sliced by a sweep budget.
 //
+// The step itself: on release the character dashes along a timeline to the target, passes through the characters on
+// its path, lands with an end montage or hands itself to anti-gravity walking; in combat it snaps behind the locked
+// enemy under slow motion.
+//
+//   Idle --StartShadowstep--> Transition --end montage matched--> EndMontage --end notify / blend-out--> Idle
+//   Idle --whole path matches an end montage--> StartMontage --end notify--> EndMontage --> Idle
+//   Idle --SnapBehind target--> TeleportTransition --teleport timer--> Idle
+//   any running state --interrupted end (counter, outside cancel)--> Idle
+//
 // Threads: CaptureAimInputs copies everything the step reads of the owner, its camera, controller, ability system
 // and powers on the game thread when a step is started. RunAimTask and ResumeAimStep run on a worker and hold the
 // aim lock for their whole run, reading only that copy, the settings and the world's queries; the published
-// fields are read by the game thread under the same lock.
+// fields are read by the game thread under the same lock. AimingState is atomic: the aim update reads it without
+// the lock. End of play stops new launches and waits for the task in flight. Everything else is game thread.
+#include "Abilities/GameplayEffectSpec.h"
 #include "Camera/OstraCameraTypes.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Core/Tasks.h"
 #include "Framework/ActorComponent.h"
+#include "Framework/TimerManager.h"
+#include "Object/SubclassOf.h"
+#include "Tags/GameplayTagContainer.h"
 #include "Traversal/OstraGeomProcessor.h"
+#include "VantrelCombatTypes.h"
 
 #include <array>
+#include <atomic>
+#include <limits>
 #include <mutex>
+
+class ACharacter;
+class AQuillstoneCharacterBase;
+class UAkAudioEvent;
+class UAnimMontage;
+class UCombatAction;
+class UCombatComponentBase;
+class UCurveFloat;
+class UEnvQuery;
+class UGameplayEffect;
+class UNiagaraComponent;
+class UNiagaraSystem;
+class UOstraCameraMode;
+class UOstraCharacterMovement;
+class UQuillstoneTraversalMontageSet;
+class UTimelineComponent;
+struct FBranchingPointNotifyPayload;
 
 QS_ENUM(EQuillstoneShadowstepTargetState, uint8, Undefined, Normal, SnapBehind, AntiGrav, CannotSnapBehind, OutOfReach, InvalidTarget, ForbiddenSurface)
 QS_ENUM(EShadowstepTargetDebugContext, uint8, NoContext, ForbiddenSurface, AntiGravTransition, SnapToGround, NonTraversalVolume, TraversalHelperVolume,
         SqueezableGap, AntiGravNormalNotFound, InvalidFloor, Vines, BadCameraStart)
 QS_ENUM(EShadowstepTargetResultContext, uint8, Invalid, DifferentSurface, Valid)
 QS_ENUM(EQuillstoneShadowstepAimingState, uint8, Invalid, Busy, Ready, BusyBreak)
+QS_ENUM(EQuillstoneShadowstepState, uint8, Idle, Transition, StartMontage, EndMontage, BlendOut, TeleportTransition)
+QS_ENUM(EShadowstepTargetCrosshairPrompt, uint8, None, OutOfReach, OutOfStamina)
+QS_ENUM(EShadowstepPrompt, uint8, NoPrompt, Aiming)
+QS_ENUM(EShadowstepSource, uint8, ShadowstepAbility, Other)
+
+// The camera mode pushed for a step and when it may leave: a step shorter than the blend-in plus the blend-out
+// trigger gets no mode; the mode is released once the step has at most BlendOutTriggerTime seconds left.
+struct FShadowstepCameraBlendSettings
+{
+    QS_STRUCT(FShadowstepCameraBlendSettings)
+    TSubclassOf<UOstraCameraMode> CameraMode;
+    float MinBlendInTime = 0.2f;
+    float BlendOutTriggerTime = 0.0f;
+};
 
 // One evaluated aim candidate: where the player would arrive and whether that is allowed.
 struct FShadowstepTargetCandidate
@@ -35,9 +84,9 @@ struct FShadowstepTargetCandidate
     EQuillstoneShadowstepAimingState AimingState = EQuillstoneShadowstepAimingState::Invalid;
     EQuillstoneShadowstepTargetState TargetState = EQuillstoneShadowstepTargetState::Undefined;
     EShadowstepTargetDebugContext DebugContext = EShadowstepTargetDebugContext::NoContext;
-    // The player's up direction and capsule centre on arrival.
-    FVector UpDirection;
-    FVector CapsuleLocation;
+    // The player's up direction and where the targeting effect shows the capsule centre on arrival.
+    FVector DisplayNormal;
+    FVector EffectLocation;
     // An actor at whose location the capsule arrives (a combat target).
     TWeakObjectPtr<AActor> SnapBehindCharacter;
     // Arrival on walkable ground: the player stands upright.
@@ -109,12 +158,65 @@ class UQSCharacterShadowstepComponent : public UActorComponent
 {
     QS_CLASS(UQSCharacterShadowstepComponent, UActorComponent)
 public:
-    // --- game thread ---
+    UQSCharacterShadowstepComponent();
+    ~UQSCharacterShadowstepComponent() override;
+
+    void BeginPlay() override;
+    // Stops new aim tasks and waits for the one in flight, ends a running step, clears the timers.
+    void EndPlay(EEndPlayReason Reason) override;
+    // Base, timeline, aim update, crosshair prompt, cancel prompt. On only while aiming or while a step runs.
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+
+    // --- aiming (game thread) ---
+    void SetAimingEnabled(bool bInAimingEnabled);
+    bool GetAimingEnabled() const { return bAimingEnabled; }
+    EQuillstoneShadowstepAimingState GetAimingState() const { return AimingState.load(); }
+    EQuillstoneShadowstepState GetShadowstepState() const { return ShadowstepState; }
+    EQuillstoneShadowstepTargetState GetShadowstepTargetState() const;
+    // The owner's range attributes (0 when it holds none).
+    float GetShadowstepHorizontalRange() const { return ReadRanges()[0]; }
+    float GetShadowstepVerticalRangeUp() const { return ReadRanges()[1]; }
+    float GetShadowstepVerticalRangeDown() const { return ReadRanges()[2]; }
+    // The timeline's position over its length (0 without a length).
+    float GetShadowstepProgress() const;
+    bool HasValidShadowstepTarget() const;
+    // Whether a step began less than InSeconds ago; never before the first step.
+    bool HasBeenTriggeredRecently(float InSeconds) const;
+    // Answers OnShadowstepAttemptPossible now, or once the running aim task has ended.
+    void AttemptShadowstep();
+    // Checks on the next frame whether the held shadowstep input should start the ability again.
+    void ConditionalTryRetrigger();
+    // Copies of the current target, taken under the lock.
+    FShadowstepTargetCandidate GetCurrentTarget() const;
+
+    // --- the step (game thread) ---
+    // False without a valid target; otherwise the step starts and true.
+    bool StartShadowstep(UNiagaraComponent* ShadowstepFX, UAnimMontage* ShadowstepMontage, const FGameplayTagContainer& AbilitiesToCancel);
+    // The transition service of the powers: moves the owner to Destination along the timeline (or a montage).
+    bool StartPowerTransition(bool bCancelRunningAbility, UNiagaraComponent* FX, UAnimMontage* Montage, const FVector& Destination,
+                              const FRotator& Facing, const FOstraGeomRecordView& Surface, const FVector& SurfaceNormal, float PlayRate,
+                              bool bHandOverToAntiGravity, FGameplayTag InStepTag);
+    // The timeline's update with the movement curve's value.
+    void ProgressShadowstep(float Time);
+    void EndShadowstep(bool bWasInterrupted, bool bTeleportToTargetLocation);
+    void OnMontageNotifyBegin(FName NotifyName, const FBranchingPointNotifyPayload& Payload);
+    void OnMontageBlendingOut(UAnimMontage* Montage, bool bInterrupted);
+    // The rotation of the owner capsule's up vector for the anti-gravity visuals: pitch from world up, yaw of the
+    // horizontal axis it turns about, roll 0.
+    FRotator GetRotationFromCapsuleUp() const;
+    UTimelineComponent* GetStepTimeline() const { return StepTimeline; }
+    // The step's loose tag chosen for the target (none when no rule gives one).
+    FGameplayTag ChooseStepTag(const FShadowstepTargetCandidate& Target) const;
+
+    // --- the aim update and its tasks ---
+    // One frame of aiming: the displayed effect, then at most one task launched or the combat query started.
+    void UpdateAim(float DeltaTime);
     // Copies what the next step reads; call before starting RunAimTask or ResumeAimStep.
     void CaptureAimInputs();
     // Publishes the best fallback when the current target is unusable and the fallback is valid.
     void ConditionalUpdateWithPossibleTarget();
-    bool CanUsePossibleTarget() const;
+    bool IsUsingFallbackTarget() const;
+    bool IsTargetingEffectShownNow() const;
 
     // --- the step (worker) ---
     void RunAimTask();
@@ -139,7 +241,15 @@ public:
     void EvaluateFallback(int32 Index);
     void PublishAimResults();
     void PublishTarget(const FShadowstepTargetCandidate& Result);
+    // The combat target: SnapBehind at the location behind the actor, or CannotSnapBehind at the actor's feet (the
+    // owner's without an actor). Takes the lock.
     void PublishFixedTarget(bool bSnapBehind, const FVector& Location, AActor* Actor);
+    // Starts the combat query for the spot behind the combat target; false when it cannot start.
+    bool RequestSnapBehindLocation();
+    // The query's answer (game thread, a later frame): the spot lowered onto the ground, or the failure.
+    void OnSnapBehindQueryFinished(bool bSuccess, const FVector& Location);
+    // The sphere of AttackRadius swept along the path on the characters' channel, the owner ignored.
+    void SweepAttackPath(const FVector& From, const FVector& To, std::vector<FHitResult>& OutHits) const;
     static bool IsValidTarget(const FShadowstepTargetCandidate& Result);
     // A fallback's outcome against the main target: valid on the same surface (kind and, off the ground, a normal
     // within about 5 degrees), valid on another surface, or invalid.
@@ -148,19 +258,69 @@ public:
     // equal distances the earlier stays.
     static bool IsBetterFallback(EShadowstepTargetResultContext Context, float DistanceSq, EShadowstepTargetResultContext BestContext, float BestDistanceSq);
 
+    // --- combat timing: the console values, clamped, read at each use ---
+    static float GetCombatTeleportDelay();
+    static float GetCombatTimeDilation();
+    static float GetCombatTimeDilationLinger();
+    static float GetCombatCameraLingerTime();
+    static float GetCombatCutTime();
+
     // --- settings ---
+    TMulticastDelegate<void(EQuillstoneShadowstepAimingState)> OnShadowstepAttemptPossible;
+    FShadowstepCameraBlendSettings DefaultCameraSettings;
+    FShadowstepCameraBlendSettings SnapBehindCameraSettings;
+    UNiagaraSystem* DefaultShadowstepFX = nullptr;
+    UNiagaraSystem* CombatShadowstepStartBurstFX = nullptr;
+    UNiagaraSystem* CombatShadowstepEndBurstFX = nullptr;
+    UAnimMontage* DefaultShadowstepMontage = nullptr;
+    // The landing montages, chosen by their conditions on the distance left.
+    UQuillstoneTraversalMontageSet* EndMontages = nullptr;
+    // What a step costs in stamina in combat and out of it.
+    UCombatAction* CombatAction = nullptr;
+    UCombatAction* OutOfCombatAction = nullptr;
+    // Metres per second of the step; a step never plays faster than its authored curve.
+    float ShadowstepVelocityMps = 2.5f;
     // How far below a missed aim the ground may be to snap to (cm); the console override counts above 0.
     float GroundSnappingDistance = 150.0f;
     // How far a roof may lie behind a wall's top (cm); the console override counts above 0.
     float RoofCornerDistance = 100.0f;
+    // Not read by the search; kept for content (cm).
+    float LedgeMaxStickOutDistance = 120.0f;
+    float SnappingBehindDistance = 75.0f;
     FOstraGeomFloorTestFlags RoofCornerTestFlags{true, true};
     FOstraGeomFloorTestFlags AimTestFlags{true, true};
     ECollisionChannel AimSearchChannel = ECollisionChannel::ECC_GameTraceChannel14;
     ECollisionChannel AimCollisionChannel = ECollisionChannel::ECC_Visibility;
-    // How much of the camera's yaw offset the extended aim turns away.
-    float ShadowstepAimOffsetMultiplier = 1.0f;
+    // Radius (cm) of the sphere that finds the characters on the step's path.
+    float AttackRadius = 80.0f;
+    // Applied to the owner for each character passed that does not defend, at most MaxRefunds times a step.
+    TSubclassOf<UGameplayEffect> RefundEffectClass;
+    int32 MaxRefunds = 3;
+    TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
+    TMulticastDelegate<void(bool bWasInterrupted)> OnShadowstepEnded;
+    TMulticastDelegate<void(EQuillstoneShadowstepTargetState, const FVector&, const FVector&, AQuillstoneCharacterBase*, EQuillstoneShadowstepAimingState)>
+        OnShadowstepTargetStateChanged;
+    TMulticastDelegate<void()> OnRequestUpdateShadowstepTargetEnded;
+    // Share of the camera-to-body yaw difference the extended aim takes off the aim yaw.
+    float ShadowstepAimOffsetMultiplier = 0.4f;
+    UEnvQuery* CombatSnapBehindQuery = nullptr;
+    // When bound, replaces the landing warp target.
+    TDelegate<FTransform()> OnShadowstepWarpTargetOverride;
+    // The step's alpha over the timeline.
+    UCurveFloat* MovementCurve = nullptr;
+    UCombatAction* AttackAction = nullptr;
+    UCombatAction* CounterAction = nullptr;
+    UAkAudioEvent* StartSoundEvent = nullptr;
+    UAkAudioEvent* StopSoundEvent = nullptr;
+    TSubclassOf<UGameplayEffect> EffectAfterTeleportTransition;
+
+    // --- step state (runtime) ---
+    UAnimMontage* TransitionMontage = nullptr;
+    FOstraCameraModeHandle CameraModeHandle;
     // The follow camera's aiming mode.
     FOstraCameraModeHandle AimingCameraModeHandle;
+    // Queued responses of the characters on the path, nearest first.
+    std::vector<FAttackData> CharacterResponses;
     // Pops the aiming mode this component pushed, then, when enabling, pushes the selector's mode for the owner's
     // gameplay tags; so enabling twice leaves one aiming mode.
     void UpdateAimingCameraMode(bool bEnable, const FOstraCameraModeSelector& AimingCameraModes);
@@ -176,10 +336,13 @@ public:
     FQuat AimProbeRotation;
     FShadowstepAimData AimData;
     FShadowstepAimCapture AimCapture;
+    // The effect location the targeting effect shows (game thread).
+    FVector DisplayedEffectLocation;
 
     // --- published (read by the game thread under the lock) ---
     FShadowstepTargetCandidate CurrentTarget;
-    EQuillstoneShadowstepAimingState AimState = EQuillstoneShadowstepAimingState::Invalid;
+    // Written by the tasks under the lock, read by the aim update without it.
+    std::atomic<EQuillstoneShadowstepAimingState> AimingState{EQuillstoneShadowstepAimingState::Invalid};
     std::array<EShadowstepTargetResultContext, FShadowstepAimData::NumFallbacks> PublishedFallbackStates{};
     std::array<FVector, FShadowstepAimData::NumFallbacks> PublishedFallbackPoints{};
     FShadowstepTargetCandidate PossibleTarget;
@@ -192,6 +355,24 @@ protected:
     virtual void ReadShadowstepRanges(float& OutHorizontal, float& OutUp, float& OutDown) const;
     // The follow camera's weight of the aiming mode; false when it does not know the mode. Game thread.
     virtual bool GetAimingCameraModeWeight(float& OutWeight) const;
+    // Launches one aim task (search or continuation) on a worker; tests may run it elsewhere.
+    virtual void LaunchAimTask(bool bContinuation);
+    // The HUD of a locally controlled owner's player controller, or null.
+    virtual class AQuillstoneHUDBase* GetOwnerHUD() const;
+    // Whether the shadowstep ability of the owner's ability system could not pay its cost now.
+    virtual bool IsShadowstepCostUnpayable() const;
+    // The player combat component's combat target (a character), or null.
+    virtual ACharacter* GetCombatTarget() const;
+    // Hides or shows the owner and makes it invincible with it.
+    virtual void SetOwnerInvisibility(bool bInvisible);
+    // The integer counter that the player's combat component restarts before each new aim search.
+    virtual void ResetCombatAimCounter() {}
+    // Whether the owner holds the shadowstep's input ("Player.Input.AbilitySlot1"); the held input tags come with
+    // the player's ability system, so the base answers false.
+    virtual bool IsShadowstepInputHeld() const { return false; }
+    // Called on the worker around each aim task (debugging and tests).
+    virtual void BeginAimTaskDebug() {}
+    virtual void EndAimTaskDebug() {}
 
 private:
     // The capsule's centre above the landing point along the normal, in the owner's scale.
@@ -209,11 +390,83 @@ private:
     void PublishFixedTargetLocked(bool bSnapBehind, const FVector& Location, AActor* Actor);
     void ResetAimTraceSet();
     bool EvaluateFallbacksAndPublish(int32 FirstIndex);
+    void WaitForAimTask();
 
-public:
-    // --- climbing and squeezing seam ---
-    // Raised when a shadowstep starts, with where it goes (location, rotation). The execution raises it.
-    TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
+    // The step's parts.
+    std::array<float, 3> ReadRanges() const;
+    void RefreshTick();
+    void ConfigureTimeline();
+    void UpdateCrosshairPrompt();
+    void UpdateCancelPrompt();
+    float OwnerCapsuleLift() const;
+    UAnimMontage* FindEndMontage(float StopDistance, float PreviousStopDistance, float* OutStopShort) const;
+    void PlayStepMontage(UAnimMontage* Montage);
+    void UnbindMontageEvents();
+    void SetStepCollisionOverlap(bool bOverlap, bool bWithChannel18);
+    void PushStepCamera();
+    void UpdateStepCamera();
+    void PlanCharacterResponses();
+    // Applies the responses of the characters passed between the two locations; true when one countered the step.
+    bool PassThroughCharacters(const FVector& From, const FVector& To);
+    void StartCombatShadowstep();
+    void OnCombatTeleport();
+    void HandOverLanding();
+    void RemoveStepTag();
+    void FinishStepFX();
+    void OnTimelineFinished();
+    void CheckRetrigger();
+    void SetMovementMode(uint8 Mode);
+
+    TWeakObjectPtr<AQuillstoneCharacterBase> OwnerCharacter;
+    TWeakObjectPtr<UOstraCharacterMovement> OwnerMovement;
+    TWeakObjectPtr<UAbilitySystemComponent> OwnerAbilitySystem;
+    TWeakObjectPtr<UNiagaraComponent> ShadowstepFXComponent;
+    TWeakObjectPtr<UAnimMontage> StepMontage;
+    UTimelineComponent* StepTimeline = nullptr;
+    float StepPlayRate = 1.0f;
+    bool bAimingEnabled = false;
+    bool bAttemptPending = false;
+    EShadowstepTargetCrosshairPrompt CrosshairPrompt = EShadowstepTargetCrosshairPrompt::None;
+    bool bCancelPromptShown = false;
+    EQuillstoneShadowstepState ShadowstepState = EQuillstoneShadowstepState::Idle;
+    // The target the running step goes to (copied at its start).
+    FShadowstepTargetCandidate StepTarget;
+    bool bStartingFromAim = false;
+    FVector StartLocation;
+    FVector EndLocation;
+    float Alpha = 0.0f;
+    FVector LastLocation;
+    FRotator StartRotation;
+    FRotator EndRotation;
+    FRotator LastRotation;
+    FVector StepVelocity;
+    FVector VelocityBeforeStep;
+    FOstraGeomRecordView SurfaceSnapshot;
+    FVector TargetNormal = FVector::UpVector();
+    // Before the first step nothing counts as recent.
+    double LastTriggerTime = std::numeric_limits<double>::lowest();
+    int32 RefundsLeft = 0;
+    FGameplayEffectSpecHandle RefundSpec;
+    int32 MontageInstanceId = -1;
+    bool bMontageEventsBound = false;
+    FDelegateHandle NotifyBeginHandle;
+    FDelegateHandle BlendingOutHandle;
+    FName StringTableId;
+    float BlendOutTriggerTime = 0.0f;
+    bool bCameraIsSnapBehind = false;
+    FGameplayTag StepTag;
+    bool bStepTagAdded = false;
+    FTimerHandle TeleportTimer;
+    FTimerHandle VisibilityTimer;
+    FTimerHandle SlowdownTimer;
+    FTimerHandle RetriggerTimer;
+    bool bSlowdownActive = false;
+    // The aim task in flight and whether end of play forbids new ones.
+    FTaskHandle AimTask;
+    std::atomic<bool> bAimTaskInFlight{false};
+    bool bStopAimLaunches = false;
+    int32 SnapBehindRequestId = -1;
+    TWeakObjectPtr<ACharacter> SnapBehindEnemy;
 };
 
 // Whether the normal is walkable ground by the floor cosine of the processor (the owner's movement).
