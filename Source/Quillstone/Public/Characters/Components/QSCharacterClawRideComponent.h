@@ -237,7 +237,7 @@ public:
     FClawRideProbeCapture ProbeCapture;
 
     // Ends a running ride at once (a shadowstep takes the character over).
-    void EndClawRide();
+    virtual void EndClawRide();
 
 protected:
     // Test seam: the claw-ride ability of the owner could be activated now.
