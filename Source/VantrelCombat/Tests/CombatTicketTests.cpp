@@ -268,7 +268,7 @@ TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinish
     const FCase Cases[] = {
         {"idle", ECombatState::Idle, false, false, true},          {"recovering", ECombatState::Recovery, false, false, true},
         {"startup", ECombatState::Startup, false, false, false},   {"active", ECombatState::Active, false, false, false},
-        {"hard lock", ECombatState::Idle, true, false, false},     {"finisher", ECombatState::Idle, false, true, false},
+        {"hard lock", ECombatState::Idle, true, false, false},
     };
     UTestNPCCombat* Locked = Attacker({300, 0, 0}, "Locked");
     UTestNPCCombat* Holder = Attacker({200, 0, 0}, "Holder");
@@ -284,6 +284,14 @@ TEST_F(CombatTicketTest, ThePlayerLocksOnToTheNewHolderUnlessHardLockedInAFinish
         ASSERT_EQ(Target->CurrentAttacker.Get(), Holder) << Case.Name;
         EXPECT_EQ(Target->CurrentLockTarget.Get(), Case.bFollows ? Holder : Locked) << Case.Name;
     }
+    // A finisher holds the lock too (granted directly: the update ends a finisher whose montage is not playing).
+    Target->CurrentState = ECombatState::Idle;
+    Target->bHardLockOnTarget = false;
+    Target->CurrentLockTarget = Locked;
+    Target->bIsDuringFinisher = true;
+    Target->NotifyTicketGranted();
+    EXPECT_EQ(Target->CurrentLockTarget.Get(), Locked);
+    Target->bIsDuringFinisher = false;
 
     // A dead holder is no lock target.
     Target->CurrentState = ECombatState::Idle;

@@ -98,6 +98,8 @@ protected:
         Controller->SetControlRotation(FRotator());
         Lock = Cast<UTestPlayerCombat>(Body->AddComponentByClass(UTestPlayerCombat::StaticClass()));
         Lock->Activate(true);
+        // Activation detaches the camera; the searches below start attached unless a case detaches it.
+        Lock->bCameraDetachedFromTarget = false;
         Listener = NewObject<ULockOnListener>(World());
         Lock->OnLockTargetChanged.Add(decltype(Lock->OnLockTargetChanged)::FDelegate::Create(Listener, FName("OnLock"), &ULockOnListener::OnLock));
         Lock->OnViewedHittableTargetChanged.Add(
