@@ -77,7 +77,12 @@ grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a f
 COMBO="$(dirname "$0")/../DemoFistCombo.input"
 out=$("$GAME" -frames=480 -savedir="$SAVED" -input="$COMBO" 2>&1) || fail "fist combo run exited $?: $out"
 for want in "Player combat stance: FistFightMode" "Player combat component: active" "Player combat mode: HandToHand, 2 weapons" \
-            "Player combat state: Idle -> Blocking" "Player combat state: Blocking -> Idle"; do
+            "Player combat state: Idle -> Blocking" "Player combat state: Blocking -> Idle" \
+            "Player attack: direction Top, type First, montage AM_PlayerFist_Top" \
+            "Player attack: direction Bottom, type First, montage AM_PlayerFist_Bottom" \
+            "Player attack: direction Left, type First, montage AM_PlayerFist_Left" \
+            "Player attack: direction Right, type First, montage AM_PlayerFist_Right" \
+            "Player combat state: Idle -> Active" "Player combat state: Recovery -> Idle"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in the fist combo: $out"
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
