@@ -8,3 +8,7 @@ extern TAutoConsoleVariable<bool> CVarCameraDisableOnLastOpponent;
 extern TAutoConsoleVariable<bool> CVarDebugHitboxes;
 // The slow-motion notify slows time only while this is on.
 extern TAutoConsoleVariable<bool> CVarEnableSlowMotionOnAnimations;
+// The player's guard turns to meet the incoming attack (as the difficulty's automatic guard does).
+extern TAutoConsoleVariable<bool> CVarAutoSelectBlockDirection;
+// Off: the player never parries.
+extern TAutoConsoleVariable<bool> CVarEnableParry;

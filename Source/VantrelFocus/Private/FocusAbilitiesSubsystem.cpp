@@ -1657,3 +1657,5 @@ FTransform UFocusAbilitiesSubsystem::PositionSequence(FPlayFocusAbilitySequenceP
     return FTransform(Placement.GetRotation(), Location);
 }
 
+
+void UFocusAbilitiesSubsystem::ResetSpellsChainCounter() { UFocusAbilityBase::SetSpellsChainCounter(this, 0); }

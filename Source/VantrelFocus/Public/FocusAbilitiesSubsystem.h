@@ -146,6 +146,11 @@ public:
     // The focus-targetable actors within the configured range of the player (the player excluded), then the
     // accepted actors of the focus detectors near the player, each once.
     std::vector<AActor*> GetFocusTargets() const;
+    // Set while the combat focus component's focus targeting runs; the player's lock-on reads it.
+    bool IsTargeting() const { return bIsTargeting; }
+    void SetIsTargeting(bool bTargeting) { bIsTargeting = bTargeting; }
+    // The player's spell chain starts again (combat start and end).
+    void ResetSpellsChainCounter();
     bool IsAbilitySequenceOrMontagePlaying() const { return CurrentSequenceParameters || CurrentMontageParameters; }
     void OnMontageFromQueueFinished();
     // Plays a hit reaction, or a death reaction when the actor is dead and may die, of the set that fits the actor;
@@ -196,6 +201,7 @@ public:
     TWeakObjectPtr<UOstraSpatialLayer> FocusDetectorsLayer;
     // The montage request playing now (owned by this service); null when none.
     ULoadedMontageParameters* CurrentMontageParameters = nullptr;
+    bool bIsTargeting = false;
     // Seconds; each frame halfway from its last value to the frame time.
     float SmoothedDeltaTime = 0.0f;
     // The first sequence's slowdown request is held until this much real time has passed.

@@ -83,6 +83,8 @@ public:
     std::vector<UDataTable*> CustomBlendTimes;
     TSubclassOf<ADroppedWeaponBase> LoadedDroppedWeaponClass;
     bool bIsInCombat = false;
+    // Set when an enemy's attack reached the player: the player has engaged in the fight.
+    bool bPlayerEngaged = false;
     EOstraGameDifficulty ActionDifficultyLevel = EOstraGameDifficulty::Story;
     EOstraGameDifficulty RPGDifficultyLevel = EOstraGameDifficulty::Story;
     UDifficultyConfig* DifficultyConfig = nullptr;

@@ -36,3 +36,5 @@ QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
 })
 QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tags); })
 QS_IMPLEMENT_STRUCT(FOstraAI_AttackHit_Payload, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAI_AttackDefended_Payload, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAI_WithStub_Payload, "OstraAI")

@@ -36,6 +36,8 @@ public:
     // The agent forced as this agent's target; none when not forced.
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;
     FOstraAIBoardFragment_Combat Combat;
+    // On the player's board: the player should face the helper the AI put in focus (the last blocked enemy).
+    bool bFocusOnHelper = false;
 
     // Whether the agent has a combat path to the target, from the fragment's cache while it is fresh, else from a
     // path query whose answer the cache keeps. False without a target.
