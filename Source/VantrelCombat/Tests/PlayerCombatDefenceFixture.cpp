@@ -11,6 +11,8 @@
 
 QS_IMPLEMENT_CLASS(ADefencePlayerPawn, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UDefenceEnemy, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UDefenceTestPlayer, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UDefenceTestEffect, "VantrelCombatTests")
 
 ADefencePlayerPawn::ADefencePlayerPawn()
 {
@@ -24,12 +26,18 @@ void PlayerCombatDefenceTest::SetUp()
 {
     CombatWorldTest::SetUp();
     Config = NewObject<UCombatConfig>(World());
+    Config->StaminaCombatRestoreEffectClass = UDefenceTestEffect::StaticClass();
+    Config->HealthRestoreClass = UDefenceTestEffect::StaticClass();
+    Config->BlockStaminaRegenEffectClass = UDefenceTestEffect::StaticClass();
+    Config->StaminaDamageEffectClass = UDefenceTestEffect::StaticClass();
     Combat()->CombatConfig = Config;
     Combat()->DifficultyConfig = NewObject<UDifficultyConfig>(World());
     Combat()->DifficultyConfig->ActionDifficulties[Combat()->ActionDifficultyLevel] = FVantrelActionDifficulty();
     Pawn = World()->SpawnActor<ADefencePlayerPawn>();
     World()->GetFirstPlayerController()->Possess(Pawn);
-    Combat_ = Cast<UPlayerCombatComponent>(Pawn->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+    Pawn->AbilitySystem->OnGameplayEffectAppliedDelegateToSelf.AddLambda(
+        [this](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) { PlayerSpecs.push_back(Spec); });
+    Combat_ = Cast<UDefenceTestPlayer>(Pawn->AddComponentByClass(UDefenceTestPlayer::StaticClass()));
     Combat_->Config = Config;
     Combat_->CombatSubsystem = Combat();
     Combat_->ParentAbilitySystemComponent = Pawn->AbilitySystem;
@@ -73,3 +81,17 @@ FAttackData PlayerCombatDefenceTest::AttackFrom(UCombatComponentBase* Attacker, 
 void PlayerCombatDefenceTest::SetAttribute(const FGameplayAttribute& Attribute, float Value) { Pawn->AbilitySystem->SetNumericAttributeBase(Attribute, Value); }
 
 FVantrelActionDifficulty& PlayerCombatDefenceTest::Difficulty() { return Combat()->DifficultyConfig->ActionDifficulties[Combat()->ActionDifficultyLevel]; }
+
+std::vector<float> PlayerCombatDefenceTest::AppliedToPlayer(FGameplayTag Tag) const
+{
+    std::vector<float> Magnitudes;
+    for (const FGameplayEffectSpec& Spec : PlayerSpecs)
+    {
+        const float Magnitude = Spec.GetSetByCallerMagnitude(Tag, false, -12345.0f);
+        if (Magnitude != -12345.0f)
+        {
+            Magnitudes.push_back(Magnitude);
+        }
+    }
+    return Magnitudes;
+}

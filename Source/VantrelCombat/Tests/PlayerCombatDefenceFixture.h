@@ -3,7 +3,10 @@
 // to the player's defence (its parry window, its attack parry) the test sets. The world clock stands at 10 s.
 #include "CombatTestFixture.h"
 #include "Components/PlayerCombatComponent.h"
+#include "Abilities/GameplayEffect.h"
 #include "NPCCombatComponent.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,24 @@ public:
     ADefencePlayerPawn();
     UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
     UAbilitySystemComponent* AbilitySystem = nullptr;
+};
+
+// The player's component; a test may decide its defence instead of the stick and the guard.
+class UDefenceTestPlayer : public UPlayerCombatComponent
+{
+    QS_CLASS(UDefenceTestPlayer, UPlayerCombatComponent)
+public:
+    EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override
+    {
+        return ForcedDefense ? *ForcedDefense : UPlayerCombatComponent::GetDefenseTypeForAttack(AnimData, AttackData);
+    }
+    std::optional<EDefenseType> ForcedDefense;
+};
+
+// The effect every test spec is made of; what it carries is read from the applied spec.
+class UDefenceTestEffect : public UGameplayEffect
+{
+    QS_CLASS(UDefenceTestEffect, UGameplayEffect)
 };
 
 class UDefenceEnemy : public UNPCCombatComponent
@@ -53,8 +74,12 @@ protected:
     void SetAttribute(const FGameplayAttribute& Attribute, float Value);
     FVantrelActionDifficulty& Difficulty();
 
+    // The set-by-caller magnitudes under Tag of every effect applied to the player since the test began.
+    std::vector<float> AppliedToPlayer(FGameplayTag Tag) const;
+
     ADefencePlayerPawn* Pawn = nullptr;
-    UPlayerCombatComponent* Combat_ = nullptr;
+    UDefenceTestPlayer* Combat_ = nullptr;
+    std::vector<FGameplayEffectSpec> PlayerSpecs;
     UCombatConfig* Config = nullptr;
     UDefenceEnemy* Enemy = nullptr;
     ACombatTestPawn* EnemyPawn = nullptr;

@@ -640,9 +640,9 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
     if (Payload->DefenseType == AIDefenseParry)
     {
         LastDefenseTime = Now;
-        if (Defender && Carries(Defender, TAG_OstraAI_CharacterSlotAlias_Primary))
+        if (Defender && Defender->GetMainWeapon())
         {
-            // The defender's main weapon answers; its sound goes with the parry.
+            // The weapon in the defender's primary slot answers; its sound goes with the parry.
             OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
                                       Cast<ACharacter>(Defender->GetOwner()));
         }

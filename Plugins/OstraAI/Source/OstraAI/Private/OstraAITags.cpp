@@ -29,6 +29,5 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed, "OstraAI.Event.NPCAtt
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended, "OstraAI.Event.AttackDefended");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt, "OstraAI.Event.SuccessfulHitDealt");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged, "OstraAI.Event.WeakSpotChanged");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterSlotAlias_Primary, "OstraAI.CharacterSlotAlias.Primary");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_WeakSpot, "OstraAI.WeakSpot");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard, "OstraAI.Ticket.Standard");

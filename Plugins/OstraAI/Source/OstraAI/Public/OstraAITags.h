@@ -43,8 +43,6 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged);
-// The character slot of an agent's main weapon; an agent open to a critical hit; the agent holds the standard
-// attack ticket.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlotAlias_Primary);
+// An agent open to a critical hit; the agent holds the standard attack ticket.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard);
