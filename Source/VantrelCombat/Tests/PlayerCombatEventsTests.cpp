@@ -9,6 +9,8 @@
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 #include "Data/CombatAction.h"
+#include "Data/CombatMode.h"
+#include "Framework/CameraComponent.h"
 #include "Framework/World.h"
 #include "OstraAICombatPayloads.h"
 #include "OstraAIEvent.h"
@@ -390,5 +392,31 @@ TEST_F(PlayerCombatEventsTest, TheCombatNoiseIsReportedAtThePlayer)
     EXPECT_EQ(Noise.MaxRange, 0.0f);
     EXPECT_EQ(Noise.Location, Pawn->GetActorLocation());
     UAISense_Hearing::ClearReportedNoises();
+}
+TEST_F(PlayerCombatEventsTest, ADirectionalBlockAnswersWithItsOwnActionOrTheBlock)
+{
+    EXPECT_EQ(Receive(EDefenseType::SpecialDefense).Action, Combat_->BlockAction);
+    auto* Directional = NewObject<UCombatAction>(World());
+    Combat_->SpecialDefenseActions[ESpecialAttackType::None] = Directional;
+    EXPECT_EQ(Receive(EDefenseType::SpecialDefense).Action, Directional);
+    EXPECT_EQ(Combat_->GetSpecialDefenseAction(ESpecialAttackType::Grab), nullptr);
+}
+
+TEST_F(PlayerCombatEventsTest, TheCombatModesImpactShakeStartsOnThePlayersCamera)
+{
+    auto* Camera = Cast<UCameraComponent>(Pawn->AddComponentByClass(UCameraComponent::StaticClass()));
+    auto* Mode = NewObject<UCombatMode>(World());
+    Config->CombatModes[ECombatModeType::Sword] = Mode;
+    Combat_->CurrentCombatMode = ECombatModeType::Sword;
+    Combat_->ShakeCamera();
+    EXPECT_TRUE(Camera->GetStartedShakes().empty()) << "no shake class";
+    Mode->ImpactCameraShakeAsset = UCombatMode::StaticClass();
+    Combat_->ShakeCamera();
+    EXPECT_TRUE(Camera->GetStartedShakes().empty()) << "not a camera shake";
+    Mode->ImpactCameraShakeAsset = UCameraShakeBase::StaticClass();
+    Combat_->ShakeCamera();
+    ASSERT_EQ(Camera->GetStartedShakes().size(), 1u);
+    EXPECT_EQ(Camera->GetStartedShakes()[0].Scale, 1.0f);
+    EXPECT_EQ(Camera->GetStartedShakes()[0].PlaySpace, ECameraShakePlaySpace::CameraLocal);
 }
 } // namespace

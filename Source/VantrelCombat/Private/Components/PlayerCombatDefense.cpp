@@ -367,7 +367,13 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
 UCombatAction* UPlayerCombatComponent::GetSpecialDefenseAction(ESpecialAttackType Type) const
 {
     const auto Found = SpecialDefenseActions.find(Type);
-    return Found != SpecialDefenseActions.end() ? Found->second : nullptr;
+    if (Found != SpecialDefenseActions.end() && Found->second)
+    {
+        return Found->second;
+    }
+    // A directional block without its own action answers as a block: without an answer the attacker would drop
+    // the hit altogether.
+    return Type == ESpecialAttackType::None ? BlockAction : nullptr;
 }
 
 float UPlayerCombatComponent::GetParryStaminaMultiplier(const UCombatAction* Action) const

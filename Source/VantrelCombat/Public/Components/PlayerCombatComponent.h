@@ -245,6 +245,7 @@ public:
     bool CanParry() const override;
     float GetParryWindowMultiplier() const override;
     EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override;
+    // The action of SpecialDefenseActions for the type; for a directional block (None) without one, BlockAction.
     UCombatAction* GetSpecialDefenseAction(ESpecialAttackType Type) const override;
     float GetParryStaminaMultiplier(const UCombatAction* Action) const override;
     float GetParryStaminaBonus(const UCombatAction* Action) const override;
