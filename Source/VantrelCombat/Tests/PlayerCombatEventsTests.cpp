@@ -356,7 +356,7 @@ TEST_F(PlayerCombatEventsTest, TheAIEventsWriteTheirTextsAsWritten)
     Event.Payload = FInstancedStruct::Make(Defended);
     Combat_->OnNPCAttackEvent(Event);
     EXPECT_TRUE(Combat_->bParryStunLatch);
-    EXPECT_EQ(Ended, 2) << "an attack parry does not end the attack here";
+    EXPECT_EQ(Ended, 3) << "an attack parry ends the attack too";
 }
 
 TEST_F(PlayerCombatEventsTest, ACriticalHitWithClawsResetsTheHitChain)

@@ -403,8 +403,9 @@ float UPlayerCombatComponent::GetParryStaminaBonus(const UCombatAction* Action) 
 
 FVector UPlayerCombatComponent::GetCombatForwardDirection() const
 {
+    // Without a controller there is no control direction: the owner's facing stands in.
     const APawn* Pawn = Cast<APawn>(GetOwner());
-    if (!Pawn)
+    if (!Pawn || !Pawn->GetController())
     {
         return Super::GetCombatForwardDirection();
     }

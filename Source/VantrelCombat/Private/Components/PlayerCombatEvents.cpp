@@ -492,11 +492,6 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
     }
     else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetBoard())
     {
-        if (CurrentlyAttackingHelper.IsValid())
-        {
-            CurrentlyAttackingHelper.Reset();
-            OnCurrentlyAttackingHelperRemoved.Broadcast();
-        }
         CurrentlyAttackingHelper = Attacker;
         OnHelperStartedAttack.Broadcast(Attack);
     }
@@ -646,10 +641,10 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
             OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
                                       Cast<ACharacter>(Defender->GetOwner()));
         }
-        OnAttackDefendedNative.Broadcast(CurrentAttack);
-        OnAttackEnded.Broadcast(CurrentAttack);
     }
-    else
+    OnAttackDefendedNative.Broadcast(CurrentAttack);
+    OnAttackEnded.Broadcast(CurrentAttack);
+    if (Payload->DefenseType == AIDefenseAttackParry)
     {
         bParryStunLatch = true;
         LastDefenseTime = Now;
@@ -666,7 +661,7 @@ void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
         const FAnimMontageSet& Set = bParryStunLatch ? Animations->AttackParryReacts : Animations->ParryReacts;
         PlayBlockParryReaction(PickReactionMontage(Set, OwnTags, Notify, CurrentAttack, false), true);
     }
-    if (CurrentAttack.AttackTags.HasTagExact(WeaponClaws) && Config)
+    if (CurrentAttack.AttackTags.HasTag(WeaponClaws))
     {
         const float Restored = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetStaminaRegenPercentOnClawsAttackBlockedAttribute()) * LastStaminaCost;
         ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Restored, FGameplayTagContainer());
@@ -694,8 +689,10 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         ApplyActionSlotGain(GetActionSlotGainMultiplier() * HitRestoration(ParentAbilitySystemComponent, *FocusConfig) * GainOnHitMultiplierOf(EnemyAbilities) *
                             Action->ActionSlotGainMultiplier);
     }
-    OnHitTakenNative.Broadcast(uint8(Action->AttackStrength), SoundTagOf(CurrentAttack.Weapon), Enemy ? Enemy->GetEquippedArmorMaterial() : uint8(1),
-                               GetCharacter(), Cast<ACharacter>(HitActor), false);
+    // Without a weapon the hit reads as a light one on the default material.
+    const AWeaponBase* HitWeapon = CurrentAttack.Weapon;
+    OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
+                               HitWeapon && Enemy ? Enemy->GetEquippedArmorMaterial() : uint8(1), GetCharacter(), Cast<ACharacter>(HitActor), false);
 
     // The successful-hit step: the chain grows, bleeding may start.
     const float Counter = AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetHitCounterAttribute());
