@@ -1,7 +1,11 @@
 #pragma once
 // A lens on a scene component: the view from where the component sits, looking along it.
+#include "Framework/CameraShake.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/SceneComponent.h"
+#include "Object/SubclassOf.h"
+
+#include <vector>
 
 class UCameraComponent : public USceneComponent
 {
@@ -27,9 +31,28 @@ public:
     // The view as GetCameraView last computed it (the lens alone before the first call).
     const FMinimalViewInfo& GetLastView() const { return LastView; }
 
+    // A shake started on this camera. Headless, nothing moves the view: the start is recorded, in order.
+    struct FStartedShake
+    {
+        TSubclassOf<UCameraShakeBase> ShakeClass;
+        float Scale = 1.0f;
+        ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal;
+        FRotator UserPlaySpaceRot;
+    };
+    virtual void StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale = 1.0f,
+                                  ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal, FRotator UserPlaySpaceRot = FRotator())
+    {
+        if (ShakeClass)
+        {
+            StartedShakes.push_back({ShakeClass, Scale, PlaySpace, UserPlaySpaceRot});
+        }
+    }
+    const std::vector<FStartedShake>& GetStartedShakes() const { return StartedShakes; }
+
 protected:
     // The lens properties of this component written into a view (everything but location and rotation).
     void FillLens(FMinimalViewInfo& View) const;
 
     FMinimalViewInfo LastView;
+    std::vector<FStartedShake> StartedShakes;
 };

@@ -1657,3 +1657,4 @@ FTransform UFocusAbilitiesSubsystem::PositionSequence(FPlayFocusAbilitySequenceP
     return FTransform(Placement.GetRotation(), Location);
 }
 
+

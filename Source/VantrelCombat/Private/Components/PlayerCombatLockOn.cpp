@@ -32,10 +32,8 @@ namespace LockOnTags
 {
 QS_DECLARE_NATIVE_TAG(FakeDeath);
 QS_DECLARE_NATIVE_TAG(IsCivilian);
-QS_DECLARE_NATIVE_TAG(TicketStandard);
 QS_DEFINE_NATIVE_TAG(FakeDeath, "OstraAI.Flag.FakeDeath");
 QS_DEFINE_NATIVE_TAG(IsCivilian, "OstraAI.Def.IsCivilian");
-QS_DEFINE_NATIVE_TAG(TicketStandard, "OstraAI.Ticket.Standard");
 } // namespace LockOnTags
 
 namespace
@@ -487,7 +485,7 @@ void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Directio
         const UOstraAIStub* PlayerAgent = GetPlayerAgent();
         if (UOstraAIBoard* Board = PlayerAgent ? PlayerAgent->GetBoard() : nullptr)
         {
-            Board->ReleaseTicket(LockOnTags::TicketStandard);
+            Board->ReleaseTicket(TAG_OstraAI_Ticket_Standard);
         }
     }
 }
@@ -654,7 +652,7 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
 
     UOstraAIStub* PlayerAgent = GetPlayerAgent();
     UOstraAIBoard* PlayerBoard = PlayerAgent ? PlayerAgent->GetBoard() : nullptr;
-    UOstraAIStub* Holder = PlayerBoard ? PlayerBoard->GetTicketHolder(LockOnTags::TicketStandard) : nullptr;
+    UOstraAIStub* Holder = PlayerBoard ? PlayerBoard->GetTicketHolder(TAG_OstraAI_Ticket_Standard) : nullptr;
     const auto CombatOf = [](const UOstraAIStub* Agent) -> UNPCCombatComponent* {
         const APawn* Pawn = Agent ? Agent->GetSpawnedPawn() : nullptr;
         return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
@@ -687,7 +685,7 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
         {
             if (PlayerBoard)
             {
-                PlayerBoard->GiveTicket(LockOnTags::TicketStandard, Nearest->GetAIStub());
+                PlayerBoard->GiveTicket(TAG_OstraAI_Ticket_Standard, Nearest->GetAIStub());
             }
             Next = Nearest;
         }

@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
@@ -168,8 +169,21 @@ public:
     // The turn-in-place play rate of the movement's current profile; 1 without movement or profile.
     virtual float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const;
     virtual bool CanParry() const { return true; }
+    // Asked of an attacker by its defender: whether a guard taken up at Time (world seconds), with the defender's
+    // window multiplier, catches this attack's parry window (bFromPlayer: the player asks). The kinds answer; never
+    // in the base.
+    virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
+    // Whether this attacker's attack can be attack-parried, and the share of its hit window the defender's must
+    // cover (none: the kind gives no share).
+    virtual bool CanAttackParry() const { return true; }
+    virtual std::optional<float> GetAttackParryHitWindowCoverPercent() const { return std::nullopt; }
+    // The slow-down that helps the player block this attacker's announced attack, and its end; nothing in the base
+    // (the NPCs' kind slows time).
+    virtual void StartBlockAssistSlowdown(UCombatComponentBase* PlayerCombat, const FAttackData& Attack) {}
+    virtual void RemoveSlowdown() {}
     virtual void TryStunByHealth() {}
-    virtual void TryStunWithChance() {}
+    // Stuns when a uniform draw is not above Chance (0 to 1); nothing in the base.
+    virtual void TryStunWithChance(float Chance) {}
     // Stores the state and runs OnStateLeft with the previous one; no state rules.
     virtual void SetCurrentState(ECombatState NewState);
     // The direction the kind wants to dodge in; zero in the base.
@@ -246,6 +260,9 @@ public:
     // Where this fighter aims from: the owner's location, blended from the frozen point after a targeting pause.
     virtual FVector GetTargetingOrigin();
     virtual FVector GetTargetingOffset();
+    // An attacker announced its attack on this character; nothing in the base (the player's kind prepares its
+    // defence).
+    virtual void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) {}
     // A target is warned of an attack (bWarningStarted) or told the warning ended; nothing in the base.
     virtual void EnemyAttackWarning(UCombatComponentBase* Attacker, bool bWarningStarted, FName SocketName) {}
     // The attacked character granted this one its ticket; always false (the grant is told through the events).
@@ -504,6 +521,8 @@ public:
     UStaticMesh* EquippedWeaponMesh = nullptr;
     UStaticMesh* EquippedWeaponOffhandMesh = nullptr;
     UStaticMesh* EquippedScabbardMesh = nullptr;
+    // The weapon tags of the last damage this character took ("OstraAI.Weapon.Sword" ...); a kill reads them.
+    FGameplayTagContainer LastDamageTags;
     // The owner was hit (by the instigator, which may be null).
     TMulticastDelegate<void(AActor* Instigator)> OnHitReceived;
     std::map<int32, UShapeComponent*> Hitboxes;
@@ -552,6 +571,8 @@ public:
     TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnParriedNative;
     TMulticastDelegate<void(FGameplayTag, FGameplayTag, ACharacter*, ACharacter*)> OnAttackParriedNative;
     TMulticastDelegate<void(UCombatComponentBase*, UAnimSequenceBase*, UCombatAction*)> OnDamageNotify;
+    // The owner's attack was parried or attack-parried (the attack).
+    TMulticastDelegate<void(const FAttackData&)> OnAttackDefendedNative;
     // The defence decided against an attack, None included.
     TMulticastDelegate<void(EDefenseType)> OnDefended;
     // The owner blocked an attack (the owner character).
@@ -613,6 +634,8 @@ public:
     float RandomTicketChance = 0.0f;
     bool bComboWindowOpen = false;
     bool bRespondedWithAttackParry = false;
+    // Set when the owner's attack was attack-parried: its riposte may follow the stun.
+    bool bParryStunLatch = false;
     bool bAttackParryArmed = false;
     bool bDisableTickRequested = false;
     bool bLeftPoseActive = false;

@@ -361,8 +361,6 @@ public:
     float LastMissAttackTime = -1000.0f;
     // Factor on the attack play rate that abilities set; back to 1 at every attack.
     float AttackPlayRateFactor = 1.0f;
-    // Set by an attack parry: a riposte may follow whatever the perks.
-    bool bParryStunLatch = false;
     // A montage the next attack must play (set by abilities); used once when valid.
     TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
 
@@ -487,10 +485,84 @@ public:
     // The player's movement input, as the player controller hands it on each frame; each refreshes the guard.
     virtual void OnForwardMovementAction(float InputValue);
     virtual void OnRightMovementAction(float InputValue);
-    float ForwardMovementInput = 0.0f;
-    float RightMovementInput = 0.0f;
+    // The movement stick, -1 to 1 on each axis (the third axis only counts towards the dead zone).
+    double ForwardMovementInput = 0.0;
+    double RightMovementInput = 0.0;
+    double UpMovementInput = 0.0;
+
+    // --- guard ---
+    // The guard follows the stick: a key or d-pad value of exactly ±1 gives a pure direction (the right axis first),
+    // a tilt past the dead zone the direction of its angle, the dead zone None (the guard stays during an
+    // auto-parry window). A direction the tags forbid becomes None.
+    void UpdateGuardDirectionFromInput();
+    // The guard of a stick angle in degrees (0 forward, positive to the right, ±180 back): Top below A − W, the
+    // upper diagonal from A − W, the side from A, the lower diagonal within W of 180 − B, Bottom beyond (A, B and W
+    // the configuration's top, bottom and diagonal angles). None without a configuration.
+    EBlockingDirection GuardDirectionFromAngle(double AngleDegrees) const;
+    // The guard changed from InBlockingDirection to BlockingDirection: announced, and while blocking a change
+    // back to a direction taken up less than ParryInputCooldown ago locks parrying.
+    void SetBlockingDirection(EBlockingDirection InBlockingDirection);
+    bool ShouldAutoSelectBlockDirection() const;
+    // The attacking enemy stands within 60° of the combat forward direction (horizontally).
+    bool IsAttackerInFrontOfMe() const;
+    bool IsParryLocked() const { return bParryLocked; }
+
+    // --- base overrides ---
+    void SetDesiredBlockState(bool bInWantsToBlock) override;
+    // The guard comes down only once its direction is older than GuardReleaseDelay, or at once while time is
+    // (nearly) stopped.
+    bool ShouldStopBlocking() const override;
+    bool CanParry() const override;
+    float GetParryWindowMultiplier() const override;
+    EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override;
+    // The action of SpecialDefenseActions for the type; for a directional block (None) without one, BlockAction.
+    UCombatAction* GetSpecialDefenseAction(ESpecialAttackType Type) const override;
+    float GetParryStaminaMultiplier(const UCombatAction* Action) const override;
+    float GetParryStaminaBonus(const UCombatAction* Action) const override;
+    // The control direction on the ground, turned towards the lock target (see the source) or the helper in focus.
+    FVector GetCombatForwardDirection() const override;
+
+    // --- events, hit results and action slots ---
+    // 1 unless the configuration multiplies gains by the charged slots: then its multiplier for 0, 1, 2 or 3 and
+    // more charged slots.
+    float GetActionSlotGainMultiplier() const;
+    // Applies the configuration's gain effect with "Effect.ActionSlotGain" = Amount.
+    void ApplyActionSlotGain(float Amount);
+    void GainActionSlotsForHeal(float HealGain);
+    void GainActionSlotsFromOtherNPCsAttack(float Multiplier);
+    void GainActionSlotsFromOtherNPCsDefence(bool bWasParrySuccessful, float Multiplier);
+    // Sets the HitCounter attribute and the "Character.PerformedChainedHits" count to N.
+    void SetHitCounter(int32 N);
+    // The player's fight is audible: loudness 1, tag "Combat", at the player, no range limit.
+    void ReportCombatNoise();
+    void ShakeCamera();
+    // A kind of dodge happened; the perfect dodge opens the riposte window.
+    void OnDodge(FGameplayTag DodgeTag);
+    // Plays the vibration row when named, else the asset; nothing without the vibration service.
+    void Vibrate(FName RowName, UFeedbackBehavior* Asset) const;
+
+    void ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response) override;
+    EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow) override;
+    void ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage) override;
+    void ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint) override;
+    void HitCreature(AActor* OtherActor, const FVector& ImpactPoint) override;
+    void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) override;
+    // The attack of Attack's instigator on the player is over.
+    void OnEnemyAttackPerformed(const FAttackData& Attack);
+    void EnemyAttackWarning(UCombatComponentBase* Enemy, bool bWarningStarted, FName WeaponAttachSocket) override;
+    void OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint) override;
+    bool IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const override;
+    bool IsInstantKillAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const override;
+
     // The AI events the player follows (the NPCs' attack start and performance, defences, hits, weak spots).
     void OnNPCAttackEvent(const FOstraAIEvent& Event);
+    void OnAttackDefendedEvent(const FOstraAIEvent& Event);
+    void OnSuccessfulHitDealtEvent(const FOstraAIEvent& Event);
+    // The killer is the player and the victim someone else.
+    bool IsKillByPlayer(const UCombatComponentBase* Victim, const UCombatComponentBase* Killer) const;
+    // The stamina a kill gives back: a share of the player's maximum, more for a sword or claws kill; 0 for a victim
+    // without the character attributes.
+    float GetStaminaRegenerationOnKill(const UCombatComponentBase* Victim) const;
     // The pending parry windows (the update's step).
     void UpdatePendingParryWindows();
     // After an attack: locks on to an aggressive enemy it hit, unless the lock target was among them.
@@ -501,6 +573,29 @@ public:
     void OnCharacterDied(UCombatComponentBase* Victim, UCombatComponentBase* Killer);
     // The perfect-dodge riposte window is open.
     bool IsPerfectDodgeRiposteWindowOpen() const;
+
+    // The guard the stick gave before the last change; None after the block button was pressed.
+    EBlockingDirection PreviousBlockingDirection = EBlockingDirection::None;
+    // Set by a guard change or block press within ParryInputCooldown of the last; the player cannot parry.
+    bool bParryLocked = false;
+    // World seconds at which the block button was last released.
+    float BlockReleaseTime = -1000.0f;
+
+    // The last attack that reached the player and its direction.
+    EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
+    // The helper's attack is being reported to the player's facing (OnFocusOnHelperChanged).
+    bool bFocusOnHelperReported = false;
+    // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
+    std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
+    // The lock target's attack end, bound while its attack on the player runs.
+    FDelegateHandle LockTargetAttackFinishedHandle;
+    FDelegateHandle HelperAttackFinishedHandle;
+    // The attack of CurrentlyAttackingEnemy ended.
+    TMulticastDelegate<void()> OnCurrentlyAttackingEnemyAttackEnded;
+    // Seconds after the last successful hit at which the hit chain is reset.
+    float HitChainResetDelay = 2.0f;
+    FTimerHandle HitChainTimer;
+    FTimerHandle PerfectDodgeRiposteTimer;
     // ==== end defence ====
 
 private:

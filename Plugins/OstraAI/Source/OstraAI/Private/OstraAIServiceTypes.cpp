@@ -49,3 +49,5 @@ QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S
 QS_IMPLEMENT_STRUCT(OstraAI_CombatMode_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, CombatMode); })
 QS_IMPLEMENT_STRUCT(OstraAI_WeaponEquipped_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, WeaponTag); })
 QS_IMPLEMENT_STRUCT(FOstraAI_AttackHit_Payload, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAI_AttackDefended_Payload, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAI_WithStub_Payload, "OstraAI")

@@ -25,3 +25,10 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable, "OstraAI.Character
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats, "OstraAI.Event.ExitedVats");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe, "OstraAI.Event.SomeoneShadowsteppedThroughMe");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats, "OstraAI.Event.StartedVats");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted, "OstraAI.Event.NPCAttackStarted");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed, "OstraAI.Event.NPCAttackPerformed");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended, "OstraAI.Event.AttackDefended");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt, "OstraAI.Event.SuccessfulHitDealt");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged, "OstraAI.Event.WeakSpotChanged");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_WeakSpot, "OstraAI.WeakSpot");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard, "OstraAI.Ticket.Standard");

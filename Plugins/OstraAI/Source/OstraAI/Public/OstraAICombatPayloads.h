@@ -45,3 +45,20 @@ struct FOstraAI_AttackHit_Payload
     FInstancedStruct AttackData;
     FGameplayTagContainer AttackTags;
 };
+
+// "OstraAI.Event.AttackDefended": the attack of Attacker met a defence of Defender; DefenseType is the defence's
+// action tag ("OstraAI.Action.Defense.Parry" ...).
+struct FOstraAI_AttackDefended_Payload
+{
+    QS_STRUCT(FOstraAI_AttackDefended_Payload)
+    TWeakObjectPtr<UOstraAIStub> Attacker;
+    TWeakObjectPtr<UOstraAIStub> Defender;
+    FGameplayTag DefenseType;
+};
+
+// An event about one agent ("OstraAI.Event.WeakSpotChanged": the agent whose weak spot changed).
+struct FOstraAI_WithStub_Payload
+{
+    QS_STRUCT(FOstraAI_WithStub_Payload)
+    TWeakObjectPtr<UOstraAIStub> Stub;
+};

@@ -37,3 +37,13 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats);
+// The player's combat follows these: an NPC's attack on the player announced and performed, the player's attack
+// defended or landing, an agent's weak spot changing.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged);
+// An agent open to a critical hit; the agent holds the standard attack ticket.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard);

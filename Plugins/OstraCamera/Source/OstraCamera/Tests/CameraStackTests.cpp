@@ -251,11 +251,11 @@ TEST_F(FCameraStackTest, TheFindersAnswerTheComponentAndTheEntries)
 TEST_F(FCameraStackTest, AStartedShakeIsRecordedWithItsScaleAndSpace)
 {
     Camera->StartCameraShake(nullptr, 2.0f);
-    EXPECT_EQ(Camera->CameraShakesStarted, 0);
+    EXPECT_TRUE(Camera->GetStartedShakes().empty());
     Camera->StartCameraShake(UCameraShakeBase::StaticClass(), 0.5f, ECameraShakePlaySpace::World);
     Camera->StartCameraShake(UCameraShakeBase::StaticClass(), 2.0f);
-    EXPECT_EQ(Camera->CameraShakesStarted, 2);
-    EXPECT_EQ(Camera->LastCameraShake.ShakeClass.Get(), UCameraShakeBase::StaticClass());
-    EXPECT_EQ(Camera->LastCameraShake.Scale, 2.0f);
-    EXPECT_EQ(Camera->LastCameraShake.PlaySpace, ECameraShakePlaySpace::CameraLocal);
+    ASSERT_EQ(Camera->GetStartedShakes().size(), 2u);
+    EXPECT_EQ(Camera->GetStartedShakes()[1].ShakeClass.Get(), UCameraShakeBase::StaticClass());
+    EXPECT_EQ(Camera->GetStartedShakes()[1].Scale, 2.0f);
+    EXPECT_EQ(Camera->GetStartedShakes()[1].PlaySpace, ECameraShakePlaySpace::CameraLocal);
 }

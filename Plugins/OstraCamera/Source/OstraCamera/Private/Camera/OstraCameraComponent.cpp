@@ -46,16 +46,6 @@ const FStackedCameraMode& InvalidEntry()
 UOstraGameUserSettings* GetUserSettings() { return GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr; }
 } // namespace
 
-void UOstraCameraComponent::StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale, ECameraShakePlaySpace PlaySpace)
-{
-    if (!ShakeClass)
-    {
-        return;
-    }
-    LastCameraShake = {ShakeClass, Scale, PlaySpace};
-    ++CameraShakesStarted;
-}
-
 FOstraCameraModeHandle UOstraCameraComponent::PushCameraMode(TSubclassOf<UOstraCameraMode> ModeClass)
 {
     const UOstraCameraMode* Defaults = GetDefault<UOstraCameraMode>(ModeClass.Get());

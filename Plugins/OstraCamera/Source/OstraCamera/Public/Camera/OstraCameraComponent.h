@@ -37,19 +37,6 @@ public:
     int32 ExplorationCameraModeIndex = 1;
     int32 CombatCameraModeIndex = 1;
 
-    // A shake started on this camera. Nothing shakes headless: the start is recorded (class, scale, play space).
-    struct FStartedCameraShake
-    {
-        TSubclassOf<UCameraShakeBase> ShakeClass;
-        float Scale = 1.0f;
-        ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal;
-    };
-    // Nothing for a null class.
-    void StartCameraShake(TSubclassOf<UCameraShakeBase> ShakeClass, float Scale, ECameraShakePlaySpace PlaySpace = ECameraShakePlaySpace::CameraLocal);
-    // The last shake started and how many were.
-    FStartedCameraShake LastCameraShake;
-    int32 CameraShakesStarted = 0;
-
     // -1 for a null class or one that is not a camera mode.
     FOstraCameraModeHandle PushCameraMode(TSubclassOf<UOstraCameraMode> ModeClass);
     // The first mapping (in order, empty tags skipped) whose tag is in InTags exactly; else the default mode.

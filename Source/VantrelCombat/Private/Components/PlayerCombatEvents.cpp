@@ -1,0 +1,843 @@
+// The player's side of the fight's events: hits taken and landed, enemy attacks announced and performed, the AI's
+// reports, kills and dodges, and what they give the player (action slots, stamina and health, cooldowns, bleeding,
+// lock targets, vibration, camera shake and the noise the AI hears).
+#include "Components/PlayerCombatComponent.h"
+#include "AI/AISenseHearing.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/CombatAnimations.h"
+#include "Calculations/MMC_CombatDamage.h"
+#include "CharDevAttributeSet.h"
+#include "CharacterBaseAttributeSet.h"
+#include "CombatAIPayloads.h"
+#include "CombatComponentInternal.h"
+#include "CombatComponentTags.h"
+#include "CombatFocusComponent.h"
+#include "CombatStatQueries.h"
+#include "Core/Random.h"
+#include "Creatures/CreatureInterface.h"
+#include "Data/CombatAction.h"
+#include "Data/CombatMode.h"
+#include "FocusAbilityInterface.h"
+#include "Framework/CameraComponent.h"
+#include "Framework/Character.h"
+#include "Framework/World.h"
+#include "GamepadVibrationSubsystem.h"
+#include "NPCCombatComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAIBoard.h"
+#include "OstraAICombatPayloads.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "PlayerAttributeSet.h"
+#include "Settings/CombatConfig.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelFocusConfig.h"
+#include "VantrelStatsConsoleVariables.h"
+#include "VantrelStatsSettings.h"
+#include "Weapons/WeaponBase.h"
+
+#include <algorithm>
+
+using namespace CombatComponentTags;
+
+QS_IMPLEMENT_STRUCT(FCCAIActorAttackPayload, "VantrelCombat")
+
+namespace
+{
+// An enemy announced on the player whose parry window has not opened within this many seconds is forgotten.
+constexpr double PendingParryWindowLifetime = 3.0;
+
+double NowSeconds(const UObject* Object)
+{
+    const UWorld* World = Object ? Object->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+
+bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
+{
+    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
+    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
+}
+
+// The attribute's current value; Fallback when the component lacks its set.
+float AttributeOf(const UAbilitySystemComponent* Abilities, const FGameplayAttribute& Attribute, float Fallback = 0.0f)
+{
+    return Abilities && Abilities->HasAttributeSetForAttribute(Attribute) ? Abilities->GetNumericAttribute(Attribute) : Fallback;
+}
+
+void AddOnce(std::vector<AActor*>& Actors, AActor* Actor)
+{
+    if (Actor && std::find(Actors.begin(), Actors.end(), Actor) == Actors.end())
+    {
+        Actors.push_back(Actor);
+    }
+}
+
+UCombatComponentBase* CombatOfStub(const UOstraAIStub* Stub)
+{
+    APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+    return Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
+}
+
+FGameplayTag SoundTagOf(const AWeaponBase* Weapon) { return Weapon ? Weapon->WeaponSoundTag : FGameplayTag(); }
+
+// What a block, a parry and a landed hit restore before the charged-slot multiplier (the owner's attributes, 0
+// without its sets).
+float BlockRestoration(const UAbilitySystemComponent* Abilities, const UVantrelFocusConfig& Focus)
+{
+    return AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesOnBlockRegenMultiplierAttribute()) * Focus.ActionSlotsGainOnBlock *
+           AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesActiveRegenMultiplierAttribute());
+}
+
+float ParryRestoration(const UAbilitySystemComponent* Abilities, const UVantrelFocusConfig& Focus)
+{
+    return AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesOnParryRegenMultiplierAttribute()) * Focus.ActionSlotsGainOnParry *
+           AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesActiveRegenMultiplierAttribute());
+}
+
+float HitRestoration(const UAbilitySystemComponent* Abilities, const UVantrelFocusConfig& Focus)
+{
+    return AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesOnHitRegenMultiplierAttribute()) * Focus.ActionSlotsGainOnHit *
+           AttributeOf(Abilities, UCharDevAttributeSet::GetFocusChargesActiveRegenMultiplierAttribute());
+}
+
+// The enemy's own factor on what hitting it restores; 1 without it.
+float GainOnHitMultiplierOf(const UAbilitySystemComponent* Enemy)
+{
+    return AttributeOf(Enemy, UCharacterBaseAttributeSet::GetFocusChargesGainOnHitMultiplierAttribute(), 1.0f);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Action slots
+
+float UPlayerCombatComponent::GetActionSlotGainMultiplier() const
+{
+    if (!FocusConfig || !FocusConfig->bMultiplyActionRegenByChargeSlotMultiplier)
+    {
+        return 1.0f;
+    }
+    const float Charged = AttributeOf(ParentAbilitySystemComponent, UPlayerAttributeSet::GetChargedActionSlotsAttribute());
+    if (Charged >= 3.0f)
+    {
+        return FocusConfig->ChargedSlotMultiplier_4;
+    }
+    if (Charged >= 2.0f)
+    {
+        return FocusConfig->ChargedSlotMultiplier_3;
+    }
+    if (Charged >= 1.0f)
+    {
+        return FocusConfig->ChargedSlotMultiplier_2;
+    }
+    return FocusConfig->ChargedSlotMultiplier_1;
+}
+
+void UPlayerCombatComponent::ApplyActionSlotGain(float Amount)
+{
+    if (FocusConfig)
+    {
+        ApplyEffectClassWithMagnitudes(this, FocusConfig->ActionSlotsGainEffect, {{TAG_Effect_ActionSlotGain, Amount}});
+    }
+}
+
+void UPlayerCombatComponent::GainActionSlotsForHeal(float HealGain) { ApplyActionSlotGain(GetActionSlotGainMultiplier() * HealGain); }
+
+void UPlayerCombatComponent::GainActionSlotsFromOtherNPCsAttack(float Multiplier)
+{
+    if (!FocusConfig)
+    {
+        return;
+    }
+    const float OnHit = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusChargesOnHitRegenMultiplierAttribute());
+    ApplyActionSlotGain(GetActionSlotGainMultiplier() * FocusConfig->ActionSlotsGainOnHit * OnHit * Multiplier);
+}
+
+void UPlayerCombatComponent::GainActionSlotsFromOtherNPCsDefence(bool bWasParrySuccessful, float Multiplier)
+{
+    if (!FocusConfig)
+    {
+        return;
+    }
+    const float Defence =
+        bWasParrySuccessful
+            ? FocusConfig->ActionSlotsGainOnParry * AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusChargesOnParryRegenMultiplierAttribute())
+            : FocusConfig->ActionSlotsGainOnBlock * AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusChargesOnBlockRegenMultiplierAttribute());
+    ApplyActionSlotGain(GetActionSlotGainMultiplier() * Defence * Multiplier);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Small effects
+
+void UPlayerCombatComponent::SetHitCounter(int32 N)
+{
+    if (!ParentAbilitySystemComponent)
+    {
+        return;
+    }
+    if (ParentAbilitySystemComponent->HasAttributeSetForAttribute(UCharacterBaseAttributeSet::GetHitCounterAttribute()))
+    {
+        ParentAbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHitCounterAttribute(), float(N));
+    }
+    ParentAbilitySystemComponent->SetLooseGameplayTagCount(TAG_Character_PerformedChainedHits, N);
+}
+
+void UPlayerCombatComponent::ResetHitCounter() { SetHitCounter(0); }
+
+void UPlayerCombatComponent::ReportCombatNoise()
+{
+    if (const AActor* Owner = GetOwner())
+    {
+        UAISense_Hearing::ReportNoiseEvent(this, Owner->GetActorLocation(), 1.0f, GetOwner(), 0.0f, FGameplayTag(TAG_Combat).GetTagName());
+    }
+}
+
+void UPlayerCombatComponent::ShakeCamera()
+{
+    const AActor* Owner = GetOwner();
+    UCameraComponent* Camera = Owner ? Owner->FindComponentByClass<UCameraComponent>() : nullptr;
+    const auto Mode = Config ? Config->CombatModes.find(CurrentCombatMode) : std::map<ECombatModeType, UCombatMode*>::const_iterator();
+    const UCombatMode* CombatMode = Config && Mode != Config->CombatModes.end() ? Mode->second : nullptr;
+    UClass* Shake = CombatMode ? CombatMode->ImpactCameraShakeAsset : nullptr;
+    if (Camera && Shake && Shake->IsChildOf(UCameraShakeBase::StaticClass()))
+    {
+        Camera->StartCameraShake(TSubclassOf<UCameraShakeBase>(Shake), 1.0f, ECameraShakePlaySpace::CameraLocal, FRotator());
+    }
+}
+
+void UPlayerCombatComponent::Vibrate(FName RowName, UFeedbackBehavior* Asset) const
+{
+    UGamepadVibrationSubsystem* Vibration = UGamepadVibrationSubsystem::Get(this);
+    if (!Vibration)
+    {
+        return;
+    }
+    if (!RowName.IsNone())
+    {
+        Vibration->PlayDataTableVibration(RowName, false, 0);
+    }
+    else if (Asset)
+    {
+        Vibration->PlayFeedbackBehavior(Asset, false, 0);
+    }
+}
+
+void UPlayerCombatComponent::OnDodge(FGameplayTag DodgeTag)
+{
+    if (DodgeTag != TAG_Abilities_UltraDodge)
+    {
+        return;
+    }
+    if (Carries(this, TAG_CharDev_PerfectDodgeChargesRestore) && FocusConfig)
+    {
+        ApplyActionSlotGain(GetActionSlotGainMultiplier() * ParryRestoration(ParentAbilitySystemComponent, *FocusConfig));
+    }
+    UWorld* World = GetWorld();
+    if (World && Config && Config->PerfectDodgeRiposteWindow > 0.0f)
+    {
+        World->GetTimerManager().SetTimer(PerfectDodgeRiposteTimer, FTimerDelegate::CreateLambda([] {}), Config->PerfectDodgeRiposteWindow, false);
+    }
+}
+
+bool UPlayerCombatComponent::IsPerfectDodgeRiposteWindowOpen() const
+{
+    UWorld* World = GetWorld();
+    return World && World->GetTimerManager().IsTimerActive(PerfectDodgeRiposteTimer);
+}
+
+void UPlayerCombatComponent::EnemyAttackWarning(UCombatComponentBase* Enemy, bool bWarningStarted, FName WeaponAttachSocket)
+{
+    if (Enemy && Enemy == CurrentLockTarget.Get())
+    {
+        OnLockTargetAttackWarning.Broadcast(bWarningStarted, WeaponAttachSocket);
+    }
+}
+
+void UPlayerCombatComponent::OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint)
+{
+    OnPlayerWeaponCollidedWithOpponentForAbility.Broadcast(OtherActor, ImpactPoint);
+}
+
+bool UPlayerCombatComponent::IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const
+{
+    if (!Target || !ParentAbilitySystemComponent)
+    {
+        return false;
+    }
+    return FMath::FRand() < ComputeCritChance(ParentAbilitySystemComponent, Target->GetAbilitySystemComponent(), Tags, FGameplayTagContainer());
+}
+
+bool UPlayerCombatComponent::IsInstantKillAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const
+{
+    if (!Target)
+    {
+        return false;
+    }
+    return FMath::FRand() < CombatStatQueries::GetInstantKillChance(ParentAbilitySystemComponent, Target->GetAbilitySystemComponent(), Tags);
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The player is hit
+
+void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response)
+{
+    UCombatComponentBase* Attacker = AttackData.Instigator;
+    if (UCombatSubsystem* Subsystem = CombatSubsystem.Get())
+    {
+        Subsystem->bPlayerEngaged = true;
+    }
+    LastReceivedAttack = AttackData.Action;
+    LastReceivedAttackDirection = AttackData.Direction;
+    ResetQueuedAttack();
+    CloseComboWindow();
+    ReportCombatNoise();
+    ShakeCamera();
+
+    Super::ReactToHit(AnimData, AttackData, Response);
+
+    AActor* AttackerActor = Attacker ? Attacker->GetOwner() : nullptr;
+    const UCombatAction* Answer = Response.Action;
+    if (Answer && Answer == ParryAction)
+    {
+        ++ParryCount;
+        OnPlayerParriedAttack.Broadcast(AttackerActor);
+        if (FocusConfig)
+        {
+            ApplyActionSlotGain(GetActionSlotGainMultiplier() * ParryRestoration(ParentAbilitySystemComponent, *FocusConfig));
+        }
+        const float WeaknessChance = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetParryWeaknessChanceAttribute());
+        if (Attacker && WeaknessChance > 0.0f && WeaknessChance > FMath::FRand())
+        {
+            Attacker->ApplyWeakness();
+        }
+        // A boss is never stunned by a parry.
+        const float StunChance = Carries(Attacker, TAG_Stats_IsBoss) ? 0.0f : AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetParryStunChanceAttribute());
+        if (Attacker && StunChance > 0.0f && !Carries(Attacker, Stun))
+        {
+            Attacker->TryStunWithChance(StunChance);
+        }
+        Vibrate(ParryEffectName, ParryEffect);
+    }
+    else if (Answer && Answer == BlockAction)
+    {
+        OnPlayerBlockedAttack.Broadcast(AttackerActor);
+        if (FocusConfig)
+        {
+            ApplyActionSlotGain(GetActionSlotGainMultiplier() * BlockRestoration(ParentAbilitySystemComponent, *FocusConfig));
+        }
+        Vibrate(BlockEffectName, BlockEffect);
+        ParryCount = 0;
+    }
+    else if (Answer && Answer == GetOmniBlockAction() && Config && Config->StaminaRegenBlockTime_AfterOmniblock > 0.0f)
+    {
+        OnPlayerOmniBlockedAttack.Broadcast(AttackerActor);
+        ApplyDamageEffect(this, this, BlockStaminaRegenSpec, BlockStaminaRegenTime, Config->StaminaRegenBlockTime_AfterOmniblock, FGameplayTagContainer());
+        Vibrate(OmniBlockEffectName, OmniBlockEffect);
+        ParryCount = 0;
+    }
+    else
+    {
+        ResetHitCounter();
+        ParryCount = 0;
+        KillCount = 0;
+        Vibrate(TakeHitEffectName, TakeHitEffect);
+    }
+
+    if (!Attacker || Attacker == CurrentLockTarget.Get())
+    {
+        return;
+    }
+    if (Attacker->UsesStubAI())
+    {
+        const UOstraAIStub* Stub = Attacker->GetAIStub();
+        const bool bHoldsTicket = Stub && Stub->GetBoard() && Stub->HasTag(TAG_OstraAI_Ticket_Standard);
+        if (!bHoldsTicket || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
+        {
+            return;
+        }
+    }
+    SetLockTarget(Attacker);
+}
+
+EDefenseType UPlayerCombatComponent::ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable,
+                                                      float ParryWindow)
+{
+    const EDefenseType Result = Super::ReactToCustomHit(Tags, Caster, InHitDirection, bIsBlockable, ParryWindow);
+    if (Result == EDefenseType::None)
+    {
+        ResetHitCounter();
+        ParryCount = 0;
+        KillCount = 0;
+        Vibrate(TakeHitEffectName, TakeHitEffect);
+    }
+    else if (Result == EDefenseType::Parry)
+    {
+        ++ParryCount;
+        if (FocusConfig)
+        {
+            ApplyActionSlotGain(GetActionSlotGainMultiplier() * ParryRestoration(ParentAbilitySystemComponent, *FocusConfig));
+        }
+        Vibrate(ParryEffectName, ParryEffect);
+    }
+    return Result;
+}
+
+void UPlayerCombatComponent::ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage)
+{
+    Super::ReactToCustomStun(StunLoopMontage, StunEndMontage);
+    if (GetOwnerAnimInstance() && TakeCustomStunEffect)
+    {
+        Vibrate(TakeCustomStunEffectName, TakeCustomStunEffect);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// The player's attack reaches a target
+
+void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint)
+{
+    if (!CurrentAttack.Action)
+    {
+        return;
+    }
+    UCombatComponentBase* Defender = Target.Get();
+    auto* Npc = Cast<UNPCCombatComponent>(Defender);
+    if (Npc && Npc->CurrentAttitude == ECharacterAttitude::Friendly)
+    {
+        AddOnce(HitActorsThisWindow, Npc->GetOwner());
+        return;
+    }
+    ReportCombatNoise();
+    ShakeCamera();
+    if (Npc)
+    {
+        PotentialNewTargets.push_back(Npc);
+    }
+    // Only an answer to this hit counts: a defender that does not answer (one run by the AI) leaves it empty.
+    OpponentResponse = FAttackData();
+    Super::ResolveIncomingAttack(NotifyData, Target, ImpactPoint);
+    const UCombatAction* Answer = OpponentResponse.Action;
+    if (!FocusConfig || !Answer || Answer->Type == ECombatActionType::Defensive)
+    {
+        return;
+    }
+    const float ActionMultiplier = CurrentAttack.Action ? CurrentAttack.Action->ActionSlotGainMultiplier : 1.0f;
+    ApplyActionSlotGain(GetActionSlotGainMultiplier() * FocusConfig->ActionSlotsGainOnHit *
+                        GainOnHitMultiplierOf(Defender ? Defender->GetAbilitySystemComponent() : nullptr) * ActionMultiplier);
+}
+
+void UPlayerCombatComponent::HitCreature(AActor* OtherActor, const FVector& ImpactPoint)
+{
+    const auto* Creature = Cast<ICreatureInterface>(OtherActor);
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(OtherActor);
+    const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+    if (Creature && !(Abilities && Abilities->HasMatchingGameplayTag(Dead)))
+    {
+        Vibrate(AttackEffectName, AttackEffect);
+    }
+    Super::HitCreature(OtherActor, ImpactPoint);
+}
+
+void UPlayerCombatComponent::LockOntoHitEnemy()
+{
+    if (PotentialNewTargets.empty())
+    {
+        return;
+    }
+    const UCombatComponentBase* Locked = CurrentLockTarget.Get();
+    const bool bLockedWasHit =
+        Locked && std::any_of(PotentialNewTargets.begin(), PotentialNewTargets.end(), [Locked](const auto& Hit) { return Hit.Get() == Locked; });
+    if (!bLockedWasHit)
+    {
+        for (const TWeakObjectPtr<UNPCCombatComponent>& Hit : PotentialNewTargets)
+        {
+            if (UNPCCombatComponent* Enemy = Hit.Get(); Enemy && Enemy->CurrentAttitude == ECharacterAttitude::Aggressive)
+            {
+                SetLockTarget(Enemy);
+                break;
+            }
+        }
+    }
+    PotentialNewTargets.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Enemy attacks on the player
+
+void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack)
+{
+    bAttackNoticed = true;
+    MarkLockTarget();
+    if (!Attacker)
+    {
+        return;
+    }
+    const double Now = NowSeconds(this);
+    CurrentAttacksOnMe[Attacker] = Now;
+    PendingParryWindows[Attacker] = Now;
+    Attacker->StartBlockAssistSlowdown(this, Attack);
+    if (Attacker == CurrentLockTarget.Get())
+    {
+        OnLockTargetStartedAttack.Broadcast(Attack);
+        Attacker->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
+        LockTargetAttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
+    }
+    else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetBoard())
+    {
+        CurrentlyAttackingHelper = Attacker;
+        OnHelperStartedAttack.Broadcast(Attack);
+    }
+    CurrentlyAttackingEnemy = Attacker;
+    OnEnemyStartedAttack.Broadcast(Attack);
+}
+
+void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
+{
+    UCombatComponentBase* Attacker = Attack.Instigator;
+    if (Attacker)
+    {
+        CurrentAttacksOnMe.erase(TWeakObjectPtr<UCombatComponentBase>(Attacker));
+        if (Cast<UNPCCombatComponent>(Attacker))
+        {
+            Attacker->RemoveSlowdown();
+        }
+    }
+    if (Attacker && Attacker == CurrentLockTarget.Get())
+    {
+        if (LockTargetAttackFinishedHandle.IsValid())
+        {
+            Attacker->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
+            LockTargetAttackFinishedHandle.Reset();
+        }
+        OnLockTargetPerformedAttack.Broadcast(Attack);
+    }
+    if (Attacker && Attacker == CurrentlyAttackingHelper.Get())
+    {
+        OnHelperPerformedAttack.Broadcast(Attack);
+        if (!Carries(Attacker, TAG_OstraAI_WeakSpot))
+        {
+            CurrentlyAttackingHelper.Reset();
+        }
+        bFocusOnHelperReported = false;
+        OnFocusOnHelperChanged.Broadcast(nullptr);
+    }
+    if (Attacker && Attacker == CurrentlyAttackingEnemy.Get())
+    {
+        OnCurrentlyAttackingEnemyAttackEnded.Broadcast();
+        CurrentlyAttackingEnemy.Reset();
+    }
+    OnEnemyPerformedAttack.Broadcast(Attack);
+}
+
+void UPlayerCombatComponent::UpdatePendingParryWindows()
+{
+    const double Now = NowSeconds(this);
+    const float Multiplier = GetParryWindowMultiplier();
+    std::vector<UCombatComponentBase*> Opened;
+    for (auto It = PendingParryWindows.begin(); It != PendingParryWindows.end();)
+    {
+        UCombatComponentBase* Attacker = It->first.Get();
+        if (!Attacker || It->second < Now - PendingParryWindowLifetime)
+        {
+            It = PendingParryWindows.erase(It);
+        }
+        else if (Attacker->IsParryWindowOpenAt(float(Now), Multiplier, true))
+        {
+            Opened.push_back(Attacker);
+            It = PendingParryWindows.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+    // Broadcast once the map is settled: a listener may announce another attack.
+    for (UCombatComponentBase* Attacker : Opened)
+    {
+        OnParryWindowOpened.Broadcast(Attacker);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// AI events
+
+void UPlayerCombatComponent::OnNPCAttackEvent(const FOstraAIEvent& Event)
+{
+    const FGameplayTag& Tag = Event.EventTag;
+    if (Tag == TAG_OstraAI_Event_NPCAttackStarted || Tag == TAG_OstraAI_Event_NPCAttackPerformed)
+    {
+        const auto* Payload = Event.Payload.GetPtr<FCCAIActorAttackPayload>();
+        if (!Payload || !(Payload->bWarning || Payload->bAttackOnPlayer))
+        {
+            return;
+        }
+        UCombatComponentBase* Attacker = Payload->AttackData.Instigator;
+        if (Tag == TAG_OstraAI_Event_NPCAttackStarted)
+        {
+            NotifyIncomingAttack(Attacker, Payload->AttackData);
+            if (Payload->bWarning)
+            {
+                EnemyAttackWarning(Attacker, true, FName());
+            }
+            return;
+        }
+        OnEnemyAttackPerformed(Payload->AttackData);
+        EnemyAttackWarning(Attacker, false, FName());
+        return;
+    }
+    if (Tag == TAG_OstraAI_Event_AttackDefended)
+    {
+        OnAttackDefendedEvent(Event);
+        return;
+    }
+    if (Tag == TAG_OstraAI_Event_SuccessfulHitDealt)
+    {
+        OnSuccessfulHitDealtEvent(Event);
+        return;
+    }
+    if (Tag == TAG_OstraAI_Event_WeakSpotChanged)
+    {
+        const auto* Payload = Event.Payload.GetPtr<FOstraAI_WithStub_Payload>();
+        const UOstraAIStub* Stub = Payload ? Payload->Stub.Get() : nullptr;
+        UCombatComponentBase* Enemy = CombatOfStub(Stub);
+        OnEnemyWeakspotChanged.Broadcast(Enemy);
+        const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+        if (Enemy && Enemy == CurrentlyAttackingHelper.Get() &&
+            ((Board && !Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack)) || Carries(Enemy, TAG_OstraAI_WeakSpot)))
+        {
+            CurrentlyAttackingHelper.Reset();
+        }
+    }
+}
+
+void UPlayerCombatComponent::OnAttackDefendedEvent(const FOstraAIEvent& Event)
+{
+    const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackDefended_Payload>();
+    if (!Payload || !CurrentAttack.Instigator ||
+        (Payload->DefenseType != AIDefenseParry && Payload->DefenseType != AIDefenseAttackParry))
+    {
+        return;
+    }
+    if (CVarPrintCombatDamageStats.GetValueOnGameThread() || UVantrelStatsEditorSettings::ShouldPrintCombatDamageStats())
+    {
+        QS_LOG(LogCombatComponent, Log, "# Attack parried");
+    }
+    const float Now = float(NowSeconds(this));
+    UCombatComponentBase* Defender = CombatOfStub(Payload->Defender.Get());
+    if (Payload->DefenseType == AIDefenseParry)
+    {
+        LastDefenseTime = Now;
+        if (Defender && Defender->GetMainWeapon())
+        {
+            // The weapon in the defender's primary slot answers; its sound goes with the parry.
+            OnParriedNative.Broadcast(SoundTagOf(CurrentAttack.Weapon), SoundTagOf(Defender->GetMainWeapon()), GetCharacter(),
+                                      Cast<ACharacter>(Defender->GetOwner()));
+        }
+    }
+    OnAttackDefendedNative.Broadcast(CurrentAttack);
+    OnAttackEnded.Broadcast(CurrentAttack);
+    if (Payload->DefenseType == AIDefenseAttackParry)
+    {
+        bParryStunLatch = true;
+        LastDefenseTime = Now;
+    }
+    if (const UCombatAnimationConfig* Animations = GetCurrentCombatAnimations())
+    {
+        FGameplayTagContainer OwnTags;
+        if (ParentAbilitySystemComponent)
+        {
+            ParentAbilitySystemComponent->GetOwnedGameplayTags(OwnTags);
+        }
+        FCombatNotifyData Notify;
+        Notify.ActionDirection = CurrentAttack.Direction;
+        const FAnimMontageSet& Set = bParryStunLatch ? Animations->AttackParryReacts : Animations->ParryReacts;
+        PlayBlockParryReaction(PickReactionMontage(Set, OwnTags, Notify, CurrentAttack, false), true);
+    }
+    if (CurrentAttack.AttackTags.HasTag(WeaponClaws))
+    {
+        const float Restored = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetStaminaRegenPercentOnClawsAttackBlockedAttribute()) * LastStaminaCost;
+        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Restored, FGameplayTagContainer());
+        LastStaminaCost = 0.0f;
+    }
+}
+
+void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Event)
+{
+    const UCombatAction* Action = CurrentAttack.Action;
+    if (!Action)
+    {
+        const UOstraAIStub* Agent = AIStub.Get();
+        QS_LOG(LogCombatComponent, Warning, "OstraAI.Event.SuccessfulHitDealt: CurrentAttack.Action is NULL (%s)",
+               Agent ? Agent->GetName().c_str() : "None");
+        return;
+    }
+    const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    const UOstraAIStub* TargetStub = Payload ? Payload->TargetStub.Get() : nullptr;
+    AActor* HitActor = TargetStub ? TargetStub->GetSpawnedPawn() : nullptr;
+    UCombatComponentBase* Enemy = CombatOfStub(TargetStub);
+    UAbilitySystemComponent* EnemyAbilities = Enemy ? Enemy->GetAbilitySystemComponent() : nullptr;
+    if (CurrentAttack.Weapon && FocusConfig)
+    {
+        ApplyActionSlotGain(GetActionSlotGainMultiplier() * HitRestoration(ParentAbilitySystemComponent, *FocusConfig) * GainOnHitMultiplierOf(EnemyAbilities) *
+                            Action->ActionSlotGainMultiplier);
+    }
+    // Without a weapon the hit reads as a light one on the default material.
+    const AWeaponBase* HitWeapon = CurrentAttack.Weapon;
+    OnHitTakenNative.Broadcast(uint8(HitWeapon ? Action->AttackStrength : EAttackStrength::Light), SoundTagOf(HitWeapon),
+                               HitWeapon && Enemy ? Enemy->GetEquippedArmorMaterial() : uint8(1), GetCharacter(), Cast<ACharacter>(HitActor), false);
+
+    // The successful-hit step: the chain grows, bleeding may start.
+    const float Counter = AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetHitCounterAttribute());
+    SetHitCounter(int32(Counter) + 1);
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimer(HitChainTimer, this, &UPlayerCombatComponent::ResetHitCounter, HitChainResetDelay, false);
+    }
+    bool bBled = false;
+    auto Bleed = [&](float Chance) {
+        if (!bBled && Enemy && Chance > FMath::FRand())
+        {
+            Enemy->ReceiveBleeding(ParentAbilitySystemComponent, BleedingSpec);
+            bBled = true;
+            return true;
+        }
+        return false;
+    };
+    if (Bleed(AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetOnAttackBleedingChanceAttribute())))
+    {
+        OnPlayerAppliedBleeding.Broadcast(HitActor);
+    }
+    OnPlayerLandedSuccessfulAttack.Broadcast(HitActor);
+
+    const FGameplayTagContainer& Tags = CurrentAttack.AttackTags;
+    const bool bCritical = Tags.HasTagExact(TAG_Combat_CriticalHit);
+    const bool bJump = Tags.HasTagExact(TAG_Abilities_JumpAttack);
+    const bool bRiposte = Tags.HasTag(TAG_Combat_AttackAfterParry) || Tags.HasTag(TAG_Combat_AttackAfterBlock);
+    if (!bCritical && !bJump && !bRiposte)
+    {
+        Vibrate(AttackEffectName, AttackEffect);
+    }
+    if (bCritical)
+    {
+        OnPlayerDealtCriticalDamage.Broadcast(HitActor);
+        if (UCombatFocusComponent* Focus = CombatFocusComponent.Get())
+        {
+            Focus->ReduceCooldownsByTypeFraction(
+                {{EFocusAbilityType::Combat, AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetSwordSkillCooldownMultiplierOnCritHitAttribute())},
+                 {EFocusAbilityType::Vampire, AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetVampireSkillCooldownMultiplierOnCritHitAttribute())},
+                 {EFocusAbilityType::Magic, AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetSpellCooldownMultiplierOnCritHitAttribute())}});
+        }
+        if (CurrentAttack.Weapon && CurrentAttack.Weapon->WeaponType == EWeaponType::Claw)
+        {
+            ResetHitCounter();
+        }
+        Vibrate(CriticalAttackEffectName, CriticalAttackEffect);
+        if (Tags.HasTagExact(TAG_Combat_CriticalHit_RefundStamina))
+        {
+            ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, LastStaminaCost, FGameplayTagContainer());
+            LastStaminaCost = 0.0f;
+        }
+    }
+    if (bJump)
+    {
+        const float StaminaDamage = AttributeOf(ParentAbilitySystemComponent, UCharacterBaseAttributeSet::GetChargeAttackStaminaDamageAttribute());
+        if (Enemy && StaminaDamage > 0.0f)
+        {
+            ApplyDamageEffect(this, Enemy, StaminaDamageSpec, DamageStamina, StaminaDamage, FGameplayTagContainer());
+        }
+        Vibrate(JumpAttackEffectName, JumpAttackEffect);
+    }
+    if (bRiposte)
+    {
+        OnPlayerRiposteHitDealt.Broadcast(HitActor);
+        Bleed(AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetRiposteBleedingChanceAttribute()));
+        Vibrate(RiposteAttackEffectName, RiposteAttackEffect);
+    }
+    if (Tags.HasTag(TAG_Combat_AttackInRiposteWindow))
+    {
+        OnPlayerLandedAttackInRiposteWindow.Broadcast(HitActor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Kills
+
+bool UPlayerCombatComponent::IsKillByPlayer(const UCombatComponentBase* Victim, const UCombatComponentBase* Killer) const
+{
+    return Victim && Killer && Killer->GetOwner() && Killer->GetOwner() == GetOwner() && Victim->GetOwner() != GetOwner();
+}
+
+float UPlayerCombatComponent::GetStaminaRegenerationOnKill(const UCombatComponentBase* Victim) const
+{
+    const UAbilitySystemComponent* VictimAbilities = Victim ? Victim->GetAbilitySystemComponent() : nullptr;
+    if (!VictimAbilities || !VictimAbilities->HasAttributeSetForAttribute(UCharacterBaseAttributeSet::GetMaxStaminaAttribute()))
+    {
+        return 0.0f;
+    }
+    const UAbilitySystemComponent* Own = ParentAbilitySystemComponent;
+    float Amount = AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenPercentOnKillAttribute()) *
+                   AttributeOf(Own, UCharacterBaseAttributeSet::GetMaxStaminaAttribute());
+    if (Victim->LastDamageTags.HasTag(WeaponSword))
+    {
+        Amount += AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenerationOnSwordKillAttribute());
+    }
+    else if (Victim->LastDamageTags.HasTag(WeaponClaws))
+    {
+        Amount += AttributeOf(Own, UCharDevAttributeSet::GetStaminaRegenerationOnClawsKillAttribute());
+    }
+    return Amount;
+}
+
+void UPlayerCombatComponent::OnCharacterDied(UCombatComponentBase* Victim, UCombatComponentBase* Killer)
+{
+    if (!IsKillByPlayer(Victim, Killer))
+    {
+        return;
+    }
+    const float Regeneration = GetStaminaRegenerationOnKill(Victim);
+    if (Regeneration > 0.0f)
+    {
+        if (CVarPrintStaminaRegenerationStats.GetValueOnGameThread() || UVantrelStatsEditorSettings::ShouldPrintStaminaRegenerationStats())
+        {
+            QS_LOG(LogCombatComponent, Log, "Player Stamina regen on kill: %f", Regeneration);
+        }
+        ApplyDamageEffect(this, this, StaminaCombatRestoreSpec, DamageStamina, Regeneration, FGameplayTagContainer());
+    }
+    ++KillCount;
+}
+
+void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, UCombatComponentBase* Killer)
+{
+    if (!IsKillByPlayer(Victim, Killer))
+    {
+        return;
+    }
+    if (Carries(Victim, UnderSpell))
+    {
+        const float Cost = AttributeOf(Victim->GetAbilitySystemComponent(), UCharacterBaseAttributeSet::GetLastFocusAbilityTargetingThisCharacterBloodCostAttribute());
+        const float Share = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetFocusAbilityCostRestorationPercentageOnKillAttribute());
+        ApplyDamageEffect(this, this, HealthRestoreSpec, DamageHealth, Cost * Share, FGameplayTagContainer());
+        if (Config && Config->LifeStealEffectClass)
+        {
+            ApplyEffectClassWithMagnitudes(this, Config->LifeStealEffectClass, {});
+        }
+    }
+    const float ResetChance = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetAbilitiesCooldownResetOnKillChanceAttribute());
+    if (UCombatFocusComponent* Focus = CombatFocusComponent.Get(); Focus && ResetChance > FMath::FRand())
+    {
+        Focus->ResetCooldowns();
+    }
+    OnCharacterKilledByPlayer.Broadcast(Victim->GetOwner(), Killer->GetOwner());
+    if (Config && Config->CharacterKilledByPlayerEffectClass)
+    {
+        ApplyEffectClassWithMagnitudes(this, Config->CharacterKilledByPlayerEffectClass, {});
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Payloads of the AI events that carry the combat module's own attack record.
+#include "Object/ObjectMacros.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+#include "VantrelCombatTypes.h"
+
+class AWeaponBase;
+class UOstraAIStub;
+
+// An NPC's attack on the player, as the AI announces it ("OstraAI.Event.NPCAttackStarted") and reports it performed
+// ("OstraAI.Event.NPCAttackPerformed"). The player's combat follows it only when one of the two flags is set.
+struct FCCAIActorAttackPayload
+{
+    QS_STRUCT(FCCAIActorAttackPayload)
+    TWeakObjectPtr<UOstraAIStub> Attacker;
+    TWeakObjectPtr<AWeaponBase> Weapon;
+    // The attack; its Instigator is the attacker's combat component.
+    FAttackData AttackData;
+    FGameplayTag AttackType;
+    // The player should be warned of the attack; the attack is aimed at the player.
+    bool bWarning = false;
+    bool bAttackOnPlayer = false;
+};
