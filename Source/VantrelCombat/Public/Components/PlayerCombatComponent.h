@@ -583,12 +583,9 @@ public:
 
     // The last attack that reached the player and its direction.
     EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
-    // The helper's attack is being reported to the player's facing (OnFocusOnHelperChanged).
-    bool bFocusOnHelperReported = false;
     // Enemy attacks announced on the player whose parry window has not opened yet, with their start (world s).
     std::unordered_map<TWeakObjectPtr<UCombatComponentBase>, double> PendingParryWindows;
-    // The lock target's attack end, bound while its attack on the player runs.
-    FDelegateHandle LockTargetAttackFinishedHandle;
+    // The helper's attack end, bound while its attack on the player runs (the lock target's is the lock's handle).
     FDelegateHandle HelperAttackFinishedHandle;
     // The attack of CurrentlyAttackingEnemy ended.
     TMulticastDelegate<void()> OnCurrentlyAttackingEnemyAttackEnded;
