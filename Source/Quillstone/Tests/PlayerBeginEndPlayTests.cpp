@@ -287,9 +287,10 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     Achievements()->Thresholds[TAG_System_Achievement_MasterOfDefence] = 2;
     auto* Deaths = WorldService<UTestCombat>();
 
-    Combat->KillCount = 2;
+    // The combat component counts the player's kills itself (before the character reads the count).
+    Combat->KillCount = 1;
     Deaths->OnCharacterDied.Broadcast(Enemy, Combat);
-    Combat->KillCount = 3;
+    EXPECT_EQ(Combat->KillCount, 2);
     Deaths->OnCharacterDied.Broadcast(Enemy, Enemy);
     Deaths->OnCharacterDied.Broadcast(Combat, Combat);
     EXPECT_TRUE(Achievements()->Reports.empty()) << "below the threshold, not the player's kill, the player itself";
