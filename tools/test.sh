@@ -25,6 +25,7 @@ if [ "${1:-}" = "--tsan" ]; then
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
 
   exit 0
 fi

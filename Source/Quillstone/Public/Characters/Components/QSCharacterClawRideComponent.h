@@ -84,4 +84,10 @@ public:
     std::mutex Lock;
     FOstraGeomProcessor Geom;
     FClawRideProbeCapture ProbeCapture;
+
+    // --- used by antigrav ---
+    // Starts the ride from anti-gravity walking at the wall point and normal; false when refused.
+    virtual bool StartFromAntiGrav(const FVector& WallLocation, const FVector& Normal) { return false; }
+    // Raised when a ride transition ends (bWasInterrupted, bIsClawRiding).
+    TMulticastDelegate<void(bool, bool)> OnClawRideTransitionEnded;
 };

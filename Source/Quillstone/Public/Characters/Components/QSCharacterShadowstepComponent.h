@@ -15,6 +15,9 @@
 #include <array>
 #include <mutex>
 
+class UAnimMontage;
+class UNiagaraComponent;
+
 QS_ENUM(EQuillstoneShadowstepTargetState, uint8, Undefined, Normal, SnapBehind, AntiGrav, CannotSnapBehind, OutOfReach, InvalidTarget, ForbiddenSurface)
 QS_ENUM(EShadowstepTargetDebugContext, uint8, NoContext, ForbiddenSurface, AntiGravTransition, SnapToGround, NonTraversalVolume, TraversalHelperVolume,
         SqueezableGap, AntiGravNormalNotFound, InvalidFloor, Vines, BadCameraStart)
@@ -214,6 +217,21 @@ public:
     // --- climbing and squeezing seam ---
     // Raised when a shadowstep starts, with where it goes (location, rotation). The execution raises it.
     TMulticastDelegate<void(const FVector&, const FRotator&)> OnShadowstepStarted;
+
+    // --- used by antigrav ---
+    // The transition service of the other powers: cancel a running shadowstep first, an effect component, the
+    // montage, the destination and facing, the surface hit and up normal there, the play rate, whether this step
+    // stops anti-gravity at its start (handing the surface back when it lands) and a loose step tag.
+    virtual void StartPowerTransition(bool bCancelRunningShadowstep, UNiagaraComponent* Effect, UAnimMontage* Montage, const FVector& Location,
+                                      const FRotator& Rotation, const FOstraGeomRecordView& SurfaceHit, const FVector& UpNormal, float PlayRate,
+                                      bool bStopAntiGrav, FGameplayTag StepTag)
+    {
+    }
+    // A step of the transition service runs.
+    virtual bool IsInPowerTransition() const { return false; }
+    // Raised when a step ends (bWasInterrupted).
+    TMulticastDelegate<void(bool)> OnShadowstepEnded;
+    UAnimMontage* DefaultShadowstepMontage = nullptr;
 };
 
 // Whether the normal is walkable ground by the floor cosine of the processor (the owner's movement).
