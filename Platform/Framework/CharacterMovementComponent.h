@@ -285,6 +285,8 @@ public:
     virtual void ProcessLanded(const FHitResult& Hit, float RemainingTime, int32 Iterations);
     virtual void SetPostLandedPhysics(const FHitResult& Hit);
     virtual void PhysicsRotation(float DeltaTime);
+    // Turns the updated component so that its up axis is the gravity's up (no sweep); nothing when it already is.
+    void AlignUpdatedComponentToGravity();
     // How far PhysicsRotation may turn in DeltaTime about each axis (degrees; RotationRate, 360 for a negative rate).
     virtual FRotator GetDeltaRotation(float DeltaTime) const;
     virtual FRotator ComputeOrientToMovementRotation(const FRotator& CurrentRotation, float DeltaTime, FRotator& DeltaRotation) const;

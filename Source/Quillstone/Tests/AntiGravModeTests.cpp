@@ -37,6 +37,11 @@ struct FPowerTransitionCall
     FGameplayTag StepTag;
 };
 
+class ATestAntiGravModeCharacter : public ACharacter
+{
+    QS_CLASS(ATestAntiGravModeCharacter, ACharacter)
+};
+
 class UTestShadowstep : public UQSCharacterShadowstepComponent
 {
     QS_CLASS(UTestShadowstep, UQSCharacterShadowstepComponent)
@@ -144,6 +149,7 @@ public:
 const FVector WallNormal(-1, 0, 0);
 } // namespace
 
+QS_IMPLEMENT_CLASS(ATestAntiGravModeCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestShadowstep, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestClawRide, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestClawRideAbility, "QuillstoneTests")
@@ -161,8 +167,8 @@ protected:
         FTraversalSceneTest::SetUp();
         AddBox(FVector(0, 0, -10), FVector(2000, 2000, 10));
         AddBox(FVector(200, 0, 200), FVector(200, 400, 200));
-        ACharacter::SetDefaultSubobjectClass<ACharacter, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
-        Character = World()->SpawnActor<ACharacter>();
+        ACharacter::SetDefaultSubobjectClass<ATestAntiGravModeCharacter, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
+        Character = World()->SpawnActor<ATestAntiGravModeCharacter>();
         // 3 m up the wall: beyond the ground-corner distance.
         Character->GetCapsuleComponent()->SetCapsuleSize(30.0f, 90.0f);
         Character->SetActorLocation(FVector(-31, 0, 300));
@@ -645,4 +651,37 @@ TEST_F(AntiGravModeTest, AWorkerTestOfThisComponentTakesNoLockWhileTheGameThread
         return AntiGrav->GetSnappedSurfaceNormal(Geom, Capsule, Hit, Location, Normal, Type);
     });
     EXPECT_TRUE(Worker.get());
+}
+
+// --- round an outside corner ---
+
+TEST_F(AntiGravModeTest, FacingRoundAnOutsideCornerTheRequestedTransitionLandsOnTheNextWall)
+{
+    // 50 from the wall's end at y = 400, facing along the wall towards it.
+    Character->SetActorLocation(FVector(-31, 350, 300));
+    Character->SetActorRotation(FRotator(0, 90, 0));
+    AntiGrav->BeginSurfaceTransition({FVector(-30, 350, 360), FVector(0, 350, 360), WallNormal, true, false}, WallNormal,
+                                     EQuillstoneAntiGravStartTransitionType::None);
+    ASSERT_TRUE(AntiGrav->GetAntiGravModeEnabled());
+    TickAndFinishUpdate();
+    ASSERT_EQ(AntiGrav->Transition.Type, EQuillstoneAntiGravTransitionType::OutsideCorner);
+    EXPECT_THAT(AntiGrav->Transition.TargetNormal, VectorNear(FVector(0, 1, 0), 1e-6));
+
+    AntiGrav->RequestTransition();
+    Tick();
+    ASSERT_THAT(Shadowstep->Calls, SizeIs(1));
+    const FPowerTransitionCall& Call = Shadowstep->Calls[0];
+    EXPECT_EQ(Call.UpNormal, FVector(0, 1, 0));
+    EXPECT_FALSE(Call.bStopAntiGrav) << "onto a wall the mode stays on";
+    EXPECT_NEAR(Call.Location.Y, 400.0 + 30.0 + 60.0, 0.5) << "the capsule centre off the side face";
+    EXPECT_GT(Call.Location.X, 0.0) << "beyond the corner";
+
+    // The step lands: the shadowstep hands the new surface over and ends.
+    AntiGrav->BeginSurfaceTransition({FVector(Call.Location.X, 430, 300), FVector(Call.Location.X, 400, 300), FVector(0, 1, 0), true, false},
+                                     FVector(0, 1, 0), EQuillstoneAntiGravStartTransitionType::None);
+    Shadowstep->End(false);
+    EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Ready);
+    EXPECT_EQ(AntiGrav->GetAntiGravSurfaceType(), EQuillstoneAntiGravSurfaceType::Wall);
+    Tick();
+    EXPECT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(0, -1, 0), 1e-9));
 }
