@@ -1886,13 +1886,15 @@ FRotator UCharacterMovementComponent::GetDeltaRotation(float DeltaTime) const
 
 void UCharacterMovementComponent::AlignUpdatedComponentToGravity()
 {
-    if (!HasValidUpdatedComponent())
+    // Under the default gravity only a capsule this turned is stood up again: others keep their own rotation.
+    if (!HasValidUpdatedComponent() || (!HasCustomGravity() && !bTurnedToGravity))
     {
         return;
     }
     const FQuat Current = GetUpdatedQuat();
     const FVector CurrentUp = Current.RotateVector(FVector(0, 0, 1));
     const FVector WantedUp = Up();
+    bTurnedToGravity = HasCustomGravity();
     if (CurrentUp.Dot(WantedUp) > 0.99999)
     {
         return;
