@@ -27,6 +27,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
 
   exit 0
 fi

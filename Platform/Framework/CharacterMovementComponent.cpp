@@ -349,6 +349,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
         return;
     }
     UpdateBasedMovement();
+    AlignUpdatedComponentToGravity();
     ApplyAccumulatedForces(DeltaTime);
     UpdateCharacterStateBeforeMovement(DeltaTime);
     HandlePendingLaunch();
@@ -1883,13 +1884,34 @@ FRotator UCharacterMovementComponent::GetDeltaRotation(float DeltaTime) const
     return FRotator(Rate(RotationRate.Pitch), Rate(RotationRate.Yaw), Rate(RotationRate.Roll));
 }
 
+void UCharacterMovementComponent::AlignUpdatedComponentToGravity()
+{
+    // Under the default gravity only a capsule this turned is stood up again: others keep their own rotation.
+    if (!HasValidUpdatedComponent() || (!HasCustomGravity() && !bTurnedToGravity))
+    {
+        return;
+    }
+    const FQuat Current = GetUpdatedQuat();
+    const FVector CurrentUp = Current.RotateVector(FVector(0, 0, 1));
+    const FVector WantedUp = Up();
+    bTurnedToGravity = HasCustomGravity();
+    if (CurrentUp.Dot(WantedUp) > 0.99999)
+    {
+        return;
+    }
+    // The capsule stands along the gravity: its floor sweeps, landings and steps are measured that way.
+    MoveUpdatedComponent(FVector(), FQuat::FindBetweenNormals(CurrentUp, WantedUp) * Current, false);
+}
+
 void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
 {
     if (!(bOrientRotationToMovement || bUseControllerDesiredRotation) || !HasValidUpdatedComponent())
     {
         return;
     }
-    const FRotator CurrentRotation = GetUpdatedQuat().Rotator().GetNormalized();
+    // Turned in gravity space, so that a character standing on a wall or ceiling keeps standing on it.
+    const FQuat ToGravity = GetWorldToGravityTransform();
+    const FRotator CurrentRotation = (HasCustomGravity() ? ToGravity * GetUpdatedQuat() : GetUpdatedQuat()).Rotator().GetNormalized();
     FRotator DeltaRot = GetDeltaRotation(DeltaTime);
     FRotator Desired;
     if (bOrientRotationToMovement)
@@ -1905,6 +1927,10 @@ void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
         return;
     }
     // Characters stay upright: only the yaw turns.
+    if (HasCustomGravity())
+    {
+        Desired = (ToGravity * Desired.Quaternion()).Rotator();
+    }
     Desired = FRotator(0.0, FRotator::NormalizeAxis(Desired.Yaw), 0.0);
     if (CurrentRotation.Equals(Desired, 0.01))
     {
@@ -1923,7 +1949,7 @@ void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
     {
         Result.Roll = FixedTurn(CurrentRotation.Roll, Desired.Roll, DeltaRot.Roll);
     }
-    MoveUpdatedComponent(FVector(), Result.Quaternion(), false);
+    MoveUpdatedComponent(FVector(), HasCustomGravity() ? GetGravityToWorldTransform() * Result.Quaternion() : Result.Quaternion(), false);
 }
 
 // --- jump and crouch --------------------------------------------------------------------------------------------

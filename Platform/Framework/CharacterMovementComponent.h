@@ -134,6 +134,8 @@ public:
     bool bUseControllerDesiredRotation = false;
     // Lets physics turn the character while root motion of an animation moves it.
     bool bAllowPhysicsRotationDuringAnimRootMotion = false;
+    // The updated component was stood along a custom gravity.
+    bool bTurnedToGravity = false;
     // Fluid friction of swimming (the physics volume's).
     float FluidFriction = 0.3f;
 
@@ -285,6 +287,9 @@ public:
     virtual void ProcessLanded(const FHitResult& Hit, float RemainingTime, int32 Iterations);
     virtual void SetPostLandedPhysics(const FHitResult& Hit);
     virtual void PhysicsRotation(float DeltaTime);
+    // Turns the updated component so that its up axis is the gravity's up (no sweep) under a custom gravity, and
+    // back upright once the default gravity returns; nothing when it already stands so.
+    void AlignUpdatedComponentToGravity();
     // How far PhysicsRotation may turn in DeltaTime about each axis (degrees; RotationRate, 360 for a negative rate).
     virtual FRotator GetDeltaRotation(float DeltaTime) const;
     virtual FRotator ComputeOrientToMovementRotation(const FRotator& CurrentRotation, float DeltaTime, FRotator& DeltaRotation) const;

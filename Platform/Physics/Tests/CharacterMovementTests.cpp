@@ -516,3 +516,19 @@ TEST_F(FCharacterMovementTest, ACharacterTeleportedByItsHeightOffsetAboveTheGrou
     EXPECT_TRUE(Move->IsMovingOnGround());
     EXPECT_NEAR(Location().Z, 88.0 * 1.5, UCharacterMovementComponent::MAX_FLOOR_DIST);
 }
+
+TEST_F(FCharacterMovementTest, TheCapsuleStandsAlongACustomGravityAndOnlyThenIsStoodUpAgain)
+{
+    Spawn(FVector(0, 0, StandZ + 200.0));
+    Move->SetMovementMode(EMovementMode::MOVE_Falling);
+    Character->SetActorRotation(FRotator(0, 0, 20));
+    Step(FVector());
+    EXPECT_NEAR(Character->GetActorRotation().Roll, 20.0, 1e-6) << "under the default gravity the rotation is the character's own";
+
+    Move->SetGravityDirection(FVector(1, 0, 0));
+    Step(FVector());
+    EXPECT_THAT(Character->GetActorQuat().RotateVector(FVector(0, 0, 1)), testing::Truly([](const FVector& V) { return V.Equals(FVector(-1, 0, 0), 1e-6); }));
+    Move->SetGravityDirection(FVector(0, 0, -1));
+    Step(FVector());
+    EXPECT_THAT(Character->GetActorQuat().RotateVector(FVector(0, 0, 1)), testing::Truly([](const FVector& V) { return V.Equals(FVector(0, 0, 1), 1e-6); }));
+}

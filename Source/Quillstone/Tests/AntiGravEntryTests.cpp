@@ -11,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraCharacterMovement.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
 
 #include <gmock/gmock.h>
 
@@ -60,6 +61,7 @@ protected:
         Character = World()->SpawnActor<ATestAntiGravCharacter>();
         Abilities = Cast<UAbilitySystemComponent>(Character->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
         Abilities->InitAbilityActorInfo(Character, Character);
+        Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
         AntiGrav = Cast<UQSCharacterAntiGravComponent>(Character->AddComponentByClass(UQSCharacterAntiGravComponent::StaticClass()));
         AntiGrav->GameplayEffects = {UTestAntiGravEffect::StaticClass()};
         Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
@@ -97,13 +99,14 @@ TEST_F(AntiGravEntryTest, AVampireEntersWithItsSurfaceEffectsAndMovementFlags)
     EXPECT_THAT(Movement->GetMovementModifiers(), SizeIs(1));
 }
 
-TEST_F(AntiGravEntryTest, AHumanEntersOnlyWhenForced)
+TEST_F(AntiGravEntryTest, AHumanEntersOnlyAtNight)
 {
-    Character->bVampire = false;
+    Abilities->SetLooseGameplayTagCount(TAG_Player_IsVampire, 0);
+    AntiGrav->OnDayPhaseChanged(EDayPhase::Day);
     AntiGrav->EnterAntiGravMode(WallSurface, FVector(-1, 0, 0));
     EXPECT_FALSE(AntiGrav->GetAntiGravModeEnabled());
     EXPECT_EQ(AntiGravEffects(), 0);
-    AntiGrav->bForceAntiGravMode = true;
+    AntiGrav->OnDayPhaseChanged(EDayPhase::Night);
     AntiGrav->EnterAntiGravMode(WallSurface, FVector(-1, 0, 0));
     EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled());
 }
@@ -201,7 +204,8 @@ TEST_F(AntiGravEntryTest, EnteringFromNoVisualsSwitchesTheTargetMaterialOnAndAtt
     EXPECT_EQ(Effect->PoolingMethod, ENCPoolMethod::ManualRelease);
     EXPECT_TRUE(Effect->IsActive());
 
-    // A live effect is kept when the mode starts again.
+    // A live effect is kept when the mode starts again before it faded.
+    AntiGrav->UpdateAntiGravVisuals(0.1f);
     AntiGrav->StopAntiGravMode();
     AntiGrav->EnterAntiGravMode(CeilingSurface, FVector(0, 0, -1));
     EXPECT_EQ(AntiGrav->AntiGravFXComponent, Effect);

@@ -52,7 +52,7 @@ TEST_F(GeomSurfaceTest, AFlatWallGivesItsNormalToBothEstimatorsAndClassesAsWall)
 
     EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
     FVector Raw;
-    EXPECT_TRUE(AntiGrav()->FindAntiGravSurface(Geom, Capsule, Hit, Location, Normal, Type, &Raw));
+    EXPECT_TRUE(AntiGrav()->GetSnappedSurfaceNormal(Geom, Capsule, Hit, Location, Normal, Type, &Raw));
     EXPECT_EQ(Type, EQuillstoneAntiGravSurfaceType::Wall);
     EXPECT_THAT(Normal, VectorNear(FVector(-1, 0, 0), 1e-6));
 }
@@ -171,7 +171,7 @@ TEST_F(GeomSurfaceTest, TheSurfaceAndFloorTestsOnATableOfHandBuiltScenes)
         }
         FVector Raw;
         EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
-        ASSERT_TRUE(AntiGrav()->FindAntiGravSurface(Geom, Capsule, Hit, Location, Normal, Type, &Raw));
+        ASSERT_TRUE(AntiGrav()->GetSnappedSurfaceNormal(Geom, Capsule, Hit, Location, Normal, Type, &Raw));
         EXPECT_EQ(Type, Case.Type) << "raw normal " << Raw.X << " " << Raw.Y << " " << Raw.Z;
         EXPECT_THAT(Normal, VectorNear(Case.Normal, 1e-9));
     }
@@ -212,10 +212,10 @@ TEST_F(GeomSurfaceTest, TheBendingTestOnAMissAnswersTheHitLocationAndTheReversed
 
 TEST_F(GeomSurfaceTest, SurfaceKindsSplitAtTheWalkableFloorAndTheCeilingLimit)
 {
-    EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0, 0, 1), 0.71f), EQuillstoneAntiGravSurfaceType::Ground);
-    EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.7, 0, 0.70), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
-    EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.70710677, 0, -0.70710677), 0.71f), EQuillstoneAntiGravSurfaceType::Ceiling);
-    EXPECT_EQ(UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(FVector(0.7071, 0, -0.7070), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
+    EXPECT_EQ(UQSCharacterAntiGravComponent::ClassifySurface(FVector(0, 0, 1), 0.71f), EQuillstoneAntiGravSurfaceType::Ground);
+    EXPECT_EQ(UQSCharacterAntiGravComponent::ClassifySurface(FVector(0.7, 0, 0.70), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
+    EXPECT_EQ(UQSCharacterAntiGravComponent::ClassifySurface(FVector(0.70710677, 0, -0.70710677), 0.71f), EQuillstoneAntiGravSurfaceType::Ceiling);
+    EXPECT_EQ(UQSCharacterAntiGravComponent::ClassifySurface(FVector(0.7071, 0, -0.7070), 0.71f), EQuillstoneAntiGravSurfaceType::Wall);
 }
 
 TEST_F(GeomSurfaceTest, StandingRoomRefusesAFloorAboveThePoint)
@@ -233,23 +233,21 @@ TEST_F(GeomSurfaceTest, TheLandingRingCountsDropsAndStepsByItsSwitches)
     const int32 Floor = SweepSphere(Geom, FVector(0, 0, 100), FVector(0, 0, -100));
     const FVector Point = Geom.GetRecord(Floor).Location;
     std::vector<int32> Blocked;
-    const UQSCharacterAntiGravComponent* Component = AntiGrav();
 
     const int32 Before = Geom.Num();
-    EXPECT_EQ(Component->TestAntiGravLanding(Geom, Capsule, Point, Up, Floor, {50.0f, 15.0f, 70.0f, {false, false}}, Up, Blocked), 0);
+    EXPECT_EQ(Geom.ProbeFloorEdges(Capsule, Point, Up, Floor, {50.0f, 15.0f, 70.0f, {false, false}}, Up, Blocked), 0);
     EXPECT_EQ(Geom.Num(), Before) << "neither switch: no sweep";
 
-    EXPECT_EQ(Component->TestAntiGravLanding(Geom, Capsule, Point, Up, Floor, {50.0f, 15.0f, 70.0f, {true, true}}, Up, Blocked), 0) << "floor all around";
+    EXPECT_EQ(Geom.ProbeFloorEdges(Capsule, Point, Up, Floor, {50.0f, 15.0f, 70.0f, {true, true}}, Up, Blocked), 0) << "floor all around";
     EXPECT_THAT(Blocked, IsEmpty());
     EXPECT_NEAR(Geom.GetTraceRecord(Geom.Num() - 1).FloorHeight, 0.0f, 0.1f);
 
     // A point floating well above the floor: every probe meets nothing within its reach.
     const FVector High = Point + Up * 400.0;
-    const int32 Count = Component->TestAntiGravLanding(Geom, Capsule, High, Up, Floor, {50.0f, 15.0f, 70.0f, {true, false}}, Up, Blocked);
+    const int32 Count = Geom.ProbeFloorEdges(Capsule, High, Up, Floor, {50.0f, 15.0f, 70.0f, {true, false}}, Up, Blocked);
     EXPECT_EQ(Count, 8);
-    ASSERT_THAT(Blocked, SizeIs(8));
-    EXPECT_EQ(Geom.GetTraceRecord(Blocked[0]).FloorHeight, -70.0f);
-    EXPECT_EQ(Component->TestAntiGravLanding(Geom, Capsule, High, Up, Floor, {50.0f, 15.0f, 70.0f, {false, true}}, Up, Blocked), 0)
+    EXPECT_THAT(Blocked, ElementsAre(-1, -1, -1, -1, -1, -1, -1, -1)) << "no step face anywhere in the air: edges without records";
+    EXPECT_EQ(Geom.ProbeFloorEdges(Capsule, High, Up, Floor, {50.0f, 15.0f, 70.0f, {false, true}}, Up, Blocked), 0)
         << "only a rise counts with the slope-up switch alone";
 }
 
@@ -260,7 +258,7 @@ TEST_F(GeomSurfaceTest, TheLandingRingWritesMinusOneAloneWhenThereIsNoRoom)
     FOstraGeomProcessor Geom = MakeProcessor();
     const int32 Floor = SweepSphere(Geom, FVector(0, 0, 60), FVector(0, 0, -100));
     std::vector<int32> Blocked;
-    EXPECT_EQ(AntiGrav()->TestAntiGravLanding(Geom, Capsule, Geom.GetRecord(Floor).Location, Up, Floor, {50.0f, 15.0f, 70.0f, {true, true}}, Up, Blocked),
+    EXPECT_EQ(Geom.ProbeFloorEdges(Capsule, Geom.GetRecord(Floor).Location, Up, Floor, {50.0f, 15.0f, 70.0f, {true, true}}, Up, Blocked),
               1);
     EXPECT_THAT(Blocked, ElementsAre(-1));
 }
@@ -302,11 +300,11 @@ TEST_F(GeomSurfaceTest, AWallStandingOnTheGroundIsAnInsideGroundCornerBelow)
     FOstraGeomProcessor Geom = MakeProcessor();
     FAntiGravTransitionCandidate Transition;
     const FVector OnWall(-30, 0, 150);
-    EXPECT_EQ(AntiGrav()->TestAntiGravCorner(Geom, Capsule, {0.0f, 251.0f, {}}, OnWall, FVector(-1, 0, 0), FVector(0, 0, -1), Transition),
+    EXPECT_EQ(AntiGrav()->TestCorner(Geom, Capsule, OnWall, FVector(-1, 0, 0), FVector(0, 0, -1), {0.0f, 251.0f, {}}, Transition),
               EQuillstoneAntiGravTransitionType::InsideGround);
     EXPECT_EQ(Transition.TargetNormal, Up);
     FOstraGeomProcessor High = MakeProcessor();
-    EXPECT_EQ(AntiGrav()->TestAntiGravCorner(High, Capsule, {0.0f, 251.0f, {}}, FVector(-30, 0, 500), FVector(-1, 0, 0), FVector(0, 0, -1), Transition),
+    EXPECT_EQ(AntiGrav()->TestCorner(High, Capsule, FVector(-30, 0, 500), FVector(-1, 0, 0), FVector(0, 0, -1), {0.0f, 251.0f, {}}, Transition),
               EQuillstoneAntiGravTransitionType::Failure)
         << "ground farther than the corner distance";
 }

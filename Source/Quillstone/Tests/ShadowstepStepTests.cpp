@@ -216,7 +216,7 @@ protected:
         Target.Location = Target.SurfaceLocation = Location;
         Target.Normal = Target.SurfaceNormal = Target.DisplayNormal = Normal;
         Target.bHorizontalFacing = bHorizontalFacing;
-        Target.SurfaceType = UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(Normal, 0.71f);
+        Target.SurfaceType = UQSCharacterAntiGravComponent::ClassifySurface(Normal, 0.71f);
         std::lock_guard Guard(Step->AimLock);
         Step->CurrentTarget = Target;
     }

@@ -212,19 +212,379 @@ bool FOstraGeomProcessor::IsRecordStandable(int32 Index) const
     return Component && Component->CanCharacterStepUp(nullptr);
 }
 
-bool FOstraGeomProcessor::IsFlatAround(const FVector& Point, const FVector& Normal)
+bool FOstraGeomProcessor::IsFlatAround(const FVector& Point, const FVector& Normal, const FVector& Compare)
 {
     FVector A1, A2;
     BestAxisVectors(Normal, A1, A2);
     for (const FVector& Axis : {A1, -A1, A2, -A2})
     {
         const FVector P = Point + Axis;
-        if (!Trace(P + Normal * 10.0, P - Normal * 10.0, FCollisionShape()) || Records.back().Hit.Normal.Dot(Normal) < 0.9998470)
+        if (!Trace(P + Normal * 10.0, P - Normal * 10.0, FCollisionShape()) || Records.back().Hit.Normal.Dot(Compare) < 0.9998470)
         {
             return false;
         }
     }
     return true;
+}
+
+namespace
+{
+// The part of V across the plane of unit normal N, normalised (zero when it has no length).
+FVector AcrossPlane(const FVector& V, const FVector& N) { return UnitOrZero(V - N * V.Dot(N)); }
+
+// The length of V across the plane of unit normal N.
+double PlanarDistance(const FVector& V, const FVector& N) { return (V - N * V.Dot(N)).Size(); }
+
+double Lift(const FCollisionShape& Capsule) { return 2.0 * double(Half(Capsule)); }
+
+// Hits, or starts inside geometry.
+bool IsBlocked(const FHitResult& Hit) { return Hit.bBlockingHit || Hit.bStartPenetrating; }
+} // namespace
+
+void FOstraGeomProcessor::SetFloorFlags(int32 Index, const FVector& N)
+{
+    if (!IsValidIndex(Index))
+    {
+        return;
+    }
+    const FHitResult Hit = Records[size_t(Index)].Hit;
+    const bool bFlat = IsFlatAround(Hit.ImpactPoint, N, Hit.Normal);
+    FOstraGeomTraceRecord& Record = Records[size_t(Index)];
+    const double Dot = Hit.Normal.Dot(N);
+    Record.Flags = uint8((Record.Flags & ~7u) | (Dot > 0.9998470 ? 1u : 0u) | (bFlat ? 0u : 2u) | (Dot > double(WalkableFloorZ) ? 4u : 0u));
+}
+
+FVector FOstraGeomProcessor::GetEdgeNormal(int32 Index) const
+{
+    const FOstraGeomTraceRecord& Record = GetTraceRecord(Index);
+    if ((Record.Flags & 2) != 0 || Record.NormalSourceIndex == -1)
+    {
+        return Record.SurfaceNormal;
+    }
+    return GetTraceRecord(Record.NormalSourceIndex).SurfaceNormal;
+}
+
+bool FOstraGeomProcessor::TestRoomAbove(const FCollisionShape& Capsule, const FVector& P, const FVector& N)
+{
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
+    const FVector Top = P + N * (2.0 + Lift(Capsule));
+    const FVector Bottom = P + N * 2.0;
+    Trace(Top, Bottom, Sphere);
+    if (IsBlocked(Records.back().Hit))
+    {
+        return false;
+    }
+    Trace(Bottom, Top, Sphere);
+    return !IsBlocked(Records.back().Hit);
+}
+
+bool FOstraGeomProcessor::ProbeFloorEdge(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 SurfaceRecord,
+                                         const FOstraGeomFloorTestParams& Params, const FVector& Direction, int32& OutProbeRecord)
+{
+    const FOstraGeomFloorTestFlags Flags = Params.Flags;
+    if (!Flags.bSlopeDownTest && !Flags.bSlopeUpTest)
+    {
+        OutProbeRecord = -2;
+        return false;
+    }
+    const double R = Capsule.Radius;
+    const double Pr = Params.ProbeRadius;
+    const double Depth = Params.Depth;
+    const FVector X = P + N * (Lift(Capsule) + R + Pr + 1.0) + Direction * (Pr + double(Params.FloorRadius));
+    Trace(X, X - N * (2.0 * double(Capsule.HalfHeight) + Depth + 2.0), FCollisionShape::MakeSphere(Params.ProbeRadius));
+    OutProbeRecord = Num() - 1;
+    const FHitResult Hit = Records.back().Hit;
+    if (Hit.bStartPenetrating)
+    {
+        OutProbeRecord = -1;
+        return false;
+    }
+    const FVector Base = GetTraceRecord(SurfaceRecord).Hit.Location - N * R;
+    const float Height = Hit.bBlockingHit ? float((Hit.ImpactPoint - Base).Dot(N)) : -Params.Depth;
+    Records.back().FloorHeight = Height;
+    const bool bEdge = (Height < 1.0f - Params.Depth && Flags.bSlopeDownTest) || (Height > Params.Depth - 1.0f && Flags.bSlopeUpTest);
+    if (!bEdge)
+    {
+        return false;
+    }
+    if (Hit.bBlockingHit)
+    {
+        SetFloorFlags(OutProbeRecord, N);
+    }
+    if (FindEdgeFace(SurfaceRecord, GetTraceRecord(SurfaceRecord).Hit.ImpactPoint, N, OutProbeRecord))
+    {
+        return true;
+    }
+    OutProbeRecord = -1;
+    return false;
+}
+
+bool FOstraGeomProcessor::FindEdgeFace(int32 SurfaceRecord, const FVector& SurfacePoint, const FVector& N, int32 ProbeRecord)
+{
+    if (!IsValidIndex(ProbeRecord))
+    {
+        return false;
+    }
+    const FOstraGeomTraceRecord Probe = Records[size_t(ProbeRecord)];
+    if ((Probe.Flags & 2) != 0 && (Probe.Flags & 1) == 0)
+    {
+        Records[size_t(ProbeRecord)].SurfaceNormal = AcrossPlane(Probe.Hit.Normal, N);
+        return true;
+    }
+    const FVector Q = Probe.Hit.bBlockingHit ? Probe.Hit.ImpactPoint : SurfacePoint;
+    FVector Centre;
+    double Length = 0.0;
+    FVector LinePoint;
+    if ((Q - SurfacePoint).Dot(N) > 0.0)
+    {
+        const FHitResult& Surface = GetTraceRecord(SurfaceRecord).Hit;
+        Centre = (Surface.TraceStart + Surface.Location) * 0.5;
+        Length = (Surface.Location - Surface.TraceStart).Size();
+        LinePoint = Probe.Hit.Location;
+    }
+    else
+    {
+        Centre = (Probe.Hit.TraceStart + Probe.Hit.TraceEnd) * 0.5;
+        Length = (Probe.Hit.TraceEnd - Probe.Hit.TraceStart).Size();
+        LinePoint = SurfacePoint;
+    }
+    const FVector Target = LinePoint + N * (Centre - LinePoint).Dot(N);
+    const FCollisionShape Post = FCollisionShape::MakeCapsule(1.0f, float(Length * 0.5 + double(Probe.Shape.Radius) - 1.0));
+    if (!Trace(Centre, Target, Post, FindBetweenNormals(FVector::UpVector(), N)))
+    {
+        return false;
+    }
+    const FVector Face = AcrossPlane(Records.back().Hit.Normal, N);
+    FOstraGeomTraceRecord& Capsule = Records.back();
+    Capsule.Flags |= 2;
+    Capsule.SurfaceNormal = Face;
+    FOstraGeomTraceRecord& Edge = Records[size_t(ProbeRecord)];
+    Edge.SurfaceNormal = Face;
+    Edge.NormalSourceIndex = Num() - 1;
+    return true;
+}
+
+int32 FOstraGeomProcessor::ProbeFloorEdges(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 SurfaceRecord,
+                                           const FOstraGeomFloorTestParams& Params, const FVector& Direction, std::vector<int32>& OutEdges,
+                                           FVector* OutAwayDirection)
+{
+    OutEdges.clear();
+    FVector Away = Direction;
+    auto Finish = [&](int32 Count) {
+        if (OutAwayDirection)
+        {
+            *OutAwayDirection = Away;
+        }
+        return Count;
+    };
+    if (!Params.Flags.bSlopeDownTest && !Params.Flags.bSlopeUpTest)
+    {
+        return Finish(0);
+    }
+    if (!TestRoomAbove(Capsule, P, N))
+    {
+        OutEdges.push_back(-1);
+        return Finish(1);
+    }
+    FVector A = std::abs(std::abs(N.Dot(Direction)) - 1.0) > 0.0001 ? AcrossPlane(Direction, N) : FVector();
+    FVector B;
+    if (A.IsZero())
+    {
+        // Along the normal, or no direction at all: any pair of axes across it.
+        BestAxisVectors(N, A, B);
+    }
+    else
+    {
+        B = N.Cross(A);
+    }
+    const std::array<FVector, 8> Directions = {A, -A, B, -B, (A + B) * Diagonal, -(A + B) * Diagonal, (B - A) * Diagonal, (A - B) * Diagonal};
+    int32 Count = 0;
+    for (const FVector& D : Directions)
+    {
+        int32 Record = -1;
+        if (!ProbeFloorEdge(Capsule, P, N, SurfaceRecord, Params, D, Record) && Record != -1)
+        {
+            continue;
+        }
+        OutEdges.push_back(Record);
+        FVector Back = -D;
+        if (Record >= 0)
+        {
+            const FVector E = GetEdgeNormal(Record);
+            const double Along = E.Dot(D);
+            if (std::abs(Along) > 0.0001)
+            {
+                Back = Along > 0.0 ? -E : E;
+            }
+        }
+        if (Count == 0)
+        {
+            Away = Back;
+        }
+        else
+        {
+            const FVector Sum = Away + Back;
+            if (std::abs(Sum.X) > 0.0001 || std::abs(Sum.Y) > 0.0001 || std::abs(Sum.Z) > 0.0001)
+            {
+                Away = Sum;
+            }
+        }
+        ++Count;
+    }
+    if (Count >= 2 && Away.SizeSquared() > 1e-8)
+    {
+        Away = Away.GetSafeNormal();
+    }
+    return Finish(Count);
+}
+
+namespace
+{
+// Each pass of the landing searches moves on by at least the probe radius (or the capsule's): without them the
+// walk would never end.
+bool CanWalk(const FCollisionShape& Capsule, const FOstraGeomFloorTestParams& Params) { return Params.ProbeRadius > 0.0f && Capsule.Radius > 0.0f; }
+} // namespace
+
+int32 FOstraGeomProcessor::StepAndDrop(const FCollisionShape& Capsule, const FVector& From, const FVector& To, const FVector& Drop)
+{
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
+    Trace(From, To, Sphere);
+    if (IsBlocked(Records.back().Hit) || !Trace(To, To - Drop, Sphere))
+    {
+        return -1;
+    }
+    return Num() - 1;
+}
+
+int32 FOstraGeomProcessor::FindLandingPastEdges(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 EdgeRecord,
+                                                const FOstraGeomFloorTestParams& Params, float Range, const FVector& Direction)
+{
+    if (!CanWalk(Capsule, Params))
+    {
+        return -1;
+    }
+    const double L = Lift(Capsule);
+    const double R = Capsule.Radius;
+    FVector S = P + N * L;
+    std::vector<int32> Edges;
+    while (true)
+    {
+        FVector X;
+        bool bStands = false;
+        if (EdgeRecord >= 0)
+        {
+            FVector G = GetEdgeNormal(EdgeRecord);
+            if (!(G.Dot(Direction) > 0.0))
+            {
+                G = -G;
+            }
+            double C = G.Dot(Direction);
+            if (std::abs(C) <= 0.0001)
+            {
+                C = 0.5;
+            }
+            X = P + Direction * (double(Params.FloorRadius) / C) + G + N * (L + R);
+            bStands = (X - S).Dot(Direction) > 0.0001;
+        }
+        if (!bStands)
+        {
+            X = S + Direction * double(Params.ProbeRadius);
+        }
+        if (!(PlanarDistance(X - P, N) <= double(Range)))
+        {
+            return -1;
+        }
+        const int32 T = StepAndDrop(Capsule, S, X, N * (L + double(Params.Depth)));
+        if (T < 0)
+        {
+            return -1;
+        }
+        const FVector Location = Records.back().Hit.Location;
+        if (ProbeFloorEdges(Capsule, Location, N, T, Params, Direction, Edges) == 0)
+        {
+            return T;
+        }
+        S = X;
+        EdgeRecord = Edges.front();
+    }
+}
+
+int32 FOstraGeomProcessor::FindLandingOverLedge(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 EdgeRecord,
+                                                const FOstraGeomFloorTestParams& Params, float Range, const FVector& Direction)
+{
+    if (!CanWalk(Capsule, Params))
+    {
+        return -1;
+    }
+    const double L = Lift(Capsule);
+    const double R = Capsule.Radius;
+    FVector S = P + N * L;
+    FVector W = Direction;
+    int32 E = EdgeRecord;
+    for (bool bFirst = true;; bFirst = false)
+    {
+        if (!IsValidIndex(E))
+        {
+            return -1;
+        }
+        FVector G = Records[size_t(E)].SurfaceNormal;
+        if (!(G.Dot(W) > 0.0))
+        {
+            G = -G;
+        }
+        if (bFirst)
+        {
+            W = G;
+        }
+        if (W.IsZero())
+        {
+            // An edge without a normal gives no way over it.
+            return -1;
+        }
+        double C = G.Dot(W);
+        if (std::abs(C) <= 1e-8)
+        {
+            C = 0.5;
+        }
+        // A probe that found no floor has no impact point: the walk starts from the edge's face instead.
+        const FOstraGeomTraceRecord& Edge = Records[size_t(E)];
+        FVector Anchor = Edge.Hit.ImpactPoint;
+        if (!Edge.Hit.bBlockingHit)
+        {
+            const FHitResult& Face = GetTraceRecord(Edge.NormalSourceIndex).Hit;
+            Anchor = Face.bBlockingHit ? Face.ImpactPoint : Edge.Hit.TraceEnd;
+        }
+        const FVector X = Anchor + G + W * (R / C) + N * (L + R);
+        if (!(PlanarDistance(X - P, N) <= double(Range)))
+        {
+            return -1;
+        }
+        const int32 T = StepAndDrop(Capsule, S, X, N * (2.0 * L + R + double(Params.Depth)));
+        if (T < 0)
+        {
+            return -1;
+        }
+        SetFloorFlags(T, N);
+        FOstraGeomTraceRecord& Landing = Records[size_t(T)];
+        if ((Landing.Flags & 2) != 0)
+        {
+            if ((Landing.Flags & 1) != 0)
+            {
+                return -1;
+            }
+            Landing.SurfaceNormal = AcrossPlane(Landing.Hit.Normal, N);
+        }
+        else if ((Landing.Flags & 4) != 0)
+        {
+            return T;
+        }
+        else
+        {
+            Landing.SurfaceNormal = G;
+        }
+        S = X;
+        E = T;
+    }
 }
 
 int32 FOstraGeomProcessor::FindLedgeSlope(const FCollisionShape& Capsule, const FVector& Start, const FVector& Up, const FVector& Direction, float Reach,

@@ -38,6 +38,16 @@ struct FOstraGeomFloorTestFlags
     uint8 ToBits() const { return uint8((bSlopeDownTest ? 1 : 0) | (bSlopeUpTest ? 2 : 0)); }
 };
 
+// The floor-edge probes around a surface point: how far out they look, their sphere, the height step that makes
+// an edge (also the probes' extra reach), and which steps count.
+struct FOstraGeomFloorTestParams
+{
+    float FloorRadius = 0.0f;
+    float ProbeRadius = 0.0f;
+    float Depth = 0.0f;
+    FOstraGeomFloorTestFlags Flags;
+};
+
 // One sweep of a step.
 struct FOstraGeomTraceRecord
 {
@@ -46,10 +56,12 @@ struct FOstraGeomTraceRecord
     FHitResult Hit;
     // The probe floor's height above the probed surface (landing probes), 0 otherwise.
     float FloorHeight = 0.0f;
-    // The horizontal wall normal at this hit, once a test worked it out (Flags bit 1).
+    // The horizontal wall normal at this hit, or the edge normal of a floor probe (its own when Flags bit 1 is set).
     FVector SurfaceNormal;
     // The record whose normal stands for this one, -1 for none.
     int32 NormalSourceIndex = -1;
+    // Floor probes: bit 0 the floor's normal lies within 1 degree of the surface's, bit 1 the floor is not flat
+    // around its hit, bit 2 it is walkable relative to the surface.
     uint8 Flags = 0;
 };
 
@@ -170,7 +182,9 @@ public:
     bool IsRecordStandable(int32 Index) const;
     // Four line traces 1 cm from the point along the axes across the normal, 10 cm above to 10 cm below the
     // surface: flat when all hit with normals within 1 degree of it.
-    bool IsFlatAround(const FVector& Point, const FVector& Normal);
+    bool IsFlatAround(const FVector& Point, const FVector& Normal) { return IsFlatAround(Point, Normal, Normal); }
+    // The same with the traces along Normal and their normals compared against Compare.
+    bool IsFlatAround(const FVector& Point, const FVector& Normal, const FVector& Compare);
     // The walkable-floor test of the movement component on a record's hit (the hit component's slope override applies).
     bool IsWalkableHit(int32 Index) const;
     // The traversal metadata of a good hit's surface: the component's asset user data, then its mesh's.
@@ -196,6 +210,35 @@ public:
     // the ring).
     bool TestStandingRoom(const FCollisionShape& Capsule, const FVector& Location, const FVector& Normal, float SlopeDepth, int32 AllowedMisses);
 
+    // --- floor-edge probes around a point P on a surface of normal N (L = 2 max(h - r, 0.0001)) ---
+    // The body fits above the point: the capsule's sphere swept down from P + N (2 + L) to P + N 2 and back.
+    bool TestRoomAbove(const FCollisionShape& Capsule, const FVector& P, const FVector& N);
+    // One probe beyond the point along Direction: true when the floor there drops or rises by the depth (as the
+    // flags ask), with the probe's record (its edge normal found). OutProbeRecord is -2 with neither flag set, -1
+    // for a probe that started inside geometry or an edge whose face was not found.
+    bool ProbeFloorEdge(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 SurfaceRecord, const FOstraGeomFloorTestParams& Params,
+                        const FVector& Direction, int32& OutProbeRecord);
+    // The face of the step between the surface and the probe floor of ProbeRecord: its normal across N becomes
+    // the probe's edge normal.
+    bool FindEdgeFace(int32 SurfaceRecord, const FVector& SurfacePoint, const FVector& N, int32 ProbeRecord);
+    // The eight probes around the point (axes from Direction): the number of directions with an edge, 0 for
+    // none. OutEdges gets each edge's record (-1 for an edge without one, or alone for no room above the point);
+    // OutAwayDirection, when given, points back from the edges.
+    int32 ProbeFloorEdges(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 SurfaceRecord, const FOstraGeomFloorTestParams& Params,
+                          const FVector& Direction, std::vector<int32>& OutEdges, FVector* OutAwayDirection = nullptr);
+    // Walks from the point past the edge of EdgeRecord along Direction until a landing without edges: its record,
+    // -1 when none lies within Range.
+    int32 FindLandingPastEdges(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 EdgeRecord, const FOstraGeomFloorTestParams& Params,
+                               float Range, const FVector& Direction);
+    // Walks over the ledge of EdgeRecord (across its edge normal) to the first flat landing walkable relative to
+    // N: its record, -1 when none lies within Range.
+    int32 FindLandingOverLedge(const FCollisionShape& Capsule, const FVector& P, const FVector& N, int32 EdgeRecord, const FOstraGeomFloorTestParams& Params,
+                               float Range, const FVector& Direction);
+    // A record's edge normal: its own with flag bit 1, else that of the record its NormalSourceIndex names.
+    FVector GetEdgeNormal(int32 Index) const;
+    // Flag bits 0 to 2 of a probe floor's record against the surface normal N.
+    void SetFloorFlags(int32 Index, const FVector& N);
+
     // Walks along a floor from the point in at most ten steps of 2 (h - r) (the last one shortened to end at the
     // reach), each a sphere dropped by SlopeHeight that must land on floor no steeper than SlopeAngle (degrees). Answers the
     // record of the last floor before the floor ends (a drop or a steeper slope), -1 when the point has no floor
@@ -220,6 +263,9 @@ public:
     int32 DebugCounters[2] = {0, 0};
 
 private:
+    // One pass of the landing searches: the capsule's sphere from From to To, then dropped by Drop; the drop's
+    // record when both went through and the drop hit, else -1.
+    int32 StepAndDrop(const FCollisionShape& Capsule, const FVector& From, const FVector& To, const FVector& Drop);
     int32 LedgeSearchSteps(const FCollisionShape& Capsule, const FVector& Base, const FVector& Up, const FVector& Direction,
                            const FQuillstoneLedgeTestParams& Params, FQuillstoneLedgeTestResult& Result);
 };

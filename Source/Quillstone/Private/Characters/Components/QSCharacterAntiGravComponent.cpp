@@ -1,29 +1,74 @@
+// The anti-gravity mode: its entry and end, the frame's tick with the surface update it launches, the edge
+// planes the movement asks, the prompts, the hand-overs to the other powers, the visuals and the stored state.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayAbility.h"
 #include "Abilities/GameplayEffect.h"
+#include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/QSCharacterClawRideComponent.h"
+#include "Characters/Components/QSCharacterShadowstepComponent.h"
+#include "Characters/Player/PlayerInputConfig.h"
+#include "Components/CombatComponentBase.h"
 #include "Framework/Actor.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/GameInstance.h"
 #include "Framework/MaterialInterface.h"
 #include "Framework/NiagaraComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/TextureRenderTarget2D.h"
+#include "Framework/World.h"
+#include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "UI/QuillstoneHUDBase.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelPlayerTags.h"
+#include "VantrelStringTableLoader.h"
 
+#include <algorithm>
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UQSCharacterAntiGravComponent, "Quillstone", [](auto& C) {
     C.template Interface<IOstraCollisionDetectorInterface>();
-    QS_PROPERTY(C, AntiGravMaxSlopeHeight);
-    QS_PROPERTY(C, FloorRadius);
-    QS_PROPERTY(C, LedgeProbeRadius);
+    QS_PROPERTY(C, GravityDirectionInterpolator);
+    QS_PROPERTY(C, AntiGravMaxFloorDistance);
+    QS_PROPERTY(C, AntiGravNormalPredictionDistance);
+    QS_PROPERTY(C, WallPredictionRate);
+    QS_PROPERTY(C, WallContactMaxDistance);
+    QS_PROPERTY(C, WallContactMinStride);
+    QS_PROPERTY(C, WallMinStepDownHeight);
+    QS_PROPERTY(C, WallMinSlopeDownHeight);
+    QS_PROPERTY(C, OutsideCornerDistance);
+    QS_PROPERTY(C, InsideCornerDistance);
     QS_PROPERTY(C, GroundCornerDistance);
     QS_PROPERTY(C, GroundTestFlags);
-    QS_PROPERTY(C, GameplayEffects);
+    QS_PROPERTY(C, CornerTestFlags);
+    QS_PROPERTY(C, LedgeTestFlags);
+    QS_PROPERTY(C, LedgeTransitionAngle);
+    QS_PROPERTY(C, LedgeTransitionDistance);
+    QS_PROPERTY(C, LedgeTransitionRange);
+    QS_PROPERTY(C, AntiGravMaxSlopeHeight);
+    QS_PROPERTY(C, TransitionPlayRate);
+    QS_PROPERTY(C, FloorRadius);
+    QS_PROPERTY(C, LedgeProbeRadius);
+    QS_PROPERTY(C, bEnableTransitions);
+    QS_PROPERTY(C, bEnableLedgeTransitionTest);
+    QS_PROPERTY(C, bEnableCornerTransitionTest);
+    QS_PROPERTY(C, AntiGravToClawRideMontage);
+    QS_PROPERTY(C, NoiseRenderTarget);
+    QS_PROPERTY(C, NoiseMaterial);
+    QS_PROPERTY(C, AntiGravFX);
     QS_PROPERTY(C, AntiGravFXTargetMeshType);
     QS_PROPERTY(C, AntiGravMaterialIndex);
     QS_PROPERTY(C, MaterialParam_AntiGravOn);
-    QS_PROPERTY(C, AntiGravFX);
+    QS_PROPERTY(C, MaterialParam_AntiGravWeight);
+    QS_PROPERTY(C, GameplayEffects);
+    QS_PROPERTY(C, TransitionGameplayEffects);
     QS_PROPERTY(C, AntiGravFXComponent);
 })
 
@@ -50,307 +95,180 @@ FOstraGeomRecordView ToRecordView(const FHitResult& Hit)
     return {Hit.Location, Hit.ImpactPoint, Hit.Normal, Hit.bBlockingHit, Hit.bStartPenetrating};
 }
 
-// The point of the infinite line through A and B nearest to P.
-FVector NearestOnLine(const FVector& A, const FVector& B, const FVector& P)
+bool IsCornerType(EQuillstoneAntiGravTransitionType Type)
 {
-    const FVector AB = B - A;
-    const double LengthSq = AB.SizeSquared();
-    return LengthSq > 0.0 ? A + AB * ((P - A).Dot(AB) / LengthSq) : A;
+    return Type >= EQuillstoneAntiGravTransitionType::ClosestValid && Type <= EQuillstoneAntiGravTransitionType::InsideCeiling;
+}
+
+FVector AcrossPlane(const FVector& V, const FVector& N) { return UnitOrZero(V - N * V.Dot(N)); }
+
+// Moves Current towards Target by the fraction Speed x DeltaTime of the way (all of it at 1 or more, or without a
+// speed).
+FVector InterpolateTowards(const FVector& Current, const FVector& Target, float DeltaTime, float Speed)
+{
+    if (Speed <= 0.0f)
+    {
+        return Target;
+    }
+    const FVector Distance = Target - Current;
+    if (Distance.SizeSquared() < 1e-8)
+    {
+        return Target;
+    }
+    return Current + Distance * std::clamp(double(DeltaTime) * double(Speed), 0.0, 1.0);
+}
+
+bool AnyAbove(const FVector& V, double Limit) { return std::abs(V.X) > Limit || std::abs(V.Y) > Limit || std::abs(V.Z) > Limit; }
+
+// The rotation whose Z axis is Z and whose X axis is X across it.
+FRotator RotationFromZX(const FVector& Z, const FVector& X)
+{
+    const FVector Forward = AcrossPlane(X, Z);
+    const FVector Right = Z.Cross(Forward);
+    return FQuat::FromAxes(Forward, Right, Z).Rotator();
+}
+
+// Sphere of radius R at Start moved by Delta against the plane through Point with unit normal N (the side the
+// sphere comes from is N's): the time of contact in [0, 1], or -1.
+double SweepSphereAgainstPlane(const FVector& Start, const FVector& Delta, double R, const FVector& Point, FVector N)
+{
+    double Distance = (Start - Point).Dot(N);
+    if (Distance < 0.0)
+    {
+        N = -N;
+        Distance = -Distance;
+    }
+    const double Along = N.Dot(Delta);
+    if (std::abs(Along) <= 1e-8 || Along > 0.0)
+    {
+        return -1.0;
+    }
+    if (Distance <= R)
+    {
+        return 0.0;
+    }
+    const double Time = (R - Distance) / Along;
+    return Time <= 1.0 ? Time : -1.0;
 }
 } // namespace
 
-EQuillstoneAntiGravSurfaceType UQSCharacterAntiGravComponent::GetAntiGravSurfaceType(const FVector& Normal, float WalkableFloorZ)
-{
-    return ClassifySurface(Normal, WalkableFloorZ);
-}
+UQSCharacterAntiGravComponent::UQSCharacterAntiGravComponent() { PrimaryComponentTick.bCanEverTick = true; }
 
-bool UQSCharacterAntiGravComponent::FindAntiGravSurface(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, int32 Index, FVector& OutLocation,
-                                                        FVector& OutNormal, EQuillstoneAntiGravSurfaceType& OutSurfaceType, FVector* OutRawNormal,
-                                                        const FVector* Other) const
+UQSCharacterAntiGravComponent::~UQSCharacterAntiGravComponent()
 {
-    if (!Geom.FindSurfaceNormalSimple(Capsule, Index, OutLocation, OutNormal, AntiGravMaxSlopeHeight) &&
-        !Geom.FindSurfaceNormal(Capsule, Index, OutLocation, OutNormal, Other))
+    if (SurfaceTask.IsValid())
     {
-        return false;
+        SurfaceTask.Wait();
     }
-    if (OutRawNormal)
-    {
-        *OutRawNormal = OutNormal;
-    }
-    OutSurfaceType = GetAntiGravSurfaceType(OutNormal, Geom.WalkableFloorZ);
-    switch (OutSurfaceType)
-    {
-    case EQuillstoneAntiGravSurfaceType::Wall:
-    {
-        const FVector Flat(OutNormal.X, OutNormal.Y, 0.0);
-        if (Flat.SizeSquared() > 1e-8)
-        {
-            OutNormal = Flat / Flat.Size();
-        }
-        else
-        {
-            OutNormal = Flat;
-        }
-        break;
-    }
-    case EQuillstoneAntiGravSurfaceType::Ceiling: OutNormal = FVector(0, 0, -1); break;
-    case EQuillstoneAntiGravSurfaceType::Ground: OutNormal = Up; break;
-    }
-    return true;
-}
-
-bool UQSCharacterAntiGravComponent::CheckAntiGravFloor(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, int32 Index, FVector& InOutLocation,
-                                                       FVector& InOutNormal) const
-{
-    FVector Location = InOutLocation;
-    FVector Normal = InOutNormal;
-    EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Wall;
-    if (!FindAntiGravSurface(Geom, Capsule, Index, Location, Normal, Type) || Type != EQuillstoneAntiGravSurfaceType::Ground ||
-        !Geom.TestStandingRoom(Capsule, Location, Normal, AntiGravMaxSlopeHeight, 3))
-    {
-        return false;
-    }
-    InOutLocation = Location;
-    InOutNormal = Normal;
-    return true;
-}
-
-bool UQSCharacterAntiGravComponent::TestRoofEdge(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, const FAntiGravCornerTestParams& Params,
-                                                 const FVector& Point, const FVector& Direction, FVector& OutLocation, FVector& OutNormal) const
-{
-    if (Direction.Dot(Up) != 0.0)
-    {
-        return false;
-    }
-    const double R = Capsule.Radius;
-    const double M = AntiGravMaxSlopeHeight;
-    const FVector S1 = Point + (Up - Direction) * R;
-    if (Geom.Trace(S1, S1 - Up * (2.0 * R + M), FCollisionShape::MakeSphere(1.0f)))
-    {
-        return false;
-    }
-    const float HalfHeight = float(2.0 * R + M) * 0.5f;
-    const FVector Middle = S1 - Up * double(HalfHeight);
-    if (!Geom.Trace(Middle, Middle + Direction * (2.0 * R), FCollisionShape::MakeCapsule(1.0f, HalfHeight)))
-    {
-        return false;
-    }
-    const FVector I = Geom.GetRecord(Geom.Num() - 1).ImpactPoint;
-    const double F = Params.OutsideDistance;
-    const FVector Q = I + Direction * (double(LedgeProbeRadius) + R + 1.0) + Up * (2.0 * R + F);
-    Geom.Trace(Q, Q - Up * (2.0 * R + F + M), FCollisionShape::MakeSphere(Capsule.Radius));
-    return CheckAntiGravFloor(Geom, Capsule, Geom.Num() - 1, OutLocation, OutNormal);
-}
-
-int32 UQSCharacterAntiGravComponent::TestAntiGravLanding(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, const FVector& Point,
-                                                         const FVector& Normal, int32 Index, const FOstraGeomFloorTestParams& Params,
-                                                         const FVector& ReferenceDirection, std::vector<int32>& OutBlocked,
-                                                         FVector* OutObstacleDirection) const
-{
-    OutBlocked.clear();
-    if (!Params.Flags.bSlopeDownTest && !Params.Flags.bSlopeUpTest)
-    {
-        return 0;
-    }
-    const double R = Capsule.Radius;
-    const double H = Capsule.HalfHeight;
-    const double M = Half(Capsule);
-    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
-    const FVector Low = Point + Normal * 2.0;
-    const FVector High = Point + Normal * (2.0 + 2.0 * M);
-    Geom.Trace(High, Low, Sphere);
-    const bool bBlockedDown = Geom.GetRecord(Geom.Num() - 1).bBlockingHit;
-    Geom.Trace(Low, High, Sphere);
-    const bool bBlockedUp = Geom.GetRecord(Geom.Num() - 1).bBlockingHit;
-    if (bBlockedDown || bBlockedUp)
-    {
-        OutBlocked.push_back(-1);
-        return 1;
-    }
-    FVector X, Y;
-    if (std::abs(std::abs(Normal.Dot(ReferenceDirection)) - 1.0) > 0.0001)
-    {
-        X = UnitOrZero(ReferenceDirection.Cross(Normal));
-        Y = Normal.Cross(X);
-    }
-    else
-    {
-        BestAxisVectors(Normal, X, Y);
-    }
-    const std::array<FVector, 8> Directions = {X, -X, Y, -Y, (X + Y) * Diagonal, (X + Y) * -Diagonal, (Y - X) * Diagonal, (Y - X) * -Diagonal};
-    const double Lp = Params.ProbeRadius;
-    const double Rf = Params.FloorRadius;
-    const float G = Params.Depth;
-    const FVector Base = Geom.GetRecord(Index).Location - Normal * R;
-    if (OutObstacleDirection)
-    {
-        *OutObstacleDirection = FVector();
-    }
-    int32 Blocked = 0;
-    for (const FVector& D : Directions)
-    {
-        const FVector Q = Point + Normal * (2.0 * M + R + Lp + 1.0) + D * (Lp + Rf);
-        Geom.Trace(Q, Q - Normal * (2.0 * H + double(G) + 2.0), FCollisionShape::MakeSphere(float(Lp)));
-        const int32 Probe = Geom.Num() - 1;
-        FOstraGeomTraceRecord& Record = *Geom.GetMutableTraceRecord(Probe);
-        bool bBlocked = false;
-        if (Record.Hit.bStartPenetrating)
-        {
-            bBlocked = true;
-            OutBlocked.push_back(-1);
-        }
-        else
-        {
-            const float Height = Record.Hit.bBlockingHit ? float((Record.Hit.ImpactPoint - Base).Dot(Normal)) : -G;
-            Record.FloorHeight = Height;
-            bBlocked = (Params.Flags.bSlopeDownTest && Height < 1.0f - G) || (Params.Flags.bSlopeUpTest && Height > G - 1.0f);
-            if (bBlocked)
-            {
-                OutBlocked.push_back(Probe);
-            }
-        }
-        if (bBlocked)
-        {
-            ++Blocked;
-            if (OutObstacleDirection)
-            {
-                *OutObstacleDirection += D;
-            }
-        }
-    }
-    return Blocked;
-}
-
-EQuillstoneAntiGravTransitionType UQSCharacterAntiGravComponent::TestAntiGravCorner(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule,
-                                                                                    const FAntiGravCornerTestParams& Params, const FVector& Point,
-                                                                                    const FVector& Normal, const FVector& Direction,
-                                                                                    FAntiGravTransitionCandidate& OutTransition) const
-{
-    const double R = Capsule.Radius;
-    const double M = Half(Capsule);
-    const double P = Params.OutsideDistance;
-    const double Q = Params.InsideDistance;
-    const FVector S = Point + Normal * (2.0 * M);
-    const bool bHit = Geom.Trace(S, S + Direction * std::max(R + P, Q), FCollisionShape::MakeSphere(Capsule.Radius));
-    const int32 Sweep = Geom.Num() - 1;
-    const FOstraGeomRecordView Hit = Geom.GetRecord(Sweep);
-    if (bHit && R + double(Geom.GetHitDistanceOr(Sweep, 0.0f)) < Q)
-    {
-        const FVector Away = -Direction;
-        FVector Location;
-        FVector NewNormal;
-        EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Wall;
-        if (!FindAntiGravSurface(Geom, Capsule, Sweep, Location, NewNormal, Type, nullptr, &Away) || NewNormal.Dot(Normal) > double(Geom.WalkableFloorZ))
-        {
-            return EQuillstoneAntiGravTransitionType::Failure;
-        }
-        OutTransition.TargetPoint = Location;
-        OutTransition.TargetNormal = NewNormal;
-        OutTransition.TargetRecordIndex = Sweep;
-        OutTransition.TargetFacing = FindBetweenNormals(Normal, NewNormal).RotateVector(Direction);
-        std::vector<int32> BlockedProbes;
-        const FOstraGeomFloorTestParams Landing{FloorRadius, LedgeProbeRadius, AntiGravMaxSlopeHeight,
-                                                FOstraGeomFloorTestFlags::FromBits(Params.Flags.ToBits() & 3)};
-        const bool bClear = TestAntiGravLanding(Geom, Capsule, Hit.Location, NewNormal, Sweep, Landing, OutTransition.TargetFacing, BlockedProbes) == 0 ||
-                            Geom.TestStandingRoom(Capsule, Hit.Location, NewNormal, AntiGravMaxSlopeHeight, 3);
-        if (!bClear)
-        {
-            // The search for the nearest valid point from a blocked probe comes with the mode's own transitions;
-            // until then nothing is found.
-            return EQuillstoneAntiGravTransitionType::Failure;
-        }
-        switch (Type)
-        {
-        case EQuillstoneAntiGravSurfaceType::Ground: return EQuillstoneAntiGravTransitionType::InsideGround;
-        case EQuillstoneAntiGravSurfaceType::Wall: return EQuillstoneAntiGravTransitionType::InsideCorner;
-        case EQuillstoneAntiGravSurfaceType::Ceiling: return EQuillstoneAntiGravTransitionType::InsideCeiling;
-        }
-    }
-    // Outside corners (P > 0) come with the mode's own transitions.
-    return EQuillstoneAntiGravTransitionType::Failure;
-}
-
-bool UQSCharacterAntiGravComponent::TestOutsideRoof(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, const FAntiGravCornerTestParams& Params,
-                                                    const FVector& Point, const FVector& WallNormal, FAntiGravTransitionCandidate& OutTransition) const
-{
-    OutTransition.TargetFacing = -WallNormal;
-    if (WallNormal.Dot(Up) != 0.0)
-    {
-        return false;
-    }
-    const double R = Capsule.Radius;
-    const double M = Half(Capsule);
-    const double F = Params.OutsideDistance;
-    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capsule.Radius);
-    const FVector S = Point + WallNormal * (2.0 * M);
-    const FVector Top = S + Up * (R + F);
-    Geom.Trace(S, Top, Sphere);
-    if (Geom.GetRecord(Geom.Num() - 1).bBlockingHit)
-    {
-        return false;
-    }
-    const FHitResult A = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
-    Geom.Trace(Top, Top - WallNormal * (2.0 * R + 2.0 * M + 1.0), Sphere);
-    const FHitResult B = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
-    FHitResult Counted = B;
-    if (!B.bBlockingHit)
-    {
-        Geom.Trace(B.TraceEnd, B.TraceEnd - Up * (R + F), Sphere);
-        Counted = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
-        if (!Counted.bBlockingHit)
-        {
-            return false;
-        }
-    }
-    if (Counted.bStartPenetrating)
-    {
-        return false;
-    }
-    const FVector G = Counted.Location;
-    const float HalfHeight = float((A.TraceEnd - A.TraceStart).Size()) * 0.5f + Capsule.Radius - 1.0f;
-    const FVector Middle = (A.TraceStart + A.TraceEnd) * 0.5;
-    if (!Geom.Trace(Middle, Middle - WallNormal * (B.TraceEnd - B.TraceStart).Size(), FCollisionShape::MakeCapsule(1.0f, HalfHeight)))
-    {
-        return false;
-    }
-    const FVector E = Geom.GetRecord(Geom.Num() - 1).ImpactPoint;
-    if ((G - E).Dot(WallNormal) >= 0.0 || (G - E).Size() < R)
-    {
-        return false;
-    }
-    const FVector Start = NearestOnLine(B.TraceStart, B.TraceEnd, E) - WallNormal * (double(LedgeProbeRadius) + R + 1.0);
-    Geom.Trace(Start, Start - Up * (R + F), Sphere);
-    OutTransition.TargetRecordIndex = Geom.Num() - 1;
-    return CheckAntiGravFloor(Geom, Capsule, Geom.Num() - 1, OutTransition.TargetPoint, OutTransition.TargetNormal);
-}
-
-EQuillstoneAntiGravTransitionType UQSCharacterAntiGravComponent::TestAimTransition(FOstraGeomProcessor& Geom, const FCollisionShape& Capsule, int32 Index,
-                                                                                   const FAntiGravAimTransitionParams& Params,
-                                                                                   const FVector& TargetLocation, const FVector& TargetNormal,
-                                                                                   FAntiGravTransitionCandidate& OutTransition) const
-{
-    if (TestOutsideRoof(Geom, Capsule, {Params.RoofSnappingDistance, 0.0f, Params.RoofCornerTestFlags}, TargetLocation, TargetNormal, OutTransition))
-    {
-        return EQuillstoneAntiGravTransitionType::OutsideRoof;
-    }
-    FAntiGravTransitionCandidate Ground;
-    if (TestAntiGravCorner(Geom, Capsule, {0.0f, Params.GroundCornerDistance + 1.0f, Params.GroundTestFlags}, TargetLocation, TargetNormal,
-                           FVector(0, 0, -1), Ground) == EQuillstoneAntiGravTransitionType::InsideGround)
-    {
-        OutTransition = Ground;
-        return EQuillstoneAntiGravTransitionType::Failure;
-    }
-    std::vector<int32> Blocked;
-    const FOstraGeomFloorTestParams Landing{FloorRadius, LedgeProbeRadius, AntiGravMaxSlopeHeight,
-                                            FOstraGeomFloorTestFlags::FromBits(Params.AimTestFlags.ToBits() & 3)};
-    return TestAntiGravLanding(Geom, Capsule, TargetLocation, TargetNormal, Index, Landing, Up, Blocked) == 0 ? EQuillstoneAntiGravTransitionType::NoTransition
-                                                                                                            : EQuillstoneAntiGravTransitionType::Failure;
 }
 
 UOstraCharacterMovement* UQSCharacterAntiGravComponent::GetOwnerMovement() const
 {
     const AActor* Owner = GetOwner();
     return Owner ? Owner->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
+}
+
+UAbilitySystemComponent* UQSCharacterAntiGravComponent::GetOwnerAbilities() const
+{
+    return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(GetOwner(), true);
+}
+
+UQSCharacterShadowstepComponent* UQSCharacterAntiGravComponent::GetShadowstepComponent() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner ? Owner->FindComponentByClass<UQSCharacterShadowstepComponent>() : nullptr;
+}
+
+UQSCharacterClawRideComponent* UQSCharacterAntiGravComponent::GetClawRideComponent() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner ? Owner->FindComponentByClass<UQSCharacterClawRideComponent>() : nullptr;
+}
+
+bool UQSCharacterAntiGravComponent::IsWalkableNormal(const FVector& Normal) const
+{
+    const UOstraCharacterMovement* Movement = GetOwnerMovement();
+    return Normal.Z > double(Movement ? Movement->GetWalkableFloorZ() : 0.71f);
+}
+
+void UQSCharacterAntiGravComponent::BeginPlay()
+{
+    UActorComponent::BeginPlay();
+    Activate(false);
+    const UWorld* World = GetWorld();
+    const UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+    if (const auto* Loader = Instance ? Instance->GetSubsystem<UVantrelStringTableLoader>() : nullptr)
+    {
+        StringTableId = Loader->GetTraversalStringTable().TableId;
+    }
+    if (auto* Time = Instance ? Instance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    {
+        bNightPhase = Time->GetCurrentDayPhase() == EDayPhase::Night;
+        DayPhaseHandle = Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateUObject(this, &UQSCharacterAntiGravComponent::OnDayPhaseChanged));
+        TimeSystem = Time;
+    }
+    const AActor* Owner = GetOwner();
+    if (auto* Combat = Owner ? Owner->FindComponentByClass<UCombatComponentBase>() : nullptr)
+    {
+        HitHandle = Combat->OnHitReceived.AddUObject(this, &UQSCharacterAntiGravComponent::OnHitReceived);
+        HitSource = Combat;
+    }
+}
+
+void UQSCharacterAntiGravComponent::EndPlay(EEndPlayReason Reason)
+{
+    {
+        std::lock_guard Guard(Lock);
+        bStopLaunches = true;
+    }
+    // The update in flight holds this component, its lock and its processor: it ends before they go.
+    if (SurfaceTask.IsValid())
+    {
+        SurfaceTask.Wait();
+    }
+    if (auto* Time = Cast<UTimeSystemInterface>(TimeSystem.Get()))
+    {
+        Time->RemoveOnDayPhaseChanged(DayPhaseHandle);
+    }
+    DayPhaseHandle.Reset();
+    if (auto* Combat = Cast<UCombatComponentBase>(HitSource.Get()))
+    {
+        Combat->OnHitReceived.Remove(HitHandle);
+    }
+    HitHandle.Reset();
+    UnbindShadowstepEnd();
+    UnbindClawRideEnd();
+    UActorComponent::EndPlay(Reason);
+}
+
+void UQSCharacterAntiGravComponent::OnDayPhaseChanged(EDayPhase Phase)
+{
+    bNightPhase = Phase == EDayPhase::Night;
+    if (bAntiGravModeEnabled && Phase == EDayPhase::Day)
+    {
+        CancelAntiGravAbility();
+    }
+}
+
+void UQSCharacterAntiGravComponent::OnHitReceived(AActor* Instigator)
+{
+    if (Instigator)
+    {
+        CancelAntiGravAbility();
+    }
+}
+
+void UQSCharacterAntiGravComponent::CancelAntiGravAbility()
+{
+    if (!bAntiGravModeEnabled)
+    {
+        return;
+    }
+    if (UAbilitySystemComponent* Abilities = GetOwnerAbilities())
+    {
+        const FGameplayTagContainer Tags(TAG_Abilities_AntiGrav);
+        Abilities->CancelAbilities(&Tags);
+    }
 }
 
 void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView& Surface, const FVector& Normal)
@@ -360,14 +278,12 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
         return;
     }
     AActor* Owner = GetOwner();
-    if (!bForceAntiGravMode)
+    const UAbilitySystemComponent* OwnerAbilities = GetOwnerAbilities();
+    if (!bNightPhase && !(OwnerAbilities && OwnerAbilities->HasMatchingGameplayTag(TAG_Player_IsVampire)))
     {
-        const auto* Vampire = Owner ? Cast<ICharacterVampireStateProvider>(Owner) : nullptr;
-        if (!Vampire || !Vampire->IsVampire())
-        {
-            return;
-        }
+        return;
     }
+    std::lock_guard Guard(Lock);
     bAntiGravModeEnabled = true;
     bFirstUpdatePending = true;
     Status = EQSAntiGravModeStatus::Ready;
@@ -378,7 +294,7 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
     AntiGravNormal = Normal;
     TargetNormal = Normal;
     RawTargetNormal = Normal;
-    SurfaceType = GetAntiGravSurfaceType(Normal, Movement ? Movement->GetWalkableFloorZ() : 0.71f);
+    SurfaceType = ClassifySurface(Normal, Movement ? Movement->GetWalkableFloorZ() : 0.71f);
     if (Movement)
     {
         Movement->AddMovementModifier(this, this);
@@ -395,6 +311,7 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
 
 void UQSCharacterAntiGravComponent::StopAntiGravMode()
 {
+    std::lock_guard Guard(Lock);
     if (!bAntiGravModeEnabled)
     {
         return;
@@ -407,15 +324,24 @@ void UQSCharacterAntiGravComponent::StopAntiGravMode()
         Movement->RemoveMovementModifier(this);
         Movement->bAntiGravityMode = false;
     }
+    EdgePlanes.clear();
+    UpdateTransitionPrompt();
+    BlendOutAntiGravVisuals();
     RemoveAntiGravEffects();
+    if (UAbilitySystemComponent* Abilities = GetOwnerAbilities())
+    {
+        const FGameplayTagContainer Tags(TAG_Abilities_AntiGrav);
+        Abilities->CancelAbilities(&Tags);
+    }
 }
 
 void UQSCharacterAntiGravComponent::BeginSurfaceTransition(const FOstraGeomRecordView& Surface, const FVector& Normal,
                                                            EQuillstoneAntiGravStartTransitionType StartType)
 {
+    std::lock_guard Guard(Lock);
     UOstraCharacterMovement* Movement = GetOwnerMovement();
     const float WalkableFloorZ = Movement ? Movement->GetWalkableFloorZ() : 0.71f;
-    const bool bWalkable = Normal.Z > double(WalkableFloorZ);
+    const bool bWalkable = IsWalkableNormal(Normal);
     if (bAntiGravModeEnabled)
     {
         if (bWalkable)
@@ -426,18 +352,773 @@ void UQSCharacterAntiGravComponent::BeginSurfaceTransition(const FOstraGeomRecor
         SurfaceHit = Surface;
         AntiGravNormal = Normal;
         Status = EQSAntiGravModeStatus::Ready;
-        SurfaceType = GetAntiGravSurfaceType(Normal, WalkableFloorZ);
+        SurfaceType = ClassifySurface(Normal, WalkableFloorZ);
         return;
     }
-    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(GetOwner(), true);
+    const UAbilitySystemComponent* Abilities = GetOwnerAbilities();
     if (!Abilities || Abilities->HasMatchingGameplayTag(TAG_Traversal_Blocked) || bWalkable)
     {
         return;
     }
     EnterAntiGravMode(Surface, Normal);
-    // The shadowstep and claw-ride hand-overs of a running transition come with those powers.
-    (void)StartType;
+    if (!bAntiGravModeEnabled || StartType == EQuillstoneAntiGravStartTransitionType::None)
+    {
+        return;
+    }
+    const EQuillstoneAntiGravSurfaceType NewSurface = ClassifySurface(Normal, WalkableFloorZ);
+    if (StartType == EQuillstoneAntiGravStartTransitionType::Shadowstep)
+    {
+        const UQSCharacterShadowstepComponent* Shadowstep = GetShadowstepComponent();
+        if (!Shadowstep || !Shadowstep->IsInPowerTransition())
+        {
+            return;
+        }
+        BindShadowstepEnd();
+        Transition.FromSurface = EQuillstoneAntiGravSurfaceType::Ground;
+    }
+    else
+    {
+        BindClawRideEnd();
+        Transition.FromSurface = NewSurface;
+    }
+    Transition.TargetHit = Surface;
+    Transition.TargetNormal = Normal;
+    Transition.ToSurface = NewSurface;
+    Transition.Type = EQuillstoneAntiGravTransitionType::NoTransition;
+    Transition.StartType = StartType;
+    Status = EQSAntiGravModeStatus::Transition;
 }
+
+// --- hand-overs ---
+
+void UQSCharacterAntiGravComponent::BindShadowstepEnd()
+{
+    UQSCharacterShadowstepComponent* Shadowstep = GetShadowstepComponent();
+    if (!Shadowstep || (BoundShadowstep.Get() == Shadowstep && ShadowstepEndHandle.IsValid()))
+    {
+        return;
+    }
+    UnbindShadowstepEnd();
+    ShadowstepEndHandle = Shadowstep->OnShadowstepEnded.AddUObject(this, &UQSCharacterAntiGravComponent::OnTransitionFinished);
+    BoundShadowstep = Shadowstep;
+}
+
+void UQSCharacterAntiGravComponent::UnbindShadowstepEnd()
+{
+    if (UQSCharacterShadowstepComponent* Shadowstep = BoundShadowstep.Get())
+    {
+        Shadowstep->OnShadowstepEnded.Remove(ShadowstepEndHandle);
+    }
+    ShadowstepEndHandle.Reset();
+    BoundShadowstep.Reset();
+}
+
+void UQSCharacterAntiGravComponent::BindClawRideEnd()
+{
+    UQSCharacterClawRideComponent* Ride = GetClawRideComponent();
+    if (!Ride || (BoundClawRide.Get() == Ride && ClawRideEndHandle.IsValid()))
+    {
+        return;
+    }
+    UnbindClawRideEnd();
+    ClawRideEndHandle = Ride->OnTransitionEnd.AddUObject(this, &UQSCharacterAntiGravComponent::OnClawRideTransitionEnd);
+    BoundClawRide = Ride;
+}
+
+void UQSCharacterAntiGravComponent::UnbindClawRideEnd()
+{
+    if (UQSCharacterClawRideComponent* Ride = BoundClawRide.Get())
+    {
+        Ride->OnTransitionEnd.Remove(ClawRideEndHandle);
+    }
+    ClawRideEndHandle.Reset();
+    BoundClawRide.Reset();
+}
+
+void UQSCharacterAntiGravComponent::OnTransitionFinished(bool bWasInterrupted)
+{
+    std::lock_guard Guard(Lock);
+    if (Transition.StartType == EQuillstoneAntiGravStartTransitionType::Shadowstep)
+    {
+        OnAntiGravTransitionEnded.Broadcast();
+    }
+    UnbindShadowstepEnd();
+    if (bWasInterrupted)
+    {
+        StopAntiGravMode();
+        return;
+    }
+    if (!bAntiGravModeEnabled)
+    {
+        // The transition stopped the mode at its start (onto ground): nothing to resume.
+        return;
+    }
+    Status = EQSAntiGravModeStatus::Ready;
+    TargetNormal = AntiGravNormal;
+    SurfaceHit = Transition.TargetHit;
+}
+
+void UQSCharacterAntiGravComponent::OnClawRideTransitionEnd(bool bWasInterrupted, bool bIsClawRiding)
+{
+    std::lock_guard Guard(Lock);
+    UnbindClawRideEnd();
+    if (bIsClawRiding)
+    {
+        StopAntiGravMode();
+        return;
+    }
+    if (!bWasInterrupted && bAntiGravModeEnabled)
+    {
+        Status = EQSAntiGravModeStatus::Ready;
+        TargetNormal = AntiGravNormal;
+        SurfaceHit = Transition.TargetHit;
+        OnAntiGravTransitionEnded.Broadcast();
+    }
+}
+
+void UQSCharacterAntiGravComponent::RequestCancelAntiGrav()
+{
+    std::lock_guard Guard(Lock);
+    const bool bSettled = Status == EQSAntiGravModeStatus::Ready || Status == EQSAntiGravModeStatus::AntiGravableSurface;
+    UQSCharacterShadowstepComponent* Shadowstep = GetShadowstepComponent();
+    const AActor* Owner = GetOwner();
+    if (!bAntiGravModeEnabled || !bSettled || SurfaceType != EQuillstoneAntiGravSurfaceType::Ceiling || !Shadowstep || !Owner)
+    {
+        return;
+    }
+    const auto* Capsule = Owner->FindComponentByClass<UCapsuleComponent>();
+    const double HalfHeight = Capsule ? double(Capsule->GetScaledCapsuleHalfHeight()) : 0.0;
+    const FVector Target = Owner->GetActorLocation() - Up * (2.0 * HalfHeight);
+    BindShadowstepEnd();
+    Shadowstep->StartPowerTransition(true, nullptr, Shadowstep->DefaultShadowstepMontage, Target, RotationFromZX(Up, Owner->GetActorForwardVector()),
+                                     FOstraGeomRecordView(), Up, 0.35f, true, FGameplayTag());
+    Transition.StartType = EQuillstoneAntiGravStartTransitionType::Shadowstep;
+    Transition.Type = EQuillstoneAntiGravTransitionType::NoTransition;
+    Status = EQSAntiGravModeStatus::Transition;
+}
+
+bool UQSCharacterAntiGravComponent::StartClawRide()
+{
+    std::lock_guard Guard(Lock);
+    const bool bSettled = Status == EQSAntiGravModeStatus::Ready || Status == EQSAntiGravModeStatus::AntiGravableSurface;
+    UQSCharacterClawRideComponent* Ride = GetClawRideComponent();
+    UAbilitySystemComponent* Abilities = GetOwnerAbilities();
+    if (!bAntiGravModeEnabled || !bSettled || SurfaceType != EQuillstoneAntiGravSurfaceType::Wall || bFirstUpdatePending || !Ride || !Abilities)
+    {
+        return false;
+    }
+    bool bCanRide = false;
+    for (const FGameplayAbilitySpec& Spec : Abilities->GetActivatableAbilities())
+    {
+        const UGameplayAbility* Ability = Spec.GetPrimaryInstance();
+        if (Ability && Ability->AbilityTags.HasTag(TAG_Abilities_ClawRide) && Ability->CanActivateAbility(Spec.Handle, &Abilities->GetAbilityActorInfo()))
+        {
+            bCanRide = true;
+            break;
+        }
+    }
+    if (!bCanRide)
+    {
+        return false;
+    }
+    if (!bFreeBelow)
+    {
+        DropToGround();
+        return true;
+    }
+    BindClawRideEnd();
+    Ride->StartFromAntiGrav(SurfaceHit.Location, RawTargetNormal);
+    Transition.StartType = EQuillstoneAntiGravStartTransitionType::ClawRide;
+    Transition.Type = EQuillstoneAntiGravTransitionType::NoTransition;
+    Status = EQSAntiGravModeStatus::Transition;
+    return true;
+}
+
+void UQSCharacterAntiGravComponent::DropToGround()
+{
+    std::lock_guard Guard(Lock);
+    UQSCharacterShadowstepComponent* Shadowstep = GetShadowstepComponent();
+    const AActor* Owner = GetOwner();
+    if (!Shadowstep || !Owner)
+    {
+        return;
+    }
+    const auto* Capsule = Owner->FindComponentByClass<UCapsuleComponent>();
+    const double Lift = Capsule ? double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) : 0.0;
+    const FHitResult& Ground = Geom.GetTraceRecord(GroundRecordIndex).Hit;
+    const FVector Base = Ground.bBlockingHit ? Ground.Location : Ground.TraceEnd;
+    BindShadowstepEnd();
+    Shadowstep->StartPowerTransition(true, nullptr, Shadowstep->DefaultShadowstepMontage, Base + Up * Lift,
+                                     RotationFromZX(Up, TargetNormal), Geom.GetRecord(GroundRecordIndex), Up, 1.0f, true,
+                                     TAG_Traversal_Shadowstep_GroundCorner);
+    Transition.StartType = EQuillstoneAntiGravStartTransitionType::None;
+    Status = EQSAntiGravModeStatus::Transition;
+}
+
+void UQSCharacterAntiGravComponent::StartCandidateTransition()
+{
+    UQSCharacterShadowstepComponent* Shadowstep = GetShadowstepComponent();
+    const AActor* Owner = GetOwner();
+    if (!Shadowstep || !Owner)
+    {
+        return;
+    }
+    bTransitionRequested = false;
+    Transition.StartPoint = Geom.GetRecord(0).Location;
+    Transition.StartNormal = AntiGravNormal;
+    Transition.StartActorForward = Owner->GetActorForwardVector();
+    const auto* Capsule = Owner->FindComponentByClass<UCapsuleComponent>();
+    const double Lift = Capsule ? double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) : 0.0;
+    const FVector Target = Transition.TargetPoint + Transition.TargetNormal * Lift;
+    const bool bStops = Transition.Type == EQuillstoneAntiGravTransitionType::OutsideRoof || Transition.Type == EQuillstoneAntiGravTransitionType::InsideGround;
+    BindShadowstepEnd();
+    Shadowstep->StartPowerTransition(true, nullptr, Shadowstep->DefaultShadowstepMontage, Target,
+                                     RotationFromZX(Transition.TargetNormal, Transition.TargetFacing), Geom.GetRecord(Geom.Num() - 1),
+                                     Transition.TargetNormal, TransitionPlayRate, bStops, FGameplayTag());
+    Status = EQSAntiGravModeStatus::Transition;
+    Transition.StartType = EQuillstoneAntiGravStartTransitionType::None;
+    bUpdateRequested = true;
+}
+
+// --- the frame ---
+
+void UQSCharacterAntiGravComponent::TickComponent(float InDeltaTime, ELevelTick TickType)
+{
+    UActorComponent::TickComponent(InDeltaTime, TickType);
+    UOstraCharacterMovement* Movement = GetOwnerMovement();
+    if (bAntiGravModeEnabled)
+    {
+        std::lock_guard Guard(Lock);
+        UpdateTransitionPrompt();
+        const UAbilitySystemComponent* Abilities = GetOwnerAbilities();
+        if (Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaAttribute()) <= 0.0f)
+        {
+            if (SurfaceType == EQuillstoneAntiGravSurfaceType::Ceiling)
+            {
+                StopAntiGravMode();
+                if (Movement)
+                {
+                    Movement->SetMovementMode(EMovementMode::MOVE_Falling);
+                }
+            }
+            else if (!StartClawRide())
+            {
+                StopAntiGravMode();
+            }
+            return;
+        }
+        switch (Status)
+        {
+        case EQSAntiGravModeStatus::Busy:
+        case EQSAntiGravModeStatus::Transition: return;
+        case EQSAntiGravModeStatus::NotAntiGravableSurface:
+        case EQSAntiGravModeStatus::NoSurfaceHit: StopAntiGravMode(); return;
+        case EQSAntiGravModeStatus::AntiGravableSurface:
+        {
+            const bool bTake = (bTransitionRequested && IsCornerType(Transition.Type)) ||
+                               (Transition.Type == EQuillstoneAntiGravTransitionType::InsideGround && Transition.bGroundCorner);
+            if (bEnableTransitions && bTake)
+            {
+                StartCandidateTransition();
+            }
+            else
+            {
+                if (bEnableTransitions)
+                {
+                    bTransitionRequested = false;
+                }
+                BeginSurfaceTransition(Geom.GetRecord(0), TargetNormal, EQuillstoneAntiGravStartTransitionType::None);
+            }
+            break;
+        }
+        default: break;
+        }
+        if (!bAntiGravModeEnabled)
+        {
+            // The move onto the updated surface found walkable ground: the mode ended above.
+        }
+        else
+        {
+            if (bTransitionRequested)
+            {
+                bUpdateRequested = true;
+            }
+            const float InputYaw = Movement ? Movement->GetInputAngle() : 0.0f;
+            const FVector GravityForward = FRotator(0, InputYaw, 0).RotateVector(FVector(1, 0, 0));
+            InputDirection = Movement ? Movement->GetGravityToWorldTransform().RotateVector(GravityForward) : GravityForward;
+            Velocity = Movement ? Movement->Velocity : FVector();
+            DeltaTime = InDeltaTime;
+            const bool bMoving = Velocity.X != 0.0 || Velocity.Y != 0.0;
+            const bool bInput = Movement && Movement->HasMovementInput();
+            if (Status != EQSAntiGravModeStatus::Transition && (bUpdateRequested || bMoving || bInput || bFirstUpdatePending))
+            {
+                LaunchSurfaceUpdate();
+            }
+        }
+    }
+    if (Movement)
+    {
+        Movement->SetGravityDirection(bAntiGravModeEnabled ? -AntiGravNormal : FVector(0, 0, -1));
+    }
+    UpdateAntiGravVisuals(InDeltaTime);
+}
+
+void UQSCharacterAntiGravComponent::TakeCapture()
+{
+    const AActor* Owner = GetOwner();
+    const auto* Capsule = Owner ? Owner->FindComponentByClass<UCapsuleComponent>() : nullptr;
+    const UOstraCharacterMovement* Movement = GetOwnerMovement();
+    Capture.World = GetWorld();
+    Capture.WalkableFloorZ = Movement ? Movement->GetWalkableFloorZ() : 0.71f;
+    if (Capsule)
+    {
+        Capture.Query = FOstraGeomQuerySetup::FromCapsule(Capsule);
+        Capture.Capsule = FCollisionShape::MakeCapsule(Capsule->GetScaledCapsuleRadius(), Capsule->GetScaledCapsuleHalfHeight());
+        Capture.CapsuleLocation = Capsule->GetComponentLocation();
+        Capture.CapsuleUp = Capsule->GetUpVector();
+    }
+    else if (Owner)
+    {
+        Capture.CapsuleLocation = Owner->GetActorLocation();
+    }
+    Capture.OwnerForward = Owner ? Owner->GetActorForwardVector() : FVector(1, 0, 0);
+    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+    Capture.OwnerFacing = Root ? Root->GetComponentQuat().RotateVector(FVector(1, 0, 0)) : FVector(1, 0, 0);
+}
+
+void UQSCharacterAntiGravComponent::LaunchSurfaceUpdate()
+{
+    if (bStopLaunches || bTaskInFlight.load())
+    {
+        return;
+    }
+    bUpdateRequested = false;
+    bFirstUpdatePending = false;
+    Status = EQSAntiGravModeStatus::Busy;
+    TakeCapture();
+    bTaskInFlight = true;
+    SurfaceTask = FTasks::Launch([this] {
+        RunSurfaceUpdate();
+        bTaskInFlight = false;
+    });
+}
+
+void UQSCharacterAntiGravComponent::RunSurfaceUpdate()
+{
+    std::lock_guard Guard(Lock);
+    const FCollisionShape& Shape = Capture.Capsule;
+    const double R = Shape.Radius;
+    const double L = double(Shape.HalfHeight) - R;
+    const FVector N0 = TargetNormal;
+    Geom.Reset(Capture.World, Capture.WalkableFloorZ);
+    Geom.Configure(Capture.Query);
+    Geom.TraceChannel = ECollisionChannel(27);
+    Transition.Type = EQuillstoneAntiGravTransitionType::NoTransition;
+    Transition.bGroundCorner = false;
+
+    const FVector Top = Capture.CapsuleLocation + Capture.CapsuleUp * L;
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Shape.Radius);
+    Geom.Trace(Top, Top - AntiGravNormal * (2.0 * L + double(AntiGravMaxFloorDistance) + 0.0001), Sphere);
+    const FHitResult Surface = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
+    FVector P;
+    if (Surface.bBlockingHit && !Surface.bStartPenetrating)
+    {
+        P = Surface.Location;
+    }
+    else if (Surface.bStartPenetrating)
+    {
+        P = SurfaceHit.Location;
+    }
+    else
+    {
+        Status = EQSAntiGravModeStatus::NoSurfaceHit;
+        return;
+    }
+    Status = EQSAntiGravModeStatus::AntiGravableSurface;
+    const FVector D = UnitOrZero(Velocity);
+    const FVector Ahead = AnyAbove(D, 0.0001) ? D : Capture.OwnerForward;
+    PredictSurfaceNormal(P, Ahead);
+    TestWallContact(P, TargetNormal);
+    FindSurfaceTransition(P, TargetNormal);
+    PruneEdgePlanes(P, N0, D, WallContactMaxDistance);
+    UpdateEdgePlanes(P + Velocity * double(DeltaTime) * double(WallPredictionRate), TargetNormal, D);
+}
+
+void UQSCharacterAntiGravComponent::PredictSurfaceNormal(const FVector& P, const FVector& Direction)
+{
+    const FCollisionShape& Shape = Capture.Capsule;
+    const FVector N = TargetNormal;
+    const FVector Ahead = P + Direction * (double(AntiGravNormalPredictionDistance) + 1.0);
+    if (!Geom.Trace(Ahead + N * (2.0 * double(Half(Shape))), Ahead - N * double(AntiGravMaxSlopeHeight), FCollisionShape::MakeSphere(Shape.Radius)))
+    {
+        return;
+    }
+    FVector Location;
+    FVector Snapped;
+    FVector Raw;
+    EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Wall;
+    if (!GetSnappedSurfaceNormal(Geom, Shape, Geom.Num() - 1, Location, Snapped, Type, &Raw) || !(Snapped.Dot(N) > double(Geom.WalkableFloorZ)))
+    {
+        return;
+    }
+    TargetNormal = InterpolateTowards(N, Snapped, DeltaTime, GravityDirectionInterpolator).GetSafeNormal();
+    RawTargetNormal = Raw;
+}
+
+void UQSCharacterAntiGravComponent::TestWallContact(const FVector& P, const FVector& N)
+{
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Capture.Capsule.Radius);
+    bFreeBelow = true;
+    const double T = 2.0 * double(Half(Capture.Capsule));
+    const FVector Start = P + (N - Up) * T;
+    Geom.Trace(Start, Start - N * (T + double(AntiGravMaxSlopeHeight)), Sphere);
+    const FHitResult First = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
+    if (First.bStartPenetrating)
+    {
+        bFreeBelow = false;
+    }
+    else
+    {
+        const bool bInFront = First.bBlockingHit && (First.Location - P).Dot(N) > -1.0;
+        const FVector End = (bInFront ? First.Location : P - Up * T) + N * 12.0;
+        Geom.Trace(P + N * 12.0, End, Sphere);
+        const FHitResult& Second = Geom.GetTraceRecord(Geom.Num() - 1).Hit;
+        if (Second.bBlockingHit || Second.bStartPenetrating)
+        {
+            bFreeBelow = false;
+        }
+    }
+    if (bFreeBelow)
+    {
+        return;
+    }
+    const FVector From = P + N * (T / 2.0);
+    Geom.Trace(From, From - Up * T, Sphere);
+    GroundRecordIndex = Geom.Num() - 1;
+}
+
+void UQSCharacterAntiGravComponent::FindSurfaceTransition(const FVector& P, const FVector& N)
+{
+    const FCollisionShape& Shape = Capture.Capsule;
+    FAntiGravTransitionCandidate Found = Transition;
+    EQuillstoneAntiGravTransitionType Type = EQuillstoneAntiGravTransitionType::Failure;
+    if (bEnableCornerTransitionTest)
+    {
+        if (TestGroundCorner(Geom, Shape, P, N, GroundCornerDistance, GroundTestFlags, Found))
+        {
+            Found.bGroundCorner = true;
+            Type = EQuillstoneAntiGravTransitionType::InsideGround;
+        }
+        const FAntiGravCornerTestParams Corners{OutsideCornerDistance, InsideCornerDistance, CornerTestFlags};
+        if (Type == EQuillstoneAntiGravTransitionType::Failure)
+        {
+            Type = TestCorner(Geom, Shape, P, N, InputDirection, Corners, Found);
+        }
+        if (Type == EQuillstoneAntiGravTransitionType::Failure)
+        {
+            Type = TestCorner(Geom, Shape, P, N, Capture.OwnerFacing, Corners, Found);
+        }
+    }
+    if (Type == EQuillstoneAntiGravTransitionType::Failure && bEnableLedgeTransitionTest)
+    {
+        Type = TestLedgeTransition(Geom, Shape, P, N, 0, LedgeTransitionRange, LedgeTestFlags, InputDirection, Found);
+    }
+    if (Type == EQuillstoneAntiGravTransitionType::Failure)
+    {
+        Type = EQuillstoneAntiGravTransitionType::NoTransition;
+    }
+    Found.Type = Type;
+    if (IsCornerType(Type))
+    {
+        const int32 Record = Found.TargetRecordIndex;
+        const UPrimitiveComponent* Component = Geom.GetTraceRecord(Record).Hit.GetComponent();
+        if (Geom.GetSurfaceMetaData(Record) && (!Component || !Component->GetOwner() || Geom.IsForbiddenAntiGravSurface(Record)))
+        {
+            Found.Type = EQuillstoneAntiGravTransitionType::NoTransition;
+        }
+    }
+    Transition = Found;
+}
+
+// --- edge planes ---
+
+void UQSCharacterAntiGravComponent::UpdateEdgePlanes(const FVector& Q, const FVector& N, const FVector& D)
+{
+    const FCollisionShape& Shape = Capture.Capsule;
+    const double L = double(Shape.HalfHeight) - double(Shape.Radius);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Shape.Radius);
+    int32 Floor = 0;
+    FVector F0 = Capture.OwnerForward;
+    if (AnyAbove(D, 0.0001))
+    {
+        if (!Geom.Trace(Q + N * L, Q - N * double(AntiGravMaxSlopeHeight), Sphere))
+        {
+            return;
+        }
+        Floor = Geom.Num() - 1;
+        F0 = D;
+    }
+    int32 RoofRecord = -1;
+    FVector RoofNormal;
+    if (Transition.Type == EQuillstoneAntiGravTransitionType::OutsideRoof)
+    {
+        RoofRecord = Transition.TargetRecordIndex;
+        RoofNormal = Transition.TargetRawNormal;
+    }
+    else if (F0.Z > -0.0001)
+    {
+        FAntiGravTransitionCandidate Roof;
+        if (TestCorner(Geom, Shape, Q, N, Up, {OutsideCornerDistance, 0.0f, CornerTestFlags}, Roof) == EQuillstoneAntiGravTransitionType::OutsideRoof)
+        {
+            RoofRecord = Roof.TargetRecordIndex;
+            RoofNormal = Roof.TargetRawNormal;
+        }
+    }
+    if (RoofRecord >= 0 && Geom.Trace(Q + N * L, Geom.GetRecord(RoofRecord).ImpactPoint, Sphere))
+    {
+        const FOstraGeomRecordView Hit = Geom.GetRecord(Geom.Num() - 1);
+        AddEdgePlane({Hit.ImpactPoint, Hit.Normal, AcrossPlane(RoofNormal, N)}, N, WallContactMinStride);
+    }
+    const FVector F = AcrossPlane(F0, N);
+    const FVector S = N.Cross(F);
+    const FOstraGeomFloorTestParams Params{FloorRadius, LedgeProbeRadius, WallMinStepDownHeight, {true, false}};
+    for (const FVector& Direction : {F, (F + S) * Diagonal, (F - S) * Diagonal, S, -S})
+    {
+        int32 Probe = -1;
+        if (!Geom.ProbeFloorEdge(Shape, Q, N, Floor, Params, Direction, Probe))
+        {
+            continue;
+        }
+        const FOstraGeomTraceRecord& Record = Geom.GetTraceRecord(Probe);
+        const int32 Holder = (Record.Flags & 2) != 0 || Record.NormalSourceIndex == -1 ? Probe : Record.NormalSourceIndex;
+        const FVector Point = Q + AcrossPlane(Record.Hit.TraceStart - Q, N) * double(FloorRadius);
+        AddEdgePlane({Point, Geom.GetRecord(Holder).Normal, Geom.GetEdgeNormal(Probe)}, N, WallContactMinStride);
+    }
+}
+
+void UQSCharacterAntiGravComponent::AddEdgePlane(const FAntiGravEdgePlane& Plane, const FVector& N, float MinStride)
+{
+    bool bNear = false;
+    bool bAlike = false;
+    for (const FAntiGravEdgePlane& Existing : EdgePlanes)
+    {
+        const FVector Apart = Existing.Point - Plane.Point;
+        bNear = bNear || (Apart - N * Apart.Dot(N)).Size() < double(MinStride);
+        bAlike = bAlike || Existing.EdgeDirection.Dot(Plane.EdgeDirection) > 0.9998470;
+    }
+    if (bNear && bAlike)
+    {
+        return;
+    }
+    EdgePlanes.push_back(Plane);
+}
+
+void UQSCharacterAntiGravComponent::PruneEdgePlanes(const FVector& P, const FVector& N, const FVector& D, float MaxDistance)
+{
+    std::erase_if(EdgePlanes, [&](const FAntiGravEdgePlane& Plane) {
+        const FVector Offset = P - Plane.Point;
+        const FVector V = Offset - N * Offset.Dot(N);
+        const double Side = -Plane.Normal.Dot(V);
+        const double Moving = -Plane.Normal.Dot(D);
+        const bool bAway = (Side > 0.0 && Moving > 0.0) || (Side < 0.0 && Moving < 0.0);
+        return bAway && V.Size() > double(MaxDistance);
+    });
+}
+
+bool UQSCharacterAntiGravComponent::TestMove(const FVector& Start, const FVector& End, const FQuat& Rotation, const FVector& Delta,
+                                             UOstraCharacterMovement* Movement, FHitResult& OutHit)
+{
+    (void)End;
+    (void)Rotation;
+    const UPrimitiveComponent* Moved = Movement ? Movement->UpdatedPrimitive : nullptr;
+    const FCollisionShape Shape = Moved ? Moved->GetCollisionShape() : FCollisionShape::MakeSphere(0.0f);
+    return SweepEdgePlanes(Shape, Start, Delta, OutHit);
+}
+
+bool UQSCharacterAntiGravComponent::SweepEdgePlanes(const FCollisionShape& Shape, const FVector& Start, const FVector& Delta, FHitResult& OutHit) const
+{
+    std::lock_guard Guard(Lock);
+    if (Status == EQSAntiGravModeStatus::Transition)
+    {
+        return false;
+    }
+    const double R = Shape.Radius;
+    double Best = 1.0;
+    const FAntiGravEdgePlane* Hit = nullptr;
+    for (const FAntiGravEdgePlane& Plane : EdgePlanes)
+    {
+        const double Across = (Start - Plane.Point).Dot(Plane.Normal);
+        if (Across < 0.0 && Across < -(R + 1.0))
+        {
+            // Well behind the plane: it does not hold the character back there.
+            continue;
+        }
+        const double Time = SweepSphereAgainstPlane(Start, Delta, R, Plane.Point, Plane.Normal);
+        if (Time >= 0.0 && Time < Best)
+        {
+            Best = Time;
+            Hit = &Plane;
+        }
+    }
+    if (!Hit)
+    {
+        return false;
+    }
+    const FVector Facing = (Start - Hit->Point).Dot(Hit->Normal) >= 0.0 ? Hit->Normal : -Hit->Normal;
+    OutHit = FHitResult();
+    OutHit.bBlockingHit = true;
+    OutHit.Time = float(Best);
+    OutHit.TraceStart = Start;
+    OutHit.TraceEnd = Start + Delta;
+    OutHit.Location = Start + Delta * Best;
+    OutHit.ImpactPoint = OutHit.Location - Facing * R;
+    OutHit.Normal = Facing;
+    OutHit.ImpactNormal = Facing;
+    OutHit.Distance = float(Delta.Size() * Best);
+    return true;
+}
+
+FVector UQSCharacterAntiGravComponent::GetAnchorLocation() const
+{
+    std::lock_guard Guard(Lock);
+    const AActor* Owner = GetOwner();
+    const auto* Capsule = Owner ? Owner->FindComponentByClass<UCapsuleComponent>() : nullptr;
+    const double Lift = Capsule ? double(Capsule->GetScaledCapsuleHalfHeight() - Capsule->GetScaledCapsuleRadius()) + 2.15 : 2.15;
+    return SurfaceHit.Location + AntiGravNormal * Lift;
+}
+
+// --- prompts ---
+
+void UQSCharacterAntiGravComponent::UpdateTransitionPrompt()
+{
+    const UAbilitySystemComponent* Abilities = GetOwnerAbilities();
+    bool bShadowstepFree = true;
+    if (Abilities)
+    {
+        for (const FGameplayAbilitySpec& Spec : Abilities->GetActivatableAbilities())
+        {
+            const UGameplayAbility* Ability = Spec.GetPrimaryInstance();
+            if (Spec.IsActive() && Ability && Ability->AbilityTags.HasTag(TAG_Abilities_Shadowstep))
+            {
+                bShadowstepFree = false;
+                break;
+            }
+        }
+    }
+    uint8 NewState = 0;
+    const bool bSettled = Status == EQSAntiGravModeStatus::Ready || Status == EQSAntiGravModeStatus::AntiGravableSurface;
+    if (bAntiGravModeEnabled && bSettled && bShadowstepFree)
+    {
+        const bool bRideAllowed =
+            !(Abilities && (Abilities->HasMatchingGameplayTag(TAG_Traversal_ClawRide_ForceEnd) || Abilities->HasMatchingGameplayTag(TAG_CharDev_ClawRideDisabled)));
+        const bool bCorner = IsCornerType(Transition.Type);
+        if (SurfaceType == EQuillstoneAntiGravSurfaceType::Ceiling)
+        {
+            NewState = bCorner ? 4 : 3;
+        }
+        else if (bRideAllowed)
+        {
+            NewState = bCorner ? 2 : 1;
+        }
+        else
+        {
+            NewState = bCorner ? 5 : 0;
+        }
+    }
+    if (NewState == PromptState)
+    {
+        return;
+    }
+    PromptState = NewState;
+    const auto* Pawn = Cast<APawn>(GetOwner());
+    auto* Controller = Pawn && Pawn->IsLocallyControlled() ? Cast<AQuillstonePlayerControllerBase>(Pawn->GetController()) : nullptr;
+    auto* HUD = Controller ? Cast<AQuillstoneHUDBase>(Controller->GetHUD()) : nullptr;
+    if (!HUD)
+    {
+        return;
+    }
+    const UPlayerInputConfig* Input = Controller->PlayerInputConfig;
+    const UInputAction* Crouch = Input ? Input->CrouchInputAction : nullptr;
+    const UInputAction* Jump = Input ? Input->JumpInputAction : nullptr;
+    auto Text = [this](const char* Key) { return FText::FromStringTable(StringTableId, Key); };
+    const FActionPrompt None;
+    switch (NewState)
+    {
+    case 1: HUD->SetInputPromptEnabled(true, {Crouch, 0}, Text("ClawRideStartFromLLD"), None, FText()); break;
+    case 2: HUD->SetInputPromptEnabled(true, {Crouch, 0}, Text("ClawRideStartFromLLD"), {Jump, 0}, Text("AntiGravTurnCorner")); break;
+    case 3: HUD->SetInputPromptEnabled(true, {Crouch, 0}, Text("ClawRideStartFromLLD_Human"), None, FText()); break;
+    case 4: HUD->SetInputPromptEnabled(true, {Crouch, 0}, Text("ClawRideStartFromLLD_Human"), {Jump, 0}, Text("AntiGravTurnCorner")); break;
+    case 5: HUD->SetInputPromptEnabled(true, {Jump, 0}, Text("AntiGravTurnCorner"), None, FText()); break;
+    default: HUD->SetInputPromptEnabled(false, None, FText(), None, FText()); break;
+    }
+}
+
+// --- effects, visuals and the stored state ---
+
+void UQSCharacterAntiGravComponent::SetMaterialParameter(FName Name, float Value) const
+{
+    if (Name.IsNone())
+    {
+        return;
+    }
+    const auto* Receiver = Cast<IAppearanceReceiver>(GetOwner());
+    USkeletalMeshComponent* Mesh = Receiver ? Receiver->GetMeshComponentByBodyMeshType(AntiGravFXTargetMeshType) : nullptr;
+    if (UMaterialInstanceDynamic* Material = Mesh ? Mesh->CreateDynamicMaterialInstance(AntiGravMaterialIndex) : nullptr)
+    {
+        Material->SetScalarParameterValue(Name, Value);
+    }
+}
+
+void UQSCharacterAntiGravComponent::DestroyEffectComponent()
+{
+    if (AntiGravFXComponent)
+    {
+        AntiGravFXComponent->Deactivate();
+        AntiGravFXComponent->DestroyComponent();
+    }
+    AntiGravFXComponent = nullptr;
+}
+
+void UQSCharacterAntiGravComponent::BlendOutAntiGravVisuals()
+{
+    const float Current = VisualBlend.GetBlendedValue();
+    VisualBlend = FAlphaBlend(AntiGravBlendOut.BlendTime);
+    VisualBlend.SetBlendOption(AntiGravBlendOut.BlendOption);
+    VisualBlend.SetValueRange(Current, 0.0f);
+    VisualBlend.Reset();
+    if (Current == 0.0f)
+    {
+        SetMaterialParameter(MaterialParam_AntiGravOn, 0.0f);
+        DestroyEffectComponent();
+    }
+}
+
+void UQSCharacterAntiGravComponent::UpdateAntiGravVisuals(float InDeltaTime)
+{
+    if (!bAntiGravModeEnabled && VisualBlend.GetBlendedValue() <= 0.0f && !AntiGravFXComponent)
+    {
+        return;
+    }
+    VisualBlend.Update(InDeltaTime);
+    if (NoiseRenderTarget && NoiseMaterial)
+    {
+        UKismetRenderingLibrary::DrawMaterialToRenderTarget(this, NoiseRenderTarget, NoiseMaterial);
+    }
+    SetMaterialParameter(MaterialParam_AntiGravWeight, VisualBlend.GetBlendedValue());
+    if (!bAntiGravModeEnabled && VisualBlend.IsComplete())
+    {
+        SetMaterialParameter(MaterialParam_AntiGravOn, 0.0f);
+        DestroyEffectComponent();
+    }
+}
+
+void UQSCharacterAntiGravComponent::StoreCurrentState()
+{
+    State = FAntiGravState();
+    State.Store(GetOwner());
+}
+
+void UQSCharacterAntiGravComponent::RestoreLastStoredState() { State.Restore(GetOwner()); }
 
 void UQSCharacterAntiGravComponent::RemoveAntiGravEffects()
 {

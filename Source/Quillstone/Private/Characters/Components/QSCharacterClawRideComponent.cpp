@@ -543,13 +543,13 @@ bool UQSCharacterClawRideComponent::TestAntiGravPossible(const FCollisionShape& 
     FVector Normal = WallNormal;
     EQuillstoneAntiGravSurfaceType Type = EQuillstoneAntiGravSurfaceType::Ground;
     const UQSCharacterAntiGravComponent& AntiGrav = AntiGravOf(ProbeCapture);
-    if (!AntiGrav.FindAntiGravSurface(Geom, Capsule, Sweep, Point, Normal, Type) || Type != EQuillstoneAntiGravSurfaceType::Wall)
+    if (!AntiGrav.GetSnappedSurfaceNormal(Geom, Capsule, Sweep, Point, Normal, Type) || Type != EQuillstoneAntiGravSurfaceType::Wall)
     {
         return false;
     }
     std::vector<int32> Blocked;
     const FOstraGeomFloorTestParams Landing{ProbeCapture.FloorRadius, ProbeCapture.LedgeProbeRadius, SlopeHeight, {true, false}};
-    return AntiGrav.TestAntiGravLanding(Geom, Capsule, Point, Normal, Sweep, Landing, WorldUp, Blocked) == 0 ||
+    return Geom.ProbeFloorEdges(Capsule, Point, Normal, Sweep, Landing, WorldUp, Blocked) == 0 ||
            Geom.TestStandingRoom(Capsule, Point, Normal, SlopeHeight, 1);
 }
 

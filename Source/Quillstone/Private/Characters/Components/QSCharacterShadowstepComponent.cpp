@@ -607,7 +607,7 @@ void UQSCharacterShadowstepComponent::EvaluateTargetCandidate(FShadowstepTargetC
             SetTargetFailure(Result, EQuillstoneShadowstepTargetState::ForbiddenSurface, EShadowstepTargetDebugContext::ForbiddenSurface, Hit.Location,
                              Hit.Normal);
         }
-        else if (!Powers.FindAntiGravSurface(Geom, CapsuleShape, Index, Result.SurfaceLocation, Result.SurfaceNormal, Result.SurfaceType, &Raw))
+        else if (!Powers.GetSnappedSurfaceNormal(Geom, CapsuleShape, Index, Result.SurfaceLocation, Result.SurfaceNormal, Result.SurfaceType, &Raw))
         {
             SetTargetFailure(Result, EQuillstoneShadowstepTargetState::InvalidTarget, EShadowstepTargetDebugContext::AntiGravNormalNotFound, Hit.Location,
                              Hit.Normal);
@@ -748,7 +748,8 @@ bool UQSCharacterShadowstepComponent::SnapTargetToGround(FShadowstepTargetCandid
     const int32 GroundSweep = Geom.Num();
     const bool bFound = FindGroundBelow(Geom, AimProbeShape, AimProbeRotation, Probe, GetGroundSnappingDistance(), Result.SurfaceLocation, Result.SurfaceNormal);
     const bool bForbidden = Geom.IsForbiddenAntiGravSurface(GroundSweep);
-    const bool bSuccess = bFound && !bForbidden && Geom.IsWalkableHit(GroundSweep) &&
+    // Walkable for the movement and standable both: a floor the character may not step onto is no landing.
+    const bool bSuccess = bFound && !bForbidden && Geom.IsWalkableHit(GroundSweep) && Geom.IsRecordStandable(GroundSweep) &&
                           Geom.TestStandingRoom(CapsuleShape, Result.SurfaceLocation, Result.SurfaceNormal, AntiGrav.AntiGravMaxSlopeHeight, 0);
     Result.bHorizontalFacing = bSuccess;
     if (bSuccess)

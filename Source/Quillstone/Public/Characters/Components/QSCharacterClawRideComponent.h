@@ -97,7 +97,7 @@ public:
     // Starts a ride (true) from a pending ledge start, or drops off the ledge (false) when a ride is impossible.
     bool RequestClawRide();
     // Starts a ride on the wall that anti-gravity walking leaves.
-    void StartFromAntiGrav(const FVector& SurfacePoint, const FVector& SurfaceNormal);
+    virtual void StartFromAntiGrav(const FVector& SurfacePoint, const FVector& SurfaceNormal);
     void OnClawRideInput(bool bValue);
     void OnJumpInput(bool bValue);
     // Climbs up when a ledge top is in reach (true); else marks the switch to anti-gravity when it is possible.

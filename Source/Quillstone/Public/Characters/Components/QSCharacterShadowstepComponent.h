@@ -193,9 +193,11 @@ public:
     // False without a valid target; otherwise the step starts and true.
     bool StartShadowstep(UNiagaraComponent* ShadowstepFX, UAnimMontage* ShadowstepMontage, const FGameplayTagContainer& AbilitiesToCancel);
     // The transition service of the powers: moves the owner to Destination along the timeline (or a montage).
-    bool StartPowerTransition(bool bCancelRunningAbility, UNiagaraComponent* FX, UAnimMontage* Montage, const FVector& Destination,
+    virtual bool StartPowerTransition(bool bCancelRunningAbility, UNiagaraComponent* FX, UAnimMontage* Montage, const FVector& Destination,
                               const FRotator& Facing, const FOstraGeomRecordView& Surface, const FVector& SurfaceNormal, float PlayRate,
                               bool bHandOverToAntiGravity, FGameplayTag InStepTag);
+    // A step of the transition service runs (the powers' own transitions and the shadowstep alike).
+    virtual bool IsInPowerTransition() const { return ShadowstepState != EQuillstoneShadowstepState::Idle; }
     // The timeline's update with the movement curve's value.
     void ProgressShadowstep(float Time);
     void EndShadowstep(bool bWasInterrupted, bool bTeleportToTargetLocation);
