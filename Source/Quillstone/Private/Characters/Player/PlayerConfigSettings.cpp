@@ -1,5 +1,6 @@
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Appearance/AppearanceBase.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
 #include "Object/ClassRegistration.h"
@@ -33,6 +34,7 @@ QS_IMPLEMENT_CLASS(UPlayerInputConfig, "Quillstone", [](auto& C) {
 QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
+    QS_CONFIG_PROPERTY(C, DefaultPlayerAppearance);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);

@@ -10,6 +10,7 @@
 
 #include <map>
 
+class UAppearanceBase;
 class UGameplayEffect;
 class UPlayerInputConfig;
 
@@ -19,6 +20,8 @@ class UPlayerConfigSettings : public UDeveloperSettings
 public:
     // The input configuration; the player controller takes it when it is loaded and of this class.
     TSoftObjectPtr<UPlayerInputConfig> PlayerInputConfig;
+    // The look a player character without its own default appearance is dressed in.
+    TSoftObjectPtr<UAppearanceBase> DefaultPlayerAppearance;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
