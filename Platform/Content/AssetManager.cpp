@@ -54,7 +54,26 @@ UAssetManager& UAssetManager::Get()
 
 UAssetManager* UAssetManager::GetIfInitialized() { return Instance().Get(); }
 
-void UAssetManager::CallOrRegister_OnCompletedInitialScan(TDelegate<void()> Delegate) { Delegate.ExecuteIfBound(); }
+void UAssetManager::CallOrRegister_OnCompletedInitialScan(TDelegate<void()> Delegate)
+{
+    if (bInitialScanRunning)
+    {
+        InitialScanWaiters.push_back(std::move(Delegate));
+        return;
+    }
+    Delegate.ExecuteIfBound();
+}
+
+void UAssetManager::FinishInitialScan()
+{
+    bInitialScanRunning = false;
+    std::vector<TDelegate<void()>> Waiters = std::move(InitialScanWaiters);
+    InitialScanWaiters.clear();
+    for (TDelegate<void()>& Waiter : Waiters)
+    {
+        Waiter.ExecuteIfBound();
+    }
+}
 
 void UAssetManager::RescanPrimaryAssets() { bScanned = false; }
 

@@ -45,10 +45,14 @@ public:
     static UAssetManager* GetIfInitialized();
     static FStreamableManager& GetStreamableManager() { return Get().StreamableManager; }
 
-    // Primary assets are known as soon as they are asked for: the scan never runs in the background.
-    bool HasInitialScanCompleted() const { return true; }
-    // Runs the delegate now (the scan has completed).
+    // Primary assets are known as soon as they are asked for, so the initial scan has completed unless a caller
+    // (a test of what waits for it) marks it as running with BeginInitialScan.
+    bool HasInitialScanCompleted() const { return !bInitialScanRunning; }
+    // Runs the delegate now once the scan has completed, else when it completes.
     void CallOrRegister_OnCompletedInitialScan(TDelegate<void()> Delegate);
+    void BeginInitialScan() { bInitialScanRunning = true; }
+    // Completes the scan and runs the waiting delegates in the order they came.
+    void FinishInitialScan();
 
     // The ids of a type, in path order; false when the type has none.
     bool GetPrimaryAssetIdList(FPrimaryAssetType Type, std::vector<FPrimaryAssetId>& OutIds);
@@ -86,6 +90,8 @@ private:
 
     FStreamableManager StreamableManager;
     bool bScanned = false;
+    bool bInitialScanRunning = false;
+    std::vector<TDelegate<void()>> InitialScanWaiters;
     std::unordered_map<FPrimaryAssetId, FSoftObjectPath> PathsById;
     std::unordered_map<FPrimaryAssetType, std::vector<FPrimaryAssetId>> IdsByType;
 };

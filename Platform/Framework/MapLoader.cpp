@@ -255,6 +255,9 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
                 }
             }
         }
+        // A placed actor is loaded content: it and its components see their map values in PostLoad, before it
+        // initialises with the world.
+        FContentLoader::PostLoadObjects(Actor);
     }
     return true;
 }

@@ -6,7 +6,7 @@
 //                   "Scale": [x, y, z], "Properties": { ... }, "Components": { "ComponentName": { ... } } } ] }
 //
 // Classes are native class names or paths, or content class paths. Placed actors are made with their
-// properties and initialise when the world does. A document that names a "Class" is an asset, not a map,
+// properties, get PostLoad (their components first) and initialise when the world does. A document that names a "Class" is an asset, not a map,
 // and is refused as one. The world settings' time dilation is clamped to their global range; NaN is refused.
 #include "Framework/EngineTypes.h"
 

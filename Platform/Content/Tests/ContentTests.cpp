@@ -649,6 +649,32 @@ TEST_F(ContentTest, TheAssetManagerListsAndLoadsPrimaryAssetsByType)
     Settings->PrimaryAssetTypesToScan.clear();
 }
 
+TEST_F(ContentTest, DelegatesWaitingForTheInitialScanRunInTheirOrderWhenItCompletes)
+{
+    UAssetManager& Manager = UAssetManager::Get();
+    std::vector<FString> Ran;
+    Manager.CallOrRegister_OnCompletedInitialScan(TDelegate<void()>::CreateLambda([&] { Ran.push_back("at once"); }));
+    EXPECT_THAT(Ran, testing::ElementsAre("at once"));
+
+    Manager.BeginInitialScan();
+    EXPECT_FALSE(Manager.HasInitialScanCompleted());
+    Ran.clear();
+    UObject* Gone = NewObject<UTestDataAsset>();
+    Manager.CallOrRegister_OnCompletedInitialScan(TDelegate<void()>::CreateLambda([&] { Ran.push_back("first"); }));
+    Manager.CallOrRegister_OnCompletedInitialScan(TDelegate<void()>::CreateWeakLambda(Gone, [&] { Ran.push_back("gone"); }));
+    Manager.CallOrRegister_OnCompletedInitialScan(TDelegate<void()>::CreateLambda([&] {
+        Ran.push_back("second");
+        Manager.CallOrRegister_OnCompletedInitialScan(TDelegate<void()>::CreateLambda([&] { Ran.push_back("registered by the second"); }));
+    }));
+    Gone->MarkAsGarbage();
+    EXPECT_THAT(Ran, testing::IsEmpty());
+    Manager.FinishInitialScan();
+    EXPECT_TRUE(Manager.HasInitialScanCompleted());
+    EXPECT_THAT(Ran, testing::ElementsAre("first", "second", "registered by the second"));
+    Manager.FinishInitialScan();
+    EXPECT_EQ(Ran.size(), 3u) << "each waiting delegate runs once";
+}
+
 TEST(PrimaryAssetId, ReadsAndWritesTheTypeColonNameForm)
 {
     const FPrimaryAssetId Id = FPrimaryAssetId::FromString("QS_ItemAsset:Sword_01");

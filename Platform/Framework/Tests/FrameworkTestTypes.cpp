@@ -51,6 +51,12 @@ void UTestTickComponent::BeginPlay()
     TestEvents().push_back("Component.BeginPlay");
 }
 
+void UTestTickComponent::PostLoad()
+{
+    UActorComponent::PostLoad();
+    TestEvents().push_back("Component.PostLoad");
+}
+
 void UTestTickComponent::EndPlay(EEndPlayReason Reason)
 {
     TestEvents().push_back("Component.EndPlay");
@@ -62,6 +68,18 @@ ATestRecorderActor::ATestRecorderActor()
     PrimaryActorTick.bCanEverTick = true;
     RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
     Ticker = CreateDefaultSubobject<UTestTickComponent>("Ticker");
+}
+
+void ATestRecorderActor::PostLoad()
+{
+    AActor::PostLoad();
+    TestEvents().push_back("Actor.PostLoad:" + Label);
+}
+
+void ATestRecorderActor::OnConstruction(const FTransform& Transform)
+{
+    AActor::OnConstruction(Transform);
+    TestEvents().push_back("Actor.OnConstruction:" + Label);
 }
 
 void ATestRecorderActor::BeginPlay()

@@ -51,6 +51,7 @@ public:
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    void PostLoad() override;
     float TotalTime = 0.0f;
 };
 
@@ -59,6 +60,8 @@ class ATestRecorderActor : public AActor
     QS_CLASS(ATestRecorderActor, AActor)
 public:
     ATestRecorderActor();
+    void PostLoad() override;
+    void OnConstruction(const FTransform& Transform) override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;

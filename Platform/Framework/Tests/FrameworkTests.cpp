@@ -61,6 +61,26 @@ TEST_F(FrameworkTest, LoadingAMapRunsTheGameModeAndBeginsPlayAfterTheWorldServic
     EXPECT_LT(Position("Actor.BeginPlay:placed"), Position("Component.BeginPlay"));
 }
 
+TEST_F(FrameworkTest, APlacedActorIsPostLoadedOnceWithItsMapValuesBeforeItInitialises)
+{
+    LoadTestMap();
+    auto Seen = [](const char* Prefix) {
+        std::vector<FString> Out;
+        std::copy_if(TestEvents().begin(), TestEvents().end(), std::back_inserter(Out), [Prefix](const FString& Event) { return Event.starts_with(Prefix); });
+        return Out;
+    };
+    EXPECT_THAT(Seen("Component.PostLoad"), testing::SizeIs(1));
+    EXPECT_THAT(Seen("Actor."), testing::ElementsAre("Actor.PostLoad:placed", "Actor.OnConstruction:placed", "Actor.BeginPlay:placed"));
+    const std::vector<FString>& Events = TestEvents();
+    EXPECT_LT(std::find(Events.begin(), Events.end(), "Component.PostLoad"), std::find(Events.begin(), Events.end(), "Actor.PostLoad:placed"));
+
+    // An actor spawned at run time is not loaded content.
+    TestEvents().clear();
+    ASSERT_NE(World()->SpawnActor<ATestRecorderActor>(), nullptr);
+    EXPECT_THAT(Seen("Actor."), testing::ElementsAre("Actor.OnConstruction:", "Actor.BeginPlay:"));
+    EXPECT_THAT(Seen("Component.PostLoad"), testing::IsEmpty());
+}
+
 TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
 {
     struct FCase

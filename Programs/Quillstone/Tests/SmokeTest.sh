@@ -141,6 +141,17 @@ for want in "Persistent effects written: 0 names, 0 records" "Saved attributes w
             "Character development written: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# Every dressed character after the frames: the player in its default look, the demo humanoid in its loaded look
+# with the coat it has equipped in place of the look's tunic, and the appearance dummy; the barber's section is saved.
+player_look() { grep -oE "Dressed: QuillstonePlayerCharacter_[0-9]+ in .*" <<<"$1" | sed -E 's/_[0-9]+ in / in /'; }
+saved_look=$(player_look "$out")
+[ "$saved_look" = "Dressed: QuillstonePlayerCharacter in DA_PlayerLook: Headgear none, Torso Tunic, Legs Trousers, Gauntlets none, Feet Boots" ] \
+  || fail "the player was dressed as '$saved_look': $out"
+for want in "Dressed: DemoHumanoidNPC in DA_HoodedLook: Headgear Hood, Torso TravellingCoat, Legs Trousers, Gauntlets none, Feet Boots" \
+            "Dressed: DemoAppearanceDummy in DA_HoodedLook: Headgear Hood, Torso Tunic, Legs Trousers, Gauntlets none, Feet Boots" \
+            "Barber record written: 2 hair-style names"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
 for ext in sav meta png; do
   [ -s "$SAVED/SaveGames/RoundTrip.$ext" ] || fail "RoundTrip.$ext missing"
 done
@@ -152,6 +163,9 @@ done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "load run exited $?: $out"
 # The loaded game lists the saved inventory and adds no starting items to it.
 [ "$(grep -oE "Player inventory after start-up: .*" <<<"$out")" = "$saved_inventory" ] || fail "the loaded inventory differs: $out"
+# The loaded player is dressed as it was saved, and the barber's section is read back.
+[ "$(player_look "$out")" = "$saved_look" ] || fail "the loaded player is dressed as '$(player_look "$out")': $out"
+grep -qF "Barber record read: 2 hair-style names" <<<"$out" || fail "the barber section was not read: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
             "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records" \

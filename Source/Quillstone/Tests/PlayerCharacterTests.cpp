@@ -1,5 +1,7 @@
 // The player character as built: its interfaces, classes, components, attachments and settings, and its definition.
 #include "Abilities/AbilitySystemComponent.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Abilities/Buffs/BuffContainerComponent.h"
@@ -257,6 +259,21 @@ TEST_F(PlayerCharacterTest, TheCombatIndicatorScalesLinearlyBetweenNearAndFar)
     {
         EXPECT_FLOAT_EQ(Settings.GetCombatIndicatorScale(Distance), 1.0f) << Distance;
     }
+}
+
+TEST_F(PlayerCharacterTest, APlayerWithoutItsOwnLookIsHandedTheConfiguredOneAtConstruction)
+{
+    auto* Configured = NewObject<UAppearanceBase>(World());
+    ChangeDefaults<UPlayerConfigSettings>()->DefaultPlayerAppearance = TSoftObjectPtr<UAppearanceBase>(Configured);
+    ATestPlayer* Player = Spawn();
+    EXPECT_EQ(Player->DefaultAppearance, Configured);
+    EXPECT_EQ(Player->FindComponentByClass<UAppearanceComponent>()->DeferredAppearance, Configured);
+
+    auto* Own = NewObject<UAppearanceBase>(World());
+    auto* Dressed = World()->SpawnActorDeferred<ATestPlayer>(ATestPlayer::StaticClass(), FTransform());
+    Dressed->DefaultAppearance = Own;
+    Dressed->FinishSpawning(FTransform());
+    EXPECT_EQ(Dressed->FindComponentByClass<UAppearanceComponent>()->DeferredAppearance, Own) << "its own look wins";
 }
 
 TEST_F(PlayerCharacterTest, ShowingTheStowedMeshesWaitsWhileTheFastTravelBodyIsShown)

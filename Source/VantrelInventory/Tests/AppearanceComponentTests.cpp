@@ -119,6 +119,21 @@ TEST_F(AppearanceComponent, AnUntouchedSlotWearsTheAppearanceGarmentAndEquipsIts
     EXPECT_EQ(Actor->Appearance->GetAppliedItems().at(EEquipmentSlotType::Chest), Cast<UItemClothingDataAsset>(Item("TestCoat")));
 }
 
+TEST_F(AppearanceComponent, AnInventoryWithoutAnIdIsDressedFromItsFallbackEntry)
+{
+    PreloadAll();
+    AAppearanceTestActor* Actor = SpawnWearer(0, [](AAppearanceTestActor& Wearer) { Wearer.OwnInventory->bUseFallbackInventory = true; });
+    UInventoryComponent& Inventory = *Actor->OwnInventory;
+    ASSERT_EQ(Inventory.GetStorageId(), 0u);
+    ASSERT_TRUE(Inventory.IsReady());
+    Actor->Appearance->ApplyAppearance(Look("DA_Peasant"));
+    EXPECT_EQ(RowName(Actor->Appearance->GetGarmentRows().at(EAppearanceSlot::Torso)), "Shirt");
+
+    ASSERT_EQ(Inventory.TryAddAndEquipItem(Handle("TestCoat"), true, false), EInventoryResult::Success);
+    Loop.TickSeconds(0.2);
+    EXPECT_EQ(RowName(Actor->Appearance->GetGarmentRows().at(EAppearanceSlot::Torso)), "Coat") << "the equipped coat wins as it does with an id";
+}
+
 // Finishes an apply by hand, as an owner being set up would before anything begins play.
 class UAppearanceSetupComponent : public UAppearanceComponent
 {

@@ -5,6 +5,7 @@
 #include "SaveVersion.h"
 #include "Appearance/BarberSubsystem.h"
 #include "Appearance/CharacterBodyPreset.h"
+#include "Content/AssetManager.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Tags/GameplayTagsManager.h"
@@ -42,6 +43,49 @@ protected:
         }
         return Group.Appearances;
     }
+};
+
+// The regional table read from the content, and a start while the asset manager's initial scan is still running.
+class AppearanceServiceStart : public AppearanceService
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        std::map<FString, FString> Config = AppearanceService::GetConfig();
+        Config["Game"] += "[/Script/VantrelInventory.GlobalAppearanceSettings]\n"
+                          "LocalizationRemapTable=/Game/Appearance/DT_Localization\n";
+        return Config;
+    }
+    void SetUp() override
+    {
+        for (const char* Tag : {"Appearance.Regional.Peasant", "Appearance.Regional.Noble"})
+        {
+            UGameplayTagsManager::Get().AddTag(Tag, "", EGameplayTagSourceType::Native, FName("Test"));
+        }
+        if (bScanRunningAtStart)
+        {
+            UAssetManager::Get().BeginInitialScan();
+        }
+        AppearanceService::SetUp();
+    }
+    void TearDown() override
+    {
+        UAssetManager::Get().FinishInitialScan();
+        AppearanceService::TearDown();
+    }
+    UAppearanceBase* Regional(const char* Tag) const
+    {
+        auto* Appearance = NewObject<UAppearanceBase>(GameInstance());
+        Appearance->LocalizationID = FGameplayTag::RequestGameplayTag(FName(Tag));
+        return Appearance;
+    }
+    bool bScanRunningAtStart = false;
+};
+
+class AppearanceServiceBeforeTheScan : public AppearanceServiceStart
+{
+protected:
+    AppearanceServiceBeforeTheScan() { bScanRunningAtStart = true; }
 };
 } // namespace
 
@@ -223,4 +267,36 @@ TEST(BarberRecord, ATruncatedSectionFailsTheArchiveWithoutACrash)
     FBytesArchive Reader(Bytes);
     ReadBarberRecord(Reader, uint16(ESaveVersion::Current));
     EXPECT_TRUE(Reader.IsError());
+}
+
+TEST_F(AppearanceServiceStart, TheRegionalTableReplacesByTheFirstRowOfAnIdThatAppliesInTheRegion)
+{
+    // The product region of a run that never set one is Global.
+    EXPECT_EQ(Appearances()->GetLocalizedAppearance(Regional("Appearance.Regional.Peasant")), Look("DA_Noble")) << "the first row of the id wins";
+    UAppearanceBase* OnlyInAsia = Regional("Appearance.Regional.Noble");
+    EXPECT_EQ(Appearances()->GetLocalizedAppearance(OnlyInAsia), OnlyInAsia);
+    EXPECT_EQ(Appearances()->GetLocalizedAppearance(Look("DA_Peasant")), Look("DA_Peasant")) << "no id, no replacement";
+    EXPECT_EQ(Appearances()->GetLocalizedAppearance(nullptr), nullptr);
+}
+
+TEST_F(AppearanceServiceBeforeTheScan, TheConsoleSettingsAreReadAndFollowedOnlyOnceTheInitialScanCompletes)
+{
+    ASSERT_FALSE(UAssetManager::Get().HasInitialScanCompleted());
+    EXPECT_TRUE(Appearances()->IsAppearanceDataReady()) << "the appearances load without waiting for the scan";
+    MakeGroup("Appearance.Group.Villager", 10);
+    int32 Changes = 0;
+    const FDelegateHandle Counting = Appearances()->OnAppearanceQualityLevelChanged.AddLambda([&] { ++Changes; });
+    Set("ov.Appearance.QualityLevel", "2");
+    Set("ov.Appearance.ExclusionFactor", "0.3");
+    EXPECT_EQ(Changes, 0) << "no sink before the scan";
+    EXPECT_TRUE(Appearances()->ExcludedAppearances.empty());
+
+    UAssetManager::Get().FinishInitialScan();
+    EXPECT_EQ(Changes, 0) << "the values at the scan's end are the cached ones, not a change";
+    EXPECT_FLOAT_EQ(Appearances()->CachedExclusionFactor, 0.3f);
+    Set("ov.Appearance.QualityLevel", "1");
+    EXPECT_EQ(Changes, 1);
+    Set("ov.Appearance.ExclusionFactor", "0.5");
+    EXPECT_EQ(Appearances()->ExcludedAppearances.size(), 5u);
+    Appearances()->OnAppearanceQualityLevelChanged.Remove(Counting);
 }

@@ -1,4 +1,5 @@
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Characters/Player/PlayerConfigSettings.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
@@ -247,6 +248,10 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
 
 void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
 {
+    if (!DefaultAppearance)
+    {
+        DefaultAppearance = GetDefault<UPlayerConfigSettings>()->DefaultPlayerAppearance.LoadSynchronous();
+    }
     if (AppearanceComponent && DefaultAppearance)
     {
         AppearanceComponent->DeferredAppearance = DefaultAppearance;

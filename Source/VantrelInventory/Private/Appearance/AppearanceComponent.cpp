@@ -662,11 +662,16 @@ UAppearanceBase* UAppearanceComponent::BuildSelection(UAppearanceBase* InAppeara
         }
     }
     UInventorySubsystem* Items = UInventorySubsystem::Get(this);
-    if (StorageId == 0 || !Items)
+    // A followed inventory without an id runs on its fallback entry: what it wears is there.
+    const UInventoryComponent* Unnamed = StorageId == 0 ? ResolveInventory() : nullptr;
+    const FInventoryStorageState* Storage = !Items ? nullptr
+                                            : StorageId != 0 ? Items->GetPersistentData().FindStorage(int32(StorageId))
+                                            : Unnamed && Unnamed->GetStorageId() == 0 ? Unnamed->GetStorage()
+                                                                                      : nullptr;
+    if (!Items || (StorageId == 0 && !Storage))
     {
         return Effective;
     }
-    const FInventoryStorageState* Storage = Items->GetPersistentData().FindStorage(int32(StorageId));
     for (EEquipmentSlotType Slot : EquipmentOrder)
     {
         const FItemHandle Handle = EquippedHandleIn(Storage, Slot);

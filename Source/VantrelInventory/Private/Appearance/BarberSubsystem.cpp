@@ -1,4 +1,5 @@
 #include "Appearance/BarberSubsystem.h"
+#include "InventoryLog.h"
 #include "InventoryWorldRule.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
@@ -52,11 +53,14 @@ void UBarberSubsystem::Deinitialize()
 bool UBarberSubsystem::Save(SaveArchiveBase& Archive)
 {
     WriteBarberRecord(Archive);
+    QS_LOG(LogInventory, Display, "Barber record written: 2 hair-style names");
     return true;
 }
 
 bool UBarberSubsystem::Load(SaveArchiveBase& Archive)
 {
-    ReadBarberRecord(Archive, uint16(Archive.GetSaveVersion()));
+    const uint16 Version = uint16(Archive.GetSaveVersion());
+    ReadBarberRecord(Archive, Version);
+    QS_LOG(LogInventory, Display, "Barber record read: %d hair-style names", Version < uint16(ESaveVersion::SavingBarberHairStyles) ? 0 : 2);
     return true;
 }

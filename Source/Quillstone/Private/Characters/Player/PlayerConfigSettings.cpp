@@ -1,6 +1,7 @@
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Appearance/AppearanceBase.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
 #include "Object/ClassRegistration.h"
@@ -35,6 +36,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
     QS_CONFIG_PROPERTY(C, PlayerAbilityConfig);
+    QS_CONFIG_PROPERTY(C, DefaultPlayerAppearance);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);

@@ -11,6 +11,7 @@
 #include <map>
 
 class UCharacterAbilityConfig;
+class UAppearanceBase;
 class UGameplayEffect;
 class UPlayerInputConfig;
 
@@ -22,6 +23,8 @@ public:
     TSoftObjectPtr<UPlayerInputConfig> PlayerInputConfig;
     // Abilities granted to the player at start-up, beside those of its own ability configuration (none: nothing more).
     TSoftObjectPtr<UCharacterAbilityConfig> PlayerAbilityConfig;
+    // The look a player character without its own default appearance is dressed in.
+    TSoftObjectPtr<UAppearanceBase> DefaultPlayerAppearance;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
