@@ -9,8 +9,8 @@
 # on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
-# the game thread moves their owner, and the shadowstep's aim tasks while the game thread reads their target; any
-# report fails.
+# the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target, and the
+# claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
