@@ -8,6 +8,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "BenchEngine.h"
 #include "BenchmarkRatio.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Content/DataTable.h"
@@ -76,30 +77,7 @@ namespace
 constexpr float HitDamage = 10.0f;
 constexpr int PreDealtHits = 10000;
 
-// The engine on the test project's empty map, started once for the process.
-struct FBenchEngine
-{
-    FBenchEngine()
-    {
-        FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
-        FConfigCache::Get().Reset();
-        FString Error;
-        bStarted = Loop.Init("", Error) && Loop.LoadMap("/Game/Maps/Empty", Error);
-        if (!bStarted)
-        {
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-        }
-    }
-    ~FBenchEngine() { Loop.Exit(); }
-    FEngineLoop Loop;
-    bool bStarted = false;
-};
-
-FBenchEngine& Engine()
-{
-    static FBenchEngine Instance;
-    return Instance;
-}
+using QSBenchmark::Engine;
 
 // Pairs of fighters, each attacker in an open hit window against its own defender.
 struct FArena

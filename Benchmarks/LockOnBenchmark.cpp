@@ -6,6 +6,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStubDoubles.h"
+#include "BenchEngine.h"
 #include "BenchmarkRatio.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Components/PlayerCombatComponent.h"
@@ -70,29 +71,7 @@ constexpr int Orders = 16;
 
 using FSelection = UPlayerCombatComponent::FTargetSelection;
 
-struct FBenchEngine
-{
-    FBenchEngine()
-    {
-        FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
-        FConfigCache::Get().Reset();
-        FString Error;
-        bStarted = Loop.Init("", Error) && Loop.LoadMap("/Game/Maps/Empty", Error);
-        if (!bStarted)
-        {
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-        }
-    }
-    ~FBenchEngine() { Loop.Exit(); }
-    FEngineLoop Loop;
-    bool bStarted = false;
-};
-
-FBenchEngine& Engine()
-{
-    static FBenchEngine Instance;
-    return Instance;
-}
+using QSBenchmark::Engine;
 
 // The player at the origin looking along +X and the enemies around it: most hostile, some only neutral (which the
 // strict filter refuses) and some without a combat path; a few walls hide some of them.
