@@ -734,6 +734,9 @@ TEST_F(ShadowstepStepTest, EndOfPlayDuringASlowedAimTaskWaitsForItAndLaunchesNoM
 // the ThreadSanitizer run.
 TEST_F(ShadowstepStepTest, ThreadsAimTasksPublishUnderTheLockWhileTheGameThreadReads)
 {
+    // The owner is moved between frames here; its movement steps on the game thread so that only the aim tasks
+    // run on workers.
+    Movement->bAsync = false;
     Step->bHoldTasks = true;
     Step->SetAimingEnabled(true);
     int32 Valid = 0;
