@@ -7,6 +7,9 @@
 #include "Data/EnemyConfig.h"
 #include "Framework/Character.h"
 #include "Framework/TimelineComponent.h"
+#include "NPCDefenseController.h"
+#include "NPCOffenseController.h"
+#include "VantrelCombatTags.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAICombatPayloads.h"
 #include "Weapons/WeaponBase.h"
@@ -15,7 +18,88 @@
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, EnemyConfig);
     QS_PROPERTY(C, CurrentAttitude);
+    QS_PROPERTY(C, AttackAction);
 })
+
+// --- used by the controllers ---
+UNPCCombatComponent::UNPCCombatComponent()
+{
+    OffenseController = NewObject<UNPCOffenseController>(this, nullptr, "OffenseController");
+    DefenseController = NewObject<UNPCDefenseController>(this, nullptr, "DefenseController");
+}
+
+EDefenseType UNPCCombatComponent::GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const
+{
+    if (DefenseController && DefenseController->IsInitialized())
+    {
+        return DefenseController->GetDefenseTypeForAttack(AttackData, AttackData.Weapon);
+    }
+    return Super::GetDefenseTypeForAttack(AnimData, AttackData);
+}
+
+bool UNPCCombatComponent::IsParryWindowOpenAt(float Time, float WindowMultiplier, bool) const
+{
+    return DefenseController && DefenseController->IsParryWindowOpenAt(Time, WindowMultiplier);
+}
+
+bool UNPCCombatComponent::IsParryWindowOpen(float WindowMultiplier) const
+{
+    return DefenseController && DefenseController->IsParryWindowOpen(WindowMultiplier);
+}
+
+bool UNPCCombatComponent::CanAttackParry() const { return DefenseController ? DefenseController->CanAttackParry() : Super::CanAttackParry(); }
+
+std::optional<float> UNPCCombatComponent::GetAttackParryHitWindowCoverPercent() const
+{
+    return DefenseController ? DefenseController->GetAttackParryHitWindowCoverPercent() : Super::GetAttackParryHitWindowCoverPercent();
+}
+
+void UNPCCombatComponent::TryCounterAttack(uint8 Kind, bool) { TryCounterAttack(ECounterAttackType(Kind), nullptr); }
+
+bool UNPCCombatComponent::TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target)
+{
+    return OffenseController && OffenseController->TryCounterAttack(Kind, Target);
+}
+
+bool UNPCCombatComponent::TryAttackTarget(UCombatComponentBase* Target) { return OffenseController && OffenseController->TryAttackTarget(Target); }
+
+void UNPCCombatComponent::SelectAttackPattern()
+{
+    if (OffenseController)
+    {
+        OffenseController->SelectAttackPattern();
+    }
+}
+
+bool UNPCCombatComponent::CanAttackTargetNow(UCombatComponentBase* Target) { return OffenseController && OffenseController->CanAttackTargetNow(Target); }
+
+FVector UNPCCombatComponent::FindDodgeDirection() const { return DefenseController ? DefenseController->FindDodgeDirection() : FVector::ZeroVector(); }
+
+FVector UNPCCombatComponent::GetDodgeVector(FGameplayTag DirectionTag) const
+{
+    if (DirectionTag == TAG_Combat_ActionDirection_Left)
+    {
+        return FVector(0, -1, 0);
+    }
+    if (DirectionTag == TAG_Combat_ActionDirection_Right)
+    {
+        return FVector(0, 1, 0);
+    }
+    if (DirectionTag == TAG_Combat_ActionDirection_Top)
+    {
+        return FVector(1, 0, 0);
+    }
+    return FVector(-1, 0, 0);
+}
+
+void UNPCCombatComponent::DodgeAlongVector(const FVector& Vector)
+{
+    RequestedDodgeVector = Vector;
+    TryActivateDodgeAbility();
+    OnAttackFinishedNative.Broadcast(CurrentAttack);
+    OnAttackEnded.Broadcast(CurrentAttack);
+}
+// --- end used by the controllers ---
 
 TSubclassOf<UGameplayEffect> UNPCCombatComponent::GetHealthDamageEffectClass() const
 {

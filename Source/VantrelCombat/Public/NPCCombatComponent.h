@@ -3,7 +3,10 @@
 // come with the NPC's combat; this kind has the base behaviour and the overrides the base names.
 #include "Components/CombatComponentBase.h"
 
+class UCombatAction;
 class UEnemyConfig;
+class UNPCDefenseController;
+class UNPCOffenseController;
 class UPlayerCombatComponent;
 struct FOstraAI_AttackHit_Payload;
 
@@ -36,4 +39,38 @@ public:
     FGameplayTag BP_HitPlayerOpponentFromNewAI(const FCombatNotifyData& Data, AWeaponBase* Weapon, UCombatComponentBase* TargetHit,
                                                const FOstraAI_AttackHit_Payload& AttackHitPayload);
     TWeakObjectPtr<UPlayerCombatComponent> PlayerOpponent;
+
+    // --- used by the controllers ---
+    // Creates the two controllers, so that they are there in either AI mode; the legacy BeginPlay initialises them.
+    // Not registered as properties: a copy from a template component must not share its controllers.
+    UNPCCombatComponent();
+    UNPCOffenseController* OffenseController = nullptr;
+    UNPCDefenseController* DefenseController = nullptr;
+    // The action record of the NPC's standard attack.
+    UCombatAction* AttackAction = nullptr;
+    // The actor the NPC fights (spelled as content names it).
+    TWeakObjectPtr<AActor> AggresiveTowards;
+    // The defense controller's answers once initialised; the base's before.
+    EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override;
+    bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const override;
+    bool IsParryWindowOpen(float WindowMultiplier) const override;
+    bool CanAttackParry() const override;
+    std::optional<float> GetAttackParryHitWindowCoverPercent() const override;
+    // The counter attack the base grants after a defence (Kind as ECounterAttackType).
+    void TryCounterAttack(uint8 Kind, bool bForce) override;
+    bool TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target);
+    // The attack entry of the behaviour tree's attack task.
+    bool TryAttackTarget(UCombatComponentBase* Target);
+    void SelectAttackPattern();
+    bool CanAttackTargetNow(UCombatComponentBase* Target);
+    // An owner-local dodge direction with room to dodge; zero when none.
+    virtual FVector FindDodgeDirection() const;
+    // "Combat.ActionDirection.Left" (0, -1, 0), ".Right" (0, 1, 0), ".Top" (1, 0, 0), anything else (-1, 0, 0).
+    virtual FVector GetDodgeVector(FGameplayTag DirectionTag) const;
+    // Dodges along the vector (owner-local): it becomes the requested dodge, the dodge ability starts and the current
+    // attack's end is announced.
+    void DodgeAlongVector(const FVector& Vector);
+    FVector GetRequestedDodgeVector(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules) const override { return RequestedDodgeVector; }
+    FVector RequestedDodgeVector;
+    // --- end used by the controllers ---
 };

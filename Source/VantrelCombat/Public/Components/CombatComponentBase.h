@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
@@ -161,6 +162,14 @@ public:
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
     virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
+    // The parry test a defender makes against this attacker's current attack: whether the parry window is open at
+    // world time Time (or now), widened by the defender's WindowMultiplier. Closed in the base.
+    virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
+    virtual bool IsParryWindowOpen(float WindowMultiplier) const { return false; }
+    // Whether this attacker may answer an attack by attacking into it, and the share (0 to 1) of the shorter hit
+    // window the two attacks must overlap by; the base may, without a share of its own.
+    virtual bool CanAttackParry() const { return true; }
+    virtual std::optional<float> GetAttackParryHitWindowCoverPercent() const { return std::nullopt; }
     // Withdraws the attacker's ticket or its place in the queue (see the ticket block below).
     virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker);
     // bUntargetable set or not alive.
@@ -639,6 +648,9 @@ public:
     bool bRotateToAttackTarget = false;
     // The kind of defence after which a counter attack may follow; 4 means none.
     uint8 PendingCounterKind = 4;
+    // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
+    // NoEscape (2). Cleared by the counter attack.
+    bool bNoEscapeCounter = false;
     bool bRootMotionScalingEnabled = false;
     bool bOverrideAnimRootMotion = false;
     bool bAddAdditionalRootMotionSpeed = false;
