@@ -4,6 +4,7 @@
 // it along +X.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
+#include "Abilities/GameplayAbility.h"
 #include "CombatExchangeFixture.h"
 #include "Core/Log.h"
 #include "Data/CombatAttackPattern.h"
@@ -11,6 +12,7 @@
 #include "Framework/World.h"
 #include "NPCDefenseDraws.h"
 #include "NPCOffenseController.h"
+#include "Object/ClassRegistration.h"
 #include "Settings/CombatConfig.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,19 @@ FGameplayTagContainer Tags(std::initializer_list<const char*> Names)
 const FGameplayTagContainer LeftSwing = Tags({"Combat.ActionDirection.Left"});
 const FGameplayTagContainer RightSwing = Tags({"Combat.ActionDirection.Right"});
 const FGameplayTagContainer TopSwing = Tags({"Combat.ActionDirection.Top"});
+
+// An attack ability named by the top swing; it runs until the test ends it.
+class UNPCTestAttackAbility : public UGameplayAbility
+{
+    QS_CLASS(UNPCTestAttackAbility, UGameplayAbility)
+public:
+    UNPCTestAttackAbility() { AbilityTags = TopSwing; }
+    void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData*) override { Running = this; }
+    static inline UNPCTestAttackAbility* Running = nullptr;
+};
 } // namespace
+
+QS_IMPLEMENT_CLASS(UNPCTestAttackAbility, "VantrelCombatTests")
 
 class NPCOffenseTest : public CombatExchangeTest
 {
@@ -382,4 +396,28 @@ TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
         EXPECT_EQ(Npc->PendingCounterKind, bCleared ? uint8(ECounterAttackType::None) : uint8(Case.Kind)) << Case.Name;
         EXPECT_EQ(Npc->bNoEscapeCounter, !bCleared) << Case.Name;
     }
+}
+
+TEST_F(NPCOffenseTest, AnAttackAbilityNamedByTheTagsRunsInsteadOfAMontageUntilItEnds)
+{
+    UCombatAttackPattern* Pattern = MakePattern("Ability", 0.0f, 500.0f);
+    Pattern->BasicAttackTags = {TopSwing};
+    Offense->CurrentPattern = Pattern;
+    Defender.Animations->AttackAbilities = {UNPCTestAttackAbility::StaticClass()};
+    UNPCTestAttackAbility::Running = nullptr;
+    int32 Finished = 0;
+    Npc->OnAttackFinishedNative.AddLambda([&Finished](const FAttackData&) { ++Finished; });
+    const FGameplayTag Casting = FGameplayTag::RequestGameplayTag("Character.State.AbilityCasting");
+    UAbilitySystemComponent* Abilities = Defender.Character->AbilitySystem;
+
+    EXPECT_TRUE(Npc->TryAttackTarget(Target));
+    ASSERT_NE(UNPCTestAttackAbility::Running, nullptr);
+    EXPECT_EQ(Offense->LastAttackAbility.Get(), UNPCTestAttackAbility::StaticClass());
+    EXPECT_EQ(Abilities->GetExplicitTagCount(Casting), 1);
+    EXPECT_EQ(Offense->AttacksSinceTicketGranted, 1);
+    EXPECT_EQ(Finished, 0);
+
+    UNPCTestAttackAbility::Running->K2_EndAbility();
+    EXPECT_EQ(Abilities->GetExplicitTagCount(Casting), 0);
+    EXPECT_EQ(Finished, 1);
 }
