@@ -475,23 +475,22 @@ bool UNPCDefenseController::GetParryPoint(float& OutParryPoint) const
     UNPCCombatComponent* Owner = OwnerCombatComponent;
     const UOstraAIStub* Stub = Owner->UsesStubAI() ? Owner->GetAIStub() : nullptr;
     const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    bool bHasWindow = true;
     if (Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack))
     {
+        // The AI's attack: its montage's parry point, else the middle of its hit window.
         float Point = UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(Stub);
         if (Point < 0.0f)
         {
             const float Start = UCombatBlueprintFunctionLibrary::GetHitWindowTime(Stub, false);
             const float End = UCombatBlueprintFunctionLibrary::GetHitWindowTime(Stub, true);
-            if (Start == -1.0f && End == -1.0f)
-            {
-                return false;
-            }
+            bHasWindow = !(Start == -1.0f && End == -1.0f);
             Point = Start + (End - Start) * 0.5f;
         }
         Owner->ExpectedHitTime = Point;
     }
     OutParryPoint = Owner->ExpectedHitTime;
-    return true;
+    return bHasWindow;
 }
 
 bool UNPCDefenseController::IsParryWindowOpenAt(float Time, float WindowMultiplier) const

@@ -1,5 +1,6 @@
 // The NPC's defense controller: its starting guard, the guard-mode switch, parry credit, the guard success rate, the
 // dodge decision and a dodge without room, the guard's prediction, and the parry window of the NPC's own attack.
+#include "CombatExchangeFixture.h"
 #include "CombatStatQueries.h"
 #include "CombatTestFixture.h"
 #include "Core/Log.h"
@@ -396,4 +397,68 @@ TEST_F(NPCDefenseTest, TheParryWindowOpensStrictlyAfterItsStart)
     Enemy->AttackParryHitWindowCoverPercent = 0.3f;
     EXPECT_FALSE(Npc.Combat->CanAttackParry());
     EXPECT_EQ(Npc.Combat->GetAttackParryHitWindowCoverPercent(), 0.3f);
+}
+
+// The NPC as the exchange's defender, 100 units from the exchange's attacker.
+class NPCDefenseExchangeTest : public CombatExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        CombatExchangeTest::SetUp();
+        Enemy = NewObject<UEnemyConfig>(World());
+        Enemy->ParryWindowTime = 0.2f;
+        Defender.Combat->EnemyConfig = Enemy;
+        Defender.Combat->DefenseController->Init(Enemy, Defender.Combat);
+    }
+    UEnemyConfig* Enemy = nullptr;
+};
+
+TEST_F(NPCDefenseExchangeTest, AStubAIAttackIsParriedAroundTheMiddleOfItsHitWindow)
+{
+    auto* Stub = NewObject<UTestAIStub>(World());
+    Stub->Pawn = Defender.Character;
+    auto* Board = NewObject<UTestAIBoard>(World());
+    Stub->Board = Board;
+    Board->ActionTags.AddTag(Tag("OstraAI.Action.Attack"));
+    Defender.Combat->AIStub = Stub;
+    Defender.Combat->bStub = true;
+    Defender.Combat->ExpectedHitTime = 50.0f;
+
+    // The window [0.4, 0.6) of a montage just started: P is 0.5 s from now.
+    UAnimMontage* Attack = MakeMontage(FGameplayTagQuery(), {{0.4f, 0.2f}});
+    Defender.Anim->Montage_Play(Attack, 1.0f);
+    const float Now = float(World()->GetTimeSeconds());
+    const float Difficulty = CombatStatQueries::GetParryWindowMultiplier(Combat()->GetActionDifficultySettings());
+    const float Start = (Now + 0.5f) - Difficulty * 0.2f * 2.0f * 1.0f;
+    EXPECT_NEAR(Start, Now + 0.5f - Difficulty * 0.4f, 1e-5);
+    EXPECT_TRUE(Defender.Combat->IsParryWindowOpenAt(Start + 1e-3f, 2.0f, true));
+    EXPECT_FALSE(Defender.Combat->IsParryWindowOpenAt(Start - 1e-3f, 2.0f, true));
+    EXPECT_NEAR(Defender.Combat->ExpectedHitTime, Now + 0.5f, 1e-5);
+
+    // Without a hit window the window is never open now, though the time test still answers from the middle (-1).
+    Defender.Anim->Montage_Play(MakeMontage(FGameplayTagQuery()), 1.0f);
+    EXPECT_FALSE(Defender.Combat->IsParryWindowOpen(1000.0f));
+    EXPECT_TRUE(Defender.Combat->IsParryWindowOpenAt(0.0f, 1.0f, true));
+    EXPECT_FLOAT_EQ(Defender.Combat->ExpectedHitTime, -1.0f);
+
+    // Not the AI's attack: the NPC's own expected hit time.
+    Board->ActionTags.Reset();
+    Defender.Combat->ExpectedHitTime = 50.0f;
+    EXPECT_FALSE(Defender.Combat->IsParryWindowOpenAt(49.0f, 1.0f, true));
+}
+
+TEST_F(NPCDefenseExchangeTest, AForeseenAttacksParryGrantsANoEscapeCounter)
+{
+    for (const bool bForeseen : {false, true})
+    {
+        Defender.Combat->bNoEscapeCounter = bForeseen;
+        Defender.Combat->PendingCounterKind = uint8(ECounterAttackType::None);
+        Defender.Combat->SetCurrentState(ECombatState::Idle);
+        Attacker.Combat->SetCurrentState(ECombatState::Active);
+        Defender.Combat->Defense = EDefenseType::Parry;
+        FAttackData Response;
+        Defender.Combat->ReactToHit(Window(), AttackOf(Swing), Response);
+        EXPECT_EQ(Defender.Combat->PendingCounterKind, uint8(bForeseen ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry));
+    }
 }
