@@ -6,7 +6,9 @@
 #include "Data/CombatAction.h"
 #include "Data/EnemyConfig.h"
 #include "Framework/Character.h"
+#include "Core/Random.h"
 #include "Framework/TimelineComponent.h"
+#include "Framework/World.h"
 #include "NPCDefenseController.h"
 #include "NPCOffenseController.h"
 #include "VantrelCombatTags.h"
@@ -98,6 +100,54 @@ void UNPCCombatComponent::DodgeAlongVector(const FVector& Vector)
     TryActivateDodgeAbility();
     OnAttackFinishedNative.Broadcast(CurrentAttack);
     OnAttackEnded.Broadcast(CurrentAttack);
+}
+void UNPCCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData&)
+{
+    UWorld* World = GetWorld();
+    if (UsesStubAI() || !World)
+    {
+        return;
+    }
+    bDodgePending = true;
+    const float Delay = Config ? Config->DodgeDelayMin + FMath::FRand() * (Config->DodgeDelayMax - Config->DodgeDelayMin) : 0.0f;
+    TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
+    TWeakObjectPtr<UCombatComponentBase> WeakAttacker(Attacker);
+    World->GetTimerManager().SetTimer(DodgeTimer, FTimerDelegate::CreateLambda([WeakThis, WeakAttacker] {
+        UNPCCombatComponent* Self = WeakThis.Get();
+        UCombatComponentBase* Source = WeakAttacker.Get();
+        if (!Self || !Source || !Self->DefenseController)
+        {
+            return;
+        }
+        // Evaluated: an attack no longer keeps the NPC from answering it.
+        Self->bDodgePending = false;
+        const FAttackData Incoming = Source->CurrentAttack;
+        Self->DefenseController->RecordAttack(Incoming);
+        Self->DefenseController->bWantsDodge = Self->DefenseController->ShouldDodge(Incoming);
+        if (Self->DefenseController->bWantsDodge && Self->CurrentAttitude != ECharacterAttitude::Friendly && !Self->AggresiveTowards.IsValid())
+        {
+            Self->SetAggressiveTowards(Source->GetOwner());
+        }
+    }), std::max(Delay, 0.0001f), false);
+}
+
+void UNPCCombatComponent::CancelIncomingAttack(UCombatComponentBase*)
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().PauseTimer(DodgeTimer);
+    }
+    bDodgePending = false;
+    if (DefenseController)
+    {
+        DefenseController->OnIncomingAttackCancelled();
+    }
+}
+
+void UNPCCombatComponent::SetAggressiveTowards(AActor* Other)
+{
+    AggresiveTowards = Other;
+    SetAttitude(IsValid(Other) ? ECharacterAttitude::Aggressive : ECharacterAttitude::Passive);
 }
 // --- end used by the controllers ---
 

@@ -72,5 +72,13 @@ public:
     void DodgeAlongVector(const FVector& Vector);
     FVector GetRequestedDodgeVector(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules) const override { return RequestedDodgeVector; }
     FVector RequestedDodgeVector;
+    // Dodge scheduling (legacy mode only): the announced attack is recorded and the dodge decided after a delay drawn
+    // uniformly in [DodgeDelayMin, DodgeDelayMax] of the combat configuration, when both fighters still exist.
+    void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) override;
+    void CancelIncomingAttack(UCombatComponentBase* Attacker) override;
+    // The NPC fights Other from now on; the NPC's combat fills in the rest of becoming aggressive.
+    virtual void SetAggressiveTowards(AActor* Other);
+    FTimerHandle DodgeTimer;
+    bool bDodgePending = false;
     // --- end used by the controllers ---
 };

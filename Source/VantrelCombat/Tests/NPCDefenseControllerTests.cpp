@@ -399,6 +399,51 @@ TEST_F(NPCDefenseTest, TheParryWindowOpensStrictlyAfterItsStart)
     EXPECT_EQ(Npc.Combat->GetAttackParryHitWindowCoverPercent(), 0.3f);
 }
 
+TEST_F(NPCDefenseTest, AnAnnouncedAttackIsWeighedAfterAUniformDelay)
+{
+    Config->DodgeDelayMin = 0.1f;
+    Config->DodgeDelayMax = 0.3f;
+    Npc.Combat->Config = Config;
+    Enemy->bCanDodge = true;
+    // No guard takes the blow, so the dodge draw (ratio 1) decides.
+    Enemy->bCanUseNeutralGuard = false;
+    Init();
+    auto* PlayerCombat = Cast<UCombatComponentBase>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    PlayerCombat->CurrentAttack.Direction = EWeaponSwingDirection::Top;
+    struct FCase
+    {
+        uint16_t Draw;
+        float Delay;
+    };
+    for (const FCase& Case : {FCase{0, 0.1f}, FCase{16384, 0.2f}, FCase{32767, 0.3f}})
+    {
+        Defense->LastReceivedDirection = EWeaponSwingDirection::None;
+        Defense->GuardDirection = EBlockingDirection::Left;
+        Defense->DodgeSuccessRatio = 1.0f;
+        NPCDraws::SeedNextDraw(Case.Draw);
+        Npc.Combat->NotifyIncomingAttack(PlayerCombat, PlayerCombat->CurrentAttack);
+        EXPECT_TRUE(Npc.Combat->bDodgePending);
+        Frame(Case.Delay - 0.01f);
+        EXPECT_EQ(Defense->LastReceivedDirection, EWeaponSwingDirection::None) << Case.Delay;
+        Frame(0.02f);
+        EXPECT_EQ(Defense->LastReceivedDirection, EWeaponSwingDirection::Top) << Case.Delay;
+        EXPECT_TRUE(Defense->bWantsDodge) << Case.Delay;
+        EXPECT_FALSE(Npc.Combat->bDodgePending) << Case.Delay;
+        EXPECT_EQ(Npc.Combat->AggresiveTowards.Get(), Player) << "a dodge makes the NPC fight its attacker";
+        Defense->bWantsDodge = false;
+    }
+
+    // Called off, the weighing never comes.
+    Defense->LastReceivedDirection = EWeaponSwingDirection::None;
+    Defense->bWantsDodge = true;
+    Npc.Combat->NotifyIncomingAttack(PlayerCombat, PlayerCombat->CurrentAttack);
+    Npc.Combat->CancelIncomingAttack(PlayerCombat);
+    EXPECT_FALSE(Npc.Combat->bDodgePending);
+    EXPECT_FALSE(Defense->bWantsDodge);
+    Frame(0.5f);
+    EXPECT_EQ(Defense->LastReceivedDirection, EWeaponSwingDirection::None);
+}
+
 // The NPC as the exchange's defender, 100 units from the exchange's attacker.
 class NPCDefenseExchangeTest : public CombatExchangeTest
 {

@@ -255,6 +255,9 @@ public:
     // Where this fighter aims from: the owner's location, blended from the frozen point after a targeting pause.
     virtual FVector GetTargetingOrigin();
     virtual FVector GetTargetingOffset();
+    // An attacker announced its attack on this character, or called it off; nothing in the base.
+    virtual void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) {}
+    virtual void CancelIncomingAttack(UCombatComponentBase* Attacker) {}
     // A target is warned of an attack (bWarningStarted) or told the warning ended; nothing in the base.
     virtual void EnemyAttackWarning(UCombatComponentBase* Attacker, bool bWarningStarted, FName SocketName) {}
     // The attacked character granted this one its ticket; always false (the grant is told through the events).
