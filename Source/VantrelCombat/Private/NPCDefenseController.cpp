@@ -143,7 +143,9 @@ void UNPCDefenseController::Update(float DeltaTime)
         }
         else
         {
-            // Nowhere to go: strike instead.
+            // Nowhere to go: the wish to dodge becomes a strike. Dropping the wish first keeps it from being retried
+            // every frame, and from blocking the very attack that replaces it.
+            bWantsDodge = false;
             OwnerCombatComponent->TryCounterAttack(ECounterAttackType::NoEscape, nullptr);
         }
     }

@@ -360,7 +360,10 @@ TEST_F(NPCDefenseTest, AWantedDodgeGoesWhereThereIsRoomElseBecomesANoEscapeCount
     NPCDraws::SeedNextDraw(1);
     Defense->Update(0.01f);
     EXPECT_TRUE(Log.Contains("NO COUNTER: Failed CounterAttackChance draw"));
-    EXPECT_TRUE(Defense->bWantsDodge);
+    EXPECT_FALSE(Defense->bWantsDodge) << "the wish became the counter";
+    Log.Clear();
+    Defense->Update(0.01f);
+    EXPECT_FALSE(Log.Contains("NO COUNTER")) << "tried once";
     EXPECT_EQ(Npc.Combat->RequestedDodgeVector, FVector::ZeroVector());
 
     // With a dodge to the right listed (and no capsule to block it) the NPC dodges there.
@@ -368,6 +371,7 @@ TEST_F(NPCDefenseTest, AWantedDodgeGoesWhereThereIsRoomElseBecomesANoEscapeCount
     Dodges.OptionalDirections.AddTag(Tag("Combat.ActionDirection.Right"));
     Config->AttackDirToDodgeDir[EWeaponSwingDirection::Left] = Dodges;
     Defense->DodgeSuccessRatio = 0.7f;
+    Defense->bWantsDodge = true;
     Log.Clear();
     Defense->Update(0.0f);
     EXPECT_FALSE(Log.Contains("NO COUNTER"));
