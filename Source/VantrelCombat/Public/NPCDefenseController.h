@@ -98,7 +98,7 @@ public:
     // Running share of blows that met the guard, over GuardSuccessSamples (at most 8) blows.
     float DirectionalGuardSuccessRatio = 1.0f;
     int32 GuardSuccessSamples = 1;
-    // Kept for content; nothing reads it.
+    // A scale on the defence decisions that no decision reads yet; stays 1.
     float DefenseScale = 1.0f;
     bool bWantsDodge = false;
     bool bAttackRecorded = false;
