@@ -2,6 +2,7 @@
 // The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives.
 // Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
 #include "ActorStub.h"
+#include "Core/Delegate.h"
 
 class FGameplayTag;
 class UClass;
@@ -53,4 +54,6 @@ public:
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;
+    // Raised by the AI when it has initialised the agent (the agent).
+    TMulticastDelegate<void(UOstraAIStub*)> OnStubInitialized;
 };
