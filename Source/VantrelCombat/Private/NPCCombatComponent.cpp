@@ -24,6 +24,7 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
+#include "NPCContactDetector.h"
 #include "NPCDefenseController.h"
 #include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"

@@ -14,8 +14,11 @@
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Framework/CollisionQueries.h"
 #include "GameSystem/SlowMotionSubsystem.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
 #include "NPCCombatComponent.h"
+#include "NPCContactDetector.h"
 #include "NPCDefenseController.h"
 #include "NPCOffenseController.h"
 #include "OstraCharacterMovement.h"
@@ -210,9 +213,81 @@ void UNPCCombatComponent::OnNPCTicketGranted(AActor*)
     WriteFavoredDistances(true);
 }
 
+bool FNPCContactDetector::TestMove(const FVector& Start, const FVector&, const FQuat&, const FVector& Delta, UOstraCharacterMovement* Movement,
+                                   FHitResult& OutHit)
+{
+    const UEnemyConfig* Enemy = Owner.EnemyConfig;
+    const AActor* Self = Owner.GetOwner();
+    const auto* Getter = Movement ? dynamic_cast<const ICombatComponentGetterInterface*>(Movement->GetOwner()) : nullptr;
+    if (!Enemy || !Self || !Enemy->bEnableCombatDistanceCapsule || !Getter || !Getter->GetCombatComponent())
+    {
+        return false;
+    }
+    const FVector Centre = Self->GetActorLocation();
+    float Fraction = 0.0f;
+    if (!UNPCCombatComponent::PredictContact(Start, Delta, Centre, Enemy->DistanceCapsuleRadius, Fraction))
+    {
+        return false;
+    }
+    FVector Towards(Centre.X - Start.X, Centre.Y - Start.Y, 0.0);
+    const double Length = Towards.Size();
+    Towards = Length > 1e-8 ? Towards / Length : FVector::ZeroVector();
+    OutHit = FHitResult();
+    OutHit.TraceStart = Start;
+    OutHit.TraceEnd = Start + Delta;
+    OutHit.Location = FVector(Start.X + Delta.X * Fraction, Start.Y + Delta.Y * Fraction, Start.Z);
+    OutHit.ImpactPoint = OutHit.Location;
+    OutHit.Normal = Towards * -1.0;
+    OutHit.ImpactNormal = OutHit.Normal;
+    OutHit.Time = Fraction;
+    OutHit.Distance = Fraction * Delta.Size();
+    OutHit.bBlockingHit = true;
+    return true;
+}
+
+UNPCCombatComponent::~UNPCCombatComponent() = default;
+
+IOstraCollisionDetectorInterface* UNPCCombatComponent::GetContactDetector() const { return ContactDetector.get(); }
+
 void UNPCCombatComponent::SetCollisionDetectorTarget(bool bAdd, AActor* Target)
 {
-    CollisionDetectorTarget = bAdd ? Target : nullptr;
+    if (!ContactDetector)
+    {
+        ContactDetector = std::make_unique<FNPCContactDetector>(*this);
+    }
+    AActor* Other = bAdd ? Target : CollisionDetectorTarget.Get();
+    const auto* OtherCharacter = Cast<ACharacter>(Other);
+    auto* OtherMovement = OtherCharacter ? Cast<UOstraCharacterMovement>(OtherCharacter->GetCharacterMovement()) : nullptr;
+    const auto* OwnCharacter = Cast<ACharacter>(GetOwner());
+    auto* OwnMovement = OwnCharacter ? Cast<UOstraCharacterMovement>(OwnCharacter->GetCharacterMovement()) : nullptr;
+    const auto* Getter = dynamic_cast<const ICombatComponentGetterInterface*>(Other);
+    auto* OtherNpc = Getter ? Cast<UNPCCombatComponent>(Getter->GetCombatComponent()) : nullptr;
+    if (bAdd)
+    {
+        CollisionDetectorTarget = Target;
+        if (OtherMovement)
+        {
+            OtherMovement->AddMovementModifier(this, ContactDetector.get());
+            if (OwnMovement && OtherNpc && OtherNpc != this)
+            {
+                if (!OtherNpc->ContactDetector)
+                {
+                    OtherNpc->ContactDetector = std::make_unique<FNPCContactDetector>(*OtherNpc);
+                }
+                OwnMovement->AddMovementModifier(OtherNpc, OtherNpc->ContactDetector.get());
+            }
+        }
+        return;
+    }
+    if (OtherMovement)
+    {
+        OtherMovement->RemoveMovementModifier(ContactDetector.get());
+    }
+    if (OwnMovement && OtherNpc && OtherNpc->ContactDetector)
+    {
+        OwnMovement->RemoveMovementModifier(OtherNpc->ContactDetector.get());
+    }
+    CollisionDetectorTarget.Reset();
 }
 
 bool UNPCCombatComponent::PredictContact(const FVector& Start, const FVector& Velocity, const FVector& Centre, float Radius, float& OutFraction)
@@ -479,6 +554,11 @@ void UNPCCombatComponent::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, U
 
 void UNPCCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint)
 {
+    // Every defender the swing reaches is resolved (a sweep hits several), not only the one it was aimed at.
+    if (!Target.IsValid())
+    {
+        return;
+    }
     UAnimInstance* Anim = GetOwnerAnimInstance();
     const float Speed = Config ? Config->PreHitstopAnimSpeed : 0.0f;
     UWorld* World = GetWorld();

@@ -5,8 +5,12 @@
 #include "AI/BehaviorTreeComponent.h"
 #include "Components/CombatComponentBase.h"
 
+#include <memory>
+
 class UBlackboardComponent;
 class UCombatAction;
+class FNPCContactDetector;
+class IOstraCollisionDetectorInterface;
 class UOstraAIStub;
 struct FOstraAIEvent;
 class UEnemyConfig;
@@ -22,6 +26,7 @@ public:
     TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;
 
     UNPCCombatComponent();
+    ~UNPCCombatComponent() override;
 
     // --- engine overrides ---
     void BeginPlay() override;
@@ -120,6 +125,9 @@ public:
     // horizontal velocity, one pointing away, one ending more than 200 above or below Centre, or one that misses the
     // circle within the move; else OutFraction of the move at the contact (0 for a start inside the circle).
     static bool PredictContact(const FVector& Start, const FVector& Velocity, const FVector& Centre, float Radius, float& OutFraction);
+    // The movement modifier that keeps movers of an opponent out of this NPC's distance capsule; registered on the
+    // target's locomotion movement while the NPC fights it.
+    IOstraCollisionDetectorInterface* GetContactDetector() const;
 
     // --- overrides that read the enemy configuration ---
     float GetDodgeStaminaCost() const override;
@@ -163,6 +171,7 @@ private:
     UBlackboardComponent* GetBlackboard() const;
     void OnNPCAttackPerformed(const FAttackData& Attack);
 
+    std::unique_ptr<FNPCContactDetector> ContactDetector;
     // What activation changed on the movement component, put back by deactivation.
     bool bCombatMovementApplied = false;
     bool bSavedUseRVOAvoidance = false;

@@ -1,6 +1,7 @@
 // The NPC combat component: its attitude in either AI mode, a late AI agent, sensing, the load hook, activation,
 // the blackboard, the combat origin, taunts, stuns, the forced fistfight, the block assist and the contact prediction.
 #include "AI/AIController.h"
+#include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/PawnSensingComponent.h"
 #include "Abilities/GameplayEffect.h"
@@ -13,12 +14,17 @@
 #include "Data/EnemyConfig.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
+#include "Framework/CollisionQueries.h"
 #include "GameSystem/SlowMotionSubsystem.h"
+#include "Interfaces/PlayerCharacterInterfaces.h"
 #include "NPCCombatComponent.h"
 #include "NPCDefenseController.h"
 #include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIControllers.h"
+#include "OstraAIEvent.h"
+#include "OstraAITags.h"
+#include "VantrelCombatTags.h"
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
 #include "VantrelEffectTags.h"
@@ -62,6 +68,14 @@ public:
     UNPCCombatTestHealing() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
 };
 
+// A fighter whose combat component movers ask about.
+class ANPCCombatTestFighter : public ANPCCombatTestCharacter, public ICombatComponentGetterInterface
+{
+    QS_CLASS(ANPCCombatTestFighter, ANPCCombatTestCharacter)
+public:
+    UCombatComponentBase* GetCombatComponent() const override { return FindComponentByClass<UCombatComponentBase>(); }
+};
+
 // An NPC component that has its configuration (and a stored attitude) from construction, as an NPC asset gives them
 // before BeginPlay.
 class UConfiguredNPCCombat : public UTestNPCCombat
@@ -81,6 +95,7 @@ QS_IMPLEMENT_CLASS(UConfiguredNPCCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UNPCCombatTestMovement, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ANPCCombatTestCharacter, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UNPCCombatTestHealing, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ANPCCombatTestFighter, "VantrelCombatTests", [](auto& C) { C.template Interface<ICombatComponentGetterInterface>(); })
 
 namespace
 {
@@ -616,4 +631,78 @@ TEST(NPCContactPrediction, AGrazingMoveWithinRoundingCountsAsTouching)
     EXPECT_TRUE(UNPCCombatComponent::PredictContact(FVector(-1, 1.0 + 1e-7, 0), FVector(2, 0, 0), FVector(0, 0, 0), 1.0f, Fraction));
     EXPECT_NEAR(Fraction, 0.5f, 1e-4);
     EXPECT_FALSE(UNPCCombatComponent::PredictContact(FVector(-1, 1.0 + 1e-6, 0), FVector(2, 0, 0), FVector(0, 0, 0), 1.0f, Fraction));
+}
+
+TEST_F(NPCCombatComponentTest, TheNPCsDistanceCapsuleStopsItsTargetsMoversWhileItFights)
+{
+    ACharacter::SetDefaultSubobjectClass<ANPCCombatTestFighter, UNPCCombatTestMovement>(ACharacter::CharacterMovementComponentName);
+    ACharacter::SetDefaultSubobjectClass<ANPCCombatTestCharacter, UNPCCombatTestMovement>(ACharacter::CharacterMovementComponentName);
+    auto* Opponent = World()->SpawnActor<ANPCCombatTestFighter>(nullptr, FTransform(FRotator(), FVector(-300, 0, 0)));
+    Opponent->AddComponentByClass(UTestPlayerCombat::StaticClass());
+    auto* OpponentMovement = Cast<UOstraCharacterMovement>(Opponent->GetCharacterMovement());
+    auto* Character = World()->SpawnActor<ANPCCombatTestCharacter>(nullptr, FTransform(FRotator(), FVector(0, 0, 0)));
+    Enemy->DistanceCapsuleRadius = 100.0f;
+    UNPCCombatComponent* Npc = AddCombat(*Character);
+
+    Npc->SetAggressiveTowards(Opponent);
+    ASSERT_EQ(OpponentMovement->GetMovementModifiers().size(), 1u);
+    EXPECT_EQ(OpponentMovement->GetMovementModifiers()[0].Owner.Get(), Npc);
+    IOstraCollisionDetectorInterface* Detector = OpponentMovement->GetMovementModifiers()[0].Detector;
+    FHitResult Hit;
+    ASSERT_TRUE(Detector->TestMove(FVector(-300, 0, 0), FVector(100, 0, 0), FQuat(), FVector(400, 0, 0), OpponentMovement, Hit));
+    EXPECT_NEAR(Hit.Time, 0.5, 1e-6);
+    EXPECT_NEAR(Hit.Distance, 200.0, 1e-4);
+    EXPECT_EQ(Hit.Location, FVector(-100, 0, 0));
+    EXPECT_EQ(Hit.Normal, FVector(-1, 0, 0));
+    EXPECT_EQ(Hit.TraceEnd, FVector(100, 0, 0));
+
+    // A mover whose owner has no combat component, or a capsule switched off, is never stopped.
+    auto* Bystander = World()->SpawnActor<ANPCCombatTestCharacter>();
+    EXPECT_FALSE(Detector->TestMove(FVector(-300, 0, 0), FVector(100, 0, 0), FQuat(), FVector(400, 0, 0),
+                                    Cast<UOstraCharacterMovement>(Bystander->GetCharacterMovement()), Hit));
+    Enemy->bEnableCombatDistanceCapsule = false;
+    EXPECT_FALSE(Detector->TestMove(FVector(-300, 0, 0), FVector(100, 0, 0), FQuat(), FVector(400, 0, 0), OpponentMovement, Hit));
+
+    Npc->SetAttitude(ECharacterAttitude::Passive);
+    EXPECT_TRUE(OpponentMovement->GetMovementModifiers().empty());
+    EXPECT_FALSE(Npc->CollisionDetectorTarget.IsValid());
+}
+
+TEST_F(NPCCombatComponentTest, APreHitstopSpeedDelaysTheHitAndZeroResolvesItAtOnce)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    auto* Defender = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    Npc.Combat->CurrentAttack.Target = Defender;
+    FTimerManager& Timers = World()->GetTimerManager();
+
+    Config->PreHitstopAnimSpeed = 0.0f;
+    Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), Defender, FVector());
+    EXPECT_FALSE(Timers.IsTimerActive(Npc.Combat->PreHitstopTimer));
+
+    Config->PreHitstopAnimSpeed = 0.2f;
+    Config->PreHitstopTime = 0.05f;
+    Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), Defender, FVector());
+    EXPECT_TRUE(Timers.IsTimerActive(Npc.Combat->PreHitstopTimer));
+    Frame(0.1f);
+    EXPECT_FALSE(Timers.IsTimerActive(Npc.Combat->PreHitstopTimer));
+}
+
+TEST_F(NPCCombatComponentTest, TheTargetsEscapeIsRaisedAndTheSubtreesGoIntoTheirSlots)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    int32 Escapes = 0;
+    Npc.Combat->OnTargetEscapedFromCombat.AddLambda([&Escapes] { ++Escapes; });
+    FOstraAIEvent Event;
+    Event.EventTag = TAG_OstraAI_Event_PathBlocked;
+    Npc.Combat->OnOstraAIEvent(Event);
+    Event.EventTag = TAG_OstraAI_Event_TargetEscaped;
+    Npc.Combat->OnOstraAIEvent(Event);
+    EXPECT_EQ(Escapes, 1);
+
+    auto* Tree = Npc.Pawn->GetController()->AddComponentByClass(UBehaviorTreeComponent::StaticClass());
+    Npc.Combat->NeutralBehaviorTree = NewObject<UBehaviorTree>(World());
+    Npc.Combat->OffenseBehaviorTree = NewObject<UBehaviorTree>(World());
+    Npc.Combat->SetCombatSubtrees();
+    EXPECT_EQ(Cast<UBehaviorTreeComponent>(Tree)->GetDynamicSubtree(TAG_AI_Behavior_Combat_Neutral), Npc.Combat->NeutralBehaviorTree);
+    EXPECT_EQ(Cast<UBehaviorTreeComponent>(Tree)->GetDynamicSubtree(TAG_AI_Behavior_Combat_Offense), Npc.Combat->OffenseBehaviorTree);
 }
