@@ -8,6 +8,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/CombatAnimations.h"
 #include "Components/PlayerCombatComponent.h"
+#include "CombatBlueprintFunctionLibrary.h"
 #include "Core/Random.h"
 #include "Data/EnemyConfig.h"
 #include "Framework/CameraComponent.h"
@@ -651,4 +652,59 @@ UCombatComponentBase* UNPCCombatComponent::GetAttackTarget() const
         return Own;
     }
     return GetTargetedEnemy();
+}
+
+float UNPCCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) const
+{
+    return EnemyConfig ? UCombatBlueprintFunctionLibrary::GetPlayrateForMontage(Montage, EnemyConfig->MetricsScalingSettings) : Super::GetMontagePlayRate(Montage);
+}
+
+float UNPCCombatComponent::GetRootMotionScale(const UAnimMontage* Montage) const
+{
+    return EnemyConfig ? UCombatBlueprintFunctionLibrary::GetRootMotionScalingFromMontage(GetOwnerAnimInstance(), Montage, EnemyConfig->MetricsScalingSettings)
+                       : Super::GetRootMotionScale(Montage);
+}
+
+FVector UNPCCombatComponent::GetCombatForwardDirection() const
+{
+    const AActor* Target = AggresiveTowards.Get();
+    const AActor* Self = GetOwner();
+    if (!Target || !Self)
+    {
+        return Super::GetCombatForwardDirection();
+    }
+    FVector Towards = Target->GetActorLocation() - Self->GetActorLocation();
+    Towards.Z = 0.0;
+    const double Length = Towards.Size();
+    return Length > 1e-8 ? Towards / Length : Super::GetCombatForwardDirection();
+}
+
+EDefenseType UNPCCombatComponent::ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable,
+                                                   float ParryWindow)
+{
+    if (auto* Pawn = Cast<APawn>(Caster); Pawn && Pawn->IsPlayerControlled())
+    {
+        SetAggressiveTowards(Pawn);
+    }
+    return Super::ReactToCustomHit(Tags, Caster, InHitDirection, bIsBlockable, ParryWindow);
+}
+
+void UNPCCombatComponent::ResetActionState()
+{
+    if (bAttackHitWindowOpen)
+    {
+        RemoveSlowdown();
+    }
+    Super::ResetActionState();
+}
+
+bool UNPCCombatComponent::StartAttackFromMontage(UAnimMontage* Montage)
+{
+    UCombatComponentBase* Target = GetTargetedEnemy();
+    if (!Target)
+    {
+        return false;
+    }
+    CurrentAttackTarget = Target;
+    return Super::StartAttackFromMontage(Montage);
 }

@@ -143,6 +143,15 @@ public:
     bool ShouldPlayParryReactionOnOmniblock() const override;
     bool CanDodge() const override;
     UCombatComponentBase* GetAttackTarget() const override;
+    float GetMontagePlayRate(const UAnimMontage* Montage) const override;
+    float GetRootMotionScale(const UAnimMontage* Montage) const override;
+    // Horizontally towards the aggression target; the base's without one.
+    FVector GetCombatForwardDirection() const override;
+    // A player striking the NPC makes it fight the player.
+    EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow) override;
+    void ResetActionState() override;
+    // Aimed at the aggression target's combat component; false without one.
+    bool StartAttackFromMontage(UAnimMontage* Montage) override;
 
     // --- native state ---
     int32 FriendlyInvulnerabilityCount = 0;

@@ -706,3 +706,17 @@ TEST_F(NPCCombatComponentTest, TheTargetsEscapeIsRaisedAndTheSubtreesGoIntoTheir
     EXPECT_EQ(Cast<UBehaviorTreeComponent>(Tree)->GetDynamicSubtree(TAG_AI_Behavior_Combat_Neutral), Npc.Combat->NeutralBehaviorTree);
     EXPECT_EQ(Cast<UBehaviorTreeComponent>(Tree)->GetDynamicSubtree(TAG_AI_Behavior_Combat_Offense), Npc.Combat->OffenseBehaviorTree);
 }
+
+TEST_F(NPCCombatComponentTest, APlayersCustomHitMakesThePassiveNPCFightItAndItFacesItsTarget)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    Npc.Combat->SetAttitude(ECharacterAttitude::Passive);
+    auto* Stranger = World()->SpawnActor<ACombatTestPawn>();
+    Npc.Combat->ReactToCustomHit(FGameplayTagContainer(), Stranger, EWeaponSwingDirection::Left, true, 0.0f);
+    EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Passive);
+    Npc.Combat->ReactToCustomHit(FGameplayTagContainer(), Player, EWeaponSwingDirection::Left, true, 0.0f);
+    EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Aggressive);
+    EXPECT_EQ(Npc.Combat->GetTargetedEnemy(), nullptr) << "the player has no combat component here";
+    // The NPC at (300, 0, 0), the player at the origin.
+    EXPECT_EQ(Npc.Combat->UNPCCombatComponent::GetCombatForwardDirection(), FVector(-1, 0, 0));
+}
