@@ -462,7 +462,22 @@ void UNPCCombatComponent::PerformAttack(const FAttackData& Attack, bool bForceCo
 
 void UNPCCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response)
 {
+    if (UsesStubAI())
+    {
+        return;
+    }
+    UCombatComponentBase* Attacker = AttackData.Instigator;
+    if (CurrentAttitude != ECharacterAttitude::Friendly && !AggresiveTowards.IsValid() && Attacker)
+    {
+        SetAggressiveTowards(Attacker->GetOwner());
+    }
+    RemoveSlowdown();
+    AActor* Self = GetOwner();
     Super::ReactToHit(AnimData, AttackData, Response);
+    if (AController* Controller = OwnerController.Get(); Controller && Self)
+    {
+        Controller->SetControlRotation(Self->GetActorRotation());
+    }
     if (DefenseController && DefenseController->IsInitialized())
     {
         DefenseController->OnAttackReceived(AttackData);

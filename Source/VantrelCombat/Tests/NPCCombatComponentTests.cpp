@@ -720,3 +720,34 @@ TEST_F(NPCCombatComponentTest, APlayersCustomHitMakesThePassiveNPCFightItAndItFa
     // The NPC at (300, 0, 0), the player at the origin.
     EXPECT_EQ(Npc.Combat->UNPCCombatComponent::GetCombatForwardDirection(), FVector(-1, 0, 0));
 }
+
+TEST_F(NPCCombatComponentTest, AStruckNPCFightsItsAttackerUnlessFriendlyOrAlreadyFighting)
+{
+    auto* PlayerCombat = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    FAttackData Blow;
+    Blow.Instigator = PlayerCombat;
+    struct FCase
+    {
+        ECharacterAttitude Before;
+        ECharacterAttitude After;
+    };
+    for (const FCase& Case : {FCase{ECharacterAttitude::Passive, ECharacterAttitude::Aggressive}, FCase{ECharacterAttitude::Hostile, ECharacterAttitude::Aggressive},
+                              FCase{ECharacterAttitude::Friendly, ECharacterAttitude::Friendly}})
+    {
+        FCombatTestNpc Npc = LegacyNpc();
+        Npc.Combat->SetAttitude(Case.Before);
+        FAttackData Response;
+        Npc.Combat->ReactToHit(FCombatNotifyData(), Blow, Response);
+        EXPECT_EQ(Npc.Combat->CurrentAttitude, Case.After) << AttitudeName(Case.Before);
+        EXPECT_EQ(Npc.Combat->AggresiveTowards.Get(), Case.After == ECharacterAttitude::Aggressive ? Player : nullptr) << AttitudeName(Case.Before);
+        Npc.Pawn->Destroy();
+    }
+
+    // An NPC that already fights someone keeps its target.
+    auto* Other = World()->SpawnActor<ACombatTestPawn>();
+    FCombatTestNpc Busy = LegacyNpc();
+    Busy.Combat->SetAggressiveTowards(Other);
+    FAttackData Response;
+    Busy.Combat->ReactToHit(FCombatNotifyData(), Blow, Response);
+    EXPECT_EQ(Busy.Combat->AggresiveTowards.Get(), Other);
+}
