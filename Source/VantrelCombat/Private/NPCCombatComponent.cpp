@@ -68,6 +68,11 @@ std::optional<EOstraAIAttitude> ToAIAttitude(ECharacterAttitude Attitude)
 void UNPCCombatComponent::BeginPlay()
 {
     Super::BeginPlay();
+    // Like the base, a component without a controller does not start (nor fix its AI mode this early).
+    if (bMissingController)
+    {
+        return;
+    }
     const ECharacterAttitude Stored = CurrentAttitude;
     if (UsesStubAI())
     {

@@ -148,6 +148,7 @@ protected:
         Npc.Board = NewObject<UTestAIBoard>(World());
         Npc.Stub->Board = Npc.Board;
         UTestStubComponent::AddTo(*Npc.Pawn, Npc.Stub);
+        World()->SpawnActor<AAIController>()->Possess(Npc.Pawn);
         Npc.Combat = AddCombat(*Npc.Pawn);
         Npc.Combat->OnAttitudeChanged.AddLambda([this](ECharacterAttitude Attitude) { Raised.push_back(AttitudeName(Attitude)); });
         return Npc;
@@ -262,6 +263,7 @@ TEST_F(NPCCombatComponentTest, LeavingAggressiveKeepsTheTargetOnlyForHostile)
 TEST_F(NPCCombatComponentTest, TheAttitudeIsReappliedAtBeginPlayAndNeverTakenFromALoad)
 {
     auto* Pawn = World()->SpawnActor<ACombatTestPawn>();
+    World()->SpawnActor<AAIController>()->Possess(Pawn);
     UTestNPCCombat* Component = AddCombat(*Pawn, ECharacterAttitude::Friendly);
     EXPECT_EQ(Component->CurrentAttitude, ECharacterAttitude::Friendly);
     EXPECT_EQ(Pawn->AbilitySystem->GetTagCount(TAG_Effect_Invulnerability), 1) << "re-applied, so its effects happen";
@@ -356,6 +358,7 @@ TEST_F(NPCCombatComponentTest, AFightSetsAvoidanceProfileAndNavMeshLockAndItsEnd
 {
     ACharacter::SetDefaultSubobjectClass<ANPCCombatTestCharacter, UNPCCombatTestMovement>(ACharacter::CharacterMovementComponentName);
     auto* Character = World()->SpawnActor<ANPCCombatTestCharacter>(nullptr, FTransform(FRotator(), FVector(300, 0, 0)));
+    World()->SpawnActor<AAIController>()->Possess(Character);
     auto* Movement = Cast<UNPCCombatTestMovement>(Character->GetCharacterMovement());
     ASSERT_NE(Movement, nullptr);
     Movement->bUseRVOAvoidance = false;
@@ -641,6 +644,7 @@ TEST_F(NPCCombatComponentTest, TheNPCsDistanceCapsuleStopsItsTargetsMoversWhileI
     Opponent->AddComponentByClass(UTestPlayerCombat::StaticClass());
     auto* OpponentMovement = Cast<UOstraCharacterMovement>(Opponent->GetCharacterMovement());
     auto* Character = World()->SpawnActor<ANPCCombatTestCharacter>(nullptr, FTransform(FRotator(), FVector(0, 0, 0)));
+    World()->SpawnActor<AAIController>()->Possess(Character);
     Enemy->DistanceCapsuleRadius = 100.0f;
     UNPCCombatComponent* Npc = AddCombat(*Character);
 
