@@ -6,7 +6,26 @@
 
 #include <cstring>
 
+QS_IMPLEMENT_CLASS(UBehaviorTree, "AIModule")
 QS_IMPLEMENT_CLASS(UBehaviorTreeComponent, "AIModule")
+
+void UBehaviorTreeComponent::SetDynamicSubtree(const FGameplayTag& InjectTag, UBehaviorTree* Tree)
+{
+    if (Tree)
+    {
+        DynamicSubtrees[InjectTag] = Tree;
+    }
+    else
+    {
+        DynamicSubtrees.erase(InjectTag);
+    }
+}
+
+UBehaviorTree* UBehaviorTreeComponent::GetDynamicSubtree(const FGameplayTag& InjectTag) const
+{
+    const auto Found = DynamicSubtrees.find(InjectTag);
+    return Found != DynamicSubtrees.end() ? Found->second.Get() : nullptr;
+}
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
 {

@@ -2,6 +2,10 @@
 // The component that runs a behaviour tree for its owner, an AI controller. It holds the per-tree memory of the
 // auxiliary nodes it has made relevant, ticks them, and records the re-searches that decorators ask for.
 #include "Framework/ActorComponent.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -10,6 +14,12 @@ class AAIController;
 class UBlackboardComponent;
 class UBTAuxiliaryNode;
 class UBTDecorator;
+
+// A behaviour-tree asset: the nodes come with the AI; here it is what a subtree slot holds.
+class UBehaviorTree : public UObject
+{
+    QS_CLASS(UBehaviorTree, UObject)
+};
 
 class UBehaviorTreeComponent : public UActorComponent
 {
@@ -38,6 +48,10 @@ public:
     // Every re-search asked for since creation, oldest first.
     const std::vector<const UBTDecorator*>& GetExecutionRequests() const { return ExecutionRequests; }
 
+    // The tree run in the dynamic slot named by the tag; none clears the slot.
+    void SetDynamicSubtree(const FGameplayTag& InjectTag, UBehaviorTree* Tree);
+    UBehaviorTree* GetDynamicSubtree(const FGameplayTag& InjectTag) const;
+
 private:
     struct FNodeInstance
     {
@@ -52,4 +66,5 @@ private:
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::vector<const UBTDecorator*> ExecutionRequests;
+    std::map<FGameplayTag, TWeakObjectPtr<UBehaviorTree>> DynamicSubtrees;
 };

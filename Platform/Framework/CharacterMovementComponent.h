@@ -87,6 +87,9 @@ public:
     ACharacter* GetCharacterOwner() const { return CharacterOwner; }
 
     // --- settings (cm, seconds, cm/s, cm/s²) ---
+    // Crowd avoidance between characters: whether it is on and how much this character gives way (0 to 1).
+    bool bUseRVOAvoidance = false;
+    float AvoidanceWeight = 0.0f;
     float MaxWalkSpeed = 600.0f;
     float MaxWalkSpeedCrouched = 300.0f;
     float MaxSwimSpeed = 300.0f;

@@ -2,4 +2,5 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UTestAIBoard, "QSTestDoubles")
+QS_IMPLEMENT_CLASS(UTestAIFactionsController, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAISubsystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

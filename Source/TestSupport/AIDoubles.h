@@ -4,6 +4,7 @@
 #include "ActorStubDoubles.h"
 #include "OstraAIEvent.h"
 #include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
 #include "OstraAISubsystem.h"
 #include "Tags/GameplayTagQuery.h"
 #include "ServiceDoubles.h"
@@ -61,11 +62,26 @@ public:
     int32 ForcedChecks = 0;
 };
 
+// Records every attitude set towards the player.
+class UTestAIFactionsController : public UOstraAIFactionsController
+{
+    QS_CLASS(UTestAIFactionsController, UOstraAIFactionsController)
+public:
+    void SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude) override { Calls.emplace_back(Stub, Attitude); }
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, EOstraAIAttitude>> Calls;
+};
+
 class UTestAISubsystem : public UOstraAISubsystem
 {
     QS_CLASS(UTestAISubsystem, UOstraAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
+    void Initialize(FSubsystemCollectionBase& Collection) override
+    {
+        Super::Initialize(Collection);
+        FactionsController = NewObject<UTestAIFactionsController>(this);
+    }
+    UTestAIFactionsController* Factions() const { return Cast<UTestAIFactionsController>(FactionsController); }
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Reported.push_back({Stub, Event}); }
     UOstraAIStub* GetPlayerStub() const override { return PlayerStub.Get(); }
     // The answer set for the target (To), false without one; every query is recorded.

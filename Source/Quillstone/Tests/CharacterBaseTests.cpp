@@ -721,3 +721,20 @@ TEST_F(CharacterBaseTest, SocketsResolveThroughTheNpcDefinitionsConfigurationEls
     EXPECT_EQ(Character->GetLookSourceLocation(), FVector(10.0, 0.0, 100.0));
     EXPECT_EQ(Character->GetPawnViewLocation(), FVector(10.0, 0.0, 100.0));
 }
+
+TEST_F(CharacterBaseTest, AGuardAreaIsPassedOnToTheNPCCombatComponentAndIgnoredWithoutOne)
+{
+    auto* Bare = World()->SpawnActor<ARecordingCharacter>();
+    IGuardAreaReceiver* Receiver = Cast<IGuardAreaReceiver>(Bare);
+    ASSERT_NE(Receiver, nullptr);
+    UObject* Area = NewObject<UObject>(World());
+    Receiver->SetGuardArea(Area);
+    Receiver->SetGuardAreaFlag(true);
+
+    auto* Fighter = World()->SpawnActor<ARecordingCharacter>();
+    auto* Combat = Cast<UNPCCombatComponent>(Fighter->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    Cast<IGuardAreaReceiver>(Fighter)->SetGuardArea(Area);
+    Cast<IGuardAreaReceiver>(Fighter)->SetGuardAreaFlag(true);
+    EXPECT_EQ(Combat->GuardArea, Area);
+    EXPECT_TRUE(Combat->bGuardAreaActive);
+}

@@ -6,7 +6,27 @@
 #include "Data/CombatAction.h"
 #include "Data/EnemyConfig.h"
 #include "Framework/Character.h"
+#include "Core/Random.h"
 #include "Framework/TimelineComponent.h"
+#include "Framework/MovementComponent.h"
+#include "Framework/World.h"
+#include "AI/PawnSensingComponent.h"
+#include "Tags/GameplayTagQuery.h"
+#include "CharacterBaseAttributeSet.h"
+#include "VantrelCombatTags.h"
+#include "OstraAIBlueprintFunctionLibrary.h"
+#include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelEffectTags.h"
+#include "NPCContactDetector.h"
+#include "NPCDefenseController.h"
+#include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAICombatPayloads.h"
 #include "Weapons/WeaponBase.h"
@@ -14,8 +34,492 @@
 
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, EnemyConfig);
+    QS_PROPERTY(C, AttackAction);
     QS_PROPERTY(C, CurrentAttitude);
+    QS_PROPERTY(C, AttitudeBeforeCombat);
+    QS_PROPERTY(C, NeutralBehaviorTree);
+    QS_PROPERTY(C, OffenseBehaviorTree);
 })
+
+namespace
+{
+// The AI's attitude for an NPC's; nothing for None.
+std::optional<EOstraAIAttitude> ToAIAttitude(ECharacterAttitude Attitude)
+{
+    switch (Attitude)
+    {
+    case ECharacterAttitude::None:
+        return std::nullopt;
+    case ECharacterAttitude::Friendly:
+        return EOstraAIAttitude::Friendly;
+    case ECharacterAttitude::Passive:
+        return EOstraAIAttitude::Neutral;
+    case ECharacterAttitude::Hostile:
+    case ECharacterAttitude::Aggressive:
+        return EOstraAIAttitude::Hostile;
+    }
+    return EOstraAIAttitude::NotSet;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void UNPCCombatComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    // Like the base, a component without a controller does not start (nor fix its AI mode this early).
+    if (bMissingController)
+    {
+        return;
+    }
+    const ECharacterAttitude Stored = CurrentAttitude;
+    if (UsesStubAI())
+    {
+        CurrentAttitude = ECharacterAttitude::None;
+        SetAttitudeInternal(Stored);
+        if (UOstraAIStub* Stub = GetAIStub())
+        {
+            if (Stub->IsReady())
+            {
+                OnStubInitialized(Stub);
+            }
+            else
+            {
+                StubInitializedHandle = Stub->OnStubInitialized.AddUObject(this, &UNPCCombatComponent::OnStubInitialized);
+            }
+            if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+            {
+                TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
+                StubEventHandle = AI->RegisterTagListener(this, FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(TAG_OstraAI_Event_TargetEscaped)),
+                                                          [WeakThis](const FOstraAIEvent& Event) {
+                                                              if (UNPCCombatComponent* Self = WeakThis.Get())
+                                                              {
+                                                                  Self->OnOstraAIEvent(Event);
+                                                              }
+                                                          });
+            }
+        }
+        return;
+    }
+
+    OffenseController->Init(EnemyConfig, this);
+    DefenseController->Init(EnemyConfig, this);
+    if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
+    {
+        SeePawnHandle = Sensing->OnSeePawn.AddUObject(this, &UNPCCombatComponent::OnPawnSensed);
+        HearNoiseHandle = Sensing->OnHearNoise.AddUObject(this, &UNPCCombatComponent::OnNoiseHeard);
+    }
+    CurrentAttitude = ECharacterAttitude::None;
+    SetAttitudeInternal(Stored);
+    SetDesiredBlockState(EnemyConfig && EnemyConfig->CanBlock());
+    SpawnLocation = GetOwner() && GetOwner()->GetRootComponent() ? GetOwner()->GetActorLocation() : FVector::ZeroVector();
+    AttackPerformedHandle = OnAttackPerformedNative.AddUObject(this, &UNPCCombatComponent::OnNPCAttackPerformed);
+    TicketGrantedHandle = OnTicketGrantedNative.AddUObject(this, &UNPCCombatComponent::OnNPCTicketGranted);
+    if (EnemyConfig && EnemyConfig->bDisableAnyReactionsDuringAttacks)
+    {
+        if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent())
+        {
+            Abilities->AddLooseGameplayTag(TAG_Combat_DisableReactionsDuringAttacks);
+        }
+    }
+}
+
+void UNPCCombatComponent::EndPlay(EEndPlayReason Reason)
+{
+    if (UsesStubAI())
+    {
+        if (UOstraAIStub* Stub = GetAIStub())
+        {
+            Stub->OnStubInitialized.Remove(StubInitializedHandle);
+        }
+        StubInitializedHandle.Reset();
+        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && StubEventHandle.IsValid())
+        {
+            AI->UnregisterTagListener(StubEventHandle);
+        }
+        StubEventHandle.Reset();
+        Super::EndPlay(Reason);
+        return;
+    }
+    SetAttitudeInternal(ECharacterAttitude::None);
+    RemoveSlowdown();
+    Super::EndPlay(Reason);
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(DodgeTimer);
+        World->GetTimerManager().ClearTimer(PreHitstopTimer);
+    }
+    DodgeTimer = FTimerHandle();
+    PreHitstopTimer = FTimerHandle();
+    if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
+    {
+        Sensing->OnSeePawn.Remove(SeePawnHandle);
+        Sensing->OnHearNoise.Remove(HearNoiseHandle);
+    }
+    SeePawnHandle.Reset();
+    HearNoiseHandle.Reset();
+    OnAttackPerformedNative.Remove(AttackPerformedHandle);
+    OnTicketGrantedNative.Remove(TicketGrantedHandle);
+    AttackPerformedHandle.Reset();
+    TicketGrantedHandle.Reset();
+}
+
+void UNPCCombatComponent::PostLoad()
+{
+    Super::PostLoad();
+    CurrentAttitude = ECharacterAttitude::None;
+}
+
+void UNPCCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    // The stub AI drives this NPC's fight: not even the base update runs.
+    if (UsesStubAI())
+    {
+        return;
+    }
+    Super::TickComponent(DeltaTime, TickType);
+    if (!IsActive())
+    {
+        return;
+    }
+    DefenseController->Update(DeltaTime);
+    const UMovementComponent* Movement = GetOwner() ? GetOwner()->FindComponentByClass<UMovementComponent>() : nullptr;
+    const FVector Velocity = Movement ? Movement->Velocity : FVector::ZeroVector();
+    const bool bMovingNow = std::abs(Velocity.X) > 0.01 || std::abs(Velocity.Y) > 0.01 || std::abs(Velocity.Z) > 0.01;
+    const bool bMovingChanged = bMovingNow != bIsMoving;
+    bIsMoving = bMovingNow;
+    const EBlockingDirection Shown = CurrentState == ECombatState::Blocking ? DefenseController->GuardDirection : EBlockingDirection::None;
+    PreferredActiveGuardDirection = Shown;
+    if (Shown != BlockingDirection || bMovingChanged)
+    {
+        BlockingDirection = Shown;
+        OnBlockingDirectionChanged.Broadcast();
+        RefreshThreadSafeState();
+    }
+    const UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    const bool bTauntingNow = Abilities && Abilities->HasMatchingGameplayTag(TAG_Character_State_Taunt);
+    if (bTauntingNow != bIsTaunting)
+    {
+        RefreshThreadSafeState();
+    }
+    bIsTaunting = bTauntingNow;
+}
+
+// ---------------------------------------------------------------------------------------------------------------------
+// Attitude
+
+void UNPCCombatComponent::SetAttitudeInternal(ECharacterAttitude Attitude)
+{
+    if (UsesStubAI())
+    {
+        CurrentAttitude = Attitude;
+        SyncAttitudeToStub();
+        return;
+    }
+    if (Attitude == CurrentAttitude)
+    {
+        return;
+    }
+    // A target is needed before anything of the change happens.
+    if (Attitude == ECharacterAttitude::Aggressive && !AggresiveTowards.IsValid())
+    {
+        return;
+    }
+    UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    if (Attitude == ECharacterAttitude::Friendly)
+    {
+        if (Abilities)
+        {
+            Abilities->AddLooseGameplayTag(TAG_Effect_Invulnerability);
+            ++FriendlyInvulnerabilityCount;
+        }
+    }
+    else if (FriendlyInvulnerabilityCount > 0)
+    {
+        if (Abilities)
+        {
+            Abilities->RemoveLooseGameplayTag(TAG_Effect_Invulnerability);
+        }
+        --FriendlyInvulnerabilityCount;
+    }
+    if (Attitude == ECharacterAttitude::Aggressive)
+    {
+        SetCollisionDetectorTarget(true, AggresiveTowards.Get());
+        AttitudeBeforeCombat = CurrentAttitude;
+        ChooseCombatOrigin();
+    }
+    else
+    {
+        SetCollisionDetectorTarget(false, nullptr);
+        if (Attitude != ECharacterAttitude::Hostile)
+        {
+            AggresiveTowards.Reset();
+            if (OwnerController.IsValid())
+            {
+                UpdateCombatTargetOnBlackboard();
+            }
+        }
+    }
+    CurrentAttitude = Attitude;
+    OnAttitudeChanged.Broadcast(Attitude);
+    if (UCombatSubsystem* Subsystem = CombatSubsystem.Get())
+    {
+        Subsystem->OnNPCAttitudeChanged(this);
+    }
+    if (Attitude == ECharacterAttitude::Aggressive)
+    {
+        Activate(false);
+    }
+    else
+    {
+        Deactivate();
+    }
+}
+
+void UNPCCombatComponent::SyncAttitudeToStub()
+{
+    UOstraAIStub* Stub = GetAIStub();
+    if (!Stub || !Stub->IsReady())
+    {
+        bAttitudeSyncPending = true;
+        return;
+    }
+    const std::optional<EOstraAIAttitude> Mapped = ToAIAttitude(CurrentAttitude);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (Mapped && AI && AI->GetFactionsController())
+    {
+        AI->GetFactionsController()->SetAttitudeTowardsPlayer(Stub, *Mapped);
+    }
+}
+
+void UNPCCombatComponent::SyncTargetToStub()
+{
+    UOstraAIStub* Stub = GetAIStub();
+    UOstraAIBoard* Board = Stub && Stub->IsReady() ? Stub->GetBoard() : nullptr;
+    if (!Board)
+    {
+        bTargetSyncPending = true;
+        return;
+    }
+    Board->SetForcedTarget(UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(AggresiveTowards.Get())), 5);
+}
+
+void UNPCCombatComponent::OnStubInitialized(UOstraAIStub*)
+{
+    UOstraAIStub* Stub = GetAIStub();
+    if (!Stub)
+    {
+        return;
+    }
+    if (EnemyConfig)
+    {
+        UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+        if (Abilities && Abilities->GetSet<UCharacterBaseAttributeSet>())
+        {
+            Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthSegmentsAttribute(), float(EnemyConfig->HealthSegments));
+        }
+    }
+    if (bAttitudeSyncPending)
+    {
+        bAttitudeSyncPending = false;
+        SyncAttitudeToStub();
+    }
+    if (bTargetSyncPending)
+    {
+        bTargetSyncPending = false;
+        SyncTargetToStub();
+    }
+    SetGuardArea(GuardArea);
+    SetGuardAreaFlag(bGuardAreaActive);
+}
+
+void UNPCCombatComponent::OnPawnSensed(APawn* Pawn)
+{
+    if (Pawn && Pawn->IsPlayerControlled() && CurrentAttitude == ECharacterAttitude::Hostile)
+    {
+        SetAggressiveTowards(Pawn);
+    }
+}
+
+void UNPCCombatComponent::OnNoiseHeard(APawn* Instigator, const FVector&, float) { OnPawnSensed(Instigator); }
+
+void UNPCCombatComponent::OnOstraAIEvent(const FOstraAIEvent& Event)
+{
+    if (Event.EventTag == TAG_OstraAI_Event_TargetEscaped)
+    {
+        OnTargetEscapedFromCombat.Broadcast();
+    }
+}
+
+UOstraAIStub* UNPCCombatComponent::GetAIStub() const
+{
+    if (UOstraAIStub* Own = Super::GetAIStub())
+    {
+        return Own;
+    }
+    return UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(GetOwner()));
+}
+
+void UNPCCombatComponent::OnNPCAttackPerformed(const FAttackData& Attack)
+{
+    if (Attack.PlayedAttackMontageInstanceID != PerformedAttack.PlayedAttackMontageInstanceID)
+    {
+        PerformedAttack = Attack;
+        const UWorld* World = GetWorld();
+        LastPerformedAttackTime = World ? World->GetTimeSeconds() : 0.0;
+    }
+}
+
+void UNPCCombatComponent::SetGuardArea(UObject* Area)
+{
+    GuardArea = Area;
+}
+
+void UNPCCombatComponent::SetGuardAreaFlag(bool bActive) { bGuardAreaActive = bActive; }
+
+UNPCCombatComponent::UNPCCombatComponent()
+{
+    OffenseController = NewObject<UNPCOffenseController>(this, nullptr, "OffenseController");
+    DefenseController = NewObject<UNPCDefenseController>(this, nullptr, "DefenseController");
+}
+
+EDefenseType UNPCCombatComponent::GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const
+{
+    if (DefenseController && DefenseController->IsInitialized())
+    {
+        return DefenseController->GetDefenseTypeForAttack(AttackData, AttackData.Weapon);
+    }
+    return Super::GetDefenseTypeForAttack(AnimData, AttackData);
+}
+
+bool UNPCCombatComponent::IsParryWindowOpenAt(float Time, float WindowMultiplier, bool) const
+{
+    return DefenseController && DefenseController->IsParryWindowOpenAt(Time, WindowMultiplier);
+}
+
+bool UNPCCombatComponent::IsParryWindowOpen(float WindowMultiplier) const
+{
+    return DefenseController && DefenseController->IsParryWindowOpen(WindowMultiplier);
+}
+
+bool UNPCCombatComponent::CanAttackParry() const { return DefenseController ? DefenseController->CanAttackParry() : Super::CanAttackParry(); }
+
+std::optional<float> UNPCCombatComponent::GetAttackParryHitWindowCoverPercent() const
+{
+    return DefenseController ? DefenseController->GetAttackParryHitWindowCoverPercent() : Super::GetAttackParryHitWindowCoverPercent();
+}
+
+void UNPCCombatComponent::TryCounterAttack(uint8 Kind, bool) { TryCounterAttack(ECounterAttackType(Kind), nullptr); }
+
+bool UNPCCombatComponent::TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target)
+{
+    return OffenseController && OffenseController->TryCounterAttack(Kind, Target);
+}
+
+bool UNPCCombatComponent::TryAttackTarget(UCombatComponentBase* Target) { return OffenseController && OffenseController->TryAttackTarget(Target); }
+
+void UNPCCombatComponent::SelectAttackPattern()
+{
+    if (OffenseController)
+    {
+        OffenseController->SelectAttackPattern();
+    }
+}
+
+bool UNPCCombatComponent::CanAttackTargetNow(UCombatComponentBase* Target) { return OffenseController && OffenseController->CanAttackTargetNow(Target); }
+
+FVector UNPCCombatComponent::FindDodgeDirection() const { return DefenseController ? DefenseController->FindDodgeDirection() : FVector::ZeroVector(); }
+
+FVector UNPCCombatComponent::GetDodgeVector(FGameplayTag DirectionTag) const
+{
+    if (DirectionTag == TAG_Combat_ActionDirection_Left)
+    {
+        return FVector(0, -1, 0);
+    }
+    if (DirectionTag == TAG_Combat_ActionDirection_Right)
+    {
+        return FVector(0, 1, 0);
+    }
+    if (DirectionTag == TAG_Combat_ActionDirection_Top)
+    {
+        return FVector(1, 0, 0);
+    }
+    return FVector(-1, 0, 0);
+}
+
+void UNPCCombatComponent::DodgeAlongVector(const FVector& Vector)
+{
+    RequestedDodgeVector = Vector;
+    TryActivateDodgeAbility();
+    OnAttackFinishedNative.Broadcast(CurrentAttack);
+    OnAttackEnded.Broadcast(CurrentAttack);
+}
+void UNPCCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData&)
+{
+    UWorld* World = GetWorld();
+    if (UsesStubAI() || !World)
+    {
+        return;
+    }
+    bDodgePending = true;
+    const float Delay = Config ? Config->DodgeDelayMin + FMath::FRand() * (Config->DodgeDelayMax - Config->DodgeDelayMin) : 0.0f;
+    TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
+    TWeakObjectPtr<UCombatComponentBase> WeakAttacker(Attacker);
+    World->GetTimerManager().SetTimer(DodgeTimer, FTimerDelegate::CreateLambda([WeakThis, WeakAttacker] {
+        UNPCCombatComponent* Self = WeakThis.Get();
+        UCombatComponentBase* Source = WeakAttacker.Get();
+        if (!Self || !Source || !Self->DefenseController)
+        {
+            return;
+        }
+        // Evaluated: an attack no longer keeps the NPC from answering it.
+        Self->bDodgePending = false;
+        const FAttackData Incoming = Source->CurrentAttack;
+        Self->DefenseController->RecordAttack(Incoming);
+        Self->DefenseController->bWantsDodge = Self->DefenseController->ShouldDodge(Incoming);
+        if (Self->DefenseController->bWantsDodge && Self->CurrentAttitude != ECharacterAttitude::Friendly && !Self->AggresiveTowards.IsValid())
+        {
+            Self->SetAggressiveTowards(Source->GetOwner());
+        }
+    }), std::max(Delay, 0.0001f), false);
+}
+
+void UNPCCombatComponent::CancelIncomingAttack(UCombatComponentBase*)
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().PauseTimer(DodgeTimer);
+    }
+    bDodgePending = false;
+    if (DefenseController)
+    {
+        DefenseController->OnIncomingAttackCancelled();
+    }
+}
+
+void UNPCCombatComponent::SetAggressiveTowards(AActor* Other)
+{
+    if (CurrentAttitude == ECharacterAttitude::Aggressive && AggresiveTowards.Get() == (IsValid(Other) ? Other : nullptr))
+    {
+        return;
+    }
+    const ECharacterAttitude Attitude = IsValid(Other) ? ECharacterAttitude::Aggressive : ECharacterAttitude::Passive;
+    AggresiveTowards = IsValid(Other) ? Other : nullptr;
+    if (UsesStubAI())
+    {
+        SetAttitude(Attitude);
+        SyncTargetToStub();
+        return;
+    }
+    if (IsInForcedFistfight() || (!SpawnEquippedWeapon(true) && !SpawnHandToHandWeapons()))
+    {
+        SpawnFistfightWeapons();
+    }
+    SetAttitude(Attitude);
+    UpdateCombatTargetOnBlackboard();
+}
+// --- end used by the controllers ---
 
 TSubclassOf<UGameplayEffect> UNPCCombatComponent::GetHealthDamageEffectClass() const
 {

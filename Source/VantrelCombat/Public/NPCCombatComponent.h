@@ -1,9 +1,21 @@
 #pragma once
-// The combat component of an NPC. Its own operations (attitude reactions, the offense and defense controllers)
-// come with the NPC's combat; this kind has the base behaviour and the overrides the base names.
+// The combat component of an NPC: its attitude towards the player and its aggression target, the link to its AI
+// agent (stub mode) or its own senses, controllers and blackboard (legacy mode), and the overrides that read its
+// enemy configuration. The mode is the base's UsesStubAI, fixed on first ask.
+#include "AI/BehaviorTreeComponent.h"
 #include "Components/CombatComponentBase.h"
 
+#include <memory>
+
+class UBlackboardComponent;
+class UCombatAction;
+class FNPCContactDetector;
+class IOstraCollisionDetectorInterface;
+class UOstraAIStub;
+struct FOstraAIEvent;
 class UEnemyConfig;
+class UNPCDefenseController;
+class UNPCOffenseController;
 class UPlayerCombatComponent;
 struct FOstraAI_AttackHit_Payload;
 
@@ -13,20 +25,147 @@ class UNPCCombatComponent : public UCombatComponentBase
 public:
     TSubclassOf<UGameplayEffect> GetHealthDamageEffectClass() const override;
 
+    UNPCCombatComponent();
+    ~UNPCCombatComponent() override;
+
+    // --- engine overrides ---
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    // The attitude is never taken from stored data.
+    void PostLoad() override;
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+
+    // --- reflected properties, in declaration order ---
     // The NPC's combat configuration (its definition gives it); none for an NPC without one.
     UEnemyConfig* EnemyConfig = nullptr;
+    // The action record of the NPC's standard attack.
+    UCombatAction* AttackAction = nullptr;
     // The NPC's attitude towards the player now.
     ECharacterAttitude CurrentAttitude = ECharacterAttitude::None;
-    // Takes the attitude; a change is broadcast.
-    virtual void SetAttitude(ECharacterAttitude Attitude)
-    {
-        if (Attitude != CurrentAttitude)
-        {
-            CurrentAttitude = Attitude;
-            OnAttitudeChanged.Broadcast(Attitude);
-        }
-    }
+    // The attitude held when the NPC last became Aggressive; a forced fistfight's end returns to it.
+    ECharacterAttitude AttitudeBeforeCombat = ECharacterAttitude::None;
+    // The actor the NPC fights (spelled as content names it).
+    TWeakObjectPtr<AActor> AggresiveTowards;
+    // The actor whose movement exchanges contact predictions with this NPC.
+    TWeakObjectPtr<AActor> CollisionDetectorTarget;
+    // Raised on every attitude change of a legacy NPC.
     TMulticastDelegate<void(ECharacterAttitude)> OnAttitudeChanged;
+    TMulticastDelegate<void()> OnTargetEscapedFromCombat;
+    UBehaviorTree* NeutralBehaviorTree = nullptr;
+    UBehaviorTree* OffenseBehaviorTree = nullptr;
+    // The guard the NPC shows now (None while it does not block).
+    EBlockingDirection PreferredActiveGuardDirection = EBlockingDirection::None;
+    // The player's combat component, filled on first use.
+    UPlayerCombatComponent* TargetPlayer = nullptr;
+    // The guard area the NPC belongs to.
+    UObject* GuardArea = nullptr;
+    // Taunt montages not yet played in the current cycle.
+    std::vector<UAnimMontage*> TauntMontagesReadyToGo;
+
+    // --- attitude ---
+    virtual void SetAttitude(ECharacterAttitude Attitude) { SetAttitudeInternal(Attitude); }
+    void SetAttitudeInternal(ECharacterAttitude Attitude);
+    // Mirrors the attitude to the AI's factions controller; waits for the agent while it is not ready.
+    void SyncAttitudeToStub();
+    // Forces the aggression target on the agent's board; waits for the agent while it is not ready.
+    void SyncTargetToStub();
+    // The agent is ready: its stat profile, the pending attitude and target, the guard area.
+    void OnStubInitialized(UOstraAIStub* Stub = nullptr);
+    void OnPawnSensed(APawn* Pawn);
+    void OnNoiseHeard(APawn* Instigator, const FVector& Location, float Volume);
+    void OnOstraAIEvent(const FOstraAIEvent& Event);
+    UOstraAIStub* GetAIStub() const override;
+
+    // --- blackboard and behaviour tree (legacy) ---
+    // The favoured distances, camera distances and cone angles; with a ticket the close ones.
+    void WriteFavoredDistances(bool bHasTicket);
+    // The centre of the fight, from the community objects of the blackboard, else SpawnLocation.
+    void ChooseCombatOrigin();
+    virtual void UpdateCombatTargetOnBlackboard();
+    virtual void SetCombatSubtrees();
+    // The NPC received the player's attack ticket: it becomes the player's main enemy with the close distances.
+    void OnNPCTicketGranted(AActor* GrantedBy);
+    void SetCollisionDetectorTarget(bool bAdd, AActor* Target);
+
+    // --- guard area ---
+    void SetGuardArea(UObject* Area);
+    void SetGuardAreaFlag(bool bActive);
+
+    // --- fighting ---
+    // The next taunt, none played twice before every one of the current animation configuration's taunts played;
+    // none when it has none.
+    UAnimMontage* PickTauntMontage();
+    // MaximumStunChance + (MinimumStunChance - MaximumStunChance) * h / StunThreshold for a health fraction h in
+    // (0, StunThreshold]; 0 outside it.
+    float GetStunChanceForHealth(float HealthFraction) const;
+    void TryStunByHealth() override;
+    void TryStunWithChance() override;
+    bool TryStunWithChance(float Chance);
+    void SetForcedFistfight(bool bEnabled) override;
+    // The weapons a configuration names by class have no spawner yet: none is spawned.
+    bool SpawnFistfightWeapons() { return false; }
+    float ScaleByDifficulty(EPlayRateType Kind, float Value) const override;
+    bool IsDuringCombo() const override;
+    void SetFatigued(FGameplayTag Tag, int32 Count) override;
+    void PerformAttack(const FAttackData& Attack, bool bForceCombo) override;
+    void ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response) override;
+
+    // --- block assist ---
+    // Slows the world while the player may still guard this NPC's announced swing.
+    void StartBlockAssistSlowdown(UPlayerCombatComponent* Player, const FAttackData& Attack);
+    void RemoveSlowdown();
+    void RemoveSlowdownIfPlayerIsBlockingCorrectly();
+    void RemoveSlowdownIfPlayerIsInActiveState(ECombatState NewState);
+    void OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation) override;
+    void ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint) override;
+
+    // The move of a mover from Start with Velocity against a circle of Radius around Centre: false for a move without
+    // horizontal velocity, one pointing away, one ending more than 200 above or below Centre, or one that misses the
+    // circle within the move; else OutFraction of the move at the contact (0 for a start inside the circle).
+    static bool PredictContact(const FVector& Start, const FVector& Velocity, const FVector& Centre, float Radius, float& OutFraction);
+    // The movement modifier that keeps movers of an opponent out of this NPC's distance capsule; registered on the
+    // target's locomotion movement while the NPC fights it.
+    IOstraCollisionDetectorInterface* GetContactDetector() const;
+
+    // --- overrides that read the enemy configuration ---
+    float GetDodgeStaminaCost() const override;
+    bool IsLeftPoseEnabled() const override;
+    bool WantsRightPose() const override;
+    bool CanAttackAfterHit() const override;
+    FSlidingConfig GetSlidingConfig() const override;
+    UCombatComponentBase* GetTargetedEnemy() const override;
+    bool IsBlocking() const override;
+    float GetGuardOpenness() const override;
+    UCombatAction* GetSpecialDefenseAction(ESpecialAttackType Type) const override;
+    float GetStaminaLossWhenParried() const override;
+    bool ShouldPlayParryReactionOnOmniblock() const override;
+    bool CanDodge() const override;
+    UCombatComponentBase* GetAttackTarget() const override;
+    float GetMontagePlayRate(const UAnimMontage* Montage) const override;
+    float GetRootMotionScale(const UAnimMontage* Montage) const override;
+    // Horizontally towards the aggression target; the base's without one.
+    FVector GetCombatForwardDirection() const override;
+    // A player striking the NPC makes it fight the player.
+    EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow) override;
+    void ResetActionState() override;
+    // Aimed at the aggression target's combat component; false without one.
+    bool StartAttackFromMontage(UAnimMontage* Montage) override;
+
+    // --- native state ---
+    int32 FriendlyInvulnerabilityCount = 0;
+    FVector SpawnLocation;
+    double LastPerformedAttackTime = 0.0;
+    bool bGuardAreaActive = false;
+    FVector CombatOrigin;
+    int32 EscapeCountdown = 0;
+    bool bAttitudeSyncPending = false;
+    bool bTargetSyncPending = false;
+    bool bSlowdownActive = false;
+    bool bIsMoving = false;
+    bool bIsTaunting = false;
+    FTimerHandle PreHitstopTimer;
     // The NPC died of a blood drink (its death reaction and loot read it).
     bool bKilledByDrinking = false;
 
@@ -36,4 +175,63 @@ public:
     FGameplayTag BP_HitPlayerOpponentFromNewAI(const FCombatNotifyData& Data, AWeaponBase* Weapon, UCombatComponentBase* TargetHit,
                                                const FOstraAI_AttackHit_Payload& AttackHitPayload);
     TWeakObjectPtr<UPlayerCombatComponent> PlayerOpponent;
+
+private:
+    UBlackboardComponent* GetBlackboard() const;
+    void OnNPCAttackPerformed(const FAttackData& Attack);
+
+    std::unique_ptr<FNPCContactDetector> ContactDetector;
+    // What activation changed on the movement component, put back by deactivation.
+    bool bCombatMovementApplied = false;
+    bool bSavedUseRVOAvoidance = false;
+    float SavedAvoidanceWeight = 0.0f;
+    int32 CombatMovementProfileHandle = -1;
+    FDelegateHandle StubEventHandle;
+    FDelegateHandle StubInitializedHandle;
+    FDelegateHandle AttackPerformedHandle;
+    FDelegateHandle TicketGrantedHandle;
+    FDelegateHandle SeePawnHandle;
+    FDelegateHandle HearNoiseHandle;
+    FDelegateHandle PlayerBlockingHandle;
+    FDelegateHandle PlayerStateHandle;
+    TWeakObjectPtr<UPlayerCombatComponent> SlowdownPlayer;
+
+public:
+    // --- used by the controllers ---
+    // The two controllers are made by the constructor, so that they are there in either AI mode; the legacy BeginPlay
+    // initialises them. Not registered as properties: a copy from a template component must not share its controllers.
+    UNPCOffenseController* OffenseController = nullptr;
+    UNPCDefenseController* DefenseController = nullptr;
+    // The defense controller's answers once initialised; the base's before.
+    EDefenseType GetDefenseTypeForAttack(const FCombatNotifyData& AnimData, const FAttackData& AttackData) const override;
+    bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const override;
+    bool IsParryWindowOpen(float WindowMultiplier) const override;
+    bool CanAttackParry() const override;
+    std::optional<float> GetAttackParryHitWindowCoverPercent() const override;
+    // The counter attack the base grants after a defence (Kind as ECounterAttackType).
+    void TryCounterAttack(uint8 Kind, bool bForce) override;
+    bool TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target);
+    // The attack entry of the behaviour tree's attack task.
+    bool TryAttackTarget(UCombatComponentBase* Target);
+    void SelectAttackPattern();
+    bool CanAttackTargetNow(UCombatComponentBase* Target);
+    // An owner-local dodge direction with room to dodge; zero when none.
+    virtual FVector FindDodgeDirection() const;
+    // "Combat.ActionDirection.Left" (0, -1, 0), ".Right" (0, 1, 0), ".Top" (1, 0, 0), anything else (-1, 0, 0).
+    virtual FVector GetDodgeVector(FGameplayTag DirectionTag) const;
+    // Dodges along the vector (owner-local): it becomes the requested dodge, the dodge ability starts and the current
+    // attack's end is announced.
+    void DodgeAlongVector(const FVector& Vector);
+    FVector GetRequestedDodgeVector(const FGameplayTagContainer& QueryTags, bool bIgnoreStateTransitionRules) const override { return RequestedDodgeVector; }
+    FVector RequestedDodgeVector;
+    // Dodge scheduling (legacy mode only): the announced attack is recorded and the dodge decided after a delay drawn
+    // uniformly in [DodgeDelayMin, DodgeDelayMax] of the combat configuration, when both fighters still exist.
+    void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) override;
+    void CancelIncomingAttack(UCombatComponentBase* Attacker) override;
+    // The NPC fights Other from now on (Passive for a missing or dying one): under the stub AI the target is forced on
+    // the agent's board; otherwise the NPC arms itself and the blackboard gets the target.
+    virtual void SetAggressiveTowards(AActor* Other);
+    FTimerHandle DodgeTimer;
+    bool bDodgePending = false;
+    // --- end used by the controllers ---
 };

@@ -41,6 +41,8 @@ QS_ENUM(EAttackStrength, uint8, None = 0, Unarmed = 1, Light = 2, Medium = 3, St
 QS_ENUM(ESpecialAttackType, uint8, None = 0, Shadowstep = 1, PushAway = 2, Grab = 3)
 // None is the last value: AfterDodge (0) is a real key of the counter-attack map.
 QS_ENUM(ECounterAttackType, uint8, AfterDodge = 0, AfterParry = 1, NoEscape = 2, DefaultCounterAttack = 3, None = 4)
+// How an NPC guards: not at all, towards one side it predicts, or a neutral guard that reacts to each blow.
+QS_ENUM(EGuardType, uint8, None = 0, Directional = 1, Neutral = 2)
 // Guard directions as bit flags: a diagonal is the sum of its two sides.
 QS_ENUM(EBlockingDirection, uint8, None = 0, Top = 1, Bottom = 2, Left = 4, Right = 8, TopLeft = 5, TopRight = 9, BottomLeft = 6,
         BottomRight = 10)

@@ -31,6 +31,7 @@
 #include "ItemScanConfig.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
+#include "NPCDefenseController.h"
 #include "Object/Class.h"
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
@@ -456,6 +457,9 @@ TEST_F(CombatComponentTest, TheGuardSnapshotIsReadWithoutWaiting)
     EXPECT_TRUE(Before.bWantsRightPose) << "true until the first refresh";
     Attacker->Activate(true);
     Attacker->SetCurrentState(ECombatState::Blocking);
+    // An NPC blocks only while its defense holds a guard.
+    Attacker->DefenseController->GuardDirection = EBlockingDirection::Left;
+    Attacker->RefreshThreadSafeState();
     FCombatThreadSafeState Seen;
     ASSERT_TRUE(Attacker->ReadThreadSafeState(Seen));
     EXPECT_TRUE(Seen.bActiveAndAlive);

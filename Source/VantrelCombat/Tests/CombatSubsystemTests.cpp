@@ -177,6 +177,7 @@ TEST_F(CombatStateTest, CombatStartNamesTheFirstEnemyAndBossOnlyWithListeners)
     const FCombatTestNpc BossNpc = SpawnNpc(FVector(1000, 0, 0), false);
     BossNpc.Stub->Definition = Boss;
     BossNpc.Stub->Faction = TAG_OstraAI_Weapon_Sword;
+    BossNpc.Combat->AggresiveTowards = Player;
     BossNpc.Combat->SetAttitude(ECharacterAttitude::Aggressive);
     Combat()->OnNPCAttitudeChanged(BossNpc.Combat);
     GivePath(BossNpc, true);

@@ -49,6 +49,8 @@ FCombatTestNpc CombatWorldTest::SpawnNpc(const FVector& Offset, bool bAggressive
     Npc.Combat->AIStub = Npc.Stub;
     if (bAggressive)
     {
+        // Aggressive needs someone to fight.
+        Npc.Combat->AggresiveTowards = Player;
         Npc.Combat->SetAttitude(ECharacterAttitude::Aggressive);
         Combat()->OnNPCAttitudeChanged(Npc.Combat);
     }

@@ -46,6 +46,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<IGameplayTagAssetInterface>();
     C.template Interface<ICharacterAbilitiesInterface>();
     C.template Interface<IPersistentIDProvider>();
+    C.template Interface<IGuardAreaReceiver>();
     QS_PROPERTY(C, SprintBlockingTags);
     QS_PROPERTY(C, RunBlockingTags);
     QS_PROPERTY(C, JumpBlockingTags);
@@ -124,6 +125,22 @@ AQuillstoneCharacterBase::AQuillstoneCharacterBase()
 }
 
 UAbilitySystemComponent* AQuillstoneCharacterBase::GetAbilitySystemComponent() const { return AbilitySystemComponent; }
+
+void AQuillstoneCharacterBase::SetGuardAreaFlag(bool bActive)
+{
+    if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
+    {
+        Combat->SetGuardAreaFlag(bActive);
+    }
+}
+
+void AQuillstoneCharacterBase::SetGuardArea(UObject* GuardArea)
+{
+    if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
+    {
+        Combat->SetGuardArea(GuardArea);
+    }
+}
 
 int32 AQuillstoneCharacterBase::GetPersistentID() const
 {

@@ -14,6 +14,7 @@
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Interfaces/CharacterInterfaces.h"
+#include "Interfaces/GuardAreaReceiver.h"
 #include "NPCCombatComponent.h"
 #include "PersistentIDProvider.h"
 #include "Subsystems/CombatSubsystem.h"
@@ -52,7 +53,8 @@ class AQuillstoneCharacterBase : public AQuillstoneCommonCharacterBase,
                                  public IAbilitySystemInterface,
                                  public IGameplayTagAssetInterface,
                                  public ICharacterAbilitiesInterface,
-                                 public IPersistentIDProvider
+                                 public IPersistentIDProvider,
+                                 public IGuardAreaReceiver
 {
     QS_CLASS(AQuillstoneCharacterBase, AQuillstoneCommonCharacterBase)
 public:
@@ -63,6 +65,9 @@ public:
     void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const override;
     // The id that the actor-stub component provides; 0 without one.
     int32 GetPersistentID() const override;
+    // Passed on unchanged to the character's NPC combat component; ignored without one.
+    void SetGuardAreaFlag(bool bActive) override;
+    void SetGuardArea(UObject* GuardArea) override;
 
     // --- life ---
     // The ability system does not carry "Character.State.Dead" (alive without one).

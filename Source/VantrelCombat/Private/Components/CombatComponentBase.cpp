@@ -1557,7 +1557,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     {
         return FGameplayTag();
     }
-    PendingCounterKind = 0;
+    PendingCounterKind = bNoEscapeCounter ? 2 : 0;
     if (IsNearlyZeroVector(DodgeVector, 1e-4))
     {
         DodgeVector = FVector(-1, 0, 0);

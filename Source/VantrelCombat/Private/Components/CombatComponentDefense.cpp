@@ -300,7 +300,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
             OnAttackBlockedNative.Broadcast(GetCharacter());
             break;
         case EDefenseType::Parry:
-            PendingCounterKind = 1;
+            PendingCounterKind = bNoEscapeCounter ? 2 : 1;
             Response.Action = ParryAction;
             Montage = Set ? PickParryMontage(*Set, OwnTags, AnimData, AttackData) : nullptr;
             AttackerReacts(&UCombatAnimationConfig::ParryReacts, true);

@@ -162,6 +162,14 @@ public:
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
     virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
+    // The parry test a defender makes against this attacker's current attack: whether the parry window is open at
+    // world time Time (or now), widened by the defender's WindowMultiplier. Closed in the base.
+    virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
+    virtual bool IsParryWindowOpen(float WindowMultiplier) const { return false; }
+    // Whether this attacker may answer an attack by attacking into it, and the share (0 to 1) of the shorter hit
+    // window the two attacks must overlap by; the base may, without a share of its own.
+    virtual bool CanAttackParry() const { return true; }
+    virtual std::optional<float> GetAttackParryHitWindowCoverPercent() const { return std::nullopt; }
     // Withdraws the attacker's ticket or its place in the queue (see the ticket block below).
     virtual void OnAttackTicketTakenAway(UCombatComponentBase* Attacker);
     // bUntargetable set or not alive.
@@ -169,14 +177,6 @@ public:
     // The turn-in-place play rate of the movement's current profile; 1 without movement or profile.
     virtual float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const;
     virtual bool CanParry() const { return true; }
-    // Asked of an attacker by its defender: whether a guard taken up at Time (world seconds), with the defender's
-    // window multiplier, catches this attack's parry window (bFromPlayer: the player asks). The kinds answer; never
-    // in the base.
-    virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
-    // Whether this attacker's attack can be attack-parried, and the share of its hit window the defender's must
-    // cover (none: the kind gives no share).
-    virtual bool CanAttackParry() const { return true; }
-    virtual std::optional<float> GetAttackParryHitWindowCoverPercent() const { return std::nullopt; }
     // The slow-down that helps the player block this attacker's announced attack, and its end; nothing in the base
     // (the NPCs' kind slows time).
     virtual void StartBlockAssistSlowdown(UCombatComponentBase* PlayerCombat, const FAttackData& Attack) {}
@@ -260,9 +260,9 @@ public:
     // Where this fighter aims from: the owner's location, blended from the frozen point after a targeting pause.
     virtual FVector GetTargetingOrigin();
     virtual FVector GetTargetingOffset();
-    // An attacker announced its attack on this character; nothing in the base (the player's kind prepares its
-    // defence).
+    // An attacker announced its attack on this character, or called it off; nothing in the base.
     virtual void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) {}
+    virtual void CancelIncomingAttack(UCombatComponentBase* Attacker) {}
     // A target is warned of an attack (bWarningStarted) or told the warning ended; nothing in the base.
     virtual void EnemyAttackWarning(UCombatComponentBase* Attacker, bool bWarningStarted, FName SocketName) {}
     // The attacked character granted this one its ticket; always false (the grant is told through the events).
@@ -672,6 +672,9 @@ public:
     bool bRotateToAttackTarget = false;
     // The kind of defence after which a counter attack may follow; 4 means none.
     uint8 PendingCounterKind = 4;
+    // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
+    // NoEscape (2). Cleared by the counter attack.
+    bool bNoEscapeCounter = false;
     bool bRootMotionScalingEnabled = false;
     bool bOverrideAnimRootMotion = false;
     bool bAddAdditionalRootMotionSpeed = false;

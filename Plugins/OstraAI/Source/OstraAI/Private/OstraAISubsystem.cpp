@@ -10,6 +10,10 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIBoard, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIAggressionController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIFactionsController, "OstraAI")
+
+// The faction rules come with the AI; until then an attitude set here has no reader.
+void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub*, EOstraAIAttitude) {}
 
 namespace
 {
@@ -27,6 +31,7 @@ void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
     RunningSubsystem() = this;
     CombatController = NewObject<UOstraAICombatController>(this);
     AggressionController = NewObject<UOstraAIAggressionController>(this);
+    FactionsController = NewObject<UOstraAIFactionsController>(this);
     Super::Initialize(Collection);
 }
 

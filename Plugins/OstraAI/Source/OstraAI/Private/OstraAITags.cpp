@@ -2,6 +2,7 @@
 
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started, "OstraAI.Event.Combat.Started");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked, "OstraAI.Event.PathBlocked");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped, "OstraAI.Event.TargetEscaped");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage, "OstraAI.Action.Reaction.DiedWithoutMontage");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter, "OstraAI.CharacterState.DisablePlayerRotationTowardsCharacter");

@@ -39,8 +39,18 @@ public:
     bool bIsDead = false;
     // The agent's stance ("OstraAI.CharacterPose.Left" among them); empty for none.
     FGameplayTag CharacterPose;
-    // The agent forced as this agent's target; none when not forced.
+    // The agent forced as this agent's target; none when not forced. A force of lower priority than the one held
+    // does not replace it.
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;
+    int32 ForcedTargetPriority = 0;
+    void SetForcedTarget(UOstraAIStub* Target, int32 Priority)
+    {
+        if (!ForcedTarget.IsValid() || Priority >= ForcedTargetPriority)
+        {
+            ForcedTarget = Target;
+            ForcedTargetPriority = Priority;
+        }
+    }
     FOstraAIBoardFragment_Combat Combat;
 
     // Whether the agent has a combat path to the target, from the fragment's cache while it is fresh, else from a

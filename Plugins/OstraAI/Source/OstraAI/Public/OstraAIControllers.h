@@ -5,6 +5,16 @@
 #include "Object/Object.h"
 
 class UOstraAIStub;
+enum class EOstraAIAttitude : uint8;
+
+// The AI's faction rules and the attitudes set towards the player over them.
+class UOstraAIFactionsController : public UObject
+{
+    QS_CLASS(UOstraAIFactionsController, UObject)
+public:
+    // The agent stands so towards the player from now on, whatever its faction says; a null agent is ignored.
+    virtual void SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude);
+};
 
 class UOstraAICombatController : public UObject
 {

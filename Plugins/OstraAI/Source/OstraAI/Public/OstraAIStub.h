@@ -2,7 +2,9 @@
 // The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives.
 // Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
 #include "ActorStub.h"
+#include "Core/Delegate.h"
 #include "Tags/GameplayTagContainer.h"
+
 class UClass;
 class UCommunityNPCDefinitionBase;
 class UOstraAIBoard;
@@ -54,4 +56,6 @@ public:
     uint8 StubState = 0;
     // The weapon the agent's pawn fights with ("OstraAI.Weapon..."); empty when unarmed or out of combat.
     FGameplayTag CurrentWeaponTag;
+    // Raised by the AI when it has initialised the agent (the agent).
+    TMulticastDelegate<void(UOstraAIStub*)> OnStubInitialized;
 };

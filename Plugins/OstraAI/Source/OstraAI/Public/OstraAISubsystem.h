@@ -14,6 +14,7 @@ class FGameplayTagQuery;
 struct FOstraAIEvent;
 class APawn;
 class UOstraAIAggressionController;
+class UOstraAIFactionsController;
 class UOstraAICombatController;
 class UOstraAIStub;
 class UObject;
@@ -49,6 +50,7 @@ public:
     // The controllers whose events combat relays; made with the service, never null while it runs.
     UOstraAICombatController* GetCombatController() const { return CombatController; }
     UOstraAIAggressionController* GetAggressionController() const { return AggressionController; }
+    UOstraAIFactionsController* GetFactionsController() const { return FactionsController; }
 
     // While a blocker is registered the AI starts no combat against the player. Kept weakly; adding one twice
     // keeps one entry.
@@ -60,6 +62,10 @@ public:
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
     virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
     virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
+
+protected:
+    // Made in Initialize; a service of another kind may put its own in place.
+    UOstraAIFactionsController* FactionsController = nullptr;
 
 private:
     UOstraAICombatController* CombatController = nullptr;

@@ -5,6 +5,8 @@
 // An agent's combat started; an agent's path turned out to be blocked while it followed a road.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked);
+// The target of an agent's fight got away.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped);
 // The death reaction of an AI agent, and the one without its death montage.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);

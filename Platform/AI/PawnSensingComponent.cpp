@@ -1,0 +1,4 @@
+#include "AI/PawnSensingComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPawnSensingComponent, "AIModule")
