@@ -392,8 +392,6 @@ void UNPCCombatComponent::TryStunByHealth()
     TryStunWithChance(GetStunChanceForHealth(Health));
 }
 
-void UNPCCombatComponent::TryStunWithChance() {}
-
 bool UNPCCombatComponent::TryStunWithChance(float Chance)
 {
     if (FMath::FRand() <= Chance)

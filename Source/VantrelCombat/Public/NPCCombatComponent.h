@@ -101,8 +101,7 @@ public:
     // (0, StunThreshold]; 0 outside it.
     float GetStunChanceForHealth(float HealthFraction) const;
     void TryStunByHealth() override;
-    void TryStunWithChance() override;
-    bool TryStunWithChance(float Chance);
+    bool TryStunWithChance(float Chance) override;
     void SetForcedFistfight(bool bEnabled) override;
     // The weapons a configuration names by class have no spawner yet: none is spawned.
     bool SpawnFistfightWeapons() { return false; }

@@ -53,7 +53,11 @@ public:
     bool CanAttackParry() const override { return bCanAttackParry; }
     void StartBlockAssistSlowdown(UCombatComponentBase*, const FAttackData&) override { ++SlowdownsStarted; }
     void RemoveSlowdown() override { ++SlowdownsRemoved; }
-    void TryStunWithChance(float Chance) override { StunChances.push_back(Chance); }
+    bool TryStunWithChance(float Chance) override
+    {
+        StunChances.push_back(Chance);
+        return false;
+    }
 
     float ParryWindowStart = 1e9f;
     bool bCanAttackParry = true;

@@ -183,7 +183,7 @@ public:
     virtual void RemoveSlowdown() {}
     virtual void TryStunByHealth() {}
     // Stuns when a uniform draw is not above Chance (0 to 1); nothing in the base.
-    virtual void TryStunWithChance(float Chance) {}
+    virtual bool TryStunWithChance(float Chance) { return false; }
     // Stores the state and runs OnStateLeft with the previous one; no state rules.
     virtual void SetCurrentState(ECombatState NewState);
     // The direction the kind wants to dodge in; zero in the base.
