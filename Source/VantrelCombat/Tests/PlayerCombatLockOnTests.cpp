@@ -121,6 +121,8 @@ protected:
         Result.Combat->AIStub = Result.Agent;
         if (bAggressive)
         {
+            // Aggressive needs someone to fight.
+            Result.Combat->AggresiveTowards = Lock->GetOwner();
             Result.Combat->SetAttitude(ECharacterAttitude::Aggressive);
             Combat()->OnNPCAttitudeChanged(Result.Combat);
         }
