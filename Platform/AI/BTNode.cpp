@@ -30,24 +30,9 @@ void UBTNode::InitializeNode(UBehaviorTree& Asset, UBTCompositeNode* Parent)
 
 UBlackboardData* UBTNode::GetBlackboardAsset() const { return TreeAsset ? TreeAsset->BlackboardAsset : nullptr; }
 
-namespace
-{
-void ResolveAgainst(const UBTNode& Node, FBlackboardKeySelector& Key)
-{
-    if (const UBlackboardData* Blackboard = Node.GetBlackboardAsset())
-    {
-        Key.ResolveSelectedKey(*Blackboard);
-    }
-    else
-    {
-        Key.SelectedKeyType = EBlackboardKeyType::None;
-    }
-}
-} // namespace
-
-void UBTTask_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { ResolveAgainst(*this, BlackboardKey); }
-void UBTDecorator_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { ResolveAgainst(*this, BlackboardKey); }
-void UBTService_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { ResolveAgainst(*this, BlackboardKey); }
+void UBTTask_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
+void UBTDecorator_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
+void UBTService_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
 
 void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const { OwnerComp.OnTaskFinished(*this, TaskResult); }
 

@@ -15,10 +15,10 @@ const FBlackboardEntry* UBlackboardData::FindKey(FName KeyName) const
     return nullptr;
 }
 
-void FBlackboardKeySelector::ResolveSelectedKey(const UBlackboardData& Asset)
+void FBlackboardKeySelector::ResolveSelectedKey(const UBlackboardData* Asset)
 {
     SelectedKeyType = EBlackboardKeyType::None;
-    const FBlackboardEntry* Entry = Asset.FindKey(SelectedKeyName);
+    const FBlackboardEntry* Entry = Asset ? Asset->FindKey(SelectedKeyName) : nullptr;
     if (!Entry)
     {
         return;

@@ -36,8 +36,8 @@ struct FBlackboardKeySelector
     void AddEnumFilter() { AllowedTypes.push_back({EBlackboardKeyType::Enum, nullptr}); }
     void AddNameFilter() { AllowedTypes.push_back({EBlackboardKeyType::Name, nullptr}); }
 
-    // Looks SelectedKeyName up in Asset: the key's kind when a filter accepts it, else None.
-    void ResolveSelectedKey(const UBlackboardData& Asset);
+    // Looks SelectedKeyName up in Asset: the key's kind when a filter accepts it, else None (also without an asset).
+    void ResolveSelectedKey(const UBlackboardData* Asset);
     bool IsSet() const { return SelectedKeyType != EBlackboardKeyType::None; }
 
     FName SelectedKeyName;

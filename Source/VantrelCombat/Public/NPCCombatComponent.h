@@ -3,6 +3,7 @@
 // come with the NPC's combat; this kind has the base behaviour and the overrides the base names.
 #include "Components/CombatComponentBase.h"
 
+class UAnimMontage;
 class UCombatAction;
 class UEnemyConfig;
 class UNPCDefenseController;
@@ -81,4 +82,19 @@ public:
     FTimerHandle DodgeTimer;
     bool bDodgePending = false;
     // --- end used by the controllers ---
+
+    // --- used by the behaviour-tree nodes ---
+    // One taunt of the current animation configuration's Taunts, none repeating before every one has played; none for
+    // an empty set.
+    virtual UAnimMontage* PickTauntMontage() { return nullptr; }
+    // Installs NeutralBehaviorTree and OffenseBehaviorTree in the "AI.Behavior.Combat.Neutral" and
+    // "AI.Behavior.Combat.Offense" subtree slots of the controller's behaviour tree, when it runs one.
+    virtual void SetCombatSubtrees() {}
+    // The AI stub's extra seconds between attacks from its level scaling; 0 for a stub without one.
+    virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
+    // When the NPC last started an attack (world seconds).
+    double LastPerformedAttackTime = 0.0;
+    // Set while a behaviour tree's run service is relevant.
+    bool bWantsToRun = false;
+    // --- end used by the behaviour-tree nodes ---
 };
