@@ -332,3 +332,41 @@ TEST_F(CombatBTNodeTest, TheAttackRangeGateWidensThePatternsBandByTheTolerance)
     Npc->EnemyConfig->bAllowAttackFromBehind = true;
     EXPECT_TRUE(Range->CalculateRawConditionValue(*Tree, nullptr));
 }
+
+TEST_F(CombatBTNodeTest, TheAttackWaitEndsOnceTheGapHasPassedAndAnswersTheAttackPosition)
+{
+    Npc->Activate();
+    ASSERT_TRUE(Npc->CanPerformAttack(false));
+    Npc->Targeted = Attacker.Combat;
+    Npc->EnemyConfig->BaseMinimalTimeBetweenAttacks = 1.0f;
+    UCombatAttackPattern* Pattern = NewObject<UCombatAttackPattern>(World());
+    Npc->OffenseController->CurrentPattern = Pattern;
+    auto* Wait = Place<UBTTask_WaitUntilCanAttack>();
+    struct FCase
+    {
+        float Min;
+        float Max;
+        EBTNodeResult Expected;
+    };
+    // 100 units apart, 100 of slack: [0, 50] and [150, 250] still hold the NPC, [250, 300] does not.
+    for (const FCase& Case : {FCase{0.0f, 50.0f, EBTNodeResult::Succeeded}, FCase{150.0f, 250.0f, EBTNodeResult::Succeeded},
+                              FCase{250.0f, 300.0f, EBTNodeResult::Failed}})
+    {
+        Pattern->MinAttackRange = Case.Min;
+        Pattern->MaxAttackRange = Case.Max;
+        Npc->LastPerformedAttackTime = World()->GetTimeSeconds();
+        ASSERT_EQ(Tree->ExecuteTask(*Wait), EBTNodeResult::InProgress);
+        Tree->TickTasks(0.5f);
+        EXPECT_TRUE(Tree->IsTaskRunning(*Wait)) << "the gap has not passed";
+        Frame(1.1f);
+        Tree->TickTasks(0.5f);
+        EXPECT_EQ(Tree->GetTaskResult(*Wait), Case.Expected) << Case.Min << "-" << Case.Max;
+        // Once the gap has passed the execute itself succeeds.
+        EXPECT_EQ(Tree->ExecuteTask(*Wait), EBTNodeResult::Succeeded);
+    }
+    // Out of stamina, a wait that has to wait fails.
+    Npc->LastPerformedAttackTime = World()->GetTimeSeconds();
+    SetAttribute(UCharacterBaseAttributeSet::GetMaxStaminaAttribute(), 100.0f);
+    SetAttribute(UCharacterBaseAttributeSet::GetStaminaAttribute(), 0.0f);
+    EXPECT_EQ(Tree->ExecuteTask(*Wait), EBTNodeResult::Failed);
+}
