@@ -2,9 +2,12 @@
 // Nodes of behaviour trees: tasks, which do the work of a branch, and decorators, which guard a branch
 // and can be told when it is entered and left. A node says which notifications it wants through its
 // bNotify flags; the tree calls only those.
+#include "AI/BlackboardData.h"
 #include "Object/Object.h"
 
+class UBehaviorTree;
 class UBehaviorTreeComponent;
+class UBTCompositeNode;
 
 QS_ENUM(EBTNodeResult, uint8, Succeeded, Failed, Aborted, InProgress)
 // Which branches a decorator's change of result may abort: none, the lower-priority ones, its own, or both.
@@ -31,17 +34,63 @@ public:
     virtual void CleanupMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const {}
     // What the node does, for the tree's debugger.
     virtual FString GetStaticDescription() const { return NodeName; }
+
+    // Places the node in Asset under Parent (null for the root or a node not placed yet), then lets it prepare what
+    // depends on the asset, such as its key selectors.
+    void InitializeNode(UBehaviorTree& Asset, UBTCompositeNode* Parent);
+    virtual void InitializeFromAsset(UBehaviorTree& Asset) {}
+    UBTCompositeNode* GetParentNode() const { return ParentNode; }
+    UBehaviorTree* GetTreeAsset() const { return TreeAsset; }
+    // The asset's blackboard; null before the node is placed or for a tree without one.
+    UBlackboardData* GetBlackboardAsset() const;
+    bool IsComposite() const { return bIsComposite; }
+
+protected:
+    bool bIsComposite = false;
+
+private:
+    UBTCompositeNode* ParentNode = nullptr;
+    UBehaviorTree* TreeAsset = nullptr;
+};
+
+// A node that runs child branches (a sequence, a selector); here only what its children ask of it.
+class UBTCompositeNode : public UBTNode
+{
+    QS_CLASS(UBTCompositeNode, UBTNode)
+public:
+    UBTCompositeNode() { bIsComposite = true; }
 };
 
 class UBTTaskNode : public UBTNode
 {
     QS_CLASS(UBTTaskNode, UBTNode)
 public:
-    // Starts the task; InProgress means that it finishes later.
+    // Starts the task; InProgress means that it finishes later, through FinishLatentTask.
     virtual EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Succeeded; }
+    // Stops a running task; InProgress means that the abort finishes later, through FinishLatentAbort.
+    virtual EBTNodeResult AbortTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Aborted; }
+    // Every frame while the task runs (bNotifyTick).
+    virtual void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) {}
+    // Once the task has finished, with its result (bNotifyTaskFinished).
+    virtual void OnTaskFinished(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, EBTNodeResult TaskResult) {}
+
+    // Ends a task that answered InProgress.
+    void FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const;
+    // Ends an abort that answered InProgress: the task finishes Aborted.
+    void FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const;
 
     bool bNotifyTick = false;
     bool bNotifyTaskFinished = false;
+};
+
+// A task that reads or writes one blackboard key.
+class UBTTask_BlackboardBase : public UBTTaskNode
+{
+    QS_CLASS(UBTTask_BlackboardBase, UBTTaskNode)
+public:
+    void InitializeFromAsset(UBehaviorTree& Asset) override;
+    FName GetSelectedBlackboardKey() const { return BlackboardKey.SelectedKeyName; }
+    FBlackboardKeySelector BlackboardKey;
 };
 
 // A node attached to a branch (decorators, services): told when the branch becomes and ceases to be relevant,
@@ -81,4 +130,41 @@ public:
     bool bNotifyActivation = false;
     bool bNotifyDeactivation = false;
     bool bNotifyProcessed = false;
+};
+
+// A decorator whose condition reads one blackboard key.
+class UBTDecorator_BlackboardBase : public UBTDecorator
+{
+    QS_CLASS(UBTDecorator_BlackboardBase, UBTDecorator)
+public:
+    void InitializeFromAsset(UBehaviorTree& Asset) override;
+    FName GetSelectedBlackboardKey() const { return BlackboardKey.SelectedKeyName; }
+    FBlackboardKeySelector BlackboardKey;
+};
+
+// A node attached to a branch that works while the branch runs: ticked every Interval seconds, give or take a
+// random RandomDeviation.
+class UBTService : public UBTAuxiliaryNode
+{
+    QS_CLASS(UBTService, UBTAuxiliaryNode)
+public:
+    UBTService()
+    {
+        bNotifyTick = true;
+        bTickIntervals = true;
+    }
+    // Schedules the next tick; derived services call it first.
+    void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override;
+
+    float Interval = 0.5f;
+    float RandomDeviation = 0.1f;
+};
+
+class UBTService_BlackboardBase : public UBTService
+{
+    QS_CLASS(UBTService_BlackboardBase, UBTService)
+public:
+    void InitializeFromAsset(UBehaviorTree& Asset) override;
+    FName GetSelectedBlackboardKey() const { return BlackboardKey.SelectedKeyName; }
+    FBlackboardKeySelector BlackboardKey;
 };

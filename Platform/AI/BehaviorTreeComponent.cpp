@@ -1,37 +1,20 @@
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/BehaviorTree.h"
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
 #include "AI/BlackboardComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <cstring>
+#include <utility>
 
-QS_IMPLEMENT_CLASS(UBehaviorTree, "AIModule")
 QS_IMPLEMENT_CLASS(UBehaviorTreeComponent, "AIModule")
-
-void UBehaviorTreeComponent::SetDynamicSubtree(const FGameplayTag& InjectTag, UBehaviorTree* Tree)
-{
-    if (Tree)
-    {
-        DynamicSubtrees[InjectTag] = Tree;
-    }
-    else
-    {
-        DynamicSubtrees.erase(InjectTag);
-    }
-}
-
-UBehaviorTree* UBehaviorTreeComponent::GetDynamicSubtree(const FGameplayTag& InjectTag) const
-{
-    const auto Found = DynamicSubtrees.find(InjectTag);
-    return Found != DynamicSubtrees.end() ? Found->second.Get() : nullptr;
-}
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
 {
     for (const auto& Instance : Instances)
     {
-        if (Instance->Memory)
+        if (Instance->Memory && Instance->Alive.IsValid())
         {
             Instance->Node->CleanupMemory(*this, Instance->Memory.get());
         }
@@ -46,7 +29,7 @@ UBlackboardComponent* UBehaviorTreeComponent::GetBlackboardComponent() const
     return Owner ? Owner->GetBlackboardComponent() : nullptr;
 }
 
-UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTAuxiliaryNode& Node)
+const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const
 {
     for (const auto& Instance : Instances)
     {
@@ -58,7 +41,12 @@ UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTAux
     return nullptr;
 }
 
-UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const UBTAuxiliaryNode& Node)
+UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node)
+{
+    return const_cast<FNodeInstance*>(std::as_const(*this).Find(Node));
+}
+
+UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const UBTNode& Node)
 {
     if (FNodeInstance* Existing = Find(Node))
     {
@@ -66,6 +54,9 @@ UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const U
     }
     auto Instance = std::make_unique<FNodeInstance>();
     Instance->Node = &Node;
+    Instance->Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
+    Instance->Task = Cast<UBTTaskNode>(&Node);
+    Instance->Alive = const_cast<UBTNode*>(&Node);
     if (const uint16 Size = Node.GetInstanceMemorySize())
     {
         Instance->Memory = std::make_unique<uint8[]>(Size);
@@ -76,7 +67,7 @@ UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const U
     return *Instances.back();
 }
 
-uint8* UBehaviorTreeComponent::GetNodeMemory(const UBTAuxiliaryNode& Node) { return FindOrAdd(Node).Memory.get(); }
+uint8* UBehaviorTreeComponent::GetNodeMemory(const UBTNode& Node) { return FindOrAdd(Node).Memory.get(); }
 
 void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
 {
@@ -110,14 +101,8 @@ void UBehaviorTreeComponent::CeaseRelevant(UBTAuxiliaryNode& Node)
 
 bool UBehaviorTreeComponent::IsRelevant(const UBTAuxiliaryNode& Node) const
 {
-    for (const auto& Instance : Instances)
-    {
-        if (Instance->Node == &Node)
-        {
-            return Instance->bRelevant;
-        }
-    }
-    return false;
+    const FNodeInstance* Instance = Find(Node);
+    return Instance && Instance->bRelevant;
 }
 
 void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
@@ -126,11 +111,11 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
     for (size_t Index = 0; Index < Instances.size(); ++Index)
     {
         FNodeInstance& Instance = *Instances[Index];
-        if (!Instance.bRelevant || !Instance.Node->bNotifyTick)
+        if (!Instance.Auxiliary || !Instance.bRelevant || !Instance.Auxiliary->bNotifyTick)
         {
             continue;
         }
-        auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Node);
+        auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
         if (!Node.bTickIntervals)
         {
             Node.TickNode(*this, Instance.Memory.get(), DeltaSeconds);
@@ -159,3 +144,99 @@ void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const
 }
 
 void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy) { ExecutionRequests.push_back(&RequestedBy); }
+
+EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
+{
+    FNodeInstance& Instance = FindOrAdd(Task);
+    if (Instance.bRunning)
+    {
+        return EBTNodeResult::InProgress;
+    }
+    Instance.bRunning = true;
+    Instance.bHasResult = false;
+    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory.get());
+    // A task may have finished latently inside its own execute.
+    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    {
+        OnTaskFinished(Task, Result);
+    }
+    return Result;
+}
+
+EBTNodeResult UBehaviorTreeComponent::AbortTask(UBTTaskNode& Task)
+{
+    FNodeInstance* Instance = Find(Task);
+    if (!Instance || !Instance->bRunning)
+    {
+        return EBTNodeResult::Aborted;
+    }
+    const EBTNodeResult Result = Task.AbortTask(*this, Instance->Memory.get());
+    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    {
+        OnTaskFinished(Task, EBTNodeResult::Aborted);
+    }
+    return Result;
+}
+
+void UBehaviorTreeComponent::TickTasks(float DeltaSeconds)
+{
+    for (size_t Index = 0; Index < Instances.size(); ++Index)
+    {
+        FNodeInstance& Instance = *Instances[Index];
+        if (Instance.Task && Instance.bRunning && Instance.Task->bNotifyTick)
+        {
+            const_cast<UBTTaskNode&>(*Instance.Task).TickTask(*this, Instance.Memory.get(), DeltaSeconds);
+        }
+    }
+}
+
+bool UBehaviorTreeComponent::IsTaskRunning(const UBTTaskNode& Task) const
+{
+    const FNodeInstance* Instance = Find(Task);
+    return Instance && Instance->bRunning;
+}
+
+std::optional<EBTNodeResult> UBehaviorTreeComponent::GetTaskResult(const UBTTaskNode& Task) const
+{
+    const FNodeInstance* Instance = Find(Task);
+    if (!Instance || !Instance->bHasResult)
+    {
+        return std::nullopt;
+    }
+    return Instance->LastResult;
+}
+
+void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
+{
+    FNodeInstance* Instance = Find(Task);
+    // Only a running task finishes, once.
+    if (!Instance || !Instance->bRunning)
+    {
+        return;
+    }
+    Instance->bRunning = false;
+    Instance->bHasResult = true;
+    Instance->LastResult = Result;
+    if (Task.bNotifyTaskFinished)
+    {
+        const_cast<UBTTaskNode&>(Task).OnTaskFinished(*this, Instance->Memory.get(), Result);
+    }
+}
+
+void UBehaviorTreeComponent::SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* Tree)
+{
+    if (Tree)
+    {
+        DynamicSubtrees[Tag] = Tree;
+    }
+    else
+    {
+        DynamicSubtrees.erase(Tag);
+    }
+}
+
+UBehaviorTree* UBehaviorTreeComponent::GetDynamicSubtree(FGameplayTag Tag) const
+{
+    const auto It = DynamicSubtrees.find(Tag);
+    return It == DynamicSubtrees.end() ? nullptr : It->second.Get();
+}

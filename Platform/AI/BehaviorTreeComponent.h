@@ -6,20 +6,18 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
-
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AAIController;
+class UBehaviorTree;
 class UBlackboardComponent;
 class UBTAuxiliaryNode;
 class UBTDecorator;
-
-// A behaviour-tree asset: the nodes come with the AI; here it is what a subtree slot holds.
-class UBehaviorTree : public UObject
-{
-    QS_CLASS(UBehaviorTree, UObject)
-};
+class UBTNode;
+class UBTTaskNode;
+enum class EBTNodeResult : uint8;
 
 class UBehaviorTreeComponent : public UActorComponent
 {
@@ -34,7 +32,7 @@ public:
 
     // The node's memory in this tree, made and initialised on first use (null for a node without memory). It
     // stays valid until the component goes.
-    uint8* GetNodeMemory(const UBTAuxiliaryNode& Node);
+    uint8* GetNodeMemory(const UBTNode& Node);
     // Enters and leaves the branch of Node: the notifications it asked for run with its memory.
     void BecomeRelevant(UBTAuxiliaryNode& Node);
     void CeaseRelevant(UBTAuxiliaryNode& Node);
@@ -42,27 +40,49 @@ public:
     // Ticks the relevant nodes that asked for ticks; nodes with intervals only once their time has come.
     void TickAuxiliaryNodes(float DeltaSeconds);
 
+    // Runs Task with its memory: a result other than InProgress finishes it at once, InProgress leaves it running
+    // until it finishes latently. A task that is running already is not started again (InProgress).
+    EBTNodeResult ExecuteTask(UBTTaskNode& Task);
+    // Aborts a running task: Aborted (or any result but InProgress) finishes it Aborted; InProgress leaves it
+    // running until FinishLatentAbort. A task that is not running answers Aborted and stays as it is.
+    EBTNodeResult AbortTask(UBTTaskNode& Task);
+    // Ticks the running tasks that asked for ticks.
+    void TickTasks(float DeltaSeconds);
+    bool IsTaskRunning(const UBTTaskNode& Task) const;
+    // The result the task last finished with; none while it runs or before it first finished.
+    std::optional<EBTNodeResult> GetTaskResult(const UBTTaskNode& Task) const;
+
+    // The tree run in the dynamic subtree slot named by Tag; null for an empty slot.
+    void SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* Tree);
+    UBehaviorTree* GetDynamicSubtree(FGameplayTag Tag) const;
+
     // Called through the nodes.
     void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds);
     void RequestExecution(const UBTDecorator& RequestedBy);
+    void OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result);
     // Every re-search asked for since creation, oldest first.
     const std::vector<const UBTDecorator*>& GetExecutionRequests() const { return ExecutionRequests; }
-
-    // The tree run in the dynamic slot named by the tag; none clears the slot.
-    void SetDynamicSubtree(const FGameplayTag& InjectTag, UBehaviorTree* Tree);
-    UBehaviorTree* GetDynamicSubtree(const FGameplayTag& InjectTag) const;
 
 private:
     struct FNodeInstance
     {
-        const UBTAuxiliaryNode* Node = nullptr;
+        const UBTNode* Node = nullptr;
+        // The same node by kind; the other is null.
+        const UBTAuxiliaryNode* Auxiliary = nullptr;
+        const UBTTaskNode* Task = nullptr;
+        // Whether the node still exists when the component goes (the two may go in one collection).
+        TWeakObjectPtr<UBTNode> Alive;
         std::unique_ptr<uint8[]> Memory;
         bool bRelevant = false;
+        bool bRunning = false;
+        bool bHasResult = false;
+        EBTNodeResult LastResult{};
         float NextTickRemaining = 0.0f;
         float AccumulatedDelta = 0.0f;
     };
-    FNodeInstance& FindOrAdd(const UBTAuxiliaryNode& Node);
-    FNodeInstance* Find(const UBTAuxiliaryNode& Node);
+    FNodeInstance& FindOrAdd(const UBTNode& Node);
+    FNodeInstance* Find(const UBTNode& Node);
+    const FNodeInstance* Find(const UBTNode& Node) const;
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::vector<const UBTDecorator*> ExecutionRequests;

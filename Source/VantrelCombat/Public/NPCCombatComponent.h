@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class UAnimMontage;
 class UBlackboardComponent;
 class UCombatAction;
 class FNPCContactDetector;
@@ -96,7 +97,7 @@ public:
     // --- fighting ---
     // The next taunt, none played twice before every one of the current animation configuration's taunts played;
     // none when it has none.
-    UAnimMontage* PickTauntMontage();
+    virtual UAnimMontage* PickTauntMontage();
     // MaximumStunChance + (MinimumStunChance - MaximumStunChance) * h / StunThreshold for a health fraction h in
     // (0, StunThreshold]; 0 outside it.
     float GetStunChanceForHealth(float HealthFraction) const;
@@ -233,4 +234,9 @@ public:
     FTimerHandle DodgeTimer;
     bool bDodgePending = false;
     // --- end used by the controllers ---
+
+    // The AI stub's extra seconds between attacks from its level scaling; 0 for a stub without one.
+    virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
+    // Set while a behaviour tree's run service is relevant.
+    bool bWantsToRun = false;
 };

@@ -41,7 +41,10 @@ public:
         UNPCCombatComponent::ReactToHit(AnimData, AttackData, Response);
     }
 
+    UAnimMontage* PickTauntMontage() override { return TauntMontage; }
+
     bool bStub = false;
+    UAnimMontage* TauntMontage = nullptr;
     UCombatAction* OmniBlockAction = nullptr;
     EDefenseType Defense = EDefenseType::None;
     UCombatComponentBase* Targeted = nullptr;

@@ -16,6 +16,19 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeController_WaitForATick, "Quest")
 
 QS_DEFINE_LOG_CATEGORY(LogQuestNode, Log);
 
+bool FQuestNodeActivation::TriggerOutputByName(FName OutputName)
+{
+    for (size_t Index = 0; Index < Node->Outputs.size(); ++Index)
+    {
+        if (Node->Outputs[Index] == OutputName)
+        {
+            Result = int32(Index);
+            return true;
+        }
+    }
+    return false;
+}
+
 void UQuestNode::ReportError(const FText& Text) { QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
 void UQuestNodeController::ReportError(const FText& Text)
 {

@@ -1,0 +1,4 @@
+#include "AI/BehaviorTree.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UBehaviorTree, "AIModule")

@@ -1,0 +1,53 @@
+#pragma once
+// The blackboard asset of a behaviour tree: the keys its nodes may name, each of one value kind. Nodes hold key
+// selectors that say which kinds they accept; a selector is resolved against the tree's asset once, and a key of a
+// kind it does not accept, or a key the asset lacks, leaves it unset.
+#include "Core/Name.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+QS_ENUM(EBlackboardKeyType, uint8, None, Object, Name, Float, Vector, Bool, Enum)
+
+struct FBlackboardEntry
+{
+    FName EntryName;
+    EBlackboardKeyType KeyType = EBlackboardKeyType::None;
+    // For object keys: the class the stored objects derive from (none: any object).
+    const UClass* BaseClass = nullptr;
+};
+
+class UBlackboardData : public UObject
+{
+    QS_CLASS(UBlackboardData, UObject)
+public:
+    const FBlackboardEntry* FindKey(FName KeyName) const;
+    std::vector<FBlackboardEntry> Keys;
+};
+
+struct FBlackboardKeySelector
+{
+    // Which kinds the node accepts; none listed accepts every kind. An object filter accepts object keys whose
+    // base class derives from its own.
+    void AddObjectFilter(const UClass* BaseClass) { AllowedTypes.push_back({EBlackboardKeyType::Object, BaseClass}); }
+    void AddVectorFilter() { AllowedTypes.push_back({EBlackboardKeyType::Vector, nullptr}); }
+    void AddBoolFilter() { AllowedTypes.push_back({EBlackboardKeyType::Bool, nullptr}); }
+    void AddFloatFilter() { AllowedTypes.push_back({EBlackboardKeyType::Float, nullptr}); }
+    void AddEnumFilter() { AllowedTypes.push_back({EBlackboardKeyType::Enum, nullptr}); }
+    void AddNameFilter() { AllowedTypes.push_back({EBlackboardKeyType::Name, nullptr}); }
+
+    // Looks SelectedKeyName up in Asset: the key's kind when a filter accepts it, else None (also without an asset).
+    void ResolveSelectedKey(const UBlackboardData* Asset);
+    bool IsSet() const { return SelectedKeyType != EBlackboardKeyType::None; }
+
+    FName SelectedKeyName;
+    // Set by ResolveSelectedKey.
+    EBlackboardKeyType SelectedKeyType = EBlackboardKeyType::None;
+
+    struct FFilter
+    {
+        EBlackboardKeyType Type;
+        const UClass* BaseClass;
+    };
+    std::vector<FFilter> AllowedTypes;
+};

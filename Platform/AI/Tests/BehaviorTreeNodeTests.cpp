@@ -1,0 +1,208 @@
+// The behaviour-tree stand-in as nodes meet it: key selectors resolved against the tree's blackboard asset, latent
+// task finish and abort, task ticks, the service interval, node placement and dynamic subtrees.
+#include "AI/BTNode.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardData.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+// Answers what the test asks and counts what the tree calls.
+class UBTTestTask : public UBTTaskNode
+{
+    QS_CLASS(UBTTestTask, UBTTaskNode)
+public:
+    UBTTestTask()
+    {
+        bNotifyTick = true;
+        bNotifyTaskFinished = true;
+    }
+    uint16 GetInstanceMemorySize() const override { return sizeof(int32); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemory) override
+    {
+        ++*reinterpret_cast<int32*>(NodeMemory);
+        return ExecuteResult;
+    }
+    EBTNodeResult AbortTask(UBehaviorTreeComponent&, uint8*) override { return AbortResult; }
+    void TickTask(UBehaviorTreeComponent&, uint8*, float) override { ++Ticks; }
+    void OnTaskFinished(UBehaviorTreeComponent&, uint8*, EBTNodeResult Result) override { Finished.push_back(Result); }
+    EBTNodeResult ExecuteResult = EBTNodeResult::InProgress;
+    EBTNodeResult AbortResult = EBTNodeResult::Aborted;
+    int32 Ticks = 0;
+    std::vector<EBTNodeResult> Finished;
+};
+
+class UBTTestService : public UBTService
+{
+    QS_CLASS(UBTTestService, UBTService)
+public:
+    void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
+    {
+        UBTService::TickNode(OwnerComp, NodeMemory, DeltaSeconds);
+        Deltas.push_back(DeltaSeconds);
+    }
+    std::vector<float> Deltas;
+};
+
+class UBTTestKeyTask : public UBTTask_BlackboardBase
+{
+    QS_CLASS(UBTTestKeyTask, UBTTask_BlackboardBase)
+};
+} // namespace
+
+QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot_A, "BTTest.Slot.A");
+QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot_B, "BTTest.Slot.B");
+
+QS_IMPLEMENT_CLASS(UBTTestTask, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTTestService, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTTestKeyTask, "PlatformAITests")
+
+class BehaviorTreeNodeTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Tree = NewObject<UBehaviorTreeComponent>();
+        Asset = NewObject<UBehaviorTree>();
+        Asset->BlackboardAsset = NewObject<UBlackboardData>();
+        Asset->BlackboardAsset->Keys = {{"Target", EBlackboardKeyType::Object, AActor::StaticClass()},
+                                        {"Anything", EBlackboardKeyType::Object, nullptr},
+                                        {"Destination", EBlackboardKeyType::Vector, nullptr},
+                                        {"Flag", EBlackboardKeyType::Bool, nullptr}};
+    }
+    UBehaviorTreeComponent* Tree = nullptr;
+    UBehaviorTree* Asset = nullptr;
+};
+
+TEST_F(BehaviorTreeNodeTest, KeySelectorsTakeOnlyTheKindsTheirFiltersAccept)
+{
+    enum class EFilter { None, Actor, Vector, Bool };
+    struct FCase
+    {
+        const char* Key;
+        EFilter Filter;
+        EBlackboardKeyType Expected;
+    };
+    const FCase Cases[] = {
+        {"Target", EFilter::Actor, EBlackboardKeyType::Object},
+        {"Anything", EFilter::Actor, EBlackboardKeyType::None}, // an object key of any object is not an actor key
+        {"Target", EFilter::Vector, EBlackboardKeyType::None},
+        {"Destination", EFilter::Vector, EBlackboardKeyType::Vector},
+        {"Flag", EFilter::Bool, EBlackboardKeyType::Bool},
+        {"Flag", EFilter::None, EBlackboardKeyType::Bool},
+        {"Missing", EFilter::None, EBlackboardKeyType::None},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Task = NewObject<UBTTestKeyTask>();
+        Task->BlackboardKey.SelectedKeyName = Case.Key;
+        switch (Case.Filter)
+        {
+        case EFilter::Actor: Task->BlackboardKey.AddObjectFilter(AActor::StaticClass()); break;
+        case EFilter::Vector: Task->BlackboardKey.AddVectorFilter(); break;
+        case EFilter::Bool: Task->BlackboardKey.AddBoolFilter(); break;
+        case EFilter::None: break;
+        }
+        Task->InitializeNode(*Asset, nullptr);
+        EXPECT_EQ(Task->BlackboardKey.SelectedKeyType, Case.Expected) << Case.Key << " filter " << int(Case.Filter);
+    }
+    // A tree without a blackboard resolves nothing.
+    auto* Task = NewObject<UBTTestKeyTask>();
+    Task->BlackboardKey.SelectedKeyName = "Flag";
+    Asset->BlackboardAsset = nullptr;
+    Task->InitializeNode(*Asset, nullptr);
+    EXPECT_FALSE(Task->BlackboardKey.IsSet());
+}
+
+TEST_F(BehaviorTreeNodeTest, NodesKnowTheirParentAndWhetherItIsAComposite)
+{
+    auto* Composite = NewObject<UBTCompositeNode>();
+    auto* Task = NewObject<UBTTestTask>();
+    EXPECT_EQ(Task->GetParentNode(), nullptr);
+    Task->InitializeNode(*Asset, Composite);
+    EXPECT_EQ(Task->GetParentNode(), Composite);
+    EXPECT_EQ(Task->GetTreeAsset(), Asset);
+    EXPECT_TRUE(Composite->IsComposite());
+    EXPECT_FALSE(Task->IsComposite());
+}
+
+TEST_F(BehaviorTreeNodeTest, LatentTasksFinishOnceAndKeepTheirMemoryPerTree)
+{
+    auto* Task = NewObject<UBTTestTask>();
+    EXPECT_EQ(Tree->ExecuteTask(*Task), EBTNodeResult::InProgress);
+    EXPECT_TRUE(Tree->IsTaskRunning(*Task));
+    EXPECT_EQ(Tree->GetTaskResult(*Task), std::nullopt);
+    // A running task is not started again.
+    EXPECT_EQ(Tree->ExecuteTask(*Task), EBTNodeResult::InProgress);
+    Tree->TickTasks(0.1f);
+    EXPECT_EQ(Task->Ticks, 1);
+    Task->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    Task->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    EXPECT_THAT(Task->Finished, testing::ElementsAre(EBTNodeResult::Succeeded));
+    EXPECT_EQ(Tree->GetTaskResult(*Task), EBTNodeResult::Succeeded);
+    Tree->TickTasks(0.1f);
+    EXPECT_EQ(Task->Ticks, 1);
+    // The memory stays the tree's: the second execution sees the first's count; another tree starts afresh.
+    Task->ExecuteResult = EBTNodeResult::Failed;
+    EXPECT_EQ(Tree->ExecuteTask(*Task), EBTNodeResult::Failed);
+    EXPECT_EQ(*reinterpret_cast<int32*>(Tree->GetNodeMemory(*Task)), 2);
+    auto* Other = NewObject<UBehaviorTreeComponent>();
+    EXPECT_EQ(*reinterpret_cast<int32*>(Other->GetNodeMemory(*Task)), 0);
+    EXPECT_EQ(Tree->GetTaskResult(*Task), EBTNodeResult::Failed);
+}
+
+TEST_F(BehaviorTreeNodeTest, AbortsFinishAbortedAtOnceOrLatently)
+{
+    auto* Task = NewObject<UBTTestTask>();
+    // Not running: nothing to abort.
+    EXPECT_EQ(Tree->AbortTask(*Task), EBTNodeResult::Aborted);
+    EXPECT_TRUE(Task->Finished.empty());
+
+    Tree->ExecuteTask(*Task);
+    EXPECT_EQ(Tree->AbortTask(*Task), EBTNodeResult::Aborted);
+    EXPECT_EQ(Tree->GetTaskResult(*Task), EBTNodeResult::Aborted);
+
+    Task->AbortResult = EBTNodeResult::InProgress;
+    Tree->ExecuteTask(*Task);
+    EXPECT_EQ(Tree->AbortTask(*Task), EBTNodeResult::InProgress);
+    EXPECT_TRUE(Tree->IsTaskRunning(*Task));
+    Task->FinishLatentAbort(*Tree);
+    EXPECT_THAT(Task->Finished, testing::ElementsAre(EBTNodeResult::Aborted, EBTNodeResult::Aborted));
+    EXPECT_FALSE(Tree->IsTaskRunning(*Task));
+}
+
+TEST_F(BehaviorTreeNodeTest, ServicesTickAtTheirIntervalWithTheTimeSinceTheirLastTick)
+{
+    auto* Service = NewObject<UBTTestService>();
+    Service->Interval = 0.5f;
+    Service->RandomDeviation = 0.0f;
+    Tree->BecomeRelevant(*Service);
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        Tree->TickAuxiliaryNodes(0.2f);
+    }
+    // The first frame ticks; then every third frame (0.6 s have passed by then).
+    ASSERT_EQ(Service->Deltas.size(), 2u);
+    EXPECT_FLOAT_EQ(Service->Deltas[0], 0.2f);
+    EXPECT_FLOAT_EQ(Service->Deltas[1], 0.6f);
+}
+
+TEST_F(BehaviorTreeNodeTest, DynamicSubtreesAreHeldPerTag)
+{
+    const FGameplayTag Neutral = TAG_BTTest_Slot_A;
+    const FGameplayTag Offense = TAG_BTTest_Slot_B;
+    auto* Other = NewObject<UBehaviorTree>();
+    Tree->SetDynamicSubtree(Neutral, Asset);
+    Tree->SetDynamicSubtree(Offense, Other);
+    EXPECT_EQ(Tree->GetDynamicSubtree(Neutral), Asset);
+    EXPECT_EQ(Tree->GetDynamicSubtree(Offense), Other);
+    Tree->SetDynamicSubtree(Neutral, nullptr);
+    EXPECT_EQ(Tree->GetDynamicSubtree(Neutral), nullptr);
+}
