@@ -1,4 +1,5 @@
 #include "NPCCombatComponent.h"
+#include "AI/BehaviorTree.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Components/CombatComponentInternal.h"
 #include "Components/CombatComponentTags.h"

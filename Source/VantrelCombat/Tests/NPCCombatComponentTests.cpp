@@ -1,5 +1,6 @@
 // The NPC combat component: its attitude in either AI mode, a late AI agent, sensing, the load hook, activation,
 // the blackboard, the combat origin, taunts, stuns, the forced fistfight, the block assist and the contact prediction.
+#include "AI/BehaviorTree.h"
 #include "AI/AIController.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
