@@ -428,14 +428,14 @@ void UCombatComponentBase::ReceiveBleeding(UAbilitySystemComponent* Source, cons
 }
 
 FActiveGameplayEffectHandle UCombatComponentBase::ApplyEffectClassWithMagnitudes(UCombatComponentBase* Target, TSubclassOf<UGameplayEffect> EffectClass,
-                                                                                 const std::map<FGameplayTag, float>& Magnitudes)
+                                                                                 const std::map<FGameplayTag, float>& Magnitudes, float Level)
 {
     UAbilitySystemComponent* TargetAbilities = Target ? Target->GetAbilitySystemComponent() : nullptr;
     if (!TargetAbilities || !ParentAbilitySystemComponent || !EffectClass)
     {
         return FActiveGameplayEffectHandle();
     }
-    const FGameplayEffectSpecHandle Spec = ParentAbilitySystemComponent->MakeOutgoingSpec(EffectClass, 1.0f, ParentAbilitySystemComponent->MakeEffectContext());
+    const FGameplayEffectSpecHandle Spec = ParentAbilitySystemComponent->MakeOutgoingSpec(EffectClass, Level, ParentAbilitySystemComponent->MakeEffectContext());
     if (!Spec.IsValid())
     {
         return FActiveGameplayEffectHandle();

@@ -827,7 +827,7 @@ void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, U
         ApplyDamageEffect(this, this, HealthRestoreSpec, DamageHealth, Cost * Share, FGameplayTagContainer());
         if (Config && Config->LifeStealEffectClass)
         {
-            ApplyEffectClassWithMagnitudes(this, Config->LifeStealEffectClass, {});
+            ApplyEffectClassWithMagnitudes(this, Config->LifeStealEffectClass, {}, 0.0f);
         }
     }
     const float ResetChance = AttributeOf(ParentAbilitySystemComponent, UCharDevAttributeSet::GetAbilitiesCooldownResetOnKillChanceAttribute());
@@ -838,6 +838,6 @@ void UPlayerCombatComponent::OnPreCharacterDeath(UCombatComponentBase* Victim, U
     OnCharacterKilledByPlayer.Broadcast(Victim->GetOwner(), Killer->GetOwner());
     if (Config && Config->CharacterKilledByPlayerEffectClass)
     {
-        ApplyEffectClassWithMagnitudes(this, Config->CharacterKilledByPlayerEffectClass, {});
+        ApplyEffectClassWithMagnitudes(this, Config->CharacterKilledByPlayerEffectClass, {}, 0.0f);
     }
 }

@@ -375,7 +375,7 @@ public:
     void ApplyWeakness();
     void ReceiveBleeding(UAbilitySystemComponent* Source, const FGameplayEffectSpecHandle& Spec);
     FActiveGameplayEffectHandle ApplyEffectClassWithMagnitudes(UCombatComponentBase* Target, TSubclassOf<UGameplayEffect> EffectClass,
-                                                               const std::map<FGameplayTag, float>& Magnitudes);
+                                                               const std::map<FGameplayTag, float>& Magnitudes, float Level = 1.0f);
     // The weapon-kind and health-type tags a damage spec carries for the weapon; empty without one.
     static FGameplayTagContainer GetWeaponEffectTags(const AWeaponBase* Weapon);
     // Health ÷ MaxHealth and Stamina ÷ MaxStamina; 0 for a maximum of 0.
