@@ -27,6 +27,7 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
+#include "Weapons/WeaponBase.h"
 
 #include <cmath>
 
@@ -424,6 +425,38 @@ void UNPCCombatComponent::SetForcedFistfight(bool bEnabled)
     {
         SetAttitude(AttitudeBeforeCombat);
     }
+}
+
+namespace
+{
+bool SpawnConfiguredWeapons(UNPCCombatComponent& Component, const std::map<EWeaponSlot, TSoftClassPtr<AWeaponBase>>* Weapons, EWeaponAnimationType Type,
+                            EWeaponAnimationType& OutType)
+{
+    if (!Weapons || Weapons->empty())
+    {
+        return false;
+    }
+    Component.RemoveAllWeapons(false);
+    OutType = Type;
+    for (const auto& [Slot, WeaponClass] : *Weapons)
+    {
+        // Unarmed weapons are small and needed at once: the fight cannot wait for a load.
+        Component.SpawnWeaponOfClass(Slot, WeaponClass.LoadSynchronous(), nullptr);
+    }
+    return true;
+}
+} // namespace
+
+bool UNPCCombatComponent::SpawnHandToHandWeapons()
+{
+    return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->HandToHandWeapons : nullptr, EWeaponAnimationType::HandToHand,
+                                  CurrentWeaponAnimationType);
+}
+
+bool UNPCCombatComponent::SpawnFistfightWeapons()
+{
+    return SpawnConfiguredWeapons(*this, EnemyConfig ? &EnemyConfig->FistfightWeapons : nullptr, EWeaponAnimationType::FistFightMode,
+                                  CurrentWeaponAnimationType);
 }
 
 float UNPCCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value) const

@@ -104,8 +104,10 @@ public:
     void TryStunByHealth() override;
     bool TryStunWithChance(float Chance) override;
     void SetForcedFistfight(bool bEnabled) override;
-    // The weapons a configuration names by class have no spawner yet: none is spawned.
-    bool SpawnFistfightWeapons() { return false; }
+    // The enemy configuration's HandToHandWeapons (FistfightWeapons), each in its slot, in place of every weapon held,
+    // with the weapon animation type HandToHand (FistFightMode); nothing, and false, when the map is empty.
+    bool SpawnHandToHandWeapons() override;
+    bool SpawnFistfightWeapons();
     float ScaleByDifficulty(EPlayRateType Kind, float Value) const override;
     bool IsDuringCombo() const override;
     void SetFatigued(FGameplayTag Tag, int32 Count) override;

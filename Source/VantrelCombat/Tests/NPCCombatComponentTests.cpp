@@ -29,6 +29,7 @@
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
 #include "VantrelEffectTags.h"
+#include "Weapons/WeaponBase.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,6 +80,15 @@ public:
 
 // An NPC component that has its configuration (and a stored attitude) from construction, as an NPC asset gives them
 // before BeginPlay.
+class ANPCTestFist : public AWeaponBase
+{
+    QS_CLASS(ANPCTestFist, AWeaponBase)
+};
+class ANPCTestClaw : public AWeaponBase
+{
+    QS_CLASS(ANPCTestClaw, AWeaponBase)
+};
+
 class UConfiguredNPCCombat : public UTestNPCCombat
 {
     QS_CLASS(UConfiguredNPCCombat, UTestNPCCombat)
@@ -93,6 +103,8 @@ public:
 };
 
 QS_IMPLEMENT_CLASS(UConfiguredNPCCombat, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ANPCTestFist, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ANPCTestClaw, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UNPCCombatTestMovement, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ANPCCombatTestCharacter, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UNPCCombatTestHealing, "VantrelCombatTests")
@@ -755,4 +767,32 @@ TEST_F(NPCCombatComponentTest, AStruckNPCFightsItsAttackerUnlessFriendlyOrAlread
     FAttackData Response;
     Busy.Combat->ReactToHit(FCombatNotifyData(), Blow, Response);
     EXPECT_EQ(Busy.Combat->AggresiveTowards.Get(), Other);
+}
+
+// --- unarmed weapons ----------------------------------------------------------------------------------------------
+
+TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBySlot)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    EXPECT_FALSE(Npc.Combat->SpawnHandToHandWeapons()) << "an empty map spawns nothing";
+    EXPECT_FALSE(Npc.Combat->SpawnFistfightWeapons());
+    EXPECT_EQ(Npc.Combat->SpawnedWeapons.count(EWeaponSlot::RightHand), 0u);
+
+    Enemy->HandToHandWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
+    Enemy->HandToHandWeapons[EWeaponSlot::LeftHand] = TSoftClassPtr<AWeaponBase>(ANPCTestClaw::StaticClass());
+    Enemy->FistfightWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestFist::StaticClass());
+    ASSERT_TRUE(Npc.Combat->SpawnHandToHandWeapons());
+    EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::HandToHand);
+    for (EWeaponSlot Slot : {EWeaponSlot::RightHand, EWeaponSlot::LeftHand})
+    {
+        ASSERT_TRUE(Npc.Combat->SpawnedWeapons[Slot]) << int32(Slot);
+        EXPECT_EQ(Npc.Combat->SpawnedWeapons[Slot]->GetClass(), ANPCTestClaw::StaticClass());
+    }
+
+    // The fist fight replaces every weapon held.
+    ASSERT_TRUE(Npc.Combat->SpawnFistfightWeapons());
+    EXPECT_EQ(Npc.Combat->GetCurrentWeaponAnimationType(), EWeaponAnimationType::FistFightMode);
+    ASSERT_TRUE(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]);
+    EXPECT_EQ(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]->GetClass(), ANPCTestFist::StaticClass());
+    EXPECT_FALSE(Npc.Combat->SpawnedWeapons[EWeaponSlot::LeftHand]) << "the claw in the left hand went";
 }
