@@ -36,6 +36,9 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Tags/NativeGameplayTags.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
 #include "Weapons/WeaponBase.h"
 
 #include <algorithm>
@@ -49,23 +52,9 @@ QS_DEFINE_NATIVE_TAG(ComboEnder, "Combat.ComboAttack.Ender");
 QS_DEFINE_NATIVE_TAG(ComboSufficientResources, "Combat.ComboAttack.WithSufficientResources");
 QS_DEFINE_NATIVE_TAG(ComboCooldown, "Effect.TimedEffect.ComboCooldown");
 QS_DEFINE_NATIVE_TAG(OmniAttack, "Combat.OmniAttack");
-QS_DEFINE_NATIVE_TAG(AfterParry, "Combat.AttackAfterParry");
-QS_DEFINE_NATIVE_TAG(AfterAttackParry, "Combat.AttackAfterAttackParry");
-QS_DEFINE_NATIVE_TAG(AfterBlock, "Combat.AttackAfterBlock");
-QS_DEFINE_NATIVE_TAG(AfterHit, "Combat.AttackAfterHit");
-QS_DEFINE_NATIVE_TAG(AfterMiss, "Combat.AttackAfterMiss");
-QS_DEFINE_NATIVE_TAG(AfterPerfectDodge, "Combat.AttackAfterPerfectDodge");
-QS_DEFINE_NATIVE_TAG(InRiposteWindow, "Combat.AttackInRiposteWindow");
-QS_DEFINE_NATIVE_TAG(Pirouette, "Combat.AttackPriouette");
-QS_DEFINE_NATIVE_TAG(NewManualDirection, "Combat.AttackNewManualDirection");
 QS_DEFINE_NATIVE_TAG(AttackUnreactable, "Combat.AttackUnreactable");
 QS_DEFINE_NATIVE_TAG(NoAdditives, "Combat.NoAdditivesAttack");
-QS_DEFINE_NATIVE_TAG(PerkRiposte, "CharDev.Riposte");
-QS_DEFINE_NATIVE_TAG(PerkSwordFollowUp, "CharDev.SwordFollowUp");
-QS_DEFINE_NATIVE_TAG(PerkClawsFollowUp, "CharDev.ClawsFollowUp");
-QS_DEFINE_NATIVE_TAG(Fatigued, "Character.State.Fatigued");
 QS_DEFINE_NATIVE_TAG(Sprint, "Abilities.Sprint");
-QS_DEFINE_NATIVE_TAG(AnimationAttack, "Animation.Attack");
 QS_DEFINE_NATIVE_TAG(Unblockable, "OstraAI.Action.Attribute.Unblockable");
 QS_DEFINE_NATIVE_TAG(Unreactable, "OstraAI.Action.Attribute.Unreactable");
 QS_DEFINE_NATIVE_TAG(ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
@@ -454,24 +443,24 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
         const UOstraAIStub* Stub = Target->GetAIStub();
         if (Stub->HasTag(ReactionParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
         {
-            Context.AddTag(AfterParry);
+            Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
         else if (Stub->HasTag(ReactionAttackParried) && AIConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
         {
-            Context.AddTag(AfterAttackParry);
-            Context.AddTag(AfterParry);
+            Context.AddTag(TAG_Combat_AttackAfterAttackParry);
+            Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
         else if ((Stub->HasTag(ReactionBlocked) || Stub->HasTag(ReactionOmniblocked)) && AIConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
         {
-            Context.AddTag(AfterBlock);
+            Context.AddTag(TAG_Combat_AttackAfterBlock);
             Type = EAttackType::Riposte;
         }
         else if (IsPerfectDodgeRiposteWindowOpen() && AIConfig->bBramAttackAfterBlockTag && Recent(LastDodgeTime))
         {
-            Context.AddTag(AfterParry);
-            Context.AddTag(AfterPerfectDodge);
+            Context.AddTag(TAG_Combat_AttackAfterParry);
+            Context.AddTag(TAG_Combat_AttackAfterPerfectDodge);
             Context.AddTag(Unreactable);
             Type = EAttackType::Riposte;
         }
@@ -480,7 +469,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             const float FollowUpRange = Config ? Config->FollowUpMaxEnemyPredictedDistance : 0.0f;
             if (HorizontalDistance(this, Target) - PredictedTravel(Target) < FollowUpRange)
             {
-                Context.AddTag(AfterHit);
+                Context.AddTag(TAG_Combat_AttackAfterHit);
                 Type = EAttackType::FollowUp;
             }
         }
@@ -497,19 +486,19 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
         const ECombatState TargetState = Target->GetCurrentState();
         if (TargetState == ECombatState::ParryRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterParryTag && Recent(LastDefenseTime))
         {
-            Context.AddTag(AfterParry);
+            Context.AddTag(TAG_Combat_AttackAfterParry);
             Type = EAttackType::Riposte;
         }
         else if (TargetState == ECombatState::BlockRecovery && EnemyConfig && EnemyConfig->bBramAttackAfterBlockTag && Recent(LastDefenseTime))
         {
-            Context.AddTag(AfterBlock);
-            Context.AddTag(InRiposteWindow);
+            Context.AddTag(TAG_Combat_AttackAfterBlock);
+            Context.AddTag(TAG_Combat_AttackInRiposteWindow);
             Type = EAttackType::Riposte;
             bSkipComboRules = true;
         }
         else if (bHitRecently && EnemyConfig && EnemyConfig->bBramAttackAfterHitTag)
         {
-            Context.AddTag(AfterHit);
+            Context.AddTag(TAG_Combat_AttackAfterHit);
             Type = EAttackType::FollowUp;
         }
     }
@@ -519,13 +508,13 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         if (bComboWindowOpen && CurrentAttack.AttackType != EAttackType::Pirouette && Direction == CurrentAttack.Direction)
         {
-            Context.RemoveTag(AfterHit);
-            Context.AddTag(Pirouette);
+            Context.RemoveTag(TAG_Combat_AttackAfterHit);
+            Context.AddTag(TAG_Combat_AttackPriouette);
             Type = EAttackType::Pirouette;
         }
         else if (Type == EAttackType::Riposte)
         {
-            Context.AddTag(InRiposteWindow);
+            Context.AddTag(TAG_Combat_AttackInRiposteWindow);
         }
         else if (bComboWindowOpen && Type == EAttackType::First)
         {
@@ -534,7 +523,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             if (bNoRecentHit && Time >= LastMissAttackTime + MissCooldown)
             {
                 LastMissAttackTime = float(Time);
-                Context.AddTag(AfterMiss);
+                Context.AddTag(TAG_Combat_AttackAfterMiss);
                 Type = EAttackType::Miss;
             }
         }
@@ -543,10 +532,10 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     // 6. Difficulty and perks.
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || OwnerHas(ParentAbilitySystemComponent, PerkRiposte)))
+    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte)))
     {
-        Context.RemoveTag(AfterBlock);
-        Context.RemoveTag(AfterParry);
+        Context.RemoveTag(TAG_Combat_AttackAfterBlock);
+        Context.RemoveTag(TAG_Combat_AttackAfterParry);
         Type = EAttackType::First;
     }
     if (Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits)
@@ -557,17 +546,17 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         const bool bSword = IsSwordMode(CurrentCombatMode);
         const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
-        if ((bSword && !OwnerHas(ParentAbilitySystemComponent, PerkSwordFollowUp)) || (bClaws && !OwnerHas(ParentAbilitySystemComponent, PerkClawsFollowUp)))
+        if ((bSword && !OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) || (bClaws && !OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)))
         {
-            Context.RemoveTag(AfterHit);
+            Context.RemoveTag(TAG_Combat_AttackAfterHit);
             Type = EAttackType::First;
         }
     }
     if (LastAttackDirection != EWeaponSwingDirection::None && Direction != LastAttackDirection && Direction == ChooseAttackDirection(false))
     {
-        Context.AddTag(NewManualDirection);
+        Context.AddTag(TAG_Combat_AttackNewManualDirection);
     }
-    if (Context.HasTag(AfterParry))
+    if (Context.HasTag(TAG_Combat_AttackAfterParry))
     {
         Context.AddTag(AttackUnreactable);
     }
@@ -624,7 +613,7 @@ FGameplayTag UPlayerCombatComponent::GetDistanceAttackTag(float Distance) const
 {
     auto Found = Config ? Config->CombatModes.find(CurrentCombatMode) : decltype(Config->CombatModes.end()){};
     const UCombatMode* Mode = Config && Found != Config->CombatModes.end() ? Found->second : nullptr;
-    if (!Mode || (OwnerHas(ParentAbilitySystemComponent, Fatigued) && !Mode->bShouldAddWhenFatigued))
+    if (!Mode || (OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) && !Mode->bShouldAddWhenFatigued))
     {
         return FGameplayTag();
     }
@@ -1065,7 +1054,7 @@ float UPlayerCombatComponent::GetMontagePlayRate(const UAnimMontage* Montage) co
 {
     float Weapon = 1.0f;
     const UCombatMode* Mode = ModeOf(Config, CurrentCombatMode);
-    if (Config && Montage && IsSwordMode(CurrentCombatMode) && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == AnimationAttack.GetTag())
+    if (Config && Montage && IsSwordMode(CurrentCombatMode) && UCombatBlueprintFunctionLibrary::GetTagFromMontageData(Montage) == TAG_Animation_Attack.GetTag())
     {
         const UInventoryComponent* Inventory = OwnerInventory.Get();
         const auto* Data = Inventory ? Cast<UItemWeaponDataAsset>(CombatItemAsset(this, Inventory->GetEquippedHandle(Config->SwordComboItemSlot, -1, false))) : nullptr;
@@ -1113,7 +1102,7 @@ float UPlayerCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value)
     {
         return Value;
     }
-    if (OwnerHas(ParentAbilitySystemComponent, Fatigued))
+    if (OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued))
     {
         switch (Kind)
         {
@@ -1131,7 +1120,7 @@ void UPlayerCombatComponent::UpdateFatiguedAttackPlayRate()
 {
     UAnimInstance* Anim = GetOwnerAnimInstance();
     UAnimMontage* Montage = CurrentAttack.PlayedAttackMontage;
-    if (!IsAttackingState(CurrentState) || !Anim || !Montage || OwnerHas(ParentAbilitySystemComponent, Fatigued) || !Anim->Montage_IsPlaying(Montage))
+    if (!IsAttackingState(CurrentState) || !Anim || !Montage || OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) || !Anim->Montage_IsPlaying(Montage))
     {
         return;
     }
