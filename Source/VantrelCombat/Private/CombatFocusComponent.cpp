@@ -4,6 +4,30 @@
 
 QS_IMPLEMENT_CLASS(UCombatFocusComponent, "VantrelCombat")
 
+UCombatFocusComponent::UCombatFocusComponent() = default;
+
+void UCombatFocusComponent::BeginPlay()
+{
+    UActorComponent::BeginPlay();
+}
+
+void UCombatFocusComponent::EndPlay(EEndPlayReason Reason)
+{
+    UActorComponent::EndPlay(Reason);
+}
+
+AActor* UCombatFocusComponent::GetTargetedActor() const
+{
+    return FocusTarget.IsValid() ? FocusTarget.Get() : GetOwner();
+}
+
+void UCombatFocusComponent::SwitchTargetedFocusActor(AActor* Actor) {}
+void UCombatFocusComponent::OnCombatLockTargetChanged(UCombatComponentBase* InTarget) {}
+void UCombatFocusComponent::SetTargetInFront() {}
+void UCombatFocusComponent::SwitchOpenWorldTarget(ETargetChangeDirection TargetChangeDirection) {}
+void UCombatFocusComponent::GetCurrentLoadout(std::vector<UFocusAbilityBase*>& OutCombatAbilities, std::vector<UFocusAbilityBase*>& OutFocusAbilities) const {}
+void UCombatFocusComponent::ReduceCooldownsByValue(const float ReductionValueInSeconds) {}
+
 void UCombatFocusComponent::ReduceCooldownsByTypeFraction(const std::map<EFocusAbilityType, float>& FractionByType)
 {
     for (const UFocusAbilityBase* Ability : FocusAbilityLoadout)
@@ -26,3 +50,10 @@ void UCombatFocusComponent::ResetCooldowns()
         }
     }
 }
+
+void UCombatFocusComponent::SetSlotsChargedOverride(float InSlots) {}
+void UCombatFocusComponent::ResetSlotsChargedOverride() {}
+void UCombatFocusComponent::ExecutePlan() {}
+void UCombatFocusComponent::ExecuteInstantAbility(UFocusAbilityBase* Ability) {}
+void UCombatFocusComponent::ExecuteFinisherAbility(TSubclassOf<UFinisherAbilityBase> FinisherAbility, AActor* TargetActor) {}
+void UCombatFocusComponent::OnAbilityHitCanceled() {}

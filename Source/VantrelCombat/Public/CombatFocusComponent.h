@@ -1,36 +1,159 @@
 #pragma once
-// The player's focus abilities in combat. Declared with what the player's combat and the blood drink use of it; the
-// planning, focus mode and the loadout's wiring come with focus.
-#include "Framework/ActorComponent.h"
+// The player's focus abilities in a fight: focus mode (time nearly stops while the player picks), the plan of
+// picked abilities checked against focus charges, health or blood and items, and its execution action by action.
+// The component does not tick; the rest of the game follows it through its delegates. Game thread only.
+#include "Abilities/AttributeSet.h"
+#include "Abilities/GameplayEffectSpec.h"
+#include "Abilities/GameplayEffectTypes.h"
 #include "Core/CoreTypes.h"
+#include "Core/Delegate.h"
+#include "Core/ScriptDelegate.h"
+#include "Framework/ActorComponent.h"
+#include "InventoryTypes.h"
+#include "Object/WeakObjectPtr.h"
+#include "VantrelCombatTypes.h"
 
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
+class AActor;
+class UCombatComponentBase;
+class UCombatConfig;
+class UFinisherAbilityBase;
+class UFocusAbilitiesSubsystem;
 class UFocusAbilityBase;
+class UGameplayEffect;
+class UPlayerCombatComponent;
+class UVantrelAbilitySystemComponent;
 enum class EFocusAbilityType : uint8;
+
+// One pick of the plan: the ability instance and the actors it aims at (first: the main target; may be empty).
+struct FPlannedAction
+{
+    QS_STRUCT(FPlannedAction)
+    UFocusAbilityBase* Ability = nullptr;
+    std::vector<AActor*> Targets;
+};
+
+QS_ENUM(EFocusAbilitiesMode, uint8, FocusCombatMode = 0, FocusOpenWorldMode = 1, None = 2)
 
 class UCombatFocusComponent : public UActorComponent
 {
     QS_CLASS(UCombatFocusComponent, UActorComponent)
 public:
+    UCombatFocusComponent();
+
+    // Delegates.
+    TScriptMulticastDelegate<void()> OnCombatFocusStart;
+    TScriptMulticastDelegate<void()> OnCombatFocusEnd;
+    TScriptMulticastDelegate<void()> OnFocusModeEnteredDelegate;
+    TScriptMulticastDelegate<void()> OnFocusModeExitedDelegate;
+    TScriptMulticastDelegate<void(UFocusAbilityBase* Ability)> OnActionCancelled;
+    TScriptMulticastDelegate<void(UFocusAbilityBase* Ability)> OnActionSubmitted;
+    TScriptMulticastDelegate<void(UFocusAbilityBase* Ability)> OnActionExecuted;
+    // Declared for designers; the component itself never broadcasts it.
+    TScriptMulticastDelegate<void()> OnActionExecutedDelegate;
+    TScriptMulticastDelegate<void()> OnPlanExecutionStartedDelegate;
+    TScriptMulticastDelegate<void(AActor* TargetActor)> OnFocusTargetChanged;
+    TScriptMulticastDelegate<void()> OnActionCostApplied;
+
+    // Designer data.
+    // The requested time dilation of focus targeting is 1 - SlowmoAmount.
+    float SlowmoAmount = 0.9999f;
+    FGameplayAttribute ChargedActionSlotsAttribute;
+    // Consumes (or, with a negative magnitude, refunds) focus charges by "Effect.FocusChargesCost".
+    TSubclassOf<UGameplayEffect> ConsumeActionSlotEffect;
+    // Applied at level 1 when a planned action is skipped.
+    TSubclassOf<UGameplayEffect> RefundActionSlotEffect;
+    // Every focus ability instance the owner's ability system holds.
+    std::set<UFocusAbilityBase*> FocusAbilityLoadout;
+
     // While set, toggling focus mode cannot open it; the blood drink sets it while the player drinks.
     bool IsBlockedByAbility() const { return bBlockedByAbility; }
     void SetBlockedByAbility(bool bBlocked) { bBlockedByAbility = bBlocked; }
-    // Set while the player plans or executes focus abilities; the player cannot be targeted meanwhile.
-    bool IsInUse() const { return bInUse; }
-    void SetInUse(bool bInInUse) { bInUse = bInInUse; }
+    EFocusAbilitiesMode GetCurrentFocusAbilitiesMode() const { return CurrentFocusAbilitiesMode; }
+    bool IsExecuting() const { return bExecuting; }
 
+    // ==== plan and mode ====
+    // The plan: checks and appends one action; takes the last one back; the interface's queries.
+    bool TryPlanAbility(UFocusAbilityBase* Ability);
+    bool CanPlanNextChargeCostAbility(float FocusChargeCost) const;
+    bool CanPlanNextHealthCostAbility(float HealthOrBloodCost) const { return true; }
+    bool CanPlanNextItemCostAbility(FItemHandle& Item, int32 QuantityToConsume) const;
+    bool CancelAbility();
+    std::vector<FPlannedAction> GetPlannedActions() const { return PlannedActions; }
+    bool IsAbilityAlreadyPlanned(const UFocusAbilityBase* Ability) const;
+    bool IsInstantActionPlanned() const;
+    int32 GetOverallPlannedFocusChargeCost(const UFocusAbilityBase* Ability) const;
+    float GetOverallPlannedHealthOrBloodCost(const UFocusAbilityBase* Ability) const;
+
+    // Focus mode is the component's activation state.
+    void OnFocusModeEntered();
+    void OnFocusModeExited();
+    // Bound to the end of combat and the start of a dialogue.
+    void OnCombatFocusInterrupted();
+    void ToggleFocusAbilitiesMode();
+    void OnTargetingStarted();
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
+    // ==== end plan and mode ====
+
+    // ==== set-up and execution ====
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    // The focus target if valid, else the owner.
+    AActor* GetTargetedActor() const;
+    void SwitchTargetedFocusActor(AActor* Actor);
+    void OnCombatLockTargetChanged(UCombatComponentBase* InTarget);
+    void SetTargetInFront();
+    void SwitchOpenWorldTarget(ETargetChangeDirection TargetChangeDirection);
+    void GetCurrentLoadout(std::vector<UFocusAbilityBase*>& OutCombatAbilities, std::vector<UFocusAbilityBase*>& OutFocusAbilities) const;
+    void ReduceCooldownsByValue(const float ReductionValueInSeconds);
     // Shortens the running cooldowns of the loadout's abilities of each listed kind by that fraction of their
     // duration (0.25: a quarter of the cooldown); kinds not listed keep theirs.
     void ReduceCooldownsByTypeFraction(const std::map<EFocusAbilityType, float>& FractionByType);
     // Ends every running cooldown of the loadout.
     void ResetCooldowns();
+    void SetSlotsChargedOverride(float InSlots);
+    void ResetSlotsChargedOverride();
 
-    // The focus abilities the owner's ability system holds.
-    std::set<UFocusAbilityBase*> FocusAbilityLoadout;
+    // Charges the plan's costs and starts its first action.
+    void ExecutePlan();
+    // Replaces the plan with this ability and executes it.
+    void ExecuteInstantAbility(UFocusAbilityBase* Ability);
+    void ExecuteFinisherAbility(TSubclassOf<UFinisherAbilityBase> FinisherAbility, AActor* TargetActor);
+    // Refunds the focus charges of the action being executed.
+    void OnAbilityHitCanceled();
+    // ==== end set-up and execution ====
 
-private:
+    // State the two halves share (the plan, the mode, the services the set-up finds).
+    std::vector<AActor*> PossibleOpenWorldActorsToTarget;
+    TWeakObjectPtr<AActor> FocusTarget;
+    std::vector<FPlannedAction> PlannedActions;
+    int32 CurrentActionIndex = 0;
+    int32 LastChargeCost = 0;
+    float PlannedHealthOrBloodCost = 0.0f;
+    bool bExecuting = false;
+    FDelegateHandle AbilityEndedHandle;
+    std::unique_ptr<FGameplayEffectSpec> SpellCostSpec;
+    std::unique_ptr<FGameplayEffectSpec> ConsumeActionSlotSpec;
+    EFocusAbilitiesMode CurrentFocusAbilitiesMode = EFocusAbilitiesMode::None;
+    FDelegateHandle AbilityAddedHandle;
+    FDelegateHandle AbilityRemovedHandle;
+    FActiveGameplayEffectHandle SlotsChargedOverrideHandle;
+    // Loose tags focus mode added to the owner and must remove.
+    std::vector<FGameplayTag> AddedLooseTags;
+    // How many of each item the planned actions will consume.
+    std::map<FItemHandle, int32> PlannedItemQuantities;
     bool bBlockedByAbility = false;
-    bool bInUse = false;
+    // The plan being executed holds a non-instant action (its level sequences own the camera).
+    bool bSequencePlanExecuting = false;
+    bool bNewFlowEnabled = false;
+
+    TWeakObjectPtr<UFocusAbilitiesSubsystem> FocusAbilitiesSubsystem;
+    TWeakObjectPtr<UVantrelAbilitySystemComponent> AbilitySystem;
+    TWeakObjectPtr<UCombatConfig> Config;
+    TWeakObjectPtr<UPlayerCombatComponent> Combat;
 };

@@ -1,0 +1,2 @@
+// The combat focus ability's activation, hits and end.
+#include "FocusAbilities/CombatFocusAbilityBase.h"
