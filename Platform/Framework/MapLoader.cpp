@@ -241,6 +241,24 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
             for (const auto& [Name, Properties] : It->items())
             {
                 UActorComponent* Component = Actor->FindComponentByName(FName(Name));
+                FJson Values = Properties;
+                if (Values.is_object() && Values.contains("Class"))
+                {
+                    // A component the class does not have, added to this placed actor alone.
+                    UClass* ComponentClass = Values["Class"].is_string() ? ResolveClass(Values["Class"].get<std::string>()) : nullptr;
+                    if (Component || !ComponentClass || !ComponentClass->IsChildOf(UActorComponent::StaticClass()))
+                    {
+                        OutError = Where + ": component " + Name + (Component ? ": the class has it already" : ": unknown component class " + Values["Class"].dump());
+                        return false;
+                    }
+                    Values.erase("Class");
+                    Component = NewObject<UActorComponent>(Actor, ComponentClass, FName(Name));
+                    Actor->AddOwnedComponent(Component);
+                    if (auto* Scene = Cast<USceneComponent>(Component); Scene && Actor->GetRootComponent())
+                    {
+                        Scene->AttachToComponent(Actor->GetRootComponent(), false);
+                    }
+                }
                 if (!Component)
                 {
                     OutError = Where + ": no component " + Name;
@@ -248,7 +266,7 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
                 }
                 FPropertyImportContext ComponentContext;
                 ComponentContext.Outer = Component;
-                if (!ImportPropertiesFromJson(Component->GetClass(), Component, Properties, ComponentContext))
+                if (!ImportPropertiesFromJson(Component->GetClass(), Component, Values, ComponentContext))
                 {
                     OutError = Where + ": component " + Name + ": " + ComponentContext.Error;
                     return false;

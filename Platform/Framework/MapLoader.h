@@ -5,6 +5,7 @@
 //     "Actors": [ { "Class": "PlayerStart", "Name": "Start", "Location": [x, y, z], "Rotation": [pitch, yaw, roll],
 //                   "Scale": [x, y, z], "Properties": { ... }, "Components": { "ComponentName": { ... } } } ] }
 //
+// A component entry with a "Class" adds a component of that class under the name to that actor alone.
 // Classes are native class names or paths, or content class paths. Placed actors are made with their
 // properties, get PostLoad (their components first) and initialise when the world does. A document that names a "Class" is an asset, not a map,
 // and is refused as one. The world settings' time dilation is clamped to their global range; NaN is refused.

@@ -81,6 +81,24 @@ TEST_F(FrameworkTest, APlacedActorIsPostLoadedOnceWithItsMapValuesBeforeItInitia
     EXPECT_THAT(Seen("Component.PostLoad"), testing::IsEmpty());
 }
 
+TEST_F(FrameworkTest, AMapCanAddAComponentToOnePlacedActorThatRunsLikeItsOwn)
+{
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/AddedComponent", Error)) << Error;
+    Loop.Tick();
+    ATestRecorderActor* Recorder = nullptr;
+    for (AActor* Actor : World()->GetActors())
+    {
+        Recorder = Recorder ? Recorder : Cast<ATestRecorderActor>(Actor);
+    }
+    ASSERT_NE(Recorder, nullptr);
+    auto* Extra = Cast<UTestTickComponent>(Recorder->FindComponentByName(FName("Extra")));
+    ASSERT_NE(Extra, nullptr);
+    EXPECT_NE(Extra, Recorder->Ticker);
+    EXPECT_GT(Extra->TotalTime, 0.0f);
+    EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), "Component.PostLoad"), 2);
+}
+
 TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
 {
     struct FCase
@@ -97,6 +115,7 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
         {"/Game/Maps/NotAMap", "not a map: /Game/Maps/NotAMap is a document of class /Script/EnhancedInput.InputAction"},
         {"/Game/Maps/NaNTime", "NaNTime.json: WorldSettings: TimeDilation is not a number"},
         {"/Game/Maps/LongActorName", "LongActorName.json: actor 0: Name is longer than the name limit of 1023 characters"},
+        {"/Game/Maps/BadComponentClass", "BadComponentClass.json: actor 0: component Extra: unknown component class \"TestRecorderActor\""},
     };
     for (const FCase& Case : Cases)
     {
