@@ -11,6 +11,7 @@ QS_IMPLEMENT_CLASS(APawn, "Engine", [](auto& C) {
     QS_PROPERTY(C, bUseControllerRotationPitch);
     QS_PROPERTY(C, bUseControllerRotationRoll);
     QS_PROPERTY(C, AIControllerClass);
+    QS_PROPERTY(C, AutoPossessAI);
 })
 
 APawn::APawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"); }
@@ -41,6 +42,22 @@ void APawn::PossessedBy(AController* NewController)
     {
         NotifyControllerChanged();
         ReceiveControllerChangedDelegate.Broadcast(this, Old, NewController);
+    }
+}
+
+void APawn::PostInitializeComponents()
+{
+    AActor::PostInitializeComponents();
+    const UWorld* World = GetWorld();
+    if (!World || GetController() || AutoPossessAI == EAutoPossessAI::Disabled)
+    {
+        return;
+    }
+    // The map's actors initialise together before play; anything later was spawned.
+    const bool bPlaced = !World->AreActorsInitialized();
+    if (AutoPossessAI == EAutoPossessAI::PlacedInWorldOrSpawned || (AutoPossessAI == EAutoPossessAI::PlacedInWorld) == bPlaced)
+    {
+        SpawnDefaultController();
     }
 }
 

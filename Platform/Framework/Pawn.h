@@ -7,6 +7,9 @@ class AController;
 class APlayerController;
 class APlayerState;
 
+// Which pawns get a controller of their AIControllerClass as they initialise.
+QS_ENUM(EAutoPossessAI, uint8, Disabled, PlacedInWorld, Spawned, PlacedInWorldOrSpawned)
+
 class APawn : public AActor
 {
     QS_CLASS(APawn, AActor)
@@ -33,6 +36,10 @@ public:
     virtual void SpawnDefaultController();
     // The controller class SpawnDefaultController spawns; none by default.
     TSubclassOf<AController> AIControllerClass;
+    // Placed pawns (made with the map) and spawned ones (made during play) of the kinds named here get their
+    // default controller after their components initialise, before they begin play.
+    EAutoPossessAI AutoPossessAI = EAutoPossessAI::PlacedInWorld;
+    void PostInitializeComponents() override;
     // A local player controller possessed the pawn and made its input component: the pawn binds its input.
     virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
 

@@ -376,6 +376,27 @@ void UObject::SaveConfig()
 
 // --- creation, lookup and collection ----------------------------------------------------------------------------
 
+namespace
+{
+// Copied defaults that name one of the template's own sub-objects (its components, say) name the new object's
+// sub-object of that name instead: every instance keeps its own.
+void RemapTemplateSubobjects(const UClass* Class, UObject* Object, const UObject* Template)
+{
+    for (const FProperty* Property : Class->GetAllProperties())
+    {
+        if (!Property->GetType().IsObjectReference())
+        {
+            continue;
+        }
+        UObject*& Reference = *static_cast<UObject**>(Property->ContainerPtrToValuePtr(Object));
+        if (Reference && Reference->GetOuter() == Template)
+        {
+            Reference = StaticFindObject(Reference->GetClass(), Object, Reference->GetFName());
+        }
+    }
+}
+} // namespace
+
 UObject* StaticConstructObject(const FObjectCreateParams& Params)
 {
     UClass* Class = Params.Class;
@@ -413,11 +434,14 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
     GPendingCreate = Previous;
     if (Template && Template != Object)
     {
-        CopyPropertyValues(Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass(), Object, Template);
+        const UClass* Copied = Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass();
+        CopyPropertyValues(Copied, Object, Template);
+        RemapTemplateSubobjects(Copied, Object, Template);
     }
     else if (ParentDefault)
     {
         CopyPropertyValues(Class->GetSuperClass(), Object, ParentDefault);
+        RemapTemplateSubobjects(Class->GetSuperClass(), Object, ParentDefault);
     }
     Object->PostInitProperties();
     return Object;

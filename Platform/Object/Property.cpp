@@ -572,6 +572,7 @@ class FObjectType final : public FPropertyType
 public:
     explicit FObjectType(QSPrivate::FStaticClassFn InClass) : ClassFn(InClass) {}
     FString GetTypeName() const override { return "U" + ClassFn()->GetName() + "*"; }
+    bool IsObjectReference() const override { return true; }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         bool bOk = false;

@@ -57,6 +57,8 @@ public:
     virtual void Copy(void* Dest, const void* Src) const = 0;
     virtual bool Identical(const void* A, const void* B) const = 0;
     virtual const UScriptStruct* GetStruct() const { return nullptr; }
+    // A plain object pointer (UObject* and its subclasses).
+    virtual bool IsObjectReference() const { return false; }
 };
 
 class FProperty

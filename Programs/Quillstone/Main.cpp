@@ -38,6 +38,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "CombatLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -248,6 +249,8 @@ int main(int Argc, char** Argv)
     // screen's statistics of the pawn and its inventory after the start-up fill.
     WatchPlayerSetUp(World);
     Engine->OnPostLoadMap.AddLambda(&WatchPlayerSetUp);
+    QuillstoneCombatLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneCombatLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

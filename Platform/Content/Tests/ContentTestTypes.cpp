@@ -24,4 +24,7 @@ QS_IMPLEMENT_CLASS(UTestModeBase, "ContentTests", [](auto& C) {
     QS_PROPERTY(C, MaxPlayers);
     QS_PROPERTY(C, Title);
     QS_PROPERTY(C, Settings);
+    QS_PROPERTY(C, Part);
 })
+
+UTestModeBase::UTestModeBase() : Part(NewObject<UTestDataAsset>(this, UTestDataAsset::StaticClass(), FName("Part"))) {}

@@ -60,7 +60,10 @@ class UTestModeBase : public UObject
 {
     QS_CLASS(UTestModeBase, UObject)
 public:
+    UTestModeBase();
     int32 MaxPlayers = 1;
+    // Made by the constructor: every instance has its own.
+    UTestDataAsset* Part = nullptr;
     FString Title = "native";
     UTestDataAsset* Settings = nullptr;
 };

@@ -266,6 +266,9 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     EXPECT_EQ(Instance->Title, "native");
     ASSERT_NE(Instance->Settings, nullptr);
     EXPECT_EQ(Instance->Settings->Power, 9);
+    // A default naming the default object's own sub-object names the instance's own.
+    ASSERT_NE(Instance->Part, nullptr);
+    EXPECT_EQ(Instance->Part->GetOuter(), Instance);
 
     // A content class of a content class, named by its package path, starts from its parent's defaults.
     UClass* Child = FContentLoader::ResolveClass("/Game/Blueprints/BP_ModeChild");
@@ -274,6 +277,8 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     auto* ChildInstance = NewObject<UTestModeBase>(nullptr, Child);
     EXPECT_EQ(ChildInstance->MaxPlayers, 4);
     EXPECT_EQ(ChildInstance->Title, "child");
+    ASSERT_NE(ChildInstance->Part, nullptr);
+    EXPECT_EQ(ChildInstance->Part->GetOuter(), ChildInstance);
 
     // A document's class may be a content class; class properties resolve content classes.
     auto* FromClass = Load<UTestDataAsset>("/Game/Data/DA_FromContentClass");

@@ -1,5 +1,6 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/BackBuffer.h"
+#include "Framework/Controller.h"
 #include "Framework/DefaultPawn.h"
 #include "Framework/PlayerState.h"
 #include "Framework/SpectatorPawn.h"
@@ -97,6 +98,36 @@ TEST_F(FrameworkTest, AMapCanAddAComponentToOnePlacedActorThatRunsLikeItsOwn)
     EXPECT_NE(Extra, Recorder->Ticker);
     EXPECT_GT(Extra->TotalTime, 0.0f);
     EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), "Component.PostLoad"), 2);
+}
+
+TEST_F(FrameworkTest, PawnsGetTheirDefaultControllerWhenPlacedOrSpawnedAsTheyAsk)
+{
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/PlacedPawns", Error)) << Error;
+    auto Pawn = [this](const char* Name) {
+        APawn* Found = nullptr;
+        for (AActor* Actor : World()->GetActors())
+        {
+            Found = Actor->GetName() == Name ? Cast<APawn>(Actor) : Found;
+        }
+        return Found;
+    };
+    ASSERT_NE(Pawn("Guarded"), nullptr);
+    ASSERT_NE(Pawn("Guarded")->GetController(), nullptr) << "placed: possessed before it begins play";
+    EXPECT_EQ(Pawn("Unguarded")->GetController(), nullptr);
+
+    for (const EAutoPossessAI Kind : {EAutoPossessAI::PlacedInWorld, EAutoPossessAI::Spawned, EAutoPossessAI::PlacedInWorldOrSpawned, EAutoPossessAI::Disabled})
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Spawned = Cast<APawn>(World()->SpawnActor(ATestPawn::StaticClass(), FTransform(), Params));
+        ASSERT_NE(Spawned, nullptr);
+        Spawned->AIControllerClass = AController::StaticClass();
+        Spawned->AutoPossessAI = Kind;
+        Spawned->FinishSpawning(FTransform());
+        const bool bWanted = Kind == EAutoPossessAI::Spawned || Kind == EAutoPossessAI::PlacedInWorldOrSpawned;
+        EXPECT_EQ(Spawned->GetController() != nullptr, bWanted) << int(Kind);
+    }
 }
 
 TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)

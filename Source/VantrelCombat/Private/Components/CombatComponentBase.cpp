@@ -59,6 +59,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, TicketsTickInterval);
     QS_PROPERTY(C, AdditiveCharacterRotation);
     QS_PROPERTY(C, OnAttackHitEffectName);
+    QS_PROPERTY(C, CombatAnimationConfigs);
     QS_PROPERTY(C, CustomBlendTimesMatrix);
     QS_PROPERTY(C, BlockingDirection);
     QS_PROPERTY(C, CurrentAttack);

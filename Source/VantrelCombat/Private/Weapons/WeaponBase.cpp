@@ -43,6 +43,10 @@ AWeaponBase::AWeaponBase()
     HitCollider->SetupAttachment(BaseMesh);
     BlockDetectionCollider = CreateDefaultSubobject<UCapsuleComponent>("BlockDetector");
     BlockDetectionCollider->SetupAttachment(BaseMesh);
+    // The weapon rides on its owner: its colliders find what they touch and never push a character aside (the
+    // swing sweeps still stop at a raised guard).
+    HitCollider->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
+    BlockDetectionCollider->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Ignore);
     WeaponSoundSlot = CreateDefaultSubobject<USceneComponent>("WeaponSoundSlot");
     WeaponSoundSlot->SetupAttachment(BaseMesh);
 }

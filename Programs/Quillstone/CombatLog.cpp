@@ -1,0 +1,94 @@
+#include "CombatLog.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Components/CombatComponentBase.h"
+#include "Core/Log.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "NPCCombatComponent.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <map>
+#include <memory>
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstoneCombat);
+QS_DEFINE_LOG_CATEGORY(LogQuillstoneCombat, Log);
+
+namespace
+{
+template <typename E> FString EnumName(E Value) { return StaticEnum<E>()->GetNameStringByValue(int64(Value)); }
+
+FString OwnerName(const UActorComponent* Component) { return Component && Component->GetOwner() ? Component->GetOwner()->GetName() : FString("none"); }
+
+float Health(const UCombatComponentBase* Component)
+{
+    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
+    return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) : 0.0f;
+}
+
+// Each defender's answer to the attack being resolved: given while it reacts, before the attacker's impact.
+std::map<const UCombatComponentBase*, EDefenseType>& Answers()
+{
+    static std::map<const UCombatComponentBase*, EDefenseType> Map;
+    return Map;
+}
+
+void Follow(UCombatComponentBase& Combat)
+{
+    const UCombatComponentBase* Key = &Combat;
+    Combat.OnDefended.AddLambda([Key](EDefenseType Defense) { Answers()[Key] = Defense; });
+    TWeakObjectPtr<UCombatComponentBase> Weak(&Combat);
+    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData&) {
+        UCombatComponentBase* Attacker = Weak.Get();
+        UCombatComponentBase* Defender = Attack.Target;
+        UWorld* World = Attacker ? Attacker->GetWorld() : nullptr;
+        if (!Defender || !World)
+        {
+            return;
+        }
+        // The damage lands right after the impact: the hit is printed once the frame has applied it.
+        const float Before = Health(Defender);
+        const auto Found = Answers().find(Defender);
+        const EDefenseType Answer = Found != Answers().end() ? Found->second : EDefenseType::None;
+        Answers().erase(Defender);
+        TWeakObjectPtr<UCombatComponentBase> WeakDefender(Defender);
+        const FString AttackerName = OwnerName(Attacker);
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakDefender, AttackerName, Before, Answer] {
+            const UCombatComponentBase* Defender = WeakDefender.Get();
+            const float After = Health(Defender);
+            QS_LOG(LogQuillstoneCombat, Display, "Combat hit: %s -> %s, answer %s, health damage %.1f, health left %.1f", AttackerName.c_str(),
+                   OwnerName(Defender).c_str(), EnumName(Answer).c_str(), Before - After, After);
+        }));
+    });
+    Combat.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
+        if (State == ECombatState::Dead)
+        {
+            QS_LOG(LogQuillstoneCombat, Display, "Combat death: %s", OwnerName(Weak.Get()).c_str());
+        }
+    });
+    if (auto* Npc = Cast<UNPCCombatComponent>(&Combat))
+    {
+        auto Last = std::make_shared<ECharacterAttitude>(Npc->CurrentAttitude);
+        TWeakObjectPtr<UNPCCombatComponent> WeakNpc(Npc);
+        Npc->OnAttitudeChanged.AddLambda([Last, WeakNpc](ECharacterAttitude Attitude) {
+            QS_LOG(LogQuillstoneCombat, Display, "Combat attitude: %s %s -> %s", OwnerName(WeakNpc.Get()).c_str(), EnumName(*Last).c_str(),
+                   EnumName(Attitude).c_str());
+            *Last = Attitude;
+        });
+    }
+}
+} // namespace
+
+void QuillstoneCombatLog::Watch(UWorld* World)
+{
+    if (!World)
+    {
+        return;
+    }
+    World->ForEachActor(AActor::StaticClass(), [](AActor* Actor) {
+        if (auto* Combat = Actor->FindComponentByClass<UCombatComponentBase>())
+        {
+            Follow(*Combat);
+        }
+    });
+}
