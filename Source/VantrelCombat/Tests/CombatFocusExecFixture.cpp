@@ -21,6 +21,16 @@ QS_IMPLEMENT_CLASS(UExecRefundEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UExecSpellCostEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UExecSlotsSetEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UExecTestFocusComponent, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UExecTestListener, "VantrelCombatTests")
+
+void UExecTestListener::OnExecuted(UFocusAbilityBase* Ability)
+{
+    Log.push_back("executed " + (Ability ? Ability->GetClass()->GetName() : FString("none")));
+    if (Component && Component->CurrentActionIndex < int32(Component->PlannedActions.size()))
+    {
+        ExecutedTargets = Component->PlannedActions[size_t(Component->CurrentActionIndex)].Targets;
+    }
+}
 
 AExecTestPlayer::AExecTestPlayer()
 {
@@ -34,15 +44,16 @@ AExecTestPlayer::AExecTestPlayer()
 void CombatFocusExecTest::SetUp()
 {
     Specs.clear();
-    Log.clear();
     Events.clear();
     CombatWorldTest::SetUp();
+    Listener = NewObject<UExecTestListener>(World());
     Config = NewObject<UCombatConfig>(World());
     Config->SpellCostEffectClass = UExecSpellCostEffect::StaticClass();
     Combat()->CombatConfig = Config;
     Pawn = World()->SpawnActor<AExecTestPlayer>();
     World()->GetFirstPlayerController()->Possess(Pawn);
     Pawn->AbilitySystem->InitAbilityActorInfo(Pawn, Pawn);
+    Pawn->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 1000.0f);
     Pawn->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100.0f);
     Pawn->AbilitySystem->OnGameplayEffectAppliedDelegateToSelf.AddLambda(
         [this](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) { Specs.push_back(Spec); });
@@ -51,7 +62,7 @@ void CombatFocusExecTest::SetUp()
         {
             Events.push_back(*Payload);
             const AActor* Target = Payload->Target.Get();
-            Log.push_back("event " + (Target ? Target->GetName() : FString("none")));
+            Listener->Log.push_back("event " + (Target ? Target->GetName() : FString("none")));
         }
     });
     PlayerCombat = Cast<UPlayerCombatComponent>(Pawn->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
@@ -63,6 +74,7 @@ void CombatFocusExecTest::SetUp()
 void CombatFocusExecTest::TearDown()
 {
     Component = nullptr;
+    Listener = nullptr;
     CombatWorldTest::TearDown();
 }
 
@@ -76,7 +88,10 @@ UExecTestAbility* CombatFocusExecTest::Grant(UClass* AbilityClass)
 void CombatFocusExecTest::AddFocusComponent()
 {
     Component = Cast<UCombatFocusComponent>(Pawn->AddComponentByClass(UExecTestFocusComponent::StaticClass()));
-    Component->OnActionExecuted.AddLambda([this](UFocusAbilityBase* Ability) { Log.push_back("executed " + (Ability ? Ability->GetClass()->GetName() : FString("none"))); });
+    Listener->Component = Component;
+    Component->OnActionExecuted.Add(decltype(Component->OnActionExecuted)::FDelegate::Create(Listener, FName("OnExecuted"), &UExecTestListener::OnExecuted));
+    Component->OnActionCostApplied.Add(decltype(Component->OnActionCostApplied)::FDelegate::Create(Listener, FName("OnCostApplied"), &UExecTestListener::OnCostApplied));
+    Component->OnFocusTargetChanged.Add(decltype(Component->OnFocusTargetChanged)::FDelegate::Create(Listener, FName("OnTargetChanged"), &UExecTestListener::OnTargetChanged));
 }
 
 AExecTestTarget* CombatFocusExecTest::SpawnTarget(const FVector& Location)

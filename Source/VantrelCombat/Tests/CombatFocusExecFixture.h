@@ -128,6 +128,23 @@ public:
     }
 };
 
+// Records what the component announces: "executed <class>" (with the running action's targets) and, through the
+// fixture, "event <target>" for what the player was sent, in one log.
+class UExecTestListener : public UObject
+{
+    QS_CLASS(UExecTestListener, UObject)
+public:
+    void OnExecuted(UFocusAbilityBase* Ability);
+    void OnCostApplied() { ++CostsAnnounced; }
+    void OnTargetChanged(AActor* Target) { TargetsAnnounced.push_back(Target); }
+
+    UCombatFocusComponent* Component = nullptr;
+    std::vector<std::string> Log;
+    std::vector<AActor*> ExecutedTargets;
+    std::vector<AActor*> TargetsAnnounced;
+    int32 CostsAnnounced = 0;
+};
+
 class CombatFocusExecTest : public CombatWorldTest
 {
 protected:
@@ -152,7 +169,6 @@ protected:
     UPlayerCombatComponent* PlayerCombat = nullptr;
     UCombatConfig* Config = nullptr;
     std::vector<FGameplayEffectSpec> Specs;
-    // "executed <name>", "event <name>": what the component announced and what the player was sent, in order.
-    std::vector<std::string> Log;
+    UExecTestListener* Listener = nullptr;
     std::vector<FGameplayEventData> Events;
 };

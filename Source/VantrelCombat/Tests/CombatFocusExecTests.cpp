@@ -24,15 +24,13 @@ TEST_F(CombatFocusExecTest, ChargesEachCostedActionOnceAndACancelledHitRefundsOn
     B->Charges = 0;
     C->Charges = 2;
     AddFocusComponent();
-    int32 CostsAnnounced = 0;
-    Component->OnActionCostApplied.AddLambda([&CostsAnnounced] { ++CostsAnnounced; });
     Plan(A, {});
     Plan(B, {});
     Plan(C, {});
 
     Component->ExecutePlan();
     EXPECT_THAT(Applied(UExecConsumeEffect::StaticClass(), TAG_Effect_FocusChargesCost), ElementsAre(-1.0f, -2.0f));
-    EXPECT_EQ(CostsAnnounced, 2);
+    EXPECT_EQ(Listener->CostsAnnounced, 2);
     ASSERT_TRUE(A->IsActive());
     EXPECT_EQ(Component->LastChargeCost, 1);
 
@@ -118,19 +116,17 @@ TEST_F(CombatFocusExecTest, TheActivatedAbilityGetsEveryTargetInOneEntryAfterThe
     AddFocusComponent();
     AExecTestTarget* First = SpawnTarget({300, 0, 0});
     AExecTestTarget* Second = SpawnTarget({300, 200, 0});
-    std::vector<AActor*> Announced;
-    Component->OnFocusTargetChanged.AddLambda([&Announced](AActor* Target) { Announced.push_back(Target); });
     Plan(A, {First, Second});
     Component->ExecutePlan();
 
     ASSERT_TRUE(A->IsActive());
-    EXPECT_THAT(Log, ElementsAre("executed UExecTestAbilityA", "event " + First->GetName()));
+    EXPECT_THAT(Listener->Log, ElementsAre("executed ExecTestAbilityA", "event " + First->GetName()));
     ASSERT_EQ(Events.size(), 1u);
     EXPECT_EQ(Events[0].Instigator.Get(), Pawn);
     EXPECT_EQ(Events[0].Target.Get(), First);
     ASSERT_EQ(Events[0].TargetData.Num(), 1);
     EXPECT_THAT(Events[0].TargetData.Get(0)->Actors, ElementsAre(First, Second));
-    EXPECT_THAT(Announced, ElementsAre(First));
+    EXPECT_THAT(Listener->TargetsAnnounced, ElementsAre(First));
     EXPECT_THAT(First->Told, ElementsAre(true, false)) << "targeted for its action, then the plan's start clears the focus target";
 }
 
@@ -191,7 +187,7 @@ TEST_F(CombatFocusExecTest, OnlyTheEndOfTheActivatedClassAdvancesThePlan)
     Component->ExecutePlan();
     ASSERT_TRUE(B->IsActive());
     EXPECT_FALSE(A->IsActive());
-    EXPECT_THAT(Log, ElementsAre("executed UExecTestAbilityA", "event none")) << "the planned ability is announced";
+    EXPECT_THAT(Listener->Log, ElementsAre("executed ExecTestAbilityA", "event none")) << "the planned ability is announced";
 
     // Another ability ending does not move the plan.
     ASSERT_TRUE(Pawn->AbilitySystem->TryActivateAbilityByClass(UExecTestAbilityC::StaticClass()));
@@ -221,10 +217,13 @@ TEST_F(CombatFocusExecTest, AWholeExecutionLeavesNothingBehind)
     EXPECT_FALSE(Component->AbilityEndedHandle.IsValid());
     EXPECT_FALSE(Focus()->bPlanRunning);
 
-    // A finisher outside focus mode: its input block goes with the plan.
+    // A finisher outside focus mode plans its class default object; the granted instance runs, and its input
+    // block goes with the plan.
     AExecTestTarget* Target = SpawnTarget({300, 0, 0});
-    Component->ExecuteFinisherAbility(UExecTestAbilityB::StaticClass(), Target);
-    ASSERT_TRUE(Finisher->IsActive()) << "the class default object is planned, the granted instance runs";
+    Component->Activate(false);
+    Plan(Cast<UFocusAbilityBase>(UExecTestAbilityB::StaticClass()->GetDefaultObject()), {Target});
+    Component->ExecutePlan();
+    ASSERT_TRUE(Finisher->IsActive());
     ASSERT_EQ(Events.size(), 1u);
     EXPECT_EQ(Events[0].Target.Get(), Target);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Player_Input_BlockTagAbilities), 1);
@@ -233,6 +232,11 @@ TEST_F(CombatFocusExecTest, AWholeExecutionLeavesNothingBehind)
     EXPECT_THAT(Component->AddedLooseTags, IsEmpty());
     EXPECT_FALSE(Component->IsExecuting());
     EXPECT_THAT(Component->PlannedActions, IsEmpty());
+
+    // No finisher class: the action is skipped with its refund.
+    Component->ExecuteFinisherAbility(nullptr, Target);
+    EXPECT_FALSE(Component->IsExecuting());
+    EXPECT_EQ(AppliedCount(UExecRefundEffect::StaticClass()), 1);
 
     // A cancelled ability ends its action as well; after the plan, ability ends touch nothing.
     Component->Activate(false);

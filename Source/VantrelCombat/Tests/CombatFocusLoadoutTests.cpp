@@ -2,6 +2,7 @@
 // charged-slots override, the focus target and how it is chosen, and instant abilities' targets.
 #include "CombatFocusExecFixture.h"
 #include "Components/PlayerCombatComponent.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -41,7 +42,9 @@ public:
         return true;
     }
     void AddExtraTargets(AActor*, AActor*, std::vector<AActor*>& Targets) override { Targets.insert(Targets.end(), Extra.begin(), Extra.end()); }
+    bool IsCreatureAllowedByAbility(const AActor* Target) const override { return Target != RefusedCreature; }
     std::vector<AActor*> Candidates;
+    const AActor* RefusedCreature = nullptr;
     std::vector<AActor*> Extra;
 };
 
@@ -174,8 +177,6 @@ TEST_F(CombatFocusExecTest, TheFocusTargetFallsBackToTheOwnerAndFollowsTheLockTa
     EXPECT_EQ(Component->GetTargetedActor(), Pawn);
     AExecTestTarget* First = SpawnTarget({300, 0, 0});
     AExecTestTarget* Second = SpawnTarget({300, 100, 0});
-    std::vector<AActor*> Announced;
-    Component->OnFocusTargetChanged.AddLambda([&Announced](AActor* Target) { Announced.push_back(Target); });
 
     Component->SwitchTargetedFocusActor(First);
     auto* SecondCombat = Cast<UCombatComponentBase>(Second->AddComponentByClass(UTestNPCCombat::StaticClass()));
@@ -183,7 +184,7 @@ TEST_F(CombatFocusExecTest, TheFocusTargetFallsBackToTheOwnerAndFollowsTheLockTa
     EXPECT_EQ(Component->GetTargetedActor(), Second);
     EXPECT_THAT(First->Told, ElementsAre(true, false));
     EXPECT_THAT(Second->Told, ElementsAre(true));
-    EXPECT_THAT(Announced, ElementsAre(Second));
+    EXPECT_THAT(Listener->TargetsAnnounced, ElementsAre(Second));
     EXPECT_EQ(World()->GetFirstPlayerController()->GetViewTarget(), Second) << "the old flow turns the view to it";
 
     Component->OnCombatLockTargetChanged(nullptr);
@@ -243,14 +244,13 @@ protected:
     // the plan waiting the test closes it.
     std::vector<AActor*> RunInstant(UExecTestAbility* Ability)
     {
-        std::vector<AActor*> Targets;
-        Component->OnActionExecuted.AddLambda([this, &Targets](UFocusAbilityBase*) { Targets = Component->PlannedActions[Component->CurrentActionIndex].Targets; });
+        Listener->ExecutedTargets.clear();
         Component->ExecuteInstantAbility(Ability);
         if (!Component->IsExecuting() && !Component->PlannedActions.empty())
         {
             Component->ExecutePlan();
         }
-        return Targets;
+        return Listener->ExecutedTargets;
     }
     FCombatTestNpc Enemy(const FVector& Location, EOstraAIAttitude Attitude)
     {
@@ -275,8 +275,12 @@ TEST_F(CombatFocusInstantTest, AnAreaAbilityKeepsLiveHostileTargetsWithTheFocusT
     const FCombatTestNpc Neutral = Enemy({300, 100, 0}, EOstraAIAttitude::Neutral);
     const FCombatTestNpc Shielded = Enemy({300, 200, 0}, EOstraAIAttitude::Hostile);
     Shielded.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_CantUseAAOnMe);
+    const FCombatTestNpc Refused = Enemy({300, -100, 0}, EOstraAIAttitude::Hostile);
+    Area->RefusedCreature = Refused.Pawn;
+    const FCombatTestNpc Dead = Enemy({300, -200, 0}, EOstraAIAttitude::Hostile);
+    Dead.Combat->ParentAbilitySystemComponent = nullptr;
     AActor* NoCombat = SpawnTarget({300, 300, 0});
-    Area->Candidates = {Hostile.Pawn, Neutral.Pawn, Focused.Pawn, Shielded.Pawn, NoCombat};
+    Area->Candidates = {Hostile.Pawn, Neutral.Pawn, Focused.Pawn, Shielded.Pawn, NoCombat, Refused.Pawn, Dead.Pawn};
     Component->SwitchTargetedFocusActor(Focused.Pawn);
 
     EXPECT_THAT(RunInstant(Area), ElementsAre(Focused.Pawn, Hostile.Pawn));
