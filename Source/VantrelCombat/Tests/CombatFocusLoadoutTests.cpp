@@ -284,6 +284,12 @@ TEST_F(CombatFocusInstantTest, AnAreaAbilityKeepsLiveHostileTargetsWithTheFocusT
     Component->SwitchTargetedFocusActor(Focused.Pawn);
 
     EXPECT_THAT(RunInstant(Area), ElementsAre(Focused.Pawn, Hostile.Pawn));
+    End(Area);
+
+    // Beyond the working distance only the focus target is taken.
+    Area->MaxWorkingDistance = 100.0f;
+    Component->SwitchTargetedFocusActor(Focused.Pawn);
+    EXPECT_THAT(RunInstant(Area), ElementsAre(Focused.Pawn));
 }
 
 TEST_F(CombatFocusInstantTest, OnlyInstantAbilitiesRunAtOnceAndASingleTargetTakesItsExtraTargets)
