@@ -2,6 +2,7 @@
 // The player's focus abilities in a fight: focus mode (time nearly stops while the player picks), the plan of
 // picked abilities checked against focus charges, health or blood and items, and its execution action by action.
 // The component does not tick; the rest of the game follows it through its delegates. Game thread only.
+#include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AttributeSet.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "Abilities/GameplayEffectTypes.h"
@@ -124,8 +125,34 @@ public:
     // Replaces the plan with this ability and executes it.
     void ExecuteInstantAbility(UFocusAbilityBase* Ability);
     void ExecuteFinisherAbility(TSubclassOf<UFinisherAbilityBase> FinisherAbility, AActor* TargetActor);
-    // Refunds the focus charges of the action being executed.
+    // Refunds the focus charges of the action being executed, once.
     void OnAbilityHitCanceled();
+
+    // Keeps FocusAbilityLoadout current: the spec's primary instance, when it is a focus ability.
+    void OnAbilityGiven(FGameplayAbilitySpec& Spec);
+    void OnAbilityRemoved(FGameplayAbilitySpec& Spec);
+    // Makes the actor the focus target, turns the view to it where the flow asks for that, and announces it.
+    void SetFocusTarget(AActor* Actor);
+
+private:
+    void ExecuteNextAction();
+    void FinishPlan();
+    void OnAbilityEnded(const FAbilityEndedData& EndedData);
+    void RollHealthCostWaivers();
+    float ClampHealthOrBloodCost(float Cost) const;
+    FGameplayEventData MakeFocusTargetEventData(const FPlannedAction& Action) const;
+    // Skips the current action with one refund; the rest of the plan goes on.
+    void SkipCurrentAction();
+    // Ends focus targeting (the focus-mode half builds it); run before a plan's first action.
+    void EndCombatFocus();
+
+    FDelegateHandle AbilityHitCanceledHandle;
+    // The charges each planned action was charged, by index; the running one's go to LastChargeCost.
+    std::vector<int32> ChargedActionCosts;
+    // The class activated for the running action: its end advances the plan.
+    const UClass* ExecutingAbilityClass = nullptr;
+
+public:
     // ==== end set-up and execution ====
 
     // State the two halves share (the plan, the mode, the services the set-up finds).

@@ -290,6 +290,12 @@ public:
     bool SetSynchronizedWarpLocationForTarget(bool bOrientateBackToPlayer, bool bRotationOnly, ESynchronizationPositionOrientation SynchronizationOrientation,
                                               bool bSynchronizeZAxis);
 
+    // --- used by the combat focus component ---
+    // May change the candidates an area ability found around the focus target; true when it did.
+    virtual bool FilterTargets(std::vector<AActor*>& ActorsInRange, AActor* Instigator, AActor* FocusTarget) { return false; }
+    // An instant ability may extend the targets of its use on Target.
+    virtual void AddExtraTargets(AActor* Instigator, AActor* Target, std::vector<AActor*>& Targets) {}
+
     // A pawn of a community controller leaves its action point at once.
     static void AbortActionPoint(AActor* TargetActor);
 
