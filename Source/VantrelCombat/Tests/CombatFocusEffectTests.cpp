@@ -180,7 +180,10 @@ public:
 };
 
 QS_IMPLEMENT_CLASS(UEffectTestMarked, "VantrelCombatTests")
-QS_IMPLEMENT_CLASS(AEffectTestFighter, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(AEffectTestFighter, "VantrelCombatTests", [](auto& C) {
+    C.template Interface<IAbilitySystemInterface>();
+    C.template Interface<ICreatureInterface>();
+})
 QS_IMPLEMENT_CLASS(UEffectTestNpcCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UEffectTestAbility, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UEffectTestBuff, "VantrelCombatTests")
