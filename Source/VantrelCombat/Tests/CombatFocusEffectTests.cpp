@@ -594,6 +594,27 @@ TEST_F(CombatFocusEffectTest, APreviewMeasuresOnlyDamageModifiersUnderTheOffline
     EXPECT_TRUE(First->AbilitySystem->GetActiveGameplayEffects().empty());
 }
 
+TEST_F(CombatFocusEffectTest, TheDisplayedValueIsTheDisplayModifierMeasuredAsAPreviewOrTheEffectValue)
+{
+    // The display modifier reads the preview mark (1); without one the first modifier is measured, and a
+    // set-by-caller value the preview does not set falls back to the effect value.
+    UEffectTestBuff* Buff = GetMutableDefault<UEffectTestBuff>();
+    FSetByCallerFloat Mark;
+    Mark.DataTag = TAG_Abilities_PreviewCalculation;
+    FSetByCallerFloat Value;
+    Value.DataTag = TAG_ActiveFocusAbility_EffectValue;
+    const FGameplayAttribute Display = UPlayerAttributeSet::GetActiveAbilityMmcValueDisplayAttribute();
+    const FGameplayAttribute Other = UCharacterBaseAttributeSet::GetMaxHealthAttribute();
+    FFocusAbilityGameplayEffect E = Entry(EEffectTargetOverride::Target);
+
+    Buff->Modifiers = {{Other, EGameplayModOp::AddBase, FGameplayEffectModifierMagnitude(Value)}, {Display, EGameplayModOp::AddBase, FGameplayEffectModifierMagnitude(Mark)}};
+    EXPECT_FLOAT_EQ(Ability->GetEffectValueForDisplay(E, Player, First, true, 1), 1.0f);
+    Buff->Modifiers = {{Other, EGameplayModOp::AddBase, FGameplayEffectModifierMagnitude(Value)}};
+    EXPECT_FLOAT_EQ(Ability->GetEffectValueForDisplay(E, Player, First, true, 1), 3.0f);
+    Buff->Modifiers.clear();
+    EXPECT_FLOAT_EQ(Ability->GetEffectValueForDisplay(E, Player, First, true, 1), 3.0f);
+}
+
 TEST_F(CombatFocusEffectTest, TheOfflineFlagIsDownAgainAfterAPreview)
 {
     ASSERT_FALSE(GIsOfflineDamageCalculation);
@@ -659,16 +680,34 @@ TEST_F(CombatFocusEffectTest, TheFirstStunPairForTheTargetsCreaturePlaysOnItsCom
     EXPECT_THAT(Combat->Stuns, testing::ElementsAre(P(HumanLoop, HumanEnd)));
 }
 
-TEST_F(CombatFocusEffectTest, CustomEnemyEffectsGoOnAndOffTheAggressiveNpcsThatCarryTheirTag)
+namespace
 {
-    const FGameplayTag Kind = TAG_Stats_IsBoss;
-    UCombatSubsystem* CombatSubsystem = World()->GetSubsystem<UCombatSubsystem>();
-    for (AEffectTestFighter* Npc : {First, Second})
+// First and Second fight the player as aggressive NPCs.
+void MakeAggressive(UWorld* World, std::initializer_list<AEffectTestFighter*> Npcs)
+{
+    UCombatSubsystem* CombatSubsystem = World->GetSubsystem<UCombatSubsystem>();
+    for (AEffectTestFighter* Npc : Npcs)
     {
         auto* Combat = NewObject<UEffectTestNpcCombat>(Npc);
         Npc->AddOwnedComponent(Combat);
         CombatSubsystem->AggressiveNPCs.emplace_back(Combat);
     }
+}
+} // namespace
+
+TEST_F(CombatFocusEffectTest, TheAffectedActorsAreTheTargetsThePlayerAndEveryAggressiveNpcOnce)
+{
+    AEffectTestFighter* Bystander = Spawn();
+    MakeAggressive(World(), {Second, Bystander});
+    FGameplayAbilityTargetDataHandle Data;
+    Data.Add(FGameplayAbilityTargetData::MakeActorArray({First, Second, First}));
+    EXPECT_THAT(Ability->CollectAffectedActors(Data), testing::ElementsAre(First, Second, Player, Bystander));
+}
+
+TEST_F(CombatFocusEffectTest, CustomEnemyEffectsGoOnAndOffTheAggressiveNpcsThatCarryTheirTag)
+{
+    const FGameplayTag Kind = TAG_Stats_IsBoss;
+    MakeAggressive(World(), {First, Second});
     First->AbilitySystem->AddLooseGameplayTag(Kind);
     std::vector<FCustomEnemiesEffects> Entries(1);
     Entries[0].TargetIdentificationTag = Kind;

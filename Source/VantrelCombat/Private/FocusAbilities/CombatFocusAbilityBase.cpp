@@ -569,6 +569,24 @@ void UCombatFocusAbilityBase::ToggleCustomSpecificEffectsForEnemies(const UObjec
     }
 }
 
+std::vector<AActor*> UCombatFocusAbilityBase::CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const
+{
+    std::vector<AActor*> Actors = Super::CollectAffectedActors(TargetData);
+    const AActor* Avatar = GetAvatarActorFromActorInfo();
+    UWorld* World = Avatar ? Avatar->GetWorld() : GetWorld();
+    if (const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
+    {
+        for (const TWeakObjectPtr<UNPCCombatComponent>& Npc : Combat->AggressiveNPCs)
+        {
+            if (Npc.IsValid())
+            {
+                UCombatBlueprintFunctionLibrary::CollectAggressiveNPCOwners(Actors, Npc.Get());
+            }
+        }
+    }
+    return Actors;
+}
+
 void UCombatFocusAbilityBase::PauseAppliedGameplayEffects(const FGameplayAbilityTargetDataHandle& TargetData)
 {
     if (UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem())

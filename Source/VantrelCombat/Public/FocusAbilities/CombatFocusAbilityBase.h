@@ -50,8 +50,11 @@ public:
     }
     virtual const FGameplayTagContainer& GetTagsGrantedWithEffect() const;
     virtual FGameplayTagContainer GetAbilityBlockingTags() const { return FGameplayTagContainer(); }
-    // The designer's insta-kill.
+    // The designer's insta-kill, and the hit-window notify state's index (0 when the window closes).
     virtual void OnInstaKill() {}
+    virtual void OnHitWindowChanged(int32 HitWindowIndex) {}
+    // The base list, then the owners of the fight's aggressive NPCs, each once.
+    std::vector<AActor*> CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const override;
 
     // One effect entry on one actor, after its custom condition, creature, item and weapon checks and its chance roll.
     void ApplyEffectToActorIfAllowed(const FFocusAbilityGameplayEffect& FocusAbilityGameplayEffect, AActor* TargetActor);
