@@ -16,3 +16,4 @@ TAutoConsoleVariable<bool> CVarAutoSelectBlockDirection("ov.input.AutoSelectBloc
 TAutoConsoleVariable<bool> CVarEnableParry("ov.debug.EnableParry", true, "Enable parrying");
 TAutoConsoleVariable<float> CVarAutoUnequipDelay("ov.debug.AutoUnequipDelay", 10.0f,
                                                  "If greater than 0, time after which Bram auto unequips weapon when outside combat.");
+TAutoConsoleVariable<bool> CVarAlwaysDecapitate("ov.Combat.AlwaysDecapitate", false, "When true, chance to decapitate is always 100%");

@@ -19,3 +19,5 @@ extern TAutoConsoleVariable<bool> CVarAutoSelectBlockDirection;
 extern TAutoConsoleVariable<bool> CVarEnableParry;
 // Seconds out of combat after which the player's combat stance is put away; 0 or less never.
 extern TAutoConsoleVariable<float> CVarAutoUnequipDelay;
+// A focus ability's insta-kill always succeeds where its entry allows the target.
+extern TAutoConsoleVariable<bool> CVarAlwaysDecapitate;

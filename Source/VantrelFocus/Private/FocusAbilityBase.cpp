@@ -308,11 +308,6 @@ const FFocusAbilityLevelDefinition& UFocusAbilityBase::GetCurrentLevelDefinition
     return GetLevelDefinition(GetAbilityLevelFromSpecByASC(AbilitySystem));
 }
 
-FText UFocusAbilityBase::GetFunctionalDescription(const AActor* AbilityOwner, int32 Level) const
-{
-    return GetLevelDefinition(Level < 1 ? GetAbilityLevelFromSpec(AbilityOwner) : Level).FunctionalDescription;
-}
-
 FGameplayTag UFocusAbilityBase::GetTagForSpecialMontagePair() const
 {
     switch (GetAbilityLevel())

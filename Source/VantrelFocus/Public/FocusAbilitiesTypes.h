@@ -14,6 +14,15 @@ class AActor;
 class UAnimMontage;
 class UFocusAbilityLevelSequence;
 
+// One line of an ability's effect list on the ability screens: what an effect does to the chosen target, or why
+// it does not apply.
+struct FEffectUIData
+{
+    QS_STRUCT(FEffectUIData)
+    FText EffectDescription;
+    bool bDoesEffectApply = false;
+};
+
 struct FPlayFocusAbilitySequenceParameters
 {
     QS_STRUCT(FPlayFocusAbilitySequenceParameters)

@@ -135,7 +135,7 @@ public:
 
     // Presentation and kind.
     virtual FText GetName() const { return DisplayedName; }
-    // The description template of the level (below 1: the owner's level), as authored.
+    // The description of the level (below 1: the owner's level), its custom properties filled in by name.
     virtual FText GetFunctionalDescription(const AActor* AbilityOwner, int32 Level) const;
     UTexture2D* GetIcon() const { return Icon; }
     const TSoftObjectPtr<UPaperSprite>& GetIconSprite() const { return IconSprite; }
@@ -302,6 +302,85 @@ public:
     // Module functions of the player's spell-chain counter.
     static void SetSpellsChainCounter(const UObject* WorldContextObject, int32 Value);
     static void IncrementSpellsChainCounter(const UObject* WorldContextObject);
+
+    // ---- effect values, stats and texts ----
+    // What the ability screens and the kinds ask of an ability's effects. Levels below 1 mean the instigator's (or
+    // owner's) level; a missing statistics curve reads neutral (0 for the resistance offset, 1 for a multiplier).
+
+    // The main statistic against the target and its kind (None: nothing to show, also for a certain kill).
+    virtual float GetMainStat(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel, EFocusAbilityStatType& OutMainStatType) const
+    {
+        return GetMainStatForPreview(TargetAscComponent, PlayerActor, AbilityLevel, OutMainStatType, false);
+    }
+    // In preview every effect counts, whatever the target's creature type.
+    virtual float GetMainStatForPreview(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel, EFocusAbilityStatType& OutMainStatType,
+                                        bool bPreviewOnly) const;
+    // Designer events with their native defaults.
+    virtual float GetMainDamageTotal(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel) const
+    {
+        return GetCalculatedIncomingDamageOffline(TargetAscComponent, PlayerActor, AbilityLevel, false);
+    }
+    virtual float GetHealInterval(int32 AbilityLevel) const { return 1.0f; }
+    virtual float GetAlternativeStatValue(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel) const { return 0.0f; }
+    // The effect's chance, 0 to 1, before the always-apply flag.
+    virtual float GetEffectApplyChanceValue(const FFocusAbilityGameplayEffect& FocusAbilityGameplayEffect, const AActor* Instigator, const AActor* Target) const
+    {
+        return FocusAbilityGameplayEffect.ApplyChance;
+    }
+    // The designer's condition of HandleWhenCustomConditonMet entries.
+    virtual bool CheckCustomCondition(const FFocusAbilityGameplayEffect& FocusAbilityGameplayEffect, const AActor* Target) const { return true; }
+    // The damage the target would take, measured without applying anything; the combat kinds compute it.
+    virtual float GetCalculatedIncomingDamageOffline(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel, bool bTrueDamage) const
+    {
+        return 0.0f;
+    }
+    virtual float GetCalculatedIncomingDamageOfflineForEffect(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, TSubclassOf<UGameplayEffect> DamageEffectClass,
+                                                              float SummarizedDamageMultiplier, bool bTrueDamage) const
+    {
+        return 0.0f;
+    }
+    virtual TSubclassOf<UGameplayEffect> GetDamageEffectClass() const { return TSubclassOf<UGameplayEffect>(); }
+    virtual FText GetInfoText(const AActor* Target) const { return FText(); }
+    // One applied text per described effect (and per additional modifier), one not-applied text per kind of
+    // effect that does not take on the target.
+    virtual void CollectEffectsUIData(std::vector<FEffectUIData>& OutEffectsData, std::vector<FEffectUIData>& OutEffectsNotAppliedData, AActor* Instigator, AActor* TargetActor,
+                                      int32 Level) const;
+
+    // Effect values: base x GetEffectValueMultiplier; the display value of the base ignores the flag and level.
+    virtual float GetEffectValueToApply(float BaseEffectValue, const AActor* Instigator, const AActor* Target) const
+    {
+        return BaseEffectValue * GetEffectValueMultiplier(Instigator, Target);
+    }
+    virtual float GetEffectValueForDisplay(const FFocusAbilityGameplayEffect& Effect, AActor* Instigator, AActor* Target, bool bOfflineCalc, int32 Level) const
+    {
+        return GetEffectValueToApply(Effect.EffectValue, Instigator, Target);
+    }
+    virtual float GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
+    // The chance an effect is applied with; the combat kinds compute it, the base never applies.
+    virtual float GetActualEffectApplyChance(const FFocusAbilityGameplayEffect& FocusAbilityGameplayEffect, const AActor* Insigator, const AActor* Target) const { return 0.0f; }
+    // The statistics curve of special-effect chances at the level difference (target - instigator, whole levels);
+    // 1 when either has no ability system.
+    virtual float GetSpecialEffectApplyChanceLevelDiffBased(const AActor* Instigator, const AActor* Target) const;
+    // The target's resistance to the instigator's focus effects: its FocusResistance plus the statistics curve at
+    // the level difference; 1 unless both answer an ability system through the interface.
+    static float GetFocusResistance(const AActor* Instigator, const AActor* Target);
+
+    // Durations in seconds: the longest of the level's effects (their plain durations with bTakeBaseDuration,
+    // else as modified for the target); 0 without effects.
+    float GetTotalDuration(const AActor* Instigator, const AActor* TargetActor, bool bTakeBaseDuration, int32 Level) const;
+    // The statistics curve of effect durations at the target's focus resistance.
+    virtual float GetEffectDurationMultiplier(const AActor* Instigator, const AActor* Target) const;
+    // The class's plain duration (0 when it is not a plain value) x GetEffectDurationMultiplier; 0 without a class.
+    float GetModifiedEffectDuration(const AActor* Instigator, const AActor* Target, TSubclassOf<UGameplayEffect> EffectClass) const;
+    // CustomAttributeMultiplier's current value on the instigator; 1 when it does not apply.
+    virtual float GetCustomAttributeMultiplier(const AActor* Instigator) const;
+
+    // One of the actor's active effects owns the tag (the main target's for the first).
+    virtual bool TargetHasGameplayEffectWithTag(FGameplayTag Tag) const { return ActorHasGameplayEffectWithTag(GetMainTarget(), Tag); }
+    virtual bool ActorHasGameplayEffectWithTag(const AActor* Actor, FGameplayTag Tag) const;
+    // The effect texts test bosses instead of creature types.
+    virtual bool UseBossOnlyEffectCheck() const { return false; }
+    // ---- end effect values, stats and texts ----
 
     // Designer data.
     FGameplayAbilityTargetDataHandle TargetDataCache;
