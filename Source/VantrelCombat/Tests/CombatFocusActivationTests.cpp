@@ -1,7 +1,10 @@
 // A combat focus ability over one use: what activation changes on the player and what the end gives back, the
 // montage sets by creature and outcome, the hit, and the reach checks.
 #include "CombatFocusActivationFixture.h"
+#include "Abilities/AbilityTask_WaitDelay.h"
+#include "Abilities/AbilityTask_WaitGameplayEvent.h"
 #include "GamepadVibrationDouble.h"
+#include "Object/ClassRegistration.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
 #include "VantrelPlayerTags.h"
@@ -11,6 +14,34 @@
 namespace
 {
 QS_DEFINE_NATIVE_TAG(TAG_Test_InstantApply, "Abilities.InstantApply");
+
+// A designer's graph: on the plan's target event it takes the targets, commits and strikes, and ends half a
+// second later.
+class UCombatFocusScriptedStrike : public UCombatFocusTestAbility
+{
+    QS_CLASS(UCombatFocusScriptedStrike, UCombatFocusTestAbility)
+public:
+    void ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, const FGameplayEventData* TriggerEventData) override
+    {
+        UCombatFocusTestAbility::ActivateAbility(Handle, ActorInfo, TriggerEventData);
+        UAbilityTask_WaitGameplayEvent* Wait = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(this, TAG_Player_Focus_Target);
+        Wait->EventReceived.AddLambda([this](FGameplayEventData Payload) {
+            SetTargetDataCache(Payload.TargetData);
+            K2_CommitAbility();
+            HandleAbilityHit(TargetDataCache);
+            UAbilityTask_WaitDelay* Delay = UAbilityTask_WaitDelay::WaitDelay(this, 0.5f);
+            Delay->OnFinish.AddLambda([this]() { K2_EndAbility(); });
+            Delay->ReadyForActivation();
+        });
+        Wait->ReadyForActivation();
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UCombatFocusScriptedStrike, "VantrelCombatTests")
+
+namespace
+{
 
 class CombatFocusActivationTest : public CombatFocusAbilityTest
 {
@@ -387,5 +418,37 @@ TEST_F(CombatFocusActivationTest, CostChecksPassWithoutACombatFocusComponent)
     EXPECT_EQ(Outcome, EAbilityActivationOutcome::None);
     EXPECT_TRUE(Ability->HasRequiredItemInInventory(Hero, nullptr, Mask));
     EXPECT_EQ(Mask, EAbilityCostOutcomeMask::None);
+}
+// The plan hands the targets over by the target event; the designer's graph strikes and ends the ability, or the
+// ability is cancelled before the event: either way the player's counts are as they were.
+TEST_F(CombatFocusActivationTest, AnAbilityRunFromThePlansTargetEventLeavesNothingBehind)
+{
+    auto* Strike = Grant<UCombatFocusScriptedStrike>();
+    const FCombatFocusTarget Target = SpawnTarget(FVector(200, 0, 0));
+    FGameplayEventData Event;
+    Event.Instigator = Hero;
+    Event.Target = Target.Character;
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeActorArray({Target.Character}));
+
+    ASSERT_TRUE(Activate(Strike));
+    Hero->AbilitySystem->HandleGameplayEvent(TAG_Player_Focus_Target, &Event);
+    EXPECT_EQ(Strike->Hits, 1);
+    EXPECT_EQ(Strike->GetMainTarget(), Target.Character);
+    EXPECT_TRUE(Strike->IsActive());
+    for (int32 I = 0; I < 40; ++I)
+    {
+        Frame();
+    }
+    EXPECT_FALSE(Strike->IsActive());
+    EXPECT_EQ(Count(TAG_Effect_Invincibility), 0);
+    EXPECT_EQ(Count(TAG_Player_Input_BlockTagAbilities), 0);
+
+    ASSERT_TRUE(Activate(Strike));
+    Strike->CancelAbility();
+    // The cancelled ability no longer listens.
+    Hero->AbilitySystem->HandleGameplayEvent(TAG_Player_Focus_Target, &Event);
+    EXPECT_EQ(Strike->Hits, 1);
+    EXPECT_EQ(Count(TAG_Effect_Invincibility), 0);
+    EXPECT_EQ(Count(TAG_Player_Input_BlockTagAbilities), 0);
 }
 } // namespace
