@@ -377,7 +377,7 @@ FFocusCreatureMontagePair UCombatFocusAbilityBase::ChooseMontagePair(AActor* Tar
         bTargetDiesWithCurrentAnimation = Set.bOverrideDeathAnimationWithCurrentAnimationIfTargetDies;
         bOutStopOnExit = Set.bStopThisAnimationOnExit;
         bOutWaitOnHitEvent = Set.bTargetWaitOnHitEvent;
-        Pair->AssignedEnemyMontage = Pair->AssignEnemyMontage(Target);
+        Pair->AssignEnemyMontage(Target);
         return *Pair;
     }
     return CurrentMontagePair;
