@@ -451,4 +451,22 @@ TEST_F(CombatFocusActivationTest, AnAbilityRunFromThePlansTargetEventLeavesNothi
     EXPECT_EQ(Count(TAG_Effect_Invincibility), 0);
     EXPECT_EQ(Count(TAG_Player_Input_BlockTagAbilities), 0);
 }
+// A hit that missed its reach is cancelled only while the ability has applied nothing.
+TEST_F(CombatFocusActivationTest, AHitCanBeCancelledOnlyBeforeTheAbilityHit)
+{
+    int32 Cancelled = 0;
+    Focus()->OnAbilityHitCanceled.AddLambda([&Cancelled]() { ++Cancelled; });
+    ASSERT_TRUE(Activate(Ability));
+    Focus()->CancelAbilityHit(Ability);
+    EXPECT_EQ(Cancelled, 1);
+    Ability->HandleAbilityHit(Ability->TargetDataCache);
+    Focus()->CancelAbilityHit(Ability);
+    EXPECT_EQ(Cancelled, 1);
+    Ability->K2_EndAbility();
+    // The next use starts with nothing applied.
+    ASSERT_TRUE(Activate(Ability));
+    Focus()->CancelAbilityHit(Ability);
+    EXPECT_EQ(Cancelled, 2);
+    Ability->K2_EndAbility();
+}
 } // namespace
