@@ -116,6 +116,8 @@ public:
     }
     int32 GetAgentStateValue() const override { return StateValue; }
     const UClass* GetAIConfigClass() const override { return AIConfigClass; }
+    void PerformDynamicAction(const FGameplayTagContainer& ActionTags) override { DynamicActions.push_back(ActionTags); }
+    std::vector<FGameplayTagContainer> DynamicActions;
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
     int32 StateValue = 0;
     const UClass* AIConfigClass = nullptr;

@@ -184,6 +184,11 @@ public:
     // Receives the ability that was current before the change.
     TMulticastDelegate<void(UFocusAbilityBase* PreviousAbility)> OnFocusAbilityStarted;
     TMulticastDelegate<void(UFocusAbilityBase* PreviousAbility)> OnFocusAbilityFinished;
+    // --- used by cf_activation ---
+    // A combat focus ability started or ended (the ability).
+    TMulticastDelegate<void(UFocusAbilityBase* CombatFocusAbility)> OnCombatFocusAbilityStarted;
+    TMulticastDelegate<void(UFocusAbilityBase* CombatFocusAbility)> OnCombatFocusAbilityFinished;
+    // --- end used by cf_activation ---
 
     // Playback state. The ability operations arm it; the tick runs it down.
 

@@ -433,6 +433,21 @@ public:
     // The health or blood cost the combat focus component charged in the current plan (0: waived).
     float ChargedHealthCost = 0.0f;
 
+    // --- used by cf_activation ---
+    // The stow-weapon notify put the sword away while the ability ran.
+    virtual void RequestRestoreSwordFight() {}
+    // The sequencer's duration and hit-flurry sections: a drain over Duration seconds with the effect class.
+    virtual void StartBloodDrain(float Duration, TSubclassOf<UGameplayEffect> DamageEffectClass) {}
+    virtual void ApplyTimedDrainEffect(float Duration, TSubclassOf<UGameplayEffect> EffectClass) {}
+    virtual float GetEffectApplyChanceValue(const FFocusAbilityGameplayEffect& Effect, const AActor* Instigator, const AActor* Target) const
+    {
+        return Effect.ApplyChance;
+    }
+    virtual float GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
+    // The designer may change the area's candidates; true when it did.
+    virtual bool FilterTargets(std::vector<AActor*>& InOutTargets) { return false; }
+    // --- end used by cf_activation ---
+
 protected:
     // Base cooldown x GetCooldownMultiplier of the instigator's component; unchanged without one.
     virtual float GetCooldownFinalValueForDisplay(float BaseCooldown, const AActor* Instigator) const;

@@ -393,6 +393,10 @@ public:
     virtual void SetStaminaPercent(float InPercent);
     // Kills the owner through the finisher effect, then reacts as to damage taken.
     virtual void Kill();
+    // --- used by cf_activation ---
+    // A focus ability's target dies with the ability's own animation (the montage from StartTime when given).
+    virtual void OnKillMeDuringFocusAbility(UAnimMontage* Montage, float StartTime) {}
+    // --- end used by cf_activation ---
     // Chooses this character's response to a special attack (a shadowstep passing through it) and fills the record;
     // the base leaves the record as it is (no response action).
     virtual void RespondToSpecialAttack(UCombatComponentBase* Attacker, UCombatAction* Action, FAttackData& OutResponse) {}

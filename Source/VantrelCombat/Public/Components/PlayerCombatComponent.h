@@ -403,6 +403,10 @@ public:
     // Locks on to the nearest qualifying enemy of the combat subsystem's aggressive set other than the lock target;
     // nothing changes without one.
     void AttachCameraAndSetNextTarget();
+    // --- used by cf_activation ---
+    // The hit of an open-world focus ability on the target, with whether it dies and the hit's tags.
+    virtual void OnOpenWorldAbilityHit(AActor* Target, bool bWillDie, const FGameplayTagContainer& HitTags) {}
+    // --- end used by cf_activation ---
     // Forgets the aggressive enemies that are gone, dead or in the Dead state; then their count.
     int32 GetNumberOfEnemies();
     // The direction tag of the lock target's attack; empty without a lock target or attack.

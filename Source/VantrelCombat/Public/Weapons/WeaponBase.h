@@ -100,6 +100,10 @@ public:
     // A hit of this weapon met the defender's response (or struck a creature, bOnCreature) at the impact point; for
     // the weapon's effects and sounds, nothing in the base.
     virtual void NotifyAttackImpact(const FAttackData& Attack, const FAttackData& Response, const FVector& ImpactPoint, bool bOnCreature) {}
+    // --- used by cf_activation ---
+    // A focus ability asks the weapon to show blood where it struck the defender.
+    virtual void NotifyPlayBloodVFX(const FVector& HitLocation, UCombatComponentBase* DefenderCombatComponent) {}
+    // --- end used by cf_activation ---
     // "OstraAI.Weapon.Fists" for fists, ".Claws" for claws, ".Sword" otherwise.
     FGameplayTag GetWeaponKindTag() const;
 

@@ -51,6 +51,9 @@ public:
     virtual int32 GetAgentStateValue() const { return 0; }
     // The class of the agent's AI configuration; none until the AI gives the agent one.
     virtual const UClass* GetAIConfigClass() const { return nullptr; }
+    // Makes the agent perform the action the tags describe (the hit reactions of focus-ability targets); nothing
+    // until the AI gives the agent its actions.
+    virtual void PerformDynamicAction(const FGameplayTagContainer& ActionTags) {}
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

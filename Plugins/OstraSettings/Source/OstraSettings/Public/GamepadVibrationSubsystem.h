@@ -23,4 +23,7 @@ public:
     virtual void PlayDataTableVibration(FName RowName, bool bLoop, int32 Priority) = 0;
     virtual void PlayFeedbackBehavior(UFeedbackBehavior* Behavior, bool bLoop, int32 Priority) = 0;
     virtual void PlayPresetVibration(EGamepadVibrationPreset Preset, bool bLoop, int32 Priority) = 0;
+    // Stop a looping row or behaviour.
+    virtual void StopDataTableVibration(FName RowName) {}
+    virtual void StopFeedbackBehavior(UFeedbackBehavior* Behavior) {}
 };
