@@ -88,6 +88,21 @@ TEST_F(PassiveFocusAbilityTest, AGrantedPassiveActivatesItselfWhenItsKindIsAllow
     }
 }
 
+TEST_F(PassiveFocusAbilityTest, APassiveGrantedBeforeItsOwnerHasAnAvatarActivatesWhenTheAvatarComes)
+{
+    Designer<UPassiveUnderTest>()->AbilityType = EFocusAbilityType::Combat;
+    Hero->AbilitySystem->InitAbilityActorInfo(Hero, nullptr);
+    UPassiveUnderTest* Passive = Grant<UPassiveUnderTest>();
+    EXPECT_FALSE(Passive->IsActive());
+    Hero->AbilitySystem->InitAbilityActorInfo(Hero, Hero);
+    EXPECT_TRUE(Passive->IsActive());
+    // Ending it is the engine's end only: the focus service's state is left alone.
+    Focus()->SetCurrentFocusAbility(Grant<UCombatAbilityUnderTest>());
+    Passive->EndAbility();
+    EXPECT_FALSE(Passive->IsActive());
+    EXPECT_NE(Focus()->GetCurrentFocusAbility(), nullptr);
+}
+
 TEST_F(PassiveFocusAbilityTest, APassiveIsNeverRefusedAndCostsNoCharges)
 {
     Designer<UPassiveUnderTest>()->Levels.resize(1);
