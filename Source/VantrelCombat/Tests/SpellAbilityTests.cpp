@@ -2,6 +2,8 @@
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Components/CombatComponentTags.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Settings/CombatConfig.h"
 #include "Core/Random.h"
 #include "FocusAbilitiesTypes.h"
 #include "Framework/GameInstance.h"
@@ -125,6 +127,26 @@ TEST_F(SpellTest, NothingIsProlongedOrRegainedWithoutTheAttributesAndASelfSpellN
     FMath::SRand(SeedDrawing(0));
     Activate();
     EXPECT_EQ(RegainedCharges(), 0);
+}
+
+TEST_F(SpellTest, CastingTakesUpAFightingStanceAndASelfSpellOutsideAFightLeavesTheSwordStance)
+{
+    Combat()->CombatConfig = NewObject<UCombatConfig>(World());
+    auto* PlayerCombat = Cast<UPlayerCombatComponent>(Hero->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+    ASSERT_FALSE(PlayerCombat->IsActive());
+    Activate()->EndAbility();
+    // Without a sword the stance is hand to hand; a targeted spell's end keeps it.
+    EXPECT_TRUE(PlayerCombat->IsActive());
+    EXPECT_EQ(PlayerCombat->CurrentCombatMode, ECombatModeType::HandToHand);
+
+    UseSelfTargeting();
+    USpellUnderTest* SelfCast = Activate();
+    EXPECT_TRUE(PlayerCombat->IsActive()) << "a stance is on already";
+    PlayerCombat->CurrentCombatMode = ECombatModeType::Sword;
+    SelfCast->EndAbility();
+    EXPECT_FALSE(PlayerCombat->IsActive());
+    SelfCast->EndAbility();
+    EXPECT_FALSE(PlayerCombat->IsActive()) << "a second end toggles nothing";
 }
 
 TEST_F(SpellTest, AHitAddsTheAdditionalDamageToTheMainTargetButNotForASelfSpell)
