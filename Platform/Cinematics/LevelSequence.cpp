@@ -1,4 +1,5 @@
 #include "Cinematics/LevelSequence.h"
+#include "Cinematics/LevelSequenceDirector.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,6 +14,7 @@ QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")
+QS_IMPLEMENT_CLASS(ULevelSequenceDirector, "LevelSequence")
 QS_IMPLEMENT_CLASS(ULevelSequence, "LevelSequence", [](auto& C) { QS_PROPERTY(C, MovieScene, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(ULevelSequencePlayer, "LevelSequence")
 QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) { QS_PROPERTY(C, LevelSequenceAsset); })

@@ -2,6 +2,7 @@
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"
+#include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -122,15 +123,12 @@ std::vector<UNiagaraComponent*> FNiagaraComponentPool::GetFreeComponents() const
     return Result;
 }
 
-UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* System, USceneComponent* AttachToComponent, FName AttachPointName,
-                                                                const FVector& Location, const FRotator& Rotation, EAttachLocation LocationType,
-                                                                bool bAutoDestroy, bool bAutoActivate, ENCPoolMethod PoolingMethod, bool bPreCullCheck)
+namespace
 {
-    AActor* Owner = AttachToComponent ? AttachToComponent->GetOwner() : nullptr;
-    if (!System || !Owner)
-    {
-        return nullptr;
-    }
+// A pooled component of the system for the owner when one waits, else a new one; set up for the spawn, unregistered
+// changes done by the caller.
+UNiagaraComponent* ClaimOrCreate(UNiagaraSystem* System, AActor* Owner, bool bAutoDestroy, ENCPoolMethod PoolingMethod, bool bPreCullCheck)
+{
     const bool bPooled = PoolingMethod != ENCPoolMethod::None;
     FNiagaraComponentPool* Pool = bPooled ? FNiagaraComponentPool::Get(Owner->GetWorld()) : nullptr;
     UNiagaraComponent* Component = Pool ? Pool->Claim(System, Owner) : nullptr;
@@ -145,6 +143,20 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* 
     Component->bAutoDestroy = bAutoDestroy && !bPooled;
     Component->PoolingMethod = PoolingMethod;
     Component->bPreCullCheck = bPreCullCheck;
+    return Component;
+}
+} // namespace
+
+UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* System, USceneComponent* AttachToComponent, FName AttachPointName,
+                                                                const FVector& Location, const FRotator& Rotation, EAttachLocation LocationType,
+                                                                bool bAutoDestroy, bool bAutoActivate, ENCPoolMethod PoolingMethod, bool bPreCullCheck)
+{
+    AActor* Owner = AttachToComponent ? AttachToComponent->GetOwner() : nullptr;
+    if (!System || !Owner)
+    {
+        return nullptr;
+    }
+    UNiagaraComponent* Component = ClaimOrCreate(System, Owner, bAutoDestroy, PoolingMethod, bPreCullCheck);
     Component->AttachToComponent(AttachToComponent, false, AttachPointName);
     switch (LocationType)
     {
@@ -159,6 +171,26 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* 
         Component->SetRelativeLocationAndRotation(FVector(), FRotator());
         break;
     }
+    Component->RegisterComponent();
+    if (bAutoActivate)
+    {
+        Component->Activate(true);
+    }
+    return Component;
+}
+
+UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAtLocation(const UObject* WorldContextObject, UNiagaraSystem* System, const FVector& Location,
+                                                                  const FRotator& Rotation, const FVector& Scale, bool bAutoDestroy, bool bAutoActivate,
+                                                                  ENCPoolMethod PoolingMethod, bool bPreCullCheck)
+{
+    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    AActor* Owner = World ? World->GetWorldSettings() : nullptr;
+    if (!System || !Owner)
+    {
+        return nullptr;
+    }
+    UNiagaraComponent* Component = ClaimOrCreate(System, Owner, bAutoDestroy, PoolingMethod, bPreCullCheck);
+    Component->SetWorldTransform(FTransform(Rotation, Location, Scale));
     Component->RegisterComponent();
     if (bAutoActivate)
     {

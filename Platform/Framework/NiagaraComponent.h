@@ -8,6 +8,7 @@
 // never serves another). Game thread only.
 #include "Framework/PrimitiveComponent.h"
 
+#include <map>
 #include <vector>
 
 class AActor;
@@ -45,12 +46,22 @@ public:
     bool ReleaseToPool();
     bool IsInPool() const { return bInPool; }
 
+    // User parameters of the effect, recorded by name (the last value set wins).
+    void SetVectorParameter(FName Name, const FVector& Value) { VectorParameters[Name] = Value; }
+    // Null when the parameter was never set.
+    const FVector* FindVectorParameter(FName Name) const
+    {
+        const auto Found = VectorParameters.find(Name);
+        return Found == VectorParameters.end() ? nullptr : &Found->second;
+    }
+
 private:
     friend class FNiagaraComponentPool;
     UNiagaraSystem* Asset = nullptr;
     int32 Activations = 0;
     int32 Resets = 0;
     bool bInPool = false;
+    std::map<FName, FVector> VectorParameters;
 };
 
 // Each world's pool of released components.
@@ -77,4 +88,10 @@ namespace UNiagaraFunctionLibrary
 UNiagaraComponent* SpawnSystemAttached(UNiagaraSystem* System, USceneComponent* AttachToComponent, FName AttachPointName, const FVector& Location,
                                        const FRotator& Rotation, EAttachLocation LocationType, bool bAutoDestroy, bool bAutoActivate = true,
                                        ENCPoolMethod PoolingMethod = ENCPoolMethod::None, bool bPreCullCheck = true);
+// Spawns (or takes from the pool) a component of the system standing free in the world of the context object at
+// the world placement, owned by the world's settings actor; activated when bAutoActivate. Null without a system or
+// a world.
+UNiagaraComponent* SpawnSystemAtLocation(const UObject* WorldContextObject, UNiagaraSystem* System, const FVector& Location, const FRotator& Rotation,
+                                         const FVector& Scale, bool bAutoDestroy, bool bAutoActivate = true, ENCPoolMethod PoolingMethod = ENCPoolMethod::None,
+                                         bool bPreCullCheck = true);
 } // namespace UNiagaraFunctionLibrary

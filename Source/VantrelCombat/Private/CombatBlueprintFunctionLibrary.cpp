@@ -34,6 +34,7 @@
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
+#include "FocusAbilities/FocusAttack.h"
 #include "Framework/World.h"
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
@@ -671,6 +672,12 @@ FGameplayTag UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(const UOstra
         }
     }
     return FGameplayTag();
+}
+
+float UCombatBlueprintFunctionLibrary::GetFocusAttackSuccessChance(TSubclassOf<UFocusAttack> FocusAttack, const AActor*)
+{
+    const UFocusAttack* Default = FocusAttack.GetDefaultObject();
+    return Default ? Default->SuccessChance : 0.0f;
 }
 
 UStaticMesh* UCombatBlueprintFunctionLibrary::GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon)

@@ -15,6 +15,7 @@ class FAlphaBlend;
 class UAbilitySystemComponent;
 class UAnimInstance;
 class UFocusAbilityBase;
+class UFocusAttack;
 class UGameplayEffect;
 class UItemWeaponDataAsset;
 class UNPCCombatComponent;
@@ -90,6 +91,8 @@ public:
     // The first "OstraAI.Direction" tag of the attack action the agent's board runs; empty without one.
     static FGameplayTag GetAttackDirectionTag(const UOstraAIStub* Stub);
     static bool AreInstantCombosEnabled() { return true; }
+    // The SuccessChance of the focus attack class's default object; 0 without a class. Target is not read.
+    static float GetFocusAttackSuccessChance(TSubclassOf<UFocusAttack> FocusAttack, const AActor* Target);
     // The weapon's mesh when it is loaded, else the BaseMesh of its weapon class's default object when that class is
     // loaded; none otherwise. Loads nothing.
     static UStaticMesh* GetWeaponStaticMesh(const UItemWeaponDataAsset* Weapon);

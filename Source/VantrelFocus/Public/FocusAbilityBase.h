@@ -98,6 +98,15 @@ struct FFocusAbilityLevelDefinition
     float AoERadius = 0.0f;
 };
 
+// --- used by cf_kinds ---
+// One line of an ability's effect texts: what the effect does, or why it does not apply.
+struct FEffectUIData
+{
+    FText EffectDescription;
+    bool bDoesEffectApply = false;
+};
+// --- end used by cf_kinds ---
+
 struct FActiveAbilityTag
 {
     QS_STRUCT(FActiveAbilityTag)
@@ -459,6 +468,32 @@ protected:
     virtual bool IsEffectApplicableWithCurrentWeaponType(const AActor* Instigator, const FFocusAbilityGameplayEffect& Effect) const;
 
     UFocusAbilitiesSubsystem* GetFocusSubsystem() const;
+
+public:
+    // --- used by cf_kinds ---
+    // An executed instant ability may add targets to the list; nothing by default.
+    virtual void AddExtraTargets(AActor* Instigator, AActor* Target, std::vector<AActor*>& InOutTargets) const {}
+    // The effect texts of the level for the target (level below 1: the instigator's level).
+    virtual void CollectEffectsUIData(std::vector<FEffectUIData>& OutEffectsData, std::vector<FEffectUIData>& OutEffectsNotAppliedData, AActor* Instigator,
+                                      AActor* TargetActor, int32 Level) const
+    {
+    }
+    // The damage the target would take, measured without applying anything; the combat kinds compute it.
+    virtual float GetCalculatedIncomingDamageOffline(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel, bool TrueDamage) const
+    {
+        return 0.0f;
+    }
+    virtual float GetCalculatedIncomingDamageOfflineForEffect(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor,
+                                                              TSubclassOf<UGameplayEffect> DamageEffectClass, float SummarizedDamageMultiplier,
+                                                              bool TrueDamage) const
+    {
+        return 0.0f;
+    }
+    virtual float GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
+    virtual float GetEffectDurationMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
+    // The target's resistance to the instigator's focus abilities; 1 unless both expose an ability system.
+    float GetFocusResistance(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
+    // --- end used by cf_kinds ---
 
 private:
     FActiveAbilityTag AbilityIdentificationTag;
