@@ -41,7 +41,7 @@ public:
         ActorsInRange.insert(ActorsInRange.end(), Candidates.begin(), Candidates.end());
         return true;
     }
-    void AddExtraTargets(AActor*, AActor*, std::vector<AActor*>& Targets) override { Targets.insert(Targets.end(), Extra.begin(), Extra.end()); }
+    void AddExtraTargets(AActor*, AActor*, std::vector<AActor*>& Targets) const override { Targets.insert(Targets.end(), Extra.begin(), Extra.end()); }
     bool IsCreatureAllowedByAbility(const AActor* Target) const override { return Target != RefusedCreature; }
     std::vector<AActor*> Candidates;
     const AActor* RefusedCreature = nullptr;

@@ -98,15 +98,6 @@ struct FFocusAbilityLevelDefinition
     float AoERadius = 0.0f;
 };
 
-// --- used by cf_kinds ---
-// One line of an ability's effect texts: what the effect does, or why it does not apply.
-struct FEffectUIData
-{
-    FText EffectDescription;
-    bool bDoesEffectApply = false;
-};
-// --- end used by cf_kinds ---
-
 struct FActiveAbilityTag
 {
     QS_STRUCT(FActiveAbilityTag)
@@ -303,7 +294,7 @@ public:
     // May change the candidates an area ability found around the focus target; true when it did.
     virtual bool FilterTargets(std::vector<AActor*>& ActorsInRange, AActor* Instigator, AActor* FocusTarget) { return false; }
     // An instant ability may extend the targets of its use on Target.
-    virtual void AddExtraTargets(AActor* Instigator, AActor* Target, std::vector<AActor*>& Targets) {}
+    virtual void AddExtraTargets(AActor* Instigator, AActor* Target, std::vector<AActor*>& Targets) const {}
 
     // A pawn of a community controller leaves its action point at once.
     static void AbortActionPoint(AActor* TargetActor);
@@ -442,20 +433,11 @@ public:
     // The health or blood cost the combat focus component charged in the current plan (0: waived).
     float ChargedHealthCost = 0.0f;
 
-    // --- used by cf_activation ---
     // The stow-weapon notify put the sword away while the ability ran.
     virtual void RequestRestoreSwordFight() {}
     // The sequencer's duration and hit-flurry sections: a drain over Duration seconds with the effect class.
     virtual void StartBloodDrain(float Duration, TSubclassOf<UGameplayEffect> DamageEffectClass) {}
     virtual void ApplyTimedDrainEffect(float Duration, TSubclassOf<UGameplayEffect> EffectClass) {}
-    virtual float GetEffectApplyChanceValue(const FFocusAbilityGameplayEffect& Effect, const AActor* Instigator, const AActor* Target) const
-    {
-        return Effect.ApplyChance;
-    }
-    virtual float GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
-    // The designer may change the area's candidates; true when it did.
-    virtual bool FilterTargets(std::vector<AActor*>& InOutTargets) { return false; }
-    // --- end used by cf_activation ---
 
 protected:
     // Base cooldown x GetCooldownMultiplier of the instigator's component; unchanged without one.
@@ -469,31 +451,6 @@ protected:
 
     UFocusAbilitiesSubsystem* GetFocusSubsystem() const;
 
-public:
-    // --- used by cf_kinds ---
-    // An executed instant ability may add targets to the list; nothing by default.
-    virtual void AddExtraTargets(AActor* Instigator, AActor* Target, std::vector<AActor*>& InOutTargets) const {}
-    // The effect texts of the level for the target (level below 1: the instigator's level).
-    virtual void CollectEffectsUIData(std::vector<FEffectUIData>& OutEffectsData, std::vector<FEffectUIData>& OutEffectsNotAppliedData, AActor* Instigator,
-                                      AActor* TargetActor, int32 Level) const
-    {
-    }
-    // The damage the target would take, measured without applying anything; the combat kinds compute it.
-    virtual float GetCalculatedIncomingDamageOffline(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, int32 AbilityLevel, bool TrueDamage) const
-    {
-        return 0.0f;
-    }
-    virtual float GetCalculatedIncomingDamageOfflineForEffect(UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor,
-                                                              TSubclassOf<UGameplayEffect> DamageEffectClass, float SummarizedDamageMultiplier,
-                                                              bool TrueDamage) const
-    {
-        return 0.0f;
-    }
-    virtual float GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
-    virtual float GetEffectDurationMultiplier(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
-    // The target's resistance to the instigator's focus abilities; 1 unless both expose an ability system.
-    float GetFocusResistance(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
-    // --- end used by cf_kinds ---
 
 private:
     FActiveAbilityTag AbilityIdentificationTag;

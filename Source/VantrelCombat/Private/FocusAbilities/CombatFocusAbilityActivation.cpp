@@ -262,23 +262,6 @@ AActor* UCombatFocusAbilityBase::GetMainTarget() const
     return Super::GetMainTarget();
 }
 
-std::vector<AActor*> UCombatFocusAbilityBase::CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const
-{
-    std::vector<AActor*> Actors = Super::CollectAffectedActors(TargetData);
-    const AActor* Avatar = GetAvatarActorFromActorInfo();
-    if (const UCombatSubsystem* Combat = CombatSubsystemOf(Avatar ? static_cast<const UObject*>(Avatar) : this))
-    {
-        for (AActor* Npc : Combat->GetAllAggressiveNPCActors())
-        {
-            if (Npc && std::find(Actors.begin(), Actors.end(), Npc) == Actors.end())
-            {
-                Actors.push_back(Npc);
-            }
-        }
-    }
-    return Actors;
-}
-
 std::vector<FTargetActorData> UCombatFocusAbilityBase::PrepareTargetMontages(EFocusAttackSequenceType SequenceType)
 {
     AActor* Avatar = GetAvatarActorFromActorInfo();
@@ -287,7 +270,7 @@ std::vector<FTargetActorData> UCombatFocusAbilityBase::PrepareTargetMontages(EFo
     {
         AvatarCombat->GetActorsInRadius(Candidates, GetLevelDefinition(GetAbilityLevel()).AoERadius);
     }
-    FilterTargets(Candidates);
+    FilterTargets(Candidates, Avatar, GetMainTarget());
     for (size_t Index = Candidates.size(); Index-- > 0;)
     {
         AActor* Candidate = Candidates[Index];
@@ -569,25 +552,4 @@ bool UCombatFocusAbilityBase::UpdateEarlyBlendOut(float Offset)
 {
     bEarlyBlendOutTriggered = bCheckEarlyBlendOutDistance && !IsWithinHitDistance(true, Offset);
     return bEarlyBlendOutTriggered;
-}
-
-// The effects half's operations, neutral until that half lands.
-
-void UCombatFocusAbilityBase::CheckForInstaKill(AActor* Target) { bInstaKillRolled = false; }
-
-bool UCombatFocusAbilityBase::WillTargetDieAfterHit(AActor* Target) { return false; }
-
-void UCombatFocusAbilityBase::TryApplyFocusAbilityGameplayEffectToTarget(const FFocusAbilityGameplayEffect& Effect, const FGameplayAbilityTargetDataHandle& Target)
-{
-}
-
-float UCombatFocusAbilityBase::GetEffectDamageMultiplier(const FFocusAbilityGameplayEffect& Effect, int32 AbilityLevel) const { return 0.0f; }
-
-float UCombatFocusAbilityBase::GetFocusResistance(const AActor* Instigator, const AActor* Target) const { return 1.0f; }
-
-FGameplayEffectSpecHandle UCombatFocusAbilityBase::MakeActiveAbilityEffectSpecHandleBasic(const UFocusAbilityBase* Source, TSubclassOf<UGameplayEffect> EffectClass,
-                                                                                          UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor,
-                                                                                          float Duration, float Magnitude, float EffectDamageMultiplier)
-{
-    return FGameplayEffectSpecHandle();
 }

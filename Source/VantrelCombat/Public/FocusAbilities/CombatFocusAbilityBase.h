@@ -111,7 +111,7 @@ public:
                                                      float Magnitude, TSubclassOf<UGameplayEffect> ClassOverride, bool bOfflineCalc) const;
     // Applies the effect to the actor's own ability system and records the health or blood this ability charged
     // as the cost of the focus ability that last targeted it.
-    void ApplyActiveAbilityEffect(TSubclassOf<UGameplayEffect> EffectClass, AActor* Actor, int32 Level, float Magnitude, float DamageMultiplier);
+    virtual void ApplyActiveAbilityEffect(TSubclassOf<UGameplayEffect> EffectClass, AActor* Actor, int32 Level, float Magnitude, float DamageMultiplier);
 
 protected:
     // The basic spec, then the ability's tags (not on generic effects), the duration scaled for the target and
@@ -154,12 +154,11 @@ public:
     // The area's live NPCs that the ability may touch, the main target first; they replace the cached targets.
     std::vector<FTargetActorData> PrepareTargetMontages(EFocusAttackSequenceType SequenceType) override;
     bool ShouldUseAbilityFlowHook() const override { return !bEarlyBlendOutTriggered; }
-    std::vector<AActor*> CollectAffectedActors(const FGameplayAbilityTargetDataHandle& TargetData) const override;
     // The outcome for the main target (miss, insta-kill, death, hit) and its pair.
     FFocusCreatureMontagePair GetMontagePairForTarget(AActor* Target, bool bIsHit, bool& bOutFirst, bool& bOutPlayTargetMontageOnEvent,
                                                       EFocusAttackSequenceType& OutSequenceType) override;
     bool IsTargetableByAbilities(const AActor* Target) const override;
-    virtual bool UseBossOnlyEffectCheck() const { return bIsBlockedOnBosses; }
+    bool UseBossOnlyEffectCheck() const override { return bIsBlockedOnBosses; }
     // The target stands within MaxHitDistance (plus offset) of the avatar, its capsule counted.
     virtual bool IsWithinHitDistance(bool bForBlendOut, float Offset) const;
     virtual bool UpdateEarlyBlendOut(float Offset);
@@ -181,42 +180,6 @@ public:
     std::vector<FFocusCombatAttackCreatureMontageSet> AttackCreatureMontageSets;
     bool bIsBlockedOnBosses = false;
 
-    // Operations of the effects half that this half calls; neutral here until that half lands.
-    bool bInstaKillRolled = false;
-    void CheckForInstaKill(AActor* Target);
-    virtual bool WillTargetDieAfterHit(AActor* Target);
-    virtual FGameplayTagContainer GetNotifyHitTags() const { return FGameplayTagContainer(); }
-    void TryApplyFocusAbilityGameplayEffectToTarget(const FFocusAbilityGameplayEffect& Effect, const FGameplayAbilityTargetDataHandle& Target);
-    float GetEffectDamageMultiplier(const FFocusAbilityGameplayEffect& Effect, int32 AbilityLevel) const;
-    float GetFocusResistance(const AActor* Instigator, const AActor* Target) const;
-    static FGameplayEffectSpecHandle MakeActiveAbilityEffectSpecHandleBasic(const UFocusAbilityBase* Source, TSubclassOf<UGameplayEffect> EffectClass,
-                                                                            UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, float Duration,
-                                                                            float Magnitude, float EffectDamageMultiplier);
-    virtual FGameplayTagContainer GetTagsAppliedToEffect(const FGameplayEffectSpecHandle& Spec, const AActor* PlayerActor, bool bOfflineCalc) const
-    {
-        return FGameplayTagContainer();
-    }
-    virtual FGameplayTagContainer GetAbilityBlockingTags() const { return FGameplayTagContainer(); }
     // ==== end activation ====
 
-    // --- used by cf_kinds ---
-    // Applies the effect class to the actor's ability system at the level with the magnitude and damage
-    // multiplier; nothing without an ability system.
-    virtual void ApplyActiveAbilityEffect(TSubclassOf<UGameplayEffect> EffectClass, AActor* Actor, int32 Level, float Magnitude, float DamageMultiplier) {}
-    // Tags added to the asset tags, and to the granted tags, of every spec the ability makes (unless generic).
-    virtual FGameplayTagContainer GetTagsAppliedToEffect(const FGameplayEffectSpecHandle& Spec, const AActor* PlayerActor, bool bOfflineCalc) const { return {}; }
-    virtual const FGameplayTagContainer& GetTagsGrantedWithEffect() const
-    {
-        static const FGameplayTagContainer None;
-        return None;
-    }
-    // A spec of the effect class from the player actor's ability system, capturing the target, with the magnitude
-    // and damage multiplier; none without a class or the player's ability system.
-    static FGameplayEffectSpecHandle MakeActiveAbilityEffectSpecHandleBasic(const UFocusAbilityBase* Source, TSubclassOf<UGameplayEffect> EffectClass,
-                                                                           UAbilitySystemComponent* TargetAscComponent, AActor* PlayerActor, float Duration,
-                                                                           float Magnitude, float EffectDamageMultiplier)
-    {
-        return {};
-    }
-    // --- end used by cf_kinds ---
 };
