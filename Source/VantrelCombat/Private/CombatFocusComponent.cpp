@@ -4,7 +4,8 @@
 
 QS_IMPLEMENT_CLASS(UCombatFocusComponent, "VantrelCombat")
 
-UCombatFocusComponent::UCombatFocusComponent() = default;
+// Focus mode is the activation state, so the component starts inactive.
+UCombatFocusComponent::UCombatFocusComponent() { bAutoActivate = false; }
 
 void UCombatFocusComponent::BeginPlay()
 {
