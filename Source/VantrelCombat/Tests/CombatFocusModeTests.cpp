@@ -13,6 +13,7 @@
 #include "VantrelPlayerTags.h"
 
 #include <functional>
+#include <optional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -71,18 +72,16 @@ protected:
         Controller->CinematicCalls.clear();
     }
     // The slowdown this component asks for, if any.
-    const FActiveSlowdownData* ComponentSlowdown() const
+    std::optional<FActiveSlowdownData> ComponentSlowdown() const
     {
-        static FActiveSlowdownData Found;
         for (const auto& [Source, Data] : SlowMotion()->GetActiveSlowdowns())
         {
             if (Source == Component)
             {
-                Found = Data;
-                return &Found;
+                return Data;
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
     void EnterCombat()
     {
@@ -199,8 +198,8 @@ TEST_F(CombatFocusModeTest, TargetingSlowsTimeTurnsTheCameraToTheTargetAndEnters
         AActor* Viewed = Case.FocusTarget ? Case.FocusTarget : Player;
         Component->OnTargetingStarted();
 
-        const FActiveSlowdownData* Slowdown = ComponentSlowdown();
-        ASSERT_NE(Slowdown, nullptr);
+        const std::optional<FActiveSlowdownData> Slowdown = ComponentSlowdown();
+        ASSERT_TRUE(Slowdown.has_value());
         EXPECT_NEAR(Slowdown->TargetTimeDilation, 0.0001f, 1e-6f);
         EXPECT_FLOAT_EQ(Slowdown->SmoothDuration, 0.5f);
         EXPECT_FALSE(Slowdown->bIgnoreCameraTickCompensation);
@@ -247,7 +246,7 @@ TEST_F(CombatFocusModeTest, EndingTargetingTakesBackTheSlowdownTheCameraAndCinem
 
         Component->EndCombatFocus();
 
-        EXPECT_EQ(ComponentSlowdown(), nullptr);
+        EXPECT_FALSE(ComponentSlowdown().has_value());
         EXPECT_FALSE(FocusService()->bHidePlayerPending);
         EXPECT_FLOAT_EQ(FocusService()->HidePlayerDelay, 0.0f);
         EXPECT_FALSE(Player->IsHidden());
@@ -278,7 +277,7 @@ TEST_F(CombatFocusModeTest, TheNewFlowSlowsLessAndMovesTheCameraOnlyInTheOpenWor
         ClearRecords();
         Component->OnTargetingStarted();
 
-        ASSERT_NE(ComponentSlowdown(), nullptr);
+        ASSERT_TRUE(ComponentSlowdown().has_value());
         EXPECT_FLOAT_EQ(ComponentSlowdown()->TargetTimeDilation, 0.5f);
         EXPECT_TRUE(FocusService()->IsTargetingActive());
         EXPECT_FALSE(FocusService()->bHidePlayerPending);
@@ -296,7 +295,7 @@ TEST_F(CombatFocusModeTest, TheNewFlowSlowsLessAndMovesTheCameraOnlyInTheOpenWor
 
         ClearRecords();
         Component->EndCombatFocus();
-        EXPECT_EQ(ComponentSlowdown(), nullptr);
+        EXPECT_FALSE(ComponentSlowdown().has_value());
         EXPECT_FALSE(FocusService()->IsTargetingActive());
         EXPECT_THAT(Controller->CinematicCalls, ElementsAre(FCinematicCall{false, false, false, true, true}));
         if (bInCombat)
@@ -340,7 +339,7 @@ TEST_F(CombatFocusModeTest, TheEndOfCombatOrADialogueDuringTargetingClosesFocusM
         // The plan's finish (here empty) deactivates the component.
         Component->Deactivate();
 
-        EXPECT_EQ(ComponentSlowdown(), nullptr);
+        EXPECT_FALSE(ComponentSlowdown().has_value());
         EXPECT_EQ(BlockAbilities(), 0);
         EXPECT_EQ(BlockInteractions(), 0);
         EXPECT_FALSE(Player->IsHidden());
