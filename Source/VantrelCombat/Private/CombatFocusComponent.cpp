@@ -143,7 +143,8 @@ bool IsAoETargetAllowed(const UFocusAbilityBase& Ability, AActor* Actor)
 }
 } // namespace
 
-UCombatFocusComponent::UCombatFocusComponent() = default;
+// Focus mode is the activation state, so the component starts inactive.
+UCombatFocusComponent::UCombatFocusComponent() { bAutoActivate = false; }
 
 void UCombatFocusComponent::BeginPlay()
 {
@@ -754,5 +755,3 @@ void UCombatFocusComponent::ExecuteFinisherAbility(TSubclassOf<UFinisherAbilityB
     PlannedActions.push_back(std::move(Action));
     ExecutePlan();
 }
-
-void UCombatFocusComponent::EndCombatFocus() {}

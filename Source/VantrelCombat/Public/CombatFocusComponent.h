@@ -21,7 +21,9 @@
 
 class AActor;
 class UCombatComponentBase;
+class UCinematicSubsystem;
 class UCombatConfig;
+class UCombatSubsystem;
 class UFinisherAbilityBase;
 class UFocusAbilitiesSubsystem;
 class UFocusAbilityBase;
@@ -36,6 +38,8 @@ struct FPlannedAction
     QS_STRUCT(FPlannedAction)
     UFocusAbilityBase* Ability = nullptr;
     std::vector<AActor*> Targets;
+    // The item planning reserved for this action (unreflected); taking the action back releases exactly it.
+    FItemHandle ReservedItem = InvalidItemHandle;
 };
 
 QS_ENUM(EFocusAbilitiesMode, uint8, FocusCombatMode = 0, FocusOpenWorldMode = 1, None = 2)
@@ -99,6 +103,28 @@ public:
     void OnTargetingStarted();
     void Activate(bool bReset = false) override;
     void Deactivate() override;
+    // Ends focus targeting: the slowdown, the hide-player timer, the bindings that interrupt targeting, cinematic
+    // mode and the view target; executing a plan runs it before the first action.
+    void EndCombatFocus();
+
+private:
+    // Starts focus targeting: the slowdown, the bindings, the camera and cinematic mode.
+    void StartCombatFocus();
+    // Removes the bindings that interrupt targeting (the lock target, the end of combat, a dialogue).
+    void UnbindTargetingInterruptions();
+    // The owner's ability system as the set-up found it (null before begin play).
+    UVantrelAbilitySystemComponent* OwnerAbilitySystem() const;
+    // Whether the world's combat subsystem reports a fight (false without one).
+    bool IsInCombat() const;
+    // Adds one count of the tag unless the owner has it already; added ones are kept in AddedLooseTags.
+    void AddLooseTagIfMissing(const FGameplayTag& Tag);
+    FDelegateHandle DialogueStartedHandle;
+    // The combat component and subsystem whose events targeting is bound to, for the removal.
+    TWeakObjectPtr<UPlayerCombatComponent> BoundCombat;
+    TWeakObjectPtr<UCombatSubsystem> BoundCombatSubsystem;
+    TWeakObjectPtr<UCinematicSubsystem> BoundCinematics;
+
+public:
     // ==== end plan and mode ====
 
     // ==== set-up and execution ====
@@ -143,8 +169,6 @@ private:
     FGameplayEventData MakeFocusTargetEventData(const FPlannedAction& Action) const;
     // Skips the current action with one refund; the rest of the plan goes on.
     void SkipCurrentAction();
-    // Ends focus targeting (the focus-mode half builds it); run before a plan's first action.
-    void EndCombatFocus();
 
     FDelegateHandle AbilityHitCanceledHandle;
     // The charges each planned action was charged, by index; the running one's go to LastChargeCost.

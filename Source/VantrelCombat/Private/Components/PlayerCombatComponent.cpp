@@ -63,7 +63,11 @@ UPlayerCombatComponent::UPlayerCombatComponent()
     }
 }
 
-bool UPlayerCombatComponent::IsUntargetable() const { return Super::IsUntargetable() || bCombatFocusInUse; }
+bool UPlayerCombatComponent::IsUntargetable() const
+{
+    const UCombatFocusComponent* Focus = CombatFocusComponent.Get();
+    return Super::IsUntargetable() || (Focus && Focus->IsActive());
+}
 
 namespace
 {

@@ -63,8 +63,6 @@ public:
     std::map<ESpecialAttackType, UCombatAction*> SpecialDefenseActions;
     UCombatAction* OmniBlockAction = nullptr;
     ECombatModeType CurrentCombatMode = ECombatModeType::None;
-    // The combat focus component's in-use flag (set by the focus component while the player plans abilities).
-    bool bCombatFocusInUse = false;
     // Set by the combat end, cleared when the component is activated or deactivated.
     bool bCombatEnded = false;
     // The owner carries "Character.IsInCombat" (the auto-unequip flag).

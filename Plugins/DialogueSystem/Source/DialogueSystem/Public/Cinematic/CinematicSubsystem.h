@@ -40,6 +40,12 @@ public:
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 
+    // The player's focus targeting started or ended: the flag follows, and the implementation has the active
+    // dialogue and the active gameplay dialogues announce it.
+    virtual void NotifyTargetingStarted() { bTargeting = true; }
+    virtual void NotifyTargetingEnded() { bTargeting = false; }
+    bool IsTargeting() const { return bTargeting; }
+
     // Whether a cinematic plays now.
     virtual bool IsCinematicPlaying() const { return ActiveDialogue.IsValid(); }
     // False while no dialogue or cutscene plays.
@@ -50,4 +56,7 @@ public:
     virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
     // The character's priority in the current dialogue; none without a current dialogue or when it takes no part.
     virtual std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const { return std::nullopt; }
+
+protected:
+    bool bTargeting = false;
 };
