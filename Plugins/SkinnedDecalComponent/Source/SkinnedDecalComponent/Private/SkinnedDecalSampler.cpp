@@ -1,4 +1,5 @@
 #include "SkinnedDecalSampler.h"
+#include "SkinnedDecalComponentModule.h"
 #include "Animation/SkinnedMeshComponent.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
@@ -56,18 +57,12 @@ QS_IMPLEMENT_CLASS(USkinnedDecalSamplerSave, "SkinnedDecalComponent", [](auto& C
 
 namespace
 {
-// The plug-in's content is mounted under its own root, and its overlay material is loaded at start, since samplers
-// resolve it among loaded objects only.
 class FSkinnedDecalComponentModule : public IModuleInterface
 {
 public:
     void StartupModule() override
     {
-        FAssetRegistry::Get().MountContent("/SkinnedDecalComponent/", FPaths::Combine(FPaths::ProjectDir(), "Plugins/SkinnedDecalComponent/Content"));
-        if (!FContentLoader::LoadObject(FSoftObjectPath(USkinnedDecalSampler::DefaultOverlayMaterialPath)))
-        {
-            QS_LOG(LogSkinnedDecal, Warning, "The skinned decals' overlay material %s did not load", USkinnedDecalSampler::DefaultOverlayMaterialPath);
-        }
+        SkinnedDecalComponent::MountContentAndLoadOverlay(FPaths::Combine(FPaths::ProjectDir(), "Plugins/SkinnedDecalComponent/Content"));
     }
 };
 
@@ -84,6 +79,17 @@ FVector SafeDivide(const FVector& V, const FVector& Scale)
 } // namespace
 
 QS_IMPLEMENT_MODULE(FSkinnedDecalComponentModule, SkinnedDecalComponent)
+
+bool SkinnedDecalComponent::MountContentAndLoadOverlay(const FString& ContentDirectory)
+{
+    FAssetRegistry::Get().MountContent("/SkinnedDecalComponent/", ContentDirectory);
+    if (!FContentLoader::LoadObject(FSoftObjectPath(USkinnedDecalSampler::DefaultOverlayMaterialPath)))
+    {
+        QS_LOG(LogSkinnedDecal, Warning, "The skinned decals' overlay material %s did not load", USkinnedDecalSampler::DefaultOverlayMaterialPath);
+        return false;
+    }
+    return true;
+}
 
 // --- USkinnedDecalSampler ------------------------------------------------------------------------------------------
 
