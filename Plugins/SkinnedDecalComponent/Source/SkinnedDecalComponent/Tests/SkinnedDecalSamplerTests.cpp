@@ -26,6 +26,8 @@ public:
     int32 Value = 0;
 };
 } // namespace
+extern "C" void QSFuzzSkinnedDecalSamplerSave(const std::vector<uint8>& Bytes);
+
 QS_IMPLEMENT_CLASS(UOtherSlotRecord, "SkinnedDecalComponentTests", [](auto& C) { QS_PROPERTY(C, Value); })
 
 namespace
@@ -479,5 +481,30 @@ TEST_F(SkinnedDecalSamplerTest, PlacementComponentsDrawIntoTheirSlotAndFreeItWhe
     Instance->DestroyComponent();
     EXPECT_THAT(Sampler->GetSamplerState().EmptyIndexes, testing::ElementsAre(2));
     EXPECT_EQ(Sampler->GetDataTarget()->GetTexel(10, 0), Blank);
+}
+TEST_F(SkinnedDecalSamplerTest, TheFuzzReaderSurvivesDamagedRecords)
+{
+    auto* Record = FSaveGameStatics::CreateSaveGameObject<USkinnedDecalSamplerSave>();
+    Record->SamplerState.Decals[3] = FSkinnedDecalData{3, FVector(1, 2, 3), FVector(1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1), FVector(10, 1, 0)};
+    Record->SamplerState.DecalLocations = {FVector(), FVector(), FVector(), FVector(1, 2, 3)};
+    Record->SamplerState.EmptyIndexes = {1};
+    Record->SamplerState.LastDecalIndex = 3;
+    std::vector<uint8> Bytes;
+    ASSERT_TRUE(FSaveGameStatics::SaveGameToMemory(Record, Bytes));
+    QSFuzzSkinnedDecalSamplerSave(Bytes);
+    for (size_t Length = 0; Length < Bytes.size(); Length += 7)
+    {
+        QSFuzzSkinnedDecalSamplerSave(std::vector<uint8>(Bytes.begin(), Bytes.begin() + Length));
+    }
+    const FString Text(Bytes.begin(), Bytes.end());
+    for (const char* Digit : {"-", "9", "0"})
+    {
+        FString Damaged = Text;
+        for (size_t At = Damaged.find('3'); At != FString::npos; At = Damaged.find('3', At + 1))
+        {
+            Damaged[At] = Digit[0];
+        }
+        QSFuzzSkinnedDecalSamplerSave(std::vector<uint8>(Damaged.begin(), Damaged.end()));
+    }
 }
 } // namespace
