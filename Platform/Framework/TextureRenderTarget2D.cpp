@@ -122,7 +122,7 @@ void UKismetRenderingLibrary::DrawMaterialToRenderTarget(UObject* WorldContext, 
 UTextureRenderTarget2D* UKismetRenderingLibrary::CreateRenderTarget2D(UObject* WorldContext, int32 Width, int32 Height, ETextureRenderTargetFormat Format,
                                                                       FLinearColor ClearColor, bool bAutoGenerateMipMaps, bool bSupportUAVs)
 {
-    if (!WorldContext || Width < 1 || Height < 1)
+    if (!WorldContext || Width < 1 || Height < 1 || Width > MaxTextureDimension || Height > MaxTextureDimension)
     {
         return nullptr;
     }

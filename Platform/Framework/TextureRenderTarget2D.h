@@ -66,7 +66,10 @@ namespace UKismetRenderingLibrary
 {
 // Draws the material over the whole target; nothing without either.
 void DrawMaterialToRenderTarget(UObject* WorldContext, UTextureRenderTarget2D* Target, UMaterialInterface* Material);
-// A new target of that size and format, cleared to the colour; null for a size below 1 or without a world context.
+// The largest width or height of a texture.
+inline constexpr int32 MaxTextureDimension = 16384;
+// A new target of that size and format, cleared to the colour; null for a size below 1 or above
+// MaxTextureDimension, or without a world context.
 UTextureRenderTarget2D* CreateRenderTarget2D(UObject* WorldContext, int32 Width = 256, int32 Height = 256,
                                              ETextureRenderTargetFormat Format = ETextureRenderTargetFormat::RTF_RGBA16f,
                                              FLinearColor ClearColor = FLinearColor::Black(), bool bAutoGenerateMipMaps = false,

@@ -263,7 +263,7 @@ bool USkinnedDecalSampler::DrawSlot(int32 Index, const FSkinnedDecalData* Data)
     for (int32 Texel = 0; Texel < 5; ++Texel)
     {
         // A line of thickness 1 at x covers texel column x - 1.
-        const double X = double(5 * Index + Texel + 1);
+        const double X = double(5 * int64(Index) + Texel + 1);
         Canvas->K2_DrawLine(FVector2D(X, 0.0), FVector2D(X, 1.0), 1.0f, TexelColour(Texels[Texel]));
     }
     UKismetRenderingLibrary::EndDrawCanvasToRenderTarget(this, Context);
@@ -316,7 +316,7 @@ void USkinnedDecalSampler::SetDecalParameters(UMaterialInstanceDynamic* Material
 
 bool USkinnedDecalSampler::ValidateSamplerState(const FSkinnedDecalSamplerState& State, int32 InMaxDecals, FString& OutError)
 {
-    const int32 Max = InMaxDecals < 1 ? 1 : InMaxDecals;
+    const int32 Max = std::clamp(InMaxDecals, 1, MaxSlotsPerTexture);
     auto Refuse = [&OutError](FString Error) {
         OutError = std::move(Error);
         return false;
@@ -367,7 +367,7 @@ bool USkinnedDecalSampler::ValidateSamplerState(const FSkinnedDecalSamplerState&
 bool USkinnedDecalSampler::SetSamplerState(const FSkinnedDecalSamplerState& State)
 {
     FString Error;
-    if (!ValidateSamplerState(State, MaxDecals, Error))
+    if (!ValidateSamplerState(State, GetMaxDecals(), Error))
     {
         QS_LOG(LogSkinnedDecal, Error, "%s: the decal state is refused: %s", GetName().c_str(), Error.c_str());
         return false;

@@ -8,7 +8,10 @@
 #include "Framework/MaterialInterface.h"
 #include "Object/SoftObjectPtr.h"
 #include "SaveGame/SaveGame.h"
+#include "Framework/TextureRenderTarget2D.h"
 #include "SkinnedDecalTypes.h"
+
+#include <algorithm>
 
 #include <functional>
 
@@ -64,8 +67,10 @@ public:
     void UpdateAllDecals();
     void UpdateInstance(USkinnedDecalInstance* Instance);
 
-    // The slot count in use: MaxDecals, at least 1.
-    int32 GetMaxDecals() const { return MaxDecals < 1 ? 1 : MaxDecals; }
+    // The most slots a data texture holds (five texels each).
+    static constexpr int32 MaxSlotsPerTexture = UKismetRenderingLibrary::MaxTextureDimension / 5;
+    // The slot count in use: MaxDecals, at least 1 (it is a modulus) and at most what a texture holds.
+    int32 GetMaxDecals() const { return std::clamp(MaxDecals, 1, MaxSlotsPerTexture); }
 
     // Queues a call to run once at the start of the first SpawnDecal (in queueing order); after that it runs at
     // once. The queue is the first-spawn hook's (OnFirstSpawn).

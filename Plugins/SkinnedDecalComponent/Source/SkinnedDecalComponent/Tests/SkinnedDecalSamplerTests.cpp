@@ -144,6 +144,15 @@ TEST_F(SkinnedDecalSamplerTest, ChoosesSlotsAndRejectsCloseDecals)
          {{FSpawnOp{At(1), 4}, 4}, {FSpawnOp{At(2), 90}, 90}, {FRemoveOp{4}}, {FSpawnOp{At(3)}, 0}}, 0, 1},
         {"MaxDecals below 1 counts as 1", 0, 0.0f, {{FSpawnOp{At(1)}, 0}, {FSpawnOp{At(2)}, 0}, {FSpawnOp{At(3), 1}, 1}}, 0, 1},
     };
+    // More slots than a texture holds count as the most it holds.
+    USkinnedDecalSampler* Huge = NewSampler();
+    Huge->MaxDecals = 2000000000;
+    const int32 Most = USkinnedDecalSampler::MaxSlotsPerTexture;
+    EXPECT_EQ(Spawn(At(1), 1999999999, Huge), 1999999999);
+    EXPECT_EQ(Spawn(At(2), Most, Huge), Most);
+    EXPECT_EQ(Spawn(At(3), Most - 1, Huge), Most - 1);
+    EXPECT_EQ(Huge->GetDataTarget()->SizeX, 5 * Most);
+    EXPECT_EQ(Huge->GetDataTarget()->GetTexel(5 * Most - 1, 0), FLinearColor(8.0f, 2.0f, 0.0f, 1.0f));
     for (const FSlotCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
