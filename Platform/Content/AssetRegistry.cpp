@@ -88,6 +88,35 @@ FString FAssetRegistry::GetContentRoot() const { return RootOverride ? *RootOver
 
 void FAssetRegistry::Rescan() { bScanned = false; }
 
+void FAssetRegistry::MountContent(std::string_view MountPoint, std::string_view Directory)
+{
+    FString Mount(MountPoint);
+    if (Mount.empty() || Mount.front() != '/')
+    {
+        Mount.insert(Mount.begin(), '/');
+    }
+    if (Mount.back() != '/')
+    {
+        Mount.push_back('/');
+    }
+    if (Mount.size() < 3 || QS::EqualsIgnoreCase(Mount, GameMount))
+    {
+        QS_LOG(LogContent, Warning, "Asset registry: %s cannot be mounted", Mount.c_str());
+        return;
+    }
+    for (auto& [Existing, ExistingDirectory] : Mounts)
+    {
+        if (QS::EqualsIgnoreCase(Existing, Mount))
+        {
+            ExistingDirectory = FString(Directory);
+            bScanned = false;
+            return;
+        }
+    }
+    Mounts.emplace_back(Mount, FString(Directory));
+    bScanned = false;
+}
+
 void FAssetRegistry::EnsureScanned()
 {
     const FString Root = GetContentRoot();
@@ -98,6 +127,15 @@ void FAssetRegistry::EnsureScanned()
     bScanned = true;
     ScannedRoot = Root;
     Entries.clear();
+    ScanDirectory(Root, GameMount);
+    for (const auto& [Mount, Directory] : Mounts)
+    {
+        ScanDirectory(Directory, Mount);
+    }
+}
+
+void FAssetRegistry::ScanDirectory(const FString& Root, std::string_view Mount)
+{
     std::error_code Ec;
     fs::recursive_directory_iterator It(fs::path(Root), fs::directory_options::skip_permission_denied, Ec);
     if (Ec)
@@ -122,7 +160,7 @@ void FAssetRegistry::EnsureScanned()
         {
             continue;
         }
-        const FString PackageName = FString(GameMount) + Relative;
+        const FString PackageName = FString(Mount) + Relative;
         auto Entry = std::make_unique<FEntry>();
         Entry->File = File.string();
         const size_t Slash = PackageName.rfind('/');

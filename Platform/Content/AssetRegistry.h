@@ -64,6 +64,10 @@ public:
     // Back to the project's content directory.
     void ClearContentRoot();
     FString GetContentRoot() const;
+    // Mounts a further content directory under its own root ("/MyPlugin/": the package "/MyPlugin/M_X" is
+    // <Directory>/M_X.json), as a plug-in's content is; mounting the same root again moves it. "/Game/" cannot be
+    // mounted.
+    void MountContent(std::string_view MountPoint, std::string_view Directory);
     // Reads the file list again (documents added or removed on disk).
     void Rescan();
     // The file list is read synchronously on first use, so the registry is never still loading.
@@ -95,10 +99,13 @@ private:
     void EnsureScanned();
     const FAssetData& Describe(FEntry& Entry);
     FEntry* FindEntry(std::string_view PackageName);
+    void ScanDirectory(const FString& Root, std::string_view Mount);
 
     std::optional<FString> RootOverride;
     FString ScannedRoot;
     bool bScanned = false;
     // By lower-case package name, so that a path's sub-paths are a contiguous range.
     std::map<FString, std::unique_ptr<FEntry>> Entries;
+    // Further roots and their directories, in mounting order.
+    std::vector<std::pair<FString, FString>> Mounts;
 };

@@ -3,6 +3,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 // Members in this order, so that a key can be written [Time, Value].
@@ -47,7 +48,63 @@ QS_IMPLEMENT_STRUCT(FRuntimeFloatCurve, "Engine", [](auto& S) {
     QS_PROPERTY(S, ExternalCurve);
 })
 
+// The own curves are set by code; content names an external curve.
+QS_IMPLEMENT_STRUCT(FRuntimeVectorCurve, "Engine", [](auto& S) { QS_PROPERTY(S, ExternalCurve); })
+
+const FRichCurve* FRuntimeVectorCurve::GetRichCurveConst(int32 Index) const
+{
+    if (Index < 0 || Index > 2)
+    {
+        return nullptr;
+    }
+    if (ExternalCurve)
+    {
+        const FRichCurve* External[3] = {&ExternalCurve->FloatCurvesX, &ExternalCurve->FloatCurvesY, &ExternalCurve->FloatCurvesZ};
+        return External[Index];
+    }
+    return &VectorCurves[Index];
+}
+
+FRichCurve* FRuntimeVectorCurve::GetRichCurve(int32 Index) { return const_cast<FRichCurve*>(GetRichCurveConst(Index)); }
+
+FVector FRuntimeVectorCurve::GetValue(float InTime) const
+{
+    return FVector(GetRichCurveConst(0)->Eval(InTime), GetRichCurveConst(1)->Eval(InTime), GetRichCurveConst(2)->Eval(InTime));
+}
+
 // --- FRichCurve -------------------------------------------------------------------------------------------------
+
+int32 FRichCurve::UpdateOrAddKey(float Time, float Value, bool bUnwindRotation, float KeyTimeTolerance)
+{
+    const float Tolerance = std::isfinite(KeyTimeTolerance) ? std::fabs(KeyTimeTolerance) : 0.0f;
+    for (size_t Index = 0; Index < Keys.size(); ++Index)
+    {
+        if (std::fabs(Keys[Index].Time - Time) <= Tolerance)
+        {
+            Keys[Index].Value = Value;
+            return int32(Index);
+        }
+        if (Keys[Index].Time > Time)
+        {
+            break;
+        }
+    }
+    const int32 Added = AddKey(Time, Value);
+    if (bUnwindRotation && Added > 0 && std::isfinite(Value))
+    {
+        const float Previous = Keys[size_t(Added) - 1].Value;
+        float& NewValue = Keys[size_t(Added)].Value;
+        while (NewValue - Previous > 180.0f)
+        {
+            NewValue -= 360.0f;
+        }
+        while (NewValue - Previous < -180.0f)
+        {
+            NewValue += 360.0f;
+        }
+    }
+    return Added;
+}
 
 int32 FRichCurve::AddKey(float Time, float Value, ERichCurveInterpMode InterpMode)
 {

@@ -30,6 +30,9 @@ struct FRichCurve
 
     // Inserts a key in time order (after keys of the same time); answers its index.
     int32 AddKey(float Time, float Value, ERichCurveInterpMode InterpMode = ERichCurveInterpMode::RCIM_Linear);
+    // Sets the value of the first key within the tolerance of the time, or adds a key there; answers its index.
+    // With bUnwindRotation the value (degrees) is moved by whole turns to lie within half a turn of the key before.
+    int32 UpdateOrAddKey(float Time, float Value, bool bUnwindRotation = false, float KeyTimeTolerance = 0.0001f);
     float Eval(float Time, float DefaultValue = 0.0f) const;
     // The times of the first and last keys (0, 0 when empty).
     void GetTimeRange(float& MinTime, float& MaxTime) const;
@@ -91,4 +94,19 @@ struct FRuntimeFloatCurve
 
     const FRichCurve* GetRichCurveConst() const { return ExternalCurve ? &ExternalCurve->FloatCurve : &EditorCurveData; }
     FRichCurve* GetRichCurve() { return ExternalCurve ? &ExternalCurve->FloatCurve : &EditorCurveData; }
+};
+
+// Three curves (X, Y, Z) held by value, or a vector curve asset used in their place when one is set.
+struct FRuntimeVectorCurve
+{
+    QS_STRUCT(FRuntimeVectorCurve)
+
+    FRichCurve VectorCurves[3];
+    UCurveVector* ExternalCurve = nullptr;
+
+    // Each component from the external curve when set, else from the own curves (0 for an empty curve).
+    FVector GetValue(float InTime) const;
+    // The curve of a component (0 to 2) that is evaluated: the external curve's when set; null for another index.
+    FRichCurve* GetRichCurve(int32 Index);
+    const FRichCurve* GetRichCurveConst(int32 Index) const;
 };

@@ -1,8 +1,47 @@
 #include "Framework/Canvas.h"
+#include "Framework/TextureRenderTarget2D.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UCanvas, "Engine")
 
 bool FDebugDisplayInfo::IsDisplayOn(FName Category) const { return std::find(Categories.begin(), Categories.end(), Category) != Categories.end(); }
+
+void UCanvas::K2_DrawLine(FVector2D ScreenPositionA, FVector2D ScreenPositionB, float Thickness, FLinearColor RenderColor)
+{
+    UTextureRenderTarget2D* Target = RenderTarget;
+    const FVector2D Delta = ScreenPositionB - ScreenPositionA;
+    const double Length = Delta.Size();
+    if (!Target || !(Length > 0.0) || !std::isfinite(Length))
+    {
+        return;
+    }
+    ++Target->CanvasDrawCount;
+    const double HalfWidth = std::max(1.0, double(std::isfinite(Thickness) ? Thickness : 1.0f)) * 0.5;
+    const FVector2D Along = Delta * (1.0 / Length);
+    // The right-hand normal in screen space (x right, y down): for a line drawn downwards it points to -x.
+    const FVector2D Across(-Along.Y, Along.X);
+    const double MinX = std::min(ScreenPositionA.X, ScreenPositionB.X) - HalfWidth;
+    const double MaxX = std::max(ScreenPositionA.X, ScreenPositionB.X) + HalfWidth;
+    const double MinY = std::min(ScreenPositionA.Y, ScreenPositionB.Y) - HalfWidth;
+    const double MaxY = std::max(ScreenPositionA.Y, ScreenPositionB.Y) + HalfWidth;
+    const int32 X0 = int32(std::clamp(std::floor(MinX), -1.0, double(Target->SizeX)));
+    const int32 X1 = int32(std::clamp(std::ceil(MaxX), -1.0, double(Target->SizeX)));
+    const int32 Y0 = int32(std::clamp(std::floor(MinY), -1.0, double(Target->SizeY)));
+    const int32 Y1 = int32(std::clamp(std::ceil(MaxY), -1.0, double(Target->SizeY)));
+    for (int32 Y = std::max(Y0, 0); Y < std::min(Y1 + 1, Target->SizeY); ++Y)
+    {
+        for (int32 X = std::max(X0, 0); X < std::min(X1 + 1, Target->SizeX); ++X)
+        {
+            const FVector2D Centre = FVector2D(X + 0.5, Y + 0.5) - ScreenPositionA;
+            const double T = Centre.X * Along.X + Centre.Y * Along.Y;
+            const double D = Centre.X * Across.X + Centre.Y * Across.Y;
+            if (T >= 0.0 && T <= Length && D > -HalfWidth && D <= HalfWidth)
+            {
+                Target->WriteTexel(X, Y, RenderColor);
+            }
+        }
+    }
+}

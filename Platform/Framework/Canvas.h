@@ -2,6 +2,7 @@
 // The HUD's debug canvas: nothing is drawn headless, so each line of text is recorded with its colour for tests
 // and tools to read. FDebugDisplayInfo is the set of "showdebug" categories switched on for a frame.
 #include "Core/Color.h"
+#include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
 
@@ -35,11 +36,19 @@ private:
     std::vector<FLine> Lines;
 };
 
+class UTextureRenderTarget2D;
+
 class UCanvas : public UObject
 {
     QS_CLASS(UCanvas, UObject)
 public:
     FDisplayDebugManager DisplayDebugManager;
+
+    // A line of the thickness (at least 1), in pixels of the render target the canvas is open on (none: nothing is
+    // drawn). A texel is covered when its centre lies on the segment's span and within half the thickness across
+    // it, the far edge excluded: a vertical line of thickness 1 at x covers column x - 1.
+    void K2_DrawLine(FVector2D ScreenPositionA, FVector2D ScreenPositionB, float Thickness = 1.0f, FLinearColor RenderColor = FLinearColor::White());
+    UTextureRenderTarget2D* RenderTarget = nullptr;
 };
 
 struct FDebugDisplayInfo

@@ -10,6 +10,17 @@ QS_IMPLEMENT_CLASS(UMeshComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, OverrideMaterials);
 })
 
+UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* ParentMaterial, UObject* InOuter)
+{
+    if (!ParentMaterial)
+    {
+        return nullptr;
+    }
+    auto* Dynamic = NewObject<UMaterialInstanceDynamic>(InOuter ? InOuter : ParentMaterial->GetOuter());
+    Dynamic->Parent = ParentMaterial;
+    return Dynamic;
+}
+
 UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
 {
     return ElementIndex >= 0 && size_t(ElementIndex) < OverrideMaterials.size() ? OverrideMaterials[size_t(ElementIndex)] : nullptr;

@@ -35,6 +35,8 @@ public:
     UMaterialInterface* OverlayMaterial = nullptr;
     // The materials of the mesh's elements, by element index (none where an element has none).
     UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    // The number of material slots (elements) of the mesh.
+    int32 GetNumMaterials() const { return int32(OverrideMaterials.size()); }
     void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
     // The element's dynamic instance, made from its material on first use and drawn from then on; null for an
     // element without a material.

@@ -27,6 +27,8 @@ void ReadSomeValues(FSaveReaderImpl& Reader)
 // The game's record readers join where the binary links them (the fuzz target, the game module's tests); the
 // save reader's own tests run without them.
 extern "C" [[gnu::weak]] void QSFuzzGameSaveRecords(SaveArchiveBase& Reader);
+// Records kept in save-game slots of their own read the same bytes as a slot's document.
+extern "C" [[gnu::weak]] void QSFuzzSkinnedDecalSamplerSave(const std::vector<uint8>& Bytes);
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
@@ -41,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     // The same bytes as a slot's rename journal, which every slot operation reads before it acts.
     FString Reason;
     IsWholeSaveJournal(*Bytes, "Slot", Reason);
+    if (QSFuzzSkinnedDecalSamplerSave)
+    {
+        QSFuzzSkinnedDecalSamplerSave(*Bytes);
+    }
     FSaveReaderImpl Reader(Bytes, Scratch);
     if (!Reader.Open())
     {

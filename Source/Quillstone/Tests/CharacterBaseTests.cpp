@@ -230,7 +230,7 @@ TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAnd
     EXPECT_EQ(Character->GetOstraCharacterMovement(), Character->GetCharacterMovement());
     ASSERT_NE(Character->CharacterAttributeSet, nullptr);
     EXPECT_EQ(Character->CharacterAttributeSet->GetName(), "CharacterAttributeSet");
-    EXPECT_EQ(Character->SkinnedDecalSampler->bEnabled, true);
+    EXPECT_EQ(Character->SkinnedDecalSampler->EnableSaveGame, true);
     EXPECT_EQ(Character->HeldObjectRoot->GetAttachParent(), Cast<USceneComponent>(Character->GetMesh()));
     EXPECT_EQ(Character->AkComponent->GetAttachParent(), Character->GetRootComponent());
 
@@ -517,18 +517,24 @@ TEST_F(CharacterBaseTest, LayersNeedALocomotionAnimInstanceAndPendingCallbacksRu
 TEST_F(CharacterBaseTest, SmallActionsDecalsRefreshesBudgetAndJumps)
 {
     auto* Character = Spawn();
-    // Equal bounds always spawn that decal.
+    // Equal bounds always spawn that decal (as the sub-image), each into a new slot.
+    USkinnedDecalSampler* Sampler = Character->SkinnedDecalSampler;
+    Sampler->MinDecalDistance = 0.0f;
+    Sampler->BlendMode = ESkinnedDecalBlendMode::Material;
+    Character->GetMesh()->SetMaterial(0, NewObject<UMaterialInterface>(Character));
     for (int32 Draw = 0; Draw < 5; ++Draw)
     {
         Character->SpawnSkinnedDecalFromPoint(FVector(10.0, 0.0, 0.0), 4.0f, 2, 2);
     }
-    ASSERT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.size(), 5u);
-    for (const FSkinnedDecalRequest& Decal : Character->SkinnedDecalSampler->SpawnedDecals)
+    const std::map<int32, FSkinnedDecalData> Decals = Sampler->GetSamplerState().Decals;
+    ASSERT_EQ(Decals.size(), 5u);
+    for (const auto& [Slot, Decal] : Decals)
     {
-        EXPECT_EQ(Decal.DecalIndex, 2);
+        EXPECT_EQ(Decal.Info.X, 4.0) << Slot;
+        EXPECT_EQ(Decal.Info.Y, 2.0) << Slot;
     }
     Character->SpawnSkinnedDecalFromPoint(FVector(), 1.0f, 5, 3);
-    EXPECT_EQ(Character->SkinnedDecalSampler->SpawnedDecals.back().DecalIndex, 5);
+    EXPECT_EQ(Sampler->GetSamplerState().Decals.at(5).Info.Y, 5.0);
 
     // Several refresh requests in one frame refresh once, on the next tick.
     Character->Refreshes = 0;

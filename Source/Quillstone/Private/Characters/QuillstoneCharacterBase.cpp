@@ -95,7 +95,7 @@ AQuillstoneCharacterBase::AQuillstoneCharacterBase()
     InventoryComponent = CreateDefaultSubobject<UInventoryComponent>("Inventory Component");
     MotionWarpingComponent = CreateDefaultSubobject<UMotionWarpingComponent>("MotionWarpingComponent");
     SkinnedDecalSampler = CreateDefaultSubobject<USkinnedDecalSampler>("SkinnedDecalSampler");
-    SkinnedDecalSampler->bEnabled = true;
+    SkinnedDecalSampler->EnableSaveGame = true;
     WoundContainerComponent = CreateDefaultSubobject<UWoundContainerComponent>("Wound Container Component");
     HeldObjectRoot = CreateDefaultSubobject<USceneComponent>("HeldObjectRoot");
     if (USkeletalMeshComponent* Mesh = GetMesh())
@@ -798,7 +798,8 @@ FVector AQuillstoneCharacterBase::SpawnSkinnedDecalFromPoint(const FVector& Poin
     }
     if (SkinnedDecalSampler)
     {
-        SkinnedDecalSampler->SpawnDecal(Location, Direction.Rotation(), Socket, Size, Index);
+        // The index picks the sub-image; the sampler chooses the slot.
+        SkinnedDecalSampler->SpawnDecal(Location, Direction.Rotation().Quaternion(), Socket, Size, Index, -1, false);
     }
     return Location;
 }
@@ -862,7 +863,7 @@ void AQuillstoneCharacterBase::SetCinematicMode(bool bInCinematicMode)
     AQuillstoneCommonCharacterBase::SetCinematicMode(bInCinematicMode);
     if (bChanged && bInCinematicMode && SkinnedDecalSampler)
     {
-        SkinnedDecalSampler->RefreshForCinematicMode();
+        SkinnedDecalSampler->UpdateAllDecals();
     }
 }
 

@@ -450,6 +450,14 @@ public:
     void SetComboWindow(bool bOpen, bool bCheckRequirements);
     void SetInvincible(bool bInvincible);
 
+    // --- animation notifies ---
+    // Hides the character and makes it invincible, or shows it again; with bPassThrowPawns it also passes through
+    // pawns for as long.
+    void SetCharacterInvisibility(bool bInvisible, bool bPassThrowPawns);
+    // The capsule passes through pawns while true; false undoes it.
+    void SetPassThroughPawns(bool bPass);
+    // --- end animation notifies ---
+
     // --- reflected properties, in declaration order ---
     std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
     TSubclassOf<AActor> AttackTargetFilterClass;

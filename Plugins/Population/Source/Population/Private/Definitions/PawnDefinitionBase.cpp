@@ -3,6 +3,7 @@
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Animation/AnimMontage.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
@@ -19,6 +20,7 @@ QS_IMPLEMENT_CLASS(UCommunityNPCDefinitionBase, "Population", [](auto& C) {
     QS_PROPERTY(C, bIsBoss);
     QS_PROPERTY(C, BodyType);
     QS_PROPERTY(C, SpawnMontage);
+    QS_PROPERTY(C, BloodVFXToReplaceInVantrelAnimNotifies);
 })
 
 void UPawnDefinitionBase::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const { NotifyDefinedNPC(Pawn); }

@@ -5,7 +5,10 @@
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <map>
+
 class UAnimMontage;
+class UNiagaraSystem;
 
 class UCommunityNPCDefinitionBase : public UPawnDefinitionBase
 {
@@ -24,6 +27,8 @@ public:
     FName BodyType = FName("Man");
     // Played when the NPC appears in view, unless its community row names its own.
     TSoftObjectPtr<UAnimMontage> SpawnMontage;
+    // Blood effects that the animation module's blood notifies play instead for NPCs of this definition.
+    std::map<UNiagaraSystem*, UNiagaraSystem*> BloodVFXToReplaceInVantrelAnimNotifies;
 
     // The pawn class and the body type onto the stub.
     void ApplyToStub(UActorStub& Stub) const override;
