@@ -82,7 +82,7 @@ class UCombatFocusTestAbility : public UCombatFocusAbilityBase
     QS_CLASS(UCombatFocusTestAbility, UCombatFocusAbilityBase)
 public:
     void OnHit() override { ++Hits; }
-    bool WillTargetDieAfterHit(AActor* Target) override { return bTargetDies; }
+    bool WillTargetDieAfterHit(AActor* Target) const override { return bTargetDies; }
     float GetUnguardedHealthCost(const UAbilitySystemComponent* AbilitySystem, bool bPreviewModeOnly) const override { return ReflectCost; }
     FGameplayTagContainer GetNotifyHitTags() const override { return NotifyHitTags; }
     int32 Hits = 0;
