@@ -52,6 +52,8 @@ class UAnimNotify : public UObject
     QS_CLASS(UAnimNotify, UObject)
 public:
     virtual void Notify(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) {}
+    // The name editors and debug lists show: the class's name unless a subclass says otherwise.
+    virtual FString GetNotifyName() const;
 };
 
 // What the play-montage notifies hand the anim instance's OnPlayMontageNotifyBegin/End.

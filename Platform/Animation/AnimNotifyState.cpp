@@ -19,6 +19,7 @@ QS_IMPLEMENT_CLASS(UAnimNotifyState, "Engine")
 QS_IMPLEMENT_CLASS(UAnimNotify_PlayMontageNotify, "Engine", [](auto& C) { QS_PROPERTY(C, NotifyName); })
 QS_IMPLEMENT_CLASS(UAnimNotify_PlayMontageNotifyWindow, "Engine", [](auto& C) { QS_PROPERTY(C, NotifyName); })
 
+FString UAnimNotify::GetNotifyName() const { return GetClass()->GetName(); }
 FString UAnimNotifyState::GetNotifyName() const { return GetClass()->GetName(); }
 
 FBranchingPointNotifyPayload MakePlayMontageNotifyPayload(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation,

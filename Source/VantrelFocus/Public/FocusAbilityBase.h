@@ -147,6 +147,9 @@ public:
     virtual bool CanBindToQuickslot() const { return !IsAbilityPassive(); }
     virtual bool ShouldBeDisplayedInChargeSlot() const { return true; }
     virtual bool ShouldUseAbilityFlowHook() const { return true; }
+    // The sword comes back once the ability's animations are done (the stow notify asks while the ability runs);
+    // nothing by default.
+    virtual void RequestRestoreSwordFight() {}
     virtual bool GetShouldNotifyNpcsAboutAbilityStarted() const { return true; }
     virtual bool WasAnyEffectApplied() const { return bAnyEffectApplied; }
     // The chance, 0 to 1, that the combat focus component waives a planned use's health cost.

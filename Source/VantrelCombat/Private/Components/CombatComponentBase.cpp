@@ -1247,6 +1247,7 @@ void UCombatComponentBase::ResetActionState()
     }
     bRootMotionScalingEnabled = false;
     bOverrideAnimRootMotion = false;
+    SetCharacterInvisibility(false, true);
     bCharacterInvisible = false;
     if (bInvincibleFromNotify)
     {

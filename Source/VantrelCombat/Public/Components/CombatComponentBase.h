@@ -446,6 +446,27 @@ public:
     void SetComboWindow(bool bOpen, bool bCheckRequirements);
     void SetInvincible(bool bInvincible);
 
+    // --- animation notifies ---
+    // Hides the character (its visible meshes, its weapons and those of its agent's equipment) and makes it
+    // invincible ("Effect.Invincibility", one count however often it is asked), or shows it again; with
+    // bPassThrowPawns it also passes through pawns for as long. Nothing without an owner character.
+    void SetCharacterInvisibility(bool bInvisible, bool bPassThrowPawns);
+    // The capsule overlaps pawns (channel 19) and the static world and the character flies, raising
+    // CollisionSuspensionCount once; false undoes it, back to the default movement mode, and only after a true.
+    void SetPassThroughPawns(bool bPass);
+    // Strikes, as the open window's weapon would, every actor around the owner within Radius, within
+    // MaxAngleDegrees of its horizontal facing on either side and within MaxZDifference in height.
+    void PerformSphereAbilityHit(float Radius, float MaxAngleDegrees, float MaxZDifference);
+    // A kill notify on a montage of a stub-driven NPC: its agent (alive, and in combat unless bKillOutsideOfCombat)
+    // dies without a death montage, and NotifyKilledDuringMontage is raised.
+    void OnKillMeNotify(bool bKillOutsideOfCombat);
+    // Lock-on following holds while any pause is asked (counted, so overlapping windows balance).
+    virtual void SetLockTargetFollowingPaused(bool bPaused);
+    bool IsLockTargetFollowingPaused() const { return LockTargetFollowingPauses > 0; }
+    bool bPassingThroughPawns = false;
+    int32 LockTargetFollowingPauses = 0;
+    // --- end animation notifies ---
+
     // --- reflected properties, in declaration order ---
     std::vector<TSubclassOf<UGameplayEffect>> ComponentActiveGameplayEffects;
     TSubclassOf<AActor> AttackTargetFilterClass;
