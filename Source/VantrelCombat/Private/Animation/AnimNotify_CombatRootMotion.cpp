@@ -128,7 +128,11 @@ void UAnimNotifyState_ScaleNPC::NotifyBegin(USkeletalMeshComponent* MeshComp, UA
     {
         return;
     }
-    Focus->ScaleNPCSavedScale = MeshComp->GetRelativeTransform().GetScale3D();
+    // A state that opens while another scales the mesh keeps the scale from before the first.
+    if (Focus->ScaleNPCOpenStates++ == 0)
+    {
+        Focus->ScaleNPCSavedScale = MeshComp->GetRelativeTransform().GetScale3D();
+    }
     Focus->ScaleNPCInTimeLeft = ScalingTime;
     Focus->ScaleNPCOutTimeLeft = ScalingTime;
     Focus->ScaleNPCHoldTimeLeft = TotalDuration - ScalingTime;
@@ -160,7 +164,8 @@ void UAnimNotifyState_ScaleNPC::NotifyTick(USkeletalMeshComponent* MeshComp, UAn
 
 void UAnimNotifyState_ScaleNPC::NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase*, const FAnimNotifyEventReference&)
 {
-    if (UFocusAbilitiesSubsystem* Focus = FocusOf(MeshComp))
+    UFocusAbilitiesSubsystem* Focus = FocusOf(MeshComp);
+    if (Focus && Focus->ScaleNPCOpenStates > 0 && --Focus->ScaleNPCOpenStates == 0)
     {
         MeshComp->SetRelativeScale3D(Focus->ScaleNPCSavedScale);
     }

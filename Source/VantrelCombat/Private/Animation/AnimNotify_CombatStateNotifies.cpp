@@ -60,7 +60,7 @@ namespace
 {
 AActor* OwnerOf(const USkeletalMeshComponent* MeshComp) { return MeshComp ? MeshComp->GetOwner() : nullptr; }
 
-UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return Actor ? GetAbilitySystemComponentFromActor(Actor, true) : nullptr; }
+UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return Actor ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true) : nullptr; }
 
 bool Carries(const AActor* Actor, const FGameplayTag& Tag)
 {
@@ -245,11 +245,36 @@ void UAnimNotifyState_PauseLockTargetFollowing::NotifyEnd(USkeletalMeshComponent
     }
 }
 
+namespace
+{
+// The weapon each open replace state took from its owner's slot, in begin order. Shared by all the states, since
+// overlapping ones on one owner hand the saved weapon on; gone owners drop out. Game thread only.
+struct FReplacedWeapon
+{
+    TWeakObjectPtr<AActor> Owner;
+    const UAnimNotifyState_ReplaceWeapons* Notify = nullptr;
+    FGameplayTag Slot;
+    UClass* Saved = nullptr;
+};
+
+std::vector<FReplacedWeapon>& ReplacedWeapons()
+{
+    static std::vector<FReplacedWeapon> Entries;
+    std::erase_if(Entries, [](const FReplacedWeapon& Entry) { return !Entry.Owner.IsValid(); });
+    return Entries;
+}
+
+auto FindReplaced(std::vector<FReplacedWeapon>& Entries, const UAnimNotifyState_ReplaceWeapons* Notify, const AActor* Owner)
+{
+    return std::find_if(Entries.begin(), Entries.end(), [&](const FReplacedWeapon& Entry) { return Entry.Notify == Notify && Entry.Owner.Get() == Owner; });
+}
+} // namespace
+
 UClass* UAnimNotifyState_ReplaceWeapons::GetSavedWeaponClass(const AActor* Owner) const
 {
-    const auto Found = std::find_if(SavedWeaponClasses.begin(), SavedWeaponClasses.end(),
-                                    [Owner](const auto& Entry) { return Owner && Entry.first.Get() == Owner; });
-    return Found != SavedWeaponClasses.end() ? Found->second : nullptr;
+    auto& Entries = ReplacedWeapons();
+    const auto Found = Owner ? FindReplaced(Entries, this, Owner) : Entries.end();
+    return Found != Entries.end() ? Found->Saved : nullptr;
 }
 
 void UAnimNotifyState_ReplaceWeapons::NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase*, float, const FAnimNotifyEventReference&)
@@ -260,9 +285,12 @@ void UAnimNotifyState_ReplaceWeapons::NotifyBegin(USkeletalMeshComponent* MeshCo
     {
         return;
     }
-    // Entries of owners gone since, and this owner's from a begin without its end, make way.
-    std::erase_if(SavedWeaponClasses, [Owner](const auto& Entry) { return !Entry.first.IsValid() || Entry.first.Get() == Owner; });
-    SavedWeaponClasses.emplace_back(Owner, Equipment->GetWeaponClassInSlot(CharacterSlot));
+    auto& Entries = ReplacedWeapons();
+    // A begin of this state again without its end keeps what the first begin saved.
+    if (const auto Open = FindReplaced(Entries, this, Owner); Open == Entries.end())
+    {
+        Entries.push_back({Owner, this, CharacterSlot, Equipment->GetWeaponClassInSlot(CharacterSlot)});
+    }
     Equipment->EquipWeaponInSlot(CharacterSlot, WeaponClass.Get());
 }
 
@@ -270,12 +298,25 @@ void UAnimNotifyState_ReplaceWeapons::NotifyEnd(USkeletalMeshComponent* MeshComp
 {
     AActor* Owner = OwnerOf(MeshComp);
     UOstraAIEquipmentProxy* Equipment = EquipmentOf(Owner);
-    if (!Equipment)
+    auto& Entries = ReplacedWeapons();
+    const auto Found = FindReplaced(Entries, this, Owner);
+    if (!Equipment || Found == Entries.end())
     {
         return;
     }
-    Equipment->EquipWeaponInSlot(CharacterSlot, GetSavedWeaponClass(Owner));
-    std::erase_if(SavedWeaponClasses, [Owner](const auto& Entry) { return !Entry.first.IsValid() || Entry.first.Get() == Owner; });
+    const FReplacedWeapon Ended = *Found;
+    const auto Later = std::find_if(std::next(Found), Entries.end(),
+                                    [&](const FReplacedWeapon& Entry) { return Entry.Owner.Get() == Owner && Entry.Slot == Ended.Slot; });
+    if (Later != Entries.end())
+    {
+        // A state begun after this one still holds the slot: it gives back what this one saved.
+        Later->Saved = Ended.Saved;
+    }
+    else
+    {
+        Equipment->EquipWeaponInSlot(Ended.Slot, Ended.Saved);
+    }
+    Entries.erase(FindReplaced(Entries, this, Owner));
 }
 
 void UAnimNotify_SimulatedViolenceState::NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase*, float, const FAnimNotifyEventReference&)

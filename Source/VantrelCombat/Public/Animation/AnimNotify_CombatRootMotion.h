@@ -59,8 +59,9 @@ public:
 };
 
 // Grows the mesh to DesiredScale within ScalingTime, holds it, and shrinks it back to its own scale in the last
-// ScalingTime of the state; the end restores that scale in any case. Its progress lives in the focus abilities
-// service (one NPC at a time); nothing happens without that service.
+// ScalingTime of the state; the end restores that scale in any case (the last end of overlapping states restores the
+// scale from before the first). Its progress lives in the focus abilities service (one NPC at a time); nothing
+// happens without that service.
 class UAnimNotifyState_ScaleNPC : public UAnimNotifyState
 {
     QS_CLASS(UAnimNotifyState_ScaleNPC, UAnimNotifyState)

@@ -9,9 +9,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
-#include <utility>
-#include <vector>
-
+class AActor;
 class AWeaponBase;
 class UClass;
 
@@ -83,7 +81,9 @@ public:
 };
 
 // An NPC holds WeaponClass in CharacterSlot for the length of the state, then its own weapon again. The weapon it
-// held is kept per owner (weakly), so characters that play the state at once each get their own back.
+// held is kept per owner and slot (weakly keyed), not in the shared notify, so characters that play the state at once
+// each get their own back; overlapping states on one owner hand the saved weapon on, so the last end restores the
+// weapon held before the first begin.
 class UAnimNotifyState_ReplaceWeapons : public UAnimNotifyState
 {
     QS_CLASS(UAnimNotifyState_ReplaceWeapons, UAnimNotifyState)
@@ -93,11 +93,8 @@ public:
 
     void NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, float TotalDuration, const FAnimNotifyEventReference& EventReference) override;
     void NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;
-    // The class saved at the owner's begin; none when it has no open state.
+    // The class this state gives back to the owner at its end; none when it has no open state on that owner.
     UClass* GetSavedWeaponClass(const AActor* Owner) const;
-
-private:
-    std::vector<std::pair<TWeakObjectPtr<AActor>, UClass*>> SavedWeaponClasses;
 };
 
 // An NPC and the player fight for show for the length of the state (the AI's simulated-violence entry).
