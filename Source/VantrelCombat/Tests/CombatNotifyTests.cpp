@@ -216,3 +216,30 @@ TEST_F(CombatNotifyTest, TheHitWindowLookupPrefersTheRunningWindowThenTheSoonest
     EXPECT_EQ(FindCurrentOrNextAttackHitWindow(Fighter.Anim, nullptr), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CombatNotifyTest, TheSphereAbilityHitStrikesWithinTheAngleAndHeightAndRestoresTheWindowFlag)
+{
+    FNotifyFighter Attacker = SpawnFighter({0, 0, 0}, false);
+    FNotifyFighter Ahead = SpawnFighter({200, 0, 0}, false);
+    FNotifyFighter Side = SpawnFighter({0, 200, 0}, false);
+    FNotifyFighter Behind = SpawnFighter({-200, 0, 0}, false);
+    FNotifyFighter Above = SpawnFighter({200, 0, 250}, false);
+    // An ability's window: the defenders hit are only recorded.
+    Attacker.Combat->bHitWindowFromActiveAbility = true;
+    const std::pair<float, std::vector<AActor*>> Cases[] = {
+        {150.0f, {Ahead.Character, Side.Character}},
+        {180.0f, {Ahead.Character, Side.Character, Behind.Character}},
+        {0.0f, {Ahead.Character}},
+    };
+    for (const auto& [Angle, Expected] : Cases)
+    {
+        Attacker.Combat->HitActorsThisWindow.clear();
+        Attacker.Combat->bAttackHitWindowOpen = false;
+        Attacker.Combat->PerformSphereAbilityHit(500.0f, Angle, 90.0f);
+        EXPECT_THAT(Attacker.Combat->HitActorsThisWindow, testing::UnorderedElementsAreArray(Expected)) << Angle << " degrees";
+        EXPECT_FALSE(Attacker.Combat->bAttackHitWindowOpen) << "each hit opens the window for itself only";
+    }
+}
+} // namespace

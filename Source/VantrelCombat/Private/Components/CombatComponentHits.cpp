@@ -327,7 +327,8 @@ void UCombatComponentBase::PerformSphereAbilityHit(float Radius, float MaxAngleD
     {
         Facing = Facing * (1.0 / Facing.Size());
     }
-    const double CosMax = std::cos(double(MaxAngleDegrees) * 0.017453292);
+    // In single precision, so that 180 degrees takes in the actor straight behind (its cosine rounds to -1).
+    const float CosMax = std::cos(MaxAngleDegrees * 0.017453292f);
 
     FCollisionQueryParams Params;
     Params.AddIgnoredActor(Owner);
@@ -358,7 +359,7 @@ void UCombatComponentBase::PerformSphereAbilityHit(float Radius, float MaxAngleD
         FVector Direction = Location - Origin;
         Direction.Z = 0.0;
         Direction = Direction.SizeSquared() > 1e-8 ? Direction * (1.0 / Direction.Size()) : Direction;
-        if (Direction.Dot(Facing) >= CosMax)
+        if (float(Direction.Dot(Facing)) >= CosMax)
         {
             FHitResult Hit;
             Hit.Location = Location;
