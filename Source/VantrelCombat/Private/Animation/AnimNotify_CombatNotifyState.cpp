@@ -221,34 +221,36 @@ void UAnimNotify_RepeatPreviousAttackWithTags::Notify(USkeletalMeshComponent* Me
 
 const FAnimNotifyEvent* FindCurrentOrNextAttackHitWindow(const UAnimInstance* AnimInstance, const UAnimMontage* Montage)
 {
-    if (!AnimInstance || !Montage || !AnimInstance->Montage_IsPlaying(Montage))
+    // One instance lookup serves as the playing test (as Montage_IsPlaying makes it) and gives the position.
+    const FAnimMontageInstance* Instance = AnimInstance && Montage ? AnimInstance->GetActiveInstanceForMontage(Montage) : nullptr;
+    if (!Instance || !Instance->IsPlaying() || Instance->IsStopped())
     {
         return nullptr;
     }
-    const FAnimMontageInstance* Instance = AnimInstance->GetActiveInstanceForMontage(Montage);
-    const float Position = Instance ? Instance->GetPosition() : 0.0f;
+    const float Position = Instance->GetPosition();
     const FAnimNotifyEvent* Best = nullptr;
     float BestDistance = Montage->GetPlayLength();
     for (const FAnimNotifyEvent& Event : Montage->Notifies)
     {
+        // The timing first: the class test is the dearer one, and most events are ruled out by their times.
+        const float Delta = Event.GetTriggerTime() - Position;
+        const bool bAhead = Delta > 0.0f && Delta < BestDistance;
+        const bool bRunning = Delta <= 0.0f && -Delta < Event.Duration;
+        if (!bAhead && !bRunning)
+        {
+            continue;
+        }
         const auto* Window = Cast<UAnimNotify_CombatNotifyState>(Event.NotifyStateClass);
         if (!Window || Window->NotifyData.NotifyType != ECombatNotifyType::AttackHit)
         {
             continue;
         }
-        const float Delta = Event.GetTriggerTime() - Position;
-        if (Delta > 0.0f)
-        {
-            if (Delta < BestDistance)
-            {
-                Best = &Event;
-                BestDistance = Delta;
-            }
-        }
-        else if (-Delta < Event.Duration)
+        if (bRunning)
         {
             return &Event;
         }
+        Best = &Event;
+        BestDistance = Delta;
     }
     return Best;
 }
