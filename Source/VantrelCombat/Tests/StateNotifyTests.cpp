@@ -8,6 +8,7 @@
 #include "Animation/AnimNotify_CombatStateNotifies.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Core/StringUtils.h"
+#include "FocusAbilities/CombatFocusAbilityBase.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -264,5 +265,45 @@ TEST_F(StateNotifyTest, DestroyActorHidesTheOwnerAndBlocksItsAgentAndTheTagIsGra
     Grant->Notify(F.Mesh, nullptr, FAnimNotifyEventReference());
     Grant->Notify(F.Mesh, nullptr, FAnimNotifyEventReference());
     EXPECT_EQ(F.Character->AbilitySystem->GetTagCount(TAG_Abilities_WeaponStow_SkipAnim), 1);
+}
+} // namespace
+
+// A focus ability that keeps the sword-restore request the stow notify makes.
+class UStateNotifyTestAbility : public UCombatFocusAbilityBase
+{
+    QS_CLASS(UStateNotifyTestAbility, UCombatFocusAbilityBase)
+public:
+    void RequestRestoreSwordFight() override { bPending = true; }
+    bool IsRestoreSwordFightPending() const override { return bPending; }
+    void ClearRestoreSwordFightPending() override { bPending = false; }
+    bool bPending = false;
+};
+QS_IMPLEMENT_CLASS(UStateNotifyTestAbility, "VantrelCombatTests")
+
+namespace
+{
+TEST_F(StateNotifyTest, StowingTheSwordDuringAFocusAbilityAsksForItBackAndOutOfTheFightTheAskIsDropped)
+{
+    USkeletalMeshComponent* PlayerMesh = Cast<USkeletalMeshComponent>(Player->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    auto* PlayerCombat = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    auto* Ability = NewObject<UStateNotifyTestAbility>(World());
+    UFocusAbilitiesSubsystem* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    Focus->SetCurrentFocusAbility(Ability);
+
+    PlayerCombat->CurrentCombatMode = ECombatModeType::HandToHand;
+    NewObject<UAnimNotify_StowWeaponSkipAnim>(World())->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_FALSE(Ability->bPending) << "bare hands: nothing to stow";
+    PlayerCombat->CurrentCombatMode = ECombatModeType::Sword;
+    NewObject<UAnimNotify_StowWeaponSkipAnim>(World())->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_TRUE(Ability->bPending);
+    EXPECT_EQ(Player->AbilitySystem->GetTagCount(TAG_Abilities_WeaponStow_SkipAnim), 0) << "held for the toggle only";
+
+    auto* Restore = NewObject<UAnimNotify_TryRestoreSwordAfterAA>(World());
+    Restore->bSkipAnim = true;
+    Restore->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_FALSE(Ability->bPending) << "no fight: the request goes";
+    EXPECT_EQ(Player->AbilitySystem->GetTagCount(TAG_Abilities_WeaponStow_SkipAnim), 0);
+    Focus->SetCurrentFocusAbility(nullptr);
 }
 } // namespace
