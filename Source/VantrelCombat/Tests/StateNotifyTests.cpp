@@ -307,3 +307,17 @@ TEST_F(StateNotifyTest, StowingTheSwordDuringAFocusAbilityAsksForItBackAndOutOfT
     Focus->SetCurrentFocusAbility(nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(StateNotifyTest, ShowingACharacterMadeInvisibleElsewhereLeavesTheEffectsInvincibilityAlone)
+{
+    FNotifyFighter F = Fighter();
+    // An effect holds the tag, and another system marked the character invisible without this component's switch.
+    F.Character->AbilitySystem->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    F.Combat->bCharacterInvisible = true;
+    F.Combat->ResetActionState();
+    EXPECT_EQ(F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), 1);
+    EXPECT_FALSE(F.Combat->bCharacterInvisible);
+}
+} // namespace

@@ -26,7 +26,16 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
     }
     if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent(); Abilities && bInvisible != bCharacterInvisible)
     {
-        bInvisible ? Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility) : Abilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
+        if (bInvisible && !bInvisibilityTagHeld)
+        {
+            Abilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
+            bInvisibilityTagHeld = true;
+        }
+        else if (!bInvisible && bInvisibilityTagHeld)
+        {
+            Abilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
+            bInvisibilityTagHeld = false;
+        }
     }
     if (!bInvisible)
     {

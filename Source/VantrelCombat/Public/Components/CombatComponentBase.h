@@ -465,6 +465,9 @@ public:
     bool IsLockTargetFollowingPaused() const { return LockTargetFollowingPauses > 0; }
     bool bPassingThroughPawns = false;
     int32 LockTargetFollowingPauses = 0;
+    // SetCharacterInvisibility holds its count of "Effect.Invincibility"; only that count is taken back (others may
+    // set bCharacterInvisible directly, and effects hold counts of the same tag).
+    bool bInvisibilityTagHeld = false;
     // --- end animation notifies ---
 
     // --- reflected properties, in declaration order ---
