@@ -5,6 +5,7 @@
 #include "OstraAIEvent.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
+#include "OstraAIEquipmentProxy.h"
 #include "OstraAISubsystem.h"
 #include "Tags/GameplayTagQuery.h"
 #include "ServiceDoubles.h"
@@ -71,6 +72,22 @@ public:
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, EOstraAIAttitude>> Calls;
 };
 
+// Weapon classes by slot, as the equipment would spawn them; the weapon actors are the test's.
+class UTestEquipmentProxy : public UOstraAIEquipmentProxy
+{
+    QS_CLASS(UTestEquipmentProxy, UOstraAIEquipmentProxy)
+public:
+    UClass* GetWeaponClassInSlot(const FGameplayTag& Slot) const override
+    {
+        const auto Found = Slots.find(Slot);
+        return Found != Slots.end() ? Found->second : nullptr;
+    }
+    void EquipWeaponInSlot(const FGameplayTag& Slot, UClass* WeaponClass) override { Slots[Slot] = WeaponClass; }
+    std::vector<AActor*> GetWeaponActors() const override { return WeaponActors; }
+    std::map<FGameplayTag, UClass*> Slots;
+    std::vector<AActor*> WeaponActors;
+};
+
 class UTestAISubsystem : public UOstraAISubsystem
 {
     QS_CLASS(UTestAISubsystem, UOstraAISubsystem)
@@ -92,6 +109,8 @@ public:
         return Found != PathAnswers.end() && Found->second;
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
+    void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) override { Reevaluated.emplace_back(A, B); }
+    std::vector<std::pair<UOstraAIStub*, UOstraAIStub*>> Reevaluated;
     // Kept until unregistered; Deliver calls back the registrations whose query matches.
     FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) override
     {

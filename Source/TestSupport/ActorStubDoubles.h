@@ -121,6 +121,10 @@ public:
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
     int32 StateValue = 0;
     const UClass* AIConfigClass = nullptr;
+    UOstraAIEquipmentProxy* GetEquipmentProxy() const override { return EquipmentProxy; }
+    void SetResolveBlocked(bool bBlocked) override { bResolveBlocked = bBlocked; }
+    UOstraAIEquipmentProxy* EquipmentProxy = nullptr;
+    bool bResolveBlocked = false;
 };
 
 class UTestStubComponent : public UActorStubComponent

@@ -144,6 +144,13 @@ public:
     void CancelAbilityHit(UFocusAbilityBase* Ability);
     // The targets' reactions blend out early.
     void BlendOutTargetReactions();
+    // The NPC scaling of the scale notify state (one NPC at a time): seconds left of growing, of shrinking back and
+    // of holding, the mesh's scale before the first of overlapping states, and how many are open.
+    float ScaleNPCInTimeLeft = 0.0f;
+    float ScaleNPCOutTimeLeft = 0.0f;
+    float ScaleNPCHoldTimeLeft = 0.0f;
+    FVector ScaleNPCSavedScale = FVector(1.0, 1.0, 1.0);
+    int32 ScaleNPCOpenStates = 0;
     // A montage record plays and its player's montage has not ended.
     bool IsAnyVatsMontagePlaying() const { return CurrentMontageParameters && !CurrentMontageParameters->Data.bFinished; }
     // The focus-targetable actors within the configured range of the player (the player excluded), then the

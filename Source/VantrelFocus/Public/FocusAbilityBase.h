@@ -147,6 +147,9 @@ public:
     virtual bool CanBindToQuickslot() const { return !IsAbilityPassive(); }
     virtual bool ShouldBeDisplayedInChargeSlot() const { return true; }
     virtual bool ShouldUseAbilityFlowHook() const { return true; }
+    // The sword comes back once the ability's animations are done (the stow notify asks while the ability runs);
+    // nothing by default.
+    virtual void RequestRestoreSwordFight() {}
     virtual bool GetShouldNotifyNpcsAboutAbilityStarted() const { return true; }
     virtual bool WasAnyEffectApplied() const { return bAnyEffectApplied; }
     // The chance, 0 to 1, that the combat focus component waives a planned use's health cost.
@@ -433,8 +436,6 @@ public:
     // The health or blood cost the combat focus component charged in the current plan (0: waived).
     float ChargedHealthCost = 0.0f;
 
-    // The stow-weapon notify put the sword away while the ability ran.
-    virtual void RequestRestoreSwordFight() {}
     // The sequencer's duration and hit-flurry sections: a drain over Duration seconds with the effect class.
     virtual void StartBloodDrain(float Duration, TSubclassOf<UGameplayEffect> DamageEffectClass) {}
     virtual void ApplyTimedDrainEffect(float Duration, TSubclassOf<UGameplayEffect> EffectClass) {}

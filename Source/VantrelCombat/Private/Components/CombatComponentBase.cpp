@@ -1248,6 +1248,7 @@ void UCombatComponentBase::ResetActionState()
     }
     bRootMotionScalingEnabled = false;
     bOverrideAnimRootMotion = false;
+    SetCharacterInvisibility(false, true);
     bCharacterInvisible = false;
     if (bInvincibleFromNotify)
     {

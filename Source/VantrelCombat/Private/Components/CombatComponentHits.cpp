@@ -19,6 +19,7 @@
 #include "Framework/Character.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/ShapeComponent.h"
 #include "Framework/TimelineComponent.h"
 #include "Framework/World.h"
@@ -83,6 +84,28 @@ const UAnimNotify_CombatNotifyState* FindNearestAttackHitWindow(const UAnimInsta
         }
     }
     return Best;
+}
+
+// A found window becomes the open one, as its begin would make it.
+void TakeOverAttackHitWindow(UCombatComponentBase& Combat, const UAnimNotify_CombatNotifyState& Window)
+{
+    Combat.AttackHitNotifyData = Window.NotifyData;
+    Combat.bAttackHitWindowOpen = true;
+    Combat.bHitWindowFromActiveAbility = Window.NotifyData.bIsFromActiveAbility;
+    Combat.CurrentAttack.Direction = Window.NotifyData.ActionDirection;
+    if (Window.NotifyData.CombatAction)
+    {
+        Combat.CurrentAttack.Action = Window.NotifyData.CombatAction;
+    }
+}
+
+// One hit as the weapon's collider would land it, with the hit window open for its length only.
+void StrikeWithWindowOpen(UCombatComponentBase& Combat, AActor* Actor, UPrimitiveComponent* Component, const FHitResult& Hit)
+{
+    const bool bWasOpen = Combat.bAttackHitWindowOpen;
+    Combat.bAttackHitWindowOpen = true;
+    Combat.OnHitboxOverlap(nullptr, Actor, Component, 0, true, Hit);
+    Combat.bAttackHitWindowOpen = bWasOpen;
 }
 } // namespace
 
@@ -281,20 +304,67 @@ void UCombatComponentBase::OnSingleHitAnimNotifyBegin(const FSingleHitNotifyData
     {
         return;
     }
-    AttackHitNotifyData = Window->NotifyData;
-    bAttackHitWindowOpen = true;
-    bHitWindowFromActiveAbility = Window->NotifyData.bIsFromActiveAbility;
-    CurrentAttack.Direction = Window->NotifyData.ActionDirection;
-    if (Window->NotifyData.CombatAction)
-    {
-        CurrentAttack.Action = Window->NotifyData.CombatAction;
-    }
+    TakeOverAttackHitWindow(*this, *Window);
     for (const FHitResult& Each : Hits)
     {
-        const bool bWasOpen = bAttackHitWindowOpen;
-        bAttackHitWindowOpen = true;
-        OnHitboxOverlap(nullptr, Each.GetActor(), Each.GetComponent(), 0, true, Each);
-        bAttackHitWindowOpen = bWasOpen;
+        StrikeWithWindowOpen(*this, Each.GetActor(), Each.GetComponent(), Each);
+    }
+}
+
+void UCombatComponentBase::PerformSphereAbilityHit(float Radius, float MaxAngleDegrees, float MaxZDifference)
+{
+    AActor* Owner = GetOwner();
+    UWorld* World = GetWorld();
+    if (!Owner || !World)
+    {
+        return;
+    }
+    const USceneComponent* Root = Owner->GetRootComponent();
+    const FVector Origin = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    FVector Facing = Root ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+    Facing.Z = 0.0;
+    if (Facing.SizeSquared() > 1e-8)
+    {
+        Facing = Facing * (1.0 / Facing.Size());
+    }
+    // In single precision, so that 180 degrees takes in the actor straight behind (its cosine rounds to -1).
+    const float CosMax = std::cos(MaxAngleDegrees * 0.017453292f);
+
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Owner);
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByChannel(Overlaps, Origin, FQuat::Identity(), CombatTraceChannel, FCollisionShape::MakeSphere(Radius), Params);
+    if (Overlaps.empty())
+    {
+        return;
+    }
+    const UAnimInstance* AnimInstance = GetOwnerAnimInstance();
+    if (const UAnimNotify_CombatNotifyState* Window = AnimInstance && AnimInstance->GetRootMotionMontageInstance() ? FindNearestAttackHitWindow(AnimInstance) : nullptr)
+    {
+        TakeOverAttackHitWindow(*this, *Window);
+    }
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        AActor* Actor = Overlap.Actor.Get();
+        if (!Actor)
+        {
+            continue;
+        }
+        const USceneComponent* ActorRoot = Actor->GetRootComponent();
+        const FVector Location = ActorRoot ? ActorRoot->GetComponentLocation() : FVector::ZeroVector();
+        if (std::abs(Location.Z - Origin.Z) > double(MaxZDifference))
+        {
+            continue;
+        }
+        FVector Direction = Location - Origin;
+        Direction.Z = 0.0;
+        Direction = Direction.SizeSquared() > 1e-8 ? Direction * (1.0 / Direction.Size()) : Direction;
+        if (float(Direction.Dot(Facing)) >= CosMax)
+        {
+            FHitResult Hit;
+            Hit.Location = Location;
+            StrikeWithWindowOpen(*this, Actor, Overlap.Component.Get(), Hit);
+        }
     }
 }
 

@@ -453,6 +453,11 @@ void UCombatSubsystem::OnAttackerRegistered(UOstraAIStub* Attacker, UOstraAIStub
     UOstraAIBoard* Board = BoardOf(Attacker);
     ResetPathCache(Board, GetWorld()->GetTimeSeconds());
     AddAggressive(NPC, Attacker);
+    if (std::find(RegisteredAttackers.begin(), RegisteredAttackers.end(), TWeakObjectPtr<UNPCCombatComponent>(NPC)) == RegisteredAttackers.end())
+    {
+        RegisteredAttackers.emplace_back(NPC);
+    }
+    RememberLastOpponent();
     if (TakeBoss(NPC, Attacker))
     {
         bCombatStateDirty = true;
@@ -473,6 +478,8 @@ void UCombatSubsystem::OnAttackerUnregistered(UOstraAIStub* Attacker, UOstraAISt
     if (UNPCCombatComponent* NPC = IsValid(Attacker) ? NPCCombatComponentOf(Attacker) : nullptr)
     {
         std::erase(AggressiveNPCs, TWeakObjectPtr<UNPCCombatComponent>(NPC));
+        std::erase(RegisteredAttackers, TWeakObjectPtr<UNPCCombatComponent>(NPC));
+        RememberLastOpponent();
         RecountAggressiveNPCs();
     }
     PurgeInvalidAggressiveNPCs();
@@ -805,4 +812,30 @@ void UCombatSubsystem::EndCombat()
     }
     CombatEndedEvent.Broadcast();
     OnCombatEnded.Broadcast();
+}
+
+void UCombatSubsystem::RememberLastOpponent()
+{
+    std::erase_if(RegisteredAttackers, [](const auto& Attacker) { return !Attacker.IsValid(); });
+    if (RegisteredAttackers.size() == 1)
+    {
+        LastOpponent = RegisteredAttackers.front()->GetOwner();
+    }
+}
+
+int32 UCombatSubsystem::GetAttackersCount() const
+{
+    return int32(std::count_if(RegisteredAttackers.begin(), RegisteredAttackers.end(), [](const auto& Attacker) { return Attacker.IsValid(); }));
+}
+
+UCombatComponentBase* UCombatSubsystem::GetFirstAttacker() const
+{
+    for (const auto& Attacker : RegisteredAttackers)
+    {
+        if (Attacker.IsValid())
+        {
+            return Attacker.Get();
+        }
+    }
+    return nullptr;
 }

@@ -451,11 +451,27 @@ public:
     void SetInvincible(bool bInvincible);
 
     // --- animation notifies ---
-    // Hides the character and makes it invincible, or shows it again; with bPassThrowPawns it also passes through
-    // pawns for as long.
+    // Hides the character (its visible meshes, its weapons and those of its agent's equipment) and makes it
+    // invincible ("Effect.Invincibility", one count however often it is asked), or shows it again; with
+    // bPassThrowPawns it also passes through pawns for as long. Nothing without an owner character.
     void SetCharacterInvisibility(bool bInvisible, bool bPassThrowPawns);
-    // The capsule passes through pawns while true; false undoes it.
+    // The capsule overlaps pawns (channel 19) and the static world and the character flies, raising
+    // CollisionSuspensionCount once; false undoes it, back to the default movement mode, and only after a true.
     void SetPassThroughPawns(bool bPass);
+    // Strikes, as the open window's weapon would, every actor around the owner within Radius, within
+    // MaxAngleDegrees of its horizontal facing on either side and within MaxZDifference in height.
+    void PerformSphereAbilityHit(float Radius, float MaxAngleDegrees, float MaxZDifference);
+    // A kill notify on a montage of a stub-driven NPC: its agent (alive, and in combat unless bKillOutsideOfCombat)
+    // dies without a death montage, and NotifyKilledDuringMontage is raised.
+    void OnKillMeNotify(bool bKillOutsideOfCombat);
+    // Lock-on following holds while any pause is asked (counted, so overlapping windows balance).
+    virtual void SetLockTargetFollowingPaused(bool bPaused);
+    bool IsLockTargetFollowingPaused() const { return LockTargetFollowingPauses > 0; }
+    bool bPassingThroughPawns = false;
+    int32 LockTargetFollowingPauses = 0;
+    // SetCharacterInvisibility holds its count of "Effect.Invincibility"; only that count is taken back (others may
+    // set bCharacterInvisible directly, and effects hold counts of the same tag).
+    bool bInvisibilityTagHeld = false;
     // --- end animation notifies ---
 
     // --- reflected properties, in declaration order ---

@@ -182,4 +182,9 @@ public:
 
     // ==== end activation ====
 
+    // --- used by notifies ---
+    // A sword fight to restore after the ability (the attack kind keeps it in bRestoreSwordFightPending): the
+    // restore notify reads and clears it. None by default.
+    virtual bool IsRestoreSwordFightPending() const { return false; }
+    virtual void ClearRestoreSwordFightPending() {}
 };

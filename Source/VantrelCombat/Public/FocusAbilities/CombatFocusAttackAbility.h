@@ -24,6 +24,8 @@ public:
     // Draws the sword again when the ability put it away.
     void NotifyInputUnlocked(bool bWasInGameplay) override;
     void RequestRestoreSwordFight() override { bRestoreSwordFightPending = true; }
+    bool IsRestoreSwordFightPending() const override { return bRestoreSwordFightPending; }
+    void ClearRestoreSwordFightPending() override { bRestoreSwordFightPending = false; }
     // The base cost plus the skill's charge modifier, never below 1.
     int32 GetCostInChargeSlots(const AActor* AbilityOwner, const AActor* Target, int32 Level) const override;
     float GetCooldownMultiplier(const UAbilitySystemComponent* AbilitySystem) const override;

@@ -1,6 +1,7 @@
 #pragma once
 // A summoned creature of the focus abilities: a bare actor with a skeletal mesh on its root, which designers
 // animate. The combat windows of its montages reach it as the two events below.
+#include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Framework/Actor.h"
 
 class UAnimSequenceBase;
@@ -8,15 +9,15 @@ class USceneComponent;
 class USkeletalMeshComponent;
 struct FCombatNotifyData;
 
-class ASimpleSummon : public AActor
+class ASimpleSummon : public AActor, public ICombatNotifyWindowReceiver
 {
     QS_CLASS(ASimpleSummon, AActor)
 public:
     ASimpleSummon();
 
     // A combat window of the summon's montage opens or closes; nothing by default.
-    virtual void OnCombatAnimNotifyBegin(const FCombatNotifyData& NotifyData, UAnimSequenceBase* Animation) {}
-    virtual void OnCombatAnimNotifyEnd(const FCombatNotifyData& NotifyData, UAnimSequenceBase* Animation) {}
+    void OnCombatAnimNotifyBegin(const FCombatNotifyData& NotifyData, UAnimSequenceBase* Animation) override {}
+    void OnCombatAnimNotifyEnd(const FCombatNotifyData& NotifyData, UAnimSequenceBase* Animation) override {}
 
     USceneComponent* Root = nullptr;
     USkeletalMeshComponent* SkeletalMesh = nullptr;

@@ -112,6 +112,13 @@ public:
     TWeakObjectPtr<UOstraAISubsystem> AISubsystem;
     TWeakObjectPtr<AActor> LastAggressiveNPCOwner;
     bool bFocusAbilityWasRunning = false;
+    // The NPCs registered as attackers, in the order they registered, and the opponent the fight came down to (the
+    // owner of the last attacker that was alone); the slow-motion notifies read them.
+    std::vector<TWeakObjectPtr<UNPCCombatComponent>> RegisteredAttackers;
+    TWeakObjectPtr<AActor> LastOpponent;
+    int32 GetAttackersCount() const;
+    // The first registered attacker; null without one (or when it is gone).
+    UCombatComponentBase* GetFirstAttacker() const;
     // Aggressive NPCs that can reach the player, leaving out those the player can easily escape.
     int32 ReachableAggressiveNPCCount = 0;
 
@@ -189,6 +196,8 @@ protected:
 
 private:
     UOstraAIStub* GetPlayerStub() const;
+    // Drops gone attackers; a single one left is the last opponent.
+    void RememberLastOpponent();
     void AddAggressive(UNPCCombatComponent* NPC, UOstraAIStub* Stub);
     // Whether a boss joined (and was announced).
     bool TakeBoss(UNPCCombatComponent* NPC, UOstraAIStub* Stub);

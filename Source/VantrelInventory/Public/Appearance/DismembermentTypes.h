@@ -43,5 +43,5 @@ public:
 
     void Notify(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;
     // "Dismember Head (50%)".
-    virtual FString GetNotifyName() const;
+    FString GetNotifyName() const override;
 };

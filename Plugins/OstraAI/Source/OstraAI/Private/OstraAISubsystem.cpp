@@ -3,11 +3,13 @@
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
+#include "OstraAIEquipmentProxy.h"
 #include "OstraAIStub.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIBoard, "OstraAI")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIEquipmentProxy, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIAggressionController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIFactionsController, "OstraAI")
@@ -73,4 +75,27 @@ void UOstraAISubsystem::RemoveCombatAgainstPlayerBlocker(UObject* Blocker)
 bool UOstraAISubsystem::IsCombatAgainstPlayerBlocked() const
 {
     return std::any_of(CombatAgainstPlayerBlockers.begin(), CombatAgainstPlayerBlockers.end(), [](const auto& Entry) { return Entry.IsValid(); });
+}
+
+void UOstraAISubsystem::SetSimulatedViolenceWithPlayer(UOstraAIStub* PlayerStub, UOstraAIStub* NpcStub)
+{
+    UOstraAIStub* Previous = GetSimulatedViolenceWithPlayer(PlayerStub);
+    std::erase_if(SimulatedViolence, [PlayerStub](const auto& Entry) { return !Entry.first.IsValid() || Entry.first.Get() == PlayerStub; });
+    if (PlayerStub && NpcStub)
+    {
+        SimulatedViolence.emplace_back(PlayerStub, NpcStub);
+    }
+    ReevaluateRelation(PlayerStub, NpcStub ? NpcStub : Previous);
+}
+
+UOstraAIStub* UOstraAISubsystem::GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const
+{
+    for (const auto& [Player, Npc] : SimulatedViolence)
+    {
+        if (PlayerStub && Player.Get() == PlayerStub)
+        {
+            return Npc.Get();
+        }
+    }
+    return nullptr;
 }

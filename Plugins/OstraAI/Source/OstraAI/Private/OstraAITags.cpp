@@ -33,3 +33,9 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt, "OstraAI.Event.Succes
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged, "OstraAI.Event.WeakSpotChanged");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_WeakSpot, "OstraAI.WeakSpot");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard, "OstraAI.Ticket.Standard");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_Begin, "OstraAI.AnimNotify.Combat.Begin");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_End, "OstraAI.AnimNotify.Combat.End");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit, "OstraAI.AnimNotify.SingleHit");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin, "OstraAI.AnimNotify.Combat.RootMotionScaling.Begin");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick, "OstraAI.AnimNotify.Combat.RootMotionScaling.Tick");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End, "OstraAI.AnimNotify.Combat.RootMotionScaling.End");

@@ -39,6 +39,8 @@ public:
     bool bIsDead = false;
     // The agent's stance ("OstraAI.CharacterPose.Left" among them); empty for none.
     FGameplayTag CharacterPose;
+    // The agent this agent fights or means to; none while it has no target.
+    TWeakObjectPtr<UOstraAIStub> TargetStub;
     // The agent forced as this agent's target; none when not forced. A force of lower priority than the one held
     // does not replace it.
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;

@@ -8,6 +8,7 @@
 class UClass;
 class UCommunityNPCDefinitionBase;
 class UOstraAIBoard;
+class UOstraAIEquipmentProxy;
 struct FOstraAIService;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
@@ -54,6 +55,11 @@ public:
     // Makes the agent perform the action the tags describe (the hit reactions of focus-ability targets); nothing
     // until the AI gives the agent its actions.
     virtual void PerformDynamicAction(const FGameplayTagContainer& ActionTags) {}
+
+    // What the agent's pawn holds in its weapon slots; none for an agent without equipment.
+    virtual UOstraAIEquipmentProxy* GetEquipmentProxy() const { return nullptr; }
+    // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
+    virtual void SetResolveBlocked(bool bBlocked) {}
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

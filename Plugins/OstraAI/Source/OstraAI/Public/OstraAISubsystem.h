@@ -58,6 +58,13 @@ public:
     void RemoveCombatAgainstPlayerBlocker(UObject* Blocker);
     bool IsCombatAgainstPlayerBlocked() const;
 
+    // Simulated violence: the NPC's agent and the player's fight for show while the entry stands (one NPC per
+    // player agent). A null NpcStub removes the player's entry. Either way the relation of the two is looked at again.
+    void SetSimulatedViolenceWithPlayer(UOstraAIStub* PlayerStub, UOstraAIStub* NpcStub);
+    UOstraAIStub* GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const;
+    // Re-runs the AI's attitude and combat decisions between the two agents; nothing until the AI decides them.
+    virtual void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) {}
+
     // Calls back the listener (while it lives) with every processed event whose tag matches the query; answers the
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
     virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
@@ -71,4 +78,5 @@ private:
     UOstraAICombatController* CombatController = nullptr;
     UOstraAIAggressionController* AggressionController = nullptr;
     std::vector<TWeakObjectPtr<UObject>> CombatAgainstPlayerBlockers;
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> SimulatedViolence;
 };

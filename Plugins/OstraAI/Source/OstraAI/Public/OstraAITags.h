@@ -49,3 +49,10 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged);
 // An agent open to a critical hit; the agent holds the standard attack ticket.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard);
+// The animation notifies of combat montages, sent to the agents of stub-driven NPCs.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_Begin);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_End);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End);
