@@ -2,6 +2,7 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
+#include "Framework/WorldSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_F(ParticleComponentTest, EverySpawnIsRecordedWithHowItWasAskedForAndThePara
     Placed->SetIntParameter(FName("Count"), 4);
     Placed->SetBoolParameter(FName("Lit"), true);
     Placed->SetVariableFloat(FName("Fade"), 0.5f);
-    EXPECT_EQ(Placed->GetOwner(), World()->GetWorldSettings());
+    EXPECT_EQ(Placed->GetOwner(), static_cast<AActor*>(World()->GetWorldSettings()));
     EXPECT_EQ(Placed->GetAttachParent(), nullptr);
     EXPECT_TRUE(Placed->GetComponentLocation().Equals(FVector(10, 20, 30)));
     EXPECT_TRUE(Placed->GetComponentScale().Equals(FVector(2, 2, 2)));
