@@ -277,6 +277,29 @@ TEST_F(CueNotifyTest, ADurationCueSpawnsItsLoopingEffectAndReleasesItOnceThenFir
     EXPECT_EQ(ACueTestAura::DelayedActions.size(), 1u);
 }
 
+TEST_F(CueNotifyTest, ARecycledNotifyRunsTheDelayedActionOncePerActivationForItsOwnTarget)
+{
+    ACueTestCharacter* Ghoul = SpawnCreature(FName("Ghoul"));
+    ACueTestCharacter* Wolf = SpawnCreature(FName("Wolf"));
+    ConfigureAuras(Ghoul, [&](ACueTestAura& Aura) {
+        Aura.RemovalEffect = Removal;
+        Aura.bFireTickDelayedRemovalAction = true;
+    });
+    ACueTestAura* First = Add(Ghoul);
+    Remove(Ghoul);
+    // Taken back from the pool within the same tick: the earlier activation's action runs first, once.
+    ACueTestAura* Second = Add(Wolf);
+    EXPECT_EQ(Second, First);
+    EXPECT_THAT(ACueTestAura::DelayedActions, ElementsAre(Ghoul->GetName()));
+    EXPECT_FALSE(Second->bWasRemovalEffectFired);
+    Frame();
+    EXPECT_EQ(ACueTestAura::DelayedActions.size(), 1u) << "the stale next-tick call does nothing";
+    Remove(Wolf);
+    Frame();
+    EXPECT_THAT(ACueTestAura::DelayedActions, ElementsAre(Ghoul->GetName(), Wolf->GetName()));
+    EXPECT_EQ(SpawnsOf(Removal).size(), 2u);
+}
+
 TEST_F(CueNotifyTest, ACueRemovedBeforeItsStartDelayNeverSpawnsTheLoopingEffectButStillItsRemovalEffect)
 {
     ACueTestCharacter* Ghoul = SpawnCreature(FName("Ghoul"));
