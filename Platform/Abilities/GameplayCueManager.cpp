@@ -1,6 +1,8 @@
 #include "Abilities/GameplayCueManager.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitiesLog.h"
 #include "Abilities/GameplayEffect.h"
+#include "Core/ConfigCache.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -12,6 +14,23 @@ QS_IMPLEMENT_CLASS(AGameplayCueNotify_Actor, "GameplayAbilities", [](auto& C) {
     QS_PROPERTY(C, NumPreallocatedInstances);
 })
 QS_IMPLEMENT_CLASS(UGameplayCueManager, "GameplayAbilities")
+QS_IMPLEMENT_STRUCT(FGameplayCueTag, "GameplayAbilities", [](auto& S) { QS_PROPERTY(S, GameplayCueTag); })
+
+UClass* UGameplayCueManager::GetConfiguredManagerClass()
+{
+    const auto Name = FConfigCache::Get().GetString("/Script/GameplayAbilities.AbilitySystemGlobals", "GlobalGameplayCueManagerClass", "Game");
+    if (!Name || Name->empty())
+    {
+        return StaticClass();
+    }
+    UClass* Class = UClass::FindClass(*Name);
+    if (!Class || !Class->IsChildOf(StaticClass()))
+    {
+        QS_LOG(LogAbilitySystem, Warning, "GlobalGameplayCueManagerClass: %s is not a gameplay cue manager class; using GameplayCueManager", Name->c_str());
+        return StaticClass();
+    }
+    return Class;
+}
 
 FGameplayCueParameters FGameplayCueParameters::FromSpec(const FGameplayEffectSpec& Spec)
 {
@@ -238,7 +257,7 @@ UGameplayCueManager* UAbilitySystemGlobals::GetGameplayCueManager()
     TWeakObjectPtr<UGameplayCueManager>& Manager = CueManagerSlot();
     if (!Manager.IsValid())
     {
-        Manager = NewObject<UGameplayCueManager>(GetTransientPackage());
+        Manager = NewObject<UGameplayCueManager>(GetTransientPackage(), UGameplayCueManager::GetConfiguredManagerClass());
     }
     return Manager.Get();
 }

@@ -73,6 +73,9 @@ public:
 
     // Whether cue libraries load asynchronously; nothing here loads them (the game answers false).
     virtual bool ShouldAsyncLoadRuntimeObjectLibraries() const { return true; }
+    // The class of the process's manager: GlobalGameplayCueManagerClass of [/Script/GameplayAbilities.AbilitySystemGlobals]
+    // in the game configuration, this class when it names none (or names no cue manager class, which is logged).
+    static UClass* GetConfiguredManagerClass();
 
     // The live actor notify of (target, tag), or null.
     AGameplayCueNotify_Actor* FindExistingCueOnActor(const AActor* Target, FGameplayTag CueTag) const;
@@ -90,7 +93,8 @@ private:
 
 namespace UAbilitySystemGlobals
 {
-// The process's cue manager (made on first use; a game sets its own subclass first).
+// The process's cue manager, made on first use of the configured class (GetConfiguredManagerClass); a test may set
+// its own.
 UGameplayCueManager* GetGameplayCueManager();
 void SetGameplayCueManager(UGameplayCueManager* Manager);
 } // namespace UAbilitySystemGlobals

@@ -9,6 +9,14 @@ class USceneComponent;
 
 QS_ENUM(EGameplayCueEvent, uint8, OnActive, WhileActive, Executed, Removed)
 
+// One cue tag as content names it.
+struct FGameplayCueTag
+{
+    QS_STRUCT(FGameplayCueTag)
+    FGameplayTag GameplayCueTag;
+    bool IsValid() const { return GameplayCueTag.IsValid(); }
+};
+
 struct FGameplayCueParameters
 {
     float RawMagnitude = 0.0f;

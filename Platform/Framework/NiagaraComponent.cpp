@@ -27,7 +27,130 @@ std::map<UWorld*, std::unique_ptr<FNiagaraComponentPool>>& Pools()
 [[maybe_unused]] const FDelegateHandle GTearDown = FWorldDelegates::OnWorldBeginTearDown().AddLambda([](UWorld* World) { Pools().erase(World); });
 
 bool IsManuallyReleased(ENCPoolMethod Method) { return Method == ENCPoolMethod::ManualRelease || Method == ENCPoolMethod::ManualRelease_OnComplete; }
+
+FString DescribeVector(const FVector& V) { return QS::Printf("(%g,%g,%g)", V.X, V.Y, V.Z); }
 } // namespace
+
+FString FNiagaraParameterSet::Describe() const
+{
+    const FString Prefix = FString(StaticEnum<ENiagaraParameterSetter>()->GetNameStringByValue(int64(Setter))) + " " + Name.ToString() + "=";
+    switch (Setter)
+    {
+    case ENiagaraParameterSetter::Int: return Prefix + std::to_string(Int);
+    case ENiagaraParameterSetter::Bool: return Prefix + (Bool ? "true" : "false");
+    case ENiagaraParameterSetter::Vector: return Prefix + DescribeVector(Vector);
+    case ENiagaraParameterSetter::Color: return Prefix + QS::Printf("(%g,%g,%g,%g)", Color.R, Color.G, Color.B, Color.A);
+    case ENiagaraParameterSetter::Float:
+    case ENiagaraParameterSetter::VariableFloat: break;
+    }
+    return Prefix + QS::Printf("%g", Float);
+}
+
+// What the two spawn functions share: claim or make the component, record the spawn.
+struct FNiagaraSpawning
+{
+    static UNiagaraComponent* Spawn(UNiagaraSystem* System, AActor* Owner, FNiagaraSpawnRecord Record)
+    {
+        const bool bPooled = Record.PoolingMethod != ENCPoolMethod::None;
+        FNiagaraComponentPool* Pool = FNiagaraComponentPool::Get(Owner->GetWorld());
+        UNiagaraComponent* Component = bPooled && Pool ? Pool->Claim(System, Owner) : nullptr;
+        Record.bReusedFromPool = Component != nullptr;
+        if (!Component)
+        {
+            Component = NewObject<UNiagaraComponent>(Owner);
+            Component->SetAsset(System);
+            Component->bAutoActivate = false;
+            Owner->AddOwnedComponent(Component);
+        }
+        // A pooled component is never destroyed by its own deactivation.
+        Component->bAutoDestroy = Record.bAutoDestroy && !bPooled;
+        Component->PoolingMethod = Record.PoolingMethod;
+        Component->bPreCullCheck = Record.bPreCullCheck;
+        Component->ParameterSets.clear();
+        Record.System = System;
+        Record.Component = Component;
+        Component->SpawnRecord = std::make_shared<FNiagaraSpawnRecord>(std::move(Record));
+        if (Pool)
+        {
+            Pool->Spawns.push_back(Component->SpawnRecord);
+        }
+        return Component;
+    }
+};
+
+void UNiagaraComponent::RecordParameter(FNiagaraParameterSet Set)
+{
+    if (SpawnRecord)
+    {
+        SpawnRecord->Parameters.push_back(Set);
+    }
+    ParameterSets.push_back(std::move(Set));
+}
+
+namespace
+{
+FNiagaraParameterSet MakeSet(ENiagaraParameterSetter Setter, FName Name)
+{
+    FNiagaraParameterSet Set;
+    Set.Setter = Setter;
+    Set.Name = Name;
+    return Set;
+}
+} // namespace
+
+void UNiagaraComponent::SetFloatParameter(FName Name, float Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Float, Name);
+    Set.Float = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetIntParameter(FName Name, int32 Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Int, Name);
+    Set.Int = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetBoolParameter(FName Name, bool Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Bool, Name);
+    Set.Bool = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetVectorParameter(FName Name, const FVector& Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Vector, Name);
+    Set.Vector = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetColorParameter(FName Name, const FLinearColor& Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Color, Name);
+    Set.Color = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetVariableFloat(FName Name, float Value)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::VariableFloat, Name);
+    Set.Float = Value;
+    RecordParameter(std::move(Set));
+}
+
+std::optional<float> UNiagaraComponent::GetFloatParameter(FName Name) const
+{
+    for (auto It = ParameterSets.rbegin(); It != ParameterSets.rend(); ++It)
+    {
+        if (It->Name == Name && (It->Setter == ENiagaraParameterSetter::Float || It->Setter == ENiagaraParameterSetter::VariableFloat))
+        {
+            return It->Float;
+        }
+    }
+    return std::nullopt;
+}
 
 void UNiagaraComponent::Activate(bool bReset)
 {
@@ -123,30 +246,6 @@ std::vector<UNiagaraComponent*> FNiagaraComponentPool::GetFreeComponents() const
     return Result;
 }
 
-namespace
-{
-// A pooled component of the system for the owner when one waits, else a new one; set up for the spawn, unregistered
-// changes done by the caller.
-UNiagaraComponent* ClaimOrCreate(UNiagaraSystem* System, AActor* Owner, bool bAutoDestroy, ENCPoolMethod PoolingMethod, bool bPreCullCheck)
-{
-    const bool bPooled = PoolingMethod != ENCPoolMethod::None;
-    FNiagaraComponentPool* Pool = bPooled ? FNiagaraComponentPool::Get(Owner->GetWorld()) : nullptr;
-    UNiagaraComponent* Component = Pool ? Pool->Claim(System, Owner) : nullptr;
-    if (!Component)
-    {
-        Component = NewObject<UNiagaraComponent>(Owner);
-        Component->SetAsset(System);
-        Component->bAutoActivate = false;
-        Owner->AddOwnedComponent(Component);
-    }
-    // A pooled component is never destroyed by its own deactivation.
-    Component->bAutoDestroy = bAutoDestroy && !bPooled;
-    Component->PoolingMethod = PoolingMethod;
-    Component->bPreCullCheck = bPreCullCheck;
-    return Component;
-}
-} // namespace
-
 UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* System, USceneComponent* AttachToComponent, FName AttachPointName,
                                                                 const FVector& Location, const FRotator& Rotation, EAttachLocation LocationType,
                                                                 bool bAutoDestroy, bool bAutoActivate, ENCPoolMethod PoolingMethod, bool bPreCullCheck)
@@ -156,7 +255,18 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAttached(UNiagaraSystem* 
     {
         return nullptr;
     }
-    UNiagaraComponent* Component = ClaimOrCreate(System, Owner, bAutoDestroy, PoolingMethod, bPreCullCheck);
+    FNiagaraSpawnRecord Record;
+    Record.bAttached = true;
+    Record.AttachParent = AttachToComponent;
+    Record.AttachPointName = AttachPointName;
+    Record.Location = Location;
+    Record.Rotation = Rotation;
+    Record.LocationType = LocationType;
+    Record.bAutoDestroy = bAutoDestroy;
+    Record.bAutoActivate = bAutoActivate;
+    Record.PoolingMethod = PoolingMethod;
+    Record.bPreCullCheck = bPreCullCheck;
+    UNiagaraComponent* Component = FNiagaraSpawning::Spawn(System, Owner, std::move(Record));
     Component->AttachToComponent(AttachToComponent, false, AttachPointName);
     switch (LocationType)
     {
@@ -189,7 +299,17 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAtLocation(const UObject*
     {
         return nullptr;
     }
-    UNiagaraComponent* Component = ClaimOrCreate(System, Owner, bAutoDestroy, PoolingMethod, bPreCullCheck);
+    FNiagaraSpawnRecord Record;
+    Record.Location = Location;
+    Record.Rotation = Rotation;
+    Record.Scale = Scale;
+    Record.LocationType = EAttachLocation::KeepWorldPosition;
+    Record.bAutoDestroy = bAutoDestroy;
+    Record.bAutoActivate = bAutoActivate;
+    Record.PoolingMethod = PoolingMethod;
+    Record.bPreCullCheck = bPreCullCheck;
+    UNiagaraComponent* Component = FNiagaraSpawning::Spawn(System, Owner, std::move(Record));
+    Component->DetachFromComponent(true);
     Component->SetWorldTransform(FTransform(Rotation, Location, Scale));
     Component->RegisterComponent();
     if (bAutoActivate)
@@ -197,4 +317,15 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAtLocation(const UObject*
         Component->Activate(true);
     }
     return Component;
+}
+
+std::vector<const FNiagaraSpawnRecord*> UNiagaraFunctionLibrary::GetSpawnRecords(const UObject* WorldContextObject)
+{
+    std::vector<const FNiagaraSpawnRecord*> Records;
+    FNiagaraComponentPool* Pool = WorldContextObject ? FNiagaraComponentPool::Get(WorldContextObject->GetWorld()) : nullptr;
+    for (const auto& Record : Pool ? Pool->GetSpawnRecords() : std::vector<std::shared_ptr<FNiagaraSpawnRecord>>())
+    {
+        Records.push_back(Record.get());
+    }
+    return Records;
 }

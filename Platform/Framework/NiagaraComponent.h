@@ -1,17 +1,21 @@
 #pragma once
-// Particle effects: a system asset, and the component that plays one attached to something. Nothing is drawn;
-// a component records its system, whether it plays, and the pooling it was spawned with.
+// Particle effects: a system asset, and the component that plays one attached to something or at a place. Nothing
+// is drawn; a component records its system, whether it plays, the pooling it was spawned with and the parameters
+// set on it, and each world records every spawn (FNiagaraSpawnRecord) for tests and the executable to read.
 //
 // Pooled components come back: a component spawned with a releasing pool method is handed back to its world's
 // pool (ReleaseToPool for the manual methods, at deactivation for AutoRelease) and the next spawn of the same
 // system for the same owner actor reuses it, freshly attached (a component lives and dies with its owner, so it
 // never serves another). Game thread only.
+#include "Core/Color.h"
 #include "Framework/PrimitiveComponent.h"
 
-#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
+class UNiagaraComponent;
 class UWorld;
 
 class UNiagaraSystem : public UObject
@@ -23,6 +27,47 @@ class UNiagaraSystem : public UObject
 QS_ENUM(ENCPoolMethod, uint8, None, AutoRelease, ManualRelease, ManualRelease_OnComplete, FreeInPool)
 // How the location and rotation given to a spawn are read.
 QS_ENUM(EAttachLocation, uint8, KeepRelativeOffset, KeepWorldPosition, SnapToTarget, SnapToTargetIncludingScale)
+
+// Which setter put a parameter on a component.
+QS_ENUM(ENiagaraParameterSetter, uint8, Float, Int, Bool, Vector, Color, VariableFloat)
+
+// One parameter set on a component, in the order the sets came.
+struct FNiagaraParameterSet
+{
+    ENiagaraParameterSetter Setter = ENiagaraParameterSetter::Float;
+    FName Name;
+    float Float = 0.0f;
+    int32 Int = 0;
+    bool Bool = false;
+    FVector Vector;
+    FLinearColor Color;
+
+    // "Float Size=2", "Color Tint=(1,0,0,1)", "Vector End=(1,2,3)": what tests compare.
+    FString Describe() const;
+};
+
+// One spawn: how it was asked for and what was set on the component it gave until its next spawn from the pool.
+struct FNiagaraSpawnRecord
+{
+    UNiagaraSystem* System = nullptr;
+    TWeakObjectPtr<UNiagaraComponent> Component;
+    // Attached (SpawnSystemAttached) or placed in the world (SpawnSystemAtLocation).
+    bool bAttached = false;
+    TWeakObjectPtr<USceneComponent> AttachParent;
+    FName AttachPointName;
+    FVector Location;
+    FRotator Rotation;
+    FVector Scale = FVector(1.0f, 1.0f, 1.0f);
+    // KeepWorldPosition for a spawn at a location.
+    EAttachLocation LocationType = EAttachLocation::KeepWorldPosition;
+    bool bAutoDestroy = false;
+    bool bAutoActivate = false;
+    ENCPoolMethod PoolingMethod = ENCPoolMethod::None;
+    bool bPreCullCheck = true;
+    // Taken from the pool rather than made.
+    bool bReusedFromPool = false;
+    std::vector<FNiagaraParameterSet> Parameters;
+};
 
 class UNiagaraComponent : public UPrimitiveComponent
 {
@@ -46,22 +91,31 @@ public:
     bool ReleaseToPool();
     bool IsInPool() const { return bInPool; }
 
-    // User parameters of the effect, recorded by name (the last value set wins).
-    void SetVectorParameter(FName Name, const FVector& Value) { VectorParameters[Name] = Value; }
-    // Null when the parameter was never set.
-    const FVector* FindVectorParameter(FName Name) const
-    {
-        const auto Found = VectorParameters.find(Name);
-        return Found == VectorParameters.end() ? nullptr : &Found->second;
-    }
+    // User parameters. Each set is recorded on the component and on its latest spawn record; a later set of a name
+    // replaces its value.
+    void SetFloatParameter(FName Name, float Value);
+    void SetIntParameter(FName Name, int32 Value);
+    void SetBoolParameter(FName Name, bool Value);
+    void SetVectorParameter(FName Name, const FVector& Value);
+    void SetColorParameter(FName Name, const FLinearColor& Value);
+    void SetVariableFloat(FName Name, float Value);
+    // Every set since the component's latest spawn, in order.
+    const std::vector<FNiagaraParameterSet>& GetParameterSets() const { return ParameterSets; }
+    // The latest value a float setter (either) gave the name.
+    std::optional<float> GetFloatParameter(FName Name) const;
+    // How the component was spawned last; null for one made by hand.
+    const FNiagaraSpawnRecord* GetSpawnRecord() const { return SpawnRecord.get(); }
 
 private:
     friend class FNiagaraComponentPool;
+    friend struct FNiagaraSpawning;
+    void RecordParameter(FNiagaraParameterSet Set);
+    std::vector<FNiagaraParameterSet> ParameterSets;
+    std::shared_ptr<FNiagaraSpawnRecord> SpawnRecord;
     UNiagaraSystem* Asset = nullptr;
     int32 Activations = 0;
     int32 Resets = 0;
     bool bInPool = false;
-    std::map<FName, FVector> VectorParameters;
 };
 
 // Each world's pool of released components.
@@ -75,9 +129,14 @@ public:
     void Release(UNiagaraComponent* Component);
     // The components waiting in the pool, oldest release first.
     std::vector<UNiagaraComponent*> GetFreeComponents() const;
+    // Every spawn in the world so far, oldest first.
+    const std::vector<std::shared_ptr<FNiagaraSpawnRecord>>& GetSpawnRecords() const { return Spawns; }
+    void ClearSpawnRecords() { Spawns.clear(); }
 
 private:
+    friend struct FNiagaraSpawning;
     std::vector<TWeakObjectPtr<UNiagaraComponent>> Free;
+    std::vector<std::shared_ptr<FNiagaraSpawnRecord>> Spawns;
 };
 
 namespace UNiagaraFunctionLibrary
@@ -88,10 +147,11 @@ namespace UNiagaraFunctionLibrary
 UNiagaraComponent* SpawnSystemAttached(UNiagaraSystem* System, USceneComponent* AttachToComponent, FName AttachPointName, const FVector& Location,
                                        const FRotator& Rotation, EAttachLocation LocationType, bool bAutoDestroy, bool bAutoActivate = true,
                                        ENCPoolMethod PoolingMethod = ENCPoolMethod::None, bool bPreCullCheck = true);
-// Spawns (or takes from the pool) a component of the system standing free in the world of the context object at
-// the world placement, owned by the world's settings actor; activated when bAutoActivate. Null without a system or
-// a world.
-UNiagaraComponent* SpawnSystemAtLocation(const UObject* WorldContextObject, UNiagaraSystem* System, const FVector& Location, const FRotator& Rotation,
-                                         const FVector& Scale, bool bAutoDestroy, bool bAutoActivate = true, ENCPoolMethod PoolingMethod = ENCPoolMethod::None,
-                                         bool bPreCullCheck = true);
+// Spawns (or takes from the pool) a component of the system placed in the world, owned by the world's settings
+// actor, at the location, rotation and scale. Null without a system or a world (from the context object).
+UNiagaraComponent* SpawnSystemAtLocation(const UObject* WorldContextObject, UNiagaraSystem* System, const FVector& Location, const FRotator& Rotation = FRotator(),
+                                         const FVector& Scale = FVector(1.0f, 1.0f, 1.0f), bool bAutoDestroy = true, bool bAutoActivate = true,
+                                         ENCPoolMethod PoolingMethod = ENCPoolMethod::None, bool bPreCullCheck = true);
+// The world's spawn records, oldest first (empty without a world).
+std::vector<const FNiagaraSpawnRecord*> GetSpawnRecords(const UObject* WorldContextObject);
 } // namespace UNiagaraFunctionLibrary

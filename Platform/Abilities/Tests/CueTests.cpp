@@ -1,6 +1,7 @@
 #include "AbilityTestTypes.h"
 #include "Abilities/ActiveGameplayEffect.h"
 #include "Abilities/GameplayCueManager.h"
+#include "Core/ConfigCache.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
@@ -182,4 +183,31 @@ TEST_F(CueTest, ParametersReachTheNotifyAsGivenAndAnEffectsCueSeesTheHitOfItsCon
                                                "Remove magnitude 0 attach none hit none", "Execute magnitude 0 attach none hit at 7",
                                                "Execute magnitude 0 attach none hit at 9", "Execute magnitude 0 attach none hit none"));
     EXPECT_EQ(FGameplayEffectContextHandle().GetHitResult(), nullptr);
+}
+
+class UCueTestManager : public UGameplayCueManager
+{
+    QS_CLASS(UCueTestManager, UGameplayCueManager)
+};
+QS_IMPLEMENT_CLASS(UCueTestManager, "AbilitiesTests")
+
+TEST(CueManagerClassTest, TheGameConfigurationNamesTheProcesssManagerClass)
+{
+    struct FCase
+    {
+        const char* Ini;
+        UClass* Expected;
+    };
+    const FCase Cases[] = {
+        {"", UGameplayCueManager::StaticClass()},
+        {"[/Script/GameplayAbilities.AbilitySystemGlobals]\nGlobalGameplayCueManagerClass=/Script/AbilitiesTests.CueTestManager\n", UCueTestManager::StaticClass()},
+        {"[/Script/GameplayAbilities.AbilitySystemGlobals]\nGlobalGameplayCueManagerClass=/Script/AbilitiesTests.CueTestHitNotify\n", UGameplayCueManager::StaticClass()},
+        {"[/Script/GameplayAbilities.AbilitySystemGlobals]\nGlobalGameplayCueManagerClass=/Script/Nowhere.Missing\n", UGameplayCueManager::StaticClass()},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FConfigCache::Get().SetFileText("Game", Case.Ini);
+        EXPECT_EQ(UGameplayCueManager::GetConfiguredManagerClass(), Case.Expected) << Case.Ini;
+    }
+    FConfigCache::Get().Reset();
 }

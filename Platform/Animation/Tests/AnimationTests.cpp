@@ -1,4 +1,5 @@
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimNotify_PlayNiagaraEffect.h"
 #include "Animation/AnimNotifyState.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/AnimationBudgetAllocator.h"
@@ -16,6 +17,7 @@
 #include "Core/StringUtils.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
+#include "Framework/NiagaraComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -933,4 +935,50 @@ TEST_F(AnimationTest, TimeUntilANamedNotifyCountsFromThePositionAtThePlayRate)
     EXPECT_EQ(Anim()->GetCurrentStateName(FName("Climbing")), FName());
     Anim()->SetCurrentStateName(FName("Climbing"), FName("LeftUp"));
     EXPECT_EQ(Anim()->GetCurrentStateName(FName("Climbing")), FName("LeftUp"));
+}
+
+TEST_F(AnimationTest, EffectNotifiesSpawnTheirTemplateOnTheMeshAndATimedStateStopsOnlyItsOwnEffect)
+{
+    auto* Sparks = NewObject<UNiagaraSystem>(Actor, nullptr, FName("FX_Sparks"));
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    auto* Burst = NewObject<UAnimNotify_PlayNiagaraEffect>(Actor);
+    EXPECT_EQ(Burst->GetNotifyName(), "Play Niagara Effect");
+    Burst->Notify(Mesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_TRUE(UNiagaraFunctionLibrary::GetSpawnRecords(Actor).empty()) << "nothing without a template";
+    Burst->Template = Sparks;
+    Burst->SocketName = FName("hand_socket");
+    Burst->LocationOffset = FVector(0, 0, 5);
+    EXPECT_EQ(Burst->GetNotifyName(), "FX_Sparks");
+    Burst->Notify(Mesh, nullptr, FAnimNotifyEventReference());
+    Burst->bAttached = false;
+    Burst->Notify(Mesh, nullptr, FAnimNotifyEventReference());
+    auto Records = UNiagaraFunctionLibrary::GetSpawnRecords(Actor);
+    ASSERT_EQ(Records.size(), 2u);
+    EXPECT_TRUE(Records[0]->bAttached);
+    EXPECT_EQ(Records[0]->AttachParent.Get(), Mesh);
+    EXPECT_EQ(Records[0]->AttachPointName, FName("hand_socket"));
+    EXPECT_TRUE(Records[0]->Component->GetComponentLocation().Equals(Mesh->GetSocketLocation(FName("hand_socket")) + FVector(0, 0, 5), 1e-4));
+    EXPECT_FALSE(Records[1]->bAttached);
+    EXPECT_TRUE(Records[1]->Location.Equals(Mesh->GetSocketLocation(FName("hand_socket")) + FVector(0, 0, 5), 1e-4));
+
+    // Two timed states of one template on one mesh: each end stops its own effect.
+    auto* First = NewObject<UAnimNotifyState_TimedNiagaraEffect>(Actor);
+    auto* Second = NewObject<UAnimNotifyState_TimedNiagaraEffectAdvanced>(Actor);
+    First->Template = Second->Template = Sparks;
+    Second->bDestroyAtEnd = true;
+    First->NotifyBegin(Mesh, nullptr, 1.0f, FAnimNotifyEventReference());
+    Second->NotifyBegin(Mesh, nullptr, 1.0f, FAnimNotifyEventReference());
+    UNiagaraComponent* FirstEffect = First->FindSpawnedEffect(Mesh);
+    UNiagaraComponent* SecondEffect = Second->FindSpawnedEffect(Mesh);
+    ASSERT_NE(FirstEffect, nullptr);
+    ASSERT_NE(SecondEffect, nullptr);
+    EXPECT_NE(FirstEffect, SecondEffect);
+    EXPECT_TRUE(FirstEffect->IsActive());
+    Second->NotifyEnd(Mesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_TRUE(SecondEffect->IsBeingDestroyed());
+    EXPECT_TRUE(FirstEffect->IsActive());
+    First->NotifyEnd(Mesh, nullptr, FAnimNotifyEventReference());
+    EXPECT_FALSE(FirstEffect->IsActive());
+    EXPECT_EQ(First->FindSpawnedEffect(Mesh), nullptr);
+    EXPECT_EQ(First->GetNotifyName(), "FX_Sparks");
 }

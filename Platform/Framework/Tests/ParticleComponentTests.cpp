@@ -2,6 +2,7 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
+#include "Framework/WorldSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -99,4 +100,68 @@ TEST_F(ParticleComponentTest, CustomDepthStencilValuesAreClampedToAByte)
         Target->SetCustomDepthStencilValue(Given);
         EXPECT_EQ(Target->CustomDepthStencilValue, Stored) << Given;
     }
+}
+
+TEST_F(ParticleComponentTest, EverySpawnIsRecordedWithHowItWasAskedForAndTheParametersSetInOrder)
+{
+    UNiagaraComponent* Attached = UNiagaraFunctionLibrary::SpawnSystemAttached(Smoke, Target, FName("Hand"), FVector(0, 0, 50), FRotator(0, 90, 0),
+                                                                               EAttachLocation::KeepRelativeOffset, false, false, ENCPoolMethod::ManualRelease, true);
+    Attached->SetFloatParameter(FName("Size"), 2.0f);
+    Attached->SetColorParameter(FName("Tint"), FLinearColor(1, 0, 0, 1));
+    Attached->SetFloatParameter(FName("Size"), 3.0f);
+    UNiagaraComponent* Placed = UNiagaraFunctionLibrary::SpawnSystemAtLocation(Owner, Sparks, FVector(10, 20, 30), FRotator(), FVector(2, 2, 2), true, true,
+                                                                               ENCPoolMethod::AutoRelease, false);
+    ASSERT_NE(Placed, nullptr);
+    Placed->SetVectorParameter(FName("End"), FVector(1, 2, 3));
+    Placed->SetIntParameter(FName("Count"), 4);
+    Placed->SetBoolParameter(FName("Lit"), true);
+    Placed->SetVariableFloat(FName("Fade"), 0.5f);
+    EXPECT_EQ(Placed->GetOwner(), static_cast<AActor*>(World()->GetWorldSettings()));
+    EXPECT_EQ(Placed->GetAttachParent(), nullptr);
+    EXPECT_TRUE(Placed->GetComponentLocation().Equals(FVector(10, 20, 30)));
+    EXPECT_TRUE(Placed->GetComponentScale().Equals(FVector(2, 2, 2)));
+    EXPECT_TRUE(Placed->IsActive());
+    EXPECT_EQ(Attached->GetFloatParameter(FName("Size")), 3.0f);
+    EXPECT_EQ(Placed->GetFloatParameter(FName("Fade")), 0.5f);
+    EXPECT_EQ(Placed->GetFloatParameter(FName("Count")), std::nullopt);
+
+    const auto Records = UNiagaraFunctionLibrary::GetSpawnRecords(Owner);
+    ASSERT_EQ(Records.size(), 2u);
+    const auto Describe = [](const FNiagaraSpawnRecord& Record) {
+        std::vector<FString> Lines;
+        for (const FNiagaraParameterSet& Set : Record.Parameters)
+        {
+            Lines.push_back(Set.Describe());
+        }
+        return Lines;
+    };
+    const FNiagaraSpawnRecord& First = *Records[0];
+    EXPECT_EQ(First.System, Smoke);
+    EXPECT_TRUE(First.bAttached);
+    EXPECT_EQ(First.AttachParent.Get(), Target);
+    EXPECT_EQ(First.AttachPointName, FName("Hand"));
+    EXPECT_EQ(First.LocationType, EAttachLocation::KeepRelativeOffset);
+    EXPECT_EQ(First.PoolingMethod, ENCPoolMethod::ManualRelease);
+    EXPECT_FALSE(First.bAutoActivate);
+    EXPECT_TRUE(First.bPreCullCheck);
+    EXPECT_THAT(Describe(First), ElementsAre("Float Size=2", "Color Tint=(1,0,0,1)", "Float Size=3"));
+    const FNiagaraSpawnRecord& Second = *Records[1];
+    EXPECT_FALSE(Second.bAttached);
+    EXPECT_EQ(Second.LocationType, EAttachLocation::KeepWorldPosition);
+    EXPECT_EQ(Second.PoolingMethod, ENCPoolMethod::AutoRelease);
+    EXPECT_TRUE(Second.bAutoDestroy);
+    EXPECT_FALSE(Second.bPreCullCheck);
+    EXPECT_THAT(Describe(Second), ElementsAre("Vector End=(1,2,3)", "Int Count=4", "Bool Lit=true", "VariableFloat Fade=0.5"));
+
+    // A component back from the pool starts its next spawn's record afresh; the earlier record keeps its own sets.
+    Attached->ReleaseToPool();
+    UNiagaraComponent* Again = UNiagaraFunctionLibrary::SpawnSystemAttached(Smoke, Target, NAME_None, FVector(), FRotator(), EAttachLocation::SnapToTarget, false, true,
+                                                                            ENCPoolMethod::ManualRelease, true);
+    EXPECT_EQ(Again, Attached);
+    EXPECT_TRUE(Again->GetParameterSets().empty());
+    EXPECT_TRUE(Again->GetSpawnRecord()->bReusedFromPool);
+    EXPECT_EQ(Records[0]->Parameters.size(), 3u);
+    EXPECT_EQ(UNiagaraFunctionLibrary::GetSpawnRecords(Owner).size(), 3u);
+    EXPECT_EQ(UNiagaraFunctionLibrary::SpawnSystemAtLocation(nullptr, Sparks, FVector()), nullptr);
+    EXPECT_EQ(UNiagaraFunctionLibrary::SpawnSystemAtLocation(Owner, nullptr, FVector()), nullptr);
 }

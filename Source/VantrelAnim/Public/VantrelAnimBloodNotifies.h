@@ -2,7 +2,7 @@
 // The engine's effect notify and timed effect state for blood: an NPC whose definition replaces the animator's
 // effect plays its replacement (in every region); the animator's own effect is held back in regions that show no
 // blood. OriginalTemplate keeps the animator's choice; Template is the effect actually played.
-#include "Animation/AnimNotify_NiagaraEffects.h"
+#include "Animation/AnimNotify_PlayNiagaraEffect.h"
 
 class AActor;
 

@@ -29,6 +29,17 @@ const FVector End(1000.0, 400.0, 200.0);
 
 bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
+// The latest "BeamEnd" vector set on the beam's effect.
+const FVector* BeamEnd(const UNiagaraComponent* Beam)
+{
+    const FVector* Found = nullptr;
+    for (const FNiagaraParameterSet& Set : Beam->GetParameterSets())
+    {
+        Found = Set.Setter == ENiagaraParameterSetter::Vector && Set.Name == FName("BeamEnd") ? &Set.Vector : Found;
+    }
+    return Found;
+}
+
 TEST(ActiveAbilityProjectilePosition, FollowsTheEasedWayWithAHumpThatVanishesAtBothEnds)
 {
     struct FCase
@@ -177,11 +188,11 @@ TEST_F(ActiveAbilityProjectileTest, ABeamWithoutASocketEndsAtTheDestinationsRoot
     Projectile->Fire();
 
     EXPECT_TRUE(Projectile->UpdateProjectilePosition(0.5f));
-    ASSERT_NE(Beam->FindVectorParameter(FName("BeamEnd")), nullptr);
-    EXPECT_EQ(*Beam->FindVectorParameter(FName("BeamEnd")), FVector(600.0, 0.0, 0.0));
+    ASSERT_NE(BeamEnd(Beam), nullptr);
+    EXPECT_EQ(*BeamEnd(Beam), FVector(600.0, 0.0, 0.0));
     Target->SetActorLocation(FVector(700.0, 50.0, 0.0));
     EXPECT_TRUE(Projectile->UpdateProjectilePosition(0.5f));
-    EXPECT_EQ(*Beam->FindVectorParameter(FName("BeamEnd")), FVector(700.0, 50.0, 0.0));
+    EXPECT_EQ(*BeamEnd(Beam), FVector(700.0, 50.0, 0.0));
     // The beam itself stays where it is attached.
     EXPECT_EQ(Beam->GetComponentLocation(), Summon->SkeletalMesh->GetComponentLocation());
 }

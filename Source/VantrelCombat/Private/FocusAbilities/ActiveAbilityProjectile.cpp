@@ -1,4 +1,5 @@
 #include "FocusAbilities/ActiveAbilityProjectile.h"
+#include "Cues/GameplayCueNotify_Duration.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -150,12 +151,6 @@ void UActiveAbilityProjectile::DeinitializeProjectile()
 FVector UActiveAbilityProjectile::GetUpdatedPosition(const FVector& StartLocation, const FVector& EndLocation, float ElapsedTime, float TravelTime, float ArcHeight,
                                                      float Exponent, float ArcWidth)
 {
-    // Past the end of the flight the easing would raise a negative base to a fractional power.
-    const float T = TravelTime > 0.0f ? std::clamp(ElapsedTime / TravelTime, 0.0f, 1.0f) : 1.0f;
-    const float Eased = T < 0.5f ? std::pow(2.0f * T, Exponent) : 2.0f - std::pow(2.0f - 2.0f * T, Exponent);
-    const double Progress = 0.5 * Eased;
-    const double Hump = std::sin(Eased * 1.5707964f);
-    return FVector(StartLocation.X + (EndLocation.X - StartLocation.X) * Progress,
-                   StartLocation.Y + (EndLocation.Y - StartLocation.Y) * Progress + Hump * ArcWidth,
-                   StartLocation.Z + (EndLocation.Z - StartLocation.Z) * Progress + Hump * ArcHeight);
+    // The same arc as the duration cue's.
+    return AGameplayCueNotify_Duration::GetUpdatedPosition(StartLocation, EndLocation, ElapsedTime, TravelTime, ArcHeight, Exponent, ArcWidth);
 }
