@@ -740,7 +740,8 @@ TEST_F(ShadowstepStepTest, ThreadsAimTasksPublishUnderTheLockWhileTheGameThreadR
     Step->bHoldTasks = true;
     Step->SetAimingEnabled(true);
     int32 Valid = 0;
-    for (int32 Frame = 0; Frame < 60; ++Frame)
+    // At least 60 frames, and on a loaded machine as many more as the workers need to pick up a few tasks.
+    for (int32 Frame = 0; Frame < 60 || (Step->TasksStarted.load() < 3 && Frame < 5000); ++Frame)
     {
         Player->SetActorLocation(FVector(double(Frame % 10), 0, 90.02));
         TickFrames(1);

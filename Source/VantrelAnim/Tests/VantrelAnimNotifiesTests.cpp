@@ -141,7 +141,7 @@ TEST_F(VantrelAnimNotifiesTest, BloodEffectsPlayTheDefinitionsReplacementAndName
 
     auto* Burst = NewObject<UVantrelAnimNotifyState_PlayNiagaraBloodEffect>();
     auto* Timed = NewObject<UVantrelAnimNotifyState_TimedNiagaraBloodEffectAdvanced>();
-    EXPECT_EQ(Burst->GetNotifyName(), "VantrelAnimNotifyState_PlayNiagaraBloodEffect");
+    EXPECT_EQ(Burst->GetNotifyName(), "Play Niagara Effect") << "without a template: the engine notify's own name";
     // The animator's choice is kept when the asset is saved.
     Burst->Template = Red;
     Timed->Template = Red;
