@@ -38,9 +38,10 @@ void Follow(UCombatComponentBase& Combat)
     const UCombatComponentBase* Key = &Combat;
     Combat.OnDefended.AddLambda([Key](EDefenseType Defense) { Answers()[Key] = Defense; });
     TWeakObjectPtr<UCombatComponentBase> Weak(&Combat);
-    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData&) {
+    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData& Response) {
         UCombatComponentBase* Attacker = Weak.Get();
-        UCombatComponentBase* Defender = Attack.Target;
+        // An attack without a lock target names no target: the answer comes from the defender.
+        UCombatComponentBase* Defender = Attack.Target ? Attack.Target : Response.Instigator;
         UWorld* World = Attacker ? Attacker->GetWorld() : nullptr;
         if (!Defender || !World)
         {
