@@ -38,9 +38,10 @@ void Follow(UCombatComponentBase& Combat)
     const UCombatComponentBase* Key = &Combat;
     Combat.OnDefended.AddLambda([Key](EDefenseType Defense) { Answers()[Key] = Defense; });
     TWeakObjectPtr<UCombatComponentBase> Weak(&Combat);
-    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData&) {
+    Combat.OnAttackImpact.AddLambda([Weak](const FAttackData& Attack, const FAttackData& Response) {
         UCombatComponentBase* Attacker = Weak.Get();
-        UCombatComponentBase* Defender = Attack.Target;
+        // An attack without a lock target names no target: the answer comes from the defender.
+        UCombatComponentBase* Defender = Attack.Target ? Attack.Target : Response.Instigator;
         UWorld* World = Attacker ? Attacker->GetWorld() : nullptr;
         if (!Defender || !World)
         {
@@ -61,9 +62,14 @@ void Follow(UCombatComponentBase& Combat)
         }));
     });
     Combat.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
-        if (State == ECombatState::Dead)
+        UCombatComponentBase* Dying = Weak.Get();
+        UWorld* World = Dying ? Dying->GetWorld() : nullptr;
+        if (State == ECombatState::Dead && World)
         {
-            QS_LOG(LogQuillstoneCombat, Display, "Combat death: %s", OwnerName(Weak.Get()).c_str());
+            // After the line of the hit that killed, which waits for the frame's damage.
+            const FString Name = OwnerName(Dying);
+            World->GetTimerManager().SetTimerForNextTick(
+                FTimerDelegate::CreateLambda([Name] { QS_LOG(LogQuillstoneCombat, Display, "Combat death: %s", Name.c_str()); }));
         }
     });
     if (auto* Npc = Cast<UNPCCombatComponent>(&Combat))

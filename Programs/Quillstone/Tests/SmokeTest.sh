@@ -87,6 +87,19 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
 
+# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC turns aggressive at the
+# first hit, each hit is logged with the NPC's answer and health, and the death follows the last one.
+FIGHT="$(dirname "$0")/../DemoCombat.input"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
+fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
+want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
+for left in 2.5 2.0 1.5 1.0 0.5; do
+  want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
+done
+want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
+[ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
+! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
+
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"

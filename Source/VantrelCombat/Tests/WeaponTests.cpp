@@ -142,6 +142,16 @@ TEST_F(WeaponTest, AHitWindowNeverSweepsFromAStalePose)
     EXPECT_EQ(Weapon->WideSwingSign, 0.0f);
 }
 
+TEST_F(WeaponTest, TheWorldsFramesSweepTheSwing)
+{
+    TargetAt(45.0, 60.0);
+    Frame(1.0f / 60.0f);
+    Weapon->HitCollider->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    Weapon->SetActorRotation(FRotator(0, 90, 0));
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(Struck.size(), 1u);
+}
+
 class DroppedWeaponTest : public WeaponTest
 {
 protected:

@@ -37,6 +37,8 @@ QS_IMPLEMENT_CLASS(AWeaponBase, "VantrelCombat", [](auto& C) {
 
 AWeaponBase::AWeaponBase()
 {
+    // Each frame's tick sweeps the swing since the last one: without it an attack meets nothing it did not start in.
+    PrimaryActorTick.bCanEverTick = true;
     BaseMesh = CreateDefaultSubobject<UStaticMeshComponent>("WeaponMesh");
     SetRootComponent(BaseMesh);
     HitCollider = CreateDefaultSubobject<UCapsuleComponent>("HitCollider");
