@@ -61,8 +61,10 @@ FFormatNamedArguments CustomPropertyArguments(const std::vector<const FFocusAbil
     FFormatNamedArguments Arguments;
     for (const FFocusAbilityGameplayEffect* Effect : Effects)
     {
-        for (const auto& [Key, Value] : Effect->CustomPropertiesMap)
+        for (const auto& Property : Effect->CustomPropertiesMap)
         {
+            const FString& Key = Property.first;
+            const float Value = Property.second;
             const bool bPercent = QS::FindIgnoreCase(Key, "Chance") != FString::npos || QS::FindIgnoreCase(Key, "Percentage") != FString::npos;
             const FText Shown = FText::AsNumber(Scale(Key, bPercent ? Value * 100.0f : Value));
             const auto Existing = std::find_if(Arguments.begin(), Arguments.end(), [&Key](const auto& Argument) { return Argument.first == Key; });
