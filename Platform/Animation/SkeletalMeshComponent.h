@@ -33,6 +33,8 @@ public:
     void UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics Update) { LastKinematicBonesUpdate = Update; ++KinematicBonesUpdates; }
     EKinematicBonesUpdateToPhysics LastKinematicBonesUpdate = EKinematicBonesUpdateToPhysics::SkipSimulatingBones;
     int32 KinematicBonesUpdates = 0;
+    // Which bodies the mesh's own kinematic updates move.
+    EKinematicBonesUpdateToPhysics KinematicBonesUpdateType = EKinematicBonesUpdateToPhysics::SkipSimulatingBones;
     bool bClothingSimulationSuspended = false;
     // --- clothing (recorded: nothing is simulated) ---
     void SuspendClothingSimulation() { bClothingSimulationSuspended = true; }

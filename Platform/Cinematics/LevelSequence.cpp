@@ -4,13 +4,23 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
-QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) { QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced); })
-QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) { QS_PROPERTY(C, bIsActive); })
+QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) {
+    QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, PlaybackStart);
+    QS_PROPERTY(C, PlaybackEnd);
+})
+QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) {
+    QS_PROPERTY(C, bIsActive);
+    QS_PROPERTY(C, StartFrame);
+    QS_PROPERTY(C, EndFrame);
+})
 QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, bIsEvalDisabled);
     QS_PROPERTY(C, Sections, EPropertyFlags::Instanced);
 })
+QS_IMPLEMENT_CLASS(UMovieSceneNameableTrack, "MovieScene", [](auto& C) { QS_PROPERTY(C, DisplayName); })
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")
@@ -45,6 +55,146 @@ void UMovieSceneTrack::AddSection(UMovieSceneSection* Section)
     {
         Sections.push_back(Section);
     }
+}
+
+bool UMovieSceneTrack::HasSection(const UMovieSceneSection& Section) const
+{
+    return std::find(Sections.begin(), Sections.end(), &Section) != Sections.end();
+}
+
+void UMovieSceneTrack::RemoveSection(UMovieSceneSection& Section) { std::erase(Sections, &Section); }
+
+std::unique_ptr<FMovieSceneEvalTemplate> UMovieSceneTrack::CreateTemplateForSection(const UMovieSceneSection&) const { return nullptr; }
+
+void FMovieSceneExecutionTokens::Apply(IMovieScenePlayer& Player)
+{
+    // A token may queue nothing here, but take the list first so that one running cannot disturb it.
+    std::vector<FQueued> Running = std::move(Tokens);
+    Tokens.clear();
+    for (FQueued& Queued : Running)
+    {
+        Queued.Token->Execute(Queued.Context, Player);
+    }
+}
+
+void ULevelSequence::Initialize()
+{
+    MovieScene = NewObject<UMovieScene>(this, UMovieScene::StaticClass(), FName("MovieScene"));
+}
+
+namespace
+{
+// Seconds given as floats land a hair beside whole frames (10/30 s is 9.99999 or 10.00001 frames): a time that
+// close counts as the whole frame, so that an update landing on a section's start evaluates it once.
+FFrameTime FrameTimeFromDecimal(double Frames)
+{
+    const double Nearest = std::round(Frames);
+    if (std::abs(Frames - Nearest) < 1e-3)
+    {
+        Frames = Nearest;
+    }
+    const double Whole = std::floor(Frames);
+    return FFrameTime(FFrameNumber(int32(Whole)), float(Frames - Whole));
+}
+
+bool SameTime(const FFrameTime& A, const FFrameTime& B) { return A.FrameNumber == B.FrameNumber && A.SubFrame == B.SubFrame; }
+
+template <typename Visit>
+void ForEachEvaluatedSection(const UMovieScene& Scene, Visit&& Fn)
+{
+    for (const UMovieSceneTrack* Track : Scene.Tracks)
+    {
+        if (!Track || Track->bIsEvalDisabled)
+        {
+            continue;
+        }
+        for (const UMovieSceneSection* Section : Track->Sections)
+        {
+            if (Section && Section->IsActive())
+            {
+                Fn(*Track, *Section);
+            }
+        }
+    }
+}
+
+} // namespace
+
+FFrameTime ULevelSequencePlayer::ToTicks(const FFrameTime& Time, const UMovieScene& Scene) const
+{
+    const FFrameRate Ticks = Scene.GetTickResolution();
+    if (!FrameRate.IsValid() || !Ticks.IsValid())
+    {
+        return FFrameTime();
+    }
+    return FrameTimeFromDecimal(FrameRate.AsSeconds(Time) * Ticks.AsDecimal());
+}
+
+void ULevelSequencePlayer::Update(float DeltaSeconds)
+{
+    if (!bPlaying)
+    {
+        return;
+    }
+    const FFrameTime Old = CurrentTime;
+    const bool bOldEvaluated = LastEvaluatedTime && SameTime(*LastEvaluatedTime, Old);
+    CurrentTime = FrameTimeFromDecimal(Old.AsDecimal() + double(std::max(DeltaSeconds, 0.0f)) * FrameRate.AsDecimal());
+    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        LastEvaluatedTime = CurrentTime;
+        return;
+    }
+    const double OldTicks = ToTicks(Old, *Scene).AsDecimal();
+    const double NewTicks = ToTicks(CurrentTime, *Scene).AsDecimal();
+    std::vector<FSectionOfTrack> Crossed;
+    ForEachEvaluatedSection(*Scene, [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section) {
+        const double Start = double(Section.GetInclusiveStartFrame().Value);
+        if ((bOldEvaluated ? Start > OldTicks : Start >= OldTicks) && Start < NewTicks)
+        {
+            Crossed.push_back({&Track, &Section});
+        }
+    });
+    Evaluate(ToTicks(CurrentTime, *Scene), Crossed);
+}
+
+void ULevelSequencePlayer::JumpToFrame(FFrameTime Time)
+{
+    CurrentTime = Time;
+    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        LastEvaluatedTime = CurrentTime;
+        return;
+    }
+    Evaluate(ToTicks(CurrentTime, *Scene), {});
+}
+
+void ULevelSequencePlayer::Evaluate(const FFrameTime& NewTicks, const std::vector<FSectionOfTrack>& Crossed)
+{
+    LastEvaluatedTime = CurrentTime;
+    const UMovieScene& Scene = *Sequence->GetMovieScene();
+    const FFrameRate Rate = Scene.GetTickResolution();
+    FMovieSceneExecutionTokens Tokens;
+    const auto EvaluateAt = [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section, const FFrameTime& Time) {
+        if (const std::unique_ptr<FMovieSceneEvalTemplate> Template = Track.CreateTemplateForSection(Section))
+        {
+            const FMovieSceneContext Context{Time, Rate};
+            Tokens.SetContext(Context);
+            Template->Evaluate(Context, Tokens);
+        }
+    };
+    ForEachEvaluatedSection(Scene, [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section) {
+        if (Section.ContainsTime(NewTicks))
+        {
+            EvaluateAt(Track, Section, NewTicks);
+        }
+    });
+    for (const auto& [Track, Section] : Crossed)
+    {
+        EvaluateAt(*Track, *Section, FFrameTime(Section->GetInclusiveStartFrame()));
+    }
+    Tokens.Apply(*this);
 }
 
 ALevelSequenceActor::ALevelSequenceActor()

@@ -66,6 +66,14 @@ public:
     // Appends a track (made with the scene as its outer); null is ignored.
     void AddTrack(UMovieSceneTrack* Track);
     FFrameRate GetTickResolution() const { return TickResolution; }
+    // The span that plays, [start, end) in ticks.
+    void SetPlaybackRange(FFrameNumber Start, int32 Duration)
+    {
+        PlaybackStart = Start.Value;
+        PlaybackEnd = Start.Value + Duration;
+    }
+    FFrameNumber GetPlaybackStart() const { return FFrameNumber(PlaybackStart); }
+    FFrameNumber GetPlaybackEnd() const { return FFrameNumber(PlaybackEnd); }
     FFrameRate GetDisplayRate() const { return DisplayRate; }
 
     std::vector<FMovieSceneSpawnable> Spawnables;
@@ -76,6 +84,8 @@ public:
     // Frames per second of the keys and sections (fine-grained), and of what editors show and players count.
     FFrameRate TickResolution = FFrameRate(24000, 1);
     FFrameRate DisplayRate = FFrameRate(30, 1);
+    int32 PlaybackStart = 0;
+    int32 PlaybackEnd = 0;
 };
 
 class UMovieSceneSequence : public UObject

@@ -1,16 +1,33 @@
 #pragma once
 // What a movie scene animates: tracks, each with its sections (spans of the scene that carry the values).
+#include "Cinematics/FrameTime.h"
 #include "Object/Object.h"
 
+#include <memory>
 #include <vector>
+
+struct FMovieSceneEvalTemplate;
 
 class UMovieSceneSection : public UObject
 {
     QS_CLASS(UMovieSceneSection, UObject)
 public:
     bool IsActive() const { return bIsActive; }
+    // The span [start, end) in frames of the movie scene's tick resolution.
+    FFrameNumber GetInclusiveStartFrame() const { return FFrameNumber(StartFrame); }
+    FFrameNumber GetExclusiveEndFrame() const { return FFrameNumber(EndFrame); }
+    void SetRange(FFrameNumber Start, FFrameNumber End)
+    {
+        StartFrame = Start.Value;
+        EndFrame = End.Value;
+    }
+    // Whether the time lies in [start, end).
+    bool ContainsTime(const FFrameTime& Time) const { return Time.AsDecimal() >= double(StartFrame) && Time.AsDecimal() < double(EndFrame); }
+
     // An inactive section is kept but not evaluated.
     bool bIsActive = true;
+    int32 StartFrame = 0;
+    int32 EndFrame = 0;
 };
 
 class UMovieSceneTrack : public UObject
@@ -20,8 +37,22 @@ public:
     const std::vector<UMovieSceneSection*>& GetAllSections() const { return Sections; }
     // Appends a section (made with the track as its outer); null is ignored.
     void AddSection(UMovieSceneSection* Section);
+    bool IsEmpty() const { return Sections.empty(); }
+    bool HasSection(const UMovieSceneSection& Section) const;
+    // Removes every occurrence of the section.
+    void RemoveSection(UMovieSceneSection& Section);
+    // The evaluation template of one of its sections; null for a track that the sequencer does not evaluate.
+    virtual std::unique_ptr<FMovieSceneEvalTemplate> CreateTemplateForSection(const UMovieSceneSection& Section) const;
 
     // The sequence no longer applies this track itself (someone else evaluates it).
     bool bIsEvalDisabled = false;
     std::vector<UMovieSceneSection*> Sections;
+};
+
+// A track that carries a name of its own for editors.
+class UMovieSceneNameableTrack : public UMovieSceneTrack
+{
+    QS_CLASS(UMovieSceneNameableTrack, UMovieSceneTrack)
+public:
+    FString DisplayName;
 };

@@ -10,6 +10,8 @@ class UFocusAbilityLevelSequence : public ULevelSequence
 {
     QS_CLASS(UFocusAbilityLevelSequence, ULevelSequence)
 public:
+    // The engine's movie scene, playing its first 150 display frames.
+    void Initialize() override;
     // The space the sequence plays in, in its own space (centimetres); an invalid box needs none.
     FBox SequenceBounds;
     // Further spaces that must be free, in the same space.

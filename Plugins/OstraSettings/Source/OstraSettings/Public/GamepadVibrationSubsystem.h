@@ -11,6 +11,9 @@ class UFeedbackBehavior : public UObject
 
 // A built-in vibration shape.
 QS_ENUM(EGamepadVibrationPreset, uint8, None = 0, Light = 1, Medium = 2, Heavy = 3)
+// The service's named presets, strong or weak, long or short, constant or repeating.
+QS_ENUM(EVibrationPreset, uint8, StrongLongConstant = 0, StrongLongRepeating = 1, StrongShortConstant = 2, StrongShortRepeating = 3, WeakLongConstant = 4,
+        WeakLongRepeating = 5, WeakShortConstant = 6, WeakShortRepeating = 7)
 
 class UGamepadVibrationSubsystem : public ULocalPlayerSubsystem
 {
@@ -26,4 +29,7 @@ public:
     // Stop a looping row or behaviour.
     virtual void StopDataTableVibration(FName RowName) {}
     virtual void StopFeedbackBehavior(UFeedbackBehavior* Behavior) {}
+    // The named presets; without a behaviour for the preset nothing plays.
+    virtual void PlayPresetVibration(EVibrationPreset Preset, bool bLoop, float StartTime) {}
+    virtual void StopPresetVibration(EVibrationPreset Preset) {}
 };
