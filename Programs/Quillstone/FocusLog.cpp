@@ -39,32 +39,53 @@ float Charges(const AActor* Actor)
 
 FString AbilityName(const UFocusAbilityBase* Ability) { return Ability ? Ability->GetName().ToString() : FString("none"); }
 
-void FollowFocusComponent(UCombatFocusComponent& Focus)
+// The component's events are script delegates, bound by object and function name: one listener for the run.
+struct FFocusComponentListener
 {
-    TWeakObjectPtr<UCombatFocusComponent> Weak(&Focus);
-    // The charges when focus mode opened: what the plan's execution spent is measured from them.
-    auto ChargesAtEntry = std::make_shared<float>(0.0f);
-    Focus.OnFocusModeEnteredDelegate.AddWeakLambda(&Focus, [Weak, ChargesAtEntry] {
-        const UCombatFocusComponent* Component = Weak.Get();
-        *ChargesAtEntry = Charges(Component->GetOwner());
+    FDelegateOwner GetDelegateOwner() const { return FDelegateOwner{this}; }
+
+    void OnEntered()
+    {
+        const UCombatFocusComponent* Component = Focus.Get();
+        // What the plan's execution spent is measured from the charges focus mode opened with.
+        ChargesAtEntry = Charges(Component->GetOwner());
         QS_LOG(LogQuillstoneFocus, Display, "Focus mode entered: mode %s, target %s, %.0f charges",
                StaticEnum<EFocusAbilitiesMode>()->GetNameStringByValue(int64(Component->GetCurrentFocusAbilitiesMode())).c_str(),
-               NameOf(Component->GetTargetedActor()).c_str(), *ChargesAtEntry);
-    });
-    Focus.OnFocusModeExitedDelegate.AddWeakLambda(&Focus, [] { QS_LOG(LogQuillstoneFocus, Display, "Focus mode left"); });
-    Focus.OnCombatFocusStart.AddWeakLambda(&Focus, [Weak] {
-        QS_LOG(LogQuillstoneFocus, Display, "Focus targeting started: requested time dilation %.4f", 1.0f - Weak.Get()->SlowmoAmount);
-    });
-    Focus.OnCombatFocusEnd.AddWeakLambda(&Focus, [] { QS_LOG(LogQuillstoneFocus, Display, "Focus targeting ended"); });
-    Focus.OnActionSubmitted.AddWeakLambda(&Focus, [Weak](UFocusAbilityBase* Ability) {
-        QS_LOG(LogQuillstoneFocus, Display, "Focus action submitted: %s on %s", AbilityName(Ability).c_str(), NameOf(Weak.Get()->GetTargetedActor()).c_str());
-    });
-    Focus.OnPlanExecutionStartedDelegate.AddWeakLambda(&Focus, [Weak, ChargesAtEntry] {
-        const UCombatFocusComponent* Component = Weak.Get();
+               NameOf(Component->GetTargetedActor()).c_str(), ChargesAtEntry);
+    }
+    void OnExited() { QS_LOG(LogQuillstoneFocus, Display, "Focus mode left"); }
+    void OnTargetingStarted()
+    {
+        QS_LOG(LogQuillstoneFocus, Display, "Focus targeting started: requested time dilation %.4f", 1.0f - Focus.Get()->SlowmoAmount);
+    }
+    void OnTargetingEnded() { QS_LOG(LogQuillstoneFocus, Display, "Focus targeting ended"); }
+    void OnSubmitted(UFocusAbilityBase* Ability)
+    {
+        QS_LOG(LogQuillstoneFocus, Display, "Focus action submitted: %s on %s", AbilityName(Ability).c_str(), NameOf(Focus.Get()->GetTargetedActor()).c_str());
+    }
+    void OnExecutionStarted()
+    {
+        const UCombatFocusComponent* Component = Focus.Get();
         const float Left = Charges(Component->GetOwner());
         QS_LOG(LogQuillstoneFocus, Display, "Focus plan execution started: %d actions, %.0f charges spent, %.0f left", int32(Component->PlannedActions.size()),
-               *ChargesAtEntry - Left, Left);
-    });
+               ChargesAtEntry - Left, Left);
+    }
+
+    TWeakObjectPtr<UCombatFocusComponent> Focus;
+    float ChargesAtEntry = 0.0f;
+};
+
+void FollowFocusComponent(UCombatFocusComponent& Focus)
+{
+    static FFocusComponentListener Listener;
+    Listener.Focus = &Focus;
+    using FVoid = TScriptDelegate<void()>;
+    Focus.OnFocusModeEnteredDelegate.Add(FVoid::Create(&Listener, FName("OnEntered"), &FFocusComponentListener::OnEntered));
+    Focus.OnFocusModeExitedDelegate.Add(FVoid::Create(&Listener, FName("OnExited"), &FFocusComponentListener::OnExited));
+    Focus.OnCombatFocusStart.Add(FVoid::Create(&Listener, FName("OnTargetingStarted"), &FFocusComponentListener::OnTargetingStarted));
+    Focus.OnCombatFocusEnd.Add(FVoid::Create(&Listener, FName("OnTargetingEnded"), &FFocusComponentListener::OnTargetingEnded));
+    Focus.OnActionSubmitted.Add(TScriptDelegate<void(UFocusAbilityBase*)>::Create(&Listener, FName("OnSubmitted"), &FFocusComponentListener::OnSubmitted));
+    Focus.OnPlanExecutionStartedDelegate.Add(FVoid::Create(&Listener, FName("OnExecutionStarted"), &FFocusComponentListener::OnExecutionStarted));
 }
 
 void FollowFocusService(UFocusAbilitiesSubsystem& Service)
