@@ -1,5 +1,6 @@
 #include "Abilities/DemoFocusAbilities.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/AbilityTask_WaitGameplayEvent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
@@ -72,6 +73,12 @@ void UDemoFocusInputAbility::OnAvatarSet(const FGameplayAbilityActorInfo* ActorI
     Focus->ChargedActionSlotsAttribute = UPlayerAttributeSet::GetChargedActionSlotsAttribute();
     Focus->ConsumeActionSlotEffect = ConsumeActionSlotEffect;
     Focus->RefundActionSlotEffect = RefundActionSlotEffect;
+    // The component makes its charge spec when it begins play; an avatar set later hands the effect over late.
+    const UGameplayEffect* Consume = ConsumeActionSlotEffect.GetDefaultObject();
+    if (Focus->HasBegunPlay() && Consume)
+    {
+        Focus->ConsumeActionSlotSpec = std::make_unique<FGameplayEffectSpec>(Consume, UAbilitySystemGlobals::AllocGameplayEffectContext(), 1.0f);
+    }
     TWeakObjectPtr<UCombatFocusComponent> WeakFocus(Focus);
     const std::pair<FGameplayTag, void (*)(UCombatFocusComponent&, int32)> Inputs[] = {{TAG_Player_Input_Focus, &OnFocusInput},
                                                                                         {TAG_Player_Input_AbilitySlot1, &OnAbility1Input}};
