@@ -39,6 +39,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "CombatLog.h"
+#include "FocusLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -251,6 +252,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&WatchPlayerSetUp);
     QuillstoneCombatLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCombatLog::Watch);
+    QuillstoneFocusLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneFocusLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

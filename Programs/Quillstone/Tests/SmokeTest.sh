@@ -100,6 +100,20 @@ want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> No
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
 
+# The bundled focus demo: a punch opens the fight, then the focus input enters focus mode and starts targeting
+# (time nearly stops), the first ability input plans the loadout's first combat ability, and a second later the
+# focus input leaves focus mode, which executes the plan. The game clock falls about that second behind real time.
+FOCUS="$(dirname "$0")/../../../Content/Input/FocusDemo.txt"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FOCUS" 2>&1) || fail "focus demo run exited $?: $out"
+focus=$(grep -oE "Focus (mode entered|mode left|targeting started|plan execution started)" <<<"$out" | tr '\n' ';')
+[ "$focus" = "Focus mode entered;Focus targeting started;Focus plan execution started;Focus mode left;" ] \
+  || fail "the focus demo's lines were '$focus': $out"
+grep -qF "Focus targeting started: requested time dilation 0.0001" <<<"$out" || fail "targeting asked for no slowdown: $out"
+times=$(grep -oE "Ran 420 frames: game time [0-9.]+ s, real time [0-9.]+ s" <<<"$out" | grep -oE "[0-9]+\.[0-9]+" | tr '\n' ' ')
+awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && d < 1.1) }' \
+  || fail "the game clock did not fall a second behind while targeting ($times): $out"
+! grep -qE "Error:" <<<"$out" || fail "the focus demo reported an error: $out"
+
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"

@@ -5,6 +5,7 @@
 #include "Abilities/AbilityTask_WaitGameplayEvent.h"
 #include "GamepadVibrationDouble.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Property.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
 #include "VantrelPlayerTags.h"
@@ -221,6 +222,23 @@ TEST_F(CombatFocusActivationTest, MontageSetsAreChosenByCreatureAndOutcome)
     Wolf.Character->CreatureType = FName("Bat");
     EXPECT_EQ(NameOf(Ability->GetMontagePairForAdditionalTarget(Wolf.Character, EFocusAttackSequenceType::Hit)), "/Game/Test/Default");
     EXPECT_EQ(NameOf(Ability->GetMontagePairForAdditionalTarget(nullptr, EFocusAttackSequenceType::Hit)), "/Game/Test/Default");
+}
+
+// Content names an ability's montage sets: a document's sets are what the choice reads.
+TEST_F(CombatFocusActivationTest, MontageSetsAreReadFromTheAbilitysContent)
+{
+    const FCombatFocusTarget Human = SpawnTarget(FVector(200, 0, 0));
+    Human.Character->CreatureType = FName("Human");
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(Ability->GetClass(), Ability, R"({"AttackCreatureMontageSets": [
+        {"Allowed": {"Creatures": ["Human"]}, "Hit": {"FocusMontages": [{"BramMontage": "/Game/Test/HumanHit"}]}}]})",
+                                             Context))
+        << Context.Error;
+    bool bStop = false;
+    bool bWait = false;
+    EFocusAttackSequenceType Outcome = EFocusAttackSequenceType::Dash;
+    EXPECT_EQ(NameOf(Ability->GetMontagePairForTarget(Human.Character, true, bStop, bWait, Outcome)), "/Game/Test/HumanHit");
+    EXPECT_EQ(Outcome, EFocusAttackSequenceType::Hit);
 }
 
 TEST_F(CombatFocusActivationTest, TheHitRaisesTheDesignersHitOnceAndPlaysItsFeedback)

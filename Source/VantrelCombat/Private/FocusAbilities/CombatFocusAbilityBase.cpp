@@ -29,7 +29,10 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UCombatFocusAbilityBase, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, DamageClass); })
+QS_IMPLEMENT_CLASS(UCombatFocusAbilityBase, "VantrelCombat", [](auto& C) {
+    QS_PROPERTY(C, DamageClass);
+    QS_PROPERTY(C, AttackCreatureMontageSets);
+})
 
 QS_DEFINE_LOG_CATEGORY(LogCombatFocusAbility, Log);
 
