@@ -6,6 +6,7 @@
 #include "Core/Math.h"
 #include "Creatures/CreatureTypes.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -42,7 +43,19 @@ struct FNiagaraParamVariantToCreatureType
 // Orders creature-type sets so that they can key content maps.
 struct FCreatureTypeContainerLess
 {
-    bool operator()(const FCreatureTypeContainer& A, const FCreatureTypeContainer& B) const { return A.Creatures < B.Creatures; }
+    // By the names' text, so that the order (which entry a creature meets first) does not depend on when each
+    // name was first made.
+    bool operator()(const FCreatureTypeContainer& A, const FCreatureTypeContainer& B) const
+    {
+        const auto Sorted = [](const FCreatureTypeContainer& C) {
+            std::vector<FName> Names(C.Creatures.begin(), C.Creatures.end());
+            std::sort(Names.begin(), Names.end(), [](const FName& L, const FName& R) { return L.LexicalLess(R); });
+            return Names;
+        };
+        const std::vector<FName> L = Sorted(A);
+        const std::vector<FName> R = Sorted(B);
+        return std::lexicographical_compare(L.begin(), L.end(), R.begin(), R.end(), [](const FName& X, const FName& Y) { return X.LexicalLess(Y); });
+    }
 };
 template <typename V>
 using TCreatureTypeMap = std::map<FCreatureTypeContainer, V, FCreatureTypeContainerLess>;
