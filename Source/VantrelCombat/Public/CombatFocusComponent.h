@@ -154,7 +154,7 @@ public:
     // Refunds the focus charges of the action being executed, once.
     void OnAbilityHitCanceled();
 
-    // Keeps FocusAbilityLoadout current: the spec's primary instance, when it is a focus ability.
+    // Keeps FocusAbilityLoadout current: the ability spec's primary instance, when it is a focus ability.
     void OnAbilityGiven(FGameplayAbilitySpec& Spec);
     void OnAbilityRemoved(FGameplayAbilitySpec& Spec);
     // Makes the actor the focus target, turns the view to it where the flow asks for that, and announces it.

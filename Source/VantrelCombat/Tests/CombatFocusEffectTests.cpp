@@ -1,4 +1,4 @@
-// The combat focus ability's effects: routing by target override and insta-kill, the spec it builds, the apply-chance
+// The combat focus ability's effects: routing by target override and insta-kill, the effect spec it builds, the apply-chance
 // and insta-kill rolls, the death prediction, the damage preview, the diagnostics and the custom enemy effects.
 #include "AIDoubles.h"
 #include "Animation/AnimMontage.h"

@@ -55,7 +55,7 @@ bool EqualsIgnoringCase(const FString& A, const char* B)
            std::equal(A.begin(), A.end(), Other.begin(), [](char X, char Y) { return std::tolower((unsigned char)X) == std::tolower((unsigned char)Y); });
 }
 
-// Each valid actor of the target data receives the spec from the source.
+// Each valid actor of the target data receives the effect spec from the source.
 void ApplyToTargetData(UAbilitySystemComponent* Source, const FGameplayEffectSpecHandle& Spec, const FGameplayAbilityTargetDataHandle& TargetData)
 {
     if (!Source || !Spec.IsValid() || !Spec.Data->Def)
