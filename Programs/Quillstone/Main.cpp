@@ -44,6 +44,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "ScriptedInputRun.h"
+#include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <cstdio>
@@ -269,6 +270,24 @@ int main(int Argc, char** Argv)
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
     PrintPlayerInventory(Engine->GetGameWorld(), "Player inventory");
+    // The decal slots stamped on each character's skin.
+    if (UWorld* DecalWorld = Engine->GetGameWorld())
+    {
+        DecalWorld->ForEachActor(AActor::StaticClass(), [](AActor* Actor) {
+            const USkinnedDecalSampler* Sampler = Actor->FindComponentByClass<USkinnedDecalSampler>();
+            const FSkinnedDecalSamplerState State = Sampler ? Sampler->GetSamplerState() : FSkinnedDecalSamplerState();
+            if (State.Decals.empty())
+            {
+                return;
+            }
+            FString Slots;
+            for (const auto& Entry : State.Decals)
+            {
+                Slots += QS::Printf("%s%d", Slots.empty() ? "" : ", ", Entry.first);
+            }
+            QS_LOG(LogQuillstoneProgram, Display, "Skinned decals: %s, slots %s", Actor->GetName().c_str(), Slots.c_str());
+        });
+    }
     // Every dressed character: its appearance and the garment row shown in each of the five slots.
     UWorld* DressedWorld = Engine->GetGameWorld();
     if (const UAppearanceSubsystem* Appearances = DressedWorld ? GameInstance->GetSubsystem<UAppearanceSubsystem>() : nullptr)

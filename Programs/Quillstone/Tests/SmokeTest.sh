@@ -99,6 +99,8 @@ done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
+# The NPC's hit reaction stamps a wound decal on its head.
+grep -qF "Skinned decals: DemoEnemy, slots 0" <<<"$out" || fail "the combat demo stamped no decal on the NPC: $out"
 
 # The bundled focus demo: a punch opens the fight, then the focus input enters focus mode and starts targeting
 # (time nearly stops), the first ability input plans the loadout's first combat ability, and a second later the
