@@ -6,6 +6,7 @@
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "NPCCombatComponent.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <map>
@@ -90,6 +91,11 @@ void QuillstoneCombatLog::Watch(UWorld* World)
     if (!World)
     {
         return;
+    }
+    if (UCombatSubsystem* Subsystem = World->GetSubsystem<UCombatSubsystem>())
+    {
+        Subsystem->CombatStartedEvent.AddLambda([] { QS_LOG(LogQuillstoneCombat, Display, "Combat started"); });
+        Subsystem->CombatEndedEvent.AddLambda([] { QS_LOG(LogQuillstoneCombat, Display, "Combat ended"); });
     }
     World->ForEachActor(AActor::StaticClass(), [](AActor* Actor) {
         if (auto* Combat = Actor->FindComponentByClass<UCombatComponentBase>())

@@ -102,14 +102,21 @@ want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> No
 # The NPC's hit reaction stamps a wound decal on its head.
 grep -qF "Skinned decals: DemoEnemy, slots 0" <<<"$out" || fail "the combat demo stamped no decal on the NPC: $out"
 
-# The bundled focus demo: a punch opens the fight, then the focus input enters focus mode and starts targeting
-# (time nearly stops), the first ability input plans the loadout's first combat ability, and a second later the
-# focus input leaves focus mode, which executes the plan. The game clock falls about that second behind real time.
+# The bundled focus demo: a punch opens the fight (the demos' AI stand-in gives the NPC an agent), then the focus
+# input enters focus mode on the NPC and starts targeting (time nearly stops), the first ability input plans the
+# loadout's first combat ability, and a second later the focus input leaves focus mode, which executes the plan: the
+# ability strikes the NPC and goes on cooldown. The game clock falls about that second behind real time.
 FOCUS="$(dirname "$0")/../../../Content/Input/FocusDemo.txt"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FOCUS" 2>&1) || fail "focus demo run exited $?: $out"
-focus=$(grep -oE "Focus (mode entered|mode left|targeting started|plan execution started)" <<<"$out" | tr '\n' ';')
-[ "$focus" = "Focus mode entered;Focus targeting started;Focus plan execution started;Focus mode left;" ] \
-  || fail "the focus demo's lines were '$focus': $out"
+focus=$(grep -oE "(Focus (mode|targeting|action|ability|plan) |Ability mode |Combat started).*" <<<"$out" | tr '\n' ';')
+want_focus="Combat started;Focus mode entered: mode FocusCombatMode, target DemoEnemy, 2 charges;"
+want_focus+="Focus targeting started: requested time dilation 0.0001;Focus action submitted: Focus Strike on DemoEnemy;"
+want_focus+="Focus targeting ended;Focus ability started: Focus Strike on DemoEnemy, health 2.5;"
+want_focus+="Ability mode entered: DemoEnemy has Character.State.TargetedByFocusAbility;"
+want_focus+="Focus plan execution started: 1 actions, 1 charges spent, 1 left;Focus mode left;"
+want_focus+="Ability mode left: DemoEnemy lost Character.State.TargetedByFocusAbility;Focus targeting ended;"
+want_focus+="Focus ability finished: Focus Strike on DemoEnemy, health 2.5 -> 1.5, cooldown left 9.0 s;"
+[ "$focus" = "$want_focus" ] || fail "the focus demo's lines were '$focus': $out"
 grep -qF "Focus targeting started: requested time dilation 0.0001" <<<"$out" || fail "targeting asked for no slowdown: $out"
 times=$(grep -oE "Ran 420 frames: game time [0-9.]+ s, real time [0-9.]+ s" <<<"$out" | grep -oE "[0-9]+\.[0-9]+" | tr '\n' ' ')
 awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && d < 1.1) }' \

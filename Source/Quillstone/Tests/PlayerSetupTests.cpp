@@ -22,12 +22,23 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "Abilities/CharacterAbilityConfig.h"
+#include "Characters/Player/PlayerConfigSettings.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace
 {
+class UPlayerSetupExtraEffect : public UGameplayEffect
+{
+    QS_CLASS(UPlayerSetupExtraEffect, UGameplayEffect)
+public:
+    UPlayerSetupExtraEffect() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+QS_IMPLEMENT_CLASS(UPlayerSetupExtraEffect, "QuillstoneTests")
+
 class PlayerSetupTest : public FEngineTest
 {
 protected:
@@ -217,6 +228,15 @@ TEST_F(PlayerSetupTest, TheDefaultEffectsLightAFullTorchOfTheSettingsDuration)
     ChangeDefaults<UVantrelInventorySettings>()->SingleTorchDurationSeconds = 90.0f;
     AQuillstonePlayerCharacter* Player = SpawnPlayer();
     EXPECT_EQ(Player->GetAbilitySystemComponent()->GetNumericAttribute(UPlayerAttributeSet::GetCurrentTorchRemainingDurationAttribute()), 90.0f);
+}
+
+TEST_F(PlayerSetupTest, ThePlayerSettingsExtraConfigurationAppliesItsDefaultEffectsAsWellAsItsAbilities)
+{
+    auto* Extra = NewObject<UCharacterAbilityConfig>(GameInstance());
+    Extra->DefaultEffects = {UPlayerSetupExtraEffect::StaticClass()};
+    ChangeDefaults<UPlayerConfigSettings>()->PlayerAbilityConfig = TSoftObjectPtr<UCharacterAbilityConfig>(Extra);
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    EXPECT_EQ(Player->GetAbilitySystemComponent()->GetGameplayEffectCount(UPlayerSetupExtraEffect::StaticClass(), nullptr), 1);
 }
 
 TEST_F(PlayerSetupTest, TraitAchievementsFollowTheTraitsTreeTierTypeAndLevel)

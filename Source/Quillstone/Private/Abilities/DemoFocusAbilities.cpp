@@ -33,7 +33,8 @@ UAnimInstance* AnimOf(const AActor* Actor)
 
 void UDemoFocusInputAbility::OnFocusInput(UCombatFocusComponent& Focus, int32 Count)
 {
-    if (Count <= 0)
+    // Starting the plan resets the input, and the still-held key then sets its tag again: that is no new press.
+    if (Count <= 0 || Focus.IsExecuting())
     {
         return;
     }

@@ -1221,6 +1221,15 @@ void AQuillstonePlayerCharacter::GrantStartupAbilitiesAndEffects()
             AbilitySystemComponent->GiveAbility(FGameplayAbilitySpec(Ability, 1, INDEX_NONE, this));
         }
     }
+    // Once: a second set-up must not stack them.
+    if (!bExtraDefaultEffectsApplied)
+    {
+        bExtraDefaultEffectsApplied = true;
+        for (const TSubclassOf<UGameplayEffect>& Effect : Extra->DefaultEffects)
+        {
+            ApplyEffectToSelf(Effect);
+        }
+    }
 }
 
 void AQuillstonePlayerCharacter::ApplyDefaultEffects()

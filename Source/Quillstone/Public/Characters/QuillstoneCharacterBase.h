@@ -223,11 +223,11 @@ protected:
 
     std::vector<TSubclassOf<UGameplayAbility>> DefaultAbilities;
     std::vector<TSubclassOf<UGameplayEffect>> DefaultEffects;
+    void ApplyEffectToSelf(TSubclassOf<UGameplayEffect> EffectClass);
 
 private:
     void OnDeadTagChanged(FGameplayTag Tag, int32 NewCount);
     void OnDamageChanged(const FOnAttributeChangeData& Change);
-    void ApplyEffectToSelf(TSubclassOf<UGameplayEffect> EffectClass);
     void UnbindAll();
 
     TWeakObjectPtr<AActor> HeldObject;

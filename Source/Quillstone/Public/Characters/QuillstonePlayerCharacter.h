@@ -428,6 +428,7 @@ private:
     void UnlockAchievement(const char* AchievementId) const;
     bool bSetupDone = false;
     bool bAttributesRegistered = false;
+    bool bExtraDefaultEffectsApplied = false;
     void HandleOverlap(AActor* Other, bool bBegin);
     // Writes the value under the key once registered; every key but the restoration ceiling needs the vampire set.
     void WriteSavedAttribute(uint8 Key, float Value);
