@@ -2,6 +2,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitiesLog.h"
 #include "Abilities/GameplayEffect.h"
+#include "Content/AssetRegistry.h"
 #include "Core/ConfigCache.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -92,6 +93,38 @@ void UGameplayCueManager::AddGameplayCueNotifyClass(FGameplayTag CueTag, UClass*
     if (CueTag.IsValid() && NotifyClass)
     {
         NotifyClasses[CueTag] = NotifyClass;
+    }
+}
+
+void UGameplayCueManager::InitializeRuntimeObjectLibrary()
+{
+    const std::vector<FString> Paths = FConfigCache::Get().GetArray("/Script/GameplayAbilities.AbilitySystemGlobals", "GameplayCueNotifyPaths", "Game");
+    for (const FString& Path : Paths)
+    {
+        for (const FAssetData& Asset : FAssetRegistry::Get().GetAssetsByPath(Path, true))
+        {
+            // Only content classes can be notifies; other documents are not loaded for this.
+            FString Parent;
+            if (!Asset.GetTagValue("ParentClass", Parent))
+            {
+                continue;
+            }
+            UClass* Class = TSoftClassPtr<UObject>(FSoftObjectPath(Asset.GetObjectPathString() + "_C")).LoadSynchronous();
+            const UObject* Defaults = Class ? Class->GetDefaultObject() : nullptr;
+            FGameplayTag Tag;
+            if (const auto* Static = Cast<UGameplayCueNotify_Static>(Defaults))
+            {
+                Tag = Static->GameplayCueTag;
+            }
+            else if (const auto* Actor = Cast<AGameplayCueNotify_Actor>(Defaults))
+            {
+                Tag = Actor->GameplayCueTag;
+            }
+            if (Tag.IsValid())
+            {
+                AddGameplayCueNotifyClass(Tag, Class);
+            }
+        }
     }
 }
 
@@ -258,6 +291,7 @@ UGameplayCueManager* UAbilitySystemGlobals::GetGameplayCueManager()
     if (!Manager.IsValid())
     {
         Manager = NewObject<UGameplayCueManager>(GetTransientPackage(), UGameplayCueManager::GetConfiguredManagerClass());
+        Manager->InitializeRuntimeObjectLibrary();
     }
     return Manager.Get();
 }

@@ -71,8 +71,12 @@ public:
     void RemoveGameplayCue_NonReplicated(AActor* Target, FGameplayTag CueTag, const FGameplayCueParameters& Parameters);
     void HandleGameplayCue(AActor* Target, FGameplayTag CueTag, EGameplayCueEvent EventType, const FGameplayCueParameters& Parameters);
 
-    // Whether cue libraries load asynchronously; nothing here loads them (the game answers false).
+    // Whether cue libraries load asynchronously; here they always load at once (the game answers false).
     virtual bool ShouldAsyncLoadRuntimeObjectLibraries() const { return true; }
+    // Registers every cue notify class found under the content paths that GameplayCueNotifyPaths of
+    // [/Script/GameplayAbilities.AbilitySystemGlobals] lists (recursively, in path order), each under its own
+    // GameplayCueTag; a notify without a tag is skipped. The process's manager runs it when it is made.
+    void InitializeRuntimeObjectLibrary();
     // The class of the process's manager: GlobalGameplayCueManagerClass of [/Script/GameplayAbilities.AbilitySystemGlobals]
     // in the game configuration, this class when it names none (or names no cue manager class, which is logged).
     static UClass* GetConfiguredManagerClass();

@@ -37,6 +37,7 @@
 #include "Framework/LocalPlayer.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
 #include "CombatLog.h"
 #include "FocusLog.h"
@@ -287,6 +288,14 @@ int main(int Argc, char** Argv)
             }
             QS_LOG(LogQuillstoneProgram, Display, "Skinned decals: %s, slots %s", Actor->GetName().c_str(), Slots.c_str());
         });
+    }
+    // Every visual effect the run spawned, in order: the system, the actor it was attached to and the point.
+    for (const FNiagaraSpawnRecord* Spawn : UNiagaraFunctionLibrary::GetSpawnRecords(Engine->GetGameWorld()))
+    {
+        const USceneComponent* Parent = Spawn->AttachParent.Get();
+        const AActor* Owner = Parent ? Parent->GetOwner() : nullptr;
+        QS_LOG(LogQuillstoneProgram, Display, "Effect spawned: %s on %s at %s", Spawn->System ? Spawn->System->GetName().c_str() : "none",
+               Owner ? Owner->GetName().c_str() : "the world", Spawn->bAttached ? Spawn->AttachPointName.ToString().c_str() : "a location");
     }
     // Every dressed character: its appearance and the garment row shown in each of the five slots.
     UWorld* DressedWorld = Engine->GetGameWorld();

@@ -6,6 +6,7 @@
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Content/CurveTable.h"
+#include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
@@ -184,4 +185,32 @@ TEST_F(ContentClassTest, BrokenDocumentsAreRefusedWithTheFileAndTheProblem)
         const FString File = FString(Case.Path).substr(FString(Case.Path).rfind('/') + 1) + ".json";
         EXPECT_THAT(Messages, testing::Contains(testing::AllOf(testing::HasSubstr(File), testing::HasSubstr(Case.Problem))));
     }
+}
+
+TEST_F(ContentClassTest, TheCueLibraryRegistersEachNotifyUnderTheConfiguredPathsByItsOwnTagAndNothingElse)
+{
+    struct FCase
+    {
+        const char* Paths;
+        UClass* Spark;
+        UClass* Aura;
+    };
+    UClass* Spark = Load("/Game/Cues/GC_Spark");
+    UClass* Aura = Load("/Game/Cues/GC_Aura");
+    const FCase Cases[] = {
+        {"+GameplayCueNotifyPaths=/Game/Cues\n", Spark, Aura},
+        {"+GameplayCueNotifyPaths=/Game\n", Spark, Aura},
+        // Effects are content classes too, but no notifies.
+        {"+GameplayCueNotifyPaths=/Game/Effects\n", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FConfigCache::Get().SetFileText("Game", FString("[/Script/GameplayAbilities.AbilitySystemGlobals]\n") + Case.Paths);
+        auto* Manager = NewObject<UGameplayCueManager>(World);
+        Manager->InitializeRuntimeObjectLibrary();
+        EXPECT_EQ(Manager->FindNotifyClass(TAG_ContentCase_Spark), Case.Spark) << Case.Paths;
+        EXPECT_EQ(Manager->FindNotifyClass(TAG_ContentCase_Aura), Case.Aura) << Case.Paths;
+    }
+    FConfigCache::Get().Reset();
 }

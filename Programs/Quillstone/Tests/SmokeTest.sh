@@ -117,6 +117,8 @@ want_focus+="Focus plan execution started: 1 actions, 1 charges spent, 1 left;Fo
 want_focus+="Ability mode left: DemoEnemy lost Character.State.TargetedByFocusAbility;Focus targeting ended;"
 want_focus+="Focus ability finished: Focus Strike on DemoEnemy, health 2.5 -> 1.5, cooldown left 9.0 s;"
 [ "$focus" = "$want_focus" ] || fail "the focus demo's lines were '$focus': $out"
+# The strike's hit notify applies the damage, whose cue bursts an effect on the NPC's head.
+grep -qF "Effect spawned: NS_DemoFocusStrikeBlood on DemoEnemy at Head" <<<"$out" || fail "the strike's cue spawned no effect: $out"
 grep -qF "Focus targeting started: requested time dilation 0.0001" <<<"$out" || fail "targeting asked for no slowdown: $out"
 times=$(grep -oE "Ran 420 frames: game time [0-9.]+ s, real time [0-9.]+ s" <<<"$out" | grep -oE "[0-9]+\.[0-9]+" | tr '\n' ' ')
 awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && d < 1.1) }' \

@@ -21,7 +21,6 @@ QS_IMPLEMENT_CLASS(UDemoFocusAttackAbility, "Quillstone")
 
 namespace
 {
-const FName HitNotifyName("Hit");
 
 UAnimInstance* AnimOf(const AActor* Actor)
 {
@@ -114,12 +113,6 @@ void UDemoFocusAttackAbility::OnTargetEvent(const FGameplayEventData& Payload)
     if (UAnimInstance* Anim = AnimOf(GetAvatarActorFromActorInfo()))
     {
         BoundAnim = Anim;
-        NotifyHandle = Anim->OnPlayMontageNotifyBegin.AddWeakLambda(this, [this](FName Name, const FBranchingPointNotifyPayload&) {
-            if (Name == HitNotifyName && IsActive())
-            {
-                HandleAbilityHit(TargetDataCache);
-            }
-        });
         MontageEndedHandle = Anim->OnMontageEnded.AddWeakLambda(this, [this](UAnimMontage* Montage, bool) {
             if (IsActive() && IsOwnPlayerMontage(Montage))
             {
@@ -166,11 +159,9 @@ void UDemoFocusAttackAbility::Unbind()
 {
     if (UAnimInstance* Anim = BoundAnim.Get())
     {
-        Anim->OnPlayMontageNotifyBegin.Remove(NotifyHandle);
         Anim->OnMontageEnded.Remove(MontageEndedHandle);
     }
     BoundAnim.Reset();
-    NotifyHandle.Reset();
     MontageEndedHandle.Reset();
 }
 

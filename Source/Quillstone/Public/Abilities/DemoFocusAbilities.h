@@ -5,8 +5,8 @@
 // executes the plan); "Player.Input.AbilitySlot1" plans the first combat ability of the current loadout. It also
 // gives the combat focus component the designer data the player's blueprint would (the charged-slot attribute and
 // the charge cost effect). UDemoFocusAttackAbility plays a combat attack focus ability's graph: on the plan's
-// target event it keeps the targets, commits and plays its sequences; its player montage's "Hit" notify strikes;
-// the end of that montage ends it.
+// target event it keeps the targets, commits and plays its sequences; the hit notify of its player montage strikes
+// through OnHit; the end of that montage ends it.
 #include "Abilities/GameplayAbility.h"
 #include "FocusAbilities/CombatFocusAttackAbility.h"
 
@@ -53,6 +53,5 @@ private:
     void Unbind();
 
     TWeakObjectPtr<UAnimInstance> BoundAnim;
-    FDelegateHandle NotifyHandle;
     FDelegateHandle MontageEndedHandle;
 };
