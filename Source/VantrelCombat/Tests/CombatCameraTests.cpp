@@ -174,6 +174,15 @@ TEST_F(FCombatCameraTest, ALossHalfwayBlendsBackFromTheWeightReachedAndTakesNoNe
     Evaluate();
     EXPECT_EQ(Mode->GetLockState(), ELock::BlendingToTarget);
     EXPECT_EQ(Mode->CurrentLockTarget.Get(), Target);
+
+    // A target destroyed under a held lock, then cleared, is a loss too.
+    Evaluate(12);
+    ASSERT_EQ(Mode->GetLockState(), ELock::Locked);
+    Target->GetOwner()->Destroy();
+    ASSERT_EQ(Mode->CurrentLockTarget.Get(), nullptr);
+    Lock(nullptr);
+    Evaluate();
+    EXPECT_EQ(Mode->GetLockState(), ELock::BlendingFromTarget);
 }
 
 TEST_F(FCombatCameraTest, SwitchesBlendByTheAngleBetweenTargetsUnlessQuickOrWithoutLag)
