@@ -10,14 +10,15 @@
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
 # the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target, and the
-# claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes; any report fails.
+# claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes, and the player camera
+# evaluated from a task, whose control rotation waits in the camera manager for the game thread; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
+  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
@@ -28,6 +29,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
+  "$TSAN_DIR"/Plugins/OstraCamera/Source/OstraCamera/OstraCameraTests --gtest_brief=1 --gtest_filter='FCameraStackTest.OffTheGameThread*'
 
   exit 0
 fi

@@ -34,6 +34,7 @@ public:
         return ActionTags.HasTag(Tag) ? ActionTags : FGameplayTagContainer();
     }
     int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
+    int32 GetNumEngagedStubs() const override { return EngagedStubs; }
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
@@ -56,6 +57,7 @@ public:
 
     FGameplayTagContainer ActionTags;
     int32 LiveHostileStubs = 0;
+    int32 EngagedStubs = 0;
     std::vector<const UOstraAIStub*> AgentEntries;
     const UScriptStruct* RunningReactionParamsType = nullptr;
     std::map<FGameplayTag, TWeakObjectPtr<UOstraAIStub>> TicketHolders;

@@ -391,6 +391,8 @@ public:
     bool bAttackNoticed = false;
 
     TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return CurrentLockTarget; }
+    // The lock was cleared (rather than its target vanishing); the combat camera reads it.
+    bool IsLockTargetCleared() const { return bLockTargetCleared; }
     TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return CurrentViewedHittableTarget; }
     // Sets the hard lock and announces it; setting it also brings the camera back to the target.
     void SetHardLock(bool bLock);

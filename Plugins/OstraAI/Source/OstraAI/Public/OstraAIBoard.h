@@ -64,6 +64,8 @@ public:
     virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const = 0;
     // The number of live agents in the board's hostile set.
     virtual int32 GetNumLiveHostileStubs() const = 0;
+    // The number of enemies engaged with the agent (the entries of its aggression set); 0: not in a fight.
+    virtual int32 GetNumEngagedStubs() const { return 0; }
 
     // The board's per-agent table has an entry for the agent.
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
