@@ -34,6 +34,7 @@ public:
     void NotifyRecordFlagChanged(uint16) override {}
     FName GetBodyTypeName() const override { return FName(); }
     uint8 GetLevel() const override { return 1; }
+    void RefreshLevelFromDefinition() override {}
     FVector GetStubLocation() const override;
     float GetStubYaw() const override;
     void SetStubLocationAndYaw(const FVector&, float) override {}

@@ -35,6 +35,15 @@ public:
     }
     int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
     int32 GetNumEngagedStubs() const override { return EngagedStubs; }
+    double GetActiveActionStartTime(const FGameplayTag& Tag) const override { return ActionTags.HasTag(Tag) ? ActionStartTime : -1.0; }
+    // Counted, then stored as the board would.
+    void SetGuardArea(UObject* Area) override
+    {
+        ++GuardAreaChanges;
+        UOstraAIBoard::SetGuardArea(Area);
+    }
+    double ActionStartTime = 0.0;
+    int32 GuardAreaChanges = 0;
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }

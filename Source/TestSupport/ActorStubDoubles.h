@@ -27,6 +27,15 @@ public:
     void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
     FName GetBodyTypeName() const override { return BodyType; }
     uint8 GetLevel() const override { return Level; }
+    // Takes RefreshedLevel when the test set one; counted.
+    void RefreshLevelFromDefinition() override
+    {
+        ++LevelRefreshes;
+        if (RefreshedLevel)
+        {
+            Level = RefreshedLevel;
+        }
+    }
     FVector GetStubLocation() const override { return Location; }
     float GetStubYaw() const override { return Yaw; }
     void SetStubLocationAndYaw(const FVector& InLocation, float InYaw) override
@@ -63,6 +72,8 @@ public:
     std::vector<uint16> Notified;
     FName BodyType = FName("Man");
     uint8 Level = 1;
+    uint8 RefreshedLevel = 0;
+    int32 LevelRefreshes = 0;
     FVector Location;
     float Yaw = 0.0f;
     TSoftClassPtr<APawn> PawnClass;

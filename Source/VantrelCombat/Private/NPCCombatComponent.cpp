@@ -10,7 +10,10 @@
 #include "Core/Random.h"
 #include "Framework/TimelineComponent.h"
 #include "Framework/MovementComponent.h"
+#include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "TimeSystem/TimeSystemInterface.h"
 #include "AI/PawnSensingComponent.h"
 #include "Tags/GameplayTagQuery.h"
 #include "CharacterBaseAttributeSet.h"
@@ -153,6 +156,7 @@ void UNPCCombatComponent::EndPlay(EEndPlayReason Reason)
     }
     DodgeTimer = FTimerHandle();
     PreHitstopTimer = FTimerHandle();
+    PendingPreHitstopHits.clear();
     if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
     {
         Sensing->OnSeePawn.Remove(SeePawnHandle);
@@ -313,6 +317,7 @@ void UNPCCombatComponent::OnStubInitialized(UOstraAIStub*)
     {
         return;
     }
+    ApplyStatProfile(*Stub);
     if (EnemyConfig)
     {
         UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
@@ -372,12 +377,56 @@ void UNPCCombatComponent::OnNPCAttackPerformed(const FAttackData& Attack)
     }
 }
 
+UOstraAIBoard* UNPCCombatComponent::GetReadyStubBoard() const
+{
+    if (!UsesStubAI())
+    {
+        return nullptr;
+    }
+    const UOstraAIStub* Stub = GetAIStub();
+    return Stub && Stub->IsReady() ? Stub->GetBoard() : nullptr;
+}
+
 void UNPCCombatComponent::SetGuardArea(UObject* Area)
 {
     GuardArea = Area;
+    if (UOstraAIBoard* Board = GetReadyStubBoard())
+    {
+        Board->SetGuardArea(Area);
+    }
 }
 
-void UNPCCombatComponent::SetGuardAreaFlag(bool bActive) { bGuardAreaActive = bActive; }
+void UNPCCombatComponent::SetGuardAreaFlag(bool bActive)
+{
+    bGuardAreaActive = bActive;
+    // Only a guard area coming into force is passed on.
+    if (UOstraAIBoard* Board = bActive ? GetReadyStubBoard() : nullptr)
+    {
+        Board->bGuardAreaActive = true;
+    }
+}
+
+void UNPCCombatComponent::ApplyStatProfile(UOstraAIStub& Stub)
+{
+    UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    if (!EnemyConfig || !Abilities)
+    {
+        return;
+    }
+    if (IsValid(&Stub))
+    {
+        Stub.RefreshLevelFromDefinition();
+    }
+    // Without a time system it is day.
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    const bool bDay = !Time || Time->IsDay();
+    const UCommunityNPCDefinitionBase* Definition = Stub.GetNPCDefinition();
+    FNpcLevelStatsTable& Profile = bDay ? EnemyConfig->DayStatProfile : EnemyConfig->NightStatProfile;
+    Profile.ApplyToAbilitySystemComponent(bDay ? EnemyConfig->DayStats : EnemyConfig->NightStats, *Abilities, float(Stub.GetLevel()),
+                                          Definition && Definition->bIsBoss);
+}
 
 UNPCCombatComponent::UNPCCombatComponent()
 {

@@ -221,13 +221,20 @@ bool FNPCContactDetector::TestMove(const FVector& Start, const FVector&, const F
     const UEnemyConfig* Enemy = Owner.EnemyConfig;
     const AActor* Self = Owner.GetOwner();
     const auto* Getter = Movement ? dynamic_cast<const ICombatComponentGetterInterface*>(Movement->GetOwner()) : nullptr;
-    if (!Enemy || !Self || !Enemy->bEnableCombatDistanceCapsule || !Getter || !Getter->GetCombatComponent())
+    const UCombatComponentBase* Opponent = Getter ? Getter->GetCombatComponent() : nullptr;
+    if (!Enemy || !Self || !Enemy->bEnableCombatDistanceCapsule || !Opponent)
+    {
+        return false;
+    }
+    // Either side passing through pawns (a finisher, a focus ability) lets the two meet.
+    if (Owner.CollisionSuspensionCount > 0 || Opponent->CollisionSuspensionCount > 0)
     {
         return false;
     }
     const FVector Centre = Self->GetActorLocation();
+    const float Radius = Opponent->GetDistanceCapsuleRadiusOffset() + Enemy->DistanceCapsuleRadius;
     float Fraction = 0.0f;
-    if (!UNPCCombatComponent::PredictContact(Start, Delta, Centre, Enemy->DistanceCapsuleRadius, Fraction))
+    if (!UNPCCombatComponent::PredictContact(Start, Delta, Centre, Radius, Fraction))
     {
         return false;
     }
@@ -504,7 +511,20 @@ void UNPCCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const FA
     }
     RemoveSlowdown();
     AActor* Self = GetOwner();
+    const AActor* Striker = Attacker ? Attacker->GetOwner() : nullptr;
+    const bool bTurns = Self && Striker && CanEnterState(ECombatState::Hitstun);
+    // The defence is decided on the facing the NPC had when struck (a blow from behind stays one); then the NPC that
+    // reacts faces the one who struck it.
     Super::ReactToHit(AnimData, AttackData, Response);
+    if (bTurns)
+    {
+        const FVector Towards = Striker->GetActorLocation() - Self->GetActorLocation();
+        if (std::abs(Towards.X) > 1e-4 || std::abs(Towards.Y) > 1e-4)
+        {
+            const FRotator Current = Self->GetActorRotation();
+            Self->SetActorRotation(FRotator(Current.Pitch, FVector(Towards.X, Towards.Y, 0.0).Rotation().Yaw, Current.Roll));
+        }
+    }
     if (AController* Controller = OwnerController.Get(); Controller && Self)
     {
         Controller->SetControlRotation(Self->GetActorRotation());
@@ -602,9 +622,20 @@ void UNPCCombatComponent::OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, U
 void UNPCCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint)
 {
     // Every defender the swing reaches is resolved (a sweep hits several), not only the one it was aimed at.
-    if (!Target.IsValid())
+    UCombatComponentBase* Defender = Target.Get();
+    if (!Defender)
     {
         return;
+    }
+    if (!TargetPlayer)
+    {
+        TargetPlayer = Cast<UPlayerCombatComponent>(Defender);
+    }
+    // Reached at once: the sweep must not strike the same defender again while its hit waits out the hitstop.
+    if (AActor* Reached = Defender->GetOwner();
+        Reached && std::find(HitActorsThisWindow.begin(), HitActorsThisWindow.end(), Reached) == HitActorsThisWindow.end())
+    {
+        HitActorsThisWindow.push_back(Reached);
     }
     UAnimInstance* Anim = GetOwnerAnimInstance();
     const float Speed = Config ? Config->PreHitstopAnimSpeed : 0.0f;
@@ -615,19 +646,13 @@ void UNPCCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyD
         {
             Anim->Montage_SetPlayRate(CurrentAttack.PlayedAttackMontage, Speed);
         }
-        TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
-        World->GetTimerManager().SetTimer(PreHitstopTimer, FTimerDelegate::CreateLambda([WeakThis, NotifyData, Target, ImpactPoint] {
-            UNPCCombatComponent* Self = WeakThis.Get();
-            if (!Self)
-            {
-                return;
-            }
-            if (UAnimInstance* Instance = Self->GetOwnerAnimInstance())
-            {
-                Instance->Montage_SetPlayRate(Self->CurrentAttack.PlayedAttackMontage, 1.0f);
-            }
-            Self->UCombatComponentBase::ResolveIncomingAttack(NotifyData, Target, ImpactPoint);
-        }), Config->PreHitstopTime, false);
+        // Each hit keeps the attack it belongs to; defenders reached during the delay wait for the same timer.
+        PendingPreHitstopHits.push_back({NotifyData, Target, ImpactPoint, CurrentAttack});
+        FTimerManager& Timers = World->GetTimerManager();
+        if (!Timers.IsTimerActive(PreHitstopTimer))
+        {
+            Timers.SetTimer(PreHitstopTimer, FTimerDelegate::CreateUObject(this, &UNPCCombatComponent::ResolvePreHitstopHits), Config->PreHitstopTime, false);
+        }
     }
     else
     {
@@ -638,6 +663,32 @@ void UNPCCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& NotifyD
         Super::ResolveIncomingAttack(NotifyData, Target, ImpactPoint);
     }
     RemoveSlowdown();
+}
+
+void UNPCCombatComponent::ResolvePreHitstopHits()
+{
+    std::vector<FPreHitstopHit> Hits;
+    Hits.swap(PendingPreHitstopHits);
+    UAnimInstance* Anim = GetOwnerAnimInstance();
+    for (const FPreHitstopHit& Hit : Hits)
+    {
+        if (Anim)
+        {
+            Anim->Montage_SetPlayRate(Hit.Attack.PlayedAttackMontage, 1.0f);
+        }
+        // A hit resolves with its own attack; an attack begun meanwhile stays the current one.
+        const bool bSameAttack = Hit.Attack.PlayedAttackMontageInstanceID == CurrentAttack.PlayedAttackMontageInstanceID;
+        const FAttackData Meanwhile = CurrentAttack;
+        if (!bSameAttack)
+        {
+            CurrentAttack = Hit.Attack;
+        }
+        Super::ResolveIncomingAttack(Hit.NotifyData, Hit.Target, Hit.ImpactPoint);
+        if (!bSameAttack)
+        {
+            CurrentAttack = Meanwhile;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The NPC's answer to a mover's query: would the move touch this NPC's distance capsule? Only movers whose owner
-// provides a combat component are stopped, and only while the enemy configuration enables the capsule.
+// provides a combat component are stopped, only while the enemy configuration enables the capsule and neither side
+// suspends its collision; the opponent's radius offset widens the capsule.
 #include "OstraCharacterMovement.h"
 
 class UNPCCombatComponent;

@@ -472,14 +472,25 @@ FVector UNPCDefenseController::FindDodgeDirection() const
 // ---------------------------------------------------------------------------------------------------------------------
 // The owner's attack, as the defending player sees it
 
-bool UNPCDefenseController::GetParryPoint(float& OutParryPoint) const
+UNPCCombatComponent* UNPCDefenseController::GetWindowOwner() const
 {
-    UNPCCombatComponent* Owner = OwnerCombatComponent;
-    const UOstraAIStub* Stub = Owner->UsesStubAI() ? Owner->GetAIStub() : nullptr;
+    if (IsInitialized())
+    {
+        return OwnerCombatComponent;
+    }
+    // The stub AI fights without this controller ever being initialised: its attacks are timed on the component.
+    auto* Outer = Cast<UNPCCombatComponent>(GetOuter());
+    return Outer && Outer->EnemyConfig && Outer->UsesStubAI() ? Outer : nullptr;
+}
+
+bool UNPCDefenseController::GetParryPoint(UNPCCombatComponent& Owner, float& OutParryPoint) const
+{
+    const UOstraAIStub* Stub = Owner.UsesStubAI() ? Owner.GetAIStub() : nullptr;
     const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
     bool bHasWindow = true;
     if (Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack))
     {
+        Owner.AttackPerformedTime = float(Board->GetActiveActionStartTime(TAG_OstraAI_Action_Attack));
         // The AI's attack: its montage's parry point, else the middle of its hit window.
         float Point = UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(Stub);
         if (Point < 0.0f)
@@ -489,44 +500,48 @@ bool UNPCDefenseController::GetParryPoint(float& OutParryPoint) const
             bHasWindow = !(Start == -1.0f && End == -1.0f);
             Point = Start + (End - Start) * 0.5f;
         }
-        Owner->ExpectedHitTime = Point;
+        Owner.ExpectedHitTime = Point;
     }
-    OutParryPoint = Owner->ExpectedHitTime;
+    OutParryPoint = Owner.ExpectedHitTime;
     return bHasWindow;
 }
 
 bool UNPCDefenseController::IsParryWindowOpenAt(float Time, float WindowMultiplier) const
 {
-    if (!IsInitialized())
+    UNPCCombatComponent* Owner = GetWindowOwner();
+    if (!Owner)
     {
         return false;
     }
-    if (EnemyConfig->bInfiniteParryWindow)
+    const UEnemyConfig* Enemy = Owner->EnemyConfig;
+    if (Enemy->bInfiniteParryWindow)
     {
         return true;
     }
     float ParryPoint = 0.0f;
-    GetParryPoint(ParryPoint);
-    UWorld* World = OwnerCombatComponent->GetWorld();
+    GetParryPoint(*Owner, ParryPoint);
+    UWorld* World = Owner->GetWorld();
     const UCombatSubsystem* Subsystem = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
     const float Difficulty = Subsystem ? CombatStatQueries::GetParryWindowMultiplier(Subsystem->GetActionDifficultySettings()) : 1.0f;
     // No agent reports a play-rate factor for the window here.
     constexpr float PlayRateFactor = 1.0f;
-    return Time > ParryPoint - Difficulty * EnemyConfig->ParryWindowTime * WindowMultiplier * PlayRateFactor;
+    return Time > ParryPoint - Difficulty * Enemy->ParryWindowTime * WindowMultiplier * PlayRateFactor;
 }
 
 bool UNPCDefenseController::IsParryWindowOpen(float WindowMultiplier) const
 {
-    if (!IsInitialized())
+    UNPCCombatComponent* Owner = GetWindowOwner();
+    if (!Owner)
     {
         return false;
     }
-    if (EnemyConfig->bInfiniteParryWindow)
+    if (Owner->EnemyConfig->bInfiniteParryWindow)
     {
         return true;
     }
+    const UWorld* World = Owner->GetWorld();
     float ParryPoint = 0.0f;
-    return GetParryPoint(ParryPoint) && IsParryWindowOpenAt(Now(), WindowMultiplier);
+    return GetParryPoint(*Owner, ParryPoint) && IsParryWindowOpenAt(World ? float(World->GetTimeSeconds()) : 0.0f, WindowMultiplier);
 }
 
 bool UNPCDefenseController::CanAttackParry() const { return EnemyConfig ? EnemyConfig->bCanAttackParry : true; }

@@ -1,5 +1,9 @@
 #include "NpcLevelStatsTable.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffectSpec.h"
+#include "Content/DataTable.h"
+#include "StatsConfig.h"
+#include "VantrelStatsSettings.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelEffectTags.h"
 
@@ -31,3 +35,26 @@ void FNpcLevelStatsTable::ApplyToSpec(float Level, bool bIsBoss, FGameplayEffect
 }
 
 float FNpcLevelStatsTable::GetBaseMeleeDamage(float Level) const { return ValueOr(FindRow(Rows, Level), &FNpcStatsForLevel::BaseMeleeDamage, 0.0f); }
+
+void FNpcLevelStatsTable::ApplyToAbilitySystemComponent(const UDataTable* StatsTable, UAbilitySystemComponent& Component, float Level, bool bIsBoss)
+{
+    static constexpr std::string_view Context = "StatProfile::ApplyToAbilitySystemComponent";
+    if (StatsTable && Rows.empty())
+    {
+        std::vector<FNpcStatsForLevel*> TableRows;
+        StatsTable->GetAllRows(Context, TableRows);
+        Rows.assign(TableRows.begin(), TableRows.end());
+    }
+    const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
+    const TSubclassOf<UGameplayEffect> EffectClass = Stats ? Stats->StatProfileEffectClass : TSubclassOf<UGameplayEffect>();
+    const std::vector<FActiveGameplayEffectHandle> Previous =
+        EffectClass ? Component.GetActiveEffectsOfClass(EffectClass.Get()) : std::vector<FActiveGameplayEffectHandle>();
+    // The level travels in "Stats.Level"; the effect spec itself is at level 0.
+    FGameplayEffectSpec Spec(EffectClass.GetDefaultObject(), Component.MakeEffectContext(), 0.0f);
+    ApplyToSpec(Level, bIsBoss, Spec);
+    Component.ApplyGameplayEffectSpecToSelf(Spec);
+    for (const FActiveGameplayEffectHandle& Handle : Previous)
+    {
+        Component.RemoveActiveGameplayEffect(Handle, -1);
+    }
+}

@@ -12,6 +12,7 @@ class UBlackboardComponent;
 class UCombatAction;
 class FNPCContactDetector;
 class IOstraCollisionDetectorInterface;
+class UOstraAIBoard;
 class UOstraAIStub;
 struct FOstraAIEvent;
 class UEnemyConfig;
@@ -91,7 +92,9 @@ public:
     void SetCollisionDetectorTarget(bool bAdd, AActor* Target);
 
     // --- guard area ---
+    // Stored; under the stub AI with a ready agent the agent's board takes the area too.
     void SetGuardArea(UObject* Area);
+    // Stored; under the stub AI with a ready agent a true flag is set on the agent's board (false is not passed on).
     void SetGuardAreaFlag(bool bActive);
 
     // --- fighting ---
@@ -121,6 +124,9 @@ public:
     void RemoveSlowdownIfPlayerIsBlockingCorrectly();
     void RemoveSlowdownIfPlayerIsInActiveState(ECombatState NewState);
     void OnCombatAnimNotifyEnd(const FCombatNotifyData& Data, UAnimSequenceBase* Animation) override;
+    // The defender counts as reached at once; with the combat configuration's PreHitstopAnimSpeed above 0 the attack
+    // montage slows to it and the hit resolves PreHitstopTime seconds later with the attack it belongs to, otherwise
+    // at once at play rate 1. The slowdown ends either way.
     void ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint) override;
 
     // The move of a mover from Start with Velocity against a circle of Radius around Centre: false for a move without
@@ -130,6 +136,27 @@ public:
     // The movement modifier that keeps movers of an opponent out of this NPC's distance capsule; registered on the
     // target's locomotion movement while the NPC fights it.
     IOstraCollisionDetectorInterface* GetContactDetector() const;
+
+    // --- the NPC's answers to the base's state queries ---
+    // Refused without a live target that has a combat component, while fatigued (unless a counter attack is
+    // pending), while a dodge is wanted or weighed against a wish to block (outside a combo and a pending counter),
+    // while dashing with a dodge being weighed, and against a target out of the fight; otherwise the base's answer.
+    bool CanPerformAttack(bool bEarlyTest = false) const override;
+    // No new attack during Startup or Active but always one out of a guard; a guard only from Idle; Recovery out of
+    // a synchronised animation; otherwise the base's rules.
+    bool CanEnterState(ECombatState State) const override;
+    // Not while reactions are off during this NPC's combo, nor without a main weapon; otherwise the base's rules.
+    bool CanDefend() const override;
+    // Not out of stamina, and Stamina / (MaxStamina - PermanentStaminaDamage) at least the enemy configuration's
+    // SufficientStaminaRatio (always enough when that usable maximum is not above 0).
+    bool HasSufficientStamina() const override;
+    // The AI agent's own answer; false without an agent.
+    bool IsInCombat() const override;
+    // The enemy configuration's TurnInPlacePlayrate while the animation fully drives the turn (its
+    // TurnInPlaceWeightCurve is exactly 1); the movement profile's rate otherwise.
+    float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const override;
+    // Back to Idle from an attack or its recovery, the attack's end is announced.
+    void OnStateLeft(ECombatState PreviousState) override;
 
     // --- overrides that read the enemy configuration ---
     float GetDodgeStaminaCost() const override;
@@ -179,7 +206,21 @@ public:
     TWeakObjectPtr<UPlayerCombatComponent> PlayerOpponent;
 
 private:
+    // A hit waiting out the pre-hitstop delay.
+    struct FPreHitstopHit
+    {
+        FCombatNotifyData NotifyData;
+        TWeakObjectPtr<UCombatComponentBase> Target;
+        FVector ImpactPoint;
+        FAttackData Attack;
+    };
+    std::vector<FPreHitstopHit> PendingPreHitstopHits;
+    void ResolvePreHitstopHits();
     UBlackboardComponent* GetBlackboard() const;
+    // The agent's board under the stub AI once the agent is ready; none otherwise.
+    UOstraAIBoard* GetReadyStubBoard() const;
+    // The agent's level refreshed, the day or night statistics (by the time system; day without one) applied at it.
+    void ApplyStatProfile(UOstraAIStub& Stub);
     void OnNPCAttackPerformed(const FAttackData& Attack);
 
     std::unique_ptr<FNPCContactDetector> ContactDetector;

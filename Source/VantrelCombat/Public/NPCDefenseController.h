@@ -59,7 +59,7 @@ public:
     // --- the owner's answers about its own attack, asked by the defending player ---
     // True when T is later than P − D × ParryWindowTime × M × R: P the parry point of the NPC's attack, D the
     // current action difficulty's parry-window factor, M the player's multiplier, R 1. Always open with an infinite
-    // parry window; closed before Init.
+    // parry window; closed before Init, unless the stub AI runs the owner (which never initialises this).
     bool IsParryWindowOpenAt(float Time, float WindowMultiplier) const;
     // The same for now; closed for a stub-AI attack whose montage has no hit window.
     bool IsParryWindowOpen(float WindowMultiplier) const;
@@ -118,6 +118,10 @@ private:
     EWeaponSwingDirection PredictNextDirection();
     void SwitchToNeutralGuard();
     void SwitchToDirectionalGuard();
-    // The parry point P of the owner's attack (world seconds); false for a stub-AI attack without a hit window.
-    bool GetParryPoint(float& OutParryPoint) const;
+    // The component whose attack the parry window times: the owner once initialised, else the outer component when
+    // the stub AI runs it (and it has an enemy configuration); none otherwise.
+    UNPCCombatComponent* GetWindowOwner() const;
+    // The parry point P of the owner's attack (world seconds); false for a stub-AI attack without a hit window. A
+    // stub-AI attack's start becomes the owner's AttackPerformedTime.
+    bool GetParryPoint(UNPCCombatComponent& Owner, float& OutParryPoint) const;
 };

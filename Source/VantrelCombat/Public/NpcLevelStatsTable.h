@@ -4,6 +4,9 @@
 
 #include <vector>
 
+class UAbilitySystemComponent;
+class UDataTable;
+
 // An NPC's row: health in segments, base damages, focus resistance and the magic shield's stamina cost.
 struct FNpcStatsForLevel : FStatsForLevel
 {
@@ -34,6 +37,12 @@ public:
     float GetToughnessDamageReductionQuadraticNGP(float) const override { return 1.0f; }
     float GetClawsDamageMultiplier(float) const override { return 1.0f; }
     float GetBaseMeleeDamage(float Level) const override;
+
+    // Puts the statistics of the level on the component as one effect of the stats config's StatProfileEffectClass,
+    // in place of the one this kind of profile applied before (the new effect is applied first, so the attributes it
+    // sets never go without it). The rows are viewed from StatsTable on first use; without a table every statistic
+    // takes its default.
+    void ApplyToAbilitySystemComponent(const UDataTable* StatsTable, UAbilitySystemComponent& Component, float Level, bool bIsBoss);
 
     // Level 1 first; not owned.
     std::vector<const FNpcStatsForLevel*> Rows;

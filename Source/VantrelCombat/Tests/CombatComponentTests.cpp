@@ -48,8 +48,8 @@ namespace
 {
 FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
-// A fighter whose stub-AI answer the test sets.
-class UCombatUnderTest : public UNPCCombatComponent
+// A fighter whose stub-AI answer the test sets; the base's state and defence rules hold.
+class UCombatUnderTest : public TBaseRulesCombat<UNPCCombatComponent>
 {
     QS_CLASS(UCombatUnderTest, UNPCCombatComponent)
 public:

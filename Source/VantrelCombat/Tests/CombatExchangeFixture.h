@@ -19,8 +19,8 @@
 class UCombatAction;
 class UCombatConfig;
 
-// A fighter whose kind's decisions the test sets.
-class UExchangeFighter : public UNPCCombatComponent
+// A fighter whose kind's decisions the test sets; the base's state and defence rules hold.
+class UExchangeFighter : public TBaseRulesCombat<UNPCCombatComponent>
 {
     QS_CLASS(UExchangeFighter, UNPCCombatComponent)
 public:

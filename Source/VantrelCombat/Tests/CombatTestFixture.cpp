@@ -18,8 +18,17 @@ ACombatTestPawn::ACombatTestPawn()
 
 void CombatWorldTest::SetUp()
 {
-    FServiceDoubles::Install({UTestAISubsystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestGamepadVibration::StaticClass()},
-                             {UOstraAISubsystem::StaticClass(), UQuestSystemInterface::StaticClass()});
+    std::vector<const UClass*> Doubles{UTestAISubsystem::StaticClass(), UTestQuestSystem::StaticClass(), UTestGamepadVibration::StaticClass()};
+    std::vector<const UClass*> Replaced{UOstraAISubsystem::StaticClass(), UQuestSystemInterface::StaticClass()};
+    for (const UClass* Extra : ExtraServiceDoubles())
+    {
+        Doubles.push_back(Extra);
+    }
+    for (const UClass* Extra : ExtraReplacedServices())
+    {
+        Replaced.push_back(Extra);
+    }
+    FServiceDoubles::Install(std::move(Doubles), std::move(Replaced));
     FEngineTest::SetUp();
     Player = World()->SpawnActor<ACombatTestPawn>();
     World()->GetFirstPlayerController()->Possess(Player);

@@ -5,6 +5,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "CombatDoubles.h"
+#include "NPCCombatComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -43,6 +44,18 @@ public:
     std::vector<std::pair<UCombatComponentBase*, UCombatComponentBase*>> Deaths;
 };
 
+// A fighter of one of the NPC's classes that keeps the base's rules where the NPC has its own (state gates, defence,
+// the attack's end on the way back to Idle), for the tests of the base's behaviour.
+template <typename TCombat>
+class TBaseRulesCombat : public TCombat
+{
+public:
+    bool CanPerformAttack(bool bEarlyTest = false) const override { return UCombatComponentBase::CanPerformAttack(bEarlyTest); }
+    bool CanEnterState(ECombatState State) const override { return UCombatComponentBase::CanEnterState(State); }
+    bool CanDefend() const override { return UCombatComponentBase::CanDefend(); }
+    void OnStateLeft(ECombatState PreviousState) override { UCombatComponentBase::OnStateLeft(PreviousState); }
+};
+
 struct FCombatTestNpc
 {
     ACombatTestPawn* Pawn = nullptr;
@@ -56,6 +69,9 @@ class CombatWorldTest : public FEngineTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Doubles a fixture adds to the AI, quest and vibration ones, and the services they stand for.
+    virtual std::vector<const UClass*> ExtraServiceDoubles() const { return {}; }
+    virtual std::vector<const UClass*> ExtraReplacedServices() const { return {}; }
 
     UCombatSubsystem* Combat() const { return World()->GetSubsystem<UCombatSubsystem>(); }
     UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }

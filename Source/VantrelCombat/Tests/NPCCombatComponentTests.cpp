@@ -6,10 +6,20 @@
 #include "AI/BlackboardComponent.h"
 #include "AI/PawnSensingComponent.h"
 #include "Abilities/GameplayEffect.h"
+#include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/CombatAnimations.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatTestFixture.h"
+#include "Content/DataTable.h"
+#include "Data/CombatAction.h"
+#include "Data/CombatAttackPattern.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "GameFrameworkDoubles.h"
+#include "NpcLevelStatsTable.h"
+#include "StatsConfig.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelStatsSettings.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Data/EnemyConfig.h"
@@ -102,7 +112,30 @@ public:
     static inline ECharacterAttitude PendingAttitude = ECharacterAttitude::None;
 };
 
+// A fighter whose moves keep a wider distance from an NPC's capsule.
+class UWideNPCCombat : public UTestNPCCombat
+{
+    QS_CLASS(UWideNPCCombat, UTestNPCCombat)
+public:
+    float GetDistanceCapsuleRadiusOffset() const override { return RadiusOffset; }
+    float RadiusOffset = 0.0f;
+};
+
+// A defender that notes each attack reaching it ("<owner> <montage instance id>") and gives no answer.
+class URecordingNPCCombat : public UTestNPCCombat
+{
+    QS_CLASS(URecordingNPCCombat, UTestNPCCombat)
+public:
+    void ReactToHit(const FCombatNotifyData&, const FAttackData& Attack, FAttackData&) override
+    {
+        Hits->push_back(GetOwner()->GetName() + QS::Printf(" %d", Attack.PlayedAttackMontageInstanceID));
+    }
+    std::vector<FString>* Hits = nullptr;
+};
+
 QS_IMPLEMENT_CLASS(UConfiguredNPCCombat, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(URecordingNPCCombat, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UWideNPCCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ANPCTestFist, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ANPCTestClaw, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UNPCCombatTestMovement, "VantrelCombatTests")
@@ -528,7 +561,7 @@ TEST_F(NPCCombatComponentTest, AFatiguedNPCForgetsItsComboAndATicketResetsItsAtt
 {
     FCombatTestNpc Npc = LegacyNpc();
     Npc.Combat->OffenseController->CurrentPatternIndex = 2;
-    Npc.Combat->OffenseController->CurrentComboIndex = 1;
+    Npc.Combat->OffenseController->CurrentPatternIndex = 1;
     Npc.Combat->SetFatigued(FGameplayTag(), 1);
     EXPECT_FALSE(Npc.Combat->IsDuringCombo());
     EXPECT_EQ(Npc.Combat->OffenseController->CurrentComboIndex, -1);
@@ -795,4 +828,413 @@ TEST_F(NPCCombatComponentTest, UnarmedWeaponsComeFromTheEnemyConfigurationSlotBy
     ASSERT_TRUE(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]);
     EXPECT_EQ(Npc.Combat->SpawnedWeapons[EWeaponSlot::RightHand]->GetClass(), ANPCTestFist::StaticClass());
     EXPECT_FALSE(Npc.Combat->SpawnedWeapons[EWeaponSlot::LeftHand]) << "the claw in the left hand went";
+}
+
+// --- the NPC's answers to the base's state queries -------------------------------------------------------------------
+
+TEST_F(NPCCombatComponentTest, TheNPCsStateRulesComeBeforeTheBases)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    Npc.Combat->SetAggressiveTowards(Player);
+    // A guard needs a weapon in the right hand.
+    Npc.Combat->SpawnWeaponOfClass(EWeaponSlot::RightHand, ANPCTestFist::StaticClass(), nullptr);
+    struct FCase
+    {
+        ECombatState From, To;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {ECombatState::Startup, ECombatState::Startup, false},
+        {ECombatState::Active, ECombatState::Startup, false},
+        {ECombatState::Blocking, ECombatState::Startup, true}, // the base refuses it while the NPC wants to block
+        {ECombatState::Idle, ECombatState::Startup, true},
+        {ECombatState::Idle, ECombatState::Blocking, true},
+        {ECombatState::Hitstun, ECombatState::Blocking, false},
+        {ECombatState::Blocking, ECombatState::Blocking, false},
+        {ECombatState::Synchronised, ECombatState::Recovery, true},
+        {ECombatState::Active, ECombatState::Recovery, true},
+        {ECombatState::Idle, ECombatState::Recovery, false},
+        {ECombatState::Dead, ECombatState::Startup, false},
+    };
+    Npc.Combat->SetDesiredBlockState(true);
+    for (const FCase& Case : Cases)
+    {
+        Npc.Combat->CurrentState = Case.From;
+        EXPECT_EQ(Npc.Combat->CanEnterState(Case.To), Case.bExpected) << int32(Case.From) << " -> " << int32(Case.To);
+    }
+}
+
+TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
+{
+    auto* PlayerCombat = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    FCombatTestNpc Npc = LegacyNpc();
+    Npc.Combat->SetAggressiveTowards(Player);
+    ASSERT_TRUE(Npc.Combat->CanPerformAttack());
+    UNPCDefenseController* Defense = Npc.Combat->DefenseController;
+    struct FCase
+    {
+        const char* Name;
+        bool bFatigued, bCounter, bCombo, bWantsDodge, bDodgePending, bWantsBlock, bDashing, bUntargetable;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {"fatigued", true, false, false, false, false, false, false, false, false},
+        {"fatigued with a counter pending", true, true, false, false, false, false, false, false, true},
+        {"a dodge wanted", false, false, false, true, false, false, false, false, false},
+        {"a dodge wanted with a counter pending", false, true, false, true, false, false, false, false, true},
+        {"a dodge wanted in a combo", false, false, true, true, false, false, false, false, true},
+        {"a dodge weighed against a wish to block", false, false, false, false, true, true, false, false, false},
+        {"a dodge weighed without a wish to block", false, false, false, false, true, false, false, false, true},
+        {"a dodge weighed while dashing, even with a counter", false, true, false, false, true, false, true, false, false},
+        {"a target out of the fight", false, false, false, false, false, false, false, true, false},
+    };
+    auto* Pattern = NewObject<UCombatAttackPattern>(World());
+    for (const FCase& Case : Cases)
+    {
+        if (Case.bFatigued)
+        {
+            Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Fatigued);
+        }
+        Npc.Combat->PendingCounterKind = uint8(Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None);
+        Npc.Combat->OffenseController->ComboPattern = Case.bCombo ? Pattern : nullptr;
+        Npc.Combat->OffenseController->CurrentPatternIndex = Case.bCombo ? 0 : -1;
+        Defense->bWantsDodge = Case.bWantsDodge;
+        Npc.Combat->bDodgePending = Case.bDodgePending;
+        Npc.Combat->bWantsToBlock = Case.bWantsBlock;
+        PlayerCombat->bUntargetable = Case.bUntargetable;
+        // Startup may follow a dash only in a combo window: open it so that the base gate does not decide.
+        Npc.Combat->CurrentState = Case.bDashing ? ECombatState::Dashing : ECombatState::Idle;
+        Npc.Combat->bComboWindowOpen = Case.bDashing;
+        EXPECT_EQ(Npc.Combat->CanPerformAttack(), Case.bExpected) << Case.Name;
+        if (Case.bFatigued)
+        {
+            Npc.Pawn->AbilitySystem->RemoveLooseGameplayTag(TAG_Character_State_Fatigued);
+        }
+    }
+
+    // Without a target with a combat component there is nothing to attack.
+    auto* Bystander = World()->SpawnActor<ACombatTestPawn>();
+    Npc.Combat->SetAggressiveTowards(Bystander);
+    Npc.Combat->PendingCounterKind = uint8(ECounterAttackType::None);
+    Npc.Combat->OffenseController->ComboPattern = nullptr;
+    Defense->bWantsDodge = Npc.Combat->bDodgePending = Npc.Combat->bComboWindowOpen = false;
+    Npc.Combat->CurrentState = ECombatState::Idle;
+    EXPECT_FALSE(Npc.Combat->CanPerformAttack());
+}
+
+TEST_F(NPCCombatComponentTest, TheNPCDefendsOnlyWithAMainWeaponAndNotInACombatWithoutReactions)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    EXPECT_FALSE(Npc.Combat->CanDefend()) << "no weapon in the right hand";
+    EXPECT_FALSE(Npc.Combat->CanDodge());
+    Npc.Combat->CurrentState = ECombatState::Hitstun;
+    EXPECT_TRUE(Npc.Combat->CanDodge()) << "a stunned NPC may dodge out of its hit reaction";
+    Npc.Combat->CurrentState = ECombatState::Idle;
+
+    Enemy->HandToHandWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestFist::StaticClass());
+    ASSERT_TRUE(Npc.Combat->SpawnHandToHandWeapons());
+    EXPECT_TRUE(Npc.Combat->CanDefend());
+    Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Combat_DisableReactionsDuringAttacks);
+    EXPECT_TRUE(Npc.Combat->CanDefend()) << "outside a combo the tag leaves it to the base";
+    Npc.Combat->OffenseController->ComboPattern = NewObject<UCombatAttackPattern>(World());
+    Npc.Combat->OffenseController->CurrentPatternIndex = 1;
+    EXPECT_FALSE(Npc.Combat->CanDefend());
+}
+
+TEST_F(NPCCombatComponentTest, SufficientStaminaIsAShareOfWhatPermanentDamageLeaves)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    Enemy->SufficientStaminaRatio = 0.5f;
+    UAbilitySystemComponent* Abilities = Npc.Pawn->AbilitySystem;
+    struct FCase
+    {
+        float Max, Permanent, Stamina;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {100, 0, 50, true},   // exactly the ratio
+        {100, 0, 49.9f, false},
+        {100, 40, 30, true},  // 30 of the 60 left
+        {100, 40, 29, false},
+        {100, 100, 10, true}, // nothing usable left: never short
+        {100, 0, 0, false},   // out of stamina
+        {0, 0, 0, true},      // no maximum is never out of stamina
+    };
+    for (const FCase& Case : Cases)
+    {
+        Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxStaminaAttribute(), Case.Max);
+        Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetPermanentStaminaDamageAttribute(), Case.Permanent);
+        Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetStaminaAttribute(), Case.Stamina);
+        EXPECT_EQ(Npc.Combat->HasSufficientStamina(), Case.bExpected) << Case.Max << " " << Case.Permanent << " " << Case.Stamina;
+    }
+}
+
+TEST_F(NPCCombatComponentTest, InCombatIsTheAgentsAnswer)
+{
+    FCombatTestNpc Npc = StubNpc(true);
+    EXPECT_FALSE(Npc.Combat->IsInCombat());
+    Npc.Stub->bInCombat = true;
+    EXPECT_TRUE(Npc.Combat->IsInCombat());
+    EXPECT_FALSE(LegacyNpc().Combat->IsInCombat()) << "no agent";
+}
+
+TEST_F(NPCCombatComponentTest, AFullyDrivenTurnRunsAtTheEnemysRateAndAnyOtherAtTheProfiles)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    Enemy->MetricsScalingSettings.TurnInPlacePlayrate = 1.7f;
+    // Without a movement profile the base's rate is 1.
+    auto* Movement = NewObject<UOstraCharacterMovement>(Npc.Pawn);
+    EXPECT_EQ(Npc.Combat->GetTurnInPlacePlayRate(Movement), 1.0f) << "no anim instance";
+    auto* Anim = NewObject<UAnimInstance>(Npc.Pawn);
+    Movement->CachedAnimInstance = Anim;
+    for (const float Weight : {0.0f, 0.999f, 1.0f})
+    {
+        Anim->AddCurveValue(Npc.Combat->TurnInPlaceWeightCurve, Weight);
+        EXPECT_EQ(Npc.Combat->GetTurnInPlacePlayRate(Movement), Weight == 1.0f ? 1.7f : 1.0f) << Weight;
+    }
+}
+
+TEST_F(NPCCombatComponentTest, BackToIdleFromAnAttackAnnouncesItsEnd)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    int32 Native = 0;
+    int32 Script = 0;
+    Npc.Combat->OnAttackFinishedNative.AddLambda([&Native](const FAttackData&) { ++Native; });
+    Npc.Combat->OnAttackEnded.AddLambda([&Script](const FAttackData&) { ++Script; });
+    struct FCase
+    {
+        ECombatState From, To;
+        int32 Ends;
+    };
+    const FCase Cases[] = {
+        {ECombatState::Active, ECombatState::Idle, 1},        {ECombatState::Recovery, ECombatState::Idle, 1},
+        {ECombatState::ParryRecovery, ECombatState::Idle, 1}, {ECombatState::BlockRecovery, ECombatState::Idle, 1},
+        {ECombatState::Startup, ECombatState::Idle, 0},       {ECombatState::Hitstun, ECombatState::Idle, 0},
+        {ECombatState::Recovery, ECombatState::Hitstun, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Native = Script = 0;
+        Npc.Combat->CurrentState = Case.From;
+        Npc.Combat->SetCurrentState(Case.To);
+        EXPECT_EQ(Native, Case.Ends) << int32(Case.From) << " -> " << int32(Case.To);
+        EXPECT_EQ(Script, Case.Ends) << int32(Case.From) << " -> " << int32(Case.To);
+    }
+}
+
+TEST_F(NPCCombatComponentTest, AStruckNPCFacesItsStrikerWhenItWillReact)
+{
+    auto* PlayerCombat = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    FAttackData Blow;
+    Blow.Instigator = PlayerCombat;
+    // The NPC at (300, 0, 0) looks away from the player at (-300, 300, 0).
+    Player->SetActorLocation(FVector(-300, 300, 0));
+    for (const bool bDead : {false, true})
+    {
+        FCombatTestNpc Npc = LegacyNpc();
+        Npc.Pawn->SetActorRotation(FRotator(0, 10, 0));
+        Npc.Combat->CurrentState = bDead ? ECombatState::Dead : ECombatState::Idle;
+        FAttackData Response;
+        Npc.Combat->ReactToHit(FCombatNotifyData(), Blow, Response);
+        const double Expected = bDead ? 10.0 : std::atan2(300.0, -600.0) * 180.0 / 3.14159265358979323846;
+        EXPECT_NEAR(Npc.Pawn->GetActorRotation().Yaw, Expected, 1e-3) << "dead " << bDead;
+        Npc.Pawn->Destroy();
+    }
+}
+
+TEST_F(NPCCombatComponentTest, PassingThroughPawnsOnEitherSideSuspendsTheCapsuleAndTheMoversOffsetWidensIt)
+{
+    ACharacter::SetDefaultSubobjectClass<ANPCCombatTestFighter, UNPCCombatTestMovement>(ACharacter::CharacterMovementComponentName);
+    ACharacter::SetDefaultSubobjectClass<ANPCCombatTestCharacter, UNPCCombatTestMovement>(ACharacter::CharacterMovementComponentName);
+    auto* Opponent = World()->SpawnActor<ANPCCombatTestFighter>(nullptr, FTransform(FRotator(), FVector(-300, 0, 0)));
+    auto* OpponentCombat = Cast<UWideNPCCombat>(Opponent->AddComponentByClass(UWideNPCCombat::StaticClass()));
+    auto* OpponentMovement = Cast<UOstraCharacterMovement>(Opponent->GetCharacterMovement());
+    auto* Character = World()->SpawnActor<ANPCCombatTestCharacter>(nullptr, FTransform(FRotator(), FVector(0, 0, 0)));
+    World()->SpawnActor<AAIController>()->Possess(Character);
+    Enemy->DistanceCapsuleRadius = 100.0f;
+    UNPCCombatComponent* Npc = AddCombat(*Character);
+    Npc->SetAggressiveTowards(Opponent);
+    ASSERT_FALSE(OpponentMovement->GetMovementModifiers().empty());
+    IOstraCollisionDetectorInterface* Detector = OpponentMovement->GetMovementModifiers()[0].Detector;
+    auto Touches = [&](FHitResult& Hit) {
+        return Detector->TestMove(FVector(-300, 0, 0), FVector(100, 0, 0), FQuat(), FVector(400, 0, 0), OpponentMovement, Hit);
+    };
+    struct FCase
+    {
+        int32 Own, Theirs;
+        bool bTouches;
+    };
+    for (const FCase& Case : {FCase{0, 0, true}, FCase{1, 0, false}, FCase{0, 1, false}, FCase{2, 3, false}})
+    {
+        Npc->CollisionSuspensionCount = Case.Own;
+        OpponentCombat->CollisionSuspensionCount = Case.Theirs;
+        FHitResult Hit;
+        EXPECT_EQ(Touches(Hit), Case.bTouches) << Case.Own << " " << Case.Theirs;
+    }
+    Npc->CollisionSuspensionCount = OpponentCombat->CollisionSuspensionCount = 0;
+    // 100 of the enemy's and 50 of the mover's: touching at -150, three eighths of the move.
+    OpponentCombat->RadiusOffset = 50.0f;
+    FHitResult Hit;
+    ASSERT_TRUE(Touches(Hit));
+    EXPECT_NEAR(Hit.Time, 0.375, 1e-6);
+    EXPECT_EQ(Hit.Location, FVector(-150, 0, 0));
+}
+
+// --- a ready agent: the stat profile and the guard area ------------------------------------------------------------
+
+// Kept while active, so that the test reads its magnitudes.
+class UNPCCombatTestStatProfile : public UGameplayEffect
+{
+    QS_CLASS(UNPCCombatTestStatProfile, UGameplayEffect)
+public:
+    UNPCCombatTestStatProfile() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+QS_IMPLEMENT_CLASS(UNPCCombatTestStatProfile, "VantrelCombatTests")
+
+class NPCCombatStubSetUpTest : public NPCCombatComponentTest
+{
+protected:
+    std::vector<const UClass*> ExtraServiceDoubles() const override { return {UTestTimeSystem::StaticClass()}; }
+    std::vector<const UClass*> ExtraReplacedServices() const override { return {UTimeSystemInterface::StaticClass()}; }
+    void SetUp() override
+    {
+        NPCCombatComponentTest::SetUp();
+        Stats = NewObject<UStatsConfig>();
+        Stats->StatProfileEffectClass = UNPCCombatTestStatProfile::StaticClass();
+        ChangeDefaults<UVantrelStatsSettings>()->StatsConfig = TSoftObjectPtr<UStatsConfig>(Stats);
+        // Health per segment 100 by day and 10 by night, two levels each.
+        for (const bool bDay : {true, false})
+        {
+            auto* Table = NewObject<UDataTable>(Enemy);
+            Table->SetRowStruct(FNpcStatsForLevel::StaticStruct());
+            for (int32 Level = 1; Level <= 2; ++Level)
+            {
+                FNpcStatsForLevel Row;
+                Row.HealthPerSegment = (bDay ? 100.0f : 10.0f) * float(Level);
+                Table->AddRow(FName("Level" + std::to_string(Level)), Row);
+            }
+            (bDay ? Enemy->DayStats : Enemy->NightStats) = Table;
+        }
+    }
+    UTestTimeSystem* Time() const { return GameInstance()->GetSubsystem<UTestTimeSystem>(); }
+    // The health of the one stat-profile effect on the NPC; -1 without exactly one.
+    static float ProfileHealth(const FCombatTestNpc& Npc, bool* bBoss = nullptr)
+    {
+        const auto Handles = Npc.Pawn->AbilitySystem->GetActiveEffectsOfClass(UNPCCombatTestStatProfile::StaticClass());
+        const FActiveGameplayEffect* Active = Handles.size() == 1 ? Npc.Pawn->AbilitySystem->GetActiveGameplayEffect(Handles.front()) : nullptr;
+        if (bBoss)
+        {
+            *bBoss = Active && Active->Spec.DynamicGrantedTags.HasTag(TAG_Stats_IsBoss);
+        }
+        return Active ? Active->Spec.GetSetByCallerMagnitude(TAG_Stats_HealthBase) : -1.0f;
+    }
+    UStatsConfig* Stats = nullptr;
+};
+
+TEST_F(NPCCombatStubSetUpTest, AReadyAgentGetsTheStatisticsOfTheTimeOfDayAtItsRefreshedLevel)
+{
+    auto* Definition = NewObject<UCommunityNPCDefinitionBase>(World());
+    struct FCase
+    {
+        bool bDay, bBoss;
+        float Health;
+    };
+    for (const FCase& Case : {FCase{true, false, 200.0f}, FCase{false, true, 20.0f}})
+    {
+        Time()->bDay = Case.bDay;
+        Definition->bIsBoss = Case.bBoss;
+        FCombatTestNpc Npc = StubNpc(false);
+        Npc.Stub->Definition = Definition;
+        Npc.Stub->RefreshedLevel = 2;
+        Npc.Stub->StubState = UOstraAIStub::StubStateInitialized;
+        Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
+        Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
+        EXPECT_EQ(Npc.Stub->LevelRefreshes, 2);
+        bool bBoss = !Case.bBoss;
+        EXPECT_EQ(ProfileHealth(Npc, &bBoss), Case.Health) << "day " << Case.bDay << ", one effect after two applications";
+        EXPECT_EQ(bBoss, Case.bBoss);
+        Npc.Pawn->Destroy();
+    }
+}
+
+TEST_F(NPCCombatStubSetUpTest, TheGuardAreaReachesTheBoardOfAReadyAgentAndOnlyATrueFlagDoes)
+{
+    auto* Area = NewObject<UObject>(World());
+    FCombatTestNpc Late = StubNpc(false);
+    Late.Combat->SetGuardArea(Area);
+    Late.Combat->SetGuardAreaFlag(true);
+    EXPECT_FALSE(Late.Board->Combat.GuardArea.IsValid());
+    EXPECT_FALSE(Late.Board->bGuardAreaActive);
+    Late.Stub->StubState = UOstraAIStub::StubStateInitialized;
+    Late.Stub->OnStubInitialized.Broadcast(Late.Stub);
+    EXPECT_EQ(Late.Board->Combat.GuardArea.Get(), Area);
+    EXPECT_TRUE(Late.Board->bGuardAreaActive);
+
+    // A false flag stays on the component; the board keeps what it had.
+    Late.Combat->SetGuardAreaFlag(false);
+    EXPECT_FALSE(Late.Combat->bGuardAreaActive);
+    EXPECT_TRUE(Late.Board->bGuardAreaActive);
+    Late.Combat->SetGuardArea(nullptr);
+    EXPECT_FALSE(Late.Board->Combat.GuardArea.IsValid());
+
+    // A legacy NPC keeps its guard area to itself.
+    FCombatTestNpc Legacy = LegacyNpc();
+    Legacy.Combat->AIStub = Late.Stub;
+    const int32 Changes = Late.Board->GuardAreaChanges;
+    Legacy.Combat->SetGuardArea(Area);
+    EXPECT_EQ(Legacy.Combat->GuardArea, Area);
+    EXPECT_EQ(Late.Board->GuardAreaChanges, Changes);
+}
+
+// --- the stub AI's attack and the deferred hit -------------------------------------------------------------------
+
+TEST_F(NPCCombatComponentTest, AStubAIAttackTimesTheParryWindowWithoutAnInitialisedController)
+{
+    Enemy->ParryWindowTime = 0.2f;
+    FCombatTestNpc Npc = StubNpc(true);
+    ASSERT_FALSE(Npc.Combat->DefenseController->IsInitialized());
+    Npc.Board->ActionTags.AddTag(TAG_OstraAI_Action_Attack);
+    Npc.Board->ActionStartTime = 7.5;
+    Npc.Combat->ExpectedHitTime = 50.0f;
+    // No montage plays: the hit window's ends are -1, so the parry point is -1 and the window stays closed now.
+    EXPECT_TRUE(Npc.Combat->IsParryWindowOpenAt(0.0f, 1.0f, true));
+    EXPECT_EQ(Npc.Combat->AttackPerformedTime, 7.5f);
+    EXPECT_EQ(Npc.Combat->ExpectedHitTime, -1.0f);
+    EXPECT_FALSE(Npc.Combat->IsParryWindowOpen(1.0f));
+    Enemy->bInfiniteParryWindow = true;
+    EXPECT_TRUE(Npc.Combat->IsParryWindowOpen(1.0f));
+
+    // A legacy NPC not yet begun still answers closed.
+    FCombatTestNpc Legacy = LegacyNpc();
+    Legacy.Combat->DefenseController->OwnerCombatComponent = nullptr;
+    EXPECT_FALSE(Legacy.Combat->DefenseController->IsParryWindowOpenAt(1000.0f, 1.0f));
+}
+
+TEST_F(NPCCombatComponentTest, EveryDefenderReachedDuringTheHitstopIsHitOnceWithItsOwnAttack)
+{
+    FCombatTestNpc Npc = LegacyNpc();
+    Enemy->HandToHandWeapons[EWeaponSlot::RightHand] = TSoftClassPtr<AWeaponBase>(ANPCTestFist::StaticClass());
+    ASSERT_TRUE(Npc.Combat->SpawnHandToHandWeapons());
+    Npc.Combat->CurrentAttack.Action = NewObject<UCombatAction>(World());
+    Npc.Combat->CurrentAttack.PlayedAttackMontageInstanceID = 1;
+    std::vector<FString> Hits;
+    auto Defend = [&](const FVector& At) {
+        auto* Pawn = World()->SpawnActor<ACombatTestPawn>(nullptr, FTransform(FRotator(), At));
+        auto* Defender = Cast<URecordingNPCCombat>(Pawn->AddComponentByClass(URecordingNPCCombat::StaticClass()));
+        Defender->Hits = &Hits;
+        return Defender;
+    };
+    URecordingNPCCombat* First = Defend(FVector(0, 100, 0));
+    URecordingNPCCombat* Second = Defend(FVector(0, -100, 0));
+    Config->PreHitstopAnimSpeed = 0.2f;
+    Config->PreHitstopTime = 0.05f;
+    Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), First, FVector());
+    Npc.Combat->ResolveIncomingAttack(FCombatNotifyData(), Second, FVector());
+    EXPECT_THAT(Npc.Combat->HitActorsThisWindow, testing::ElementsAre(First->GetOwner(), Second->GetOwner())) << "reached before the delay";
+    // The NPC moves on to its next swing before the hits land.
+    Npc.Combat->CurrentAttack.PlayedAttackMontageInstanceID = 2;
+    EXPECT_TRUE(Hits.empty());
+    Frame(0.1f);
+    EXPECT_THAT(Hits, testing::ElementsAre(First->GetOwner()->GetName() + " 1", Second->GetOwner()->GetName() + " 1"));
+    EXPECT_EQ(Npc.Combat->CurrentAttack.PlayedAttackMontageInstanceID, 2);
 }

@@ -41,6 +41,8 @@ protected:
         Enemy = NewObject<UEnemyConfig>(World());
         Npc = SpawnNpc(FVector(200, 0, 0), false);
         Npc.Combat->EnemyConfig = Enemy;
+        // An NPC defends only with a weapon in its right hand.
+        Npc.Combat->SpawnWeaponOfClass(EWeaponSlot::RightHand, AWeaponBase::StaticClass(), nullptr);
         Defense = Npc.Combat->DefenseController;
     }
     void Init() { Defense->Init(Enemy, Npc.Combat); }

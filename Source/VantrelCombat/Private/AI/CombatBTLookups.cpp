@@ -4,7 +4,6 @@
 #include "AI/BlackboardComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
-#include "CharacterBaseAttributeSet.h"
 #include "Data/EnemyConfig.h"
 #include "Framework/Pawn.h"
 #include "NPCCombatComponent.h"
@@ -38,26 +37,6 @@ UAbilitySystemComponent* GetAbilitySystem(const UBehaviorTreeComponent& OwnerCom
     return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(GetPawn(OwnerComp), true);
 }
 
-bool HasSufficientStamina(const UNPCCombatComponent& Npc)
-{
-    if (Npc.HasLostAllStamina())
-    {
-        return false;
-    }
-    const UAbilitySystemComponent* AbilitySystem = Npc.GetAbilitySystemComponent();
-    if (!AbilitySystem)
-    {
-        return true;
-    }
-    const float Usable = AbilitySystem->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxStaminaAttribute()) -
-                         AbilitySystem->GetNumericAttribute(UCharacterBaseAttributeSet::GetPermanentStaminaDamageAttribute());
-    if (Usable <= 0.0f)
-    {
-        return true;
-    }
-    const float Ratio = Npc.EnemyConfig ? Npc.EnemyConfig->SufficientStaminaRatio : 0.0f;
-    return AbilitySystem->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaAttribute()) / Usable >= Ratio;
-}
 
 double HorizontalDistance(const UCombatComponentBase& Npc, const UCombatComponentBase& Target)
 {

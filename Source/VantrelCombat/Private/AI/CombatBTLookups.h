@@ -1,7 +1,7 @@
 #pragma once
 // What the combat nodes look up through the tree that runs them: the NPC (the NPC combat component of the
-// controller's pawn), the fighter whose actor is stored under a key, the pawn's ability system, and the tests of
-// stamina and of standing in front of a target that several nodes share.
+// controller's pawn), the fighter whose actor is stored under a key, the pawn's ability system, and the test of
+// standing in front of a target that several nodes share.
 #include "Core/Name.h"
 
 class UAbilitySystemComponent;
@@ -16,9 +16,6 @@ UNPCCombatComponent* GetNPC(const UBehaviorTreeComponent& OwnerComp);
 // The combat component of the actor under Key; none without a blackboard, an actor or a component.
 UCombatComponentBase* GetTargetInKey(const UBehaviorTreeComponent& OwnerComp, FName Key);
 UAbilitySystemComponent* GetAbilitySystem(const UBehaviorTreeComponent& OwnerComp);
-// Not out of stamina and, when MaxStamina - PermanentStaminaDamage is above 0, Stamina over it at least the enemy
-// configuration's SufficientStaminaRatio.
-bool HasSufficientStamina(const UNPCCombatComponent& Npc);
 // The horizontal distance between the two fighters' owners.
 double HorizontalDistance(const UCombatComponentBase& Npc, const UCombatComponentBase& Target);
 // The enemy configuration allows attacks from behind, or the NPC stands in front of the target (the horizontal

@@ -281,7 +281,7 @@ EBTNodeResult UBTTask_CheckIfStaminaFull::ExecuteTask(UBehaviorTreeComponent& Ow
 EBTNodeResult UBTTask_CheckIfStaminaSufficient::ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8*)
 {
     const UNPCCombatComponent* Npc = CombatBT::GetNPC(OwnerComp);
-    return ResultOf(Npc && CombatBT::HasSufficientStamina(*Npc));
+    return ResultOf(Npc && Npc->HasSufficientStamina());
 }
 
 UBTTask_CheckStaminaLevel::UBTTask_CheckStaminaLevel()
@@ -310,6 +310,6 @@ void CombatBT::WriteStaminaLevel(UBehaviorTreeComponent& OwnerComp, const FBlack
     {
         return;
     }
-    Blackboard->SetValueAsBool(SufficientStamina.SelectedKeyName, HasSufficientStamina(*Npc));
+    Blackboard->SetValueAsBool(SufficientStamina.SelectedKeyName, Npc->HasSufficientStamina());
     Blackboard->SetValueAsBool(ZeroStamina.SelectedKeyName, Npc->HasLostAllStamina());
 }

@@ -246,6 +246,14 @@ public:
     // The target's owner offset from where it fights; zero in the base.
     virtual FVector GetCombatOffset() const { return FVector::ZeroVector(); }
 
+    // --- NPC overrides ---
+    // Enough stamina to go on fighting; the base asks for full stamina.
+    virtual bool HasSufficientStamina() const { return HasFullStamina(); }
+    // Whether the character's own AI counts it as fighting; no AI of its own in the base.
+    virtual bool IsInCombat() const { return false; }
+    // Added to an opponent's distance-capsule radius when this character's moves are tested against it; 0 in the base.
+    virtual float GetDistanceCapsuleRadiusOffset() const { return 0.0f; }
+
     // --- attack execution ---
     // Takes the attack over as the current one, plays its montage and raises OnAttackPerformedNative, then
     // OnAttackStarted; the hit lists start empty.

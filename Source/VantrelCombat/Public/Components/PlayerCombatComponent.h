@@ -211,7 +211,7 @@ public:
     float GetDodgeBloodCost() const override;
     float GetDodgeStaminaCost() const override;
     bool IsEnhancedAttackVisualizationEnabled(float& OutIntensity) const override;
-    virtual float GetDistanceCapsuleRadiusOffset() const;
+    float GetDistanceCapsuleRadiusOffset() const override;
     float GetGuardOpenness() const override { return CurrentState == ECombatState::Blocking ? 0.0f : 1.0f; }
     float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const override;
     FSlidingConfig GetSlidingConfig() const override;

@@ -30,6 +30,8 @@ struct FOstraAIBoardFragment_Combat
     bool bFocusOnHelper = false;
     // Set by the AI while the agent may be killed by a finisher.
     bool bCanBeFinished = false;
+    // The guard area the agent defends (the object with its guard-area interface); none when it has none.
+    TWeakObjectPtr<UObject> GuardArea;
 };
 
 class UOstraAIBoard : public UObject
@@ -66,6 +68,13 @@ public:
     virtual int32 GetNumLiveHostileStubs() const = 0;
     // The number of enemies engaged with the agent (the entries of its aggression set); 0: not in a fight.
     virtual int32 GetNumEngagedStubs() const { return 0; }
+    // World seconds at which the first running action that carries the tag (or one below it) started; negative
+    // while none runs.
+    virtual double GetActiveActionStartTime(const FGameplayTag& Tag) const { return -1.0; }
+    // Takes the guard area the agent defends from now on; the AI moves the agent between the areas' member sets.
+    virtual void SetGuardArea(UObject* Area) { Combat.GuardArea = Area; }
+    // The agent's guard area is in force (set by its community; never cleared through here).
+    bool bGuardAreaActive = false;
 
     // The board's per-agent table has an entry for the agent.
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }

@@ -43,6 +43,8 @@ public:
     virtual FName GetBodyTypeName() const = 0;
     // The NPC's level.
     virtual uint8 GetLevel() const = 0;
+    // Recomputes the level from the level settings of the stub's definition (level 1 without a definition).
+    virtual void RefreshLevelFromDefinition() = 0;
     // Where the NPC is while unspawned (the world origin when the stub has no location) and its yaw in degrees.
     virtual FVector GetStubLocation() const = 0;
     virtual float GetStubYaw() const = 0;
