@@ -1,6 +1,7 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/LevelSequenceDirector.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -27,7 +28,15 @@ QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")
 QS_IMPLEMENT_CLASS(ULevelSequenceDirector, "LevelSequence")
 QS_IMPLEMENT_CLASS(ULevelSequence, "LevelSequence", [](auto& C) { QS_PROPERTY(C, MovieScene, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(ULevelSequencePlayer, "LevelSequence")
-QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) { QS_PROPERTY(C, LevelSequenceAsset); })
+QS_IMPLEMENT_CLASS(UDefaultLevelSequenceInstanceData, "LevelSequence", [](auto& C) {
+    QS_PROPERTY(C, TransformOriginActor);
+    QS_PROPERTY(C, TransformOrigin);
+})
+QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) {
+    QS_PROPERTY(C, LevelSequenceAsset);
+    QS_PROPERTY(C, bOverrideInstanceData);
+    QS_PROPERTY(C, DefaultInstanceData, EPropertyFlags::Instanced);
+})
 
 FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid)
 {
@@ -130,6 +139,71 @@ FFrameTime ULevelSequencePlayer::ToTicks(const FFrameTime& Time, const UMovieSce
     return FrameTimeFromDecimal(FrameRate.AsSeconds(Time) * Ticks.AsDecimal());
 }
 
+ULevelSequencePlayer* ULevelSequencePlayer::CreateLevelSequencePlayer(UObject* WorldContextObject, ULevelSequence* InSequence,
+                                                                     const FMovieSceneSequencePlaybackSettings& Settings, ALevelSequenceActor*& OutActor)
+{
+    OutActor = nullptr;
+    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    if (!InSequence || !World)
+    {
+        return nullptr;
+    }
+    auto* Actor = World->SpawnActor<ALevelSequenceActor>();
+    if (!Actor || !Actor->GetSequencePlayer())
+    {
+        return nullptr;
+    }
+    Actor->SetSequence(InSequence);
+    Actor->GetSequencePlayer()->SetPlaybackSettings(Settings);
+    OutActor = Actor;
+    return Actor->GetSequencePlayer();
+}
+
+void ULevelSequencePlayer::Initialize(ULevelSequence* InSequence, UObject* InPlaybackContext)
+{
+    Sequence = InSequence;
+    PlaybackContext = InPlaybackContext;
+    bPlaying = false;
+    CurrentTime = GetStartTime();
+    LastEvaluatedTime.reset();
+}
+
+FFrameTime ULevelSequencePlayer::FromTicks(FFrameNumber Ticks, const UMovieScene& Scene) const
+{
+    const FFrameRate Resolution = Scene.GetTickResolution();
+    if (!Resolution.IsValid())
+    {
+        return FFrameTime();
+    }
+    return FrameTimeFromDecimal(Resolution.AsSeconds(FFrameTime(Ticks)) * FrameRate.AsDecimal());
+}
+
+FFrameTime ULevelSequencePlayer::GetStartTime() const
+{
+    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+    return Scene ? FromTicks(Scene->GetPlaybackStart(), *Scene) : FFrameTime();
+}
+
+std::optional<FFrameTime> ULevelSequencePlayer::GetEndTime() const
+{
+    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        return std::nullopt;
+    }
+    // An empty or reversed range ends where it starts.
+    return FromTicks(std::max(Scene->GetPlaybackEnd(), Scene->GetPlaybackStart()), *Scene);
+}
+
+void ULevelSequencePlayer::Play()
+{
+    if (const std::optional<FFrameTime> End = GetEndTime(); End && CurrentTime.AsDecimal() >= End->AsDecimal())
+    {
+        SetPlaybackPosition(GetStartTime());
+    }
+    bPlaying = true;
+}
+
 void ULevelSequencePlayer::Update(float DeltaSeconds)
 {
     if (!bPlaying)
@@ -138,7 +212,14 @@ void ULevelSequencePlayer::Update(float DeltaSeconds)
     }
     const FFrameTime Old = CurrentTime;
     const bool bOldEvaluated = LastEvaluatedTime && SameTime(*LastEvaluatedTime, Old);
-    CurrentTime = FrameTimeFromDecimal(Old.AsDecimal() + double(std::max(DeltaSeconds, 0.0f)) * FrameRate.AsDecimal());
+    const double Advance = double(std::max(DeltaSeconds, 0.0f)) * double(std::max(PlaybackSettings.PlayRate, 0.0f));
+    CurrentTime = FrameTimeFromDecimal(Old.AsDecimal() + Advance * FrameRate.AsDecimal());
+    const std::optional<FFrameTime> End = GetEndTime();
+    const bool bReachedEnd = End && CurrentTime.AsDecimal() >= End->AsDecimal();
+    if (bReachedEnd)
+    {
+        CurrentTime = *End;
+    }
     const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
     if (!Scene)
     {
@@ -156,6 +237,11 @@ void ULevelSequencePlayer::Update(float DeltaSeconds)
         }
     });
     Evaluate(ToTicks(CurrentTime, *Scene), Crossed);
+    if (bReachedEnd)
+    {
+        bPlaying = false;
+        OnFinished.Broadcast();
+    }
 }
 
 void ULevelSequencePlayer::JumpToFrame(FFrameTime Time)
@@ -199,7 +285,47 @@ void ULevelSequencePlayer::Evaluate(const FFrameTime& NewTicks, const std::vecto
 
 ALevelSequenceActor::ALevelSequenceActor()
 {
+    PrimaryActorTick.bCanEverTick = true;
     SequencePlayer = NewObject<ULevelSequencePlayer>(this, ULevelSequencePlayer::StaticClass(), FName("AnimationPlayer"));
+    DefaultInstanceData = NewObject<UDefaultLevelSequenceInstanceData>(this, UDefaultLevelSequenceInstanceData::StaticClass(), FName("InstanceData"));
+}
+
+void ALevelSequenceActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (SequencePlayer)
+    {
+        SequencePlayer->Update(DeltaSeconds);
+    }
+}
+
+void ALevelSequenceActor::SetBindingByTag(FName BindingTag, const std::vector<AActor*>& Actors, bool bAllowBindingsFromAsset)
+{
+    const UMovieScene* Scene = LevelSequenceAsset ? LevelSequenceAsset->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        return;
+    }
+    const auto Group = Scene->AllTaggedBindings().find(BindingTag);
+    if (Group == Scene->AllTaggedBindings().end())
+    {
+        return;
+    }
+    for (const FMovieSceneObjectBindingID& Binding : Group->second)
+    {
+        SetBinding(Binding, Actors, bAllowBindingsFromAsset);
+    }
+}
+
+FTransform ALevelSequenceActor::GetSequenceTransformOrigin() const
+{
+    const auto* Data = bOverrideInstanceData ? Cast<UDefaultLevelSequenceInstanceData>(DefaultInstanceData) : nullptr;
+    if (!Data)
+    {
+        return FTransform();
+    }
+    const AActor* Origin = Data->TransformOriginActor.Get();
+    return Origin ? Origin->GetActorTransform() : Data->TransformOrigin;
 }
 
 void ALevelSequenceActor::SetBinding(const FMovieSceneObjectBindingID& Binding, const std::vector<AActor*>& Actors, bool bAllowBindingsFromAsset)

@@ -4,6 +4,8 @@
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { QS_PROPERTY(C, DefaultFOV); })
@@ -17,13 +19,42 @@ TMulticastDelegate<void(APlayerController*, AActor*, AActor*)>& GetViewTargetCha
 
 APlayerController* APlayerCameraManager::GetOwningPlayerController() const { return Cast<APlayerController>(GetOwner()); }
 
-void APlayerCameraManager::SetViewTarget(AActor* NewTarget)
+void APlayerCameraManager::SetViewTarget(AActor* NewTarget, const FViewTargetTransitionParams& TransitionParams)
 {
     AActor* Old = ViewTarget.Get();
-    ViewTarget = NewTarget;
-    if (Old != NewTarget)
+    if (Old == NewTarget)
     {
-        GetViewTargetChangedDelegate().Broadcast(GetOwningPlayerController(), Old, NewTarget);
+        return;
+    }
+    ViewTarget = NewTarget;
+    if (TransitionParams.BlendTime > 0.0f)
+    {
+        ActiveBlend = FViewTargetBlend{Old, CameraCache, TransitionParams, 0.0f};
+    }
+    else
+    {
+        ActiveBlend.reset();
+    }
+    GetViewTargetChangedDelegate().Broadcast(GetOwningPlayerController(), Old, NewTarget);
+}
+
+float APlayerCameraManager::BlendAlpha(EViewTargetBlendFunction Function, float Exponent, float Fraction)
+{
+    const float F = std::clamp(Fraction, 0.0f, 1.0f);
+    switch (Function)
+    {
+    case EViewTargetBlendFunction::VTBlend_Linear:
+        return F;
+    case EViewTargetBlendFunction::VTBlend_Cubic:
+        return F * F * (3.0f - 2.0f * F);
+    case EViewTargetBlendFunction::VTBlend_EaseIn:
+        return std::pow(F, Exponent);
+    case EViewTargetBlendFunction::VTBlend_EaseOut:
+        return 1.0f - std::pow(1.0f - F, Exponent);
+    case EViewTargetBlendFunction::VTBlend_EaseInOut:
+        return F < 0.5f ? 0.5f * std::pow(2.0f * F, Exponent) : 1.0f - 0.5f * std::pow(2.0f * (1.0f - F), Exponent);
+    default:
+        return 1.0f;
     }
 }
 
@@ -84,6 +115,31 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
     else if (APlayerController* PC = GetOwningPlayerController())
     {
         CameraCache.Rotation = PC->GetControlRotation();
+    }
+    if (!ActiveBlend)
+    {
+        return;
+    }
+    FViewTargetBlend& Blend = *ActiveBlend;
+    Blend.Elapsed += std::max(DeltaTime, 0.0f);
+    const float Fraction = Blend.Elapsed / Blend.Params.BlendTime;
+    FMinimalViewInfo From = Blend.OutgoingView;
+    if (AActor* Outgoing = Blend.OutgoingTarget.Get(); Outgoing && !Blend.Params.bLockOutgoing)
+    {
+        From.FOV = DefaultFOV;
+        Outgoing->CalcCamera(DeltaTime, From);
+    }
+    const double Alpha = BlendAlpha(Blend.Params.BlendFunction, Blend.Params.BlendExp, Fraction);
+    const FVector L = From.Location + (CameraCache.Location - From.Location) * Alpha;
+    // Each axis the short way round.
+    const auto Axis = [Alpha](double A, double B) { return A + Alpha * FRotator::NormalizeAxis(B - A); };
+    CameraCache.Location = L;
+    CameraCache.Rotation = FRotator(Axis(From.Rotation.Pitch, CameraCache.Rotation.Pitch), Axis(From.Rotation.Yaw, CameraCache.Rotation.Yaw),
+                                    Axis(From.Rotation.Roll, CameraCache.Rotation.Roll));
+    CameraCache.FOV = float(From.FOV + (CameraCache.FOV - From.FOV) * Alpha);
+    if (Fraction >= 1.0f)
+    {
+        ActiveBlend.reset();
     }
 }
 

@@ -3,9 +3,11 @@
 #include "Core/SpinLock.h"
 #include "Framework/Actor.h"
 #include "Framework/CameraShake.h"
+#include "Framework/CameraTypes.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Object/SubclassOf.h"
 
+#include <optional>
 #include <vector>
 
 class APlayerController;
@@ -18,11 +20,30 @@ class APlayerCameraManager : public AActor
 public:
     APlayerController* GetOwningPlayerController() const;
     AActor* GetViewTarget() const { return ViewTarget.Get(); }
-    // Raises the game-wide view-target-changed event when the target changes.
-    void SetViewTarget(AActor* NewTarget);
-    // Recomputes the point of view from the view target's CalcCamera (on the game thread); a pending control
-    // rotation is applied first. Safe to call while the world is paused.
+    // Raises the game-wide view-target-changed event when the target changes. The new target is the view target
+    // at once; with a blend time above 0 the point of view blends over that time from the view the camera had
+    // (its outgoing target's, held still when the blend locks it) to the new target's.
+    void SetViewTarget(AActor* NewTarget, const FViewTargetTransitionParams& TransitionParams = FViewTargetTransitionParams());
+    // Recomputes the point of view from the view target's CalcCamera (on the game thread), blended while a view
+    // blend runs (DeltaTime advances it); a pending control rotation is applied first. Safe to call while the
+    // world is paused.
     virtual void UpdateCamera(float DeltaTime);
+
+    // A running blend between view targets.
+    struct FViewTargetBlend
+    {
+        TWeakObjectPtr<AActor> OutgoingTarget;
+        // The view when the blend began; what a locked (or vanished) outgoing target shows.
+        FMinimalViewInfo OutgoingView;
+        FViewTargetTransitionParams Params;
+        float Elapsed = 0.0f;
+    };
+    // None when no blend runs.
+    const std::optional<FViewTargetBlend>& GetViewTargetBlend() const { return ActiveBlend; }
+    // The weight of the new view at Fraction (0 to 1, clamped) of a blend: Linear Fraction, Cubic 3f² - 2f³,
+    // EaseIn f^Exp, EaseOut 1 - (1 - f)^Exp, EaseInOut the two halves joined, PreBlended 1. A blend curve is not
+    // evaluated here.
+    static float BlendAlpha(EViewTargetBlendFunction Function, float Exponent, float Fraction);
     // Applies the frame's rotation input to the view rotation (DeltaRot is consumed).
     virtual void ProcessViewRotation(float DeltaTime, FRotator& OutViewRotation, FRotator& OutDeltaRot);
 
@@ -60,6 +81,7 @@ protected:
 
 private:
     TWeakObjectPtr<AActor> ViewTarget;
+    std::optional<FViewTargetBlend> ActiveBlend;
     mutable FSpinLock PendingLock;
     FRotator PendingControlRotation;
     bool bHasPendingControlRotation = false;

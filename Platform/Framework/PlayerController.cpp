@@ -332,8 +332,18 @@ void APlayerController::SetViewTarget(AActor* NewViewTarget, const FViewTargetTr
 {
     if (PlayerCameraManager)
     {
-        PlayerCameraManager->SetViewTarget(NewViewTarget);
+        PlayerCameraManager->SetViewTarget(NewViewTarget, TransitionParams);
     }
+}
+
+void APlayerController::SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime, EViewTargetBlendFunction BlendFunc, float BlendExp, bool bLockOutgoing)
+{
+    FViewTargetTransitionParams Params;
+    Params.BlendTime = BlendTime;
+    Params.BlendFunction = BlendFunc;
+    Params.BlendExp = BlendExp;
+    Params.bLockOutgoing = bLockOutgoing;
+    SetViewTarget(NewViewTarget, Params);
 }
 
 AActor* APlayerController::GetViewTarget() const { return PlayerCameraManager ? PlayerCameraManager->GetViewTarget() : nullptr; }

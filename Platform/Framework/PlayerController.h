@@ -58,7 +58,11 @@ public:
 
     // The actor the camera manager looks through; the change is instant (blending is not simulated, so every
     // transition is a cut). Nothing without a camera manager.
+    // Hands the target and the blend to the camera manager (see APlayerCameraManager::SetViewTarget).
     virtual void SetViewTarget(AActor* NewViewTarget, const FViewTargetTransitionParams& TransitionParams = FViewTargetTransitionParams());
+    // SetViewTarget with a blend of that time, function, exponent and lock of the outgoing view.
+    void SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime = 0.0f, EViewTargetBlendFunction BlendFunc = EViewTargetBlendFunction::VTBlend_Linear,
+                                float BlendExp = 0.0f, bool bLockOutgoing = false);
     AActor* GetViewTarget() const;
     // The view of the player, as the camera manager last computed it.
     virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;

@@ -71,6 +71,7 @@ struct FEvaluationFixture
             Track->AddSection(Section);
         }
         Sequence->MovieScene->AddTrack(Track);
+        Sequence->MovieScene->SetPlaybackRange(FFrameNumber(0), 200 * 800);
         Player->Initialize(Sequence, Sequence);
     }
     // Plays from the display frame in steps of the seconds.

@@ -622,9 +622,79 @@ public:
         OutResult.FOV = 90.0f;
     }
 };
+
+// A view target that looks from wherever the actor stands, with its lens.
+class APlacedEyeActor : public AActor
+{
+    QS_CLASS(APlacedEyeActor, AActor)
+public:
+    APlacedEyeActor() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+    void CalcCamera(float, FMinimalViewInfo& OutResult) override
+    {
+        OutResult.Location = GetActorLocation();
+        OutResult.Rotation = GetActorRotation();
+        OutResult.FOV = Lens;
+    }
+    float Lens = 90.0f;
+};
 } // namespace
 QS_IMPLEMENT_CLASS(UOrderedTickComponent, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOriginEyeActor, "FrameworkTests")
+QS_IMPLEMENT_CLASS(APlacedEyeActor, "FrameworkTests")
+
+TEST_F(FrameworkTest, AViewTargetBlendMovesTheViewOverItsTimeByItsFunction)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    APlayerCameraManager* Camera = PC->PlayerCameraManager;
+    auto* From = World()->SpawnActor<APlacedEyeActor>();
+    auto* To = World()->SpawnActor<APlacedEyeActor>();
+    To->SetActorLocation(FVector(100, 0, 0));
+    To->SetActorRotation(FRotator(0, -170, 0));
+    From->SetActorRotation(FRotator(0, 170, 0));
+    To->Lens = 60.0f;
+    struct FCase
+    {
+        const char* Name;
+        EViewTargetBlendFunction Function;
+        float Exponent;
+        bool bLock;
+        double Alpha; // at a quarter of the blend
+    };
+    const FCase Cases[] = {
+        {"linear", EViewTargetBlendFunction::VTBlend_Linear, 0.0f, false, 0.25},
+        {"cubic", EViewTargetBlendFunction::VTBlend_Cubic, 0.0f, false, 0.15625},
+        {"ease in", EViewTargetBlendFunction::VTBlend_EaseIn, 2.0f, false, 0.0625},
+        {"linear, outgoing locked", EViewTargetBlendFunction::VTBlend_Linear, 0.0f, true, 0.25},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        From->SetActorLocation(FVector());
+        PC->SetViewTarget(From);
+        Camera->UpdateCamera(0.0f);
+        PC->SetViewTargetWithBlend(To, 2.0f, Case.Function, Case.Exponent, Case.bLock);
+        EXPECT_EQ(PC->GetViewTarget(), To) << "the target changes at once";
+        ASSERT_TRUE(Camera->GetViewTargetBlend().has_value());
+        EXPECT_EQ(Camera->GetViewTargetBlend()->Params.BlendFunction, Case.Function);
+        // The outgoing target moves on; only a locked blend holds its view where it was.
+        From->SetActorLocation(FVector(-100, 0, 0));
+        Camera->UpdateCamera(0.5f);
+        const double Start = Case.bLock ? 0.0 : -100.0;
+        EXPECT_NEAR(Camera->GetCameraLocation().X, Start + (100.0 - Start) * Case.Alpha, 1e-4);
+        EXPECT_NEAR(Camera->GetFOVAngle(), 90.0 - 30.0 * Case.Alpha, 1e-4);
+        // From yaw 170 to -170 through 180.
+        EXPECT_NEAR(FRotator::NormalizeAxis(Camera->GetCameraRotation().Yaw), FRotator::NormalizeAxis(170.0 + 20.0 * Case.Alpha), 1e-4);
+        Camera->UpdateCamera(1.5f);
+        EXPECT_FALSE(Camera->GetViewTargetBlend().has_value());
+        EXPECT_TRUE(Camera->GetCameraLocation().Equals(FVector(100, 0, 0)));
+        EXPECT_EQ(Camera->GetFOVAngle(), 60.0f);
+    }
+    // A cut ends a running blend; a zero time is a cut.
+    PC->SetViewTargetWithBlend(From, 1.0f);
+    PC->SetViewTargetWithBlend(To, 0.0f);
+    EXPECT_FALSE(Camera->GetViewTargetBlend().has_value());
+}
 
 TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStillTicks)
 {

@@ -54,3 +54,19 @@ TEST_F(CharacterAnimInstanceTest, APlainCommonCharacterTakesOverItsInstanceOnIts
     EXPECT_EQ(Villager->GetAnimInstance(), Main);
     EXPECT_NE(Main->GetLinkedAnimLayerInstanceByClass(UCommonTestLayer::StaticClass()), nullptr) << "its default layer is linked";
 }
+
+TEST_F(CharacterAnimInstanceTest, ThePlayersFocusLayersAreLinkedOnItsMeshWhileTheFocusAbilitiesAskForThem)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    ASSERT_NE(Player, nullptr);
+    const UAnimInstance* Main = Player->GetMesh()->GetAnimInstance();
+    ASSERT_NE(Main, nullptr);
+    Player->SetFocusAnimLayersActive(true);
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByClass(UCommonTestLayer::StaticClass()), nullptr) << "no layer class: nothing to link";
+    Player->FocusAbilitiesAnimLayer = UCommonTestLayer::StaticClass();
+    Player->SetFocusAnimLayersActive(true);
+    EXPECT_NE(Main->GetLinkedAnimLayerInstanceByClass(UCommonTestLayer::StaticClass()), nullptr);
+    // A cinematic character of the dialogue system switches them through its own virtual.
+    static_cast<ACinematicCharacter*>(Player)->SetFocusAnimLayersActive(false);
+    EXPECT_EQ(Main->GetLinkedAnimLayerInstanceByClass(UCommonTestLayer::StaticClass()), nullptr);
+}

@@ -1,7 +1,12 @@
 #include "FocusAbilitiesSubsystem.h"
 #include "CollisionSpotFinder.h"
 #include "ActorStubComponent.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Components/CombatFaceHolder.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/CharacterMovementComponent.h"
 #include "SequenceCameraUpdaterComponent.h"
 #include "Creatures/CreatureInterface.h"
 #include "OstraAIFocusPayloads.h"
@@ -69,6 +74,7 @@ QS_IMPLEMENT_STRUCT(FPlayFocusAbilityMontageParameters, "VantrelFocus", [](auto&
 })
 QS_IMPLEMENT_CLASS(ULoadedMontageParameters, "VantrelFocus", [](auto& C) { QS_PROPERTY(C, Data); })
 QS_IMPLEMENT_CLASS(UFocusAbilityLevelSequence, "VantrelFocus")
+QS_IMPLEMENT_ABSTRACT_CLASS(UCombatFaceHolder, "VantrelFocus")
 QS_IMPLEMENT_CLASS(UFocusAbilitiesSubsystem, "VantrelFocus", [](auto& C) {
     QS_PROPERTY(C, SequencePlayer, EPropertyFlags::Transient);
     QS_PROPERTY(C, Config, EPropertyFlags::Transient);
@@ -827,6 +833,35 @@ void SendAIEvent(UWorld* World, const AActor* Actor, FGameplayTag Tag, FInstance
     }
 }
 
+UAnimInstance* FaceAnimInstanceOf(AActor* Actor)
+{
+    const auto* Face = Cast<ICombatFaceHolder>(Actor);
+    return Face ? Face->GetFaceAnimInstance() : nullptr;
+}
+
+// Only cinematic characters have the focus layers to switch.
+void SetFocusAnimLayers(AActor* Actor, bool bActive)
+{
+    if (auto* Character = Cast<ACinematicCharacter>(Actor))
+    {
+        Character->SetFocusAnimLayersActive(bActive);
+    }
+}
+
+// The face montage plays with the character's focus layers switched on.
+void PlayFaceMontage(AActor* Actor, UAnimMontage* Montage, float StartPosition)
+{
+    if (!Actor || !Montage)
+    {
+        return;
+    }
+    SetFocusAnimLayers(Actor, true);
+    if (UAnimInstance* Face = FaceAnimInstanceOf(Actor))
+    {
+        Face->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, StartPosition, true);
+    }
+}
+
 FRotator FacingRotation(const FVector& From, const FVector& To)
 {
     FVector Direction = To - From;
@@ -963,6 +998,10 @@ void UFocusAbilitiesSubsystem::PlayMontage(const FPlayFocusAbilityMontageParamet
         }
     }
     PlayerAnim->Montage_Play(Data.LoadedBramMontage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+    if (Data.MontagePair.bUseAdditionalFaceAnimation)
+    {
+        PlayFaceMontage(Player, Data.LoadedBramFaceMontage, 0.0f);
+    }
     FOnMontageEnded Ended = FOnMontageEnded::CreateWeakLambda(this, [this](UAnimMontage*, bool) { OnMontageFromQueueFinished(); });
     PlayerAnim->Montage_SetEndDelegate(Ended, Data.LoadedBramMontage);
     if (Data.bSkipTargetReactions)
@@ -985,6 +1024,7 @@ void UFocusAbilitiesSubsystem::PlayMontage(const FPlayFocusAbilityMontageParamet
                 const float Start = Ability ? Ability->GetMontageOffsetForTarget(Player, Actor) : 0.0f;
                 TargetAnim->StopAllMontages(0.2f);
                 TargetAnim->Montage_Play(Target.LoadedTargetMontage, 1.0f, EMontagePlayReturnType::MontageLength, Start, true);
+                PlayFaceMontage(Actor, Target.LoadedTargetFaceMontage, Start);
             }
         }
         else if (Data.MontageType != EFocusAttackSequenceType::Dash && !Target.bShouldSkipReactionAbility)
@@ -1090,6 +1130,8 @@ void UFocusAbilitiesSubsystem::PlayTargetReactionsOnEvent()
             TargetAnim->StopAllMontages(0.2f);
             TargetAnim->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
         }
+        // The face does not wait for the offset.
+        PlayFaceMontage(Actor, Target.LoadedTargetFaceMontage, 0.0f);
     }
 }
 
@@ -1296,6 +1338,7 @@ void UFocusAbilitiesSubsystem::FinishAbilityMode()
             PreDeath.AddTag(TAG_Character_State_PreDeath);
             Component->RemoveActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(PreDeath));
         }
+        SetFocusAnimLayers(Component ? Component->GetAvatarActor() : nullptr, false);
     }
     RestoreFocusCinematicPresentation();
     if (UFocusAbilityBase* Ability = CurrentFocusAbility.Get())
@@ -1335,6 +1378,7 @@ void UFocusAbilitiesSubsystem::FinishAbilityMode()
         }
         bAbilityModeEnded = true;
     }
+    SetFocusAnimLayers(World->GetFirstPlayerController()->GetPawn(), false);
     ClearAbilityModeState();
     if (UFocusAbilityBase* Ability = CurrentFocusAbility.Get())
     {
@@ -1357,6 +1401,7 @@ void UFocusAbilitiesSubsystem::ClearAbilityModeState()
     {
         Cinematics->OnPlaybackStarted.Remove(this, FName("OnDialogueStarted"));
     }
+    DestroySubsequenceActors();
     DestroySequenceActors();
 }
 
@@ -1418,6 +1463,7 @@ void UFocusAbilitiesSubsystem::DestroySequenceActors()
     {
         if (ULevelSequencePlayer* Player = SequenceActor->GetSequencePlayer())
         {
+            Player->OnFinished.RemoveAll(this);
             Player->Stop();
         }
         SequenceActor->Destroy();
@@ -1470,9 +1516,14 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
     RunTeleportQuery();
     // The sequence before this one leaves its actors behind only until its successor takes their place.
     DestroySequenceActors();
-    SequenceActor = World->SpawnActor<ALevelSequenceActor>();
-    SequenceActor->SetSequence(Request.Sequence);
-    SequencePlayer = SequenceActor->GetSequencePlayer();
+    ULevelSequencePlayer* Player = ULevelSequencePlayer::CreateLevelSequencePlayer(this, Request.Sequence, FMovieSceneSequencePlaybackSettings(), SequenceActor);
+    if (!Player || !SequenceActor)
+    {
+        CurrentSequenceParameters.reset();
+        PlayNextSequence();
+        return;
+    }
+    SequencePlayer = Player;
     TransformOriginActor = World->SpawnActor<AActor>();
     // A plain actor has no place of its own: a root component carries the sequence's.
     auto* Origin = Cast<USceneComponent>(TransformOriginActor->AddComponentByClass(USceneComponent::StaticClass()));
@@ -1480,18 +1531,8 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
     const FTransform Placed = PositionSequence(*CurrentSequenceParameters);
     TransformOriginActor->SetActorLocation(Placed.GetLocation());
     TransformOriginActor->SetActorRotation(Placed.Rotator());
-    if (const UMovieScene* Scene = Request.Sequence->GetMovieScene())
-    {
-        const auto Bind = [this, Scene](FName Tag, AActor* Actor) {
-            const auto Found = Scene->AllTaggedBindings().find(Tag);
-            for (const FMovieSceneObjectBindingID& Binding : Actor && Found != Scene->AllTaggedBindings().end() ? Found->second : std::vector<FMovieSceneObjectBindingID>())
-            {
-                SequenceActor->SetBinding(Binding, {Actor}, false);
-            }
-        };
-        Bind(FName("Target"), Request.TaggedTargetActor.Get());
-        Bind(FName("Player"), Request.TaggedPlayerActor.Get());
-    }
+    UseTransformOrigin(*SequenceActor);
+    BindTargetAndPlayer(*SequenceActor, Request);
     if (auto* Cinematics = World->GetSubsystem<UCinematicSubsystem>())
     {
         Cinematics->OnPlaybackStarted.AddUnique(
@@ -1523,17 +1564,157 @@ void UFocusAbilitiesSubsystem::PlaySequence(const FPlayFocusAbilitySequenceParam
         bFirstSequenceSlowMotionActive = true;
     }
     bPlanRunning = false;
-    SequencePlayer->Play();
+    Player->OnFinished.AddUObject(this, &UFocusAbilitiesSubsystem::OnSequenceFromQueueFinished);
+    Player->Play();
+}
+
+void UFocusAbilitiesSubsystem::UseTransformOrigin(ALevelSequenceActor& Actor) const
+{
+    if (auto* Data = Cast<UDefaultLevelSequenceInstanceData>(Actor.GetInstanceData()); Data && TransformOriginActor)
+    {
+        Actor.bOverrideInstanceData = true;
+        Data->TransformOriginActor = TransformOriginActor;
+    }
+}
+
+void UFocusAbilitiesSubsystem::BindTargetAndPlayer(ALevelSequenceActor& Actor, const FPlayFocusAbilitySequenceParameters& Request)
+{
+    for (const auto& [Tag, Bound] : {std::pair{FName("Target"), Request.TaggedTargetActor.Get()}, std::pair{FName("Player"), Request.TaggedPlayerActor.Get()}})
+    {
+        if (Bound)
+        {
+            Actor.SetBindingByTag(Tag, {Bound}, false);
+        }
+    }
+}
+
+bool UFocusAbilitiesSubsystem::PlaySubsequence(UFocusAbilityLevelSequence* Subsequence)
+{
+    if (!Subsequence || !CurrentSequenceParameters)
+    {
+        return false;
+    }
+    ALevelSequenceActor* Actor = nullptr;
+    ULevelSequencePlayer* Player = ULevelSequencePlayer::CreateLevelSequencePlayer(this, Subsequence, FMovieSceneSequencePlaybackSettings(), Actor);
+    if (!Player || !Actor)
+    {
+        return false;
+    }
+    // One subsequence at a time.
+    DestroySubsequenceActors();
+    UseTransformOrigin(*Actor);
+    BindTargetAndPlayer(*Actor, *CurrentSequenceParameters);
+    Player->Play();
+    SubsequenceActors.push_back(Actor);
+    return true;
+}
+
+void UFocusAbilitiesSubsystem::DestroySubsequenceActors()
+{
+    for (const TWeakObjectPtr<ALevelSequenceActor>& Weak : SubsequenceActors)
+    {
+        if (ALevelSequenceActor* Actor = Weak.Get())
+        {
+            if (ULevelSequencePlayer* Player = Actor->GetSequencePlayer())
+            {
+                Player->Stop();
+            }
+            Actor->Destroy();
+        }
+    }
+    SubsequenceActors.clear();
+}
+
+FVector UFocusAbilitiesSubsystem::GetGroundPosition(const ACharacter& Character) const
+{
+    const FVector At = Character.GetActorLocation();
+    FCollisionQueryParams Params;
+    for (const auto& Weak : AbilityModeComponents)
+    {
+        if (const UAbilitySystemComponent* Component = Weak.Get())
+        {
+            Params.AddIgnoredActor(Component->GetOwner());
+        }
+    }
+    FHitResult Hit;
+    if (!GetWorld() || !GetWorld()->LineTraceSingleByChannel(Hit, At + FVector(0.0, 0.0, 100.0), At - FVector(0.0, 0.0, 500.0),
+                                                             ECollisionChannel::ECC_GameTraceChannel5, Params))
+    {
+        return At;
+    }
+    const UCapsuleComponent* Capsule = Character.GetCapsuleComponent();
+    return Hit.Location + FVector(0.0, 0.0, Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0);
 }
 
 void UFocusAbilitiesSubsystem::SetFocusCinematicPresentation(bool bEnabled)
 {
     bIsInFocusAbilityCinematicMode = bEnabled;
+    const FPlayFocusAbilitySequenceParameters* Request = CurrentSequenceParameters.get();
+    const UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    const auto LeaveCinematic = [Cinematics](ACinematicCharacter& Character) {
+        // A dialogue that holds the character keeps it.
+        if (!Cinematics || !Cinematics->IsCharacterInCinematicDialogueOrCutscene(&Character))
+        {
+            Character.StopCinematic();
+        }
+    };
+    if (auto* Target = Request ? Cast<ACinematicCharacter>(Request->TaggedTargetActor.Get()) : nullptr)
+    {
+        if (bEnabled)
+        {
+            Target->StartCinematic();
+        }
+        else
+        {
+            if (Request->bSequenceMoved && !Request->bShouldLeaveTargetOnSequencePosition)
+            {
+                Target->SetActorLocation(GetGroundPosition(*Target));
+            }
+            LeaveCinematic(*Target);
+            if (!Request->bShouldLeaveTargetOnSequencePosition && !Request->bSequenceMoved && Request->bRunTeleportQuery)
+            {
+                Target->SetActorRotation((Request->LeaveLocation - Target->GetActorLocation()).Rotation());
+            }
+            if (UCharacterMovementComponent* Movement = Request->bRestoreTargetWalking ? Target->GetCharacterMovement() : nullptr)
+            {
+                Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+            }
+        }
+    }
+    if (auto* Player = Request ? Cast<ACinematicCharacter>(Request->TaggedPlayerActor.Get()) : nullptr)
+    {
+        if (bEnabled)
+        {
+            Player->StartCinematic();
+        }
+        else
+        {
+            if (Request->bSequenceMoved && !Request->bShouldLeaveInstigatorOnSequencePosition)
+            {
+                Player->SetActorLocation(GetGroundPosition(*Player));
+                if (AController* Controller = Request->bShouldRestorePlayersControlRotation ? Player->GetController() : nullptr)
+                {
+                    Controller->SetControlRotation(Player->GetActorRotation());
+                }
+            }
+            LeaveCinematic(*Player);
+        }
+    }
+    const APlayerController* Controller = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+    if (UOstraCameraComponent* Camera = UOstraCameraComponent::FindOstraCameraComponent(Controller ? Controller->GetPawn() : nullptr))
+    {
+        Camera->bIsInFocusCinematic = bEnabled;
+        if (!bEnabled)
+        {
+            Camera->bFocusCinematicEnded = true;
+        }
+    }
     OnFocusCinematicModeChanged.Broadcast(bEnabled);
 }
 
 void UFocusAbilitiesSubsystem::OnSequenceFromQueueFinished()
 {
+    DestroySubsequenceActors();
     for (const TWeakObjectPtr<AActor>& Weak : HiddenActors)
     {
         if (AActor* Actor = Weak.Get())

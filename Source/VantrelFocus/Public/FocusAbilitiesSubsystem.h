@@ -15,7 +15,9 @@
 #include <memory>
 
 class AActor;
+class ACharacter;
 class UAbilitySystemComponent;
+class UFocusAbilityLevelSequence;
 class UCinematicDialogue;
 class UFocusAbilityBase;
 class UGameplayEffect;
@@ -109,8 +111,13 @@ public:
 
     // Level sequences, first in, first out; an idle service enters ability mode first.
     void EnqueueSequence(const FPlayFocusAbilitySequenceParameters& Request);
-    // The current sequence ended: its actors are shown again and the next one plays (or the mode finishes).
+    // The current sequence ended (its player reached the end, or it was stopped): its subsequences go, its actors
+    // are shown again and the next one plays (or the mode finishes).
     void OnSequenceFromQueueFinished();
+    // Plays the subsequence with the current sequence's origin and bindings, in place of the one playing before;
+    // false without a subsequence, a current sequence or a player for it. It ends with the sequence.
+    bool PlaySubsequence(UFocusAbilityLevelSequence* Subsequence);
+    std::vector<TWeakObjectPtr<ALevelSequenceActor>> SubsequenceActors;
     // A dialogue that takes the screen (cinematic or cutscene) stops the sequence and empties the queue.
     void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
     // Flags of the current sequence request; nothing while none plays.
@@ -258,6 +265,12 @@ private:
     // definition); notes whether it moved, and hides the fight's characters that stand in its space.
     FTransform PositionSequence(FPlayFocusAbilitySequenceParameters& Request);
     void DestroySequenceActors();
+    void DestroySubsequenceActors();
+    // The actor plays relative to the transform-origin actor (when there is one).
+    void UseTransformOrigin(ALevelSequenceActor& Actor) const;
+    static void BindTargetAndPlayer(ALevelSequenceActor& Actor, const FPlayFocusAbilitySequenceParameters& Request);
+    // Below the character on the ground channel, its capsule standing on the hit; where it is without a hit.
+    FVector GetGroundPosition(const ACharacter& Character) const;
     // The one teardown of the mode's state, at the finish and when the service goes.
     void ClearAbilityModeState();
     void SetFocusCinematicPresentation(bool bEnabled);

@@ -1,5 +1,6 @@
 #include "FocusAbilityTestTypes.h"
 #include "VantrelAbilityTags.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
@@ -9,6 +10,10 @@ QS_IMPLEMENT_CLASS(AFocusTestCharacter, "VantrelFocusTests", [](auto& C) {
     C.template Interface<ICreatureInterface>();
 })
 QS_IMPLEMENT_CLASS(AFocusTestTargetable, "VantrelFocusTests", [](auto& C) { C.template Interface<IFocusAbilityTargetable>(); })
+QS_IMPLEMENT_CLASS(AFocusTestCinematicCharacter, "VantrelFocusTests", [](auto& C) {
+    C.template Interface<IAbilitySystemInterface>();
+    C.template Interface<ICombatFaceHolder>();
+})
 QS_IMPLEMENT_CLASS(UFocusTestAbility, "VantrelFocusTests")
 QS_IMPLEMENT_CLASS(UFocusTestCooldownEffect, "VantrelFocusTests")
 
@@ -17,6 +22,26 @@ AFocusTestCharacter::AFocusTestCharacter()
     AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
     Attributes = CreateDefaultSubobject<UPlayerAttributeSet>("Attributes");
     CharDev = CreateDefaultSubobject<UCharDevAttributeSet>("CharDev");
+}
+
+AFocusTestCinematicCharacter::AFocusTestCinematicCharacter()
+{
+    AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+    FaceMesh = CreateDefaultSubobject<USkeletalMeshComponent>("FaceMesh");
+}
+
+UAnimInstance* AFocusTestCinematicCharacter::GetFaceAnimInstance() const { return FaceMesh->GetAnimInstance(); }
+
+void AFocusTestCinematicCharacter::StartCinematic()
+{
+    ACinematicCharacter::StartCinematic();
+    Calls.push_back("start");
+}
+
+void AFocusTestCinematicCharacter::StopCinematic()
+{
+    ACinematicCharacter::StopCinematic();
+    Calls.push_back("stop");
 }
 
 void UFocusTestAbility::Reset()

@@ -2,6 +2,8 @@
 // The characters, abilities and effects of the focus-ability tests: a character with the game's attribute sets
 // and a creature type, a targetable one, a focus ability whose kind and hooks the test sets, and a cooldown
 // effect whose duration is set by the caller.
+#include "Cinematic/CinematicCharacter.h"
+#include "Components/CombatFaceHolder.h"
 #include "Creatures/CreatureInterface.h"
 #include "FocusAbilityBase.h"
 #include "FocusAbilityTargetable.h"
@@ -17,6 +19,9 @@
 #include "Object/Class.h"
 
 #include <ostream>
+#include <vector>
+
+class USkeletalMeshComponent;
 
 // Failures name the outcome.
 inline void PrintTo(EAbilityActivationOutcome Outcome, std::ostream* Out) { *Out << StaticEnum<EAbilityActivationOutcome>()->GetNameStringByValue(int64(Outcome)); }
@@ -33,6 +38,24 @@ public:
     UPlayerAttributeSet* Attributes = nullptr;
     UCharDevAttributeSet* CharDev = nullptr;
     FName CreatureType = FName("Human");
+};
+
+// A cinematic character of the fight with a face mesh of its own; it notes its cinematic calls and switches of
+// its focus layers as "start", "stop", "layers on" and "layers off".
+class AFocusTestCinematicCharacter : public ACinematicCharacter, public IAbilitySystemInterface, public ICombatFaceHolder
+{
+    QS_CLASS(AFocusTestCinematicCharacter, ACinematicCharacter)
+public:
+    AFocusTestCinematicCharacter();
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    UAnimInstance* GetFaceAnimInstance() const override;
+    void StartCinematic() override;
+    void StopCinematic() override;
+    void SetFocusAnimLayersActive(bool bActive) override { Calls.push_back(bActive ? "layers on" : "layers off"); }
+
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+    USkeletalMeshComponent* FaceMesh = nullptr;
+    std::vector<FString> Calls;
 };
 
 // Answers the focus system as the test sets it.

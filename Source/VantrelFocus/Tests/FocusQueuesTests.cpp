@@ -411,7 +411,8 @@ TEST_F(FocusQueuesTest, TheTeleportQueryFindsWhereTheTargetIsLeftForTheSequenceT
     const auto MakeRequest = [this]() {
         FPlayFocusAbilitySequenceParameters Made;
         Made.Sequence = NewObject<UFocusAbilityLevelSequence>(World());
-        Made.Sequence->MovieScene = NewObject<UMovieScene>(Made.Sequence);
+        // Long enough to outlast the frames below.
+        Made.Sequence->Initialize();
         Made.RootTransform = FTransform(FRotator(), FVector(1000.0, 0.0, 0.0));
         Made.TaggedTargetActor = Npc;
         Made.TaggedPlayerActor = Player;

@@ -70,6 +70,11 @@ TEST_F(SequenceCameraTest, AHiddenCameraMovesInFrontOfTheWallAndItsFocusFollowsW
     // The sweep starts 10 units from the pawn towards the camera and has a radius of 5.
     const FCase Cases[] = {
         {"a free line changes nothing", 250.0, 0.0, 500.0f, 250.0, 500.0f},
+        // The sweep stops with its centre 5 units before the wall.
+        {"a hit 15 units in front of the head leaves the camera", 250.0, 30.0, 500.0f, 250.0, 500.0f},
+        {"a camera 250 units away pulled in by 100 loses 100 of its focus", 260.0, 165.0, 500.0f, 160.0, 400.0f},
+        {"the focus never falls below 40", 260.0, 165.0, 120.0f, 160.0, 40.0f},
+        {"a camera farther than 300 units moves but keeps its focus", 400.0, 165.0, 500.0f, 160.0, 500.0f},
     };
     for (const FCase& Case : Cases)
     {

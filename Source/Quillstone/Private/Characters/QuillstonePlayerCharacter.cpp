@@ -119,6 +119,7 @@ QS_IMPLEMENT_CLASS(AQuillstonePlayerCharacter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SheathedWeaponRelativeTransform);
     QS_PROPERTY(C, ScabbardRelativeTransform);
     QS_PROPERTY(C, DeathAnimations);
+    QS_PROPERTY(C, FocusAbilitiesAnimLayer);
 })
 QS_IMPLEMENT_CLASS(UInputLimitingInterface, "Quillstone")
 

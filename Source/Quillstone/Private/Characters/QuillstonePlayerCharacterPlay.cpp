@@ -515,6 +515,23 @@ void AQuillstonePlayerCharacter::LinkControlRigAnimLayer()
     }
 }
 
+void AQuillstonePlayerCharacter::SetFocusAnimLayersActive(bool bActive)
+{
+    UAnimInstance* Anim = GetMesh() ? GetMesh()->GetAnimInstance() : nullptr;
+    if (!Anim || !FocusAbilitiesAnimLayer)
+    {
+        return;
+    }
+    if (bActive)
+    {
+        Anim->LinkAnimClassLayers(FocusAbilitiesAnimLayer);
+    }
+    else
+    {
+        Anim->UnlinkAnimClassLayers(FocusAbilitiesAnimLayer);
+    }
+}
+
 void AQuillstonePlayerCharacter::BindMontageDelegates()
 {
     UAnimInstance* Anim = GetMesh() ? GetMesh()->GetAnimInstance() : nullptr;

@@ -159,6 +159,10 @@ public:
     TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const override;
     UQSPlayerMovementComponent* GetQSPlayerMovementComponent() const;
+    // Links (on) or unlinks (off) FocusAbilitiesAnimLayer on the mesh's anim instance.
+    void SetFocusAnimLayersActive(bool bActive) override;
+    // The layers the focus abilities' montages play with.
+    TSubclassOf<UAnimInstance> FocusAbilitiesAnimLayer;
     const FGameplayTagContainer& GetAbilitiesDisabledInCombatTags() const { return AbilitiesDisabledInCombatTags; }
 
     // The level of the character development (0 without it), and its level cap (50 without it).

@@ -43,7 +43,6 @@ using namespace CombatComponentTags;
 
 bool GIsOfflineDamageCalculation = false;
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UCombatFaceHolder, "VantrelCombat")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, ComponentActiveGameplayEffects);
     QS_PROPERTY(C, AttackTargetFilterClass);

@@ -66,6 +66,8 @@ public:
     virtual void StartCinematic() { bInCinematic = true; }
     virtual void StopCinematic() { bInCinematic = false; }
     bool IsInCinematic() const { return bInCinematic; }
+    // Links (on) or unlinks (off) the character's animation layers of the focus abilities' montages; nothing here.
+    virtual void SetFocusAnimLayersActive(bool bActive) {}
     // The emitter the cinematic plays the character's voice on; none here.
     virtual UAkComponent* GetCinematicAudioComponent() const { return nullptr; }
     // Whether the voice emitter is there to play on.

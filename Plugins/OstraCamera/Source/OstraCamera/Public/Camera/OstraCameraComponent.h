@@ -32,6 +32,9 @@ public:
     bool bQuickTargetSwitchBlend = false;
     // Set by the blood drink from its start to its end.
     bool bIsDrinkingBlood = false;
+    // Set by the focus abilities while their sequence plays; the ended flag when one stopped.
+    bool bIsInFocusCinematic = false;
+    bool bFocusCinematicEnded = false;
     FOstraCameraModeHandle DefaultCombatModeHandle;
     FOstraCameraModeHandle DefaultExplorationModeHandle;
     int32 ExplorationCameraModeIndex = 1;

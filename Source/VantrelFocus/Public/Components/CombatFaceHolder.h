@@ -1,6 +1,7 @@
 #pragma once
-// A fighter whose face is a mesh of its own, with its own anim instance: the combat component plays its face
-// montages there (Cast<ICombatFaceHolder>(Owner)); a fighter without it plays none.
+// A fighter whose face is a mesh of its own, with its own anim instance: the combat component and the focus
+// abilities' montages play its face montages there (Cast<ICombatFaceHolder>(Actor)); a fighter without it plays
+// none. It sits below both so that each character implements it once.
 #include "Object/Object.h"
 
 class UAnimInstance;

@@ -1,0 +1,161 @@
+#include "Cinematics/LevelSequence.h"
+#include "EngineTestFixture.h"
+#include "Framework/WorldSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A sequence whose playback range covers display frames [Start, End) at 30 frames per second (800 ticks a frame).
+ULevelSequence* MakeSequence(UObject* Outer, int32 Start, int32 End)
+{
+    auto* Sequence = NewObject<ULevelSequence>(Outer);
+    Sequence->Initialize();
+    Sequence->MovieScene->SetPlaybackRange(FFrameNumber(Start * 800), (End - Start) * 800);
+    return Sequence;
+}
+
+int32 Frame(const ULevelSequencePlayer& Player) { return Player.GetCurrentTime().GetFrame().Value; }
+} // namespace
+
+TEST(LevelSequencePlayer, PlaysToTheEndOfItsRangeAndRaisesFinishedOncePerPlay)
+{
+    ULevelSequence* Sequence = MakeSequence(nullptr, 0, 30);
+    auto* Player = NewObject<ULevelSequencePlayer>();
+    Player->Initialize(Sequence, Sequence);
+    int32 Finished = 0;
+    Player->OnFinished.AddLambda([&Finished] { ++Finished; });
+
+    Player->Play();
+    Player->Update(0.5f);
+    EXPECT_EQ(Frame(*Player), 15);
+    EXPECT_TRUE(Player->IsPlaying());
+    // Past the end: the playhead stops on it.
+    Player->Update(0.75f);
+    EXPECT_EQ(Frame(*Player), 30);
+    EXPECT_FALSE(Player->IsPlaying());
+    EXPECT_EQ(Finished, 1);
+    Player->Update(1.0f);
+    EXPECT_EQ(Finished, 1) << "a finished player stays where it is";
+
+    // Playing again starts over and finishes again; a stop raises nothing.
+    Player->Play();
+    EXPECT_EQ(Frame(*Player), 0);
+    Player->Update(0.1f);
+    Player->Stop();
+    Player->Update(5.0f);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_EQ(Frame(*Player), 3);
+    Player->Play();
+    EXPECT_EQ(Frame(*Player), 3) << "a stopped player resumes where it stood";
+    Player->Update(1.0f);
+    EXPECT_EQ(Finished, 2);
+}
+
+TEST(LevelSequencePlayer, StartsAtItsRangeAndAdvancesByItsPlayRate)
+{
+    struct FCase
+    {
+        const char* Name;
+        int32 Start;
+        int32 End;
+        float PlayRate;
+        float Step;
+        int32 Expected;
+        bool bFinished;
+    };
+    const FCase Cases[] = {
+        {"a range starting later", 10, 40, 1.0f, 0.5f, 25, false},
+        {"twice the rate", 0, 60, 2.0f, 0.5f, 30, false},
+        {"a negative rate stands still", 0, 60, -1.0f, 0.5f, 0, false},
+        {"an empty range ends at once", 5, 5, 1.0f, 0.1f, 5, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ULevelSequence* Sequence = MakeSequence(nullptr, Case.Start, Case.End);
+        auto* Player = NewObject<ULevelSequencePlayer>();
+        Player->Initialize(Sequence, Sequence);
+        Player->SetPlaybackSettings(FMovieSceneSequencePlaybackSettings{Case.PlayRate});
+        bool bFinished = false;
+        Player->OnFinished.AddLambda([&bFinished] { bFinished = true; });
+        EXPECT_EQ(Frame(*Player), Case.Start) << Case.Name;
+        Player->Play();
+        Player->Update(Case.Step);
+        EXPECT_EQ(Frame(*Player), Case.Expected) << Case.Name;
+        EXPECT_EQ(bFinished, Case.bFinished) << Case.Name;
+    }
+}
+
+class LevelSequenceActorTest : public FEngineTest
+{
+};
+
+TEST_F(LevelSequenceActorTest, TheCreatedPlayerAdvancesByTheWorldsDilatedFrameTime)
+{
+    ULevelSequence* Sequence = MakeSequence(World(), 0, 300);
+    ALevelSequenceActor* Actor = nullptr;
+    ULevelSequencePlayer* Player = ULevelSequencePlayer::CreateLevelSequencePlayer(World(), Sequence, {}, Actor);
+    ASSERT_NE(Player, nullptr);
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_EQ(Actor->GetSequencePlayer(), Player);
+    EXPECT_EQ(Actor->GetSequence(), Sequence);
+    EXPECT_EQ(Player->GetPlaybackContext(), Actor);
+    EXPECT_FALSE(Player->IsPlaying());
+
+    Loop.FixedDeltaSeconds = 0.1f;
+    Loop.Tick();
+    EXPECT_EQ(Frame(*Player), 0) << "a created player waits for Play";
+    Player->Play();
+    Loop.Tick();
+    EXPECT_EQ(Frame(*Player), 3);
+    World()->GetWorldSettings()->CinematicTimeDilation = 0.5f;
+    Loop.TickFrames(2);
+    EXPECT_EQ(Frame(*Player), 6);
+
+    // Refusals: no sequence, no world.
+    ALevelSequenceActor* None = Actor;
+    EXPECT_EQ(ULevelSequencePlayer::CreateLevelSequencePlayer(World(), nullptr, {}, None), nullptr);
+    EXPECT_EQ(None, nullptr);
+    None = Actor;
+    EXPECT_EQ(ULevelSequencePlayer::CreateLevelSequencePlayer(nullptr, Sequence, {}, None), nullptr);
+    EXPECT_EQ(None, nullptr);
+}
+
+TEST_F(LevelSequenceActorTest, TagsBindTheirGroupsAndTheOverriddenInstanceDataPlacesTheSequence)
+{
+    ULevelSequence* Sequence = MakeSequence(World(), 0, 30);
+    const FMovieSceneObjectBindingID First{FGuid(1, 0, 0, 0), {}};
+    const FMovieSceneObjectBindingID Second{FGuid(2, 0, 0, 0), {}};
+    Sequence->MovieScene->TagBinding(FName("Target"), First);
+    Sequence->MovieScene->TagBinding(FName("Target"), Second);
+    Sequence->MovieScene->TagBinding(FName("Player"), FMovieSceneObjectBindingID{FGuid(3, 0, 0, 0), {}});
+    ALevelSequenceActor* Actor = nullptr;
+    ULevelSequencePlayer::CreateLevelSequencePlayer(World(), Sequence, {}, Actor);
+    ASSERT_NE(Actor, nullptr);
+    AActor* Bound = World()->SpawnActor<AActor>();
+
+    Actor->SetBindingByTag(FName("Target"), {Bound});
+    Actor->SetBindingByTag(FName("Nobody"), {Bound});
+    ASSERT_EQ(Actor->GetBindingOverrides().size(), 2u) << "only the tag's group is bound";
+    for (const FMovieSceneObjectBindingID& Binding : {First, Second})
+    {
+        const ALevelSequenceActor::FBindingOverride* Override = Actor->FindBindingOverride(Binding);
+        ASSERT_NE(Override, nullptr);
+        ASSERT_EQ(Override->Actors.size(), 1u);
+        EXPECT_EQ(Override->Actors.front().Get(), Bound);
+        EXPECT_TRUE(Override->bOverridesDefault);
+    }
+
+    // The origin actor counts only while the actor overrides its instance data.
+    AActor* Origin = World()->SpawnActor<AActor>();
+    Origin->SetRootComponent(Cast<USceneComponent>(Origin->AddComponentByClass(USceneComponent::StaticClass())));
+    Origin->SetActorLocation(FVector(100, 200, 0));
+    auto* Data = Cast<UDefaultLevelSequenceInstanceData>(Actor->GetInstanceData());
+    ASSERT_NE(Data, nullptr);
+    Data->TransformOriginActor = Origin;
+    EXPECT_TRUE(Actor->GetSequenceTransformOrigin().GetLocation().Equals(FVector()));
+    Actor->bOverrideInstanceData = true;
+    EXPECT_TRUE(Actor->GetSequenceTransformOrigin().GetLocation().Equals(FVector(100, 200, 0)));
+    Origin->Destroy();
+    EXPECT_TRUE(Actor->GetSequenceTransformOrigin().GetLocation().Equals(FVector())) << "a gone origin actor leaves the data's own origin";
+}
