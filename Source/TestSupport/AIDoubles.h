@@ -34,6 +34,7 @@ public:
         return ActionTags.HasTag(Tag) ? ActionTags : FGameplayTagContainer();
     }
     int32 GetNumLiveHostileStubs() const override { return LiveHostileStubs; }
+    std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const override { return HostileStubs; }
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
@@ -56,6 +57,7 @@ public:
 
     FGameplayTagContainer ActionTags;
     int32 LiveHostileStubs = 0;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> HostileStubs;
     std::vector<const UOstraAIStub*> AgentEntries;
     const UScriptStruct* RunningReactionParamsType = nullptr;
     std::map<FGameplayTag, TWeakObjectPtr<UOstraAIStub>> TicketHolders;

@@ -5,6 +5,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <vector>
+
 class UOstraAIStub;
 class UScriptStruct;
 
@@ -64,6 +66,8 @@ public:
     virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const = 0;
     // The number of live agents in the board's hostile set.
     virtual int32 GetNumLiveHostileStubs() const = 0;
+    // The agents of the board's hostile set, gone ones included; none until the AI fills the set.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return {}; }
 
     // The board's per-agent table has an entry for the agent.
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
