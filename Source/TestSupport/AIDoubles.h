@@ -44,6 +44,7 @@ public:
     }
     double ActionStartTime = 0.0;
     int32 GuardAreaChanges = 0;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const override { return HostileStubs; }
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
@@ -67,6 +68,7 @@ public:
     FGameplayTagContainer ActionTags;
     int32 LiveHostileStubs = 0;
     int32 EngagedStubs = 0;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> HostileStubs;
     std::vector<const UOstraAIStub*> AgentEntries;
     const UScriptStruct* RunningReactionParamsType = nullptr;
     std::map<FGameplayTag, TWeakObjectPtr<UOstraAIStub>> TicketHolders;

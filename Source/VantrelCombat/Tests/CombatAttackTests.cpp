@@ -59,12 +59,19 @@ TEST_F(CombatAttackTest, PerformAttackTakesTheFirstWindowsActionAndDirectionEmpt
     Attacker.Combat->OnAttackPerformedNative.AddLambda([&](const FAttackData& A) { Order.push_back(A.Action == Swing ? "performed" : "performed without action"); });
     Attacker.Combat->OnAttackStarted.AddLambda([&](const FAttackData&) { Order.push_back("started"); });
 
+    const FGameplayTag Critical = FGameplayTag::RequestGameplayTag(FName("Combat.CriticalHit"));
+    const FGameplayTag Brutal = FGameplayTag::RequestGameplayTag(FName("OstraAI.Flag.KilledBrutally"));
+    Attacker.Weapon->OwnTags.AddTag(Brutal);
+
     FAttackData Attack;
     Attack.PlayedAttackMontage = Montage;
     Attack.Target = Defender.Combat;
+    Attack.AttackTags.AddTag(Critical);
     Attacker.Combat->PerformAttack(Attack, false);
 
     EXPECT_THAT(Order, testing::ElementsAre("performed", "started"));
+    EXPECT_TRUE(Attacker.Combat->CurrentAttack.AttackTags.HasTagExact(Critical));
+    EXPECT_TRUE(Attacker.Combat->CurrentAttack.AttackTags.HasTagExact(Brutal)) << "the weapon's own tags join the attack's";
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Action, Swing);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Direction, EWeaponSwingDirection::Right);
     EXPECT_EQ(Attacker.Combat->CurrentAttack.Instigator, Attacker.Combat);

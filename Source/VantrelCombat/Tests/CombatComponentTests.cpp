@@ -27,7 +27,9 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/World.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
+#include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "Items/ItemClothingDataAsset.h"
 #include "ItemScanConfig.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
@@ -918,6 +920,21 @@ TEST_F(CombatWeaponTest, ASecondEquipCancelsTheFirstLoadAndOnlyItsCompletionSets
     Fighter->OnItemEquipped(EEquipmentSlotType::Weapon, INDEX_NONE);
     Frame();
     EXPECT_TRUE(Character->Sheath.empty());
+}
+
+TEST_F(CombatWeaponTest, TheArmourMaterialIsTheChestGarmentsSoundMaterial)
+{
+    EXPECT_EQ(Fighter->GetEquippedArmorMaterial(), 0) << "no inventory";
+    auto* Inventory = Cast<UInventoryComponent>(Character->AddComponentByClass(UInventoryComponent_Proxy::StaticClass()));
+    ASSERT_NE(Inventory, nullptr);
+    Inventory->InitializeInventoryItems();
+    ASSERT_TRUE(Inventory->IsReady());
+    Fighter->OwnerInventory = Inventory;
+    EXPECT_EQ(Fighter->GetEquippedArmorMaterial(), 0) << "nothing in the chest slot";
+    Inventory->SetEquipmentSlot(EEquipmentSlotType::Chest, Handle("CombatMailShirt"), true, true);
+    EXPECT_EQ(Fighter->GetEquippedArmorMaterial(), uint8(EClothingSoundType::Mail));
+    Inventory->SetEquipmentSlot(EEquipmentSlotType::Chest, Handle("CombatSwordA"), true, true);
+    EXPECT_EQ(Fighter->GetEquippedArmorMaterial(), 0) << "no garment";
 }
 
 TEST_F(CombatWeaponTest, TheHolderFollowsUnarmedItemsUnequipsAndTheWeaponInHandCount)

@@ -84,7 +84,9 @@ class AExchangeWeapon : public AWeaponBase
     QS_CLASS(AExchangeWeapon, AWeaponBase)
 public:
     void NotifyAttackImpact(const FAttackData&, const FAttackData& Response, const FVector&, bool bOnCreature) override { Impacts.push_back(bOnCreature); }
+    FGameplayTagContainer GetWeaponGameplayTags() const override { return OwnTags; }
     std::vector<bool> Impacts;
+    FGameplayTagContainer OwnTags;
 };
 
 struct FExchangeSide

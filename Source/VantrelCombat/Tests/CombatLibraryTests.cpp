@@ -112,26 +112,7 @@ class CombatLibraryTest : public CombatWorldTest
 protected:
     AActor* At(const FVector& Location, double Yaw = 0.0) { return World()->SpawnActor<ACombatTestPawn>(nullptr, FTransform(FRotator(0, Yaw, 0), Location)); }
     // A montage of 2 s with one attack hit window per [start, end].
-    UAnimMontage* Montage(std::vector<std::pair<float, float>> Windows)
-    {
-        auto* Sequence = NewObject<UAnimSequence>(World());
-        Sequence->SequenceLength = 2.0f;
-        auto* Made = NewObject<UAnimMontage>(World());
-        Made->SequenceLength = 2.0f;
-        Made->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
-        Made->CompositeSections = {FCompositeSection{FName("A"), 0.0f, NAME_None}};
-        for (const auto& [Start, End] : Windows)
-        {
-            auto* Window = NewObject<UAnimNotify_CombatNotifyState>(Made);
-            Window->NotifyData.NotifyType = ECombatNotifyType::AttackHit;
-            FAnimNotifyEvent Event;
-            Event.TriggerTime = Start;
-            Event.Duration = End - Start;
-            Event.NotifyStateClass = Window;
-            Made->Notifies.push_back(Event);
-        }
-        return Made;
-    }
+    UAnimMontage* Montage(const std::vector<std::pair<float, float>>& Windows) const { return MakeHitWindowMontage(Windows); }
     // An NPC's stub with a spawned character that has an anim instance.
     UTestAIStub* StubWithAnim(UAnimInstance*& OutAnim)
     {

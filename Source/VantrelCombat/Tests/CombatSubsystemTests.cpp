@@ -4,6 +4,8 @@
 #include "CombatTestFixture.h"
 #include "OstraCharacterMovement.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "FocusAbilityBase.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "InventorySubsystem.h"
@@ -106,6 +108,35 @@ TEST_F(CombatStateTest, AnNpcAllowedToFightWithoutAPathIsNeverQueriedAndReaches)
     EXPECT_TRUE(AI()->PathQueries.empty());
     EXPECT_TRUE(Npc.Board->Combat.bHasCombatPathForBram);
     EXPECT_EQ(Combat()->CountAggressiveNPCs(true, false, false), 1);
+}
+
+TEST_F(CombatStateTest, ARunningFocusAbilityKeepsCombatAndItsEndRechecksEveryPath)
+{
+    UFocusAbilitiesSubsystem* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    std::vector<FCombatTestNpc> Npcs = {SpawnNpc(FVector(5000, 0, 0)), SpawnNpc(FVector(6000, 0, 0))};
+    GivePath(Npcs[0], true);
+    Combat()->UpdateCombatState();
+    ASSERT_TRUE(Combat()->GetIsInCombat());
+    // Both lose their path, their next checks far ahead: only a forced check counts from here on.
+    for (const FCombatTestNpc& Npc : Npcs)
+    {
+        GivePath(Npc, false);
+        Npc.Board->Combat.NextPathCheckTime = 1e9;
+        Npc.Board->ForcedChecks = 0;
+    }
+    // While an ability plays, combat holds and no check is forced.
+    Focus->CurrentFocusAbility = NewObject<UFocusAbilityBase>(World());
+    Combat()->UpdateCombatState();
+    Combat()->UpdateCombatState();
+    EXPECT_TRUE(Combat()->GetIsInCombat());
+    EXPECT_EQ(Npcs[0].Board->ForcedChecks + Npcs[1].Board->ForcedChecks, 0);
+    // Its end leaves combat after one forced check of each NPC.
+    Focus->CurrentFocusAbility = nullptr;
+    Combat()->UpdateCombatState();
+    EXPECT_FALSE(Combat()->GetIsInCombat());
+    EXPECT_EQ(Npcs[0].Board->ForcedChecks, 1);
+    EXPECT_EQ(Npcs[1].Board->ForcedChecks, 1);
 }
 
 TEST_F(CombatStateTest, AnOpenWorldEncounterDrawsInAWalkingPlayerOnly)

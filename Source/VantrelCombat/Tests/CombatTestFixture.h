@@ -21,6 +21,7 @@ public:
     UAbilitySystemComponent* AbilitySystem = nullptr;
 };
 
+class UAnimMontage;
 class UCommunityNPCDefinitionBase;
 
 // Records what the service's script events tell.
@@ -79,6 +80,8 @@ protected:
     // An NPC at the offset from the player, with its agent and board; aggressive when asked (through the attitude).
     FCombatTestNpc SpawnNpc(const FVector& Offset, bool bAggressive = true);
     void Frame(float DeltaSeconds = 1.0f / 60.0f);
+    // A 2 s montage of one section with an AttackHit window for each (start, end) in seconds.
+    UAnimMontage* MakeHitWindowMontage(const std::vector<std::pair<float, float>>& Windows) const;
 
     ACombatTestPawn* Player = nullptr;
     UTestAIStub* PlayerStub = nullptr;

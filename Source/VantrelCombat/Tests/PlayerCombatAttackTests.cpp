@@ -875,6 +875,30 @@ TEST_F(PlayerFinisherTest, TheLeastPlayedFinisherIsDrawnAndRunsUntilItsMontageEn
     EXPECT_FALSE(EnemyBoard->Tags.HasTagExact(Tag("OstraAI.Flag.KilledBrutally")));
 }
 
+TEST_F(PlayerFinisherTest, AnInterruptedFinisherEndsEvenWhenItsMontagePlaysOn)
+{
+    ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
+    UAnimMontage* Montage = Player->LastPlayedActionMontage.Get();
+    // A new play of the same montage interrupts the finisher's.
+    HeroAnim->Montage_Play(Montage, 1.0f);
+    ASSERT_TRUE(HeroAnim->Montage_IsPlaying(Montage));
+    Player->UpdateFinisher(0.1f);
+    EXPECT_FALSE(Player->IsDuringFinisher());
+    EXPECT_EQ(Player->CollisionSuspensionCount, 0);
+    EXPECT_FALSE(Abilities()->HasMatchingGameplayTag(Tag("OstraAI.CharacterState.Finisher")));
+
+    // The next finisher is not ended by an interruption that came before it, nor by one after its end.
+    HeroAnim->Montage_Stop(0.0f, Montage);
+    ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
+    Player->UpdateFinisher(0.1f);
+    EXPECT_TRUE(Player->IsDuringFinisher());
+    Player->EndFinisher();
+    HeroAnim->Montage_Play(Player->LastPlayedActionMontage.Get(), 1.0f);
+    ASSERT_TRUE(Player->PerformFinisher(Defender.Combat));
+    Player->UpdateFinisher(0.1f);
+    EXPECT_TRUE(Player->IsDuringFinisher()) << "its own play interrupted only the montage played before it";
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // Play rate
 

@@ -1,4 +1,7 @@
 #include "CombatExchangeFixture.h"
+#include "OstraAIBoard.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/AnimInstance.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -55,6 +58,60 @@ class APlayerCoreClaw : public AWeaponBase
 {
     QS_CLASS(APlayerCoreClaw, AWeaponBase)
 };
+
+// Notes, at the steps of the update it can see, which of the other steps have already run.
+class UPlayerCoreOrderRecorder : public UPlayerCombatComponent
+{
+    QS_CLASS(UPlayerCoreOrderRecorder, UPlayerCombatComponent)
+public:
+    void UpdateRootMotionAttraction() override
+    {
+        Note("base update");
+        Super::UpdateRootMotionAttraction();
+    }
+    float GetParryWindowMultiplier() const override
+    {
+        Note("parry windows");
+        return Super::GetParryWindowMultiplier();
+    }
+    bool CanPerformAttack(bool bEarlyTest = false) const override
+    {
+        Note("attack");
+        return Super::CanPerformAttack(bEarlyTest);
+    }
+    // The last step: what deactivation itself announces is not part of the update's order.
+    void Deactivate() override
+    {
+        Note("auto-unequip");
+        bRecording = false;
+        Super::Deactivate();
+    }
+    bool IsCombatActive() const override { return false; }
+    void RequestCombatMovement() { SetCombatMovementRequest(true); }
+    void OnHelperChanged(UCombatComponentBase*) { Note("focus on helper"); }
+
+    // Which steps have run: 1 (the helper flag cleared), 2 (the movement request released), 4 (the root-motion
+    // rotation cleared), 5 (the detached search counted down) and 8 (the finisher ended).
+    void Note(const char* Step) const
+    {
+        if (!bRecording)
+        {
+            return;
+        }
+        const UOstraAIStub* Stub = GetAIStub();
+        const ACharacter* Character = Cast<ACharacter>(GetOwner());
+        FString Done;
+        const auto Mark = [&Done](bool bRan, const char* Name) { Done += bRan ? Name : ""; };
+        Mark(Stub && Stub->GetBoard() && !Stub->GetBoard()->Combat.bFocusOnHelper, "1");
+        Mark(!IsCombatMovementRequested(), "2");
+        Mark(Character && !Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion, "4");
+        Mark(DetachedSearchCountdown < 10.0f, "5");
+        Mark(!bIsDuringFinisher, "8");
+        Log.push_back(FString(Step) + " after " + (Done.empty() ? FString("none") : Done));
+    }
+    bool bRecording = false;
+    mutable std::vector<FString> Log;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UPlayerCoreModeListener, "VantrelCombatTests")
@@ -63,6 +120,7 @@ QS_IMPLEMENT_CLASS(UPlayerCoreEffectiveEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UPlayerCoreEndedEffect, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(APlayerCoreFist, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(APlayerCoreClaw, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UPlayerCoreOrderRecorder, "VantrelCombatTests")
 
 namespace
 {
@@ -78,12 +136,13 @@ protected:
         Character = World()->SpawnActor<AExchangeCharacter>();
         World()->GetFirstPlayerController()->Possess(Character);
         PlayerStub->Pawn = Character;
-        Component = Cast<UPlayerCombatComponent>(Character->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+        Component = Cast<UPlayerCombatComponent>(Character->AddComponentByClass(ComponentClass()));
         Listener = NewObject<UPlayerCoreModeListener>(World());
         Component->OnCombatModeChanged.AddUnique(
             decltype(Component->OnCombatModeChanged)::FDelegate::Create(Listener, FName("OnModeChanged"), &UPlayerCoreModeListener::OnModeChanged));
     }
 
+    virtual UClass* ComponentClass() const { return UPlayerCombatComponent::StaticClass(); }
     static FGameplayTag Tag(const char* Name)
     {
         const FGameplayTag Found = FGameplayTag::RequestGameplayTag(FName(Name), false);
@@ -396,6 +455,57 @@ TEST_F(PlayerCombatCoreTest, UpdateKeepsRootMotionRotationWhileTheLockTargetDodg
     Enemy.Board->ActionTags.AddTag(Tag("OstraAI.Action.Defense.Dodge"));
     Frame(0.1f);
     EXPECT_FALSE(Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion);
+}
+
+class PlayerCombatUpdateOrderTest : public PlayerCombatCoreTest
+{
+protected:
+    UClass* ComponentClass() const override { return UPlayerCoreOrderRecorder::StaticClass(); }
+};
+
+TEST_F(PlayerCombatUpdateOrderTest, TheUpdateRunsItsStepsInOrder)
+{
+    auto* Recorder = Cast<UPlayerCoreOrderRecorder>(Component);
+    ASSERT_NE(Recorder, nullptr);
+    auto* Mesh = Character->GetMesh<USkeletalMeshComponent>();
+    Mesh->SetAnimInstance(NewObject<UAnimInstance>(Mesh));
+    // Not aggressive: step 2 counts no enemies.
+    const FCombatTestNpc Enemy = SpawnNpc(FVector(200, 0, 0), false);
+    Component->ToggleHandToHand();
+    ASSERT_TRUE(Component->IsActive());
+    Component->SetLockTarget(Enemy.Combat);
+    ASSERT_EQ(Component->CurrentLockTarget.Get(), Enemy.Combat);
+    Component->OnFocusOnHelperChanged.AddUnique(
+        decltype(Component->OnFocusOnHelperChanged)::FDelegate::Create(Recorder, FName("OnHelperChanged"), &UPlayerCoreOrderRecorder::OnHelperChanged));
+
+    // What each step finds to do in this frame. 1: the helper flag is set while no montage plays.
+    PlayerBoard->Combat.bFocusOnHelper = true;
+    // 2: a fight without enemies while the player sprints releases the requested combat movement.
+    Combat()->bIsInCombat = true;
+    AddTag("Abilities.Sprint");
+    Recorder->RequestCombatMovement();
+    // 4: the lock target dodges.
+    Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion = true;
+    Enemy.Board->ActionTags.AddTag(Tag("OstraAI.Action.Defense.Dodge"));
+    // 5: the detached camera searches while the player's agent fights.
+    Component->bCameraDetachedFromTarget = true;
+    PlayerStub->bInCombat = true;
+    Component->DetachedSearchCountdown = 10.0f;
+    // 8: a finisher whose montage no longer plays.
+    Component->bIsDuringFinisher = true;
+    // 9: out of the fight past the auto-unequip delay.
+    IConsoleVariable* Delay = CVarAutoUnequipDelay.AsVariable();
+    Delay->Set("0.05");
+    AddTag("Character.IsInCombat");
+
+    Recorder->bRecording = true;
+    Component->TickComponent(0.1f, ELevelTick::LEVELTICK_All);
+    Recorder->bRecording = false;
+    Delay->ResetToDefault();
+    Combat()->bIsInCombat = false;
+
+    EXPECT_EQ(Recorder->Log, (std::vector<FString>{"focus on helper after 1", "base update after 12", "parry windows after 1245",
+                                                   "attack after 1245", "auto-unequip after 12458"}));
 }
 
 TEST_F(PlayerCombatCoreTest, TagHandlersAndSmallQueries)

@@ -51,6 +51,10 @@ public:
         return Time >= ParryWindowStart;
     }
     bool CanAttackParry() const override { return bCanAttackParry; }
+    std::optional<float> GetAttackParryHitWindowCoverPercent() const override
+    {
+        return CoverPercent ? CoverPercent : UNPCCombatComponent::GetAttackParryHitWindowCoverPercent();
+    }
     void StartBlockAssistSlowdown(UCombatComponentBase*, const FAttackData&) override { ++SlowdownsStarted; }
     void RemoveSlowdown() override { ++SlowdownsRemoved; }
     bool TryStunWithChance(float Chance) override
@@ -61,6 +65,8 @@ public:
 
     float ParryWindowStart = 1e9f;
     bool bCanAttackParry = true;
+    // The share of the shorter hit window the two swings must overlap by; unset: the enemy configuration's.
+    std::optional<float> CoverPercent;
     mutable float AskedMultiplier = 0.0f;
     int32 SlowdownsStarted = 0;
     int32 SlowdownsRemoved = 0;

@@ -1,9 +1,13 @@
 // The player's guard from the stick, the block button and the parry lock, and the defence chosen against an enemy
 // attack.
 #include "Abilities/AbilitySystemComponent.h"
+#include "AIDoubles.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "CharDevAttributeSet.h"
 #include "Data/CombatAction.h"
 #include "DifficultyConfig.h"
+#include "Framework/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
@@ -224,6 +228,61 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         FCombatNotifyData Window;
         Window.ActionDirection = EWeaponSwingDirection::Left;
         EXPECT_EQ(Combat_->GetDefenseTypeForAttack(Window, AttackFrom(Enemy)), Case.Expected) << Case.Name;
+    }
+}
+
+// While the player swings, an enemy swing whose hit window overlaps the player's enough is attack-parried.
+TEST_F(PlayerCombatDefenceTest, AnEnemySwingOverlappingThePlayersOwnIsAttackParried)
+{
+    // Each agent's character plays a swing with one hit window.
+    const auto Swing = [this](UTestAIStub* Stub, float Start, float End) {
+        UAnimMontage* Montage = MakeHitWindowMontage({{Start, End}});
+        auto* Character = Cast<ACharacter>(Stub->GetSpawnedPawn());
+        if (!Character)
+        {
+            Character = World()->SpawnActor<ACharacter>();
+            Character->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Character->GetMesh()));
+            Stub->Pawn = Character;
+        }
+        Character->GetMesh()->GetAnimInstance()->Montage_Play(Montage, 1.0f);
+    };
+    auto* EnemyStub = NewObject<UTestAIStub>(World());
+    EnemyStub->Board = NewObject<UTestAIBoard>(World());
+    Enemy->AIStub = EnemyStub;
+    Enemy->CoverPercent = 0.5f;
+    ASSERT_EQ(Combat_->GetAIStub(), PlayerStub) << "the player's agent is the AI service's";
+    Swing(PlayerStub, 0.5f, 1.0f);
+
+    struct FCase
+    {
+        const char* Name;
+        float EnemyStart;
+        float EnemyEnd;
+        EDefenseType Expected;
+        std::function<void(FAttackData&)> Arrange = [](FAttackData&) {};
+    };
+    // Against the player's [0.5, 1.0] the overlap must exceed half the shorter window at both ends.
+    const FCase Cases[] = {
+        {"windows that cover each other", 0.4f, 0.9f, EDefenseType::AttackParry},
+        {"too short an overlap", 0.9f, 1.4f, EDefenseType::None},
+        {"the enemy's swing already reached the player", 0.4f, 0.9f, EDefenseType::None,
+         [this](FAttackData&) { Enemy->HitActorsPreviousWindows = {Pawn}; }},
+        {"an unblockable swing", 0.4f, 0.9f, EDefenseType::None, [](FAttackData& Attack) { Attack.bIsUnblockable = true; }},
+        {"the player's swing already reached someone", 0.4f, 0.9f, EDefenseType::None, [this](FAttackData&) { Combat_->HitActorsThisWindow = {EnemyPawn}; }},
+        {"the enemy is dead", 0.4f, 0.9f, EDefenseType::None, [&](FAttackData&) { Cast<UTestAIBoard>(EnemyStub->Board)->bIsDead = true; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Enemy->HitActorsPreviousWindows.clear();
+        Combat_->HitActorsThisWindow.clear();
+        Cast<UTestAIBoard>(EnemyStub->Board)->bIsDead = false;
+        Swing(EnemyStub, Case.EnemyStart, Case.EnemyEnd);
+        FAttackData Attack = AttackFrom(Enemy);
+        Case.Arrange(Attack);
+        Combat_->SetCurrentState(ECombatState::Active);
+        FCombatNotifyData Window;
+        Window.ActionDirection = EWeaponSwingDirection::Left;
+        EXPECT_EQ(Combat_->GetDefenseTypeForAttack(Window, Attack), Case.Expected) << Case.Name;
     }
 }
 

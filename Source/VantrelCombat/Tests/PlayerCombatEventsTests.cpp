@@ -8,6 +8,7 @@
 #include "CombatAIPayloads.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
+#include "Data/ActivationChargeRestorationValues.h"
 #include "Data/CombatAction.h"
 #include "Data/CombatMode.h"
 #include "Framework/CameraComponent.h"
@@ -418,5 +419,99 @@ TEST_F(PlayerCombatEventsTest, TheCombatModesImpactShakeStartsOnThePlayersCamera
     ASSERT_EQ(Camera->GetStartedShakes().size(), 1u);
     EXPECT_EQ(Camera->GetStartedShakes()[0].Scale, 1.0f);
     EXPECT_EQ(Camera->GetStartedShakes()[0].PlaySpace, ECameraShakePlaySpace::CameraLocal);
+}
+
+TEST_F(PlayerCombatEventsTest, AnOpenWorldKillingHitReachesAnAgentOutOfCombatAsAStrongClawAttackFromAbove)
+{
+    auto* Mode = NewObject<UCombatMode>(World());
+    // A stand-in distance tag from 150 units on (the enemy stands 200 units away).
+    Mode->TagsByDistance = {{150.0f, Tag("Combat.ComboAttack")}};
+    Config->CombatModes[ECombatModeType::HandToHand] = Mode;
+    Enemy->AIStub = EnemyStub;
+    const FGameplayTagContainer HitTags(Tag("OstraAI.Action.Reaction.HitFromWorldDirection"));
+    struct FCase
+    {
+        const char* Name;
+        bool bWillDie;
+        bool bAgentFighting;
+        ECombatModeType Mode;
+        bool bAttackSent;
+    };
+    const FCase Cases[] = {
+        {"a killing hit on an agent out of combat", true, false, ECombatModeType::HandToHand, true},
+        {"a hit that does not kill", false, false, ECombatModeType::HandToHand, false},
+        {"an agent already fighting", true, true, ECombatModeType::HandToHand, false},
+        {"no combat mode", true, false, ECombatModeType::None, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AI()->Reported.clear();
+        EnemyStub->DynamicActions.clear();
+        EnemyStub->bInCombat = Case.bAgentFighting;
+        Combat_->CurrentCombatMode = Case.Mode;
+        Combat_->CurrentAttack = AttackFrom(Enemy);
+        Combat_->CurrentAttack.Action = Swing;
+
+        Combat_->OnOpenWorldAbilityHit(EnemyPawn, Case.bWillDie, HitTags);
+
+        EXPECT_THAT(EnemyStub->DynamicActions, testing::ElementsAre(HitTags)) << Case.Name;
+        EXPECT_TRUE(Combat_->CurrentAttack.IsEmpty() && !Combat_->CurrentAttack.Target) << Case.Name << ": the current attack is cleared";
+        ASSERT_EQ(AI()->Reported.size(), Case.bAttackSent ? 1u : 0u) << Case.Name;
+        if (!Case.bAttackSent)
+        {
+            continue;
+        }
+        const FOstraAIEvent& Event = AI()->Reported[0].Event;
+        EXPECT_EQ(AI()->Reported[0].Stub.Get(), EnemyStub);
+        EXPECT_EQ(Event.EventTag, Tag("OstraAI.Event.AttackHit"));
+        const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+        ASSERT_NE(Payload, nullptr);
+        EXPECT_EQ(Payload->AttackerStub.Get(), PlayerStub);
+        EXPECT_EQ(Payload->HitLocation, Pawn->GetActorLocation());
+        FGameplayTagContainer Expected(Tag("OstraAI.Weapon.Claws"));
+        Expected.AddTag(Tag("OstraAI.Strength.Strong"));
+        Expected.AddTag(Tag("OstraAI.Direction.Top"));
+        EXPECT_EQ(Payload->AttackTags, Expected);
+        const FAttackData* Attack = Payload->AttackData.GetPtr<FAttackData>();
+        ASSERT_NE(Attack, nullptr);
+        EXPECT_EQ(Attack->Action, nullptr);
+        EXPECT_EQ(Attack->Target, Enemy);
+        EXPECT_EQ(Attack->Direction, EWeaponSwingDirection::Top);
+        EXPECT_EQ(Attack->PlayedAttackMontageInstanceID, -1);
+        EXPECT_EQ(Attack->AttackType, EAttackType::First);
+        EXPECT_EQ(Attack->TimePerformed, World()->GetTimeSeconds());
+        FGameplayTagContainer AttackTags(Tag("Combat.ComboAttack"));
+        AttackTags.AddTag(Tag("Combat.ActionDirection.Top"));
+        EXPECT_EQ(Attack->AttackTags, AttackTags);
+    }
+    // Without an agent the hit changes nothing but the current attack.
+    Enemy->AIStub = nullptr;
+    AI()->Reported.clear();
+    Combat_->CurrentCombatMode = ECombatModeType::HandToHand;
+    Combat_->OnOpenWorldAbilityHit(EnemyPawn, true, HitTags);
+    Combat_->OnOpenWorldAbilityHit(nullptr, true, HitTags);
+    EXPECT_TRUE(AI()->Reported.empty());
+}
+
+TEST_F(PlayerCombatEventsTest, TheStatisticsShowWhatAHitABlockAndAParryRestore)
+{
+    // Regeneration multipliers on hit 2, block 3, parry 5, active 7; gains on hit 11, block 13, parry 17.
+    const FAttackActivationChargeRestorationValue OnHit;
+    const FBlockActivationChargeRestorationValue OnBlock;
+    const FParryActivationChargeRestorationValue OnParry;
+    EXPECT_FLOAT_EQ(OnHit.GetValue(Pawn), 2.0f * 11.0f * 7.0f);
+    EXPECT_FLOAT_EQ(OnBlock.GetValue(Pawn), 3.0f * 13.0f * 7.0f);
+    EXPECT_FLOAT_EQ(OnParry.GetValue(Pawn), 5.0f * 17.0f * 7.0f);
+    // The charged-slot multiplier is not part of what the screen shows.
+    Focus->bMultiplyActionRegenByChargeSlotMultiplier = true;
+    Focus->ChargedSlotMultiplier_1 = 10.0f;
+    EXPECT_FLOAT_EQ(OnHit.GetValue(Pawn), 2.0f * 11.0f * 7.0f);
+
+    EXPECT_EQ(OnHit.GetValue(nullptr), 0.0f);
+    Combat_->FocusConfig = nullptr;
+    EXPECT_EQ(OnBlock.GetValue(Pawn), 0.0f) << "no focus configuration";
+    Combat_->FocusConfig = Focus;
+    World()->GetFirstPlayerController()->UnPossess();
+    EXPECT_EQ(OnParry.GetValue(Pawn), 0.0f) << "no player pawn";
 }
 } // namespace

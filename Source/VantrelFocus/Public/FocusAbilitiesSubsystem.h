@@ -51,6 +51,8 @@ public:
 
     // The current focus ability, from its activation to its end; null when none (or it is gone).
     UFocusAbilityBase* GetCurrentFocusAbility() const { return CurrentFocusAbility.Get(); }
+    // A focus ability runs in the world: there is a current one.
+    bool IsFocusAbilityRunning() const { return CurrentFocusAbility.IsValid(); }
     // Broadcasts started (a new ability) or finished (none), with the ability that was current before; then stores it.
     void SetCurrentFocusAbility(UFocusAbilityBase* CurrentFocusAbilityBase);
     AActor* GetCurrentAbilityMainTarget() const { return CurrentAbilityMainTarget.Get(); }

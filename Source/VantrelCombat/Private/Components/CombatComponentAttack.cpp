@@ -116,6 +116,10 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     if (FirstHit)
     {
         CurrentAttack.Weapon = GetWeaponInSlot(FirstHit->NotifyData.WeaponSlot);
+        if (CurrentAttack.Weapon)
+        {
+            CurrentAttack.AttackTags.AppendTags(CurrentAttack.Weapon->GetWeaponGameplayTags());
+        }
     }
     PlayAttackMontage(CurrentAttack, bFromCombo);
 

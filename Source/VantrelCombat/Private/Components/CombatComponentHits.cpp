@@ -24,6 +24,8 @@
 #include "Framework/TimelineComponent.h"
 #include "Framework/World.h"
 #include "GamepadVibrationSubsystem.h"
+#include "InventoryComponent.h"
+#include "Items/ItemClothingDataAsset.h"
 #include "OstraAICombatPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
@@ -117,8 +119,10 @@ AWeaponBase* UCombatComponentBase::GetWeaponInSlot(EWeaponSlot Slot) const
 
 uint8 UCombatComponentBase::GetEquippedArmorMaterial() const
 {
-    // No armour item carries a material yet: every defender reads as the default material.
-    return 0;
+    // The garment's sound material is the armour's material (Naked 0 without one).
+    const UInventoryComponent* Inventory = OwnerInventory.Get();
+    const auto* Armour = Inventory ? Cast<UItemClothingDataAsset>(CombatItemAsset(this, Inventory->GetEquippedHandle(EEquipmentSlotType::Chest, -1, false))) : nullptr;
+    return Armour ? uint8(Armour->SoundType) : 0;
 }
 
 void UCombatComponentBase::SetHitboxOverlapBinding(bool bBind)

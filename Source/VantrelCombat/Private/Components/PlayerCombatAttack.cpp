@@ -904,8 +904,18 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
     TargetOwner->SetActorRotation(FRotator(0.0, FVector(-Between.X, -Between.Y, 0.0).Rotation().Yaw, 0.0));
 
     UAnimMontage* Montage = Animations->Finishers.at(Chosen);
+    bFinisherInterrupted = false;
     Anim->Montage_Play(Montage, 1.0f);
     LastPlayedActionMontage = Montage;
+    // An interruption may leave the montage playing (a new play of it): the report ends the finisher all the same.
+    UnbindFinisherInterruption();
+    FinisherAnimInstance = Anim;
+    FinisherInterruptedHandle = Anim->OnMontageBlendingOut.AddWeakLambda(this, [this, Montage](UAnimMontage* Ended, bool bInterrupted) {
+        if (bInterrupted && Ended == Montage && bIsDuringFinisher)
+        {
+            bFinisherInterrupted = true;
+        }
+    });
     // The victim's side of the pair is the finisher of the same identifier in its own animations.
     const UCombatAnimationConfig* TargetAnimations = Target->GetCurrentCombatAnimations();
     UAnimInstance* TargetAnim = Target->GetOwnerAnimInstance();
@@ -933,10 +943,20 @@ void UPlayerCombatComponent::UpdateFinisher(float DeltaTime)
         return;
     }
     const UAnimInstance* Anim = GetOwnerAnimInstance();
-    if (!Anim || !Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()))
+    if (!Anim || !Anim->Montage_IsPlaying(LastPlayedActionMontage.Get()) || bFinisherInterrupted)
     {
         EndFinisher();
     }
+}
+
+void UPlayerCombatComponent::UnbindFinisherInterruption()
+{
+    if (UAnimInstance* Anim = FinisherAnimInstance.Get())
+    {
+        Anim->OnMontageBlendingOut.Remove(FinisherInterruptedHandle);
+    }
+    FinisherAnimInstance = nullptr;
+    FinisherInterruptedHandle.Reset();
 }
 
 void UPlayerCombatComponent::EndFinisher()
@@ -946,6 +966,8 @@ void UPlayerCombatComponent::EndFinisher()
         return;
     }
     bIsDuringFinisher = false;
+    bFinisherInterrupted = false;
+    UnbindFinisherInterruption();
     if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(StateFinisher))
     {
         ParentAbilitySystemComponent->RemoveLooseGameplayTag(StateFinisher);

@@ -17,11 +17,13 @@
 #include "CombatStatQueries.h"
 #include "Core/Random.h"
 #include "Creatures/CreatureInterface.h"
+#include "Data/ActivationChargeRestorationValues.h"
 #include "Data/CombatAction.h"
 #include "Data/CombatMode.h"
 #include "FocusAbilityInterface.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/Character.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GamepadVibrationSubsystem.h"
 #include "NPCCombatComponent.h"
@@ -49,6 +51,9 @@
 using namespace CombatComponentTags;
 
 QS_IMPLEMENT_STRUCT(FCCAIActorAttackPayload, "VantrelCombat")
+QS_IMPLEMENT_STRUCT(FAttackActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
+QS_IMPLEMENT_STRUCT(FBlockActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
+QS_IMPLEMENT_STRUCT(FParryActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
 
 namespace
 {
@@ -114,7 +119,21 @@ float GainOnHitMultiplierOf(const UAbilitySystemComponent* Enemy)
 {
     return AttributeOf(Enemy, UCharacterBaseAttributeSet::GetFocusChargesGainOnHitMultiplierAttribute(), 1.0f);
 }
+
+// A restoration of the first player pawn's combat component, for the statistics screen; 0 when a link is missing.
+float PlayerRestoration(const UObject* WorldContext, float (*Restoration)(const UAbilitySystemComponent*, const UVantrelFocusConfig&))
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+    const UPlayerCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
+    return Combat && Combat->FocusConfig ? Restoration(Combat->GetAbilitySystemComponent(), *Combat->FocusConfig) : 0.0f;
+}
 } // namespace
+
+float FAttackActivationChargeRestorationValue::GetValue(const UObject* WorldContext) const { return PlayerRestoration(WorldContext, &HitRestoration); }
+float FBlockActivationChargeRestorationValue::GetValue(const UObject* WorldContext) const { return PlayerRestoration(WorldContext, &BlockRestoration); }
+float FParryActivationChargeRestorationValue::GetValue(const UObject* WorldContext) const { return PlayerRestoration(WorldContext, &ParryRestoration); }
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Action slots
@@ -264,6 +283,57 @@ void UPlayerCombatComponent::EnemyAttackWarning(UCombatComponentBase* Enemy, boo
 void UPlayerCombatComponent::OnActiveAbilityHit(AActor* OtherActor, const FVector& ImpactPoint)
 {
     OnPlayerWeaponCollidedWithOpponentForAbility.Broadcast(OtherActor, ImpactPoint);
+}
+
+void UPlayerCombatComponent::OnOpenWorldAbilityHit(AActor* Target, bool bWillDie, const FGameplayTagContainer& HitTags)
+{
+    UCombatComponentBase* TargetCombat = Target ? Target->FindComponentByClass<UCombatComponentBase>() : nullptr;
+    UOstraAIStub* TargetStub = TargetCombat ? TargetCombat->GetAIStub() : nullptr;
+    UWorld* World = GetWorld();
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (bWillDie && TargetStub && !TargetStub->IsInCombat() && CurrentCombatMode != ECombatModeType::None)
+    {
+        // The killing blow reaches the agent as a strong claw attack from above.
+        const UAnimInstance* Anim = GetOwnerAnimInstance();
+        FAttackData Attack;
+        Attack.PlayedAttackMontageInstanceID = -1;
+        Attack.Direction = EWeaponSwingDirection::Top;
+        Attack.Target = TargetCombat;
+        Attack.PlayedAttackMontage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
+        Attack.TimePerformed = NowSeconds(this);
+        Attack.CustomParryWindowMultiplierPerAttack = 1.0f;
+        Attack.AttackType = EAttackType::First;
+        const AActor* Owner = GetOwner();
+        const float Distance = Owner ? float(FVector::Dist2D(Owner->GetActorLocation(), Target->GetActorLocation())) : 0.0f;
+        if (const FGameplayTag DistanceTag = GetDistanceAttackTag(Distance); DistanceTag.IsValid())
+        {
+            Attack.AttackTags.AddTag(DistanceTag);
+        }
+        Attack.AttackTags.AddTag(TAG_Combat_ActionDirection_Top);
+        CurrentAttack = Attack;
+        if (AI)
+        {
+            FOstraAI_AttackHit_Payload Payload;
+            Payload.AttackerStub = GetAIStub();
+            Payload.TargetStub = TargetStub;
+            Payload.HitLocation = Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
+            Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
+            Payload.AttackTags = FGameplayTagContainer(TAG_OstraAI_Weapon_Claws);
+            Payload.AttackTags.AddTag(TAG_OstraAI_Strength_Strong);
+            Payload.AttackTags.AddTag(DirectionTop);
+            FOstraAIEvent Event;
+            Event.EventTag = AIEventAttackHit;
+            Event.Recipient = TargetStub;
+            Event.Payload = FInstancedStruct::Make(Payload);
+            Event.TimeStamp = float(NowSeconds(this));
+            AI->ReportEventToStub(TargetStub, Event);
+        }
+    }
+    if (TargetStub)
+    {
+        TargetStub->PerformDynamicAction(HitTags);
+    }
+    CurrentAttack = FAttackData();
 }
 
 bool UPlayerCombatComponent::IsCriticalHitAgainst(UCombatComponentBase* Target, const FGameplayTagContainer& Tags) const

@@ -6,6 +6,7 @@
 #include "Core/Random.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "FactsDB.h"
+#include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityBase.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
@@ -649,6 +650,13 @@ int32 UCombatSubsystem::CountAggressiveNPCs(bool bCheckPath, bool bForcePathRech
         }
     }
     return Count;
+}
+
+bool UCombatSubsystem::IsFocusAbilityRunning() const
+{
+    const UWorld* World = GetWorld();
+    const UFocusAbilitiesSubsystem* Focus = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
+    return Focus && Focus->IsFocusAbilityRunning();
 }
 
 bool UCombatSubsystem::HasCombatPathWithinRange(float Range, bool bSkipOpenWorldEncounters)

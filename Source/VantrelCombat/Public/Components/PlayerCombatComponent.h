@@ -361,9 +361,15 @@ public:
     float AttackPlayRateFactor = 1.0f;
     // A montage the next attack must play (set by abilities); used once when valid.
     TWeakObjectPtr<UAnimMontage> ForcedNextAttackMontage;
+    // The anim instance reported the running finisher's montage interrupted; the update ends the finisher.
+    bool bFinisherInterrupted = false;
 
 protected:
     void ReportAttackStarted();
+    void UnbindFinisherInterruption();
+    // The finisher's listener on its anim instance's blend-outs.
+    TWeakObjectPtr<UAnimInstance> FinisherAnimInstance;
+    FDelegateHandle FinisherInterruptedHandle;
 
 public:
     // ==== end attack ====
@@ -404,8 +410,10 @@ public:
     // nothing changes without one.
     void AttachCameraAndSetNextTarget();
     // --- used by cf_activation ---
-    // The hit of an open-world focus ability on the target, with whether it dies and the hit's tags.
-    virtual void OnOpenWorldAbilityHit(AActor* Target, bool bWillDie, const FGameplayTagContainer& HitTags) {}
+    // The hit of an open-world focus ability on the target, with whether it dies and the hit's tags. A killing hit
+    // on an agent not yet fighting, while the player has a combat mode, reaches the agent as the player's claw
+    // attack from above; in every case the agent then performs the hit's action and the current attack is cleared.
+    virtual void OnOpenWorldAbilityHit(AActor* Target, bool bWillDie, const FGameplayTagContainer& HitTags);
     // --- end used by cf_activation ---
     // Forgets the aggressive enemies that are gone, dead or in the Dead state; then their count.
     int32 GetNumberOfEnemies();

@@ -191,8 +191,8 @@ public:
 protected:
     void StartCombat();
     void EndCombat();
-    // Whether a focus ability runs in the world. The focus service answers it when it is built; until then none runs.
-    virtual bool IsFocusAbilityRunning() const { return false; }
+    // Whether a focus ability runs in the world, by the world's focus-abilities service (none without it).
+    bool IsFocusAbilityRunning() const;
 
 private:
     UOstraAIStub* GetPlayerStub() const;

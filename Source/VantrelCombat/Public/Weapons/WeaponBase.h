@@ -106,6 +106,8 @@ public:
     // --- end used by cf_activation ---
     // "OstraAI.Weapon.Fists" for fists, ".Claws" for claws, ".Sword" otherwise.
     FGameplayTag GetWeaponKindTag() const;
+    // The weapon's own gameplay tags, added to every attack made with it; none unless a kind of weapon has some.
+    virtual FGameplayTagContainer GetWeaponGameplayTags() const { return FGameplayTagContainer(); }
 
     // Kept from the last and the current frame: the blade axis's base point and unit direction, and the side of the
     // last wide swing's intermediate direction (-1, 0 or 1).

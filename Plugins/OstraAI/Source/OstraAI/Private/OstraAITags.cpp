@@ -16,6 +16,7 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present, "OstraAI.Flag.Attack
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious, "OstraAI.Flag.BloodDirnkingUnconscious");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists, "OstraAI.Weapon.Fists");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws, "OstraAI.Weapon.Claws");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Strength_Strong, "OstraAI.Strength.Strong");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword, "OstraAI.Weapon.Sword");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage, "OstraAI.Parameter.Damage");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost, "OstraAI.Parameter.StaminaCost");

@@ -5,6 +5,8 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <vector>
+
 class UOstraAIStub;
 class UScriptStruct;
 
@@ -75,6 +77,8 @@ public:
     virtual void SetGuardArea(UObject* Area) { Combat.GuardArea = Area; }
     // The agent's guard area is in force (set by its community; never cleared through here).
     bool bGuardAreaActive = false;
+    // The agents of the board's hostile set, gone ones included; none until the AI fills the set.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return {}; }
 
     // The board's per-agent table has an entry for the agent.
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }

@@ -28,6 +28,8 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present);
 // The agent's weapon, and the damage and stamina parameters its attacks carry (read by the damage calculations).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);
+// The strongest strength of an attack's hit.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Strong);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost);
