@@ -358,6 +358,11 @@ void AActor::AttachToActor(AActor* Parent, bool bKeepWorld, FName Socket)
     }
 }
 
+bool AActor::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName Socket)
+{
+    return RootComponent && Parent && RootComponent->AttachToComponent(Parent, Rules, Socket);
+}
+
 void AActor::DetachFromActor(bool bKeepWorld)
 {
     if (RootComponent)

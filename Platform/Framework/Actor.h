@@ -135,6 +135,9 @@ public:
     APawn* GetInstigator() const;
     void SetInstigator(APawn* NewInstigator);
     void AttachToActor(AActor* Parent, bool bKeepWorld, FName Socket = NAME_None);
+    // Attaches the root component to Parent (any actor's component) with a rule per part of the transform; false
+    // without a root or parent, or when Parent lies below the root.
+    bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName Socket = NAME_None);
     void DetachFromActor(bool bKeepWorld = true);
     AActor* GetAttachParentActor() const;
 

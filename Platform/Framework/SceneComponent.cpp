@@ -53,13 +53,22 @@ void USceneComponent::SetWorldTransform(const FTransform& Transform)
         SetRelativeTransform(Transform);
         return;
     }
+    SetRelativeTransform(RelativeForWorld(Transform));
+}
+
+FTransform USceneComponent::RelativeForWorld(const FTransform& World) const
+{
+    if (!AttachParent)
+    {
+        return World;
+    }
     const FTransform Parent = AttachParent->GetSocketTransform(AttachSocketName);
     FTransform Relative;
-    Relative.Rotation = Parent.Rotation.Inverse() * Transform.Rotation;
-    Relative.Translation = Parent.InverseTransformPosition(Transform.Translation);
+    Relative.Rotation = Parent.Rotation.Inverse() * World.Rotation;
+    Relative.Translation = Parent.InverseTransformPosition(World.Translation);
     const FVector& PS = Parent.Scale3D;
-    Relative.Scale3D = FVector(PS.X ? Transform.Scale3D.X / PS.X : 0, PS.Y ? Transform.Scale3D.Y / PS.Y : 0, PS.Z ? Transform.Scale3D.Z / PS.Z : 0);
-    SetRelativeTransform(Relative);
+    Relative.Scale3D = FVector(PS.X ? World.Scale3D.X / PS.X : 0, PS.Y ? World.Scale3D.Y / PS.Y : 0, PS.Z ? World.Scale3D.Z / PS.Z : 0);
+    return Relative;
 }
 
 void USceneComponent::SetWorldLocation(const FVector& Location)
@@ -118,6 +127,27 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, bool bKeepWorld
     return true;
 }
 
+bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName Socket)
+{
+    const FTransform World = GetComponentTransform();
+    const FTransform Relative = RelativeTransform;
+    if (!AttachToComponent(Parent, false, Socket))
+    {
+        return false;
+    }
+    const FTransform KeptWorld = RelativeForWorld(World);
+    const FTransform Snapped;
+    auto Pick = [&](EAttachmentRule Rule) -> const FTransform& {
+        return Rule == EAttachmentRule::KeepWorld ? KeptWorld : Rule == EAttachmentRule::SnapToTarget ? Snapped : Relative;
+    };
+    FTransform Result;
+    Result.Translation = Pick(Rules.LocationRule).Translation;
+    Result.Rotation = Pick(Rules.RotationRule).Rotation;
+    Result.Scale3D = Pick(Rules.ScaleRule).Scale3D;
+    SetRelativeTransform(Result);
+    return true;
+}
+
 void USceneComponent::DetachFromComponent(bool bKeepWorld)
 {
     if (!AttachParent)
@@ -133,6 +163,25 @@ void USceneComponent::DetachFromComponent(bool bKeepWorld)
         RelativeTransform = World;
     }
     PropagateTransformUpdate();
+}
+
+void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
+{
+    // No transform update goes out: nothing's world transform changes.
+    for (USceneComponent* Child : std::vector<USceneComponent*>(AttachChildren))
+    {
+        Child->RelativeTransform = Child->GetComponentTransform();
+        Child->AttachParent = nullptr;
+        Child->AttachSocketName = NAME_None;
+    }
+    AttachChildren.clear();
+    if (AttachParent)
+    {
+        std::erase(AttachParent->AttachChildren, this);
+        AttachParent = nullptr;
+        AttachSocketName = NAME_None;
+    }
+    UActorComponent::OnComponentDestroyed(bDestroyingHierarchy);
 }
 
 FTransform USceneComponent::GetSocketTransform(FName Socket) const { return GetComponentTransform(); }

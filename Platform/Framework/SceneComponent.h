@@ -12,6 +12,22 @@ enum class ETeleportType : uint8
     ResetPhysics,
 };
 
+// How an attachment treats one part (location, rotation, scale) of the attached component's transform: keep its
+// relative value, keep its world value, or snap to the parent (the relative part becomes the identity's).
+enum class EAttachmentRule : uint8
+{
+    KeepRelative,
+    KeepWorld,
+    SnapToTarget,
+};
+
+struct FAttachmentTransformRules
+{
+    EAttachmentRule LocationRule = EAttachmentRule::KeepRelative;
+    EAttachmentRule RotationRule = EAttachmentRule::KeepRelative;
+    EAttachmentRule ScaleRule = EAttachmentRule::KeepRelative;
+};
+
 class USceneComponent : public UActorComponent
 {
     QS_CLASS(USceneComponent, UActorComponent)
@@ -53,6 +69,8 @@ public:
     // Attaches keeping the relative transform (bKeepWorld keeps the world transform instead).
     bool SetupAttachment(USceneComponent* Parent, FName Socket = NAME_None);
     bool AttachToComponent(USceneComponent* Parent, bool bKeepWorld, FName Socket = NAME_None);
+    // Attaches with a rule per part of the transform; false (nothing changes) for itself or a descendant.
+    bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName Socket = NAME_None);
     void DetachFromComponent(bool bKeepWorld = true);
     USceneComponent* GetAttachParent() const { return AttachParent; }
     const std::vector<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
@@ -60,6 +78,10 @@ public:
     // The transform of a named socket in world space; components without sockets answer their own transform.
     virtual FTransform GetSocketTransform(FName Socket) const;
     virtual bool DoesSocketExist(FName Socket) const { return false; }
+
+    // A destroyed component leaves its parent's children, and its children (of any actor) stay where they are in
+    // the world, unattached.
+    void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
     void SetVisibility(bool bNewVisible, bool bPropagateToChildren = false);
     bool IsVisible() const { return bVisible; }
@@ -71,6 +93,8 @@ protected:
 
 private:
     void PropagateTransformUpdate();
+    // The relative transform that puts the component at World under its current parent and socket.
+    FTransform RelativeForWorld(const FTransform& World) const;
     FTransform RelativeTransform;
     USceneComponent* AttachParent = nullptr;
     std::vector<USceneComponent*> AttachChildren;

@@ -781,3 +781,67 @@ TEST_F(FrameworkTest, AComponentAttachedToASpringArmKeepingItsWorldTransformHang
     Camera->SetRelativeTransform(FTransform());
     EXPECT_TRUE(Camera->GetComponentLocation().Equals(FVector(0, -200, 100), 1e-6)) << Camera->GetComponentLocation();
 }
+
+TEST_F(FrameworkTest, AnAttachmentTakesEachPartOfTheTransformByItsOwnRule)
+{
+    LoadTestMap();
+    AActor* ParentActor = World()->SpawnActor<AActor>();
+    auto* Parent = NewObject<USceneComponent>(ParentActor, nullptr, FName("Parent"));
+    ParentActor->AddOwnedComponent(Parent);
+    ParentActor->SetRootComponent(Parent);
+    Parent->SetWorldTransform(FTransform(FRotator(0, 90, 0).Quaternion(), FVector(100, 0, 0), FVector(2)));
+    using R = EAttachmentRule;
+    struct FCase
+    {
+        const char* Name;
+        FAttachmentTransformRules Rules;
+        FVector RelativeLocation;
+        double RelativeYaw;
+        FVector RelativeScale;
+    };
+    // The child starts at world (100, 50, 0), yaw 0, scale 3, relative to nothing.
+    const FCase Cases[] = {
+        {"keep relative", {R::KeepRelative, R::KeepRelative, R::KeepRelative}, FVector(100, 50, 0), 0.0, FVector(3)},
+        {"keep world", {R::KeepWorld, R::KeepWorld, R::KeepWorld}, FVector(25, 0, 0), -90.0, FVector(1.5)},
+        {"snap, keep world scale", {R::SnapToTarget, R::SnapToTarget, R::KeepWorld}, FVector(0, 0, 0), 0.0, FVector(1.5)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        AActor* ChildActor = World()->SpawnActor<AActor>();
+        auto* Child = NewObject<USceneComponent>(ChildActor, nullptr, FName("Child"));
+        ChildActor->SetRootComponent(Child);
+        Child->SetWorldTransform(FTransform(FQuat(), FVector(100, 50, 0), FVector(3)));
+        ASSERT_TRUE(ChildActor->AttachToComponent(Parent, Case.Rules));
+        EXPECT_EQ(ChildActor->GetAttachParentActor(), ParentActor);
+        EXPECT_TRUE(Child->GetRelativeLocation().Equals(Case.RelativeLocation, 1e-6)) << Child->GetRelativeLocation();
+        EXPECT_NEAR(Child->GetRelativeRotation().Yaw, Case.RelativeYaw, 1e-6);
+        EXPECT_TRUE(Child->GetRelativeTransform().GetScale3D().Equals(Case.RelativeScale, 1e-6)) << Child->GetRelativeTransform().GetScale3D();
+    }
+    // Below itself: refused, nothing changes.
+    auto* Below = NewObject<USceneComponent>(ParentActor, nullptr, FName("Below"));
+    ParentActor->AddOwnedComponent(Below);
+    ASSERT_TRUE(Below->AttachToComponent(Parent, false));
+    EXPECT_FALSE(ParentActor->AttachToComponent(Below, FAttachmentTransformRules{}));
+    EXPECT_EQ(Parent->GetAttachParent(), nullptr);
+
+    // A destroyed parent lets its children of other actors go where they are; a destroyed child leaves its parent.
+    AActor* Carried = World()->SpawnActor<AActor>();
+    auto* CarriedRoot = NewObject<USceneComponent>(Carried, nullptr, FName("Carried"));
+    Carried->AddOwnedComponent(CarriedRoot);
+    Carried->SetRootComponent(CarriedRoot);
+    ASSERT_TRUE(Carried->AttachToComponent(Below, FAttachmentTransformRules{}));
+    AActor* Gone = World()->SpawnActor<AActor>();
+    auto* GoneRoot = NewObject<USceneComponent>(Gone, nullptr, FName("Gone"));
+    Gone->AddOwnedComponent(GoneRoot);
+    Gone->SetRootComponent(GoneRoot);
+    ASSERT_TRUE(Gone->AttachToComponent(Parent, FAttachmentTransformRules{}));
+    Gone->Destroy();
+    Loop.Tick();
+    Parent->SetWorldLocation(FVector(0, 0, 500)); // would reach the destroyed child if it were still listed
+    const FVector CarriedAt = Carried->GetActorLocation();
+    ParentActor->Destroy();
+    Loop.Tick();
+    EXPECT_EQ(Carried->GetAttachParentActor(), nullptr);
+    EXPECT_TRUE(Carried->GetActorLocation().Equals(CarriedAt, 1e-6)) << Carried->GetActorLocation();
+}

@@ -13,6 +13,8 @@
 #include "LipSync/JaliAnimationComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
+#include "OstraCharacterMovement.h"
+#include "OstraHorse.h"
 #include "PresentationDoubles.h"
 #include "SaveSystemDouble.h"
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
@@ -202,6 +204,27 @@ TEST_F(HumanoidTest, AnswersTheMeshOfEachSingleBodyPartAndNullForCombinations)
     {
         EXPECT_EQ(Humanoid->GetMeshComponentByBodyMeshType(EBodyMeshType(Bits)), Expected) << int32(Bits);
     }
+}
+
+TEST_F(HumanoidTest, AHumanoidMountsOnlyWhenNotRidingAndGetsOffOnlyWhileRiding)
+{
+    AHumanoidCharacter* Humanoid = Spawn();
+    auto* Horse = World()->SpawnActor<AOstraHorse>();
+    const FOstraHorseRiderDismountInfo Info;
+    EXPECT_TRUE(Humanoid->CanMountHorse());
+    EXPECT_FALSE(Humanoid->CanDismountHorse(Info));
+    ASSERT_TRUE(Horse->RiderMount(Humanoid, FOstraHorseRiderMountInfo()));
+    EXPECT_FALSE(Humanoid->CanMountHorse());
+    EXPECT_TRUE(Horse->CanRiderDismount(Info));
+    EXPECT_FALSE(World()->SpawnActor<AOstraHorse>()->RiderMount(Humanoid, FOstraHorseRiderMountInfo())) << "one horse at a time";
+    ASSERT_TRUE(Horse->RiderDismount(Info));
+    EXPECT_TRUE(Humanoid->CanMountHorse());
+    // The movement's own rider state counts as riding too.
+    auto* Movement = Cast<UOstraCharacterMovement>(Humanoid->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    Movement->bIsRidingHorse = true;
+    EXPECT_FALSE(Humanoid->CanMountHorse());
+    EXPECT_TRUE(Humanoid->CanDismountHorse(Info));
 }
 
 TEST_F(HumanoidTest, TheMostTickingRequestWinsAndGarmentsTickMontagesWithoutRequests)

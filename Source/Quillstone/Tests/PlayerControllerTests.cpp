@@ -157,10 +157,11 @@ TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound
     EXPECT_EQ(State->BloodBar->GetName(), "Blood Bar");
     EXPECT_EQ(PC()->PlayerInputConfig, Config);
     EXPECT_EQ(PC()->BoundInputActions, (std::vector<const UInputAction*>{Move, Look, Interact, Config->DrinkBloodInputAction, Config->CancelInputAction, Other}));
-    EXPECT_EQ(PC()->GetMoveInputAction(), Move);
-    EXPECT_EQ(PC()->GetLookInputAction(), Look);
-    EXPECT_EQ(PC()->GetInteractInputAction(), Interact);
-    EXPECT_FLOAT_EQ(PC()->GetBaseTurnRate(), 45.0f);
+    EXPECT_EQ(PC()->GetHorseMoveAction(), Move);
+    EXPECT_EQ(PC()->GetHorseLookAction(), Look);
+    EXPECT_EQ(PC()->GetHorseDismountAction(), Interact);
+    EXPECT_FLOAT_EQ(PC()->GetHorseLookYawScale(), 45.0f);
+    EXPECT_FLOAT_EQ(PC()->GetHorseLookPitchScale(), 45.0f);
     ASSERT_NE(PC()->BlankInputComponent, nullptr);
     EXPECT_EQ(PC()->BlankInputComponent->GetName(), "BlankInputComponent");
     EXPECT_TRUE(PC()->BlankInputComponent->bBlockInput);

@@ -16,6 +16,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
+#include "OstraHorse.h"
 #include "SaveSystemInterface.h"
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 
@@ -103,8 +104,12 @@ AHumanoidCharacter::AHumanoidCharacter()
 
 bool AHumanoidCharacter::IsRidingHorse() const
 {
-    const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement());
-    return Movement && Movement->bIsRidingHorse;
+    if (const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement()); Movement && Movement->bIsRidingHorse)
+    {
+        return true;
+    }
+    const auto* Horse = Cast<AOstraHorse>(GetAttachParentActor());
+    return Horse && Horse->GetRider() == this;
 }
 
 USkeletalMeshComponent* AHumanoidCharacter::GetMeshComponentByBodyMeshType(EBodyMeshType Type) const

@@ -68,9 +68,9 @@ void AQuillstonePlayerControllerBase::PostInitProperties()
     }
 }
 
-const UInputAction* AQuillstonePlayerControllerBase::GetMoveInputAction() const { return PlayerInputConfig ? PlayerInputConfig->MoveInputAction : nullptr; }
-const UInputAction* AQuillstonePlayerControllerBase::GetLookInputAction() const { return PlayerInputConfig ? PlayerInputConfig->LookInputAction : nullptr; }
-const UInputAction* AQuillstonePlayerControllerBase::GetInteractInputAction() const
+const UInputAction* AQuillstonePlayerControllerBase::GetHorseMoveAction() const { return PlayerInputConfig ? PlayerInputConfig->MoveInputAction : nullptr; }
+const UInputAction* AQuillstonePlayerControllerBase::GetHorseLookAction() const { return PlayerInputConfig ? PlayerInputConfig->LookInputAction : nullptr; }
+const UInputAction* AQuillstonePlayerControllerBase::GetHorseDismountAction() const
 {
     return PlayerInputConfig ? PlayerInputConfig->InteractInputAction : nullptr;
 }
@@ -139,11 +139,13 @@ void AQuillstonePlayerControllerBase::SetupInputComponent()
         AddOwnedComponent(OnlyMovementInputComponent);
         OnlyMovementInputComponent->RegisterComponent();
         OnlyMovementInputComponent->bBlockInput = true;
+        const UInputAction* Move = PlayerInputConfig ? PlayerInputConfig->MoveInputAction : nullptr;
+        const UInputAction* Look = PlayerInputConfig ? PlayerInputConfig->LookInputAction : nullptr;
         for (ETriggerEvent Event : MoveEvents)
         {
-            if (const UInputAction* Move = GetMoveInputAction())
+            if (Move)
                 OnlyMovementInputComponent->BindAction(Move, Event, this, &AQuillstonePlayerControllerBase::HandleMove);
-            if (const UInputAction* Look = GetLookInputAction())
+            if (Look)
                 OnlyMovementInputComponent->BindAction(Look, Event, this, &AQuillstonePlayerControllerBase::HandleLook);
         }
     }

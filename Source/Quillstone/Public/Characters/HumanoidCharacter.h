@@ -5,12 +5,12 @@
 // the skeleton's name gives the body-type tag.
 #include "Animation/SkinnedMeshComponent.h"
 #include "Appearance/AppearanceReceiver.h"
-#include "Character/OstraHorseRiderInterface.h"
 #include "Animation/AnimInstance.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Components/CombatFaceHolder.h"
 #include "Core/Name.h"
 #include "Object/SubclassOf.h"
+#include "OstraHorseRiderInterface.h"
 
 #include <map>
 #include <vector>
@@ -31,7 +31,11 @@ public:
     AHumanoidCharacter();
 
     // --- rider and appearance receiver ---
-    bool IsRidingHorse() const override;
+    // A character that rides may not mount again, and only one that rides gets off.
+    bool CanMountHorse() const override { return !IsRidingHorse(); }
+    bool CanDismountHorse(const FOstraHorseRiderDismountInfo& DismountInfo) const override { return IsRidingHorse(); }
+    // The movement component's rider state is set, or a horse carries the character as its rider.
+    bool IsRidingHorse() const;
     // Hair 1, Head 2, Beard 4, Torso 8, Hands 16, Legs 32, Feet 64, Eyebrows 128; null for any other value.
     USkeletalMeshComponent* GetMeshComponentByBodyMeshType(EBodyMeshType Type) const override;
     float GetParentScaleMultiplier() const override { return CharacterScale; }

@@ -6,7 +6,6 @@
 // the camera penetrates hidden but animating, and tells the local player when it received it and when it
 // ends play.
 #include "Abilities/GameplayTask.h"
-#include "Character/OstraHorsePlayerControllerInterface.h"
 #include "Input/InputFlushNotifier.h"
 #include "Input/PlayerInputBlocker.h"
 #include "UISystem/Widgets/FadeOverlay.h"
@@ -14,6 +13,7 @@
 #include "Framework/PlayerController.h"
 #include "Input/CommonInputTypes.h"
 #include "Input/InputActionValue.h"
+#include "OstraHorsePlayerControllerInterface.h"
 
 
 class AQuillstonePlayerCharacter;
@@ -54,12 +54,13 @@ public:
     AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const override { return const_cast<AQuillstonePlayerControllerBase*>(this); }
     AActor* GetGameplayTaskAvatar(const UGameplayTask* Task) const override;
 
-    // --- IOstraHorsePlayerControllerInterface ---
-    float GetBaseTurnRate() const override { return BaseTurnRate; }
-    float GetBaseLookUpRate() const override { return BaseLookUpRate; }
-    const UInputAction* GetMoveInputAction() const override;
-    const UInputAction* GetLookInputAction() const override;
-    const UInputAction* GetInteractInputAction() const override;
+    // --- IOstraHorsePlayerControllerInterface: the rider looks at the controller's rates and uses its move, look
+    // and interact actions ---
+    float GetHorseLookYawScale() const override { return BaseTurnRate; }
+    float GetHorseLookPitchScale() const override { return BaseLookUpRate; }
+    const UInputAction* GetHorseMoveAction() const override;
+    const UInputAction* GetHorseLookAction() const override;
+    const UInputAction* GetHorseDismountAction() const override;
 
     // --- engine overrides ---
     void SetupInputComponent() override;
