@@ -243,7 +243,9 @@ float UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(UAnimInstance* AnimI
         }
         if (!RandomSections.empty())
         {
-            const int32 Chosen = RandomSections[size_t(PickFairRandomIndex(MontageToPlay, AnimInstance, RandomSections, true))];
+            // The pick narrows the candidates in place and answers a position among those left.
+            const int32 Position = PickFairRandomIndex(MontageToPlay, AnimInstance, RandomSections, true);
+            const int32 Chosen = RandomSections[size_t(Position)];
             float Start = 0.0f, End = 0.0f;
             MontageToPlay->GetSectionStartAndEndTime(Chosen, Start, End);
             InTimeToStartMontageAt += Start;

@@ -25,7 +25,8 @@ int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* Anim
 {
     const AActor* Owner = AnimInstance ? AnimInstance->GetOwningActor() : nullptr;
     auto* Combat = Owner ? Owner->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
-    if (!Combat || !Montage)
+    // Nothing to choose from is no use of a section either.
+    if (!Combat || !Montage || Candidates.empty())
     {
         return RandHelper(int32(Candidates.size()));
     }
@@ -52,7 +53,7 @@ int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* Anim
         std::erase(Candidates, Combat->LastMontageSectionIndex);
     }
     const int32 Pick = RandHelper(int32(Candidates.size()));
-    const int32 Section = Candidates.empty() ? 0 : Candidates[size_t(Pick)];
+    const int32 Section = Candidates[size_t(Pick)];
     Used.push_back(uint8(Section));
     if (bAvoidGlobalLast)
     {
