@@ -257,6 +257,8 @@ public:
     // cooldown or cost check fails; a refusal changes nothing. Answers whether it activated.
     bool TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation = true);
     bool TryActivateAbilityByClass(TSubclassOf<UGameplayAbility> AbilityClass, bool bAllowRemoteActivation = true);
+    // Activates the granted ability as if the event had triggered it: the same refusals, the payload reaching it.
+    bool TriggerAbilityFromGameplayEvent(FGameplayAbilitySpecHandle Handle, const FGameplayEventData* Payload) { return InternalTryActivateAbility(Handle, Payload); }
     // Every spec whose ability tags have all of the tags; answers whether any activated.
     bool TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation = true);
     // Cancels the active abilities with any of WithTags (all when null) and none of WithoutTags, except Ignore.

@@ -48,6 +48,15 @@ public:
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
+    // A reaction runs while the flag is set; stopping it clears the flag and is counted.
+    bool HasActiveReaction() const override { return bReactionRunning; }
+    void StopReaction() override
+    {
+        bReactionRunning = false;
+        ++ReactionStops;
+    }
+    bool bReactionRunning = false;
+    int32 ReactionStops = 0;
     UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const override
     {
         const auto Found = TicketHolders.find(Ticket);

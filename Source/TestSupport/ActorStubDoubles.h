@@ -134,6 +134,14 @@ public:
     const UClass* AIConfigClass = nullptr;
     UOstraAIEquipmentProxy* GetEquipmentProxy() const override { return EquipmentProxy; }
     void SetResolveBlocked(bool bBlocked) override { bResolveBlocked = bBlocked; }
+    // The focus set last (none after a clear), and how often it was set.
+    void SetFocusStub(UOstraAIStub* InFocus) override
+    {
+        Focus = InFocus;
+        ++FocusCalls;
+    }
+    TWeakObjectPtr<UOstraAIStub> Focus;
+    int32 FocusCalls = 0;
     UOstraAIEquipmentProxy* EquipmentProxy = nullptr;
     bool bResolveBlocked = false;
 };

@@ -107,4 +107,7 @@ class UTestActorStubSystem : public UActorStubSystemInterface
 public:
     bool IsStubResolved(uint32 StubId) const override { return Resolved.count(StubId) > 0; }
     std::set<uint32> Resolved;
+    // The interaction states set, in order: (stub id, state).
+    void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams&) override { InteractionStates.emplace_back(StubId, State); }
+    std::vector<std::pair<uint32, uint8>> InteractionStates;
 };

@@ -105,4 +105,22 @@ TEST_F(SprintAbilityTest, WithoutStaminaOrWithAForbiddenTagTheSprintEndsAtOnce)
     ASSERT_TRUE(Abilities->TryActivateAbility(Handle));
     EXPECT_EQ(Sprint->ForbiddenTags.Num(), Npc->SprintBlockingTags.Num() + Npc->RunBlockingTags.Num() + 1) << "rebuilt, not added to";
 }
+TEST_F(SprintAbilityTest, CrouchingEndsTheSprintAndEveryEndDropsTheCrouchBinding)
+{
+    auto* Movement = Npc->GetOstraCharacterMovement();
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    const int32 Before = Movement->OnCrouched.Num();
+    ASSERT_TRUE(Abilities->TryActivateAbility(Handle));
+    EXPECT_EQ(Movement->OnCrouched.Num(), Before + 1);
+    Movement->Crouch();
+    ASSERT_TRUE(Npc->bIsCrouched);
+    EXPECT_FALSE(Sprint->IsActive());
+    EXPECT_EQ(Count<USprintTestJustEndedEffect>(), 1);
+    EXPECT_EQ(Movement->OnCrouched.Num(), Before);
+
+    Movement->UnCrouch();
+    ASSERT_TRUE(Abilities->TryActivateAbility(Handle));
+    Sprint->K2_EndAbility();
+    EXPECT_EQ(Movement->OnCrouched.Num(), Before) << "an end by other means unbinds too";
+}
 } // namespace

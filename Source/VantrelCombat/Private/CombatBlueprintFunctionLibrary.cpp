@@ -4,6 +4,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "ActorStub.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Animation/FairRandomSection.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/CombatComponentTags.h"
@@ -242,8 +243,9 @@ float UCombatBlueprintFunctionLibrary::PlayMontageWithBlend(UAnimInstance* AnimI
         }
         if (!RandomSections.empty())
         {
-            // Without the player's fair-choice history every candidate is as likely.
-            const int32 Chosen = RandomSections[size_t(FMath::RandHelper(int32(RandomSections.size())))];
+            // The pick narrows the candidates in place and answers a position among those left.
+            const int32 Position = PickFairRandomIndex(MontageToPlay, AnimInstance, RandomSections, true);
+            const int32 Chosen = RandomSections[size_t(Position)];
             float Start = 0.0f, End = 0.0f;
             MontageToPlay->GetSectionStartAndEndTime(Chosen, Start, End);
             InTimeToStartMontageAt += Start;

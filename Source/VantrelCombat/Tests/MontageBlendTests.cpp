@@ -5,6 +5,7 @@
 #include "Animation/CombatAnimMetaData.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CombatBlueprintFunctionLibrary.h"
+#include "CombatDoubles.h"
 #include "CombatTestFixture.h"
 #include "Content/DataTable.h"
 #include "Core/Random.h"
@@ -165,4 +166,25 @@ TEST_F(MontageBlendTest, AMontageStartsInOneOfItsRandomSectionsAndASingleSection
     Anim->Montage_Stop(0.0f);
     Play(Single, true, 0.5f);
     EXPECT_EQ(Anim->Montage_GetPosition(Single), 0.5f);
+}
+
+TEST_F(MontageBlendTest, ThePlayersRandomSectionsComeInFairRoundsThroughItsHistory)
+{
+    auto* History = Cast<UPlayerCombatComponent>(Character->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    UAnimMontage* Sectioned = Montage(TAG_Animation_Attack, {"Random_A", "Random_B", "Random_C"});
+    for (uint32 Seed = 1; Seed < 30; ++Seed)
+    {
+        FMath::SRand(Seed);
+        History->UsedMontageSections.clear();
+        std::vector<float> Starts;
+        for (int32 Round = 0; Round < 4; ++Round)
+        {
+            Anim->Montage_Stop(0.0f);
+            Play(Sectioned);
+            Starts.push_back(Anim->Montage_GetPosition(Sectioned));
+        }
+        EXPECT_EQ(std::set<float>(Starts.begin(), Starts.begin() + 3), (std::set<float>{0.0f, 1.0f, 2.0f})) << Seed;
+        EXPECT_NE(Starts[3], Starts[2]) << Seed;
+        EXPECT_EQ(float(History->LastMontageSectionIndex), Starts[3]) << "section indices, not positions among the candidates";
+    }
 }

@@ -127,6 +127,10 @@ void USprintAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FG
     {
         HitHandle = Combat->OnHitReceived.AddUObject(this, &USprintAbility::OnHitReceived);
     }
+    if (UQuillstoneCharacterMovement* Movement = Character->GetOstraCharacterMovement())
+    {
+        CrouchHandle = Movement->OnCrouched.AddUObject(this, &USprintAbility::OnCrouch);
+    }
     if (bApplySprintCostEffect)
     {
         ApplyOwnEffect(Character, GetDefault<UPlayerConfigSettings>()->SprintCostEffect, &SprintCostEffectHandle);
@@ -162,6 +166,11 @@ void USprintAbility::EndAbility(bool bWasCancelled)
         SprintCostEffectHandle.Invalidate();
         Character->PopMovementProfile(ProfileHandle);
         ProfileHandle = -1;
+        if (UQuillstoneCharacterMovement* Movement = CrouchHandle.IsValid() ? Character->GetOstraCharacterMovement() : nullptr)
+        {
+            Movement->OnCrouched.Remove(CrouchHandle);
+        }
+        CrouchHandle.Reset();
         for (UAbilityTask* Task : {static_cast<UAbilityTask*>(StaminaTask), static_cast<UAbilityTask*>(TagRemovedTask)})
         {
             if (Task && Task->IsActive())

@@ -10,6 +10,7 @@
 #include "Framework/World.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "VantrelAbilityTags.h"
 #include "VantrelStringTableLoader.h"
 
 namespace CreaturePetting
@@ -67,6 +68,28 @@ bool CanBePetted(const AQuillstoneCommonCharacterBase& Creature)
     }
     AQuillstonePlayerCharacter* Player = GetPlayerCharacter(Creature);
     return !Player || CanPlayerStartPetAbility(*Player, *Settings);
+}
+
+bool StartPetting(AQuillstoneCommonCharacterBase& Creature)
+{
+    AQuillstonePlayerCharacter* Player = GetPlayerCharacter(Creature);
+    if (!Player || !CanBePetted(Creature))
+    {
+        return false;
+    }
+    UClass* AbilityClass = GetDefault<UQuillstonePetSettings>()->PetAbilityClass.LoadSynchronous();
+    UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
+    const FGameplayAbilitySpec* Spec = Abilities && AbilityClass ? Abilities->FindAbilitySpecFromClass(AbilityClass) : nullptr;
+    if (!Spec)
+    {
+        return false;
+    }
+    FGameplayEventData Payload;
+    Payload.EventTag = TAG_Abilities_Pet;
+    Payload.Instigator = Player;
+    Payload.Target = &Creature;
+    Payload.OptionalObject = &Creature;
+    return Abilities->TriggerAbilityFromGameplayEvent(Spec->Handle, &Payload);
 }
 
 FText GetInteractionPrompt(const AQuillstoneCommonCharacterBase& Creature)

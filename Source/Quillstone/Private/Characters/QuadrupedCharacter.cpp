@@ -70,6 +70,7 @@ void AQuadrupedCharacter::BeginPlay()
         InteractableComponent->StateQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractableState);
         InteractableComponent->PromptQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionPrompt);
         InteractableComponent->PromptLocationQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionLocation);
+        InteractableComponent->OnInteractionStarted.AddUObject(this, &AQuadrupedCharacter::OnInteractionStarted);
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
     ScaleCreatureBody(*this);
@@ -94,6 +95,8 @@ FVector AQuadrupedCharacter::GetInteractionLocation() const
 }
 
 FText AQuadrupedCharacter::GetInteractionPrompt() const { return CreaturePetting::GetInteractionPrompt(*this); }
+
+void AQuadrupedCharacter::OnInteractionStarted() { CreaturePetting::StartPetting(*this); }
 
 EInteractableState AQuadrupedCharacter::GetInteractableState() const
 {

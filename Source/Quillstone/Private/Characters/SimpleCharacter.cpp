@@ -52,6 +52,7 @@ void ASimpleCharacter::BeginPlay()
         InteractableComponent->StateQuery.BindUObject(this, &ASimpleCharacter::GetInteractableState);
         InteractableComponent->PromptQuery.BindUObject(this, &ASimpleCharacter::GetInteractionPrompt);
         InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
+        InteractableComponent->OnInteractionStarted.AddUObject(this, &ASimpleCharacter::OnInteractionStarted);
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
     ScaleCreatureBody(*this);
@@ -287,6 +288,8 @@ FVector ASimpleCharacter::GetInteractionLocation() const
 }
 
 FText ASimpleCharacter::GetInteractionPrompt() const { return CreaturePetting::GetInteractionPrompt(*this); }
+
+void ASimpleCharacter::OnInteractionStarted() { CreaturePetting::StartPetting(*this); }
 
 EInteractableState ASimpleCharacter::GetInteractableState() const
 {

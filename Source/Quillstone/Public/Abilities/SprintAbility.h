@@ -1,8 +1,7 @@
 #pragma once
 // Makes a character sprint: while active the movement runs the sprint profile and the sprint-cost effect drains
-// stamina; it ends when the player lets go of the fast-move input, stamina runs out, or the character is hit (or
-// crouches, once the movement tells of it). Every end, also a refused activation, applies the sprint-just-ended
-// effect. Designers' subclasses set the profile, the extra forbidden tags and the prompts.
+// stamina; it ends when the player lets go of the fast-move input, stamina runs out, the character crouches or is
+// hit. Every end, also a refused activation, applies the sprint-just-ended effect. Designers' subclasses set the profile, the extra forbidden tags and the prompts.
 #include "Abilities/ActiveGameplayEffect.h"
 #include "Abilities/GameplayAbility.h"
 #include "Core/Text.h"
@@ -63,4 +62,5 @@ public:
 
 private:
     FDelegateHandle HitHandle;
+    FDelegateHandle CrouchHandle;
 };

@@ -46,6 +46,8 @@ public:
     bool CanBePetted() const;
     FVector GetInteractionLocation() const;
     FText GetInteractionPrompt() const;
+    // The player pets the creature when it may.
+    void OnInteractionStarted();
     // Disabled while vanished, interactable while pettable or as a dead body with loot, else the component's own.
     EInteractableState GetInteractableState() const override;
     void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }

@@ -26,6 +26,8 @@ public:
     bool CanBePetted() const;
     FVector GetInteractionLocation() const;
     FText GetInteractionPrompt() const;
+    // The player pets the creature when it may.
+    void OnInteractionStarted();
     // Interactable while pettable or while its inventory holds loot.
     EInteractableState GetInteractableState() const override;
     // The "where focus abilities aim" of the creature is where it is interacted with.

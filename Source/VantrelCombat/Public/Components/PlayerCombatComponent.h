@@ -159,8 +159,9 @@ public:
     // Returns the combat stance to rest (the player's character was hidden).
     virtual void ResetStance(bool bResetCombatMode, bool bResetWeapons) {}
 
-    // The fair-random history of montage sections: by montage name the sections used since the last reset, and the
-    // last section picked by a choice that avoids repeating it.
+    // --- fair random sections ---
+    // The history of PickFairRandomIndex: by montage name the sections used since the last reset, and the last
+    // section picked by a choice that avoids repeating it.
     std::map<FName, std::vector<uint8>> UsedMontageSections;
     int32 LastMontageSectionIndex = -1;
 

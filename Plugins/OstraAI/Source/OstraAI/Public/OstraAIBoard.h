@@ -84,6 +84,9 @@ public:
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
     // The type of the running reaction's parameters; none while no reaction runs.
     virtual const UScriptStruct* GetRunningReactionParamsType() const { return nullptr; }
+    // A reaction runs, and stopping it (nothing while none runs).
+    virtual bool HasActiveReaction() const { return GetRunningReactionParamsType() != nullptr; }
+    virtual void StopReaction() {}
     // The holder of the agent's ticket of that kind ("OstraAI.Ticket.Standard"), giving it to another agent and
     // releasing it to the AI's ticket system.
     virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const { return nullptr; }

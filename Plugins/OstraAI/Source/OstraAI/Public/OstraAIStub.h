@@ -60,6 +60,8 @@ public:
     virtual UOstraAIEquipmentProxy* GetEquipmentProxy() const { return nullptr; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
     virtual void SetResolveBlocked(bool bBlocked) {}
+    // The agent keeps its attention on the other agent (none clears it); nothing until the AI gives it attention.
+    virtual void SetFocusStub(UOstraAIStub* Focus) {}
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

@@ -12,12 +12,20 @@ enum class EActorStubEvent : uint8
 };
 using FOnActorStubEvent = TMulticastDelegate<void(uint32 /*StubId*/, EActorStubEvent)>;
 
+// What an interaction state carries besides its number; no state uses it yet.
+struct FActorStubInteractionParams
+{
+};
+
 class UActorStubSystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UActorStubSystemInterface, UWorldSubsystem)
 public:
     // Whether the stub of the identifier is resolved now.
     virtual bool IsStubResolved(uint32 StubId) const = 0;
+    // Puts the stub of the identifier into an interaction state (0: none) that its behaviour reads; nothing for an
+    // unknown identifier.
+    virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
     // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.
     FOnActorStubEvent OnStubEvent;
 };

@@ -1,17 +1,11 @@
 #include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Abilities/Pet/PetDataLatentAction.h"
-#include "Components/CombatComponentBase.h"
-#include "Components/PlayerCombatComponent.h"
-#include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
-#include "Core/Random.h"
 #include "Creatures/CreatureInterface.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
-
-#include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FSyncMontageData, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, PlayerMontage);
@@ -57,17 +51,6 @@ FName CreatureTypeOf(const AActor* Actor)
 {
     const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);
     return Creature ? Creature->GetCreatureType() : NAME_None;
-}
-
-// min(trunc(r n / 32767), n - 1) with r a draw of the shared generator; 0 for no choice.
-int32 RandHelper(int32 Count)
-{
-    if (Count <= 0)
-    {
-        return 0;
-    }
-    const int32 R = FMath::Rand() & 0x7FFF;
-    return std::min(int32(double(R) * double(Count) / 32767.0), Count - 1);
 }
 } // namespace
 
@@ -130,46 +113,6 @@ std::optional<std::pair<ESyncDirection, FSyncMontageData>> UQuillstonePetSetting
     const ESyncDirection Side = GetSyncDirection(InPlayer, InTarget);
     const FSyncMontageData* Pairs[] = {&Data->Front, &Data->Back, &Data->Left, &Data->Right};
     return std::make_pair(Side, *Pairs[size_t(Side)]);
-}
-
-int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* AnimInstance, std::vector<int32>& Candidates, bool bAvoidGlobalLast)
-{
-    const AActor* Owner = AnimInstance ? AnimInstance->GetOwningActor() : nullptr;
-    auto* Combat = Owner ? Owner->FindComponentByClass<UPlayerCombatComponent>() : nullptr;
-    if (!Combat || !Montage)
-    {
-        return RandHelper(int32(Candidates.size()));
-    }
-    std::vector<uint8>& Used = Combat->UsedMontageSections[Montage->GetFName()];
-    if (!Used.empty())
-    {
-        if (Used.size() >= Candidates.size())
-        {
-            // A full round: start again, but not with the section that ended it.
-            const int32 Last = Used.back();
-            Used.clear();
-            if (Candidates.size() > 1)
-            {
-                std::erase(Candidates, Last);
-            }
-        }
-        else
-        {
-            std::erase_if(Candidates, [&](int32 C) { return std::find(Used.begin(), Used.end(), uint8(C)) != Used.end(); });
-        }
-    }
-    if (bAvoidGlobalLast && Candidates.size() > 1)
-    {
-        std::erase(Candidates, Combat->LastMontageSectionIndex);
-    }
-    const int32 Pick = RandHelper(int32(Candidates.size()));
-    const int32 Section = Candidates.empty() ? 0 : Candidates[size_t(Pick)];
-    Used.push_back(uint8(Section));
-    if (bAvoidGlobalLast)
-    {
-        Combat->LastMontageSectionIndex = Section;
-    }
-    return Pick;
 }
 
 UPetDataLatentAction* UPetDataLatentAction::GetDirectionalPetData(const UObject* WorldContextObject, AActor* InPlayer, AActor* InTarget)

@@ -8,10 +8,8 @@
 
 #include <map>
 #include <optional>
-#include <vector>
 
 class AActor;
-class UAnimInstance;
 class UAnimMontage;
 
 // The side of the animal the player stands on.
@@ -57,9 +55,3 @@ public:
     TSoftClassPtr<UGameplayAbility> PetAbilityClass;
     std::map<FName, FPetMontageData> PerCreaturePetData;
 };
-
-// Picks a montage section fairly: none of the montage's sections again until all have played, and after a full round
-// not the one that ended it first; with bAvoidGlobalLast never the last section picked by such a choice either. The
-// history is the player combat component's of the animation instance's owner (no history: a plain draw). Candidates
-// is changed in place; the answer is the position in it.
-int32 PickFairRandomIndex(const UAnimMontage* Montage, const UAnimInstance* AnimInstance, std::vector<int32>& Candidates, bool bAvoidGlobalLast);

@@ -308,6 +308,8 @@ public:
     UEnvQuery* CombatSnapBehindQuery = nullptr;
     // When bound, replaces the landing warp target.
     TDelegate<FTransform()> OnShadowstepWarpTargetOverride;
+    // Set while the scout tower's step carries the player down from a tower.
+    bool bLeavingTower = false;
     // The step's alpha over the timeline.
     UCurveFloat* MovementCurve = nullptr;
     UCombatAction* AttackAction = nullptr;
