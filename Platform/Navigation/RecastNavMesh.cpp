@@ -121,8 +121,18 @@ URecastNavMesh::~URecastNavMesh() = default;
 
 bool URecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError)
 {
-    std::unique_lock Lock(Mutex);
-    Mesh.reset();
+    // Built beside the current mesh, which queries keep using until the new one takes its place.
+    std::unique_ptr<FMesh> Built;
+    const bool bBuilt = BuildMesh(Triangles, Built, OutError);
+    {
+        std::unique_lock Lock(Mutex);
+        Mesh.swap(Built);
+    }
+    return bBuilt;
+}
+
+bool URecastNavMesh::BuildMesh(const FNavMeshTriangles& Triangles, std::unique_ptr<FMesh>& OutMesh, FString& OutError) const
+{
     if (!(CellSize > 0.0f) || !(CellHeight > 0.0f) || !(AgentHeight > 0.0f) || !(AgentRadius >= 0.0f) || !(AgentMaxStepHeight >= 0.0f) ||
         !(AgentMaxSlope >= 0.0f && AgentMaxSlope < 90.0f))
     {
@@ -279,7 +289,7 @@ bool URecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError
     }
     Built->Serial = NextMeshSerial.fetch_add(1);
     Built->NumPolys = Polys->npolys;
-    Mesh = std::move(Built);
+    OutMesh = std::move(Built);
     return true;
 }
 
@@ -301,6 +311,12 @@ NavNodeRef URecastNavMesh::FindNearestPoly(const FVector& Point, const FVector& 
                                            bool* bOutOverPoly) const
 {
     std::shared_lock Lock(Mutex);
+    return FindNearestPolyLocked(Point, Extent, Filter ? *Filter : DefaultQueryFilter, OutNearest, bOutOverPoly);
+}
+
+NavNodeRef URecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavQueryFilter& Filter, FVector* OutNearest,
+                                                 bool* bOutOverPoly) const
+{
     const dtNavMeshQuery* Query = Mesh ? Mesh->Query() : nullptr;
     if (!Query)
     {
@@ -309,7 +325,7 @@ NavNodeRef URecastNavMesh::FindNearestPoly(const FVector& Point, const FVector& 
     float Centre[3], HalfExtent[3], Nearest[3];
     ToRecast(Point, Centre);
     ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
-    const dtQueryFilter QueryFilter = MakeFilter(Filter ? *Filter : DefaultQueryFilter);
+    const dtQueryFilter QueryFilter = MakeFilter(Filter);
     dtPolyRef Found = 0;
     bool bOver = false;
     if (dtStatusFailed(Query->findNearestPoly(Centre, HalfExtent, &QueryFilter, &Found, Nearest, &bOver)) || Found == 0)
@@ -379,20 +395,19 @@ bool URecastNavMesh::GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point
 bool URecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavQueryFilter* Filter,
                                     NavNodeRef StartPoly) const
 {
-    const dtQueryFilter QueryFilter = MakeFilter(Filter ? *Filter : DefaultQueryFilter);
-    float From[3], To[3];
-    ToRecast(Start, From);
-    ToRecast(End, To);
+    const FNavQueryFilter& UsedFilter = Filter ? *Filter : DefaultQueryFilter;
+    // One lock for the start's polygon and the ray, so that both are of one mesh.
+    std::shared_lock Lock(Mutex);
+    if (!Mesh)
+    {
+        return false;
+    }
     if (StartPoly == INVALID_NAVNODEREF)
     {
         bool bOver = false;
-        StartPoly = FindNearestPoly(Start, GetDefaultQueryExtent(), Filter, nullptr, &bOver);
+        StartPoly = FindNearestPolyLocked(Start, GetDefaultQueryExtent(), UsedFilter, nullptr, &bOver);
         if (StartPoly == INVALID_NAVNODEREF || !bOver)
         {
-            if (!IsReady())
-            {
-                return false;
-            }
             Out = FNavMeshRaycastResult();
             Out.bHit = true;
             Out.HitTime = 0.0f;
@@ -400,14 +415,17 @@ bool URecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
             return true;
         }
     }
-    std::shared_lock Lock(Mutex);
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Polygon = nullptr;
-    const dtNavMeshQuery* Query = Mesh && Mesh->Find(StartPoly, Tile, Polygon) ? Mesh->Query() : nullptr;
+    const dtNavMeshQuery* Query = Mesh->Find(StartPoly, Tile, Polygon) ? Mesh->Query() : nullptr;
     if (!Query)
     {
         return false;
     }
+    float From[3], To[3];
+    ToRecast(Start, From);
+    ToRecast(End, To);
+    const dtQueryFilter QueryFilter = MakeFilter(UsedFilter);
     dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
     dtRaycastHit Hit{};
     Hit.path = Corridor;

@@ -4,8 +4,8 @@
 //
 // Threads: queries are const and may run on any thread at once; each thread queries through a Detour query
 // object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life.
-// A build is for the game thread; it waits for running queries and they wait for it, so a query sees the old
-// mesh or the new one, never a part of either.
+// A build is for the game thread; queries go on with the old mesh while it runs and see the new one once it is
+// done, never a part of either.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
@@ -120,6 +120,11 @@ public:
 
 private:
     struct FMesh;
+    // The mesh of the triangles into OutMesh (none when they have nothing walkable); false with the problem.
+    bool BuildMesh(const FNavMeshTriangles& Triangles, std::unique_ptr<FMesh>& OutMesh, FString& OutError) const;
+    // FindNearestPoly under a lock the caller holds.
+    NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavQueryFilter& Filter, FVector* OutNearest,
+                                     bool* bOutOverPoly) const;
     mutable std::shared_mutex Mutex;
     std::unique_ptr<FMesh> Mesh;
     FNavQueryFilter DefaultQueryFilter;

@@ -254,16 +254,13 @@ TEST_F(NavMeshTest, WorkersQueryAtOnceWhileTheGameThreadBuildsTheSameMeshAgain)
             {
                 const double Y = -200.0 + Worker * 100.0;
                 FNavMeshRaycastResult Result;
+                // The old mesh or the new one, which are alike: never none, never a part of one.
                 if (!Nav->NavMeshRaycast(FVector(0, Y, 90), FVector(400, Y, 90), Result) || !Result.bHit || std::abs(Result.HitTime - 0.625f) > 1e-5f)
                 {
-                    // Between two builds there is no mesh for an instant: a query then answers none, never a wrong one.
-                    if (Nav->IsReady() && Result.bHit)
-                    {
-                        ++Wrong;
-                    }
+                    ++Wrong;
                 }
                 bool bOver = false;
-                if (Nav->FindNearestPoly(FVector(10, Y, 90), FVector(50, 50, 250), nullptr, nullptr, &bOver) != INVALID_NAVNODEREF && !bOver)
+                if (Nav->FindNearestPoly(FVector(10, Y, 90), FVector(50, 50, 250), nullptr, nullptr, &bOver) == INVALID_NAVNODEREF || !bOver)
                 {
                     ++Wrong;
                 }
