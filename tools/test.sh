@@ -10,17 +10,18 @@
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
 # the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target, and the
-# claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes, and the player camera
-# evaluated from a task, whose control rotation waits in the camera manager for the game thread; any report fails.
+# claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes, the navigation
+# mesh's queries from workers while the game thread builds it again, and the player camera evaluated from a task,
+# whose control rotation waits in the camera manager for the game thread; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
+  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
-  for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests \
+  for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
     "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests; do
     "$tests" --gtest_brief=1

@@ -2,7 +2,6 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UNavigationSystemBase, "Engine")
-QS_IMPLEMENT_CLASS(UNavigationSystemV1, "NavigationSystem")
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Projection of points onto a world's navigation data, and the world's navigation system object. There is no
-// navigation mesh here: a world has navigation only where a test installs a projection, and every other
-// projection fails.
+// Projection of points onto a world's navigation data, and the base of the world's navigation system (the
+// navigation area's UNavigationSystemV1, Navigation/NavigationSystem.h). The projection answers only where a test
+// installs one; every other projection fails.
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Object/Object.h"
@@ -29,17 +29,4 @@ void SetProjection(FProjection Projection);
 class UNavigationSystemBase : public UObject
 {
     QS_CLASS(UNavigationSystemBase, UObject)
-};
-
-// The standard navigation system: it tells listeners when a navigation data build has finished.
-class UNavigationSystemV1 : public UNavigationSystemBase
-{
-    QS_CLASS(UNavigationSystemV1, UNavigationSystemBase)
-public:
-    // (the rebuilt navigation data; null when the build names none).
-    TMulticastDelegate<void(UObject* NavData)> OnNavigationGenerationFinishedDelegate;
-    // A component's navigation-relevant data (its links, its shape) changed: the navigation build reads it again.
-    // Kept here until the build takes it.
-    void UpdateComponentData(UObject* Component) { ChangedComponents.emplace_back(Component); }
-    std::vector<TWeakObjectPtr<UObject>> ChangedComponents;
 };

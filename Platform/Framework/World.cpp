@@ -29,6 +29,12 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnPreWorldInitialization()
     return *Delegate;
 }
 
+TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldInitializedActors()
+{
+    static TMulticastDelegate<void(UWorld*)>* Delegate = new TMulticastDelegate<void(UWorld*)>;
+    return *Delegate;
+}
+
 UWorld::UWorld() = default;
 UWorld::~UWorld() = default;
 
@@ -148,6 +154,7 @@ void UWorld::InitializeActorsForPlay()
         }
     }
     bActorsInitialized = true;
+    FWorldDelegates::OnWorldInitializedActors().Broadcast(this);
 }
 
 void UWorld::BeginPlay()

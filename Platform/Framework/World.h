@@ -32,6 +32,8 @@ namespace FWorldDelegates
 TMulticastDelegate<void(UWorld*)>& OnWorldBeginTearDown();
 // Raised when a world begins its initialisation: its level exists, its subsystems do not yet.
 TMulticastDelegate<void(UWorld*)>& OnPreWorldInitialization();
+// Raised once per world when the map's placed actors have been initialised for play (before any begins play).
+TMulticastDelegate<void(UWorld*)>& OnWorldInitializedActors();
 } // namespace FWorldDelegates
 
 class ULevel : public UObject

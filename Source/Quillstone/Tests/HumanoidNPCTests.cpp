@@ -11,7 +11,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
-#include "Framework/NavigationSystem.h"
+#include "Navigation/NavigationSystem.h"
 #include "Framework/PlayerController.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"

@@ -12,7 +12,7 @@
 #include "Components/CombatComponentBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
-#include "Framework/NavigationSystem.h"
+#include "Navigation/NavigationSystem.h"
 #include "Framework/World.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Object/ClassRegistration.h"

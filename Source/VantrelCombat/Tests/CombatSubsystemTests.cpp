@@ -32,7 +32,10 @@ protected:
         AI()->PathAnswers[Npc.Stub] = bPath;
         Npc.Board->Combat.bHasCombatPathForBram = bPath;
     }
-    void AddMovement(const FCombatTestNpc& Npc) { Npc.Pawn->AddComponentByClass(UOstraCharacterMovement::StaticClass()); }
+    UOstraCharacterMovement* AddMovement(const FCombatTestNpc& Npc)
+    {
+        return Cast<UOstraCharacterMovement>(Npc.Pawn->AddComponentByClass(UOstraCharacterMovement::StaticClass()));
+    }
 };
 
 TEST_F(CombatStateTest, AForcingFactEntersCombatWithoutEnemiesAndZeroLeavesIt)
@@ -52,21 +55,24 @@ TEST_F(CombatStateTest, WhoReachesThePlayerWithoutAPath)
         const char* Name;
         double Distance;
         bool bMovement;
+        bool bLockedToNavMesh;
         bool bPath;
         bool bReaches;
     };
     const FCase Cases[] = {
-        {"near, walking, no path", 250.0, true, false, true},
-        {"far, walking, no path", 350.0, true, false, false},
-        {"near without a walking movement", 250.0, false, false, false},
-        {"far with a path", 2000.0, false, true, true},
+        {"near, walking, no path", 250.0, true, false, false, true},
+        {"far, walking, no path", 350.0, true, false, false, false},
+        {"near without a walking movement", 250.0, false, false, false, false},
+        {"near, walking held on the navigation mesh, no path", 250.0, true, true, false, false},
+        {"near, walking held on the navigation mesh, with a path", 250.0, true, true, true, true},
+        {"far with a path", 2000.0, false, false, true, true},
     };
     for (const FCase& Case : Cases)
     {
         const FCombatTestNpc Npc = SpawnNpc(FVector(Case.Distance, 0, 0));
         if (Case.bMovement)
         {
-            AddMovement(Npc);
+            AddMovement(Npc)->bLockedToNavMesh = Case.bLockedToNavMesh;
         }
         GivePath(Npc, Case.bPath);
         EXPECT_EQ(Combat()->CountAggressiveNPCs(true, false, false), Case.bReaches ? 1 : 0) << Case.Name;

@@ -14,7 +14,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/MinimalViewInfo.h"
-#include "Framework/NavigationSystem.h"
+#include "Navigation/NavigationSystem.h"
 #include "Framework/PlayerController.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"

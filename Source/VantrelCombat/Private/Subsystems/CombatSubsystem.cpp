@@ -21,6 +21,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "OstraCharacterMovement.h"
 #include "OstraGameUserSettings.h"
 #include "OstraLoadingSystem.h"
 #include "PlayerStatSystem.h"
@@ -91,13 +92,6 @@ UNPCCombatComponent* NPCCombatComponentOf(const UOstraAIStub* Stub)
     return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
 }
 
-// Movement locked to the navigation mesh, read by name from the owner's movement (the locomotion's flag).
-bool IsMovementLockedToNavMesh(const APawn* Pawn)
-{
-    const UActorComponent* Movement = Pawn ? Pawn->FindComponentByClass(UClass::FindClass("OstraCharacterMovement")) : nullptr;
-    const FProperty* Locked = Movement ? Movement->GetClass()->FindPropertyByName("bLockedToNavMesh") : nullptr;
-    return Locked && *Locked->ValuePtr<bool>(const_cast<UActorComponent*>(Movement));
-}
 } // namespace
 
 bool IsStubAlive(const UOstraAIStub* Stub)
@@ -643,7 +637,8 @@ int32 UCombatSubsystem::CountAggressiveNPCs(bool bCheckPath, bool bForcePathRech
         }
         // Close enough to hit the player without a path, unless the NPC may not leave the navigation mesh.
         const APawn* Pawn = Stub->GetSpawnedPawn();
-        if (Player && Pawn && Pawn->FindComponentByClass(UClass::FindClass("OstraCharacterMovement")) && !IsMovementLockedToNavMesh(Pawn) &&
+        const UOstraCharacterMovement* Movement = Pawn ? Pawn->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
+        if (Player && Movement && !Movement->bLockedToNavMesh &&
             FVector::DistSquared(Player->GetStubLocation(), Stub->GetStubLocation()) < 90000.0)
         {
             ++Count;

@@ -235,6 +235,7 @@ public:
     // --- settings ---
     // Ground distance reported while not walking when no ground probe is present (cm).
     float GroundTraceDistance = 100000.0f;
+    // Holds the character on the navigation mesh, placing it there when it stands beside it (UpdateNavMeshLock).
     bool bForceLockToNavMesh = false;
     // Allows the worker-thread movement step for this component.
     bool bAsync = true;
@@ -357,6 +358,8 @@ public:
     virtual void OnLookAtModeChanged(EOstraLookAtMode Mode) {}
     // Refreshes GroundInfo (once per frame without a probe).
     virtual void CacheFrameMovementState();
+    // Whether the character may be held on the navigation mesh now (never here; the player's movement while it
+    // walks or falls).
     virtual bool CanLockToNavMesh() const { return false; }
 
     // --- engine operations overridden ---
@@ -400,6 +403,11 @@ public:
     virtual void UpdateRootMotionCurves(float DeltaTime);
     // Compares the facing with the control direction for the animation.
     virtual void UpdateLookAt(float DeltaTime);
+    // While the lock is wanted (bLockToNavMesh or bForceLockToNavMesh) and CanLockToNavMesh allows it, and not yet
+    // held: holds it when the character stands on the polygon nearest to it; a forced lock first places a character
+    // beside the mesh WallSafeDistance inside that polygon. While held, every swept move with a horizontal part stops
+    // WallSafeDistance short of the mesh's edge, and a move that starts off the mesh lets the lock go. Without
+    // navigation data, nothing.
     virtual void UpdateNavMeshLock();
 
     // --- ground probe in the simulation ---
@@ -549,6 +557,7 @@ public:
     mutable bool bDirectionSpringStarted = false;
     bool bHasExternalTargetLocation = false;
     FVector ExternalTargetLocation;
+    // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
     float WallBlockAmount = 0.0f;

@@ -33,7 +33,7 @@ void FLocomotionTest::SetUp()
     SetAsyncSelection("0");
     FEngineTest::SetUp();
     ASSERT_TRUE(bReplacedMovement);
-    AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
+    Floor = AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
 }
 
 void FLocomotionTest::TearDown()

@@ -124,6 +124,9 @@ public:
     bool UsesFixedAsyncTimeStep() const override;
     bool IsAsyncMovementRefreshedOnWorker() const override { return bRefreshOnWorker || UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker(); }
     bool bRefreshOnWorker = false;
+    // As the player's movement while it walks or falls.
+    bool bCanLockToNavMesh = false;
+    bool CanLockToNavMesh() const override { return bCanLockToNavMesh; }
 };
 
 // The game's traversal component as the movement sees it.
@@ -215,6 +218,8 @@ protected:
     UTraversalDouble* AddTraversal();
     void Step(float DeltaTime = Tick) { Movement->TickComponent(DeltaTime, ELevelTick::LEVELTICK_All); }
 
+    // The box floor of the scene (its top at Z 0).
+    UBoxComponent* Floor = nullptr;
     ALocoTestCharacter* Character = nullptr;
     ULocoTestMovement* Movement = nullptr;
     UAnimInstance* Anim = nullptr;

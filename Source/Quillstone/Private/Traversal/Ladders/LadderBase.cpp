@@ -1,6 +1,6 @@
 #include "Traversal/Ladders/LadderBase.h"
 #include "Framework/BoxComponent.h"
-#include "Framework/NavigationSystem.h"
+#include "Navigation/NavigationSystem.h"
 #include "Framework/World.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Object/ClassRegistration.h"

@@ -7,6 +7,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -837,14 +838,73 @@ void UOstraCharacterMovement::RemoveMovementModifier(IOstraCollisionDetectorInte
     }
 }
 
+namespace
+{
+// The world's navigation data, when it can be queried.
+URecastNavMesh* ReadyNavData(const UWorld* World)
+{
+    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World);
+    return System ? System->GetReadyNavData() : nullptr;
+}
+
+// Holds a character that is locked to the navigation mesh on it: a move across the mesh's edge stops
+// WallSafeDistance short of the edge, as against a wall. Lives for one move.
+class FNavMeshDetector final : public IOstraCollisionDetectorInterface
+{
+public:
+    FNavMeshDetector(UOstraCharacterMovement& InMovement, float InWallSafeDistance) : Movement(InMovement), WallSafeDistance(InWallSafeDistance) {}
+
+    bool TestMove(const FVector& Start, const FVector& End, const FQuat&, const FVector& Delta, UOstraCharacterMovement*, FHitResult& OutHit) override
+    {
+        // The edges stand across the ground: a move without a horizontal part never meets one.
+        const double Horizontal = Delta.Size2D();
+        const URecastNavMesh* NavData = Horizontal > FMath::KindaSmallNumber ? ReadyNavData(Movement.GetWorld()) : nullptr;
+        FNavMeshRaycastResult Ray;
+        if (!NavData || !NavData->NavMeshRaycast(Start, End, Ray, &NavData->GetDefaultQueryFilter()) || !Ray.bHit)
+        {
+            return false;
+        }
+        if (Ray.CorridorPolysCount == 0)
+        {
+            // No polygon holds the start: the character is off the mesh.
+            Movement.bLockedToNavMesh = false;
+            return false;
+        }
+        const double Time = std::max(0.0, double(Ray.HitTime) - WallSafeDistance / Horizontal);
+        OutHit = FHitResult();
+        OutHit.Time = Time;
+        OutHit.TraceStart = Start;
+        OutHit.TraceEnd = End;
+        OutHit.Location = OutHit.ImpactPoint = Start + Delta * Time;
+        OutHit.Distance = Delta.Size() * Time;
+        OutHit.Normal = Ray.EdgeNormal;
+        OutHit.ImpactNormal = Ray.EdgeNormal * -1.0;
+        OutHit.bBlockingHit = true;
+        OutHit.bStartPenetrating = false;
+        return true;
+    }
+
+private:
+    UOstraCharacterMovement& Movement;
+    double WallSafeDistance;
+};
+} // namespace
+
 bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, ETeleportType Teleport)
 {
-    if (!bSweep || Delta.IsZero() || !OutHit || MovementModifiers.empty() || !UpdatedComponent)
+    if (!bSweep || Delta.IsZero() || !OutHit || (MovementModifiers.empty() && !bLockedToNavMesh) || !UpdatedComponent)
     {
         return MoveUpdatedComponentUnmodified(Delta, NewRotation, bSweep, OutHit, Teleport);
     }
     const FVector OldLocation = GetUpdatedLocation();
     const FFindFloorResult OldFloor = CurrentFloor;
+    // The lock's detector joins the listed ones for this move only.
+    FNavMeshDetector NavMeshDetector(*this, WallSafeDistance);
+    const bool bNavMeshDetector = bLockedToNavMesh;
+    if (bNavMeshDetector)
+    {
+        MovementModifiers.push_back({TWeakObjectPtr<UObject>(), &NavMeshDetector});
+    }
     double BestTime = 1.0;
     FHitResult BestHit;
     for (size_t Index = 0; Index < MovementModifiers.size();)
@@ -862,6 +922,10 @@ bool UOstraCharacterMovement::MoveUpdatedComponent(const FVector& Delta, const F
             BestHit = Hit;
             BestTime = Hit.Time;
         }
+    }
+    if (bNavMeshDetector)
+    {
+        RemoveMovementModifier(&NavMeshDetector);
     }
     if (BestTime >= 1.0)
     {
@@ -898,6 +962,37 @@ void UOstraCharacterMovement::UpdateNavMeshLock()
         return;
     }
     // Without navigation data the lock does nothing and moves stay unconstrained.
+    const URecastNavMesh* NavData = bLockedToNavMesh || !UpdatedComponent ? nullptr : ReadyNavData(GetWorld());
+    if (!NavData)
+    {
+        return;
+    }
+    const FVector Location = GetUpdatedLocation();
+    const NavNodeRef Poly = NavData->FindNearestPoly(Location, FVector(200.0, 200.0, 400.0), &NavData->GetDefaultQueryFilter());
+    FNavPolyVertices Vertices;
+    if (Poly == INVALID_NAVNODEREF || !NavData->GetPolyVerts(Poly, Vertices))
+    {
+        return;
+    }
+    bLockedToNavMesh = Vertices.ContainsHorizontally(Location);
+    FVector Closest, Centre;
+    if (bLockedToNavMesh || !bForceLockToNavMesh || !NavData->GetClosestPointOnPoly(Poly, Location, Closest))
+    {
+        return;
+    }
+    // Onto the polygon, and WallSafeDistance further towards its centre, at the character's own height.
+    if (NavData->GetPolyCenter(Poly, Centre))
+    {
+        const FVector Inward = FVector(Centre.X - Closest.X, Centre.Y - Closest.Y, 0.0);
+        if (Inward.Size() >= 1e-4)
+        {
+            Closest += Inward.GetSafeNormal() * double(WallSafeDistance);
+        }
+    }
+    MoveUpdatedComponent(FVector(Closest.X - Location.X, Closest.Y - Location.Y, 0.0), UpdatedComponent->GetComponentQuat(), false);
+    FindFloor(GetUpdatedLocation(), CurrentFloor, false);
+    AdjustFloorHeight();
+    bLockedToNavMesh = true;
 }
 
 // --- hand IK ------------------------------------------------------------------------------------------------------
