@@ -140,6 +140,20 @@ void UActorComponent::AddTickPrerequisiteComponent(UActorComponent* Prerequisite
     }
 }
 
+void UActorComponent::AddTickPrerequisiteActor(AActor* PrerequisiteActor)
+{
+    if (!PrerequisiteActor)
+    {
+        return;
+    }
+    const FTickPrerequisite Prerequisite{PrerequisiteActor, &PrerequisiteActor->PrimaryActorTick};
+    std::vector<FTickPrerequisite>& List = PrimaryComponentTick.Prerequisites;
+    if (std::find(List.begin(), List.end(), Prerequisite) == List.end())
+    {
+        List.push_back(Prerequisite);
+    }
+}
+
 void UActorComponent::RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
 {
     std::erase(PrimaryComponentTick.Prerequisites, FTickPrerequisite{PrerequisiteComponent, PrerequisiteComponent ? &PrerequisiteComponent->PrimaryComponentTick : nullptr});

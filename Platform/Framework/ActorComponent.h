@@ -60,6 +60,8 @@ public:
     // This component ticks after the other one within their tick group (once each; none for null or itself).
     void AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
     void RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
+    // This component ticks after the actor within their tick group (once; none for null).
+    void AddTickPrerequisiteActor(AActor* PrerequisiteActor);
 
     FTickFunction PrimaryComponentTick;
     bool bAutoActivate = true;

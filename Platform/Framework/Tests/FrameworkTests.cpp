@@ -610,6 +610,15 @@ public:
     void TickComponent(float, ELevelTick) override { TestEvents().push_back(GetName()); }
 };
 
+// Records its own tick as "Actor".
+class AOrderedTickActor : public AActor
+{
+    QS_CLASS(AOrderedTickActor, AActor)
+public:
+    AOrderedTickActor() { PrimaryActorTick.bCanEverTick = true; }
+    void Tick(float) override { TestEvents().push_back("Actor"); }
+};
+
 // A view target that looks from the origin along +X with a 90 degree lens.
 class AOriginEyeActor : public AActor
 {
@@ -639,6 +648,7 @@ public:
 };
 } // namespace
 QS_IMPLEMENT_CLASS(UOrderedTickComponent, "FrameworkTests")
+QS_IMPLEMENT_CLASS(AOrderedTickActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOriginEyeActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(APlacedEyeActor, "FrameworkTests")
 
@@ -729,6 +739,29 @@ TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStil
     EXPECT_THAT(Ticks(), testing::ElementsAre("A", "B", "C")) << "a cycle ticks once each, in registration order";
     A->RemoveTickPrerequisiteComponent(C);
     EXPECT_TRUE(A->PrimaryComponentTick.Prerequisites.empty());
+}
+
+TEST_F(FrameworkTest, AComponentMadeToTickAfterAnActorWaitsForItsTick)
+{
+    LoadTestMap();
+    // The component registers before the actor that it waits for.
+    AActor* Holder = World()->SpawnActor<AActor>();
+    auto* Component = Cast<UOrderedTickComponent>(Holder->AddComponentByClass(UOrderedTickComponent::StaticClass()));
+    Component->Rename("C");
+    AOrderedTickActor* Actor = World()->SpawnActor<AOrderedTickActor>();
+    auto Ticks = [&] {
+        TestEvents().clear();
+        Loop.Tick();
+        std::vector<FString> Ours = TestEvents();
+        std::erase_if(Ours, [](const FString& Event) { return Event != "C" && Event != "Actor"; });
+        return Ours;
+    };
+    EXPECT_THAT(Ticks(), testing::ElementsAre("C", "Actor"));
+    Component->AddTickPrerequisiteActor(Actor);
+    Component->AddTickPrerequisiteActor(Actor);
+    Component->AddTickPrerequisiteActor(nullptr);
+    EXPECT_EQ(Component->PrimaryComponentTick.Prerequisites.size(), 1u);
+    EXPECT_THAT(Ticks(), testing::ElementsAre("Actor", "C"));
 }
 
 TEST_F(FrameworkTest, AWorldPointProjectsOntoTheViewportThroughTheCameraAndNotFromBehindIt)

@@ -109,6 +109,7 @@ void UOstraTraversalComponent::BeginPlay()
     {
         return;
     }
+    AddTickPrerequisiteActor(OwnerCharacter);
     MovementComponent = Cast<UOstraCharacterMovement>(OwnerCharacter->GetCharacterMovement());
     if (MovementComponent)
     {
