@@ -11,6 +11,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/Skeleton.h"
 #include "Audio/AkComponent.h"
+#include "Camera/OstraCameraSettings.h"
 #include "AudioCharacterBaseComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
@@ -688,6 +689,32 @@ TEST_F(CharacterBaseTest, TheFirstLookAtTargetAimsThePawnAndTransientTargetsExpi
     Character->SetPopulationVisibility(1);
     Loop.TickSeconds(0.1);
     EXPECT_FALSE(Character->HasLookAtTargets());
+}
+
+TEST_F(CharacterBaseTest, TheControlRotationALookFollowsIsTurnedIntoTheMovementsCustomGravity)
+{
+    auto* Character = Spawn();
+    FRotator Look;
+    EXPECT_FALSE(Character->GetLookAtControlRotation(Look)) << "no controller";
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    Controller->Possess(Character);
+    Controller->SetControlRotation(FRotator(-10, 30, 0));
+    ASSERT_TRUE(Character->GetLookAtControlRotation(Look));
+    EXPECT_EQ(Look, FRotator(-10, 30, 0)) << "the default gravity";
+
+    // Walking on a wall whose down is +X: third-person views tilt with the character, which looks down the wall.
+    Controller->SetControlRotation(FRotator(0, 0, 0));
+    ASSERT_NE(Character->GetOstraCharacterMovement(), nullptr);
+    Character->GetOstraCharacterMovement()->SetGravityDirection(FVector(1, 0, 0));
+    ASSERT_TRUE(GetDefault<UOstraCameraSettings>()->bUseActorUpForTPP);
+    ASSERT_TRUE(Character->GetLookAtControlRotation(Look));
+    EXPECT_NEAR(Look.Pitch, -90.0, 1e-6);
+    // Without the tilt the view stays along the wall's plane, standing against its gravity.
+    ChangeDefaults<UOstraCameraSettings>()->bUseActorUpForTPP = false;
+    Controller->SetControlRotation(FRotator(0, 90, 0));
+    ASSERT_TRUE(Character->GetLookAtControlRotation(Look));
+    EXPECT_TRUE(Look.RotateVector(FVector(1, 0, 0)).Equals(FVector(0, 1, 0), 1e-6));
+    EXPECT_TRUE(Look.RotateVector(FVector(0, 0, 1)).Equals(FVector(-1, 0, 0), 1e-6));
 }
 
 TEST_F(CharacterBaseTest, EndingAFocusHighlightGivesEveryComponentTheFirstComponentsSettingsFromBeforeTheFirstHighlight)

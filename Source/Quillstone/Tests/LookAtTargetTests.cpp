@@ -1,4 +1,5 @@
 #include "LookAtTestCharacter.h"
+#include "TraversalTestMatchers.h"
 #include "Characters/LookAt/QuillstoneLookAtConfigs.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "Characters/LookAt/QuillstoneLookAtTracking.h"
@@ -88,6 +89,35 @@ TEST_F(LookAtTargetTest, EachKindAimsByItsOwnRule)
 
     Other->MarkAsGarbage();
     EXPECT_EQ(ActorTarget.GetAimRotation(Observer), FRotator(0, 70, 0)) << "a dying actor is not looked at";
+}
+
+TEST_F(LookAtTargetTest, UnderACustomGravityTheControllerLookKeepsTheViewAndStandsAgainstGravity)
+{
+    // Forward and up axes of each answer; gravity along -Y (up is +Y) unless the case says otherwise.
+    struct FCase
+    {
+        const char* Name;
+        FRotator Control;
+        FVector Gravity;
+        bool bUseActorUp;
+        FVector Forward;
+        FVector Up;
+    };
+    const double H = std::sqrt(0.75);
+    const FCase Cases[] = {
+        {"a view in the plane normal to gravity: no tilt", FRotator(0, 0, 0), {0, -1, 0}, false, {1, 0, 0}, {0, 1, 0}},
+        {"a view 60 degrees towards gravity tilts about the right axis", FRotator(0, -60, 0), {0, -1, 0}, false, {0.5, -H, 0}, {H, 0.5, 0}},
+        {"a view straight along gravity takes a heading at right angles", FRotator(0, -90, 0), {0, -1, 0}, false, {0, -1, 0}, {1, 0, 0}},
+        {"the camera's up: the control rotation turned into the gravity frame", FRotator(0, 0, 0), {1, 0, 0}, true, {0, 0, -1}, {1, 0, 0}},
+        {"the camera's up keeps the axis of the turn", FRotator(0, 90, 0), {1, 0, 0}, true, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FQuat WorldToGravity = FQuat::FindBetweenNormals(Case.Gravity, FVector(0, 0, -1));
+        const FRotator Look = FQuillstoneControllerLookAtTarget::GetGravityLookRotation(Case.Control, Case.Gravity, WorldToGravity, Case.bUseActorUp);
+        EXPECT_THAT(Look.RotateVector(FVector(1, 0, 0)), VectorNear(Case.Forward, 1e-5)) << Case.Name;
+        EXPECT_THAT(Look.RotateVector(FVector(0, 0, 1)), VectorNear(Case.Up, 1e-5)) << Case.Name;
+    }
 }
 
 TEST_F(LookAtTargetTest, PermanentTrackingPassesTheDesiredRotationThroughAndInstantTurningSnaps)

@@ -3,6 +3,7 @@
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimNotify_ActiveAbility.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Appearance/AppearanceComponent.h"
 #include "FocusAbilities/CombatFocusVampireAbility.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "GamepadVibrationDouble.h"
@@ -156,6 +157,21 @@ TEST_F(ActiveAbilityNotifyTest, VibrationPicksTheNameThenTheBehaviourThenThePres
         Fire(*Notify);
         EXPECT_EQ(Vibration()->Played, Case.Expected);
     }
+}
+
+TEST_F(ActiveAbilityNotifyTest, TheAbilityDismembermentCutsAndFallsBackToTheWeakShortPreset)
+{
+    const auto* Defaults = GetDefault<UUAnimNotify_AADismemberment>();
+    EXPECT_TRUE(Defaults->bFallbackToPreset);
+    EXPECT_EQ(Defaults->VibrationPreset, EVibrationPreset::WeakShortConstant);
+    EXPECT_FALSE(GetDefault<UAnimNotify_Dismemberment>()->bFallbackToPreset) << "the plain notify vibrates only when told what";
+
+    auto* Appearance = Cast<UAppearanceComponent>(Fighter.Character->AddComponentByClass(UAppearanceComponent::StaticClass()));
+    ASSERT_NE(Appearance, nullptr);
+    Vibration()->Played.clear();
+    Fire(*NewObject<UUAnimNotify_AADismemberment>(World()));
+    EXPECT_THAT(Appearance->DismemberedLimbs, testing::ElementsAre(EDismemberLimb::Head));
+    EXPECT_THAT(Vibration()->Played, testing::ElementsAre("named preset 6"));
 }
 
 TEST_F(ActiveAbilityNotifyTest, TheDrainStartsAfterItsDelayForTheRestOfTheDrink)

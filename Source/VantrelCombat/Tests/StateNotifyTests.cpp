@@ -4,10 +4,13 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Animation/AnimNotify_CombatRootMotion.h"
 #include "Animation/AnimNotify_CombatStateNotifies.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Core/StringUtils.h"
+#include "DifficultyConfig.h"
 #include "FocusAbilities/CombatFocusAbilityBase.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/CapsuleComponent.h"
@@ -18,6 +21,7 @@
 #include "OstraAITags.h"
 #include "StateNotifyFixture.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
 #include "Weapons/WeaponBase.h"
 
@@ -310,6 +314,59 @@ TEST_F(StateNotifyTest, StowingTheSwordDuringAFocusAbilityAsksForItBackAndOutOfT
 
 namespace
 {
+TEST_F(StateNotifyTest, RepeatingThePreviousAttackNeedsTheSwitchTheDifficultysRiposteWhenAskedAndAnActivePlayer)
+{
+    USkeletalMeshComponent* PlayerMesh = Cast<USkeletalMeshComponent>(Player->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    auto* PlayerCombat = Cast<UTestPlayerCombat>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+    auto* Difficulty = NewObject<UDifficultyConfig>(World());
+    Combat()->DifficultyConfig = Difficulty;
+    Combat()->bIsInCombat = true;
+    const FGameplayTag Previous = TAG_Combat_WeaponInHand;
+    const FGameplayTag Added = TAG_Abilities_WeaponStow_SkipAnim;
+    struct FCase
+    {
+        const char* Name;
+        bool bEnabled;
+        bool bOnlyWithOption;
+        bool bAlwaysRiposte;
+        bool bActive;
+        bool bRepeats;
+    };
+    const FCase Cases[] = {
+        {"enabled, for every difficulty", true, false, false, true, true},
+        {"disabled", false, false, true, true, false},
+        {"only with the option, which the difficulty lacks", true, true, false, true, false},
+        {"only with the option, which the difficulty has", true, true, true, true, true},
+        {"an inactive player component", true, false, true, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Difficulty->ActionDifficulties[Combat()->GetActionDifficultyLevel()].bAlwaysRiposteAfterAttackParry = Case.bAlwaysRiposte;
+        PlayerCombat->SetActive(Case.bActive);
+        PlayerCombat->QueuedAttack = FQueuedAttack();
+        PlayerCombat->PreviousQueuedAttack = FQueuedAttack{1.0, EWeaponSwingDirection::Left, FGameplayTagContainer(Previous)};
+        auto* Repeat = NewObject<UAnimNotify_RepeatPreviousAttackWithTags>(World());
+        Repeat->bEnabled = Case.bEnabled;
+        Repeat->NotifyData.bUseOnlyWithAttackParryDifficultyOption = Case.bOnlyWithOption;
+        Repeat->NotifyData.AdditionalTagsForAttack = FGameplayTagContainer(Added);
+        Repeat->Notify(PlayerMesh, nullptr, FAnimNotifyEventReference());
+        if (Case.bRepeats)
+        {
+            EXPECT_EQ(PlayerCombat->QueuedAttack.Direction, EWeaponSwingDirection::Left);
+            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.HasTagExact(Previous));
+            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.HasTagExact(Added));
+        }
+        else
+        {
+            EXPECT_TRUE(PlayerCombat->QueuedAttack.GameplayTags.IsEmpty());
+            EXPECT_EQ(PlayerCombat->PreviousQueuedAttack.Direction, EWeaponSwingDirection::Left) << "kept for a later repeat";
+        }
+    }
+    Combat()->bIsInCombat = false;
+    Combat()->DifficultyConfig = nullptr;
+}
+
 TEST_F(StateNotifyTest, ShowingACharacterMadeInvisibleElsewhereLeavesTheEffectsInvincibilityAlone)
 {
     FNotifyFighter F = Fighter();

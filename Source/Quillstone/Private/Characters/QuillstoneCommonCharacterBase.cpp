@@ -4,6 +4,8 @@
 #include "Core/StringUtils.h"
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Camera/OstraCameraSettings.h"
+#include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/OVAudioComponent.h"
@@ -384,8 +386,12 @@ bool AQuillstoneCommonCharacterBase::GetLookAtControlRotation(FRotator& OutRotat
     {
         return false;
     }
-    // The movement has no gravity frame of its own yet, so the control rotation stands as it is.
     OutRotation = Owner->GetControlRotation();
+    if (const UQuillstoneCharacterMovement* Movement = GetOstraCharacterMovement(); Movement && Movement->HasCustomGravity())
+    {
+        OutRotation = FQuillstoneControllerLookAtTarget::GetGravityLookRotation(OutRotation, Movement->GetGravityDirection(), Movement->GetWorldToGravityTransform(),
+                                                                               GetDefault<UOstraCameraSettings>()->bUseActorUpForTPP);
+    }
     return true;
 }
 

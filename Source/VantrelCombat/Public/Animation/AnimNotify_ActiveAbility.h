@@ -89,10 +89,12 @@ private:
 };
 
 // The dismemberment notify, silent while a combat focus ability has left the ability flow (its early blend-out).
+// Without a named vibration or behaviour it falls back to its preset.
 class UUAnimNotify_AADismemberment : public UAnimNotify_Dismemberment
 {
     QS_CLASS(UUAnimNotify_AADismemberment, UAnimNotify_Dismemberment)
 public:
+    UUAnimNotify_AADismemberment() { bFallbackToPreset = true; }
     void Notify(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;
 };
 

@@ -175,6 +175,6 @@ void UAnimNotify_Dismemberment::Notify(USkeletalMeshComponent* MeshComp, UAnimSe
     }
     else if (bFallbackToPreset)
     {
-        Vibration->PlayPresetVibration(VibrationPreset, bLoop, 0);
+        Vibration->PlayPresetVibration(VibrationPreset, bLoop, 0.0f);
     }
 }

@@ -38,7 +38,7 @@ public:
     UFeedbackBehavior* Effect = nullptr;
     // Play VibrationPreset when neither of the two above is set.
     bool bFallbackToPreset = false;
-    EGamepadVibrationPreset VibrationPreset = EGamepadVibrationPreset::None;
+    EVibrationPreset VibrationPreset = EVibrationPreset::WeakShortConstant;
     bool bLoop = false;
 
     void Notify(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference) override;

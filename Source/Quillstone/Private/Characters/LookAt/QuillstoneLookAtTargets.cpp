@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -196,6 +197,32 @@ FRotator FQuillstoneControllerLookAtTarget::GetAimRotation(const IQuillstoneLook
 {
     FRotator Control;
     return Character.GetLookAtControlRotation(Control) ? Control : FQuillstoneLookAtTarget::GetAimRotation(Character);
+}
+
+FRotator FQuillstoneControllerLookAtTarget::GetGravityLookRotation(const FRotator& ControlRotation, const FVector& GravityDirection, const FQuat& WorldToGravity,
+                                                                   bool bUseActorUp)
+{
+    if (bUseActorUp)
+    {
+        return (WorldToGravity * ControlRotation.Quaternion()).Rotator();
+    }
+    const FVector View = ControlRotation.Vector();
+    const double Along = View.Dot(GravityDirection);
+    FVector Heading = View - GravityDirection * Along;
+    const double HeadingSq = Heading.SizeSquared();
+    if (HeadingSq < 1e-8)
+    {
+        Heading = FVector::ZeroVector();
+    }
+    else if (HeadingSq != 1.0)
+    {
+        Heading = Heading * (1.0 / std::sqrt(HeadingSq));
+    }
+    // Looking straight along gravity leaves no heading; the rotation then takes a heading at right angles to it.
+    const FQuat Upright = FQuat::FromXZ(Heading, GravityDirection * -1.0);
+    const double Tilt = double(float(std::asin(std::clamp(Along, -1.0, 1.0))));
+    const FVector Right = Upright.RotateVector(FVector(0.0, 1.0, 0.0));
+    return (FQuat::FromAxisAngle(Right, Tilt) * Upright).Rotator();
 }
 
 FRotator FQuillstonePlayerCombatLookAtTarget::GetAimRotation(const IQuillstoneLookAtCharacterInterface& Character) const

@@ -112,6 +112,13 @@ struct FQuillstoneControllerLookAtTarget : FQuillstoneLookAtTarget
 {
     QS_DERIVED_STRUCT(FQuillstoneControllerLookAtTarget, FQuillstoneLookAtTarget)
     FRotator GetAimRotation(const IQuillstoneLookAtCharacterInterface& Character) const override;
+
+    // The look rotation of a character under a custom gravity (GravityDirection a unit vector, WorldToGravity the
+    // movement's turn of the world into its gravity frame). With bUseActorUp (the third-person camera's tilt with the
+    // character's up) the control rotation turned by WorldToGravity; otherwise the view direction kept, with the up
+    // axis against gravity: the heading in the plane normal to gravity, tilted about its right axis by the view's angle
+    // out of that plane.
+    static FRotator GetGravityLookRotation(const FRotator& ControlRotation, const FVector& GravityDirection, const FQuat& WorldToGravity, bool bUseActorUp);
 };
 
 // The player in combat looks at its combat target, otherwise along the control rotation.

@@ -1,0 +1,75 @@
+#pragma once
+// The world's props shown by montages: one static mesh component per prop notify and character, attached at the
+// notify's socket, hidden until shown. A prop's mesh loads asynchronously, once per mesh however many props use it
+// (reference-counted); a show before the load completes is remembered and carried out when it does, a hide before
+// then cancels it.
+//
+//   SpawnProp ──> entry (hidden) ──ShowProp/HideProp (any number of times)──> RemoveProp
+//
+// Every operation takes the character's skeletal mesh component and the prop notify; a pair without an entry is
+// ignored. Game thread only; the loads complete on the game thread on a later frame.
+#include "Core/CoreTypes.h"
+#include "Framework/Subsystems.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class FStreamableHandle;
+class UPropAnimNotify;
+class USkeletalMeshComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
+
+class UPropSubsystem : public UWorldSubsystem
+{
+    QS_CLASS(UPropSubsystem, UWorldSubsystem)
+public:
+    struct FPropEntry
+    {
+        TWeakObjectPtr<UPropAnimNotify> Notify;
+        TWeakObjectPtr<UStaticMeshComponent> Component;
+        uint64 MeshKey = 0;
+        // Shown by the notify (possibly still waiting for its mesh).
+        bool bVisible = false;
+    };
+    struct FMeshLoad
+    {
+        TWeakObjectPtr<UStaticMesh> LoadedMesh;
+        FSoftObjectPath MeshPath;
+        std::shared_ptr<FStreamableHandle> Handle;
+        // A prop was shown before the mesh arrived.
+        bool bVisiblePending = false;
+        // Props that use the mesh; the record goes at 0.
+        int32 ReferenceCount = 0;
+    };
+
+    void Deinitialize() override;
+
+    // Creates the prop's component on the mesh's owner, hidden and attached at the notify's socket, and loads its
+    // mesh (unless another prop has it already). Refused, with a log line, for a null mesh or owner and for an
+    // invalid notify.
+    void SpawnProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify);
+    // Shows the prop: its mesh is the notify's override for the character, else the loaded mesh; before the load
+    // completes, it is shown when it does.
+    void ShowProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify);
+    void HideProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify);
+    // Destroys the prop's component and releases its mesh (a load still running is cancelled with the last prop).
+    void RemoveProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify);
+
+    // Inspection: the props of a mesh (null when it has none), a mesh's load record (null when no prop uses it).
+    const std::vector<FPropEntry>* FindProps(const USkeletalMeshComponent* MeshComp) const;
+    const FMeshLoad* FindMeshLoad(uint64 MeshKey) const;
+    // The key of a mesh path: the hashes of its package and asset names.
+    static uint64 MakeMeshKey(const FSoftObjectPath& MeshPath);
+
+private:
+    FPropEntry* FindEntry(const USkeletalMeshComponent* MeshComp, const UPropAnimNotify* Notify);
+    void OnPropMeshLoaded(uint64 MeshKey);
+
+    std::unordered_map<TWeakObjectPtr<USkeletalMeshComponent>, std::vector<FPropEntry>> PropsByMesh;
+    std::map<uint64, FMeshLoad> MeshLoads;
+};

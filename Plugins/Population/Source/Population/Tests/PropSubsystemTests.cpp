@@ -1,0 +1,262 @@
+// Props shown by montages: the prop service's components and reference-counted mesh loads, and the prop notify
+// state that shows and hides them on a playing montage.
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Content/AssetRegistry.h"
+#include "Content/StreamableManager.h"
+#include "Core/Paths.h"
+#include "EngineTestFixture.h"
+#include "Framework/Character.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Core/Log.h"
+#include "Object/ClassRegistration.h"
+#include "PropAnimNotify.h"
+#include "PropSubsystem.h"
+
+#include <gmock/gmock.h>
+
+// A prop that shows the character's own mesh where it has one.
+class UOverridePropNotify : public UPropAnimNotify
+{
+    QS_CLASS(UOverridePropNotify, UPropAnimNotify)
+public:
+    UStaticMesh* GetOverrideMesh(USkeletalMeshComponent* MeshComp) const override { return MeshComp == For ? Override : nullptr; }
+    USkeletalMeshComponent* For = nullptr;
+    UStaticMesh* Override = nullptr;
+};
+QS_IMPLEMENT_CLASS(UOverridePropNotify, "PopulationTests")
+
+namespace
+{
+class PropTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Plugins/Population/Source/Population/Tests/Content");
+        FEngineTest::SetUp();
+        Npc = World()->SpawnActor<ACharacter>();
+        Mesh = Npc->GetMesh();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+
+    UPropSubsystem* Props() const { return World()->GetSubsystem<UPropSubsystem>(); }
+    template <typename T = UPropAnimNotify>
+    T* Prop(const char* MeshPath, const char* Socket = "hand_r")
+    {
+        auto* Notify = NewObject<T>(World());
+        Notify->Mesh = FSoftObjectPath(MeshPath);
+        Notify->Socket = FName(Socket);
+        return Notify;
+    }
+    const UPropSubsystem::FPropEntry& EntryOf(const UPropAnimNotify* Notify) const
+    {
+        static const UPropSubsystem::FPropEntry None;
+        const std::vector<UPropSubsystem::FPropEntry>* Entries = Props()->FindProps(Mesh);
+        if (!Entries)
+        {
+            return None;
+        }
+        for (const UPropSubsystem::FPropEntry& Entry : *Entries)
+        {
+            if (Entry.Notify == Notify)
+            {
+                return Entry;
+            }
+        }
+        return None;
+    }
+    UStaticMeshComponent* ComponentOf(const UPropAnimNotify* Notify) const { return EntryOf(Notify).Component.Get(); }
+    const UPropSubsystem::FMeshLoad* LoadOf(const char* MeshPath) const { return Props()->FindMeshLoad(UPropSubsystem::MakeMeshKey(FSoftObjectPath(MeshPath))); }
+    static UStaticMesh* Loaded(const char* MeshPath) { return Cast<UStaticMesh>(FSoftObjectPath(MeshPath).ResolveObject()); }
+
+    ACharacter* Npc = nullptr;
+    USkeletalMeshComponent* Mesh = nullptr;
+};
+
+TEST_F(PropTest, ASpawnedPropWaitsHiddenAtItsSocketAndAShowBeforeTheLoadTakesEffectWhenItCompletes)
+{
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    Mug->AdditionalTransform = FTransform(FRotator(0, 90, 0), FVector(5, 0, 2));
+    Props()->SpawnProp(Mesh, Mug);
+    UStaticMeshComponent* Component = ComponentOf(Mug);
+    ASSERT_NE(Component, nullptr);
+    EXPECT_EQ(Component->GetOwner(), Npc);
+    EXPECT_TRUE(Component->IsRegistered());
+    EXPECT_FALSE(Component->IsVisible());
+    EXPECT_EQ(Component->GetAttachParent(), Mesh);
+    EXPECT_EQ(Component->GetAttachSocketName(), FName("hand_r"));
+    EXPECT_TRUE(Component->GetRelativeTransform().Equals(Mug->AdditionalTransform));
+    EXPECT_EQ(Component->GetName().rfind("hand_r_", 0), 0u) << Component->GetName();
+    EXPECT_EQ(Component->GetStaticMesh(), nullptr);
+
+    Props()->ShowProp(Mesh, Mug);
+    EXPECT_FALSE(Component->IsVisible()) << "no mesh yet";
+    EXPECT_TRUE(LoadOf("/Game/Props/SM_Mug")->bVisiblePending);
+    Loop.Tick();
+    ASSERT_NE(Loaded("/Game/Props/SM_Mug"), nullptr);
+    EXPECT_EQ(Component->GetStaticMesh(), Loaded("/Game/Props/SM_Mug"));
+    EXPECT_TRUE(Component->IsVisible());
+    EXPECT_FALSE(LoadOf("/Game/Props/SM_Mug")->bVisiblePending);
+
+    // Loaded: shows and hides take effect at once, any number of times.
+    Props()->HideProp(Mesh, Mug);
+    EXPECT_FALSE(Component->IsVisible());
+    Props()->ShowProp(Mesh, Mug);
+    EXPECT_TRUE(Component->IsVisible());
+
+    // A second prop's component gets the next number.
+    UPropAnimNotify* Broom = Prop("/Game/Props/SM_Broom", "hand_r");
+    Props()->SpawnProp(Mesh, Broom);
+    EXPECT_NE(ComponentOf(Broom)->GetName(), Component->GetName());
+}
+
+TEST_F(PropTest, AHideBeforeTheLoadCompletesCancelsThePendingShow)
+{
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    Props()->SpawnProp(Mesh, Mug);
+    Props()->ShowProp(Mesh, Mug);
+    Props()->HideProp(Mesh, Mug);
+    EXPECT_FALSE(LoadOf("/Game/Props/SM_Mug")->bVisiblePending);
+    Loop.Tick();
+    EXPECT_FALSE(ComponentOf(Mug)->IsVisible());
+    EXPECT_EQ(ComponentOf(Mug)->GetStaticMesh(), nullptr) << "never shown, so never given its mesh";
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->LoadedMesh.Get(), Loaded("/Game/Props/SM_Mug")) << "the load itself completed";
+}
+
+TEST_F(PropTest, PropsOfOneMeshShareOneLoadAndRemovingOneKeepsTheOtherShown)
+{
+    UPropAnimNotify* Left = Prop("/Game/Props/SM_Mug", "hand_l");
+    UPropAnimNotify* Right = Prop("/Game/Props/SM_Mug", "hand_r");
+    Props()->SpawnProp(Mesh, Left);
+    Props()->SpawnProp(Mesh, Right);
+    const UPropSubsystem::FMeshLoad* Load = LoadOf("/Game/Props/SM_Mug");
+    ASSERT_NE(Load, nullptr);
+    EXPECT_EQ(Load->ReferenceCount, 2);
+    const FStreamableHandle* Handle = Load->Handle.get();
+    Loop.Tick();
+    Props()->ShowProp(Mesh, Left);
+    Props()->ShowProp(Mesh, Right);
+
+    UStaticMeshComponent* LeftComponent = ComponentOf(Left);
+    Props()->RemoveProp(Mesh, Left);
+    Load = LoadOf("/Game/Props/SM_Mug");
+    ASSERT_NE(Load, nullptr);
+    EXPECT_EQ(Load->ReferenceCount, 1);
+    EXPECT_EQ(Load->Handle.get(), Handle) << "one load for both";
+    EXPECT_TRUE(Load->LoadedMesh.IsValid());
+    EXPECT_TRUE(ComponentOf(Right)->IsVisible());
+    EXPECT_FALSE(IsValid(LeftComponent));
+    EXPECT_THAT(Npc->GetComponents<UStaticMeshComponent>(), testing::ElementsAre(ComponentOf(Right)));
+
+    // Calls without an entry change nothing.
+    Props()->RemoveProp(Mesh, Left);
+    Props()->ShowProp(Mesh, Left);
+    Props()->HideProp(nullptr, Right);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->ReferenceCount, 1);
+    EXPECT_TRUE(ComponentOf(Right)->IsVisible());
+
+    Props()->RemoveProp(Mesh, Right);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug"), nullptr);
+    EXPECT_EQ(Props()->FindProps(Mesh), nullptr);
+    EXPECT_TRUE(Npc->GetComponents<UStaticMeshComponent>().empty());
+}
+
+TEST_F(PropTest, RemovingTheLastPropWhileItsMeshLoadsCancelsTheLoadAndANewSpawnLoadsAfresh)
+{
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    Props()->SpawnProp(Mesh, Mug);
+    const std::shared_ptr<FStreamableHandle> First = LoadOf("/Game/Props/SM_Mug")->Handle;
+    Props()->ShowProp(Mesh, Mug);
+    Props()->RemoveProp(Mesh, Mug);
+    EXPECT_TRUE(First->WasCanceled());
+
+    Props()->SpawnProp(Mesh, Mug);
+    Props()->ShowProp(Mesh, Mug);
+    EXPECT_NE(LoadOf("/Game/Props/SM_Mug")->Handle, First);
+    Loop.Tick();
+    EXPECT_TRUE(ComponentOf(Mug)->IsVisible());
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->ReferenceCount, 1);
+}
+
+TEST_F(PropTest, AnOverrideMeshReplacesThePropOnItsCharacterOnly)
+{
+    auto* Sword = NewObject<UStaticMesh>(World());
+    auto* Notify = Prop<UOverridePropNotify>("/Game/Props/SM_Mug");
+    Notify->For = Mesh;
+    Notify->Override = Sword;
+    ACharacter* Other = World()->SpawnActor<ACharacter>();
+    Props()->SpawnProp(Mesh, Notify);
+    Props()->SpawnProp(Other->GetMesh(), Notify);
+    Loop.Tick();
+    Props()->ShowProp(Mesh, Notify);
+    Props()->ShowProp(Other->GetMesh(), Notify);
+    EXPECT_EQ(ComponentOf(Notify)->GetStaticMesh(), Sword);
+    ASSERT_NE(Props()->FindProps(Other->GetMesh()), nullptr);
+    EXPECT_EQ(Props()->FindProps(Other->GetMesh())->front().Component->GetStaticMesh(), Loaded("/Game/Props/SM_Mug"));
+}
+
+TEST_F(PropTest, TheNotifyStateShowsItsPropForItsStretchOfThePlayingMontage)
+{
+    auto* Anim = NewObject<UAnimInstance>(Mesh);
+    Mesh->SetAnimInstance(Anim);
+    auto* Sequence = NewObject<UAnimSequence>(World());
+    Sequence->SequenceLength = 1.0f;
+    auto* Montage = NewObject<UAnimMontage>(World());
+    Montage->SequenceLength = 1.0f;
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    FAnimNotifyEvent Event;
+    Event.TriggerTime = 0.25f;
+    Event.Duration = 0.5f;
+    Event.NotifyStateClass = Mug;
+    Montage->Notifies.push_back(Event);
+
+    Props()->SpawnProp(Mesh, Mug);
+    Loop.Tick();
+    ASSERT_GT(Anim->Montage_Play(Montage), 0.0f);
+    Loop.FixedDeltaSeconds = 0.1f;
+    Loop.TickFrames(2);
+    EXPECT_FALSE(ComponentOf(Mug)->IsVisible()) << "before the state";
+    Loop.TickFrames(2);
+    EXPECT_TRUE(ComponentOf(Mug)->IsVisible()) << "within it";
+    Loop.TickFrames(5);
+    EXPECT_FALSE(ComponentOf(Mug)->IsVisible()) << "after it";
+}
+
+TEST_F(PropTest, InvalidNotifiesAreIgnoredByTheStateAndRefusedByTheService)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* MeshPath;
+        const char* Socket;
+    };
+    const FCase Cases[] = {
+        {"no socket", "/Game/Props/SM_Mug", ""},
+        {"no mesh", "", "hand_r"},
+        {"a sub-object", "/Game/Props/SM_Mug.SM_Mug:Inner", "hand_r"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UPropAnimNotify* Notify = Prop(Case.MeshPath, Case.Socket);
+        EXPECT_FALSE(Notify->IsValidProp()) << Case.Name;
+        FLogCapture Capture;
+        Props()->SpawnProp(Mesh, Notify);
+        EXPECT_TRUE(Capture.Contains("UPropSubsystem::SpawnProp: refused")) << Case.Name;
+        Notify->NotifyBegin(Mesh, nullptr, 1.0f, FAnimNotifyEventReference());
+        EXPECT_EQ(Props()->FindProps(Mesh), nullptr) << Case.Name;
+    }
+    EXPECT_TRUE(Prop("/Game/Props/SM_Mug")->IsValidProp());
+    FLogCapture Capture;
+    Props()->SpawnProp(nullptr, Prop("/Game/Props/SM_Mug"));
+    EXPECT_TRUE(Capture.Contains("UPropSubsystem::SpawnProp: refused"));
+}
+} // namespace
