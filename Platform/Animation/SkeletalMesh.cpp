@@ -1,5 +1,6 @@
 #include "Animation/SkeletalMesh.h"
 #include "Animation/AnimContentValidation.h"
+#include "Animation/PhysicsAsset.h"
 #include "Animation/Skeleton.h"
 #include "Core/StringUtils.h"
 #include "Framework/AssetUserData.h"
@@ -18,6 +19,7 @@ QS_IMPLEMENT_CLASS(USkeletalMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, Skeleton);
     QS_PROPERTY(C, Sockets);
     QS_PROPERTY(C, PhysicsBodyBones);
+    QS_PROPERTY(C, PhysicsAsset);
     QS_PROPERTY(C, AssetUserData);
     QS_PROPERTY(C, LODCount);
     QS_PROPERTY(C, PostProcessAnimBlueprint);
@@ -35,7 +37,11 @@ const FMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const
     return It != Sockets.end() ? &*It : nullptr;
 }
 
-bool USkeletalMesh::HasPhysicsBody(FName BoneName) const { return std::find(PhysicsBodyBones.begin(), PhysicsBodyBones.end(), BoneName) != PhysicsBodyBones.end(); }
+bool USkeletalMesh::HasPhysicsBody(FName BoneName) const
+{
+    return std::find(PhysicsBodyBones.begin(), PhysicsBodyBones.end(), BoneName) != PhysicsBodyBones.end() ||
+           (PhysicsAsset && PhysicsAsset->FindBody(BoneName));
+}
 
 FString USkeletalMesh::Validate() const
 {
@@ -60,6 +66,16 @@ FString USkeletalMesh::Validate() const
         if (Skeleton->GetBoneIndex(PhysicsBodyBones[Index]) == INDEX_NONE)
         {
             return QS::Printf("PhysicsBodyBones[%d]: %s is not a bone of the skeleton", int32(Index), PhysicsBodyBones[Index].ToString().c_str());
+        }
+    }
+    if (PhysicsAsset)
+    {
+        for (const FSkeletalBodySetup& Body : PhysicsAsset->SkeletalBodySetups)
+        {
+            if (Skeleton->GetBoneIndex(Body.BoneName) == INDEX_NONE)
+            {
+                return QS::Printf("PhysicsAsset: the body of %s is on no bone of the skeleton", Body.BoneName.ToString().c_str());
+            }
         }
     }
     return FString();

@@ -2,7 +2,8 @@
 // A skinned mesh asset: its skeleton, its sockets and which bones carry a physics body. Nothing is drawn.
 //
 //   {"Class": "SkeletalMesh", "Skeleton": "/Game/Anim/SK_Test", "Sockets": [{"SocketName": "hand_socket",
-//    "BoneName": "hand", "RelativeLocation": [10, 0, 0]}], "PhysicsBodyBones": ["pelvis"]}
+//    "BoneName": "hand", "RelativeLocation": [10, 0, 0]}], "PhysicsBodyBones": ["pelvis"],
+//    "PhysicsAsset": "/Game/Anim/PA_Test"}
 //
 // A socket or physics body on a bone the skeleton lacks, or a mesh without a skeleton, is refused on load.
 #include "Core/Math.h"
@@ -10,6 +11,7 @@
 
 class USkeleton;
 class UAssetUserData;
+class UPhysicsAsset;
 
 struct FMeshSocket
 {
@@ -32,6 +34,8 @@ public:
     std::vector<FMeshSocket> Sockets;
     // Bones with a physics body (ragdoll and closest-bone queries that need a body).
     std::vector<FName> PhysicsBodyBones;
+    // The bodies' shapes, where the mesh has them; its bones carry a physics body as well.
+    UPhysicsAsset* PhysicsAsset = nullptr;
     std::vector<UAssetUserData*> AssetUserData;
     // Levels of detail the mesh has (at least 1).
     int32 LODCount = 1;
@@ -45,6 +49,7 @@ public:
     int32 GetLODNum() const { return LODCount < 1 ? 1 : LODCount; }
 
     USkeleton* GetSkeleton() const { return Skeleton; }
+    UPhysicsAsset* GetPhysicsAsset() const { return PhysicsAsset; }
     const FMeshSocket* FindSocket(FName SocketName) const;
     bool HasPhysicsBody(FName BoneName) const;
 

@@ -1,5 +1,6 @@
 #include "Framework/PlayerController.h"
 #include "Framework/BackBuffer.h"
+#include "Framework/ChildActorComponent.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/HUD.h"
@@ -436,7 +437,7 @@ void APlayerController::GatherHiddenPrimitives(const FVector& ViewLocation, std:
     {
         if (const AActor* Actor = Listed.Get())
         {
-            for (UActorComponent* Component : Actor->GetComponents())
+            for (UActorComponent* Component : GetComponentsIncludingChildActors(Actor))
             {
                 if (const auto* Primitive = Cast<UPrimitiveComponent>(Component); Primitive && Primitive->IsVisible())
                 {

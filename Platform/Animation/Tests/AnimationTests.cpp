@@ -4,6 +4,7 @@
 #include "Animation/AnimSequence.h"
 #include "Animation/AnimationBudgetAllocator.h"
 #include "Animation/MotionWarpingComponent.h"
+#include "Animation/PhysicsAsset.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
@@ -17,6 +18,7 @@
 #include "Core/StringUtils.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/NiagaraComponent.h"
 #include "Object/ClassRegistration.h"
 
@@ -265,6 +267,10 @@ TEST_F(AnimationTest, BundledAnimationContentLoadsAndBrokenDocumentsAreRefusedNa
         {"/Game/Broken/AM_SegmentOutside", "SlotAnimTracks[0].AnimSegments[0].StartPos"},
         {"/Game/Broken/A_NotifyBeyond", "Notifies[0].TriggerTime"},
         {"/Game/Broken/A_NonFinite", "1e999"},
+        {"/Game/Broken/PA_TwoBodiesOnABone", "SkeletalBodySetups[1].BoneName: pelvis has a body already"},
+        {"/Game/Broken/PA_PlaneBody", "SkeletalBodySetups[0].AggGeom: a body takes spheres, boxes and capsules only"},
+        {"/Game/Broken/PA_ZeroRadius", "SkeletalBodySetups[0].AggGeom.SphylElems[0].Radius"},
+        {"/Game/Broken/SKM_BodyOffTheSkeleton", "PhysicsAsset: the body of tail is on no bone of the skeleton"},
     };
     for (const FCase& Case : Cases)
     {
@@ -619,6 +625,55 @@ TEST_F(AnimationTest, BonesAndSocketsAnswerInEverySpaceAndUnknownNamesAnswerTheC
     Frames(1, 0.25f);
     EXPECT_TRUE(Follower->GetComponentSpaceTransforms()[2].Equals(Mesh->GetComponentSpaceTransforms()[2], 1e-6));
     EXPECT_NEAR(Follower->GetComponentSpaceTransforms()[2].GetLocation().X, 17.5, 1e-4);
+}
+
+TEST_F(AnimationTest, APhysicsAssetsBodiesAreDrawnAtTheirBonesAndCountAsPhysicsBodies)
+{
+    auto* Physics = NewObject<UPhysicsAsset>(Actor);
+    FSkeletalBodySetup Pelvis{FName("pelvis")};
+    Pelvis.AggGeom.SphereElems.push_back({FVector(0, 0, 5), 10.0});
+    FSkeletalBodySetup Hand{FName("hand")};
+    Hand.AggGeom.BoxElems.push_back({FVector(10, 0, 0), FRotator(), 4.0, 6.0, 8.0});
+    FSkeletalBodySetup Root{FName("root")};
+    Root.AggGeom.SphylElems.push_back({FVector(), FRotator(90, 0, 0), 5.0, 10.0});
+    Physics->SkeletalBodySetups = {Pelvis, Hand, Root};
+    auto* Asset = NewObject<USkeletalMesh>(Actor);
+    Asset->Skeleton = Mesh->GetSkeletalMeshAsset()->GetSkeleton();
+    Asset->PhysicsAsset = Physics;
+    ASSERT_EQ(Asset->Validate(), "");
+    Mesh->SetSkinnedAsset(Asset);
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    Mesh->SetRelativeRotation(FRotator(0, 90, 0));
+    EXPECT_EQ(Mesh->FindClosestBone(FVector(1000, 10, 139), nullptr, true), FName("hand"));
+
+    DrawDebugPhysicsBodies(Mesh, FColor{255, 0, 0, 255});
+    const std::vector<FDebugSphere> Spheres = GetDebugSpheres(World());
+    ASSERT_EQ(Spheres.size(), 1u);
+    EXPECT_TRUE(Spheres[0].Center.Equals(FVector(1000, 0, 95), 1e-6)) << Spheres[0].Center;
+    EXPECT_FLOAT_EQ(Spheres[0].Radius, 10.0f);
+    const std::vector<FDebugBox> Boxes = GetDebugBoxes(World());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes[0].Center.Equals(FVector(1000, 20, 140), 1e-6)) << Boxes[0].Center;
+    EXPECT_TRUE(Boxes[0].Extent.Equals(FVector(2, 3, 4), 1e-6)) << Boxes[0].Extent;
+    EXPECT_TRUE(Boxes[0].Rotation.Rotator().Equals(FRotator(0, 90, 0), 1e-6));
+    const std::vector<FDebugCapsule> Capsules = GetDebugCapsules(World());
+    ASSERT_EQ(Capsules.size(), 1u);
+    EXPECT_TRUE(Capsules[0].Center.Equals(FVector(1000, 0, 0), 1e-6)) << Capsules[0].Center;
+    EXPECT_FLOAT_EQ(Capsules[0].HalfHeight, 10.0f);
+    EXPECT_FLOAT_EQ(Capsules[0].Radius, 5.0f);
+    // The capsule's own turn comes before the mesh's: its axis, tipped to -X, then turns to -Y.
+    EXPECT_TRUE(Capsules[0].Rotation.RotateVector(FVector(0, 0, 1)).Equals(FVector(0, -1, 0), 1e-6)) << Capsules[0].Rotation.RotateVector(FVector(0, 0, 1));
+
+    // A grown character grows its bodies; a mesh without a physics asset draws none.
+    Actor->SetActorScale3D(FVector(2.0));
+    Loop.Tick();
+    DrawDebugPhysicsBodies(Mesh, FColor{255, 0, 0, 255});
+    ASSERT_EQ(GetDebugSpheres(World()).size(), 1u);
+    EXPECT_FLOAT_EQ(GetDebugSpheres(World())[0].Radius, 20.0f);
+    Loop.Tick();
+    Asset->PhysicsAsset = nullptr;
+    DrawDebugPhysicsBodies(Mesh, FColor{255, 0, 0, 255});
+    EXPECT_TRUE(GetDebugSpheres(World()).empty());
 }
 
 TEST_F(AnimationTest, EachVisibilityOptionTicksWhatItsNameSays)

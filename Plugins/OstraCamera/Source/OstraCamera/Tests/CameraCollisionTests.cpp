@@ -1,10 +1,15 @@
 // The third-person camera against the world: penetration avoidance with real sphere sweeps on the camera channel,
 // the pawn-collision step and the NPC occlusion.
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/PhysicsAsset.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
 #include "Camera/OstraCameraSettings.h"
 #include "CameraTestScene.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/Volume.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
@@ -269,4 +274,40 @@ TEST_F(FCameraCollisionTest, TheFirstCharacterInFrontOfTheLensIsHiddenForTheFram
     PC()->UnPossess();
     Evaluate();
     EXPECT_TRUE(PC()->GetCameraHiddenActors().empty());
+}
+
+TEST_F(FCameraCollisionTest, TheDebugSwitchDrawsTheOccludersPhysicsBodiesAtItsBones)
+{
+    UCamBehindTPP* Mode = PushBehind();
+    Mode->bEnableClippingForPawns = true;
+    Mode->bDisablePenetrationPrevention = true;
+    // One pelvis bone 10 above the mesh, with a sphere 5 above the bone.
+    auto* Skeleton = NewObject<USkeleton>(World());
+    Skeleton->Bones = {{FName("pelvis"), INDEX_NONE, FTransform(FVector(0, 0, 10))}};
+    auto* Physics = NewObject<UPhysicsAsset>(World());
+    FSkeletalBodySetup Pelvis{FName("pelvis")};
+    Pelvis.AggGeom.SphereElems.push_back({FVector(0, 0, 5), 20.0});
+    Physics->SkeletalBodySetups = {Pelvis};
+    auto* Asset = NewObject<USkeletalMesh>(World());
+    Asset->Skeleton = Skeleton;
+    Asset->PhysicsAsset = Physics;
+    auto* Near = World()->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector(-175, 0, 150)));
+    auto* Far = World()->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector(-150, 0, 150)));
+    Near->GetMesh()->SetSkinnedAsset(Asset);
+    Far->GetMesh()->SetSkinnedAsset(Asset);
+    IConsoleVariable* Debug = FConsoleManager::Get().FindVariable("Camera.NPCOcclusion.Debug");
+
+    Debug->Set("0");
+    Evaluate();
+    EXPECT_EQ(PC()->GetCameraHiddenActors().size(), 1u);
+    EXPECT_TRUE(GetDebugSpheres(World()).empty());
+
+    // Only the occluder's bodies, not those of the character behind it.
+    Debug->Set("1");
+    Evaluate();
+    const std::vector<FDebugSphere> Spheres = GetDebugSpheres(World());
+    Debug->Set("0");
+    ASSERT_EQ(Spheres.size(), 1u);
+    EXPECT_THAT(Spheres[0].Center, IsNearVector(Near->GetMesh()->GetComponentLocation() + FVector(0, 0, 15), 1e-6));
+    EXPECT_FLOAT_EQ(Spheres[0].Radius, 20.0f);
 }

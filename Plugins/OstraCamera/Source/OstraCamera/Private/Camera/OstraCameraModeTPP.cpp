@@ -1,6 +1,8 @@
 #include "Camera/OstraCameraModeTPP.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Animation/PhysicsAsset.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraSettings.h"
 #include "Core/Log.h"
@@ -574,8 +576,13 @@ void UOstraCameraModeTPP::UpdateNPCOcclusion()
         {
             continue;
         }
+        const bool bDebug = OstraCameraCVars::NPCOcclusionDebug.GetValueOnAnyThread() != 0;
+        if (bDebug)
+        {
+            DrawDebugPhysicsBodies(Occluder->GetMesh(), FColor{255, 0, 0, 255});
+        }
         PC->AddCameraHiddenActor(Occluder);
-        if (OstraCameraCVars::NPCOcclusionDebug.GetValueOnAnyThread() != 0)
+        if (bDebug)
         {
             QS_LOG(LogOstraCamera, Log, "HIDE ACTOR FROM OCCLUSION SYSTEM: %f, %s, %s", FVector::Dist(Start, TargetLocation), ToString(Direction).c_str(),
                    Occluder->GetName().c_str());
