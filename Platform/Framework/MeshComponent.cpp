@@ -23,7 +23,12 @@ UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* P
 
 UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
 {
-    return ElementIndex >= 0 && size_t(ElementIndex) < OverrideMaterials.size() ? OverrideMaterials[size_t(ElementIndex)] : nullptr;
+    if (ElementIndex < 0)
+    {
+        return nullptr;
+    }
+    UMaterialInterface* Override = size_t(ElementIndex) < OverrideMaterials.size() ? OverrideMaterials[size_t(ElementIndex)] : nullptr;
+    return Override ? Override : GetMeshMaterial(ElementIndex);
 }
 
 void UMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)

@@ -4,6 +4,8 @@
 // and takes its root motion without knowing the animation layer.
 #include "Framework/PrimitiveComponent.h"
 
+#include <algorithm>
+
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 
@@ -33,10 +35,11 @@ public:
     void SetOverlayMaterial(UMaterialInterface* Material) { OverlayMaterial = Material; }
     UMaterialInterface* GetOverlayMaterial() const { return OverlayMaterial; }
     UMaterialInterface* OverlayMaterial = nullptr;
-    // The materials of the mesh's elements, by element index (none where an element has none).
+    // The material an element is drawn with: the override set on the component, else the mesh's own (none where
+    // neither has one).
     UMaterialInterface* GetMaterial(int32 ElementIndex) const;
-    // The number of material slots (elements) of the mesh.
-    int32 GetNumMaterials() const { return int32(OverrideMaterials.size()); }
+    // The number of material slots (elements): the mesh's, or more where overrides were set past them.
+    int32 GetNumMaterials() const { return std::max(int32(OverrideMaterials.size()), GetNumMeshMaterials()); }
     void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
     // The element's dynamic instance, made from its material on first use and drawn from then on; null for an
     // element without a material.
@@ -56,6 +59,11 @@ public:
     // world units over that tick, to be turned into velocity over the step), and turn the owner by the rotation
     // (NewQuat = Rotation * OldQuat).
     virtual FTransform ConsumeRootMotion() { return FTransform(); }
+
+protected:
+    // The mesh asset's own materials by slot; a mesh type whose assets carry none keeps these.
+    virtual int32 GetNumMeshMaterials() const { return 0; }
+    virtual UMaterialInterface* GetMeshMaterial(int32 ElementIndex) const { return nullptr; }
 
 private:
     bool bRenderTimeKnown = false;

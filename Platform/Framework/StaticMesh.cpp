@@ -1,13 +1,24 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/CollisionProfile.h"
+#include "Framework/MaterialInterface.h"
 #include "Object/ClassRegistration.h"
 
+QS_IMPLEMENT_STRUCT(FStaticMaterial, "Engine", [](auto& S) {
+    QS_PROPERTY(S, MaterialInterface);
+    QS_PROPERTY(S, MaterialSlotName);
+})
 QS_IMPLEMENT_CLASS(UStaticMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, AggGeom);
     QS_PROPERTY(C, CollisionTriangles);
     QS_PROPERTY(C, AssetUserData);
     QS_PROPERTY(C, bHasValidNaniteData);
+    QS_PROPERTY(C, StaticMaterials);
 })
+
+UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
+{
+    return MaterialIndex >= 0 && size_t(MaterialIndex) < StaticMaterials.size() ? StaticMaterials[size_t(MaterialIndex)].MaterialInterface : nullptr;
+}
 
 UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
 

@@ -25,6 +25,13 @@ void UStaticMeshComponent::GetBodyShapes(std::vector<FPhysShape>& OutShapes) con
     }
 }
 
+int32 UStaticMeshComponent::GetNumMeshMaterials() const { return StaticMesh ? int32(StaticMesh->GetStaticMaterials().size()) : 0; }
+
+UMaterialInterface* UStaticMeshComponent::GetMeshMaterial(int32 ElementIndex) const
+{
+    return StaticMesh ? StaticMesh->GetMaterial(ElementIndex) : nullptr;
+}
+
 FString UStaticMeshComponent::GetBodyDocument() const { return StaticMesh ? StaticMesh->GetPathName() : UPrimitiveComponent::GetBodyDocument(); }
 
 AStaticMeshActor::AStaticMeshActor()

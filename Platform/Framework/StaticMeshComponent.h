@@ -1,12 +1,12 @@
 #pragma once
-// A component showing a static mesh; here its body is the mesh's collision.
-#include "Framework/PrimitiveComponent.h"
+// A component showing a static mesh; here its body is the mesh's collision, and its material slots the mesh's.
+#include "Framework/MeshComponent.h"
 
 class UStaticMesh;
 
-class UStaticMeshComponent : public UPrimitiveComponent
+class UStaticMeshComponent : public UMeshComponent
 {
-    QS_CLASS(UStaticMeshComponent, UPrimitiveComponent)
+    QS_CLASS(UStaticMeshComponent, UMeshComponent)
 public:
     // Answers false when the mesh is the one it has already.
     bool SetStaticMesh(UStaticMesh* NewMesh);
@@ -15,4 +15,8 @@ public:
     FString GetBodyDocument() const override;
 
     UStaticMesh* StaticMesh = nullptr;
+
+protected:
+    int32 GetNumMeshMaterials() const override;
+    UMaterialInterface* GetMeshMaterial(int32 ElementIndex) const override;
 };

@@ -1,4 +1,5 @@
 #include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
@@ -9,6 +10,7 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/AssetUserData.h"
+#include "Framework/MaterialInterface.h"
 #include "Framework/Pawn.h"
 #include "Framework/Volume.h"
 #include "Object/ClassRegistration.h"
@@ -91,6 +93,59 @@ TEST_F(FContentCollisionTest, ABrokenMeshIsRefusedNamingTheDocumentAndTheField)
     EXPECT_EQ(HitDown(FVector(300, 0, 0)), MeshOf("Floor"));
     EXPECT_TRUE(LoadLog.Contains("/Game/Geo/SM_BadPlane.SM_BadPlane: AggGeom.PlaneElems[0].Normal: must be a direction, not zero (is 0, 0, 0); the mesh has no collision"));
     EXPECT_FALSE(MeshOf("BadPlane")->GetStaticMesh()->HasValidCollision());
+}
+
+TEST_F(FContentCollisionTest, AMeshDocumentsMaterialSlotsFillItsComponentUnderItsOverrides)
+{
+    auto* Mesh = FContentLoader::LoadObject<UStaticMesh>(FSoftObjectPath("/Game/Geo/SM_TwoSlots"));
+    ASSERT_NE(Mesh, nullptr);
+    auto* Steel = FContentLoader::LoadObject<UMaterialInterface>(FSoftObjectPath("/Game/Geo/M_Steel"));
+    auto* Leather = FContentLoader::LoadObject<UMaterialInterface>(FSoftObjectPath("/Game/Geo/M_Leather"));
+    ASSERT_NE(Steel, nullptr);
+    ASSERT_NE(Leather, nullptr);
+    ASSERT_EQ(Mesh->GetStaticMaterials().size(), 2u);
+    EXPECT_EQ(Mesh->GetStaticMaterials()[0].MaterialSlotName, FName("Blade"));
+    EXPECT_EQ(Mesh->GetStaticMaterials()[1].MaterialSlotName, FName("Grip"));
+
+    auto* Component = MeshOf("Floor");
+    EXPECT_EQ(Component->GetNumMaterials(), 0) << "a mesh without slots";
+    EXPECT_EQ(Component->GetMaterial(0), nullptr);
+    Component->SetStaticMesh(Mesh);
+    EXPECT_EQ(Component->GetNumMaterials(), 2);
+    EXPECT_EQ(Component->GetMaterial(0), Steel);
+    EXPECT_EQ(Component->GetMaterial(1), Leather);
+    EXPECT_EQ(Component->GetMaterial(2), nullptr);
+    EXPECT_EQ(Component->GetMaterial(-1), nullptr);
+
+    // An override takes its slot only; one past the mesh's slots adds slots, empty between.
+    auto* Gold = NewObject<UMaterialInterface>(Component);
+    Component->SetMaterial(1, Gold);
+    Component->SetMaterial(3, Gold);
+    EXPECT_EQ(Component->GetMaterial(0), Steel);
+    EXPECT_EQ(Component->GetMaterial(1), Gold);
+    EXPECT_EQ(Component->GetMaterial(2), nullptr);
+    EXPECT_EQ(Component->GetMaterial(3), Gold);
+    EXPECT_EQ(Component->GetNumMaterials(), 4);
+    Component->SetMaterial(1, nullptr);
+    EXPECT_EQ(Component->GetMaterial(1), Leather) << "a cleared override shows the mesh's again";
+
+    // A dynamic instance is made from the mesh's material and drawn in its slot from then on.
+    UMaterialInstanceDynamic* Dynamic = Component->CreateDynamicMaterialInstance(0);
+    ASSERT_NE(Dynamic, nullptr);
+    EXPECT_EQ(Dynamic->Parent, Steel);
+    EXPECT_EQ(Component->GetMaterial(0), Dynamic);
+
+    Component->EmptyOverrideMaterials();
+    EXPECT_EQ(Component->GetMaterial(0), Steel);
+    EXPECT_EQ(Component->GetMaterial(1), Leather);
+    EXPECT_EQ(Component->GetNumMaterials(), 2);
+    Component->SetStaticMesh(nullptr);
+    EXPECT_EQ(Component->GetNumMaterials(), 0);
+    EXPECT_EQ(Component->GetMaterial(0), nullptr);
+
+    FLogCapture Log;
+    EXPECT_EQ(FContentLoader::LoadObject<UStaticMesh>(FSoftObjectPath("/Game/Geo/SM_BadSlot")), nullptr);
+    EXPECT_TRUE(Log.Contains("SM_BadSlot")) << "the refusal names the document";
 }
 
 TEST_F(FContentCollisionTest, ShapeComponentsAndProfileSwitchesReachTheirBodies)

@@ -5,6 +5,7 @@
 #include "Core/ConsoleManager.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/DebugDraw.h"
+#include "Framework/MaterialInterface.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
@@ -38,8 +39,30 @@ protected:
     {
         CombatWorldTest::SetUp();
         Weapon = World()->SpawnActor<AWeaponBase>();
+        Item = NewObject<UItemWeaponDataAsset>(World(), nullptr, FName("DA_ShownBlade"));
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<UVantrelInventorySettings>()->LoadedWeaponAppearances = nullptr;
+        CombatWorldTest::TearDown();
+    }
+    // Item's appearance row from now on: the mesh and the sound override.
+    void SetAppearance(const TSoftObjectPtr<UObject>& Mesh, FGameplayTag Sound = FGameplayTag())
+    {
+        UVantrelInventorySettings* Settings = ChangeDefaults<UVantrelInventorySettings>();
+        if (!Settings->LoadedWeaponAppearances)
+        {
+            Settings->LoadedWeaponAppearances = NewObject<UDataTable>(GameInstance());
+            Settings->LoadedWeaponAppearances->SetRowStruct(FWeaponAppearance::StaticStruct());
+        }
+        Settings->LoadedWeaponAppearances->EmptyTable();
+        FWeaponAppearance Row;
+        Row.WeaponMesh = Mesh;
+        Row.SoundOverride = Sound;
+        Settings->LoadedWeaponAppearances->AddRow(FName("DA_ShownBlade"), Row);
     }
     AWeaponBase* Weapon = nullptr;
+    UItemWeaponDataAsset* Item = nullptr;
 };
 } // namespace
 
@@ -69,11 +92,6 @@ TEST_F(WeaponPresentationTest, TheEnhancedAttackIsTheOwnersForSwordsAndClawsOnly
 
 TEST_F(WeaponPresentationTest, TheAppearanceTakesTheLoadedMeshAndKeepsTheSoundWithoutAnOverride)
 {
-    UVantrelInventorySettings* Settings = ChangeDefaults<UVantrelInventorySettings>();
-    auto* Table = NewObject<UDataTable>(GameInstance());
-    Table->SetRowStruct(FWeaponAppearance::StaticStruct());
-    Settings->LoadedWeaponAppearances = Table;
-    auto* Item = NewObject<UItemWeaponDataAsset>(World(), nullptr, FName("DA_ShownBlade"));
     auto* Mesh = NewObject<UStaticMesh>(World());
     const FGameplayTag Before = TAG_OstraAI_Weapon_Sword;
     const FGameplayTag Override = TAG_OstraAI_Weapon_Claws;
@@ -93,11 +111,7 @@ TEST_F(WeaponPresentationTest, TheAppearanceTakesTheLoadedMeshAndKeepsTheSoundWi
     };
     for (const FCase& Case : Cases)
     {
-        Table->EmptyTable();
-        FWeaponAppearance Row;
-        Row.WeaponMesh = Case.Mesh;
-        Row.SoundOverride = Case.Sound;
-        Table->AddRow(FName("DA_ShownBlade"), Row);
+        SetAppearance(Case.Mesh, Case.Sound);
         Weapon->WeaponSoundTag = Before;
         Weapon->BaseMesh->SetStaticMesh(NewObject<UStaticMesh>(World()));
         Weapon->SetWeaponAppearance(Item);
@@ -107,7 +121,33 @@ TEST_F(WeaponPresentationTest, TheAppearanceTakesTheLoadedMeshAndKeepsTheSoundWi
     Weapon->SetWeaponAppearance(nullptr);
     EXPECT_EQ(Weapon->BaseMesh->GetStaticMesh(), nullptr);
     EXPECT_EQ(Weapon->WeaponSoundTag, Before);
-    Settings->LoadedWeaponAppearances = nullptr;
+}
+
+TEST_F(WeaponPresentationTest, TheAppearanceDrawsEachSlotWithTheNewMeshsOwnMaterialOnly)
+{
+    auto* Steel = NewObject<UMaterialInterface>(World());
+    auto* Painted = NewObject<UMaterialInterface>(World());
+    auto* Mesh = NewObject<UStaticMesh>(World());
+    Mesh->StaticMaterials = {{Steel, FName("Blade")}, {nullptr, FName("Grip")}};
+    SetAppearance(TSoftObjectPtr<UObject>(Mesh));
+    // What an earlier look left: an override in a slot the new mesh has and one past its slots.
+    UStaticMeshComponent* Shown = Weapon->BaseMesh;
+    Shown->SetMaterial(0, Painted);
+    Shown->SetMaterial(2, Painted);
+
+    Weapon->SetWeaponAppearance(Item);
+    EXPECT_EQ(Shown->GetStaticMesh(), Mesh);
+    EXPECT_THAT(Shown->OverrideMaterials, testing::ElementsAre(Steel, nullptr));
+    EXPECT_EQ(Shown->GetNumMaterials(), 2);
+    EXPECT_EQ(Shown->GetMaterial(0), Steel);
+    EXPECT_EQ(Shown->GetMaterial(1), nullptr);
+
+    // Without an item nothing is shown, and no override stays behind.
+    Shown->SetMaterial(1, Painted);
+    Weapon->SetWeaponAppearance(nullptr);
+    EXPECT_EQ(Shown->GetStaticMesh(), nullptr);
+    EXPECT_THAT(Shown->OverrideMaterials, testing::IsEmpty());
+    EXPECT_EQ(Shown->GetNumMaterials(), 0);
 }
 
 TEST_F(WeaponPresentationTest, TheDebugSwitchDrawsTheActiveHitboxOnly)

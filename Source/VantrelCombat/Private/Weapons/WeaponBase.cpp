@@ -215,8 +215,13 @@ bool AWeaponBase::GetOwnerEnhancedAttackValue(float& OutValue) const
 void AWeaponBase::SetWeaponAppearance(const UItemWeaponDataAsset* Item)
 {
     UStaticMesh* Mesh = Item ? Cast<UStaticMesh>(Item->GetWeaponMesh().Get()) : nullptr;
-    // A static mesh component keeps no materials of its own here, so the mesh alone sets the look.
     BaseMesh->SetStaticMesh(Mesh);
+    // Materials another item's look left on the component go; each slot is drawn with the new mesh's own.
+    BaseMesh->EmptyOverrideMaterials();
+    for (int32 Slot = 0; Mesh && Slot < int32(Mesh->GetStaticMaterials().size()); ++Slot)
+    {
+        BaseMesh->SetMaterial(Slot, Mesh->GetMaterial(Slot));
+    }
     const std::optional<FWeaponAppearance> Appearance = Item ? Item->GetAppearanceData() : std::nullopt;
     if (Appearance && Appearance->SoundOverride.IsValid())
     {

@@ -91,8 +91,8 @@ public:
     // Whether the owner shows its enhanced attack, with the intensity in OutValue; false with 0 for a weapon other than
     // a sword or claws, or without an owner.
     virtual bool GetOwnerEnhancedAttackValue(float& OutValue) const;
-    // The item's weapon mesh (only when already in memory; none without item or mesh), and the item's sound override
-    // tag when its appearance row names one.
+    // The item's weapon mesh (only when already in memory; none without item or mesh) with the mesh's own material in
+    // each slot and no other override left, and the item's sound override tag when its appearance row names one.
     void SetWeaponAppearance(const UItemWeaponDataAsset* Item);
     virtual FVector GetHitDirectionForVFX() const;
     virtual FVector GetHitLocationForVFX() const { return GetActorLocation(); }
