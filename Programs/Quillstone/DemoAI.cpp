@@ -66,7 +66,6 @@ void UDemoAISubsystem::OnWorldBeginPlay(UWorld& World)
 void UDemoAISubsystem::Tick(float DeltaTime)
 {
     Super::Tick(DeltaTime);
-    AssignAgents();
     // An NPC's agent fights while its NPC is aggressive, as the AI would have it engage; the player is effectively
     // in combat while one does.
     bool bAnyAttacker = false;
@@ -104,14 +103,7 @@ void UDemoAISubsystem::AssignAgents()
     }
     const APlayerController* Controller = World->GetFirstPlayerController();
     APawn* PlayerPawn = Controller ? Controller->GetPawn() : nullptr;
-    if (!PlayerAgent)
-    {
-        PlayerAgent = MakeAgent(PlayerPawn);
-    }
-    else if (!PlayerAgent->Pawn.IsValid())
-    {
-        PlayerAgent->Pawn = PlayerPawn;
-    }
+    PlayerAgent = MakeAgent(PlayerPawn);
     World->ForEachActor(APawn::StaticClass(), [this, PlayerPawn](AActor* Actor) {
         auto* Pawn = Cast<APawn>(Actor);
         UActorStubComponent* StubComponent = Pawn ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;

@@ -2,8 +2,9 @@
 // The demos' stand-in for the AI service, on the maps that the game configuration names ("+Maps=" under
 // [/Script/QuillstoneGame.DemoAISubsystem]): every NPC with a combat component, and the player, get an agent with a
 // board (a placed NPC's definition applied as the population would at spawn), every combat path exists and nobody
-// is friendly, so the combat service sees a fight once an NPC turns
-// aggressive and the player can lock on to it. The agents have no AI definition: no NPC is driven by stub AI.
+// is friendly, so the combat service sees a fight once an NPC turns aggressive and the player can lock on to it. The
+// agents have no AI definition: no NPC is driven by stub AI. The demo maps' pawns are all there when play begins, and
+// get their agents then.
 #include "OstraAIBoard.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -85,7 +86,7 @@ public:
 
 private:
     UDemoAIStub* MakeAgent(APawn* Pawn);
-    // Gives an agent to each pawn with an NPC combat component that has none yet, and the player's agent its pawn.
+    // Gives the player an agent, and one to each pawn with an NPC combat component that has none yet.
     void AssignAgents();
 
     UDemoAIStub* PlayerAgent = nullptr;
