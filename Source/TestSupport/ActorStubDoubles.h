@@ -142,6 +142,11 @@ public:
     }
     TWeakObjectPtr<UOstraAIStub> Focus;
     int32 FocusCalls = 0;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const override { return Surroundings; }
+    std::vector<TWeakObjectPtr<UOstraAIStub>> Surroundings;
+    // Counted whether or not the agent is in combat (the agent decides).
+    void RestartCombatService() override { ++CombatServiceRestarts; }
+    int32 CombatServiceRestarts = 0;
     UOstraAIEquipmentProxy* EquipmentProxy = nullptr;
     bool bResolveBlocked = false;
 };

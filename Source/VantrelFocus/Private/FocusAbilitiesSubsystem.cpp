@@ -833,6 +833,23 @@ void SendAIEvent(UWorld* World, const AActor* Actor, FGameplayTag Tag, FInstance
     }
 }
 
+// The agent's pawn carries "OstraAI.CharacterState.Untargetable", or its board does.
+bool IsAgentUntargetable(const UOstraAIStub& Agent)
+{
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent.GetSpawnedPawn(), true);
+    return (Abilities && Abilities->HasMatchingGameplayTag(TAG_OstraAI_CharacterState_Untargetable)) || Agent.HasTag(TAG_OstraAI_CharacterState_Untargetable);
+}
+
+// A target's reaction broke off its agent's fight: with the AI running, the agent's combat starts over.
+void RestartCombatServiceOf(const UWorld* World, const AActor* Actor)
+{
+    UOstraAIStub* Agent = AgentOf(Actor);
+    if (Agent && World && World->GetSubsystem<UOstraAISubsystem>())
+    {
+        Agent->RestartCombatService();
+    }
+}
+
 UAnimInstance* FaceAnimInstanceOf(AActor* Actor)
 {
     const auto* Face = Cast<ICombatFaceHolder>(Actor);
@@ -1024,6 +1041,7 @@ void UFocusAbilitiesSubsystem::PlayMontage(const FPlayFocusAbilityMontageParamet
                 const float Start = Ability ? Ability->GetMontageOffsetForTarget(Player, Actor) : 0.0f;
                 TargetAnim->StopAllMontages(0.2f);
                 TargetAnim->Montage_Play(Target.LoadedTargetMontage, 1.0f, EMontagePlayReturnType::MontageLength, Start, true);
+                RestartCombatServiceOf(GetWorld(), Actor);
                 PlayFaceMontage(Actor, Target.LoadedTargetFaceMontage, Start);
             }
         }
@@ -1130,6 +1148,7 @@ void UFocusAbilitiesSubsystem::PlayTargetReactionsOnEvent()
             TargetAnim->StopAllMontages(0.2f);
             TargetAnim->Montage_Play(Montage, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
         }
+        RestartCombatServiceOf(World, Actor);
         // The face does not wait for the offset.
         PlayFaceMontage(Actor, Target.LoadedTargetFaceMontage, 0.0f);
     }
@@ -1198,7 +1217,11 @@ void UFocusAbilitiesSubsystem::RequestReactionMontages(const FPlayFocusAbilityMo
         });
 }
 
-const FHitReactionMontageSet* UFocusAbilitiesSubsystem::ChooseHitReactionSet(const std::vector<FHitReactionMontageSet>& Sets, const AActor* Actor)
+namespace
+{
+// The first set whose creatures and required tags fit the actor, else the last fitting one without required tags.
+template <typename TSet>
+const TSet* ChooseCreatureSet(const std::vector<TSet>& Sets, const AActor* Actor)
 {
     const auto* Creature = Cast<ICreatureInterface>(Actor);
     if (!Creature)
@@ -1207,8 +1230,8 @@ const FHitReactionMontageSet* UFocusAbilitiesSubsystem::ChooseHitReactionSet(con
     }
     const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
     const FName Type = Creature->GetCreatureType();
-    const FHitReactionMontageSet* WithoutTags = nullptr;
-    for (const FHitReactionMontageSet& Set : Sets)
+    const TSet* WithoutTags = nullptr;
+    for (const TSet& Set : Sets)
     {
         if (!Set.Allowed.Contains(Type))
         {
@@ -1224,6 +1247,89 @@ const FHitReactionMontageSet* UFocusAbilitiesSubsystem::ChooseHitReactionSet(con
         }
     }
     return WithoutTags;
+}
+} // namespace
+
+const FHitReactionMontageSet* UFocusAbilitiesSubsystem::ChooseHitReactionSet(const std::vector<FHitReactionMontageSet>& Sets, const AActor* Actor)
+{
+    return ChooseCreatureSet(Sets, Actor);
+}
+
+void UFocusAbilitiesSubsystem::NotifyTargetsOfAbilityStart(const std::vector<FTargetActorData>& Targets, AActor* Instigator, bool bPrepare)
+{
+    UWorld* World = GetWorld();
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI)
+    {
+        return;
+    }
+    std::vector<const UOstraAIStub*> Informed;
+    for (const FTargetActorData& Target : Targets)
+    {
+        AActor* Actor = Target.TargetActor.Get();
+        UOstraAIStub* Agent = AgentOf(Actor);
+        if (!Actor)
+        {
+            continue;
+        }
+        if (Target.bShouldSkipReaction)
+        {
+            if (Agent)
+            {
+                Informed.push_back(Agent);
+            }
+            continue;
+        }
+        const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true);
+        if (!Agent || Agent->IsPawnDead() || !Abilities)
+        {
+            continue;
+        }
+        if (Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) != 0.0f)
+        {
+            SendAIEvent(World, Actor, bPrepare ? TAG_OstraAI_Event_PrepareForVats : TAG_OstraAI_Event_StartedVats);
+            Informed.push_back(Agent);
+        }
+        UFocusAbilityBase::AbortActionPoint(Actor);
+        UAnimInstance* Anim = AnimInstanceOf(Actor);
+        const FWaitingReactionMontageSet* Waiting = Anim && Config ? ChooseCreatureSet(Config->WaitingForHitMontages, Actor) : nullptr;
+        if (!Waiting || Waiting->WaitingMontage.IsNull())
+        {
+            continue;
+        }
+        const TSoftObjectPtr<UAnimMontage> Montage = Waiting->WaitingMontage;
+        UAssetManager::GetStreamableManager().RequestAsyncLoad(
+            Montage.ToSoftObjectPath(), [Weak = TWeakObjectPtr<UFocusAbilitiesSubsystem>(this), WeakAnim = TWeakObjectPtr<UAnimInstance>(Anim), Montage] {
+                const UFocusAbilitiesSubsystem* Self = Weak.Get();
+                UAnimInstance* Instance = WeakAnim.Get();
+                UAnimMontage* Loaded = Montage.Get();
+                // The reaction itself may already play: it is not replaced by the wait.
+                const bool bReacting = Self && Self->CurrentMontageParameters && Self->CurrentMontageParameters->Data.bMontagesLoaded &&
+                                       !Self->CurrentMontageParameters->Data.bFinished;
+                if (Self && Instance && Loaded && !bReacting)
+                {
+                    Instance->Montage_Play(Loaded, 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+                }
+            });
+    }
+    const UFocusAbilityBase* Ability = CurrentFocusAbility.Get();
+    const UOstraAIStub* InstigatorAgent = AgentOf(Instigator);
+    if (!Ability || !Ability->GetShouldNotifyNpcsAboutAbilityStarted() || !InstigatorAgent)
+    {
+        return;
+    }
+    for (const TWeakObjectPtr<UOstraAIStub>& Near : InstigatorAgent->GetSurroundings())
+    {
+        UOstraAIStub* Other = Near.Get();
+        if (!Other || std::find(Informed.begin(), Informed.end(), Other) != Informed.end() || IsAgentUntargetable(*Other))
+        {
+            continue;
+        }
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_StartedVatsForOther;
+        Event.Recipient = Other;
+        AI->ReportEventToStub(Other, Event);
+    }
 }
 
 const FReactionMontageSet* UFocusAbilitiesSubsystem::PickReactionMontage(const std::vector<FReactionMontageSet>& Montages, std::vector<int32>& UsedMontagesHashes)

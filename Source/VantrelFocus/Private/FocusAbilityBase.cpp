@@ -1158,6 +1158,11 @@ void UFocusAbilityBase::PlayAbilitySequences(const FGameplayAbilityTargetDataHan
         Data.bShouldSkipReactionAbility = bTrySkipEnemyReactionAbility;
         Targets.push_back(std::move(Data));
     }
+    if (ShouldNotifyTargetsAboutAbility())
+    {
+        // Targets that react on the montage's event are only told to get ready.
+        Subsystem->NotifyTargetsOfAbilityStart(Targets, Avatar, bPlayTargetMontageOnEvent);
+    }
     const bool bSelf = GetTargetingType() == ECombatFocusTargetingType::Self;
     FFocusCreatureMontagePair Dash;
     if (GetDashMontagePair(Dash))

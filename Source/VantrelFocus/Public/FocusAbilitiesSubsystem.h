@@ -147,6 +147,10 @@ public:
     // Loads the reaction montages of a request that plays no montage of the player, then tells the first target's
     // AI to leave the ability with its reaction.
     void RequestReactionMontages(const FPlayFocusAbilityMontageParameters& Request);
+    // Tells the targets' agents that a focus ability starts on them (with bPrepare: that it is about to), lets
+    // their action points go and plays their waiting montages; then, when the current ability notifies NPCs, every
+    // other targetable agent around the instigator's agent hears that it started on another. Needs the AI service.
+    void NotifyTargetsOfAbilityStart(const std::vector<FTargetActorData>& Targets, AActor* Instigator, bool bPrepare);
     // The player's montage reached its event: the targets waiting for it react now.
     void PlayTargetReactionsOnEvent();
     // A hit that applied nothing gives the player its cooldown back.

@@ -51,6 +51,7 @@ void UFocusTestAbility::Reset()
     bCostsMet = true;
     bPassive = false;
     CooldownMultiplier = 1.0f;
+    bNotifyNpcs = true;
     Levels.clear();
     CooldownTags = FGameplayTagContainer();
     CooldownGameplayEffectClass = nullptr;

@@ -87,6 +87,7 @@ public:
     bool IsRequiredItemEquipped(const AActor*) const override { return bWeaponEquipped; }
     bool IsAbilityPassive() const override { return bPassive; }
     float GetCooldownMultiplier(const UAbilitySystemComponent*) const override { return CooldownMultiplier; }
+    bool GetShouldNotifyNpcsAboutAbilityStarted() const override { return bNotifyNpcs; }
     bool CheckActivationCost(AActor*, AActor*, const UAbilitySystemComponent*, EAbilityActivationOutcome& Outcome, EAbilityCostOutcomeMask& CostMask) const override
     {
         if (bCostsMet)
@@ -105,6 +106,7 @@ public:
     bool bCostsMet = true;
     bool bPassive = false;
     float CooldownMultiplier = 1.0f;
+    bool bNotifyNpcs = true;
 };
 
 // A duration effect of "ActiveFocusAbility.Cooldown.Duration" seconds.

@@ -1,3 +1,4 @@
+#include "AI/EnvQuery.h"
 #include "Core/Paths.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "VantrelFocusConfig.h"
@@ -136,7 +137,12 @@ TEST_F(FocusBundledConfigTest, TheSettingsDefaultsAndTheBundledConfigurationWith
     ASSERT_NE(Strings, nullptr);
     FString Text;
     EXPECT_TRUE(Strings->FindEntry("CantUseAbility.Cooldown", Text));
-    EXPECT_NE(Config->TeleportAfterSequenceQuery, nullptr);
+    ASSERT_NE(Config->TeleportAfterSequenceQuery, nullptr);
+    // The leave location is one of the points around the target.
+    const auto* Points = Cast<UEnvQueryGenerator_PointsAroundQuerier>(Config->TeleportAfterSequenceQuery->Generator);
+    ASSERT_NE(Points, nullptr);
+    EXPECT_GT(Points->Radius, 0.0f);
+    EXPECT_GT(Points->NumberOfPoints, 0);
     EXPECT_NE(Config->MinimumHpAfterCastEffect.LoadSynchronous(), nullptr);
     EXPECT_FLOAT_EQ(Config->FocusTargetRange, 2000.0f) << "unset values keep their defaults";
 }

@@ -134,6 +134,7 @@ TEST_F(FocusQueuesTest, MontageRequestsPlayInTheirOrderAndTheModeEndsWithNothing
     ASSERT_TRUE(Focus()->IsAnyVatsMontagePlaying());
     EXPECT_TRUE(Anim(Player)->Montage_IsPlaying(M("/Game/Anims/AM_Player")));
     EXPECT_TRUE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target")));
+    EXPECT_EQ(Agent->CombatServiceRestarts, 1) << "the reaction restarts the agent's combat";
     EXPECT_NEAR(Npc->GetActorRotation().Yaw, 180.0, 0.01) << "the target faces the player";
     EndPlayerMontage();
     EXPECT_TRUE(Anim(Player)->Montage_IsPlaying(M("/Game/Anims/AM_Player2")));
@@ -170,9 +171,91 @@ TEST_F(FocusQueuesTest, TargetsWaitingForTheEventReactOnlyThenAndAfterTheirOffse
     Focus()->EnqueueMontage(OnEvent);
     Loop.TickFrames(2);
     EXPECT_FALSE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target")));
+    EXPECT_EQ(Agent->CombatServiceRestarts, 0);
     Focus()->PlayTargetReactionsOnEvent();
     EXPECT_TRUE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target")));
+    EXPECT_EQ(Agent->CombatServiceRestarts, 1);
     EXPECT_THAT(ReportedTags(), testing::ElementsAre("OstraAI.Event.StartedVats"));
+}
+
+TEST_F(FocusQueuesTest, TheTargetsHearTheAbilityStartAndTheAgentsAroundThePlayerThatItStartedOnAnother)
+{
+    const auto Agented = [this](AFocusTestCharacter* Pawn, float Health) {
+        auto* Made = NewObject<UTestAIStub>(World());
+        if (Pawn)
+        {
+            Made->Pawn = Pawn;
+            UTestStubComponent::AddTo(*Pawn, Made);
+            Pawn->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 100.0f);
+            Pawn->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), Health);
+        }
+        return Made;
+    };
+    UTestAIStub* PlayerAgent = Agented(Player, 100.0f);
+    Npc->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 100.0f);
+    Npc->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100.0f);
+    AFocusTestCharacter* Downed = Spawn(FVector(0.0, 300.0, 0.0));
+    UTestAIStub* DownedAgent = Agented(Downed, 0.0f);
+    AFocusTestCharacter* Skipping = Spawn(FVector(0.0, -300.0, 0.0));
+    UTestAIStub* SkippingAgent = Agented(Skipping, 100.0f);
+    AFocusTestCharacter* Dead = Spawn(FVector(300.0, 300.0, 0.0));
+    UTestAIStub* DeadAgent = Agented(Dead, 100.0f);
+    DeadAgent->bPawnDead = true;
+    UTestAIStub* Bystander = Agented(nullptr, 0.0f);
+    UTestAIStub* Untargetable = Agented(nullptr, 0.0f);
+    Untargetable->Tags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+    PlayerAgent->Surroundings = {Agent, DownedAgent, SkippingAgent, Bystander, Untargetable};
+
+    std::vector<FTargetActorData> Targets(4);
+    Targets[0].TargetActor = Npc;
+    Targets[1].TargetActor = Downed;
+    Targets[2].TargetActor = Skipping;
+    Targets[2].bShouldSkipReaction = true;
+    Targets[3].TargetActor = Dead;
+    const auto Heard = [this] {
+        std::vector<std::pair<const UOstraAIStub*, FString>> Events;
+        for (const auto& Reported : AI()->Reported)
+        {
+            Events.emplace_back(Reported.Stub.Get(), Reported.Event.EventTag.ToString());
+        }
+        AI()->Reported.clear();
+        return Events;
+    };
+    using Event = std::pair<const UOstraAIStub*, FString>;
+    // A living target is told; one at 0 health is not, so it hears of the other's ability like any bystander; one
+    // that reacts with an ability counts as told; a dead one and an untargetable bystander hear nothing.
+    Focus()->NotifyTargetsOfAbilityStart(Targets, Player, false);
+    EXPECT_THAT(Heard(), testing::ElementsAre(Event{Agent, "OstraAI.Event.StartedVats"}, Event{DownedAgent, "OstraAI.Event.StartedVatsForOther"},
+                                              Event{Bystander, "OstraAI.Event.StartedVatsForOther"}));
+    Focus()->NotifyTargetsOfAbilityStart({Targets[0]}, Player, true);
+    EXPECT_THAT(Heard(), testing::Contains(Event{Agent, "OstraAI.Event.PrepareForVats"}));
+    Ability()->bNotifyNpcs = false;
+    Focus()->NotifyTargetsOfAbilityStart(Targets, Player, false);
+    EXPECT_THAT(Heard(), testing::ElementsAre(Event{Agent, "OstraAI.Event.StartedVats"}));
+}
+
+TEST_F(FocusQueuesTest, ATargetToldOfTheAbilityWaitsWithItsMontageUnlessItsReactionAlreadyPlays)
+{
+    Focus()->GetConfig() ? void() : void(Focus()->Config = NewObject<UVantrelFocusConfig>(Focus()));
+    FWaitingReactionMontageSet Waiting;
+    Waiting.Allowed.Creatures = {FName("Human")};
+    Waiting.WaitingMontage = Soft("/Game/Anims/AM_Target2");
+    Focus()->Config->WaitingForHitMontages = {Waiting};
+    std::vector<FTargetActorData> Targets(1);
+    Targets[0].TargetActor = Npc;
+    Focus()->NotifyTargetsOfAbilityStart(Targets, Player, false);
+    EXPECT_FALSE(Anim(Npc)->IsAnyMontagePlaying()) << "the wait loads first";
+    Loop.TickFrames(1);
+    EXPECT_TRUE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target2")));
+
+    Focus()->EnqueueMontage(Request("/Game/Anims/AM_Player", "/Game/Anims/AM_Target", Npc));
+    Loop.TickFrames(2);
+    ASSERT_TRUE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target")));
+    Focus()->NotifyTargetsOfAbilityStart(Targets, Player, false);
+    Loop.TickFrames(1);
+    EXPECT_TRUE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target")));
+    EXPECT_FALSE(Anim(Npc)->Montage_IsPlaying(M("/Game/Anims/AM_Target2")));
+    EndPlayerMontage();
 }
 
 TEST_F(FocusQueuesTest, AReactionLoadActsOnlyOnTheRecordItWasMadeFor)

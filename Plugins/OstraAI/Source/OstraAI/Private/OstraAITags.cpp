@@ -27,6 +27,8 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable, "OstraAI.Character
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats, "OstraAI.Event.ExitedVats");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe, "OstraAI.Event.SomeoneShadowsteppedThroughMe");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats, "OstraAI.Event.StartedVats");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_PrepareForVats, "OstraAI.Event.PrepareForVats");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_StartedVatsForOther, "OstraAI.Event.StartedVatsForOther");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted, "OstraAI.Event.NPCAttackStarted");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed, "OstraAI.Event.NPCAttackPerformed");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended, "OstraAI.Event.AttackDefended");

@@ -4,6 +4,9 @@
 #include "ActorStub.h"
 #include "Core/Delegate.h"
 #include "Tags/GameplayTagContainer.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <vector>
 
 class UClass;
 class UCommunityNPCDefinitionBase;
@@ -62,6 +65,11 @@ public:
     virtual void SetResolveBlocked(bool bBlocked) {}
     // The agent keeps its attention on the other agent (none clears it); nothing until the AI gives it attention.
     virtual void SetFocusStub(UOstraAIStub* Focus) {}
+    // The agents near this one; none until the AI tracks the agent's surroundings.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const { return {}; }
+    // While the agent is in combat its combat service starts over (a focus ability's reaction broke its fight off);
+    // nothing until the AI runs the agent's services.
+    virtual void RestartCombatService() {}
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;

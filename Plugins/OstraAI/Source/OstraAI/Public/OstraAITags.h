@@ -41,6 +41,9 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats);
+// A focus ability is about to start on the agent, and one started on another agent near it.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PrepareForVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVatsForOther);
 // The player's combat follows these: an NPC's attack on the player announced and performed, the player's attack
 // defended or landing, an agent's weak spot changing.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted);
