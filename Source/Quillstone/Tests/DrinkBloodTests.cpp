@@ -8,6 +8,12 @@
 #include "Creatures/CreatureInterface.h"
 #include "Creatures/CreaturesSubsystem.h"
 #include "EngineTestFixture.h"
+#include "Core/StringUtils.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/Character.h"
+#include "Cinematics/MovieScene.h"
+#include "FocusAbilityLevelSequence.h"
+#include "FocusAbilitiesSubsystem.h"
 #include "OstraAITags.h"
 #include "QuestSystemDouble.h"
 #include "Quest/Filters/CreatureQuestConditionFilters.h"
@@ -137,10 +143,27 @@ public:
         Events.push_back("Finish");
         DrunkAtFinish = GetDrunkBlood();
     }
+    FText GetEscapeChanceText(float Chance) const override { return FText::FromString(QS::Printf("Escape %.0f%%", Chance * 100.0f)); }
     std::vector<EBloodDrinkingStage> Stages;
     float DrunkAtFinish = -1.0f;
     std::vector<FString> Events;
     FDelegateHandle FinishedHandle;
+};
+
+// A victim that is a character, with its movement.
+class ADrinkTestCharacterVictim : public ACharacter, public IAbilitySystemInterface, public ICreatureInterface
+{
+    QS_CLASS(ADrinkTestCharacterVictim, ACharacter)
+public:
+    ADrinkTestCharacterVictim()
+    {
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharacterBaseAttributeSet>("CharacterAttributeSet"));
+        CreateDefaultSubobject<UTestNPCCombat>("Combat");
+    }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    FName GetCreatureType() const override { return FName("Peasant"); }
+    UAbilitySystemComponent* AbilitySystem = nullptr;
 };
 
 // A creature without an ability system.
@@ -163,6 +186,7 @@ QS_IMPLEMENT_CLASS(UDrinkTestHumanEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestPlayer, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestVictim, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestBareCreature, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTestCharacterVictim, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UDrinkTestAbility, "QuillstoneTests")
 
 namespace
@@ -785,6 +809,77 @@ TEST_F(DrinkBloodAbilityTest, AnInterruptingCombatStateOrTheTargetsEndFinishesAt
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_EQ(Ability->Stages.back(), EStage::StruggleToEscape);
     Loop.TickSeconds(2.0); // the struggle's wait and the pair's tasks do not outlive the ability
+}
+
+TEST_F(DrinkBloodAbilityTest, AVictimLeftLyingWhereTheDrinkPutItNoLongerAvoidsTheCrowd)
+{
+    auto* Lying = World()->SpawnActor<ADrinkTestCharacterVictim>();
+    Lying->AbilitySystem->InitAbilityActorInfo(Lying, Lying);
+    Lying->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 100.0f);
+    Lying->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100.0f);
+    Lying->GetCharacterMovement()->bUseRVOAvoidance = true;
+    Ability->bButtonPressed = true;
+    ASSERT_TRUE(Player->GetAbilitySystemComponent()->TryActivateAbility(Handle));
+    Ability->StartBloodDrinking(Lying, Entry(true));
+    Ability->PlayAttack();
+    ASSERT_TRUE(RunUntil(EStage::LongDrinking));
+    EXPECT_TRUE(Lying->GetCharacterMovement()->bUseRVOAvoidance) << "still drinking";
+    Loop.TickSeconds(12.0);
+    EXPECT_EQ(Ability->Stages.back(), EStage::LongDrinkingEnd);
+    EXPECT_FALSE(Lying->GetCharacterMovement()->bUseRVOAvoidance);
+}
+
+TEST_F(DrinkBloodAbilityTest, TheFocusScreenShowsTheEscapeChanceOnlyWhenTheTargetHasOne)
+{
+    std::vector<FEffectUIData> Applied;
+    std::vector<FEffectUIData> NotApplied;
+    Ability->CollectEffectsUIData(Applied, NotApplied, Player, Victim, 1);
+    EXPECT_TRUE(Applied.empty()) << "no creature entry: no chance";
+    FCreatureEntry E = Entry(true);
+    E.EscapeChance = 0.25f;
+    Creatures->CreaturesEntryMap[FName("Peasant")] = E;
+    Ability->CollectEffectsUIData(Applied, NotApplied, Player, Victim, 1);
+    ASSERT_EQ(Applied.size(), 1u);
+    EXPECT_EQ(Applied[0].EffectDescription.ToString(), "Escape 25%");
+    EXPECT_TRUE(Applied[0].bDoesEffectApply);
+    EXPECT_TRUE(NotApplied.empty());
+}
+
+TEST_F(DrinkBloodAbilityTest, TheApproachWaitsForTheStagesSubsequencesAndIsDroppedWithTheAbility)
+{
+    UFocusAbilitiesSubsystem* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    auto* SequencePackage = NewObject<UObject>(nullptr, UObject::StaticClass(), FName("/Game/Tests/DrinkApproach"));
+    auto* Approach = NewObject<UFocusAbilityLevelSequence>(SequencePackage, UFocusAbilityLevelSequence::StaticClass(), FName("DrinkApproach"));
+    Approach->MovieScene = NewObject<UMovieScene>(Approach);
+    Approach->MovieScene->SetPlaybackRange(FFrameNumber(0), 24000 * 5); // five seconds
+    ASSERT_TRUE(Player->GetAbilitySystemComponent()->TryActivateAbility(Handle));
+    Ability->SequencesSet.Sequence = TSoftObjectPtr<UFocusAbilityLevelSequence>(Approach);
+    // One subsequence is in memory already; the other is not (and never loads: it still completes).
+    Ability->SequencesSet.Subsequences[EStage::BackAttack] = TSoftObjectPtr<ULevelSequence>(Approach);
+    Ability->SequencesSet.Subsequences[EStage::Struggle] = TSoftObjectPtr<ULevelSequence>(FSoftObjectPath("/Game/Tests/DrinkStruggleNowhere"));
+    FGameplayAbilityTargetDataHandle Targets;
+    Targets.Add(FGameplayAbilityTargetData::MakeActorArray({Victim}));
+
+    Ability->PlayAbilitySequences(Targets, true);
+    EXPECT_TRUE(Ability->IsSequenceRequestHeld());
+    EXPECT_EQ(Ability->GetSequencePreload().Requested, 1);
+    EXPECT_EQ(Focus->GetCurrentSequenceParameters(), nullptr);
+    Loop.TickFrames(1);
+    EXPECT_EQ(Ability->GetSequencePreload().Completed, 1);
+    EXPECT_FALSE(Ability->IsSequenceRequestHeld());
+    ASSERT_NE(Focus->GetCurrentSequenceParameters(), nullptr);
+    EXPECT_EQ(Focus->GetCurrentSequenceParameters()->Sequence, Approach);
+    Focus->OnSequenceFromQueueFinished();
+
+    // A request still waiting when the ability ends goes with it.
+    Ability->PlayAbilitySequences(Targets, true);
+    ASSERT_TRUE(Ability->IsSequenceRequestHeld());
+    Ability->K2_EndAbility();
+    EXPECT_FALSE(Ability->IsSequenceRequestHeld());
+    Loop.TickFrames(2);
+    EXPECT_EQ(Focus->GetCurrentSequenceParameters(), nullptr);
+    SequencePackage->MarkAsGarbage();
 }
 
 TEST_F(DrinkBloodAbilityTest, APreparationThatFailsEndsTheAbilityBeforeAnythingPlays)

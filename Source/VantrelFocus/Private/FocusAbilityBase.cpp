@@ -24,6 +24,8 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
 #include "PlayerAttributeSet.h"
@@ -276,6 +278,17 @@ void UFocusAbilityBase::EndAbility(bool bWasCancelled)
         FEnvQueryRequest::Abort(WarpQueryId);
         WarpQueryId = -1;
     }
+    // A request still waiting for its preloads goes with the ability.
+    for (const std::shared_ptr<FStreamableHandle>& Handle : PreloadHandles)
+    {
+        if (Handle && !Handle->HasLoadCompleted())
+        {
+            Handle->CancelHandle();
+        }
+    }
+    PreloadHandles.clear();
+    SequencePreload = FFocusSequencePreload();
+    HeldSequenceRequest.reset();
     Super::EndAbility(bWasCancelled);
 }
 
@@ -1140,7 +1153,9 @@ void UFocusAbilityBase::PlayAbilitySequences(const FGameplayAbilityTargetDataHan
         Request.TaggedPlayerActor = Avatar;
         Request.AdditionalSequenceBounds = GetAdditionalSequenceBounds();
         Request.bPushSequenceInput = ShouldPushSequenceInput(Target);
-        Subsystem->EnqueueSequence(Request);
+        HeldSequenceRequest = std::move(Request);
+        PreloadSequences();
+        SendHeldSequenceRequest();
         return;
     }
 
@@ -1185,6 +1200,38 @@ void UFocusAbilityBase::PlayAbilitySequences(const FGameplayAbilityTargetDataHan
     Request.bSkipTargetReactions = bIsOpenWorldPreCombat;
     Request.MontageType = SequenceType;
     Subsystem->EnqueueMontage(Request);
+}
+
+void UFocusAbilityBase::PreloadSequences()
+{
+    for (const FSoftObjectPath& Path : GetSequencesToPreload())
+    {
+        if (Path.IsNull() || Path.ResolveObject())
+        {
+            continue;
+        }
+        ++SequencePreload.Requested;
+        // A missing asset completes too; the ability's end cancels what is still loading.
+        PreloadHandles.push_back(UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, [Weak = TWeakObjectPtr<UFocusAbilityBase>(this)] {
+            if (UFocusAbilityBase* Self = Weak.Get())
+            {
+                ++Self->SequencePreload.Completed;
+                Self->SendHeldSequenceRequest();
+            }
+        }));
+    }
+}
+
+void UFocusAbilityBase::SendHeldSequenceRequest()
+{
+    UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem();
+    if (!HeldSequenceRequest || !Subsystem || !IsReadyToPlaySequence(SequencePreload))
+    {
+        return;
+    }
+    const FPlayFocusAbilitySequenceParameters Request = std::move(*HeldSequenceRequest);
+    HeldSequenceRequest.reset();
+    Subsystem->EnqueueSequence(Request);
 }
 
 void UFocusAbilityBase::ApplyEffectsAndPlayReaction(const FGameplayAbilityTargetDataHandle& TargetData)

@@ -15,9 +15,12 @@
 #include "InventoryTypes.h"
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
+class FStreamableHandle;
 class UAbilitySystemComponent;
 class UEnvQuery;
 class UFocusAbilitiesSubsystem;
@@ -96,6 +99,13 @@ struct FFocusAbilityLevelDefinition
     // A fraction of health (or blood).
     float HealthPercentageCost = 0.0f;
     float AoERadius = 0.0f;
+};
+
+// The loads a focus ability asked for ahead of its level sequence, and how many of them have completed.
+struct FFocusSequencePreload
+{
+    int32 Requested = 0;
+    int32 Completed = 0;
 };
 
 struct FActiveAbilityTag
@@ -253,6 +263,16 @@ public:
                                                               EFocusAttackSequenceType& OutSequenceType);
     virtual FFocusCreatureMontagePair GetMontagePairForAdditionalTarget(AActor* Actor, EFocusAttackSequenceType SequenceType) { return CurrentMontagePair; }
     virtual UFocusAbilityLevelSequence* GetLevelSequenceForTarget(AActor* Target, bool bIsHit) { return nullptr; }
+    // The sequences the ability's level sequence goes on to (its subsequences): those not in memory are loaded
+    // when the sequence request is made; none by default.
+    virtual std::vector<FSoftObjectPath> GetSequencesToPreload() const { return {}; }
+    // Whether the sequence request may go to the service now; while not, it is held and asked again as each
+    // preload completes. The base preloads nothing and sends at once; a kind that preloads says when its loads
+    // are enough (without saying so, its request stays held).
+    virtual bool IsReadyToPlaySequence(const FFocusSequencePreload& Preload) const { return Preload.Requested == 0; }
+    const FFocusSequencePreload& GetSequencePreload() const { return SequencePreload; }
+    // A sequence request waits for the ability's preloads.
+    bool IsSequenceRequestHeld() const { return HeldSequenceRequest.has_value(); }
     virtual bool ShouldPushSequenceInput(AActor* Target) const { return true; }
     virtual std::vector<FBox> GetAdditionalSequenceBounds() const { return {}; }
     // The world transform of the actor's root; identity without one.
@@ -454,6 +474,14 @@ protected:
 
 
 private:
+    // Loads the preloads not in memory yet, counting them in SequencePreload.
+    void PreloadSequences();
+    // Sends the held request once IsReadyToPlaySequence allows it.
+    void SendHeldSequenceRequest();
+
     FActiveAbilityTag AbilityIdentificationTag;
+    FFocusSequencePreload SequencePreload;
+    std::vector<std::shared_ptr<FStreamableHandle>> PreloadHandles;
+    std::optional<FPlayFocusAbilitySequenceParameters> HeldSequenceRequest;
     TWeakObjectPtr<UMotionWarpingComponent> MotionWarpingComponent;
 };

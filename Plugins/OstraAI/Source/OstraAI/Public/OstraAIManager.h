@@ -4,10 +4,26 @@
 // Declared with what the abilities ask of it; the manager itself comes with the game AI. Game thread only.
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
+
+#include <vector>
 
 class AActor;
 class UOstraAIStub;
+
+// What the manager knows of the player in its current encounter.
+struct FOstraAIManagerPlayerRecord
+{
+    TWeakObjectPtr<UOstraAIStub> PlayerStub;
+    bool bAlive = false;
+    // At least one agent engages the player.
+    bool bEngaged = false;
+    // The player's board reports an active fight.
+    bool bFightActive = false;
+    // The agents engaging the player.
+    std::vector<TWeakObjectPtr<UOstraAIStub>> EngagingStubs;
+};
 
 class UOstraAIManager : public UWorldSubsystem
 {
@@ -24,4 +40,11 @@ public:
     // 0 or less clears the player's circle instead.
     virtual void RequestExclusionCircle(AActor* Player, const FVector& Centre, float Radius, AActor* Except) = 0;
     virtual void ClearExclusionCircle(AActor* Player) = 0;
+
+    // The manager's record of the player; false without a player agent. Until the game AI keeps its own, it is read
+    // from the player's agent and its board.
+    virtual bool GetPlayerRecord(FOstraAIManagerPlayerRecord& OutRecord) const;
+    // The player is still in a fight once it lets a held agent go: alive and engaged, and either its board reports
+    // the fight or an engaging agent is conscious, hostile towards the player and able to fight.
+    bool ShouldPlayerReturnToCombat() const;
 };

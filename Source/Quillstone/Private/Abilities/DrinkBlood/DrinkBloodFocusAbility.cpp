@@ -14,6 +14,7 @@
 #include "DrinkBloodSubsystem.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityLevelSequence.h"
+#include "OstraAIManager.h"
 #include "QsRagdollHandlerInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "VampireAttributeSet.h"
@@ -220,7 +221,40 @@ FTransform UDrinkBloodFocusAbility::GetActorWorldTransform(const AActor* Actor) 
     return FTransform(Facing.Rotation(), Location);
 }
 
-UFocusAbilityLevelSequence* UDrinkBloodFocusAbility::GetLevelSequenceForTarget(AActor* Target, bool bIsHit) { return SequencesSet.Sequence.Get(); }
+UFocusAbilityLevelSequence* UDrinkBloodFocusAbility::GetLevelSequenceForTarget(AActor* Target, bool bIsHit) { return SequencesSet.Sequence.LoadSynchronous(); }
+
+std::vector<FSoftObjectPath> UDrinkBloodFocusAbility::GetSequencesToPreload() const
+{
+    std::vector<FSoftObjectPath> Paths;
+    for (const auto& [Stage, Subsequence] : SequencesSet.Subsequences)
+    {
+        if (!Subsequence.IsNull())
+        {
+            Paths.push_back(Subsequence.ToSoftObjectPath());
+        }
+    }
+    return Paths;
+}
+
+bool UDrinkBloodFocusAbility::IsReadyToPlaySequence(const FFocusSequencePreload& Preload) const
+{
+    return Preload.Completed == Preload.Requested || Super::IsReadyToPlaySequence(Preload);
+}
+
+void UDrinkBloodFocusAbility::CollectEffectsUIData(std::vector<FEffectUIData>& OutEffectsData, std::vector<FEffectUIData>& OutEffectsNotAppliedData, AActor* Instigator,
+                                                   AActor* InTargetActor, int32 Level) const
+{
+    Super::CollectEffectsUIData(OutEffectsData, OutEffectsNotAppliedData, Instigator, InTargetActor, Level);
+    const UDrinkBloodSubsystem* Service = UDrinkBloodSubsystem::GetDrinkBloodSubsystem(Instigator ? static_cast<const UObject*>(Instigator) : this);
+    const float Chance = Service ? Service->GetEscapeChance(InTargetActor) : 0.0f;
+    if (Chance > 0.0f)
+    {
+        FEffectUIData Line;
+        Line.EffectDescription = GetEscapeChanceText(Chance);
+        Line.bDoesEffectApply = true;
+        OutEffectsData.push_back(std::move(Line));
+    }
+}
 
 void UDrinkBloodFocusAbility::NotifyPreEndAbility(bool bWasInGameplay)
 {
@@ -699,6 +733,12 @@ void UDrinkBloodFocusAbility::FinishDrinking(bool bInstant, bool bPlayAnims)
         {
             TargetFocus->SetShouldLeaveTargetOnSequencePosition();
         }
+        // A victim left lying where the drink put it no longer takes part in the crowd's avoidance.
+        const auto* Victim = Cast<ACharacter>(Target);
+        if (UCharacterMovementComponent* Movement = Victim ? Victim->GetCharacterMovement() : nullptr)
+        {
+            Movement->bUseRVOAvoidance = false;
+        }
     }
     StopTask(LoopAnimationTask);
     float Seconds = 0.0f;
@@ -764,6 +804,11 @@ void UDrinkBloodFocusAbility::OnFinishDrinkingCompleted()
             Combat->ResetCombatMode();
         }
         Combat->LeaveSynchronised();
+        // Enemies still at the player: it goes back to fighting.
+        if (const UOstraAIManager* Manager = UOstraAIManager::Get(Combat); Manager && Manager->ShouldPlayerReturnToCombat())
+        {
+            Combat->ResetCombatMode();
+        }
     }
     if (UDrinkBloodSubsystem* Service = UDrinkBloodSubsystem::GetDrinkBloodSubsystem(this))
     {

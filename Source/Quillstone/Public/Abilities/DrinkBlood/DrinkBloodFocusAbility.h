@@ -75,8 +75,15 @@ public:
     // The approach: at the target, at the player's floor height shifted by the difference of the two floors, facing
     // from the player to the target. The actor's own transform without a player.
     FTransform GetActorWorldTransform(const AActor* Actor) const override;
-    // The chosen set's approach sequence, when loaded.
+    // The chosen set's approach sequence, loaded.
     UFocusAbilityLevelSequence* GetLevelSequenceForTarget(AActor* Target, bool bIsHit) override;
+    // Every subsequence of the chosen set, so that each stage finds its own loaded.
+    std::vector<FSoftObjectPath> GetSequencesToPreload() const override;
+    // Once all of them have loaded (or the base sees nothing to wait for).
+    bool IsReadyToPlaySequence(const FFocusSequencePreload& Preload) const override;
+    // After the base's lines, the target's escape chance when it has one, from GetEscapeChanceText.
+    void CollectEffectsUIData(std::vector<FEffectUIData>& OutEffectsData, std::vector<FEffectUIData>& OutEffectsNotAppliedData, AActor* Instigator, AActor* TargetActor,
+                              int32 Level) const override;
     // After the base, the current sequence no longer restores the player's control rotation.
     void NotifyPreEndAbility(bool bWasInGameplay) override;
     bool IsBlockingDayPhaseChange() const override { return bDrinkingActive; }
