@@ -44,6 +44,7 @@
 #include "Interfaces/InventoryLevelProvider.h"
 #include "LootBags/LootBagSubsystem.h"
 #include "PresentationDoubles.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Settings/CinematicSettings.h"
 #include "Framework/NiagaraComponent.h"
 
@@ -1115,7 +1116,7 @@ TEST_F(CharacterBaseServicesTest, HidingMovingLootAndTheLevelsOfTheCharactersInv
     EXPECT_THAT(LootBags->Registered, ElementsAre(Character));
 
     // The inventory level is the "Level" attribute, truncated; a store's too while the player's development
-    // service is missing; the region level is 0 without regions.
+    // service is missing.
     Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), 7.9f);
     const IInventoryLevelProvider* Levels = Character;
     EXPECT_EQ(Levels->GetInventoryLevel(), 7);
@@ -1181,4 +1182,29 @@ TEST_F(CharacterBaseServicesTest, TheDefinitionsMeshEffectIsDeactivatedAtDeathWh
     Lasting->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
     EXPECT_FALSE(LastingEffect->IsActive());
     EXPECT_EQ(Lasting->GetSpawnedVFX(), nullptr);
+}
+
+// The character base with the player's character-development service.
+class CharacterBaseDevelopmentTest : public CharacterBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({UCharacterDevelopmentSubsystem::StaticClass()});
+        FEngineTest::SetUp();
+    }
+};
+
+TEST_F(CharacterBaseDevelopmentTest, AStoresLootFollowsThePlayersLevelAndOtherLootTheCharactersOwn)
+{
+    auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    FCharDevPersistentData Data = Development->GetPersistentData();
+    Data.CurrentLevel = 12;
+    Development->SetPersistentData(Data);
+    auto* Character = Spawn();
+    Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), 3.0f);
+    const IInventoryLevelProvider* Levels = Character;
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Store), 12);
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Regular), 3);
 }
