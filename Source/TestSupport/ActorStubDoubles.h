@@ -3,6 +3,7 @@
 // that holds one.
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "CommunityRow.h"
 #include "OstraAIStub.h"
 #include "Framework/Pawn.h"
 #include "Object/WeakObjectPtr.h"
@@ -61,6 +62,9 @@ public:
     void SetAppearanceRow(uint8 Row) override { AppearanceRow = Row; }
     const FGameplayTagContainer* GetSpawnEntryTags() const override { return bHasSpawnEntry ? &SpawnEntryTags : nullptr; }
     TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const override { return SpawnMontageOverride; }
+    const FCommunityRow* GetCommunityRow() const override { return bHasCommunityRow ? &CommunityRow : nullptr; }
+    void SetInCinematic(bool bInCinematic) override { this->bInCinematic = bInCinematic; }
+    bool bInCinematic = false;
 
     uint32 Id = 0;
     TWeakObjectPtr<APawn> Pawn;
@@ -83,6 +87,8 @@ public:
     bool bHasSpawnEntry = false;
     FGameplayTagContainer SpawnEntryTags;
     TSoftObjectPtr<UAnimMontage> SpawnMontageOverride;
+    bool bHasCommunityRow = false;
+    FCommunityRow CommunityRow;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>
@@ -111,6 +117,8 @@ public:
     const UCommunityNPCDefinitionBase* Definition = nullptr;
     FGameplayTag Faction;
     bool IsInCombat() const override { return bInCombat; }
+    bool IsAttitudeTowardsPlayerCounted() const override { return bAttitudeCounted; }
+    bool bAttitudeCounted = false;
     bool bInCombat = false;
     bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
     bool IsInteractionBlockedByReaction() const override { return bReactionBlocksInteraction; }

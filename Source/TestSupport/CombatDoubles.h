@@ -19,7 +19,10 @@ public:
     FVector GetCombatForwardDirection() const override { return Facing; }
     void SetHealthPercent(float InPercent) override { DoubleCalls().push_back(OwnerName() + QS::Printf(" SetHealthPercent %g", InPercent)); }
     void Kill() override { DoubleCalls().push_back(OwnerName() + " Kill"); }
+    // The hidden states the owner announced, in order.
+    void OnOwnerHiddenInGameChanged(bool bHidden) override { HiddenStates.push_back(bHidden); }
     FVector Facing = FVector(1, 0, 0);
+    std::vector<bool> HiddenStates;
 
 private:
     FString OwnerName() const { return this->GetOwner() ? this->GetOwner()->GetName() : FString("none"); }

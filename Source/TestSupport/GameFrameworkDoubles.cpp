@@ -46,7 +46,7 @@ void UTestRespawns::AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible
     DoubleCalls().push_back(QS::Printf("Respawns.AddElapsedHours %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
 }
 
-void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
+void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal, std::vector<const UClass*> ExtraDoubles, std::vector<const UClass*> ExtraReplaced)
 {
     std::vector<const UClass*> Doubles = {UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(),   UTestMappins::StaticClass(),
                                           UTestNotifications::StaticClass(), UTestCombat::StaticClass(),    UTestCommunity::StaticClass(),
@@ -61,6 +61,8 @@ void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal)
     };
     std::erase_if(Doubles, Kept);
     std::erase_if(Replaced, Kept);
+    Doubles.insert(Doubles.end(), ExtraDoubles.begin(), ExtraDoubles.end());
+    Replaced.insert(Replaced.end(), ExtraReplaced.begin(), ExtraReplaced.end());
     FServiceDoubles::Install(Doubles, Replaced);
     DoubleCalls().clear();
 }

@@ -129,4 +129,6 @@ public:
 
 // Every double above in place of the services they stand for; character development is left out too.
 // Bases in KeepReal keep their real implementation (and get no double).
-void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal = {});
+// ExtraDoubles join the doubles, leaving out the implementations of ExtraReplaced.
+void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal = {}, std::vector<const UClass*> ExtraDoubles = {},
+                                 std::vector<const UClass*> ExtraReplaced = {});

@@ -91,6 +91,9 @@ public:
     }
     std::set<uint32> StubRecords;
     std::vector<std::pair<uint32, uint8>> Marked;
+    // (stub id, frames), in order.
+    void QueuePawnUnhide(uint32 StubId, int32 Frames) override { Unhides.emplace_back(StubId, Frames); }
+    std::vector<std::pair<uint32, int32>> Unhides;
 
     FConvexVolume LastFrustum;
     int32 FrustumCalls = 0;
@@ -110,4 +113,7 @@ public:
     // The interaction states set, in order: (stub id, state).
     void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams&) override { InteractionStates.emplace_back(StubId, State); }
     std::vector<std::pair<uint32, uint8>> InteractionStates;
+    // The records marked in cinematic or not, in order: (stub id, in cinematic).
+    void SetStubInCinematic(uint32 StubId, bool bInCinematic) override { CinematicMarks.emplace_back(StubId, bInCinematic); }
+    std::vector<std::pair<uint32, bool>> CinematicMarks;
 };

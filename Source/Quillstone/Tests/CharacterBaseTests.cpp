@@ -32,7 +32,24 @@
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 
+#include "ActorStubInterface.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "CommunityRow.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "Focusable/FocusableComponent.h"
+#include "GameplayVisibilitySubsystem.h"
+#include "Interactable/InteractableComponent.h"
+#include "Interfaces/InventoryLevelProvider.h"
+#include "LootBags/LootBagSubsystem.h"
+#include "PresentationDoubles.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Settings/CinematicSettings.h"
+#include "Framework/NiagaraComponent.h"
+
 #include <gmock/gmock.h>
+#include <tuple>
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -86,6 +103,19 @@ public:
         AQuillstoneCharacterBase::ApplyPersistedStubFlag(Flag, AllFlags);
     }
     void OnDeath() override { ++Deaths; }
+    void OnSpawnPresentationStarted() override { ++PresentationsStarted; }
+    void OnSpawnPresentationFinished() override
+    {
+        ++PresentationsFinished;
+        if (FinishCounter)
+        {
+            ++*FinishCounter;
+        }
+    }
+    int32 PresentationsStarted = 0;
+    int32 PresentationsFinished = 0;
+    // Outlives the character.
+    int32* FinishCounter = nullptr;
     void RefreshInteractionState() override { ++Refreshes; }
     std::vector<FString> Steps;
     int32 Refreshes = 0;
@@ -770,4 +800,411 @@ TEST_F(CharacterBaseTest, AGuardAreaIsPassedOnToTheNPCCombatComponentAndIgnoredW
     Cast<IGuardAreaReceiver>(Fighter)->SetGuardAreaFlag(true);
     EXPECT_EQ(Combat->GuardArea, Area);
     EXPECT_TRUE(Combat->bGuardAreaActive);
+}
+
+namespace
+{
+// A community NPC's definition; its default object's spawn montage is set by the tests.
+class UPresentedDefinition : public UCommunityNPCDefinitionBase
+{
+    QS_CLASS(UPresentedDefinition, UCommunityNPCDefinitionBase)
+};
+
+class UCharacterTestFocusable : public UFocusableComponent
+{
+    QS_CLASS(UCharacterTestFocusable, UFocusableComponent)
+public:
+    void SetFocusableState(uint8) override {}
+};
+
+class UCharacterLootBags : public ULootBagSubsystem
+{
+    QS_CLASS(UCharacterLootBags, ULootBagSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+    void RegisterCharacter(AActor* Character) override { Registered.push_back(Character); }
+    std::vector<AActor*> Registered;
+};
+
+// An AI controller that answers the population's pawn queries: whether its agent is in combat.
+class AStubHooksController : public AAIController, public IActorStubInterface
+{
+    QS_CLASS(AStubHooksController, AAIController)
+public:
+    void RelaxCollisionsForSpawning() override {}
+    void OnAssignedToStub(UActorStub*) override {}
+    bool BlockPawnsLater() override { return bInCombat; }
+    bool LetPawnsPassNow() override { return bInCombat; }
+    void AppendDebugText(FString&) const override {}
+    bool bInCombat = true;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UPresentedDefinition, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UCharacterTestFocusable, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UCharacterLootBags, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(AStubHooksController, "QuillstoneTests", [](auto& C) { C.template Interface<IActorStubInterface>(); })
+
+// The character base with the dialogue and loot-bag services and a player whose pawn carries an AI agent.
+class CharacterBaseServicesTest : public CharacterBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({}, {UTestCinematics::StaticClass(), UCharacterLootBags::StaticClass(), UTestActorStubSystem::StaticClass()},
+                                    {UCinematicSubsystem::StaticClass(), ULootBagSubsystem::StaticClass(), UActorStubSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        PlayerStub = NewObject<UTestAIStub>(World());
+        UTestStubComponent::AddTo(*World()->GetFirstPlayerController()->GetPawn(), PlayerStub);
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<UPresentedDefinition>()->SpawnMontage = TSoftObjectPtr<UAnimMontage>();
+        CharacterBaseTest::TearDown();
+    }
+    UTestCinematics* Cinematics() const { return World()->GetSubsystem<UTestCinematics>(); }
+    UTestPopulation* Population() const { return World()->GetSubsystem<UTestPopulation>(); }
+    UAnimMontage* MakeMontage(float Length)
+    {
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = Length;
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SequenceLength = Length;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, Length}}});
+        return Montage;
+    }
+    // A community NPC whose stub's row asks for the style and names the montage (none: the row names none),
+    // spawned with an anim instance unless told otherwise.
+    ARecordingCharacter* SpawnPresented(UTestActorStub* Stub, ESpawnStyle Style, TSoftObjectPtr<UAnimMontage> RowMontage,
+                                        UClass* Definition = UPresentedDefinition::StaticClass(), bool bAnimated = true)
+    {
+        Stub->bHasCommunityRow = true;
+        Stub->CommunityRow.SpawnStyle = Style;
+        Stub->CommunityRow.SpawnMontage = RowMontage;
+        auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
+        Character->StubComponent->SetStub(Stub);
+        Character->SetDefinitionClass(Definition);
+        if (bAnimated)
+        {
+            Character->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Character->GetMesh()));
+        }
+        Character->FinishSpawning(FTransform());
+        return Character;
+    }
+    // An NPC with a combat component whose agent stands so towards the player.
+    ARecordingCharacter* SpawnNpc(EOstraAIAttitude Attitude, bool bAttitudeCounted)
+    {
+        auto* Character = Spawn();
+        auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+        auto* Agent = NewObject<UTestAIStub>(World());
+        Agent->TowardsPlayer = PlayerStub;
+        Agent->AttitudeTowardsPlayer = Attitude;
+        Agent->bAttitudeCounted = bAttitudeCounted;
+        Combat->AIStub = Agent;
+        return Character;
+    }
+    UTestAIStub* PlayerStub = nullptr;
+};
+
+TEST_F(CharacterBaseServicesTest, ACommunityNpcAppearingInViewPlaysItsSpawnMontageHiddenUntilThePopulationShowsIt)
+{
+    UAnimMontage* Montage = MakeMontage(0.5f);
+    auto* Character = SpawnPresented(MakeStub(31), ESpawnStyle::Animation, TSoftObjectPtr<UAnimMontage>(Montage));
+    EXPECT_EQ(Character->PresentationsStarted, 1);
+    EXPECT_TRUE(Character->GetMesh()->GetAnimInstance()->Montage_IsPlaying(Montage));
+    EXPECT_TRUE(Character->IsHidden());
+    EXPECT_THAT(Population()->Unhides, ElementsAre(std::make_pair(31u, 2)));
+    Loop.TickSeconds(0.4);
+    EXPECT_EQ(Character->PresentationsFinished, 0);
+    Loop.TickSeconds(0.2);
+    EXPECT_EQ(Character->PresentationsFinished, 1);
+    // Nothing in the presentation shows the character again: the population does.
+    EXPECT_TRUE(Character->IsHidden());
+
+    // Without a montage of its own, the row takes the definition's; Auto presents too.
+    GetMutableDefault<UPresentedDefinition>()->SpawnMontage = TSoftObjectPtr<UAnimMontage>(Montage);
+    EXPECT_EQ(SpawnPresented(MakeStub(32), ESpawnStyle::Auto, {})->PresentationsStarted, 1);
+
+    // A character destroyed before the montage ends never finishes its presentation.
+    auto* Gone = SpawnPresented(MakeStub(33), ESpawnStyle::Animation, TSoftObjectPtr<UAnimMontage>(Montage));
+    ASSERT_EQ(Gone->PresentationsStarted, 1);
+    int32 Finished = 0;
+    Gone->FinishCounter = &Finished;
+    World()->DestroyActor(Gone);
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Finished, 0);
+}
+
+TEST_F(CharacterBaseServicesTest, NoSpawnPresentationTakesPlaceUnlessEveryConditionHolds)
+{
+    UAnimMontage* Montage = MakeMontage(0.5f);
+    const TSoftObjectPtr<UAnimMontage> Loaded(Montage);
+    const TSoftObjectPtr<UAnimMontage> Unloaded(FSoftObjectPath("/Game/Characters/AM_NotLoaded.AM_NotLoaded"));
+    GetMutableDefault<UPresentedDefinition>()->SpawnMontage = Loaded;
+    struct FCase
+    {
+        const char* Name;
+        ESpawnStyle Style;
+        TSoftObjectPtr<UAnimMontage> RowMontage;
+        UClass* Definition;
+        bool bAnimated;
+    };
+    const FCase Cases[] = {
+        {"no definition", ESpawnStyle::Animation, Loaded, nullptr, true},
+        {"hidden style", ESpawnStyle::Hidden, Loaded, UPresentedDefinition::StaticClass(), true},
+        {"instant style", ESpawnStyle::Instant, Loaded, UPresentedDefinition::StaticClass(), true},
+        // A row's montage that is not loaded does not fall back to the definition's loaded one.
+        {"row montage not loaded", ESpawnStyle::Animation, Unloaded, UPresentedDefinition::StaticClass(), true},
+        {"no anim instance", ESpawnStyle::Animation, Loaded, UPresentedDefinition::StaticClass(), false},
+    };
+    uint32 Id = 40;
+    for (const FCase& Case : Cases)
+    {
+        auto* Character = SpawnPresented(MakeStub(++Id), Case.Style, Case.RowMontage, Case.Definition, Case.bAnimated);
+        EXPECT_EQ(Character->PresentationsStarted, 0) << Case.Name;
+        EXPECT_FALSE(Character->IsHidden()) << Case.Name;
+    }
+    // A plain pawn definition has no montage of its own to fall back on.
+    EXPECT_EQ(SpawnPresented(MakeStub(++Id), ESpawnStyle::Animation, {}, UPawnDefinitionBase::StaticClass())->PresentationsStarted, 0);
+    // Nor while a full-screen interface hides the gameplay, nor for a stub without a community row.
+    auto* Visibility = GameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>();
+    ASSERT_NE(Visibility, nullptr);
+    Visibility->PushVisibilityBlocker(FName("Menu"));
+    EXPECT_EQ(SpawnPresented(MakeStub(++Id), ESpawnStyle::Animation, Loaded)->PresentationsStarted, 0);
+    Visibility->PopVisibilityBlocker(FName("Menu"));
+    EXPECT_EQ(Spawn(MakeStub(++Id))->PresentationsStarted, 0);
+    Loop.TickSeconds(1.0);
+    EXPECT_TRUE(Population()->Unhides.empty());
+}
+
+TEST_F(CharacterBaseServicesTest, TheFocusStateOfTheLivingFollowsTheAgentsAttitudeAndOfTheDeadTheirQuestUseOrLoot)
+{
+    struct FCase
+    {
+        EOstraAIAttitude Attitude;
+        bool bCounted;
+        bool bDrinkable;
+        bool bAnswers;
+        EInteractableState State;
+    };
+    const FCase Cases[] = {
+        {EOstraAIAttitude::Friendly, true, false, true, EInteractableState::NeedsFocus},
+        {EOstraAIAttitude::Hostile, true, false, true, EInteractableState::Visible},
+        {EOstraAIAttitude::Neutral, true, true, true, EInteractableState::Disabled},
+        // While the attitude does not count only hostility decides, else drinkability.
+        {EOstraAIAttitude::Hostile, false, false, true, EInteractableState::Visible},
+        {EOstraAIAttitude::Friendly, false, true, true, EInteractableState::Visible},
+        {EOstraAIAttitude::Neutral, false, false, false, EInteractableState::None},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Npc = SpawnNpc(Case.Attitude, Case.bCounted);
+        Npc->UpdateBloodDrinkableFlag(Case.bDrinkable);
+        EInteractableState State = EInteractableState::Interactable;
+        EXPECT_EQ(Npc->QueryInteractableState(State), Case.bAnswers) << int32(Case.Attitude) << " counted " << Case.bCounted;
+        EXPECT_EQ(State, Case.State) << int32(Case.Attitude) << " counted " << Case.bCounted;
+    }
+
+    // The dead: a switched-on quest interactable decides by its needs-focus switch; without one (or switched off)
+    // an empty inventory shows nothing.
+    auto* Dead = SpawnNpc(EOstraAIAttitude::Hostile, true);
+    Dead->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EInteractableState State = EInteractableState::Interactable;
+    EXPECT_TRUE(Dead->QueryInteractableState(State));
+    EXPECT_EQ(State, EInteractableState::None);
+    auto* Interactable = Cast<UInteractableComponent>(Dead->AddComponentByClass(UInteractableComponent::StaticClass()));
+    Interactable->InteractableType = EInteractableType::Quest;
+    for (const auto& [bNeedsFocus, bEnabled, Expected] : std::vector<std::tuple<bool, bool, EInteractableState>>{
+             {true, true, EInteractableState::NeedsFocus}, {false, true, EInteractableState::Disabled}, {true, false, EInteractableState::None}})
+    {
+        Interactable->bNeedsFocus = bNeedsFocus;
+        Interactable->bInteractionEnabled = bEnabled;
+        EXPECT_TRUE(Dead->QueryInteractableState(State));
+        EXPECT_EQ(State, Expected) << bNeedsFocus << bEnabled;
+    }
+}
+
+TEST_F(CharacterBaseServicesTest, TheFocusableComponentAsksTheCharacterFromBeginPlayToEndPlayAndRefreshesOnItsChanges)
+{
+    auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
+    auto* Focusable = Cast<UCharacterTestFocusable>(Character->AddComponentByClass(UCharacterTestFocusable::StaticClass()));
+    auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    Character->FinishSpawning(FTransform());
+    // A drinkable character without an agent is visible.
+    Character->UpdateBloodDrinkableFlag(true);
+    EXPECT_EQ(Focusable->EvaluateState(), EInteractableState::Visible);
+
+    Character->Refreshes = 0;
+    Combat->OnAttitudeChanged.Broadcast(ECharacterAttitude::Hostile);
+    Character->InventoryComponent->OnInventoryContentsChanged.Broadcast();
+    Loop.TickFrames(2);
+    EXPECT_EQ(Character->Refreshes, 1);
+
+    Character->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
+    EXPECT_EQ(Focusable->EvaluateState(), EInteractableState::None);
+    EXPECT_FALSE(Combat->OnAttitudeChanged.IsBound());
+    EXPECT_FALSE(Character->InventoryComponent->OnInventoryContentsChanged.IsBound());
+}
+
+TEST_F(CharacterBaseServicesTest, ABystanderThatHidesDuringDialoguesIsHiddenInCinematicModeUntilThatDialogueEnds)
+{
+    const auto Bystander = [&](bool bHides) {
+        auto* Character = Spawn();
+        Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()))->bHideDuringDialogue = bHides;
+        return Character;
+    };
+    auto* Hiding = Bystander(true);
+    auto* Staying = Bystander(false);
+    auto* Speaker = Bystander(true);
+    auto* Busy = Bystander(true);
+    Busy->SetCinematicMode(true);
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    Dialogue->Speakers.push_back({Speaker, false});
+    auto* Other = NewObject<UCinematicDialogue>(World());
+
+    Cinematics()->OnPlaybackStarted.Broadcast(Dialogue, false);
+    EXPECT_TRUE(Hiding->IsHidden() && Hiding->IsInCinematicMode());
+    EXPECT_FALSE(Staying->IsHidden() || Staying->IsInCinematicMode());
+    EXPECT_FALSE(Speaker->IsHidden() || Speaker->IsInCinematicMode());
+    EXPECT_FALSE(Busy->IsHidden());
+
+    // Another dialogue's end neither shows the hidden one nor releases one in cinematic mode for its own reasons.
+    Cinematics()->OnDialogueFinished.Broadcast(Other, false);
+    EXPECT_TRUE(Hiding->IsHidden() && Hiding->IsInCinematicMode());
+    Cinematics()->OnDialogueFinished.Broadcast(Dialogue, false);
+    EXPECT_FALSE(Hiding->IsHidden() || Hiding->IsInCinematicMode());
+    EXPECT_TRUE(Busy->IsInCinematicMode());
+}
+
+TEST_F(CharacterBaseServicesTest, HidingMovingLootAndTheLevelsOfTheCharactersInventory)
+{
+    auto* Character = Spawn();
+    auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    int32 Announced = 0;
+    Character->OnActorHiddenInGameChanged.AddLambda([&Announced](bool) { ++Announced; });
+    Character->SetActorHiddenInGame(true);
+    Character->SetActorHiddenInGame(true);
+    Character->SetActorHiddenInGame(false);
+    EXPECT_EQ(Announced, 2);
+    EXPECT_THAT(Combat->HiddenStates, ElementsAre(true, true, false));
+
+    // Movement input goes along the controller's yaw (none without a controller) and leaves its axis value.
+    UQuillstoneCharacterMovement* Movement = Character->GetOstraCharacterMovement();
+    Character->MoveForward(0.5f);
+    EXPECT_TRUE(Character->ConsumeMovementInputVector().Equals(FVector(0.5, 0.0, 0.0), 1e-6));
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Character);
+    Controller->SetControlRotation(FRotator(30.0, 90.0, 0.0));
+    Character->MoveForward(1.0f);
+    EXPECT_TRUE(Character->ConsumeMovementInputVector().Equals(FVector(0.0, 1.0, 0.0), 1e-6));
+    Character->MoveRight(-1.0f);
+    EXPECT_TRUE(Character->ConsumeMovementInputVector().Equals(FVector(1.0, 0.0, 0.0), 1e-6));
+    EXPECT_EQ(Movement->ForwardAxisValue, 1.0f);
+    EXPECT_EQ(Movement->RightAxisValue, -1.0f);
+
+    // Loot: the broken gear and the loot bag, unless the character must not leave loot.
+    auto* LootBags = GameInstance()->GetSubsystem<UCharacterLootBags>();
+    ASSERT_NE(LootBags, nullptr);
+    auto* Barren = Spawn();
+    Barren->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_DontGenerateloot);
+    Barren->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_TRUE(LootBags->Registered.empty());
+    Character->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_THAT(LootBags->Registered, ElementsAre(Character));
+
+    // The inventory level is the "Level" attribute, truncated; a store's too while the player's development
+    // service is missing.
+    Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), 7.9f);
+    const IInventoryLevelProvider* Levels = Character;
+    EXPECT_EQ(Levels->GetInventoryLevel(), 7);
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Regular), 7);
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Store), 7);
+    EXPECT_EQ(IInventoryLevelProvider::InventoryLevelOf(Character), 7);
+}
+
+TEST_F(CharacterBaseServicesTest, ThePopulationsPawnQueriesAreAnsweredByTheAIController)
+{
+    auto* Character = Spawn();
+    IActorStubInterface* Hooks = Character;
+    EXPECT_FALSE(Hooks->BlockPawnsLater());
+    auto* Plain = World()->SpawnActor<AAIController>();
+    Plain->Possess(Character);
+    EXPECT_FALSE(Hooks->LetPawnsPassNow());
+    Plain->UnPossess();
+    auto* Answering = World()->SpawnActor<AStubHooksController>();
+    Answering->Possess(Character);
+    EXPECT_TRUE(Hooks->BlockPawnsLater());
+    EXPECT_TRUE(Hooks->LetPawnsPassNow());
+    Answering->bInCombat = false;
+    EXPECT_FALSE(Hooks->BlockPawnsLater());
+}
+
+TEST_F(CharacterBaseServicesTest, CinematicModeLinksTheCinematicLayerAndMarksTheStubAndItsRecordOnEachChange)
+{
+    ChangeDefaults<UCinematicSettings>()->CinematicAnimLayerClass = TSoftClassPtr<UAnimInstance>(UTestLayer::StaticClass());
+    UTestActorStub* Stub = MakeStub(61);
+    auto* Character = Spawn(Stub);
+    auto* Locomotion = Cast<UOstraCharacterAnimInstance>(Animate(*Character, UOstraCharacterAnimInstance::StaticClass()));
+    Character->RefreshAnimInstance();
+    ASSERT_NE(Locomotion, nullptr);
+
+    Character->SetCinematicMode(true);
+    Character->SetCinematicMode(true);
+    ASSERT_EQ(Locomotion->GetLinkedAnimLayers().size(), 1u);
+    EXPECT_TRUE(Stub->bInCinematic);
+    Character->SetCinematicMode(false);
+    EXPECT_TRUE(Locomotion->GetLinkedAnimLayers().empty());
+    EXPECT_FALSE(Stub->bInCinematic);
+    EXPECT_THAT(World()->GetSubsystem<UTestActorStubSystem>()->CinematicMarks, ElementsAre(std::make_pair(61u, true), std::make_pair(61u, false)));
+}
+
+TEST_F(CharacterBaseServicesTest, TheDefinitionsMeshEffectIsDeactivatedAtDeathWhenItAsksAndAlwaysAtEndPlay)
+{
+    auto* System = NewObject<UNiagaraSystem>(World());
+    auto* Fading = Spawn();
+    Fading->SpawnMeshAttachedParticleSystem(System, true);
+    UNiagaraComponent* FadingEffect = Fading->GetSpawnedVFX();
+    ASSERT_NE(FadingEffect, nullptr);
+    EXPECT_TRUE(FadingEffect->IsActive());
+    EXPECT_EQ(FadingEffect->GetAttachParent(), Cast<USceneComponent>(Fading->GetMesh()));
+    Fading->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(FadingEffect->IsActive());
+
+    auto* Lasting = Spawn();
+    Lasting->SpawnMeshAttachedParticleSystem(System, false);
+    UNiagaraComponent* LastingEffect = Lasting->GetSpawnedVFX();
+    ASSERT_NE(LastingEffect, nullptr);
+    Lasting->AbilitySystemComponent->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_TRUE(LastingEffect->IsActive());
+    Lasting->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
+    EXPECT_FALSE(LastingEffect->IsActive());
+    EXPECT_EQ(Lasting->GetSpawnedVFX(), nullptr);
+}
+
+// The character base with the player's character-development service.
+class CharacterBaseDevelopmentTest : public CharacterBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({UCharacterDevelopmentSubsystem::StaticClass()});
+        FEngineTest::SetUp();
+    }
+};
+
+TEST_F(CharacterBaseDevelopmentTest, AStoresLootFollowsThePlayersLevelAndOtherLootTheCharactersOwn)
+{
+    auto* Development = GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    FCharDevPersistentData Data = Development->GetPersistentData();
+    Data.CurrentLevel = 12;
+    Development->SetPersistentData(Data);
+    auto* Character = Spawn();
+    Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), 3.0f);
+    const IInventoryLevelProvider* Levels = Character;
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Store), 12);
+    EXPECT_EQ(Levels->GetLootBaseLevel(EInventoryType::Regular), 3);
 }

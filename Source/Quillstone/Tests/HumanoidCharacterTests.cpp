@@ -7,6 +7,7 @@
 #include "Character/AudioCharacterFoleyComponent.h"
 #include "Characters/HumanoidCharacter.h"
 #include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/MaterialInterface.h"
@@ -20,6 +21,8 @@
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -416,4 +419,66 @@ TEST_F(HumanoidTest, GarmentChangesRefreshTheSceneOnlyWhileTheCharacterIsInACine
     const std::vector<std::pair<FString, const ACharacter*>> Expected = {{"records", Humanoid}, {"objects", Humanoid}};
     EXPECT_EQ(Cinematics()->Refreshes, Expected);
     EXPECT_EQ(Humanoid->CinematicSetupRefreshes, 1);
+}
+
+TEST_F(HumanoidTest, ASpeakersGameplayResponseLinksItsFaceLayerAndMayHoldItsMovement)
+{
+    struct FCase
+    {
+        EDialoguePlaybackMode Mode;
+        bool bFaceLinked;
+        bool bMovementHeld;
+    };
+    const FCase Cases[] = {
+        {EDialoguePlaybackMode::Gameplay, true, true},
+        {EDialoguePlaybackMode::CinematicGameplay, true, false},
+        {EDialoguePlaybackMode::Cinematic, false, false},
+        {EDialoguePlaybackMode::Cutscene, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ATestHumanoid* Speaker = SpawnWithFace();
+        ATestHumanoid* Listener = SpawnWithFace();
+        auto* Dialogue = NewObject<UCinematicDialogue>(World());
+        Dialogue->PlaybackMode = Case.Mode;
+        Dialogue->Speakers = {{Speaker, true}, {Listener, true}};
+        Cinematics()->OnPlaybackStarted.Broadcast(Dialogue, false);
+        auto* Movement = Cast<UQuillstoneCharacterMovement>(Speaker->GetCharacterMovement());
+        ASSERT_NE(Movement, nullptr);
+
+        Dialogue->OnResponseStarted.Broadcast(Speaker);
+        EXPECT_EQ(Speaker->LinkedFaceLayer() == UTestCinematicFaceLayer::StaticClass(), Case.bFaceLinked) << int32(Case.Mode);
+        EXPECT_EQ(Movement->bMovementDuringResponseEnabled, !Case.bMovementHeld) << int32(Case.Mode);
+        // Only the speaker of the line reacts.
+        EXPECT_EQ(Listener->LinkedFaceLayer(), nullptr) << int32(Case.Mode);
+        Dialogue->OnResponseFinished.Broadcast(Speaker);
+        EXPECT_EQ(Speaker->LinkedFaceLayer(), nullptr) << int32(Case.Mode);
+        EXPECT_TRUE(Movement->bMovementDuringResponseEnabled) << int32(Case.Mode);
+    }
+}
+
+TEST_F(HumanoidTest, TheCinematicStateGivesBackTheLeaderMeshPlacementAndAnOverriddenCapsuleHeight)
+{
+    ATestHumanoid* Humanoid = Spawn();
+    EXPECT_NE(std::ranges::find(Humanoid->GetCharacterStateTypes(), FHumanoidCharacterState::StaticStruct()), Humanoid->GetCharacterStateTypes().end());
+    Humanoid->LeaderMesh->SetRelativeLocationAndRotation(FVector(0.0, 0.0, -90.0), FRotator(0.0, -90.0, 0.0));
+    FHumanoidCharacterState State;
+    State.Capture(*Humanoid);
+    // No appearance overrides the capsule here.
+    EXPECT_FALSE(State.bAppearanceOverridesCapsule);
+    EXPECT_EQ(State.CapsuleHalfHeight, 96.0f);
+
+    Humanoid->LeaderMesh->SetRelativeLocationAndRotation(FVector(5.0, 0.0, 0.0), FRotator());
+    Humanoid->GetCapsuleComponent()->SetCapsuleHalfHeight(60.0f);
+    State.CapsuleHalfHeight = 80.0f;
+    State.Apply(*Humanoid);
+    EXPECT_EQ(Humanoid->LeaderMesh->GetRelativeLocation(), FVector(0.0, 0.0, -90.0));
+    EXPECT_TRUE(Humanoid->LeaderMesh->GetRelativeRotation().Equals(FRotator(0.0, -90.0, 0.0), 1e-3));
+    EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 60.0f);
+
+    // An overridden capsule takes the stored height at its current radius.
+    State.bAppearanceOverridesCapsule = true;
+    State.Apply(*Humanoid);
+    EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 80.0f);
+    EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleRadius(), 42.0f);
 }

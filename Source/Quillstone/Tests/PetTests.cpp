@@ -1,6 +1,7 @@
 #include "Abilities/Pet/PetAbility.h"
 #include "Abilities/Pet/PetDataLatentAction.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
+#include "Animation/QuillstoneIKTarget.h"
 #include "Animation/FairRandomSection.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
@@ -263,6 +264,19 @@ TEST_F(PetAbilityTest, TheInteractionStartsThePettingWhichBlocksTagAbilitiesKeep
     Dog->SetCreatureType(FName("Cat"));
     Dog->InteractableComponent->OnInteractionStarted.Broadcast();
     EXPECT_FALSE(Ability->IsActive()) << "no pet data, no petting";
+}
+
+TEST_F(PetAbilityTest, WhilePettingThePlayersHandReachesForTheAnimalsMeshAndOtherwiseForItsOwnRoot)
+{
+    FQuillstoneIKTarget_Pet Target;
+    EXPECT_EQ(Target.GetTargetTransform(Player).GetLocation(), Player->GetActorLocation()) << "no petting";
+    Dog->InteractableComponent->OnInteractionStarted.Broadcast();
+    ASSERT_TRUE(Ability->IsActive());
+    EXPECT_EQ(Target.GetTargetTransform(Player).GetLocation(), Dog->GetMesh()->GetComponentLocation());
+    EXPECT_EQ(Target.GetTargetTransform(Dog).GetLocation(), Dog->GetActorLocation()) << "the animal pets nothing";
+    Player->CombatComponent->OnStateChanged.Broadcast(ECombatState::Idle);
+    ASSERT_FALSE(Ability->IsActive());
+    EXPECT_EQ(Target.GetTargetTransform(Player).GetLocation(), Player->GetActorLocation());
 }
 
 TEST_F(PetAbilityTest, TheExclusionCircleIsTheLargerDiscWhenItHoldsTheOther)

@@ -38,6 +38,7 @@
 #include "Input/EnhancedInputComponent.h"
 #include "Input/EnhancedInputSubsystems.h"
 #include "Input/InputAction.h"
+#include "Input/InputMappingContext.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -181,6 +182,25 @@ TEST_F(PlayerControllerTest, TheGamesClassesComeUpWithTheInputConfigurationBound
     EXPECT_EQ(PC()->GetPossessedCharacter(), nullptr);
     PC()->UnPossess();
     EXPECT_EQ(PC()->GetGameplayTaskAvatar(nullptr), nullptr);
+}
+
+TEST_F(PlayerControllerTest, ARestartingCharacterHasTheControllersMappingContextsAppliedAfresh)
+{
+    ASSERT_NE(Character(), nullptr);
+    auto* Input = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+    auto* Stale = NewObject<UInputMappingContext>(Config);
+    ASSERT_TRUE(Input->AddMappingContext(Stale, 3));
+    auto* Base = NewObject<UInputMappingContext>(Config);
+    auto* Extra = NewObject<UInputMappingContext>(Config);
+    Config->BaseMappingContexts = {{Base, 1}, {nullptr, 4}, {Extra, 7}};
+
+    Character()->Restart();
+    int32 Priority = -1;
+    EXPECT_FALSE(Input->HasMappingContext(Stale));
+    EXPECT_TRUE(Input->HasMappingContext(Base, &Priority));
+    EXPECT_EQ(Priority, 1);
+    EXPECT_TRUE(Input->HasMappingContext(Extra, &Priority));
+    EXPECT_EQ(Priority, 7);
 }
 
 TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)

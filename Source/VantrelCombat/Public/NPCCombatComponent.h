@@ -65,6 +65,8 @@ public:
     UObject* GuardArea = nullptr;
     // Taunt montages not yet played in the current cycle.
     std::vector<UAnimMontage*> TauntMontagesReadyToGo;
+    // The NPC is hidden while a dialogue it takes no part in plays.
+    bool bHideDuringDialogue = false;
 
     // --- attitude ---
     virtual void SetAttitude(ECharacterAttitude Attitude) { SetAttitudeInternal(Attitude); }

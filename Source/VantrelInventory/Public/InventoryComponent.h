@@ -47,6 +47,8 @@ public:
     FGameplayTag LootRegionOverride;
     // The component may run without a storage id, on a private entry.
     bool bUseFallbackInventory = false;
+    // How the focus shows the inventory as loot; a dead owner's focus state is this plus 1.
+    uint8 LootState = 0;
 
     // --- events ---
     TMulticastDelegate<void(EEquipmentSlotType, FItemHandle)> OnItemEquippedBP;

@@ -1,4 +1,8 @@
 #include "Animation/QuillstoneIKTarget.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/Pet/PetAbility.h"
+#include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/LookAt/QuillstoneLookAtCharacterInterface.h"
@@ -14,6 +18,26 @@ FTransform FQuillstoneIKTarget::GetTargetTransform(const AActor* Character) cons
 {
     const USceneComponent* Root = Character ? Character->GetRootComponent() : nullptr;
     return Root ? Root->GetComponentTransform() : FTransform();
+}
+
+FTransform FQuillstoneIKTarget_Pet::GetTargetTransform(const AActor* Character) const
+{
+    const auto* Owner = dynamic_cast<const AQuillstoneCommonCharacterBase*>(Character);
+    const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Owner);
+    const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
+    if (Abilities)
+    {
+        for (const FGameplayAbilitySpec& Spec : Abilities->GetActivatableAbilities())
+        {
+            const auto* Pet = Spec.IsActive() ? Cast<UPetAbility>(Spec.GetPrimaryInstance()) : nullptr;
+            const AQuillstoneCommonCharacterBase* Animal = Pet ? Pet->GetPetTarget() : nullptr;
+            if (const USkeletalMeshComponent* Mesh = Animal ? Animal->GetMesh() : nullptr)
+            {
+                return Mesh->GetSocketTransform(BoneName);
+            }
+        }
+    }
+    return FQuillstoneIKTarget::GetTargetTransform(Character);
 }
 
 void QuillstoneApplyHandIKTargets(USkeletalMeshComponent* MeshComp, bool bUseLeftHandIKTarget, const FInstancedStruct& LeftHandIKTarget,

@@ -7,6 +7,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "Character/AudioCharacterFoleyComponent.h"
 #include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
+#include "Characters/QuillstoneCharacterMovement.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Core/ConsoleManager.h"
 #include "Core/StringUtils.h"
@@ -22,6 +23,13 @@
 
 #include <algorithm>
 #include <array>
+
+QS_IMPLEMENT_STRUCT(FHumanoidCharacterState, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, LeaderMeshRelativeLocation);
+    QS_PROPERTY(S, LeaderMeshRelativeRotation);
+    QS_PROPERTY(S, bAppearanceOverridesCapsule);
+    QS_PROPERTY(S, CapsuleHalfHeight);
+})
 
 QS_IMPLEMENT_CLASS(AHumanoidCharacter, "Quillstone", [](auto& C) {
     C.Config("Game");
@@ -393,5 +401,85 @@ void AHumanoidCharacter::AddBodyTypeTag()
             AbilitySystemComponent->AddLooseGameplayTag(Tag);
             return;
         }
+    }
+}
+
+// --- dialogue responses ---
+
+void AHumanoidCharacter::ResponseStartedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) { HandleResponse(Dialogue, bIsSpeaker, true); }
+
+void AHumanoidCharacter::ResponseFinishedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) { HandleResponse(Dialogue, bIsSpeaker, false); }
+
+void AHumanoidCharacter::HandleResponse(UCinematicDialogue* Dialogue, bool bIsSpeaker, bool bStarted)
+{
+    if (!Dialogue || !bIsSpeaker ||
+        (Dialogue->PlaybackMode != EDialoguePlaybackMode::Gameplay && Dialogue->PlaybackMode != EDialoguePlaybackMode::CinematicGameplay))
+    {
+        return;
+    }
+    const TSubclassOf<UAnimInstance> FaceLayer = GetDefaultFaceAnimLayer();
+    if (FaceLayer && GetFaceAnimInstance())
+    {
+        if (bStarted)
+        {
+            HeadMesh->LinkAnimClassLayers(FaceLayer);
+        }
+        else
+        {
+            HeadMesh->UnlinkAnimClassLayers(FaceLayer);
+        }
+    }
+    const FDialogueSpeakerEntry* Speaker = Dialogue->PlaybackMode == EDialoguePlaybackMode::Gameplay ? Dialogue->FindSpeakerEntry(this) : nullptr;
+    auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
+    if (Speaker && Speaker->bBlockMovementDuringResponse && Movement)
+    {
+        Movement->bMovementDuringResponseEnabled = !bStarted;
+    }
+}
+
+// --- cinematic state ---
+
+void AHumanoidCharacter::RegisterCharacterStateTypes()
+{
+    Super::RegisterCharacterStateTypes();
+    AddCharacterStateType(FHumanoidCharacterState::StaticStruct());
+}
+
+void FHumanoidCharacterState::Capture(const ACinematicCharacter& Character)
+{
+    const auto* Humanoid = Cast<AHumanoidCharacter>(&Character);
+    if (!Humanoid)
+    {
+        return;
+    }
+    if (const USkeletalMeshComponent* Leader = Humanoid->LeaderMesh)
+    {
+        LeaderMeshRelativeLocation = Leader->GetRelativeLocation();
+        LeaderMeshRelativeRotation = Leader->GetRelativeRotation();
+    }
+    const UAppearanceBase* Appearance = Humanoid->AppearanceComponent ? Humanoid->AppearanceComponent->GetCurrentAppearance() : nullptr;
+    float OverrideHalfHeight = 0.0f;
+    bAppearanceOverridesCapsule = Appearance && Appearance->GetCapsuleHalfHeightOverride(OverrideHalfHeight);
+    const UCapsuleComponent* Capsule = Humanoid->GetCapsuleComponent();
+    CapsuleHalfHeight = Capsule ? Capsule->GetUnscaledCapsuleHalfHeight() : 0.0f;
+}
+
+void FHumanoidCharacterState::Apply(ACinematicCharacter& Character) const
+{
+    auto* Humanoid = Cast<AHumanoidCharacter>(&Character);
+    if (!Humanoid)
+    {
+        return;
+    }
+    if (USkeletalMeshComponent* Leader = Humanoid->LeaderMesh)
+    {
+        Leader->SetRelativeLocation(LeaderMeshRelativeLocation);
+        Leader->SetRelativeLocationAndRotation(LeaderMeshRelativeLocation, LeaderMeshRelativeRotation.GetNormalized());
+    }
+    UCapsuleComponent* Capsule = Humanoid->GetCapsuleComponent();
+    if (bAppearanceOverridesCapsule && Capsule)
+    {
+        Capsule->SetCapsuleSize(Capsule->GetUnscaledCapsuleRadius(), CapsuleHalfHeight);
+        Capsule->UpdateOverlaps();
     }
 }

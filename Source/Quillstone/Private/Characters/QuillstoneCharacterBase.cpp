@@ -4,6 +4,9 @@
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "ActorStubSystemInterface.h"
+#include "Animation/AnimMontage.h"
+#include "OstraAIStub.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -22,6 +25,7 @@
 #include "Focusable/FocusableComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "NewGamePlusConfig.h"
@@ -36,6 +40,15 @@
 #include "VantrelQuestSettings.h"
 #include "VantrelStatsSettings.h"
 #include "AI/AIController.h"
+#include "CommunityRow.h"
+#include "Components/CombatComponentBase.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "GameFramework/QuillstonePlayerControllerBase.h"
+#include "GameplayVisibilitySubsystem.h"
+#include "LootBags/LootBagSubsystem.h"
+#include "PopulationSystemInterface.h"
+#include "Regions/RegionsSubsystem.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 
 #include <cmath>
 
@@ -47,6 +60,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
     C.template Interface<ICharacterAbilitiesInterface>();
     C.template Interface<IPersistentIDProvider>();
     C.template Interface<IGuardAreaReceiver>();
+    C.template Interface<IInventoryLevelProvider>();
     QS_PROPERTY(C, SprintBlockingTags);
     QS_PROPERTY(C, RunBlockingTags);
     QS_PROPERTY(C, JumpBlockingTags);
@@ -72,6 +86,14 @@ constexpr uint16 PersistedFlagOrder[] = {FlagHostile, FlagImmortal, FlagInvulner
 const FName DeadPawnProfile("DeadPawn");
 // The loot of a death (ELootGenerationSource).
 constexpr uint8 LootSourceDeath = 1;
+// The population shows a presented pawn again after this many frames.
+constexpr int32 SpawnPresentationUnhideFrames = 2;
+
+UGameInstance* GetGameInstanceOf(const AActor& Actor)
+{
+    const UWorld* World = Actor.GetWorld();
+    return World ? World->GetGameInstance() : nullptr;
+}
 } // namespace
 
 void FQuillstoneCharacterBaseState::Capture(const ACinematicCharacter& Character)
@@ -140,6 +162,29 @@ void AQuillstoneCharacterBase::SetGuardArea(UObject* GuardArea)
     {
         Combat->SetGuardArea(GuardArea);
     }
+}
+
+int32 AQuillstoneCharacterBase::GetInventoryLevel() const
+{
+    return AbilitySystemComponent ? int32(AbilitySystemComponent->GetNumericAttribute(UCharacterBaseAttributeSet::GetLevelAttribute())) : 0;
+}
+
+int32 AQuillstoneCharacterBase::GetLootBaseLevel(EInventoryType InventoryType) const
+{
+    const UGameInstance* GameInstance = GetGameInstanceOf(*this);
+    const auto* Development = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>() : nullptr;
+    if (InventoryType != EInventoryType::Regular && Development)
+    {
+        return Development->GetCurrentLevel();
+    }
+    return GetInventoryLevel();
+}
+
+int32 AQuillstoneCharacterBase::GetRegionLevel() const
+{
+    const UWorld* World = GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    return Regions ? Regions->GetRegionLevelForPosition(GetActorLocation()) : 0;
 }
 
 int32 AQuillstoneCharacterBase::GetPersistentID() const
@@ -501,7 +546,15 @@ void AQuillstoneCharacterBase::BindFocusState()
     {
         return;
     }
-    // The focusable component's state provider and the inventory's contents event join here with their owners.
+    UFocusableComponent* Focusable = FindComponentByClass<UFocusableComponent>();
+    FocusSource = Focusable;
+    FocusStateHandle = Focusable->AddStateProvider(
+        UFocusableComponent::FStateProvider::CreateWeakLambda(this, [this](EInteractableState& OutState) { return QueryInteractableState(OutState); }));
+    if (InventoryComponent)
+    {
+        InventorySource = InventoryComponent;
+        InventoryHandle = InventoryComponent->OnInventoryContentsChanged.AddUObject(this, &AQuillstoneCharacterBase::OnInventoryContentsChanged);
+    }
     if (UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>())
     {
         AttitudeSource = Combat;
@@ -524,8 +577,52 @@ void AQuillstoneCharacterBase::SubscribeToTime()
 
 void AQuillstoneCharacterBase::StartSpawnPresentation()
 {
-    // A presentation needs a definition and the community row of the character's stub, which the population
-    // gives once it is built; until then no character is presented.
+    const UClass* Definition = PawnDefinition.Get();
+    if (!Definition || !Definition->IsChildOf(UPawnDefinitionBase::StaticClass()))
+    {
+        return;
+    }
+    const UActorStub* Stub = GetStub();
+    const FCommunityRow* Row = Stub ? Stub->GetCommunityRow() : nullptr;
+    if (!Row || (Row->SpawnStyle != ESpawnStyle::Animation && Row->SpawnStyle != ESpawnStyle::Auto))
+    {
+        return;
+    }
+    UGameInstance* GameInstance = GetGameInstanceOf(*this);
+    const auto* Visibility = GameInstance ? GameInstance->GetSubsystem<UGameplayVisibilitySubsystem>() : nullptr;
+    if (!Visibility || !Visibility->IsGameplayVisible())
+    {
+        return;
+    }
+    UWorld* World = GetWorld();
+    UPopulationSystemInterface* Population = World->GetSubsystem<UPopulationSystemInterface>();
+    if (!Population)
+    {
+        return;
+    }
+    // Nothing is loaded here: a row's montage that is not loaded yet gives no presentation rather than the
+    // definition's.
+    UAnimMontage* Montage = nullptr;
+    if (!Row->SpawnMontage.IsNull())
+    {
+        Montage = Row->SpawnMontage.Get();
+    }
+    else if (Definition->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
+    {
+        Montage = static_cast<const UCommunityNPCDefinitionBase*>(Definition->GetDefaultObject())->SpawnMontage.Get();
+    }
+    UAnimInstance* AnimInstance = GetCharacterAnimInstance();
+    if (!Montage || !AnimInstance)
+    {
+        return;
+    }
+    OnSpawnPresentationStarted();
+    const float Length = AnimInstance->Montage_PlayWithBlendIn(Montage, FAlphaBlend(0.0f), 1.0f, EMontagePlayReturnType::MontageLength, 0.0f, true);
+    SetActorHiddenInGame(true);
+    Population->QueuePawnUnhide(Stub->GetStubId(), SpawnPresentationUnhideFrames);
+    // Nothing cancels the presentation's end; a character that is gone by then misses it.
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(Handle, FTimerDelegate::CreateWeakLambda(this, [this]() { OnSpawnPresentationFinished(); }), Length, false);
 }
 
 void AQuillstoneCharacterBase::RequestInteractionRefresh()
@@ -542,6 +639,67 @@ void AQuillstoneCharacterBase::RequestInteractionRefresh()
             RefreshInteractionState();
         }
     }));
+}
+
+void AQuillstoneCharacterBase::RefreshInteractionState()
+{
+    if (IsActorBeingDestroyed())
+    {
+        return;
+    }
+    if (UFocusableComponent* Focusable = FindComponentByClass<UFocusableComponent>())
+    {
+        Focusable->RefreshState();
+    }
+}
+
+bool AQuillstoneCharacterBase::QueryInteractableState(EInteractableState& OutState) const
+{
+    if (!IsAlive())
+    {
+        const UInteractableComponent* Interactable = FindComponentByClass<UInteractableComponent>();
+        if (Interactable && Interactable->IsQuestImportantInteractable() && Interactable->bInteractionEnabled)
+        {
+            OutState = Interactable->bNeedsFocus ? EInteractableState::NeedsFocus : EInteractableState::Disabled;
+        }
+        else if (InventoryComponent && !InventoryComponent->IsEmpty())
+        {
+            OutState = EInteractableState(InventoryComponent->LootState + 1);
+        }
+        else
+        {
+            OutState = EInteractableState::None;
+        }
+        return true;
+    }
+    OutState = EInteractableState::None;
+    if (bInteractionDisabled)
+    {
+        return true;
+    }
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    if (const UOstraAIStub* Agent = Combat ? Combat->GetAIStub() : nullptr)
+    {
+        const EOstraAIAttitude Attitude = Agent->GetAttitudeTowards(GetPlayerAIStub());
+        if (Agent->IsAttitudeTowardsPlayerCounted())
+        {
+            OutState = Attitude == EOstraAIAttitude::Friendly  ? EInteractableState::NeedsFocus
+                       : Attitude == EOstraAIAttitude::Hostile ? EInteractableState::Visible
+                                                               : EInteractableState::Disabled;
+            return true;
+        }
+        if (Attitude == EOstraAIAttitude::Hostile)
+        {
+            OutState = EInteractableState::Visible;
+            return true;
+        }
+    }
+    if (IsDrinkable())
+    {
+        OutState = EInteractableState::Visible;
+        return true;
+    }
+    return false;
 }
 
 // --- end play ---
@@ -567,6 +725,18 @@ void AQuillstoneCharacterBase::UnbindAll()
     }
     AttitudeSource.Reset();
     AttitudeHandle.Reset();
+    if (UInventoryComponent* Inventory = InventorySource.Get())
+    {
+        Inventory->OnInventoryContentsChanged.Remove(InventoryHandle);
+    }
+    InventorySource.Reset();
+    InventoryHandle.Reset();
+    if (UFocusableComponent* Focusable = FocusSource.Get())
+    {
+        Focusable->RemoveStateProvider(FocusStateHandle);
+    }
+    FocusSource.Reset();
+    FocusStateHandle.Reset();
     if (auto* Clock = Cast<UTimeSystemInterface>(TimeSource.Get()))
     {
         Clock->RemoveOnDayTimeChanged(TimeSystemHandle);
@@ -631,6 +801,10 @@ void AQuillstoneCharacterBase::HandleDeath()
             {
                 Controller->UnPossess();
             }
+            if (UCombatComponentBase* Combat = FindComponentByClass<UCombatComponentBase>())
+            {
+                Combat->Deactivate();
+            }
         }));
     }
     GenerateLoot(LootSourceDeath);
@@ -658,6 +832,10 @@ void AQuillstoneCharacterBase::HandleDeath()
     {
         Cinematics->CancelGameplayDialogues(this);
     }
+    if (UNiagaraComponent* Effect = SpawnedVFX.Get(); Effect && bDeactivateSpawnedVFXOnDeath)
+    {
+        Effect->Deactivate();
+    }
     if (auto* AIController = Cast<AAIController>(GetController()))
     {
         AIController->UnPossess();
@@ -678,7 +856,17 @@ void AQuillstoneCharacterBase::OnResurrection()
 
 void AQuillstoneCharacterBase::GenerateLoot(uint8 GenerationSource)
 {
-    // The inventory's loot generation and the loot-bag service join here with the inventory.
+    if (!InventoryComponent || (AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Character_State_DontGenerateloot)))
+    {
+        return;
+    }
+    InventoryComponent->GenerateBrokenLoot();
+    InventoryComponent->GenerateAndCommitLoot(ELootGenerationSource(GenerationSource));
+    UGameInstance* GameInstance = GetGameInstanceOf(*this);
+    if (ULootBagSubsystem* LootBags = GameInstance ? GameInstance->GetSubsystem<ULootBagSubsystem>() : nullptr)
+    {
+        LootBags->RegisterCharacter(this);
+    }
 }
 
 void AQuillstoneCharacterBase::RemoveCombatOnlyEffects()
@@ -814,6 +1002,56 @@ void AQuillstoneCharacterBase::AddMovementInput(const FVector& WorldDirection, f
     AQuillstoneCommonCharacterBase::AddMovementInput(WorldDirection, ScaleValue, bForce);
 }
 
+namespace
+{
+// The controller's yaw only: 0 without a controller.
+FRotator GetControlYaw(const APawn& Pawn)
+{
+    const AController* Controller = Pawn.GetController();
+    return FRotator(0.0, Controller ? Controller->GetControlRotation().Yaw : 0.0, 0.0);
+}
+} // namespace
+
+void AQuillstoneCharacterBase::MoveForward(float Value)
+{
+    if (auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement()))
+    {
+        Movement->ForwardAxisValue = Value;
+    }
+    AddMovementInput(GetControlYaw(*this).RotateVector(FVector(1.0, 0.0, 0.0)), Value, false);
+}
+
+void AQuillstoneCharacterBase::MoveRight(float Value)
+{
+    if (auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement()))
+    {
+        Movement->RightAxisValue = Value;
+    }
+    AddMovementInput(GetControlYaw(*this).RotateVector(FVector(0.0, 1.0, 0.0)), Value, false);
+}
+
+void AQuillstoneCharacterBase::SetActorHiddenInGame(bool bNewHidden)
+{
+    if (bNewHidden != IsHidden())
+    {
+        OnActorHiddenInGameChanged.Broadcast(bNewHidden);
+    }
+    if (UCombatComponentBase* Combat = FindComponentByClass<UCombatComponentBase>())
+    {
+        Combat->OnOwnerHiddenInGameChanged(bNewHidden);
+    }
+    AQuillstoneCommonCharacterBase::SetActorHiddenInGame(bNewHidden);
+}
+
+void AQuillstoneCharacterBase::Restart()
+{
+    AQuillstoneCommonCharacterBase::Restart();
+    if (auto* Player = Cast<AQuillstonePlayerControllerBase>(GetController()))
+    {
+        Player->ReapplyInputMappings();
+    }
+}
+
 void AQuillstoneCharacterBase::SetMaterialOverlay(UMaterialInterface* Material, bool)
 {
     if (UMeshComponent* Mesh = GetMeshComponent())
@@ -860,6 +1098,12 @@ void AQuillstoneCharacterBase::SpawnDefaultController()
 void AQuillstoneCharacterBase::SetCinematicMode(bool bInCinematicMode)
 {
     const bool bChanged = bInCinematicMode != IsInCinematicMode();
+    const UActorStub* Stub = bChanged ? GetStub() : nullptr;
+    UWorld* World = GetWorld();
+    if (auto* Stubs = Stub && World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr)
+    {
+        Stubs->SetStubInCinematic(Stub->GetStubId(), bInCinematicMode);
+    }
     AQuillstoneCommonCharacterBase::SetCinematicMode(bInCinematicMode);
     if (bChanged && bInCinematicMode && SkinnedDecalSampler)
     {
@@ -924,6 +1168,34 @@ UAkComponent* AQuillstoneCharacterBase::GetCinematicAudioComponent() const
 {
     UOVAudioComponent* Root = GetAudioRootComponent();
     return Root ? static_cast<UAkComponent*>(Root) : static_cast<UAkComponent*>(GetAudioHeadComponent());
+}
+
+void AQuillstoneCharacterBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
+{
+    const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
+    if (Dialogue && !Dialogue->HasParticipant(this) && Combat && Combat->bHideDuringDialogue && !IsInCinematicMode())
+    {
+        SetCinematicMode(true);
+        SetActorHiddenInGame(true);
+        HiddenForDialogue = Dialogue;
+    }
+    AQuillstoneCommonCharacterBase::OnDialoguePlaybackStarted(Dialogue, bWasStateKept);
+}
+
+void AQuillstoneCharacterBase::OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState)
+{
+    // Only the dialogue that hid the character shows it again: a character in cinematic mode for another reason
+    // stays in it.
+    if (Dialogue && HiddenForDialogue.Get() == Dialogue)
+    {
+        HiddenForDialogue.Reset();
+        if (IsInCinematicMode())
+        {
+            SetCinematicMode(false);
+            SetActorHiddenInGame(false);
+        }
+    }
+    AQuillstoneCommonCharacterBase::OnDialoguePlaybackFinished(Dialogue, bKeepDialogueState);
 }
 
 void AQuillstoneCharacterBase::RegisterCharacterStateTypes()

@@ -7,14 +7,17 @@
 #include "Camera/OstraCameraSettings.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Settings/CinematicSettings.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/OVAudioComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "Characters/QuillstoneCharacterSocketConfig.h"
+#include "AI/AIController.h"
 #include "Framework/Controller.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -306,8 +309,25 @@ void AQuillstoneCommonCharacterBase::BeginPlay()
     ACinematicCharacter::BeginPlay();
 }
 
+void AQuillstoneCommonCharacterBase::SpawnMeshAttachedParticleSystem(UNiagaraSystem* System, bool bDeactivateOnDeath)
+{
+    UNiagaraComponent* Effect = UNiagaraFunctionLibrary::SpawnSystemAttached(System, GetMesh(), NAME_None, FVector(), FRotator(), EAttachLocation::KeepRelativeOffset,
+                                                                             false, false, ENCPoolMethod::ManualRelease, true);
+    SpawnedVFX = Effect;
+    if (Effect)
+    {
+        Effect->Activate();
+    }
+    bDeactivateSpawnedVFXOnDeath = bDeactivateOnDeath;
+}
+
 void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
 {
+    if (UNiagaraComponent* Effect = SpawnedVFX.Get())
+    {
+        Effect->Deactivate();
+    }
+    SpawnedVFX.Reset();
     for (TWeakObjectPtr<UOVAudioComponent>* Emitter : {&AkRootComponent, &AkHeadComponent})
     {
         UOVAudioComponent* Component = Emitter->Get();
@@ -488,13 +508,63 @@ bool AQuillstoneCommonCharacterBase::IsValidFocusTarget() const
     {
         return false;
     }
-    // The player's agent is the stub its pawn is bound to; without one the attitude counts as neutral.
+    // Without the player's agent the attitude counts as neutral.
+    const UOstraAIStub* PlayerStub = GetPlayerAIStub();
+    return !PlayerStub || Stub->GetAttitudeTowards(PlayerStub) != EOstraAIAttitude::Friendly;
+}
+
+const UOstraAIStub* AQuillstoneCommonCharacterBase::GetPlayerAIStub() const
+{
+    // The player's agent is the stub its pawn is bound to.
     const UWorld* World = GetWorld();
     const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
     const APawn* PlayerPawn = Player ? Player->GetPawn() : nullptr;
     const UActorStubComponent* PlayerStubComponent = PlayerPawn ? PlayerPawn->FindComponentByClass<UActorStubComponent>() : nullptr;
-    const UOstraAIStub* PlayerStub = PlayerStubComponent ? Cast<UOstraAIStub>(PlayerStubComponent->GetStub()) : nullptr;
-    return !PlayerStub || Stub->GetAttitudeTowards(PlayerStub) != EOstraAIAttitude::Friendly;
+    return PlayerStubComponent ? Cast<UOstraAIStub>(PlayerStubComponent->GetStub()) : nullptr;
+}
+
+namespace
+{
+// The actor-stub interface of the pawn's AI controller; null when the controller is no AI controller.
+IActorStubInterface* GetAIControllerStubHooks(const APawn& Pawn)
+{
+    return Cast<IActorStubInterface>(Cast<AAIController>(Pawn.GetController()));
+}
+} // namespace
+
+void AQuillstoneCommonCharacterBase::SetCinematicMode(bool bInCinematicMode)
+{
+    if (bInCinematicMode != IsInCinematicMode())
+    {
+        if (const TSubclassOf<UAnimInstance> Layer = GetDefault<UCinematicSettings>()->CinematicAnimLayerClass.LoadSynchronous())
+        {
+            if (bInCinematicMode)
+            {
+                PushLinkedAnimLayers(Layer);
+            }
+            else
+            {
+                PopLinkedAnimLayers(Layer);
+            }
+        }
+        if (UActorStub* Stub = GetStub())
+        {
+            Stub->SetInCinematic(bInCinematicMode);
+        }
+    }
+    ACinematicCharacter::SetCinematicMode(bInCinematicMode);
+}
+
+bool AQuillstoneCommonCharacterBase::BlockPawnsLater()
+{
+    IActorStubInterface* Controller = GetAIControllerStubHooks(*this);
+    return Controller && Controller->BlockPawnsLater();
+}
+
+bool AQuillstoneCommonCharacterBase::LetPawnsPassNow()
+{
+    IActorStubInterface* Controller = GetAIControllerStubHooks(*this);
+    return Controller && Controller->LetPawnsPassNow();
 }
 
 bool AQuillstoneCommonCharacterBase::CanDisplayFocusAbilityHpBar() const

@@ -26,6 +26,7 @@
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/World.h"
 #include "Input/EnhancedInputComponent.h"
+#include "Input/EnhancedInputSubsystems.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -470,6 +471,30 @@ void AQuillstonePlayerControllerBase::ReceivedPlayer()
     if (auto* Router = Player->GetSubsystem<UCommonUIActionRouterBase>())
     {
         Router->OnActiveInputModeChanged.AddUObject(this, &AQuillstonePlayerControllerBase::HandleActiveInputModeChanged);
+    }
+}
+
+// --- input mappings ---
+
+void AQuillstonePlayerControllerBase::ReapplyInputMappings()
+{
+    ULocalPlayer* Player = GetLocalPlayer();
+    auto* Input = Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+    if (!Input)
+    {
+        return;
+    }
+    Input->ClearAllMappings();
+    if (!PlayerInputConfig)
+    {
+        return;
+    }
+    for (const FInputMappingContextDescriptor& Descriptor : PlayerInputConfig->BaseMappingContexts)
+    {
+        if (Descriptor.MappingContext)
+        {
+            Input->AddMappingContext(Descriptor.MappingContext, Descriptor.Priority);
+        }
     }
 }
 

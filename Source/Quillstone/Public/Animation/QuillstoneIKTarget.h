@@ -26,11 +26,12 @@ struct FQuillstoneIKTarget_Ledge : FQuillstoneIKTarget
     FTransform RelativeTransform;
 };
 
-// The bone or socket BoneName of the character's summoned pet's mesh. No pet is summoned until the pet ability
-// exists, so this answers the root transform, as without a pet.
+// The bone or socket BoneName of the mesh of the animal the character pets now (its running pet ability's); the
+// root transform while it pets none.
 struct FQuillstoneIKTarget_Pet : FQuillstoneIKTarget
 {
     QS_DERIVED_STRUCT(FQuillstoneIKTarget_Pet, FQuillstoneIKTarget)
+    FTransform GetTargetTransform(const AActor* Character) const override;
     FName BoneName;
 };
 

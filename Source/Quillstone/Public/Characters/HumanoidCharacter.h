@@ -24,6 +24,20 @@ class UInventoryComponent;
 class UJaliAnimationComponent;
 class USkeletalMeshComponent;
 
+// The leader mesh's placement and the capsule's height, as a cinematic stores and gives them back.
+struct FHumanoidCharacterState : public FCinematicCharacterStateBase
+{
+    QS_DERIVED_STRUCT(FHumanoidCharacterState, FCinematicCharacterStateBase)
+    void Capture(const ACinematicCharacter& Character) override;
+    // The location, then location and rotation (normalised per axis); the capsule's half height (at its current
+    // radius) only when the appearance overrode it.
+    void Apply(ACinematicCharacter& Character) const override;
+    FVector LeaderMeshRelativeLocation;
+    FRotator LeaderMeshRelativeRotation;
+    bool bAppearanceOverridesCapsule = false;
+    float CapsuleHalfHeight = 0.0f;
+};
+
 class AHumanoidCharacter : public AQuillstoneCharacterBase, public IOstraHorseRiderInterface, public IAppearanceReceiver, public ICombatFaceHolder
 {
     QS_CLASS(AHumanoidCharacter, AQuillstoneCharacterBase)
@@ -70,6 +84,10 @@ public:
     void SetCinematicMode(bool bInCinematicMode) override;
     void PostLoad() override;
     void PostInitializeComponents() override;
+    // While the character speaks a response of a gameplay dialogue (kinds 1 and 2) its face layer is linked; a
+    // gameplay dialogue (1) whose speaker entry asks for it also holds the character's movement meanwhile.
+    void ResponseStartedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) override;
+    void ResponseFinishedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) override;
 
     // Handed to the appearance component as its deferred appearance when the character is loaded.
     UAppearanceBase* LoadedAppearanceData = nullptr;
@@ -104,6 +122,7 @@ public:
 protected:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    void RegisterCharacterStateTypes() override;
 
     // Tells the skinned-decal sampler the body meshes (the leader as its main mesh, then the attached ones and the
     // garments) and rebuilds its decals.
@@ -117,6 +136,7 @@ private:
     void OnAppearanceMeshesApplied(UAppearanceComponent* Component);
     void AddBodyTypeTag();
     void SwapFaceLayers(TSubclassOf<UAnimInstance> Unlink, TSubclassOf<UAnimInstance> Link) const;
+    void HandleResponse(UCinematicDialogue* Dialogue, bool bIsSpeaker, bool bStarted);
 
     std::map<FName, EVisibilityBasedAnimTickOption> VisAnimTickRequests;
     FDelegateHandle SaveSystemReadyHandle;

@@ -15,6 +15,7 @@
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Interfaces/GuardAreaReceiver.h"
+#include "Interfaces/InventoryLevelProvider.h"
 #include "NPCCombatComponent.h"
 #include "PersistentIDProvider.h"
 #include "Subsystems/CombatSubsystem.h"
@@ -28,6 +29,8 @@ class UAkComponent;
 class UAudioCharacterBaseComponent;
 class UCharacterAbilityConfig;
 class UCombatSoundParametersBase;
+class UCinematicDialogue;
+class UFocusableComponent;
 class UCharacterBaseAttributeSet;
 class UGameplayAbility;
 class UGameplayEffect;
@@ -54,7 +57,8 @@ class AQuillstoneCharacterBase : public AQuillstoneCommonCharacterBase,
                                  public IGameplayTagAssetInterface,
                                  public ICharacterAbilitiesInterface,
                                  public IPersistentIDProvider,
-                                 public IGuardAreaReceiver
+                                 public IGuardAreaReceiver,
+                                 public IInventoryLevelProvider
 {
     QS_CLASS(AQuillstoneCharacterBase, AQuillstoneCommonCharacterBase)
 public:
@@ -68,6 +72,13 @@ public:
     // Passed on unchanged to the character's NPC combat component; ignored without one.
     void SetGuardAreaFlag(bool bActive) override;
     void SetGuardArea(UObject* GuardArea) override;
+    // The "Level" attribute, truncated; 0 without an ability system.
+    int32 GetInventoryLevel() const override;
+    // A store's loot follows the player's level (while the character-development service is there); any other
+    // the character's own inventory level.
+    int32 GetLootBaseLevel(EInventoryType InventoryType) const override;
+    // The level of the region the character stands in; 0 without the regions service.
+    int32 GetRegionLevel() const override;
 
     // --- life ---
     // The ability system does not carry "Character.State.Dead" (alive without one).
@@ -124,6 +135,16 @@ public:
     // Unforced input is scaled down by the animation's "Combat_Root_Influence" curve (0..1: none to all of it).
     void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f, bool bForce = false) override;
     void OnJumped() override { OnJumpedDelegate.Broadcast(); }
+    // The movement stores the axis value, then the input goes along the controller's yaw-only forward (right)
+    // vector, unforced; the yaw is 0 without a controller.
+    virtual void MoveForward(float Value);
+    virtual void MoveRight(float Value);
+    // A change of the hidden state is announced, and the character's combat component (and the object its combat
+    // state holds) is told it.
+    void SetActorHiddenInGame(bool bNewHidden) override;
+    TMulticastDelegate<void(bool bHidden)> OnActorHiddenInGameChanged;
+    // The player's controller applies its input mappings again.
+    void Restart() override;
 
     // --- AI controller ---
     // The controller is spawned deferred as "Controller_" + this actor's name and possesses the pawn before its own
@@ -136,6 +157,15 @@ public:
     void StopCinematic() override;
     UAkComponent* GetCinematicAudioComponent() const override;
     UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const override;
+    // A bystander whose NPC combat component asks for it is hidden, in cinematic mode, while a dialogue it takes
+    // no part in plays.
+    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept) override;
+    void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState) override;
+
+    // --- focus state ---
+    // What the focus system may do with the character: alive, by its AI agent's attitude towards the player or its
+    // drinkability (false: no answer); dead, by its quest-important interactable or its loot.
+    virtual bool QueryInteractableState(EInteractableState& OutState) const;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
@@ -208,13 +238,19 @@ protected:
     virtual void ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags);
     virtual void BindFocusState();
     virtual void SubscribeToTime();
+    // Plays the spawn montage of a character that appears in view for a community: hidden meanwhile, its
+    // population unhides it, the presentation ends when the montage has played.
     virtual void StartSpawnPresentation();
+    virtual void OnSpawnPresentationStarted() {}
+    virtual void OnSpawnPresentationFinished() {}
 
     virtual void OnRunBlockingTagChanged(FGameplayTag Tag, int32 NewCount) {}
     virtual void OnAttitudeChanged(ECharacterAttitude Attitude) { RequestInteractionRefresh(); }
+    virtual void OnInventoryContentsChanged() { RequestInteractionRefresh(); }
     // Refreshes the focus state on the next tick, once however often it is asked in one frame.
     void RequestInteractionRefresh();
-    virtual void RefreshInteractionState() {}
+    // Unless the character is being destroyed, its focusable component re-evaluates.
+    virtual void RefreshInteractionState();
     // Unless "Character.State.DontGenerateloot": the inventory's loot for the source.
     virtual void GenerateLoot(uint8 GenerationSource);
     // The effect that carries the difficulty's multipliers: the stats settings' DifficultyEffect (none: no effect).
@@ -248,5 +284,11 @@ private:
     FDelegateHandle TimeSystemHandle;
     TWeakObjectPtr<UNPCCombatComponent> AttitudeSource;
     FDelegateHandle AttitudeHandle;
+    TWeakObjectPtr<UInventoryComponent> InventorySource;
+    FDelegateHandle InventoryHandle;
+    TWeakObjectPtr<UFocusableComponent> FocusSource;
+    FDelegateHandle FocusStateHandle;
+    // The dialogue that hid this bystander; only its end shows it again.
+    TWeakObjectPtr<UCinematicDialogue> HiddenForDialogue;
     FTimerHandle InteractionRefreshTimer;
 };

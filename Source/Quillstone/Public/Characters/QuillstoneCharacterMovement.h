@@ -19,6 +19,8 @@ public:
     // The axis values of the last forward and right movement input.
     float ForwardAxisValue = 0.0f;
     float RightAxisValue = 0.0f;
+    // Off while the character speaks a response of a gameplay dialogue that holds its movement.
+    bool bMovementDuringResponseEnabled = true;
 
     // The record step also waits while the character's motion warping is active.
     bool IsAsyncMovementEnabled() const override;

@@ -36,6 +36,9 @@ class UActorStubComponent;
 class UInventoryComponent;
 class UOVAudioComponent;
 class UOstraLocomotionConditionSet;
+class UOstraAIStub;
+class UNiagaraComponent;
+class UNiagaraSystem;
 class UPawnDefinitionBase;
 class UQuillstoneCharacterSocketConfig;
 class UQuillstoneCharacterMovement;
@@ -87,15 +90,19 @@ public:
     // --- budgeted movement: the share of frames (0..1) the movement ticks on ---
     void SetMovementBudget(float Budget) override;
 
-    // --- actor stub hooks: the notifications do nothing, the queries answer false (the AI controller's own answer
-    // comes with the game's AI), the debug line is "MovQ: <movement budget>, V: <population visibility level>" ---
+    // --- actor stub hooks: the notifications do nothing, the queries answer what the character's AI controller
+    // answers to them (false when it is no AI controller or does not answer them), the debug line is
+    // "MovQ: <movement budget>, V: <population visibility level>" ---
     void RelaxCollisionsForSpawning() override {}
     void OnAssignedToStub(UActorStub* Stub) override {}
-    bool BlockPawnsLater() override { return false; }
-    bool LetPawnsPassNow() override { return false; }
+    bool BlockPawnsLater() override;
+    bool LetPawnsPassNow() override;
     void AppendDebugText(FString& InOutText) const override;
 
     // --- cinematic character ---
+    // A change of mode links (entering) or unlinks (leaving) the cinematic settings' anim layer on the locomotion
+    // instance, and the stub follows the mode.
+    void SetCinematicMode(bool bInCinematicMode) override;
     bool ShouldSkipPersistedStates() const override;
     bool IsStubAlive() const override;
     bool IsAliveOrStubless() const override;
@@ -168,6 +175,8 @@ public:
     bool IsValidFocusTarget() const override;
     // Passed on to the character's combat component.
     void SetIsFocusTargeted(bool bTargeted) override;
+    // The AI agent of the player's pawn; null without one.
+    const UOstraAIStub* GetPlayerAIStub() const;
     // A focus-ability health bar shows for a character with a live NPC combat component.
     bool CanDisplayFocusAbilityHpBar() const override;
     // Every type of focus ability may target the character.
@@ -245,6 +254,10 @@ public:
         AdditionalAnimLayers = Additional;
     }
     void SetUseAstralVFXOnDeath(bool bUse) { bUseAstralVFXOnDeath = bUse; }
+    // The definition's effect on the mesh: spawned attached (pooled, released by hand) and activated; it is
+    // deactivated at end play, and at death when bDeactivateOnDeath.
+    void SpawnMeshAttachedParticleSystem(UNiagaraSystem* System, bool bDeactivateOnDeath);
+    UNiagaraComponent* GetSpawnedVFX() const { return SpawnedVFX.Get(); }
 
     bool GetOverrideCharacterMesh() const { return bOverrideCharacterMesh; }
     void SetOverrideCharacterMesh(bool bOverride) { bOverrideCharacterMesh = bOverride; }
@@ -260,7 +273,7 @@ public:
     void OnConstruction(const FTransform& Transform) override;
     // Draws the body scale, then the cinematic character's begin play.
     void BeginPlay() override;
-    // Deactivates nothing yet (no attached effect), releases the sound emitters from the sound engine.
+    // Deactivates the attached effect, releases the sound emitters from the sound engine.
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
 
@@ -279,6 +292,8 @@ protected:
     FGameplayTag LookTargetSocketTag;
     FGameplayTag FocusedSocketTag;
     bool bUseAstralVFXOnDeath = false;
+    TWeakObjectPtr<UNiagaraComponent> SpawnedVFX;
+    bool bDeactivateSpawnedVFXOnDeath = false;
     // Cached once the components are initialised (the character base).
     UQuillstoneCharacterMovement* OstraCharacterMovement = nullptr;
     float CharacterScale = 1.0f;

@@ -75,6 +75,11 @@ public:
     void AddYawInput(float Value) override;
     void AddPitchInput(float Value) override;
 
+    // --- input mappings: called when the possessed character restarts ---
+    // Clears the local player's mappings and adds the input configuration's base contexts again, each with its
+    // priority; nothing without a local player's enhanced input.
+    void ReapplyInputMappings();
+
     // Yaw and pitch rates of the look action (degrees per second at full input).
     float BaseTurnRate = 45.0f;
     float BaseLookUpRate = 45.0f;

@@ -108,6 +108,8 @@ public:
     void Activate(bool bReset = false) override;
     void Deactivate() override;
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    // The owner was hidden or shown again; nothing here.
+    virtual void OnOwnerHiddenInGameChanged(bool bHidden) {}
 
     // --- virtual slots, in order ---
     virtual FName GetSocketNameForSlot(EWeaponSlot Slot) const { return GetWeaponSocketNameForSlot(Slot); }

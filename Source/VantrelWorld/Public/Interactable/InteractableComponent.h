@@ -32,6 +32,12 @@ public:
 
     // Type Quest, or enabled from a quest.
     bool IsQuestInteractable() const { return InteractableType == EInteractableType::Quest || bEnabledFromQuest; }
+    // Whether quests depend on it now: here, whether it is a quest interactable.
+    virtual bool IsQuestImportantInteractable() const { return IsQuestInteractable(); }
+    // The interactable is switched on.
+    bool bInteractionEnabled = true;
+    // It shows only once the player's focus is on it.
+    bool bNeedsFocus = false;
 
     // --- the owner's answers (unbound: the component's own state, an empty prompt, its own location, and the
     // incoming line-of-sight answer) ---

@@ -18,6 +18,8 @@ public:
     // Clears the range timer, destroys the spawned bags, and leaves the save system (its binding by handle,
     // its registration); the handle is reset in every case.
     void OnEndPlay();
+    // A character whose loot was generated; nothing here (its bag comes with the records).
+    virtual void RegisterCharacter(AActor* Character) {}
 
     UObject* _getUObject() const override { return const_cast<ULootBagSubsystem*>(this); }
     bool Save(SaveArchiveBase& Archive) override = 0;

@@ -53,6 +53,9 @@ public:
     virtual FOstraAIService* FindService(const FGameplayTag& Tag) const { return nullptr; }
     // The state value of the agent's logic; 0 until the AI sets one.
     virtual int32 GetAgentStateValue() const { return 0; }
+    // The agent is in the state in which its attitude towards the player decides how the player may focus it;
+    // false until the AI sets one.
+    virtual bool IsAttitudeTowardsPlayerCounted() const { return false; }
     // The class of the agent's AI configuration; none until the AI gives the agent one.
     virtual const UClass* GetAIConfigClass() const { return nullptr; }
     // Makes the agent perform the action the tags describe (the hit reactions of focus-ability targets); nothing

@@ -9,6 +9,7 @@
 
 class APawn;
 class UAnimMontage;
+struct FCommunityRow;
 
 // Bits of the flag word of a stub's persistent record.
 namespace EActorStubRecordFlags
@@ -71,4 +72,8 @@ public:
     virtual const FGameplayTagContainer* GetSpawnEntryTags() const = 0;
     // The spawn entry's own spawn montage; null when it names none.
     virtual TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const = 0;
+    // The community row that made the stub; null for a stub no community made.
+    virtual const FCommunityRow* GetCommunityRow() const { return nullptr; }
+    // The stub's pawn is in cinematic mode; nothing here.
+    virtual void SetInCinematic(bool bInCinematic) {}
 };

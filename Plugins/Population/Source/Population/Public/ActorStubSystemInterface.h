@@ -26,6 +26,8 @@ public:
     // Puts the stub of the identifier into an interaction state (0: none) that its behaviour reads; nothing for an
     // unknown identifier.
     virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
+    // Marks the record of the stub as in a cinematic or not; nothing here.
+    virtual void SetStubInCinematic(uint32 StubId, bool bInCinematic) {}
     // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.
     FOnActorStubEvent OnStubEvent;
 };

@@ -37,4 +37,7 @@ public:
     virtual void SetPlayerLocation(const FVector& Location) = 0;
     // The spawned actor of the identifier; null when none is spawned for it.
     virtual AActor* FindSpawnedActor(uint32 Id) const = 0;
+    // The pawn of the stub, hidden as it plays its spawn presentation, is shown again after that many frames;
+    // nothing here.
+    virtual void QueuePawnUnhide(uint32 StubId, int32 Frames) {}
 };

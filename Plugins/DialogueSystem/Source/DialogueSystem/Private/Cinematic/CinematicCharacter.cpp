@@ -1,4 +1,6 @@
 #include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Framework/World.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
@@ -6,6 +8,57 @@
 
 QS_IMPLEMENT_STRUCT(FCinematicCharacterStateBase, "DialogueSystem")
 QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem")
+
+namespace
+{
+const FName NAME_OnDialoguePlaybackStarted("OnDialoguePlaybackStarted");
+
+UCinematicSubsystem* GetCinematics(const AActor& Actor)
+{
+    UWorld* World = Actor.GetWorld();
+    return World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+}
+} // namespace
+
+void ACinematicCharacter::BeginPlay()
+{
+    if (UCinematicSubsystem* Cinematics = GetCinematics(*this))
+    {
+        Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
+            this, NAME_OnDialoguePlaybackStarted, &ACinematicCharacter::OnDialoguePlaybackStarted));
+        DialogueFinishedHandle = Cinematics->OnDialogueFinished.AddUObject(this, &ACinematicCharacter::OnDialoguePlaybackFinished);
+    }
+    ACharacter::BeginPlay();
+}
+
+void ACinematicCharacter::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
+{
+    if (!Dialogue || !Dialogue->HasParticipant(this))
+    {
+        return;
+    }
+    // The bindings live as long as the dialogue; a character that is gone no longer hears them, and a playback
+    // that starts again does not bind them twice.
+    Dialogue->OnResponseStarted.RemoveAll(this);
+    Dialogue->OnResponseFinished.RemoveAll(this);
+    Dialogue->OnResponseStarted.AddWeakLambda(this, [this, Weak = TWeakObjectPtr<UCinematicDialogue>(Dialogue)](ACharacter* Speaker) {
+        ResponseStartedHandler(Weak.Get(), Speaker == this);
+    });
+    Dialogue->OnResponseFinished.AddWeakLambda(this, [this, Weak = TWeakObjectPtr<UCinematicDialogue>(Dialogue)](ACharacter* Speaker) {
+        ResponseFinishedHandler(Weak.Get(), Speaker == this);
+    });
+}
+
+void ACinematicCharacter::EndPlay(EEndPlayReason Reason)
+{
+    ACharacter::EndPlay(Reason);
+    if (UCinematicSubsystem* Cinematics = GetCinematics(*this))
+    {
+        Cinematics->OnPlaybackStarted.Remove(this, NAME_OnDialoguePlaybackStarted);
+        Cinematics->OnDialogueFinished.Remove(DialogueFinishedHandle);
+    }
+    DialogueFinishedHandle.Reset();
+}
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Settings/CinematicSettings.h"
+#include "Animation/AnimInstance.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
@@ -6,4 +7,5 @@ QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, VoiceOverLanguage);
     QS_CONFIG_PROPERTY(C, SupportedVoiceOverLanguages);
     QS_CONFIG_PROPERTY(C, SlotNameHead);
+    QS_CONFIG_PROPERTY(C, CinematicAnimLayerClass);
 })

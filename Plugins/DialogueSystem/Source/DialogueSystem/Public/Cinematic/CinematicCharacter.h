@@ -81,6 +81,18 @@ public:
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }
 
+    // --- dialogue notifications (the cinematic subsystem's, bound from begin play to end play) ---
+    // A dialogue began playing: a participant hears its response lines (the two handlers below) from now on.
+    virtual void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+    // A dialogue finished; nothing here.
+    virtual void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState) {}
+    // A response line of the dialogue started or finished; bIsSpeaker when this character speaks it. Nothing here.
+    virtual void ResponseStartedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) {}
+    virtual void ResponseFinishedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) {}
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
 protected:
     // Adds the character's state types with AddCharacterStateType; nothing here.
     virtual void RegisterCharacterStateTypes() {}
@@ -94,4 +106,5 @@ private:
     bool bCinematicMode = false;
     bool bInCinematic = false;
     bool bRandomizedChatter = false;
+    FDelegateHandle DialogueFinishedHandle;
 };

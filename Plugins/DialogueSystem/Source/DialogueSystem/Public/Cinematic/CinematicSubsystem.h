@@ -7,6 +7,7 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <optional>
+#include <vector>
 
 class AActor;
 class ACharacter;
@@ -17,11 +18,27 @@ QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
 // How a dialogue plays: taking the screen, alongside play, or as a cutscene.
 QS_ENUM(EDialoguePlaybackMode, uint8, Cinematic = 0, Gameplay = 1, CinematicGameplay = 2, Cutscene = 3)
 
+// A character bound as a speaker of a dialogue, and what the dialogue asks of it while its responses play.
+struct FDialogueSpeakerEntry
+{
+    TWeakObjectPtr<ACharacter> Character;
+    // The character's movement is held while it speaks a response of a gameplay dialogue.
+    bool bBlockMovementDuringResponse = false;
+};
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
 public:
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
+    // The bound speakers: the characters that take part in the dialogue.
+    std::vector<FDialogueSpeakerEntry> Speakers;
+    // The entry whose character is this one; null for a character that takes no part (and for null).
+    const FDialogueSpeakerEntry* FindSpeakerEntry(const ACharacter* Character) const;
+    bool HasParticipant(const ACharacter* Character) const { return FindSpeakerEntry(Character) != nullptr; }
+    // A response line started or finished, with the character that speaks it (null when none resolves).
+    TMulticastDelegate<void(ACharacter* Speaker)> OnResponseStarted;
+    TMulticastDelegate<void(ACharacter* Speaker)> OnResponseFinished;
 };
 
 class UCinematicSubsystem : public UWorldSubsystem
