@@ -110,4 +110,6 @@ public:
     // The interaction states set, in order: (stub id, state).
     void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams&) override { InteractionStates.emplace_back(StubId, State); }
     std::vector<std::pair<uint32, uint8>> InteractionStates;
+    UActorStub* GetPlayerStub() const override { return PlayerStub; }
+    UActorStub* PlayerStub = nullptr;
 };

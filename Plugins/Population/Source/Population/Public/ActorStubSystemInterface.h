@@ -4,6 +4,8 @@
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 
+class UActorStub;
+
 // What happened to a stub: it was resolved (its record and agent exist) or lost again.
 enum class EActorStubEvent : uint8
 {
@@ -26,6 +28,8 @@ public:
     // Puts the stub of the identifier into an interaction state (0: none) that its behaviour reads; nothing for an
     // unknown identifier.
     virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
+    // The stub that stands for the player character; none until the stub table knows one.
+    virtual UActorStub* GetPlayerStub() const { return nullptr; }
     // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.
     FOnActorStubEvent OnStubEvent;
 };
