@@ -313,6 +313,26 @@ TEST_F(PlayerBeginEndPlayTest, EndPlayLeavesAnotherPawnsStubAndAnotherReferenceC
     EXPECT_EQ(WorldService<UAudioAnimationNotifyProcessingSubsystem>()->GetReferenceCharacter(), Other);
 }
 
+TEST_F(PlayerBeginEndPlayTest, APlayerThatItsControllerLetGoStillLeavesItsStub)
+{
+    auto* Stub = NewObject<UTestActorStub>(World());
+    WorldService<UTestActorStubSystem>()->PlayerStub = Stub;
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    Stub->Pawn = Player;
+    World()->GetFirstPlayerController()->UnPossess();
+    ASSERT_FALSE(Player->IsPlayerControlled());
+    // Looked at while the player still lives (a destroyed pawn would drop out of the weak reference anyway).
+    bool bHeldAfterEndPlay = true;
+    AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
+        if (Step == AQuillstonePlayerCharacter::EndPlayStepCount)
+        {
+            bHeldAfterEndPlay = Stub->GetSpawnedPawn() == Player;
+        }
+    };
+    Player->Destroy();
+    EXPECT_FALSE(bHeldAfterEndPlay);
+}
+
 TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds)
 {
     AStepRecordingPlayer* Player = SpawnPossessed();
