@@ -20,6 +20,7 @@ class TTestActorStub : public TStub
 public:
     uint32 GetStubId() const override { return Id; }
     APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    void ClearSpawnedPawn() override { Pawn.Reset(); }
     uint16 GetRecordFlags() const override { return Flags; }
     void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }

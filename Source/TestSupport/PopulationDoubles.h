@@ -116,4 +116,6 @@ public:
     // The records marked in cinematic or not, in order: (stub id, in cinematic).
     void SetStubInCinematic(uint32 StubId, bool bInCinematic) override { CinematicMarks.emplace_back(StubId, bInCinematic); }
     std::vector<std::pair<uint32, bool>> CinematicMarks;
+    UActorStub* GetPlayerStub() const override { return PlayerStub; }
+    UActorStub* PlayerStub = nullptr;
 };

@@ -2,9 +2,12 @@
 // play; the handlers of the services it binds; the montage slot tags; and two map loads in a row.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Achievements/VantrelAchievementTags.h"
+#include "ActorStubDoubles.h"
+#include "ActorStubSystemInterface.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "AudioAnimationSubsystems.h"
 #include "Characters/LookAt/QuillstoneLookAtTargetList.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/QuillstonePlayerCharacter.h"
@@ -75,10 +78,11 @@ protected:
     {
         FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(), UTestMappins::StaticClass(), UTestCombat::StaticClass(),
                                   UTestPopulation::StaticClass(), UTestSaveSystem::StaticClass(), UTestAchievements::StaticClass(),
-                                  UTestDialogueHub::StaticClass()},
+                                  UTestDialogueHub::StaticClass(), UTestActorStubSystem::StaticClass()},
                                  {UQuestSystemInterface::StaticClass(), UTimeSystemInterface::StaticClass(), UMappinSystemInterface::StaticClass(),
                                   UCombatSubsystem::StaticClass(), UPopulationSystemInterface::StaticClass(), USaveSystemInterface::StaticClass(),
-                                  UVantrelAchievementsSubsystem::StaticClass(), UVantrelDialogueSubsystem::StaticClass()});
+                                  UVantrelAchievementsSubsystem::StaticClass(), UVantrelDialogueSubsystem::StaticClass(),
+                                  UActorStubSystemInterface::StaticClass()});
         DoubleCalls().clear();
         FEngineTest::SetUp();
     }
@@ -171,7 +175,18 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         });
         return Count;
     };
+    auto* Stubs = WorldService<UTestActorStubSystem>();
+    auto* PoseMockup = WorldService<UAudioAnimPoseMockupSubsystem>();
+    auto* NotifyProcessing = WorldService<UAudioAnimationNotifyProcessingSubsystem>();
+    ASSERT_NE(Stubs, nullptr);
+    ASSERT_NE(PoseMockup, nullptr);
+    ASSERT_NE(NotifyProcessing, nullptr);
+    auto* PlayerStub = NewObject<UTestActorStub>(World());
+    Stubs->PlayerStub = PlayerStub;
+    const auto AudioKnowsPlayer = [&] { return PoseMockup->GetMainCharacter() == Player && NotifyProcessing->GetReferenceCharacter() == Player; };
+
     const std::vector<FObservation> Begin = {
+        {"the animation audio services measure from the player (before its components initialised)", 1, AudioKnowsPlayer},
         {"the humanoid's begin play registered the form listener", 1,
          [&] { return Player->GetAbilitySystemComponent()->RegisterGameplayTagEvent(TAG_Player_IsVampire).IsBoundToObject(Player); }},
         {"attribute changes reach the player", 4, [&] {
@@ -187,6 +202,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
              return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
          }},
         {"deaths reach the player", 7, [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
+        {"damage taken reaches the base's hook", 7, [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
         {"the stored policy forces the vampire form", 8, [&] { return Player->Form == EPlayerFormState::Vampire; }},
         {"anim instance changes relink and rebind", 9, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", 10, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
@@ -221,6 +237,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
     std::vector<int32> AllSteps(AQuillstonePlayerCharacter::BeginPlayStepCount);
     std::iota(AllSteps.begin(), AllSteps.end(), 1);
     EXPECT_EQ(BeginSteps, AllSteps);
+    PlayerStub->Pawn = Player;
     for (const FObservation& Observation : Begin)
     {
         EXPECT_EQ(FirstHeld.count(Observation.What) ? FirstHeld[Observation.What] : -1, Observation.ExpectedStep) << Observation.What;
@@ -230,8 +247,10 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the world border handler", 2, [&] { return Player->WorldBorderHandler != nullptr; }},
         {"focus mode shows the viewed enemy's bar", 3, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
         {"the player's mappin", 5, [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
+        {"the player stub's pawn", 5, [&] { return PlayerStub->GetSpawnedPawn() == Player; }},
         {"anim instance changes relink and rebind", 6, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", 6, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
+        {"the animation audio services measure from the player", 7, AudioKnowsPlayer},
         {"the population service", 9, [&] { return Player->PopulationSystem != nullptr; }},
         {"sales reach the player", 10, [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
         {"the vampire urge", 10, [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
@@ -246,7 +265,8 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         EndSteps.push_back(Step);
         // The bindings end play leaves, held weakly: they go with the player's object, not with its end play.
         bLeftBound = Development->OnLevelUp.Contains(Player, FName("OnLevelUp")) && Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")) &&
-                     Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator"));
+                     Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")) &&
+                     Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player);
         for (const FObservation& Observation : End)
         {
             if (!FirstGone.count(Observation.What) && !Observation.Holds())
@@ -276,6 +296,41 @@ TEST_F(PlayerBeginEndPlayTest, APawnThatIsNotPlayerControlledGetsNoMappinIndicat
     EXPECT_TRUE(GameService<UCharacterDevelopmentSubsystem>()->OnLevelUp.Contains(Player, FName("OnLevelUp")));
     Player->Destroy();
     EXPECT_FALSE(HasDoubleCall("Mappins.Remove"));
+}
+
+TEST_F(PlayerBeginEndPlayTest, EndPlayLeavesAnotherPawnsStubAndAnotherReferenceCharacterAlone)
+{
+    auto* Stub = NewObject<UTestActorStub>(World());
+    WorldService<UTestActorStubSystem>()->PlayerStub = Stub;
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    auto* Other = World()->SpawnActor<APawn>();
+    Stub->Pawn = Other;
+    WorldService<UAudioAnimPoseMockupSubsystem>()->SetMainCharacter(Other);
+    WorldService<UAudioAnimationNotifyProcessingSubsystem>()->SetReferenceCharacter(Other);
+    Player->Destroy();
+    EXPECT_EQ(Stub->GetSpawnedPawn(), Other);
+    EXPECT_EQ(WorldService<UAudioAnimPoseMockupSubsystem>()->GetMainCharacter(), Other);
+    EXPECT_EQ(WorldService<UAudioAnimationNotifyProcessingSubsystem>()->GetReferenceCharacter(), Other);
+}
+
+TEST_F(PlayerBeginEndPlayTest, APlayerThatItsControllerLetGoStillLeavesItsStub)
+{
+    auto* Stub = NewObject<UTestActorStub>(World());
+    WorldService<UTestActorStubSystem>()->PlayerStub = Stub;
+    AStepRecordingPlayer* Player = SpawnPossessed();
+    Stub->Pawn = Player;
+    World()->GetFirstPlayerController()->UnPossess();
+    ASSERT_FALSE(Player->IsPlayerControlled());
+    // Looked at while the player still lives (a destroyed pawn would drop out of the weak reference anyway).
+    bool bHeldAfterEndPlay = true;
+    AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
+        if (Step == AQuillstonePlayerCharacter::EndPlayStepCount)
+        {
+            bHeldAfterEndPlay = Stub->GetSpawnedPawn() == Player;
+        }
+    };
+    Player->Destroy();
+    EXPECT_FALSE(bHeldAfterEndPlay);
 }
 
 TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds)

@@ -1,9 +1,11 @@
 // The player's input operations, focus sphere, crouch hitbox, low-health effect and console cheats.
+#include "ActorStubDoubles.h"
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Audio/AkAudioType.h"
 #include "Components/OVAudioComponent.h"
 #include "Framework/Engine.h"
+#include "OstraAudioSettings.h"
 #include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Core/ConsoleManager.h"
@@ -238,6 +240,21 @@ TEST_F(PlayerInputTest, VoiceEventsComeFromTheExternalSourceCacheBeforeTheBasesC
     External->VoiceoverEventsCache[5] = Cached;
     EXPECT_EQ(Player->GetVoiceEvent(1, 0), Cached) << "without a living stub the combat kinds go to the cache too";
     EXPECT_EQ(Player->GetVoiceEvent(5, 3), Cached);
+
+    // With a living stub the two combat kinds take the main character's combat voices, whatever the cache holds.
+    auto* CombatVoice = NewObject<UAkAudioEvent>(World());
+    auto* CinematicCombatVoice = NewObject<UAkAudioEvent>(World());
+    UOstraAudioSettings* AudioSettings = ChangeDefaults<UOstraAudioSettings>();
+    AudioSettings->MainCharacterCombatGameplayVo = TSoftObjectPtr<UObject>(CombatVoice);
+    AudioSettings->MainCharacterCombatCinematicGameplayVo = TSoftObjectPtr<UObject>(CinematicCombatVoice);
+    auto* Stub = NewObject<UTestActorStub>(World());
+    Stub->Pawn = Player;
+    UTestStubComponent::AddTo(*Player, Stub);
+    EXPECT_EQ(Player->GetVoiceEvent(1, 0), CombatVoice);
+    EXPECT_EQ(Player->GetVoiceEvent(2, 1), CinematicCombatVoice);
+    EXPECT_EQ(Player->GetVoiceEvent(5, 3), Cached) << "other kinds still come from the cache";
+    Stub->bPawnDead = true;
+    EXPECT_EQ(Player->GetVoiceEvent(1, 0), Cached) << "a dead stub is no living one";
     External->VoiceoverEventsCache.clear();
 }
 

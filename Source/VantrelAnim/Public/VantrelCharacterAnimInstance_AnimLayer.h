@@ -15,7 +15,17 @@
 class UCombatComponentBase;
 class UOstraAIStub;
 
-class UVantrelCharacterAnimInstance_AnimLayer : public UOstraCharacterAnimInstance_AnimLayer
+// The layer group of the combat layers: a combat layer, also one made in content, links under it.
+class UVantrelCombatAnimLayerInterface : public UAnimLayerInterface
+{
+    QS_CLASS(UVantrelCombatAnimLayerInterface, UAnimLayerInterface)
+};
+class IVantrelCombatAnimLayerInterface
+{
+    QS_INTERFACE(UVantrelCombatAnimLayerInterface)
+};
+
+class UVantrelCharacterAnimInstance_AnimLayer : public UOstraCharacterAnimInstance_AnimLayer, public IVantrelCombatAnimLayerInterface
 {
     QS_CLASS(UVantrelCharacterAnimInstance_AnimLayer, UOstraCharacterAnimInstance_AnimLayer)
 public:

@@ -8,8 +8,10 @@
 #include "Animation/CombatAnimMetaData.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Components/CombatComponentBase.h"
+#include "Content/AssetRegistry.h"
 #include "Content/DataTable.h"
 #include "Core/ConsoleManager.h"
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
@@ -27,6 +29,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -475,4 +479,22 @@ TEST_P(CombatLayerTest, InitialisingAgainKeepsNothingOfTheEarlierAgent)
     EXPECT_FALSE(Layer->AIAgent.IsValid());
     EXPECT_EQ(Layer->CombatPoseService, nullptr);
     EXPECT_EQ(Layer->CombatComponent, Fighter);
+}
+
+TEST_P(CombatLayerTest, AContentLayerSetsTheGuardBlendsTimeAndShape)
+{
+    const FString Root = FPaths::Combine(FPaths::ProjectSavedDir(), "GuardLayerContent");
+    std::filesystem::create_directories(Root);
+    std::ofstream(Root + "/ABP_GuardLayer.json") << R"({"Class": "Blueprint", "ParentClass": "/Script/VantrelAnimTests.GuardTestLayer",
+        "Defaults": {"GuardBlendArgs": {"BlendTime": 0.45, "BlendOption": "HermiteCubic"}}})";
+    FAssetRegistry::Get().SetContentRoot(Root);
+    UClass* LayerClass = TSoftClassPtr<UAnimInstance>(FSoftObjectPath("/Game/ABP_GuardLayer.ABP_GuardLayer_C")).LoadSynchronous();
+    FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(LayerClass, nullptr);
+    Main->LinkAnimClassLayers(LayerClass);
+    const auto* Layer = Cast<UGuardTestLayer>(Main->GetLinkedAnimLayerInstanceByClass(LayerClass));
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_FLOAT_EQ(Layer->GuardBlendArgs.BlendTime, 0.45f);
+    EXPECT_EQ(Layer->GuardBlend.GetBlendOption(), EAlphaBlendOption::HermiteCubic);
+    EXPECT_FLOAT_EQ(Layer->GuardBlend.GetBlendTime(), 0.45f) << "no blend-time matrix: the content's time";
 }

@@ -13,6 +13,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/PlayerCameraSettings.h"
 #include "CharDevAttributeSet.h"
+#include "AudioAnimationSubsystems.h"
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Character/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
@@ -215,6 +216,22 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
     RequestVisAnimTick(FName("Player"), EVisibilityBasedAnimTickOption(0));
 }
 
+void AQuillstonePlayerCharacter::PreInitializeComponents()
+{
+    if (UWorld* World = GetWorld())
+    {
+        if (auto* PoseMockup = World->GetSubsystem<UAudioAnimPoseMockupSubsystem>())
+        {
+            PoseMockup->SetMainCharacter(this);
+        }
+        if (auto* NotifyProcessing = World->GetSubsystem<UAudioAnimationNotifyProcessingSubsystem>())
+        {
+            NotifyProcessing->SetReferenceCharacter(this);
+        }
+    }
+    Super::PreInitializeComponents();
+}
+
 void AQuillstonePlayerCharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
@@ -256,6 +273,10 @@ void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
     if (AppearanceComponent && DefaultAppearance)
     {
         AppearanceComponent->DeferredAppearance = DefaultAppearance;
+    }
+    if (!DefaultAnimLayer.Get())
+    {
+        DefaultAnimLayer = GetDefault<UPlayerConfigSettings>()->DefaultPlayerAnimLayer.LoadSynchronous();
     }
     Super::OnConstruction(Transform);
 }

@@ -7,7 +7,10 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
 #include "Audio/AkComponent.h"
+#include "AudioAnimationSubsystems.h"
 #include "BloodBarComponent.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/PlayerCameraSettings.h"
@@ -189,6 +192,11 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
             BindOnce(Combat.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
             BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
             BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
+            // The character base's hook, which does nothing for the player; held weakly like the rest.
+            if (!DamageTakenHandle.IsValid())
+            {
+                DamageTakenHandle = Combat.OnDamageTakenNative.AddUObject(this, &ThisClass::OnInstantDamageReceived);
+            }
         }
         if (auto* CombatService = WorldService<UCombatSubsystem>(*this))
         {
@@ -395,6 +403,14 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
             Mappins->RemoveMappin(PlayerMappinHandle);
         }
         PlayerMappinHandle = -1;
+        // Likewise the player's stub lets go of this pawn, possessed or not.
+        if (const auto* Stubs = WorldService<UActorStubSystemInterface>(*this))
+        {
+            if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetSpawnedPawn() == this)
+            {
+                Current->ClearSpawnedPawn();
+            }
+        }
         break;
     case 6:
         OnAnimInstanceChanged.Remove(LinkControlRigHandle);
@@ -415,7 +431,14 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
         }
         break;
     case 7:
-        // The audio services that follow the player's poses and notifies come with the game's audio.
+        if (auto* PoseMockup = WorldService<UAudioAnimPoseMockupSubsystem>(*this))
+        {
+            PoseMockup->ForgetMainCharacter(this);
+        }
+        if (auto* NotifyProcessing = WorldService<UAudioAnimationNotifyProcessingSubsystem>(*this))
+        {
+            NotifyProcessing->ClearReferenceCharacter(this);
+        }
         break;
     case 8:
         if (World && HelperIndicatorTimerHandle.IsValid())

@@ -329,6 +329,8 @@ public:
     FVector GetHandRightBoneVelocity() const override { return HandRightVelocity; }
     FVector GetHandLeftBoneVelocity() const override { return HandLeftVelocity; }
 
+    // The world's two animation audio services measure from the player: it registers with them first.
+    void PreInitializeComponents() override;
     void PostInitializeComponents() override;
     void OnConstruction(const FTransform& Transform) override;
     void BeginPlay() override;
@@ -452,6 +454,7 @@ private:
     FDelegateHandle DrinkBloodTagHandle;
     FDelegateHandle DrinkingStartedHandle;
     FDelegateHandle DrinkingStoppedHandle;
+    FDelegateHandle DamageTakenHandle;
     // The blood when the current drink started (none outside a drink).
     std::optional<float> BloodAtDrinkStart;
     // The tags each playing montage added, taken off again when it ends.

@@ -40,6 +40,13 @@ public:
     using UOstraCharacterAnimInstance::LastLinkedAnimLayersHandle;
     using UOstraCharacterAnimInstance::LocomotionCycleState;
     using UOstraCharacterAnimInstance::MovementAnimData;
+    // Counted after the worker part's own work; a plain field, so a read that does not wait for it is a race.
+    void NativeThreadSafeUpdateAnimation(float DeltaSeconds) override
+    {
+        UOstraCharacterAnimInstance::NativeThreadSafeUpdateAnimation(DeltaSeconds);
+        ++WorkerUpdates;
+    }
+    int32 WorkerUpdates = 0;
 };
 
 class UTestLayerGroup1 : public UAnimLayerInterface
@@ -578,6 +585,14 @@ TEST_P(FLocomotionAnimTest, RefreshGroundFlagsRecomputesOnlyTheGroundAndAirFlags
 
 // --- animation sets ---
 
+TEST_P(FLocomotionAnimTest, TheMovementReadsTheCurvesOnlyOnceTheAnimationsWorkerPartIsDone)
+{
+    Loco->UpdateAnimation(0.1f);
+    Movement->UpdateRootMotionCurves(0.1f);
+    EXPECT_FALSE(Loco->IsParallelUpdateRunning());
+    EXPECT_EQ(Loco->WorkerUpdates, 1);
+}
+
 class FLocomotionAnimSetTest : public FLocomotionAnimTest
 {
 protected:
@@ -838,4 +853,36 @@ TEST_P(FLocomotionAnimSetTest, WarpingSlotStartsTheWarpBlendOnlyWhenAsked)
     EXPECT_TRUE(Movement->IsWarpBlending());
     EXPECT_FLOAT_EQ(Movement->GetWarpBlendSettings().Duration, 0.5f) << "the window's length";
     EXPECT_EQ(NewObject<UOstraNotifyState_AllowEarlyBlendOut>(World())->GetNotifyName(), "Allow Early Out");
+}
+
+TEST_P(FLocomotionAnimSetTest, TheNotifiesTakeTheirBlendsFromContent)
+{
+    auto* Warping = NewObject<UOstraNotifyState_WarpingSlot>(World());
+    auto* Config = NewObject<UOstraRotationDuringRootMotionConfig>(World());
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(Warping->GetClass(), Warping, R"({"WarpingBlendArgs": {"BlendTime": 0.3, "BlendOption": "CubicInOut"}})",
+                                             Context))
+        << Context.Error;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(Config->GetClass(), Config, R"({"YawRotationRate": 90,
+        "BlendIn": {"BlendTime": 0.4, "BlendOption": "Sinusoidal"}, "BlendOut": {"BlendTime": 0.1, "BlendOption": "ExpOut"}})",
+                                             Context))
+        << Context.Error;
+    const FAnimNotifyEventReference Event;
+    Warping->NotifyBegin(Character->GetMesh(), nullptr, 0.5f, Event);
+    EXPECT_FLOAT_EQ(Movement->GetWarpBlendSettings().Blend.BlendTime, 0.3f);
+    EXPECT_EQ(Movement->GetWarpBlendSettings().Blend.BlendOption, EAlphaBlendOption::CubicInOut);
+
+    auto* Rotation = NewObject<UOstraNotifyState_RotationDuringRootMotion>(World());
+    Rotation->Config = Config;
+    Rotation->NotifyBegin(Character->GetMesh(), nullptr, 1.0f, Event);
+    EXPECT_FLOAT_EQ(Movement->RootMotionRotationBlend.GetBlendTime(), 0.4f);
+    EXPECT_EQ(Movement->RootMotionRotationBlend.GetBlendOption(), EAlphaBlendOption::Sinusoidal);
+    Rotation->NotifyEnd(Character->GetMesh(), nullptr, Event);
+    EXPECT_FLOAT_EQ(Movement->RootMotionRotationBlend.GetBlendTime(), 0.1f);
+    EXPECT_EQ(Movement->RootMotionRotationBlend.GetBlendOption(), EAlphaBlendOption::ExpOut);
+
+    // A document that names an unknown shape is refused with the property named.
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(ImportPropertiesFromJsonText(Warping->GetClass(), Warping, R"({"WarpingBlendArgs": {"BlendOption": "Wobbly"}})", Bad));
+    EXPECT_THAT(Bad.Error, testing::HasSubstr("WarpingBlendArgs"));
 }

@@ -235,3 +235,44 @@ TEST_F(MantleTest, TheStartPositionAndPlayRateFollowTheLedgeHeight)
     // Without a ledge component nothing starts.
     EXPECT_FALSE(Traversal->MantleStart({FTransform(), nullptr}, EOstraLocomotionMantleType::LowMantle));
 }
+
+TEST_F(MantleTest, ACeilingThatLeavesTheCapsuleNoRoomOnTopRefusesTheLedge)
+{
+    Ledge(100.0);
+    // Reaching 120 cm up, the downward sweep starts below every ceiling here, so only the room test meets them. A
+    // capsule standing on the 100 cm top fills 102 to 278 cm.
+    FOstraLocomotionMantleTraceSettings Settings = Traversal->GroundedTraceSettings;
+    Settings.MaxLedgeHeight = 120.0f;
+    struct FCase
+    {
+        const char* Name;
+        double CeilingBottom;
+        bool bMantles;
+    };
+    const FCase Cases[] = {
+        {"no ceiling", 0.0, true},
+        {"a ceiling clear of the capsule", 290.0, true},
+        {"a ceiling at head height", 250.0, false},
+        {"a ceiling at chest height", 200.0, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UBoxComponent* Ceiling = Case.CeilingBottom > 0.0 ? AddBox(FVector(110, 0, Case.CeilingBottom + 20.0), FVector(50, 200, 20)) : nullptr;
+        EXPECT_EQ(Traversal->MantleCheck(Settings, EMovementMode::MOVE_Walking), Case.bMantles) << Case.Name;
+        if (Ceiling)
+        {
+            Ceiling->GetOwner()->Destroy();
+        }
+    }
+}
+
+TEST_F(MantleTest, ALedgeTopSteeperThanTheWalkableSlopeIsRefused)
+{
+    UBoxComponent* Box = Ledge(100.0);
+    // Rolled about the forward axis: the face stays upright and the top leans 5 degrees sideways.
+    Box->SetWorldRotation(FRotator(0.0, 0.0, 5.0));
+    Movement->SetWalkableFloorAngle(3.0f);
+    EXPECT_FALSE(Traversal->MantleCheck(Traversal->GroundedTraceSettings, EMovementMode::MOVE_Walking));
+    Movement->SetWalkableFloorAngle(45.0f);
+    EXPECT_TRUE(Traversal->MantleCheck(Traversal->GroundedTraceSettings, EMovementMode::MOVE_Walking));
+}

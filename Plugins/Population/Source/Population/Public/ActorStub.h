@@ -32,6 +32,8 @@ public:
     virtual uint32 GetStubId() const = 0;
     // The spawned pawn; null while the NPC is not spawned.
     virtual APawn* GetSpawnedPawn() const = 0;
+    // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
+    virtual void ClearSpawnedPawn() {}
     // The flag word of the persistent record and one flag of it.
     virtual uint16 GetRecordFlags() const = 0;
     virtual void SetRecordFlag(uint16 Flag, bool bSet) = 0;

@@ -4,6 +4,8 @@
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 
+class UActorStub;
+
 // What happened to a stub: it was resolved (its record and agent exist) or lost again.
 enum class EActorStubEvent : uint8
 {
@@ -28,6 +30,8 @@ public:
     virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
     // Marks the record of the stub as in a cinematic or not; nothing here.
     virtual void SetStubInCinematic(uint32 StubId, bool bInCinematic) {}
+    // The stub that stands for the player character; none until the stub table knows one.
+    virtual UActorStub* GetPlayerStub() const { return nullptr; }
     // Raised on the game thread for every stub that is resolved or lost; listeners bind and unbind by handle.
     FOnActorStubEvent OnStubEvent;
 };

@@ -1,4 +1,5 @@
 #include "Characters/Player/PlayerConfigSettings.h"
+#include "Animation/AnimInstance.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Appearance/AppearanceBase.h"
@@ -37,6 +38,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, PlayerInputConfig);
     QS_CONFIG_PROPERTY(C, PlayerAbilityConfig);
     QS_CONFIG_PROPERTY(C, DefaultPlayerAppearance);
+    QS_CONFIG_PROPERTY(C, DefaultPlayerAnimLayer);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);

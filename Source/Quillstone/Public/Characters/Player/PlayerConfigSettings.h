@@ -11,6 +11,7 @@
 #include <map>
 
 class UCharacterAbilityConfig;
+class UAnimInstance;
 class UAppearanceBase;
 class UGameplayEffect;
 class UPlayerInputConfig;
@@ -25,6 +26,8 @@ public:
     TSoftObjectPtr<UCharacterAbilityConfig> PlayerAbilityConfig;
     // The look a player character without its own default appearance is dressed in.
     TSoftObjectPtr<UAppearanceBase> DefaultPlayerAppearance;
+    // The anim layer a player character without its own default layer links with its locomotion instance.
+    TSoftClassPtr<UAnimInstance> DefaultPlayerAnimLayer;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;

@@ -10,10 +10,15 @@
 #include "Animation/OstraRotationDuringRootMotionConfig.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Character.h"
+#include "Object/AlphaBlendProperty.h"
 #include "Object/ClassRegistration.h"
 #include "OstraCharacterMovement.h"
 
-QS_IMPLEMENT_CLASS(UOstraRotationDuringRootMotionConfig, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, YawRotationRate); })
+QS_IMPLEMENT_CLASS(UOstraRotationDuringRootMotionConfig, "OstraLocomotion", [](auto& C) {
+    QS_PROPERTY(C, YawRotationRate);
+    QS_PROPERTY(C, BlendIn);
+    QS_PROPERTY(C, BlendOut);
+})
 QS_IMPLEMENT_CLASS(UOstraNotifyState_AllowEarlyBlendOut, "OstraLocomotion", [](auto& C) {
     QS_PROPERTY(C, ThisMontage);
     QS_PROPERTY(C, BlendOutTime);
@@ -23,7 +28,10 @@ QS_IMPLEMENT_CLASS(UOstraNotifyState_AllowEarlyBlendOut, "OstraLocomotion", [](a
 })
 QS_IMPLEMENT_CLASS(UOstraNotifyState_ModifyTags, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, OwnedTags); })
 QS_IMPLEMENT_CLASS(UOstraNotifyState_RotationDuringRootMotion, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, Config); })
-QS_IMPLEMENT_CLASS(UOstraNotifyState_WarpingSlot, "OstraLocomotion", [](auto& C) { QS_PROPERTY(C, bRotationWarping); })
+QS_IMPLEMENT_CLASS(UOstraNotifyState_WarpingSlot, "OstraLocomotion", [](auto& C) {
+    QS_PROPERTY(C, bRotationWarping);
+    QS_PROPERTY(C, WarpingBlendArgs);
+})
 QS_IMPLEMENT_CLASS(UOstraNotifyState_TransitionEnd, "OstraLocomotion")
 
 namespace

@@ -350,6 +350,12 @@ void UOstraCharacterMovement::UpdateRootMotionCurves(float DeltaTime)
             CachedAnimInstance = MeshInstance;
         }
     }
+    // The last animation update may still run on a worker: its results are read only once it is done. Only the
+    // game thread may wait for it (a worker waiting could hold the task system up).
+    if (CachedAnimInstance && FGameThreadQueue::IsInGameThread())
+    {
+        CachedAnimInstance->CompleteParallelUpdate();
+    }
     const auto Curve = [this](FName Name) { return CachedAnimInstance ? CachedAnimInstance->GetCurveValue(Name) : 0.0f; };
     RootSpeed = {Curve(RootSpeedXCurve), Curve(RootSpeedYCurve), Curve(RootSpeedZCurve)};
     const float NewRootSpeedWeight = FMath::Clamp(Curve(RootSpeedWeightCurve), 0.0f, 1.0f);
