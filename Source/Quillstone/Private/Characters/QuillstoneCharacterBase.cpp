@@ -658,6 +658,8 @@ void AQuillstoneCharacterBase::HandleDeath()
     {
         Cinematics->CancelGameplayDialogues(this);
     }
+    // The effect its definition attached goes out with the character when the definition says so.
+    DeactivateSpawnedVFXOnDeath();
     if (auto* AIController = Cast<AAIController>(GetController()))
     {
         AIController->UnPossess();

@@ -15,6 +15,7 @@
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Framework/Controller.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/NiagaraComponent.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -308,6 +309,11 @@ void AQuillstoneCommonCharacterBase::BeginPlay()
 
 void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
 {
+    if (SpawnedVFX)
+    {
+        SpawnedVFX->Deactivate();
+        SpawnedVFX = nullptr;
+    }
     for (TWeakObjectPtr<UOVAudioComponent>* Emitter : {&AkRootComponent, &AkHeadComponent})
     {
         UOVAudioComponent* Component = Emitter->Get();
@@ -322,6 +328,53 @@ void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
     }
     BindAnimInitialized(false);
     ACinematicCharacter::EndPlay(Reason);
+}
+
+void AQuillstoneCommonCharacterBase::SetCreatureType(FName InCreatureType, FGameplayTag IdentificationTag)
+{
+    const auto* Owner = Cast<IAbilitySystemInterface>(this);
+    UAbilitySystemComponent* Abilities = Owner ? Owner->GetAbilitySystemComponent() : nullptr;
+    const auto TypeTag = [](FName Type) {
+        return Type.IsNone() ? FGameplayTag() : FGameplayTag::RequestGameplayTag(FName(FString("Creature.Type.") + Type.ToString()), false);
+    };
+    if (Abilities)
+    {
+        if (const FGameplayTag Previous = TypeTag(CreatureType); Previous.IsValid() && Abilities->HasMatchingGameplayTag(Previous))
+        {
+            Abilities->RemoveLooseGameplayTag(Previous);
+        }
+        if (const FGameplayTag Next = TypeTag(InCreatureType); Next.IsValid())
+        {
+            Abilities->AddLooseGameplayTag(Next);
+        }
+        if (IdentificationTag.IsValid() && !Abilities->HasMatchingGameplayTag(IdentificationTag))
+        {
+            Abilities->AddLooseGameplayTag(IdentificationTag);
+        }
+    }
+    CreatureType = InCreatureType;
+}
+
+void AQuillstoneCommonCharacterBase::SpawnMeshAttachedParticleSystem(UNiagaraSystem* System, bool bDeactivateOnDeath)
+{
+    UNiagaraComponent* Effect = UNiagaraFunctionLibrary::SpawnSystemAttached(System, GetMesh(), NAME_None, FVector::ZeroVector(), FRotator(),
+                                                                             EAttachLocation::KeepRelativeOffset, false, false,
+                                                                             ENCPoolMethod::ManualRelease, true);
+    if (!Effect)
+    {
+        return;
+    }
+    SpawnedVFX = Effect;
+    Effect->Activate(false);
+    bDeactivateSpawnedVFXOnDeath = bDeactivateOnDeath;
+}
+
+void AQuillstoneCommonCharacterBase::DeactivateSpawnedVFXOnDeath()
+{
+    if (SpawnedVFX && bDeactivateSpawnedVFXOnDeath)
+    {
+        SpawnedVFX->Deactivate();
+    }
 }
 
 void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds)

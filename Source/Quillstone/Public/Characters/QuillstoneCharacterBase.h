@@ -209,9 +209,18 @@ protected:
     virtual void BindFocusState();
     virtual void SubscribeToTime();
     virtual void StartSpawnPresentation();
+    // The spawn montage starts, and its length has elapsed (while the character still exists). Nothing here.
+    virtual void OnSpawnPresentationStarted() {}
+    virtual void OnSpawnPresentationFinished() {}
 
     virtual void OnRunBlockingTagChanged(FGameplayTag Tag, int32 NewCount) {}
     virtual void OnAttitudeChanged(ECharacterAttitude Attitude) { RequestInteractionRefresh(); }
+
+public:
+    // The NPC combat component's own notification, which the NPCs and creatures bind as they begin play.
+    virtual void OnNPCCombatNotification() {}
+
+protected:
     // Refreshes the focus state on the next tick, once however often it is asked in one frame.
     void RequestInteractionRefresh();
     virtual void RefreshInteractionState() {}

@@ -34,6 +34,8 @@ class UAudioCharacterCommonBaseComponent;
 class UActorStub;
 class UActorStubComponent;
 class UInventoryComponent;
+class UNiagaraComponent;
+class UNiagaraSystem;
 class UOVAudioComponent;
 class UOstraLocomotionConditionSet;
 class UPawnDefinitionBase;
@@ -76,7 +78,9 @@ public:
 
     // --- creature (ICreatureInterface) ---
     FName GetCreatureType() const override { return CreatureType; }
-    void SetCreatureType(FName InCreatureType) { CreatureType = InCreatureType; }
+    // The creature type and its loose tags on the ability system: the previous type's "Creature.Type.<type>" goes,
+    // the new type's and the identification tag (unless there already) come. Tags not declared are skipped.
+    void SetCreatureType(FName InCreatureType, FGameplayTag IdentificationTag = FGameplayTag());
 
     // --- population visibility: visible on screen exactly at the levels 1 and 2 ---
     void SetPopulationVisibility(uint8 Level) override;
@@ -246,6 +250,15 @@ public:
     }
     void SetUseAstralVFXOnDeath(bool bUse) { bUseAstralVFXOnDeath = bUse; }
 
+    // --- the effect a definition attaches to the mesh ---
+    // Spawns the system on the mesh (pooled, released by hand), activates it and keeps it in SpawnedVFX; the switch
+    // says whether death deactivates it. Nothing without a system or a mesh.
+    void SpawnMeshAttachedParticleSystem(UNiagaraSystem* System, bool bDeactivateOnDeath);
+    // At death: the attached effect goes out when its definition asked for that.
+    void DeactivateSpawnedVFXOnDeath();
+    UNiagaraComponent* SpawnedVFX = nullptr;
+    bool bDeactivateSpawnedVFXOnDeath = false;
+
     bool GetOverrideCharacterMesh() const { return bOverrideCharacterMesh; }
     void SetOverrideCharacterMesh(bool bOverride) { bOverrideCharacterMesh = bOverride; }
 
@@ -260,7 +273,7 @@ public:
     void OnConstruction(const FTransform& Transform) override;
     // Draws the body scale, then the cinematic character's begin play.
     void BeginPlay() override;
-    // Deactivates nothing yet (no attached effect), releases the sound emitters from the sound engine.
+    // Deactivates the attached effect, releases the sound emitters from the sound engine.
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
 
