@@ -47,6 +47,10 @@ public:
     std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const override { return HostileStubs; }
 
     bool HasAgentEntry(const UOstraAIStub* Agent) const override { return std::find(AgentEntries.begin(), AgentEntries.end(), Agent) != AgentEntries.end(); }
+    void AddAgentEntry(UOstraAIStub* Agent) override { AgentEntries.push_back(Agent); }
+    // The reaction object's answer for every location.
+    bool DoesReactionObjectAcceptLocation(const FVector&) const override { return bReactionObjectAccepts; }
+    bool bReactionObjectAccepts = false;
     const UScriptStruct* GetRunningReactionParamsType() const override { return RunningReactionParamsType; }
     // A reaction runs while the flag is set; stopping it clears the flag and is counted.
     bool HasActiveReaction() const override { return bReactionRunning; }

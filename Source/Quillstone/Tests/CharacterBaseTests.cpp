@@ -825,7 +825,7 @@ public:
     void OnBeginPlay() override {}
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
-    void RegisterCharacter(AActor* Character) override { Registered.push_back(Character); }
+    void RecordGeneratedLootForStorage(AActor* Character) override { Registered.push_back(Character); }
     std::vector<AActor*> Registered;
 };
 

@@ -4,10 +4,13 @@
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuadrupedCharacter.h"
 #include "Characters/SimpleCharacter.h"
+#include "Framework/NiagaraComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Definitions/HumanoidNPCDefinition.h"
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimMontage.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
@@ -426,6 +429,52 @@ TEST_F(CharacterDefinitions, TheSimpleDefinitionConfiguresItsCreature)
     EXPECT_EQ(Creature->MovementGoalTolerance, 5.0f);
     EXPECT_TRUE(Creature->bShouldRunAwayFromNPCs);
     Creature->FinishSpawning(FTransform());
+}
+
+TEST_F(CharacterDefinitions, ALoadedAttachedEffectRidesOnTheMeshAndGoesOutAtDeathOnlyWhenTheDefinitionSaysSo)
+{
+    auto* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Effects/Glow"));
+    auto* Glow = NewObject<UNiagaraSystem>(Package, nullptr, FName("Glow"));
+    for (const bool bDeactivateOnDeath : {true, false})
+    {
+        SCOPED_TRACE(bDeactivateOnDeath ? "goes out" : "stays");
+        auto* Definition = Make<USimpleCharacterDefinition>();
+        Definition->MeshAttachedParticleSystem = TSoftObjectPtr<UNiagaraSystem>(FSoftObjectPath(Glow->GetPathName()));
+        Definition->bDeactivateMeshAttachedParticleSystemOnDeath = bDeactivateOnDeath;
+        auto* Creature = World()->SpawnActor<ASimpleCharacter>();
+        Definition->ApplyToPawn(*Creature, nullptr);
+        ASSERT_NE(Creature->SpawnedVFX, nullptr);
+        EXPECT_EQ(Creature->SpawnedVFX->GetAttachParent(), static_cast<USceneComponent*>(Creature->GetMesh()));
+        EXPECT_TRUE(Creature->SpawnedVFX->IsActive());
+        Creature->Die(0, 0);
+        EXPECT_EQ(Creature->SpawnedVFX->IsActive(), !bDeactivateOnDeath);
+    }
+    auto* Unloaded = Make<USimpleCharacterDefinition>();
+    Unloaded->MeshAttachedParticleSystem = TSoftObjectPtr<UNiagaraSystem>(FSoftObjectPath("/Game/Effects/NotLoaded.NotLoaded"));
+    auto* Creature = World()->SpawnActor<ASimpleCharacter>();
+    Unloaded->ApplyToPawn(*Creature, nullptr);
+    EXPECT_EQ(Creature->SpawnedVFX, nullptr) << "only a system already loaded is spawned";
+}
+
+TEST_F(CharacterDefinitions, TheCreatureTypeSwapsItsTypeTagAndAddsTheIdentificationTagOnce)
+{
+    const FGameplayTag Wolf = Tag("Creature.Type.Wolf");
+    const FGameplayTag Dog = Tag("Creature.Type.Dog");
+    const FGameplayTag Marked = Tag("Creature.Id.Marked");
+    auto* Definition = Make<UVantrelGenericCharacterDefinition>();
+    Definition->CreatureType = "Wolf";
+    Definition->CreatureIdentificationTag = Marked;
+    auto* Creature = World()->SpawnActor<AQuadrupedCharacter>();
+    UAbilitySystemComponent* Abilities = Creature->GetAbilitySystemComponent();
+    Definition->ApplyToPawn(*Creature, nullptr);
+    EXPECT_EQ(Creature->GetCreatureType(), FName("Wolf"));
+    EXPECT_EQ(Abilities->GetTagCount(Wolf), 1);
+    EXPECT_EQ(Abilities->GetTagCount(Marked), 1);
+    Definition->CreatureType = "Dog";
+    Definition->ApplyToPawn(*Creature, nullptr);
+    EXPECT_EQ(Abilities->GetTagCount(Wolf), 0) << "the previous type's tag goes";
+    EXPECT_EQ(Abilities->GetTagCount(Dog), 1);
+    EXPECT_EQ(Abilities->GetTagCount(Marked), 1) << "added only when missing";
 }
 } // namespace
 

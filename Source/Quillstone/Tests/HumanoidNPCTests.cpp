@@ -2,11 +2,24 @@
 // obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
 // the bindings of its begin and end play.
 #include "AI/AIController.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Doors/Door.h"
+#include "Framework/SphereComponent.h"
+#include "Tags/GameplayTagsManager.h"
+#include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "Characters/HumanoidNPCBase.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Definitions/HumanoidNPCDefinition.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "FocusAbilityBase.h"
+#include "Framework/PlayerCameraManager.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -60,7 +73,8 @@ public:
         return FDelegateHandle::Generate();
     }
     void UnregisterTagListener(FDelegateHandle) override { ++Unregistered; }
-    UOstraAIStub* GetPlayerStub() const override { return nullptr; }
+    UOstraAIStub* GetPlayerStub() const override { return PlayerStub; }
+    UOstraAIStub* PlayerStub = nullptr;
     bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }
     void RequestPlayerAggressionUpdate() override {}
     std::vector<FString> Events;
@@ -80,13 +94,46 @@ private:
     IConsoleVariable* Variable;
 };
 
+// Records the doors its pawn reaches and whether it takes doors for that pawn.
+class ADoorAwareController : public AQuillstoneAIControllerBase
+{
+    QS_CLASS(ADoorAwareController, AQuillstoneAIControllerBase)
+public:
+    bool ShouldHandleDoorFor(const APawn&) const override { return bHandlesDoors; }
+    void OnDoorTriggerReached(ADoor* Door) override { Doors.push_back(Door); }
+    bool bHandlesDoors = true;
+    std::vector<ADoor*> Doors;
+};
+
+// Puts the characters a test names into the playing dialogue.
+class UDialogueTestCinematics : public UCinematicSubsystem
+{
+    QS_CLASS(UDialogueTestCinematics, UCinematicSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const override
+    {
+        return Character && Character == Participant ? std::optional(EDialogueActorPriority::Main) : std::nullopt;
+    }
+    bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const override { return Character && Character == Participant; }
+    bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const override { return bInterruptible; }
+    const ACharacter* Participant = nullptr;
+    bool bInterruptible = false;
+};
+
+// A designer's humanoid definition with face layers.
+class UFaceTestDefinition : public UHumanoidNPCDefinition
+{
+    QS_CLASS(UFaceTestDefinition, UHumanoidNPCDefinition)
+};
+
 class HumanoidNPC : public FEngineTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestObstaclePool::StaticClass(), UTestNPCAI::StaticClass()},
-                                 {UOstraPooledNavModifierObstacleSubsystem::StaticClass(), UOstraAISubsystem::StaticClass()});
+        FServiceDoubles::Install({UTestObstaclePool::StaticClass(), UTestNPCAI::StaticClass(), UDialogueTestCinematics::StaticClass()},
+                                 {UOstraPooledNavModifierObstacleSubsystem::StaticClass(), UOstraAISubsystem::StaticClass(), UCinematicSubsystem::StaticClass()});
         FEngineTest::SetUp();
         Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 5000)));
         World()->GetFirstPlayerController()->Possess(Player);
@@ -345,6 +392,175 @@ TEST_F(HumanoidNPC, AsViewTargetSits180UnitsBehindItsHeadOnThePlayerLineAndAsksF
     EXPECT_EQ(View.FOV, 75.0f);
 }
 
+TEST_F(HumanoidNPC, WhileAFocusAbilityPlaysTheViewIsTheCamerasOwnTurnedToTheHead)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC(FVector(1000, 0, 0));
+    APlayerCameraManager* Camera = World()->GetFirstPlayerController()->PlayerCameraManager;
+    ASSERT_NE(Camera, nullptr);
+    const FVector CameraLocation = Camera->GetCameraLocation();
+    auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    Focus->SetCurrentFocusAbility(NewObject<UFocusAbilityBase>(World()));
+    FMinimalViewInfo View;
+    NPC->CalcCamera(0.0f, View);
+    EXPECT_EQ(View.Location, CameraLocation);
+    EXPECT_EQ(View.DesiredFOV, Camera->GetFOVAngle());
+    EXPECT_EQ(View.FOV, Camera->GetFOVAngle());
+    const float Raise = Focus->GetConfig() ? Focus->GetConfig()->CameraVerticalOffsetWhileTargetingHeadsNewFlow : 0.0f;
+    const FVector Expected = (NPC->GetMesh()->GetSocketTransform("head").GetLocation() + FVector(0, 0, Raise) - CameraLocation).GetSafeNormal();
+    EXPECT_NEAR(FVector::Dist(View.Rotation.Vector(), Expected), 0.0, 1e-3);
+    Focus->SetCurrentFocusAbility(nullptr);
+}
+
+TEST_F(HumanoidNPC, OnlyABoxNamedTriggerOfADoorTellsTheControllerAndOnlyWhenItTakesDoorsForTheNPC)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    auto* DoorController = World()->SpawnActor<ADoorAwareController>();
+    DoorController->Possess(NPC);
+    const auto SpawnDoorPart = [this](UClass* ActorClass, UClass* ComponentClass, const char* Name) {
+        AActor* Actor = World()->SpawnActor(ActorClass, FTransform());
+        auto* Part = Cast<UShapeComponent>(NewObject<UObject>(Actor, ComponentClass, FName(Name)));
+        Actor->AddOwnedComponent(Part);
+        Part->SetCollisionObjectType(ECollisionChannel::ECC_WorldDynamic);
+        Part->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
+        Part->RegisterComponent();
+        Actor->SetRootComponent(Part);
+        Part->SetWorldLocation(FVector(0, 0, 0));
+        return Cast<ADoor>(Actor);
+    };
+    ADoor* Door = SpawnDoorPart(ADoor::StaticClass(), UBoxComponent::StaticClass(), "TRIGGER");
+    SpawnDoorPart(ADoor::StaticClass(), UBoxComponent::StaticClass(), "Frame");
+    SpawnDoorPart(ADoor::StaticClass(), USphereComponent::StaticClass(), "Trigger");
+    SpawnDoorPart(AActor::StaticClass(), UBoxComponent::StaticClass(), "Trigger");
+    EXPECT_THAT(DoorController->Doors, ElementsAre(Door)) << "the name is compared without case";
+    DoorController->bHandlesDoors = false;
+    SpawnDoorPart(ADoor::StaticClass(), UBoxComponent::StaticClass(), "Trigger");
+    EXPECT_EQ(DoorController->Doors.size(), 1u);
+}
+
+TEST_F(HumanoidNPC, TheSpawnMontageTicksTheAnimationAndTagsTheNPCUntilItIsShown)
+{
+    const FGameplayTag Playing = UGameplayTagsManager::Get().AddTag("Character.State.PlayingSpawnMontage", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    NPC->OnSpawnPresentationStarted();
+    EXPECT_EQ(NPC->GetVisAnimTickRequests().count("SpawnMontage"), 1u);
+    EXPECT_EQ(NPC->AbilitySystemComponent->GetTagCount(Playing), 1);
+    NPC->OnSpawnPresentationFinished();
+    EXPECT_EQ(NPC->AbilitySystemComponent->GetTagCount(Playing), 0);
+    NPC->SetActorHiddenInGame(true);
+    Tick();
+    EXPECT_EQ(NPC->GetVisAnimTickRequests().count("SpawnMontage"), 1u) << "hiding keeps the request";
+    NPC->SetActorHiddenInGame(false);
+    EXPECT_EQ(NPC->GetVisAnimTickRequests().count("SpawnMontage"), 1u) << "dropped on the next frame";
+    Tick();
+    EXPECT_EQ(NPC->GetVisAnimTickRequests().count("SpawnMontage"), 0u);
+}
+
+TEST_F(HumanoidNPC, FaceAndControlRigLayersComeFromAFightingNPCsDefinition)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    EXPECT_EQ(NPC->GetDefaultFaceAnimLayer().Get(), nullptr) << "no definition";
+    EXPECT_EQ(NPC->GetControlRigAnimLayer().Get(), nullptr) << "no definition, no leader mesh asset";
+    EXPECT_EQ(NPC->GetDefaultFaceIdle(), nullptr);
+
+    auto* Definition = GetMutableDefault<UFaceTestDefinition>();
+    Definition->FaceDefaultAnimLayer = UAnimInstance::StaticClass();
+    Definition->GameplayFaceAnimLayer = UAnimInstance::StaticClass();
+    Definition->ControlRigAnimLayer = UAnimInstance::StaticClass();
+    NPC->SetDefinitionClass(UFaceTestDefinition::StaticClass());
+    EXPECT_EQ(NPC->GetDefaultLinkedFaceAnimLayer().Get(), UAnimInstance::StaticClass());
+    EXPECT_EQ(NPC->GetDefaultFaceAnimLayer().Get(), nullptr);
+    EXPECT_EQ(NPC->GetDefaultGameplayFaceAnimLayer().Get(), UAnimInstance::StaticClass());
+    EXPECT_EQ(NPC->GetControlRigAnimLayer().Get(), nullptr) << "without the switch the settings decide";
+    Definition->bOverrideControlRigAnimLayer = true;
+    EXPECT_EQ(NPC->GetControlRigAnimLayer().Get(), UAnimInstance::StaticClass());
+    Definition->bOverrideControlRigAnimLayer = false;
+}
+
+TEST_F(HumanoidNPC, GreetsUnlessAFocusAbilityPlaysOrItReactsToThePlayerItHasJustMet)
+{
+    auto* Deferred = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    auto* Stub = NewObject<UTestAIStub>(World());
+    auto* Board = NewObject<UTestAIBoard>(World());
+    Stub->Board = Board;
+    UTestStubComponent::AddTo(*Deferred, Stub);
+    Deferred->FinishSpawning(FTransform());
+    AHumanoidNPCBase* NPC = Deferred;
+    NPC->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+    NPC->InteractableComponent->InteractableType = EInteractableType::Default;
+    NPC->VoiceTag = UGameplayTagsManager::Get().AddTag("VoiceSet.Test.Npc", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    AI()->PlayerStub = PlayerStub;
+    ASSERT_TRUE(NPC->CanDoOneLiner());
+
+    Board->bReactionObjectAccepts = true;
+    NPC->InteractableComponent->OnInteractionStarted.Broadcast();
+    EXPECT_EQ(NPC->GetOneLinersPlayed(), 0) << "its reaction to the player it has just met";
+    EXPECT_TRUE(Board->HasAgentEntry(PlayerStub));
+    NPC->InteractableComponent->OnInteractionStarted.Broadcast();
+    EXPECT_EQ(NPC->GetOneLinersPlayed(), 1) << "the player is known by now";
+
+    auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    Focus->SetCurrentFocusAbility(NewObject<UFocusAbilityBase>(World()));
+    NPC->InteractableComponent->OnInteractionStarted.Broadcast();
+    EXPECT_EQ(NPC->GetOneLinersPlayed(), 1) << "not while a focus ability plays";
+    Focus->SetCurrentFocusAbility(nullptr);
+}
+
+TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionThatTakesNoPart)
+{
+    auto* Cinematics = World()->GetSubsystem<UDialogueTestCinematics>();
+    AHumanoidNPCBase* Speaker = SpawnNPC();
+    Speaker->bShouldHaveWeaponAtBelt = true;
+    Speaker->SheathedWeaponMesh->SetVisibility(true);
+    Speaker->ScabbardMesh->SetVisibility(true);
+    Cinematics->Participant = Speaker;
+
+    auto* Deferred = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform(FVector(500, 0, 0)));
+    auto* CompanionStub = NewObject<UTestAIStub>(World());
+    CompanionStub->bInPlayerFormation = true;
+    UTestStubComponent::AddTo(*Deferred, CompanionStub);
+    Deferred->FinishSpawning(FTransform(FVector(500, 0, 0)));
+    AHumanoidNPCBase* Companion = Deferred;
+    AHumanoidNPCBase* Bystander = SpawnNPC(FVector(-500, 0, 0));
+
+    for (AHumanoidNPCBase* NPC : {Speaker, Companion, Bystander})
+    {
+        NPC->OnDialoguePlaybackStarted(nullptr);
+    }
+    EXPECT_FALSE(Speaker->SheathedWeaponMesh->IsVisible());
+    EXPECT_FALSE(Speaker->ScabbardMesh->IsVisible());
+    EXPECT_FALSE(Speaker->IsHidden());
+    EXPECT_TRUE(Companion->IsHidden());
+    EXPECT_FALSE(Companion->GetDialogueVisibility());
+    EXPECT_FALSE(Bystander->IsHidden());
+
+    Cinematics->Participant = nullptr;
+    for (AHumanoidNPCBase* NPC : {Speaker, Companion, Bystander})
+    {
+        NPC->OnDialoguePlaybackFinished(nullptr);
+    }
+    EXPECT_TRUE(Speaker->SheathedWeaponMesh->IsVisible());
+    EXPECT_TRUE(Speaker->ScabbardMesh->IsVisible());
+    EXPECT_FALSE(Companion->IsHidden());
+    EXPECT_TRUE(Companion->GetDialogueVisibility());
+}
+
+TEST_F(HumanoidNPC, InADialogueOnlyAnInterruptibleOneLeavesTheNPCToItsComponentsState)
+{
+    auto* Cinematics = World()->GetSubsystem<UDialogueTestCinematics>();
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    NPC->InteractableComponent->InteractableType = EInteractableType::Default;
+    NPC->VoiceTag = UGameplayTagsManager::Get().AddTag("VoiceSet.Test.Npc", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
+    NPC->InteractableComponent->InteractableState = EInteractableState::Visible;
+    EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Visible) << "out of dialogues a stubless NPC has no one-liner";
+    Cinematics->Participant = NPC;
+    EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Disabled);
+    Cinematics->bInterruptible = true;
+    EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Visible) << "alive: the component's own state";
+}
+
 TEST_F(HumanoidNPC, DebugTextNamesTheChannel19ResponseThenTheCommonLine)
 {
     AHumanoidNPCBase* NPC = SpawnNPC();
@@ -411,5 +627,8 @@ TEST_F(HumanoidNPC, ForcedAIAnimationTicksAreReleasedFiveSecondsAfterTheLastForc
 }
 } // namespace
 
+QS_IMPLEMENT_CLASS(ADoorAwareController, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UDialogueTestCinematics, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UFaceTestDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")

@@ -6,6 +6,8 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Components/OVAudioComponent.h"
 #include "EngineTestFixture.h"
+#include "FocusAbilitiesSubsystem.h"
+#include "FocusAbilityBase.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/PlayerController.h"
 #include "Necrospeak/NecrospeakConfig.h"
@@ -122,6 +124,30 @@ TEST_F(NecrospeakNPC, InteractingSendsTheSpeakingEventToThePlayerInsteadOfAGreet
     NPC->InteractableComponent->OnInteractionStarted.Broadcast();
     EXPECT_EQ(Targets, std::vector<const AActor*>{NPC});
     EXPECT_EQ(NPC->GetOneLinersPlayed(), 0);
+}
+
+TEST_F(NecrospeakNPC, WhileAFocusAbilityPlaysInteractingSendsNothing)
+{
+    AQuillstonePlayerCharacter* Player = SpawnPlayer();
+    int32 Events = 0;
+    Player->AbilitySystemComponent->GenericGameplayEventCallbacks(TAG_Abilities_Necrospeak).AddLambda([&](const FGameplayEventData*) { ++Events; });
+    auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
+    ASSERT_NE(Focus, nullptr);
+    Focus->SetCurrentFocusAbility(NewObject<UFocusAbilityBase>(World()));
+    NPC->InteractableComponent->OnInteractionStarted.Broadcast();
+    EXPECT_EQ(Events, 0);
+    Focus->SetCurrentFocusAbility(nullptr);
+    NPC->InteractableComponent->OnInteractionStarted.Broadcast();
+    EXPECT_EQ(Events, 1);
+}
+
+TEST_F(NecrospeakNPC, EndPlayTellsThoseWaitingThatTheCharacterLeftAndThenForgetsThem)
+{
+    int32 Removed = 0;
+    NPC->OnNecrospeakCharacterRemoved.AddLambda([&Removed] { ++Removed; });
+    NPC->Destroy();
+    EXPECT_EQ(Removed, 1);
+    EXPECT_FALSE(NPC->OnNecrospeakCharacterRemoved.IsBound());
 }
 } // namespace
 

@@ -6,6 +6,12 @@
 #include "ActorStubDoubles.h"
 #include "Characters/QuadrupedCharacter.h"
 #include "EngineTestFixture.h"
+#include "Character/AudioNPCCombatComponent.h"
+#include "Object/ClassRegistration.h"
+#include "Framework/Character.h"
+#include "Framework/MinimalViewInfo.h"
+#include "Framework/PlayerController.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "GameFrameworkDoubles.h"
 #include "NPCCombatComponent.h"
 #include "VantrelCharacterTags.h"
@@ -14,6 +20,15 @@
 
 namespace
 {
+// Counts the combat component's notifications that reach the character base's hook.
+class ACountingQuadruped : public AQuadrupedCharacter
+{
+    QS_CLASS(ACountingQuadruped, AQuadrupedCharacter)
+public:
+    void OnNPCCombatNotification() override { ++Notifications; }
+    int32 Notifications = 0;
+};
+
 class QuadrupedCharacterTest : public FEngineTest
 {
 protected:
@@ -50,6 +65,37 @@ TEST_F(QuadrupedCharacterTest, APetIsInteractableUnlessVanishedAndAnotherCreatur
     EXPECT_EQ(Creature->InteractableComponent->QueryPrompt().GetKey(), "PetInteractionPrompt");
     AddTag(TAG_Character_State_Vanished);
     EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Disabled);
+}
+
+TEST_F(QuadrupedCharacterTest, ItsCombatComponentGetsTheDifficultyAndNotifiesTheCharacterUntilEndPlay)
+{
+    auto* Deferred = World()->SpawnActorDeferred<ACountingQuadruped>(ACountingQuadruped::StaticClass(), FTransform());
+    auto* Combat = Cast<UNPCCombatComponent>(Deferred->AddComponentByClass(UNPCCombatComponent::StaticClass()));
+    Deferred->FinishSpawning(FTransform());
+    ASSERT_EQ(Deferred->CombatComponent, Combat);
+    EXPECT_EQ(Deferred->AudioNPCCombatComponent->InventoryComponent, Deferred->InventoryComponent);
+    EXPECT_EQ(Combat->AppliedActionDifficulty.has_value(), World()->GetSubsystem<UCombatSubsystem>() != nullptr);
+    Combat->OnNPCCombatNotification.Broadcast();
+    EXPECT_EQ(Deferred->Notifications, 1);
+    Deferred->Destroy();
+    EXPECT_FALSE(Combat->OnNPCCombatNotification.IsBound());
+}
+
+TEST_F(QuadrupedCharacterTest, AsViewTargetSits180UnitsBehindItsHeadOnThePlayerLineAndAsksFor60Degrees)
+{
+    auto* Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 0)));
+    World()->GetFirstPlayerController()->Possess(Player);
+    Creature->SetActorLocation(FVector(1000, 0, 0));
+    FMinimalViewInfo View;
+    View.FOV = 75.0f;
+    Creature->CalcCamera(0.0f, View);
+    const FVector Head = Creature->GetMesh()->GetSocketTransform("head").GetLocation();
+    const FVector PlayerHead = Player->GetMesh()->GetSocketTransform("head").GetLocation();
+    const FVector Direction = (Head - PlayerHead).GetSafeNormal();
+    EXPECT_NEAR(View.Location.X, (Head - Direction * 180.0).X, 1e-3);
+    EXPECT_NEAR(View.Location.Y, (Head - Direction * 180.0).Y, 1e-3);
+    EXPECT_EQ(View.DesiredFOV, 60.0f);
+    EXPECT_EQ(View.FOV, 75.0f);
 }
 
 TEST_F(QuadrupedCharacterTest, BloodIsDrunkOnlyFromALivingCreatureThatIsNotFriendly)
@@ -89,3 +135,5 @@ TEST_F(QuadrupedCharacterTest, BeginPlayScalesTheMeshUniformlyByItsDrawnBodyScal
     EXPECT_EQ(Deferred->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(3, 3, 3));
 }
 } // namespace
+
+QS_IMPLEMENT_CLASS(ACountingQuadruped, "QuillstoneTests")

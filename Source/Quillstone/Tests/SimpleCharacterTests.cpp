@@ -4,6 +4,11 @@
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "Framework/PlayerCameraManager.h"
+#include "NPCCombatComponent.h"
+#include "OstraSpatialSubsystem.h"
 #include "ActorStubDoubles.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Animation/SkeletalMesh.h"
@@ -18,7 +23,10 @@
 #include "Framework/CapsuleComponent.h"
 #include "InventoryComponent.h"
 #include "Loot/LootTableDataAsset.h"
+#include "LootBags/LootBagSubsystem.h"
 #include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "OstraCharacterMovement.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/MinimalViewInfo.h"
@@ -45,6 +53,59 @@ public:
     UOstraAIStub* PlayerStub = nullptr;
 };
 
+// Records the bodies whose loot was generated.
+class UBodyLootBags : public ULootBagSubsystem
+{
+    QS_CLASS(UBodyLootBags, ULootBagSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+    void RecordGeneratedLootForStorage(AActor* Character) override { Recorded.push_back(Character); }
+    std::vector<AActor*> Recorded;
+};
+
+// The population's stub layer of the spatial index, holding the stubs a test puts in it.
+class UTestStubLayer : public UOstraSpatialLayer
+{
+    QS_CLASS(UTestStubLayer, UOstraSpatialLayer)
+public:
+    void QuerySphere(const FVector&, float, const std::function<void(AActor*)>&) const override {}
+    UObject* FindFirstObject(const FVector& Centre, float Radius, const std::function<bool(UObject*)>& Accept) const override
+    {
+        Radii.push_back(Radius);
+        for (UObject* Element : Elements)
+        {
+            if (Accept(Element))
+            {
+                return Element;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<UObject*> Elements;
+    mutable std::vector<float> Radii;
+};
+
+class UTestSpatial : public UOstraSpatialSubsystem
+{
+    QS_CLASS(UTestSpatial, UOstraSpatialSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    UOstraSpatialLayer* GetLayer(FName LayerName) const override { return LayerName == FName("OstraSpatialSystem.Layers.Population.ActorStubs") ? Layer : nullptr; }
+    UTestStubLayer* Layer = nullptr;
+};
+
+// Counts the moves its fleeing animal asks for.
+class ACountingAnimalController : public AQuillstoneAIControllerBase
+{
+    QS_CLASS(ACountingAnimalController, AQuillstoneAIControllerBase)
+public:
+    void RequestEscapeMove() override { ++Moves; }
+    int32 Moves = 0;
+};
+
 class SimpleCharacterTest : public FEngineTest
 {
 protected:
@@ -57,7 +118,8 @@ protected:
     }
     void SetUp() override
     {
-        FServiceDoubles::Install({UFleeTestAI::StaticClass()}, {UOstraAISubsystem::StaticClass()});
+        FServiceDoubles::Install({UFleeTestAI::StaticClass(), UBodyLootBags::StaticClass(), UTestTimeSystem::StaticClass(), UTestSpatial::StaticClass()},
+                                 {UOstraAISubsystem::StaticClass(), UTimeSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         Main = NewObject<UEnvQuery>(World(), nullptr, "Main");
         Fallback = NewObject<UEnvQuery>(World(), nullptr, "Fallback");
@@ -76,7 +138,8 @@ protected:
         Deferred->FinishSpawning(FTransform());
         Creature = Deferred;
         Creature->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
-        auto* Controller = World()->SpawnActor<AAIController>();
+        auto* Controller = World()->SpawnActor<ACountingAnimalController>();
+        AnimalController = Controller;
         Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
         Controller->Possess(Creature);
     }
@@ -97,6 +160,7 @@ protected:
     UTestAIStub* PlayerStub = nullptr;
     ASimpleCharacter* Creature = nullptr;
     UBlackboardComponent* Blackboard = nullptr;
+    ACountingAnimalController* AnimalController = nullptr;
 };
 
 TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALaterFrame)
@@ -115,6 +179,7 @@ TEST_F(SimpleCharacterTest, ChecksEverySecondAndFleesAlongTheQuerysResultOnALate
     EXPECT_FALSE(Creature->IsRunAwayQueryRunning());
     EXPECT_EQ(Blackboard->GetValueAsObject("EscapeTargetActor"), Creature);
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
+    EXPECT_EQ(AnimalController->Moves, 1) << "the controller is told to move";
 }
 
 TEST_F(SimpleCharacterTest, BeyondFiveThousandUnitsNothingChangesAndOutsideTheScareDistanceItCalmsDown)
@@ -158,6 +223,110 @@ TEST_F(SimpleCharacterTest, AFailedQueryTriesTheFallbackOnceAndAFailedFallbackWa
     Tick(0.01f);
     Tick(0.01f);
     EXPECT_EQ(Blackboard->GetValueAsVector("EscapeWaypointLocation"), FVector(50, 60, 0));
+}
+
+TEST_F(SimpleCharacterTest, BeginPlayPushesTheDefaultProfileAndTheClockRefreshesTheFocusStateUntilEndPlay)
+{
+    auto* Walk = NewObject<UOstraCharacterMovementProfile>(World(), nullptr, "Walk");
+    auto* Flee = NewObject<UOstraCharacterMovementProfile>(World(), nullptr, "Flee");
+    auto* Deferred = World()->SpawnActorDeferred<ASimpleCharacter>(ASimpleCharacter::StaticClass(), FTransform());
+    Deferred->SetDefaultMovementAndLayers(Walk, {}, {});
+    Deferred->RunAwayMovementProfile = Flee;
+    Deferred->RunAwayQuery = Main;
+    UTestStubComponent::AddTo(*Deferred, NewObject<UTestActorStub>(World()));
+    int32 Refreshes = 0;
+    Deferred->InteractableComponent->OnFocusStateRefreshed.AddLambda([&Refreshes] { ++Refreshes; });
+    Deferred->FinishSpawning(FTransform());
+    auto* Movement = Cast<UOstraCharacterMovement>(Deferred->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    Tick(0.01f);
+    EXPECT_EQ(Movement->GetCurrentMovementProfile(), Walk) << "the movement takes a pushed profile on its next update";
+    EXPECT_EQ(Refreshes, 1) << "once at begin play";
+
+    auto* Clock = World()->GetGameInstance()->GetSubsystem<UTestTimeSystem>();
+    Clock->MoveClockTo(1000);
+    EXPECT_EQ(Refreshes, 2);
+
+    PlayerStub->Location = Deferred->GetActorLocation() + FVector(500, 0, 0);
+    Tick(1.0f);
+    Tick(0.01f);
+    Tick(0.01f);
+    EXPECT_EQ(Movement->GetCurrentMovementProfile(), Flee) << "the creature flees with its run-away profile";
+    EXPECT_NE(Deferred->GetRunAwayMovementProfileHandle(), 0);
+
+    Deferred->Destroy();
+    Clock->MoveClockTo(2000);
+    EXPECT_EQ(Refreshes, 2) << "end play unregisters the listener";
+}
+
+TEST_F(SimpleCharacterTest, ADrinkableCreatureHighlightsAsHostileAndOtherwiseKeepsTheComponentsHighlight)
+{
+    UInteractableComponent* Interactable = Creature->InteractableComponent;
+    Interactable->SetHighlight(EFocusHighlightType::Important);
+    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Important);
+    Creature->UpdateBloodDrinkableFlag(true);
+    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Hostile);
+    Creature->Destroy();
+    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Important) << "end play drops the override";
+    EXPECT_FALSE(Interactable->RangeQuery.IsBound());
+    EXPECT_FALSE(Interactable->RiskQuery.IsBound());
+    EXPECT_FALSE(Interactable->LineOfSightQuery.IsBound());
+}
+
+TEST_F(SimpleCharacterTest, BeyondTheScareDistanceOnlyAFrighteningNPCThePlayerCanSeeIsFledFrom)
+{
+    auto* Layer = NewObject<UTestStubLayer>(World());
+    World()->GetSubsystem<UTestSpatial>()->Layer = Layer;
+    auto* Scary = NewObject<UVantrelGenericCharacterDefinition>(World());
+    Scary->bIsScaryToSimpleCharacters = true;
+    auto* Calm = NewObject<UVantrelGenericCharacterDefinition>(World());
+    auto* Wolf = NewObject<UTestAIStub>(World());
+    Wolf->Definition = Scary;
+    auto* Sheep = NewObject<UTestAIStub>(World());
+    Sheep->Definition = Calm;
+    Layer->Elements = {Sheep, Wolf};
+    Creature->bShouldRunAwayFromNPCs = true;
+    const FVector Forward = World()->GetFirstPlayerController()->PlayerCameraManager->GetCameraForward();
+
+    PlayerStub->Location = Creature->GetActorLocation() - Forward * 3000.0;
+    Tick(1.01f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), Wolf) << "the first stub whose definition frightens";
+    EXPECT_THAT(Layer->Radii, testing::ElementsAre(2000.0f));
+
+    PlayerStub->Location = Creature->GetActorLocation() + Forward * 3000.0;
+    Tick(1.0f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "behind the player's camera";
+    EXPECT_EQ(Layer->Radii.size(), 1u);
+
+    Creature->bShouldRunAwayFromNPCs = false;
+    PlayerStub->Location = Creature->GetActorLocation() - Forward * 3000.0;
+    Tick(1.0f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr);
+    EXPECT_EQ(Layer->Radii.size(), 1u);
+}
+
+TEST_F(SimpleCharacterTest, AnAggressionShyCreatureFleesAPlayerWhoFoughtWithinASecondOrBumpsIntoIt)
+{
+    auto* PlayerPawn = World()->SpawnActor<ASimpleCharacter>();
+    auto* Combat = Cast<UCombatComponentBase>(PlayerPawn->AddComponentByClass(UNPCCombatComponent::StaticClass()));
+    PlayerStub->Pawn = PlayerPawn;
+    Creature->bShouldRunAwayOnlyFromAggressivePlayer = true;
+    PlayerStub->Location = Creature->GetActorLocation() + FVector(1000, 0, 0);
+    Tick(1.01f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "a calm player";
+
+    Combat->LastCombatActivityTime = float(World()->GetTimeSeconds()) + 0.5f;
+    Tick(1.0f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), PlayerStub) << "activity less than a second before the check";
+
+    Combat->LastCombatActivityTime = float(World()->GetTimeSeconds()) - 1.0f;
+    Tick(1.0f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "activity two seconds old";
+
+    Creature->bTreatBumpingAsAggression = true;
+    PlayerStub->Location = Creature->GetActorLocation() + FVector(149, 0, 0);
+    Tick(1.0f);
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), PlayerStub) << "a bump";
 }
 
 // Designers' definitions: one whose body carries loot, one without, and a pawn definition of another kind.
@@ -235,6 +404,8 @@ TEST_F(SimpleCharacterTest, OnlyASimpleCharacterDefinitionWithLootLeavesALootabl
             EXPECT_EQ(Body->InventoryComponent->LootTable, Table);
             EXPECT_EQ(Body->InventoryComponent->LootTableOptions.at("Pelt"), true);
         }
+        const std::vector<AActor*>& Recorded = World()->GetGameInstance()->GetSubsystem<UBodyLootBags>()->Recorded;
+        EXPECT_EQ(std::count(Recorded.begin(), Recorded.end(), Body), Case.bLoot ? 1 : 0) << "only a body with loot becomes a bag record";
     }
     GetMutableDefault<ULootingCreatureDefinition>()->LootTable = nullptr;
 }
@@ -274,6 +445,9 @@ TEST_F(SimpleCharacterTest, OnlyAPetTypeWithoutHostilityIsPettedWhilePettingIsOn
         EXPECT_EQ(Deferred->CanBePetted(), Case.bPettable);
         EXPECT_EQ(Deferred->GetInteractableState(), Case.bPettable ? EInteractableState::Interactable : EInteractableState::Disabled);
         EXPECT_EQ(Deferred->InteractableComponent->QueryPrompt().GetKey(), Case.bPettable ? "PetInteractionPrompt" : "DefaultInteractionPrompt");
+        EXPECT_EQ(Deferred->InteractableComponent->QueryRange(), Case.bPettable ? EInteractionRange::Close : EInteractionRange::Medium)
+            << "a pet is close, anything else the component's own range";
+        EXPECT_EQ(Deferred->InteractableComponent->QueryRiskType(), EInteractionRiskType::None) << "no player, no hunger";
     }
     Pets->ResetToDefault();
     GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();
@@ -322,6 +496,10 @@ TEST_F(SimpleCharacterTest, AsViewTargetSits100UnitsBackOnThePlayerLineAndAsksFo
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFleeTestAI, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestStubLayer, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestSpatial, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ACountingAnimalController, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UBodyLootBags, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ULootingCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UBareCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOtherPawnDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })

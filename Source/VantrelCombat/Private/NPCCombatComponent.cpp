@@ -35,6 +35,7 @@
 #include "OstraAICombatPayloads.h"
 #include "Weapons/WeaponBase.h"
 #include "Settings/CombatConfig.h"
+#include "Animation/AnimMontage.h"
 
 QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, EnemyConfig);
@@ -43,6 +44,12 @@ QS_IMPLEMENT_CLASS(UNPCCombatComponent, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, AttitudeBeforeCombat);
     QS_PROPERTY(C, NeutralBehaviorTree);
     QS_PROPERTY(C, OffenseBehaviorTree);
+})
+
+QS_IMPLEMENT_STRUCT(FStunAttackData, "VantrelCombat", [](auto& S) {
+    QS_PROPERTY(S, InstigatorMontage);
+    QS_PROPERTY(S, TargetMontage);
+    QS_PROPERTY(S, bSpawnDismemberedLimb);
 })
 
 namespace

@@ -4,8 +4,10 @@
 // enemy configuration. The mode is the base's UsesStubAI, fixed on first ask.
 #include "AI/BehaviorTreeComponent.h"
 #include "Components/CombatComponentBase.h"
+#include "DifficultyConfig.h"
 
 #include <memory>
+#include <optional>
 
 class UAnimMontage;
 class UBlackboardComponent;
@@ -284,4 +286,13 @@ public:
     virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
     // Set while a behaviour tree's run service is relevant.
     bool bWantsToRun = false;
+
+    // --- what the NPC's character hands it ---
+    // The world's action-difficulty row, given as its character begins play.
+    void ApplyActionDifficultyToCharacter(const FVantrelActionDifficulty& Difficulty) { AppliedActionDifficulty = Difficulty; }
+    std::optional<FVantrelActionDifficulty> AppliedActionDifficulty;
+    // The component's own notification, which its character answers through the character base's hook.
+    TMulticastDelegate<void()> OnNPCCombatNotification;
+    // From the NPC's definition.
+    std::vector<FStunAttackData> StunAttacks;
 };

@@ -161,3 +161,12 @@ struct FAttackData
 // ("Combat.AttackStrength.*"; Light for unknown values, the empty tag for None).
 FGameplayTag GetActionDirectionTag(EWeaponSwingDirection Direction);
 FGameplayTag GetAttackStrengthTag(EAttackStrength Strength);
+
+// One stun attack an NPC can suffer: what it and its stunned target play (given by its definition).
+struct FStunAttackData
+{
+    QS_STRUCT(FStunAttackData)
+    UAnimMontage* InstigatorMontage = nullptr;
+    UAnimMontage* TargetMontage = nullptr;
+    bool bSpawnDismemberedLimb = false;
+};

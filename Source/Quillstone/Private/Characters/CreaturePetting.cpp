@@ -5,6 +5,7 @@
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -90,6 +91,40 @@ bool StartPetting(AQuillstoneCommonCharacterBase& Creature)
     Payload.Target = &Creature;
     Payload.OptionalObject = &Creature;
     return Abilities->TriggerAbilityFromGameplayEvent(Spec->Handle, &Payload);
+}
+
+EInteractionRange GetInteractionRange(const AQuillstoneCommonCharacterBase& Creature, const UInteractableComponent& Component)
+{
+    return CanBePetted(Creature) ? EInteractionRange::Close : Component.InteractionRange;
+}
+
+EInteractionRiskType GetInteractionRiskType(const AQuillstoneCommonCharacterBase& Creature)
+{
+    if (!CanBePetted(Creature))
+    {
+        return EInteractionRiskType::None;
+    }
+    const AQuillstonePlayerCharacter* Player = GetPlayerCharacter(Creature);
+    return Player && Player->IsHungerHigh() ? EInteractionRiskType::MaxHunger : EInteractionRiskType::None;
+}
+
+bool TestLineOfSight(const AQuillstoneCommonCharacterBase& Character, bool bIncoming, const FVector& ViewerPoint)
+{
+    const auto* Stub = Cast<UOstraAIStub>(Character.GetStub());
+    if (bIncoming || (Stub && !Stub->IsPawnDead()))
+    {
+        return bIncoming;
+    }
+    UWorld* World = Character.GetWorld();
+    const UCapsuleComponent* Capsule = Character.GetCapsuleComponent();
+    if (!World || !Capsule)
+    {
+        return false;
+    }
+    FHitResult Hit;
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(&Character);
+    return !World->LineTraceSingleByChannel(Hit, ViewerPoint, Capsule->GetComponentLocation(), ECollisionChannel::ECC_Visibility, Params);
 }
 
 FText GetInteractionPrompt(const AQuillstoneCommonCharacterBase& Creature)

@@ -3,6 +3,12 @@
 #include "ActorStub.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Character/AudioNPCCombatComponent.h"
+#include "Characters/CharacterViewTarget.h"
+#include "Characters/CreaturePetting.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMesh.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "Characters/NPCCombatHookup.h"
 #include "Characters/LookAt/QuillstoneLookAtConfigs.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "Characters/LookAt/QuillstoneLookAtTracking.h"
@@ -11,6 +17,8 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Core/ConsoleManager.h"
 #include "Core/StringUtils.h"
+#include "Doors/Door.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/MinimalViewInfo.h"
@@ -22,6 +30,7 @@
 #include "InventoryComponent.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIBoard.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
@@ -41,6 +50,7 @@ QS_IMPLEMENT_CLASS(AHumanoidNPCBase, "Quillstone", [](auto& C) {
     C.template Interface<IOstraRoadsAgentInterface>();
     C.template Interface<ICombatComponentGetterInterface>();
     C.template Interface<ISheathedWeaponHolder>();
+    C.template Interface<IPopulationPoolInterface>();
     QS_PROPERTY(C, InteractableComponent);
     QS_PROPERTY(C, SheathedWeaponMesh);
     QS_PROPERTY(C, ScabbardMesh);
@@ -86,29 +96,6 @@ double WrapDegrees(double Angle)
 }
 
 // The pawn of the first local player's controller, else of the world's first player controller.
-APawn* FindPlayerPawn(const UWorld* World)
-{
-    if (!World)
-    {
-        return nullptr;
-    }
-    APlayerController* Controller = World->GetGameInstance() ? World->GetGameInstance()->GetFirstLocalPlayerController() : nullptr;
-    if (!Controller)
-    {
-        Controller = World->GetFirstPlayerController();
-    }
-    return Controller ? Controller->GetPawn() : nullptr;
-}
-
-FVector HeadLocation(const ACharacter& Character)
-{
-    const FName Head = GetDefault<UCinematicSettings>()->SlotNameHead;
-    if (const USkeletalMeshComponent* Mesh = Character.GetMesh())
-    {
-        return Mesh->GetSocketTransform(Head).GetLocation();
-    }
-    return Character.GetActorLocation();
-}
 } // namespace
 
 AHumanoidNPCBase::AHumanoidNPCBase()
@@ -173,6 +160,10 @@ void AHumanoidNPCBase::BeginPlay()
         Interactable->OnInteractionStarted.AddUObject(this, &AHumanoidNPCBase::OnInteractionStarted);
         Interactable->LineOfSightQuery.BindUObject(this, &AHumanoidNPCBase::TestLineOfSight);
     }
+    if (CombatComponent)
+    {
+        CombatNotificationHandle = NPCCombatHookup::Attach(*this, *CombatComponent);
+    }
     RegisterCombatStartedListener();
     if (auto* Movement = Cast<UPawnMovementComponent>(GetCharacterMovement()))
     {
@@ -222,6 +213,7 @@ void AHumanoidNPCBase::EndPlay(EEndPlayReason Reason)
         World->GetTimerManager().ClearTimer(AIAnimTickReleaseTimer);
     }
     AIAnimTickReleaseTimer = FTimerHandle();
+    NPCCombatHookup::Detach(CombatComponent, CombatNotificationHandle);
     UnregisterCombatStartedListener();
     if (InteractableComponent)
     {
@@ -280,6 +272,13 @@ void AHumanoidNPCBase::OnOverlapBegin(UPrimitiveComponent* Overlapped, AActor* O
     if (!OtherComponent)
     {
         return;
+    }
+    auto* Controller = Cast<AQuillstoneAIControllerBase>(GetController());
+    auto* Door = Cast<ADoor>(OtherActor);
+    if (Controller && Door && Cast<UBoxComponent>(OtherComponent) && QS::EqualsIgnoreCase(OtherComponent->GetName(), "Trigger") &&
+        Controller->ShouldHandleDoorFor(*this))
+    {
+        Controller->OnDoorTriggerReached(IsValid(Door) ? Door : nullptr);
     }
     const ECollisionChannel Type = OtherComponent->GetCollisionObjectType();
     if (IsCountedObjectType(Type))
@@ -471,7 +470,7 @@ bool AHumanoidNPCBase::IsStandingStill() const
 
 bool AHumanoidNPCBase::IsNearPlayer(bool bNear) const
 {
-    const APawn* Player = FindPlayerPawn(GetWorld());
+    const APawn* Player = CharacterViewTarget::FindPlayerPawn(GetWorld());
     if (!Player)
     {
         return false;
@@ -543,10 +542,13 @@ EInteractableState AHumanoidNPCBase::GetInteractableState() const
     const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
     if (Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this))
     {
-        // The dialogue system does not yet say whether a dialogue may be interrupted: none may.
-        return EInteractableState::Disabled;
+        // Only a dialogue the player may interrupt leaves the NPC to be looted.
+        if (!Cinematics->IsCharacterPlayingInterruptibleDialogue(this))
+        {
+            return EInteractableState::Disabled;
+        }
     }
-    if (CanDoOneLiner() && IsStubAlive())
+    else if (CanDoOneLiner() && IsStubAlive())
     {
         return EInteractableState::Interactable;
     }
@@ -559,8 +561,7 @@ EInteractableState AHumanoidNPCBase::GetInteractableState() const
     {
         return EInteractableState::Disabled;
     }
-    // Loot: a body with anything left in its inventory.
-    const bool bHasLoot = InventoryComponent && !InventoryComponent->GetCurrentItems().empty();
+    const bool bHasLoot = InventoryComponent && InventoryComponent->CanBeLooted() && !InventoryComponent->IsEmpty();
     return bHasLoot ? EInteractableState::Interactable : Own;
 }
 
@@ -568,6 +569,23 @@ bool AHumanoidNPCBase::IsDrinkable() const { return IsAlive() && IsValidFocusTar
 
 void AHumanoidNPCBase::PlayInteractionOneLiner()
 {
+    if (CharacterViewTarget::IsFocusAbilityPlaying(GetWorld()))
+    {
+        return;
+    }
+    UOstraAIStub* AIStub = GetAIStub();
+    UOstraAIBoard* Board = AIStub ? AIStub->GetBoard() : nullptr;
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+    if (Board && PlayerStub && !Board->HasAgentEntry(PlayerStub))
+    {
+        // An NPC that has only now met the player may be reacting to it rather than greeting it.
+        Board->AddAgentEntry(PlayerStub);
+        if (Board->DoesReactionObjectAcceptLocation(PlayerStub->GetStubLocation()))
+        {
+            return;
+        }
+    }
     if (CanDoOneLiner())
     {
         ++OneLinersPlayed;
@@ -576,24 +594,124 @@ void AHumanoidNPCBase::PlayInteractionOneLiner()
 
 bool AHumanoidNPCBase::TestLineOfSight(bool bIncoming, const FVector& ViewerPoint) const
 {
-    const UActorStub* Stub = GetAIStub();
-    if (bIncoming || (Stub && !Stub->IsPawnDead()))
+    return CreaturePetting::TestLineOfSight(*this, bIncoming, ViewerPoint);
+}
+
+// --- dialogue playback ---
+
+void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue)
+{
+    Super::OnDialoguePlaybackStarted(Dialogue);
+    const UWorld* World = GetWorld();
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (Cinematics && Cinematics->GetCharacterPriorityInCurrentDialogue(this).has_value())
     {
-        return bIncoming;
+        bTookPartInDialogue = true;
+        SetSheathedWeaponVisible(false);
+        SetScabbardVisible(false);
+        return;
     }
-    UWorld* World = GetWorld();
-    const UCapsuleComponent* Capsule = GetCapsuleComponent();
-    if (!World || !Capsule)
+    bTookPartInDialogue = false;
+    // A companion of the player that is not in the scene would stand in it: it is hidden for the dialogue.
+    if (const UOstraAIStub* AIStub = GetAIStub(); AIStub && AIStub->IsLeaderOrFollowerOfPlayer())
     {
-        return false;
+        SetDialogueVisibility(false);
     }
-    FHitResult Hit;
-    FCollisionQueryParams Params;
-    Params.AddIgnoredActor(this);
-    return !World->LineTraceSingleByChannel(Hit, ViewerPoint, Capsule->GetComponentLocation(), ECollisionChannel::ECC_Visibility, Params);
+}
+
+void AHumanoidNPCBase::OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue)
+{
+    Super::OnDialoguePlaybackFinished(Dialogue);
+    if (bTookPartInDialogue)
+    {
+        bTookPartInDialogue = false;
+        SetSheathedWeaponVisible(true);
+        SetScabbardVisible(true);
+        return;
+    }
+    if (!GetDialogueVisibility())
+    {
+        SetDialogueVisibility(true);
+    }
+}
+
+// --- face and control rig ---
+
+const UVantrelNPCDefinition* AHumanoidNPCBase::GetNPCDefinition() const
+{
+    const UClass* Definition = PawnDefinition.Get();
+    return Definition && Definition->IsChildOf(UVantrelNPCDefinition::StaticClass()) ? Cast<UVantrelNPCDefinition>(Definition->GetDefaultObject()) : nullptr;
+}
+
+namespace
+{
+// A face field of the NPC's definition: a layer class as it is, an idle only once loaded; null without the definition.
+TSubclassOf<UAnimInstance> FaceField(const UVantrelNPCDefinition* Definition, TSubclassOf<UAnimInstance> UVantrelNPCDefinition::*Field)
+{
+    return Definition ? Definition->*Field : nullptr;
+}
+UAnimSequence* FaceField(const UVantrelNPCDefinition* Definition, TSoftObjectPtr<UAnimSequence> UVantrelNPCDefinition::*Field)
+{
+    return Definition ? (Definition->*Field).Get() : nullptr;
+}
+} // namespace
+
+TSubclassOf<UAnimInstance> AHumanoidNPCBase::GetDefaultLinkedFaceAnimLayer() const { return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::FaceDefaultAnimLayer); }
+TSubclassOf<UAnimInstance> AHumanoidNPCBase::GetDefaultFaceAnimLayer() const { return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::FaceAnimLayer); }
+TSubclassOf<UAnimInstance> AHumanoidNPCBase::GetDefaultGameplayFaceAnimLayer() const
+{
+    return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::GameplayFaceAnimLayer);
+}
+UAnimSequence* AHumanoidNPCBase::GetDefaultFaceIdle() const { return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::DefaultFaceIdle); }
+UAnimSequence* AHumanoidNPCBase::GetDefaultFaceIdleOverlay() const { return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::DefaultFaceIdleOverlay); }
+UAnimSequence* AHumanoidNPCBase::GetDefaultEyeIdle() const { return FaceField(GetNPCDefinition(), &UVantrelNPCDefinition::DefaultEyeIdle); }
+
+TSubclassOf<UAnimInstance> AHumanoidNPCBase::GetControlRigAnimLayer() const
+{
+    const UVantrelNPCDefinition* Definition = GetNPCDefinition();
+    if (Definition && Definition->bOverrideControlRigAnimLayer)
+    {
+        return Definition->ControlRigAnimLayer;
+    }
+    const USkeletalMesh* LeaderAsset = LeaderMesh ? LeaderMesh->GetSkeletalMeshAsset() : nullptr;
+    if (!LeaderAsset)
+    {
+        return nullptr;
+    }
+    const auto& Layers = GetDefault<UQuillstoneSettings>()->ControlRigLayerByLeaderMeshName;
+    const auto Found = Layers.find(FName(LeaderAsset->GetName()));
+    UClass* Layer = Found != Layers.end() ? Found->second.Get() : nullptr;
+    return Layer && Layer->IsChildOf(UAnimInstance::StaticClass()) ? Layer : nullptr;
 }
 
 // --- animation ticks ---
+
+void AHumanoidNPCBase::OnSpawnPresentationStarted()
+{
+    RequestVisAnimTick("SpawnMontage", EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+    bSpawnMontageTickRequested = true;
+    if (const FGameplayTag Playing = Tag("Character.State.PlayingSpawnMontage"); AbilitySystemComponent && Playing.IsValid())
+    {
+        AbilitySystemComponent->AddLooseGameplayTag(Playing);
+    }
+}
+
+void AHumanoidNPCBase::OnSpawnPresentationFinished()
+{
+    if (const FGameplayTag Playing = Tag("Character.State.PlayingSpawnMontage"); AbilitySystemComponent && Playing.IsValid())
+    {
+        AbilitySystemComponent->RemoveLooseGameplayTag(Playing);
+    }
+}
+
+void AHumanoidNPCBase::SetActorHiddenInGame(bool bNewHidden)
+{
+    if (UWorld* World = GetWorld(); World && !bNewHidden && bSpawnMontageTickRequested)
+    {
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] { ResetVisAnimTick("SpawnMontage"); }));
+    }
+    Super::SetActorHiddenInGame(bNewHidden);
+}
 
 void AHumanoidNPCBase::SetUsingActionPoint(bool bUsing)
 {
@@ -844,13 +962,12 @@ void AHumanoidNPCBase::SetScabbardVisible(bool bVisible)
 
 void AHumanoidNPCBase::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
-    // The focus abilities' own view of a target, and their raise of it, come with the focus abilities.
-    const APawn* Player = FindPlayerPawn(GetWorld());
-    const auto* PlayerCharacter = Cast<ACharacter>(Player);
-    const FVector Head = HeadLocation(*this);
-    const FVector From = PlayerCharacter ? HeadLocation(*PlayerCharacter) : (Player ? Player->GetActorLocation() : Head);
-    const FVector Direction = (Head - From).GetSafeNormal();
-    OutResult.Rotation = Direction.Rotation();
-    OutResult.Location = Head - Direction * 180.0;
-    OutResult.DesiredFOV = 60.0f;
+    const UWorld* World = GetWorld();
+    const FVector Head = CharacterViewTarget::HeadLocation(*this);
+    if (CharacterViewTarget::CalcFocusAbilityView(World, Head + FVector(0.0, 0.0, CharacterViewTarget::GetFocusCameraRaise(World, false, true)), OutResult))
+    {
+        return;
+    }
+    CharacterViewTarget::CalcBehindView(CharacterViewTarget::PlayerHeadLocation(World, Head), Head, 180.0,
+                                        CharacterViewTarget::GetFocusCameraRaise(World, false, false), OutResult);
 }

@@ -3,6 +3,7 @@
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/PredictionKey.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Characters/CharacterViewTarget.h"
 #include "Components/OVAudioComponent.h"
 #include "Audio/AkAudioType.h"
 #include "Framework/MinimalViewInfo.h"
@@ -57,6 +58,9 @@ void ANecrospeakNPC::EndPlay(EEndPlayReason Reason)
         Effect->ReleaseToPool();
         SpawnedNecrospeakVFX = nullptr;
     }
+    // Told before it is emptied, so that a quest waiting on this character lets it go.
+    OnNecrospeakCharacterRemoved.Broadcast();
+    OnNecrospeakCharacterRemoved.Clear();
     Super::EndPlay(Reason);
 }
 
@@ -140,7 +144,10 @@ EInteractableState ANecrospeakNPC::GetInteractableState() const
 
 void ANecrospeakNPC::PlayInteractionOneLiner()
 {
-    // The focus abilities do not yet say whether one plays: the speaking always starts.
+    if (CharacterViewTarget::IsFocusAbilityPlaying(GetWorld()))
+    {
+        return;
+    }
     UAbilitySystemComponent* Player = UVantrelBlueprintFunctionLibrary::GetPlayerAbilitySystemComponent(this);
     if (!Player)
     {
@@ -167,13 +174,11 @@ uint8 ANecrospeakNPC::GetTargetPriority() const
 void ANecrospeakNPC::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
     const UWorld* World = GetWorld();
-    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    const auto* Player = Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
-    const FVector Target = GetMesh() ? GetMesh()->GetComponentLocation() : GetActorLocation();
-    const FName Head = GetDefault<UCinematicSettings>()->SlotNameHead;
-    const FVector From = Player && Player->GetMesh() ? Player->GetMesh()->GetSocketTransform(Head).GetLocation() : Target;
-    const FVector Direction = (Target - From).GetSafeNormal();
-    OutResult.Rotation = Direction.Rotation();
-    OutResult.Location = Target - Direction * 180.0;
-    OutResult.DesiredFOV = 60.0f;
+    const FVector Body = GetMesh() ? GetMesh()->GetComponentLocation() : GetActorLocation();
+    if (CharacterViewTarget::CalcFocusAbilityView(World, Body + FVector(0.0, 0.0, CharacterViewTarget::GetFocusCameraRaise(World, true, true)), OutResult))
+    {
+        return;
+    }
+    CharacterViewTarget::CalcBehindView(CharacterViewTarget::PlayerHeadLocation(World, Body), Body, 180.0,
+                                        CharacterViewTarget::GetFocusCameraRaise(World, true, false), OutResult);
 }

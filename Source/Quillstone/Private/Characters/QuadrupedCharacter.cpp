@@ -1,8 +1,12 @@
 #include "Characters/QuadrupedCharacter.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Character/AudioNPCCombatComponent.h"
+#include "Characters/CharacterViewTarget.h"
+#include "Characters/NPCCombatHookup.h"
 #include "Characters/CreatureMeshLoading.h"
 #include "Characters/CreaturePetting.h"
 #include "Content/StreamableManager.h"
+#include "Framework/MinimalViewInfo.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "InventoryComponent.h"
@@ -45,6 +49,8 @@ AQuadrupedCharacter::AQuadrupedCharacter()
     InteractableComponent->SetupAttachment(GetCapsuleComponent());
     InteractableComponent->InteractableType = EInteractableType::Quest;
     InteractableComponent->bEverMoves = true;
+    AudioNPCCombatComponent = CreateDefaultSubobject<UAudioNPCCombatComponent>("AudioNPCCombatComponent");
+    AudioNPCCombatComponent->InventoryComponent = InventoryComponent;
     if (UCharacterMovementComponent* Movement = GetCharacterMovement())
     {
         Movement->bUseControllerDesiredRotation = true;
@@ -67,10 +73,11 @@ void AQuadrupedCharacter::BeginPlay()
     Super::BeginPlay();
     if (InteractableComponent)
     {
-        InteractableComponent->StateQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractableState);
-        InteractableComponent->PromptQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionPrompt);
-        InteractableComponent->PromptLocationQuery.BindUObject(this, &AQuadrupedCharacter::GetInteractionLocation);
-        InteractableComponent->OnInteractionStarted.AddUObject(this, &AQuadrupedCharacter::OnInteractionStarted);
+        CreaturePetting::BindInteractable(*this, *InteractableComponent);
+    }
+    if (CombatComponent)
+    {
+        CombatNotificationHandle = NPCCombatHookup::Attach(*this, *CombatComponent);
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
     ScaleCreatureBody(*this);
@@ -82,7 +89,24 @@ void AQuadrupedCharacter::EndPlay(EEndPlayReason Reason)
     {
         InteractableComponent->RemoveBindingsOf(this);
     }
+    NPCCombatHookup::Detach(CombatComponent, CombatNotificationHandle);
     Super::EndPlay(Reason);
+}
+
+void AQuadrupedCharacter::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    const UWorld* World = GetWorld();
+    if (const USkeletalMeshComponent* Body = GetMesh(); Body && CharacterViewTarget::IsFocusAbilityPlaying(World))
+    {
+        const FVector Neck = Body->GetSocketTransform("neck_01").GetLocation();
+        if (CharacterViewTarget::CalcFocusAbilityView(World, Neck + FVector(0.0, 0.0, CharacterViewTarget::GetFocusCameraRaise(World, false, true)), OutResult))
+        {
+            return;
+        }
+    }
+    const FVector Head = CharacterViewTarget::HeadLocation(*this);
+    CharacterViewTarget::CalcBehindView(CharacterViewTarget::PlayerHeadLocation(World, Head), Head, 180.0,
+                                        CharacterViewTarget::GetFocusCameraRaise(World, false, false), OutResult);
 }
 
 UCombatComponentBase* AQuadrupedCharacter::GetCombatComponent() const { return CombatComponent; }

@@ -832,10 +832,8 @@ void AQuillstoneCharacterBase::HandleDeath()
     {
         Cinematics->CancelGameplayDialogues(this);
     }
-    if (UNiagaraComponent* Effect = SpawnedVFX.Get(); Effect && bDeactivateSpawnedVFXOnDeath)
-    {
-        Effect->Deactivate();
-    }
+    // The effect its definition attached goes out with the character when the definition says so.
+    DeactivateSpawnedVFXOnDeath();
     if (auto* AIController = Cast<AAIController>(GetController()))
     {
         AIController->UnPossess();
@@ -865,7 +863,7 @@ void AQuillstoneCharacterBase::GenerateLoot(uint8 GenerationSource)
     UGameInstance* GameInstance = GetGameInstanceOf(*this);
     if (ULootBagSubsystem* LootBags = GameInstance ? GameInstance->GetSubsystem<ULootBagSubsystem>() : nullptr)
     {
-        LootBags->RegisterCharacter(this);
+        LootBags->RecordGeneratedLootForStorage(this);
     }
 }
 

@@ -344,6 +344,39 @@ void AQuillstoneCommonCharacterBase::EndPlay(EEndPlayReason Reason)
     ACinematicCharacter::EndPlay(Reason);
 }
 
+void AQuillstoneCommonCharacterBase::SetCreatureType(FName InCreatureType, FGameplayTag IdentificationTag)
+{
+    const auto* Owner = Cast<IAbilitySystemInterface>(this);
+    UAbilitySystemComponent* Abilities = Owner ? Owner->GetAbilitySystemComponent() : nullptr;
+    const auto TypeTag = [](FName Type) {
+        return Type.IsNone() ? FGameplayTag() : FGameplayTag::RequestGameplayTag(FName(FString("Creature.Type.") + Type.ToString()), false);
+    };
+    if (Abilities)
+    {
+        if (const FGameplayTag Previous = TypeTag(CreatureType); Previous.IsValid() && Abilities->HasMatchingGameplayTag(Previous))
+        {
+            Abilities->RemoveLooseGameplayTag(Previous);
+        }
+        if (const FGameplayTag Next = TypeTag(InCreatureType); Next.IsValid())
+        {
+            Abilities->AddLooseGameplayTag(Next);
+        }
+        if (IdentificationTag.IsValid() && !Abilities->HasMatchingGameplayTag(IdentificationTag))
+        {
+            Abilities->AddLooseGameplayTag(IdentificationTag);
+        }
+    }
+    CreatureType = InCreatureType;
+}
+
+void AQuillstoneCommonCharacterBase::DeactivateSpawnedVFXOnDeath()
+{
+    if (UNiagaraComponent* Effect = SpawnedVFX.Get(); Effect && bDeactivateSpawnedVFXOnDeath)
+    {
+        Effect->Deactivate();
+    }
+}
+
 void AQuillstoneCommonCharacterBase::Tick(float DeltaSeconds)
 {
     // A plain common character takes over its mesh's instance here (the character base already has by now).

@@ -2,9 +2,15 @@
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/EnvQuery.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "Components/CombatComponentBase.h"
+#include "Definitions/VantrelGenericCharacterDefinition.h"
+#include "Framework/PlayerCameraManager.h"
+#include "OstraSpatialSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
+#include "Characters/CharacterViewTarget.h"
 #include "Characters/CreatureMeshLoading.h"
 #include "Characters/CreaturePetting.h"
 #include "Content/StreamableManager.h"
@@ -14,7 +20,9 @@
 #include "InventoryComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Definitions/SimpleCharacterDefinition.h"
+#include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
+#include "LootBags/LootBagSubsystem.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/World.h"
@@ -22,6 +30,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "Tags/GameplayTagContainer.h"
+#include "TimeSystem/TimeSystemInterface.h"
 
 QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     C.Config("Game");
@@ -44,15 +53,29 @@ ASimpleCharacter::ASimpleCharacter()
     InteractableComponent->bEverMoves = true;
 }
 
+void ASimpleCharacter::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    // The character base caches its locomotion movement; the creature, built on the common base, needs it too for
+    // its movement profiles.
+    OstraCharacterMovement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
+}
+
 void ASimpleCharacter::BeginPlay()
 {
     Super::BeginPlay();
     if (InteractableComponent)
     {
-        InteractableComponent->StateQuery.BindUObject(this, &ASimpleCharacter::GetInteractableState);
-        InteractableComponent->PromptQuery.BindUObject(this, &ASimpleCharacter::GetInteractionPrompt);
-        InteractableComponent->PromptLocationQuery.BindUObject(this, &ASimpleCharacter::GetInteractionLocation);
-        InteractableComponent->OnInteractionStarted.AddUObject(this, &ASimpleCharacter::OnInteractionStarted);
+        CreaturePetting::BindInteractable(*this, *InteractableComponent);
+        InteractableComponent->HighlightTypeOverride = TDelegate<bool(EFocusHighlightType&)>::CreateWeakLambda(this, [this](EFocusHighlightType& Out) {
+            // A creature whose blood may be drunk shows as prey.
+            if (!IsDrinkable())
+            {
+                return false;
+            }
+            Out = EFocusHighlightType::Hostile;
+            return true;
+        });
     }
     LoadCreatureMeshAndAnimClass(*this, PendingCharacterMesh, PendingAnimClass, AssetLoadHandle);
     ScaleCreatureBody(*this);
@@ -62,6 +85,28 @@ void ASimpleCharacter::BeginPlay()
     if (World && GetStub() && (!AIStub || !AIStub->HasAIDefinition() || !AISwitch || AISwitch->GetInt() <= 0))
     {
         World->GetTimerManager().SetTimer(ScareCheckTimer, FTimerDelegate::CreateWeakLambda(this, [this] { CheckScare(); }), 1.0f, true);
+    }
+    if (DefaultMovementProfile)
+    {
+        PushMovementProfile(DefaultMovementProfile);
+    }
+    // A locomotion instance links the default layer and the additional ones, and links them again whenever it
+    // initialises anew.
+    RefreshAnimInstance();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    if (UTimeSystemInterface* Clock = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    {
+        TimeSource = Clock;
+        TimeSystemListener = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64) {
+            if (InteractableComponent)
+            {
+                InteractableComponent->RefreshFocusState();
+            }
+        }));
+    }
+    if (InteractableComponent)
+    {
+        InteractableComponent->RefreshFocusState();
     }
 }
 
@@ -76,6 +121,12 @@ void ASimpleCharacter::EndPlay(EEndPlayReason Reason)
         World->GetTimerManager().ClearTimer(ScareCheckTimer);
         World->GetTimerManager().ClearTimer(ScareTimeTimer);
     }
+    if (auto* Clock = Cast<UTimeSystemInterface>(TimeSource.Get()))
+    {
+        Clock->RemoveOnDayTimeChanged(TimeSystemListener);
+    }
+    TimeSource.Reset();
+    TimeSystemListener.Reset();
     Super::EndPlay(Reason);
 }
 
@@ -96,26 +147,32 @@ void ASimpleCharacter::CheckScare()
     UWorld* World = GetWorld();
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
-    if (!World || !GetStub() || !PlayerStub)
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+    if (!World || !GetStub() || !PlayerStub || !Camera)
     {
         return;
     }
-    const double DistanceSquared = FVector::DistSquared(GetActorLocation(), PlayerStub->GetStubLocation());
+    const FVector PlayerLocation = PlayerStub->GetStubLocation();
+    const double DistanceSquared = FVector::DistSquared(GetActorLocation(), PlayerLocation);
     if (DistanceSquared > MaxScareCheckDistanceSquared)
     {
         return;
     }
     StubToRunAwayFrom.Reset();
     const bool bWithinScare = DistanceSquared < double(ScareDistance) * ScareDistance;
-    if (bWithinScare && bShouldRunAwayOnlyFromAggressivePlayer)
+    if (!bWithinScare && bShouldRunAwayFromNPCs)
     {
-        // The player's recent combat activity comes with combat: until then only a kill or a bump is aggression.
-        const auto* PlayerPawn = Cast<AQuillstoneCommonCharacterBase>(PlayerStub->GetSpawnedPawn());
-        const auto* Abilities = PlayerPawn ? Cast<IAbilitySystemInterface>(const_cast<AQuillstoneCommonCharacterBase*>(PlayerPawn)) : nullptr;
-        const UAbilitySystemComponent* PlayerAbilities = Abilities ? Abilities->GetAbilitySystemComponent() : nullptr;
-        const FGameplayTag Killed = FGameplayTag::RequestGameplayTag("Character.State.HasRecentlyKilledSimpleCharacter", false);
-        const bool bKilled = PlayerAbilities && Killed.IsValid() && PlayerAbilities->HasMatchingGameplayTag(Killed);
-        if (bKilled || (bTreatBumpingAsAggression && DistanceSquared < 150.0 * 150.0))
+        // What the player does not see does not frighten the creature.
+        if (Camera->GetCameraForward().Dot((GetActorLocation() - PlayerLocation).GetSafeNormal()) < 0.0)
+        {
+            return;
+        }
+        StubToRunAwayFrom = FindFrighteningStub();
+    }
+    else if (bWithinScare && bShouldRunAwayOnlyFromAggressivePlayer)
+    {
+        if (IsAggressionTowardsCreatures(*PlayerStub, DistanceSquared))
         {
             StubToRunAwayFrom = PlayerStub;
         }
@@ -124,7 +181,6 @@ void ASimpleCharacter::CheckScare()
     {
         StubToRunAwayFrom = PlayerStub;
     }
-    // Frightening NPCs are found through the population's spatial index, which comes with the population.
 
     if (!bRunAwayQueryRunning && RunAwayQuery && StubToRunAwayFrom.IsValid())
     {
@@ -143,6 +199,43 @@ void ASimpleCharacter::CheckScare()
             Blackboard->ClearValue("EscapeTargetActor");
         }
     }
+}
+
+UOstraAIStub* ASimpleCharacter::FindFrighteningStub() const
+{
+    UWorld* World = GetWorld();
+    const UOstraSpatialSubsystem* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
+    const UOstraSpatialLayer* Stubs = Spatial ? Spatial->GetLayer("OstraSpatialSystem.Layers.Population.ActorStubs") : nullptr;
+    const UActorStub* Own = GetStub();
+    if (!Stubs || !Own)
+    {
+        return nullptr;
+    }
+    UObject* Found = Stubs->FindFirstObject(Own->GetStubLocation(), ScareDistance, [Own](UObject* Element) {
+        const auto* Stub = Cast<UOstraAIStub>(Element);
+        const auto* Definition = Stub && Stub != Own ? Cast<UVantrelGenericCharacterDefinition>(Stub->GetNPCDefinition()) : nullptr;
+        return Definition && Definition->bIsScaryToSimpleCharacters;
+    });
+    return Cast<UOstraAIStub>(Found);
+}
+
+bool ASimpleCharacter::IsAggressionTowardsCreatures(const UOstraAIStub& PlayerStub, double DistanceSquared) const
+{
+    auto* PlayerPawn = PlayerStub.GetSpawnedPawn();
+    const auto* Abilities = Cast<IAbilitySystemInterface>(PlayerPawn);
+    const UAbilitySystemComponent* PlayerAbilities = Abilities ? Abilities->GetAbilitySystemComponent() : nullptr;
+    const FGameplayTag Killed = FGameplayTag::RequestGameplayTag("Character.State.HasRecentlyKilledSimpleCharacter", false);
+    if (PlayerAbilities && Killed.IsValid() && PlayerAbilities->HasMatchingGameplayTag(Killed))
+    {
+        return true;
+    }
+    const UCombatComponentBase* Combat = PlayerPawn ? PlayerPawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
+    const UWorld* World = GetWorld();
+    if (Combat && World && World->GetTimeSeconds() - Combat->LastCombatActivityTime < 1.0)
+    {
+        return true;
+    }
+    return bTreatBumpingAsAggression && DistanceSquared < 150.0 * 150.0;
 }
 
 void ASimpleCharacter::RunAwayFromThreat(UEnvQuery* Query, bool bFallback)
@@ -182,6 +275,10 @@ void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, boo
             RunAwayFromThreat(RunAwayQueryFallback, true);
         }
         return;
+    }
+    if (auto* Controller = Cast<AQuillstoneAIControllerBase>(GetController()))
+    {
+        Controller->RequestEscapeMove();
     }
     if (UBlackboardComponent* Blackboard = GetBlackboard())
     {
@@ -271,11 +368,17 @@ void ASimpleCharacter::Die(int64 ValueA, int64 ValueB)
         Inventory->RegisterComponent();
         Inventory->GenerateAndCommitLoot(ELootGenerationSource::CharacterDeath);
         InventoryComponent = Inventory;
+        const UGameInstance* GameInstance = GetWorld() ? GetWorld()->GetGameInstance() : nullptr;
+        if (ULootBagSubsystem* LootBags = GameInstance ? GameInstance->GetSubsystem<ULootBagSubsystem>() : nullptr)
+        {
+            LootBags->RecordGeneratedLootForStorage(this);
+        }
     }
     if (UActorStub* Stub = GetStub(); Stub && !Stub->IsPawnDead())
     {
         Stub->SetPawnDead(true);
     }
+    DeactivateSpawnedVFXOnDeath();
     bIsDead = true;
     OnDied.Broadcast(ValueA, ValueB);
 }
@@ -299,13 +402,12 @@ EInteractableState ASimpleCharacter::GetInteractableState() const
 
 void ASimpleCharacter::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
 {
-    // The focus abilities' own view of a target comes with the focus abilities.
     const UWorld* World = GetWorld();
-    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    const APawn* Player = Controller ? Controller->GetPawn() : nullptr;
-    const FVector Target = GetActorLocation();
-    const FVector Direction = Player ? (Target - Player->GetActorLocation()).GetSafeNormal() : GetActorForwardVector();
-    OutResult.Rotation = Direction.Rotation();
-    OutResult.Location = Target - Direction * 100.0;
-    OutResult.DesiredFOV = 60.0f;
+    const FVector Root = GetActorLocation();
+    if (CharacterViewTarget::CalcFocusAbilityView(World, Root, OutResult))
+    {
+        return;
+    }
+    const APawn* Player = CharacterViewTarget::FindPlayerPawn(World);
+    CharacterViewTarget::CalcBehindView(Player ? Player->GetActorLocation() : Root - GetActorForwardVector(), Root, 100.0, 0.0f, OutResult);
 }

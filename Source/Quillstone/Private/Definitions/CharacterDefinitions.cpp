@@ -15,6 +15,10 @@
 #include "Appearance/AppearanceBase.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Framework/NiagaraComponent.h"
+#include "AI/BehaviorTree.h"
+#include "Animation/CombatAnimations.h"
+#include "Data/EnemyConfig.h"
+#include "NPCCombatComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMesh.h"
@@ -73,6 +77,20 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelNPCDefinition, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bUseAnimationOfEnteringToActionPointIfPossible);
     QS_PROPERTY(C, FactTagToAddAfterDying);
     QS_PROPERTY(C, GlossaryEntry);
+    QS_PROPERTY(C, EnemyConfig);
+    QS_PROPERTY(C, NeutralBehaviorTree);
+    QS_PROPERTY(C, OffenseBehaviorTree);
+    QS_PROPERTY(C, CombatAnimationConfigs);
+    QS_PROPERTY(C, CustomBlendTimesMatrix);
+    QS_PROPERTY(C, StunAttacks);
+    QS_PROPERTY(C, DefaultFaceIdle);
+    QS_PROPERTY(C, DefaultFaceIdleOverlay);
+    QS_PROPERTY(C, DefaultEyeIdle);
+    QS_PROPERTY(C, FaceDefaultAnimLayer);
+    QS_PROPERTY(C, FaceAnimLayer);
+    QS_PROPERTY(C, GameplayFaceAnimLayer);
+    QS_PROPERTY(C, bOverrideControlRigAnimLayer);
+    QS_PROPERTY(C, ControlRigAnimLayer);
     QS_PROPERTY(C, KillReward);
     QS_PROPERTY(C, CharacterName);
     QS_PROPERTY(C, BossName);
@@ -182,7 +200,11 @@ void UVantrelGenericCharacterDefinition::ApplyToPawn(APawn& Pawn, UActorStub* St
                "Spawned Character does not inherit AQuillstoneCommonCharacterBase, cannot apply definition {0}.", this);
         return;
     }
-    Character->SetCreatureType(CreatureType);
+    if (UNiagaraSystem* Effect = MeshAttachedParticleSystem.Get())
+    {
+        Character->SpawnMeshAttachedParticleSystem(Effect, bDeactivateMeshAttachedParticleSystemOnDeath);
+    }
+    Character->SetCreatureType(CreatureType, CreatureIdentificationTag);
     bool bDrinkable = false;
     if (!bNotBloodDrinkable)
     {
@@ -271,6 +293,15 @@ void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
                 Existing->second = Item;
             }
         }
+    }
+    if (auto* Combat = Character->FindComponentByClass<UNPCCombatComponent>())
+    {
+        Combat->EnemyConfig = EnemyConfig;
+        Combat->NeutralBehaviorTree = NeutralBehaviorTree;
+        Combat->OffenseBehaviorTree = OffenseBehaviorTree;
+        Combat->SetAnimationConfig(CombatAnimationConfigs);
+        Combat->CustomBlendTimesMatrix = CustomBlendTimesMatrix;
+        Combat->StunAttacks = StunAttacks;
     }
     Character->CombatSoundParameters = CombatSoundParameters;
     Character->CharacterAbilityConfig = CharacterAbilityConfig;

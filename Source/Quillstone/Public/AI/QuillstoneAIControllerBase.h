@@ -3,6 +3,8 @@
 // names of the blackboard entries they use (data may rename them).
 #include "AI/AIController.h"
 
+class ADoor;
+
 class AQuillstoneAIControllerBase : public AAIController
 {
     QS_CLASS(AQuillstoneAIControllerBase, AAIController)
@@ -17,4 +19,14 @@ public:
     FName EscapeWaypointLocationBBKey = FName("EscapeWaypointLocation");
     // The spot chosen last time; it is not chosen again the next time.
     FName LastEscapeWaypointLocationBBKey = FName("LastEscapeWaypointLocation");
+
+    // A fleeing animal asks its controller to start moving (to the escape spot on its blackboard). The move comes
+    // with the AI controllers; this base starts none.
+    virtual void RequestEscapeMove() {}
+
+    // The pawn reached the trigger of a door (null when the door is gone): whether the controller handles doors for
+    // it, and its handling. The door handling comes with the AI controllers: this base takes every pawn and does
+    // nothing.
+    virtual bool ShouldHandleDoorFor(const APawn& Pawn) const { return true; }
+    virtual void OnDoorTriggerReached(ADoor* Door) {}
 };

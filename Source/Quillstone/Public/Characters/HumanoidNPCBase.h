@@ -8,8 +8,11 @@
 #include "Framework/TimerManager.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "OstraRoadsAgentInterface.h"
+#include "PopulationPoolInterface.h"
 
+class UAnimSequence;
 class UAudioNPCCombatComponent;
+class UVantrelNPCDefinition;
 class UInteractableComponent;
 class UNavigationSystemV1;
 class UNPCCombatComponent;
@@ -23,7 +26,8 @@ struct FOstraAIEvent;
 class AHumanoidNPCBase : public AHumanoidCharacter,
                          public IOstraRoadsAgentInterface,
                          public ICombatComponentGetterInterface,
-                         public ISheathedWeaponHolder
+                         public ISheathedWeaponHolder,
+                         public IPopulationPoolInterface
 {
     QS_CLASS(AHumanoidNPCBase, AHumanoidCharacter)
 public:
@@ -76,10 +80,31 @@ public:
     // Where focus abilities aim: the interaction location.
     void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }
 
+    // --- dialogue playback: a participant puts its belt away for the dialogue; a companion of the player that takes
+    // no part is hidden until it ends ---
+    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue) override;
+    void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue) override;
+
+    // --- face and control rig, from the NPC's definition (null without a fighting NPC's definition or when the
+    // asset is not loaded) ---
+    TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override;
+    TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override;
+    TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;
+    UAnimSequence* GetDefaultFaceIdle() const;
+    UAnimSequence* GetDefaultFaceIdleOverlay() const;
+    UAnimSequence* GetDefaultEyeIdle() const;
+    // The definition's own layer when it overrides, else the project settings' layer for the leader mesh's asset.
+    TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const override;
+
     // --- animation ticks ---
     virtual void SetAIAnimationTickForced(bool bForce);
     virtual void SetUsingActionPoint(bool bUsing);
     void SetCinematicMode(bool bInCinematicMode) override;
+    // The spawn montage's animation tick and the "Character.State.PlayingSpawnMontage" tag while it plays; showing
+    // the NPC drops the tick request on the next frame.
+    void OnSpawnPresentationStarted() override;
+    void OnSpawnPresentationFinished() override;
+    void SetActorHiddenInGame(bool bNewHidden) override;
 
     // --- the combat-started listener: a torch for NPCs whose spawn data says so ---
     virtual void RegisterCombatStartedListener();
@@ -91,6 +116,9 @@ public:
     void SetFaceControlRotation() override { bFaceControlRotation = true; }
     void ClearFaceControlRotation() override { bFaceControlRotation = false; }
     uint16 GetOverlappingPawnCount() const override { return OverlappingPawnCount; }
+
+    // --- population pool: the NPC keeps no pool entries, so it never goes back to the pool (the interface's own
+    // answers) ---
 
     // --- combat component getter ---
     UCombatComponentBase* GetCombatComponent() const override;
@@ -151,6 +179,7 @@ private:
     void AcquireObstacle();
     void ReleaseObstacle();
     UOstraAIStub* GetAIStub() const;
+    const UVantrelNPCDefinition* GetNPCDefinition() const;
     void AttachBeltMesh(UStaticMeshComponent* Component, FName Socket, const FTransform& Relative) const;
     bool SetBeltMesh(UStaticMeshComponent* Component, UStaticMesh* Mesh, FName Socket, const FTransform& Relative);
     void OnCombatStarted(const FOstraAIEvent& Event);
@@ -158,6 +187,7 @@ private:
 
     FTimerHandle AIAnimTickReleaseTimer;
     FDelegateHandle CombatStartedListener;
+    FDelegateHandle CombatNotificationHandle;
     FVector ObstacleCheckLocation = FVector::ZeroVector();
     float StationaryTime = 0.0f;
     TWeakObjectPtr<AActor> PooledObstacle;
@@ -167,6 +197,9 @@ private:
     bool bChannel18Relaxed = false;
     bool bChannel18Held = false;
     bool bFaceControlRotation = false;
+    bool bSpawnMontageTickRequested = false;
+    // The NPC took part in the dialogue that plays, so its end shows the belt again.
+    bool bTookPartInDialogue = false;
     // Both set while the NPC follows a road; the end of following clears the first.
     bool bFollowingRoad = false;
     bool bFollowingRoadSinceStart = false;

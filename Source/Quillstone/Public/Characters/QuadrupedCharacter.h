@@ -8,6 +8,7 @@
 #include <memory>
 
 class FStreamableHandle;
+class UAudioNPCCombatComponent;
 class UNPCCombatComponent;
 class USkeletalMesh;
 
@@ -35,6 +36,7 @@ public:
     UInteractableComponent* InteractableComponent = nullptr;
     // The NPC combat component the creature was given (none for a creature that never fights).
     UNPCCombatComponent* CombatComponent = nullptr;
+    UAudioNPCCombatComponent* AudioNPCCombatComponent = nullptr;
     FName InteractionAttachSocketName;
     TSoftObjectPtr<USkeletalMesh> PendingCharacterMesh;
     TSoftClassPtr<UAnimInstance> PendingAnimClass;
@@ -60,7 +62,14 @@ public:
     // The character base's state types, then the quadruped's.
     void RegisterCharacterStateTypes() override;
 
+    // As the view target: while a focus ability plays the camera's own view turned to the neck, otherwise 180
+    // units behind the head on the line from the player's head, asking for 60 degrees.
+    void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
+
     void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+
+private:
+    FDelegateHandle CombatNotificationHandle;
 };

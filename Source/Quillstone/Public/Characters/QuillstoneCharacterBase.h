@@ -241,12 +241,19 @@ protected:
     // Plays the spawn montage of a character that appears in view for a community: hidden meanwhile, its
     // population unhides it, the presentation ends when the montage has played.
     virtual void StartSpawnPresentation();
+    // The spawn montage starts, and its length has elapsed (while the character still exists). Nothing here.
     virtual void OnSpawnPresentationStarted() {}
     virtual void OnSpawnPresentationFinished() {}
 
     virtual void OnRunBlockingTagChanged(FGameplayTag Tag, int32 NewCount) {}
     virtual void OnAttitudeChanged(ECharacterAttitude Attitude) { RequestInteractionRefresh(); }
     virtual void OnInventoryContentsChanged() { RequestInteractionRefresh(); }
+
+public:
+    // The NPC combat component's own notification, which the NPCs and creatures bind as they begin play.
+    virtual void OnNPCCombatNotification() {}
+
+protected:
     // Refreshes the focus state on the next tick, once however often it is asked in one frame.
     void RequestInteractionRefresh();
     // Unless the character is being destroyed, its focusable component re-evaluates.

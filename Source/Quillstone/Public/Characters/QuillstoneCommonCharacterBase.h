@@ -34,6 +34,8 @@ class UAudioCharacterCommonBaseComponent;
 class UActorStub;
 class UActorStubComponent;
 class UInventoryComponent;
+class UNiagaraComponent;
+class UNiagaraSystem;
 class UOVAudioComponent;
 class UOstraLocomotionConditionSet;
 class UOstraAIStub;
@@ -79,7 +81,9 @@ public:
 
     // --- creature (ICreatureInterface) ---
     FName GetCreatureType() const override { return CreatureType; }
-    void SetCreatureType(FName InCreatureType) { CreatureType = InCreatureType; }
+    // The creature type and its loose tags on the ability system: the previous type's "Creature.Type.<type>" goes,
+    // the new type's and the identification tag (unless there already) come. Tags not declared are skipped.
+    void SetCreatureType(FName InCreatureType, FGameplayTag IdentificationTag = FGameplayTag());
 
     // --- population visibility: visible on screen exactly at the levels 1 and 2 ---
     void SetPopulationVisibility(uint8 Level) override;
@@ -258,6 +262,8 @@ public:
     // deactivated at end play, and at death when bDeactivateOnDeath.
     void SpawnMeshAttachedParticleSystem(UNiagaraSystem* System, bool bDeactivateOnDeath);
     UNiagaraComponent* GetSpawnedVFX() const { return SpawnedVFX.Get(); }
+    // At death: the attached effect goes out when its definition asked for that.
+    void DeactivateSpawnedVFXOnDeath();
 
     bool GetOverrideCharacterMesh() const { return bOverrideCharacterMesh; }
     void SetOverrideCharacterMesh(bool bOverride) { bOverrideCharacterMesh = bOverride; }

@@ -66,7 +66,8 @@ public:
     // --- fleeing ---
     // Every second while the scare timer runs: the threat within 5000 units decides whether the creature flees.
     // Calm ->(threat)-> query running ->(found)-> fleeing ->(MinimumScareTime without threat)-> calm. A failed
-    // query tries RunAwayQueryFallback once; a failed fallback waits for the next check.
+    // query tries RunAwayQueryFallback once; a failed fallback waits for the next check. Beyond ScareDistance only a
+    // frightening NPC the player can see the creature near is a threat (with bShouldRunAwayFromNPCs).
     void CheckScare();
     bool IsScareCheckRunning() const;
     bool IsRunAwayQueryRunning() const { return bRunAwayQueryRunning; }
@@ -100,6 +101,7 @@ public:
     // degrees.
     void CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult) override;
 
+    void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
@@ -108,7 +110,16 @@ private:
     void RunAwayFromThreat(UEnvQuery* Query, bool bFallback);
     void OnRunAwayQueryFinished(const FEnvQueryResult& Result, bool bFallback);
     class UBlackboardComponent* GetBlackboard() const;
+    // The first stub within ScareDistance of this one (in the population's stub layer) whose character definition
+    // frightens simple characters; null without the spatial index.
+    UOstraAIStub* FindFrighteningStub() const;
+    // The player killed a simple character lately, fought within the last second, or (with bTreatBumpingAsAggression)
+    // bumps into the creature.
+    bool IsAggressionTowardsCreatures(const UOstraAIStub& PlayerStub, double DistanceSquared) const;
 
+    // Bound to the game clock: the interactable's focus state follows the time of day.
+    FDelegateHandle TimeSystemListener;
+    TWeakObjectPtr<UObject> TimeSource;
     FTimerHandle ScareCheckTimer;
     FTimerHandle ScareTimeTimer;
     // 0 while no run-away profile is pushed, else one above the movement's handle of it.

@@ -9,12 +9,17 @@
 #include "Loot/LootTypes.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
+#include "VantrelCombatTypes.h"
 
 #include <map>
 #include <vector>
 
 class UAnimInstance;
+class UAnimSequence;
+class UBehaviorTree;
 class UCharacterAbilityConfig;
+class UCombatAnimationConfig;
+class UEnemyConfig;
 class UCombatSoundParametersBase;
 class UItemBaseDataAsset;
 class ULootTableDataAsset;
@@ -47,10 +52,18 @@ public:
     float OverriddenActionpointAcceptableRadius = -1.0f;
     bool bUseAnimationOfEnteringToActionPointIfPossible = true;
     UCombatSoundParametersBase* CombatSoundParameters = nullptr;
+    // Given to the NPC combat component.
+    UEnemyConfig* EnemyConfig = nullptr;
     // Raised in the facts when the NPC dies; none: no fact.
     FGameplayTag FactTagToAddAfterDying;
     // Unlocked when the player kills one (none: nothing).
     FGameplayTag GlossaryEntry;
+    // Given to the NPC combat component.
+    UBehaviorTree* NeutralBehaviorTree = nullptr;
+    UBehaviorTree* OffenseBehaviorTree = nullptr;
+    std::map<EWeaponAnimationType, TSubclassOf<UCombatAnimationConfig>> CombatAnimationConfigs;
+    TSoftObjectPtr<UDataTable> CustomBlendTimesMatrix;
+    std::vector<FStunAttackData> StunAttacks;
     // The row of the combat-reward table paid for a kill.
     FDataTableRowHandle KillReward;
     // Shown as the NPC's name (empty: the pawn's own); the boss bar's name.
@@ -59,6 +72,17 @@ public:
     FGameplayTag VoiceTag;
     bool bEnableReactionsVO = true;
     bool bRandomizedChatter = true;
+    // The face animation: idles (read once loaded) and the layers the NPC links.
+    TSoftObjectPtr<UAnimSequence> DefaultFaceIdle;
+    TSoftObjectPtr<UAnimSequence> DefaultFaceIdleOverlay;
+    TSoftObjectPtr<UAnimSequence> DefaultEyeIdle;
+    TSubclassOf<UAnimInstance> FaceDefaultAnimLayer;
+    TSubclassOf<UAnimInstance> FaceAnimLayer;
+    TSubclassOf<UAnimInstance> GameplayFaceAnimLayer;
+    // With the switch the NPC's cinematic control-rig layer is ControlRigAnimLayer, else the project settings' entry
+    // for its leader mesh.
+    bool bOverrideControlRigAnimLayer = false;
+    TSubclassOf<UAnimInstance> ControlRigAnimLayer;
     // Applied to the stub before the pawn spawns, in order, unless the stub skips its persisted states.
     std::vector<UPawnState*> StateToApply;
 

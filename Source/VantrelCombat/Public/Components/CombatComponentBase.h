@@ -652,6 +652,8 @@ public:
     float LastDefenseTime = -1000.0f;
     float LastDodgeTime = -1000.0f;
     float LastHitTime = -1000.0f;
+    // World seconds of the component's last combat activity (creatures flee a player whose activity is recent).
+    float LastCombatActivityTime = -1000.0f;
     // The requested dodge (unit length), its quantised axis and its direction tag.
     FVector DodgeVector;
     FVector LastDodgeDirection;

@@ -17,6 +17,16 @@ bool UInteractableComponent::QueryLineOfSight(bool bIncoming, const FVector& Vie
     return LineOfSightQuery.IsBound() ? LineOfSightQuery.Execute(bIncoming, ViewerPoint) : bIncoming;
 }
 
+EInteractionRange UInteractableComponent::QueryRange() const { return RangeQuery.IsBound() ? RangeQuery.Execute() : InteractionRange; }
+
+EInteractionRiskType UInteractableComponent::QueryRiskType() const { return RiskQuery.IsBound() ? RiskQuery.Execute() : EInteractionRiskType::None; }
+
+EFocusHighlightType UInteractableComponent::QueryHighlightType() const
+{
+    EFocusHighlightType Type = Highlight;
+    return HighlightTypeOverride.IsBound() && HighlightTypeOverride.Execute(Type) ? Type : Highlight;
+}
+
 void UInteractableComponent::RemoveBindingsOf(const void* Object)
 {
     auto Drop = [Object](auto& Delegate) {
@@ -29,5 +39,8 @@ void UInteractableComponent::RemoveBindingsOf(const void* Object)
     Drop(PromptQuery);
     Drop(PromptLocationQuery);
     Drop(LineOfSightQuery);
+    Drop(RangeQuery);
+    Drop(RiskQuery);
+    Drop(HighlightTypeOverride);
     OnInteractionStarted.RemoveAll(Object);
 }

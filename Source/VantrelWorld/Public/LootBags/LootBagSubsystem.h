@@ -18,8 +18,9 @@ public:
     // Clears the range timer, destroys the spawned bags, and leaves the save system (its binding by handle,
     // its registration); the handle is reset in every case.
     void OnEndPlay();
-    // A character whose loot was generated; nothing here (its bag comes with the records).
-    virtual void RegisterCharacter(AActor* Character) {}
+    // A character that has just generated its loot: its place and items become a bag record that outlives its
+    // body. The records come with the world objects; this base keeps none.
+    virtual void RecordGeneratedLootForStorage(AActor* Character) {}
 
     UObject* _getUObject() const override { return const_cast<ULootBagSubsystem*>(this); }
     bool Save(SaveArchiveBase& Archive) override = 0;

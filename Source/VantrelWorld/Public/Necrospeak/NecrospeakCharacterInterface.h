@@ -1,5 +1,6 @@
 #pragma once
 // Implemented by the characters the player can speak with after their death.
+#include "Core/Delegate.h"
 #include "Object/Object.h"
 
 class USkeletalMeshComponent;
@@ -21,4 +22,9 @@ public:
     virtual USkeletalMeshComponent* GetNecrospeakMesh() const = 0;
     // The character is enabled and the player may use the speaking now.
     virtual bool IsNecrospeakAvailable() const = 0;
+
+    // The player started speaking with this character (the speaking ability tells it).
+    TMulticastDelegate<void()> OnNecrospeakStarted;
+    // The character left play; those waiting on it let it go.
+    TMulticastDelegate<void()> OnNecrospeakCharacterRemoved;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The state board of an AI agent: what the agent knows and holds between its updates. Declared with what combat
 // reads and writes; the board itself comes with the AI.
+#include "Core/Math.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
@@ -82,6 +83,11 @@ public:
 
     // The board's per-agent table has an entry for the agent.
     virtual bool HasAgentEntry(const UOstraAIStub* Agent) const { return false; }
+    // Gives the agent an entry in the table; this base keeps no table.
+    virtual void AddAgentEntry(UOstraAIStub* Agent) {}
+    // The board's live reaction object answers yes for the location (an NPC then skips a greeting towards it); no
+    // reaction object here.
+    virtual bool DoesReactionObjectAcceptLocation(const FVector& Location) const { return false; }
     // The type of the running reaction's parameters; none while no reaction runs.
     virtual const UScriptStruct* GetRunningReactionParamsType() const { return nullptr; }
     // A reaction runs, and stopping it (nothing while none runs).

@@ -17,6 +17,9 @@ public:
     // Calls OnElement with the actor of every element within Radius of Centre (null for an element whose actor is
     // gone).
     virtual void QuerySphere(const FVector& Centre, float Radius, const std::function<void(AActor* ElementActor)>& OnElement) const = 0;
+    // The first element object within Radius of Centre that Accept takes (the population's stubs in its stub layer);
+    // null when none is taken. This base holds no element objects.
+    virtual UObject* FindFirstObject(const FVector& Centre, float Radius, const std::function<bool(UObject* Element)>& Accept) const { return nullptr; }
 };
 
 class UOstraSpatialSubsystem : public UWorldSubsystem

@@ -77,6 +77,16 @@ public:
     virtual UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const;
     UAkAudioEvent* CombatGameplayVo = nullptr;
     UAkAudioEvent* CombatCinematicGameplayVo = nullptr;
+    // A dialogue began and finished playing (the cinematic service tells every character); nothing here.
+    virtual void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue) {}
+    virtual void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue) {}
+    // The dialogue-visibility switch: stored, and the actor hidden while it is false.
+    void SetDialogueVisibility(bool bVisible)
+    {
+        bDialogueVisible = bVisible;
+        SetActorHiddenInGame(!bVisible);
+    }
+    bool GetDialogueVisibility() const { return bDialogueVisible; }
     // Idle lines the character says on its own now and then.
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }
@@ -107,4 +117,5 @@ private:
     bool bInCinematic = false;
     bool bRandomizedChatter = false;
     FDelegateHandle DialogueFinishedHandle;
+    bool bDialogueVisible = true;
 };

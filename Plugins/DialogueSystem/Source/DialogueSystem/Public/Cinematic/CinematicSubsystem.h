@@ -67,6 +67,8 @@ public:
     virtual bool IsCinematicPlaying() const { return ActiveDialogue.IsValid(); }
     // False while no dialogue or cutscene plays.
     virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
+    // The dialogue the character plays in may be interrupted by the player; none here.
+    virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const { return false; }
     // Drops the records (objects) of components owned by the character and has every live participant of the
     // current dialogue or cutscene act on it again; none for all characters.
     virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}

@@ -1,0 +1,19 @@
+#pragma once
+// Pawns the population may keep in its pool instead of destroying them: whether one may go back now, that it was
+// taken out again, and that it went in. The pooling comes with the population; these answers keep a pawn out.
+#include "Object/Object.h"
+
+class UPopulationPoolInterface : public UInterface
+{
+    QS_CLASS(UPopulationPoolInterface, UInterface)
+};
+
+class IPopulationPoolInterface
+{
+    QS_INTERFACE(UPopulationPoolInterface)
+public:
+    virtual ~IPopulationPoolInterface() = default;
+    virtual bool CanReturnToPool() const { return false; }
+    virtual void OnReusedFromPool() {}
+    virtual void OnReturnedToPool() {}
+};
