@@ -2,6 +2,7 @@
 // The world's player of cinematic dialogues. Declared with what the game's framework binds; the
 // implementation lives with the dialogue system.
 #include "Core/Delegate.h"
+#include "Core/Guid.h"
 #include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
@@ -17,11 +18,23 @@ QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
 // How a dialogue plays: taking the screen, alongside play, or as a cutscene.
 QS_ENUM(EDialoguePlaybackMode, uint8, Cinematic = 0, Gameplay = 1, CinematicGameplay = 2, Cutscene = 3)
 
+// Where a running dialogue stands, to resume it later: its active response node and that node's line.
+struct FDialogueResumePoint
+{
+    FGuid NodeGuid;
+    FGuid LineId;
+    bool operator==(const FDialogueResumePoint&) const = default;
+};
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
 public:
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
+    // The point of its active response node; none while no response node is active.
+    std::optional<FDialogueResumePoint> ActiveResponse;
+    // The dialogue finished (played out or was stopped); listeners bind and unbind by handle.
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
 };
 
 class UCinematicSubsystem : public UWorldSubsystem
