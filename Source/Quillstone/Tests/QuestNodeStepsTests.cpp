@@ -622,25 +622,27 @@ TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheRefer
     Hostile->Start();
 
     auto* Elsewhere = NewObject<UDataTable>(World());
-    const FCommunityEntryEvent Ignored[] = {{Village, INDEX_NONE}, {Elsewhere, 1}, {Village, 0}, {nullptr, 1}};
+    constexpr auto HostileAction = ECommunityEntryEventType::HostileAction;
+    const FCommunityEntryEvent Ignored[] = {{HostileAction, Village, INDEX_NONE}, {HostileAction, Elsewhere, 1}, {HostileAction, Village, 0}, {HostileAction, nullptr, 1},
+                                            {ECommunityEntryEventType::Activated, Village, 1}};
     for (const FCommunityEntryEvent& Event : Ignored)
     {
         Communities->OnEntryEvent.Broadcast(Event);
     }
     EXPECT_FALSE(Hostile->IsLatched());
     EXPECT_EQ(Hostile->Wakes, 0);
-    Communities->OnEntryEvent.Broadcast({Village, 1});
+    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_TRUE(Hostile->IsLatched());
     EXPECT_EQ(Hostile->Wakes, 1);
 
     // After Stop the service's events no longer arrive; a placed actor is no community entry at all.
     Hostile->Stop();
-    Communities->OnEntryEvent.Broadcast({Village, 1});
+    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_EQ(Hostile->Wakes, 1);
     auto* Static = NewObject<UStaticActorReference>(World());
     Static->Actor = World()->SpawnActor<ASplineTestActor>();
     Condition->ActorRef = FActorReference{Static};
-    Hostile->HandleCommunityEvent({Village, 1});
+    Hostile->HandleCommunityEvent({HostileAction, Village, 1});
     EXPECT_EQ(Hostile->Wakes, 1);
 }
 
@@ -698,9 +700,11 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathOfAnInactiveCommunityWaitsForTheEventOfItsE
     EXPECT_TRUE(Death->GetObservers().empty());
 
     Communities->Communities[Village] = 3;
-    Communities->OnEntryEvent.Broadcast({Village, 0});
+    constexpr auto Activated = ECommunityEntryEventType::Activated;
+    Communities->OnEntryEvent.Broadcast({Activated, Village, 0});
+    Communities->OnEntryEvent.Broadcast({ECommunityEntryEventType::HostileAction, Village, 1});
     EXPECT_TRUE(Death->IsWaitingForCommunity());
-    Communities->OnEntryEvent.Broadcast({Village, 1});
+    Communities->OnEntryEvent.Broadcast({Activated, Village, 1});
     EXPECT_FALSE(Death->IsWaitingForCommunity());
     EXPECT_EQ(Death->GetObservers().size(), 1u);
     Death->End();

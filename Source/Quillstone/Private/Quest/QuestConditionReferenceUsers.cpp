@@ -225,7 +225,7 @@ void UQuestConditionHostileActionType_Controller::HandleCommunityEvent(const FCo
     const UQuestConditionHostileActionType* Data = Condition.Get();
     const auto* Reference = Data ? Cast<UBaseStubReference>(Data->ActorRef.ReferenceType) : nullptr;
     const UDataTable* Definition = Reference ? Reference->GetCommunityDefinition() : nullptr;
-    if (!Definition || Event.EntryIndex == INDEX_NONE || Event.Table != Definition)
+    if (Event.Type != ECommunityEntryEventType::HostileAction || !Definition || Event.EntryIndex == INDEX_NONE || Event.Table != Definition)
     {
         return;
     }
@@ -336,8 +336,12 @@ void UQuestConditionNpcDeathType_Controller::HandleCommunityEvent(const FCommuni
 {
     const UQuestConditionNpcDeathType* Data = Condition.Get();
     const auto* Reference = Data ? Cast<UBaseStubReference>(Data->CommunityStubRef.ReferenceType) : nullptr;
+    if (Event.Type != ECommunityEntryEventType::Activated || !Reference)
+    {
+        return;
+    }
     const auto [CommunityId, Communities] = FindCommunity();
-    if (!Reference || !Communities || CommunityId == 0)
+    if (!Communities || CommunityId == 0)
     {
         return;
     }

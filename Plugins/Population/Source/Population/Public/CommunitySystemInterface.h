@@ -43,9 +43,18 @@ enum class ECommunityEntryStatus : uint8
 using FCurrentHoursProvider = TDelegate<int32()>;
 
 // --- Quest-side watching of community entries ---
+// What happened to a community entry: it became active, or one of its NPCs suffered a hostile action (hit,
+// bitten, attacked from above).
+enum class ECommunityEntryEventType : uint8
+{
+    Activated,
+    HostileAction,
+};
+
 // An event of the community service about one entry of a community definition table.
 struct FCommunityEntryEvent
 {
+    ECommunityEntryEventType Type = ECommunityEntryEventType::Activated;
     const UDataTable* Table = nullptr;
     // The entry's row index in Table; INDEX_NONE when the event names no entry.
     int32 EntryIndex = INDEX_NONE;
@@ -102,8 +111,7 @@ public:
     virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
 
     // --- Quest-side watching of community entries ---
-    // Raised on the game thread for events about community entries (an entry became active); listeners bind
-    // and unbind by handle.
+    // Raised on the game thread for events about community entries; listeners bind and unbind by handle.
     TMulticastDelegate<void(const FCommunityEntryEvent&)> OnEntryEvent;
     // Whether Event is about the row of Table: the event's table is Table and its index is the row's.
     virtual bool IsEventOfEntry(const FCommunityEntryEvent& Event, const UDataTable* Table, FName RowName) const;

@@ -115,8 +115,9 @@ public:
     // Listens to the community service's entry events until Stop.
     void Start();
     void Stop();
-    // An event naming an entry of ActorRef's rows latches the condition and wakes the node; events of other
-    // tables, without an entry, or for a reference that is not to community entries are ignored.
+    // A hostile action naming an entry of ActorRef's rows latches the condition and wakes the node; other
+    // kinds of event, events of other tables or without an entry, and references that are not to community
+    // entries are ignored.
     void HandleCommunityEvent(const FCommunityEntryEvent& Event);
 
     bool IsLatched() const { return bLatched; }
@@ -171,8 +172,8 @@ class UQuestConditionNpcDeathType_Controller : public UQuestNodeController
     QS_CLASS(UQuestConditionNpcDeathType_Controller, UQuestNodeController)
 public:
     ~UQuestConditionNpcDeathType_Controller() override;
-    // Watches every entry of CommunityStubRef: at once when its community exists, else from the community
-    // event that names one of its entries. A death wakes the node: any death for AtLeastOneDead, the last
+    // Watches every entry of CommunityStubRef: at once when its community exists, else from the activation
+    // event of one of its entries. A death wakes the node: any death for AtLeastOneDead, the last
     // one of an entry for AllDead.
     void Start();
     // Unregisters every observer under the reference's community and unbinds the community event.
