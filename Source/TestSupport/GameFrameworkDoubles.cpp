@@ -35,6 +35,13 @@ int32 UTestMappins::CreatePlayerMappin(const FVector& Location, const FRotator& 
 
 void UTestMappins::RemoveMappin(int32 Handle) { DoubleCalls().push_back(QS::Printf("Mappins.Remove %d", Handle)); }
 
+void UTestMappins::AddOrMoveMappin(uint32 Key, const FVector& Location)
+{
+    DoubleCalls().push_back(QS::Printf("Mappins.AddOrMove %u %g %g %g", Key, Location.X, Location.Y, Location.Z));
+}
+
+void UTestMappins::AddOrMoveStubMappin(uint32 Key, uint32 StubId) { DoubleCalls().push_back(QS::Printf("Mappins.FollowStub %u %u", Key, StubId)); }
+
 void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }

@@ -87,6 +87,9 @@ public:
     // Logged as "Mappins.CreatePlayer <x> <y> <z> <yaw>" (handles count up from 1) and "Mappins.Remove <handle>".
     int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) override;
     void RemoveMappin(int32 Handle) override;
+    // Logged as "Mappins.AddOrMove <key> <x> <y> <z>" and "Mappins.FollowStub <key> <stub>".
+    void AddOrMoveMappin(uint32 Key, const FVector& Location) override;
+    void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
     int32 LastHandle = 0;
 };
 

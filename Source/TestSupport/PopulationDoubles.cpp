@@ -2,6 +2,8 @@
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestActorStubSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
@@ -39,4 +41,23 @@ void UTestCommunity::SetCurrentHour(uint8 Hour, bool bVisible)
 void UTestCommunity::NotifyDayPhaseChanged(bool bVisible)
 {
     DoubleCalls().push_back(QS::Printf("Community.DayPhaseChanged %s", bVisible ? "visible" : "hidden"));
+}
+
+bool UTestCommunity::RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer)
+{
+    const bool bKnown = std::any_of(Rows.begin(), Rows.end(), [&](const auto& Row) {
+        const auto Community = Communities.find(Row.first.first);
+        return Row.first.second == EntryName && Community != Communities.end() && Community->second == CommunityId && CommunityId != 0;
+    });
+    if (bKnown)
+    {
+        EntryObservers[{CommunityId, EntryName}].push_back(&Observer);
+    }
+    return bKnown;
+}
+
+void UTestCommunity::UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer)
+{
+    auto& Observers = EntryObservers[{CommunityId, EntryName}];
+    Observers.erase(std::remove(Observers.begin(), Observers.end(), &Observer), Observers.end());
 }

@@ -45,6 +45,11 @@ public:
         Activations.push_back({Activator->Operation, EntryName, PhaseIndex, Reason});
     }
 
+    // Registers observers of entries that Rows holds under a table of a nonzero community.
+    bool RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) override;
+    void UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) override;
+    std::map<std::pair<uint32, FName>, std::vector<ICommunityEntryObserver*>> EntryObservers;
+
     std::vector<FActivation> Activations;
     std::map<const UDataTable*, uint32> Communities;
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;

@@ -4,6 +4,7 @@
 
 QS_IMPLEMENT_CLASS(UTestFacts, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestQuestSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestQuestMiddleman, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
 int32 UTestFacts::FactGetInt(const FGameplayTag& Fact) const
 {

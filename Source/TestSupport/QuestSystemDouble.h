@@ -1,9 +1,11 @@
 #pragma once
 // The quest runtime's double: a facts database kept in a map, a journal, and an actor observer that tests
-// fill by hand (Register). It runs while bRunning.
+// fill by hand (Register). It runs while bRunning. The middleman's double answers the records tests put in
+// Records.
 #include "FactsDB.h"
 #include "Journal.h"
 #include "QuestActorObserver.h"
+#include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "ServiceDoubles.h"
 
@@ -59,4 +61,17 @@ public:
     UQuest* TrackedQuest = nullptr;
     UTestFacts* Facts = nullptr;
     bool bRunning = true;
+};
+
+class UTestQuestMiddleman : public UQuestMiddlemanSystemInterface
+{
+    QS_CLASS(UTestQuestMiddleman, UQuestMiddlemanSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    UQuestConditionRecord* FindConditionRecord(const UQuestConditionType* Condition) const override
+    {
+        const auto Found = Records.find(Condition);
+        return Found != Records.end() ? Found->second : nullptr;
+    }
+    std::map<const UQuestConditionType*, UQuestConditionRecord*> Records;
 };

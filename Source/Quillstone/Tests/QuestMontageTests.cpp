@@ -1,6 +1,9 @@
 // The quest montage's character callback: which character the identifiers give, and a montage that waits for the
-// character's anim instance.
+// character's anim instance; the scripted-montage player's end.
+#include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "EngineTestFixture.h"
@@ -8,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
 #include "Quest/QuestNodePlayMontage_Controller.h"
+#include "Quest/ScriptedMontagePlayer.h"
 
 #include <gmock/gmock.h>
 
@@ -71,6 +75,78 @@ TEST_F(QuestMontage, AMontageForACharacterWithoutAnimInstancePlaysOnceWhenItHasO
     EXPECT_THAT(Controller->Played, testing::ElementsAre(Player));
     Player->RefreshAnimInstance();
     EXPECT_EQ(Controller->Played.size(), 1u);
+}
+
+TEST_F(QuestMontage, AScriptedMontageGivesEverythingItChangedBackWhenItEnds)
+{
+    GiveAnimInstance(*Player);
+    UAnimInstance* Animation = Player->GetMesh()->GetAnimInstance();
+    UAbilitySystemComponent* Abilities = Player->GetAbilitySystemComponent();
+    ASSERT_NE(Abilities, nullptr);
+    auto* Sequence = NewObject<UAnimSequence>(World());
+    Sequence->SequenceLength = 5.0f;
+    auto* Montage = NewObject<UAnimMontage>(World());
+    Montage->SequenceLength = 5.0f;
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 5.0f}}});
+    ASSERT_GT(Animation->Montage_Play(Montage), 0.0f);
+
+    // What a start changed: flying without collision, a timer, two ability tags (one also held by someone else),
+    // cinematic mode, a mesh kept ticking and a loose tag.
+    auto* Scripted = NewObject<UScriptedMontagePlayer>(World());
+    Scripted->Player = Player;
+    Scripted->Montage = Montage;
+    Scripted->BlendOutTime = 0.3f;
+    Scripted->SavedMovementMode = Player->GetCharacterMovement()->MovementMode;
+    Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Flying);
+    Scripted->SavedCollisionEnabled = true;
+    Player->SetActorEnableCollision(false);
+    World()->GetTimerManager().SetTimer(Scripted->Timer, FTimerDelegate::CreateLambda([] {}), 10.0f, false);
+    const FGameplayTag Shared = FGameplayTag::RequestGameplayTag("Player.Input.BlockInteractions");
+    const FGameplayTag Own = FGameplayTag::RequestGameplayTag("Time.IsDay");
+    const FGameplayTag Loose = FGameplayTag::RequestGameplayTag("Traversal.Torch");
+    Abilities->AddLooseGameplayTag(Shared, 2);
+    Abilities->AddLooseGameplayTag(Own);
+    Scripted->AddedAbilityTags = {Shared, Own};
+    std::vector<FString> Disappeared;
+    Abilities->RegisterGenericGameplayTagEvent().AddLambda([&](const FGameplayTag Tag, int32 Count) {
+        if (Count == 0)
+        {
+            Disappeared.push_back(Tag.ToString());
+        }
+    });
+    auto* PlayerController = World()->GetFirstPlayerController();
+    PlayerController->SetCinematicMode(true, false, true, true, true);
+    Scripted->bCinematicModeSet = true;
+    Scripted->SavedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered;
+    Player->GetMesh()->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones;
+    Abilities->AddLooseGameplayTag(Loose);
+    Scripted->AddedLooseTags.AddTag(Loose);
+    bool bFinishedCalled = false;
+    Scripted->OnMontageFinished.BindLambda([&bFinishedCalled] { bFinishedCalled = true; });
+
+    Scripted->End();
+    EXPECT_FALSE(Animation->Montage_IsPlaying(Montage));
+    EXPECT_TRUE(Animation->Montage_IsActive(Montage)) << "blending out over the stored time";
+    EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_TRUE(Player->GetActorEnableCollision());
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Scripted->Timer));
+    EXPECT_EQ(Abilities->GetTagCount(Shared), 1);
+    EXPECT_EQ(Abilities->GetTagCount(Own), 0);
+    EXPECT_EQ(Abilities->GetTagCount(Loose), 0);
+    EXPECT_THAT(Disappeared, testing::IsSupersetOf({FString("Time.IsDay"), FString("Traversal.Torch")}));
+    EXPECT_THAT(Disappeared, testing::Not(testing::Contains(FString("Player.Input.BlockInteractions"))));
+    EXPECT_FALSE(PlayerController->IsInCinematicMode());
+    EXPECT_EQ(Player->GetMesh()->VisibilityBasedAnimTickOption, EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
+    EXPECT_EQ(Scripted->Player.Get(), nullptr);
+    EXPECT_FALSE(Scripted->OnMontageFinished.IsBound());
+    EXPECT_FALSE(bFinishedCalled);
+
+    // A second end has nothing left to give back.
+    Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Flying);
+    Scripted->Player = Player;
+    Scripted->End();
+    EXPECT_EQ(Abilities->GetTagCount(Shared), 1);
+    EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Flying);
 }
 } // namespace
 

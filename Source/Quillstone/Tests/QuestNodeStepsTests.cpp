@@ -3,6 +3,8 @@
 #include "ActorStubDoubles.h"
 #include "AI/AIController.h"
 #include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "MappinSystemInterface.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
@@ -89,7 +91,7 @@ class QuestNodeStepsTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass()});
+        FServiceDoubles::Install({UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass(), UTestQuestMiddleman::StaticClass(), UTestMappins::StaticClass()});
         FEngineTest::SetUp();
         Communities = World()->GetSubsystem<UTestCommunity>();
         Communities->Communities[nullptr] = 0;
@@ -395,6 +397,52 @@ TEST_F(QuestNodeStepsTest, ATransportEventReportsReferencesThatCannotWorkAndStay
     EXPECT_TRUE(Node->Reports.empty());
 }
 
+TEST_F(QuestNodeStepsTest, TheQuestsRecordOfAnAreaOrTransportConditionCarriesItsEvent)
+{
+    auto* Middleman = GameInstance()->GetSubsystem<UTestQuestMiddleman>();
+    ASSERT_NE(Middleman, nullptr);
+    auto* Placed = World()->SpawnActor<ASplineTestActor>();
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = Placed;
+
+    // The area marks its record reached as it finishes; a record of another kind is left as it is.
+    auto* AreaCondition = NewObject<UQuestConditionPopulationAreaType>(World());
+    AreaCondition->PopulationAreaRef = FActorReference{Static};
+    auto* Reached = NewObject<UQuestConditionReachedRecord>(World());
+    Middleman->Records[AreaCondition] = Reached;
+    auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
+    Area->Condition = AreaCondition;
+    Area->HandleActorReported(World()->SpawnActor<ASplineTestActor>());
+    EXPECT_FALSE(Reached->bReached);
+    Area->HandleActorReported(Placed);
+    EXPECT_TRUE(Reached->bReached);
+    Reached->bReached = false;
+    Area->HandleActorReported(Placed);
+    EXPECT_FALSE(Reached->bReached) << "a finished condition marks nothing again";
+
+    auto* OtherArea = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
+    OtherArea->Condition = AreaCondition;
+    Middleman->Records[AreaCondition] = NewObject<UQuestConditionRecord>(World());
+    OtherArea->HandleActorReported(Placed);
+    EXPECT_TRUE(OtherArea->IsFinished());
+
+    // A reached transport record meets the condition before the reference is looked at.
+    auto* Transport = NewObject<UQuestConditionTransportEvent>(World());
+    Transport->TransportReference = GuardsReference();
+    auto* Evaluator = NewObject<UQuestConditionTransportEvent_Controller>(World());
+    Evaluator->Condition = Transport;
+    Evaluator->Node = Node;
+    auto* TransportRecord = NewObject<UQuestConditionReachedRecord>(World());
+    Middleman->Records[Transport] = TransportRecord;
+    EXPECT_FALSE(Evaluator->Evaluate(World()));
+    EXPECT_EQ(Node->Reports.size(), 1u);
+    TransportRecord->bReached = true;
+    EXPECT_TRUE(Evaluator->Evaluate(World()));
+    Middleman->Records[Transport] = NewObject<UQuestConditionRecord>(World());
+    EXPECT_FALSE(Evaluator->Evaluate(World()));
+    EXPECT_EQ(Node->Reports.size(), 2u);
+}
+
 TEST_F(QuestNodeStepsTest, AReferenceTestStopsAtTheFirstActorThatPasses)
 {
     AddStub(1, SpawnPawn(FVector()), FVector());
@@ -453,6 +501,31 @@ TEST_F(QuestNodeStepsTest, APlacedActorsMapPinStandsAtItsRootOnlyWhileItIsLoaded
     EXPECT_EQ(GetStaticReferenceMappinLocation(*Static), std::optional<FVector>(FVector()));
 }
 
+TEST_F(QuestNodeStepsTest, AReferencesMapPinFollowsItsCommunityStubOrStandsAtItsLoadedActor)
+{
+    DoubleCalls().clear();
+    const uint32 Key = UMappinSystemInterface::MakeMappinKey(FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8));
+    EXPECT_FALSE(ShowReferenceMappin(World(), GuardsReference(), Key));
+    AddStub(7, nullptr, FVector(9, 9, 9));
+    EXPECT_TRUE(ShowReferenceMappin(World(), GuardsReference(), Key));
+
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchShrine"));
+    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+    auto* Shrine = World()->SpawnActor<ASplineTestActor>(nullptr, FTransform(FVector(1, 2, 3)));
+    Static->Actor = Shrine;
+    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+    Shrine->SetActorLocation(FVector(4, 5, 6));
+    EXPECT_TRUE(ShowReferenceMappin(World(), FActorReference{Static}, Key));
+
+    FActorReference Player;
+    MakeDefaultPlayerReference(Player, World());
+    EXPECT_FALSE(ShowReferenceMappin(World(), Player, Key));
+    EXPECT_FALSE(ShowReferenceMappin(World(), FActorReference{}, Key));
+    const FString K = QS::Printf("%u", Key);
+    EXPECT_THAT(DoubleCalls(), ElementsAre("Mappins.FollowStub " + K + " 7", "Mappins.AddOrMove " + K + " 1 2 3", "Mappins.AddOrMove " + K + " 4 5 6"));
+}
+
 namespace
 {
 class AReactingTestPawn : public APawn, public ICharacterReactionDialoguePlayer
@@ -484,7 +557,11 @@ TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndT
     EXPECT_FALSE(Dialogue->bActivationFinished);
 
     Dialogue->bActivationRunning = true;
-    Dialogue->Dialogue = Player;
+    auto* Playing = NewObject<UCinematicDialogue>(World());
+    Playing->ActiveResponse = FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)};
+    int32 Finished = 0;
+    Dialogue->Dialogue = Playing;
+    Dialogue->DialogueFinishedHandle = Playing->OnFinished.AddLambda([&Finished](UCinematicDialogue*) { ++Finished; });
     World()->GetTimerManager().SetTimer(Dialogue->EndTimerHandle, FTimerDelegate::CreateLambda([] {}), 5.0f, false);
     ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
     Dialogue->HandleEndTimer();
@@ -493,8 +570,150 @@ TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndT
     EXPECT_FALSE(Dialogue->bActivationRunning);
     EXPECT_EQ(Dialogue->Result, -1);
     EXPECT_EQ(Dialogue->Dialogue.Get(), nullptr);
+    // Unbound from the dialogue, whose stand is kept for resuming it.
+    Playing->OnFinished.Broadcast(Playing);
+    EXPECT_EQ(Finished, 0);
+    ASSERT_NE(Dialogue->ResumePoint, nullptr);
+    EXPECT_EQ(*Dialogue->ResumePoint, (FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)}));
     EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
     EXPECT_THAT(Player->Reactions, ElementsAre(FName("Interrupted")));
     EXPECT_FALSE(Player->bForced);
     GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = Saved;
+}
+
+namespace
+{
+class UWakingHostileController : public UQuestConditionHostileActionType_Controller
+{
+    QS_CLASS(UWakingHostileController, UQuestConditionHostileActionType_Controller)
+public:
+    void WakeUpNode() override { ++Wakes; }
+    int32 Wakes = 0;
+};
+
+class UWakingDeathController : public UQuestConditionNpcDeathType_Controller
+{
+    QS_CLASS(UWakingDeathController, UQuestConditionNpcDeathType_Controller)
+public:
+    void WakeUpNode() override { ++Wakes; }
+    int32 Wakes = 0;
+};
+
+// Gives the fixture's village the rows Archers (index 0) and Guards (index 1).
+void AddVillageRows(UDataTable& Village)
+{
+    Village.SetRowStruct(FTableRowBase::StaticStruct());
+    Village.AddRow(FName("Archers"), FTableRowBase());
+    Village.AddRow(FName("Guards"), FTableRowBase());
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UWakingHostileController, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UWakingDeathController, "QuillstoneTests")
+
+TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheReferencesRows)
+{
+    AddVillageRows(*Village);
+    auto* Condition = NewObject<UQuestConditionHostileActionType>(World());
+    Condition->ActorRef = GuardsReference();
+    auto* Hostile = NewObject<UWakingHostileController>(World());
+    Hostile->Condition = Condition;
+    Hostile->Start();
+    Hostile->Start();
+
+    auto* Elsewhere = NewObject<UDataTable>(World());
+    constexpr auto HostileAction = ECommunityEntryEventType::HostileAction;
+    const FCommunityEntryEvent Ignored[] = {{HostileAction, Village, INDEX_NONE}, {HostileAction, Elsewhere, 1}, {HostileAction, Village, 0}, {HostileAction, nullptr, 1},
+                                            {ECommunityEntryEventType::Activated, Village, 1}};
+    for (const FCommunityEntryEvent& Event : Ignored)
+    {
+        Communities->OnEntryEvent.Broadcast(Event);
+    }
+    EXPECT_FALSE(Hostile->IsLatched());
+    EXPECT_EQ(Hostile->Wakes, 0);
+    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
+    EXPECT_TRUE(Hostile->IsLatched());
+    EXPECT_EQ(Hostile->Wakes, 1);
+
+    // After Stop the service's events no longer arrive; a placed actor is no community entry at all.
+    Hostile->Stop();
+    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
+    EXPECT_EQ(Hostile->Wakes, 1);
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = World()->SpawnActor<ASplineTestActor>();
+    Condition->ActorRef = FActorReference{Static};
+    Hostile->HandleCommunityEvent({HostileAction, Village, 1});
+    EXPECT_EQ(Hostile->Wakes, 1);
+}
+
+TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistrationBackAtTheEnd)
+{
+    AddVillageRows(*Village);
+    AddStub(1, nullptr, FVector());
+    auto* Condition = NewObject<UQuestConditionNpcDeathType>(World());
+    Condition->CommunityStubRef = GuardsReference();
+    const auto Registered = [this] { return Communities->EntryObservers[{3, FName("Guards")}]; };
+
+    // Any death wakes the node for AtLeastOneDead; only the last of the entry for AllDead.
+    for (const EDeathType Mode : {EDeathType::AtLeastOneDead, EDeathType::AllDead})
+    {
+        Condition->CheckDeathType = Mode;
+        auto* Death = NewObject<UWakingDeathController>(World());
+        Death->Condition = Condition;
+        Death->Start();
+        ASSERT_EQ(Death->GetObservers().size(), 1u);
+        EXPECT_EQ(Death->GetObservers()[0].first, FName("Guards"));
+        ASSERT_EQ(Registered().size(), 1u);
+        Registered()[0]->OnEntryStubDied(1, 2);
+        Registered()[0]->OnEntryStubDied(1, 0);
+        EXPECT_EQ(Death->Wakes, Mode == EDeathType::AllDead ? 1 : 2) << int(Mode);
+        // The community found at the end differs from the one registered with: neither keeps the observer.
+        Communities->Communities[Village] = 4;
+        Death->End();
+        Communities->Communities[Village] = 3;
+        EXPECT_TRUE(Death->GetObservers().empty());
+        EXPECT_TRUE(Registered().empty());
+    }
+
+    // An entry the community does not have is not kept.
+    auto* Type = NewObject<UCommunityStubReferenceType>(World());
+    Type->CommunityStubDefinition.DataTable = Village;
+    Type->CommunityStubDefinition.RowName = FName("Nobody");
+    Condition->CommunityStubRef = FActorReference{Type};
+    auto* Unknown = NewObject<UWakingDeathController>(World());
+    Unknown->Condition = Condition;
+    Unknown->Start();
+    EXPECT_TRUE(Unknown->GetObservers().empty());
+}
+
+TEST_F(QuestNodeStepsTest, AnNpcDeathOfAnInactiveCommunityWaitsForTheEventOfItsEntry)
+{
+    AddVillageRows(*Village);
+    AddStub(1, nullptr, FVector());
+    Communities->Communities[Village] = 0;
+    auto* Condition = NewObject<UQuestConditionNpcDeathType>(World());
+    Condition->CommunityStubRef = GuardsReference();
+    auto* Death = NewObject<UWakingDeathController>(World());
+    Death->Condition = Condition;
+    Death->Start();
+    EXPECT_TRUE(Death->IsWaitingForCommunity());
+    EXPECT_TRUE(Death->GetObservers().empty());
+
+    Communities->Communities[Village] = 3;
+    constexpr auto Activated = ECommunityEntryEventType::Activated;
+    Communities->OnEntryEvent.Broadcast({Activated, Village, 0});
+    Communities->OnEntryEvent.Broadcast({ECommunityEntryEventType::HostileAction, Village, 1});
+    EXPECT_TRUE(Death->IsWaitingForCommunity());
+    Communities->OnEntryEvent.Broadcast({Activated, Village, 1});
+    EXPECT_FALSE(Death->IsWaitingForCommunity());
+    EXPECT_EQ(Death->GetObservers().size(), 1u);
+    Death->End();
+    EXPECT_TRUE((Communities->EntryObservers[{3, FName("Guards")}].empty()));
+
+    // Ending while still waiting unbinds the event.
+    Communities->Communities[Village] = 0;
+    Death->Start();
+    ASSERT_TRUE(Death->IsWaitingForCommunity());
+    Death->End();
+    EXPECT_FALSE(Death->IsWaitingForCommunity());
 }

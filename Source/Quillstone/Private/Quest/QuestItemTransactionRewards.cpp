@@ -12,7 +12,6 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 #include "VantrelWorldTags.h"
-#include "Core/Log.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
@@ -20,8 +19,6 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_DECLARE_LOG_CATEGORY(LogQuestRewards);
-QS_DEFINE_LOG_CATEGORY(LogQuestRewards, Log);
 
 QS_IMPLEMENT_STRUCT(FQuestItemTransactionRow, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, TransactionItems);
@@ -126,8 +123,6 @@ bool IsExperienceBlocked(const UObject& Context)
     return Facts && Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked) >= 1;
 }
 } // namespace
-
-void UQuestRewardNodeBase::ReportError(const FText& Text) { QS_LOG(LogQuestRewards, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
 
 namespace QuestItemTransactionRewards
 {

@@ -20,6 +20,15 @@ void UQuestNodePlayDialogue_Controller::HandleEndTimer()
     {
         return;
     }
+    if (UCinematicDialogue* Playing = Dialogue.Get())
+    {
+        Playing->OnFinished.Remove(DialogueFinishedHandle);
+        if (Playing->ActiveResponse)
+        {
+            ResumePoint = std::make_shared<const FDialogueResumePoint>(*Playing->ActiveResponse);
+        }
+    }
+    DialogueFinishedHandle = FDelegateHandle();
     Dialogue.Reset();
     UWorld* World = GetWorld();
     bActivationRunning = false;

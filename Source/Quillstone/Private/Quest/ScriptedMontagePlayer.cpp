@@ -1,9 +1,21 @@
 #include "Quest/ScriptedMontagePlayer.h"
-#include "Framework/Actor.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/Character.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UScriptedMontagePlayer, "Quillstone", [](auto& C) { QS_PROPERTY(C, Player); })
+QS_IMPLEMENT_CLASS(UScriptedMontagePlayer, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Player);
+    QS_PROPERTY(C, Montage);
+    QS_PROPERTY(C, BlendOutTime);
+    QS_PROPERTY(C, AddedLooseTags);
+})
 
 void UScriptedMontagePlayer::BlockJump()
 {
@@ -20,14 +32,78 @@ void UScriptedMontagePlayer::BlockJump()
 
 void UScriptedMontagePlayer::End()
 {
+    AActor* PlayerActor = Player.Get();
+    auto* Character = Cast<ACharacter>(PlayerActor);
+    USkeletalMeshComponent* Mesh = Character ? Character->GetMesh<USkeletalMeshComponent>() : nullptr;
+    // 1. The montage and the character's movement.
+    if (Character)
+    {
+        UAnimInstance* Animation = Mesh ? Mesh->GetAnimInstance() : nullptr;
+        if (UAnimMontage* Started = Montage.Get(); Started && Animation)
+        {
+            Animation->Montage_Stop(BlendOutTime, Started);
+        }
+        UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+        if (SavedMovementMode && Movement)
+        {
+            Movement->SetMovementMode(*SavedMovementMode);
+        }
+        if (SavedCollisionEnabled)
+        {
+            Character->SetActorEnableCollision(*SavedCollisionEnabled);
+        }
+    }
+    // 2. The timer.
+    UWorld* World = PlayerActor ? PlayerActor->GetWorld() : GetWorld();
+    if (World)
+    {
+        World->GetTimerManager().ClearTimer(Timer);
+    }
+    Timer = FTimerHandle();
+    // 3. The ability tags: one count each; the component tells its listeners when a tag disappears.
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(PlayerActor, true);
+    for (FGameplayTag& Tag : AddedAbilityTags)
+    {
+        if (Abilities && Tag.IsValid())
+        {
+            Abilities->RemoveLooseGameplayTag(Tag);
+        }
+        Tag = FGameplayTag();
+    }
+    // 4. Jumping; the player may be gone by now, and the block went with it.
     if (bJumpBlocked)
     {
-        // The player may be gone by now; the block went with it.
-        if (auto* Abilities = Cast<ICharacterAbilitiesInterface>(Player.Get()))
+        if (auto* Jumping = Cast<ICharacterAbilitiesInterface>(PlayerActor))
         {
-            Abilities->SetJumpBlocked(false);
+            Jumping->SetJumpBlocked(false);
         }
         bJumpBlocked = false;
     }
+    // 5. Cinematic mode.
+    if (bCinematicModeSet)
+    {
+        const auto* Pawn = Cast<APawn>(PlayerActor);
+        if (auto* Controller = Pawn ? Pawn->GetController<APlayerController>() : nullptr)
+        {
+            Controller->SetCinematicMode(false, false, true, true, bCinematicAffectsTurning);
+        }
+        bCinematicModeSet = false;
+    }
+    // 6. The mesh's ticking and the loose tags.
+    if (SavedAnimTickOption && Mesh)
+    {
+        Mesh->VisibilityBasedAnimTickOption = *SavedAnimTickOption;
+    }
+    if (Abilities && !AddedLooseTags.IsEmpty())
+    {
+        Abilities->RemoveLooseGameplayTags(AddedLooseTags);
+    }
+    // 7. Forget it all.
     Player.Reset();
+    Montage.Reset();
+    SavedMovementMode.reset();
+    SavedCollisionEnabled.reset();
+    SavedAnimTickOption.reset();
+    AddedLooseTags = FGameplayTagContainer();
+    OnMontageFinished.Unbind();
 }

@@ -9,6 +9,7 @@
 #include "Core/Random.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
+#include "QuestNode.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
@@ -72,13 +73,11 @@ public:
     UQuest* TargetQuest = nullptr;
 };
 
-// The part of a quest node that reward grants use: its world (through its outer) and its error report.
-class UQuestRewardNodeBase : public UObject
+// The part of a quest node that reward grants use: its world (through its outer) and the node's error report.
+class UQuestRewardNodeBase : public UQuestNode
 {
-    QS_CLASS(UQuestRewardNodeBase, UObject)
+    QS_CLASS(UQuestRewardNodeBase, UQuestNode)
 public:
-    // Logged with the node's name.
-    virtual void ReportError(const FText& Text);
     // Fires an output pin of the node.
     virtual void TriggerOutput(FName Pin) {}
 };

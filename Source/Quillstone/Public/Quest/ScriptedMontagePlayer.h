@@ -1,10 +1,20 @@
 #pragma once
-// Plays a montage on the player for interactions and quest nodes. So far it handles what it holds on the
-// player's abilities: jumping stays blocked while it runs.
+// Plays a montage on the player for interactions and quest nodes. What it changes on the player while it runs
+// (jumping blocked, ability and loose tags, cinematic mode, movement, mesh ticking) is recorded here by the
+// code that starts it, and End gives all of it back.
+#include "Animation/SkinnedMeshComponent.h"
+#include "Core/Delegate.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/TimerManager.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <array>
+#include <optional>
 
 class AActor;
+class UAnimMontage;
 
 class UScriptedMontagePlayer : public UObject
 {
@@ -13,12 +23,32 @@ public:
     // Blocks the player's jumping the first time it is needed; nothing when already blocked or when the
     // player cannot block jumping.
     void BlockJump();
-    // Gives back what it holds on the player and forgets the player.
+    // Gives back what it holds on the player, in order: the montage and the character's movement, the timer,
+    // the ability tags, jumping, cinematic mode, the mesh's ticking and the loose tags; then forgets it all.
     void End();
 
     bool IsJumpBlocked() const { return bJumpBlocked; }
 
     TWeakObjectPtr<AActor> Player;
+    // The montage it started on the player's animation instance, and the blend-out time to stop it with.
+    TWeakObjectPtr<UAnimMontage> Montage;
+    float BlendOutTime = 0.2f;
+    // The movement mode and collision the character had before the montage changed them; none when unchanged.
+    std::optional<EMovementMode> SavedMovementMode;
+    std::optional<bool> SavedCollisionEnabled;
+    // Runs while the montage plays (input given back early, a timed phase).
+    FTimerHandle Timer;
+    // The two tags it added to the player's ability-system component (one count each); unset slots are unused.
+    std::array<FGameplayTag, 2> AddedAbilityTags;
+    // It put the player controller into cinematic mode, and whether that blocked turning.
+    bool bCinematicModeSet = false;
+    bool bCinematicAffectsTurning = false;
+    // The mesh's ticking while not rendered before the montage kept it ticking; none when unchanged.
+    std::optional<EVisibilityBasedAnimTickOption> SavedAnimTickOption;
+    // Loose tags it added to the player (one count each).
+    FGameplayTagContainer AddedLooseTags;
+    // Told when the montage ends; released at the end.
+    TDelegate<void()> OnMontageFinished;
 
 private:
     bool bJumpBlocked = false;

@@ -42,6 +42,34 @@ enum class ECommunityEntryStatus : uint8
 
 using FCurrentHoursProvider = TDelegate<int32()>;
 
+// --- Quest-side watching of community entries ---
+// What happened to a community entry: it became active, or one of its NPCs suffered a hostile action (hit,
+// bitten, attacked from above).
+enum class ECommunityEntryEventType : uint8
+{
+    Activated,
+    HostileAction,
+};
+
+// An event of the community service about one entry of a community definition table.
+struct FCommunityEntryEvent
+{
+    ECommunityEntryEventType Type = ECommunityEntryEventType::Activated;
+    const UDataTable* Table = nullptr;
+    // The entry's row index in Table; INDEX_NONE when the event names no entry.
+    int32 EntryIndex = INDEX_NONE;
+};
+
+// Watches the stubs of one community entry while it is registered with the community service.
+class ICommunityEntryObserver
+{
+public:
+    virtual ~ICommunityEntryObserver() = default;
+    // A stub of the entry died; LivingStubs is how many of the entry's stubs still live.
+    virtual void OnEntryStubDied(uint32 StubId, int32 LivingStubs) = 0;
+};
+// --- end ---
+
 // What a single-entry, single-phase activator does with the entry's stubs.
 enum class ECommunityActivatorOperation : uint8
 {
@@ -81,4 +109,16 @@ public:
     virtual void NotifyDayPhaseChanged(bool bVisible) = 0;
     // Runs the activator for the phase of the entry; Reason names who asked.
     virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
+
+    // --- Quest-side watching of community entries ---
+    // Raised on the game thread for events about community entries; listeners bind and unbind by handle.
+    TMulticastDelegate<void(const FCommunityEntryEvent&)> OnEntryEvent;
+    // Whether Event is about the row of Table: the event's table is Table and its index is the row's.
+    virtual bool IsEventOfEntry(const FCommunityEntryEvent& Event, const UDataTable* Table, FName RowName) const;
+    // Registers Observer for the entry of the community; false (nothing registered) for a community or entry
+    // the service does not have. The observer must stay alive until it is unregistered.
+    virtual bool RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) { return false; }
+    // Removes that registration; nothing when there is none.
+    virtual void UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) {}
+    // --- end ---
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Quest conditions that work on actor references: the distance between two referenced actors, the trigger
 // zone whose time progression counts only for the player, the population area that reports the referenced
-// actors, and the transport event on a referenced transport actor.
+// actors, the transport event on a referenced transport actor, hostile actions against and deaths among the
+// NPCs of community entries.
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
@@ -9,7 +10,10 @@
 #include "TimeSystem/TimeSystemTypes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 QS_ENUM(EBasicConditionCheckType, uint8, EVCT_Less = 0, EVCT_LessOrEqual = 1, EVCT_Equal = 2, EVCT_GreaterOrEqual = 3, EVCT_Greater = 4)
 
@@ -63,7 +67,8 @@ class UQuestConditionPopulationAreaType_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestNodeController)
 public:
-    // The area reported Actor: a referenced actor finishes the condition (result -1), once.
+    // The area reported Actor: a referenced actor marks the quests' record of the condition reached (when
+    // the middleman keeps one of that kind) and finishes the condition (result -1), once.
     void HandleActorReported(AActor* Actor);
 
     bool IsFinished() const { return bFinished; }
@@ -87,11 +92,108 @@ class UQuestConditionTransportEvent_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestNodeController)
 public:
-    // Met only once the event was recorded for this condition; until then it reports a transport reference
+    // Met once the quests' record of the condition is reached; until then it reports a transport reference
     // that finds no actor, and any reference that is not to a placed actor.
     bool Evaluate(UWorld* World);
 
     TWeakObjectPtr<UQuestConditionTransportEvent> Condition;
+};
+
+class UQuestConditionHostileActionType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionHostileActionType, UQuestConditionType)
+public:
+    // The NPCs of community entries whom a hostile action must hit.
+    FActorReference ActorRef;
+};
+
+class UQuestConditionHostileActionType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionHostileActionType_Controller() override;
+    // Listens to the community service's entry events until Stop.
+    void Start();
+    void Stop();
+    // A hostile action naming an entry of ActorRef's rows latches the condition and wakes the node; other
+    // kinds of event, events of other tables or without an entry, and references that are not to community
+    // entries are ignored.
+    void HandleCommunityEvent(const FCommunityEntryEvent& Event);
+
+    bool IsLatched() const { return bLatched; }
+
+    TWeakObjectPtr<UQuestConditionHostileActionType> Condition;
+
+private:
+    TWeakObjectPtr<UCommunitySystemInterface> BoundCommunities;
+    FDelegateHandle CommunityEventHandle;
+    bool bLatched = false;
+};
+
+QS_ENUM(EDeathType, uint8, AtLeastOneDead = 0, AllDead = 1)
+
+class UQuestConditionNpcDeathType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionNpcDeathType, UQuestConditionType)
+public:
+    // The NPCs of community entries whose deaths count.
+    FActorReference CommunityStubRef;
+    EDeathType CheckDeathType = EDeathType::AtLeastOneDead;
+};
+
+// One community entry watched for the NPC-death condition. It registers itself when made; deaths reach the
+// callback its owner chose by the condition's mode.
+class FQuestNpcDeathObserver : public ICommunityEntryObserver
+{
+public:
+    using FCallback = std::function<void(uint32 StubId, int32 LivingStubs)>;
+    FQuestNpcDeathObserver(UCommunitySystemInterface& Communities, uint32 CommunityId, FName Entry, FCallback Callback);
+    // Still registered (the owner was destroyed without ending): unregisters, so no death reaches freed memory.
+    ~FQuestNpcDeathObserver() override;
+    FQuestNpcDeathObserver(const FQuestNpcDeathObserver&) = delete;
+    FQuestNpcDeathObserver& operator=(const FQuestNpcDeathObserver&) = delete;
+
+    // Whether the community service took the registration.
+    bool IsValid() const { return bRegistered; }
+    // Unregisters under the community the owner finds now (and under the one registered with, when it differs).
+    void Unregister(uint32 CommunityIdNow);
+    void OnEntryStubDied(uint32 StubId, int32 LivingStubs) override;
+
+private:
+    TWeakObjectPtr<UCommunitySystemInterface> Communities;
+    uint32 CommunityId = 0;
+    FName Entry;
+    FCallback Callback;
+    bool bRegistered = false;
+};
+
+class UQuestConditionNpcDeathType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionNpcDeathType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionNpcDeathType_Controller() override;
+    // Watches every entry of CommunityStubRef: at once when its community exists, else from the activation
+    // event of one of its entries. A death wakes the node: any death for AtLeastOneDead, the last
+    // one of an entry for AllDead.
+    void Start();
+    // Unregisters every observer under the reference's community and unbinds the community event.
+    void End();
+
+    // The watched entries, in the order of the reference's rows.
+    const std::vector<std::pair<FName, std::unique_ptr<FQuestNpcDeathObserver>>>& GetObservers() const { return Observers; }
+    bool IsWaitingForCommunity() const { return CommunityEventHandle.IsValid(); }
+
+    TWeakObjectPtr<UQuestConditionNpcDeathType> Condition;
+
+private:
+    // The community of the reference, and the service; 0 and null when there is none.
+    std::pair<uint32, UCommunitySystemInterface*> FindCommunity() const;
+    void ObserveEntries(UCommunitySystemInterface& Communities, uint32 CommunityId);
+    void HandleCommunityEvent(const FCommunityEntryEvent& Event);
+
+    std::vector<std::pair<FName, std::unique_ptr<FQuestNpcDeathObserver>>> Observers;
+    TWeakObjectPtr<UCommunitySystemInterface> BoundCommunities;
+    FDelegateHandle CommunityEventHandle;
 };
 
 // Whether any actor of Reference passes Check; resolution stops at the first that does.
@@ -100,3 +202,8 @@ bool AnyReferencedActor(UWorld* World, const FActorReference& Reference, const s
 // Where the map pin of a placed-actor reference stands: the loaded actor's root location (the origin when it
 // has no root component); no location while the actor is not loaded.
 std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReference& Reference);
+
+// Shows the map pin of Key (UMappinSystemInterface::MakeMappinKey) for Reference: a community NPC's pin
+// follows its stub; a placed actor's pin is added at, or moved to, the location above. False when nothing was
+// shown: no map-pin service, no stub, an actor that is not loaded, or another kind of reference.
+bool ShowReferenceMappin(UWorld* World, const FActorReference& Reference, uint32 Key);

@@ -2,6 +2,7 @@
 // The world's player of cinematic dialogues. Declared with what the game's framework binds; the
 // implementation lives with the dialogue system.
 #include "Core/Delegate.h"
+#include "Core/Guid.h"
 #include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
@@ -26,6 +27,14 @@ struct FDialogueSpeakerEntry
     bool bBlockMovementDuringResponse = false;
 };
 
+// Where a running dialogue stands, to resume it later: its active response node and that node's line.
+struct FDialogueResumePoint
+{
+    FGuid NodeGuid;
+    FGuid LineId;
+    bool operator==(const FDialogueResumePoint&) const = default;
+};
+
 class UCinematicDialogue : public UObject
 {
     QS_CLASS(UCinematicDialogue, UObject)
@@ -39,6 +48,10 @@ public:
     // A response line started or finished, with the character that speaks it (null when none resolves).
     TMulticastDelegate<void(ACharacter* Speaker)> OnResponseStarted;
     TMulticastDelegate<void(ACharacter* Speaker)> OnResponseFinished;
+    // The point of its active response node; none while no response node is active.
+    std::optional<FDialogueResumePoint> ActiveResponse;
+    // The dialogue finished (played out or was stopped); listeners bind and unbind by handle.
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
 };
 
 class UCinematicSubsystem : public UWorldSubsystem

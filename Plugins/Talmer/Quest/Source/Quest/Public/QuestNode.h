@@ -44,5 +44,8 @@ public:
     // A failure of this activation, for the quest's designers: the node's report when there is a node, else
     // logged as a warning with the controller's name.
     virtual void ReportError(const FText& Text);
+    // Something this activation waits for happened: the quest runtime evaluates the node again. Nothing
+    // happens here; the runtime that drives the activation wakes its node.
+    virtual void WakeUpNode() {}
     TWeakObjectPtr<UQuestNode> Node;
 };
