@@ -1,6 +1,7 @@
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Framework/ActorComponent.h"
 #include "Appearance/AppearanceBase.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
@@ -39,6 +40,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, DefaultPlayerAppearance);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
+    QS_CONFIG_PROPERTY(C, PlayerComponentClasses);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);
     QS_CONFIG_PROPERTY(C, TransitionEndNotifyName);
     QS_CONFIG_PROPERTY(C, BloodSegments);
