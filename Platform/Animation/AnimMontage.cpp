@@ -451,9 +451,17 @@ bool UAnimMontage::RemoveNotifyAt(int32 NotifyIndex)
     {
         return false;
     }
+    const UAnimNotifyState* State = Notifies[size_t(NotifyIndex)].NotifyStateClass;
+    const UAnimNotify* Notify = Notifies[size_t(NotifyIndex)].Notify;
+    const size_t Count = Notifies.size();
     ForEachObjectOfClass(UAnimInstance::StaticClass(), [this, NotifyIndex](UObject* Object) {
         static_cast<UAnimInstance*>(Object)->HandleNotifyRemoved(this, NotifyIndex);
     });
+    // An ended state's handlers may have removed notifies themselves: only the same notify, still there, goes.
+    if (Notifies.size() != Count || Notifies[size_t(NotifyIndex)].NotifyStateClass != State || Notifies[size_t(NotifyIndex)].Notify != Notify)
+    {
+        return true;
+    }
     Notifies.erase(Notifies.begin() + NotifyIndex);
     return true;
 }
@@ -463,7 +471,7 @@ int32 UAnimMontage::RemoveNotifyState(const UAnimNotifyState* State)
     int32 Removed = 0;
     for (int32 Index = int32(Notifies.size()) - 1; State && Index >= 0; --Index)
     {
-        if (Notifies[size_t(Index)].NotifyStateClass == State && RemoveNotifyAt(Index))
+        if (Index < int32(Notifies.size()) && Notifies[size_t(Index)].NotifyStateClass == State && RemoveNotifyAt(Index))
         {
             ++Removed;
         }

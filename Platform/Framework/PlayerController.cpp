@@ -1,4 +1,5 @@
 #include "Framework/PlayerController.h"
+#include "Framework/DebugCameraController.h"
 #include "Framework/BackBuffer.h"
 #include "Framework/ChildActorComponent.h"
 #include "Framework/GameModeBase.h"
@@ -447,4 +448,16 @@ void APlayerController::GatherHiddenPrimitives(const FVector& ViewLocation, std:
         }
     }
     CameraHiddenActors.clear();
+}
+
+QS_IMPLEMENT_CLASS(ADebugCameraController, "Engine")
+
+bool ADebugCameraController::IsActiveInWorld(const UWorld* World)
+{
+    bool bActive = false;
+    if (World)
+    {
+        World->ForEachActor(StaticClass(), [&bActive](AActor* Actor) { bActive = bActive || (Actor && !Actor->IsActorBeingDestroyed()); });
+    }
+    return bActive;
 }

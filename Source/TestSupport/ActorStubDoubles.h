@@ -142,6 +142,8 @@ public:
     int32 StateValue = 0;
     const UClass* AIConfigClass = nullptr;
     UOstraAIEquipmentProxy* GetEquipmentProxy() const override { return EquipmentProxy; }
+    bool IsBusy() const override { return bBusy; }
+    bool bBusy = false;
     void SetResolveBlocked(bool bBlocked) override { bResolveBlocked = bBlocked; }
     // The focus set last (none after a clear), and how often it was set.
     void SetFocusStub(UOstraAIStub* InFocus) override

@@ -61,7 +61,14 @@ out=$("$GAME" -frames=720 -skiptime=12 -savedir="$SAVED" -input="$CLAW" 2>&1) ||
 rides=$(grep -oE "Claw ride: [A-Za-z]+ -> [A-Za-z]+" <<<"$out" | sed 's/Claw ride: //' | tr '\n' ';')
 [ "$rides" = "Undefined -> FallingFromLedge;FallingFromLedge -> FallingFromLedgeBusy;FallingFromLedgeBusy -> StartFromLedgeFalling;StartFromLedgeFalling -> ClawRideStartTransition;ClawRideStartTransition -> Ready;Ready -> Busy;Busy -> Landing;Landing -> LandTransition;LandTransition -> Undefined;" ] \
   || fail "the claw ride's states were '$rides': $out"
-grep -qE "Pawn at X=-?[0-9.]+ Y=-1[0-9]{3}\.[0-9] Z=-292\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the ground below the ledge: $out"
+grep -qE "Pawn at X=-?[0-9.]+ Y=-1[0-9]{3}\.[0-9] Z=-192\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the ground below the ledge: $out"
+# The player's traversal vaults the waist-high wall that the run meets, with its warped montage, and lands beyond it.
+VAULT="$(dirname "$0")/../DemoVault.input"
+out=$("$GAME" -frames=240 -savedir="$SAVED" -input="$VAULT" 2>&1) || fail "vault run exited $?: $out"
+vaults=$(grep -oE "Traversal: [A-Za-z]+ (started|ended)" <<<"$out" | tr '\n' ';')
+[ "$vaults" = "Traversal: Vaulting started;Traversal: Vaulting ended;" ] || fail "the vault's lines were '$vaults': $out"
+grep -qE "Pawn at X=-?[0-9.]+ Y=(3[5-9][0-9]|[4-9][0-9]{2})\.[0-9] Z=108\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" ||
+  fail "the pawn did not end beyond the wall: $out"
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?

@@ -4,21 +4,33 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimSequence.h"
+#include "Traversal/QuillstoneTraversalMontageSet.h"
+#include "Animation/OstraLocomotionMontageSet.h"
+#include "Animation/OstraCharacterAnimInstance.h"
+#include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Framework/DebugCameraController.h"
 #include "Framework/PlayerController.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "Input/InputAction.h"
 #include "Framework/TimelineComponent.h"
 #include "Object/ClassRegistration.h"
+#include "CombatDoubles.h"
+#include "GameFrameworkDoubles.h"
+#include "GamepadVibrationDouble.h"
+#include "TimeSystem/TimeSystemInterface.h"
 #include "TraversalMapTest.h"
 #include "UI/QuillstoneHUDBase.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelCharacterTags.h"
 #include "VantrelPlayerTags.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace testing;
@@ -58,8 +70,18 @@ public:
 protected:
     bool CanActivateClawRide() const override { return bCanActivate; }
 };
+
+// An interaction that runs while the test says so.
+class UClawRideTestActivator : public UPlayerInteractableActivatorComponent
+{
+    QS_CLASS(UClawRideTestActivator, UPlayerInteractableActivatorComponent)
+public:
+    bool bRunning = false;
+    bool IsInteractionRunning() const override { return bRunning; }
+};
 } // namespace
 
+QS_IMPLEMENT_CLASS(UClawRideTestActivator, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AClawRideTestHUD, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UClawRideTestComponent, "QuillstoneTests")
 
@@ -70,6 +92,10 @@ protected:
     ACharacter* Spawn(const FVector& At)
     {
         Player = SpawnPlayer(At);
+        if (BeforeRide)
+        {
+            BeforeRide(*Player);
+        }
         ClawRide->DestroyComponent();
         Ride_ = Cast<UClawRideTestComponent>(Player->AddComponentByClass(UClawRideTestComponent::StaticClass()));
         Ride_->bNightPhase = true;
@@ -110,6 +136,8 @@ protected:
     }
 
     ACharacter* Player = nullptr;
+    // Runs on the new character before its ride begins play (its combat component, say).
+    std::function<void(ACharacter&)> BeforeRide;
     UClawRideTestComponent* Ride_ = nullptr;
     FDelegateHandle EndBinding;
     std::vector<std::pair<bool, bool>> Ends;
@@ -246,6 +274,86 @@ TEST_F(ClawRideTableTest, AGracefulExitEndsARideButNoEndTransition)
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::LandTransition);
 }
 
+TEST_F(ClawRideTableTest, LookingDownALedgeWaitsForAnInteractionFocusAndTheAir)
+{
+    Spawn(FVector(0, 0, 90.5));
+    auto* Activator = Cast<UClawRideTestActivator>(Player->AddComponentByClass(UClawRideTestActivator::StaticClass()));
+    Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Walking);
+    EXPECT_TRUE(Ride_->IsLedgeLookingDownAllowed());
+    Activator->bRunning = true;
+    EXPECT_FALSE(Ride_->IsLedgeLookingDownAllowed()) << "an interaction runs";
+    Activator->bRunning = false;
+    Abilities->AddLooseGameplayTag(TAG_Character_State_Focus);
+    EXPECT_FALSE(Ride_->IsLedgeLookingDownAllowed()) << "in focus";
+    Abilities->RemoveLooseGameplayTag(TAG_Character_State_Focus);
+    Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_Falling);
+    EXPECT_FALSE(Ride_->IsLedgeLookingDownAllowed()) << "falling";
+}
+
+// The ride with the time system, the gamepad vibration service and a combat component on the rider.
+class ClawRideServicesTest : public ClawRideTableTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestTimeSystem::StaticClass(), UTestGamepadVibration::StaticClass()});
+        ClawRideTableTest::SetUp();
+        BeforeRide = [this](ACharacter& Character) { Combat = Cast<UCombatComponentBase>(Character.AddComponentByClass(UTestNPCCombat::StaticClass())); };
+    }
+    void TearDown() override
+    {
+        ClawRideTableTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestTimeSystem* Time() const { return Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>()); }
+    UTestGamepadVibration* Vibration() const { return Cast<UTestGamepadVibration>(UGamepadVibrationSubsystem::Get(World())); }
+    UCombatComponentBase* Combat = nullptr;
+};
+
+TEST_F(ClawRideServicesTest, AHitThroughTheCombatComponentAndTheDayEndARideGracefullyUntilEndOfPlayUnbindsThem)
+{
+    ASSERT_NE(Time(), nullptr);
+    Riding(1500);
+    ASSERT_NE(Combat, nullptr);
+    ASSERT_EQ(Ride_->GetClawRideState(), Ride::Ready);
+    Combat->OnHitReceived.Broadcast(Player);
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Exiting) << "hit";
+
+    Riding(1500);
+    Time()->PhaseChanged.Broadcast(EDayPhase::Night);
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "night rides on";
+    EXPECT_TRUE(Ride_->bNightPhase);
+    Time()->PhaseChanged.Broadcast(EDayPhase::Day);
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Exiting) << "day";
+    EXPECT_FALSE(Ride_->bNightPhase);
+
+    Riding(1500);
+    Ride_->EndPlay(EEndPlayReason::Destroyed);
+    Ride_->State = Ride::Ready;
+    Combat->OnHitReceived.Broadcast(Player);
+    Time()->PhaseChanged.Broadcast(EDayPhase::Day);
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "unbound at end of play";
+}
+
+TEST_F(ClawRideServicesTest, TheSlideFeedbackPlaysWhileRidingAndStopsWithTheRideInput)
+{
+    ASSERT_NE(Vibration(), nullptr);
+    Riding(1500);
+    Ride_->EffectName = FName("ClawSlide");
+    Ride_->OnClawRideInput(true);
+    Ride_->OnClawRideInput(true);
+    Ride_->OnClawRideInput(false);
+    EXPECT_THAT(Vibration()->Played, ElementsAre("row ClawSlide", "stop row ClawSlide")) << "each only on a change";
+
+    // With the debug camera on, the ride input counts as released.
+    Ride_->OnClawRideInput(true);
+    auto* DebugCamera = World()->SpawnActor<ADebugCameraController>();
+    Tick();
+    EXPECT_THAT(Vibration()->Played, ElementsAre("row ClawSlide", "stop row ClawSlide", "row ClawSlide", "stop row ClawSlide"));
+    EXPECT_EQ(Ride_->GetClawRideState(), Ride::Ready) << "and nothing else ran";
+    DebugCamera->Destroy();
+}
+
 TEST_F(ClawRideTableTest, APendingStartThatCannotRideDrops)
 {
     Spawn(FVector(0, 0, 91));
@@ -257,6 +365,37 @@ TEST_F(ClawRideTableTest, APendingStartThatCannotRideDrops)
     EXPECT_EQ(Ride_->GetClawRideState(), Ride::Undefined) << "DropTransition ends at once without a montage";
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Falling);
     EXPECT_FALSE(Ride_->bInstantStartRequested);
+}
+
+TEST_F(ClawRideTableTest, ADropMontageWithItsOwnWarpTargetsPlacesThemInTheLedgeFrame)
+{
+    Spawn(FVector(0, 0, 91));
+    auto* Warping = Cast<UMotionWarpingComponent>(Player->AddComponentByClass(UMotionWarpingComponent::StaticClass()));
+    Player->GetMesh()->SetAnimInstance(NewObject<UOstraCharacterAnimInstance>(Player->GetMesh()));
+    UAnimMontage* Drop = Montage(1.0f, 0.1f);
+    auto* Meta = NewObject<UQuillstoneTraversalAnimMetaData>(Drop);
+    FQuillstoneTraversalExtraData_WarpTargetTransform Target;
+    Target.WarpTargetName = FName("DropLanding");
+    Target.LedgeRelativeTransform = FTransform(FVector(10, 0, 0));
+    Meta->ExtraData = {FInstancedStruct::Make(Target)};
+    Drop->MetaData = {Meta};
+    auto* Drops = NewObject<UOstraLocomotionMontageSet>(Player);
+    FOstraLocomotionMontageAsset Asset;
+    Asset.Montage = Drop;
+    Drops->Assets = {Asset};
+    Ride_->StartDropMontageSet = Drops;
+    Ride_->bInstantStartRequested = true;
+    Ride_->LedgeHit.Location = FVector(2300, 0, 2000);
+    Ride_->LedgeHit.Normal = FVector(1, 0, 0);
+    EXPECT_FALSE(Ride_->RequestClawRide());
+    ASSERT_EQ(Ride_->GetClawRideState(), Ride::DropTransition);
+    // The ledge frame: 30 (the radius) off the face and 90 (the half height) down, facing the wall; 10 along it.
+    const FVector Expected = FVector(2300 - 30 - 10, 0, 2000 - 90) + Player->GetMesh()->GetRelativeLocation();
+    const FMotionWarpingTarget* Placed = Warping->FindWarpTarget(FName("DropLanding"));
+    ASSERT_NE(Placed, nullptr);
+    EXPECT_THAT(Placed->Location, VectorNear(Expected, 1e-6));
+    EXPECT_THAT(Ride_->TransitionTargetTransform.GetLocation(), VectorNear(FVector(2260, 0, 1910), 1e-6));
+    EXPECT_EQ(Warping->FindWarpTarget(FName("TransitionTarget")), nullptr) << "the montage's own targets replace the single one";
 }
 
 TEST_F(ClawRideTableTest, TheTransitionEndBroadcastsOncePerTransitionInterruptedOnesIncluded)

@@ -53,10 +53,40 @@ public:
         return List;
     }
 };
+
+// A grab that counts the damage moments it is given.
+class URecordingGrab : public UGrabAbility
+{
+    QS_CLASS(URecordingGrab, UGrabAbility)
+public:
+    static inline int32 Damages = 0;
+    void ApplyDamage(UCombatComponentBase* CombatComponent, UCombatAction* AttackAction) override
+    {
+        ++Damages;
+        UGrabAbility::ApplyDamage(CombatComponent, AttackAction);
+    }
+};
+
+// The grabbing creature's combat: counts the exchanges whose damage it works out (each names both sides).
+class UGrabberCombat : public UTestNPCCombat
+{
+    QS_CLASS(UGrabberCombat, UTestNPCCombat)
+public:
+    static inline int32 Exchanges = 0;
+    void CalculateAttackDamage(const FAttackData& Attack, const FAttackData& Response, bool, bool, bool, const AWeaponBase*, const AWeaponBase*,
+                               float& OutHealth, float& OutStamina) const override
+    {
+        Exchanges += Attack.Target && Response.Target == this ? 1 : 0;
+        OutHealth = 0.0f;
+        OutStamina = 0.0f;
+    }
+};
 } // namespace
 
+QS_IMPLEMENT_CLASS(UGrabberCombat, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ACreatureTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(URecordedDash, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(URecordingGrab, "QuillstoneTests")
 
 namespace
 {
@@ -180,6 +210,28 @@ TEST_F(CreatureAbilityTest, TheDashWindowIsInsertedByFrameAndRemovedAtEveryEnd)
     EXPECT_EQ(Ended, (std::vector<bool>{true, false}));
 }
 
+TEST_F(CreatureAbilityTest, ADashThatWantsItStopsCameraFollowingForItsWarpAndEveryEndRestoresIt)
+{
+    auto* Combat = Cast<UCombatComponentBase>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    UDashAbility* Dash = Grant<UDashAbility>();
+    UAnimMontage* Montage = MakeMontage(1.0f);
+    auto* Pattern = NewObject<UCombatAttackPattern>(Character);
+    Pattern->bCustomizeDash = true;
+    Pattern->DashCustomConfig.RandomMontages = {FDashMontageData{Montage, nullptr, 6, 15}};
+    Pattern->DashCustomConfig.bDontFollowPlayerCameraDuringDash = true;
+    FGameplayEventData Event;
+    Event.OptionalObject = Pattern;
+    Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(300, 0, 0))));
+    Abilities->HandleGameplayEvent(TAG_Abilities_Dash, &Event);
+    ASSERT_TRUE(Dash->IsActive());
+    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "not before the warp window";
+    Loop.TickSeconds(0.3);
+    ASSERT_TRUE(Dash->IsWarpActive());
+    EXPECT_FALSE(Combat->bFollowPlayerCamera);
+    Dash->CancelAbility();
+    EXPECT_TRUE(Combat->bFollowPlayerCamera) << "a cancelled dash gives it back too";
+}
+
 TEST_F(CreatureAbilityTest, AFallWhoseMontagesAreMissingStillLandsAfterTheSafeguardAndEnds)
 {
     UFallFromSkyAbility* Fall = Grant<UFallFromSkyAbility>();
@@ -261,6 +313,44 @@ TEST_F(CreatureAbilityTest, AChainShorterThanADashOrWithoutAPathEndsAtOnce)
     Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(Start + FVector(2000, 0, 0))));
     Abilities->HandleGameplayEvent(TAG_Abilities_DashManyTo, &Event);
     EXPECT_EQ(Ended, (std::vector<bool>{true, true})) << "no path";
+}
+
+
+TEST_F(CreatureAbilityTest, AGrabTakesTheInstigatorsDamageMomentsMarksThePairReleasedAndLeavesTheNpcIdle)
+{
+    URecordingGrab::Damages = 0;
+    UGrabberCombat::Exchanges = 0;
+    auto* Target = World()->SpawnActor<ACreatureTestCharacter>();
+    Target->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Target->GetMesh()));
+    auto* Sync = Cast<USynchronisedAnimationComponent>(Target->AddComponentByClass(USynchronisedAnimationComponent::StaticClass()));
+    auto* TargetCombat = Cast<UCombatComponentBase>(Target->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* Combat = Cast<UNPCCombatComponent>(Character->AddComponentByClass(UGrabberCombat::StaticClass()));
+    Abilities->AddLooseGameplayTag(TAG_Character_IsInCombat);
+    URecordingGrab* Grab = Grant<URecordingGrab>();
+    Grab->InstigatorMontage = MakeMontage(2.0f);
+    Grab->TargetMontage = MakeMontage(2.0f);
+    Grab->RecoveryTime = 1.0f;
+    FGameplayEventData Event;
+    Event.Target = Target;
+    Abilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+    ASSERT_TRUE(Grab->IsActive());
+
+    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    TargetCombat->OnDamageNotify.Broadcast(TargetCombat, nullptr, nullptr);
+    EXPECT_EQ(URecordingGrab::Damages, 1) << "only the instigator's damage moments";
+    EXPECT_EQ(UGrabberCombat::Exchanges, 1) << "the damage sees the target and the grabbing creature";
+    EXPECT_FALSE(Sync->bTargetReleased);
+    Combat->CurrentState = ECombatState::Synchronised;
+
+    Loop.TickSeconds(2.2);
+    EXPECT_TRUE(Sync->bTargetReleased) << "the pair is over";
+    EXPECT_TRUE(Grab->IsActive()) << "recovering";
+    Loop.TickSeconds(1.2);
+    ASSERT_FALSE(Grab->IsActive());
+    EXPECT_EQ(Combat->CurrentState, ECombatState::Idle);
+    EXPECT_EQ(Combat->CurrentAttack.Action, nullptr);
+    Combat->OnDamageNotify.Broadcast(Combat, nullptr, nullptr);
+    EXPECT_EQ(URecordingGrab::Damages, 1) << "unbound at the end";
 }
 
 TEST_F(CreatureAbilityTest, AGrabHoldsTheTargetsAbilitiesUntilATargetsBlockEndsItAndRefusesADeadTarget)

@@ -126,6 +126,47 @@ TEST_F(GapSqueezeTest, ASqueezeRunsAtSpeedAndLeavesNinetyCentimetresBeforeTheEnd
     EXPECT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::None);
 }
 
+TEST_F(GapSqueezeTest, TheEntryFlagsHoldTheEntryBackAndEndARunningSqueezeAndABusyAIWaits)
+{
+    AGapTestCharacter* Character = Spawn(FVector(0, 0, 90));
+    int32 Ended = 0;
+    const FDelegateHandle EndedHandle = Squeeze->OnGapSqueezeEnded.AddLambda([&]() { ++Ended; });
+    Squeeze->CheckSqueezeEntry(Spline, false, false);
+    Character->TraversalEntryBlockFlags = 0x4;
+    Push(Character, 0);
+    Tick(2);
+    EXPECT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Entering) << "held back";
+    Character->TraversalEntryBlockFlags = 0;
+    Push(Character, 0);
+    Tick(1);
+    ASSERT_EQ(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Squeezing);
+    Character->TraversalEntryBlockFlags = 0x1;
+    Tick(1);
+    EXPECT_EQ(Ended, 1) << "a flag raised while squeezing ends it at once";
+    EXPECT_NE(Squeeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Squeezing);
+    EXPECT_FALSE(HasTag(Character, TAG_Traversal_GapSqueeze));
+    EXPECT_FALSE(Character->GetAbilitySystemComponent()->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities)));
+    // The counter lives on this stack: the end of play must not reach it.
+    Squeeze->OnGapSqueezeEnded.Remove(EndedHandle);
+
+    // An AI that runs an action waits too.
+    FActorSpawnParameters Params;
+    auto* Npc = World()->SpawnActorDeferred<AGapTestCharacter>(nullptr, FTransform(FVector(0, 300, 90)), Params);
+    auto* AIStub = NewObject<UTestAIStub>(Npc);
+    AIStub->bBusy = true;
+    Npc->StubComponent->SetStub(AIStub);
+    Npc->FinishSpawning(FTransform(FVector(0, 300, 90)));
+    UQSCharacterGapSqueezeComponent* NpcSqueeze = Npc->GapSqueezeComponent;
+    NpcSqueeze->CheckSqueezeEntry(Spline, false, false);
+    Push(Npc, 0);
+    NpcSqueeze->TickComponent(Frame, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(NpcSqueeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Entering);
+    AIStub->bBusy = false;
+    Push(Npc, 0);
+    NpcSqueeze->TickComponent(Frame, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(NpcSqueeze->GetSqueezeMovementState(), EGapSqueezeMovementState::Squeezing);
+}
+
 TEST_F(GapSqueezeTest, AFarEndEntranceReversesTheWayAndAnEdgeEntranceItsSide)
 {
     AGapTestCharacter* Character = Spawn(FVector(390, 0, 90));

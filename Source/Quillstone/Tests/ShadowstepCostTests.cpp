@@ -1,6 +1,13 @@
 // What a shadowstep costs: the shadowstep component's action in combat and out of it, scaled by the caster's
 // multiplier, which makes the step free only out of combat when it is 0; and the execution ability's refusal.
 #include "Abilities/AbilitySystemComponent.h"
+#include "CombatDoubles.h"
+#include "Characters/HumanoidCharacter.h"
+#include "Characters/Components/SynchronisedAnimationComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimInstance.h"
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayEffectSpec.h"
 #include "Abilities/GameplayAbilitySpec.h"
@@ -113,3 +120,42 @@ TEST_F(ShadowstepCostTest, AnExecutionThatCannotRunEndsCancelledAtOnce)
     Abilities->HandleGameplayEvent(TAG_Abilities_ShadowstepExecution, &NoTarget);
     EXPECT_THAT(Cancelled, testing::ElementsAre(true, true));
 }
+
+TEST_F(ShadowstepCostTest, AnExecutionPlaysThePairOnALivingHumanoidKillsItAndEndsWithThePair)
+{
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    Player->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Player->GetMesh()));
+    Player->AddComponentByClass(USynchronisedAnimationComponent::StaticClass());
+    Player->AddComponentByClass(UTestNPCCombat::StaticClass());
+    const FGameplayAbilitySpecHandle Handle = Abilities->GiveAbility(FGameplayAbilitySpec(UShadowstepExecutionAbility::StaticClass()));
+    auto* Execution = Cast<UShadowstepExecutionAbility>(Abilities->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+    ASSERT_NE(Execution, nullptr);
+    const auto Pair = [this] {
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 1.0f;
+        auto* Montage = NewObject<UAnimMontage>(World());
+        Montage->SequenceLength = 1.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+        return Montage;
+    };
+    Execution->InstigatorMontage = Pair();
+    Execution->TargetMontage = Pair();
+    auto* Victim = World()->SpawnActor<AHumanoidCharacter>(nullptr, FTransform(FVector(100, 0, 3000)));
+    Victim->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Victim->GetMesh()));
+    if (!Victim->FindComponentByClass<UCombatComponentBase>())
+    {
+        Victim->AddComponentByClass(UTestNPCCombat::StaticClass());
+    }
+    std::vector<bool> Cancelled;
+    Abilities->OnAbilityEnded.AddLambda([&](const FAbilityEndedData& Ended) { Cancelled.push_back(Ended.bWasCancelled); });
+    DoubleCalls().clear();
+    FGameplayEventData Payload;
+    Payload.Target = Victim;
+    EXPECT_EQ(Abilities->HandleGameplayEvent(TAG_Abilities_ShadowstepExecution, &Payload), 1);
+    ASSERT_TRUE(Execution->IsActive()) << "a living humanoid and the paired animation";
+    EXPECT_THAT(DoubleCalls(), testing::Contains(Victim->GetName() + " Kill"));
+    Loop.TickSeconds(1.2);
+    EXPECT_FALSE(Execution->IsActive());
+    EXPECT_EQ(Cancelled.size(), 1u) << "ended once, with the pair";
+}
+

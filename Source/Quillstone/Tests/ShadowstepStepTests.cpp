@@ -26,6 +26,7 @@
 #include "TraversalMapTest.h"
 #include "UI/QuillstoneHUDBase.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
 
 #include <thread>
 
@@ -82,7 +83,6 @@ class UStepTestShadowstep : public UTestShadowstepComponent
     QS_CLASS(UStepTestShadowstep, UTestShadowstepComponent)
 public:
     bool bCostUnpayable = false;
-    bool bInputHeld = false;
     ACharacter* CombatTarget = nullptr;
     std::vector<bool> Invisibility;
     // Holds each aim task on its worker until the game thread moves on a frame or end of play begins.
@@ -100,7 +100,6 @@ public:
 
 protected:
     bool IsShadowstepCostUnpayable() const override { return bCostUnpayable; }
-    bool IsShadowstepInputHeld() const override { return bInputHeld; }
     ACharacter* GetCombatTarget() const override { return CombatTarget; }
     void SetOwnerInvisibility(bool bInvisible) override
     {
@@ -677,7 +676,7 @@ TEST_F(ShadowstepStepTest, ARetriggerWaitsForTheAbilityToBeAllowedAndNeedsTheHel
     UStepShadowstepAbility::Activations = 0;
     Abilities->GiveAbility(FGameplayAbilitySpec(UStepShadowstepAbility::StaticClass()));
     Abilities->AddLooseGameplayTag(TAG_Traversal_Shadowstep_Land);
-    Step->bInputHeld = true;
+    Abilities->AddLooseGameplayTag(TAG_Player_Input_AbilitySlot1);
     Step->ConditionalTryRetrigger();
     TickFrames(3);
     EXPECT_EQ(UStepShadowstepAbility::Activations, 0) << "blocked: the check comes back every frame";
@@ -686,7 +685,7 @@ TEST_F(ShadowstepStepTest, ARetriggerWaitsForTheAbilityToBeAllowedAndNeedsTheHel
     EXPECT_EQ(UStepShadowstepAbility::Activations, 1);
     TickFrames(2);
     EXPECT_EQ(UStepShadowstepAbility::Activations, 1) << "once activated the check is over";
-    Step->bInputHeld = false;
+    Abilities->RemoveLooseGameplayTag(TAG_Player_Input_AbilitySlot1);
     Step->ConditionalTryRetrigger();
     TickFrames(2);
     EXPECT_EQ(UStepShadowstepAbility::Activations, 1) << "without the held input nothing starts";
@@ -828,7 +827,11 @@ protected:
 
 TEST_F(ShadowstepCombatTest, TheQuerysSpotIsLoweredOntoTheGroundOnALaterFrame)
 {
-    FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(480, 0, 5)); });
+    const UObject* Querier = nullptr;
+    FEnvQueryRequest::SetRunner([&](const UEnvQuery&, const UObject& Asker, const std::map<FName, float>&) {
+        Querier = &Asker;
+        return std::optional<FVector>(FVector(480, 0, 5));
+    });
     Step->SetAimingEnabled(true);
     Step->UpdateAim(0.016f);
     EXPECT_EQ(Step->GetAimingState(), EQuillstoneShadowstepAimingState::Busy) << "the answer never comes inside the request";
@@ -839,6 +842,7 @@ TEST_F(ShadowstepCombatTest, TheQuerysSpotIsLoweredOntoTheGroundOnALaterFrame)
     const FShadowstepTargetCandidate Target = Step->GetCurrentTarget();
     EXPECT_EQ(Target.TargetState, ETarget::SnapBehind);
     EXPECT_EQ(Target.SnapBehindCharacter.Get(), Enemy);
+    EXPECT_EQ(Querier, Enemy) << "the query looks around the enemy";
     EXPECT_THAT(Target.Location, VectorNear(FVector(480, 0, 30), 0.1)) << "the lower sphere's centre on the floor";
     EXPECT_EQ(Target.Normal, FVector(0, 0, 1));
     Step->SetAimingEnabled(false);

@@ -1,6 +1,9 @@
 // The traversal component on a character in a hand-built scene: the three ledge kinds on workers, the movement test,
 // the ledge walls the movement's sweeps meet, and the tasks' lifetime against the component's.
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Animation/Skeleton.h"
 #include "Characters/Components/QuillstoneTraversalComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -184,6 +187,86 @@ TEST_F(TraversalComponentTest, TheMovementTestFindsASteepFloorAheadAndTheSwitchT
     EXPECT_TRUE(Result.IsSlideable());
     EXPECT_LT(Result.SlideDirection.Z, -0.5) << "down the slope";
     EXPECT_LT(Result.SlideDirection.X, 0.0);
+
+    // The movement update takes the slide normal.
+    auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+    EXPECT_FALSE(Movement->bNewTraversalSlideNormal);
+    Traversal->ApplyMovementTest(0.016f);
+    EXPECT_TRUE(Movement->bNewTraversalSlideNormal);
+    EXPECT_THAT(Movement->TraversalSlideNormal, VectorNear(Result.SlideNormal, 1e-9));
+    EXPECT_FALSE(Movement->bNewTraversalMovementInput) << "the feet floor test is off";
+}
+
+TEST_F(TraversalComponentTest, TheFeetFloorTestFindsALedgeUnderAFootWhoseToesAloneMissAndBreaksFeetAsTheTraceSettingsSay)
+{
+    // The floor ends at x = 3000; the character stands 25 before it, its heel and toes placed ahead of it.
+    struct FCase
+    {
+        double Heel;
+        double Toes;
+        bool bToesMandatory;
+        bool bRequireAll;
+        bool bFloor;
+        bool bLedge;
+    };
+    const FCase Cases[] = {
+        {10.0, 40.0, false, false, true, true},   // the toes alone over the edge
+        {10.0, 40.0, true, false, false, false},  // mandatory toes missing break the foot
+        {10.0, 40.0, false, true, false, false},  // so does any miss when all must hit
+        {-40.0, -10.0, false, false, true, false}, // both on the floor
+        {30.0, 40.0, false, false, false, false}, // both past the edge
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "heel " << Case.Heel << ", toes " << Case.Toes << ", mandatory " << Case.bToesMandatory << ", all " << Case.bRequireAll);
+        UTraversalProbeComponent* Traversal = Spawn([&](UTraversalProbeComponent& T) {
+            T.bEnableMovementTest = true;
+            T.bEnableFeetFloorTest = true;
+            FQuillstoneFootTraceData Foot;
+            Foot.RequireAllTraceHits = Case.bRequireAll;
+            Foot.HeelTrace = {FName("heel"), 4.0f, false};
+            Foot.ToesTrace = {FName("toes"), 4.0f, Case.bToesMandatory};
+            T.FootTraceData = {Foot};
+        });
+        auto* Skeleton = NewObject<USkeleton>(World());
+        Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+        auto* Asset = NewObject<USkeletalMesh>(World());
+        Asset->Skeleton = Skeleton;
+        Asset->Sockets.push_back({FName("heel"), FName("root"), FVector(Case.Heel, 0.0, -85.0)});
+        Asset->Sockets.push_back({FName("toes"), FName("root"), FVector(Case.Toes, 0.0, -85.0)});
+        Character->GetMesh()->SetSkinnedAsset(Asset);
+        Character->SetActorLocation(FVector(2975, 0, 90.5));
+        auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+        Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+        Movement->FindFloor(Character->GetActorLocation(), Movement->CurrentFloor, false);
+        ASSERT_TRUE(Movement->CurrentFloor.bBlockingHit);
+
+        Traversal->UpdateMovementTest(0.016f);
+        FTasks::WaitUntilIdle();
+        const FQuillstoneMovementTestResult Result = Traversal->CopyMovementTestResult();
+        EXPECT_EQ(Result.bFloorFound, Case.bFloor);
+        EXPECT_EQ(Result.bNoFloorAhead, !Case.bFloor);
+        EXPECT_EQ(Result.bOnLedge, Case.bLedge);
+        EXPECT_EQ(Result.IsAtLedge(), Case.bLedge);
+        if (Case.bLedge)
+        {
+            EXPECT_THAT(Result.LedgeDirection, VectorNear(FVector(1, 0, 0), 1e-9)) << "from the heel's hit towards the toes' miss";
+            EXPECT_NEAR(Result.LedgeDistance, 14.0f, 1e-3) << "the heel sphere's front";
+            EXPECT_NEAR(Result.ActorLedgeAngle, 0.0f, 1e-3);
+            EXPECT_NEAR(Result.InputLedgeAngle, 0.0f, 1e-3);
+            EXPECT_NEAR(Result.FloorPoint.Z, 0.0, 1e-3);
+        }
+        else
+        {
+            EXPECT_EQ(Result.LedgeDistance, -1.0f);
+        }
+        // The movement update hands the whole finding over.
+        Traversal->ApplyMovementTest(0.016f);
+        EXPECT_TRUE(Movement->bNewTraversalMovementInput);
+        EXPECT_EQ(Movement->TraversalMovementInput.bOnLedge, Case.bLedge);
+        EXPECT_EQ(Movement->TraversalMovementInput.LedgeDistance, Result.LedgeDistance);
+        Character->Destroy();
+    }
 }
 
 TEST_F(TraversalComponentTest, OverrideSettingsReplaceTheSlidingDownValuesAndFootTraces)

@@ -9,10 +9,12 @@
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/OstraLocomotionMontageSet.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
 #include "Characters/HumanoidCharacter.h"
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -26,6 +28,20 @@
 
 using namespace testing;
 using EKind = EOstraGeomProcessorType;
+
+namespace
+{
+// A montage of one second in the default slot.
+UAnimMontage* MakeOneSecondMontage(UObject* Outer)
+{
+    auto* Sequence = NewObject<UAnimSequence>(Outer);
+    Sequence->SequenceLength = 1.0f;
+    auto* Montage = NewObject<UAnimMontage>(Outer);
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
+    Montage->SequenceLength = 1.0f;
+    return Montage;
+}
+} // namespace
 
 class TraversalPlayerTest : public FTraversalSceneTest
 {
@@ -45,11 +61,7 @@ protected:
         Warping = Cast<UMotionWarpingComponent>(Character->AddComponentByClass(UMotionWarpingComponent::StaticClass()));
         Traversal = Cast<UQSPlayerTraversalComponent>(Character->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
 
-        auto* Sequence = NewObject<UAnimSequence>(World());
-        Sequence->SequenceLength = 1.0f;
-        Montage = NewObject<UAnimMontage>(World());
-        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 1.0f}}});
-        Montage->SequenceLength = 1.0f;
+        Montage = MakeOneSecondMontage(World());
         auto* Set = NewObject<UQuillstoneTraversalMontageSet>(World());
         FQuillstoneTraversalMontage Entry;
         Entry.Montage = Montage;
@@ -234,6 +246,33 @@ TEST_F(TraversalPlayerTest, ASecondaryEntryPlaysBesideTheSearchUntilItsKindIsDis
     EXPECT_EQ(Traversal->GetSelectedEntry(EKind::Vaulting), nullptr);
 }
 
+TEST_F(TraversalPlayerTest, TheRunningTraversalsMontageIsNeitherRestartedNorStoppedAsASecondaryEntry)
+{
+    // The vault's montage is also the climbing set's secondary entry.
+    auto* Climbs = NewObject<UQuillstoneTraversalMontageSet>(World());
+    FQuillstoneTraversalMontage Secondary;
+    Secondary.Montage = Montage;
+    Climbs->Montages.push_back(Secondary);
+    Traversal->ClimbingMontageSet = Climbs;
+    Traversal->bEnableClimbing = true;
+    Traversal->ClimbingLedgeMinHeight = 70.0f;
+    Traversal->FloorTestNoCollisions = 8;
+    SearchAndEvaluate();
+    ASSERT_EQ(Traversal->GetRunningKind(), EKind::Vaulting);
+    const int32 Instance = Traversal->GetRunningMontageInstanceId();
+    SearchAndEvaluate();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::Vaulting) << "the climb's evaluation left the vault's montage alone";
+    EXPECT_EQ(Traversal->GetRunningMontageInstanceId(), Instance);
+    EXPECT_TRUE(Traversal->SecondaryVaultingMontages.empty());
+
+    Traversal->SecondaryVaultingMontages.push_back({EKind::Climbing, Montage});
+    Traversal->OnKindDisabled(EKind::Climbing);
+    EXPECT_TRUE(Traversal->SecondaryVaultingMontages.empty());
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::Vaulting) << "disabling the climb did not stop the vault";
+    EXPECT_NE(Anim->GetActiveInstanceForMontage(Montage), nullptr);
+    FTasks::WaitUntilIdle();
+}
+
 TEST_F(TraversalPlayerTest, EachTickCopiesTheOwnedTagsForTheWorkers)
 {
     Abilities->AddLooseGameplayTag(TAG_Traversal_InAir);
@@ -308,6 +347,62 @@ TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementA
     EXPECT_EQ(Movement->GetMaxSpeed(), 0.0f) << "never backwards";
 }
 
+TEST_F(TraversalPlayerMovementTest, AJumpWaitsWhileAShadowstepRuns)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    ASSERT_NE(Player->ShadowstepComponent, nullptr);
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    ASSERT_TRUE(Movement->CanAttemptJump());
+    ASSERT_TRUE(Player->ShadowstepComponent->StartPowerTransition(false, nullptr, nullptr, FVector(300, 0, 0), FRotator(), FOstraGeomRecordView(),
+                                                                  FVector(0, 0, 1), 1.0f, false, FGameplayTag()));
+    ASSERT_NE(Player->ShadowstepComponent->GetShadowstepState(), EQuillstoneShadowstepState::Idle);
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    EXPECT_FALSE(Movement->CanAttemptJump()) << "walking, but the step is busy";
+    Player->ShadowstepComponent->EndShadowstep(true, false);
+    Movement->SetMovementMode(EMovementMode::MOVE_Walking);
+    EXPECT_TRUE(Movement->CanAttemptJump());
+}
+
+TEST_F(TraversalPlayerMovementTest, MovementBlockersCombineSlotFourAloneOrAnyOfOneToThree)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    UQuillstoneCharacterMovement* Movement = Player->GetQSPlayerMovementComponent();
+    struct FStep
+    {
+        int32 Index;
+        bool bEnable;
+        bool bRequest;
+        bool bBlocked;
+    };
+    const FStep Steps[] = {
+        {0, true, true, false},   // slot 0 decides nothing
+        {2, true, false, false},  // enabled, not requested
+        {2, true, true, true},    // enabled and requested
+        {1, false, true, true},   // a request without its enable adds nothing
+        {4, true, false, false},  // slot 4 enabled decides alone: slot 2 is ignored
+        {4, true, true, true},
+        {4, false, true, true},   // slot 4 off: slot 2 again
+        {2, false, true, false},
+        {5, true, true, false},   // no such slot: nothing changes
+        {-1, true, true, false},
+    };
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(testing::Message() << "slot " << Step.Index << " enable " << Step.bEnable << " request " << Step.bRequest);
+        Movement->bMovementBlockApplied = true;
+        const bool bBefore = Movement->IsMovementBlocked();
+        EXPECT_EQ(Movement->SetMovementBlocker(Step.Index, Step.bEnable, Step.bRequest), Step.bBlocked);
+        EXPECT_EQ(Movement->IsMovementBlocked(), Step.bBlocked);
+        EXPECT_EQ(Movement->bMovementBlockApplied, bBefore == Step.bBlocked) << "a change clears the companion flag";
+    }
+    Movement->bMovementBlockApplied = true;
+    Movement->bMovementBlockResetPending = true;
+    EXPECT_FALSE(Movement->SetMovementBlocker(3, false, false));
+    EXPECT_FALSE(Movement->bMovementBlockApplied) << "a pending reset clears it too";
+    EXPECT_FALSE(Movement->bMovementBlockResetPending);
+}
+
 // The player at the origin on a platform whose edge is x = 150, with its ledge walls on.
 class TraversalPlayerOnPlatformTest : public FTraversalSceneTest
 {
@@ -368,6 +463,47 @@ TEST_F(TraversalPlayerOnPlatformTest, TheNearestLedgeThatPassesTheConditionStops
     Traversal->UpdateLedgeStop();
     EXPECT_FALSE(Movement->IsLedgeStopped()) << "no hit is near enough";
     EXPECT_FALSE(Traversal->GetLedgeStopHit(Chosen));
+}
+
+TEST_F(TraversalPlayerOnPlatformTest, AChosenClimbStartsByItselfOnlyWhileTheAutoClimbingConditionMatches)
+{
+    // A block 200 high whose face is x = 100, 70 before the capsule's front.
+    AddBox(FVector(125, 0, 100), FVector(25, 200, 100));
+    Traversal->bEnableLedgeWalls = false;
+    Traversal->bEnableClimbing = true;
+    Traversal->FloorTestNoCollisions = 8;
+    UAnimMontage* Montage = MakeOneSecondMontage(World());
+    auto* Climbs = NewObject<UQuillstoneTraversalMontageSet>(World());
+    FQuillstoneTraversalMontage Entry;
+    Entry.Montage = Montage;
+    Entry.bPrimary = true;
+    Climbs->Montages.push_back(Entry);
+    Traversal->ClimbingMontageSet = Climbs;
+    Player->GetMesh()->SetAnimInstance(NewObject<UOstraCharacterAnimInstance>(Player->GetMesh()));
+    Player->RefreshAnimInstance();
+    auto* Always = NewObject<UOstraLocomotionConditionSet>(World());
+    Always->Conditions = {FOstraLocomotionConditionAsset()};
+    auto* Never = NewObject<UOstraLocomotionConditionSet>(World());
+    FOstraLocomotionConditionAsset Flying;
+    Flying.FlagConditions = {{EOstraLocomotionStateFlag::IsFlying, true}};
+    Never->Conditions = {Flying};
+    ASSERT_TRUE(Player->MatchAnyConditionFromSet(Always, false));
+    ASSERT_FALSE(Player->MatchAnyConditionFromSet(Never, false));
+
+    Traversal->AutoClimbingCondition = Never;
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+        FTasks::WaitUntilIdle();
+    }
+    ASSERT_NE(Traversal->GetSelectedEntry(EKind::Climbing), nullptr) << "the climb is chosen";
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::None) << "but waits for a request";
+
+    Traversal->AutoClimbingCondition = Always;
+    Traversal->TickComponent(0.016f, ELevelTick::LEVELTICK_All);
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Traversal->GetRunningKind(), EKind::Climbing) << "started in the evaluation, not waiting for the next search to land";
+    EXPECT_NE(Player->GetMesh()->GetAnimInstance()->GetActiveInstanceForMontage(Montage), nullptr);
 }
 
 TEST_F(TraversalPlayerMovementTest, InsideAnInteriorTheMovementTakesTheInteriorProfileOnceTheInteriorsAreReady)

@@ -1,6 +1,7 @@
 #include "Characters/QSPlayerMovementComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/ConsoleManager.h"
@@ -145,7 +146,9 @@ bool UQSPlayerMovementComponent::CanAttemptJump() const
 {
     const AActor* Owner = GetOwner();
     const auto* AntiGrav = Owner ? Owner->FindComponentByClass<UQSCharacterAntiGravComponent>() : nullptr;
-    return UQuillstoneCharacterMovement::CanAttemptJump() && !(AntiGrav && AntiGrav->GetAntiGravModeEnabled());
+    const auto* Shadowstep = Owner ? Owner->FindComponentByClass<UQSCharacterShadowstepComponent>() : nullptr;
+    return UQuillstoneCharacterMovement::CanAttemptJump() && !(AntiGrav && AntiGrav->GetAntiGravModeEnabled()) &&
+           !(Shadowstep && Shadowstep->GetShadowstepState() != EQuillstoneShadowstepState::Idle);
 }
 
 void UQSPlayerMovementComponent::OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode)

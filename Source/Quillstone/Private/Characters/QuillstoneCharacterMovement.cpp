@@ -19,7 +19,56 @@ bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const { return UOstr
 
 bool UQuillstoneCharacterMovement::IsMotionWarpingIdle() const
 {
+    // One added after begin play is looked up.
     const AActor* Owner = GetOwner();
-    const UMotionWarpingComponent* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
+    const UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
+    Warping = Warping ? Warping : (Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr);
     return !Warping || !Warping->bWarpingActive;
+}
+
+void UQuillstoneCharacterMovement::StoreMotionWarpingComponent()
+{
+    const AActor* Owner = GetOwner();
+    MotionWarpingComponent = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
+}
+
+void UQuillstoneCharacterMovement::OnRegister()
+{
+    UOstraCharacterMovement::OnRegister();
+    StoreMotionWarpingComponent();
+}
+
+void UQuillstoneCharacterMovement::BeginPlay()
+{
+    UOstraCharacterMovement::BeginPlay();
+    StoreMotionWarpingComponent();
+}
+
+bool UQuillstoneCharacterMovement::SetMovementBlocker(int32 Index, bool bEnable, bool bRequest)
+{
+    if (Index < 0 || Index >= NumMovementBlockers)
+    {
+        return bMovementBlocked;
+    }
+    MovementBlockerEnables[size_t(Index)] = bEnable;
+    MovementBlockerRequests[size_t(Index)] = bRequest;
+    bool bBlocked = false;
+    if (MovementBlockerEnables[4])
+    {
+        bBlocked = MovementBlockerRequests[4];
+    }
+    else
+    {
+        for (size_t Slot = 1; Slot <= 3; ++Slot)
+        {
+            bBlocked = bBlocked || (MovementBlockerEnables[Slot] && MovementBlockerRequests[Slot]);
+        }
+    }
+    if (bBlocked != bMovementBlocked || bMovementBlockResetPending)
+    {
+        bMovementBlocked = bBlocked;
+        bMovementBlockApplied = false;
+        bMovementBlockResetPending = false;
+    }
+    return bMovementBlocked;
 }

@@ -244,6 +244,15 @@ void AQuillstonePlayerCharacter::PostInitializeComponents()
     }
     SetSheathedWeapon(nullptr, FVector(1.0, 1.0, 1.0));
     SetScabbard(nullptr);
+    // --- the components the player settings add (the demo's traversal and motion warping) ---
+    for (const TSoftClassPtr<UActorComponent>& Extra : GetDefault<UPlayerConfigSettings>()->PlayerComponentClasses)
+    {
+        if (UClass* Class = Extra.LoadSynchronous(); Class && !FindComponentByClass(Class))
+        {
+            AddComponentByClass(Class);
+        }
+    }
+    // --- end ---
     TraversalComponent = FindComponentByClass<UQSPlayerTraversalComponent>();
     if (InventoryComponent)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The player's character movement: the game's movement with what the player's powers and traversal add. The player
 // character creates it in place of the game's movement. Each tick runs the claw ride's per-frame update before the
-// movement; a jump waits while anti-gravity walking is on; "Traversal.InAir" is on the player whenever it is neither
+// movement; a jump waits while anti-gravity walking is on or a shadowstep runs; "Traversal.InAir" is on the player whenever it is neither
 // walking nor nav-walking.
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Core/Delegate.h"

@@ -102,6 +102,12 @@ public:
     // Blocks jumping by one count of the first of JumpBlockingTags.
     void SetJumpBlocked(bool bBlocked) override;
 
+    // --- traversal entry: a byte of flags that hold ladder and gap entry back (and end a squeeze); which states set
+    // them belongs to the character ---
+    uint8 TraversalEntryBlockFlags = 0;
+    bool IsTraversalEntryBlocked() const { return TraversalEntryBlockFlags != 0; }
+    // --- end of traversal entry ---
+
     // --- torch ---
     virtual bool HasTorch() const;
     virtual void EnableTorch(bool bEnabled) { SetTorchEnabled(bEnabled, false); }

@@ -1,10 +1,15 @@
 #pragma once
 // The game's character movement: the locomotion movement with the budgeted tick and the axis values of movement
-// input. Declared with what the characters use; the traversal additions come with traversal.
+// input, the traversal's stop animations and movement blockers, and the owner's motion warping.
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Object/WeakObjectPtr.h"
 #include "OstraCharacterMovement.h"
 
+#include <array>
 #include <vector>
+
+class UMotionWarpingComponent;
+class UQuillstoneTraversalMontageSet;
 
 class UQuillstoneCharacterMovement : public UOstraCharacterMovement
 {
@@ -29,11 +34,35 @@ public:
     virtual void OnCinematicStopped() { ++CinematicStopCount; }
     int32 CinematicStopCount = 0;
 
+    // The montages that stop the character at a ledge or an obstacle.
+    UQuillstoneTraversalMontageSet* StopAnimationsForAP = nullptr;
+
+    // Five blocker slots, each a request and an enable flag. Slot 4, enabled, decides alone (its request); else any
+    // of slots 1 to 3 both enabled and requested blocks; slot 0 is kept but decides nothing. Answers the combined
+    // state; an index outside 0..4 changes nothing. A change of the combined state, or a pending reset, clears
+    // bMovementBlockApplied, the flag the locomotion sets once it has applied the state.
+    bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest);
+    bool IsMovementBlocked() const { return bMovementBlocked; }
+    static constexpr int32 NumMovementBlockers = 5;
+    std::array<bool, NumMovementBlockers> MovementBlockerRequests{};
+    std::array<bool, NumMovementBlockers> MovementBlockerEnables{};
+    bool bMovementBlockApplied = false;
+    bool bMovementBlockResetPending = false;
+
+    // The owner's motion warping, stored at registration and again at begin play (a component added after the
+    // movement registered is found then).
+    UMotionWarpingComponent* GetMotionWarpingComponent() const { return MotionWarpingComponent.Get(); }
+
 protected:
+    void OnRegister() override;
+    void BeginPlay() override;
     // No motion-warping component on the character, or it is not warping.
     bool IsMotionWarpingIdle() const;
 
 private:
+    void StoreMotionWarpingComponent();
+    TWeakObjectPtr<UMotionWarpingComponent> MotionWarpingComponent;
+    bool bMovementBlocked = false;
     float MovementBudget = 1.0f;
     float BudgetedTickInterval = 0.0f;
 };

@@ -474,6 +474,11 @@ public:
     // A kill notify on a montage of a stub-driven NPC: its agent (alive, and in combat unless bKillOutsideOfCombat)
     // dies without a death montage, and NotifyKilledDuringMontage is raised.
     void OnKillMeNotify(bool bKillOutsideOfCombat);
+    // --- following the player camera: the fighter keeps to the player's camera unless told otherwise (a dash stops
+    // it for its warp) ---
+    virtual void SetFollowPlayerCamera(bool bFollow) { bFollowPlayerCamera = bFollow; }
+    bool bFollowPlayerCamera = true;
+    // --- end of following the player camera ---
     // Lock-on following holds while any pause is asked (counted, so overlapping windows balance).
     virtual void SetLockTargetFollowingPaused(bool bPaused);
     bool IsLockTargetFollowingPaused() const { return LockTargetFollowingPauses > 0; }

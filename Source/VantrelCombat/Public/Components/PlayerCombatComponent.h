@@ -546,6 +546,8 @@ public:
     void GainActionSlotsFromOtherNPCsDefence(bool bWasParrySuccessful, float Multiplier);
     // Sets the HitCounter attribute and the "Character.PerformedChainedHits" count to N.
     void SetHitCounter(int32 N);
+    // --- the shadowstep's aim counter: its aim update sets it to 0 before each new aim search ---
+    int32 ShadowstepAimCounter = 0;
     // The player's fight is audible: loudness 1, tag "Combat", at the player, no range limit.
     void ReportCombatNoise();
     void ShakeCamera();

@@ -64,6 +64,8 @@ public:
 
     // What the agent's pawn holds in its weapon slots; none for an agent without equipment.
     virtual UOstraAIEquipmentProxy* GetEquipmentProxy() const { return nullptr; }
+    // The agent runs an action now (ladder and gap entry wait while it does); false until the AI runs actions.
+    virtual bool IsBusy() const { return false; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
     virtual void SetResolveBlocked(bool bBlocked) {}
     // The agent keeps its attention on the other agent (none clears it); nothing until the AI gives it attention.

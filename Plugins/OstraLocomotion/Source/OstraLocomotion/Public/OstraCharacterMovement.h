@@ -613,6 +613,27 @@ public:
     // The movement takes up the navigation data again on its next step; cleared once that data is rebuilt.
     bool bNeedsNavigationRefresh = false;
 
+    // --- the traversal's movement test, handed over by the traversal component before each movement update ---
+    // The steep floor ahead that the simple floor test found (its normal), or the feet floor test's whole finding;
+    // each flag is raised with its value, for the locomotion to take and lower.
+    FVector TraversalSlideNormal;
+    bool bNewTraversalSlideNormal = false;
+    struct FTraversalMovementInput
+    {
+        bool bOnLedge = false;
+        float LedgeDistance = -1.0f;
+        bool bLedgeDirectionFound = false;
+        FVector LedgeDirection;
+        bool bSlideDirectionFound = false;
+        FVector SlideDirection;
+        FVector FloorPoint;
+        float ActorLedgeAngle = 0.0f;
+        float InputLedgeAngle = 0.0f;
+    };
+    FTraversalMovementInput TraversalMovementInput;
+    bool bNewTraversalMovementInput = false;
+    // --- end of the traversal's movement test ---
+
     // --- combat ---
     // A fighting character's combat component writes both scales every frame and raises the flag; the movement
     // reads neither yet, so at their neutral 1 they change nothing.

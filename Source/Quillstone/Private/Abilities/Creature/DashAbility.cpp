@@ -192,6 +192,12 @@ void UDashAbility::TickDash(float)
 void UDashAbility::OnRootMotionModifierActivate(UMotionWarpingComponent*, URootMotionModifier*)
 {
     bWarpActive = true;
+    UCombatComponentBase* Combat = InstigatorCharacter.IsValid() ? InstigatorCharacter->FindComponentByClass<UCombatComponentBase>() : nullptr;
+    if (bDontFollowPlayerCameraDuringDash && Combat)
+    {
+        Combat->SetFollowPlayerCamera(false);
+        bCameraFollowingStopped = true;
+    }
     if (bDisablePlayerRotationTowardsCharacter)
     {
         if (UOstraAIBoard* Board = GetAIBoardOf(InstigatorCharacter.Get()))
@@ -226,13 +232,21 @@ void UDashAbility::OnMontageInterrupted() { EndAbility(true); }
 
 void UDashAbility::EndAbility(bool bWasCancelled)
 {
-    if (Montage && AnimNotifyClass)
+    // Removing a running window ends it, and its end ends the dash again: that inner end does nothing.
+    if (bEnding)
     {
-        // The shared montage never keeps this dash's window.
-        Montage->RemoveNotifyState(AnimNotifyClass);
+        return;
     }
+    bEnding = true;
+    UAnimMontage* Shared = Montage;
+    UAnimNotifyState_MotionWarping* Window = AnimNotifyClass;
     Montage = nullptr;
     AnimNotifyClass = nullptr;
+    if (Shared && Window)
+    {
+        // The shared montage never keeps this dash's window.
+        Shared->RemoveNotifyState(Window);
+    }
     NotifyIndex = INDEX_NONE;
     if (WaitTaskForMontage)
     {
@@ -252,5 +266,14 @@ void UDashAbility::EndAbility(bool bWasCancelled)
         Warping->RemoveWarpTarget(DashWarpTarget);
     }
     bWarpActive = false;
+    if (bCameraFollowingStopped)
+    {
+        if (UCombatComponentBase* Combat = InstigatorCharacter.IsValid() ? InstigatorCharacter->FindComponentByClass<UCombatComponentBase>() : nullptr)
+        {
+            Combat->SetFollowPlayerCamera(true);
+        }
+        bCameraFollowingStopped = false;
+    }
     Super::EndAbility(bWasCancelled);
+    bEnding = false;
 }

@@ -64,6 +64,9 @@ void UGrabAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGam
     // Bound before the pair starts, so that a pair that ends at once (nothing to play) releases the target's binding.
     InstigatorStateHandle = InstigatorCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
     TargetStateHandle = TargetCombat->OnCombatStateChangedNative.AddUObject(this, &UGrabAbility::OnCombatStateChanged);
+    DamageHandle = InstigatorCombat->OnDamageNotify.AddWeakLambda(this, [this](UCombatComponentBase* Combat, UAnimSequenceBase*, UCombatAction* Action) {
+        ApplyDamage(Combat, Action);
+    });
     PlayAttack();
 }
 
@@ -112,8 +115,11 @@ void UGrabAbility::ApplyDamage(UCombatComponentBase* CombatComponent, UCombatAct
     Attack.Action = AttackAction ? AttackAction : Instigator->CurrentAttack.Action;
     Attack.Instigator = Instigator;
     Attack.Target = Target;
+    // The seized target's answer: the default action, aimed back at the instigator (the damage needs both sides).
     FAttackData Response;
     Response.Action = Instigator->GetConfig() ? Instigator->GetConfig()->NoneAction : nullptr;
+    Response.Instigator = Target;
+    Response.Target = Instigator;
     Instigator->BP_ApplyAttackDamage(Attack, Response, nullptr, nullptr);
 }
 
@@ -122,6 +128,10 @@ void UGrabAbility::ReleaseTarget()
     if (!IsActive())
     {
         return;
+    }
+    if (USynchronisedAnimationComponent* Sync = SynchronisedAnimationComponent.Get())
+    {
+        Sync->bTargetReleased = true;
     }
     SetTargetAbilitiesBlocked(false);
     UnbindCombat(TargetCombat.Get(), TargetStateHandle);
@@ -147,21 +157,28 @@ void UGrabAbility::UnbindCombat(UCombatComponentBase* Combat, FDelegateHandle& H
     Handle = FDelegateHandle();
 }
 
-void UGrabAbility::End()
-{
-    UnbindCombat(InstigatorCombat.Get(), InstigatorStateHandle);
-    EndAbility(false);
-}
+void UGrabAbility::End() { EndAbility(false); }
 
 void UGrabAbility::EndAbility(bool bWasCancelled)
 {
     UnbindCombat(InstigatorCombat.Get(), InstigatorStateHandle);
     UnbindCombat(TargetCombat.Get(), TargetStateHandle);
+    if (UCombatComponentBase* Combat = InstigatorCombat.Get())
+    {
+        Combat->OnDamageNotify.Remove(DamageHandle);
+    }
+    DamageHandle = FDelegateHandle();
     // An early end (a state change, a cancel) lets the target go as well.
     SetTargetAbilitiesBlocked(false);
     if (auto* NPC = Cast<UNPCCombatComponent>(InstigatorCombat.Get()))
     {
+        // Back to its idle behaviour, with no attack of its own left; a state another cause brought (a hit
+        // reaction that ended the grab) stays.
         NPC->CurrentAttack = FAttackData();
+        if (NPC->CurrentState == ECombatState::Synchronised)
+        {
+            NPC->SetCurrentState(ECombatState::Idle);
+        }
     }
     Super::EndAbility(bWasCancelled);
 }

@@ -27,6 +27,9 @@
 #include "Framework/World.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "GamepadVibrationSubsystem.h"
+#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Framework/DebugCameraController.h"
+#include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Components/CombatComponentBase.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
@@ -207,6 +210,11 @@ void UQSCharacterClawRideComponent::BeginPlay()
         bNightPhase = Time->GetCurrentDayPhase() == EDayPhase::Night;
         DayPhaseHandle = Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateUObject(this, &UQSCharacterClawRideComponent::OnDayPhaseChanged));
     }
+    if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UCombatComponentBase>() : nullptr)
+    {
+        HitHandle = Combat->OnHitReceived.AddUObject(this, &UQSCharacterClawRideComponent::OnHitReceived);
+        HitSource = Combat;
+    }
 }
 
 void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
@@ -219,6 +227,12 @@ void UQSCharacterClawRideComponent::EndPlay(EEndPlayReason Reason)
         Time->RemoveOnDayPhaseChanged(DayPhaseHandle);
     }
     DayPhaseHandle = FDelegateHandle();
+    if (auto* Combat = Cast<UCombatComponentBase>(HitSource.Get()))
+    {
+        Combat->OnHitReceived.Remove(HitHandle);
+    }
+    HitHandle.Reset();
+    HitSource.Reset();
     {
         std::lock_guard Guard(Lock);
         // A transition cut off by the end of play still ends for those who wait on it.
@@ -313,6 +327,12 @@ void UQSCharacterClawRideComponent::LaunchTask(void (UQSCharacterClawRideCompone
 
 void UQSCharacterClawRideComponent::UpdateClawRide(float DeltaTime)
 {
+    // The debug camera has the view: the ride input counts as released.
+    if (ADebugCameraController::IsActiveInWorld(GetWorld()))
+    {
+        OnClawRideInput(false);
+        return;
+    }
     std::lock_guard Guard(Lock);
     FlushStateChanges();
     if (TransitionTimeline && TransitionTimeline->IsPlaying())
@@ -757,8 +777,42 @@ void UQSCharacterClawRideComponent::StartDrop()
     const double R = Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0;
     const double H = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
     const FVector Normal = LedgeHit.Normal;
-    TransitionTargetTransform = FTransform(FQuat::FromXZ(Normal * -1.0, WorldUp), LedgeHit.Location - Normal * (2.0 * R + 1.0) - WorldUp * (2.0 * H));
-    SetWarpTarget(TransitionTargetTransform);
+    const FQuat Facing = FQuat::FromXZ(Normal * -1.0, WorldUp);
+    // The montage's own warp targets sit in the frame of the ledge below the capsule; the first is the target place.
+    const FTransform LedgeFrame(Facing, LedgeHit.Location - Normal * R - WorldUp * H);
+    auto* Warping = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
+    const FVector MeshOffset = Owner && Owner->GetMesh() ? Owner->GetMesh()->GetRelativeLocation() : FVector();
+    bool bFromMontage = false;
+    for (const UAnimMetaData* Data : Montage ? Montage->MetaData : std::vector<UAnimMetaData*>())
+    {
+        const auto* Traversal = Cast<UQuillstoneTraversalAnimMetaData>(Data);
+        for (const FInstancedStruct& Item : Traversal ? Traversal->ExtraData : std::vector<FInstancedStruct>())
+        {
+            const auto* Target = Item.GetMemory() ? Item.GetPtr<FQuillstoneTraversalExtraData_WarpTargetTransform>() : nullptr;
+            if (!Target)
+            {
+                continue;
+            }
+            const FTransform Placed = Target->LedgeRelativeTransform * LedgeFrame;
+            if (!bFromMontage)
+            {
+                TransitionTargetTransform = Placed;
+                bTransitionTargetSet = true;
+                bFromMontage = true;
+            }
+            if (Warping)
+            {
+                Warping->AddOrUpdateWarpTargetFromTransform(Target->WarpTargetName,
+                                                            FTransform(Placed.GetRotation(), Placed.GetLocation() + Placed.GetRotation().RotateVector(MeshOffset)));
+                MontageWarpTargets.push_back(Target->WarpTargetName);
+            }
+        }
+    }
+    if (!bFromMontage)
+    {
+        TransitionTargetTransform = FTransform(Facing, LedgeHit.Location - Normal * (2.0 * R + 1.0) - WorldUp * (2.0 * H));
+        SetWarpTarget(TransitionTargetTransform);
+    }
     PlayTransitionMontage(Montage);
     bInstantStartRequested = false;
 }
@@ -997,14 +1051,22 @@ void UQSCharacterClawRideComponent::TransitionEnd()
     TransitionMontage = nullptr;
     SetMovementMode(uint8(EMovementMode::MOVE_None));
     OnTransitionEnd.Broadcast(false, State == ERide::ClawRideStartTransition);
-    if (ACharacter* Owner = GetCharacter(); Owner && !PlacedWarpTarget.IsNone())
+    if (ACharacter* Owner = GetCharacter())
     {
         if (auto* Warping = Owner->FindComponentByClass<UMotionWarpingComponent>())
         {
-            Warping->RemoveWarpTarget(PlacedWarpTarget);
+            if (!PlacedWarpTarget.IsNone())
+            {
+                Warping->RemoveWarpTarget(PlacedWarpTarget);
+            }
+            for (const FName& Name : MontageWarpTargets)
+            {
+                Warping->RemoveWarpTarget(Name);
+            }
         }
     }
     PlacedWarpTarget = FName();
+    MontageWarpTargets.clear();
     bTransitionTargetSet = false;
     if (State == ERide::DropTransition)
     {
@@ -1192,6 +1254,17 @@ void UQSCharacterClawRideComponent::SetSlideFeedback(bool bOn)
             }
         }
     }
+    else if (UGamepadVibrationSubsystem* Vibration = UGamepadVibrationSubsystem::Get(this))
+    {
+        if (!EffectName.IsNone())
+        {
+            Vibration->StopDataTableVibration(EffectName);
+        }
+        else if (Effect)
+        {
+            Vibration->StopFeedbackBehavior(Effect);
+        }
+    }
     const auto* Game = Cast<AQuillstoneCharacterBase>(GetOwner());
     UAkComponent* Audio = Game ? Game->AkComponent : nullptr;
     if (const UAkAudioEvent* Sound = bOn ? StartRidingSoundEvent : StopRidingSoundEvent; Audio && Sound)
@@ -1220,6 +1293,10 @@ bool UQSCharacterClawRideComponent::IsLedgeLookingDownAllowed() const
     }
     const auto* Controller = Cast<APlayerController>(Owner->GetController());
     if ((Controller && Controller->IsInCinematicMode()) || (TransitionTimeline && TransitionTimeline->IsPlaying()))
+    {
+        return false;
+    }
+    if (const auto* Activator = Owner->FindComponentByClass<UPlayerInteractableActivatorComponent>(); Activator && Activator->IsInteractionRunning())
     {
         return false;
     }

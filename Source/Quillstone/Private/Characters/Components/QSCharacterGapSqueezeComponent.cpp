@@ -1,4 +1,5 @@
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Traversal/TraversalEntry.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -173,7 +174,7 @@ void UQSCharacterGapSqueezeComponent::StartSqueeze()
         return;
     }
     const UCombatSubsystem* Combat = GetWorld() ? GetWorld()->GetSubsystem<UCombatSubsystem>() : nullptr;
-    if (Combat && Combat->GetIsInCombat())
+    if ((Combat && Combat->GetIsInCombat()) || QuillstoneTraversal::IsEntryHeld(*Owner))
     {
         return;
     }
@@ -245,6 +246,11 @@ void UQSCharacterGapSqueezeComponent::TickSqueeze(float DeltaTime, const FVector
 {
     AQuillstoneCharacterBase* Owner = OwnerCharacter.Get();
     USplineComponent* Gap = Spline.Get();
+    if (SqueezeState == EGapSqueezeMovementState::Squeezing && Owner->IsTraversalEntryBlocked())
+    {
+        EndSqueeze();
+        return;
+    }
     Owner->UnCrouch();
     if (UCharacterMovementComponent* Movement = OwnerMovement.Get(); Movement && Movement->MovementMode != EMovementMode::MOVE_None)
     {

@@ -39,6 +39,7 @@
 #include "Traversal/TraversalConsoleVariables.h"
 #include "UI/QuillstoneHUDBase.h"
 #include "VantrelAbilityTags.h"
+#include "VantrelPlayerTags.h"
 #include "VantrelStringTableLoader.h"
 
 #include <cmath>
@@ -1266,6 +1267,20 @@ ACharacter* UQSCharacterShadowstepComponent::GetCombatTarget() const
     return Target ? Cast<ACharacter>(Target->GetOwner()) : nullptr;
 }
 
+void UQSCharacterShadowstepComponent::ResetCombatAimCounter()
+{
+    if (auto* Combat = GetOwner() ? GetOwner()->FindComponentByClass<UPlayerCombatComponent>() : nullptr)
+    {
+        Combat->ShadowstepAimCounter = 0;
+    }
+}
+
+bool UQSCharacterShadowstepComponent::IsShadowstepInputHeld() const
+{
+    const UAbilitySystemComponent* Abilities = OwnerAbilitySystem.Get();
+    return Abilities && Abilities->GetTagCount(TAG_Player_Input_AbilitySlot1) > 0;
+}
+
 void UQSCharacterShadowstepComponent::SetOwnerInvisibility(bool bInvisible)
 {
     AActor* Owner = GetOwner();
@@ -1391,7 +1406,9 @@ bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
     {
         return false;
     }
-    const FEnvQueryRequest Request(CombatSnapBehindQuery, this);
+    // The enemy is the querier (the spot is behind it); end of play aborts the request, so the answer never finds
+    // this component gone.
+    const FEnvQueryRequest Request(CombatSnapBehindQuery, Enemy);
     return Request.Execute(EEnvQueryRunMode::SingleResult,
                            [this](const FEnvQueryResult& Result) {
                                SnapBehindRequestId = -1;

@@ -18,6 +18,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
@@ -55,9 +56,18 @@ QS_IMPLEMENT_CLASS(UQSPlayerTraversalComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, LedgeTestDistance);
 })
 
+QS_DECLARE_LOG_CATEGORY(LogPlayerTraversal);
+QS_DEFINE_LOG_CATEGORY(LogPlayerTraversal, Log);
+
 namespace
 {
 using EKind = EOstraGeomProcessorType;
+
+FString KindName(EKind Kind)
+{
+    const UEnum* Names = StaticEnum<EKind>();
+    return Names ? Names->GetNameStringByValue(int64(Kind)) : FString("?");
+}
 
 // Every extra-data entry of the entry and of its montage's traversal metadata that holds a T.
 template <typename T, typename F>
@@ -167,12 +177,14 @@ void UQSPlayerTraversalComponent::OnKindDisabled(EOstraGeomProcessorType Kind)
         Selected->Entry = nullptr;
     }
     UAnimInstance* Anim = GetOwnerAnimInstance();
-    std::erase_if(SecondaryVaultingMontages, [Kind, Anim](const FQSTraversalSecondaryMontageInstance& Secondary) {
+    std::erase_if(SecondaryVaultingMontages, [this, Kind, Anim](const FQSTraversalSecondaryMontageInstance& Secondary) {
         if (Secondary.TraversalType != Kind)
         {
             return false;
         }
-        if (Anim && Secondary.Montage)
+        // The running traversal's montage plays on: stopping it would end the traversal, whose end takes the kind's
+        // lock that this runs under.
+        if (Anim && Secondary.Montage && Secondary.Montage != VaultingMontage)
         {
             Anim->Montage_Stop(0.0f, Secondary.Montage);
         }
@@ -191,8 +203,9 @@ void UQSPlayerTraversalComponent::PlaySecondaryMontage(EOstraGeomProcessorType K
     UAnimInstance* Anim = GetOwnerAnimInstance();
     const bool bRecorded = std::any_of(SecondaryVaultingMontages.begin(), SecondaryVaultingMontages.end(),
                                        [&](const FQSTraversalSecondaryMontageInstance& S) { return S.TraversalType == Kind && S.Montage == Montage; });
-    // Chosen again on a later evaluation while it still plays: it goes on.
-    if (!Anim || !Montage || (bRecorded && Anim->GetActiveInstanceForMontage(Montage)))
+    // Chosen again on a later evaluation while it still plays: it goes on. The running traversal's montage is never
+    // restarted as a secondary one (that would cut the traversal short).
+    if (!Anim || !Montage || Montage == VaultingMontage || (bRecorded && Anim->GetActiveInstanceForMontage(Montage)))
     {
         return;
     }
@@ -243,8 +256,10 @@ void UQSPlayerTraversalComponent::EvaluateKindResult(float DeltaTime, EOstraGeom
     {
         PlaySecondaryMontage(Kind, Selected->Entry->Montage);
     }
-    // Climbing starts only on request; a primary vault or ledge catch starts here.
-    if (Selected->Entry && Selected->Entry->bPrimary && Kind != EKind::Climbing && CanStartTraversal())
+    // A primary vault or ledge catch starts here; a climb on request, or here while AutoClimbingCondition matches
+    // (after this evaluation the kind's next search is in flight, which a request waits out).
+    const bool bAutoClimb = Kind == EKind::Climbing && AutoClimbingCondition && MatchesOnOwner(AutoClimbingCondition);
+    if (Selected->Entry && Selected->Entry->bPrimary && (Kind != EKind::Climbing || bAutoClimb) && CanStartTraversal())
     {
         StartTraversal(Kind, *Selected->Entry, Result);
     }
@@ -324,6 +339,7 @@ bool UQSPlayerTraversalComponent::StartTraversal(EOstraGeomProcessorType Kind, c
         Abilities->AddLooseGameplayTag(TAG_Traversal_Climb);
         Abilities->AddLooseGameplayTag(TAG_Player_Input_BlockInteractions);
     }
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s started", KindName(Kind).c_str());
     return true;
 }
 
@@ -406,6 +422,7 @@ void UQSPlayerTraversalComponent::EndTraversal()
     const EKind Kind = RunningKind;
     RunningKind = EKind::None;
     MontageInstanceId = -1;
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s ended", KindName(Kind).c_str());
     {
         std::lock_guard Lock(GetKindLock(Kind));
         GetKindResult(Kind)->Reset();
@@ -564,11 +581,6 @@ void UQSPlayerTraversalComponent::TickComponent(float DeltaTime, ELevelTick Tick
         GameplayTags = std::move(Owned);
     }
     UQuillstoneTraversalComponent::TickComponent(DeltaTime, TickType);
-    // Outside the climbing lock, which the request takes.
-    if (AutoClimbingCondition && GetSelectedEntry(EKind::Climbing) && MatchesOnOwner(AutoClimbingCondition))
-    {
-        RequestClimbingTraversal();
-    }
 }
 
 UAnimMontage* UQSPlayerTraversalComponent::ChooseSlidingMontage(const UQuillstoneTraversalMontageSet* Set) const

@@ -1,5 +1,6 @@
 #include "Characters/Components/QuillstoneTraversalComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Character/OstraCharacterMovementProfile.h"
@@ -330,6 +331,18 @@ const FQuillstoneTraversalSnapshot& UQuillstoneTraversalComponent::TakeSnapshot(
     Snapshot.LedgeWalls = LedgeWallParams;
     Snapshot.TestMoveDelta = TestMoveDelta;
     Snapshot.Owner = Character;
+    if (const USkeletalMeshComponent* Mesh = bEnableFeetFloorTest ? Character->GetMesh() : nullptr)
+    {
+        for (const FQuillstoneFootTraceData& Trace : GetFootTraceData())
+        {
+            FQuillstoneTraversalSnapshot::FFootBones& Foot = Snapshot.Feet.emplace_back();
+            Foot.Trace = Trace;
+            Foot.bHeelFound = Mesh->DoesSocketExist(Trace.HeelTrace.BoneName);
+            Foot.Heel = Mesh->GetSocketTransform(Trace.HeelTrace.BoneName).GetLocation();
+            Foot.bToesFound = Mesh->DoesSocketExist(Trace.ToesTrace.BoneName);
+            Foot.Toes = Mesh->GetSocketTransform(Trace.ToesTrace.BoneName).GetLocation();
+        }
+    }
     return Snapshot;
 }
 
@@ -553,7 +566,11 @@ void UQuillstoneTraversalComponent::RunMovementTest(const FQuillstoneTraversalSn
     Result.bValid = true;
     // The floor a step ahead: a sphere of the capsule's radius dropped from above the step height.
     const FVector Start = Base + Dir * double(From.TestMoveDelta) + Up * (Step + 1.0);
-    if (!Geom.Trace(Start, Start - Up * (Step + 2.0), FCollisionShape::MakeSphere(float(R))))
+    if (!From.Feet.empty())
+    {
+        RunFeetFloorTest(Geom, From, Result);
+    }
+    else if (!Geom.Trace(Start, Start - Up * (Step + 2.0), FCollisionShape::MakeSphere(float(R))))
     {
         Result.bFloorFound = Geom.GetRecord(Geom.Num() - 1).bStartPenetrating;
         Result.bNoFloorAhead = !Result.bFloorFound;
@@ -587,9 +604,127 @@ void UQuillstoneTraversalComponent::RunMovementTest(const FQuillstoneTraversalSn
     Entry.bTaskInFlight = false;
 }
 
+void UQuillstoneTraversalComponent::RunFeetFloorTest(FOstraGeomProcessor& Geom, const FQuillstoneTraversalSnapshot& From, FQuillstoneMovementTestResult& Result)
+{
+    const FVector Base = From.GetBasePoint();
+    const FVector& Up = From.Up;
+    const double Step = From.MaxStepHeight;
+    struct FBoneHit
+    {
+        bool bHit = false;
+        FVector Point;
+        FOstraGeomRecordView Record;
+    };
+    // Gravity-space yaw from a direction to the ledge direction, in (-180, 180].
+    auto LedgeAngle = [&](const FVector& Facing, const FVector& Ledge) {
+        const double A = FRotator::NormalizeAxis(From.GravityToWorld.UnrotateVector(Ledge).Rotation().Yaw -
+                                                 From.GravityToWorld.UnrotateVector(Facing).Rotation().Yaw);
+        return float(A == -180.0 ? 180.0 : A);
+    };
+    auto TestBone = [&](const FQuillstoneBoneTraceData& Bone, bool bFound, const FVector& Location) {
+        FBoneHit Out;
+        // The bone's sphere rests where the capsule's bottom does, under the bone.
+        const double Radius = std::max(Bone.BoneTraceRadius, 1.0f);
+        Out.Point = Base + (Location - Base) - Up * ((Location - Base).Dot(Up) + double(From.Capsule.Radius) - Radius);
+        if (!bFound)
+        {
+            return Out;
+        }
+        const FVector Start = Out.Point + Up * (Step + 1.0);
+        Out.bHit = Geom.Trace(Start, Start - Up * (Step + 2.0), FCollisionShape::MakeSphere(float(Radius)));
+        if (Out.bHit)
+        {
+            Out.Record = Geom.GetRecord(Geom.Num() - 1);
+        }
+        return Out;
+    };
+    for (const FQuillstoneTraversalSnapshot::FFootBones& Foot : From.Feet)
+    {
+        const FBoneHit Heel = TestBone(Foot.Trace.HeelTrace, Foot.bHeelFound, Foot.Heel);
+        const FBoneHit Toes = TestBone(Foot.Trace.ToesTrace, Foot.bToesFound, Foot.Toes);
+        const bool bBroken = (!Heel.bHit && !Toes.bHit) || (Foot.Trace.RequireAllTraceHits && !(Heel.bHit && Toes.bHit)) ||
+                             (Foot.Trace.HeelTrace.bMandatory && !Heel.bHit) || (Foot.Trace.ToesTrace.bMandatory && !Toes.bHit);
+        if (bBroken)
+        {
+            continue;
+        }
+        const FBoneHit& Hit = Heel.bHit ? Heel : Toes;
+        if (!Result.bFloorFound)
+        {
+            Result.bFloorFound = true;
+            Result.FloorHit = Hit.Record;
+            Result.FloorLocation = Hit.Record.Location;
+            Result.FloorPoint = Hit.Record.ImpactPoint;
+        }
+        for (const FBoneHit* Each : {&Heel, &Toes})
+        {
+            if (Each->bHit && !Result.bSlideDirectionFound && float(Each->Record.Normal.Dot(Up)) < From.WalkableFloorZ)
+            {
+                Result.bFloorSlideable = true;
+                Result.bSlideDirectionFound = true;
+                Result.SlideNormal = Each->Record.Normal;
+                Result.SlideDirection = OstraGeom::UnitOrZero(-Up + Each->Record.Normal * Each->Record.Normal.Dot(Up));
+            }
+        }
+        if (Heel.bHit != Toes.bHit && !Result.bLedgeDirectionFound)
+        {
+            const FBoneHit& Miss = Heel.bHit ? Toes : Heel;
+            const FVector Ledge = Horizontal(Miss.Point - Hit.Point, Up);
+            if (!Ledge.IsNearlyZero())
+            {
+                Result.bLedgeDirectionFound = true;
+                Result.LedgeDirection = Ledge;
+                // How far ahead of the base the floor ends: the hit bone's sphere front.
+                const float Radius = std::max((Heel.bHit ? Foot.Trace.HeelTrace : Foot.Trace.ToesTrace).BoneTraceRadius, 1.0f);
+                Result.LedgeDistance = float(std::max((Hit.Point - Base).Dot(Ledge) + double(Radius), 0.0));
+            }
+        }
+    }
+    if (Result.bLedgeDirectionFound && Result.bSlideDirectionFound && Result.LedgeDirection.Dot(Horizontal(Result.SlideDirection, Up)) > 0.70710677)
+    {
+        Result.bLedgeDirectionFound = false;
+    }
+    Result.bOnLedge = Result.bLedgeDirectionFound;
+    Result.bNoFloorAhead = !Result.bFloorFound;
+    if (Result.bLedgeDirectionFound)
+    {
+        Result.ActorLedgeAngle = LedgeAngle(From.ActorForward, Result.LedgeDirection);
+        Result.InputLedgeAngle = LedgeAngle(From.InputDirection, Result.LedgeDirection);
+    }
+    else
+    {
+        Result.LedgeDistance = -1.0f;
+    }
+}
+
 float UQuillstoneTraversalComponent::ApplyMovementTest(float DeltaTime)
 {
     bNewMovementFrame = true;
+    auto* Ostra = Cast<UOstraCharacterMovement>(MovementComponent);
+    if (Ostra && bMovementTestEnabled && !bMovementTestDisabled)
+    {
+        std::lock_guard Lock(MovementLock);
+        const FQuillstoneMovementTestResult& Result = MovementResult;
+        if (bEnableFeetFloorTest && !GetFootTraceData().empty())
+        {
+            UOstraCharacterMovement::FTraversalMovementInput& Input = Ostra->TraversalMovementInput;
+            Input.bOnLedge = Result.bOnLedge;
+            Input.LedgeDistance = Result.LedgeDistance;
+            Input.bLedgeDirectionFound = Result.bLedgeDirectionFound;
+            Input.LedgeDirection = Result.LedgeDirection;
+            Input.bSlideDirectionFound = Result.bSlideDirectionFound;
+            Input.SlideDirection = Result.SlideDirection;
+            Input.FloorPoint = Result.FloorPoint;
+            Input.ActorLedgeAngle = Result.ActorLedgeAngle;
+            Input.InputLedgeAngle = Result.InputLedgeAngle;
+            Ostra->bNewTraversalMovementInput = true;
+        }
+        else if (Result.bValid && Result.bFloorFound && Result.bFloorSlideable)
+        {
+            Ostra->TraversalSlideNormal = Result.SlideNormal;
+            Ostra->bNewTraversalSlideNormal = true;
+        }
+    }
     SlideMomentumTimeLeft = std::max(SlideMomentumTimeLeft - DeltaTime, 0.0f);
     return SlideMomentumTimeLeft;
 }

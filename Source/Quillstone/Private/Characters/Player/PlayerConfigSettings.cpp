@@ -2,6 +2,7 @@
 #include "Animation/AnimInstance.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Characters/Player/PlayerInputConfig.h"
+#include "Framework/ActorComponent.h"
 #include "Appearance/AppearanceBase.h"
 #include "Input/InputAction.h"
 #include "Input/InputMappingContext.h"
@@ -41,6 +42,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, DefaultPlayerAnimLayer);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
+    QS_CONFIG_PROPERTY(C, PlayerComponentClasses);
     QS_CONFIG_PROPERTY(C, TransitionWarpTargetName);
     QS_CONFIG_PROPERTY(C, TransitionEndNotifyName);
     QS_CONFIG_PROPERTY(C, BloodSegments);

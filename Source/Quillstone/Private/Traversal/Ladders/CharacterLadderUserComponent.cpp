@@ -1,4 +1,5 @@
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
+#include "Traversal/TraversalEntry.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -248,6 +249,10 @@ void UCharacterLadderUserComponent::TickCheckEnter()
     }
     const FVector Forward = bEnteringFromTop ? -Ladder->GetForwardVector() : Ladder->GetForwardVector();
     if (!ShouldEnterLadder(float(Forward.Rotation().Yaw)))
+    {
+        return;
+    }
+    if (QuillstoneTraversal::IsEntryHeld(*Owner))
     {
         return;
     }

@@ -62,6 +62,10 @@ private:
     // The index used by this character's last dash (one ability instance per character).
     int32 LastMontageIndex = INDEX_NONE;
     bool bDontFollowPlayerCameraDuringDash = false;
+    // This dash stopped the instigator's camera following; its end restores it.
+    bool bCameraFollowingStopped = false;
+    // Inside EndAbility (the window's end may ask for it again).
+    bool bEnding = false;
     bool bDisablePlayerRotationTowardsCharacter = false;
     float ExtraDelayBeforeReenablingPlayerRotation = 0.0f;
     FVector2D DesiredOffset;

@@ -33,8 +33,9 @@ public:
     void EndAbility(bool bWasCancelled = false) override;
 
     void OnCombatStateChanged(ECombatState NewState);
-    // A damage moment of the paired animation (only InstigatorCombat's count, while both sides exist).
-    void ApplyDamage(UCombatComponentBase* CombatComponent, UCombatAction* AttackAction);
+    // A damage moment of the paired animation (the instigator combat component's damage notifies, bound from the
+    // pair's start to the end; only InstigatorCombat's count, while both sides exist).
+    virtual void ApplyDamage(UCombatComponentBase* CombatComponent, UCombatAction* AttackAction);
     void PlayAttack();
     void ReleaseTarget();
     void End();
@@ -46,4 +47,5 @@ private:
     bool bTargetBlocked = false;
     FDelegateHandle InstigatorStateHandle;
     FDelegateHandle TargetStateHandle;
+    FDelegateHandle DamageHandle;
 };

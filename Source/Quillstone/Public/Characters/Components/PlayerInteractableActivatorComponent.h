@@ -8,4 +8,6 @@ class UPlayerInteractableActivatorComponent : public UActorComponent
 public:
     // Ends the interaction the player holds now at once (nothing without one); the interaction fills it.
     virtual void EndInteraction() {}
+    // Whether an interaction runs on the player now (none until the interaction fills it).
+    virtual bool IsInteractionRunning() const { return false; }
 };

@@ -284,8 +284,13 @@ private:
     FDelegateHandle NotifyHandle;
     FDelegateHandle BlendedInHandle;
     FDelegateHandle DayPhaseHandle;
+    // The combat component whose hit delegate OnHitReceived is bound to (begin play to end play).
+    FDelegateHandle HitHandle;
+    TWeakObjectPtr<UObject> HitSource;
     UAnimMontage* TransitionMontage = nullptr;
     FName PlacedWarpTarget;
+    // The drop montage's own warp targets (its traversal metadata), removed with PlacedWarpTarget.
+    std::vector<FName> MontageWarpTargets;
     // The running transition has a target place (TransitionTargetTransform).
     bool bTransitionTargetSet = false;
     // State changes made by a task, logged by the game thread's next change or update so the log keeps frame order.

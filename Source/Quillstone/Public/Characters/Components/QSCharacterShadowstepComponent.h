@@ -369,11 +369,11 @@ protected:
     virtual ACharacter* GetCombatTarget() const;
     // Hides or shows the owner and makes it invincible with it.
     virtual void SetOwnerInvisibility(bool bInvisible);
-    // The integer counter that the player's combat component restarts before each new aim search.
-    virtual void ResetCombatAimCounter() {}
-    // Whether the owner holds the shadowstep's input ("Player.Input.AbilitySlot1"); the held input tags come with
-    // the player's ability system, so the base answers false.
-    virtual bool IsShadowstepInputHeld() const { return false; }
+    // Restarts the player combat component's aim counter before each new aim search.
+    virtual void ResetCombatAimCounter();
+    // Whether the owner holds the shadowstep's input: "Player.Input.AbilitySlot1" among its ability system's tags,
+    // which the input keeps while held.
+    virtual bool IsShadowstepInputHeld() const;
     // Called on the worker around each aim task (debugging and tests).
     virtual void BeginAimTaskDebug() {}
     virtual void EndAimTaskDebug() {}

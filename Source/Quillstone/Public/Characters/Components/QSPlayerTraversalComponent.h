@@ -7,7 +7,7 @@
 // movement mode) and releases the result.
 //
 // Each tick copies the owner's owned tags under the tag-copy lock (the worker threads' condition checks read the
-// copy), and a selected climb starts by itself while AutoClimbingCondition matches. Walking into a humanoid NPC plays
+// copy), and a chosen climb starts by itself while AutoClimbingCondition matches. Walking into a humanoid NPC plays
 // a bump montage, at most one per BumpCooldown. Inside an interior the movement takes InteriorMovementProfile.
 #include "Characters/Components/QuillstoneTraversalComponent.h"
 #include "Core/Delegate.h"

@@ -128,6 +128,17 @@ struct FQuillstoneTraversalSnapshot
     FOstraGeomLedgeWallParams LedgeWalls;
     float TestMoveDelta = 25.0f;
     TWeakObjectPtr<AActor> Owner;
+    // The feet floor test's traces and, per trace, the heel and toe bones where the mesh had them (empty without the
+    // test).
+    struct FFootBones
+    {
+        FQuillstoneFootTraceData Trace;
+        bool bHeelFound = false;
+        bool bToesFound = false;
+        FVector Heel;
+        FVector Toes;
+    };
+    std::vector<FFootBones> Feet;
 
     // The capsule's lower sphere centre lowered by the floor distance.
     FVector GetBasePoint() const;
@@ -231,6 +242,11 @@ public:
     // Answers the previous value.
     virtual bool SetMovementTestEnabled(bool bEnabled);
     virtual void RunMovementTest(const FQuillstoneTraversalSnapshot& Snapshot);
+    // Each foot's heel and toe, placed about the base point as they stand about the capsule, tested like the simple
+    // floor test with a sphere of max(BoneTraceRadius, 1); a foot breaks when a mandatory bone, any bone under
+    // RequireAllTraceHits, or both miss. A foot whose heel or toe alone finds floor stands on a ledge that runs from
+    // the hit towards the miss; a steep hit gives the slide direction, and a ledge within 45 degrees of it is dropped.
+    static void RunFeetFloorTest(FOstraGeomProcessor& Geom, const FQuillstoneTraversalSnapshot& From, FQuillstoneMovementTestResult& Result);
     // Under the kind's lock, on the game thread.
     virtual void OnKindResultRenewed(EOstraGeomProcessorType Kind) {}
     virtual void OnKindDisabled(EOstraGeomProcessorType Kind) {}

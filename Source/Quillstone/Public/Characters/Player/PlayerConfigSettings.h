@@ -9,9 +9,11 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
+#include <vector>
 
 class UCharacterAbilityConfig;
 class UAnimInstance;
+class UActorComponent;
 class UAppearanceBase;
 class UGameplayEffect;
 class UPlayerInputConfig;
@@ -31,6 +33,9 @@ public:
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
+    // Components every player character is given beside its own, once each (a content class brings its settings):
+    // the demo's traversal and motion warping. None: nothing more.
+    std::vector<TSoftClassPtr<UActorComponent>> PlayerComponentClasses;
     // The motion-warping target and the notify that ends a traversal transition.
     FName TransitionWarpTargetName = FName("TransitionTarget");
     FName TransitionEndNotifyName = FName("TransitionEnd");
