@@ -527,7 +527,7 @@ TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionTh
 
     for (AHumanoidNPCBase* NPC : {Speaker, Companion, Bystander})
     {
-        NPC->OnDialoguePlaybackStarted(nullptr);
+        NPC->OnDialoguePlaybackStarted(nullptr, false);
     }
     EXPECT_FALSE(Speaker->SheathedWeaponMesh->IsVisible());
     EXPECT_FALSE(Speaker->ScabbardMesh->IsVisible());
@@ -539,7 +539,7 @@ TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionTh
     Cinematics->Participant = nullptr;
     for (AHumanoidNPCBase* NPC : {Speaker, Companion, Bystander})
     {
-        NPC->OnDialoguePlaybackFinished(nullptr);
+        NPC->OnDialoguePlaybackFinished(nullptr, false);
     }
     EXPECT_TRUE(Speaker->SheathedWeaponMesh->IsVisible());
     EXPECT_TRUE(Speaker->ScabbardMesh->IsVisible());

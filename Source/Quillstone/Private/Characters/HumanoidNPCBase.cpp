@@ -599,9 +599,9 @@ bool AHumanoidNPCBase::TestLineOfSight(bool bIncoming, const FVector& ViewerPoin
 
 // --- dialogue playback ---
 
-void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue)
+void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
 {
-    Super::OnDialoguePlaybackStarted(Dialogue);
+    Super::OnDialoguePlaybackStarted(Dialogue, bWasStateKept);
     const UWorld* World = GetWorld();
     const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
     if (Cinematics && Cinematics->GetCharacterPriorityInCurrentDialogue(this).has_value())
@@ -619,9 +619,9 @@ void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue)
     }
 }
 
-void AHumanoidNPCBase::OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue)
+void AHumanoidNPCBase::OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState)
 {
-    Super::OnDialoguePlaybackFinished(Dialogue);
+    Super::OnDialoguePlaybackFinished(Dialogue, bKeepDialogueState);
     if (bTookPartInDialogue)
     {
         bTookPartInDialogue = false;

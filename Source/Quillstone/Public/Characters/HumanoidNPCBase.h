@@ -82,8 +82,8 @@ public:
 
     // --- dialogue playback: a participant puts its belt away for the dialogue; a companion of the player that takes
     // no part is hidden until it ends ---
-    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue) override;
-    void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue) override;
+    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept) override;
+    void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState) override;
 
     // --- face and control rig, from the NPC's definition (null without a fighting NPC's definition or when the
     // asset is not loaded) ---

@@ -77,9 +77,6 @@ public:
     virtual UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const;
     UAkAudioEvent* CombatGameplayVo = nullptr;
     UAkAudioEvent* CombatCinematicGameplayVo = nullptr;
-    // A dialogue began and finished playing (the cinematic service tells every character); nothing here.
-    virtual void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue) {}
-    virtual void OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue) {}
     // The dialogue-visibility switch: stored, and the actor hidden while it is false.
     void SetDialogueVisibility(bool bVisible)
     {
