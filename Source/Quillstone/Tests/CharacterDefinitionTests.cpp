@@ -443,17 +443,17 @@ TEST_F(CharacterDefinitions, ALoadedAttachedEffectRidesOnTheMeshAndGoesOutAtDeat
         Definition->bDeactivateMeshAttachedParticleSystemOnDeath = bDeactivateOnDeath;
         auto* Creature = World()->SpawnActor<ASimpleCharacter>();
         Definition->ApplyToPawn(*Creature, nullptr);
-        ASSERT_NE(Creature->SpawnedVFX, nullptr);
-        EXPECT_EQ(Creature->SpawnedVFX->GetAttachParent(), static_cast<USceneComponent*>(Creature->GetMesh()));
-        EXPECT_TRUE(Creature->SpawnedVFX->IsActive());
+        ASSERT_NE(Creature->GetSpawnedVFX(), nullptr);
+        EXPECT_EQ(Creature->GetSpawnedVFX()->GetAttachParent(), static_cast<USceneComponent*>(Creature->GetMesh()));
+        EXPECT_TRUE(Creature->GetSpawnedVFX()->IsActive());
         Creature->Die(0, 0);
-        EXPECT_EQ(Creature->SpawnedVFX->IsActive(), !bDeactivateOnDeath);
+        EXPECT_EQ(Creature->GetSpawnedVFX()->IsActive(), !bDeactivateOnDeath);
     }
     auto* Unloaded = Make<USimpleCharacterDefinition>();
     Unloaded->MeshAttachedParticleSystem = TSoftObjectPtr<UNiagaraSystem>(FSoftObjectPath("/Game/Effects/NotLoaded.NotLoaded"));
     auto* Creature = World()->SpawnActor<ASimpleCharacter>();
     Unloaded->ApplyToPawn(*Creature, nullptr);
-    EXPECT_EQ(Creature->SpawnedVFX, nullptr) << "only a system already loaded is spawned";
+    EXPECT_EQ(Creature->GetSpawnedVFX(), nullptr) << "only a system already loaded is spawned";
 }
 
 TEST_F(CharacterDefinitions, TheCreatureTypeSwapsItsTypeTagAndAddsTheIdentificationTagOnce)
