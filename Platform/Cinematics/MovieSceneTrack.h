@@ -30,6 +30,21 @@ public:
     int32 EndFrame = 0;
 };
 
+// How a section's values combine with those beneath them.
+QS_ENUM(EMovieSceneBlendType, uint8, Absolute, Additive, Relative, AdditiveFromBase)
+
+// The blend types a track's sections may use; none at first.
+struct FMovieSceneBlendTypeField
+{
+    void Add(EMovieSceneBlendType Type) { Bits |= uint8(1u << uint8(Type)); }
+    void Remove(EMovieSceneBlendType Type) { Bits &= uint8(~(1u << uint8(Type))); }
+    bool Contains(EMovieSceneBlendType Type) const { return (Bits & (1u << uint8(Type))) != 0; }
+    bool IsEmpty() const { return Bits == 0; }
+
+private:
+    uint8 Bits = 0;
+};
+
 class UMovieSceneTrack : public UObject
 {
     QS_CLASS(UMovieSceneTrack, UObject)
@@ -47,6 +62,7 @@ public:
     // The sequence no longer applies this track itself (someone else evaluates it).
     bool bIsEvalDisabled = false;
     std::vector<UMovieSceneSection*> Sections;
+    FMovieSceneBlendTypeField SupportedBlendTypes;
 };
 
 // A track that carries a name of its own for editors.

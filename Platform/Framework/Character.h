@@ -42,6 +42,7 @@ public:
     // A teleport to a ground point lifts the character by its capsule's half height, so it arrives standing.
     float GetTeleportHeightOffset() const override;
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
+    UPawnMovementComponent* GetMovementComponent() const override { return CharacterMovement; }
     // The mesh as its skeletal type (or a subclass of it); needs the animation header where it is called.
     template <typename TMesh = USkeletalMeshComponent>
     TMesh* GetMesh() const

@@ -12,3 +12,5 @@ ADefaultPawn::ADefaultPawn()
 }
 
 QS_IMPLEMENT_CLASS(ASpectatorPawn, "Engine")
+
+UPawnMovementComponent* ADefaultPawn::GetMovementComponent() const { return MovementComponent; }

@@ -11,4 +11,5 @@ class ADefaultPawn : public APawn
 public:
     ADefaultPawn();
     UFloatingPawnMovement* MovementComponent = nullptr;
+    UPawnMovementComponent* GetMovementComponent() const override;
 };

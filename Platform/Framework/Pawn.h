@@ -6,6 +6,7 @@
 class AController;
 class APlayerController;
 class APlayerState;
+class UPawnMovementComponent;
 
 // Which pawns get a controller of their AIControllerClass as they initialise.
 QS_ENUM(EAutoPossessAI, uint8, Disabled, PlacedInWorld, Spawned, PlacedInWorldOrSpawned)
@@ -48,6 +49,8 @@ public:
     FVector ConsumeMovementInputVector();
     FVector GetPendingMovementInputVector() const { return PendingMovementInput; }
     FVector GetLastMovementInputVector() const { return LastMovementInput; }
+    // The component that moves the pawn; a plain pawn has none, kinds that move answer theirs.
+    virtual UPawnMovementComponent* GetMovementComponent() const { return nullptr; }
     void AddControllerYawInput(float Value);
     void AddControllerPitchInput(float Value);
     void AddControllerRollInput(float Value);

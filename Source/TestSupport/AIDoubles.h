@@ -137,6 +137,9 @@ public:
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
     void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) override { Reevaluated.emplace_back(A, B); }
     std::vector<std::pair<UOstraAIStub*, UOstraAIStub*>> Reevaluated;
+    // (agent, its old target) of every change of a board's combat target.
+    void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget) override { TargetChanges.emplace_back(Stub, OldTarget); }
+    std::vector<std::pair<UOstraAIStub*, UOstraAIStub*>> TargetChanges;
     // Kept until unregistered; Deliver calls back the registrations whose query matches.
     FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) override
     {

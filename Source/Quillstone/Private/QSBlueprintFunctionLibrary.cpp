@@ -10,6 +10,8 @@
 #include "Input/InputMappingContext.h"
 #include "ActorStubComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -18,6 +20,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/SceneComponent.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagContainer.h"
@@ -147,4 +150,33 @@ void UQSBlueprintFunctionLibrary::SetVoiceOverLanguage(const FString& Culture, c
     {
         Audio->ApplyVoiceOverLanguage();
     }
+}
+
+bool UQSBlueprintFunctionLibrary::IsHealthBarDisplayedOverActor(const AActor* Actor)
+{
+    if (!Actor)
+    {
+        return false;
+    }
+    if (const auto* Character = Cast<AQuillstoneCommonCharacterBase>(Actor); Character && Character->IsBossCharacter())
+    {
+        return false;
+    }
+    const UWorld* World = Actor->GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const auto* Player = Controller ? Cast<AQuillstonePlayerCharacter>(Controller->GetPawn()) : nullptr;
+    const UPlayerCombatComponent* Combat = Player ? Player->CombatComponent : nullptr;
+    if (!Combat)
+    {
+        return false;
+    }
+    if (const UCombatComponentBase* LockTarget = Combat->CurrentLockTarget.Get())
+    {
+        if (LockTarget->GetOwner() == Actor)
+        {
+            return true;
+        }
+    }
+    const UCombatComponentBase* Helper = Combat->CurrentlyAttackingHelper.Get();
+    return Helper && Helper->GetOwner() == Actor;
 }

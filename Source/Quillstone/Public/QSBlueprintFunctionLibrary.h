@@ -1,5 +1,6 @@
 #pragma once
-// Designers' functions of the main module: the torch, level deltas, culture, a camera placement and logging.
+// Designers' functions of the main module: the torch, level deltas, culture, a camera placement, the health bar
+// over an actor and logging.
 #include "Core/Name.h"
 #include "Framework/InputCoreTypes.h"
 #include "Object/BlueprintFunctionLibrary.h"
@@ -48,6 +49,11 @@ public:
     // the camera is almost above or below the target), projected onto the navigation data. False, with the
     // unprojected point in Result, when the projection fails.
     static bool FindPointBehindTPPCamera(const USceneComponent* Camera, const AActor* CameraTarget, FVector& Result, float DistanceBehindCamera);
+
+    // Whether the player's health bar of Actor shows: never over a boss (its bar is the boss bar) nor for a null
+    // actor; otherwise while the first player's pawn is the player character and Actor owns that player's lock
+    // target or, failing one, the helper that attacks for the player now.
+    static bool IsHealthBarDisplayedOverActor(const AActor* Actor);
 
     static bool CanRespawnPlayerDebug() { return false; }
     static void Log(const FString& Message) {}

@@ -14,6 +14,8 @@
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "Debug/QSDebugInfoSubsystem.h"
 #include "QSBlueprintFunctionLibrary.h"
 #include "Interfaces/QuestExtensionBlueprintLibrary.h"
@@ -95,7 +97,28 @@ public:
         return It != Defaults.end() ? It->second : InvalidItemHandle;
     }
     std::map<std::pair<uint32, EEquipmentSlotType>, FItemHandle> Defaults;
-    FItemHandle GetItemHandle(const UItemBaseDataAsset*, uint8) const override { return InvalidItemHandle; }
+    // The handles set for (item, level); none for any other.
+    FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const override
+    {
+        const auto It = Handles.find({Item, Level});
+        return It != Handles.end() ? It->second : InvalidItemHandle;
+    }
+    std::map<std::pair<const UItemBaseDataAsset*, uint8>, FItemHandle> Handles;
+    // Filling a stored inventory: recorded ("create 42", "add 42 7 3", "equip 42 Weapon 8"); a created one exists.
+    void CreateStoredInventory(uint32 StubId) override
+    {
+        Stored[StubId];
+        Filled.push_back(QS::Printf("create %u", StubId));
+    }
+    void AddToStoredInventory(uint32 StubId, FItemHandle Item, int32 Quantity) override
+    {
+        Filled.push_back(QS::Printf("add %u %d %d", StubId, int32(Item), Quantity));
+    }
+    void EquipInStoredInventory(uint32 StubId, EEquipmentSlotType Slot, FItemHandle Item) override
+    {
+        Filled.push_back(QS::Printf("equip %u %s %d", StubId, StaticEnum<EEquipmentSlotType>()->GetNameStringByValue(int64(Slot)).c_str(), int32(Item)));
+    }
+    std::vector<FString> Filled;
     FItemHandle GetNewGamePlusItemHandle(FItemHandle Handle) const override { return Handle; }
     const UItemBaseDataAsset* GetNewGamePlusItemAsset(const UItemBaseDataAsset* Item) const override { return Item; }
     int32 GetQuestCurrencyAmount(EQuestCurrencyTransactionType) const override { return 0; }
@@ -175,6 +198,12 @@ public:
     UStateTestAbilities* Abilities = nullptr;
 };
 
+// NPC definitions are made only as their kinds.
+class UStubInventoryTestDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UStubInventoryTestDefinition, UVantrelNPCDefinition)
+};
+
 class ActorStateTest : public FEngineTest
 {
 protected:
@@ -214,6 +243,7 @@ protected:
 QS_IMPLEMENT_CLASS(UStateTestInventory, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestAppearance, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UStubInventoryTestDefinition, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStateTestMovement, "QuillstoneTests")
 // The test character walks with the recording movement.
 static const bool bStateTestMovementSet = ACharacter::SetDefaultSubobjectClass<AStateTestCharacter, UStateTestMovement>(FName("CharMoveComp"));
@@ -529,4 +559,32 @@ TEST_F(ActorStateTest, AnInventoryEquipsTheDefaultItemsOfItsOwnStoredInventorySl
     Inventory->EquipDefaultItemsPerSlot();
     const std::vector<std::pair<FItemHandle, E>> Expected{{11, E::Head}, {22, E::Ring2}};
     EXPECT_EQ(Inventory->Equipped, Expected);
+}
+
+TEST_F(ActorStateTest, AStubsStoredInventoryIsFilledFromItsDefinitionOnceOrWhenItsRecordAsksForARefill)
+{
+    auto* Bread = NewObject<UItemBaseDataAsset>(GameInstance());
+    auto* Sword = NewObject<UItemBaseDataAsset>(GameInstance());
+    Inventories->Handles = {{{Bread, 2}, 7}, {{Sword, 0}, 8}};
+    auto* Definition = NewObject<UStubInventoryTestDefinition>(GameInstance());
+    Definition->InventoryItems[Bread] = FInventoryItem{Bread, 3, 2};
+    Definition->InventoryItems[nullptr] = FInventoryItem{nullptr, 5, 0}; // no asset: skipped
+    Definition->EquipmentSlots[EEquipmentSlotType::Weapon] = Sword;
+
+    UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
+    EXPECT_EQ(Inventories->Filled, (std::vector<FString>{"create 42", "add 42 7 3", "add 42 8 1", "equip 42 Weapon 8"}));
+
+    Inventories->Filled.clear();
+    UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
+    EXPECT_TRUE(Inventories->Filled.empty()) << "an existing stored inventory is kept";
+
+    Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, true);
+    UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
+    EXPECT_EQ(Inventories->Filled.size(), 4u) << "a refill makes it anew";
+    EXPECT_EQ(Stub->GetRecordFlags() & EActorStubRecordFlags::RefillStoredInventory, 0) << "and clears the request";
+
+    Inventories->Filled.clear();
+    UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(nullptr, Stub);
+    UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, nullptr);
+    EXPECT_TRUE(Inventories->Filled.empty());
 }

@@ -1,6 +1,10 @@
 #include "QSBlueprintFunctionLibrary.h"
 #include "PresentationDoubles.h"
 #include "Settings/CinematicSettings.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "CombatDoubles.h"
+#include "Object/ClassRegistration.h"
 #include "EngineTestFixture.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
@@ -9,6 +13,18 @@
 #include "Input/InputMappingContext.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+class ABossTestNPC : public AHumanoidNPCBase
+{
+    QS_CLASS(ABossTestNPC, AHumanoidNPCBase)
+public:
+    bool IsBossCharacter() const override { return true; }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ABossTestNPC, "QuillstoneTests")
 
 namespace
 {
@@ -69,4 +85,37 @@ TEST_F(PresentationLibraryTest, TheVoiceOverLanguageIsStoredAndAppliedByTheAudio
     auto* Audio = Cast<UTestAudioSystem>(World()->GetSubsystem<UAudioSystemInterface>());
     ASSERT_NE(Audio, nullptr);
     EXPECT_EQ(Audio->VoiceOverApplications, 1);
+}
+
+TEST_F(PresentationLibraryTest, TheHealthBarShowsOverTheLockTargetsOwnerElseTheAttackingHelpersButNeverOverABoss)
+{
+    using Library = UQSBlueprintFunctionLibrary;
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Enemy = World()->SpawnActor<AHumanoidNPCBase>(nullptr, FTransform(FVector(500, 0, 0)));
+    auto* Helper = World()->SpawnActor<AHumanoidNPCBase>(nullptr, FTransform(FVector(0, 500, 0)));
+    auto* Boss = World()->SpawnActor<ABossTestNPC>(nullptr, FTransform(FVector(0, -500, 0)));
+    auto CombatOf = [](AActor* Owner) { return Cast<UCombatComponentBase>(Owner->AddComponentByClass(UTestNPCCombat::StaticClass())); };
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+    ASSERT_NE(Combat, nullptr);
+    Combat->CurrentLockTarget = CombatOf(Enemy);
+    Combat->CurrentlyAttackingHelper = CombatOf(Helper);
+
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Enemy)) << "the player character is not the first player's pawn";
+    World()->GetFirstPlayerController()->Possess(Player);
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(nullptr));
+    EXPECT_TRUE(Library::IsHealthBarDisplayedOverActor(Enemy));
+    EXPECT_TRUE(Library::IsHealthBarDisplayedOverActor(Helper)) << "the helper counts beside a lock target of another";
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Player));
+
+    Combat->CurrentLockTarget = CombatOf(Boss);
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Boss));
+
+    // A lock target on its way out no longer counts; the helper still does.
+    UCombatComponentBase* EnemyCombat = CombatOf(Enemy);
+    Combat->CurrentLockTarget = EnemyCombat;
+    EnemyCombat->DestroyComponent();
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Enemy));
+    EXPECT_TRUE(Library::IsHealthBarDisplayedOverActor(Helper));
+    Combat->CurrentlyAttackingHelper = nullptr;
+    EXPECT_FALSE(Library::IsHealthBarDisplayedOverActor(Helper));
 }

@@ -12,6 +12,7 @@
 #include "TraversalTestMatchers.h"
 #include "EngineTestFixture.h"
 #include "Framework/CapsuleComponent.h"
+#include "Framework/FloatingPawnMovement.h"
 #include "Framework/SphereComponent.h"
 
 using LightPawns = FEngineTest;
@@ -37,6 +38,19 @@ TEST_F(LightPawns, TheFlyingPawnFliesAwayOnlyForThePlayersFirstEntry)
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>(nullptr, FTransform(FVector(0, 3000, 0)));
     Bird->OnTriggerOverlap(Bird->FlyAwayTrigger, Player, Player->GetCapsuleComponent(), 0, false, Hit);
     EXPECT_TRUE(Bird->HasFlownAway()) << "without anim instance or montage it still counts as flown away";
+}
+
+TEST_F(LightPawns, BothLightPawnsMoveWithTheirFirstPawnMovementComponentAndHaveNoneOfTheirOwn)
+{
+    APawn* const Pawns[] = {World()->SpawnActor<AEmptyQuestPawn>(), World()->SpawnActor<AFlyingNonInteractablePawn>()};
+    for (APawn* Pawn : Pawns)
+    {
+        SCOPED_TRACE(Pawn->GetClass()->GetName());
+        EXPECT_EQ(Pawn->GetMovementComponent(), nullptr);
+        auto* First = Pawn->AddComponentByClass(UFloatingPawnMovement::StaticClass());
+        Pawn->AddComponentByClass(UFloatingPawnMovement::StaticClass());
+        EXPECT_EQ(Pawn->GetMovementComponent(), First);
+    }
 }
 
 TEST_F(LightPawns, ADummyActivatesOnlyThePartMeshesWithAnAssetAfterEveryAppearanceChange)

@@ -210,7 +210,7 @@ TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBone
     EXPECT_EQ(Velocities->GetHandRightBoneVelocity(), FVector(20.0, 0.0, 0.0));
 }
 
-TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInterface)
+TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryAndWoundComponentsThroughTheInterfaces)
 {
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     const IQuillstoneInventoryProvider* Provider = Cast<IQuillstoneInventoryProvider>(static_cast<AActor*>(Player));
@@ -218,6 +218,10 @@ TEST_F(SmallOverridesTest, ThePlayerProvidesItsInventoryComponentThroughTheInter
     ASSERT_NE(Player->InventoryComponent, nullptr);
     EXPECT_EQ(Provider->GetInventoryComponentInterface(), Player->InventoryComponent);
     EXPECT_EQ(Player->InventoryComponent->GetName(), "Inventory Component");
+    const auto* Wounds = Cast<IQuillstoneWoundContainerProvider>(static_cast<AActor*>(Player));
+    ASSERT_NE(Wounds, nullptr);
+    ASSERT_NE(Player->WoundContainerComponent, nullptr);
+    EXPECT_EQ(Wounds->GetWoundContainerComponentInterface(), Player->WoundContainerComponent);
 }
 
 TEST_F(SmallOverridesTest, AnInitialisedLocomotionAnimInstanceLinksItsLayersAgainHighestFirst)

@@ -130,6 +130,17 @@ float UVantrelAbilitySystemBlueprintLibrary::GetTargetSlowMotionForCompensation(
     return SlowMotion->GetAppliedSlowdown().TargetTimeDilation;
 }
 
+bool UVantrelAbilitySystemBlueprintLibrary::DoesActiveEffectMatch(const FActiveGameplayEffect& Effect, TSubclassOf<UGameplayEffect> EffectClass,
+                                                                  const UObject* SourceObject)
+{
+    const UClass* Wanted = EffectClass.Get();
+    if (!Wanted || !Effect.Spec.Def || Effect.Spec.Def->GetClass() != Wanted)
+    {
+        return false;
+    }
+    return !SourceObject || Effect.Spec.GetContext().GetSourceObject() == SourceObject;
+}
+
 bool UVantrelAbilitySystemBlueprintLibrary::IsEffectInhibited(const UAbilitySystemComponent* OwnerASC, const FActiveGameplayEffectHandle& Effect)
 {
     const FActiveGameplayEffect* Active = OwnerASC ? OwnerASC->GetActiveGameplayEffect(Effect) : nullptr;

@@ -45,6 +45,9 @@ public:
     static FName GetRandomSectionNameFromMontage(const UAnimMontage* InMontage);
     // The target dilation of the current slowdown when it compensates the player's; otherwise 1.
     static float GetTargetSlowMotionForCompensation(const UObject* WorldContext);
+    // The effect was applied from exactly EffectClass (a subclass does not count) and, when SourceObject is given,
+    // with that source object. False for an unset class.
+    static bool DoesActiveEffectMatch(const FActiveGameplayEffect& Effect, TSubclassOf<UGameplayEffect> EffectClass, const UObject* SourceObject = nullptr);
     // False without the component or the active effect.
     static bool IsEffectInhibited(const UAbilitySystemComponent* OwnerASC, const FActiveGameplayEffectHandle& Effect);
 };

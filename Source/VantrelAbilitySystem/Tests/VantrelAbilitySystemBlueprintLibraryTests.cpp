@@ -37,11 +37,17 @@ class ULibraryTestAbility : public UGameplayAbility
 {
     QS_CLASS(ULibraryTestAbility, UGameplayAbility)
 };
+
+class ULibraryTestDerivedEffect : public ULibraryTestPersistentEffect
+{
+    QS_CLASS(ULibraryTestDerivedEffect, ULibraryTestPersistentEffect)
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(ALibraryTestActor, "VantrelAbilitySystemTests")
 QS_IMPLEMENT_CLASS(ULibraryTestPersistentEffect, "VantrelAbilitySystemTests")
 QS_IMPLEMENT_CLASS(ULibraryTestAbility, "VantrelAbilitySystemTests")
+QS_IMPLEMENT_CLASS(ULibraryTestDerivedEffect, "VantrelAbilitySystemTests")
 
 namespace
 {
@@ -74,6 +80,25 @@ TEST_F(AbilityLibraryTest, ActiveEffectQuestionsAnswerTheEffectAndNeutrallyForAS
     EXPECT_FALSE(Library::IsEffectInhibited(nullptr, Handle));
     EXPECT_EQ(Library::GetAbilityByEffectSpec(FGameplayEffectSpec()), nullptr);
     EXPECT_EQ(Library::GetDurationPolicyByEffectSpec(FGameplayEffectSpec()), EGameplayEffectDurationType::Instant);
+}
+
+TEST_F(AbilityLibraryTest, AnActiveEffectMatchesOnlyItsExactClassAndTheGivenSource)
+{
+    auto* Owner = World()->SpawnActor<ALibraryTestActor>();
+    auto* Source = World()->SpawnActor<AActor>();
+    FGameplayEffectContextHandle Context = Owner->AbilitySystem->MakeEffectContext();
+    Context.AddSourceObject(Source);
+    FActiveGameplayEffect Effect;
+    Effect.Spec = FGameplayEffectSpec(GetDefault<ULibraryTestDerivedEffect>(), Context, 1.0f);
+
+    const TSubclassOf<UGameplayEffect> Derived = ULibraryTestDerivedEffect::StaticClass();
+    const TSubclassOf<UGameplayEffect> Parent = ULibraryTestPersistentEffect::StaticClass();
+    EXPECT_TRUE(Library::DoesActiveEffectMatch(Effect, Derived));
+    EXPECT_TRUE(Library::DoesActiveEffectMatch(Effect, Derived, Source));
+    EXPECT_FALSE(Library::DoesActiveEffectMatch(Effect, Derived, Owner)) << "another source";
+    EXPECT_FALSE(Library::DoesActiveEffectMatch(Effect, Parent)) << "a parent class is not the class";
+    EXPECT_FALSE(Library::DoesActiveEffectMatch(Effect, TSubclassOf<UGameplayEffect>()));
+    EXPECT_FALSE(Library::DoesActiveEffectMatch(FActiveGameplayEffect(), Derived)) << "no definition";
 }
 
 TEST(AbilityLibraryStaticTest, ThePersistentComponentIsFoundAmongTheEffectsComponents)

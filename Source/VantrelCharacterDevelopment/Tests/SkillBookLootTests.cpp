@@ -178,3 +178,24 @@ TEST_F(SkillBooks, AContainerWithAUsefulBookGetsNoSecondAndAReplacementIsTheSame
         EXPECT_EQ(Roll({{Handle("BookAlpha"), 1}}, Storage), First) << "storage " << Storage;
     }
 }
+
+TEST_F(SkillBooks, ItemsUsedFromThePlayersInventoryReachCharacterDevelopmentOnlyWhileBoundAndOnce)
+{
+    auto* Points = NewObject<UItemCharDevDataAsset>(GameInstance());
+    Points->TraitPointsAmount = 2;
+    const int32 Before = Dev()->GetTraitPointAmount();
+    Player->Inventory->OnCharDevItemUsed.Broadcast(Points);
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), Before) << "no player set up yet";
+    Dev()->SetupPlayerPawn(Player);
+    Player->Inventory->OnCharDevItemUsed.Broadcast(Points);
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), Before + 2) << "bound when the player is set up";
+
+    Dev()->SetCharDevItemUsedBinding(false);
+    Player->Inventory->OnCharDevItemUsed.Broadcast(Points);
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), Before + 2);
+
+    Dev()->SetCharDevItemUsedBinding(true);
+    Dev()->SetCharDevItemUsedBinding(true);
+    Player->Inventory->OnCharDevItemUsed.Broadcast(Points);
+    EXPECT_EQ(Dev()->GetTraitPointAmount(), Before + 4) << "binding twice hears the item once";
+}

@@ -1,4 +1,5 @@
 #include "Abilities/GameplayEffectSpec.h"
+#include "Data/CombatValuesPerLevel.h"
 #include "NpcLevelStatsTable.h"
 #include "VantrelEffectTags.h"
 
@@ -91,4 +92,19 @@ TEST(NpcLevelStatsTable, GrantsTheBossTagOnlyForABoss)
     Table.ApplyToSpec(1.0f, true, Boss);
     EXPECT_TRUE(Boss.DynamicGrantedTags.HasTagExact(TAG_Stats_IsBoss));
     EXPECT_EQ(Boss.DynamicGrantedTags.Num(), 1);
+}
+
+TEST(CombatValuesPerLevel, ALevelReadsTheEntryOfItsWholeLevelClampedToTheEntriesAndNoneGiveZero)
+{
+    FCombatValuesPerLevel Values;
+    EXPECT_EQ(Values.GetValueForLevel(1.0f), 0.0f);
+    Values.Entries = {{10.0f}, {20.0f}, {30.0f}};
+    const std::pair<float, float> Cases[] = {{-3.0f, 10.0f}, {0.0f, 10.0f}, {1.0f, 10.0f}, {1.99f, 10.0f}, {2.7f, 20.0f},
+                                             {3.0f, 30.0f}, {4.0f, 30.0f}, {1.0e9f, 30.0f}};
+    for (const auto& [Level, Expected] : Cases)
+    {
+        EXPECT_EQ(Values.GetValueForLevel(Level), Expected) << "level " << Level;
+    }
+    Values.Entries = {{7.0f}};
+    EXPECT_EQ(Values.GetValueForLevel(12.0f), 7.0f) << "one entry serves every level";
 }

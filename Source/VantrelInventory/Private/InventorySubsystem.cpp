@@ -54,6 +54,23 @@ QS_IMPLEMENT_CLASS(UInventorySubsystem, "VantrelInventory", [](auto& C) {
 
 extern TAutoConsoleVariable<int32> CVarInventoryRandomSeedOverride;
 
+namespace
+{
+// Adds to the stack of the handle, or opens a stack for it.
+void AddToStack(FInventoryStorageState& State, FItemHandle Handle, int32 Quantity)
+{
+    const auto Held = std::find(State.ItemHandles.begin(), State.ItemHandles.end(), Handle);
+    if (Held != State.ItemHandles.end())
+    {
+        State.ItemQuantities[size_t(Held - State.ItemHandles.begin())] += Quantity;
+        return;
+    }
+    State.ItemHandles.push_back(Handle);
+    State.ItemQuantities.push_back(Quantity);
+    State.StackChangeCounters.resize(State.ItemHandles.size(), 0);
+}
+} // namespace
+
 UInventorySubsystem::UInventorySubsystem() = default;
 
 UInventorySubsystem* UInventorySubsystem::Get(const UObject* WorldContextObject)
@@ -478,20 +495,34 @@ bool UInventorySubsystem::RestoreStorageFromRecord(const FInventoryPersistentDat
         {
             continue;
         }
-        const FItemHandle Handle = PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level);
-        const auto Held = std::find(To.ItemHandles.begin(), To.ItemHandles.end(), Handle);
-        if (Held != To.ItemHandles.end())
-        {
-            To.ItemQuantities[size_t(Held - To.ItemHandles.begin())] += Quantity;
-        }
-        else
-        {
-            To.ItemHandles.push_back(Handle);
-            To.ItemQuantities.push_back(Quantity);
-            To.StackChangeCounters.resize(To.ItemHandles.size(), 0);
-        }
+        AddToStack(To, PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level), Quantity);
     }
     return true;
+}
+
+void UInventorySubsystem::CreateStoredInventory(uint32 StubId)
+{
+    FInventoryStorageState& State = PersistentData.FindOrAddStorage(int32(StubId));
+    State = FInventoryStorageState();
+    State.StorageId = int32(StubId);
+}
+
+void UInventorySubsystem::AddToStoredInventory(uint32 StubId, FItemHandle Item, int32 Quantity)
+{
+    FInventoryStorageState* State = PersistentData.FindStorage(int32(StubId));
+    if (State && Item >= 0 && Quantity > 0)
+    {
+        AddToStack(*State, Item, Quantity);
+    }
+}
+
+void UInventorySubsystem::EquipInStoredInventory(uint32 StubId, EEquipmentSlotType Slot, FItemHandle Item)
+{
+    FInventoryStorageState* State = PersistentData.FindStorage(int32(StubId));
+    if (State && Item >= 0)
+    {
+        InventoryLoadouts::WriteSlotRaw(InventoryLoadouts::GetOrAddLoadout(*State, State->ActiveLoadoutIndex), Slot, Item);
+    }
 }
 
 std::vector<FString> UInventorySubsystem::DescribeInventory(const UInventoryComponent& Inventory)

@@ -145,6 +145,12 @@ public:
     virtual void SetSlotItemIndex(uint32 StubId, int32 Loadout, EEquipmentSlotType Slot, int32 ItemIndex);
     // The item the stored inventory shows in the slot (InvalidItemHandle for none).
     virtual FItemHandle GetDefaultItemForSlot(uint32 StorageId, EEquipmentSlotType Slot) const;
+    // Filling a stub's stored inventory: a new, empty one (replacing what the id held); a quantity of an item added to
+    // its stacks; an item written into a slot of its current loadout. The last two refuse an id without a stored
+    // inventory, an invalid handle and (adding) a quantity below 1.
+    virtual void CreateStoredInventory(uint32 StubId);
+    virtual void AddToStoredInventory(uint32 StubId, FItemHandle Item, int32 Quantity);
+    virtual void EquipInStoredInventory(uint32 StubId, EEquipmentSlotType Slot, FItemHandle Item);
 
     // The handle of the item at the level (InvalidItemHandle for no item).
     virtual FItemHandle GetItemHandle(const UItemBaseDataAsset* Item, uint8 Level) const;

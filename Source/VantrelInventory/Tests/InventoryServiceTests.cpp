@@ -153,6 +153,35 @@ TEST_F(InventoryService, ItemRulesAnswerTheirSentinels)
     EXPECT_EQ(Sword->GetUpgradeLevelSpread(), 1);
 }
 
+TEST_F(InventoryService, AStubsStoredInventoryIsMadeAnewFilledStackByStackAndEquippedInItsCurrentLoadout)
+{
+    const FItemHandle Junk = Handle("TestJunk");
+    const FItemHandle Blade = Handle("TestBlade", 3);
+    Inventories()->AddToStoredInventory(5, Junk, 1);
+    EXPECT_FALSE(Inventories()->HasStoredInventory(5)) << "nothing is added without a stored inventory";
+
+    FInventoryStorageState& Old = Inventories()->GetPersistentData().FindOrAddStorage(5);
+    Old.ItemHandles = {Blade};
+    Old.ItemQuantities = {9};
+    Old.ActiveLoadoutIndex = 1;
+    Inventories()->CreateStoredInventory(5);
+    Inventories()->AddToStoredInventory(5, Junk, 2);
+    Inventories()->AddToStoredInventory(5, Blade, 1);
+    Inventories()->AddToStoredInventory(5, Junk, 3);
+    Inventories()->AddToStoredInventory(5, InvalidItemHandle, 4);
+    Inventories()->AddToStoredInventory(5, Blade, 0);
+    Inventories()->EquipInStoredInventory(5, EEquipmentSlotType::Weapon, Blade);
+    Inventories()->EquipInStoredInventory(5, EEquipmentSlotType::Head, InvalidItemHandle);
+
+    const FInventoryStorageState* Stored = Inventories()->GetPersistentData().FindStorage(5);
+    ASSERT_NE(Stored, nullptr);
+    EXPECT_EQ(Stored->ItemHandles, (std::vector<FItemHandle>{Junk, Blade})) << "the old contents are gone";
+    EXPECT_EQ(Stored->ItemQuantities, (std::vector<int32>{5, 1}));
+    EXPECT_EQ(Stored->ActiveLoadoutIndex, 0);
+    EXPECT_EQ(Inventories()->GetDefaultItemForSlot(5, EEquipmentSlotType::Weapon), Blade);
+    EXPECT_EQ(Inventories()->GetDefaultItemForSlot(5, EEquipmentSlotType::Head), InvalidItemHandle);
+}
+
 TEST_F(InventoryService, AnotherRecordsStorageIsAddedUnderThisRecordsHandlesOfTheSameItemsAndLevels)
 {
     // The other playthrough's tables list its items in another order.

@@ -1,10 +1,79 @@
 #include "AI/QuillstoneAIControllerBase.h"
+#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(AQuillstoneAIControllerBase, "Quillstone", [](auto& C) {
+    C.template Interface<IOstraRoadsAgentInterface>();
     QS_PROPERTY(C, EscapeTargetActorBBKey);
     QS_PROPERTY(C, EscapeWaypointTagBBKey);
     QS_PROPERTY(C, EscapeReactionDistanceBBKey);
     QS_PROPERTY(C, EscapeWaypointLocationBBKey);
     QS_PROPERTY(C, LastEscapeWaypointLocationBBKey);
 })
+
+namespace
+{
+IOstraRoadsAgentInterface* PawnRoadsAgent(const AController& Controller) { return Cast<IOstraRoadsAgentInterface>(Controller.GetPawn()); }
+} // namespace
+
+void AQuillstoneAIControllerBase::OnStartedFollowing(bool bResumed)
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->OnStartedFollowing(bResumed);
+    }
+}
+
+void AQuillstoneAIControllerBase::OnFinishedFollowing(uint8 Reason)
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->OnFinishedFollowing(Reason);
+    }
+}
+
+void AQuillstoneAIControllerBase::SetFaceControlRotation()
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->SetFaceControlRotation();
+    }
+}
+
+void AQuillstoneAIControllerBase::ClearFaceControlRotation()
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->ClearFaceControlRotation();
+    }
+}
+
+uint16 AQuillstoneAIControllerBase::GetOverlappingPawnCount() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent ? Agent->GetOverlappingPawnCount() : 0;
+}
+
+EOstraRoadsUseMode AQuillstoneAIControllerBase::GetUseRoadsMode() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent ? Agent->GetUseRoadsMode() : EOstraRoadsUseMode::Disable;
+}
+
+bool AQuillstoneAIControllerBase::CanUseRoads() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->CanUseRoads();
+}
+
+bool AQuillstoneAIControllerBase::CanUseRoadFollower() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->CanUseRoadFollower();
+}
+
+bool AQuillstoneAIControllerBase::WantsNavMeshResultAsRoadPath() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->WantsNavMeshResultAsRoadPath();
+}

@@ -5,6 +5,7 @@
 #include "Characters/EmptyQuestPawn.h"
 #include "Characters/FlyingNonInteractablePawn.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Framework/PawnMovementComponent.h"
 #include "Framework/SphereComponent.h"
 #include "Object/ClassRegistration.h"
 
@@ -27,6 +28,10 @@ AEmptyQuestPawn::AEmptyQuestPawn()
     SetRootComponent(Root);
     StubComponent = CreateDefaultSubobject<UActorStubComponent>("Stub");
 }
+
+UPawnMovementComponent* AEmptyQuestPawn::GetMovementComponent() const { return FindComponentByClass<UPawnMovementComponent>(); }
+
+UPawnMovementComponent* AFlyingNonInteractablePawn::GetMovementComponent() const { return FindComponentByClass<UPawnMovementComponent>(); }
 
 AFlyingNonInteractablePawn::AFlyingNonInteractablePawn()
 {

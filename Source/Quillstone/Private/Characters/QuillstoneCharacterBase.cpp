@@ -30,7 +30,11 @@
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "NewGamePlusConfig.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIBlueprintFunctionLibrary.h"
+#include "OstraAIBoard.h"
+#include "OstraAIStub.h"
 #include "OstraAITags.h"
+#include "VantrelWorldTags.h"
 #include "QuestSystemInterface.h"
 #include "StatsConfig.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -1201,3 +1205,21 @@ void AQuillstoneCharacterBase::RegisterCharacterStateTypes()
     AQuillstoneCommonCharacterBase::RegisterCharacterStateTypes();
     AddCharacterStateType(FQuillstoneCharacterBaseState::StaticStruct());
 }
+
+// --- fixed state (small operations kept for the AI and quests) ---
+bool AQuillstoneCharacterBase::HasFixedStateTag(const AActor* Actor)
+{
+    const auto* Character = Cast<AQuillstoneCharacterBase>(Actor);
+    if (!Character || !Character->IsAlive())
+    {
+        return false;
+    }
+    if (Character->AbilitySystemComponent && Character->AbilitySystemComponent->HasMatchingGameplayTag(TAG_Dovor_IsCorvantSoldier))
+    {
+        return true;
+    }
+    const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Character);
+    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    return Board && Board->Tags.HasTag(TAG_Dovor_IsCorvantSoldier);
+}
+// --- end fixed state ---

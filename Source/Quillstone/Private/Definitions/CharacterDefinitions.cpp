@@ -3,6 +3,7 @@
 #include "Definitions/QuadrupedNPCDefinition.h"
 #include "Definitions/SimpleCharacterDefinition.h"
 #include "InventoryComponent.h"
+#include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Loot/LootTableDataAsset.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
@@ -494,3 +495,42 @@ void USimpleCharacterDefinition::GatherAssetsToLoad(const UActorStub* Stub, std:
     InOutAssets.push_back(CharacterMesh.ToSoftObjectPath());
     InOutAssets.push_back(AnimClass.ToSoftObjectPath());
 }
+
+// --- the stub's stored inventory ---
+void UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(const UVantrelNPCDefinition* Definition, UActorStub* Stub)
+{
+    UInventorySubsystem* Inventories = Stub ? UInventorySubsystem::Get(Stub) : nullptr;
+    if (!Definition || !Inventories)
+    {
+        return;
+    }
+    const uint32 StubId = Stub->GetStubId();
+    if (Inventories->HasStoredInventory(StubId) && (Stub->GetRecordFlags() & EActorStubRecordFlags::RefillStoredInventory) == 0)
+    {
+        return;
+    }
+    Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
+    Inventories->CreateStoredInventory(StubId);
+    const bool bNewGamePlus = Inventories->IsNewGamePlusItemReplacementActive();
+    // The key names the asset, as for the pawn's own inventory.
+    for (const auto& [Key, Entry] : Definition->InventoryItems)
+    {
+        const UItemBaseDataAsset* Item = Key;
+        if (!Item)
+        {
+            continue;
+        }
+        if (bNewGamePlus)
+        {
+            Item = Inventories->GetNewGamePlusItemAsset(Item);
+        }
+        Inventories->AddToStoredInventory(StubId, Inventories->GetItemHandle(Item, Entry.Level), Entry.Quantity);
+    }
+    for (const auto& [Slot, Item] : Definition->EquipmentSlots)
+    {
+        const FItemHandle Handle = Inventories->GetItemHandle(Item, 0);
+        Inventories->AddToStoredInventory(StubId, Handle, 1);
+        Inventories->EquipInStoredInventory(StubId, Slot, Handle);
+    }
+}
+// --- end stored inventory ---

@@ -2,13 +2,26 @@
 // The AI controller of the game's NPCs. Declared with what the behaviour-tree nodes built so far read of it: the
 // names of the blackboard entries they use (data may rename them).
 #include "AI/AIController.h"
+#include "OstraRoadsAgentInterface.h"
 
 class ADoor;
 
-class AQuillstoneAIControllerBase : public AAIController
+// As a road agent the controller passes every query and notification on to its pawn's own road agent; without a
+// pawn that is one the answers are neutral (Disable, false, 0).
+class AQuillstoneAIControllerBase : public AAIController, public IOstraRoadsAgentInterface
 {
     QS_CLASS(AQuillstoneAIControllerBase, AAIController)
 public:
+    void OnStartedFollowing(bool bResumed) override;
+    void OnFinishedFollowing(uint8 Reason) override;
+    void SetFaceControlRotation() override;
+    void ClearFaceControlRotation() override;
+    uint16 GetOverlappingPawnCount() const override;
+    EOstraRoadsUseMode GetUseRoadsMode() const override;
+    bool CanUseRoads() const override;
+    bool CanUseRoadFollower() const override;
+    bool WantsNavMeshResultAsRoadPath() const override;
+
     // The threat an NPC flees from (object entry, an actor).
     FName EscapeTargetActorBBKey = FName("EscapeTargetActor");
     // The gameplay tag, by name, that groups the quest spots to flee to.

@@ -9,6 +9,8 @@ class AEmptyQuestPawn : public APawn
     QS_CLASS(AEmptyQuestPawn, APawn)
 public:
     AEmptyQuestPawn();
+    // The first pawn-movement component that content or a subclass gives it; none by default.
+    UPawnMovementComponent* GetMovementComponent() const override;
 
     UActorStubComponent* StubComponent = nullptr;
 };

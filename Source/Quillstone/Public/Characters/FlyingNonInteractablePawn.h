@@ -14,6 +14,8 @@ class AFlyingNonInteractablePawn : public APawn
     QS_CLASS(AFlyingNonInteractablePawn, APawn)
 public:
     AFlyingNonInteractablePawn();
+    // The first pawn-movement component that content or a subclass gives it; none by default.
+    UPawnMovementComponent* GetMovementComponent() const override;
 
     USkeletalMeshComponent* Mesh = nullptr;
     USphereComponent* FlyAwayTrigger = nullptr;

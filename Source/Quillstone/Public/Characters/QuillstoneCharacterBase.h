@@ -83,6 +83,11 @@ public:
     // --- life ---
     // The ability system does not carry "Character.State.Dead" (alive without one).
     virtual bool IsAlive() const;
+    // --- fixed state (small operations kept for the AI and quests) ---
+    // Actor is a living character whose ability system or AI board carries "Dovor.IsCorvantSoldier" (or a tag below
+    // it); false for any other actor and for null.
+    static bool HasFixedStateTag(const AActor* Actor);
+    // --- end fixed state ---
     // None of RunBlockingTags is carried (true without an ability system).
     virtual bool CanRun() const;
     virtual bool IsVanished() const;

@@ -91,4 +91,11 @@ public:
     FGameplayTagContainer GetExtraTags() const override { return QuestTags; }
     void ApplyToStub(UActorStub& Stub) const override;
     void ApplyToPawn(APawn& Pawn, UActorStub* Stub) const override;
+
+    // --- the stub's stored inventory ---
+    // Fills the stub's stored inventory with the definition's items (in New Game+ their New Game+ versions) and
+    // equips its equipment slots in the current loadout. A stored inventory that exists is kept unless the stub's
+    // record asks for a refill, which this clears. Nothing without the inventory service or either argument.
+    static void InitializeStubInventoryFromDefinition(const UVantrelNPCDefinition* Definition, UActorStub* Stub);
+    // --- end stored inventory ---
 };

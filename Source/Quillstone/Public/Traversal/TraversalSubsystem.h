@@ -3,8 +3,10 @@
 // needs a timer yet: its start arms nothing and it holds no container.
 #include "Framework/Subsystems.h"
 #include "Framework/TimerManager.h"
+#include "SaveGameInterface.h"
+#include "Tags/GameplayTagContainer.h"
 
-class UTraversalSubsystem : public UWorldSubsystem
+class UTraversalSubsystem : public UWorldSubsystem, public ISaveGameInterface
 {
     QS_CLASS(UTraversalSubsystem, UWorldSubsystem)
 public:
@@ -14,4 +16,17 @@ public:
     void OnEndPlay();
 
     FTimerHandle TimerHandle;
+
+    // --- as a save participant ---
+    // Saving is locked while the first player's character is in a traversal power: anti-gravity on, a claw-ride
+    // state other than Undefined and ClawRidePossible, shadowstep aiming or stepping, or one of SaveLockingTags on its
+    // ability system. Otherwise the service's own bSaveLocked answers. The service keeps no record: it writes and
+    // reads nothing.
+    UObject* _getUObject() const override { return const_cast<UTraversalSubsystem*>(this); }
+    bool IsSaveLocked() const override;
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+    FGameplayTagContainer SaveLockingTags;
+    bool bSaveLocked = false;
+    // --- end save participant ---
 };

@@ -551,16 +551,9 @@ void UCharacterDevelopmentSubsystem::SetupPlayerPawn(APawn* Pawn)
         });
     }
     // The books and trait items the player uses come through its inventory's used-item event.
-    if (UInventoryComponent* Previous = PlayerInventory.Get())
-    {
-        Previous->OnCharDevItemUsed.Remove(CharDevItemUsedHandle);
-    }
-    CharDevItemUsedHandle = {};
+    SetCharDevItemUsedBinding(false);
     PlayerInventory = Pawn ? Pawn->FindComponentByClass<UInventoryComponent>() : nullptr;
-    if (UInventoryComponent* Inventory = PlayerInventory.Get())
-    {
-        CharDevItemUsedHandle = Inventory->OnCharDevItemUsed.AddWeakLambda(this, [this](UObject* Item) { OnCharDevItemUsed(Item); });
-    }
+    SetCharDevItemUsedBinding(true);
     PlayerLevelCap = GetBalanceLevelCap();
     ApplyLevelStats();
     ReapplyOwnedTraits();
@@ -569,4 +562,18 @@ void UCharacterDevelopmentSubsystem::SetupPlayerPawn(APawn* Pawn)
         DevelopmentPawn->OnCharacterDevelopmentSetup();
     }
     SetBoundToAutoEquipEvents(true);
+}
+
+void UCharacterDevelopmentSubsystem::SetCharDevItemUsedBinding(bool bBind)
+{
+    UInventoryComponent* Inventory = PlayerInventory.Get();
+    if (Inventory && CharDevItemUsedHandle.IsValid())
+    {
+        Inventory->OnCharDevItemUsed.Remove(CharDevItemUsedHandle);
+    }
+    CharDevItemUsedHandle = {};
+    if (bBind && Inventory)
+    {
+        CharDevItemUsedHandle = Inventory->OnCharDevItemUsed.AddWeakLambda(this, [this](UObject* Item) { OnCharDevItemUsed(Item); });
+    }
 }

@@ -238,6 +238,9 @@ public:
     // Pays the item's trait points; a book opens its level's reading screen (queued, first in first out) and
     // unblocks the level when the screen closes, or at once without a readable for it.
     void OnCharDevItemUsed(UObject* CharDevItemUsed);
+    // Binds OnCharDevItemUsed on the player inventory's used-item event (true) or removes that binding (false);
+    // binding again first removes the earlier binding, and nothing is bound without a player inventory.
+    void SetCharDevItemUsedBinding(bool bBind);
     // Unblocked plus pending (books being read).
     int32 GetTraitUnblockedLevel(FName InTraitID) const;
     void UnblockTraitNextLevel(FName InTraitID, bool bCanShowVideo, bool bShowNotification, const class UItemBaseDataAsset* ItemToRemove = nullptr);

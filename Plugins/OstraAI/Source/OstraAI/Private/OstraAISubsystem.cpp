@@ -1,6 +1,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoard.h"
+#include "OstraAICombatStateInterface.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEquipmentProxy.h"
@@ -9,10 +10,25 @@
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIBoard, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAICombatStateInterface, "OstraAI")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIEquipmentProxy, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIAggressionController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIFactionsController, "OstraAI")
+
+void UOstraAIBoard::SetCombatTarget(UOstraAIStub* Target)
+{
+    UOstraAIStub* OldTarget = TargetStub.Get();
+    if (OldTarget == Target)
+    {
+        return;
+    }
+    TargetStub = Target;
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        AI->OnStubTargetChanged(Cast<UOstraAIStub>(GetOuter()), OldTarget);
+    }
+}
 
 // The faction rules come with the AI; until then an attitude set here has no reader.
 void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub*, EOstraAIAttitude) {}

@@ -59,6 +59,11 @@ public:
         }
     }
     FOstraAIBoardFragment_Combat Combat;
+    // The game's combat flag of the agent, mirrored into the combat fragment.
+    virtual void SetInCombat(bool bInCombat) { Combat.bInCombat = bInCombat; }
+    // Makes the stub (or none) the agent's target; nothing when it already is. The AI service hears of every change,
+    // with the board's agent (its outer) and the target it had.
+    void SetCombatTarget(UOstraAIStub* Target);
 
     // Whether the agent has a combat path to the target, from the fragment's cache while it is fresh, else from a
     // path query whose answer the cache keeps. False without a target.

@@ -64,6 +64,8 @@ public:
     UOstraAIStub* GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const;
     // Re-runs the AI's attitude and combat decisions between the two agents; nothing until the AI decides them.
     virtual void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) {}
+    // The agent's board took another combat target; OldTarget is the one it had (may be none).
+    virtual void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget) {}
 
     // Calls back the listener (while it lives) with every processed event whose tag matches the query; answers the
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).

@@ -13,6 +13,10 @@ struct FOstraRoadFollowingSettings
     float PopDelay = 0.5f;
 };
 
+// How an agent may use roads: all of road following, the road follower only, or none; Unset leaves the choice to
+// another source of the mode.
+QS_ENUM(EOstraRoadsUseMode, uint8, Enable, EnableRoadFollowerOnly, Disable, Unset)
+
 class UOstraRoadsAgentInterface : public UInterface
 {
     QS_CLASS(UOstraRoadsAgentInterface, UInterface)
@@ -34,4 +38,12 @@ public:
     virtual uint16 GetOverlappingPawnCount() const = 0;
     // The turning settings a controller gives its agent; null here (the agent then uses the defaults above).
     virtual const FOstraRoadFollowingSettings* GetRoadFollowingSettings() const { return nullptr; }
+
+    // The agent's road-use mode; an agent that keeps none answers Disable.
+    virtual EOstraRoadsUseMode GetUseRoadsMode() const { return EOstraRoadsUseMode::Disable; }
+    // Derived from the mode: the agent may follow roads, and it may use the road follower.
+    virtual bool CanUseRoads() const { return false; }
+    virtual bool CanUseRoadFollower() const { return false; }
+    // A road-path request takes a navigation-mesh path that it finds as a road path (one of the request's flags).
+    virtual bool WantsNavMeshResultAsRoadPath() const { return false; }
 };

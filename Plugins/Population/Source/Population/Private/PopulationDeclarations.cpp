@@ -16,3 +16,16 @@ QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
     QS_CONFIG_PROPERTY(C, SpawnLevelOffsetNormalOutscaled);
     QS_CONFIG_PROPERTY(C, SpawnLevelOffsetBossesOutscaled);
 })
+
+void UActorStub::ReleaseCommunityObject(bool bMark)
+{
+    if (!GetAssignedCommunityObject())
+    {
+        return;
+    }
+    if (bMark)
+    {
+        SetAssignedCommunityObjectState(2);
+    }
+    ReleaseAssignment();
+}

@@ -78,4 +78,14 @@ public:
     virtual const FCommunityRow* GetCommunityRow() const { return nullptr; }
     // The stub's pawn is in cinematic mode; nothing here.
     virtual void SetInCinematic(bool bInCinematic) {}
+
+    // --- community assignment ---
+    // The community object (an action point, a spot) the stub is assigned to; none while it is unassigned.
+    virtual UObject* GetAssignedCommunityObject() const { return nullptr; }
+    // Sets the state of the assigned community object; nothing while unassigned.
+    virtual void SetAssignedCommunityObjectState(uint8 State) {}
+    // Gives the assignment up: the object's slot is released and the assignment record returns to its start.
+    virtual void ReleaseAssignment() {}
+    // Releases the assigned community object, when there is one; with bMark its state becomes 2 first.
+    void ReleaseCommunityObject(bool bMark);
 };

@@ -32,7 +32,8 @@ public:
     virtual void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) {}
     // The node's error channel: logged as a warning with the node's name.
     virtual void ReportError(const FText& Text);
-    // The node's output pins, in order.
+    // The node's input and output pins, in order.
+    std::vector<FName> Inputs;
     std::vector<FName> Outputs;
 };
 

@@ -1,0 +1,19 @@
+#include "Nodes/FlowNode_ComponentObserver.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UFlowNode, "Flow", [](auto& C) {
+    QS_PROPERTY(C, InputPins);
+    QS_PROPERTY(C, OutputPins);
+})
+QS_IMPLEMENT_ABSTRACT_CLASS(UFlowNode_ComponentObserver, "Flow", [](auto& C) {
+    QS_PROPERTY(C, IdentityTags);
+    QS_PROPERTY(C, IdentityMatchType);
+    QS_PROPERTY(C, SuccessLimit);
+    QS_PROPERTY(C, SuccessCount);
+})
+
+UFlowNode_ComponentObserver::UFlowNode_ComponentObserver()
+{
+    InputPins = {FName("Start"), FName("Stop")};
+    OutputPins = {FName("Success"), FName("Completed"), FName("Stopped")};
+}
