@@ -230,6 +230,9 @@ protected:
     void OnRegister() override;
     void OnUnregister() override;
     void OnUpdateTransform() override;
+    // Also dispatches the scope's blocking hits; with the overlaps at its end known, the overlap update takes them
+    // without a query.
+    void EndScopedMovementUpdate(FScopedMovementUpdate& Scope) override;
 
     // Set by content; applied as the component registers (an empty name keeps the settings below).
     FName CollisionProfileName;
@@ -244,6 +247,8 @@ private:
     std::vector<FOverlapInfo> OverlappingComponents;
     // The touches of the swept move under way, for the overlaps it begins.
     std::vector<FHitResult> SweepTouches;
+    // The closing scope whose overlaps the update takes.
+    const FScopedMovementUpdate* OverlapsFromScope = nullptr;
     bool bSimulatePhysics = false;
     bool bAllBodiesSimulatePhysics = false;
     int32 WakeRequests = 0;
