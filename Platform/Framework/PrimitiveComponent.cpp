@@ -181,6 +181,17 @@ void UPrimitiveComponent::IgnoreComponentWhenMoving(UPrimitiveComponent* Compone
     }
 }
 
+void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& Other)
+{
+    CollisionProfileName = Other.CollisionProfileName;
+    ObjectType = Other.ObjectType;
+    CollisionEnabled = Other.CollisionEnabled;
+    CollisionResponses = Other.CollisionResponses;
+    bGenerateOverlapEvents = Other.bGenerateOverlapEvents;
+    MoveIgnoreActors = Other.MoveIgnoreActors;
+    MoveIgnoreComponents = Other.MoveIgnoreComponents;
+}
+
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
 {
     std::vector<FPhysShape> Shapes;

@@ -93,6 +93,9 @@ public:
     const std::vector<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
     const std::vector<TWeakObjectPtr<UPrimitiveComponent>>& GetMoveIgnoreComponents() const { return MoveIgnoreComponents; }
     void ClearMoveIgnoreActors() { MoveIgnoreActors.clear(); }
+    // Takes the other's channel, enabled state, responses, overlap-event flag and move-ignore lists as they are,
+    // without telling any scene: for a private copy of a component that is in no world (a worker's stand-in).
+    void CopyCollisionSettingsFrom(const UPrimitiveComponent& Other);
     // The query shape of its body's first simple shape at its scale, grown by Inflation; a line when it has none.
     virtual FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
 

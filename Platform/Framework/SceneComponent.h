@@ -22,6 +22,15 @@ enum class EAttachmentRule : uint8
     SnapToTarget,
 };
 
+// How a component may move: a static one never does, a stationary one changes in other ways only, a movable one
+// moves at run time.
+enum class EComponentMobility : uint8
+{
+    Static,
+    Stationary,
+    Movable,
+};
+
 struct FAttachmentTransformRules
 {
     EAttachmentRule LocationRule = EAttachmentRule::KeepRelative;
@@ -83,6 +92,10 @@ public:
     // A destroyed component leaves its parent's children, and its children (of any actor) stay where they are in
     // the world, unattached.
     void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+
+    EComponentMobility Mobility = EComponentMobility::Movable;
+    void SetMobility(EComponentMobility NewMobility) { Mobility = NewMobility; }
+    EComponentMobility GetMobility() const { return Mobility; }
 
     void SetVisibility(bool bNewVisible, bool bPropagateToChildren = false);
     bool IsVisible() const { return bVisible; }

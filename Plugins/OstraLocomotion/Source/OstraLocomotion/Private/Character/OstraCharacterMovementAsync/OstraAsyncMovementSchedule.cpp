@@ -335,6 +335,7 @@ void UOstraCharacterMovement::EnsureAsyncState()
     auto* Simulation = NewObject<UOstraAsyncSimulationMovement>(Outer);
     Simulation->Record = AsyncState.get();
     AsyncState->Simulation = Simulation;
+    AsyncState->SimulationCapsule = NewObject<UCapsuleComponent>(Outer);
     UOstraCharacterMovement::CaptureAsyncInput();
 }
 
@@ -350,6 +351,12 @@ void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterat
     Record.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
     Record.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
     Record.RequestedVelocity = RequestedVelocity;
+    // Deep copies: game code may change or remove the live sources while the step runs on the record.
+    Record.RootMotionSources.clear();
+    for (const std::shared_ptr<FRootMotionSource>& Source : GetRootMotionSources())
+        if (Source)
+            Record.RootMotionSources.push_back(Source->Clone());
+    Record.Simulation->RootMotionSources = Record.RootMotionSources;
     if (bHasRequestedVelocity)
     {
         bHasMoveRequest = RequestedVelocity.X * RequestedVelocity.X + RequestedVelocity.Y * RequestedVelocity.Y > 1e-8;
@@ -386,6 +393,15 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.bUseSeparateBrakingFriction = Config ? Config->bUseSeparateBrakingFriction : bUseSeparateBrakingFriction;
     Record.MaxStepHeight = Config ? Config->MaxStepHeight : MaxStepHeight;
     Record.bGenerateOverlapEvents = Record.UpdatedCapsule && Record.UpdatedCapsule->bGenerateOverlapEvents;
+    if (Record.UpdatedCapsule)
+    {
+        UCapsuleComponent& Private = *Record.SimulationCapsule;
+        Private.CapsuleRadius = Record.UpdatedCapsule->CapsuleRadius;
+        Private.CapsuleHalfHeight = Record.UpdatedCapsule->CapsuleHalfHeight;
+        Private.SetWorldTransform(Record.UpdatedCapsule->GetComponentTransform());
+        Private.CopyCollisionSettingsFrom(*Record.UpdatedCapsule);
+        Private.SetSimulatePhysics(Record.UpdatedCapsule->IsSimulatingPhysics());
+    }
     if (int32(MovementMode) != Record.InputMovementMode)
     {
         bForceNextFloorCheck = true;
@@ -413,10 +429,10 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.ResetOutputs();
     const UPrimitiveComponent* Base = GetMovementBase();
     Record.bHasBase = Base && IsValid(Base) && Base->GetOwner() && IsValid(Base->GetOwner());
-    Record.bBaseIsMovable = false;
+    Record.bBaseIsMovable = Record.bHasBase && Base->GetMobility() == EComponentMobility::Movable;
     Record.bBaseHasQueryCollision = Record.bHasBase && CollisionEnabledHasQuery(Base->GetCollisionEnabled());
     Record.BaseLocation = Record.bHasBase ? Base->GetComponentLocation() : FVector();
-    Record.BaseMobility = 0;
+    Record.BaseMobility = Record.bHasBase ? uint8(Base->GetMobility()) : 0;
     Record.BaseUniqueId = Record.bHasBase ? int32(Base->GetUniqueID()) : 0;
     Record.BaseSerialNumber = Record.bHasBase ? Base->GetSerialNumber() : 0;
     Record.bHasMeshTransform = UOstraCharacterMovement::GetRootSpeedMeshTransform(Record.MeshRotation, Record.MeshScale);
@@ -598,6 +614,10 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
             Velocity = Record.Velocity;
             CurrentFloor = Record.CurrentFloor;
         }
+        if (IPathFollowingAgentInterface* Agent = GetPathFollowingAgent())
+        {
+            Agent->OnLanded();
+        }
     }
     for (const FOstraAsyncImpact& Impact : Record.Impacts)
     {
@@ -698,8 +718,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.FluidFriction = FluidFriction;
     S.SetWalkableFloorZ(GetWalkableFloorZ());
     S.SetGravityDirection(GetGravityDirection());
-    S.UpdatedComponent = UpdatedComponent;
-    S.UpdatedPrimitive = UpdatedPrimitive;
+    // The step moves and sweeps the record's private capsule, never the live one.
+    const bool bPrivate = AsyncState && AsyncState->SimulationCapsule && Cast<UCapsuleComponent>(UpdatedComponent);
+    S.UpdatedComponent = bPrivate ? AsyncState->SimulationCapsule : UpdatedComponent;
+    S.UpdatedPrimitive = bPrivate ? AsyncState->SimulationCapsule : UpdatedPrimitive;
     S.CharacterOwner = CharacterOwner;
     // State of the character movement.
     S.CustomMovementMode = CustomMovementMode;
