@@ -19,6 +19,7 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -689,6 +690,8 @@ private:
     FTaskHandle AsyncTask;
     // The record step waits in the batch of the next worker task (AsyncTask is not yet set).
     bool bAsyncStepQueued = false;
+    // Taken by whoever runs the launched step: its task's worker or the game thread waiting for the batch.
+    std::atomic<bool> bAsyncStepClaimed{false};
     friend class FOstraAsyncMovementBatch;
     // Launches the batch when the step still waits in it, then waits for the task.
     void WaitForAsyncTask();

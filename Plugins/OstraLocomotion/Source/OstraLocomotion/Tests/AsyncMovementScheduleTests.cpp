@@ -4,6 +4,7 @@
 #include "Character/OstraCharacterMovementAsync/OstraAsyncMovementRecord.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Tasks.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Object/ClassRegistration.h"
 #include "OstraMovementTestScene.h"
 
@@ -429,8 +430,6 @@ TEST_F(AsyncMovementScheduleTest, AWorkerSteppedCharacterCrossingATriggerRaisesO
     Trigger->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
     Trigger->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
     Trigger->SetGenerateOverlapEvents(true);
-    SpawnWalker(FVector(0, 0, 92), "3", 0);
-    Movement->PushMovementProfile(WalkProfile());
     int32 Begins = 0, Ends = 0;
     bool bOffGameThread = false;
     Trigger->OnComponentBeginOverlap.AddLambda([&](UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&) {
@@ -441,14 +440,34 @@ TEST_F(AsyncMovementScheduleTest, AWorkerSteppedCharacterCrossingATriggerRaisesO
         ++Ends;
         bOffGameThread |= !FGameThreadQueue::IsInGameThread();
     });
-    for (int32 F = 0; F < 120 && Character->GetActorLocation().X < 600.0; ++F)
+    // Mode 3 runs each frame inside a scope that game code opened on the capsule: the step marks it, and the
+    // overlap update comes from the hand-back's scope within it, with the overlaps the worker found.
+    for (const int32 Mode : {0, 3})
     {
-        Frame(FVector(1, 0, 0));
+        SCOPED_TRACE(testing::Message() << "mode " << Mode);
+        Begins = Ends = 0;
+        SpawnWalker(FVector(0, 0, 92), "3", Mode);
+        Movement->PushMovementProfile(WalkProfile());
+        for (int32 F = 0; F < 120 && Character->GetActorLocation().X < 600.0; ++F)
+        {
+            if (Mode == 3)
+            {
+                FScopedMovementUpdate Outer(Character->GetCapsuleComponent());
+                Frame(FVector(1, 0, 0));
+                EXPECT_TRUE(Outer.SkipsOverlapUpdateUnlessMoved());
+                EXPECT_TRUE(Movement->GetAsyncState()->bOverlapsIncluded);
+            }
+            else
+            {
+                Frame(FVector(1, 0, 0));
+            }
+        }
+        EXPECT_GT(Character->GetActorLocation().X, 600.0);
+        EXPECT_EQ(Begins, 1);
+        EXPECT_EQ(Ends, 1);
+        EXPECT_FALSE(bOffGameThread);
+        Character->Destroy();
     }
-    EXPECT_GT(Character->GetActorLocation().X, 600.0);
-    EXPECT_EQ(Begins, 1);
-    EXPECT_EQ(Ends, 1);
-    EXPECT_FALSE(bOffGameThread);
 }
 
 // The ground probe's and the collision routines' cases, each run by the game-thread step and by the record step

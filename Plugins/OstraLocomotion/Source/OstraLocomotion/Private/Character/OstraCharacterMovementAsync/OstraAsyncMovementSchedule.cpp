@@ -47,20 +47,17 @@ public:
     void Add(UOstraCharacterMovement* Movement)
     {
         Movement->bAsyncStepQueued = true;
+        Movement->bAsyncStepClaimed.store(false);
         Pending.push_back(Movement);
-        // A full task goes at once, so that the workers start while the game thread prepares the rest.
-        if (Pending.size() == StepsPerFullTask)
-        {
-            Launch(1);
-        }
     }
+    // The component is going: it leaves the batch (a launched step of it has been waited for).
     void Remove(UOstraCharacterMovement* Movement)
     {
         Movement->bAsyncStepQueued = false;
         std::erase(Pending, Movement);
+        std::erase(InFlightSteps, Movement);
     }
-    // Launches what waits in at most MaxTasks tasks (0: as many as even out the workers).
-    void Launch(size_t MaxTasks = 0)
+    void Launch()
     {
         if (Pending.empty())
         {
@@ -68,17 +65,14 @@ public:
         }
         // Two tasks per worker even out steps of unequal cost; no task gets fewer than a few steps.
         const size_t Count = Pending.size();
-        const size_t NumTasks = std::clamp<size_t>(Count / MinStepsPerTask, 1, MaxTasks ? MaxTasks : size_t(2 * FTasks::NumWorkers()));
+        const size_t NumTasks = std::clamp<size_t>(Count / MinStepsPerTask, 1, size_t(2 * FTasks::NumWorkers()));
         Works.clear();
         for (size_t Task = 0; Task < NumTasks; ++Task)
         {
             std::vector<UOstraCharacterMovement*> Steps(Pending.begin() + Count * Task / NumTasks, Pending.begin() + Count * (Task + 1) / NumTasks);
             Works.emplace_back([Steps = std::move(Steps)] {
                 for (UOstraCharacterMovement* Movement : Steps)
-                {
-                    Movement->RunAsyncSimulation();
-                    Movement->bAsyncResultReady = true;
-                }
+                    RunStepIfUnclaimed(*Movement);
             });
         }
         Handles.clear();
@@ -91,18 +85,32 @@ public:
                 Pending[Index]->bAsyncStepQueued = false;
             }
         }
+        InFlightSteps.insert(InFlightSteps.end(), Pending.begin(), Pending.end());
         Pending.clear();
         InFlight.insert(InFlight.end(), Handles.begin(), Handles.end());
         Handles.clear();
     }
-    // Every launched step has run: the game thread runs the tasks no worker has started. Waiting for all at the
-    // first wait of the frame keeps the hand-backs, which move bodies in the collision scene, from contending with
-    // workers still querying it.
+    // Every launched step has run. The game thread runs each step no worker has taken yet (a worker that the
+    // machine holds up then delays one step at most, not its task's rest), then waits for the tasks. Waiting for all
+    // at the first wait of the frame keeps the hand-backs, which move bodies in the collision scene, from contending
+    // with workers still querying it.
     void WaitAll()
     {
+        for (UOstraCharacterMovement* Movement : InFlightSteps)
+            RunStepIfUnclaimed(*Movement);
+        InFlightSteps.clear();
         for (const FTaskHandle& Task : InFlight)
             Task.WaitRunningIfNotStarted();
         InFlight.clear();
+    }
+    // Whoever takes a step first runs it: a worker in its task, or the game thread waiting for the batch.
+    static void RunStepIfUnclaimed(UOstraCharacterMovement& Movement)
+    {
+        if (!Movement.bAsyncStepClaimed.exchange(true))
+        {
+            Movement.RunAsyncSimulation();
+            Movement.bAsyncResultReady = true;
+        }
     }
     // After the frame's tick groups: what waits goes now, so that it runs while the frame ends.
     void Tick(float) override { Launch(); }
@@ -111,11 +119,11 @@ public:
 
 private:
     static constexpr size_t MinStepsPerTask = 4;
-    static constexpr size_t StepsPerFullTask = 16;
     std::vector<UOstraCharacterMovement*> Pending;
     std::vector<std::function<void()>> Works;
     std::vector<FTaskHandle> Handles;
     std::vector<FTaskHandle> InFlight;
+    std::vector<UOstraCharacterMovement*> InFlightSteps;
 };
 
 void FOstraAsyncMovementRecordDeleter::operator()(FOstraAsyncMovementRecord* Record) const { delete Record; }
@@ -157,12 +165,13 @@ bool UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker() const { return 
 
 UOstraCharacterMovement::~UOstraCharacterMovement()
 {
-    if (bAsyncStepQueued)
+    // A step no one has taken yet never runs; one a worker is running is waited for.
+    bAsyncStepClaimed.store(true);
+    AsyncTask.Wait();
+    if (AsyncState)
     {
         FOstraAsyncMovementBatch::Get().Remove(this);
     }
-    // A worker may still be stepping the record.
-    AsyncTask.Wait();
 }
 
 void UOstraCharacterMovement::WaitForAsyncTask()
@@ -205,12 +214,13 @@ void UOstraCharacterMovement::RegisterAsyncTickFunction()
 
 void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
 {
-    if (bAsyncStepQueued)
+    bAsyncStepClaimed.store(true);
+    AsyncTask.Wait();
+    AsyncTask = FTaskHandle();
+    if (AsyncState)
     {
         FOstraAsyncMovementBatch::Get().Remove(this);
     }
-    AsyncTask.Wait();
-    AsyncTask = FTaskHandle();
     if (AsyncMovementTickFunction.bRegistered)
     {
         if (UWorld* World = GetWorld())
