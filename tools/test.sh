@@ -19,9 +19,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
+  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
-  for tests in "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
+  for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
     "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests; do
     "$tests" --gtest_brief=1

@@ -1,6 +1,7 @@
 #include "Core/Tasks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,24 @@ struct FTaskHandle::FState
     std::mutex Mutex;
     std::condition_variable Done;
     bool bCompleted = false;
+    // Whoever claims the task first runs it: a worker, or a waiter that found it not yet started.
+    std::atomic<bool> bClaimed{false};
+    std::function<void()> Work;
+
+    void RunIfUnclaimed()
+    {
+        if (bClaimed.exchange(true))
+        {
+            return;
+        }
+        Work();
+        Work = nullptr;
+        {
+            std::lock_guard Lock(Mutex);
+            bCompleted = true;
+        }
+        Done.notify_all();
+    }
 };
 
 bool FTaskHandle::IsCompleted() const
@@ -22,6 +41,15 @@ bool FTaskHandle::IsCompleted() const
     }
     std::lock_guard Lock(State->Mutex);
     return State->bCompleted;
+}
+
+void FTaskHandle::WaitRunningIfNotStarted() const
+{
+    if (State)
+    {
+        State->RunIfUnclaimed();
+    }
+    Wait();
 }
 
 void FTaskHandle::Wait() const
@@ -70,6 +98,20 @@ public:
         Wake.notify_one();
     }
 
+    void PushAll(std::vector<std::function<void()>>& Works)
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            for (std::function<void()>& Work : Works)
+                Queue.push_back(std::move(Work));
+            Outstanding += int32(Works.size());
+        }
+        // One worker is woken here; each worker that takes a task wakes the next while work is left, so that the
+        // launching thread pays one wake-up.
+        if (!Works.empty())
+            Wake.notify_one();
+    }
+
     void WaitUntilIdle()
     {
         std::unique_lock Lock(Mutex);
@@ -84,6 +126,7 @@ private:
         while (true)
         {
             std::function<void()> Work;
+            bool bMore = false;
             {
                 std::unique_lock Lock(Mutex);
                 Wake.wait(Lock, [this] { return bStopping || !Queue.empty(); });
@@ -93,6 +136,11 @@ private:
                 }
                 Work = std::move(Queue.front());
                 Queue.pop_front();
+                bMore = !Queue.empty();
+            }
+            if (bMore)
+            {
+                Wake.notify_one();
             }
             Work();
             // A task launched by this one was counted before this one is uncounted.
@@ -134,19 +182,30 @@ FGameQueue& GameQueue()
 }
 } // namespace
 
+std::function<void()> FTasks::Completing(FTaskHandle& Handle, std::function<void()> Work)
+{
+    Handle.State = std::make_shared<FTaskHandle::FState>();
+    Handle.State->Work = std::move(Work);
+    return [State = Handle.State] { State->RunIfUnclaimed(); };
+}
+
 FTaskHandle FTasks::Launch(std::function<void()> Work)
 {
     FTaskHandle Handle;
-    Handle.State = std::make_shared<FTaskHandle::FState>();
-    Pool().Push([State = Handle.State, Work = std::move(Work)] {
-        Work();
-        {
-            std::lock_guard Lock(State->Mutex);
-            State->bCompleted = true;
-        }
-        State->Done.notify_all();
-    });
+    Pool().Push(Completing(Handle, std::move(Work)));
     return Handle;
+}
+
+void FTasks::LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles)
+{
+    for (std::function<void()>& Work : Works)
+    {
+        FTaskHandle Handle;
+        Work = Completing(Handle, std::move(Work));
+        OutHandles.push_back(std::move(Handle));
+    }
+    Pool().PushAll(Works);
+    Works.clear();
 }
 
 int32 FTasks::NumWorkers() { return Pool().Num(); }

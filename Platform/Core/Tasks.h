@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FTaskHandle
 {
@@ -17,6 +18,9 @@ public:
     bool IsCompleted() const;
     // Blocks until the task has run (returns at once for an empty handle).
     void Wait() const;
+    // Runs the task on this thread when no worker has started it yet, else waits for it: a thread with nothing else
+    // to do while it waits does the work itself.
+    void WaitRunningIfNotStarted() const;
 
 private:
     friend struct FTasks;
@@ -27,10 +31,17 @@ private:
 struct FTasks
 {
     static FTaskHandle Launch(std::function<void()> Work);
+    // Launches several at once (one handle each, in order, appended to OutHandles): one hand-over to the workers
+    // rather than one per task.
+    static void LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles);
     // Number of worker threads (at least one).
     static int32 NumWorkers();
     // Blocks until every launched task has run, including the tasks those launch. Never from a task.
     static void WaitUntilIdle();
+
+private:
+    // Gives the handle its state and wraps the work so that it completes the handle.
+    static std::function<void()> Completing(FTaskHandle& Handle, std::function<void()> Work);
 };
 
 namespace FGameThreadQueue

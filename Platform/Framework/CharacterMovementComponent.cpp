@@ -1788,6 +1788,10 @@ void UCharacterMovementComponent::ProcessLanded(const FHitResult& Hit, float Rem
     {
         SetPostLandedPhysics(Hit);
     }
+    if (IPathFollowingAgentInterface* Agent = GetPathFollowingAgent())
+    {
+        Agent->OnLanded();
+    }
     StartNewPhysics(RemainingTime, Iterations);
 }
 

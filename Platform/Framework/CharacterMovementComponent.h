@@ -75,6 +75,17 @@ struct FRootMotionSource
     // The velocity for the next DeltaTime of movement.
     virtual FVector GetVelocity(float DeltaTime) const { return Velocity; }
     bool IsFinished() const { return Duration >= 0.0f && ElapsedTime >= Duration; }
+    // A deep copy of the same kind (every kind that adds state overrides it), for a private copy of the movement
+    // state that must not share the live sources.
+    virtual std::shared_ptr<FRootMotionSource> Clone() const { return std::make_shared<FRootMotionSource>(*this); }
+};
+
+// What follows a path for the pawn (its AI's path following): told when the character it moves lands.
+class IPathFollowingAgentInterface
+{
+public:
+    virtual ~IPathFollowingAgentInterface() = default;
+    virtual void OnLanded() = 0;
 };
 
 class UCharacterMovementComponent : public UPawnMovementComponent
@@ -309,6 +320,11 @@ public:
     // --- root motion ---
     bool HasAnimRootMotion() const { return RootMotionParams.bHasRootMotion; }
     // Starts a source; answers its id (never 0).
+    // The path-following agent told of landings: an object that implements IPathFollowingAgentInterface (none by
+    // default; an object that does not implement it is taken as none).
+    void SetPathFollowingAgent(UObject* Agent) { PathFollowingAgent = Agent; }
+    IPathFollowingAgentInterface* GetPathFollowingAgent() const { return dynamic_cast<IPathFollowingAgentInterface*>(PathFollowingAgent.Get()); }
+
     uint16 ApplyRootMotionSource(std::shared_ptr<FRootMotionSource> Source);
     void RemoveRootMotionSource(FName InstanceName);
     bool HasRootMotionSources() const { return !RootMotionSources.empty(); }
@@ -359,9 +375,13 @@ protected:
     FVector RootMotionVelocity;
     bool bHasRootMotionSourceVelocity = false;
     std::vector<std::shared_ptr<FRootMotionSource>> RootMotionSources;
+public:
+    const std::vector<std::shared_ptr<FRootMotionSource>>& GetRootMotionSources() const { return RootMotionSources; }
+protected:
     uint16 NextRootMotionSourceId = 1;
 
 private:
+    TWeakObjectPtr<UObject> PathFollowingAgent;
     float WalkableFloorAngle = 44.765f;
     float WalkableFloorZ = 0.71f;
     // World up against gravity, and a vector's part along it and across it.

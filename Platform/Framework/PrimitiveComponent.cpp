@@ -4,6 +4,7 @@
 #include "Framework/Actor.h"
 #include "Framework/AssetUserData.h"
 #include "Framework/Pawn.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -180,6 +181,17 @@ void UPrimitiveComponent::IgnoreComponentWhenMoving(UPrimitiveComponent* Compone
     }
 }
 
+void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& Other)
+{
+    CollisionProfileName = Other.CollisionProfileName;
+    ObjectType = Other.ObjectType;
+    CollisionEnabled = Other.CollisionEnabled;
+    CollisionResponses = Other.CollisionResponses;
+    bGenerateOverlapEvents = Other.bGenerateOverlapEvents;
+    MoveIgnoreActors = Other.MoveIgnoreActors;
+    MoveIgnoreComponents = Other.MoveIgnoreComponents;
+}
+
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
 {
     std::vector<FPhysShape> Shapes;
@@ -287,11 +299,36 @@ bool UPrimitiveComponent::MoveComponent(const FVector& Delta, const FQuat& NewRo
     {
         return USceneComponent::MoveComponent(Delta, NewRotation, false, nullptr, Teleport);
     }
-    const FVector NewLocation = ComputeSweptMove(Start, InitialRotation, Delta, MakeMoveQueryParams(), OutHit, &SweepTouches);
+    FHitResult LocalHit(Start, Start + Delta);
+    FHitResult* Hit = OutHit ? OutHit : &LocalHit;
+    const FVector NewLocation = ComputeSweptMove(Start, InitialRotation, Delta, MakeMoveQueryParams(), Hit, &SweepTouches);
     // The overlaps the move begins come from the sweep: they carry its touch.
     const bool bMoved = USceneComponent::MoveComponent(NewLocation - Start, NewRotation, false, nullptr, Teleport);
     SweepTouches.clear();
+    if (Hit->bBlockingHit && IsDeferringMovementUpdates())
+    {
+        GetCurrentScopedMovement()->AppendBlockingHit(*Hit);
+    }
     return bMoved;
+}
+
+void UPrimitiveComponent::EndScopedMovementUpdate(FScopedMovementUpdate& Scope)
+{
+    const bool bMoved = Scope.HasMoved();
+    if (bMoved)
+    {
+        OverlapsFromScope = Scope.GetOverlapState() == EScopedOverlapState::IncludesOverlaps ? &Scope : nullptr;
+        PropagateTransformUpdate();
+        OverlapsFromScope = nullptr;
+    }
+    else if (Scope.GetOverlapState() == EScopedOverlapState::ForceUpdate && !Scope.SkipsOverlapUpdateUnlessMoved())
+    {
+        UpdateOverlaps();
+    }
+    for (const FHitResult& Hit : Scope.GetBlockingHits())
+    {
+        DispatchBlockingHit(Hit.GetActor(), Hit.GetComponent(), FVector(), Hit);
+    }
 }
 
 float FWalkableSlopeOverride::ModifyWalkableFloorZ(float InWalkableFloorZ) const
@@ -486,7 +523,22 @@ void UPrimitiveComponent::UpdateOverlaps()
     Now.clear();
     Ended.clear();
     const UWorld* World = GetWorld();
-    if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
+    if (OverlapsFromScope && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
+    {
+        // The moves of the scope found the overlaps at its end.
+        const std::vector<FOverlapInfo>& Found = OverlapsFromScope->GetPendingOverlaps();
+        const int32 First = OverlapsFromScope->GetFinalOverlapCandidatesIndex();
+        for (size_t Index = First < 0 ? Found.size() : size_t(First); Index < Found.size(); ++Index)
+        {
+            UPrimitiveComponent* Other = Found[Index].OverlapComponent.Get();
+            if (Other && Other != this && Other->GetOwner() != Owner && Other->bGenerateOverlapEvents && Other->IsRegistered() &&
+                std::none_of(Now.begin(), Now.end(), [Other](const auto& Entry) { return Entry.first == Other; }))
+            {
+                Now.emplace_back(Other, Found[Index].Item);
+            }
+        }
+    }
+    else if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
     {
         thread_local std::vector<FOverlapResult> Overlaps;
         thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));

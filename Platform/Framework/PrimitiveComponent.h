@@ -93,6 +93,9 @@ public:
     const std::vector<TWeakObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
     const std::vector<TWeakObjectPtr<UPrimitiveComponent>>& GetMoveIgnoreComponents() const { return MoveIgnoreComponents; }
     void ClearMoveIgnoreActors() { MoveIgnoreActors.clear(); }
+    // Takes the other's channel, enabled state, responses, overlap-event flag and move-ignore lists as they are,
+    // without telling any scene: for a private copy of a component that is in no world (a worker's stand-in).
+    void CopyCollisionSettingsFrom(const UPrimitiveComponent& Other);
     // The query shape of its body's first simple shape at its scale, grown by Inflation; a line when it has none.
     virtual FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
 
@@ -230,6 +233,9 @@ protected:
     void OnRegister() override;
     void OnUnregister() override;
     void OnUpdateTransform() override;
+    // Also dispatches the scope's blocking hits; with the overlaps at its end known, the overlap update takes them
+    // without a query.
+    void EndScopedMovementUpdate(FScopedMovementUpdate& Scope) override;
 
     // Set by content; applied as the component registers (an empty name keeps the settings below).
     FName CollisionProfileName;
@@ -244,6 +250,8 @@ private:
     std::vector<FOverlapInfo> OverlappingComponents;
     // The touches of the swept move under way, for the overlaps it begins.
     std::vector<FHitResult> SweepTouches;
+    // The closing scope whose overlaps the update takes.
+    const FScopedMovementUpdate* OverlapsFromScope = nullptr;
     bool bSimulatePhysics = false;
     bool bAllBodiesSimulatePhysics = false;
     int32 WakeRequests = 0;

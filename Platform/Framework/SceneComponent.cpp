@@ -1,4 +1,5 @@
 #include "Framework/SceneComponent.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Framework/CollisionQueries.h"
 #include "Object/ClassRegistration.h"
 
@@ -210,8 +211,28 @@ void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren
     }
 }
 
+bool USceneComponent::IsDeferringMovementUpdates() const
+{
+    return !ScopedMovementStack.empty() && ScopedMovementStack.back()->IsDeferringUpdates();
+}
+
+void USceneComponent::EndScopedMovementUpdate(FScopedMovementUpdate& Scope)
+{
+    if (Scope.HasMoved())
+    {
+        PropagateTransformUpdate();
+    }
+}
+
 void USceneComponent::PropagateTransformUpdate()
 {
+    if (IsDeferringMovementUpdates())
+    {
+        // The outermost deferring scope makes the update when it closes; until then the last known overlaps of
+        // the scope no longer hold.
+        ScopedMovementStack.back()->SetOverlapState(EScopedOverlapState::NotYetKnown);
+        return;
+    }
     OnUpdateTransform();
     for (USceneComponent* Child : AttachChildren)
     {

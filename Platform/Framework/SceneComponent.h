@@ -3,6 +3,7 @@
 #include "Framework/ActorComponent.h"
 
 struct FHitResult;
+class FScopedMovementUpdate;
 
 // How a move treats what it passes: a teleport goes straight to its end without any test.
 enum class ETeleportType : uint8
@@ -19,6 +20,15 @@ enum class EAttachmentRule : uint8
     KeepRelative,
     KeepWorld,
     SnapToTarget,
+};
+
+// How a component may move: a static one never does, a stationary one changes in other ways only, a movable one
+// moves at run time.
+enum class EComponentMobility : uint8
+{
+    Static,
+    Stationary,
+    Movable,
 };
 
 struct FAttachmentTransformRules
@@ -83,16 +93,36 @@ public:
     // the world, unattached.
     void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
+    EComponentMobility Mobility = EComponentMobility::Movable;
+    void SetMobility(EComponentMobility NewMobility) { Mobility = NewMobility; }
+    EComponentMobility GetMobility() const { return Mobility; }
+
     void SetVisibility(bool bNewVisible, bool bPropagateToChildren = false);
     bool IsVisible() const { return bVisible; }
     void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
     bool bHiddenInGame = false;
 
+    // --- scoped movement updates (Framework/ScopedMovementUpdate.h) ---
+    // The open scopes, innermost last.
+    const std::vector<FScopedMovementUpdate*>& GetScopedMovementStack() const { return ScopedMovementStack; }
+    FScopedMovementUpdate* GetCurrentScopedMovement() const { return ScopedMovementStack.empty() ? nullptr : ScopedMovementStack.back(); }
+    // The innermost open scope defers what moves set off.
+    bool IsDeferringMovementUpdates() const;
+
 protected:
     virtual void OnUpdateTransform() {}
+    // The outermost deferring scope closes: what its moves held back happens now, once.
+    virtual void EndScopedMovementUpdate(FScopedMovementUpdate& Scope);
 
 private:
+    friend class FScopedMovementUpdate;
+    std::vector<FScopedMovementUpdate*> ScopedMovementStack;
+
+protected:
+    // The component's and its children's transform update (held back while a scope defers updates).
     void PropagateTransformUpdate();
+
+private:
     // The relative transform that puts the component at World under its current parent and socket.
     FTransform RelativeForWorld(const FTransform& World) const;
     FTransform RelativeTransform;

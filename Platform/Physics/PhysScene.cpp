@@ -184,6 +184,11 @@ uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* O
         Records.resize(size_t(Record.Slot) + 1);
     }
     Records[size_t(Record.Slot)] = Record;
+    SlotById[Record.Id] = Record.Slot;
+    if (Component)
+    {
+        IdByComponent.try_emplace(Record.Component, Record.Id);
+    }
     return Record.Id;
 }
 
@@ -269,18 +274,8 @@ void FPhysScene::RemoveComponent(const UPrimitiveComponent* Component) { RemoveB
 
 const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(uint32 BodyId) const
 {
-    if (BodyId == 0)
-    {
-        return nullptr;
-    }
-    for (const FBodyRecord& Record : Records)
-    {
-        if (Record.Id == BodyId)
-        {
-            return &Record;
-        }
-    }
-    return nullptr;
+    const auto Found = BodyId == 0 ? SlotById.end() : SlotById.find(BodyId);
+    return Found == SlotById.end() ? nullptr : &Records[size_t(Found->second)];
 }
 
 const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(const UPrimitiveComponent* Component) const
@@ -289,15 +284,8 @@ const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(const UPrimitiveComp
     {
         return nullptr;
     }
-    const TWeakObjectPtr<UPrimitiveComponent> Key(Component);
-    for (const FBodyRecord& Record : Records)
-    {
-        if (Record.Id != 0 && Record.Component == Key)
-        {
-            return &Record;
-        }
-    }
-    return nullptr;
+    const auto Found = IdByComponent.find(TWeakObjectPtr<UPrimitiveComponent>(Component));
+    return Found == IdByComponent.end() ? nullptr : FindRecordLocked(Found->second);
 }
 
 void FPhysScene::MoveBody(uint32 BodyId, const FTransform& Transform)
@@ -328,6 +316,11 @@ void FPhysScene::RemoveBody(uint32 BodyId)
     {
         const int32 Slot = Found->Slot;
         Backend.RemoveBody(Slot);
+        if (const auto Owned = IdByComponent.find(Found->Component); Owned != IdByComponent.end() && Owned->second == BodyId)
+        {
+            IdByComponent.erase(Owned);
+        }
+        SlotById.erase(BodyId);
         Records[size_t(Slot)] = FBodyRecord();
     }
 }

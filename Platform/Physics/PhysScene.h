@@ -24,6 +24,7 @@
 #include "Physics/BulletBackend.h"
 
 #include <shared_mutex>
+#include <unordered_map>
 #include <string_view>
 
 class UWorld;
@@ -114,5 +115,8 @@ private:
     FBulletBackend Backend;
     // By backend slot; Id 0 for a free slot.
     std::vector<FBodyRecord> Records;
+    // The slot of each body and the body of each component, so that finding one costs the same however many there are.
+    std::unordered_map<uint32, int32> SlotById;
+    std::unordered_map<TWeakObjectPtr<UPrimitiveComponent>, uint32> IdByComponent;
     uint32 NextBodyId = 1;
 };

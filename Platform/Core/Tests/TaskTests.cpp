@@ -4,6 +4,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 TEST(Tasks, RunOnWorkersAndCanBeWaitedOn)
 {
@@ -33,6 +34,51 @@ TEST(Tasks, WaitingUntilIdleCoversTheTasksThatTasksLaunch)
     }
     FTasks::WaitUntilIdle();
     EXPECT_EQ(Ran.load(), 16);
+}
+
+TEST(Tasks, LaunchedTogetherEachGetsItsOwnHandle)
+{
+    std::atomic<int32> Bits{0};
+    std::vector<std::function<void()>> Works;
+    for (int32 I = 0; I < 12; ++I)
+        Works.emplace_back([&Bits, I] { Bits |= 1 << I; });
+    std::vector<FTaskHandle> Handles;
+    FTasks::LaunchAll(Works, Handles);
+    EXPECT_TRUE(Works.empty());
+    ASSERT_EQ(Handles.size(), 12u);
+    for (const FTaskHandle& Handle : Handles)
+        Handle.Wait();
+    EXPECT_EQ(Bits.load(), 0xFFF);
+}
+
+TEST(Tasks, AWaiterRunsATaskNoWorkerHasStartedAndEachTaskRunsOnce)
+{
+    // Every worker held up, so that the later tasks are still queued when the waiter comes.
+    std::atomic<bool> bRelease{false};
+    std::vector<FTaskHandle> Blockers;
+    for (int32 I = 0; I < FTasks::NumWorkers(); ++I)
+        Blockers.push_back(FTasks::Launch([&bRelease] {
+            while (!bRelease.load())
+                std::this_thread::yield();
+        }));
+    std::atomic<int32> Runs{0};
+    std::thread::id RanOn;
+    const FTaskHandle Queued = FTasks::Launch([&] {
+        ++Runs;
+        RanOn = std::this_thread::get_id();
+    });
+    Queued.WaitRunningIfNotStarted();
+    EXPECT_TRUE(Queued.IsCompleted());
+    EXPECT_EQ(RanOn, std::this_thread::get_id());
+    bRelease = true;
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Runs.load(), 1) << "the queued copy found it claimed";
+    // A task a worker has finished is only waited for.
+    const FTaskHandle Done = FTasks::Launch([&] { ++Runs; });
+    Done.Wait();
+    Done.WaitRunningIfNotStarted();
+    EXPECT_EQ(Runs.load(), 2);
+    FTaskHandle().WaitRunningIfNotStarted();
 }
 
 TEST(GameThreadQueue, WorkQueuedWhileDrainingWaitsForTheNextDrain)

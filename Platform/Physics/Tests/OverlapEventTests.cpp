@@ -4,6 +4,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/CollisionProfile.h"
+#include "Framework/ScopedMovementUpdate.h"
 
 #include <gmock/gmock.h>
 
@@ -194,4 +195,112 @@ TEST_F(FOverlapEventTest, WhatHandlersCauseIsRaisedAfterTheCurrentBatch)
     EXPECT_EQ(Order, (std::vector<FString>{"begin", "moved", "begin", "end", "end"}));
     EXPECT_FALSE(Pawn->IsOverlappingComponent(Trigger));
     EXPECT_EQ(Pawn->GetComponentLocation(), FVector(0, -500, 100));
+}
+
+TEST_F(FOverlapEventTest, ADeferringScopeUpdatesOnceAtItsOutermostClose)
+{
+    Order.clear();
+    {
+        FScopedMovementUpdate Outer(Pawn);
+        {
+            FScopedMovementUpdate Inner(Pawn);
+            Pawn->SetWorldLocation(FVector(0, 0, 100));
+            Pawn->SetWorldLocation(FVector(0, 10, 100));
+        }
+        // Moved at once, but neither the body nor the overlaps follow before the outer close.
+        EXPECT_EQ(Pawn->GetComponentLocation(), FVector(0, 10, 100));
+        EXPECT_TRUE(Order.empty());
+        EXPECT_TRUE(Outer.HasMoved());
+        std::vector<FOverlapResult> Found;
+        World()->OverlapMultiByChannel(Found, FVector(0, 10, 100), FQuat(), ECC::ECC_WorldDynamic, FCollisionShape::MakeSphere(5));
+        EXPECT_TRUE(std::none_of(Found.begin(), Found.end(), [&](const FOverlapResult& R) { return R.GetComponent() == Pawn; }));
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 1);
+    EXPECT_EQ(Order, (std::vector<FString>{"begin", "begin"}));
+    // In and out again within one scope: nothing to tell.
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Pawn->SetWorldLocation(FVector(0, -500, 100));
+        Pawn->SetWorldLocation(FVector(0, 10, 100));
+        EXPECT_FALSE(Scope.HasMoved());
+    }
+    EXPECT_EQ(EndsOf(Pawn, Trigger), 0);
+    // An immediate scope holds nothing back.
+    {
+        FScopedMovementUpdate Scope(Pawn, EScopedUpdate::ImmediateUpdates);
+        Pawn->SetWorldLocation(FVector(0, -500, 100));
+        EXPECT_EQ(EndsOf(Pawn, Trigger), 1);
+    }
+}
+
+TEST_F(FOverlapEventTest, OverlapsHandedToTheScopeReplaceTheQueryAndTheSkipFlagHoldsBackAForcedUpdate)
+{
+    // A move found elsewhere (a worker's): the scope is told it moved and what it overlaps at its end.
+    const std::vector<FOverlapInfo> AtEnd{{Trigger, -1}};
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Pawn->SetWorldLocation(FVector(0, 0, 100));
+        Scope.MarkMoved();
+        Scope.AppendOverlapsAfterMove(AtEnd, true);
+        EXPECT_EQ(Scope.GetOverlapState(), EScopedOverlapState::IncludesOverlaps);
+        EXPECT_EQ(Scope.GetFinalOverlapCandidatesIndex(), 0);
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 1);
+    // Told of no overlaps at the end: the trigger ends although the pawn is still inside (the scope's word holds).
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Pawn->SetWorldLocation(FVector(0, 5, 100));
+        Scope.AppendOverlapsAfterMove({}, true);
+        EXPECT_EQ(Scope.GetFinalOverlapCandidatesIndex(), -1);
+    }
+    EXPECT_EQ(EndsOf(Pawn, Trigger), 1);
+    // Not known: the close asks the scene, which finds the trigger again.
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Pawn->SetWorldLocation(FVector(0, 0, 100));
+        Scope.AppendOverlapsAfterMove(AtEnd, false);
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 2);
+    // A forced update without a move happens, unless the skip flag is set; a nested scope's move still counts.
+    Pawn->SetGenerateOverlapEvents(false);
+    EXPECT_EQ(EndsOf(Pawn, Trigger), 2);
+    Pawn->bGenerateOverlapEvents = true;
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Scope.ForceOverlapUpdate();
+        Scope.SetSkipOverlapUpdateUnlessMoved();
+        Scope.SetOverlapState(EScopedOverlapState::IncludesOverlaps);
+        EXPECT_EQ(Scope.GetOverlapState(), EScopedOverlapState::ForceUpdate) << "a forced update stays forced";
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 2);
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Scope.ForceOverlapUpdate();
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 3);
+    Pawn->SetGenerateOverlapEvents(false);
+    Pawn->bGenerateOverlapEvents = true;
+    {
+        FScopedMovementUpdate Outer(Pawn);
+        Outer.SetSkipOverlapUpdateUnlessMoved();
+        FScopedMovementUpdate Inner(Pawn);
+        Inner.MarkMoved();
+        Inner.AppendOverlapsAfterMove(AtEnd, true);
+    }
+    EXPECT_EQ(BeginsOf(Pawn, Trigger), 4);
+}
+
+TEST_F(FOverlapEventTest, AScopeDispatchesTheBlockingHitsOfItsMovesAtTheClose)
+{
+    std::vector<UPrimitiveComponent*> Hits;
+    Pawn->SetNotifyRigidBodyCollision(true);
+    Pawn->OnComponentHit.AddLambda([&](UPrimitiveComponent*, AActor*, UPrimitiveComponent* Other, FVector, const FHitResult&) { Hits.push_back(Other); });
+    Pawn->SetWorldLocation(FVector(-200, 0, 100));
+    {
+        FScopedMovementUpdate Scope(Pawn);
+        Pawn->AddWorldOffset(FVector(400, 0, 0), true);
+        EXPECT_TRUE(Hits.empty());
+        ASSERT_EQ(Scope.GetBlockingHits().size(), 1u);
+    }
+    EXPECT_EQ(Hits, std::vector<UPrimitiveComponent*>{Wall});
 }

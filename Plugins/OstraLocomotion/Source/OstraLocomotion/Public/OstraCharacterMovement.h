@@ -19,6 +19,7 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -472,7 +473,7 @@ public:
     virtual void FinishAsyncMovement(bool bApply);
     // The record (null until the first asynchronous step) and the task running it.
     FOstraAsyncMovementRecord* GetAsyncState() const { return AsyncState.get(); }
-    bool HasAsyncTask() const { return AsyncTask.IsValid(); }
+    bool HasAsyncTask() const { return AsyncTask.IsValid() || bAsyncStepQueued; }
     ~UOstraCharacterMovement() override;
 
     int32 LastMovementProfileHandle = -1;
@@ -708,6 +709,20 @@ private:
     std::vector<FOstraMovementModifier> MovementModifiers;
     std::unique_ptr<FOstraAsyncMovementRecord, FOstraAsyncMovementRecordDeleter> AsyncState;
     FTaskHandle AsyncTask;
+    // The record step waits in the batch of the next worker task (AsyncTask is not yet set).
+    bool bAsyncStepQueued = false;
+    // Taken by whoever runs the launched step: its task's worker or the game thread waiting for the batch.
+    std::atomic<bool> bAsyncStepClaimed{false};
+    friend class FOstraAsyncMovementBatch;
+    // Launches the batch when the step still waits in it, then waits for the task.
+    void WaitForAsyncTask();
+    // Hands the result back inside a scope of the updated component, so that the move's transform and overlap
+    // update happen once, with the overlaps the worker found.
+    bool ApplyAsyncResultInScope();
+    // The record's moved flag, overlaps and blocking hits, handed to the updated component's innermost open scope.
+    void HandOverlapsAndHitsToScope();
+    // On the worker, after the step: the overlaps at the record's end replace those of its sweeps.
+    static void FindOverlapsAtRecordEnd(FOstraAsyncMovementRecord& Record);
     // Refreshes input, frame cache and animation data after a hand-back in mode 3.
     void RefreshAfterAsyncStep();
     bool bPhysicsRotationDeferred = false;

@@ -3,6 +3,9 @@
 // as the game-thread step does.
 #include "Character/OstraCharacterMovementAsync/OstraAsyncMovementRecord.h"
 #include "Core/ConsoleManager.h"
+#include "Core/Tasks.h"
+#include "Framework/ScopedMovementUpdate.h"
+#include "Object/ClassRegistration.h"
 #include "OstraMovementTestScene.h"
 
 #include <gmock/gmock.h>
@@ -273,6 +276,21 @@ TEST_F(AsyncMovementScheduleTest, TheFixedTimeStepRunsWholeStepsAndCarriesTheRes
     }
 }
 
+// A path-following agent that counts the landings it is told of, and on which thread.
+class UCountingPathAgent : public UObject, public IPathFollowingAgentInterface
+{
+    QS_CLASS(UCountingPathAgent, UObject)
+public:
+    void OnLanded() override
+    {
+        ++Landings;
+        bOffGameThread |= !FGameThreadQueue::IsInGameThread();
+    }
+    int32 Landings = 0;
+    bool bOffGameThread = false;
+};
+QS_IMPLEMENT_CLASS(UCountingPathAgent, "OstraLocomotionTests")
+
 TEST_F(AsyncMovementScheduleTest, ModeChangesInsideTheRecordStepReachTheComponentAsOnTheGameThread)
 {
     // A platform whose edge the walk leaves with time left, and a fall that lands with time left.
@@ -282,10 +300,13 @@ TEST_F(AsyncMovementScheduleTest, ModeChangesInsideTheRecordStepReachTheComponen
         std::vector<EMovementMode> Modes;
         std::vector<EMovementMode> Changes;
         int32 Landings = 0;
+        int32 AgentLandings = 0;
     };
     const auto Run = [&](const char* Selection, int32 Mode, const FVector& At, bool bFalling) {
         SpawnWalker(At, Selection, Mode);
         Movement->PushMovementProfile(WalkProfile());
+        auto* Agent = NewObject<UCountingPathAgent>();
+        Movement->SetPathFollowingAgent(Agent);
         if (bFalling)
         {
             Movement->SetMovementMode(EMovementMode::MOVE_Falling);
@@ -299,6 +320,8 @@ TEST_F(AsyncMovementScheduleTest, ModeChangesInsideTheRecordStepReachTheComponen
         }
         Result.Changes = Character->ModeChanges;
         Result.Landings = Character->LandedCount;
+        Result.AgentLandings = Agent->Landings;
+        EXPECT_FALSE(Agent->bOffGameThread);
         Character->Destroy();
         return Result;
     };
@@ -307,6 +330,7 @@ TEST_F(AsyncMovementScheduleTest, ModeChangesInsideTheRecordStepReachTheComponen
         const FVector At = bFalling ? FVector(400, 0, 150) : FVector(100, 0, 292);
         const FRun Live = Run("0", 0, At, bFalling);
         ASSERT_EQ(Live.Landings, 1);
+        EXPECT_EQ(Live.AgentLandings, 1);
         for (int32 Mode : {2, 3})
         {
             SCOPED_TRACE(testing::Message() << "mode " << Mode << (bFalling ? " falling" : " walking off"));
@@ -314,6 +338,7 @@ TEST_F(AsyncMovementScheduleTest, ModeChangesInsideTheRecordStepReachTheComponen
             EXPECT_THAT(Record.Modes, ElementsAreArray(Live.Modes));
             EXPECT_THAT(Record.Changes, ElementsAreArray(Live.Changes));
             EXPECT_EQ(Record.Landings, 1);
+            EXPECT_EQ(Record.AgentLandings, 1) << "the path-following agent hears of the landing too";
         }
     }
 }
@@ -340,14 +365,71 @@ TEST_F(AsyncMovementScheduleTest, TheWorkerWritesOnlyTheRecordAndARefusedResultK
     EXPECT_EQ(Movement->CurrentMaxSpeed, Movement->MaxWalkSpeed);
 }
 
+namespace
+{
+struct FTaggedPush : FRootMotionSource
+{
+    int32 Tag = 7;
+    std::shared_ptr<FRootMotionSource> Clone() const override { return std::make_shared<FTaggedPush>(*this); }
+};
+} // namespace
+
+TEST_F(AsyncMovementScheduleTest, TheWorkerReadsCopiesOfTheRootMotionSourcesAndOfTheCapsule)
+{
+    SpawnWalker(FVector(0, 0, 92), "3", 0);
+    auto Source = std::make_shared<FTaggedPush>();
+    Source->Velocity = FVector(100, 0, 0);
+    Movement->ApplyRootMotionSource(Source);
+    Frame(FVector(1, 0, 0));
+    Frame(FVector(1, 0, 0));
+    ASSERT_TRUE(Movement->HasAsyncTask());
+    const FOstraAsyncMovementRecord& Record = *Movement->GetAsyncState();
+    ASSERT_EQ(Record.RootMotionSources.size(), 1u);
+    const auto* Copy = dynamic_cast<const FTaggedPush*>(Record.RootMotionSources[0].get());
+    ASSERT_NE(Copy, nullptr) << "the copy keeps its kind";
+    EXPECT_NE(Copy, Source.get());
+    EXPECT_EQ(Copy->Tag, 7);
+    // Game code changes the live source and moves and resizes the live capsule while the step runs: the worker
+    // sees none of it (the thread checker's run tells), and the hand-back refuses the result for the moved capsule.
+    Source->Velocity = FVector(0, 300, 0);
+    UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    ASSERT_NE(Record.SimulationCapsule, Capsule);
+    EXPECT_FALSE(Record.SimulationCapsule->IsRegistered());
+    const FVector Moved = Capsule->GetComponentLocation() + FVector(0, 40, 0);
+    Capsule->SetWorldLocation(Moved);
+    Capsule->SetCapsuleSize(30.0f, 80.0f);
+    Capsule->IgnoreActorWhenMoving(Character, true);
+    Frame(FVector(1, 0, 0));
+    EXPECT_NEAR(Character->GetActorLocation().Y, Moved.Y, 1e-6);
+    Frame(FVector(1, 0, 0));
+    // The next preparation took the new size along.
+    EXPECT_EQ(Record.SimulationCapsule->GetUnscaledCapsuleRadius(), 30.0f);
+    EXPECT_EQ(Record.SimulationCapsule->GetMoveIgnoreActors().size(), 1u);
+}
+
+TEST_F(AsyncMovementScheduleTest, ThePreparationTakesTheBasesMobility)
+{
+    SpawnWalker(FVector(0, 0, 92), "3", 1);
+    Frame(FVector());
+    Frame(FVector());
+    UPrimitiveComponent* Base = Movement->GetMovementBase();
+    ASSERT_NE(Base, nullptr);
+    const FOstraAsyncMovementRecord& Record = *Movement->GetAsyncState();
+    EXPECT_TRUE(Record.bHasBase);
+    EXPECT_TRUE(Record.bBaseIsMovable);
+    EXPECT_EQ(Record.BaseMobility, uint8(EComponentMobility::Movable));
+    Base->SetMobility(EComponentMobility::Static);
+    Frame(FVector());
+    EXPECT_FALSE(Record.bBaseIsMovable);
+    EXPECT_EQ(Record.BaseMobility, uint8(EComponentMobility::Static));
+}
+
 TEST_F(AsyncMovementScheduleTest, AWorkerSteppedCharacterCrossingATriggerRaisesOneBeginAndOneEndOnTheGameThread)
 {
     UBoxComponent* Trigger = AddBox(FVector(300, 0, 100), FVector(20, 200, 100));
     Trigger->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
     Trigger->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
     Trigger->SetGenerateOverlapEvents(true);
-    SpawnWalker(FVector(0, 0, 92), "3", 0);
-    Movement->PushMovementProfile(WalkProfile());
     int32 Begins = 0, Ends = 0;
     bool bOffGameThread = false;
     Trigger->OnComponentBeginOverlap.AddLambda([&](UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32, bool, const FHitResult&) {
@@ -358,14 +440,34 @@ TEST_F(AsyncMovementScheduleTest, AWorkerSteppedCharacterCrossingATriggerRaisesO
         ++Ends;
         bOffGameThread |= !FGameThreadQueue::IsInGameThread();
     });
-    for (int32 F = 0; F < 120 && Character->GetActorLocation().X < 600.0; ++F)
+    // Mode 3 runs each frame inside a scope that game code opened on the capsule: the step marks it, and the
+    // overlap update comes from the hand-back's scope within it, with the overlaps the worker found.
+    for (const int32 Mode : {0, 3})
     {
-        Frame(FVector(1, 0, 0));
+        SCOPED_TRACE(testing::Message() << "mode " << Mode);
+        Begins = Ends = 0;
+        SpawnWalker(FVector(0, 0, 92), "3", Mode);
+        Movement->PushMovementProfile(WalkProfile());
+        for (int32 F = 0; F < 120 && Character->GetActorLocation().X < 600.0; ++F)
+        {
+            if (Mode == 3)
+            {
+                FScopedMovementUpdate Outer(Character->GetCapsuleComponent());
+                Frame(FVector(1, 0, 0));
+                EXPECT_TRUE(Outer.SkipsOverlapUpdateUnlessMoved());
+                EXPECT_TRUE(Movement->GetAsyncState()->bOverlapsIncluded);
+            }
+            else
+            {
+                Frame(FVector(1, 0, 0));
+            }
+        }
+        EXPECT_GT(Character->GetActorLocation().X, 600.0);
+        EXPECT_EQ(Begins, 1);
+        EXPECT_EQ(Ends, 1);
+        EXPECT_FALSE(bOffGameThread);
+        Character->Destroy();
     }
-    EXPECT_GT(Character->GetActorLocation().X, 600.0);
-    EXPECT_EQ(Begins, 1);
-    EXPECT_EQ(Ends, 1);
-    EXPECT_FALSE(bOffGameThread);
 }
 
 // The ground probe's and the collision routines' cases, each run by the game-thread step and by the record step

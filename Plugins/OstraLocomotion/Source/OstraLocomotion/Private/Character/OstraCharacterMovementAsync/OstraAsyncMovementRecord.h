@@ -125,6 +125,10 @@ struct FOstraAsyncMovementRecord
     // The private movement that runs the step: settings and locomotion state copied in at preparation, read back at
     // the hand-back. Owned by the character (outer), never registered or ticked.
     UOstraCharacterMovement* Simulation = nullptr;
+    // The simulation's updated component: a private capsule in no world, given the live capsule's size, transform,
+    // collision settings and move-ignore lists at preparation, so that game code moving or changing the live one
+    // while the step runs races with nothing. Owned by the character.
+    UCapsuleComponent* SimulationCapsule = nullptr;
     // The mesh's world rotation and scale for velocity sync, taken at preparation.
     bool bHasMeshTransform = false;
     FQuat MeshRotation;

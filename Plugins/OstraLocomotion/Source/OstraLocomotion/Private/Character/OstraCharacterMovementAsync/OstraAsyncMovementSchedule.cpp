@@ -4,6 +4,8 @@
 #include "Character/OstraTraversalComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Framework/ScopedMovementUpdate.h"
+#include "Framework/Tickable.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAsyncMovementRecord.h"
@@ -11,6 +13,7 @@
 #include "OstraAsyncMovementSimulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UOstraAsyncSimulationMovement, "OstraLocomotion")
@@ -27,6 +30,101 @@ bool DiffersOnSomeAxis(const FVector& A, const FVector& B)
     return std::abs(A.X - B.X) > 1e-4 || std::abs(A.Y - B.Y) > 1e-4 || std::abs(A.Z - B.Z) > 1e-4;
 }
 } // namespace
+
+// The record steps of a frame go to the workers together, in a few tasks that each run several characters' steps
+// in turn, handed over at once: a frame of many characters pays a few launches and one wake-up of the workers
+// rather than one of each per character. The steps are launched when the frame's ticking is over, and whenever
+// the game thread waits for a step that has not gone yet. Game thread only.
+class FOstraAsyncMovementBatch : public FTickableGameObject
+{
+public:
+    static FOstraAsyncMovementBatch& Get()
+    {
+        // Never destroyed: components may still leave it while the program ends.
+        static FOstraAsyncMovementBatch* Instance = new FOstraAsyncMovementBatch();
+        return *Instance;
+    }
+    void Add(UOstraCharacterMovement* Movement)
+    {
+        Movement->bAsyncStepQueued = true;
+        Movement->bAsyncStepClaimed.store(false);
+        Pending.push_back(Movement);
+    }
+    // The component is going: it leaves the batch (a launched step of it has been waited for).
+    void Remove(UOstraCharacterMovement* Movement)
+    {
+        Movement->bAsyncStepQueued = false;
+        std::erase(Pending, Movement);
+        std::erase(InFlightSteps, Movement);
+    }
+    void Launch()
+    {
+        if (Pending.empty())
+        {
+            return;
+        }
+        // Two tasks per worker even out steps of unequal cost; no task gets fewer than a few steps.
+        const size_t Count = Pending.size();
+        const size_t NumTasks = std::clamp<size_t>(Count / MinStepsPerTask, 1, size_t(2 * FTasks::NumWorkers()));
+        Works.clear();
+        for (size_t Task = 0; Task < NumTasks; ++Task)
+        {
+            std::vector<UOstraCharacterMovement*> Steps(Pending.begin() + Count * Task / NumTasks, Pending.begin() + Count * (Task + 1) / NumTasks);
+            Works.emplace_back([Steps = std::move(Steps)] {
+                for (UOstraCharacterMovement* Movement : Steps)
+                    RunStepIfUnclaimed(*Movement);
+            });
+        }
+        Handles.clear();
+        FTasks::LaunchAll(Works, Handles);
+        for (size_t Task = 0; Task < NumTasks; ++Task)
+        {
+            for (size_t Index = Count * Task / NumTasks; Index < Count * (Task + 1) / NumTasks; ++Index)
+            {
+                Pending[Index]->AsyncTask = Handles[Task];
+                Pending[Index]->bAsyncStepQueued = false;
+            }
+        }
+        InFlightSteps.insert(InFlightSteps.end(), Pending.begin(), Pending.end());
+        Pending.clear();
+        InFlight.insert(InFlight.end(), Handles.begin(), Handles.end());
+        Handles.clear();
+    }
+    // Every launched step has run. The game thread runs each step no worker has taken yet (a worker that the
+    // machine holds up then delays one step at most, not its task's rest), then waits for the tasks. Waiting for all
+    // at the first wait of the frame keeps the hand-backs, which move bodies in the collision scene, from contending
+    // with workers still querying it.
+    void WaitAll()
+    {
+        for (UOstraCharacterMovement* Movement : InFlightSteps)
+            RunStepIfUnclaimed(*Movement);
+        InFlightSteps.clear();
+        for (const FTaskHandle& Task : InFlight)
+            Task.WaitRunningIfNotStarted();
+        InFlight.clear();
+    }
+    // Whoever takes a step first runs it: a worker in its task, or the game thread waiting for the batch.
+    static void RunStepIfUnclaimed(UOstraCharacterMovement& Movement)
+    {
+        if (!Movement.bAsyncStepClaimed.exchange(true))
+        {
+            Movement.RunAsyncSimulation();
+            Movement.bAsyncResultReady = true;
+        }
+    }
+    // After the frame's tick groups: what waits goes now, so that it runs while the frame ends.
+    void Tick(float) override { Launch(); }
+    bool IsTickable() const override { return !Pending.empty(); }
+    bool IsTickableWhenPaused() const override { return true; }
+
+private:
+    static constexpr size_t MinStepsPerTask = 4;
+    std::vector<UOstraCharacterMovement*> Pending;
+    std::vector<std::function<void()>> Works;
+    std::vector<FTaskHandle> Handles;
+    std::vector<FTaskHandle> InFlight;
+    std::vector<UOstraCharacterMovement*> InFlightSteps;
+};
 
 void FOstraAsyncMovementRecordDeleter::operator()(FOstraAsyncMovementRecord* Record) const { delete Record; }
 
@@ -67,7 +165,24 @@ bool UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker() const { return 
 
 UOstraCharacterMovement::~UOstraCharacterMovement()
 {
-    // A worker may still be stepping the record.
+    // A step no one has taken yet never runs; one a worker is running is waited for.
+    bAsyncStepClaimed.store(true);
+    AsyncTask.Wait();
+    if (AsyncState)
+    {
+        FOstraAsyncMovementBatch::Get().Remove(this);
+    }
+}
+
+void UOstraCharacterMovement::WaitForAsyncTask()
+{
+    if (!AsyncTask.IsValid() && !bAsyncStepQueued)
+    {
+        return;
+    }
+    FOstraAsyncMovementBatch& Batch = FOstraAsyncMovementBatch::Get();
+    Batch.Launch();
+    Batch.WaitAll();
     AsyncTask.Wait();
 }
 
@@ -99,8 +214,13 @@ void UOstraCharacterMovement::RegisterAsyncTickFunction()
 
 void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
 {
+    bAsyncStepClaimed.store(true);
     AsyncTask.Wait();
     AsyncTask = FTaskHandle();
+    if (AsyncState)
+    {
+        FOstraAsyncMovementBatch::Get().Remove(this);
+    }
     if (AsyncMovementTickFunction.bRegistered)
     {
         if (UWorld* World = GetWorld())
@@ -120,11 +240,11 @@ void UOstraCharacterMovement::FinishAsyncMovement(bool bApply)
         return;
     }
     // Whatever the mode, nothing touches the record while a task may run on it.
-    AsyncTask.Wait();
+    WaitForAsyncTask();
     AsyncTask = FTaskHandle();
     if (bApply)
     {
-        ApplyAsyncResult();
+        ApplyAsyncResultInScope();
     }
     if (bPhysicsRotationDeferred)
     {
@@ -135,7 +255,7 @@ void UOstraCharacterMovement::FinishAsyncMovement(bool bApply)
 
 void UOstraCharacterMovement::PhysicsRotation(float DeltaTime)
 {
-    if (AsyncTask.IsValid())
+    if (HasAsyncTask())
     {
         bPhysicsRotationDeferred = true;
         DeferredRotationTime = DeltaTime;
@@ -196,8 +316,13 @@ bool UOstraCharacterMovement::TryAsyncStep(float DeltaTime, int32 Iterations)
     {
         AccumulateAsyncInput(DeltaTime, Iterations);
         LaunchAsyncStep();
+        // The hand-back later this frame makes the overlap update: a scope around this step need not.
+        if (Mode == 3 && UpdatedComponent && UpdatedComponent->GetCurrentScopedMovement())
+        {
+            UpdatedComponent->GetCurrentScopedMovement()->SetSkipOverlapUpdateUnlessMoved();
+        }
     }
-    if (Mode < 3 && !ApplyAsyncResult())
+    if (Mode < 3 && !ApplyAsyncResultInScope())
     {
         CaptureAsyncInput();
     }
@@ -220,6 +345,7 @@ void UOstraCharacterMovement::EnsureAsyncState()
     auto* Simulation = NewObject<UOstraAsyncSimulationMovement>(Outer);
     Simulation->Record = AsyncState.get();
     AsyncState->Simulation = Simulation;
+    AsyncState->SimulationCapsule = NewObject<UCapsuleComponent>(Outer);
     UOstraCharacterMovement::CaptureAsyncInput();
 }
 
@@ -235,6 +361,12 @@ void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterat
     Record.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
     Record.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
     Record.RequestedVelocity = RequestedVelocity;
+    // Deep copies: game code may change or remove the live sources while the step runs on the record.
+    Record.RootMotionSources.clear();
+    for (const std::shared_ptr<FRootMotionSource>& Source : GetRootMotionSources())
+        if (Source)
+            Record.RootMotionSources.push_back(Source->Clone());
+    Record.Simulation->RootMotionSources = Record.RootMotionSources;
     if (bHasRequestedVelocity)
     {
         bHasMoveRequest = RequestedVelocity.X * RequestedVelocity.X + RequestedVelocity.Y * RequestedVelocity.Y > 1e-8;
@@ -271,6 +403,15 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.bUseSeparateBrakingFriction = Config ? Config->bUseSeparateBrakingFriction : bUseSeparateBrakingFriction;
     Record.MaxStepHeight = Config ? Config->MaxStepHeight : MaxStepHeight;
     Record.bGenerateOverlapEvents = Record.UpdatedCapsule && Record.UpdatedCapsule->bGenerateOverlapEvents;
+    if (Record.UpdatedCapsule)
+    {
+        UCapsuleComponent& Private = *Record.SimulationCapsule;
+        Private.CapsuleRadius = Record.UpdatedCapsule->CapsuleRadius;
+        Private.CapsuleHalfHeight = Record.UpdatedCapsule->CapsuleHalfHeight;
+        Private.SetWorldTransform(Record.UpdatedCapsule->GetComponentTransform());
+        Private.CopyCollisionSettingsFrom(*Record.UpdatedCapsule);
+        Private.SetSimulatePhysics(Record.UpdatedCapsule->IsSimulatingPhysics());
+    }
     if (int32(MovementMode) != Record.InputMovementMode)
     {
         bForceNextFloorCheck = true;
@@ -298,10 +439,10 @@ void UOstraCharacterMovement::PrepareAsyncInput()
     Record.ResetOutputs();
     const UPrimitiveComponent* Base = GetMovementBase();
     Record.bHasBase = Base && IsValid(Base) && Base->GetOwner() && IsValid(Base->GetOwner());
-    Record.bBaseIsMovable = false;
+    Record.bBaseIsMovable = Record.bHasBase && Base->GetMobility() == EComponentMobility::Movable;
     Record.bBaseHasQueryCollision = Record.bHasBase && CollisionEnabledHasQuery(Base->GetCollisionEnabled());
     Record.BaseLocation = Record.bHasBase ? Base->GetComponentLocation() : FVector();
-    Record.BaseMobility = 0;
+    Record.BaseMobility = Record.bHasBase ? uint8(Base->GetMobility()) : 0;
     Record.BaseUniqueId = Record.bHasBase ? int32(Base->GetUniqueID()) : 0;
     Record.BaseSerialNumber = Record.bHasBase ? Base->GetSerialNumber() : 0;
     Record.bHasMeshTransform = UOstraCharacterMovement::GetRootSpeedMeshTransform(Record.MeshRotation, Record.MeshScale);
@@ -326,7 +467,7 @@ void UOstraCharacterMovement::LaunchAsyncStep()
         return;
     }
     EnsureAsyncState();
-    AsyncTask.Wait();
+    WaitForAsyncTask();
     if (DiffersOnSomeAxis(GetUpdatedLocation(), AsyncState->Location))
     {
         CaptureAsyncInput();
@@ -343,10 +484,7 @@ void UOstraCharacterMovement::LaunchAsyncStep()
         bAsyncResultReady = true;
         return;
     }
-    AsyncTask = FTasks::Launch([this] {
-        RunAsyncSimulation();
-        bAsyncResultReady = true;
-    });
+    FOstraAsyncMovementBatch::Get().Add(this);
 }
 
 void UOstraCharacterMovement::RunAsyncSimulation()
@@ -386,6 +524,33 @@ void UOstraCharacterMovement::RunAsyncSimulation()
     Record.CurrentFloor = Simulation.CurrentFloor;
     Record.bJustTeleported = Simulation.bJustTeleported;
     Record.NewMovementMode = int32(Simulation.MovementMode);
+    FindOverlapsAtRecordEnd(Record);
+}
+
+void UOstraCharacterMovement::FindOverlapsAtRecordEnd(FOstraAsyncMovementRecord& Record)
+{
+    // What the capsule overlaps where the step left it, found here on the worker, so that the hand-back's overlap
+    // update needs no query of its own on the game thread.
+    const UCapsuleComponent* Capsule = Record.UpdatedCapsule;
+    const UWorld* World = Capsule ? Capsule->GetWorld() : nullptr;
+    if (!Record.bMoved || !Record.bGenerateOverlapEvents || !World)
+    {
+        return;
+    }
+    thread_local std::vector<FOverlapResult> Overlaps;
+    thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
+    Params.IgnoredActors.clear();
+    Params.AddIgnoredActor(Capsule->GetOwner());
+    World->ComponentOverlapMulti(Overlaps, Capsule, Record.Location, Record.Rotation, Params);
+    Record.PendingOverlaps.clear();
+    for (const FOverlapResult& Overlap : Overlaps)
+    {
+        if (!Overlap.bBlockingHit && Overlap.GetComponent())
+        {
+            Record.PendingOverlaps.push_back({TWeakObjectPtr<UPrimitiveComponent>(Overlap.GetComponent()), Overlap.ItemIndex});
+        }
+    }
+    Record.bOverlapsIncluded = true;
 }
 
 bool UOstraCharacterMovement::ApplyAsyncResult()
@@ -459,11 +624,16 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
             Velocity = Record.Velocity;
             CurrentFloor = Record.CurrentFloor;
         }
+        if (IPathFollowingAgentInterface* Agent = GetPathFollowingAgent())
+        {
+            Agent->OnLanded();
+        }
     }
     for (const FOstraAsyncImpact& Impact : Record.Impacts)
     {
         HandleImpact(Impact.Hit, Impact.TimeSlice, Impact.MoveDelta);
     }
+    HandOverlapsAndHitsToScope();
     // A step that changed mode and went on in the new one ends in it: the component takes that mode, and the
     // character hears of the change now, on the game thread.
     if (int32(MovementMode) != Record.NewMovementMode)
@@ -476,6 +646,34 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
         RefreshAfterAsyncStep();
     }
     return true;
+}
+
+bool UOstraCharacterMovement::ApplyAsyncResultInScope()
+{
+    FScopedMovementUpdate Scope(UpdatedComponent, EScopedUpdate::DeferredUpdates);
+    return ApplyAsyncResult();
+}
+
+void UOstraCharacterMovement::HandOverlapsAndHitsToScope()
+{
+    FScopedMovementUpdate* Scope = UpdatedComponent ? UpdatedComponent->GetCurrentScopedMovement() : nullptr;
+    if (!Scope)
+    {
+        return;
+    }
+    const FOstraAsyncMovementRecord& Record = *AsyncState;
+    if (Record.bMoved)
+    {
+        Scope->MarkMoved();
+        // The worker's overlaps hold where it left the capsule; a move of the hand-back's own (a landing's floor
+        // adjustment) leaves them to a query.
+        const bool bAtRecordEnd = !DiffersOnSomeAxis(GetUpdatedLocation(), Record.Location);
+        Scope->AppendOverlapsAfterMove(Record.PendingOverlaps, Record.bOverlapsIncluded && bAtRecordEnd);
+    }
+    for (const FHitResult& Hit : Record.BlockingHits)
+    {
+        Scope->AppendBlockingHit(Hit);
+    }
 }
 
 void UOstraCharacterMovement::RefreshAfterAsyncStep()
@@ -530,8 +728,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.FluidFriction = FluidFriction;
     S.SetWalkableFloorZ(GetWalkableFloorZ());
     S.SetGravityDirection(GetGravityDirection());
-    S.UpdatedComponent = UpdatedComponent;
-    S.UpdatedPrimitive = UpdatedPrimitive;
+    // The step moves and sweeps the record's private capsule, never the live one.
+    const bool bPrivate = AsyncState && AsyncState->SimulationCapsule && Cast<UCapsuleComponent>(UpdatedComponent);
+    S.UpdatedComponent = bPrivate ? AsyncState->SimulationCapsule : UpdatedComponent;
+    S.UpdatedPrimitive = bPrivate ? AsyncState->SimulationCapsule : UpdatedPrimitive;
     S.CharacterOwner = CharacterOwner;
     // State of the character movement.
     S.CustomMovementMode = CustomMovementMode;

@@ -1,0 +1,80 @@
+#pragma once
+// A scope around several moves of one scene component. While the innermost open scope on the component defers
+// updates, moving it changes its transform at once but holds back what a move sets off (the transform update of
+// the component and its children, the body's place in the collision scene, the overlap update) until the
+// outermost deferring scope closes, which then does it once. Moves made elsewhere (a worker stepping a private copy
+// of the component's state) can hand their outcome to the open scope: that it moved, the overlaps it found, its
+// blocking hits. Everything the close raises runs on the thread that closes it (the game thread).
+#include "Framework/CollisionQueries.h"
+#include "Framework/PrimitiveComponent.h"
+
+#include <vector>
+
+class USceneComponent;
+
+enum class EScopedUpdate : uint8
+{
+    ImmediateUpdates,
+    DeferredUpdates,
+};
+
+// What the scope knows of the component's overlaps at its end.
+enum class EScopedOverlapState : uint8
+{
+    // Not known: the close asks the collision scene.
+    NotYetKnown,
+    // The pending overlaps from the final-candidates index on are exactly the overlaps at the end (none when the
+    // index is -1): the close takes them without a query.
+    IncludesOverlaps,
+    // The close updates the overlaps (by a query) even when the component did not move.
+    ForceUpdate,
+};
+
+class FScopedMovementUpdate
+{
+public:
+    explicit FScopedMovementUpdate(USceneComponent* Component, EScopedUpdate Behavior = EScopedUpdate::DeferredUpdates);
+    ~FScopedMovementUpdate();
+    FScopedMovementUpdate(const FScopedMovementUpdate&) = delete;
+    FScopedMovementUpdate& operator=(const FScopedMovementUpdate&) = delete;
+
+    USceneComponent* GetComponent() const { return Component; }
+    bool IsDeferringUpdates() const { return bDeferUpdates; }
+    // The component moved in this scope: its transform differs from the one it opened with, or a move was marked.
+    bool HasMoved() const;
+    void MarkMoved() { bMarkedMoved = true; }
+
+    // The close of this scope makes no overlap update unless the component moved in it (a later scope that hands
+    // back a worker's move makes it instead).
+    void SetSkipOverlapUpdateUnlessMoved() { bSkipOverlapUpdateUnlessMoved = true; }
+    bool SkipsOverlapUpdateUnlessMoved() const { return bSkipOverlapUpdateUnlessMoved; }
+
+    EScopedOverlapState GetOverlapState() const { return OverlapState; }
+    // A scope in the force-update state keeps it.
+    void SetOverlapState(EScopedOverlapState State);
+    void ForceOverlapUpdate() { OverlapState = EScopedOverlapState::ForceUpdate; }
+    // Overlaps found by a move: with bIncludesOverlapsAtEnd they are all the component overlaps at its end (the
+    // final-candidates index marks where they start), else the overlaps at the end are not yet known.
+    void AppendOverlapsAfterMove(const std::vector<FOverlapInfo>& Overlaps, bool bIncludesOverlapsAtEnd);
+    const std::vector<FOverlapInfo>& GetPendingOverlaps() const { return PendingOverlaps; }
+    int32 GetFinalOverlapCandidatesIndex() const { return FinalOverlapCandidatesIndex; }
+    // Blocking hits of the moves, dispatched as the component's hits at the close.
+    void AppendBlockingHit(const FHitResult& Hit) { BlockingHits.push_back(Hit); }
+    const std::vector<FHitResult>& GetBlockingHits() const { return BlockingHits; }
+
+private:
+    friend class USceneComponent;
+    friend class UPrimitiveComponent;
+    // Hands what this closing scope learned to the scope it is nested in.
+    void MergeInto(FScopedMovementUpdate& Outer) const;
+
+    USceneComponent* Component = nullptr;
+    FTransform InitialTransform;
+    bool bDeferUpdates = false;
+    bool bMarkedMoved = false;
+    bool bSkipOverlapUpdateUnlessMoved = false;
+    EScopedOverlapState OverlapState = EScopedOverlapState::NotYetKnown;
+    std::vector<FOverlapInfo> PendingOverlaps;
+    int32 FinalOverlapCandidatesIndex = -1;
+    std::vector<FHitResult> BlockingHits;
+};
