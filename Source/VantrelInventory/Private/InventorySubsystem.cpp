@@ -495,7 +495,8 @@ bool UInventorySubsystem::RestoreStorageFromRecord(const FInventoryPersistentDat
         {
             continue;
         }
-        AddToStack(To, PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level), Quantity);
+        const FItemHandle Handle = PersistentData.FindOrAddHandle(PersistentData.FindOrAddItemId(Record.ItemIds[size_t(Entry->ItemIdIndex)]), Entry->Level);
+        AddToStack(To, Handle, Quantity);
     }
     return true;
 }
