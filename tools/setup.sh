@@ -39,5 +39,13 @@ qs_setup() {
 }
 
 qs_jobs() {
-  echo "${QS_JOBS:-$(nproc 2>/dev/null || echo 8)}"
+  # One job per core, but no more than one per 2 GB of available memory: the largest sanitizer test sources take
+  # about 1.5 GB each to compile, and a killed compiler fails the whole build.
+  if [ -n "${QS_JOBS:-}" ]; then echo "$QS_JOBS"; return; fi
+  local cores mem_jobs
+  cores="$(nproc 2>/dev/null || echo 8)"
+  mem_jobs="$(awk '/^MemAvailable:/ { print int($2 / 2097152) }' /proc/meminfo 2>/dev/null)"
+  if [ -n "$mem_jobs" ] && [ "$mem_jobs" -lt "$cores" ]; then cores="$mem_jobs"; fi
+  [ "$cores" -lt 1 ] && cores=1
+  echo "$cores"
 }
