@@ -106,9 +106,11 @@ public:
                 Queue.push_back(std::move(Work));
             Outstanding += int32(Works.size());
         }
-        // One worker is woken here; each worker that takes a task wakes the next while work is left, so that the
-        // launching thread pays one wake-up.
-        if (!Works.empty())
+        // A batch wakes every worker at once, in one call: a chain of wake-ups, each worker waking the next, starts
+        // the last worker too late on a busy machine, and the launching thread then runs the batch itself.
+        if (Works.size() > 1)
+            Wake.notify_all();
+        else if (!Works.empty())
             Wake.notify_one();
     }
 

@@ -96,8 +96,10 @@ public:
     // with workers still querying it.
     void WaitAll()
     {
-        for (UOstraCharacterMovement* Movement : InFlightSteps)
-            RunStepIfUnclaimed(*Movement);
+        // From the back: the workers start their tasks at the front, so the game thread takes the steps they would
+        // reach last instead of racing a worker for the same ones.
+        for (auto Step = InFlightSteps.rbegin(); Step != InFlightSteps.rend(); ++Step)
+            RunStepIfUnclaimed(**Step);
         InFlightSteps.clear();
         for (const FTaskHandle& Task : InFlight)
             Task.WaitRunningIfNotStarted();
