@@ -227,7 +227,8 @@ UActorComponent* AActor::AddComponentByClass(UClass* Class, bool bManualAttachme
             Component->bInitialized = true;
         }
     }
-    if (bActorHasBegunPlay)
+    // One added while its actor begins play begins play too: the actor's begin play walks the components it had.
+    if (bActorHasBegunPlay || bActorBeginningPlay)
     {
         Component->BeginPlay();
     }

@@ -22,6 +22,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 UWorld* FrameworkTest::World() const { return Loop.GetEngine()->GetGameWorld(); }
 
 TEST_F(FrameworkTest, BootsTheConfiguredGameInstanceWithServicesBeforeInit)
@@ -619,6 +621,20 @@ public:
     void Tick(float) override { TestEvents().push_back("Actor"); }
 };
 
+// Adds a ticking component named "Added" while it begins play.
+class AAddsComponentInBeginPlayActor : public AActor
+{
+    QS_CLASS(AAddsComponentInBeginPlayActor, AActor)
+public:
+    void BeginPlay() override
+    {
+        AActor::BeginPlay();
+        Added = Cast<UOrderedTickComponent>(AddComponentByClass(UOrderedTickComponent::StaticClass()));
+        Added->Rename("Added");
+    }
+    UOrderedTickComponent* Added = nullptr;
+};
+
 // A view target that looks from the origin along +X with a 90 degree lens.
 class AOriginEyeActor : public AActor
 {
@@ -649,6 +665,7 @@ public:
 } // namespace
 QS_IMPLEMENT_CLASS(UOrderedTickComponent, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOrderedTickActor, "FrameworkTests")
+QS_IMPLEMENT_CLASS(AAddsComponentInBeginPlayActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOriginEyeActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(APlacedEyeActor, "FrameworkTests")
 
@@ -739,6 +756,17 @@ TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStil
     EXPECT_THAT(Ticks(), testing::ElementsAre("A", "B", "C")) << "a cycle ticks once each, in registration order";
     A->RemoveTickPrerequisiteComponent(C);
     EXPECT_TRUE(A->PrimaryComponentTick.Prerequisites.empty());
+}
+
+TEST_F(FrameworkTest, AComponentAddedWhileItsActorBeginsPlayBeginsPlayOnceAndTicks)
+{
+    LoadTestMap();
+    auto* Actor = World()->SpawnActor<AAddsComponentInBeginPlayActor>();
+    ASSERT_NE(Actor->Added, nullptr);
+    EXPECT_TRUE(Actor->Added->HasBegunPlay());
+    TestEvents().clear();
+    Loop.Tick();
+    EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), FString("Added")), 1);
 }
 
 TEST_F(FrameworkTest, AComponentMadeToTickAfterAnActorWaitsForItsTick)

@@ -69,6 +69,19 @@ vaults=$(grep -oE "Traversal: [A-Za-z]+ (started|ended)" <<<"$out" | tr '\n' ';'
 [ "$vaults" = "Traversal: Vaulting started;Traversal: Vaulting ended;" ] || fail "the vault's lines were '$vaults': $out"
 grep -qE "Pawn at X=-?[0-9.]+ Y=(3[5-9][0-9]|[4-9][0-9]{2})\.[0-9] Z=108\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" ||
   fail "the pawn did not end beyond the wall: $out"
+# The bundled ledge catch: off the platform's edge the falling player catches the lower block's ledge, mantles onto
+# it and walks off its far side onto the ground below; the same on the movement record, a frame behind and within
+# the frame.
+CATCH="$(dirname "$0")/../DemoLedgeCatch.input"
+want_catch="Movement mode: Walking -> Falling;Movement mode: Falling -> None;Mantle: FallingCatch started;Mantle: FallingCatch ended;"
+want_catch+="Movement mode: None -> Walking;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;"
+for cmds in "" "ov.movement.async 1" "ov.movement.async 1;ov.movement.asyncmode 3"; do
+  out=$("$GAME" -frames=420 -savedir="$SAVED" -input="$CATCH" ${cmds:+-ExecCmds="$cmds"} 2>&1) || fail "ledge catch run (${cmds:-plain}) exited $?: $out"
+  catch=$(grep -oE "Movement mode: [A-Za-z]+ -> [A-Za-z]+|Mantle: [A-Za-z]+ (started|ended)" <<<"$out" | tr '\n' ';')
+  [ "$catch" = "$want_catch" ] || fail "the ledge catch's lines (${cmds:-plain}) were '$catch': $out"
+  grep -qE "Pawn at X=[0-9]{3}\.[0-9] Y=2[0-9]{3}\.[0-9] Z=-152\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" ||
+    fail "the pawn (${cmds:-plain}) did not end on the ground beyond the block: $out"
+done
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?

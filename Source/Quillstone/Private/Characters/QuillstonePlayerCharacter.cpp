@@ -287,6 +287,10 @@ void AQuillstonePlayerCharacter::OnConstruction(const FTransform& Transform)
     {
         DefaultAnimLayer = GetDefault<UPlayerConfigSettings>()->DefaultPlayerAnimLayer.LoadSynchronous();
     }
+    if (!DefaultMovementProfile)
+    {
+        DefaultMovementProfile = GetDefault<UPlayerConfigSettings>()->DefaultPlayerMovementProfile.LoadSynchronous();
+    }
     Super::OnConstruction(Transform);
 }
 

@@ -63,10 +63,11 @@ namespace
 {
 using EKind = EOstraGeomProcessorType;
 
-FString KindName(EKind Kind)
+template <typename E>
+FString EnumName(E Value)
 {
-    const UEnum* Names = StaticEnum<EKind>();
-    return Names ? Names->GetNameStringByValue(int64(Kind)) : FString("?");
+    const UEnum* Names = StaticEnum<E>();
+    return Names ? Names->GetNameStringByValue(int64(Value)) : FString("?");
 }
 
 // Every extra-data entry of the entry and of its montage's traversal metadata that holds a T.
@@ -339,7 +340,7 @@ bool UQSPlayerTraversalComponent::StartTraversal(EOstraGeomProcessorType Kind, c
         Abilities->AddLooseGameplayTag(TAG_Traversal_Climb);
         Abilities->AddLooseGameplayTag(TAG_Player_Input_BlockInteractions);
     }
-    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s started", KindName(Kind).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s started", EnumName(Kind).c_str());
     return true;
 }
 
@@ -422,7 +423,7 @@ void UQSPlayerTraversalComponent::EndTraversal()
     const EKind Kind = RunningKind;
     RunningKind = EKind::None;
     MontageInstanceId = -1;
-    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s ended", KindName(Kind).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s ended", EnumName(Kind).c_str());
     {
         std::lock_guard Lock(GetKindLock(Kind));
         GetKindResult(Kind)->Reset();
@@ -581,6 +582,24 @@ void UQSPlayerTraversalComponent::TickComponent(float DeltaTime, ELevelTick Tick
         GameplayTags = std::move(Owned);
     }
     UQuillstoneTraversalComponent::TickComponent(DeltaTime, TickType);
+}
+
+bool UQSPlayerTraversalComponent::MantleStart(const FOstraLocomotionComponentAndTransform& MantleLedgeWS, EOstraLocomotionMantleType MantleType)
+{
+    if (!UQuillstoneTraversalComponent::MantleStart(MantleLedgeWS, MantleType))
+    {
+        return false;
+    }
+    RunningMantleType = MantleType;
+    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s started", EnumName(MantleType).c_str());
+    return true;
+}
+
+void UQSPlayerTraversalComponent::MantleEnd()
+{
+    // Logged first: the end of a vault starts its drop.
+    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s ended", EnumName(RunningMantleType).c_str());
+    UQuillstoneTraversalComponent::MantleEnd();
 }
 
 UAnimMontage* UQSPlayerTraversalComponent::ChooseSlidingMontage(const UQuillstoneTraversalMontageSet* Set) const

@@ -1,6 +1,7 @@
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Animation/AnimInstance.h"
 #include "Abilities/CharacterAbilityConfig.h"
+#include "Character/OstraCharacterMovementProfile.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Framework/ActorComponent.h"
 #include "Appearance/AppearanceBase.h"
@@ -40,6 +41,7 @@ QS_IMPLEMENT_CLASS(UPlayerConfigSettings, "Quillstone", [](auto& C) {
     QS_CONFIG_PROPERTY(C, PlayerAbilityConfig);
     QS_CONFIG_PROPERTY(C, DefaultPlayerAppearance);
     QS_CONFIG_PROPERTY(C, DefaultPlayerAnimLayer);
+    QS_CONFIG_PROPERTY(C, DefaultPlayerMovementProfile);
     QS_CONFIG_PROPERTY(C, SprintCostEffect);
     QS_CONFIG_PROPERTY(C, SprintJustEndedEffect);
     QS_CONFIG_PROPERTY(C, PlayerComponentClasses);

@@ -86,6 +86,9 @@ public:
     // The owner's owned tags as the last tick copied them. Any thread.
     FGameplayTagContainer CopyGameplayTags() const;
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    // A mantle's start and end show in the log with its type.
+    bool MantleStart(const FOstraLocomotionComponentAndTransform& MantleLedgeWS, EOstraLocomotionMantleType MantleType) override;
+    void MantleEnd() override;
     // Sliding that starts plays a start-sliding montage (walking only); sliding that stops plays a stop-sliding one,
     // or stops the running one; walking then drops the movement's slide vectors.
     void UpdateMovementTest(float DeltaTime) override;
@@ -167,6 +170,7 @@ private:
     void EndTraversal();
 
     std::array<FSelection, 3> Selections;
+    EOstraLocomotionMantleType RunningMantleType = EOstraLocomotionMantleType::HighMantle;
     EOstraGeomProcessorType RunningKind = EOstraGeomProcessorType::None;
     const FQuillstoneTraversalMontage* RunningEntry = nullptr;
     int32 MontageInstanceId = -1;

@@ -16,6 +16,7 @@ class UAnimInstance;
 class UActorComponent;
 class UAppearanceBase;
 class UGameplayEffect;
+class UOstraCharacterMovementProfile;
 class UPlayerInputConfig;
 
 class UPlayerConfigSettings : public UDeveloperSettings
@@ -30,6 +31,8 @@ public:
     TSoftObjectPtr<UAppearanceBase> DefaultPlayerAppearance;
     // The anim layer a player character without its own default layer links with its locomotion instance.
     TSoftClassPtr<UAnimInstance> DefaultPlayerAnimLayer;
+    // The movement profile a player character without its own default profile pushes first.
+    TSoftObjectPtr<UOstraCharacterMovementProfile> DefaultPlayerMovementProfile;
     // Applied while the player sprints, and once when a sprint ends.
     TSubclassOf<UGameplayEffect> SprintCostEffect;
     TSubclassOf<UGameplayEffect> SprintJustEndedEffect;
