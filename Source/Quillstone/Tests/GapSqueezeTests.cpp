@@ -10,6 +10,7 @@
 #include "Framework/SplineComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "TraversalMapTest.h"
 #include "VantrelAbilityTags.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +29,16 @@ namespace
 {
 constexpr float Frame = 1.0f / 60.0f;
 
-// A 400 cm gap along +X from the origin; characters squeeze it as AI (always forward at full amount).
-class GapSqueezeTest : public FEngineTest
+// Characters that squeeze a 400 cm gap along +X as AI (always forward at full amount): in an empty world
+// (FEngineTest) or on the traversal scene (FTraversalMapTest).
+template <typename FBase>
+class TGapSqueezeTest : public FBase
 {
 protected:
-    void SetUp() override
-    {
-        FEngineTest::SetUp();
-        GapActor = World()->SpawnActor<AActor>();
-        Spline = Cast<USplineComponent>(GapActor->AddComponentByClass(USplineComponent::StaticClass()));
-        GapActor->SetRootComponent(Spline);
-        Spline->Points = {FVector(0, 0, 0), FVector(400, 0, 0)};
-    }
     AGapTestCharacter* Spawn(const FVector& Location)
     {
         FActorSpawnParameters Params;
-        auto* Character = World()->SpawnActorDeferred<AGapTestCharacter>(nullptr, FTransform(Location), Params);
+        auto* Character = this->World()->template SpawnActorDeferred<AGapTestCharacter>(nullptr, FTransform(Location), Params);
         Stub = NewObject<UTestActorStub>(Character);
         Character->StubComponent->SetStub(Stub);
         Character->FinishSpawning(FTransform(Location));
@@ -70,9 +65,53 @@ protected:
     UTestActorStub* Stub = nullptr;
 };
 
-TEST_F(GapSqueezeTest, TheInputMustPointIntoTheGapWithinTheTolerance)
+// The gap's spline runs from the origin.
+class GapSqueezeTest : public TGapSqueezeTest<FEngineTest>
 {
-    AGapTestCharacter* Character = Spawn(FVector(0, 0, 90));
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        GapActor = World()->SpawnActor<AActor>();
+        Spline = Cast<USplineComponent>(GapActor->AddComponentByClass(USplineComponent::StaticClass()));
+        GapActor->SetRootComponent(Spline);
+        Spline->Points = {FVector(0, 0, 0), FVector(400, 0, 0)};
+    }
+};
+
+// The traversal scene's squeezable gap, between two walls 50 cm apart; its spline runs from Entrance.
+class GapSqueezeSceneTest : public TGapSqueezeTest<FTraversalMapTest>
+{
+protected:
+    void SetUp() override
+    {
+        FTraversalMapTest::SetUp();
+        GapActor = World()->FindActorByName(FName("SqueezeGap"));
+        ASSERT_NE(GapActor, nullptr);
+        Spline = GapActor->FindComponentByClass<USplineComponent>();
+        ASSERT_NE(Spline, nullptr);
+        Entrance = Spline->GetLocationAtSplineInputKey(0.0f);
+    }
+    FVector Entrance;
+};
+
+TEST_F(GapSqueezeSceneTest, ThePlacedGapRunsFourMetresAlongXBetweenItsWalls)
+{
+    EXPECT_FLOAT_EQ(Spline->GetSplineLength(), 400.0f);
+    EXPECT_EQ(Spline->GetDirectionAtSplineInputKey(0.0f), FVector(1, 0, 0));
+    // Half way along, the walls leave 25 cm on either side of the spline and close it in.
+    const FVector Middle = Spline->GetLocationAtSplineInputKey(0.5f) + FVector(0, 0, 90);
+    FHitResult Hit;
+    for (const double Side : {-1.0, 1.0})
+    {
+        ASSERT_TRUE(World()->LineTraceSingleByChannel(Hit, Middle, Middle + FVector(0, Side * 100.0, 0), ECollisionChannel::ECC_Visibility)) << Side;
+        EXPECT_NEAR(Hit.Distance, 25.0, 1e-3) << Side;
+    }
+}
+
+TEST_F(GapSqueezeSceneTest, TheInputMustPointIntoTheGapWithinTheTolerance)
+{
+    AGapTestCharacter* Character = Spawn(Entrance + FVector(0, 0, 90));
     ASSERT_NE(Squeeze, nullptr);
     for (const auto& [Yaw, bEnters] : std::initializer_list<std::pair<double, bool>>{{44, true}, {46, false}, {-44, true}, {-46, false}})
     {
@@ -85,9 +124,9 @@ TEST_F(GapSqueezeTest, TheInputMustPointIntoTheGapWithinTheTolerance)
     EXPECT_TRUE(Squeeze->ShouldEnterGap(0.0f)) << "while falling the actor's yaw counts, not the input";
 }
 
-TEST_F(GapSqueezeTest, ASqueezeRunsAtSpeedAndLeavesNinetyCentimetresBeforeTheEnd)
+TEST_F(GapSqueezeSceneTest, ASqueezeRunsAtSpeedAndLeavesNinetyCentimetresBeforeTheEnd)
 {
-    AGapTestCharacter* Character = Spawn(FVector(0, 0, 90));
+    AGapTestCharacter* Character = Spawn(Entrance + FVector(0, 0, 90));
     int32 Started = 0, Ended = 0;
     Squeeze->OnGapSqueezeStarted.AddLambda([&]() { ++Started; });
     Squeeze->OnGapSqueezeEnded.AddLambda([&]() { ++Ended; });
@@ -105,11 +144,11 @@ TEST_F(GapSqueezeTest, ASqueezeRunsAtSpeedAndLeavesNinetyCentimetresBeforeTheEnd
     EXPECT_TRUE(HasTag(Character, TAG_Traversal_GapSqueeze));
     EXPECT_TRUE(Character->GetAbilitySystemComponent()->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities)));
     Tick(1);
-    EXPECT_EQ(Character->GetActorLocation().X, 0.0) << "the first frame of the blend does not move";
+    EXPECT_EQ(Character->GetActorLocation().X, Entrance.X) << "the first frame of the blend does not move";
     Tick(59);
     // Blended onto the spline over half a second (ending 2 cm in), then the rest of the second at 120 cm/s (2 cm a
     // frame); the blend's last frame falls on either side of 0.5 s by rounding.
-    EXPECT_NEAR(Character->GetActorLocation().X, 61.0, 1.0 + 1e-6);
+    EXPECT_NEAR(Character->GetActorLocation().X - Entrance.X, 61.0, 1.0 + 1e-6);
 
     Tick(300);
     EXPECT_EQ(Ended, 1);

@@ -19,6 +19,7 @@
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 #include "Traversal/Ladders/LadderBase.h"
 #include "Traversal/Ladders/LadderComponentBase.h"
+#include "TraversalMapTest.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
 
@@ -41,21 +42,15 @@ namespace
 {
 constexpr float Frame = 1.0f / 60.0f;
 
-class LadderTest : public FEngineTest
+// Climbers of a ladder: in an empty world (FEngineTest) or on the traversal scene (FTraversalMapTest).
+template <typename FBase>
+class TLadderTest : public FBase
 {
 protected:
-    void SetUp() override
-    {
-        FEngineTest::SetUp();
-        LadderActor = World()->SpawnActor<ALadderBase>();
-        Ladder = LadderActor->LadderComponent;
-    }
-    // A straight 5 m ladder from the origin, facing +X.
-    void MakeVertical() { Ladder->EndLocation = FVector(0, 0, 500); }
     ALadderTestClimber* SpawnClimber(const FVector& Location)
     {
         FActorSpawnParameters Params;
-        auto* Climber = World()->SpawnActorDeferred<ALadderTestClimber>(nullptr, FTransform(Location), Params);
+        auto* Climber = this->World()->template SpawnActorDeferred<ALadderTestClimber>(nullptr, FTransform(Location), Params);
         Stub = NewObject<UTestActorStub>(Climber);
         Climber->StubComponent->SetStub(Stub);
         Climber->FinishSpawning(FTransform(Location));
@@ -78,6 +73,45 @@ protected:
     ULadderComponentBase* Ladder = nullptr;
     UTestActorStub* Stub = nullptr;
 };
+
+// A ladder spawned at the origin of an empty world, facing +X.
+class LadderTest : public TLadderTest<FEngineTest>
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        LadderActor = World()->SpawnActor<ALadderBase>();
+        Ladder = LadderActor->LadderComponent;
+    }
+    // A straight 5 m ladder from the origin.
+    void MakeVertical() { Ladder->EndLocation = FVector(0, 0, 500); }
+};
+
+// The traversal scene's ladder: straight up 5 m from its foot against a wall, facing +X.
+class LadderSceneTest : public TLadderTest<FTraversalMapTest>
+{
+protected:
+    void SetUp() override
+    {
+        FTraversalMapTest::SetUp();
+        LadderActor = Cast<ALadderBase>(World()->FindActorByName(FName("Ladder")));
+        ASSERT_NE(LadderActor, nullptr);
+        Ladder = LadderActor->LadderComponent;
+        Foot = Ladder->GetComponentLocation();
+    }
+    FVector Foot;
+};
+
+TEST_F(LadderSceneTest, ThePlacedLadderRisesStraightFromItsFootWithItsEndTriggerAtTheTop)
+{
+    EXPECT_EQ(Ladder->EndLocation, FVector(0, 0, 500));
+    EXPECT_FLOAT_EQ(Ladder->GetLadderLength(), 500.0f);
+    EXPECT_EQ(Ladder->GetLadderClimbDirection(), FVector(0, 0, 1));
+    EXPECT_EQ(LadderActor->EndTrigger->GetComponentLocation(), Foot + FVector(0, 0, 600));
+    ASSERT_EQ(LadderActor->NavLink->Links.size(), 1u);
+    EXPECT_EQ(LadderActor->NavLink->Links[0].Right, FVector(150, 0, 500));
+}
 
 TEST_F(LadderTest, TheActorKeepsItsSubObjectsTriggersAndNavigationLinkAsPlaced)
 {
@@ -165,10 +199,9 @@ TEST_F(LadderTest, TheEntryWantsTheInputWithinTheToleranceAndNoPowerRunning)
     EXPECT_FALSE(Climber->Ladders->ShouldEnterLadder(-60.0f)) << "a shadowstep running";
 }
 
-TEST_F(LadderTest, AnAIClimbsUpAtClimbSpeedAndLeavesAtTheTopUndoingWhatItSet)
+TEST_F(LadderSceneTest, AnAIClimbsUpAtClimbSpeedAndLeavesAtTheTopUndoingWhatItSet)
 {
-    MakeVertical();
-    ALadderTestClimber* Climber = SpawnClimber(FVector(-45, 0, 90));
+    ALadderTestClimber* Climber = SpawnClimber(Foot + FVector(-45, 0, 90));
     UCharacterLadderUserComponent* User = Climber->Ladders;
     // Someone else's block, which the ladder must leave in place.
     Climber->GetAbilitySystemComponent()->BlockAbilitiesWithTags(FGameplayTagContainer(TAG_Abilities));
@@ -193,7 +226,7 @@ TEST_F(LadderTest, AnAIClimbsUpAtClimbSpeedAndLeavesAtTheTopUndoingWhatItSet)
     const double Before = Climber->GetActorLocation().Z;
     Tick(Climber, 60);
     EXPECT_NEAR(Climber->GetActorLocation().Z - Before, 75.0, 1.5) << "one second at ClimbSpeed";
-    EXPECT_NEAR(Climber->GetActorLocation().X, -45.0, 1e-6) << "BodyXOffset in front of the line";
+    EXPECT_NEAR(Climber->GetActorLocation().X, Foot.X - 45.0, 1e-6) << "BodyXOffset in front of the line";
     EXPECT_EQ(Stub->TraversalFrame, float(World()->GetFrameCounter()));
 
     Tick(Climber, 400);
@@ -210,17 +243,16 @@ TEST_F(LadderTest, AnAIClimbsUpAtClimbSpeedAndLeavesAtTheTopUndoingWhatItSet)
     EXPECT_FALSE(AbilitiesBlocked(Climber));
 }
 
-TEST_F(LadderTest, AClosedTopStopsTheClimbWithItsTagAndAClosedBottomKeepsWaiting)
+TEST_F(LadderSceneTest, AClosedTopStopsTheClimbWithItsTagAndAClosedBottomKeepsWaiting)
 {
-    MakeVertical();
     Ladder->bTopEntranceOpen = false;
-    ALadderTestClimber* Climber = SpawnClimber(FVector(-45, 0, 90));
+    ALadderTestClimber* Climber = SpawnClimber(Foot + FVector(-45, 0, 90));
     UCharacterLadderUserComponent* User = Climber->Ladders;
     User->CheckLadderEnter(Ladder, false);
     Tick(Climber, 600);
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::Climbing);
     EXPECT_TRUE(HasTag(Climber, TAG_Traversal_LaddersStop));
-    EXPECT_LE(Climber->GetActorLocation().Z, 500.0);
+    EXPECT_LE(Climber->GetActorLocation().Z, Foot.Z + 500.0);
 
     User->OnShadowstep(FVector(), FRotator());
     EXPECT_EQ(User->GetLadderMovementState(), ELadderMovementState::None);

@@ -12,6 +12,10 @@
 //   - Water: a water actor at (-2000, 0, 0) whose deep water starts 90 above a capsule's bottom.
 //   - GapNearLedge and GapFarLedge: two blocks 300 high, x -200..200, y 2800..3200 and 3500..3900, a 300 wide gap
 //     between them.
+//   - Ladder: its foot at (2000, -2500, 0), straight up 500 and facing +X, against LadderWall (x 2010..2110,
+//     y -2600..-2400, 500 high).
+//   - SqueezeGap: a squeezable gap whose spline runs 400 along +X from (-2500, -2500, 0), between SqueezeWallLeft
+//     and SqueezeWallRight (x -2400..-2100, 300 high), which leave it 50 wide (y -2525..-2475).
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"

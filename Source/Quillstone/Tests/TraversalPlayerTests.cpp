@@ -347,6 +347,31 @@ TEST_F(TraversalPlayerMovementTest, TheJumpVelocityAndTopSpeedFollowTheMovementA
     EXPECT_EQ(Movement->GetMaxSpeed(), 0.0f) << "never backwards";
 }
 
+TEST_F(TraversalPlayerMovementTest, TheRecordStepIsAllowedTwoFramesInThreeWhileAsyncAndTheOwnerIsNotExcluded)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    auto* Movement = Player->GetQSPlayerMovementComponent();
+    ASSERT_NE(Movement, nullptr);
+    int32 Allowed = 0;
+    for (int32 F = 0; F < 6; ++F)
+    {
+        const bool bAllowed = Movement->IsAsyncStepAllowedThisFrame();
+        EXPECT_EQ(bAllowed, World()->GetFrameCounter() % 3 > 0) << "frame " << World()->GetFrameCounter();
+        Allowed += bAllowed ? 1 : 0;
+        World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(Allowed, 4);
+    while (World()->GetFrameCounter() % 3 == 0)
+        World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    Movement->bAsync = false;
+    EXPECT_FALSE(Movement->IsAsyncStepAllowedThisFrame());
+    Movement->bAsync = true;
+    Movement->bOwnerExcludedFromAsyncStep = true;
+    EXPECT_FALSE(Movement->IsAsyncStepAllowedThisFrame());
+    Movement->bOwnerExcludedFromAsyncStep = false;
+    EXPECT_TRUE(Movement->IsAsyncStepAllowedThisFrame());
+}
+
 TEST_F(TraversalPlayerMovementTest, AJumpWaitsWhileAShadowstepRuns)
 {
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();

@@ -30,6 +30,12 @@ bool UQSPlayerMovementComponent::UsesFixedAsyncTimeStep() const
     return ReadInt("ov.movement.asyncmode") < 3 && Step && Step->GetFloat() > 0.0f;
 }
 
+bool UQSPlayerMovementComponent::IsAsyncStepAllowedThisFrame() const
+{
+    const UWorld* World = GetWorld();
+    return World && World->GetFrameCounter() % 3 > 0 && bAsync && !bOwnerExcludedFromAsyncStep;
+}
+
 void UQSPlayerMovementComponent::BeginPlay()
 {
     UQuillstoneCharacterMovement::BeginPlay();

@@ -39,6 +39,11 @@ public:
     // The player steps on the record with "ov.movement.async" 1 or 2, and takes the fixed time step below mode 3.
     bool IsAsyncMovementEnabled() const override;
     bool UsesFixedAsyncTimeStep() const override;
+    // On the record two frames of three (the world's frame counter modulo 3 above 0), with bAsync set and the
+    // owner not excluded; the third frame takes the live step.
+    bool IsAsyncStepAllowedThisFrame() const override;
+    // Keeps the owner on the live step every frame.
+    bool bOwnerExcludedFromAsyncStep = false;
 
 protected:
     void BeginPlay() override;

@@ -347,6 +347,11 @@ public:
     // itself); the fixed time step is the player's.
     virtual bool IsAsyncMovementEnabled() const;
     virtual bool UsesFixedAsyncTimeStep() const { return false; }
+    // Whether this frame's step may run on the record, asked once as each tick begins while IsAsyncMovementEnabled
+    // holds; a frame it refuses takes the live step, from where the record's last step ended.
+    virtual bool IsAsyncStepAllowedThisFrame() const { return true; }
+    // This frame steps on the record: the selection wants it and the frame's permission was given.
+    bool IsAsyncStepTaken() const { return !bAsyncLiveFrame && IsAsyncMovementEnabled(); }
     // Degrees per second for the absolute remaining turn angle (degrees).
     virtual float GetRotationSpeedForTurnAngle(float TurnAngle) const;
     virtual void UpdateCurrentMovementProfile();
@@ -574,6 +579,13 @@ public:
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
+    // The frame's permission was refused: this frame takes the live step.
+    bool bAsyncLiveFrame = false;
+    // A live step ran since the record was captured: the record is taken again before it steps, and no result
+    // prepared before the live step is handed back.
+    bool bAsyncRecordStale = false;
+    // The live velocity holds the record's PendingVelocityDelta (no hand-back replaced it since the forces).
+    bool bVelocityHoldsPendingDelta = false;
 
     // --- the simulation's ground and slide state ---
     bool bSlideOnSlope = false;
@@ -716,6 +728,8 @@ private:
     friend class FOstraAsyncMovementBatch;
     // Launches the batch when the step still waits in it, then waits for the task.
     void WaitForAsyncTask();
+    // As the tick begins: asks the frame's permission, and for a live frame hands back the record's last step.
+    void BeginAsyncFrame();
     // Hands the result back inside a scope of the updated component, so that the move's transform and overlap
     // update happen once, with the overlaps the worker found.
     bool ApplyAsyncResultInScope();

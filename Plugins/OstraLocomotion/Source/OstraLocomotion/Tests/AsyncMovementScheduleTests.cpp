@@ -61,20 +61,40 @@ protected:
         Profile->MovementConfig.RotationSpeedToTurnAngle.GetRichCurve()->AddKey(0.0f, 360.0f);
         return Profile;
     }
-    // Where the character ends each frame of a scripted walk (the input turns a little every frame).
-    std::vector<FVector> Walk(const FVector& At, const char* Selection, int32 Mode, int32 Frames)
+    // Where the character ends each frame of a scripted walk (the input turns a little every frame); every
+    // LiveEvery-th frame refuses the record step, and a sideways push comes before frame PushFrame.
+    std::vector<FVector> Walk(const FVector& At, const char* Selection, int32 Mode, int32 Frames, int32 LiveEvery = 0, int32 PushFrame = -1)
     {
         SpawnWalker(At, Selection, Mode);
+        Movement->LiveEvery = LiveEvery;
         Movement->PushMovementProfile(WalkProfile());
         std::vector<FVector> Locations;
         for (int32 Index = 0; Index < Frames; ++Index)
         {
             const double Angle = 0.3 * std::sin(double(Index) * 0.05);
+            if (Index == PushFrame)
+                Movement->AddImpulse(FVector(0, 150, 0), true);
             Frame(FVector(std::cos(Angle), std::sin(Angle), 0.0));
             Locations.push_back(Character->GetActorLocation());
         }
         Character->Destroy();
         return Locations;
+    }
+    // The record run keeps to the live run: exactly on live frames and in modes 2 and 3, one frame behind on the
+    // record frames of modes 0 and 1.
+    static void ExpectAgreement(const std::vector<FVector>& Live, const std::vector<FVector>& Record, int32 Mode, int32 LiveEvery)
+    {
+        ASSERT_EQ(Record.size(), Live.size());
+        for (size_t F = 1; F < Live.size(); ++F)
+        {
+            const bool bLiveFrame = LiveEvery > 0 && (F + 1) % size_t(LiveEvery) == 0;
+            const size_t Lag = Mode < 2 && !bLiveFrame ? 1 : 0;
+            if (!Record[F].Equals(Live[F - Lag], 0.01))
+            {
+                ADD_FAILURE() << "frame " << F << ": " << testing::PrintToString(Record[F]) << " against " << testing::PrintToString(Live[F - Lag]);
+                return;
+            }
+        }
     }
     std::vector<std::string> AsyncLog;
 };
@@ -181,16 +201,72 @@ TEST_F(AsyncMovementScheduleTest, TheRecordStepWalksTheCourseAsTheLiveStepDoes)
     const int32 Frames = 150;
     const std::vector<FVector> Live = Walk(FVector(0, 0, 92), "0", 0, Frames);
     ASSERT_GT(Live.back().X, 900.0);
-    for (int32 Mode = 0; Mode < 4; ++Mode)
+    // Every record frame, or live frames among them (every second or third): a live frame hands back the record's
+    // last step before its own, and the next record frame goes on from the live step's end.
+    for (const int32 LiveEvery : {0, 2, 3})
     {
-        SCOPED_TRACE(testing::Message() << "mode " << Mode);
-        const std::vector<FVector> Record = Walk(FVector(0, 0, 92), "1", Mode, Frames);
-        // Modes 0 and 1 are one frame behind.
-        const int32 Lag = Mode < 2 ? 1 : 0;
-        for (int32 F = Lag; F < Frames; ++F)
+        for (int32 Mode = 0; Mode < 4; ++Mode)
         {
-            ASSERT_THAT(Record[F], IsNearVector(Live[F - Lag], 0.01)) << "frame " << F;
+            SCOPED_TRACE(testing::Message() << "mode " << Mode << ", live every " << LiveEvery);
+            ExpectAgreement(Live, Walk(FVector(0, 0, 92), "1", Mode, Frames, LiveEvery), Mode, LiveEvery);
         }
+    }
+}
+
+TEST_F(AsyncMovementScheduleTest, APushOnAFrameThatTakesTheRecordAfreshJoinsTheVelocityOnce)
+{
+    // Frame 0 makes the record; frame 4 follows a live frame (every second) and takes it again from the live step.
+    struct FCase
+    {
+        int32 PushFrame;
+        int32 LiveEvery;
+    };
+    for (const FCase& Case : {FCase{0, 0}, FCase{4, 2}})
+    {
+        const std::vector<FVector> Live = Walk(FVector(0, 0, 92), "0", 0, 12, 0, Case.PushFrame);
+        ASSERT_GT(Live.back().Y, 1.0) << "the push moves the walker sideways";
+        for (int32 Mode = 0; Mode < 4; ++Mode)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << Mode << ", push before frame " << Case.PushFrame);
+            ExpectAgreement(Live, Walk(FVector(0, 0, 92), "1", Mode, 12, Case.LiveEvery, Case.PushFrame), Mode, Case.LiveEvery);
+        }
+    }
+}
+
+TEST_F(AsyncMovementScheduleTest, ALiveFrameHandsBackTheRecordsLastStepAndTheNextRecordFrameCapturesFromItsEnd)
+{
+    struct FCase
+    {
+        int32 Mode;
+        std::vector<std::string> Frames;
+    };
+    // Every second frame is live.
+    const FCase Cases[] = {
+        {0, {"Refuse Capture Launch Prepare", "Wait Live Apply", "Refuse Capture Launch Prepare", "Wait Live Apply"}},
+        {1, {"Refuse Capture Launch Prepare", "Live Apply", "Refuse Capture Launch Prepare", "Live Apply"}},
+        {2, {"Launch Prepare Apply", "Live", "Capture Launch Prepare Apply", "Live"}},
+        {3, {"Launch Prepare Wait Apply", "Live", "Capture Launch Prepare Wait Apply", "Live"}},
+    };
+    int32 Index = 0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << Case.Mode);
+        SpawnWalker(FVector(0, 400.0 * double(Index++), 92), "3", Case.Mode);
+        Movement->LiveEvery = 2;
+        std::vector<std::string> Frames;
+        std::vector<double> X{Character->GetActorLocation().X};
+        for (size_t F = 0; F < Case.Frames.size(); ++F)
+        {
+            AsyncLog.clear();
+            Frame(FVector(1, 0, 0));
+            Frames.push_back(Joined(AsyncLog));
+            X.push_back(Character->GetActorLocation().X);
+            // A live frame moves by the record's last step and its own; a record frame of modes 0 and 1 starts
+            // the record afresh and moves nothing, its step coming with the next frame.
+            EXPECT_EQ(X[F + 1] > X[F], F % 2 == 1 || Case.Mode > 1) << "frame " << F;
+        }
+        EXPECT_THAT(Frames, ElementsAreArray(Case.Frames));
+        Character->Destroy();
     }
 }
 

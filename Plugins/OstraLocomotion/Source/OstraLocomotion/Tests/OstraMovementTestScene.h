@@ -118,6 +118,16 @@ public:
             AsyncRecord("Wait");
         UOstraCharacterMovement::FinishAsyncMovement(bApply);
     }
+    // Refuses the record step on every LiveEvery-th frame (0: never), logging "Live".
+    int32 LiveEvery = 0;
+    mutable int32 PermissionAsks = 0;
+    bool IsAsyncStepAllowedThisFrame() const override
+    {
+        const bool bAllowed = LiveEvery <= 0 || ++PermissionAsks % LiveEvery != 0;
+        if (!bAllowed)
+            AsyncRecord("Live");
+        return bAllowed;
+    }
     // As the player's movement: the record with "ov.movement.async" 1 or 2, and the fixed time step below mode 3.
     bool bPlayerDouble = false;
     bool IsAsyncMovementEnabled() const override;

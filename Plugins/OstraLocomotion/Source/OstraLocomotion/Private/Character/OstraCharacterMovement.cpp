@@ -1050,6 +1050,7 @@ void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType
 {
     FrameDeltaTime = DeltaTime;
     WaitForAsyncMovement();
+    BeginAsyncFrame();
 
     UpdateCurrentMovementProfile();
     UpdateCurrentRotationMode();

@@ -141,7 +141,8 @@ FOstraCharacterMovementAsyncTickFunction::FOstraCharacterMovementAsyncTickFuncti
 
 bool FOstraCharacterMovementAsyncTickFunction::ExecuteTick(float, ELevelTick TickType)
 {
-    if (!Target || !IsValid(Target) || !Target->IsRegistered() || TickType == ELevelTick::LEVELTICK_ViewportsOnly)
+    // A live frame launched nothing and left nothing to hand back.
+    if (!Target || !IsValid(Target) || !Target->IsRegistered() || TickType == ELevelTick::LEVELTICK_ViewportsOnly || !Target->IsAsyncStepTaken())
     {
         return true;
     }
@@ -163,7 +164,7 @@ bool FOstraCharacterMovementAsyncTickFunction::ExecuteTick(float, ELevelTick Tic
 
 bool UOstraCharacterMovement::IsAsyncMovementEnabled() const { return bAsync && (OstraAsyncMovement::GetSelection() & 1) != 0; }
 
-bool UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker() const { return IsAsyncMovementEnabled() && OstraAsyncMovement::GetMode() == 3; }
+bool UOstraCharacterMovement::IsAsyncMovementRefreshedOnWorker() const { return IsAsyncStepTaken() && OstraAsyncMovement::GetMode() == 3; }
 
 UOstraCharacterMovement::~UOstraCharacterMovement()
 {
@@ -235,6 +236,25 @@ void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
 
 void UOstraCharacterMovement::WaitForAsyncMovement() { FinishAsyncMovement(false); }
 
+void UOstraCharacterMovement::BeginAsyncFrame()
+{
+    bAsyncLiveFrame = IsAsyncMovementEnabled() && !IsAsyncStepAllowedThisFrame();
+    if (!bAsyncLiveFrame)
+    {
+        return;
+    }
+    // The live step goes on from where the record's last step ended: modes 0 and 1 hand that step back a frame
+    // late, so it is handed back now (or refused, as any result that no longer fits), before this frame's forces
+    // and its step. A teleport's discard and skip are spent: nothing from before the live step is left.
+    if (AsyncState && bAsyncResultReady)
+    {
+        ApplyAsyncResultInScope();
+    }
+    bAsyncStepSuppressed = false;
+    bAsyncSkipNextStep = false;
+    bAsyncRecordStale = true;
+}
+
 void UOstraCharacterMovement::FinishAsyncMovement(bool bApply)
 {
     if (!IsAsyncMovementEnabled())
@@ -268,12 +288,18 @@ void UOstraCharacterMovement::PhysicsRotation(float DeltaTime)
 
 void UOstraCharacterMovement::ApplyAccumulatedForces(float DeltaTime)
 {
+    const bool bAsyncWanted = IsAsyncMovementEnabled();
+    if (bAsyncWanted)
+    {
+        // Made before the change, so that the record's first capture does not take it too.
+        EnsureAsyncState();
+    }
     const FVector Before = Velocity;
     UCharacterMovementComponent::ApplyAccumulatedForces(DeltaTime);
-    if (IsAsyncMovementEnabled())
+    if (bAsyncWanted)
     {
-        EnsureAsyncState();
         AsyncState->PendingVelocityDelta = Velocity - Before;
+        bVelocityHoldsPendingDelta = true;
     }
 }
 
@@ -308,14 +334,25 @@ bool UOstraCharacterMovement::TryAsyncStep(float DeltaTime, int32 Iterations)
     {
         bAsyncStepSuppressed = false;
         bAsyncSkipNextStep = false;
+        bAsyncRecordStale = true;
         return false;
     }
     EnsureAsyncState();
     // The selection may have changed since begin play (a console command): the post-physics tick joins now.
     RegisterAsyncTickFunction();
+    if (bAsyncLiveFrame)
+    {
+        bAsyncRecordStale = true;
+        return false;
+    }
     const int32 Mode = OstraAsyncMovement::GetMode();
     if (Mode > 1)
     {
+        // After a live step the record starts again from its end, before this frame's time joins it.
+        if (bAsyncRecordStale)
+        {
+            CaptureAsyncInput();
+        }
         AccumulateAsyncInput(DeltaTime, Iterations);
         LaunchAsyncStep();
         // The hand-back later this frame makes the overlap update: a scope around this step need not.
@@ -385,9 +422,16 @@ void UOstraCharacterMovement::CaptureAsyncInput()
     Record.Location = GetUpdatedLocation();
     Record.Rotation = GetUpdatedQuat();
     Record.Velocity = Velocity;
+    // The live velocity already holds this frame's forces unless a hand-back replaced it since: the preparation
+    // must not add them again.
+    if (bVelocityHoldsPendingDelta)
+    {
+        Record.PendingVelocityDelta = FVector();
+    }
     Record.bJustTeleported = bJustTeleported;
     Record.CurrentFloor = CurrentFloor;
     Record.RemainingTime = 0.0f;
+    bAsyncRecordStale = false;
 }
 
 void UOstraCharacterMovement::PrepareAsyncInput()
@@ -459,7 +503,7 @@ void UOstraCharacterMovement::PrepareAsyncInput()
 
 void UOstraCharacterMovement::LaunchAsyncStep()
 {
-    if (!IsAsyncMovementEnabled())
+    if (!IsAsyncStepTaken())
     {
         return;
     }
@@ -559,7 +603,7 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
 {
     // In mode 3 the end of the tick left the refresh to the hand-back, whatever becomes of the result.
     const bool bRefresh = IsAsyncMovementRefreshedOnWorker();
-    if (!AsyncState || !bAsyncResultReady || bAsyncStepSuppressed || int32(MovementMode) != AsyncState->InputMovementMode ||
+    if (!AsyncState || !bAsyncResultReady || bAsyncStepSuppressed || bAsyncRecordStale || int32(MovementMode) != AsyncState->InputMovementMode ||
         DiffersOnSomeAxis(GetUpdatedLocation(), AsyncState->StartLocation))
     {
         if (bRefresh)
@@ -576,6 +620,7 @@ bool UOstraCharacterMovement::ApplyAsyncResult()
     bAsyncResultReady = false;
     CopyStateFromSimulation(*Record.Simulation);
     Velocity = Record.Velocity;
+    bVelocityHoldsPendingDelta = false;
     bJustTeleported = Record.bJustTeleported;
     CurrentFloor = Record.CurrentFloor;
     if (CharacterOwner && Record.JumpForceTimeUsed > 0.0f)
