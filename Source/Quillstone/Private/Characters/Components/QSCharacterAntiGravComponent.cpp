@@ -572,10 +572,12 @@ void UQSCharacterAntiGravComponent::StartCandidateTransition()
     const FVector Target = Transition.TargetPoint + Transition.TargetNormal * Lift;
     const bool bStops = Transition.Type == EQuillstoneAntiGravTransitionType::OutsideRoof || Transition.Type == EQuillstoneAntiGravTransitionType::InsideGround;
     BindShadowstepEnd();
+    // Running from here on: the shadowstep tags the step by the kind of the transition as it starts it. A
+    // transition onto ground stops the mode in that start and leaves the status off.
+    Status = EQSAntiGravModeStatus::Transition;
     Shadowstep->StartPowerTransition(true, nullptr, Shadowstep->DefaultShadowstepMontage, Target,
                                      RotationFromZX(Transition.TargetNormal, Transition.TargetFacing), Geom.GetRecord(Geom.Num() - 1),
                                      Transition.TargetNormal, TransitionPlayRate, bStops, FGameplayTag());
-    Status = EQSAntiGravModeStatus::Transition;
     Transition.StartType = EQuillstoneAntiGravStartTransitionType::None;
     bUpdateRequested = true;
 }
