@@ -654,6 +654,27 @@ TEST_F(AntiGravModeTest, AWorkerTestOfThisComponentTakesNoLockWhileTheGameThread
     EXPECT_TRUE(Worker.get());
 }
 
+// The corner and ledge tests look along the player's input on the wall, whichever way it points.
+TEST_F(AntiGravModeTest, TheSurfaceUpdateLooksAlongTheInputOnTheWall)
+{
+    Enter();
+    Tick();
+    FTasks::WaitUntilIdle();
+    ASSERT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(1, 0, 0), 1e-9));
+    Movement->bAsync = false;
+    for (const FVector& Input : {FVector(0, 0, 1), FVector(0, 0, -1), FVector(0, 1, 0), FVector(0, -1, 1).GetSafeNormal()})
+    {
+        // Two frames: a turn of the stick through its centre reads as one frame without input.
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            Character->AddMovementInput(Input, 1.0f);
+            Movement->TickComponent(1.0f / 30.0f, ELevelTick::LEVELTICK_All);
+        }
+        TickAndFinishUpdate();
+        EXPECT_THAT(AntiGrav->InputDirection, VectorNear(Input, 1e-6)) << Input;
+    }
+}
+
 // --- round an outside corner ---
 
 TEST_F(AntiGravModeTest, FacingRoundAnOutsideCornerTheRequestedTransitionLandsOnTheNextWall)

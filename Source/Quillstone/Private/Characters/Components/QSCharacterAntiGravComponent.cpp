@@ -647,7 +647,9 @@ void UQSCharacterAntiGravComponent::TickComponent(float InDeltaTime, ELevelTick 
             }
             const float InputYaw = Movement ? Movement->GetInputAngle() : 0.0f;
             const FVector GravityForward = FRotator(0, InputYaw, 0).RotateVector(FVector(1, 0, 0));
-            InputDirection = Movement ? Movement->GetGravityToWorldTransform().RotateVector(GravityForward) : GravityForward;
+            // The movement brought the input into its gravity frame with the gravity-to-world rotation: the
+            // inverse takes the direction back.
+            InputDirection = Movement ? Movement->GetWorldToGravityTransform().RotateVector(GravityForward) : GravityForward;
             Velocity = Movement ? Movement->Velocity : FVector();
             DeltaTime = InDeltaTime;
             const bool bMoving = Velocity.X != 0.0 || Velocity.Y != 0.0;
