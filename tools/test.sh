@@ -9,7 +9,8 @@
 # on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
-# the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target, and the
+# the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target (also in
+# the end-to-end steps, with the movement and anti-gravity walking's surface tasks on workers), and the
 # claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes, the navigation
 # mesh's queries from workers while the game thread builds it again, and the player camera evaluated from a task,
 # whose control rotation waits in the camera manager for the game thread; any report fails.
@@ -27,7 +28,7 @@ if [ "${1:-}" = "--tsan" ]; then
     "$tests" --gtest_brief=1
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
-  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*:ShadowstepStepTest.EndToEnd*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
   "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
   "$TSAN_DIR"/Plugins/OstraCamera/Source/OstraCamera/OstraCameraTests --gtest_brief=1 --gtest_filter='FCameraStackTest.OffTheGameThread*'

@@ -35,6 +35,8 @@ struct FPowerTransitionCall
     float PlayRate = 0.0f;
     bool bStopAntiGrav = false;
     FGameplayTag StepTag;
+    // The kind of transition anti-gravity reports while the step starts (the step's tag follows it).
+    EQuillstoneAntiGravTransitionType Kind = EQuillstoneAntiGravTransitionType::NoTransition;
 };
 
 class ATestAntiGravModeCharacter : public ACharacter
@@ -49,7 +51,9 @@ public:
     bool StartPowerTransition(bool, UNiagaraComponent*, UAnimMontage*, const FVector& Location, const FRotator&, const FOstraGeomRecordView&,
                               const FVector& UpNormal, float PlayRate, bool bStopAntiGrav, FGameplayTag StepTag) override
     {
-        Calls.push_back({Location, UpNormal, PlayRate, bStopAntiGrav, StepTag});
+        const UQSCharacterAntiGravComponent* AntiGrav = FindAntiGravComponent(GetOwner());
+        Calls.push_back({Location, UpNormal, PlayRate, bStopAntiGrav, StepTag,
+                         AntiGrav ? AntiGrav->GetTransitionType() : EQuillstoneAntiGravTransitionType::NoTransition});
         bInTransition = true;
         return true;
     }
@@ -650,6 +654,27 @@ TEST_F(AntiGravModeTest, AWorkerTestOfThisComponentTakesNoLockWhileTheGameThread
     EXPECT_TRUE(Worker.get());
 }
 
+// The corner and ledge tests look along the player's input on the wall, whichever way it points.
+TEST_F(AntiGravModeTest, TheSurfaceUpdateLooksAlongTheInputOnTheWall)
+{
+    Enter();
+    Tick();
+    FTasks::WaitUntilIdle();
+    ASSERT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(1, 0, 0), 1e-9));
+    Movement->bAsync = false;
+    for (const FVector& Input : {FVector(0, 0, 1), FVector(0, 0, -1), FVector(0, 1, 0), FVector(0, -1, 1).GetSafeNormal()})
+    {
+        // Two frames: a turn of the stick through its centre reads as one frame without input.
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            Character->AddMovementInput(Input, 1.0f);
+            Movement->TickComponent(1.0f / 30.0f, ELevelTick::LEVELTICK_All);
+        }
+        TickAndFinishUpdate();
+        EXPECT_THAT(AntiGrav->InputDirection, VectorNear(Input, 1e-6)) << Input;
+    }
+}
+
 // --- round an outside corner ---
 
 TEST_F(AntiGravModeTest, FacingRoundAnOutsideCornerTheRequestedTransitionLandsOnTheNextWall)
@@ -670,6 +695,7 @@ TEST_F(AntiGravModeTest, FacingRoundAnOutsideCornerTheRequestedTransitionLandsOn
     const FPowerTransitionCall& Call = Shadowstep->Calls[0];
     EXPECT_EQ(Call.UpNormal, FVector(0, 1, 0));
     EXPECT_FALSE(Call.bStopAntiGrav) << "onto a wall the mode stays on";
+    EXPECT_EQ(Call.Kind, EQuillstoneAntiGravTransitionType::OutsideCorner) << "the step starts as the corner's";
     EXPECT_NEAR(Call.Location.Y, 400.0 + 30.0 + 60.0, 0.5) << "the capsule centre off the side face";
     EXPECT_GT(Call.Location.X, 0.0) << "beyond the corner";
 

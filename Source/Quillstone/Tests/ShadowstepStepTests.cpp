@@ -8,12 +8,14 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "AI/EnvQuery.h"
+#include "CharacterBaseAttributeSet.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/QuillstoneCombatShadowstepCameraMode.h"
 #include "Content/Curves.h"
 #include "Components/CombatComponentBase.h"
 #include "Data/CombatAction.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/TimelineComponent.h"
 #include "GameFrameworkDoubles.h"
@@ -28,6 +30,7 @@
 #include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
 
+#include <optional>
 #include <thread>
 
 using namespace testing;
@@ -67,14 +70,17 @@ public:
     int32 Ends = 0;
 };
 
-// Anti-gravity with the transition kind the test gives it.
+// Anti-gravity with the transition kind the test gives it, if any.
 class UStepRecordingAntiGrav : public UQSCharacterAntiGravComponent
 {
     QS_CLASS(UStepRecordingAntiGrav, UQSCharacterAntiGravComponent)
 public:
-    EQuillstoneAntiGravTransitionType GetTransitionType() const override { return Transition; }
+    EQuillstoneAntiGravTransitionType GetTransitionType() const override
+    {
+        return ForcedTransition ? *ForcedTransition : UQSCharacterAntiGravComponent::GetTransitionType();
+    }
     bool GetAntiGravModeEnabled() const override { return bModeOn || UQSCharacterAntiGravComponent::GetAntiGravModeEnabled(); }
-    EQuillstoneAntiGravTransitionType Transition = EQuillstoneAntiGravTransitionType::NoTransition;
+    std::optional<EQuillstoneAntiGravTransitionType> ForcedTransition;
     bool bModeOn = false;
 };
 
@@ -139,6 +145,14 @@ public:
     static inline int32 Activations = 0;
 };
 
+// The anti-gravity power as the player holds it: a wall is a target only for an owner that can activate it.
+class UStepAntiGravAbility : public UGameplayAbility
+{
+    QS_CLASS(UStepAntiGravAbility, UGameplayAbility)
+public:
+    UStepAntiGravAbility() { AbilityTags = FGameplayTagContainer(TAG_Abilities_AntiGrav); }
+};
+
 class UStepRefundEffect : public UGameplayEffect
 {
     QS_CLASS(UStepRefundEffect, UGameplayEffect)
@@ -167,6 +181,7 @@ QS_IMPLEMENT_CLASS(UStepRecordingAntiGrav, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepTestShadowstep, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepRefundEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepShadowstepAbility, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UStepAntiGravAbility, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UStepPassedCombat, "QuillstoneTests")
 
 class ShadowstepStepTest : public FTraversalMapTest
@@ -642,7 +657,7 @@ TEST_F(ShadowstepStepTest, TheStepTagFollowsTheModeTheTargetAndTheTransition)
     for (const FCase& Case : Cases)
     {
         AntiGrav->bModeOn = Case.bInMode;
-        AntiGrav->Transition = Case.Transition;
+        AntiGrav->ForcedTransition = Case.Transition;
         FShadowstepTargetCandidate Target;
         Target.TargetState = Case.State;
         Target.Normal = Case.Normal;
@@ -651,7 +666,7 @@ TEST_F(ShadowstepStepTest, TheStepTagFollowsTheModeTheTargetAndTheTransition)
         EXPECT_EQ(Tag.IsValid() ? Tag.GetTagName().ToString() : FString(), FString(Case.Tag)) << Case.Name;
     }
     AntiGrav->SurfaceType = EQuillstoneAntiGravSurfaceType::Ceiling;
-    AntiGrav->Transition = T::NoTransition;
+    AntiGrav->ForcedTransition = T::NoTransition;
     EXPECT_EQ(Step->ChooseStepTag(FShadowstepTargetCandidate()), TAG_Traversal_Shadowstep_CeilingFall);
 }
 
@@ -796,6 +811,104 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepCrossesTheGapOntoTheFarLedge)
     EXPECT_LT(Landed.Y, 3900.0);
     EXPECT_NEAR(Landed.Z, 390.0, 3.0) << "standing on its top, the movement keeping its small gap to the floor";
     EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
+}
+
+// The power's script onto the cliff's face, then the player's walk along it: anti-gravity takes the landing over,
+// the walk reaches the face's end at y = 400, where the corner is offered, and the turn lands on the side face.
+TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideCornerOntoTheNextWall)
+{
+    Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+    Abilities->AddAttributeSetSubobject(NewObject<UCharacterBaseAttributeSet>(Abilities));
+    Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetStaminaAttribute(), 100.0f);
+    Abilities->GiveAbility(FGameplayAbilitySpec(UStepAntiGravAbility::StaticClass()));
+    // High on the face, clear of the ground below it and of the force-end volume at its foot.
+    const FVector Aimed(2300, 250, 1200);
+    Player->SetActorLocation(FVector(1900, 250, 90.02));
+    TickFrames(1);
+    Controller->SetControlRotation((Aimed - Controller->PlayerCameraManager->GetCameraLocation()).Rotation());
+    Step->SetAimingEnabled(true);
+    auto OnFace = [](const FVector& Location) { return std::abs(Location.X - 2270.0) < 5.0 && Location.Z > 1000.0 && std::abs(Location.Y) < 350.0; };
+    bool bAimed = false;
+    for (int32 Frame = 0; Frame < 120 && !bAimed; ++Frame)
+    {
+        TickFrames(1);
+        FTasks::WaitUntilIdle();
+        bAimed = Step->GetShadowstepTargetState() == ETarget::AntiGrav && Step->HasValidShadowstepTarget() && OnFace(Step->GetCurrentTarget().Location);
+    }
+    ASSERT_TRUE(bAimed) << "target " << int(Step->GetShadowstepTargetState()) << " debug " << int(Step->GetCurrentTarget().DebugContext) << " at "
+                        << Step->GetCurrentTarget().Location << " aim " << Step->AimStart << " to " << Step->AimEnd;
+    bool bStarted = false;
+    Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
+        bStarted = State == EQuillstoneShadowstepAimingState::Ready && Step->StartShadowstep(nullptr, nullptr, FGameplayTagContainer());
+        Step->SetAimingEnabled(false);
+    });
+    Step->AttemptShadowstep();
+    for (int32 Frame = 0; Frame < 30 && !bStarted; ++Frame)
+    {
+        TickFrames(1);
+        FTasks::WaitUntilIdle();
+    }
+    ASSERT_TRUE(bStarted);
+    EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "the surface was handed over at the start";
+    EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Transition) << "waiting for the step's end";
+    EXPECT_TRUE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav));
+    EXPECT_TRUE(Abilities->HasMatchingGameplayTag(TAG_Traversal_Shadowstep_AntiGravLand));
+    for (int32 Frame = 0; Frame < 600 && Ends.empty(); ++Frame)
+    {
+        TickFrames(1);
+    }
+    ASSERT_THAT(Ends, ElementsAre(false));
+    TickFrames(10);
+    FTasks::WaitUntilIdle();
+    ASSERT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "on the face";
+    EXPECT_FALSE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav)) << "the landing's hand-over is over";
+    EXPECT_EQ(AntiGrav->GetAntiGravSurfaceType(), EQuillstoneAntiGravSurfaceType::Wall);
+    EXPECT_THAT(AntiGrav->GetAntiGravNormal(), VectorNear(FVector(-1, 0, 0), 1e-6));
+    EXPECT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(1, 0, 0), 1e-6));
+    EXPECT_NEAR(Player->GetActorLocation().X, 2300.0 - 90.0 - UCharacterMovementComponent::AVG_FLOOR_DIST, 3.0) << "standing on the face";
+
+    // The player walks along the face towards its end and takes the corner when it is offered.
+    bool bRequested = false;
+    bool bTurning = false;
+    bool bOutsideCornerTag = false;
+    for (int32 Frame = 0; Frame < 600 && Ends.size() < 2; ++Frame)
+    {
+        if (!bRequested)
+        {
+            Player->AddMovementInput(FVector(0, 1, 0), 1.0f);
+        }
+        TickFrames(1);
+        // Prompt 2: the claw ride and the corner.
+        if (!bRequested && AntiGrav->PromptState == 2)
+        {
+            AntiGrav->RequestTransition();
+            bRequested = true;
+        }
+        if (Step->GetShadowstepState() == EState::Transition)
+        {
+            bTurning = true;
+            bOutsideCornerTag = bOutsideCornerTag || Abilities->HasMatchingGameplayTag(TAG_Traversal_Shadowstep_OutsideCorner);
+        }
+    }
+    ASSERT_TRUE(bRequested) << "no corner offered; at " << Player->GetActorLocation();
+    ASSERT_TRUE(bTurning) << "the turn never started; at " << Player->GetActorLocation();
+    ASSERT_THAT(Ends, ElementsAre(false, false));
+    EXPECT_TRUE(bOutsideCornerTag) << "the turn is tagged by its kind";
+    TickFrames(30);
+    FTasks::WaitUntilIdle();
+    const FVector Landed = Player->GetActorLocation();
+    EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled());
+    EXPECT_EQ(AntiGrav->GetAntiGravSurfaceType(), EQuillstoneAntiGravSurfaceType::Wall);
+    EXPECT_THAT(AntiGrav->GetAntiGravNormal(), VectorNear(FVector(0, 1, 0), 1e-6)) << "the side face";
+    EXPECT_THAT(Movement->GetGravityDirection(), VectorNear(FVector(0, -1, 0), 1e-6));
+    EXPECT_THAT(Player->GetCapsuleComponent()->GetUpVector(), VectorNear(FVector(0, 1, 0), 1e-3));
+    EXPECT_NEAR(Landed.Y, 400.0 + 90.0 + UCharacterMovementComponent::AVG_FLOOR_DIST, 3.0) << "standing on the side face";
+    EXPECT_THAT(Landed.X, AllOf(Gt(2300.0), Lt(2700.0)));
+    EXPECT_GT(Landed.Z, 1000.0);
+    EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_FALSE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav));
+    EXPECT_FALSE(ClawRide->OnTransitionEnd.IsBoundToObject(AntiGrav));
+    EXPECT_EQ(Step->GetShadowstepState(), EState::Idle);
 }
 
 // --- the combat query and camera --------------------------------------------------------------------------------

@@ -572,10 +572,12 @@ void UQSCharacterAntiGravComponent::StartCandidateTransition()
     const FVector Target = Transition.TargetPoint + Transition.TargetNormal * Lift;
     const bool bStops = Transition.Type == EQuillstoneAntiGravTransitionType::OutsideRoof || Transition.Type == EQuillstoneAntiGravTransitionType::InsideGround;
     BindShadowstepEnd();
+    // Running from here on: the shadowstep tags the step by the kind of the transition as it starts it. A
+    // transition onto ground stops the mode in that start and leaves the status off.
+    Status = EQSAntiGravModeStatus::Transition;
     Shadowstep->StartPowerTransition(true, nullptr, Shadowstep->DefaultShadowstepMontage, Target,
                                      RotationFromZX(Transition.TargetNormal, Transition.TargetFacing), Geom.GetRecord(Geom.Num() - 1),
                                      Transition.TargetNormal, TransitionPlayRate, bStops, FGameplayTag());
-    Status = EQSAntiGravModeStatus::Transition;
     Transition.StartType = EQuillstoneAntiGravStartTransitionType::None;
     bUpdateRequested = true;
 }
@@ -645,7 +647,9 @@ void UQSCharacterAntiGravComponent::TickComponent(float InDeltaTime, ELevelTick 
             }
             const float InputYaw = Movement ? Movement->GetInputAngle() : 0.0f;
             const FVector GravityForward = FRotator(0, InputYaw, 0).RotateVector(FVector(1, 0, 0));
-            InputDirection = Movement ? Movement->GetGravityToWorldTransform().RotateVector(GravityForward) : GravityForward;
+            // The movement brought the input into its gravity frame with the gravity-to-world rotation: the
+            // inverse takes the direction back.
+            InputDirection = Movement ? Movement->GetWorldToGravityTransform().RotateVector(GravityForward) : GravityForward;
             Velocity = Movement ? Movement->Velocity : FVector();
             DeltaTime = InDeltaTime;
             const bool bMoving = Velocity.X != 0.0 || Velocity.Y != 0.0;
