@@ -115,7 +115,9 @@ class CharacterDefinitions : public FEngineTest
 protected:
     void SetUp() override
     {
-        InstallGameFrameworkDoubles({}, {UTestSpatialSubsystem::StaticClass()}, {UOstraSpatialSubsystem::StaticClass()});
+        // The real inventory service, not a double of another suite.
+        InstallGameFrameworkDoubles({}, {UTestSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()},
+                                    {UOstraSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()});
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -692,18 +694,18 @@ TEST_F(CharacterDefinitions, ARandomLookIsOneNoStubNearbyWearsElseTheLeastWornAn
 TEST_F(CharacterDefinitions, AHumanoidLoadsTheBodyAndGarmentMeshesOfItsLookHonouringTheQualitySwitch)
 {
     auto* Body = NewObject<UCharacterBodyPreset>(World());
-    Body->LeaderPoseMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Leader"));
-    Body->Meshes[EBodyMeshType::Head].Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Head"));
+    Body->LeaderPoseMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Leader.SKM_Leader"));
+    Body->Meshes[EBodyMeshType::Head].Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Head.SKM_Head"));
     auto* Garments = NewObject<UDataTable>(World());
     Garments->SetRowStruct(FAppearanceClothingUnitRow::StaticStruct());
     FAppearanceClothingUnitRow Shirt;
     Shirt.Slot = EAppearanceSlot::Torso;
-    Shirt.Mesh.Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_Shirt"));
+    Shirt.Mesh.Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_Shirt.SKM_Shirt"));
     Garments->AddRow(FName("Shirt"), Shirt);
     Appearances()->LoadedAppearanceUnitTable = Garments;
     FAppearanceMeshQualityOverride Lower;
-    Lower.ReplacementMeshes[EAppearanceQualityLevelOverride::Performance] = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_ShirtLow"));
-    Appearances()->MeshReplacementMap[FSoftObjectPath("/Game/Garments/SKM_Shirt")] = Lower;
+    Lower.ReplacementMeshes[EAppearanceQualityLevelOverride::Performance] = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_ShirtLow.SKM_ShirtLow"));
+    Appearances()->MeshReplacementMap[FSoftObjectPath("/Game/Garments/SKM_Shirt.SKM_Shirt")] = Lower;
     Appearances()->CachedQualityLevel = 1;
     UTestAppearance* Dressed = Look("Dressed");
     Dressed->BodyPreset = Body;
@@ -722,7 +724,7 @@ TEST_F(CharacterDefinitions, AHumanoidLoadsTheBodyAndGarmentMeshesOfItsLookHonou
         Assets.clear();
         Definition->GatherAssetsToLoad(Stub, Assets);
         std::vector<FString> Expected = Base;
-        Expected.insert(Expected.end(), {"/Game/Body/SKM_Leader", "/Game/Body/SKM_Head", bIgnoreQuality ? "/Game/Garments/SKM_Shirt" : "/Game/Garments/SKM_ShirtLow"});
+        Expected.insert(Expected.end(), {"/Game/Body/SKM_Leader.SKM_Leader", "/Game/Body/SKM_Head.SKM_Head", bIgnoreQuality ? "/Game/Garments/SKM_Shirt.SKM_Shirt" : "/Game/Garments/SKM_ShirtLow.SKM_ShirtLow"});
         EXPECT_THAT(Paths(Assets), ElementsAreArray(Expected));
     }
 }
@@ -787,6 +789,10 @@ protected:
         Row.ScabbardMesh = FSoftObjectPath("/Game/Weapons/SM_SwordBScabbard");
         Table->AddRow(FName("DA_CombatSwordB"), Row);
         ChangeDefaults<UVantrelInventorySettings>()->LoadedWeaponAppearances = Table;
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            Loop.Tick(); // the item catalogue loads
+        }
     }
     void TearDown() override
     {
@@ -817,7 +823,8 @@ TEST_F(CharacterDefinitionWeapons, AnNPCLoadsItsStubsWeaponWithMeshAndScabbardAn
     Assets.clear();
     Definition->GatherAssetsToLoad(Stub, Assets);
     std::vector<FString> Expected = Base;
-    Expected.insert(Expected.end(), {"/Script/VantrelCombat.WeaponBase", "/Game/Weapons/SM_SwordA", "/Game/Weapons/SM_SwordAScabbard", "/Script/VantrelCombat.WeaponBase"});
+    Expected.insert(Expected.end(), {"/Script/VantrelCombat.WeaponBase", "/Game/Weapons/SM_SwordA.SM_SwordA", "/Game/Weapons/SM_SwordAScabbard.SM_SwordAScabbard",
+                                     "/Script/VantrelCombat.WeaponBase"});
     EXPECT_THAT(Paths(Assets), ElementsAreArray(Expected));
 }
 } // namespace
