@@ -160,6 +160,15 @@ public:
     int32 CombatServiceRestarts = 0;
     UOstraAIEquipmentProxy* EquipmentProxy = nullptr;
     bool bResolveBlocked = false;
+    // A cancel drops the pending montage and is counted.
+    bool HasPendingWeaponStowOrDrawMontage() const override { return bWeaponMontagePending; }
+    void CancelPendingWeaponStowOrDrawMontage() override
+    {
+        bWeaponMontagePending = false;
+        ++WeaponMontageCancels;
+    }
+    bool bWeaponMontagePending = false;
+    int32 WeaponMontageCancels = 0;
 };
 
 class UTestStubComponent : public UActorStubComponent

@@ -14,3 +14,16 @@ void UTestSpatialLayer::QuerySphere(const FVector& Centre, float Radius, const s
         }
     }
 }
+
+UObject* UTestSpatialLayer::FindFirstObject(const FVector& Centre, float Radius, const std::function<bool(UObject*)>& Accept) const
+{
+    for (const FObjectElement& Element : Objects)
+    {
+        UObject* Object = Element.Object.Get();
+        if (Object && FVector::Dist(Element.Location, Centre) <= Radius && Accept(Object))
+        {
+            return Object;
+        }
+    }
+    return nullptr;
+}

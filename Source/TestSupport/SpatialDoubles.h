@@ -18,6 +18,14 @@ public:
         TWeakObjectPtr<AActor> Actor;
     };
     std::vector<FElement> Elements;
+    // Element objects (stubs) that FindFirstObject offers in order when within range.
+    UObject* FindFirstObject(const FVector& Centre, float Radius, const std::function<bool(UObject*)>& Accept) const override;
+    struct FObjectElement
+    {
+        FVector Location;
+        TWeakObjectPtr<UObject> Object;
+    };
+    std::vector<FObjectElement> Objects;
 };
 
 class UTestSpatialSubsystem : public UOstraSpatialSubsystem

@@ -1,5 +1,20 @@
 #include "EngineTestFixture.h"
 #include "ActorStubDoubles.h"
+#include "ItemScanConfig.h"
+#include "SpatialDoubles.h"
+#include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceSubsystem.h"
+#include "Appearance/CharacterBodyPreset.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "InventorySubsystem.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "Settings/QuillstoneSettings.h"
+#include "VantrelInventorySettings.h"
 #include "GameFrameworkDoubles.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuadrupedCharacter.h"
@@ -28,6 +43,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 using ::testing::ElementsAre;
@@ -43,6 +59,21 @@ class UTestNPCDefinition : public UVantrelNPCDefinition
 class UTestHumanoidDefinition : public UHumanoidNPCDefinition
 {
     QS_CLASS(UTestHumanoidDefinition, UHumanoidNPCDefinition)
+};
+// A look with its own capsule half height, or none.
+class UTestAppearance : public UAppearanceBase
+{
+    QS_CLASS(UTestAppearance, UAppearanceBase)
+public:
+    bool GetCapsuleHalfHeightOverride(float& OutHalfHeight) const override
+    {
+        if (HalfHeight)
+        {
+            OutHalfHeight = *HalfHeight;
+        }
+        return HalfHeight.has_value();
+    }
+    std::optional<float> HalfHeight;
 };
 
 FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("DefinitionTests")); }
@@ -84,7 +115,9 @@ class CharacterDefinitions : public FEngineTest
 protected:
     void SetUp() override
     {
-        InstallGameFrameworkDoubles();
+        // The real inventory service, not a double of another suite.
+        InstallGameFrameworkDoubles({}, {UTestSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()},
+                                    {UOstraSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()});
         FEngineTest::SetUp();
     }
     void TearDown() override
@@ -104,6 +137,41 @@ protected:
         auto* Definition = NewObject<T>(World(), T::StaticClass(), FName("Def"));
         FillBase(*Definition);
         return Definition;
+    }
+    UWorldStateSystemInterface* WorldState() const { return GameInstance()->GetSubsystem<UWorldStateSystemInterface>(); }
+    UAppearanceSubsystem* Appearances() const { return UAppearanceSubsystem::Get(World()); }
+    // A look in memory and known to the appearance service by its path.
+    UTestAppearance* Look(const char* Name, std::optional<float> HalfHeight = std::nullopt)
+    {
+        auto* Package = NewObject<UPackage>(nullptr, nullptr, FName(QS::Printf("/Game/Looks/%s", Name).c_str()));
+        auto* Look = NewObject<UTestAppearance>(Package, nullptr, FName(Name));
+        Look->HalfHeight = HalfHeight;
+        Appearances()->LoadedAppearanceMap[FSoftObjectPath(Look)] = Look;
+        return Look;
+    }
+    uint16 IdOf(const UObject* Look) const { return uint16(WorldState()->RegisterObject(FSoftObjectPath(Look))); }
+    void SetDefaultLook(const UObject* Look)
+    {
+        ChangeDefaults<UQuillstoneSettings>()->ErrorCharacterAppearance = TSoftObjectPtr<UAppearanceBase>(Look ? FSoftObjectPath(Look) : FSoftObjectPath());
+    }
+    UDataTable* LooksTable(const std::vector<const UObject*>& Looks)
+    {
+        auto* Table = NewObject<UDataTable>(World());
+        Table->SetRowStruct(FRandomizedAppearanceRow::StaticStruct());
+        for (size_t I = 0; I < Looks.size(); ++I)
+        {
+            FRandomizedAppearanceRow Row;
+            Row.Appearance = TSoftObjectPtr<UAppearanceBase>(FSoftObjectPath(Looks[I]));
+            Table->AddRow(FName(QS::Printf("L%d", int32(I)).c_str()), Row);
+        }
+        return Table;
+    }
+    UTestSpatialLayer* StubLayer()
+    {
+        auto* Spatial = Cast<UTestSpatialSubsystem>(World()->GetSubsystem<UOstraSpatialSubsystem>());
+        auto* Layer = NewObject<UTestSpatialLayer>(World());
+        Spatial->Layers[FName("OstraSpatialSystem.Layers.Population.ActorStubs")] = Layer;
+        return Layer;
     }
     UDataTable* AppearanceTable(int32 Rows)
     {
@@ -476,10 +544,294 @@ TEST_F(CharacterDefinitions, TheCreatureTypeSwapsItsTypeTagAndAddsTheIdentificat
     EXPECT_EQ(Abilities->GetTagCount(Dog), 1);
     EXPECT_EQ(Abilities->GetTagCount(Marked), 1) << "added only when missing";
 }
+
+TEST_F(CharacterDefinitions, AHumanoidStubsIdResolvesToItsLoadedLookElseToTheProjectsDefault)
+{
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    UTestAppearance* Tall = Look("Tall", 95.0f);
+    UTestAppearance* Fallback = Look("Fallback", 80.0f);
+    UTestActorStub* Stub = MakeStub();
+    float HalfHeight = -1.0f;
+    EXPECT_FALSE(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight)) << "id 0 is no appearance";
+    Stub->AppearanceIndex = IdOf(Tall);
+    EXPECT_TRUE(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight));
+    EXPECT_EQ(HalfHeight, 95.0f);
+
+    Stub->AppearanceIndex = uint16(WorldState()->RegisterObject(FSoftObjectPath("/Game/Looks/NotLoaded.NotLoaded")));
+    HalfHeight = -1.0f;
+    EXPECT_EQ(Definition->ResolveAppearanceForStub(*Stub), nullptr);
+    EXPECT_FALSE(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight));
+    SetDefaultLook(Fallback);
+    EXPECT_EQ(Definition->ResolveAppearanceForStub(*Stub), Fallback);
+    EXPECT_TRUE(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight));
+    EXPECT_EQ(HalfHeight, 80.0f);
+
+    Stub->AppearanceIndex = IdOf(Look("Plain"));
+    HalfHeight = -1.0f;
+    EXPECT_FALSE(Definition->GetCapsuleHalfHeightForStub(*Stub, HalfHeight)) << "a look without a capsule of its own";
+    EXPECT_EQ(HalfHeight, -1.0f);
+}
+
+TEST_F(CharacterDefinitions, OnlyARandomisingHumanoidWearsTheActiveVariantOfAnExcludedLook)
+{
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    UTestAppearance* Kept = Look("Kept");
+    UTestAppearance* Dropped = Look("Dropped");
+    Appearances()->AppearanceGroups[FGameplayTag()] = FAppearanceGroup{{Kept, Dropped}, 1};
+    Appearances()->ExcludedAppearances = {Dropped};
+    UTestActorStub* Stub = MakeStub();
+    Stub->AppearanceIndex = IdOf(Dropped);
+    struct FCase
+    {
+        bool bRandomize;
+        bool bReductionOn;
+        UAppearanceBase* Expected;
+    };
+    for (const FCase& Case : {FCase{true, true, Kept}, FCase{false, true, Dropped}, FCase{true, false, Dropped}})
+    {
+        Definition->bRandomizeAppearance = Case.bRandomize;
+        Appearances()->bExclusionApplied = Case.bReductionOn;
+        EXPECT_EQ(Definition->ResolveAppearanceForStub(*Stub), Case.Expected) << Case.bRandomize << Case.bReductionOn;
+    }
+}
+
+TEST_F(CharacterDefinitions, AHumanoidStubWithoutAppearanceIdGetsTheDefinitionsLookOrTheDefaultsAndKeepsOneItHas)
+{
+    UTestAppearance* Fixed = Look("Fixed");
+    UTestAppearance* Fallback = Look("Fallback");
+    SetDefaultLook(Fallback);
+    struct FCase
+    {
+        const char* Name;
+        bool bRandomize;
+        UAppearanceBase* Appearance;
+        uint16 Held;
+        const char* Message;
+        uint16 Expected;
+    };
+    const uint16 FixedId = IdOf(Fixed);
+    const uint16 FallbackId = IdOf(Fallback);
+    const std::vector<FCase> Cases = {
+        {"the definition's look", false, Fixed, 0, nullptr, FixedId},
+        {"no look", false, nullptr, 0, "NoAppearances: No Appearance set when NOT randomizing appearance.", FallbackId},
+        {"randomising without a table", true, Fixed, 0, "NoAppearanceTable: Character definition has randomized appearance, but no appearance table set.",
+         FallbackId},
+        {"an id already held", false, nullptr, 42, nullptr, 42},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Definition = Make<UTestHumanoidDefinition>();
+        Definition->bRandomizeAppearance = Case.bRandomize;
+        Definition->Appearance = Case.Appearance;
+        UTestActorStub* Stub = MakeStub();
+        Stub->AppearanceIndex = Case.Held;
+        FLogCapture Log;
+        Definition->ApplyToStub(*Stub);
+        EXPECT_EQ(Stub->AppearanceIndex, Case.Expected);
+        std::vector<FString> Messages;
+        for (const FLogLine& Line : Log.GetLines())
+        {
+            EXPECT_EQ(Line.Category, "HumanoidNPCDefinition");
+            Messages.push_back(Line.Message);
+        }
+        EXPECT_EQ(Messages, Case.Message ? std::vector<FString>{Case.Message} : std::vector<FString>{});
+    }
+    EXPECT_EQ(UHumanoidNPCDefinition::GetAppearanceId(World(), FSoftObjectPath()), FallbackId) << "an empty reference is the default";
+    EXPECT_EQ(UHumanoidNPCDefinition::GetAppearanceId(World(), FSoftObjectPath("/Game/Looks/Fixed.Fixed:Part")), 0) << "a sub-object";
+    SetDefaultLook(nullptr);
+    EXPECT_EQ(UHumanoidNPCDefinition::GetAppearanceId(World(), FSoftObjectPath()), 0);
+}
+
+TEST_F(CharacterDefinitions, ARandomLookIsOneNoStubNearbyWearsElseTheLeastWornAndItsRowIsRecorded)
+{
+    UTestAppearance* A = Look("A");
+    UTestAppearance* B = Look("B");
+    UTestAppearance* C = Look("C");
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    Definition->bRandomizeAppearance = true;
+    // A's second row replaces its first.
+    Definition->RandomizedAppearanceTable = LooksTable({A, B, C, A});
+    UTestSpatialLayer* Layer = StubLayer();
+    auto Wearing = [&](const UObject* Worn, float Distance) {
+        UTestActorStub* Other = MakeStub(100 + uint32(Layer->Objects.size()));
+        Other->AppearanceIndex = IdOf(Worn);
+        Layer->Objects.push_back({FVector(Distance, 0, 0), Other});
+    };
+    Wearing(A, 100.0f);
+    Wearing(C, 200.0f);
+    Wearing(B, 6000.0f); // beyond the test distance
+    for (uint32 Seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        FMath::SRand(Seed);
+        UTestActorStub* Stub = MakeStub();
+        uint16 Id = 0;
+        Definition->ApplyRandomAppearanceToNPC(*Stub, Id);
+        EXPECT_EQ(Id, IdOf(B)) << "the only look free nearby, whatever the start";
+        EXPECT_EQ(Stub->AppearanceRow, 2);
+    }
+
+    Wearing(A, 300.0f);
+    Wearing(B, 400.0f);
+    UTestActorStub* Stub = MakeStub();
+    uint16 Id = 0;
+    Definition->ApplyToStub(*Stub);
+    EXPECT_EQ(Stub->AppearanceIndex, IdOf(C)) << "all worn: C and B once each, C met first";
+    EXPECT_EQ(Stub->AppearanceRow, 3);
+
+    Definition->RandomizedAppearanceTable = LooksTable({B, A, A});
+    Layer->Objects.clear();
+    Definition->ApplyRandomAppearanceToNPC(*Stub, Id);
+    EXPECT_THAT(Id, testing::AnyOf(IdOf(A), IdOf(B)));
+    EXPECT_EQ(Stub->AppearanceRow, Id == IdOf(A) ? 3 : 1);
+
+    Definition->RandomizedAppearanceTable = LooksTable({});
+    Id = 77;
+    Definition->ApplyRandomAppearanceToNPC(*Stub, Id);
+    EXPECT_EQ(Id, 77) << "an empty table gives no id";
+}
+
+TEST_F(CharacterDefinitions, AHumanoidLoadsTheBodyAndGarmentMeshesOfItsLookHonouringTheQualitySwitch)
+{
+    auto* Body = NewObject<UCharacterBodyPreset>(World());
+    Body->LeaderPoseMesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Leader.SKM_Leader"));
+    Body->Meshes[EBodyMeshType::Head].Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Body/SKM_Head.SKM_Head"));
+    auto* Garments = NewObject<UDataTable>(World());
+    Garments->SetRowStruct(FAppearanceClothingUnitRow::StaticStruct());
+    FAppearanceClothingUnitRow Shirt;
+    Shirt.Slot = EAppearanceSlot::Torso;
+    Shirt.Mesh.Mesh = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_Shirt.SKM_Shirt"));
+    Garments->AddRow(FName("Shirt"), Shirt);
+    Appearances()->LoadedAppearanceUnitTable = Garments;
+    FAppearanceMeshQualityOverride Lower;
+    Lower.ReplacementMeshes[EAppearanceQualityLevelOverride::Performance] = TSoftObjectPtr<USkeletalMesh>(FSoftObjectPath("/Game/Garments/SKM_ShirtLow.SKM_ShirtLow"));
+    Appearances()->MeshReplacementMap[FSoftObjectPath("/Game/Garments/SKM_Shirt.SKM_Shirt")] = Lower;
+    Appearances()->CachedQualityLevel = 1;
+    UTestAppearance* Dressed = Look("Dressed");
+    Dressed->BodyPreset = Body;
+    Dressed->Torso.RowName = FName("Shirt");
+
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    UTestActorStub* Stub = MakeStub();
+    const std::vector<FString> Base = {"/Game/Pawn.Pawn_C", "/Game/AIDef.AIDef_C", "/Game/AIReact.AIReact_C", "/Game/SpawnMontage.SpawnMontage"};
+    std::vector<FSoftObjectPath> Assets;
+    Definition->GatherAssetsToLoad(Stub, Assets);
+    EXPECT_THAT(Paths(Assets), ElementsAreArray(Base)) << "no appearance id";
+    Stub->AppearanceIndex = IdOf(Dressed);
+    for (const bool bIgnoreQuality : {false, true})
+    {
+        Definition->bIgnoreAppearanceMeshQualityLevel = bIgnoreQuality;
+        Assets.clear();
+        Definition->GatherAssetsToLoad(Stub, Assets);
+        std::vector<FString> Expected = Base;
+        Expected.insert(Expected.end(), {"/Game/Body/SKM_Leader.SKM_Leader", "/Game/Body/SKM_Head.SKM_Head", bIgnoreQuality ? "/Game/Garments/SKM_Shirt.SKM_Shirt" : "/Game/Garments/SKM_ShirtLow.SKM_ShirtLow"});
+        EXPECT_THAT(Paths(Assets), ElementsAreArray(Expected));
+    }
+}
+
+TEST_F(CharacterDefinitions, TheVoiceSetOfTheVoiceTagComesFromTheCinematicTableAndTheStubsTagLooksItUpAgain)
+{
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    auto* Gruff = NewObject<UObject>(World(), nullptr, FName("VS_Gruff"));
+    auto* Soft = NewObject<UObject>(World(), nullptr, FName("VS_Soft"));
+    Cinematics->VoiceSets[Tag("Voice.Gruff")] = FCinematicVoiceSetEntry{Gruff, FSoftObjectPath("/Game/Voice/VS_Gruff.VS_Gruff")};
+    Cinematics->VoiceSets[Tag("Voice.Soft")] = FCinematicVoiceSetEntry{Soft, FSoftObjectPath("/Game/Voice/VS_Soft.VS_Soft")};
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    Definition->VoiceTag = Tag("Voice.Gruff");
+    auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    Definition->ApplyToPawn(*Humanoid, nullptr);
+    EXPECT_EQ(Humanoid->VoiceSet, Gruff);
+    EXPECT_EQ(Humanoid->VoiceSetPath.ToString(), "/Game/Voice/VS_Gruff.VS_Gruff");
+
+    UTestActorStub* Stub = MakeStub();
+    Stub->VoiceTag = Tag("Voice.Soft");
+    Definition->ApplyToPawn(*Humanoid, Stub);
+    EXPECT_EQ(Humanoid->VoiceSet, Soft);
+
+    EXPECT_EQ(UVantrelNPCDefinition::FindVoiceSetByTag(Humanoid, Tag("Voice.Unknown")), (std::pair<UObject*, FSoftObjectPath>{}));
+    EXPECT_EQ(UVantrelNPCDefinition::FindVoiceSetByTag(nullptr, Tag("Voice.Gruff")), (std::pair<UObject*, FSoftObjectPath>{}));
+    Humanoid->FinishSpawning(FTransform());
+}
+
+TEST_F(CharacterDefinitions, AHumanoidStubsLookWaitsOnTheAppearanceComponentUntilBeginPlayWithTheQualitySwitch)
+{
+    UTestAppearance* Dressed = Look("Dressed");
+    auto* Definition = Make<UTestHumanoidDefinition>();
+    Definition->bIgnoreAppearanceMeshQualityLevel = true;
+    UTestActorStub* Stub = MakeStub();
+    Stub->AppearanceIndex = IdOf(Dressed);
+    auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    ASSERT_NE(Humanoid->AppearanceComponent, nullptr);
+    Definition->ApplyToPawn(*Humanoid, Stub);
+    EXPECT_EQ(Humanoid->AppearanceComponent->DeferredAppearance, Dressed);
+    EXPECT_TRUE(Humanoid->AppearanceComponent->bIgnoreQualityLevel);
+    Humanoid->FinishSpawning(FTransform());
+}
+
+// The item catalogue of the combat tests: two swords, each with its mesh, the first with a scabbard too.
+class CharacterDefinitionWeapons : public CharacterDefinitions
+{
+protected:
+    std::map<FString, FString> GetConfig() const override { return {{"Game", ItemAssetScanConfig}}; }
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCombat/Tests/Content");
+        UAssetManager::Get().RescanPrimaryAssets();
+        CharacterDefinitions::SetUp();
+        auto* Table = NewObject<UDataTable>(GameInstance());
+        Table->SetRowStruct(FWeaponAppearance::StaticStruct());
+        FWeaponAppearance Row;
+        Row.WeaponMesh = FSoftObjectPath("/Game/Weapons/SM_SwordA");
+        Row.ScabbardMesh = FSoftObjectPath("/Game/Weapons/SM_SwordAScabbard");
+        Table->AddRow(FName("DA_CombatSwordA"), Row);
+        Row.WeaponMesh = FSoftObjectPath("/Game/Weapons/SM_SwordB");
+        Row.ScabbardMesh = FSoftObjectPath("/Game/Weapons/SM_SwordBScabbard");
+        Table->AddRow(FName("DA_CombatSwordB"), Row);
+        ChangeDefaults<UVantrelInventorySettings>()->LoadedWeaponAppearances = Table;
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            Loop.Tick(); // the item catalogue loads
+        }
+    }
+    void TearDown() override
+    {
+        CharacterDefinitions::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+        UAssetManager::Get().RescanPrimaryAssets();
+    }
+    UInventorySubsystem* Inventories() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
+    FItemHandle Handle(const char* Id) const { return Inventories()->GetItemHandle(Inventories()->GetItemDataById(FName(Id)), 0); }
+};
+
+TEST_F(CharacterDefinitionWeapons, AnNPCLoadsItsStubsWeaponWithMeshAndScabbardAndOnlyTheOffHandWeaponsBlueprint)
+{
+    auto* Definition = Make<UTestNPCDefinition>();
+    Definition->MeshAttachedParticleSystem = TSoftObjectPtr<UNiagaraSystem>();
+    UTestActorStub* Stub = MakeStub(7);
+    const std::vector<FString> Base = {"/Game/Pawn.Pawn_C", "/Game/AIDef.AIDef_C", "/Game/AIReact.AIReact_C", "/Game/SpawnMontage.SpawnMontage"};
+    std::vector<FSoftObjectPath> Assets;
+    Definition->GatherAssetsToLoad(Stub, Assets);
+    EXPECT_THAT(Paths(Assets), ElementsAreArray(Base)) << "no stored inventory";
+
+    ASSERT_GE(Handle("CombatSwordA"), 0);
+    Inventories()->CreateStoredInventory(7);
+    Inventories()->AddToStoredInventory(7, Handle("CombatSwordA"), 1);
+    Inventories()->AddToStoredInventory(7, Handle("CombatSwordB"), 1);
+    Inventories()->EquipInStoredInventory(7, EEquipmentSlotType::Weapon, Handle("CombatSwordA"));
+    Inventories()->EquipInStoredInventory(7, EEquipmentSlotType::OffHand, Handle("CombatSwordB"));
+    Assets.clear();
+    Definition->GatherAssetsToLoad(Stub, Assets);
+    std::vector<FString> Expected = Base;
+    Expected.insert(Expected.end(), {"/Script/VantrelCombat.WeaponBase", "/Game/Weapons/SM_SwordA.SM_SwordA", "/Game/Weapons/SM_SwordAScabbard.SM_SwordAScabbard",
+                                     "/Script/VantrelCombat.WeaponBase"});
+    EXPECT_THAT(Paths(Assets), ElementsAreArray(Expected));
+}
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestNPCDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestHumanoidDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestAppearance, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 
 namespace
 {

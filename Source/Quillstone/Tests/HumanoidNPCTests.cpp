@@ -10,6 +10,8 @@
 #include "Tags/GameplayTagsManager.h"
 #include "AIDoubles.h"
 #include "ActorStubDoubles.h"
+#include "CombatDoubles.h"
+#include "VantrelVoiceSetTags.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -125,6 +127,15 @@ public:
 class UFaceTestDefinition : public UHumanoidNPCDefinition
 {
     QS_CLASS(UFaceTestDefinition, UHumanoidNPCDefinition)
+};
+
+// Keeps the voice lines it is asked to play.
+class AVoiceTestNPC : public AHumanoidNPCBase
+{
+    QS_CLASS(AVoiceTestNPC, AHumanoidNPCBase)
+public:
+    void PlayVoiceLine(const FGameplayTag& VoiceSetTag) override { Lines.push_back(VoiceSetTag); }
+    std::vector<FGameplayTag> Lines;
 };
 
 class HumanoidNPC : public FEngineTest
@@ -479,13 +490,13 @@ TEST_F(HumanoidNPC, FaceAndControlRigLayersComeFromAFightingNPCsDefinition)
 
 TEST_F(HumanoidNPC, GreetsUnlessAFocusAbilityPlaysOrItReactsToThePlayerItHasJustMet)
 {
-    auto* Deferred = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    auto* Deferred = World()->SpawnActorDeferred<AVoiceTestNPC>(AVoiceTestNPC::StaticClass(), FTransform());
     auto* Stub = NewObject<UTestAIStub>(World());
     auto* Board = NewObject<UTestAIBoard>(World());
     Stub->Board = Board;
     UTestStubComponent::AddTo(*Deferred, Stub);
     Deferred->FinishSpawning(FTransform());
-    AHumanoidNPCBase* NPC = Deferred;
+    AVoiceTestNPC* NPC = Deferred;
     NPC->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
     NPC->InteractableComponent->InteractableType = EInteractableType::Default;
     NPC->VoiceTag = UGameplayTagsManager::Get().AddTag("VoiceSet.Test.Npc", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
@@ -499,12 +510,14 @@ TEST_F(HumanoidNPC, GreetsUnlessAFocusAbilityPlaysOrItReactsToThePlayerItHasJust
     EXPECT_TRUE(Board->HasAgentEntry(PlayerStub));
     NPC->InteractableComponent->OnInteractionStarted.Broadcast();
     EXPECT_EQ(NPC->GetOneLinersPlayed(), 1) << "the player is known by now";
+    EXPECT_THAT(NPC->Lines, testing::ElementsAre(FGameplayTag(TAG_VoiceSet_OneLiner_Base))) << "the greeting of its voice set";
 
     auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
     ASSERT_NE(Focus, nullptr);
     Focus->SetCurrentFocusAbility(NewObject<UFocusAbilityBase>(World()));
     NPC->InteractableComponent->OnInteractionStarted.Broadcast();
     EXPECT_EQ(NPC->GetOneLinersPlayed(), 1) << "not while a focus ability plays";
+    EXPECT_EQ(NPC->Lines.size(), 1u);
     Focus->SetCurrentFocusAbility(nullptr);
 }
 
@@ -545,6 +558,38 @@ TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionTh
     EXPECT_TRUE(Speaker->ScabbardMesh->IsVisible());
     EXPECT_FALSE(Companion->IsHidden());
     EXPECT_TRUE(Companion->GetDialogueVisibility());
+}
+
+TEST_F(HumanoidNPC, ADialogueCancelsAParticipantsPendingWeaponStowOrDrawOnlyOutOfCombat)
+{
+    auto* Cinematics = World()->GetSubsystem<UDialogueTestCinematics>();
+    struct FCase
+    {
+        const char* Name;
+        bool bParticipant;
+        bool bCombatComponent;
+        bool bInCombat;
+        bool bPending;
+        int32 Cancels;
+    };
+    for (const FCase& Case : {FCase{"participant out of combat", true, true, false, true, 1}, FCase{"in combat", true, true, true, true, 0},
+                              FCase{"nothing pending", true, true, false, false, 0}, FCase{"no part in it", false, true, false, true, 0},
+                              FCase{"no combat component", true, false, false, true, 0}})
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Deferred = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->bInCombat = Case.bInCombat;
+        Stub->bWeaponMontagePending = Case.bPending;
+        UTestStubComponent::AddTo(*Deferred, Stub);
+        Deferred->FinishSpawning(FTransform());
+        Deferred->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+        Deferred->CombatComponent = Case.bCombatComponent ? Cast<UNPCCombatComponent>(Deferred->AddComponentByClass(UTestNPCCombat::StaticClass())) : nullptr;
+        Cinematics->Participant = Case.bParticipant ? Deferred : nullptr;
+        Deferred->OnDialoguePlaybackStarted(nullptr, false);
+        EXPECT_EQ(Stub->WeaponMontageCancels, Case.Cancels);
+    }
+    Cinematics->Participant = nullptr;
 }
 
 TEST_F(HumanoidNPC, InADialogueOnlyAnInterruptibleOneLeavesTheNPCToItsComponentsState)
@@ -630,5 +675,6 @@ TEST_F(HumanoidNPC, ForcedAIAnimationTicksAreReleasedFiveSecondsAfterTheLastForc
 QS_IMPLEMENT_CLASS(ADoorAwareController, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UDialogueTestCinematics, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UFaceTestDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(AVoiceTestNPC, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")

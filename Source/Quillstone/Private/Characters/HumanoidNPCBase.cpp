@@ -40,6 +40,7 @@
 #include "Settings/CinematicSettings.h"
 #include "Settings/QuillstoneSettings.h"
 #include "Tags/GameplayTagQuery.h"
+#include "VantrelVoiceSetTags.h"
 #include "VantrelAIControllerProxyComponent.h"
 #include "VantrelStringTableLoader.h"
 
@@ -187,6 +188,7 @@ void AHumanoidNPCBase::BeginPlay()
             Anim->LinkAnimClassLayers(FaceLayer);
         }
     }
+    UpdateVisAnimTick();
     if (PooledObstaclesEnabled())
     {
         ObstacleCheckLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector();
@@ -589,6 +591,7 @@ void AHumanoidNPCBase::PlayInteractionOneLiner()
     if (CanDoOneLiner())
     {
         ++OneLinersPlayed;
+        PlayVoiceLine(TAG_VoiceSet_OneLiner_Base);
     }
 }
 
@@ -609,6 +612,12 @@ void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, b
         bTookPartInDialogue = true;
         SetSheathedWeaponVisible(false);
         SetScabbardVisible(false);
+        // A weapon about to be drawn or put away out of combat would move in the scene.
+        UOstraAIStub* CombatStub = CombatComponent ? CombatComponent->GetAIStub() : nullptr;
+        if (CombatStub && !CombatStub->IsInCombat() && CombatStub->HasPendingWeaponStowOrDrawMontage())
+        {
+            CombatStub->CancelPendingWeaponStowOrDrawMontage();
+        }
         return;
     }
     bTookPartInDialogue = false;

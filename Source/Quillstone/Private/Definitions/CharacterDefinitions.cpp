@@ -14,6 +14,12 @@
 #include "Actors/PawnState.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/AppearanceSubsystem.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "OstraSpatialSubsystem.h"
+#include "Settings/QuillstoneSettings.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Framework/NiagaraComponent.h"
 #include "AI/BehaviorTree.h"
@@ -39,6 +45,8 @@
 #include "VantrelCharacterTags.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 QS_IMPLEMENT_STRUCT(FRandomizedAppearanceRow, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, Appearance);
@@ -177,6 +185,29 @@ T* GameServiceOf(const UObject* Context)
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
+
+// The rows of a random-appearance table in table order; none for a table of another row structure.
+std::vector<FRandomizedAppearanceRow*> AppearanceRowsOf(UDataTable* Table)
+{
+    std::vector<FRandomizedAppearanceRow*> Rows;
+    if (Table && Table->GetRowStruct() == FRandomizedAppearanceRow::StaticStruct())
+    {
+        Table->GetAllRows<FRandomizedAppearanceRow>("AppearanceRowsOf", Rows);
+    }
+    return Rows;
+}
+
+// The voice tag and the voice set the cinematic table holds for it.
+void SetVoice(AQuillstoneCharacterBase& Character, const FGameplayTag& VoiceTag)
+{
+    Character.VoiceTag = VoiceTag;
+    if (VoiceTag.IsValid())
+    {
+        std::tie(Character.VoiceSet, Character.VoiceSetPath) = UVantrelNPCDefinition::FindVoiceSetByTag(&Character, VoiceTag);
+    }
+}
+
+const FName StubLayerName("OstraSpatialSystem.Layers.Population.ActorStubs");
 } // namespace
 
 // --- generic ---
@@ -258,6 +289,7 @@ void UVantrelNPCDefinition::ApplyToStub(UActorStub& Stub) const
     {
         Stub.SetVoiceTag(VoiceTag);
     }
+    InitializeStubInventoryFromDefinition(this, &Stub);
 }
 
 void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
@@ -308,7 +340,7 @@ void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     Character->CharacterAbilityConfig = CharacterAbilityConfig;
     Character->BossName = BossName;
     Character->DisplayName = CharacterName;
-    Character->VoiceTag = VoiceTag;
+    SetVoice(*Character, VoiceTag);
     Character->bRandomizedChatter = bRandomizedChatter;
     Character->SetDefaultMovementAndLayers(DefaultMovementProfile, DefaultAnimLayer, AdditionalAnimLayers);
     Character->SetLookSourceSocketTag(DefaultLookSourceSocketTag);
@@ -316,14 +348,207 @@ void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     Character->FactTagOnDeath = FactTagToAddAfterDying;
 }
 
+void UVantrelNPCDefinition::GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const
+{
+    UVantrelGenericCharacterDefinition::GatherAssetsToLoad(Stub, InOutAssets);
+    UInventorySubsystem* Inventories = Stub ? UInventorySubsystem::Get(Stub) : nullptr;
+    if (!Inventories)
+    {
+        return;
+    }
+    auto WeaponIn = [&](EEquipmentSlotType Slot) -> const UItemWeaponDataAsset* {
+        const FItemHandle Handle = Inventories->GetDefaultItemForSlot(Stub->GetStubId(), Slot);
+        return Handle < 0 ? nullptr : Cast<UItemWeaponDataAsset>(Inventories->GetAssetForItem(Handle));
+    };
+    auto Add = [&InOutAssets](const FSoftObjectPath& Path) {
+        if (!Path.IsNull())
+        {
+            InOutAssets.push_back(Path);
+        }
+    };
+    if (const UItemWeaponDataAsset* Weapon = WeaponIn(EEquipmentSlotType::Weapon))
+    {
+        Add(Weapon->WeaponBlueprint.ToSoftObjectPath());
+        Add(Weapon->GetWeaponMesh().ToSoftObjectPath());
+        Add(Weapon->GetScabbardMesh().ToSoftObjectPath());
+    }
+    if (const UItemWeaponDataAsset* OffHand = WeaponIn(EEquipmentSlotType::OffHand))
+    {
+        Add(OffHand->WeaponBlueprint.ToSoftObjectPath());
+    }
+}
+
+std::pair<UObject*, FSoftObjectPath> UVantrelNPCDefinition::FindVoiceSetByTag(const UObject* Context, const FGameplayTag& VoiceTag)
+{
+    const UWorld* World = Context ? Context->GetWorld() : nullptr;
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (!Cinematics || !VoiceTag.IsValid())
+    {
+        return {};
+    }
+    const auto Found = Cinematics->VoiceSets.find(VoiceTag);
+    if (Found == Cinematics->VoiceSets.end())
+    {
+        return {};
+    }
+    return {Found->second.VoiceSet, Found->second.Path};
+}
+
 // --- humanoid ---
+
+uint16 UHumanoidNPCDefinition::GetAppearanceId(const UObject* Context, const FSoftObjectPath& Appearance)
+{
+    const FSoftObjectPath Path = Appearance.IsNull() ? GetDefault<UQuillstoneSettings>()->ErrorCharacterAppearance.ToSoftObjectPath() : Appearance;
+    UWorldStateSystemInterface* WorldState = GameServiceOf<UWorldStateSystemInterface>(Context);
+    // Only whole assets can be kept compactly; a sub-object path names none.
+    if (!WorldState || Path.IsNull() || Path.ToString().find(':') != FString::npos)
+    {
+        return 0;
+    }
+    // The stub keeps 16 bits: an id beyond them would name another look.
+    const int32 Id = WorldState->RegisterObject(Path);
+    return Id > 0 && Id <= 0xFFFF ? uint16(Id) : 0;
+}
+
+UAppearanceBase* UHumanoidNPCDefinition::ResolveAppearanceForStub(const UActorStub& Stub) const
+{
+    UAppearanceBase* Found = nullptr;
+    const UWorldStateSystemInterface* WorldState = GameServiceOf<UWorldStateSystemInterface>(&Stub);
+    const UAppearanceSubsystem* Appearances = UAppearanceSubsystem::Get(&Stub);
+    if (const uint16 Id = Stub.GetAppearanceIndex(); Id != 0 && WorldState && Appearances)
+    {
+        Found = Appearances->FindLoadedAppearance(WorldState->GetObjectById(Id));
+        // Only a randomised look may be swapped for another of its group.
+        if (Found && bRandomizeAppearance && Appearances->bExclusionApplied && !Appearances->AppearanceGroups.empty())
+        {
+            Found = Appearances->ResolveExcludedAppearance(Found);
+        }
+    }
+    return Found ? Found : GetDefault<UQuillstoneSettings>()->ErrorCharacterAppearance.LoadSynchronous();
+}
+
+bool UHumanoidNPCDefinition::GetCapsuleHalfHeightForStub(const UActorStub& Stub, float& OutHalfHeight) const
+{
+    if (Stub.GetAppearanceIndex() == 0)
+    {
+        return false;
+    }
+    const UAppearanceBase* Resolved = ResolveAppearanceForStub(Stub);
+    return Resolved && Resolved->GetCapsuleHalfHeightOverride(OutHalfHeight);
+}
+
+void UHumanoidNPCDefinition::GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const
+{
+    UVantrelNPCDefinition::GatherAssetsToLoad(Stub, InOutAssets);
+    if (!Stub || Stub->GetAppearanceIndex() == 0)
+    {
+        return;
+    }
+    UAppearanceBase* Resolved = ResolveAppearanceForStub(*Stub);
+    if (const UAppearanceSubsystem* Appearances = Resolved ? UAppearanceSubsystem::Get(Stub) : nullptr)
+    {
+        Appearances->GatherAppearanceMeshes(Resolved, Stub->GetStubId(), bIgnoreAppearanceMeshQualityLevel, InOutAssets);
+    }
+}
+
+void UHumanoidNPCDefinition::ApplyRandomAppearanceToNPC(UActorStub& Stub, uint16& OutAppearanceId) const
+{
+    if (!RandomizedAppearanceTable)
+    {
+        Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearanceTable", "Character definition has randomized appearance, but no appearance table set.", this);
+        return;
+    }
+    // Each look of the table once, in the order of its first row, with the last row that wears it; how many stubs
+    // nearby wear it and in which order the search met the worn ones.
+    struct FLook
+    {
+        uint16 Id = 0;
+        size_t Row = 0;
+        int32 Worn = 0;
+        int32 MetOrder = 0;
+    };
+    std::vector<FLook> Looks;
+    const std::vector<FRandomizedAppearanceRow*> Rows = AppearanceRowsOf(RandomizedAppearanceTable);
+    for (size_t Index = 0; Index < Rows.size(); ++Index)
+    {
+        if (!Rows[Index])
+        {
+            Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NullAppearanceRow", "Encountered null appeearance row when selecting random appearance from table.", this);
+            continue;
+        }
+        const uint16 Id = GetAppearanceId(&Stub, Rows[Index]->Appearance.ToSoftObjectPath());
+        const auto Same = std::find_if(Looks.begin(), Looks.end(), [Id](const FLook& Look) { return Look.Id == Id; });
+        if (Same != Looks.end())
+        {
+            Same->Row = Index;
+        }
+        else
+        {
+            Looks.push_back(FLook{Id, Index});
+        }
+    }
+    if (Looks.empty())
+    {
+        return;
+    }
+    const UWorld* World = Stub.GetWorld();
+    const auto* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
+    if (const UOstraSpatialLayer* Layer = Spatial ? Spatial->GetLayer(StubLayerName) : nullptr)
+    {
+        int32 Met = 0;
+        // Accepting none walks every stub in range.
+        Layer->FindFirstObject(Stub.GetStubLocation(), GetDefault<UQuillstoneSettings>()->AppearanceRandomizerTestDistance, [&](UObject* Element) {
+            const auto* Other = Cast<UActorStub>(Element);
+            const uint16 Worn = Other && Other != &Stub ? Other->GetAppearanceIndex() : 0;
+            const auto Look = std::find_if(Looks.begin(), Looks.end(), [Worn](const FLook& Entry) { return Entry.Id == Worn; });
+            if (Worn != 0 && Look != Looks.end() && Look->Worn++ == 0)
+            {
+                Look->MetOrder = Met++;
+            }
+            return false;
+        });
+    }
+    size_t Chosen = 0;
+    if (Looks.size() >= 2)
+    {
+        const size_t Start = size_t(FMath::RandRange(0, int32(Looks.size()) - 1));
+        std::optional<size_t> Free;
+        for (size_t Step = 0; Step < Looks.size() && !Free; ++Step)
+        {
+            if (Looks[(Start + Step) % Looks.size()].Worn == 0)
+            {
+                Free = (Start + Step) % Looks.size();
+            }
+        }
+        // Every look is worn nearby: the least worn, the one met first among equals.
+        Chosen = Free ? *Free
+                      : size_t(std::min_element(Looks.begin(), Looks.end(),
+                                                [](const FLook& A, const FLook& B) { return A.Worn != B.Worn ? A.Worn < B.Worn : A.MetOrder < B.MetOrder; }) -
+                               Looks.begin());
+    }
+    OutAppearanceId = Looks[Chosen].Id;
+    Stub.SetAppearanceRow(uint8(Looks[Chosen].Row + 1));
+}
 
 void UHumanoidNPCDefinition::ApplyToStub(UActorStub& Stub) const
 {
     UVantrelNPCDefinition::ApplyToStub(Stub);
-    if (Stub.GetAppearanceIndex() == 0 && !bRandomizeAppearance && !Appearance)
+    if (Stub.GetAppearanceIndex() == 0)
     {
-        Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearances", "No Appearance set when NOT randomizing appearance.", this);
+        uint16 Id = 0;
+        if (bRandomizeAppearance)
+        {
+            ApplyRandomAppearanceToNPC(Stub, Id);
+        }
+        else if (Appearance)
+        {
+            Id = GetAppearanceId(&Stub, FSoftObjectPath(Appearance));
+        }
+        else
+        {
+            Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearances", "No Appearance set when NOT randomizing appearance.", this);
+        }
+        Stub.SetAppearanceIndex(Id != 0 ? Id : GetAppearanceId(&Stub, FSoftObjectPath()));
     }
     ApplyAppearanceRowToStub(Stub);
 }
@@ -335,17 +560,17 @@ void UHumanoidNPCDefinition::ApplyAppearanceRowToStub(UActorStub& Stub) const
     {
         return;
     }
-    std::vector<FRandomizedAppearanceRow*> Rows;
-    if (RandomizedAppearanceTable->GetRowStruct() == FRandomizedAppearanceRow::StaticStruct())
-    {
-        RandomizedAppearanceTable->GetAllRows<FRandomizedAppearanceRow>("ApplyAppearanceRowToStub", Rows);
-    }
+    const std::vector<FRandomizedAppearanceRow*> Rows = AppearanceRowsOf(RandomizedAppearanceTable);
     if (Rows.empty())
     {
         Stub.SetAppearanceRow(0);
         return;
     }
     const size_t Index = size_t(Row - 1) % Rows.size();
+    if (!Rows[Index])
+    {
+        return;
+    }
     const FRandomizedAppearanceRow& Chosen = *Rows[Index];
     if (Chosen.VoiceTag.IsValid() && !bIgnoreRandomizedAppearanceVoiceTag)
     {
@@ -370,9 +595,26 @@ void UHumanoidNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     }
     if (Stub)
     {
+        if (UAppearanceComponent* Look = Humanoid->AppearanceComponent)
+        {
+            Look->bIgnoreQualityLevel = bIgnoreAppearanceMeshQualityLevel;
+            if (Stub->GetAppearanceIndex() != 0)
+            {
+                UAppearanceBase* Resolved = ResolveAppearanceForStub(*Stub);
+                // Before begin play the component takes it up when it begins.
+                if (Humanoid->HasActorBegunPlay())
+                {
+                    Look->ApplyAppearance(Resolved);
+                }
+                else
+                {
+                    Look->DeferredAppearance = Resolved;
+                }
+            }
+        }
         if (Stub->GetVoiceTag().IsValid())
         {
-            Humanoid->VoiceTag = Stub->GetVoiceTag();
+            SetVoice(*Humanoid, Stub->GetVoiceTag());
         }
         if (!Stub->GetDisplayName().IsEmpty())
         {

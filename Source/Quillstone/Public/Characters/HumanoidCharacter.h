@@ -129,9 +129,10 @@ protected:
     void UpdateSkinnedDecalMeshes();
     // The seam to the character's skinned-decal sampler, which queues the call until it has started.
     virtual void SetSkinnedDecalMeshes(USkeletalMeshComponent* MainMesh, const std::vector<USkinnedMeshComponent*>& AttachedMeshes) {}
+    // Gives the body meshes (and the garments) the most ticking option any request asks for.
+    void UpdateVisAnimTick();
 
 private:
-    void UpdateVisAnimTick();
     std::vector<USkeletalMeshComponent*> GetBodyMeshes() const;
     void OnAppearanceMeshesApplied(UAppearanceComponent* Component);
     void AddBodyTypeTag();

@@ -75,7 +75,7 @@ public:
     // Greets the player with "VoiceSet.OneLiner.Base" (the necrospeak NPC replaces it).
     virtual void PlayInteractionOneLiner();
     bool CanDoOneLiner() const;
-    // How many one-liners were started (the dialogue component that voices them comes with the dialogue).
+    // How many one-liners were started (each plays its voice line through PlayVoiceLine).
     int32 GetOneLinersPlayed() const { return OneLinersPlayed; }
     // Where focus abilities aim: the interaction location.
     void GetTargetPromptLocation(FVector& OutLocation) const override { OutLocation = GetInteractionLocation(); }

@@ -20,6 +20,7 @@
 #include "PersistentIDProvider.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Core/Text.h"
+#include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagAssetInterface.h"
 
 #include <vector>
@@ -222,6 +223,9 @@ public:
     FText DisplayName;
     FText BossName;
     FGameplayTag VoiceTag;
+    // The voice set of VoiceTag in the cinematic voice-set table and its path (null and empty when none was found).
+    UObject* VoiceSet = nullptr;
+    FSoftObjectPath VoiceSetPath;
     bool bRandomizedChatter = true;
     UCombatSoundParametersBase* CombatSoundParameters = nullptr;
     bool bSendSpeedToAudio = false;

@@ -12,6 +12,7 @@
 #include "VantrelCombatTypes.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class UAnimInstance;
@@ -91,6 +92,13 @@ public:
     FGameplayTagContainer GetExtraTags() const override { return QuestTags; }
     void ApplyToStub(UActorStub& Stub) const override;
     void ApplyToPawn(APawn& Pawn, UActorStub* Stub) const override;
+    // After the generic assets: the stub's equipped weapon (its blueprint, weapon mesh and scabbard mesh), then the
+    // off-hand weapon's blueprint; a slot without an item adds nothing.
+    void GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const override;
+
+    // The voice set of a voice tag in the context world's cinematic voice-set table, with its path; null and empty
+    // when the tag, the table or the service is missing.
+    static std::pair<UObject*, FSoftObjectPath> FindVoiceSetByTag(const UObject* Context, const FGameplayTag& VoiceTag);
 
     // --- the stub's stored inventory ---
     // Fills the stub's stored inventory with the definition's items (in New Game+ their New Game+ versions) and

@@ -508,15 +508,8 @@ void UAppearanceComponent::RefreshGarments()
 
 FSoftObjectPath UAppearanceComponent::GarmentMeshPath(const FAppearanceClothingUnitRow& Row, bool bInIgnoreQualityLevel) const
 {
-    const FSoftObjectPath Own = Row.Mesh.Mesh.ToSoftObjectPath();
-    if (const UAppearanceSubsystem* Subsystem = UAppearanceSubsystem::Get(this); Subsystem && !bInIgnoreQualityLevel)
-    {
-        if (std::optional<FSoftObjectPath> Replacement = Subsystem->GetQualityReplacementMesh(Own))
-        {
-            return *Replacement;
-        }
-    }
-    return Own;
+    const UAppearanceSubsystem* Subsystem = UAppearanceSubsystem::Get(this);
+    return Subsystem ? Subsystem->GetGarmentMeshPath(Row, bInIgnoreQualityLevel) : Row.Mesh.Mesh.ToSoftObjectPath();
 }
 
 void UAppearanceComponent::CollectAssetsToLoad(const UAppearanceBase* InAppearance, const UCharacterBodyPreset* InBody, bool bInIgnoreQualityLevel,
@@ -618,7 +611,15 @@ UAppearanceBase* UAppearanceComponent::BuildGarmentSelection(UAppearanceBase* In
 
 UAppearanceBase* UAppearanceComponent::BuildSelection(UAppearanceBase* InAppearance, uint32 StorageId, FGarmentSelection& Out, bool bLocalize) const
 {
-    const UAppearanceSubsystem* Subsystem = UAppearanceSubsystem::Get(this);
+    // A followed inventory without an id runs on its fallback entry: what it wears is there.
+    const UInventoryComponent* Unnamed = StorageId == 0 ? ResolveInventory() : nullptr;
+    return BuildSelectionFor(this, InAppearance, StorageId, Unnamed && Unnamed->GetStorageId() == 0 ? Unnamed->GetStorage() : nullptr, bLocalize, Out);
+}
+
+UAppearanceBase* UAppearanceComponent::BuildSelectionFor(const UObject* Context, UAppearanceBase* InAppearance, uint32 StorageId,
+                                                         const FInventoryStorageState* UnnamedStorage, bool bLocalize, FGarmentSelection& Out)
+{
+    const UAppearanceSubsystem* Subsystem = UAppearanceSubsystem::Get(Context);
     UAppearanceBase* Effective = InAppearance && Subsystem && bLocalize ? Subsystem->GetLocalizedAppearance(InAppearance) : InAppearance;
     Out.Rows.clear();
     Out.Items.clear();
@@ -653,7 +654,7 @@ UAppearanceBase* UAppearanceComponent::BuildSelection(UAppearanceBase* InAppeara
             Out.Rows[Row->Slot] = Row;
             if (Row->Item)
             {
-                const std::vector<EEquipmentSlotType>& Matching = Row->Item->GetMatchingEquipmentSlots(this);
+                const std::vector<EEquipmentSlotType>& Matching = Row->Item->GetMatchingEquipmentSlots(Context);
                 if (!Matching.empty())
                 {
                     Out.Items[Matching.front()] = Row->Item;
@@ -661,13 +662,8 @@ UAppearanceBase* UAppearanceComponent::BuildSelection(UAppearanceBase* InAppeara
             }
         }
     }
-    UInventorySubsystem* Items = UInventorySubsystem::Get(this);
-    // A followed inventory without an id runs on its fallback entry: what it wears is there.
-    const UInventoryComponent* Unnamed = StorageId == 0 ? ResolveInventory() : nullptr;
-    const FInventoryStorageState* Storage = !Items ? nullptr
-                                            : StorageId != 0 ? Items->GetPersistentData().FindStorage(int32(StorageId))
-                                            : Unnamed && Unnamed->GetStorageId() == 0 ? Unnamed->GetStorage()
-                                                                                      : nullptr;
+    UInventorySubsystem* Items = UInventorySubsystem::Get(Context);
+    const FInventoryStorageState* Storage = !Items ? nullptr : StorageId != 0 ? Items->GetPersistentData().FindStorage(int32(StorageId)) : UnnamedStorage;
     if (!Items || (StorageId == 0 && !Storage))
     {
         return Effective;

@@ -1,5 +1,7 @@
 #include "Appearance/AppearanceSubsystem.h"
 #include "Appearance/AppearanceBase.h"
+#include "Appearance/AppearanceComponent.h"
+#include "Appearance/CharacterBodyPreset.h"
 #include "Appearance/GlobalAppearanceSettings.h"
 #include "InventoryLog.h"
 #include "Items/ItemClothingDataAsset.h"
@@ -313,6 +315,51 @@ FName UAppearanceSubsystem::FindAppearanceUnitRowName(const FAppearanceClothingU
     }
     const auto Copy = Row->Item ? ItemAppearanceMap.find(Row->Item) : ItemAppearanceMap.end();
     return Copy != ItemAppearanceMap.end() && &Copy->second == Row ? ItemAppearanceRowNames.at(Row->Item) : NAME_None;
+}
+
+FSoftObjectPath UAppearanceSubsystem::GetGarmentMeshPath(const FAppearanceClothingUnitRow& Row, bool bIgnoreQualityLevel) const
+{
+    const FSoftObjectPath Own = Row.Mesh.Mesh.ToSoftObjectPath();
+    if (!bIgnoreQualityLevel)
+    {
+        if (std::optional<FSoftObjectPath> Replacement = GetQualityReplacementMesh(Own))
+        {
+            return *Replacement;
+        }
+    }
+    return Own;
+}
+
+void UAppearanceSubsystem::GatherAppearanceMeshes(UAppearanceBase* Appearance, uint32 StorageId, bool bIgnoreQualityLevel,
+                                                  std::vector<FSoftObjectPath>& InOutPaths) const
+{
+    if (!Appearance)
+    {
+        return;
+    }
+    auto Add = [&InOutPaths](const FSoftObjectPath& Path) {
+        if (!Path.IsNull() && std::find(InOutPaths.begin(), InOutPaths.end(), Path) == InOutPaths.end())
+        {
+            InOutPaths.push_back(Path);
+        }
+    };
+    FGarmentSelection Selection;
+    const UAppearanceBase* Dressed = UAppearanceComponent::BuildSelectionFor(this, Appearance, StorageId, nullptr, true, Selection);
+    if (const UCharacterBodyPreset* Body = Dressed ? Dressed->BodyPreset : nullptr)
+    {
+        Add(Body->LeaderPoseMesh.ToSoftObjectPath());
+        for (const auto& [Type, Mesh] : Body->Meshes)
+        {
+            Add(Mesh.Mesh.ToSoftObjectPath());
+        }
+    }
+    for (const auto& [Slot, Row] : Selection.Rows)
+    {
+        if (Row)
+        {
+            Add(GetGarmentMeshPath(*Row, bIgnoreQualityLevel));
+        }
+    }
 }
 
 std::optional<FSoftObjectPath> UAppearanceSubsystem::GetQualityReplacementMesh(const FSoftObjectPath& MeshPath) const

@@ -26,6 +26,7 @@ class IAppearanceReceiver;
 class UGroomComponent;
 class UInventoryComponent;
 class UItemClothingDataAsset;
+struct FInventoryStorageState;
 class UMeshComponent;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
@@ -151,6 +152,10 @@ public:
     void RefreshGarments();
     // The effective appearance (after its regional replacement) with its rows and items for the storage.
     UAppearanceBase* BuildGarmentSelection(UAppearanceBase* InAppearance, uint32 StorageId, FGarmentSelection& Out) const;
+    // The same selection without a component: dressed from the stored inventory StorageId (0: from UnnamedStorage,
+    // none without it), Context naming the game; bLocalize follows the regional replacement.
+    static UAppearanceBase* BuildSelectionFor(const UObject* Context, UAppearanceBase* InAppearance, uint32 StorageId,
+                                              const FInventoryStorageState* UnnamedStorage, bool bLocalize, FGarmentSelection& Out);
     void SyncEquipmentWithInventory();
     // Appends, in order and without duplicates, every asset an apply of these needs.
     void CollectAssetsToLoad(const UAppearanceBase* InAppearance, const UCharacterBodyPreset* InBody, bool bInIgnoreQualityLevel,

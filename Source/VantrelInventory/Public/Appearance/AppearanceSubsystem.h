@@ -56,6 +56,12 @@ public:
     FName FindAppearanceUnitRowName(const FAppearanceClothingUnitRow* Row) const;
     // From the cached quality level down to 1, the first replacement the mesh has; none at level 0.
     std::optional<FSoftObjectPath> GetQualityReplacementMesh(const FSoftObjectPath& MeshPath) const;
+    // The mesh a garment row shows: its quality replacement unless bIgnoreQualityLevel, else its own.
+    FSoftObjectPath GetGarmentMeshPath(const FAppearanceClothingUnitRow& Row, bool bIgnoreQualityLevel) const;
+    // The body and garment meshes of the appearance as dressed from the stored inventory of StorageId (a stub's id),
+    // appended without duplicates: the body preset's leader and part meshes, then each slot's garment. Nothing for
+    // none.
+    void GatherAppearanceMeshes(UAppearanceBase* Appearance, uint32 StorageId, bool bIgnoreQualityLevel, std::vector<FSoftObjectPath>& InOutPaths) const;
     // The appearance load has completed: LoadedAppearanceMap and the groups are built.
     bool IsAppearanceDataReady() const { return bAppearancesLoaded; }
     // Runs at once when the data is ready, else once when it becomes ready.

@@ -72,6 +72,10 @@ public:
     virtual void SetFocusStub(UOstraAIStub* Focus) {}
     // The agents near this one; none until the AI tracks the agent's surroundings.
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const { return {}; }
+    // A weapon stow or draw montage of the agent waits to play, and dropping it; false and nothing until the AI handles
+    // the agent's weapons.
+    virtual bool HasPendingWeaponStowOrDrawMontage() const { return false; }
+    virtual void CancelPendingWeaponStowOrDrawMontage() {}
     // While the agent is in combat its combat service starts over (a focus ability's reaction broke its fight off);
     // nothing until the AI runs the agent's services.
     virtual void RestartCombatService() {}

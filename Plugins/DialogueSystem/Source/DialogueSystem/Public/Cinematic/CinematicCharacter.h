@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class FGameplayTag;
 class UAkAudioEvent;
 class UAkComponent;
 class UCinematicDialogue;
@@ -72,6 +73,9 @@ public:
     virtual UAkComponent* GetCinematicAudioComponent() const { return nullptr; }
     // Whether the voice emitter is there to play on.
     bool IsVoiceEmitterAlive() const { return GetCinematicAudioComponent() != nullptr; }
+    // Plays a line of the character's voice set that the voice-set tag selects ("VoiceSet.OneLiner.Base": a greeting)
+    // on its voice emitter; nothing here.
+    virtual void PlayVoiceLine(const FGameplayTag& VoiceSetTag) {}
     // The event of a voice line of the kind (1: combat gameplay, 2: combat cinematic) for the flag; none for any
     // other kind here.
     virtual UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const;

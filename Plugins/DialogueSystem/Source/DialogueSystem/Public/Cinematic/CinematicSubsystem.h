@@ -5,9 +5,12 @@
 #include "Core/Guid.h"
 #include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
+#include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AActor;
@@ -54,12 +57,21 @@ public:
     TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
 };
 
+// A voice set of the voice-set table: the loaded asset (null while it is not loaded) and its path.
+struct FCinematicVoiceSetEntry
+{
+    UObject* VoiceSet = nullptr;
+    FSoftObjectPath Path;
+};
+
 class UCinematicSubsystem : public UWorldSubsystem
 {
     QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
 public:
     // The cinematic dialogue that plays now, or none.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
+    // The voice sets by the voice tag that characters name (filled by the dialogue system).
+    std::unordered_map<FGameplayTag, FCinematicVoiceSetEntry> VoiceSets;
     // A cinematic dialogue became the active dialogue.
     TMulticastDelegate<void()> OnDialogueStarted;
     // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
