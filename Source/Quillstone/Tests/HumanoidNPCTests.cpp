@@ -118,8 +118,14 @@ public:
         return Character && Character == Participant ? std::optional(EDialogueActorPriority::Main) : std::nullopt;
     }
     bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const override { return Character && Character == Participant; }
+    // A gameplay dialogue is no cinematic one: only the question of any dialogue sees it.
+    bool IsCharacterInAnyDialogue(const ACharacter* Character) const override
+    {
+        return UCinematicSubsystem::IsCharacterInAnyDialogue(Character) || (Character && Character == GameplayParticipant);
+    }
     bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const override { return bInterruptible; }
     const ACharacter* Participant = nullptr;
+    const ACharacter* GameplayParticipant = nullptr;
     bool bInterruptible = false;
 };
 
@@ -600,6 +606,11 @@ TEST_F(HumanoidNPC, InADialogueOnlyAnInterruptibleOneLeavesTheNPCToItsComponents
     NPC->VoiceTag = UGameplayTagsManager::Get().AddTag("VoiceSet.Test.Npc", "", EGameplayTagSourceType::DataTable, FName("NPCTests"));
     NPC->InteractableComponent->InteractableState = EInteractableState::Visible;
     EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Visible) << "out of dialogues a stubless NPC has no one-liner";
+    EXPECT_TRUE(NPC->CanDoOneLiner());
+    Cinematics->GameplayParticipant = NPC;
+    EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Disabled) << "a gameplay dialogue counts as well";
+    EXPECT_FALSE(NPC->CanDoOneLiner());
+    Cinematics->GameplayParticipant = nullptr;
     Cinematics->Participant = NPC;
     EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Disabled);
     Cinematics->bInterruptible = true;

@@ -282,6 +282,24 @@ protected:
         }
         return Out;
     }
+    // The power's script: attempts the aimed shadowstep and answers a possible attempt by starting it; whether it
+    // started within half a second.
+    bool AttemptAndStartAsThePowersScriptDoes()
+    {
+        bool bStarted = false;
+        const FDelegateHandle Answer = Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
+            bStarted = State == EQuillstoneShadowstepAimingState::Ready && Step->StartShadowstep(nullptr, nullptr, FGameplayTagContainer());
+            Step->SetAimingEnabled(false);
+        });
+        Step->AttemptShadowstep();
+        for (int32 Frame = 0; Frame < 30 && !bStarted; ++Frame)
+        {
+            TickFrames(1);
+            FTasks::WaitUntilIdle();
+        }
+        Step->OnShadowstepAttemptPossible.Remove(Answer);
+        return bStarted;
+    }
     // Ticks until the step is idle again (at most ten seconds).
     void TickUntilIdle()
     {
@@ -788,18 +806,7 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepCrossesTheGapOntoTheFarLedge)
     ASSERT_TRUE(bAimed) << "target " << int(Step->GetShadowstepTargetState()) << " debug " << int(Step->GetCurrentTarget().DebugContext) << " at "
                         << Step->GetCurrentTarget().Location << " camera " << Step->AimCapture.CameraLocation << " aim "
                         << Step->AimStart << " to " << Step->AimEnd;
-    bool bStarted = false;
-    Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
-        bStarted = State == EQuillstoneShadowstepAimingState::Ready && Step->StartShadowstep(nullptr, nullptr, FGameplayTagContainer());
-        Step->SetAimingEnabled(false);
-    });
-    Step->AttemptShadowstep();
-    for (int32 Frame = 0; Frame < 30 && !bStarted; ++Frame)
-    {
-        TickFrames(1);
-        FTasks::WaitUntilIdle();
-    }
-    ASSERT_TRUE(bStarted);
+    ASSERT_TRUE(AttemptAndStartAsThePowersScriptDoes());
     for (int32 Frame = 0; Frame < 600 && Ends.empty(); ++Frame)
     {
         TickFrames(1);
@@ -837,18 +844,7 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
     }
     ASSERT_TRUE(bAimed) << "target " << int(Step->GetShadowstepTargetState()) << " debug " << int(Step->GetCurrentTarget().DebugContext) << " at "
                         << Step->GetCurrentTarget().Location << " aim " << Step->AimStart << " to " << Step->AimEnd;
-    bool bStarted = false;
-    Step->OnShadowstepAttemptPossible.AddLambda([&](EQuillstoneShadowstepAimingState State) {
-        bStarted = State == EQuillstoneShadowstepAimingState::Ready && Step->StartShadowstep(nullptr, nullptr, FGameplayTagContainer());
-        Step->SetAimingEnabled(false);
-    });
-    Step->AttemptShadowstep();
-    for (int32 Frame = 0; Frame < 30 && !bStarted; ++Frame)
-    {
-        TickFrames(1);
-        FTasks::WaitUntilIdle();
-    }
-    ASSERT_TRUE(bStarted);
+    ASSERT_TRUE(AttemptAndStartAsThePowersScriptDoes());
     EXPECT_TRUE(AntiGrav->GetAntiGravModeEnabled()) << "the surface was handed over at the start";
     EXPECT_EQ(AntiGrav->GetAntiGravModeStatus(), EQSAntiGravModeStatus::Transition) << "waiting for the step's end";
     EXPECT_TRUE(Step->OnShadowstepEnded.IsBoundToObject(AntiGrav));

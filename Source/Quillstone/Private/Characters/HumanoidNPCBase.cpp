@@ -529,7 +529,7 @@ bool AHumanoidNPCBase::CanDoOneLiner() const
     const UWorld* World = GetWorld();
     const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
     return bEnableOneLinerInteraction && !(InteractableComponent && InteractableComponent->IsQuestInteractable()) && VoiceTag.IsValid() &&
-           !(Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this)) && IsAlive() && !HasTag(*this, "Character.State.OneLinersBlocked");
+           !(Cinematics && Cinematics->IsCharacterInAnyDialogue(this)) && IsAlive() && !HasTag(*this, "Character.State.OneLinersBlocked");
 }
 
 EInteractableState AHumanoidNPCBase::GetInteractableState() const
@@ -542,7 +542,7 @@ EInteractableState AHumanoidNPCBase::GetInteractableState() const
     }
     const UWorld* World = GetWorld();
     const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    if (Cinematics && Cinematics->IsCharacterInCinematicDialogueOrCutscene(this))
+    if (Cinematics && Cinematics->IsCharacterInAnyDialogue(this))
     {
         // Only a dialogue the player may interrupt leaves the NPC to be looted.
         if (!Cinematics->IsCharacterPlayingInterruptibleDialogue(this))

@@ -92,6 +92,8 @@ public:
     virtual bool IsCinematicPlaying() const { return ActiveDialogue.IsValid(); }
     // False while no dialogue or cutscene plays.
     virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
+    // Any dialogue the character speaks in, cinematic or gameplay; the gameplay dialogues add theirs.
+    virtual bool IsCharacterInAnyDialogue(const ACharacter* Character) const { return IsCharacterInCinematicDialogueOrCutscene(Character); }
     // The dialogue the character plays in may be interrupted by the player; none here.
     virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const { return false; }
     // Drops the records (objects) of components owned by the character and has every live participant of the
