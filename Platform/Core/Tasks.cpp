@@ -106,8 +106,8 @@ public:
                 Queue.push_back(std::move(Work));
             Outstanding += int32(Works.size());
         }
-        // A batch wakes every worker at once, in one call: a chain of wake-ups, each worker waking the next, starts
-        // the last worker too late on a busy machine, and the launching thread then runs the batch itself.
+        // A batch wakes every worker at once, in one call (woken one after another, the last would start late and
+        // leave the launching thread to run the batch itself); a worker takes the next task without waiting.
         if (Works.size() > 1)
             Wake.notify_all();
         else if (!Works.empty())
@@ -128,7 +128,6 @@ private:
         while (true)
         {
             std::function<void()> Work;
-            bool bMore = false;
             {
                 std::unique_lock Lock(Mutex);
                 Wake.wait(Lock, [this] { return bStopping || !Queue.empty(); });
@@ -138,11 +137,6 @@ private:
                 }
                 Work = std::move(Queue.front());
                 Queue.pop_front();
-                bMore = !Queue.empty();
-            }
-            if (bMore)
-            {
-                Wake.notify_one();
             }
             Work();
             // A task launched by this one was counted before this one is uncounted.
