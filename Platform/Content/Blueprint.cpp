@@ -100,5 +100,5 @@ bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportConte
     return true;
 }
 
-[[maybe_unused]] const bool GImporterRegistered = (FContentLoader::RegisterDocumentImporter(UBlueprint::StaticClass(), &ImportBlueprint), true);
+[[maybe_unused]] const bool GBlueprintImporterRegistered = (FContentLoader::RegisterDocumentImporter(UBlueprint::StaticClass(), &ImportBlueprint), true);
 } // namespace

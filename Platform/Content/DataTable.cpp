@@ -19,7 +19,7 @@ bool ImportDataTable(UObject* Asset, const FJson& Document, FPropertyImportConte
     return static_cast<UDataTable*>(Asset)->ImportFromJson(Document, Context);
 }
 
-[[maybe_unused]] const bool GImporterRegistered = (FContentLoader::RegisterDocumentImporter(UDataTable::StaticClass(), &ImportDataTable), true);
+[[maybe_unused]] const bool GDataTableImporterRegistered = (FContentLoader::RegisterDocumentImporter(UDataTable::StaticClass(), &ImportDataTable), true);
 } // namespace
 
 UDataTable::~UDataTable() { EmptyTable(); }

@@ -25,7 +25,7 @@ FString NameOf(const AActor* Actor) { return Actor ? Actor->GetName() : FString(
 
 UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return Actor ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true) : nullptr; }
 
-float Health(const AActor* Actor)
+float ActorHealth(const AActor* Actor)
 {
     const UAbilitySystemComponent* Abilities = AbilitiesOf(Actor);
     return Abilities ? Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) : 0.0f;
@@ -97,8 +97,8 @@ void FollowFocusService(UFocusAbilitiesSubsystem& Service)
         const AActor* Owner = Ability ? Ability->GetAvatarActorFromActorInfo() : nullptr;
         const UCombatFocusComponent* Focus = Owner ? Owner->FindComponentByClass<UCombatFocusComponent>() : nullptr;
         const AActor* Target = Focus ? Focus->GetTargetedActor() : nullptr;
-        (*HealthBefore)[Ability] = {NameOf(Target), Health(Target)};
-        QS_LOG(LogQuillstoneFocus, Display, "Focus ability started: %s on %s, health %.1f", AbilityName(Ability).c_str(), NameOf(Target).c_str(), Health(Target));
+        (*HealthBefore)[Ability] = {NameOf(Target), ActorHealth(Target)};
+        QS_LOG(LogQuillstoneFocus, Display, "Focus ability started: %s on %s, health %.1f", AbilityName(Ability).c_str(), NameOf(Target).c_str(), ActorHealth(Target));
     });
     Service.OnCombatFocusAbilityFinished.AddWeakLambda(&Service, [HealthBefore](UFocusAbilityBase* Ability) {
         const AActor* Target = Ability ? Ability->GetMainTarget() : nullptr;
@@ -110,7 +110,7 @@ void FollowFocusService(UFocusAbilitiesSubsystem& Service)
             Ability->GetRemainingCooldown(Ability->GetAvatarActorFromActorInfo(), CooldownSeconds);
         }
         QS_LOG(LogQuillstoneFocus, Display, "Focus ability finished: %s on %s, health %.1f -> %.1f, cooldown left %.1f s", AbilityName(Ability).c_str(),
-               NameOf(Target).c_str(), Start, Health(Target), CooldownSeconds);
+               NameOf(Target).c_str(), Start, ActorHealth(Target), CooldownSeconds);
         HealthBefore->erase(Ability);
     });
 }

@@ -31,7 +31,7 @@ using Set = UAbilityTestAttributeSet;
 
 namespace
 {
-std::vector<FString>& Log()
+std::vector<FString>& AbilityLog()
 {
     static std::vector<FString> Lines;
     return Lines;
@@ -73,20 +73,20 @@ public:
     }
     void ActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayEventData* Trigger) override
     {
-        Log().push_back(QS::Printf("%s Activate %s", GetClass()->GetName().c_str(), Trigger ? Trigger->EventTag.ToString().c_str() : "directly"));
+        AbilityLog().push_back(QS::Printf("%s Activate %s", GetClass()->GetName().c_str(), Trigger ? Trigger->EventTag.ToString().c_str() : "directly"));
         if (Trigger && Trigger->OptionalObject.IsValid())
         {
-            Log().push_back("with " + Trigger->OptionalObject->GetName());
+            AbilityLog().push_back("with " + Trigger->OptionalObject->GetName());
         }
         if (const FGameplayAbilityTargetData* Main = Trigger ? Trigger->TargetData.Get(0) : nullptr; Main && Main->bHasLocation)
         {
-            Log().push_back(QS::Printf("at %g", Main->Location.GetLocation().X));
+            AbilityLog().push_back(QS::Printf("at %g", Main->Location.GetLocation().X));
         }
     }
-    void OnGiveAbility(const FGameplayAbilityActorInfo*, const FGameplayAbilitySpec&) override { Log().push_back(GetClass()->GetName() + " Given"); }
+    void OnGiveAbility(const FGameplayAbilityActorInfo*, const FGameplayAbilitySpec&) override { AbilityLog().push_back(GetClass()->GetName() + " Given"); }
     void OnAvatarSet(const FGameplayAbilityActorInfo* Info, const FGameplayAbilitySpec&) override
     {
-        Log().push_back(GetClass()->GetName() + " Avatar " + (Info->AvatarActor.IsValid() ? Info->AvatarActor->GetName() : FString("none")));
+        AbilityLog().push_back(GetClass()->GetName() + " Avatar " + (Info->AvatarActor.IsValid() ? Info->AvatarActor->GetName() : FString("none")));
     }
 };
 
@@ -127,7 +127,7 @@ class UAbilityCaseTask : public UAbilityTask
 protected:
     void OnDestroy(bool bInOwnerFinished) override
     {
-        Log().push_back(QS::Printf("Task destroyed, owner finished %d", bInOwnerFinished));
+        AbilityLog().push_back(QS::Printf("Task destroyed, owner finished %d", bInOwnerFinished));
         UAbilityTask::OnDestroy(bInOwnerFinished);
     }
 };
@@ -147,13 +147,13 @@ public:
         AbilityWorldTest::SetUp();
         Character = SpawnCharacter();
         System().AddLooseGameplayTag(TAG_AbilityCase_Grounded);
-        System().AbilityActivatedCallbacks.AddLambda([](UGameplayAbility* Ability) { Log().push_back(Ability->GetClass()->GetName() + " Activated event"); });
-        System().AbilityCommittedCallbacks.AddLambda([](UGameplayAbility* Ability) { Log().push_back(Ability->GetClass()->GetName() + " Committed event"); });
-        System().AbilityFailedCallbacks.AddLambda([](const UGameplayAbility* Ability, const FGameplayTagContainer&) { Log().push_back(Ability->GetClass()->GetName() + " Failed"); });
+        System().AbilityActivatedCallbacks.AddLambda([](UGameplayAbility* Ability) { AbilityLog().push_back(Ability->GetClass()->GetName() + " Activated event"); });
+        System().AbilityCommittedCallbacks.AddLambda([](UGameplayAbility* Ability) { AbilityLog().push_back(Ability->GetClass()->GetName() + " Committed event"); });
+        System().AbilityFailedCallbacks.AddLambda([](const UGameplayAbility* Ability, const FGameplayTagContainer&) { AbilityLog().push_back(Ability->GetClass()->GetName() + " Failed"); });
         System().OnAbilityEnded.AddLambda([](const FAbilityEndedData& Data) {
-            Log().push_back(QS::Printf("%s Ended cancelled %d", Data.AbilityClass->GetName().c_str(), Data.bWasCancelled));
+            AbilityLog().push_back(QS::Printf("%s Ended cancelled %d", Data.AbilityClass->GetName().c_str(), Data.bWasCancelled));
         });
-        Log().clear();
+        AbilityLog().clear();
     }
     UAbilitySystemComponent& System() const { return *Character->AbilitySystem; }
     UGameplayAbility* Instance(FGameplayAbilitySpecHandle Handle) const { return System().FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance(); }
@@ -185,9 +185,9 @@ TEST_F(AbilityTest, RefusedActivationsChangeNothingAndRaiseTheFailedEvent)
         const FGameplayTagContainer TagsBefore = System().GetOwnedGameplayTags();
         const int32 ActiveBefore = System().FindAbilitySpecFromHandle(Handle)->ActiveCount;
         const float BloodBefore = Blood();
-        Log().clear();
+        AbilityLog().clear();
         EXPECT_FALSE(System().TryActivateAbility(Handle));
-        EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Failed"));
+        EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Failed"));
         EXPECT_EQ(System().GetOwnedGameplayTags(), TagsBefore);
         EXPECT_EQ(System().FindAbilitySpecFromHandle(Handle)->ActiveCount, ActiveBefore);
         EXPECT_FLOAT_EQ(Blood(), BloodBefore);
@@ -199,30 +199,30 @@ TEST_F(AbilityTest, RefusedActivationsChangeNothingAndRaiseTheFailedEvent)
 TEST_F(AbilityTest, ActivationCommitAndEndRunInTheirOrderAndEndOnlyOnce)
 {
     const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Character->GetName()));
-    Log().clear();
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Character->GetName()));
+    AbilityLog().clear();
     UGameplayAbility* Sprint = Instance(Handle);
     EXPECT_NE(Sprint, System().FindAbilitySpecFromHandle(Handle)->Ability);
 
     ASSERT_TRUE(System().TryActivateAbility(Handle));
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Activated event", "AbilityCaseSprint Activate directly"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Activated event", "AbilityCaseSprint Activate directly"));
     EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Sprinting));
     EXPECT_TRUE(System().IsAnyActiveAbilityTagged(TAG_AbilityCase_Ability));
     auto* Task = UAbilityTask::NewAbilityTask<UAbilityCaseTask>(Sprint);
     Task->ReadyForActivation();
 
-    Log().clear();
+    AbilityLog().clear();
     EXPECT_TRUE(Sprint->K2_CommitAbility());
     EXPECT_FLOAT_EQ(Blood(), 5.0f);
     EXPECT_TRUE(System().HasMatchingGameplayTag(TAG_AbilityCase_Cooldown));
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Committed event"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Committed event"));
     EXPECT_FALSE(Sprint->K2_CommitAbility()); // on cooldown: nothing applied
     EXPECT_FLOAT_EQ(Blood(), 5.0f);
 
-    Log().clear();
+    AbilityLog().clear();
     Sprint->K2_EndAbility();
     Sprint->K2_EndAbility();
-    EXPECT_THAT(Log(), testing::ElementsAre("Task destroyed, owner finished 1", "AbilityCaseSprint Ended cancelled 0"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("Task destroyed, owner finished 1", "AbilityCaseSprint Ended cancelled 0"));
     EXPECT_FALSE(System().HasMatchingGameplayTag(TAG_AbilityCase_Sprinting));
     EXPECT_FALSE(System().FindAbilitySpecFromHandle(Handle)->IsActive());
     EXPECT_TRUE(Task->IsFinished());
@@ -234,11 +234,11 @@ TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPaylo
     System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
     System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
     System().GenericGameplayEventCallbacks(TAG_AbilityCase_Event_Dash).AddLambda([](const FGameplayEventData* Data) {
-        Log().push_back("Listener " + Data->EventTag.ToString());
+        AbilityLog().push_back("Listener " + Data->EventTag.ToString());
     });
-    System().GenericGameplayEventCallbacks(TAG_AbilityCase_Event).AddLambda([](const FGameplayEventData*) { Log().push_back("Parent listener"); });
+    System().GenericGameplayEventCallbacks(TAG_AbilityCase_Event).AddLambda([](const FGameplayEventData*) { AbilityLog().push_back("Parent listener"); });
     ASSERT_TRUE(System().TryActivateAbility(Sprint));
-    Log().clear();
+    AbilityLog().clear();
 
     FGameplayEventData Payload;
     Payload.OptionalObject = Character->Attributes;
@@ -249,12 +249,12 @@ TEST_F(AbilityTest, AGameplayEventActivatesExactlyTriggeredAbilitiesWithItsPaylo
         FScopedPredictionWindow Window(&System(), true);
         EXPECT_EQ(UAbilitySystemBlueprintLibrary::SendGameplayEventToActor(Character, TAG_AbilityCase_Event_Dash, Payload), 1);
     }
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Ended cancelled 1", "AbilityCaseDash Activated event", "AbilityCaseDash Activate AbilityCase.Event.Dash",
                                             "with Attributes", "at 7", "Listener AbilityCase.Event.Dash"));
     // Already active: a refusal, not an error.
-    Log().clear();
+    AbilityLog().clear();
     EXPECT_EQ(System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, &Payload), 0);
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseDash Failed", "Listener AbilityCase.Event.Dash"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseDash Failed", "Listener AbilityCase.Event.Dash"));
 }
 
 TEST_F(AbilityTest, CancellingWithTheClassDefaultObjectCancelsTheActiveInstancesOfItsClass)
@@ -266,15 +266,15 @@ TEST_F(AbilityTest, CancellingWithTheClassDefaultObjectCancelsTheActiveInstances
     {
         ASSERT_TRUE(System().TryActivateAbility(Handle));
     }
-    Log().clear();
+    AbilityLog().clear();
     System().CancelAbility(GetMutableDefault<UAbilityCaseDash>());
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseDash Ended cancelled 1", "AbilityCaseDash Ended cancelled 1"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseDash Ended cancelled 1", "AbilityCaseDash Ended cancelled 1"));
     EXPECT_TRUE(System().FindAbilitySpecFromHandle(Other)->IsActive());
 
     // Clearing an active ability cancels it first.
-    Log().clear();
+    AbilityLog().clear();
     System().ClearAbility(Other);
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Ended cancelled 1"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseParentTriggered Ended cancelled 1"));
     EXPECT_EQ(System().FindAbilitySpecFromHandle(Other), nullptr);
 }
 
@@ -282,9 +282,9 @@ TEST_F(AbilityTest, ANewAvatarReachesEveryGrantedAbilityAndAOnceGrantLeavesWhenI
 {
     System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
     auto* Body = SpawnCharacter();
-    Log().clear();
+    AbilityLog().clear();
     System().InitAbilityActorInfo(Character, Body);
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseSprint Avatar " + Body->GetName()));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseSprint Avatar " + Body->GetName()));
 
     const FGameplayAbilitySpecHandle Once = System().K2_GiveAbilityAndActivate(UAbilityCaseDash::StaticClass());
     ASSERT_TRUE(Once.IsValid());
@@ -304,39 +304,39 @@ TEST_F(AbilityTest, TagAndAttributeWaitsFireAtOnceWhenSatisfiedAndThenOnChange)
     const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
     ASSERT_TRUE(System().TryActivateAbility(Handle));
     UGameplayAbility* Dash = Instance(Handle);
-    Log().clear();
+    AbilityLog().clear();
 
     auto* Grounded = UAbilityTask_WaitGameplayTagAdded::WaitGameplayTagAdd(Dash, TAG_AbilityCase_Grounded, nullptr, true);
-    Grounded->Added.AddLambda([] { Log().push_back("Grounded"); });
+    Grounded->Added.AddLambda([] { AbilityLog().push_back("Grounded"); });
     Grounded->ReadyForActivation();
     EXPECT_TRUE(Grounded->IsFinished()); // already carried, once
     EXPECT_FALSE(Grounded->ShouldBroadcastAbilityTaskDelegates()); // ended, though its ability runs on
 
     auto* Unstunned = UAbilityTask_WaitGameplayTagRemoved::WaitGameplayTagRemove(Dash, TAG_AbilityCase_Stunned);
-    Unstunned->Removed.AddLambda([] { Log().push_back("Unstunned"); });
+    Unstunned->Removed.AddLambda([] { AbilityLog().push_back("Unstunned"); });
     System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
     Unstunned->ReadyForActivation();
     System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
 
     auto* LowBlood = UAbilityTask_WaitAttributeChangeThreshold::WaitForAttributeChangeWithComparisonThreshold(
         Dash, Set::GetBloodAttribute(), EWaitAttributeChangeComparison::LessThan, 5.0f, false);
-    LowBlood->OnChange.AddLambda([](bool bMatches, float Value) { Log().push_back(QS::Printf("Blood %d %g", bMatches, Value)); });
+    LowBlood->OnChange.AddLambda([](bool bMatches, float Value) { AbilityLog().push_back(QS::Printf("Blood %d %g", bMatches, Value)); });
     LowBlood->ReadyForActivation(); // 10: not below, no report
     for (const float Value : {8.0f, 4.0f, 3.0f, 6.0f})
     {
         System().SetNumericAttributeBase(Set::GetBloodAttribute(), Value);
     }
-    EXPECT_THAT(Log(), testing::ElementsAre("Grounded", "Unstunned", "Blood 1 4", "Blood 0 6"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("Grounded", "Unstunned", "Blood 1 4", "Blood 0 6"));
 
     // Ending the ability ends its running tasks: nothing more is reported.
     Dash->K2_EndAbility();
     EXPECT_TRUE(Unstunned->IsFinished());
     EXPECT_TRUE(LowBlood->IsFinished());
-    Log().clear();
+    AbilityLog().clear();
     System().SetNumericAttributeBase(Set::GetBloodAttribute(), 1.0f);
     System().AddLooseGameplayTag(TAG_AbilityCase_Stunned);
     System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(AbilityLog().empty());
 }
 
 TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
@@ -344,10 +344,10 @@ TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
     const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseParentTriggered::StaticClass()));
     ASSERT_TRUE(System().TryActivateAbility(Handle));
     UGameplayAbility* Ability = Instance(Handle);
-    Log().clear();
+    AbilityLog().clear();
 
     auto* Event = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(Ability, TAG_AbilityCase_Event_Dash, nullptr, true);
-    Event->EventReceived.AddLambda([](FGameplayEventData Data) { Log().push_back(QS::Printf("Event %g", Data.EventMagnitude)); });
+    Event->EventReceived.AddLambda([](FGameplayEventData Data) { AbilityLog().push_back(QS::Printf("Event %g", Data.EventMagnitude)); });
     Event->ReadyForActivation();
     FGameplayEventData Payload;
     Payload.EventMagnitude = 2.0f;
@@ -357,12 +357,12 @@ TEST_F(AbilityTest, EventAndDelayWaitsReportOnTheirAbilitysBehalf)
     EXPECT_TRUE(Event->IsFinished());
 
     auto* Delay = UAbilityTask_WaitDelay::WaitDelay(Ability, 1.0f);
-    Delay->OnFinish.AddLambda([] { Log().push_back("Delay"); });
+    Delay->OnFinish.AddLambda([] { AbilityLog().push_back("Delay"); });
     Delay->ReadyForActivation();
     Advance(0.75f);
     EXPECT_FALSE(Delay->IsFinished());
     Advance(0.25f);
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseParentTriggered Failed", "Event 2", "Delay"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseParentTriggered Failed", "Event 2", "Delay"));
     EXPECT_TRUE(Delay->IsFinished());
 }
 
@@ -404,11 +404,11 @@ TEST_F(AbilityTest, AnEventWaitThatMatchesChildrenHearsTheTagAndTagsBelowItAfter
     const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
     ASSERT_TRUE(System().TryActivateAbility(Handle));
     UGameplayAbility* Sprint = Instance(Handle);
-    Log().clear();
+    AbilityLog().clear();
 
     auto Wait = [&](FGameplayTag Tag, bool bOnlyMatchExact, const char* Name) {
         auto* Task = UAbilityTask_WaitGameplayEvent::WaitGameplayEvent(Sprint, Tag, nullptr, false, bOnlyMatchExact);
-        Task->EventReceived.AddLambda([Name](FGameplayEventData Data) { Log().push_back(FString(Name) + " " + Data.EventTag.ToString()); });
+        Task->EventReceived.AddLambda([Name](FGameplayEventData Data) { AbilityLog().push_back(FString(Name) + " " + Data.EventTag.ToString()); });
         Task->ReadyForActivation();
         return Task;
     };
@@ -419,7 +419,7 @@ TEST_F(AbilityTest, AnEventWaitThatMatchesChildrenHearsTheTagAndTagsBelowItAfter
     Wait(TAG_AbilityCase_Event_Dash, true, "DashExact");
     System().HandleGameplayEvent(TAG_AbilityCase_Event_Dash, nullptr);
     System().HandleGameplayEvent(TAG_AbilityCase_Event, nullptr);
-    EXPECT_THAT(Log(), testing::ElementsAre("DashExact AbilityCase.Event.Dash", "ParentAndBelow AbilityCase.Event.Dash", "DashAndBelow AbilityCase.Event.Dash",
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("DashExact AbilityCase.Event.Dash", "ParentAndBelow AbilityCase.Event.Dash", "DashAndBelow AbilityCase.Event.Dash",
                                             "ParentExact AbilityCase.Event", "ParentAndBelow AbilityCase.Event"));
 }
 
@@ -428,12 +428,12 @@ TEST_F(AbilityTest, ATagQueryWaitFiresWhenItsConditionComesToHold)
     const FGameplayAbilitySpecHandle Handle = System().GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass()));
     ASSERT_TRUE(System().TryActivateAbility(Handle));
     UGameplayAbility* Sprint = Instance(Handle);
-    Log().clear();
+    AbilityLog().clear();
 
     const FGameplayTagQuery Stunned = FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(TAG_AbilityCase_Stunned));
     auto Wait = [&](const FGameplayTagQuery& Query, EWaitGameplayTagQueryTriggerCondition Condition, bool bOnce, const char* Name) {
         auto* Task = UAbilityTask_WaitGameplayTagQuery::WaitGameplayTagQuery(Sprint, Query, nullptr, Condition, bOnce);
-        Task->Triggered.AddLambda([Name] { Log().push_back(Name); });
+        Task->Triggered.AddLambda([Name] { AbilityLog().push_back(Name); });
         Task->ReadyForActivation();
         return Task;
     };
@@ -447,7 +447,7 @@ TEST_F(AbilityTest, ATagQueryWaitFiresWhenItsConditionComesToHold)
     System().AddLooseGameplayTag(TAG_AbilityCase_Sprinting);
     System().RemoveLooseGameplayTag(TAG_AbilityCase_Stunned, 2);
     System().AddLooseGameplayTag(TAG_AbilityCase_Stunned); // holds again
-    EXPECT_THAT(Log(), testing::ElementsAre("NotStunned", "Stunned", "Stunned"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("NotStunned", "Stunned", "Stunned"));
     EXPECT_TRUE(WhenStunned->IsActive());
 
     Sprint->K2_EndAbility();
@@ -484,9 +484,9 @@ TEST_F(AbilityTest, MoveToLocationCarriesTheAvatarAlongItsCurveEachFrameAndArriv
         SCOPED_TRACE(Case.Name);
         Character->SetActorLocation(FVector(0, 0, 0));
         UGameplayStatics::SetGlobalTimeDilation(World, Case.TimeDilation);
-        Log().clear();
+        AbilityLog().clear();
         auto* Move = UAbilityTask_MoveToLocation::MoveToLocation(Sprint, "Dash", FVector(100, 0, 0), Case.Duration, Case.Curve);
-        Move->OnTargetLocationReached.AddLambda([this] { Log().push_back(QS::Printf("Reached at %g", Character->GetActorLocation().X)); });
+        Move->OnTargetLocationReached.AddLambda([this] { AbilityLog().push_back(QS::Printf("Reached at %g", Character->GetActorLocation().X)); });
         Move->ReadyForActivation();
         std::vector<double> Xs;
         while (!Move->IsFinished() && Xs.size() < 20)
@@ -495,7 +495,7 @@ TEST_F(AbilityTest, MoveToLocationCarriesTheAvatarAlongItsCurveEachFrameAndArriv
             Xs.push_back(Character->GetActorLocation().X);
         }
         EXPECT_THAT(Xs, testing::Pointwise(testing::DoubleNear(1e-4), Case.XPerFrame));
-        EXPECT_THAT(Log(), testing::ElementsAre("Reached at 100"));
+        EXPECT_THAT(AbilityLog(), testing::ElementsAre("Reached at 100"));
         EXPECT_EQ(Character->GetActorLocation(), FVector(100, 0, 0));
     }
     UGameplayStatics::SetGlobalTimeDilation(World, 1.0f);
@@ -516,8 +516,8 @@ class UAbilityCaseRecordingSystem : public UAbilitySystemComponent
 {
     QS_CLASS(UAbilityCaseRecordingSystem, UAbilitySystemComponent)
 public:
-    void OnGiveAbility(FGameplayAbilitySpec& Spec) override { Log().push_back(Describe("gave", Spec)); }
-    void OnRemoveAbility(FGameplayAbilitySpec& Spec) override { Log().push_back(Describe("removed", Spec)); }
+    void OnGiveAbility(FGameplayAbilitySpec& Spec) override { AbilityLog().push_back(Describe("gave", Spec)); }
+    void OnRemoveAbility(FGameplayAbilitySpec& Spec) override { AbilityLog().push_back(Describe("removed", Spec)); }
     FString Describe(const char* What, const FGameplayAbilitySpec& Spec)
     {
         return QS::Printf("System %s %s level %d active %d listed %d", What, Spec.Ability->GetClass()->GetName().c_str(), Spec.Level, Spec.IsActive(),
@@ -531,24 +531,24 @@ TEST_F(AbilityTest, TheSystemHearsEachGrantBeforeTheAbilityAndEachRemovalAfterTh
     auto* Recording = NewObject<UAbilityCaseRecordingSystem>(Character);
     Recording->InitAbilityActorInfo(Character, Character);
     Recording->AddLooseGameplayTag(TAG_AbilityCase_Grounded);
-    Log().clear();
+    AbilityLog().clear();
     const FGameplayAbilitySpecHandle Sprint = Recording->GiveAbility(FGameplayAbilitySpec(UAbilityCaseSprint::StaticClass(), 2));
     ASSERT_TRUE(Recording->TryActivateAbility(Sprint));
     Recording->ClearAbility(Sprint);
     const FString Avatar = Character->GetName();
-    EXPECT_THAT(Log(), testing::ElementsAre("System gave AbilityCaseSprint level 2 active 0 listed 1", "AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Avatar,
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("System gave AbilityCaseSprint level 2 active 0 listed 1", "AbilityCaseSprint Given", "AbilityCaseSprint Avatar " + Avatar,
                                             "AbilityCaseSprint Activate directly", "System removed AbilityCaseSprint level 2 active 0 listed 0"));
 
     // Under the list lock a grant is heard at once, while still waiting to be listed; a removal when the lock ends.
-    Log().clear();
+    AbilityLog().clear();
     FGameplayAbilitySpecHandle Dash;
     {
         UAbilitySystemComponent::FScopedAbilityListLock Lock(*Recording);
         Dash = Recording->GiveAbility(FGameplayAbilitySpec(UAbilityCaseDash::StaticClass()));
         Recording->ClearAbility(Dash);
-        Log().push_back("Lock ends");
+        AbilityLog().push_back("Lock ends");
     }
-    EXPECT_THAT(Log(), testing::ElementsAre("System gave AbilityCaseDash level 1 active 0 listed 0", "AbilityCaseDash Given", "AbilityCaseDash Avatar " + Avatar,
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("System gave AbilityCaseDash level 1 active 0 listed 0", "AbilityCaseDash Given", "AbilityCaseDash Avatar " + Avatar,
                                             "Lock ends", "System removed AbilityCaseDash level 1 active 0 listed 0"));
 }
 
@@ -617,9 +617,9 @@ TEST_F(AbilityTest, CooldownTagsGrantedThroughTheSpecHoldTheAbilityUntilTheShift
     FGameplayTagContainer Stopping;
     EXPECT_FALSE(Focus->CheckCooldown(Handle, &Focus->GetCurrentActorInfo(), &Stopping));
     EXPECT_EQ(Stopping, FGameplayTagContainer(TAG_AbilityCase_Cooldown_Focus));
-    Log().clear();
+    AbilityLog().clear();
     EXPECT_FALSE(System().TryActivateAbility(Handle));
-    EXPECT_THAT(Log(), testing::ElementsAre("AbilityCaseFocus Failed"));
+    EXPECT_THAT(AbilityLog(), testing::ElementsAre("AbilityCaseFocus Failed"));
 
     // Four seconds in, shortened by two: four seconds left.
     Advance(4.0f);

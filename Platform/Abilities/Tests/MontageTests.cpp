@@ -18,7 +18,7 @@ using testing::IsEmpty;
 
 namespace
 {
-std::vector<FString>& Log()
+std::vector<FString>& MontageLog()
 {
     static std::vector<FString> Lines;
     return Lines;
@@ -34,7 +34,7 @@ public:
     {
         Task = UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(this, FName("Montage"), Montage, 1.0f, StartSection, bStopWhenAbilityEnds,
                                                                               RootMotionScale);
-        auto Record = [this](const char* Outcome) { return [this, Outcome] { Log().push_back(Label + " " + Outcome); }; };
+        auto Record = [this](const char* Outcome) { return [this, Outcome] { MontageLog().push_back(Label + " " + Outcome); }; };
         Task->OnBlendOut.AddLambda(Record("BlendOut"));
         Task->OnCompleted.AddLambda(Record("Completed"));
         Task->OnInterrupted.AddLambda(Record("Interrupted"));
@@ -70,7 +70,7 @@ public:
     {
         AbilityWorldTest::SetUp();
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
-        Log().clear();
+        MontageLog().clear();
         Character = World->SpawnActor<AAbilityTestCharacter>();
         Mesh = Cast<USkeletalMeshComponent>(Character->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
         Mesh->SetSkinnedAsset(FContentLoader::LoadObject<USkeletalMesh>(FSoftObjectPath("/Game/Animation/SKM_Test")));
@@ -160,15 +160,15 @@ TEST_F(MontageAbilityTest, PlayMontageAndWaitReportsEachOutcomeOnceAndEndsWhenIt
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Log().clear();
+        MontageLog().clear();
         UMontageCaseAbility* A = Grant(MakeMontage(), "A");
         ASSERT_TRUE(Activate(A));
         Frames(1);
         Case.Act(*this, *A);
-        EXPECT_EQ(Log(), Case.AfterAct);
+        EXPECT_EQ(MontageLog(), Case.AfterAct);
         EXPECT_EQ(A->Task->IsActive(), Case.bTaskRunsAfterAct);
         Frames(6);
-        EXPECT_EQ(Log(), Case.AtEnd);
+        EXPECT_EQ(MontageLog(), Case.AtEnd);
         EXPECT_TRUE(A->Task->IsFinished());
         EXPECT_FALSE(Anim()->IsAnyMontagePlaying());
         EXPECT_EQ(System().GetCurrentMontage(), nullptr);
@@ -198,7 +198,7 @@ TEST_F(MontageAbilityTest, EndingTheAbilityStopsTheMontageOverItsBlendOutUnlessT
         EXPECT_EQ(System().GetCurrentMontage(), bStop ? nullptr : A->Montage);
         Frames(4);
     }
-    EXPECT_THAT(Log(), ElementsAre("A Interrupted"));
+    EXPECT_THAT(MontageLog(), ElementsAre("A Interrupted"));
 }
 
 TEST_F(MontageAbilityTest, AMontageThatCannotPlayCancelsTheTaskAtActivation)
@@ -206,11 +206,11 @@ TEST_F(MontageAbilityTest, AMontageThatCannotPlayCancelsTheTaskAtActivation)
     auto* NoTracks = NewObject<UAnimMontage>(Character);
     for (UAnimMontage* Montage : {static_cast<UAnimMontage*>(nullptr), NoTracks})
     {
-        Log().clear();
+        MontageLog().clear();
         FLogCapture Capture;
         UMontageCaseAbility* A = Grant(Montage, "A");
         ASSERT_TRUE(Activate(A));
-        EXPECT_THAT(Log(), ElementsAre("A Cancelled"));
+        EXPECT_THAT(MontageLog(), ElementsAre("A Cancelled"));
         EXPECT_TRUE(A->Task->IsFinished());
         EXPECT_TRUE(A->IsActive()); // the ability decides what a cancelled montage means
         EXPECT_TRUE(Capture.Contains("PlayMontageAndWait: "));
@@ -298,9 +298,9 @@ TEST_F(MontageAbilityTest, AnAbilityEndedByItsNextMontagesPlayDoesNotLeaveThatMo
     A->Task->OnInterrupted.AddLambda([A] { A->EndAbility(); });
     UAnimMontage* Next = MakeMontage();
     auto* Second = UAbilityTask_PlayMontageAndWait::CreatePlayMontageAndWaitProxy(A, FName("Next"), Next);
-    Second->OnInterrupted.AddLambda([] { Log().push_back("Next Interrupted"); });
+    Second->OnInterrupted.AddLambda([] { MontageLog().push_back("Next Interrupted"); });
     Second->ReadyForActivation();
-    EXPECT_THAT(Log(), ElementsAre("A Interrupted"));
+    EXPECT_THAT(MontageLog(), ElementsAre("A Interrupted"));
     EXPECT_FALSE(A->IsActive());
     EXPECT_TRUE(Second->IsFinished());
     EXPECT_FALSE(Anim()->Montage_IsPlaying(Next));

@@ -1,4 +1,5 @@
 // The character movement on small hand-built scenes: a box floor at Z 0 and what each case adds.
+#include "CharacterStandHeight.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -54,8 +55,6 @@ public:
 };
 const bool bReplacedMovement = ACharacter::SetDefaultSubobjectClass<AReplacedMoveCharacter, UCountingMovement>(FName("CharMoveComp"));
 
-// Standing on a floor at Z 0: the capsule's half height plus the middle of the floor band.
-constexpr double StandZ = 88.0 + UCharacterMovementComponent::AVG_FLOOR_DIST;
 constexpr float Tick = 1.0f / 60.0f;
 
 class FCharacterMovementTest : public FEngineTest

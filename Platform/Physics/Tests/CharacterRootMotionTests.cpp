@@ -9,6 +9,7 @@
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
+#include "CharacterStandHeight.h"
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
@@ -32,7 +33,6 @@ class ABudgetedMeshCharacter : public ACharacter
 };
 const bool bReplacedMesh = ACharacter::SetDefaultSubobjectClass<ABudgetedMeshCharacter, USkeletalMeshComponentBudgeted>(FName("CharacterMesh0"));
 
-constexpr double StandZ = 88.0 + UCharacterMovementComponent::AVG_FLOOR_DIST;
 const FName WarpName("ActiveAbilityWarp");
 
 class FCharacterRootMotionTest : public FEngineTest

@@ -3,7 +3,7 @@
 namespace
 {
 using ECC = ECollisionChannel;
-using EMode = ECollisionQueryMode;
+using EQueryMode = ECollisionQueryMode;
 
 struct FExpectedHit
 {
@@ -28,7 +28,7 @@ struct FTraceCase
     FVector Start;
     FVector End;
     FCollisionFilter Filter;
-    EMode Mode;
+    EQueryMode Mode;
     bool bExpectedBlock;
     std::vector<FExpectedHit> Hits;
     bool bTraceComplex = false;
@@ -68,60 +68,60 @@ std::vector<FTraceCase> TraceCases()
     FExpectedHit LineInsideFloor = FloorFromInside;
     LineInsideFloor.Location = FVector(0, 0, -5);
     return {
-        {"a line onto the box floor", Line, FQuat(), FVector(0, 0, 100), FVector(0, 0, -100), Visibility, EMode::Single, true,
+        {"a line onto the box floor", Line, FQuat(), FVector(0, 0, 100), FVector(0, 0, -100), Visibility, EQueryMode::Single, true,
          {{"Floor", true, false, 0.5, 100, FVector(0, 0, 0), FVector(0, 0, 0), Up, Up, 0, -1}}},
         {"a sphere swept onto the floor stops short by the contact offset", FCollisionShape::MakeSphere(20), FQuat(), FVector(0, 0, 100), FVector(0, 0, -100),
-         WorldStatic, EMode::Single, true, {{"Floor", true, false, 79.98 / 200, 79.98, FVector(0, 0, 20.02), FVector(0, 0, 0), Up, Up, 0, -1}}},
+         WorldStatic, EQueryMode::Single, true, {{"Floor", true, false, 79.98 / 200, 79.98, FVector(0, 0, 20.02), FVector(0, 0, 0), Up, Up, 0, -1}}},
         {"a lying capsule swept into the standing capsule", FCollisionShape::MakeCapsule(10, 50), Lying, AlongX, AlongXEnd,
-         FCollisionFilter::ByChannel(ECC::ECC_Pawn), EMode::Single, true,
+         FCollisionFilter::ByChannel(ECC::ECC_Pawn), EQueryMode::Single, true,
          {{"Capsule", true, false, 119.98 / 400, 119.98, FVector(119.98, 0, 90), FVector(170, 0, 90), TowardsMinusX, TowardsMinusX, 0, -1}}},
         {"a complex line onto the triangle-mesh ramp gives the triangle", Line, FQuat(), FVector(-300, 50, 200), FVector(-300, 50, -100), WorldStatic,
-         EMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, 1}}, true},
+         EQueryMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, 1}}, true},
         {"a simple line onto the ramp uses its triangles without naming one", Line, FQuat(), FVector(-300, 50, 200), FVector(-300, 50, -100), WorldStatic,
-         EMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, -1}}},
+         EQueryMode::Single, true, {{"Ramp", true, false, 0.5, 150, FVector(-300, 50, 50), FVector(-300, 50, 50), RampNormal, RampNormal, 0, -1}}},
         {"a sweep starting inside the floor reports the way out", FCollisionShape::MakeSphere(10), FQuat(), FVector(0, 0, 5), FVector(100, 0, 5), WorldStatic,
-         EMode::Single, true, {FloorFromInside}},
-        {"a zero-length sweep is an overlap test", FCollisionShape::MakeSphere(10), FQuat(), FVector(0, 0, 5), FVector(0, 0, 5), WorldStatic, EMode::Multi, true,
+         EQueryMode::Single, true, {FloorFromInside}},
+        {"a zero-length sweep is an overlap test", FCollisionShape::MakeSphere(10), FQuat(), FVector(0, 0, 5), FVector(0, 0, 5), WorldStatic, EQueryMode::Multi, true,
          {FloorFromInside}},
-        {"a line starting inside the floor", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -50), WorldStatic, EMode::Single, true, {LineInsideFloor}},
-        {"a zero-length line hits nothing", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -5), WorldStatic, EMode::Multi, false, {}},
-        {"a touch then a block, in order", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {TriggerTouch, WallBlock}},
-        {"a single trace gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Single, true, {WallBlock}},
-        {"a test gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::AnyTest, true, {WallBlock}},
-        {"ignoring touches leaves the block", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {WallBlock}, false, true},
-        {"an ignored actor is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, true, {WallBlock}, false, false, {"Trigger"}},
-        {"an ignored component is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EMode::Multi, false, {TriggerTouch}, false, false, {}, {"Wall"}},
-        {"two touches at one distance go by the order they were added", Line, FQuat(), FVector(600, 0, 50), FVector(800, 0, 50), Visibility, EMode::Multi, false,
+        {"a line starting inside the floor", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -50), WorldStatic, EQueryMode::Single, true, {LineInsideFloor}},
+        {"a zero-length line hits nothing", Line, FQuat(), FVector(0, 0, -5), FVector(0, 0, -5), WorldStatic, EQueryMode::Multi, false, {}},
+        {"a touch then a block, in order", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::Multi, true, {TriggerTouch, WallBlock}},
+        {"a single trace gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::Single, true, {WallBlock}},
+        {"a test gives the block only", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::AnyTest, true, {WallBlock}},
+        {"ignoring touches leaves the block", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::Multi, true, {WallBlock}, false, true},
+        {"an ignored actor is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::Multi, true, {WallBlock}, false, false, {"Trigger"}},
+        {"an ignored component is passed through", Line, FQuat(), AlongY, AlongYEnd, Visibility, EQueryMode::Multi, false, {TriggerTouch}, false, false, {}, {"Wall"}},
+        {"two touches at one distance go by the order they were added", Line, FQuat(), FVector(600, 0, 50), FVector(800, 0, 50), Visibility, EQueryMode::Multi, false,
          {{"TieA", false, false, 0.4, 80, FVector(680, 0, 50), FVector(680, 0, 50), TowardsMinusX, TowardsMinusX, 0, -1},
           {"TieB", false, false, 0.4, 80, FVector(680, 0, 50), FVector(680, 0, 50), TowardsMinusX, TowardsMinusX, 0, -1}}},
         {"the lower response holds: the capsule only overlaps the camera", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByChannel(ECC::ECC_Camera),
-         EMode::Multi, false, {CapsuleAt170}},
-        {"the query's own response to pawns lets it pass the capsule", Line, FQuat(), AlongX, AlongXEnd, VisibilityIgnoringPawns(), EMode::Multi, false, {}},
+         EQueryMode::Multi, false, {CapsuleAt170}},
+        {"the query's own response to pawns lets it pass the capsule", Line, FQuat(), AlongX, AlongXEnd, VisibilityIgnoringPawns(), EQueryMode::Multi, false, {}},
         {"object-type queries block on their types", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByObjectType(FCollisionObjectQueryParams(ECC::ECC_Pawn)),
-         EMode::Multi, true, {CapsuleBlock}},
+         EQueryMode::Multi, true, {CapsuleBlock}},
         {"profile queries take the profile's object type and responses", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("PawnTrigger")),
-         EMode::Multi, false, {CapsuleAt170}},
-        {"an unknown profile meets nothing", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("NoSuchProfile")), EMode::Multi, false, {}},
+         EQueryMode::Multi, false, {CapsuleAt170}},
+        {"an unknown profile meets nothing", Line, FQuat(), AlongX, AlongXEnd, FCollisionFilter::ByProfile(FName("NoSuchProfile")), EQueryMode::Multi, false, {}},
         // The plane slope: its surface at X 1500 is at Z 375.
-        {"a line down onto the plane", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EMode::Single, true,
+        {"a line down onto the plane", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EQueryMode::Single, true,
          {{"Slope", true, false, 0.625, 625, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 0, -1}}},
-        {"a complex line onto the plane, which has only its simple shape", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EMode::Single,
+        {"a complex line onto the plane, which has only its simple shape", Line, FQuat(), FVector(1500, 0, 1000), FVector(1500, 0, 0), WorldStatic, EQueryMode::Single,
          true, {{"Slope", true, false, 0.625, 625, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 0, -1}}, true},
         {"a sphere swept down onto the plane touches with its lowest point along the normal", FCollisionShape::MakeSphere(20), FQuat(), FVector(1500, 0, 1000),
-         FVector(1500, 0, 0), WorldStatic, EMode::Single, true,
+         FVector(1500, 0, 0), WorldStatic, EQueryMode::Single, true,
          {{"Slope", true, false, 0.59998, 599.98, FVector(1500, 0, 400.02), FVector(1512, 0, 384), SlopeNormal, SlopeNormal, 0, -1}}},
         {"a lying capsule swept into the plane touches with its leading cap", FCollisionShape::MakeCapsule(10, 50), Lying, FVector(1000, 0, 500),
-         FVector(2000, 0, 500), WorldStatic, EMode::Single, true,
+         FVector(2000, 0, 500), WorldStatic, EQueryMode::Single, true,
          {{"Slope", true, false, 0.60998, 609.98, FVector(1609.98, 0, 500), FVector(1656, 0, 492), SlopeNormal, SlopeNormal, 0, -1}}},
         {"a sphere starting through the plane's surface reports the way out", FCollisionShape::MakeSphere(10), FQuat(), FVector(1500, 0, 375),
-         FVector(1500, 0, 1000), WorldStatic, EMode::Single, true,
+         FVector(1500, 0, 1000), WorldStatic, EQueryMode::Single, true,
          {{"Slope", true, true, 0, 0, FVector(1500, 0, 375), FVector(1500, 0, 375), SlopeNormal, SlopeNormal, 10, -1}}},
         {"a line leaving the plane from behind starts inside it: the plane is solid below", Line, FQuat(), FVector(1500, 0, 300), FVector(1500, 0, 1000),
-         WorldStatic, EMode::Single, true, {{"Slope", true, true, 0, 0, FVector(1500, 0, 300), FVector(1464, 0, 348), SlopeNormal, SlopeNormal, 60, -1}}},
-        {"a line moving away from the plane's front meets nothing", Line, FQuat(), FVector(1500, 0, 500), FVector(1400, 0, 1000), WorldStatic, EMode::Multi, false,
+         WorldStatic, EQueryMode::Single, true, {{"Slope", true, true, 0, 0, FVector(1500, 0, 300), FVector(1464, 0, 348), SlopeNormal, SlopeNormal, 60, -1}}},
+        {"a line moving away from the plane's front meets nothing", Line, FQuat(), FVector(1500, 0, 500), FVector(1400, 0, 1000), WorldStatic, EQueryMode::Multi, false,
          {}},
         {"a sphere swept along the plane's surface, clear of it, meets nothing", FCollisionShape::MakeSphere(20), FQuat(), FVector(1000, 0, 100),
-         FVector(2000, 0, 850), WorldStatic, EMode::Multi, false, {}},
+         FVector(2000, 0, 850), WorldStatic, EQueryMode::Multi, false, {}},
     };
 }
 } // namespace
@@ -169,26 +169,26 @@ TEST_F(FPhysicsSceneTest, OverlapsListWhatTheShapePenetratesInTheOrderBodiesWere
     std::vector<FOverlapResult> Overlaps{FOverlapResult()};
     const FCollisionFilter Visibility = FCollisionFilter::ByChannel(ECC::ECC_Visibility);
     const FCollisionShape Sphere = FCollisionShape::MakeSphere(40);
-    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(180, 0, 10), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Multi));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(180, 0, 10), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EQueryMode::Multi));
     ASSERT_EQ(Overlaps.size(), 2u); // replaced, not appended
     EXPECT_EQ(Overlaps[0].GetComponent(), Component("Floor"));
     EXPECT_EQ(Overlaps[1].GetComponent(), Component("Capsule"));
     EXPECT_TRUE(Overlaps[1].bBlockingHit);
 
     // Resting exactly on a surface is no overlap; the inflated shape reaches into it.
-    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::AnyTest));
-    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere.Inflated(1), Visibility, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere, Visibility, FCollisionQueryParams(), EQueryMode::AnyTest));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(0, 0, 40), FQuat(), Sphere.Inflated(1), Visibility, FCollisionQueryParams(), EQueryMode::AnyTest));
 
     // Inside the trigger alone: something overlaps, nothing blocks.
     const FVector InTrigger(0, 300, 50);
-    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Multi));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EQueryMode::Multi));
     ASSERT_EQ(Overlaps.size(), 1u);
     EXPECT_FALSE(Overlaps[0].bBlockingHit);
-    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::Single));
-    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EQueryMode::Single));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, FCollisionQueryParams(), EQueryMode::AnyTest));
     FCollisionQueryParams IgnoreTouches;
     IgnoreTouches.bIgnoreTouches = true;
-    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, IgnoreTouches, EMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, InTrigger, FQuat(), Sphere, Visibility, IgnoreTouches, EQueryMode::AnyTest));
 
     // The seam's old entry point answers the same.
     EXPECT_TRUE(Scene().OverlapMultiByChannel(Overlaps, FVector(180, 0, 10), FQuat(), ECC::ECC_Visibility, Sphere, FCollisionQueryParams()));
@@ -242,12 +242,12 @@ TEST_F(FPhysicsSceneTest, APlaneIsSolidBehindItsSurfaceOutToItsBoundsInTheTree)
     const FCollisionShape Sphere = FCollisionShape::MakeSphere(10);
     const FCollisionFilter WorldStatic = FCollisionFilter::ByChannel(ECC::ECC_WorldStatic);
     std::vector<FOverlapResult> Overlaps;
-    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 380), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
-    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 400), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 380), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EQueryMode::AnyTest));
+    EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(1500, 0, 400), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EQueryMode::AnyTest));
     // Deep below, a hundred kilometres off, still inside; beyond the tree's bounds for planes nothing is met.
-    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1e7, 0, 0), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EMode::AnyTest));
+    EXPECT_TRUE(Scene().OverlapQuery(Overlaps, FVector(1e7, 0, 0), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(), EQueryMode::AnyTest));
     EXPECT_FALSE(Scene().OverlapQuery(Overlaps, FVector(2 * FBulletBackend::PlaneBoundsHalfExtent, 0, 0), FQuat(), Sphere, WorldStatic, FCollisionQueryParams(),
-                                      EMode::AnyTest));
+                                      EQueryMode::AnyTest));
 
     // A box's deepest corner comes out along the normal.
     FVector Direction;
@@ -276,7 +276,7 @@ TEST_F(FPhysicsSceneTest, APlaneIsSolidBehindItsSurfaceOutToItsBoundsInTheTree)
               0u);
     std::vector<FHitResult> Hits;
     ASSERT_TRUE(Scene().SweepQuery(Hits, FVector(-1e5, 0, -100), FVector(-1e5, 0, 100), FQuat(), FCollisionShape(), WorldStatic, FCollisionQueryParams(),
-                                   EMode::Single));
+                                   EQueryMode::Single));
     EXPECT_FALSE(Hits[0].bStartPenetrating);
     EXPECT_THAT(Hits[0].ImpactPoint, IsNear(FVector(-1e5, 0, 0), 1e-9));
     EXPECT_THAT(Hits[0].ImpactNormal, IsNear(FVector(0, 0, -1), 1e-9));

@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Tasks.h"
+#include "SaveBytes.h"
 #include "SaveGame/SaveGameSystem.h"
 
 #include <gmock/gmock.h>
@@ -12,9 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using FBytes = std::vector<uint8>;
-
-FBytes Bytes(std::string_view Text) { return FBytes(Text.begin(), Text.end()); }
 
 // Each test gets an empty save directory of its own.
 class SaveGameSystemTest : public testing::Test

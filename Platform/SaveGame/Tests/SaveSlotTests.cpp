@@ -2,6 +2,7 @@
 // things at a slot's paths that are not files. Afterwards every slot is wholly one save.
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "SaveBytes.h"
 #include "SaveGame/SaveGameSystem.h"
 
 #include <gmock/gmock.h>
@@ -18,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using FBytes = std::vector<uint8>;
-
-FBytes Bytes(std::string_view Text) { return FBytes(Text.begin(), Text.end()); }
 
 // Save number N: its three files name it; every third save has no thumbnail.
 ISaveGameSystem::FSlotContents Generation(int32 N)

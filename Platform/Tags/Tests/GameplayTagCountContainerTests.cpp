@@ -6,7 +6,6 @@
 
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 struct FEvent
 {

@@ -17,7 +17,6 @@ struct FTaggedThing
     std::vector<FGameplayTag> TagList;
 };
 
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 const FProperty& Property(const char* Name)
 {

@@ -9,7 +9,6 @@
 
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 FGameplayTagContainer Tags(std::initializer_list<const char*> Names)
 {

@@ -1,6 +1,10 @@
 #pragma once
 // The small vocabulary the tag tests build on, declared the way game modules declare theirs.
+#include "Tags/GameplayTagContainer.h"
 #include "Tags/NativeGameplayTags.h"
+
+// A tag by name, as the tests ask for one.
+inline FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 QS_DECLARE_NATIVE_TAG(TAG_Combat);
 QS_DECLARE_NATIVE_TAG(TAG_Combat_DisableAttacking);

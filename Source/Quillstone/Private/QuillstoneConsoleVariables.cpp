@@ -1,5 +1,6 @@
 #include "QuillstoneConsoleVariables.h"
 #include "Core/ConsoleManager.h"
+#include "QuillstoneSharedHelpers.h"
 
 #include <atomic>
 
@@ -11,7 +12,7 @@ int32 InitialTickPose = 0;
 
 namespace
 {
-constexpr uint32 Cheat = uint32(EConsoleVariableFlags::Cheat);
+using QuillstoneShared::Cheat;
 std::atomic<bool> GDisableQuestMoviePlayback{false};
 
 FAutoConsoleCommand CmdDisableQuestMoviePlayback("DisableQuestMoviePlayback", "Disables movie playback from quest graph",

@@ -2,13 +2,14 @@
 // ground-corner and ledge tests built on them, on hand-built scenes. The capsule is the tests' (r 30, h 90), so
 // L = 120 and a surface record's location lies 30 above the floor it hit.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "SharedTestConstants.h"
 #include "TraversalTestScene.h"
 
 using namespace testing;
 
 namespace
 {
-const FVector Up(0, 0, 1);
+using SharedTestConstants::Up;
 const FOstraGeomFloorTestFlags Down{true, false};
 const FOstraGeomFloorTestFlags Rise{false, true};
 const FOstraGeomFloorTestFlags Both{true, true};

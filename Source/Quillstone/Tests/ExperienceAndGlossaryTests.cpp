@@ -34,7 +34,7 @@ public:
     UClass* DefinitionClass = nullptr;
 };
 
-FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("ProgressionTests")); }
+FGameplayTag ProgressionTestTag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("ProgressionTests")); }
 
 class Progression : public FEngineTest
 {
@@ -65,7 +65,7 @@ protected:
         Record.CurrentLevel = 5;
         Development()->SetPersistentData(Record);
         WolfDefinition()->KillReward.RowName = FName("Wolf");
-        WolfDefinition()->GlossaryEntry = Tag("Glossary.Entry.Bestiary.Wolf");
+        WolfDefinition()->GlossaryEntry = ProgressionTestTag("Glossary.Entry.Bestiary.Wolf");
         PlayerPawn()->AddComponentByClass(UTestPlayerCombat::StaticClass());
         DoubleCalls().clear();
     }
@@ -161,7 +161,7 @@ TEST_F(Progression, ReadablesAndDiscoveredRegionsGrantTheirExperience)
     Readable->XpReward = 25;
     Glossary()->OnReadableFirstViewed.Broadcast(Readable);
     FRegionData Region;
-    Region.RegionTag = Tag("Region.Test.Hills");
+    Region.RegionTag = ProgressionTestTag("Region.Test.Hills");
     Region.DiscoveryXp = 70;
     Regions()->OnRegionStatusUpdated.Broadcast(Region, true, true);
     Regions()->OnRegionStatusUpdated.Broadcast(Region, false, true);
@@ -179,8 +179,8 @@ TEST_F(Progression, KilledEnemiesUnlockTheirEntriesWhenTheFightEndsAndRegionsOnD
     EXPECT_TRUE(Unlocking()->GetPendingKillGlossaryEntries().IsEmpty());
 
     FRegionData Region;
-    Region.RegionTag = Tag("Region.Test.Hills");
-    Region.GlossaryEntry = Tag("Glossary.Entry.Places.Hills");
+    Region.RegionTag = ProgressionTestTag("Region.Test.Hills");
+    Region.GlossaryEntry = ProgressionTestTag("Glossary.Entry.Places.Hills");
     Regions()->OnRegionStatusUpdated.Broadcast(Region, false, true);
     Regions()->OnRegionStatusUpdated.Broadcast(Region, true, true);
     Regions()->OnRegionStatusUpdated.Broadcast(Region, false, false);
@@ -208,16 +208,16 @@ TEST_F(Progression, UnlockedEntriesAreAnnouncedHalfASecondAfterTheLastFoldingSev
         }
         return Entries;
     };
-    Unlocking()->OnGlossaryEntryUnlocked(Tag("Glossary.Entry.Bestiary.Wolf"), true, false);
+    Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Bestiary.Wolf"), true, false);
     Loop.TickSeconds(0.4);
     EXPECT_TRUE(Announced().empty());
     Loop.TickSeconds(0.2);
     EXPECT_THAT(Announced(), testing::ElementsAre("Glossary.Entry.Bestiary.Wolf updated"));
 
-    Unlocking()->OnGlossaryEntryUnlocked(Tag("Glossary.Entry.Bestiary.Wolf"), false, false);
+    Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Bestiary.Wolf"), false, false);
     Loop.TickSeconds(0.3);
-    Unlocking()->OnGlossaryEntryUnlocked(Tag("Glossary.Entry.Places.Hills"), false, false);
-    Unlocking()->OnGlossaryEntryUnlocked(Tag("Glossary.Entry.Places.Dale"), false, true);
+    Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Places.Hills"), false, false);
+    Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Places.Dale"), false, true);
     Loop.TickSeconds(0.4);
     EXPECT_EQ(Announced().size(), 1u);
     Loop.TickSeconds(0.2);
@@ -230,7 +230,7 @@ TEST_F(Progression, TheEndOfPlayRemovesTheBindingsAndAWaitingAnnouncement)
     EXPECT_TRUE(Combat()->OnCombatEnded.Contains(Xp(), FName("OnCombatEnded")));
     EXPECT_TRUE(Combat()->OnCharacterDied.Contains(Unlocking(), FName("OnCharacterDied")));
     EXPECT_TRUE(Glossary()->OnGlossaryEntryUnlocked.Contains(Unlocking(), FName("OnGlossaryEntryUnlocked")));
-    Unlocking()->OnGlossaryEntryUnlocked(Tag("Glossary.Entry.Bestiary.Wolf"), false, false);
+    Unlocking()->OnGlossaryEntryUnlocked(ProgressionTestTag("Glossary.Entry.Bestiary.Wolf"), false, false);
     UQuillstoneGlossaryUnlockingSubsystem* Service = Unlocking();
     ReloadMap();
     Loop.TickSeconds(1.0);

@@ -10,6 +10,7 @@
 #include "Framework/SplineComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "SharedTestConstants.h"
 #include "TraversalMapTest.h"
 #include "VantrelAbilityTags.h"
 
@@ -27,7 +28,7 @@ QS_IMPLEMENT_CLASS(AGapTestCharacter, "QuillstoneTests")
 
 namespace
 {
-constexpr float Frame = 1.0f / 60.0f;
+using SharedTestConstants::Frame;
 
 // Characters that squeeze a 400 cm gap along +X as AI (always forward at full amount): in an empty world
 // (FEngineTest) or on the traversal scene (FTraversalMapTest).

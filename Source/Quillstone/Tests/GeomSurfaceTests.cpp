@@ -2,6 +2,7 @@
 // edge tests, on hand-built scenes.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Core/ConsoleManager.h"
+#include "SharedTestConstants.h"
 #include "Traversal/QuillstoneTraversalMetaData.h"
 #include "TraversalTestScene.h"
 
@@ -11,7 +12,7 @@ using namespace testing;
 
 namespace
 {
-const FVector Up(0, 0, 1);
+using SharedTestConstants::Up;
 
 // A wall whose face is the plane x = 0, facing -X, from z = 0 to z = 400.
 constexpr double WallHalf = 200.0;

@@ -19,6 +19,7 @@
 #include "Traversal/Ladders/CharacterLadderUserComponent.h"
 #include "Traversal/Ladders/LadderBase.h"
 #include "Traversal/Ladders/LadderComponentBase.h"
+#include "SharedTestConstants.h"
 #include "TraversalMapTest.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
@@ -40,7 +41,7 @@ QS_IMPLEMENT_CLASS(ALadderTestClimber, "QuillstoneTests")
 
 namespace
 {
-constexpr float Frame = 1.0f / 60.0f;
+using SharedTestConstants::Frame;
 
 // Climbers of a ladder: in an empty world (FEngineTest) or on the traversal scene (FTraversalMapTest).
 template <typename FBase>

@@ -18,7 +18,7 @@
 
 namespace
 {
-FGameplayTag Tag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("InterfaceTests")); }
+FGameplayTag InterfaceTestTag(const char* Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::DataTable, FName("InterfaceTests")); }
 
 // A court entry whose power level the test sets, counting how often status and power are asked.
 class UTestCourtEntry : public UCourtEntry
@@ -86,7 +86,7 @@ TEST(CourtEntries, NewEntriesAreHiddenWithoutAllegianceAndOnlyEncountersCountOne
 TEST_F(Interfaces, ACourtEntryTakesItsStatusFromItsFactAndItsPowerStateFromTheSinglePrecisionThresholds)
 {
     auto* Entry = NewObject<UTestCourtEntry>(GameInstance());
-    Entry->EntryTag = Tag("Court.Test.Entry");
+    Entry->EntryTag = InterfaceTestTag("Court.Test.Entry");
     EXPECT_EQ(Entry->GetCourtEntryStatus(World()), ECourtEntryStatus::Hidden);
     EXPECT_EQ(Entry->GetCourtEntryPowerState(World()), ECourtEntryPowerState::Full);
     Facts()->FactSetInt(Entry->EntryTag, 2);
@@ -115,7 +115,7 @@ TEST_F(Interfaces, ACourtEntryTakesItsStatusFromItsFactAndItsPowerStateFromTheSi
 TEST_F(Interfaces, TheServiceBasesGiveTheirNeutralAnswers)
 {
     const auto* Court = GetDefault<UCourtSystemInterface>();
-    EXPECT_EQ(Court->GetCourtIcon(Tag("Court.Test.Unknown"), false, false), nullptr);
+    EXPECT_EQ(Court->GetCourtIcon(InterfaceTestTag("Court.Test.Unknown"), false, false), nullptr);
     FVector Location(1, 2, 3);
     EXPECT_FALSE(GetDefault<ULootBagSystemInterface>()->GetLootBagLocation(4, Location));
     EXPECT_EQ(Location, FVector(1, 2, 3));
@@ -142,8 +142,8 @@ TEST_F(Interfaces, JumpBlockingAddsOneCountOfTheFirstBlockingTag)
     auto* Character = World()->SpawnActor<AQuillstonePlayerCharacter>();
     ICharacterAbilitiesInterface* Abilities = Character;
     Abilities->SetJumpBlocked(true); // no blocking tags: nothing
-    const FGameplayTag Blocked = Tag("Character.State.JumpBlocked");
-    Character->JumpBlockingTags = FGameplayTagContainer::CreateFromArray({Blocked, Tag("Character.State.Other")});
+    const FGameplayTag Blocked = InterfaceTestTag("Character.State.JumpBlocked");
+    Character->JumpBlockingTags = FGameplayTagContainer::CreateFromArray({Blocked, InterfaceTestTag("Character.State.Other")});
     Abilities->SetJumpBlocked(true);
     Abilities->SetJumpBlocked(true);
     EXPECT_EQ(Character->AbilitySystemComponent->GetTagCount(Blocked), 1);

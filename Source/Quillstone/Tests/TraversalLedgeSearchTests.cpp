@@ -1,6 +1,7 @@
 // The ledge search of the geometry processor and its floor helpers on hand-built scenes. The floor's top is z = 0,
 // the player-sized capsule (radius 30, half height 90) stands at the origin, so the base point is (0, 0, 30), and
 // every search looks along +X at an obstacle whose face is the plane x = 100.
+#include "SharedTestConstants.h"
 #include "TraversalTestScene.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ using namespace testing;
 
 namespace
 {
-const FVector Up(0, 0, 1);
+using SharedTestConstants::Up;
 const FVector Forward(1, 0, 0);
 const FVector Base(0, 0, 30);
 // Sweeps stop short of the surface by the scene's contact offset.

@@ -114,7 +114,8 @@ bool LessIgnoringAsciiCase(const FString& A, const FString& B)
 // The shared 15-bit draw: 0 to 1, both included.
 float Draw() { return float(FMath::Rand() & 0x7FFF) / 32767.0f; }
 
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor)
+// Unlike CombatHelpers' AbilitySystemOf, it checks the actor itself before the lookup.
+UAbilitySystemComponent* NullCheckedAbilitySystemOf(const AActor* Actor)
 {
     return Actor ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true) : nullptr;
 }
@@ -138,7 +139,7 @@ bool IsAoETargetAllowed(const UFocusAbilityBase& Ability, AActor* Actor)
     {
         return false;
     }
-    const UAbilitySystemComponent* Holder = AbilitySystemOf(Agent->GetSpawnedPawn());
+    const UAbilitySystemComponent* Holder = NullCheckedAbilitySystemOf(Agent->GetSpawnedPawn());
     return Holder && !Holder->HasMatchingGameplayTag(TAG_Character_State_CantUseAAOnMe);
 }
 } // namespace
@@ -322,7 +323,7 @@ void UCombatFocusComponent::GetCurrentLoadout(std::vector<UFocusAbilityBase*>& O
 {
     OutCombatAbilities.clear();
     OutFocusAbilities.clear();
-    const UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    const UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     const bool bVampire = Abilities && Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire);
     const bool bCombatMode = CurrentFocusAbilitiesMode == EFocusAbilitiesMode::FocusCombatMode;
     const bool bOpenWorld = CurrentFocusAbilitiesMode == EFocusAbilitiesMode::FocusOpenWorldMode;
@@ -417,7 +418,7 @@ void UCombatFocusComponent::ResetCooldowns()
 void UCombatFocusComponent::SetSlotsChargedOverride(float InSlots)
 {
     ResetSlotsChargedOverride();
-    UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     const UFocusAbilitiesSubsystem* Focus = FocusAbilitiesSubsystem.Get();
     const UVantrelFocusConfig* FocusConfig = Focus ? Focus->GetConfig() : nullptr;
     const UGameplayEffect* Effect = FocusConfig ? FocusConfig->ActionsSlotsSetEffect.GetDefaultObject() : nullptr;
@@ -436,7 +437,7 @@ void UCombatFocusComponent::ResetSlotsChargedOverride()
     {
         return;
     }
-    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner()))
+    if (UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner()))
     {
         Abilities->RemoveActiveGameplayEffect(SlotsChargedOverrideHandle, -1);
     }
@@ -452,7 +453,7 @@ void UCombatFocusComponent::ExecutePlan()
         return;
     }
     AActor* Owner = GetOwner();
-    UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner);
+    UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(Owner);
     RollHealthCostWaivers();
     const float SpellCost = ClampHealthOrBloodCost(PlannedHealthOrBloodCost);
     if (Abilities && SpellCostSpec)
@@ -505,7 +506,7 @@ void UCombatFocusComponent::ExecutePlan()
 
 void UCombatFocusComponent::RollHealthCostWaivers()
 {
-    const UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    const UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     for (const FPlannedAction& Action : PlannedActions)
     {
         if (!Action.Ability)
@@ -525,7 +526,7 @@ void UCombatFocusComponent::RollHealthCostWaivers()
 
 float UCombatFocusComponent::ClampHealthOrBloodCost(float Cost) const
 {
-    const UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    const UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     if (!Abilities)
     {
         return Cost;
@@ -576,7 +577,7 @@ void UCombatFocusComponent::ExecuteNextAction()
         }
         OnFocusTargetChanged.Broadcast(MainTarget);
     }
-    UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner);
+    UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(Owner);
     if (Abilities && !Abilities->HasMatchingGameplayTag(TAG_Player_Input_BlockTagAbilities))
     {
         Abilities->AddLooseGameplayTag(TAG_Player_Input_BlockTagAbilities);
@@ -607,7 +608,7 @@ void UCombatFocusComponent::SkipCurrentAction()
 {
     ++CurrentActionIndex;
     ExecuteNextAction();
-    UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     const UGameplayEffect* Refund = RefundActionSlotEffect.GetDefaultObject();
     if (Abilities && Refund)
     {
@@ -638,7 +639,7 @@ void UCombatFocusComponent::OnAbilityEnded(const FAbilityEndedData& EndedData)
 
 void UCombatFocusComponent::FinishPlan()
 {
-    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner()))
+    if (UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner()))
     {
         Abilities->OnAbilityEnded.Remove(AbilityEndedHandle);
         // Outside focus mode nothing else removes the input block that an action added.
@@ -667,7 +668,7 @@ void UCombatFocusComponent::FinishPlan()
 
 void UCombatFocusComponent::OnAbilityHitCanceled()
 {
-    UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
+    UAbilitySystemComponent* Abilities = NullCheckedAbilitySystemOf(GetOwner());
     if (LastChargeCost == 0 || !Abilities || !ConsumeActionSlotSpec)
     {
         return;
@@ -737,7 +738,7 @@ void UCombatFocusComponent::ExecuteInstantAbility(UFocusAbilityBase* Ability)
         }
     }
     Activate(false);
-    PlannedHealthOrBloodCost += Ability->GetHealthCost(AbilitySystemOf(Owner), false);
+    PlannedHealthOrBloodCost += Ability->GetHealthCost(NullCheckedAbilitySystemOf(Owner), false);
     FPlannedAction Action;
     Action.Ability = Ability;
     Action.Targets = std::move(Targets);

@@ -13,7 +13,7 @@
 
 namespace
 {
-bool OwnerHas(const UCombatComponentBase& Component, const FGameplayTag& Tag)
+bool NpcOwnerHas(const UCombatComponentBase& Component, const FGameplayTag& Tag)
 {
     const UAbilitySystemComponent* Abilities = Component.GetAbilitySystemComponent();
     return Abilities && Abilities->HasMatchingGameplayTag(Tag);
@@ -28,7 +28,7 @@ bool UNPCCombatComponent::CanPerformAttack(bool bEarlyTest) const
         return false;
     }
     const bool bCounterPending = PendingCounterKind != uint8(ECounterAttackType::None);
-    if (OwnerHas(*this, TAG_Character_State_Fatigued) && !bCounterPending)
+    if (NpcOwnerHas(*this, TAG_Character_State_Fatigued) && !bCounterPending)
     {
         return false;
     }
@@ -82,7 +82,7 @@ bool UNPCCombatComponent::CanEnterState(ECombatState State) const
 
 bool UNPCCombatComponent::CanDefend() const
 {
-    if (OwnerHas(*this, TAG_Combat_DisableReactionsDuringAttacks) && IsDuringCombo())
+    if (NpcOwnerHas(*this, TAG_Combat_DisableReactionsDuringAttacks) && IsDuringCombo())
     {
         return false;
     }

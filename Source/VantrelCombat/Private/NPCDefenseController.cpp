@@ -1,6 +1,7 @@
 #include "NPCDefenseController.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "CombatBlueprintFunctionLibrary.h"
+#include "CombatHelpers.h"
 #include "CombatStatQueries.h"
 #include "Core/Random.h"
 #include "Data/EnemyConfig.h"
@@ -21,6 +22,8 @@
 
 QS_IMPLEMENT_CLASS(UNPCDefenseController, "VantrelCombat", [](auto& C) { QS_PROPERTY(C, Config); })
 
+using namespace CombatHelpers;
+
 namespace
 {
 // A uniformly drawn swing direction, Left to Bottom.
@@ -33,12 +36,6 @@ EWeaponSwingDirection RandomSwingDirection()
 float MoveTowards(float Value, float Target, float MaxStep)
 {
     return Value < Target ? std::min(Value + MaxStep, Target) : std::max(Value - MaxStep, Target);
-}
-
-bool HasTag(const UCombatComponentBase* Component, const FGameplayTag& Tag)
-{
-    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
-    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
 }
 
 float WeaponDefensePenalty(const AWeaponBase* Weapon) { return Weapon ? Weapon->EnemyDefensePenalty : 0.0f; }
@@ -88,7 +85,7 @@ float UNPCDefenseController::Now() const
     return World ? float(World->GetTimeSeconds()) : 0.0f;
 }
 
-bool UNPCDefenseController::OwnerHasTag(const FGameplayTag& Tag) const { return HasTag(OwnerCombatComponent, Tag); }
+bool UNPCDefenseController::OwnerHasTag(const FGameplayTag& Tag) const { return Carries(OwnerCombatComponent, Tag); }
 
 bool UNPCDefenseController::IsOwnerInAction() const
 {
@@ -332,7 +329,7 @@ void UNPCDefenseController::RecordAttack(const FAttackData& Attack)
     LastRecordedAttackTime = Time;
     LastReceivedDirection = Attack.Direction;
 
-    if (Attack.Instigator && HasTag(Attack.Instigator, TAG_Character_State_Fatigued))
+    if (Attack.Instigator && Carries(Attack.Instigator, TAG_Character_State_Fatigued))
     {
         GuardDirection = GuardFor(Attack.Direction);
     }
@@ -388,7 +385,7 @@ bool UNPCDefenseController::ShouldDodge(const FAttackData& Attack)
         }
         return true;
     }
-    if (EnemyConfig->bAlwaysDodgeWhenPlayerInFatigueState && HasTag(Attack.Instigator, TAG_Character_State_Fatigued))
+    if (EnemyConfig->bAlwaysDodgeWhenPlayerInFatigueState && Carries(Attack.Instigator, TAG_Character_State_Fatigued))
     {
         return true;
     }

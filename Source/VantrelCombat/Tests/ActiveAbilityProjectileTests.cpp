@@ -1,4 +1,5 @@
 #include "CombatTestFixture.h"
+#include "CombatTestHelpers.h"
 #include "FocusAbilities/ActiveAbilityProjectile.h"
 #include "FocusAbilities/SimpleSummon.h"
 #include "Abilities/GameplayEffect.h"
@@ -22,12 +23,12 @@ public:
 
 QS_IMPLEMENT_CLASS(UProjectileTestEffect, "VantrelCombatTests")
 
+using namespace CombatTestHelpers;
+
 namespace
 {
 const FVector Start(0.0, 0.0, 0.0);
 const FVector End(1000.0, 400.0, 200.0);
-
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
 // The latest "BeamEnd" vector set on the beam's effect.
 const FVector* BeamEnd(const UNiagaraComponent* Beam)

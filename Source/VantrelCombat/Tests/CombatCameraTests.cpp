@@ -4,6 +4,7 @@
 #include "Camera/EffectCameraMode.h"
 #include "Camera/OstraCameraComponent.h"
 #include "CombatTestFixture.h"
+#include "CombatTestHelpers.h"
 #include "Framework/Character.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
@@ -31,6 +32,8 @@ public:
 
 QS_IMPLEMENT_CLASS(UCameraTestPlayerCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ACombatCameraPlayer, "VantrelCombatTests", [](auto& C) { C.template Interface<IPlayerCombatComponentProvider>(); })
+
+using namespace CombatTestHelpers;
 
 namespace
 {
@@ -107,7 +110,6 @@ protected:
     UOstraCameraComponent* Camera = nullptr;
 };
 
-bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 } // namespace
 
 TEST_F(FCombatCameraTest, TheLockBlendLastsLongerForWiderTurnsAndHalfAsLongBackOntoTheLastTarget)

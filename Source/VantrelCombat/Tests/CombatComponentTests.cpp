@@ -10,6 +10,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "CombatTestFixture.h"
 #include "Animation/OstraCharacterAnimInstance.h"
+#include "CombatTestHelpers.h"
 #include "Components/CombatFaceHolder.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Content/AssetManager.h"
@@ -46,10 +47,10 @@
 #include <set>
 #include <thread>
 
+using namespace CombatTestHelpers;
+
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 // A fighter whose stub-AI answer the test sets; the base's state and defence rules hold.
 class UCombatUnderTest : public TBaseRulesCombat<UNPCCombatComponent>
 {

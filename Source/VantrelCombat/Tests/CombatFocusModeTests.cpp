@@ -3,6 +3,7 @@
 // targeting, and that nothing is left behind once focus mode has closed.
 #include "Cinematic/CinematicSubsystem.h"
 #include "CombatFocusPlanFixture.h"
+#include "CombatTestHelpers.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/HUD.h"
 #include "GameSystem/SlowMotionSubsystem.h"
@@ -20,12 +21,12 @@
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+using namespace CombatTestHelpers;
+
 namespace
 {
 using FCinematicCall = AFocusRecordingController::FCinematicCall;
 const FCinematicCall EnterCinematic{true, false, false, true, true};
-
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 // A view change compared by its target and blend.
 struct FView

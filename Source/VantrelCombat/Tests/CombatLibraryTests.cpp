@@ -12,6 +12,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatTestFixture.h"
+#include "CombatTestHelpers.h"
 #include "Content/DataTable.h"
 #include "Data/CombatAction.h"
 #include "DifficultyConfig.h"
@@ -36,10 +37,10 @@
 #include <cmath>
 #include <functional>
 
+using namespace CombatTestHelpers;
+
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 class ALibraryTestCharacter : public ACharacter
 {
     QS_CLASS(ALibraryTestCharacter, ACharacter)

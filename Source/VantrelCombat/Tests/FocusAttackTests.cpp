@@ -1,5 +1,6 @@
 #include "CombatTestFixture.h"
 #include "CombatBlueprintFunctionLibrary.h"
+#include "CombatTestHelpers.h"
 #include "FocusAbilities/FocusAttack.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
@@ -44,6 +45,8 @@ public:
 
 QS_IMPLEMENT_CLASS(AFocusAttackTestHero, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UFocusAttackUnderTest, "VantrelCombatTests")
+
+using namespace CombatTestHelpers;
 
 namespace
 {
@@ -163,19 +166,6 @@ TEST_F(FocusAttackTest, ADashWithoutSpeedEndsAtOnce)
     UFocusAttackUnderTest* Attack = Activate();
     SendTarget(Npc.Pawn);
     EXPECT_THAT(Attack->Outcomes, testing::ElementsAre("success"));
-}
-
-// A seed whose first draw of the shared generator is the value.
-uint32 SeedDrawing(int32 Value)
-{
-    for (uint32 Seed = 0;; ++Seed)
-    {
-        FMath::SRand(Seed);
-        if (FMath::Rand() == Value)
-        {
-            return Seed;
-        }
-    }
 }
 
 TEST_F(FocusAttackTest, NoChanceNeverSucceedsAndCertaintyAlwaysDoesEvenAtTheGeneratorsExtremes)

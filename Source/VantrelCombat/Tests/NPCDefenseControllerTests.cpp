@@ -3,6 +3,7 @@
 #include "CombatExchangeFixture.h"
 #include "CombatStatQueries.h"
 #include "CombatTestFixture.h"
+#include "CombatTestHelpers.h"
 #include "Core/Log.h"
 #include "Data/EnemyConfig.h"
 #include "NPCCombatComponent.h"
@@ -16,10 +17,10 @@
 
 #include <cmath>
 
+using namespace CombatTestHelpers;
+
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 FAttackData Swing(EWeaponSwingDirection Direction, UCombatComponentBase* Instigator = nullptr, AWeaponBase* Weapon = nullptr)
 {
     FAttackData Attack;

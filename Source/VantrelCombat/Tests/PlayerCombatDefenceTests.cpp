@@ -5,6 +5,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharDevAttributeSet.h"
+#include "CombatTestHelpers.h"
 #include "Data/CombatAction.h"
 #include "DifficultyConfig.h"
 #include "Framework/Character.h"
@@ -18,11 +19,11 @@
 
 #include <gmock/gmock.h>
 
+using namespace CombatTestHelpers;
+
 namespace
 {
 using EB = EBlockingDirection;
-
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 TEST_F(PlayerCombatDefenceTest, TheGuardOfAnAngleChangesBandExactlyAtItsEdges)
 {

@@ -6,6 +6,7 @@
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatAIPayloads.h"
+#include "CombatTestHelpers.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 #include "Data/ActivationChargeRestorationValues.h"
@@ -40,10 +41,10 @@ public:
 };
 QS_IMPLEMENT_CLASS(UEventsTestListener, "VantrelCombatTests")
 
+using namespace CombatTestHelpers;
+
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 template <typename... Args>
 TScriptDelegate<void(Args...)> Bind(UEventsTestListener* Listener, const char* Name, void (UEventsTestListener::*Method)(Args...))
 {

@@ -4,6 +4,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatTestFixture.h"
+#include "CombatTestHelpers.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -66,12 +67,12 @@ QS_IMPLEMENT_CLASS(ULockOnListener, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(ALockOnCharacter, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(ALockOnWall, "VantrelCombatTests")
 
+using namespace CombatTestHelpers;
+
 namespace
 {
 using ELockFilter = UPlayerCombatComponent::ELockFilter;
 using FSelection = UPlayerCombatComponent::FTargetSelection;
-
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
 
 struct FEnemy
 {

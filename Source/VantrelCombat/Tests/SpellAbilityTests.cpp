@@ -1,6 +1,7 @@
 #include "SpellAbilityTestFixture.h"
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"
+#include "CombatTestHelpers.h"
 #include "Components/CombatComponentTags.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Settings/CombatConfig.h"
@@ -12,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+using namespace CombatTestHelpers;
+
 namespace
 {
 FFocusAbilityLevelDefinition Level(ECombatFocusTargetingType Targeting, int32 Charges = 1)
@@ -20,19 +23,6 @@ FFocusAbilityLevelDefinition Level(ECombatFocusTargetingType Targeting, int32 Ch
     Definition.TargetingType = Targeting;
     Definition.FocusChargeCost = Charges;
     return Definition;
-}
-
-// A seed whose first draw of the shared generator is the value.
-uint32 SeedDrawing(int32 Value)
-{
-    for (uint32 Seed = 0;; ++Seed)
-    {
-        FMath::SRand(Seed);
-        if (FMath::Rand() == Value)
-        {
-            return Seed;
-        }
-    }
 }
 
 class SpellTest : public SpellAbilityTest

@@ -47,6 +47,7 @@
 #include "LoadedMontageParameters.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelFocusSettings.h"
+#include "VantrelFocusSharedHelpers.h"
 #include "GameSystem/SlowMotionSubsystem.h"
 #include "GameSystem/VantrelSystemWorldSettings.h"
 #include "Animation/AnimInstance.h"
@@ -379,14 +380,7 @@ void UFocusAbilitiesSubsystem::SetAbilityModeEffectsPaused(bool bResume, bool bR
     PauseEffectsToIgnore.clear();
 }
 
-namespace
-{
-UOstraAIStub* AgentOf(const AActor* Actor)
-{
-    const UActorStubComponent* StubComponent = Actor ? Actor->FindComponentByClass<UActorStubComponent>() : nullptr;
-    return StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
-}
-} // namespace
+using VantrelFocusShared::AgentOf;
 
 void UFocusAbilitiesSubsystem::RemoveAscFromAbilityMode(UAbilitySystemComponent* Asc)
 {

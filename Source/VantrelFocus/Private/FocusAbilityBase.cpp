@@ -3,6 +3,7 @@
 #include "FocusAbilityTargetable.h"
 #include "VantrelFocusLog.h"
 #include "VantrelFocusTags.h"
+#include "VantrelFocusSharedHelpers.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffect.h"
@@ -132,16 +133,10 @@ QS_IMPLEMENT_CLASS(UFocusAbilityBase, "VantrelFocus", [](auto& C) {
 
 namespace
 {
+using VantrelFocusShared::AbilitySystemOf;
+using VantrelFocusShared::InterfaceAbilitySystemOf;
+
 const FFocusAbilityLevelDefinition EmptyLevelDefinition;
-
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-// Only actors that answer the ability-system interface count for the tests that name it.
-UAbilitySystemComponent* InterfaceAbilitySystemOf(const AActor* Actor)
-{
-    const auto* Interface = Cast<IAbilitySystemInterface>(Actor);
-    return Interface ? Interface->GetAbilitySystemComponent() : nullptr;
-}
 
 bool PrintsCooldownStats() { return UVantrelStatsEditorSettings::ShouldPrintActiveAbilitiesCooldownStats() || CVarPrintActiveAbilitiesCooldownStats.GetValueOnGameThread(); }
 

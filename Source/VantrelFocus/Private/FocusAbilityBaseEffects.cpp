@@ -3,6 +3,7 @@
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityTargetable.h"
 #include "VantrelFocusConfig.h"
+#include "VantrelFocusSharedHelpers.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffect.h"
@@ -19,13 +20,8 @@
 
 namespace
 {
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-UAbilitySystemComponent* InterfaceAbilitySystemOf(const AActor* Actor)
-{
-    const auto* Interface = Cast<IAbilitySystemInterface>(Actor);
-    return Interface ? Interface->GetAbilitySystemComponent() : nullptr;
-}
+using VantrelFocusShared::AbilitySystemOf;
+using VantrelFocusShared::InterfaceAbilitySystemOf;
 
 // The statistics curve at X; Neutral when the configuration or the curve is missing.
 float StatsCurve(UCurveFloat* UStatsConfig::*Curve, float X, float Neutral)

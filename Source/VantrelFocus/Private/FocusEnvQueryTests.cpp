@@ -16,6 +16,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelFocusSharedHelpers.h"
 
 #include <set>
 
@@ -30,7 +31,7 @@ QS_IMPLEMENT_CLASS(UEnvQueryTest_LeftOrRightOfTargetDot, "VantrelFocus")
 namespace
 {
 // Unit length, except that a vector of squared length 1 stays as it is and one below 1e-8 becomes zero.
-FVector Normalised(const FVector& V)
+FVector UnitOrZero(const FVector& V)
 {
     const double Squared = V.SizeSquared();
     if (Squared == 1.0)
@@ -48,11 +49,7 @@ FTransform RootTransformOf(const AActor& Actor)
     return Root ? Root->GetComponentTransform() : FTransform();
 }
 
-UOstraAIStub* AgentOf(const AActor* Actor)
-{
-    const UActorStubComponent* StubComponent = Actor ? Actor->FindComponentByClass<UActorStubComponent>() : nullptr;
-    return StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
-}
+using VantrelFocusShared::AgentOf;
 
 bool IsAgentAlive(const UOstraAIStub* Agent)
 {
@@ -148,10 +145,10 @@ void UEnvQueryTest_FocusAbilitySequenceCustomDot2D::RunTest(FEnvQueryInstance& Q
     {
         Origin.SetRotation(RootTransformOf(*Querier).GetRotation());
     }
-    const FVector Facing = Normalised(Flat(Origin.GetRotation().RotateVector(FVector::ForwardVector())));
+    const FVector Facing = UnitOrZero(Flat(Origin.GetRotation().RotateVector(FVector::ForwardVector())));
     for (FEnvQueryItemIterator It(this, QueryInstance); It; ++It)
     {
-        const FVector Direction = Normalised(Flat(QueryInstance.GetItemAsLocation(It.GetIndex()) - Origin.GetLocation()));
+        const FVector Direction = UnitOrZero(Flat(QueryInstance.GetItemAsLocation(It.GetIndex()) - Origin.GetLocation()));
         It.SetScore(TestPurpose, FilterType, float(Facing.Dot(Direction)), 1.0f, 1.0f);
     }
 }
@@ -175,11 +172,11 @@ void UEnvQueryTest_LeftOrRightOfTargetDot::RunTest(FEnvQueryInstance& QueryInsta
     if (PlayerAgent)
     {
         const FVector PlayerLocation = PlayerPawn ? RootTransformOf(*PlayerPawn).GetLocation() : FVector::ZeroVector();
-        Axis = Normalised(FVector(0, 0, 1).Cross(Normalised(PlayerLocation - QuerierRoot.GetLocation())));
+        Axis = UnitOrZero(FVector(0, 0, 1).Cross(UnitOrZero(PlayerLocation - QuerierRoot.GetLocation())));
     }
     for (FEnvQueryItemIterator It(this, QueryInstance); It; ++It)
     {
-        const FVector Direction = Normalised(QueryInstance.GetItemAsLocation(It.GetIndex()) - QuerierRoot.GetLocation());
+        const FVector Direction = UnitOrZero(QueryInstance.GetItemAsLocation(It.GetIndex()) - QuerierRoot.GetLocation());
         It.SetScore(TestPurpose, FilterType, float(Axis.Dot(Direction)), -1.0f, 1.0f);
     }
 }

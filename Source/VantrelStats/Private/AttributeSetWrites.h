@@ -20,6 +20,9 @@ inline bool OwnerHasTag(const UAttributeSet& Set, const FGameplayTag& Tag)
     return AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag);
 }
 
+// The class default object of an effect class; null for no class.
+inline const UGameplayEffect* DefaultOf(const TSubclassOf<UGameplayEffect>& Class) { return Class.Get() ? Class.GetDefaultObject() : nullptr; }
+
 // 1 while the owner carries "Effect.Immortality", else 0.
 inline float MinimumHealth(const UAttributeSet& Set) { return OwnerHasTag(Set, TAG_Effect_Immortality) ? 1.0f : 0.0f; }
 } // namespace VantrelAttributeSets

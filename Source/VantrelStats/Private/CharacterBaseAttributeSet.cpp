@@ -130,8 +130,6 @@ namespace
 {
 using Self = UCharacterBaseAttributeSet;
 
-const UGameplayEffect* DefaultOf(const TSubclassOf<UGameplayEffect>& Class) { return Class.Get() ? Class.GetDefaultObject() : nullptr; }
-
 const UStatsConfig* ResolvedStatsConfig() { return GetDefault<UVantrelStatsSettings>()->FindStatsConfig(); }
 
 float Percent(float Value, float Max) { return Max != 0.0f ? Value * 100.0f / Max : 0.0f; }
@@ -190,7 +188,7 @@ void UCharacterBaseAttributeSet::UpdatePassiveRegenEffects(UAbilitySystemCompone
         }
         if (AbilitySystem->GetNumericAttribute(Regen) > 0.0f)
         {
-            AbilitySystem->ApplyGameplayEffectToSelf(DefaultOf(Effect), 0.0f, UAbilitySystemGlobals::AllocGameplayEffectContext());
+            AbilitySystem->ApplyGameplayEffectToSelf(VantrelAttributeSets::DefaultOf(Effect), 0.0f, UAbilitySystemGlobals::AllocGameplayEffectContext());
         }
         else
         {
@@ -319,7 +317,7 @@ void UCharacterBaseAttributeSet::ReportDamageToInstigator(const FGameplayEffectM
         return;
     }
     const UStatsConfig* Config = ResolvedStatsConfig();
-    const UGameplayEffect* Effect = Config ? DefaultOf(Config->DealtDamageEffectClass) : nullptr;
+    const UGameplayEffect* Effect = Config ? VantrelAttributeSets::DefaultOf(Config->DealtDamageEffectClass) : nullptr;
     if (!Effect)
     {
         return;
@@ -399,7 +397,7 @@ void UCharacterBaseAttributeSet::PostAttributeChange(const FGameplayAttribute& A
             FGameplayEffectContextHandle Context = UAbilitySystemGlobals::AllocGameplayEffectContext();
             Context.AddSourceObject(this);
             const bool bPreDeath = AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_TargetedByFocusAbility);
-            if (const UGameplayEffect* Effect = DefaultOf(bPreDeath ? Config->PreDeathEffectClass : Config->DeathEffectClass))
+            if (const UGameplayEffect* Effect = VantrelAttributeSets::DefaultOf(bPreDeath ? Config->PreDeathEffectClass : Config->DeathEffectClass))
             {
                 AbilitySystem->ApplyGameplayEffectToSelf(Effect, 1.0f, Context);
             }

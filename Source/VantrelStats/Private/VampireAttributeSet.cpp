@@ -45,7 +45,6 @@ QS_IMPLEMENT_CLASS(UVampireAttributeSet, "VantrelStats", [](auto& C) {
 
 namespace
 {
-const UGameplayEffect* DefaultOf(const TSubclassOf<UGameplayEffect>& Class) { return Class.Get() ? Class.GetDefaultObject() : nullptr; }
 } // namespace
 
 const UVampireAttributeSet* UVampireAttributeSet::Find(const UAbilitySystemComponent* AbilitySystem)
@@ -141,7 +140,7 @@ bool UVampireAttributeSet::PreGameplayEffectExecute(FGameplayEffectModCallbackDa
     const UVantrelStatsSettings* Settings = GetDefault<UVantrelStatsSettings>();
     if (UAbilitySystemComponent* PawnASC = Bar->GetPawnASC())
     {
-        if (const UGameplayEffect* Fatigue = DefaultOf(Settings->BloodFatigueEffect))
+        if (const UGameplayEffect* Fatigue = VantrelAttributeSets::DefaultOf(Settings->BloodFatigueEffect))
         {
             PawnASC->ApplyGameplayEffectToSelf(Fatigue, 1.0f, Data.EffectSpec.GetContext());
         }
@@ -220,7 +219,7 @@ void UVampireAttributeSet::PostAttributeChange(const FGameplayAttribute& Attribu
             }
             FGameplayEffectContextHandle Context = UAbilitySystemGlobals::AllocGameplayEffectContext();
             Context.AddSourceObject(this);
-            if (const UGameplayEffect* Effect = DefaultOf(Chosen))
+            if (const UGameplayEffect* Effect = VantrelAttributeSets::DefaultOf(Chosen))
             {
                 AbilitySystem->ApplyGameplayEffectToSelf(Effect, 1.0f, Context);
             }

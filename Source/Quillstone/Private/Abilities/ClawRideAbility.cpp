@@ -19,7 +19,7 @@ QS_IMPLEMENT_CLASS(UAntigravEventData, "Quillstone", [](auto& C) {
 
 namespace
 {
-UQSCharacterClawRideComponent* ClawRideOf(const FGameplayAbilityActorInfo* ActorInfo)
+UQSCharacterClawRideComponent* AvatarClawRideOf(const FGameplayAbilityActorInfo* ActorInfo)
 {
     AActor* Avatar = ActorInfo ? ActorInfo->AvatarActor.Get() : nullptr;
     return Avatar ? Avatar->FindComponentByClass<UQSCharacterClawRideComponent>() : nullptr;
@@ -39,7 +39,7 @@ bool UClawRideAbility::CanActivateAbility(FGameplayAbilitySpecHandle Handle, con
     {
         return false;
     }
-    const UQSCharacterClawRideComponent* ClawRide = ClawRideOf(ActorInfo);
+    const UQSCharacterClawRideComponent* ClawRide = AvatarClawRideOf(ActorInfo);
     return !ClawRide || ClawRide->GetClawRideState() != EQuillstoneClawRideState::Ready;
 }
 
@@ -51,7 +51,7 @@ void UClawRideAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const 
 
 void UClawRideAbility::EndAbility(bool bWasCancelled)
 {
-    if (UQSCharacterClawRideComponent* ClawRide = ClawRideOf(&GetCurrentActorInfo()))
+    if (UQSCharacterClawRideComponent* ClawRide = AvatarClawRideOf(&GetCurrentActorInfo()))
     {
         ClawRide->ExitClawRideGracefully();
     }

@@ -28,6 +28,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorState, "Quillstone")
 QS_IMPLEMENT_ABSTRACT_CLASS(UPawnState, "Quillstone")
@@ -58,13 +59,7 @@ QS_IMPLEMENT_CLASS(UActorStateTest, "Quillstone", [](auto& C) { QS_PROPERTY(C, V
 
 namespace
 {
-template <typename T>
-T* GameService(const UObject* Context)
-{
-    UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
-}
+using QuillstoneShared::GameServiceOf;
 
 // The torch burns when enabled, unless it burns only at night and the clock says it is not night.
 bool EffectiveTorch(const UObject* Context, bool bEnabled, bool bOnlyAtNight)
@@ -73,7 +68,7 @@ bool EffectiveTorch(const UObject* Context, bool bEnabled, bool bOnlyAtNight)
     {
         return bEnabled;
     }
-    const UTimeSystemInterface* Clock = GameService<UTimeSystemInterface>(Context);
+    const UTimeSystemInterface* Clock = GameServiceOf<UTimeSystemInterface>(Context);
     return Clock && Clock->IsNight();
 }
 
@@ -84,7 +79,7 @@ UInventorySubsystem* StoredInventoryOf(const UActorStub* Stub)
     {
         return nullptr;
     }
-    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(Stub);
+    UInventorySubsystem* Inventories = GameServiceOf<UInventorySubsystem>(Stub);
     return Inventories && Inventories->HasStoredInventory(Stub->GetStubId()) ? Inventories : nullptr;
 }
 } // namespace
@@ -126,7 +121,7 @@ bool UActorStateAppearance::ApplyToStub(UActorStub* Stub)
     }
     if (bCleanGarmentSlotsBeforeApplying && Appearance)
     {
-        if (UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(Stub))
+        if (UInventorySubsystem* Inventories = GameServiceOf<UInventorySubsystem>(Stub))
         {
             const int32 Loadout = Inventories->GetCurrentLoadoutIndex(Stub->GetStubId());
             for (EEquipmentSlotType Slot : GarmentSlots)
@@ -135,7 +130,7 @@ bool UActorStateAppearance::ApplyToStub(UActorStub* Stub)
             }
         }
     }
-    UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(Stub);
+    UWorldStateSystemInterface* WorldState = GameServiceOf<UWorldStateSystemInterface>(Stub);
     if (!WorldState)
     {
         return false;
@@ -211,7 +206,7 @@ bool UActorStateOneLinerInteraction::ApplyToPawn(APawn*) { return false; }
 
 bool UActorStateOneLinerInteraction::ApplyToStub(UActorStub* Stub)
 {
-    UWorldStateSystemInterface* WorldState = GameService<UWorldStateSystemInterface>(Stub);
+    UWorldStateSystemInterface* WorldState = GameServiceOf<UWorldStateSystemInterface>(Stub);
     if (!Stub || !WorldState)
     {
         return false;

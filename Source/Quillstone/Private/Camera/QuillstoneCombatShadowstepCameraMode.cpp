@@ -7,6 +7,7 @@
 #include "Framework/Character.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "VantrelCombatTags.h"
 
 #include <cmath>
@@ -18,9 +19,9 @@ QS_IMPLEMENT_CLASS(UQuillstoneCombatShadowstepCameraMode, "Quillstone", [](auto&
 
 namespace
 {
-FGameplayTag BlockCameraDetachTag() { return TAG_Combat_BlockCameraDetach; }
+using QuillstoneShared::AbilitySystemOf;
 
-UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
+FGameplayTag BlockCameraDetachTag() { return TAG_Combat_BlockCameraDetach; }
 } // namespace
 
 void UQuillstoneCombatShadowstepCameraMode::OnActivation()
@@ -55,7 +56,7 @@ void UQuillstoneCombatShadowstepCameraMode::OnActivation()
     TotalDuration = (UQSCharacterShadowstepComponent::GetCombatCameraLingerTime() + Delay) * TimeDilation;
     CutTime = UQSCharacterShadowstepComponent::GetCombatCutTime() * Delay * TimeDilation;
     bCutDone = false;
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(Target); Abilities && BlockCameraDetachTag().IsValid())
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Target); Abilities && BlockCameraDetachTag().IsValid())
     {
         Abilities->SetLooseGameplayTagCount(BlockCameraDetachTag(), 1);
     }
@@ -64,7 +65,7 @@ void UQuillstoneCombatShadowstepCameraMode::OnActivation()
 void UQuillstoneCombatShadowstepCameraMode::OnDeactivation()
 {
     UOstraCameraMode::OnDeactivation();
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(GetTargetActor()); Abilities && BlockCameraDetachTag().IsValid())
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(GetTargetActor()); Abilities && BlockCameraDetachTag().IsValid())
     {
         Abilities->SetLooseGameplayTagCount(BlockCameraDetachTag(), 0);
     }

@@ -990,7 +990,7 @@ constexpr double DebugKillRadiusSquared = 1500.0 * 1500.0;
 // The health an enemy is brought down to, as a fraction of its maximum.
 constexpr float DebugKillHealthPercent = 0.001f;
 
-FVector RootLocation(const AActor* Actor)
+FVector RootLocationOrZero(const AActor* Actor)
 {
     const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
     return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
@@ -1012,7 +1012,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
     }
     const APlayerController* FirstController = World->GetFirstPlayerController();
     const APawn* PlayerPawn = FirstController ? FirstController->GetPawn() : nullptr;
-    const FVector Origin = RootLocation(PlayerPawn);
+    const FVector Origin = RootLocationOrZero(PlayerPawn);
 
     std::vector<AActor*> Candidates;
     const UCombatComponentBase* Target = (Mode == 0 && CombatComponent) ? CombatComponent->CurrentLockTarget.Get() : nullptr;
@@ -1031,7 +1031,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
     {
         const auto* Character = Cast<AQuillstoneCharacterBase>(Candidate);
         if (!Character || Character == PlayerPawn || (ImmortalityClass && HasActiveEffectOfClass(*Character, ImmortalityClass)) ||
-            FVector::DistSquared(RootLocation(Character), Origin) >= DebugKillRadiusSquared)
+            FVector::DistSquared(RootLocationOrZero(Character), Origin) >= DebugKillRadiusSquared)
         {
             continue;
         }

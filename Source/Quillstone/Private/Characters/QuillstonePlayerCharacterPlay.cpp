@@ -58,21 +58,21 @@ namespace
 {
 using ThisClass = AQuillstonePlayerCharacter;
 
-UGameInstance* GameInstanceOf(const AActor& Actor)
+UGameInstance* GameInstanceOfActor(const AActor& Actor)
 {
     UWorld* World = Actor.GetWorld();
     return World ? World->GetGameInstance() : nullptr;
 }
 
 template <typename T>
-T* GameService(const AActor& Actor)
+T* GameServiceOfActor(const AActor& Actor)
 {
-    UGameInstance* GameInstance = GameInstanceOf(Actor);
+    UGameInstance* GameInstance = GameInstanceOfActor(Actor);
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
 
 template <typename T>
-T* WorldService(const AActor& Actor)
+T* WorldServiceOfActor(const AActor& Actor)
 {
     UWorld* World = Actor.GetWorld();
     return World ? World->GetSubsystem<T>() : nullptr;
@@ -162,14 +162,14 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
         }
         break;
     case 6:
-        PopulationSystem = WorldService<UPopulationSystemInterface>(*this);
+        PopulationSystem = WorldServiceOfActor<UPopulationSystemInterface>(*this);
         break;
     case 7:
         if (!IsPlayerControlled())
         {
             break;
         }
-        if (auto* Mappins = GameService<UMappinSystemInterface>(*this))
+        if (auto* Mappins = GameServiceOfActor<UMappinSystemInterface>(*this))
         {
             const USceneComponent* Root = GetRootComponent();
             const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
@@ -198,14 +198,14 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
                 DamageTakenHandle = Combat.OnDamageTakenNative.AddUObject(this, &ThisClass::OnInstantDamageReceived);
             }
         }
-        if (auto* CombatService = WorldService<UCombatSubsystem>(*this))
+        if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))
         {
             BindOnce(CombatService->OnCharacterDied, this, "OnCharacterDied", &ThisClass::OnCharacterDied);
         }
         break;
     case 8:
         // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
-        if (const UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(*this))
+        if (const UQuestSystemInterface* Quests = GameServiceOfActor<UQuestSystemInterface>(*this))
         {
             if (const UFactsDB* Facts = Quests->GetFactsDB())
             {
@@ -282,7 +282,7 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
         }
         break;
     case 15:
-        if (auto* Development = GameService<UCharacterDevelopmentSubsystem>(*this))
+        if (auto* Development = GameServiceOfActor<UCharacterDevelopmentSubsystem>(*this))
         {
             BindOnce(Development->OnTraitsReset, this, "OnTraitsReset", &ThisClass::OnTraitsReset);
             BindOnce(Development->OnTraitBoughtConfirmed, this, "OnTraitBought", &ThisClass::OnTraitBought);
@@ -309,20 +309,20 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
         WorldBorderHandler->Initialize(this);
         break;
     case 17:
-        if (auto* Dialogues = WorldService<UVantrelDialogueSubsystem>(*this))
+        if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(*this))
         {
             BindOnce(Dialogues->OnLastVampireUrgeForced, this, "OnVampireUrgeForced", &ThisClass::OnVampireUrgeForced);
         }
         break;
     case 18:
-        if (auto* Drinking = GameService<UDrinkBloodSubsystem>(*this); Drinking && !DrinkingStartedHandle.IsValid())
+        if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(*this); Drinking && !DrinkingStartedHandle.IsValid())
         {
             DrinkingStartedHandle = Drinking->OnBloodDrinkingStarted.AddUObject(this, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStarted);
             DrinkingStoppedHandle = Drinking->OnBloodDrinkingStopped.AddUObject(this, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStopped);
         }
         break;
     case 19:
-        if (auto* Hunger = GameService<UVampireHungerSubsystem>(*this))
+        if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(*this))
         {
             BindOnce(Hunger->OnVampireHungerLevelChanged, this, "OnVampireHungerLevelChanged", &ThisClass::OnVampireHungerLevelChanged);
         }
@@ -398,13 +398,13 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
         break;
     case 5:
         // The pin goes with the pawn that made it, also when the controller already let the pawn go.
-        if (auto* Mappins = PlayerMappinHandle != -1 ? GameService<UMappinSystemInterface>(*this) : nullptr)
+        if (auto* Mappins = PlayerMappinHandle != -1 ? GameServiceOfActor<UMappinSystemInterface>(*this) : nullptr)
         {
             Mappins->RemoveMappin(PlayerMappinHandle);
         }
         PlayerMappinHandle = -1;
         // Likewise the player's stub lets go of this pawn, possessed or not.
-        if (const auto* Stubs = WorldService<UActorStubSystemInterface>(*this))
+        if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(*this))
         {
             if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetSpawnedPawn() == this)
             {
@@ -431,11 +431,11 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
         }
         break;
     case 7:
-        if (auto* PoseMockup = WorldService<UAudioAnimPoseMockupSubsystem>(*this))
+        if (auto* PoseMockup = WorldServiceOfActor<UAudioAnimPoseMockupSubsystem>(*this))
         {
             PoseMockup->ForgetMainCharacter(this);
         }
-        if (auto* NotifyProcessing = WorldService<UAudioAnimationNotifyProcessingSubsystem>(*this))
+        if (auto* NotifyProcessing = WorldServiceOfActor<UAudioAnimationNotifyProcessingSubsystem>(*this))
         {
             NotifyProcessing->ClearReferenceCharacter(this);
         }
@@ -456,18 +456,18 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
             InventoryComponent->OnInventorySold.Remove(InventorySoldHandle);
         }
         InventorySoldHandle.Reset();
-        if (auto* Dialogues = WorldService<UVantrelDialogueSubsystem>(*this))
+        if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(*this))
         {
             Dialogues->OnLastVampireUrgeForced.Remove(this, FName("OnVampireUrgeForced"));
         }
-        if (auto* Drinking = GameService<UDrinkBloodSubsystem>(*this))
+        if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(*this))
         {
             Drinking->OnBloodDrinkingStarted.Remove(DrinkingStartedHandle);
             Drinking->OnBloodDrinkingStopped.Remove(DrinkingStoppedHandle);
         }
         DrinkingStartedHandle.Reset();
         DrinkingStoppedHandle.Reset();
-        if (auto* Hunger = GameService<UVampireHungerSubsystem>(*this))
+        if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(*this))
         {
             Hunger->OnVampireHungerLevelChanged.Remove(this, FName("OnVampireHungerLevelChanged"));
         }
@@ -620,7 +620,7 @@ namespace
 {
 void Unlock(const AActor& Player, const char* AchievementId)
 {
-    if (auto* Achievements = GameService<UVantrelAchievementsSubsystem>(Player))
+    if (auto* Achievements = GameServiceOfActor<UVantrelAchievementsSubsystem>(Player))
     {
         Achievements->UnlockAchievementById(FName(AchievementId), 100.0f);
     }
@@ -629,13 +629,13 @@ void Unlock(const AActor& Player, const char* AchievementId)
 // Whether Count reaches the achievement's threshold (never without the service or a threshold).
 bool Reaches(const AActor& Player, int32 Count, FGameplayTag AchievementTag)
 {
-    const auto* Achievements = GameService<UVantrelAchievementsSubsystem>(Player);
+    const auto* Achievements = GameServiceOfActor<UVantrelAchievementsSubsystem>(Player);
     return Achievements && Count >= Achievements->GetAchievementThreshold(AchievementTag);
 }
 
 void SetLightbarPreset(const AActor& Player, const char* Preset, bool bActive)
 {
-    if (auto* Lightbar = WorldService<UGamepadLightbarManager>(Player))
+    if (auto* Lightbar = WorldServiceOfActor<UGamepadLightbarManager>(Player))
     {
         bActive ? Lightbar->ActivatePreset(Preset) : Lightbar->DeactivatePreset(Preset);
     }
@@ -692,7 +692,7 @@ void AQuillstonePlayerCharacter::OnDrinkBloodSubsystemBloodDrinkingStopped(AActo
     // A stop without a start it saw measures nothing.
     if (BloodAtDrinkStart && GetCurrentBlood() > *BloodAtDrinkStart)
     {
-        const UQuestSystemInterface* Quests = GameService<UQuestSystemInterface>(*this);
+        const UQuestSystemInterface* Quests = GameServiceOfActor<UQuestSystemInterface>(*this);
         if (UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr)
         {
             Facts->FactSetInt(TAG_System_Achievement_BalancedDiet, Facts->FactGetInt(TAG_System_Achievement_BalancedDiet) + 1);

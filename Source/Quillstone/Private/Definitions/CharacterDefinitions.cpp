@@ -40,6 +40,7 @@
 #include "Framework/World.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "OstraAITags.h"
 #include "QuestComponent.h"
 #include "VantrelCharacterTags.h"
@@ -162,7 +163,7 @@ QS_DEFINE_LOG_CATEGORY(HumanoidNPCDefinition, Log);
 
 namespace
 {
-void Report(const FLogCategory& Category, ELogVerbosity Verbosity, const char* Key, std::string_view Text, const UObject* Definition)
+void LogDefinitionMessage(const FLogCategory& Category, ELogVerbosity Verbosity, const char* Key, std::string_view Text, const UObject* Definition)
 {
     const FString Name = Definition ? Definition->GetName() : FString("None");
     FString Message;
@@ -178,13 +179,7 @@ void Report(const FLogCategory& Category, ELogVerbosity Verbosity, const char* K
     FLog::Write(Category, Verbosity, FString(Key) + ": " + Message);
 }
 
-template <typename T>
-T* GameServiceOf(const UObject* Context)
-{
-    UWorld* World = Context ? Context->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
-}
+using QuillstoneShared::GameServiceOf;
 
 // The rows of a random-appearance table in table order; none for a table of another row structure.
 std::vector<FRandomizedAppearanceRow*> AppearanceRowsOf(UDataTable* Table)
@@ -228,8 +223,8 @@ void UVantrelGenericCharacterDefinition::ApplyToPawn(APawn& Pawn, UActorStub* St
     auto* Character = Cast<AQuillstoneCommonCharacterBase>(&Pawn);
     if (!Character)
     {
-        Report(VantrelGenericCharacterDefinition, ELogVerbosity::Error, "InvalidPawn",
-               "Spawned Character does not inherit AQuillstoneCommonCharacterBase, cannot apply definition {0}.", this);
+        LogDefinitionMessage(VantrelGenericCharacterDefinition, ELogVerbosity::Error, "InvalidPawn",
+                             "Spawned Character does not inherit AQuillstoneCommonCharacterBase, cannot apply definition {0}.", this);
         return;
     }
     if (UNiagaraSystem* Effect = MeshAttachedParticleSystem.Get())
@@ -298,14 +293,14 @@ void UVantrelNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     auto* Character = Cast<AQuillstoneCharacterBase>(&Pawn);
     if (!Character)
     {
-        Report(VantrelNPCDefinition, ELogVerbosity::Error, "InvalidPawn",
-               "Spawned Character does not inherit AQuillstoneCharacterBase, cannot apply definition {0}.", this);
+        LogDefinitionMessage(VantrelNPCDefinition, ELogVerbosity::Error, "InvalidPawn",
+                             "Spawned Character does not inherit AQuillstoneCharacterBase, cannot apply definition {0}.", this);
         return;
     }
     if (Character->HasActorBegunPlay())
     {
-        Report(VantrelNPCDefinition, ELogVerbosity::Warning, "CharacterBegunPlay",
-               "Spawned Character has already begun play, applying the definition {0} might not work.", this);
+        LogDefinitionMessage(VantrelNPCDefinition, ELogVerbosity::Warning, "CharacterBegunPlay",
+                             "Spawned Character has already begun play, applying the definition {0} might not work.", this);
     }
     if (auto* Quest = Character->FindComponentByClass<UQuestComponent>())
     {
@@ -455,7 +450,7 @@ void UHumanoidNPCDefinition::ApplyRandomAppearanceToNPC(UActorStub& Stub, uint16
 {
     if (!RandomizedAppearanceTable)
     {
-        Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearanceTable", "Character definition has randomized appearance, but no appearance table set.", this);
+        LogDefinitionMessage(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearanceTable", "Character definition has randomized appearance, but no appearance table set.", this);
         return;
     }
     // Each look of the table once, in the order of its first row, with the last row that wears it; how many stubs
@@ -473,7 +468,7 @@ void UHumanoidNPCDefinition::ApplyRandomAppearanceToNPC(UActorStub& Stub, uint16
     {
         if (!Rows[Index])
         {
-            Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NullAppearanceRow", "Encountered null appeearance row when selecting random appearance from table.", this);
+            LogDefinitionMessage(HumanoidNPCDefinition, ELogVerbosity::Error, "NullAppearanceRow", "Encountered null appeearance row when selecting random appearance from table.", this);
             continue;
         }
         const uint16 Id = GetAppearanceId(&Stub, Rows[Index]->Appearance.ToSoftObjectPath());
@@ -546,7 +541,7 @@ void UHumanoidNPCDefinition::ApplyToStub(UActorStub& Stub) const
         }
         else
         {
-            Report(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearances", "No Appearance set when NOT randomizing appearance.", this);
+            LogDefinitionMessage(HumanoidNPCDefinition, ELogVerbosity::Error, "NoAppearances", "No Appearance set when NOT randomizing appearance.", this);
         }
         Stub.SetAppearanceIndex(Id != 0 ? Id : GetAppearanceId(&Stub, FSoftObjectPath()));
     }
@@ -589,8 +584,8 @@ void UHumanoidNPCDefinition::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const
     auto* Humanoid = Cast<AHumanoidNPCBase>(&Pawn);
     if (!Humanoid)
     {
-        Report(HumanoidNPCDefinition, ELogVerbosity::Error, "InvalidPawn",
-               "Spawned Character does not inherit AHumanoidNPCBase, cannot apply definition {0}.", this);
+        LogDefinitionMessage(HumanoidNPCDefinition, ELogVerbosity::Error, "InvalidPawn",
+                             "Spawned Character does not inherit AHumanoidNPCBase, cannot apply definition {0}.", this);
         return;
     }
     if (Stub)

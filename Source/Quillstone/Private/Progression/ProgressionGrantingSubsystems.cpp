@@ -45,7 +45,7 @@ bool IsKillByPlayer(const UObject* WorldContext, const UCombatComponentBase* Vic
     return Player && Victim->GetOwner() != Player && Killer->GetOwner() == Player;
 }
 
-const UVantrelNPCDefinition* DefinitionOf(const UCombatComponentBase& Victim)
+const UVantrelNPCDefinition* NPCDefinitionOf(const UCombatComponentBase& Victim)
 {
     return GetNPCDefinitionFromActor<UVantrelNPCDefinition>(Victim.GetOwner());
 }
@@ -121,7 +121,7 @@ void UQuillstoneXpGrantingSubsystem::OnCharacterDied(UCombatComponentBase* Victi
     {
         return;
     }
-    const UVantrelNPCDefinition* Definition = DefinitionOf(*Victim);
+    const UVantrelNPCDefinition* Definition = NPCDefinitionOf(*Victim);
     if (!Definition)
     {
         return;
@@ -205,7 +205,7 @@ void UQuillstoneGlossaryUnlockingSubsystem::OnCharacterDied(UCombatComponentBase
     {
         return;
     }
-    const UVantrelNPCDefinition* Definition = DefinitionOf(*Victim);
+    const UVantrelNPCDefinition* Definition = NPCDefinitionOf(*Victim);
     if (Definition && Definition->GlossaryEntry.IsValid())
     {
         PendingKillGlossaryEntries.AddTag(Definition->GlossaryEntry);

@@ -64,16 +64,16 @@ QS_IMPLEMENT_CLASS(UQuestNodeEndQuest, "Quillstone", [](auto& C) {
 
 namespace
 {
-UGameInstance* GameInstanceOf(const UObject& Context)
+UGameInstance* GameInstanceOfContext(const UObject& Context)
 {
     const UWorld* World = Context.GetWorld();
     return World ? World->GetGameInstance() : nullptr;
 }
 
 template <typename T>
-T* GameService(const UObject& Context)
+T* GameServiceOfContext(const UObject& Context)
 {
-    UGameInstance* GameInstance = GameInstanceOf(Context);
+    UGameInstance* GameInstance = GameInstanceOfContext(Context);
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
 
@@ -81,7 +81,7 @@ AQuillstonePlayerCharacter* PlayerOf(const UObject& Context) { return Cast<AQuil
 
 bool IsNewGamePlus(const UObject& Context)
 {
-    const auto* NewGamePlus = GameService<UNewGamePlusSystemInterface>(Context);
+    const auto* NewGamePlus = GameServiceOfContext<UNewGamePlusSystemInterface>(Context);
     return NewGamePlus && NewGamePlus->IsNewGamePlus();
 }
 
@@ -107,7 +107,7 @@ void PushItemNotifications(const UObject& Context, const std::vector<std::pair<F
 
 std::vector<std::pair<FItemHandle, int32>> CurrencyEntries(const UObject& Context, const std::map<ECurrencyType, int32>& Coins)
 {
-    const auto* Inventories = GameService<UInventorySubsystem>(Context);
+    const auto* Inventories = GameServiceOfContext<UInventorySubsystem>(Context);
     std::vector<std::pair<FItemHandle, int32>> Entries;
     for (const auto& [Currency, Amount] : Coins)
     {
@@ -118,7 +118,7 @@ std::vector<std::pair<FItemHandle, int32>> CurrencyEntries(const UObject& Contex
 
 bool IsExperienceBlocked(const UObject& Context)
 {
-    const auto* Quests = GameService<UQuestSystemInterface>(Context);
+    const auto* Quests = GameServiceOfContext<UQuestSystemInterface>(Context);
     const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
     return Facts && Facts->FactGetInt(TAG_Gamestate_Player_ExperienceBlocked) >= 1;
 }
@@ -345,7 +345,7 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
             Total.Coins += Found->second;
         }
     }
-    UCharacterDevelopmentSubsystem* Development = GameService<UCharacterDevelopmentSubsystem>(Reporter);
+    UCharacterDevelopmentSubsystem* Development = GameServiceOfContext<UCharacterDevelopmentSubsystem>(Reporter);
     // 4. Experience, unless blocked.
     if (!IsExperienceBlocked(Reporter) && Row.XPRewardAmount != EQuestExperienceRewardAmount::None && Development)
     {
@@ -379,7 +379,7 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     // 8. The court's alert level.
     if (Row.bChangeAlertLevel)
     {
-        if (UCourtSubsystem* Court = GameService<UCourtSubsystem>(Reporter))
+        if (UCourtSubsystem* Court = GameServiceOfContext<UCourtSubsystem>(Reporter))
         {
             Court->ChangeAlertLevel(Row.AlertChange);
         }
@@ -390,7 +390,7 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
 void UQuestNodeInventoryReward::Act()
 {
     TriggerOutput(FName("Success"));
-    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(*this);
+    UInventorySubsystem* Inventories = GameServiceOfContext<UInventorySubsystem>(*this);
     if (!Inventories)
     {
         Report(*this, "Reward node: No Inventory Subsystem Found!");
@@ -415,7 +415,7 @@ void UQuestNodeInventoryReward::Act()
 
 void UQuestNodeEndQuest::GrantQuestRewards(UQuest* EndedQuest)
 {
-    UInventorySubsystem* Inventories = GameService<UInventorySubsystem>(*this);
+    UInventorySubsystem* Inventories = GameServiceOfContext<UInventorySubsystem>(*this);
     if (!Inventories)
     {
         Report(*this, "Reward node: No Inventory Subsystem Found!");

@@ -40,7 +40,7 @@ QS_IMPLEMENT_CLASS(UQuestConditionCinematicType, "Quillstone", [](auto& C) {
 
 namespace
 {
-void Report(const UQuestNodeController& Controller, const FString& Text)
+void ReportNodeError(const UQuestNodeController& Controller, const FString& Text)
 {
     if (UQuestNode* Node = Controller.GetNode())
     {
@@ -126,11 +126,11 @@ void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FA
 
     if (TeleportState == EQuestTeleportState::NoPawnFound)
     {
-        Report(*this, "No pawn found");
+        ReportNodeError(*this, "No pawn found");
     }
     else if (TeleportState == EQuestTeleportState::TeleportFailed)
     {
-        Report(*this, "Teleport failed");
+        ReportNodeError(*this, "Teleport failed");
     }
 }
 
@@ -211,13 +211,13 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
     AActor* Controlled = ControlledActor.Get();
     if (!Controlled)
     {
-        Report(*this, "Actor not found");
+        ReportNodeError(*this, "Actor not found");
         return;
     }
     switch (Controlled->CallScriptEventByName(EventName))
     {
-    case EScriptEventCallResult::NoSuchFunction: Report(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
-    case EScriptEventCallResult::NotAnEvent: Report(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::NoSuchFunction: ReportNodeError(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::NotAnEvent: ReportNodeError(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::Ran: break;
     }
 }

@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Traversal/QuillstoneTraversalMetaData.h"
+#include "QuillstoneSharedHelpers.h"
 #include "TraversalConsoleVariables.h"
 
 #include <cmath>
@@ -229,8 +230,7 @@ bool FOstraGeomProcessor::IsFlatAround(const FVector& Point, const FVector& Norm
 
 namespace
 {
-// The part of V across the plane of unit normal N, normalised (zero when it has no length).
-FVector AcrossPlane(const FVector& V, const FVector& N) { return UnitOrZero(V - N * V.Dot(N)); }
+using QuillstoneShared::AcrossPlane;
 
 // The length of V across the plane of unit normal N.
 double PlanarDistance(const FVector& V, const FVector& N) { return (V - N * V.Dot(N)).Size(); }

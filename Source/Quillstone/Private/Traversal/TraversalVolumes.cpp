@@ -3,6 +3,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Traversal/NonTraversalVolume.h"
 #include "Traversal/TraversalHelperVolume.h"
 #include "Traversal/TraversalModVolume.h"
@@ -32,6 +33,8 @@ QS_IMPLEMENT_CLASS(ANonTraversalVolume, "Quillstone")
 
 namespace
 {
+using QuillstoneShared::WorldUp;
+
 // The traversal volumes' box: queries only, met as an overlap by the traversal channel (18) and by pawns.
 UBoxComponent* MakeVolumeBox(AVolume& Volume)
 {
@@ -44,9 +47,6 @@ UBoxComponent* MakeVolumeBox(AVolume& Volume)
     Volume.SetRootComponent(Box);
     return Box;
 }
-
-const FVector WorldUp(0, 0, 1);
-
 } // namespace
 
 ATraversalHelperVolume::ATraversalHelperVolume() : Box(MakeVolumeBox(*this)) {}

@@ -2,6 +2,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "CombatHelpers.h"
 #include "Components/CombatComponentBase.h"
 #include "Framework/Actor.h"
 #include "Data/CombatAction.h"
@@ -97,10 +98,10 @@ void QueueAnimNotifyAIEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, co
     AI->ReportEventToStub(Stub, Event);
 }
 
+using namespace CombatHelpers;
+
 namespace
 {
-AActor* OwnerOf(const USkeletalMeshComponent* MeshComp) { return MeshComp ? MeshComp->GetOwner() : nullptr; }
-
 // The window's begin or end, to whoever drives the owner.
 void RouteWindow(const UAnimNotify_CombatNotifyState& Notify, USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, bool bBegin)
 {

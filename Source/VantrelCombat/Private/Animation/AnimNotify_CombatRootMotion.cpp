@@ -1,6 +1,7 @@
 #include "Animation/AnimNotify_CombatRootMotion.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "CombatHelpers.h"
 #include "Components/CombatComponentBase.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/Actor.h"
@@ -30,10 +31,10 @@ QS_IMPLEMENT_CLASS(UAnimNotifyState_ScaleNPC, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, ScalingTime);
 })
 
+using namespace CombatHelpers;
+
 namespace
 {
-AActor* OwnerOf(const USkeletalMeshComponent* MeshComp) { return MeshComp ? MeshComp->GetOwner() : nullptr; }
-
 UCombatComponentBase* CombatOf(const USkeletalMeshComponent* MeshComp)
 {
     const AActor* Owner = OwnerOf(MeshComp);

@@ -3,6 +3,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "CombatHelpers.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/PlayerCombatComponent.h"
 #include "FocusAbilities/CombatFocusAbilityBase.h"
@@ -56,13 +57,13 @@ QS_IMPLEMENT_CLASS(UAnimNotify_SetSlowMotion, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, bPlayOnlyIfSlowMotionWhenBlockingIsOnAndUntilAttackOrDodgeIsPressed);
 })
 
+using namespace CombatHelpers;
+
 namespace
 {
-AActor* OwnerOf(const USkeletalMeshComponent* MeshComp) { return MeshComp ? MeshComp->GetOwner() : nullptr; }
-
 UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return Actor ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true) : nullptr; }
 
-bool Carries(const AActor* Actor, const FGameplayTag& Tag)
+bool ActorCarries(const AActor* Actor, const FGameplayTag& Tag)
 {
     const UAbilitySystemComponent* Abilities = AbilitiesOf(Actor);
     return Abilities && Abilities->HasMatchingGameplayTag(Tag);
@@ -111,7 +112,7 @@ void UAnimNotify_KillOwner::Notify(USkeletalMeshComponent* MeshComp, UAnimSequen
     }
     if (auto* Combat = ComponentOf<UCombatComponentBase>(Owner))
     {
-        Carries(Owner, TAG_OstraAI_Flag_WantUnconscious) ? Combat->Kill() : Combat->OnKillMeNotify(bKillOutsideOfCombat);
+        ActorCarries(Owner, TAG_OstraAI_Flag_WantUnconscious) ? Combat->Kill() : Combat->OnKillMeNotify(bKillOutsideOfCombat);
     }
 }
 
@@ -120,7 +121,7 @@ FString UAnimNotify_Ragdoll::GetNotifyName() const { return "Ragdoll QUILLSTONE"
 void UAnimNotify_Ragdoll::Notify(USkeletalMeshComponent* MeshComp, UAnimSequenceBase* Animation, const FAnimNotifyEventReference& EventReference)
 {
     AActor* Owner = OwnerOf(MeshComp);
-    if (Carries(Owner, TAG_OstraAI_Flag_WantUnconscious))
+    if (ActorCarries(Owner, TAG_OstraAI_Flag_WantUnconscious))
     {
         return;
     }
@@ -439,7 +440,7 @@ void UAnimNotify_SetSlowMotion::NotifyTick(USkeletalMeshComponent* MeshComp, UAn
         return;
     }
     const APawn* Player = UGameplayStatics::GetPlayerPawn(MeshComp, 0);
-    if (Carries(Player, TAG_Player_Input_LightAttack) || Carries(Player, TAG_Player_Input_Dodge))
+    if (ActorCarries(Player, TAG_Player_Input_LightAttack) || ActorCarries(Player, TAG_Player_Input_Dodge))
     {
         if (USlowMotionSubsystem* SlowMotion = World->GetSubsystem<USlowMotionSubsystem>())
         {

@@ -18,7 +18,7 @@ namespace
 {
 // A uniform index below Count from the shared generator: the truncated product of a fraction and the count, kept
 // below the count (the fraction reaches 1).
-int32 UniformIndex(size_t Count) { return std::min(int32(FMath::FRand() * float(Count)), int32(Count) - 1); }
+int32 UniformIndexForSize(size_t Count) { return std::min(int32(FMath::FRand() * float(Count)), int32(Count) - 1); }
 
 void RandomizeAttackLevelAnimation(UAnimMontage* Montage)
 {
@@ -28,7 +28,7 @@ void RandomizeAttackLevelAnimation(UAnimMontage* Montage)
         {
             if (Level->RandomAnimationSequences.size() >= 2)
             {
-                Montage->SetFirstSegmentAnimation(Level->RandomAnimationSequences[UniformIndex(Level->RandomAnimationSequences.size())]);
+                Montage->SetFirstSegmentAnimation(Level->RandomAnimationSequences[UniformIndexForSize(Level->RandomAnimationSequences.size())]);
             }
             return;
         }
@@ -57,7 +57,7 @@ UAnimMontage* UAnimationSet::GetAnimation(const FGameplayTagContainer& Tags) con
     return nullptr;
 }
 
-UAnimMontage* UAnimationSet::GetRandomAnimation() const { return Animations.empty() ? nullptr : Animations[UniformIndex(Animations.size())]; }
+UAnimMontage* UAnimationSet::GetRandomAnimation() const { return Animations.empty() ? nullptr : Animations[UniformIndexForSize(Animations.size())]; }
 
 UAnimMontage* UAnimationSet::SelectAnimationForAttack(FGameplayTagContainer& Tags, EWeaponSwingDirection Direction, EAttackStrength Strength) const
 {

@@ -12,6 +12,7 @@
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "CombatHelpers.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
@@ -28,14 +29,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace CombatHelpers;
+
 namespace
 {
-double Now(const UObject* Object)
-{
-    const UWorld* World = Object ? Object->GetWorld() : nullptr;
-    return World ? World->GetTimeSeconds() : 0.0;
-}
-
 FVector SafeNormal2D(const FVector& V)
 {
     const FVector Flat(V.X, V.Y, 0.0);
@@ -89,7 +86,7 @@ bool FindRootMotionWindow(const UCombatComponentBase& Component, FWindowTiming& 
 // World seconds at which the montage reaches the time.
 float WorldTimeAt(const UCombatComponentBase& Component, const FWindowTiming& Timing, float MontageTime)
 {
-    return float(MontageTime / Timing.Rate + (Now(&Component) - Timing.Position / Timing.Rate));
+    return float(MontageTime / Timing.Rate + (NowSeconds(&Component) - Timing.Position / Timing.Rate));
 }
 } // namespace
 
@@ -145,7 +142,7 @@ void UCombatComponentBase::PerformAttack(const FAttackData& Attack, bool bForceC
     OnAttackPerformedNative.Broadcast(CurrentAttack);
     OnAttackStarted.Broadcast(CurrentAttack);
 
-    AttackPerformedTime = float(Now(this));
+    AttackPerformedTime = float(NowSeconds(this));
     bAttackLandedHit = false;
     const float Begin = GetAttackImpactTime();
     const float End = GetAttackWindowEndTime();
@@ -482,7 +479,7 @@ void UCombatComponentBase::SetTargetingPaused(bool bPaused)
     }
     else
     {
-        TargetingUnpausedTime = Now(this);
+        TargetingUnpausedTime = NowSeconds(this);
     }
 }
 
@@ -497,7 +494,7 @@ FVector UCombatComponentBase::GetTargetingOrigin()
     {
         return TargetingOrigin;
     }
-    const double Time = Now(this);
+    const double Time = NowSeconds(this);
     if (!bTargetingPaused && Time - TargetingUnpausedTime > 0.0)
     {
         TargetingBlend.Update(float(Time - TargetingUnpausedTime));

@@ -1,4 +1,5 @@
 #include "Components/CombatComponentBase.h"
+#include "CombatHelpers.h"
 #include "Components/CombatFaceHolder.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 
 using namespace CombatComponentTags;
+using namespace CombatHelpers;
 
 bool GIsOfflineDamageCalculation = false;
 
@@ -73,7 +75,6 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UCombatComponentBase, "VantrelCombat", [](auto& C) {
 
 namespace
 {
-bool IsAttackingState(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery; }
 bool IsActionState(ECombatState State) { return IsAttackingState(State) || State == ECombatState::Dashing; }
 // The four main axes: X when |x| >= |y| (a zero vector is -X), else Y.
 FVector SnapToMainAxis(const FVector& V)

@@ -10,6 +10,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "CombatHelpers.h"
 #include "CombatBlueprintFunctionLibrary.h"
 #include "Components/CombatComponentBase.h"
 #include "Content/AssetManager.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 
 using namespace CombatComponentTags;
+using namespace CombatHelpers;
 
 QS_DEFINE_LOG_CATEGORY(LogCombatComponent, Log);
 
@@ -114,11 +116,6 @@ FGameplayTagContainer UCombatComponentBase::GetWeaponEffectTags(const AWeaponBas
     }
     return Tags;
 }
-
-namespace
-{
-bool PrintsDamageStats() { return UVantrelStatsEditorSettings::ShouldPrintCombatDamageStats() || CVarPrintCombatDamageStats.GetValueOnGameThread(); }
-} // namespace
 
 void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, const FAttackData& InOpponentResponse, AWeaponBase* AttackerWeapon,
                                                 AWeaponBase* DefenderWeapon)

@@ -9,6 +9,7 @@
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "CombatHelpers.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
@@ -26,15 +27,10 @@
 #include "Weapons/WeaponBase.h"
 
 using namespace CombatComponentTags;
+using namespace CombatHelpers;
 
 namespace
 {
-float NowSeconds(const UObject* Object)
-{
-    const UWorld* World = Object ? Object->GetWorld() : nullptr;
-    return World ? float(World->GetTimeSeconds()) : 0.0f;
-}
-
 FGameplayTag DirectionTag(EWeaponSwingDirection Direction, bool bMirrored)
 {
     switch (Direction)
@@ -57,27 +53,6 @@ EBlockingDirection GuardFor(EWeaponSwingDirection Direction)
     case EWeaponSwingDirection::Bottom: return EBlockingDirection::Bottom;
     default: return EBlockingDirection::None;
     }
-}
-
-bool IsAttackingOrDashing(ECombatState State)
-{
-    return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery || State == ECombatState::Dashing;
-}
-
-FGameplayTagContainer OwnedTags(const UCombatComponentBase* Component)
-{
-    FGameplayTagContainer Tags;
-    if (const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr)
-    {
-        Abilities->GetOwnedGameplayTags(Tags);
-    }
-    return Tags;
-}
-
-bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
-{
-    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
-    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
 }
 } // namespace
 
@@ -201,7 +176,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     const UCombatAnimationConfig* Set = GetCurrentCombatAnimations();
     const UCombatAnimationConfig* AttackerSet = Attacker->GetCurrentCombatAnimations();
     UCombatAction* NoneAction = Config ? Config->NoneAction : nullptr;
-    const float Now = NowSeconds(this);
+    const float Now = NowSecondsAsFloat(this);
     UAnimMontage* Montage = nullptr;
     EDefenseType Defense = EDefenseType::None;
 
@@ -470,7 +445,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         const float Window = Scale * (GetParryWindowMultiplier() * ParryWindow);
         const auto Changed = BlockingDirectionChangeTimes.find(BlockingDirection);
         const float ChangedAt = Changed != BlockingDirectionChangeTimes.end() ? Changed->second : 0.0f;
-        if (NowSeconds(this) - ChangedAt >= Window)
+        if (NowSecondsAsFloat(this) - ChangedAt >= Window)
         {
             Montage = FindMontageInSet(Set->Blocks, Tags);
             Result = EDefenseType::Block;
@@ -507,7 +482,7 @@ EDefenseType UCombatComponentBase::ReactToCustomHit(FGameplayTagContainer Tags, 
         Facing.Yaw = ToCaster.Rotation().Yaw;
         Owner->SetActorRotation(Facing);
     }
-    LastHitReactionTime = NowSeconds(this);
+    LastHitReactionTime = NowSecondsAsFloat(this);
     PlayReactionMontage(Montage);
     return Result;
 }

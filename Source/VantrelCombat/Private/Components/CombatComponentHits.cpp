@@ -9,6 +9,7 @@
 #include "Animation/AnimMontage.h"
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
+#include "CombatHelpers.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 
 using namespace CombatComponentTags;
+using namespace CombatHelpers;
 
 namespace
 {
@@ -53,14 +55,6 @@ void AddOnce(std::vector<AActor*>& Actors, AActor* Actor)
         Actors.push_back(Actor);
     }
 }
-
-bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
-{
-    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
-    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
-}
-
-FGameplayTag SoundTagOf(const AWeaponBase* Weapon) { return Weapon ? Weapon->WeaponSoundTag : FGameplayTag(); }
 
 // The AttackHit window of the root-motion montage whose trigger time lies nearest to the montage's position, before
 // or after it; a window triggering exactly at the position is passed over. Null without one.

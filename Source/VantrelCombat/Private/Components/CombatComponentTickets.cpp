@@ -50,7 +50,7 @@ void SetTicketBlackboardValue(const UCombatComponentBase& Component, bool bHasTi
     }
 }
 
-FVector RootLocation(const UCombatComponentBase& Component)
+FVector OwnerRootLocation(const UCombatComponentBase& Component)
 {
     const AActor* Owner = Component.GetOwner();
     const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
@@ -215,7 +215,7 @@ void UCombatComponentBase::OnTicketsTick()
     std::vector<TWeakObjectPtr<UCombatComponentBase>> Candidates;
     UCombatComponentBase* Closer = nullptr;
     {
-        const FVector Origin = RootLocation(*this);
+        const FVector Origin = OwnerRootLocation(*this);
         const FVector View = HorizontalViewDirection(*this);
         double ClosestSquared = std::numeric_limits<double>::max();
         for (const TWeakObjectPtr<UCombatComponentBase>& Entry : IncomingAttackQueue)
@@ -225,7 +225,7 @@ void UCombatComponentBase::OnTicketsTick()
             {
                 continue;
             }
-            const FVector Location = RootLocation(*Waiting);
+            const FVector Location = OwnerRootLocation(*Waiting);
             FVector Towards = Location - Origin;
             Towards.Z = 0.0;
             if (Towards.GetSafeNormal().Dot(View) <= 0.5)

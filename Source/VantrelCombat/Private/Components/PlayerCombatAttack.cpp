@@ -10,6 +10,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentInternal.h"
+#include "CombatHelpers.h"
 #include "Content/Curves.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
@@ -44,17 +45,19 @@
 #include <algorithm>
 #include <cmath>
 
+// CombatComponentTags defines some of the same tags and the component's other sources name them unqualified, so a
+// tag here takes a name of its own.
 namespace PlayerAttackTags
 {
 QS_DEFINE_NATIVE_TAG(DisableQueueAttacking, "Combat.DisablePlayerQueueAttacking");
-QS_DEFINE_NATIVE_TAG(ComboAttack, "Combat.ComboAttack");
+QS_DEFINE_NATIVE_TAG(ComboAttackTag, "Combat.ComboAttack");
 QS_DEFINE_NATIVE_TAG(ComboEnder, "Combat.ComboAttack.Ender");
 QS_DEFINE_NATIVE_TAG(ComboSufficientResources, "Combat.ComboAttack.WithSufficientResources");
 QS_DEFINE_NATIVE_TAG(ComboCooldown, "Effect.TimedEffect.ComboCooldown");
 QS_DEFINE_NATIVE_TAG(OmniAttack, "Combat.OmniAttack");
 QS_DEFINE_NATIVE_TAG(AttackUnreactable, "Combat.AttackUnreactable");
 QS_DEFINE_NATIVE_TAG(NoAdditives, "Combat.NoAdditivesAttack");
-QS_DEFINE_NATIVE_TAG(Sprint, "Abilities.Sprint");
+QS_DEFINE_NATIVE_TAG(SprintAbility, "Abilities.Sprint");
 QS_DEFINE_NATIVE_TAG(Unblockable, "OstraAI.Action.Attribute.Unblockable");
 QS_DEFINE_NATIVE_TAG(Unreactable, "OstraAI.Action.Attribute.Unreactable");
 QS_DEFINE_NATIVE_TAG(ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
@@ -78,6 +81,7 @@ QS_DEFINE_NATIVE_TAG(Immortality, "Effect.Immortality");
 QS_DEFINE_NATIVE_TAG(WantUnconscious, "OstraAI.Flag.WantUnconscious");
 } // namespace PlayerAttackTags
 
+using namespace CombatHelpers;
 using namespace PlayerAttackTags;
 
 namespace
@@ -85,17 +89,11 @@ namespace
 // Seconds an enemy attack on the player counts as coming; after that it no longer blocks a finisher.
 constexpr double AttackOnMeMemory = 10.0;
 
-double Now(const UObject* Object)
-{
-    const UWorld* World = Object ? Object->GetWorld() : nullptr;
-    return World ? World->GetTimeSeconds() : 0.0;
-}
-
-bool OwnerHas(const UAbilitySystemComponent* Abilities, const FGameplayTag& Tag) { return Abilities && Abilities->HasMatchingGameplayTag(Tag); }
+bool AbilitySystemHas(const UAbilitySystemComponent* Abilities, const FGameplayTag& Tag) { return Abilities && Abilities->HasMatchingGameplayTag(Tag); }
 
 bool ComponentHas(const UCombatComponentBase* Component, const FGameplayTag& Tag)
 {
-    return Component && OwnerHas(Component->GetAbilitySystemComponent(), Tag);
+    return Component && AbilitySystemHas(Component->GetAbilitySystemComponent(), Tag);
 }
 
 // Console values read by name; the defaults hold while the variable is not declared.
@@ -116,8 +114,6 @@ int32 DrawOneTo(int32 N)
     const float U = FMath::FRand();
     return std::min(int32(U * float(N)), N - 1) + 1;
 }
-
-bool IsAttackingState(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery; }
 
 bool IsSwordMode(ECombatModeType Mode) { return Mode == ECombatModeType::VampireSword || Mode == ECombatModeType::Sword; }
 
@@ -146,16 +142,6 @@ FGameplayTag WeakSpotFacing(EWeaponSwingDirection Direction)
     case EWeaponSwingDirection::Bottom: return WeakSpotBottom;
     default: return FGameplayTag();
     }
-}
-
-FGameplayTagContainer OwnedTags(const UCombatComponentBase* Component)
-{
-    FGameplayTagContainer Tags;
-    if (const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr)
-    {
-        Abilities->GetOwnedGameplayTags(Tags);
-    }
-    return Tags;
 }
 
 // A montage offers itself to the tags when it has no combat meta data or its query matches them.
@@ -206,7 +192,7 @@ bool UPlayerCombatComponent::QueuedAttackHasAllTags(const FGameplayTagContainer&
 
 bool UPlayerCombatComponent::CanQueueAttack() const
 {
-    if (!IsActive() || OwnerHas(ParentAbilitySystemComponent, DisableQueueAttacking) || QueuedAttack.GameplayTags.HasTag(ComboEnder))
+    if (!IsActive() || AbilitySystemHas(ParentAbilitySystemComponent, DisableQueueAttacking) || QueuedAttack.GameplayTags.HasTag(ComboEnder))
     {
         return false;
     }
@@ -222,7 +208,7 @@ bool UPlayerCombatComponent::QueueAttack(const FGameplayTagContainer& Additional
     }
     ResetQueuedAttack();
     QueuedAttack.GameplayTags = AdditionalTags;
-    QueuedAttack.Time = Now(this);
+    QueuedAttack.Time = NowSeconds(this);
     QueuedAttack.Direction = ChooseAttackDirection(false);
     if (!CanPerformAttackInDirection(QueuedAttack.Direction))
     {
@@ -240,7 +226,7 @@ bool UPlayerCombatComponent::RepeatPreviousAttack(const FGameplayTagContainer& A
         return false;
     }
     PreviousQueuedAttack.GameplayTags.AppendTags(AdditionalTags);
-    PreviousQueuedAttack.Time = Now(this);
+    PreviousQueuedAttack.Time = NowSeconds(this);
     QueuedAttack = PreviousQueuedAttack;
     PreviousQueuedAttack = FQueuedAttack();
     if (!CanPerformAttackInDirection(QueuedAttack.Direction))
@@ -278,7 +264,7 @@ FGameplayTag UPlayerCombatComponent::GetDirectionRequiredForCombo() const
 bool UPlayerCombatComponent::TryQueueComboAttack(const FGameplayTagContainer& AdditionalTags)
 {
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
-    if (!Subsystem || !Subsystem->bIsInCombat || OwnerHas(ParentAbilitySystemComponent, ComboCooldown) || !GetDirectionRequiredForCombo().IsValid())
+    if (!Subsystem || !Subsystem->bIsInCombat || AbilitySystemHas(ParentAbilitySystemComponent, ComboCooldown) || !GetDirectionRequiredForCombo().IsValid())
     {
         return false;
     }
@@ -386,7 +372,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         Timeout += Combo->NotifyData.PlayerInputWaitDuration;
     }
-    const double Time = Now(this);
+    const double Time = NowSeconds(this);
     if (Time - QueuedAttack.Time > Timeout)
     {
         ResetQueuedAttack();
@@ -532,7 +518,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     // 6. Difficulty and perks.
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte)))
+    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte)))
     {
         Context.RemoveTag(TAG_Combat_AttackAfterBlock);
         Context.RemoveTag(TAG_Combat_AttackAfterParry);
@@ -546,7 +532,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         const bool bSword = IsSwordMode(CurrentCombatMode);
         const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
-        if ((bSword && !OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) || (bClaws && !OwnerHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)))
+        if ((bSword && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) || (bClaws && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)))
         {
             Context.RemoveTag(TAG_Combat_AttackAfterHit);
             Type = EAttackType::First;
@@ -613,7 +599,7 @@ FGameplayTag UPlayerCombatComponent::GetDistanceAttackTag(float Distance) const
 {
     auto Found = Config ? Config->CombatModes.find(CurrentCombatMode) : decltype(Config->CombatModes.end()){};
     const UCombatMode* Mode = Config && Found != Config->CombatModes.end() ? Found->second : nullptr;
-    if (!Mode || (OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) && !Mode->bShouldAddWhenFatigued))
+    if (!Mode || (AbilitySystemHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) && !Mode->bShouldAddWhenFatigued))
     {
         return FGameplayTag();
     }
@@ -638,7 +624,7 @@ TWeakObjectPtr<UAnimMontage> UPlayerCombatComponent::GetAttackMontageFromTags(co
     FGameplayTagContainer Query = OwnedTags(this);
     Query.AppendTags(Tags);
     Query.AppendTags(Attack.AttackTags);
-    UAnimMontage* Montage = Query.HasTag(ComboAttack) ? FindMontageInSet(Animations->ComboAttacks, Query) : nullptr;
+    UAnimMontage* Montage = Query.HasTag(ComboAttackTag) ? FindMontageInSet(Animations->ComboAttacks, Query) : nullptr;
     if (!Montage && Attack.Target)
     {
         const auto* Creature = Cast<ICreatureInterface>(Attack.Target->GetOwner());
@@ -735,7 +721,7 @@ void UPlayerCombatComponent::PerformAttack(const FAttackData& Attack, bool bForc
     bCameraDetachedFromTarget = false;
     if (!CurrentLockTarget.IsValid())
     {
-        const float Range = IsCombatActive() ? (Config ? Config->TargetingRange : 0.0f) : (OwnerHas(ParentAbilitySystemComponent, Sprint) ? 600.0f : 300.0f);
+        const float Range = IsCombatActive() ? (Config ? Config->TargetingRange : 0.0f) : (AbilitySystemHas(ParentAbilitySystemComponent, SprintAbility) ? 600.0f : 300.0f);
         SwitchLockTarget(ETargetChangeDirection::Any, Range);
     }
     if (Attack.Direction == LastAttackDirection)
@@ -812,7 +798,7 @@ bool UPlayerCombatComponent::CanPerformFinisherOnLockTarget()
     {
         return false;
     }
-    const double Time = Now(this);
+    const double Time = NowSeconds(this);
     for (auto It = CurrentAttacksOnMe.begin(); It != CurrentAttacksOnMe.end();)
     {
         It = Time - It->second > AttackOnMeMemory ? CurrentAttacksOnMe.erase(It) : std::next(It);
@@ -833,7 +819,7 @@ bool UPlayerCombatComponent::CanPerformFinisherOnLockTarget()
     {
         return false;
     }
-    if (ComponentHas(Target, BlockFinisher) || OwnerHas(ParentAbilitySystemComponent, BlockFinisher))
+    if (ComponentHas(Target, BlockFinisher) || AbilitySystemHas(ParentAbilitySystemComponent, BlockFinisher))
     {
         return false;
     }
@@ -1030,7 +1016,7 @@ void UPlayerCombatComponent::CloseComboWindow()
 
 bool UPlayerCombatComponent::IsPerformingComboAttack() const
 {
-    return IsAttackingState(CurrentState) && CurrentAttack.AttackTags.HasTag(ComboAttack);
+    return IsAttackingState(CurrentState) && CurrentAttack.AttackTags.HasTag(ComboAttackTag);
 }
 
 bool UPlayerCombatComponent::IsPerformingComboEnderAttack() const
@@ -1124,7 +1110,7 @@ float UPlayerCombatComponent::ScaleByDifficulty(EPlayRateType Kind, float Value)
     {
         return Value;
     }
-    if (OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued))
+    if (AbilitySystemHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued))
     {
         switch (Kind)
         {
@@ -1142,7 +1128,7 @@ void UPlayerCombatComponent::UpdateFatiguedAttackPlayRate()
 {
     UAnimInstance* Anim = GetOwnerAnimInstance();
     UAnimMontage* Montage = CurrentAttack.PlayedAttackMontage;
-    if (!IsAttackingState(CurrentState) || !Anim || !Montage || OwnerHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) || !Anim->Montage_IsPlaying(Montage))
+    if (!IsAttackingState(CurrentState) || !Anim || !Montage || AbilitySystemHas(ParentAbilitySystemComponent, TAG_Character_State_Fatigued) || !Anim->Montage_IsPlaying(Montage))
     {
         return;
     }

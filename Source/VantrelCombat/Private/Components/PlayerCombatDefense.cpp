@@ -5,6 +5,7 @@
 #include "CharDevAttributeSet.h"
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentTags.h"
+#include "CombatHelpers.h"
 #include "Core/Random.h"
 #include "Data/CombatAction.h"
 #include "DifficultyConfig.h"
@@ -27,19 +28,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace CombatHelpers;
+
 namespace
 {
-float NowSeconds(const UObject* Object)
-{
-    const UWorld* World = Object ? Object->GetWorld() : nullptr;
-    return World ? float(World->GetTimeSeconds()) : 0.0f;
-}
-
-bool IsAttackingOrDashing(ECombatState State)
-{
-    return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery || State == ECombatState::Dashing;
-}
-
 // The guard that meets a swing: Left by Right, Right by Left, Top and Bottom by themselves; a swing without direction
 // by Left or Right at random. Diagonals meet nothing.
 EBlockingDirection GuardForSwing(EWeaponSwingDirection Swing)
@@ -52,11 +44,6 @@ EBlockingDirection GuardForSwing(EWeaponSwingDirection Swing)
     case EWeaponSwingDirection::Bottom: return EBlockingDirection::Bottom;
     default: return 0.5f > FMath::FRand() ? EBlockingDirection::Left : EBlockingDirection::Right;
     }
-}
-
-float AttributeOf(const UAbilitySystemComponent* Abilities, const FGameplayAttribute& Attribute, float Fallback = 0.0f)
-{
-    return Abilities && Abilities->HasAttributeSetForAttribute(Attribute) ? Abilities->GetNumericAttribute(Attribute) : Fallback;
 }
 
 FVector Flattened(FVector Vector)
@@ -177,7 +164,7 @@ void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingD
     }
     if (IsBlocking())
     {
-        const float Now = NowSeconds(this);
+        const float Now = NowSecondsAsFloat(this);
         float& TakenUp = BlockingDirectionChangeTimes[BlockingDirection];
         bParryLocked = Config && Now - TakenUp < Config->ParryInputCooldown;
         TakenUp = Now;
@@ -219,7 +206,7 @@ bool UPlayerCombatComponent::IsAttackerInFrontOfMe() const
 void UPlayerCombatComponent::SetDesiredBlockState(bool bInWantsToBlock)
 {
     Super::SetDesiredBlockState(bInWantsToBlock);
-    const float Now = NowSeconds(this);
+    const float Now = NowSecondsAsFloat(this);
     if (bInWantsToBlock)
     {
         float& TakenUp = BlockingDirectionChangeTimes[BlockingDirection];
@@ -248,7 +235,7 @@ bool UPlayerCombatComponent::ShouldStopBlocking() const
         return false;
     }
     const auto TakenUp = BlockingDirectionChangeTimes.find(BlockingDirection);
-    const float Since = NowSeconds(this) - (TakenUp != BlockingDirectionChangeTimes.end() ? TakenUp->second : 0.0f);
+    const float Since = NowSecondsAsFloat(this) - (TakenUp != BlockingDirectionChangeTimes.end() ? TakenUp->second : 0.0f);
     if (Since > (Config ? Config->GuardReleaseDelay : 0.0f))
     {
         return true;
@@ -277,7 +264,7 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     const UCombatComponentBase* Attacker = AttackData.Instigator;
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    const float Now = NowSeconds(this);
+    const float Now = NowSecondsAsFloat(this);
     auto Carries = [this](FGameplayTag Tag) { return ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(Tag); };
     auto TakenUpAt = [this](EBlockingDirection Direction) {
         const auto Found = BlockingDirectionChangeTimes.find(Direction);

@@ -14,6 +14,7 @@
 #include "CombatComponentInternal.h"
 #include "CombatComponentTags.h"
 #include "CombatFocusComponent.h"
+#include "CombatHelpers.h"
 #include "CombatStatQueries.h"
 #include "Core/Random.h"
 #include "Creatures/CreatureInterface.h"
@@ -49,6 +50,7 @@
 #include <algorithm>
 
 using namespace CombatComponentTags;
+using namespace CombatHelpers;
 
 QS_IMPLEMENT_STRUCT(FCCAIActorAttackPayload, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FAttackActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
@@ -60,25 +62,7 @@ namespace
 // An enemy announced on the player whose parry window has not opened within this many seconds is forgotten.
 constexpr double PendingParryWindowLifetime = 3.0;
 
-double NowSeconds(const UObject* Object)
-{
-    const UWorld* World = Object ? Object->GetWorld() : nullptr;
-    return World ? World->GetTimeSeconds() : 0.0;
-}
-
-bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
-{
-    const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;
-    return Abilities && Abilities->HasMatchingGameplayTag(Tag);
-}
-
-// The attribute's current value; Fallback when the component lacks its set.
-float AttributeOf(const UAbilitySystemComponent* Abilities, const FGameplayAttribute& Attribute, float Fallback = 0.0f)
-{
-    return Abilities && Abilities->HasAttributeSetForAttribute(Attribute) ? Abilities->GetNumericAttribute(Attribute) : Fallback;
-}
-
-void AddOnce(std::vector<AActor*>& Actors, AActor* Actor)
+void AddIfAbsent(std::vector<AActor*>& Actors, AActor* Actor)
 {
     if (Actor && std::find(Actors.begin(), Actors.end(), Actor) == Actors.end())
     {
@@ -91,8 +75,6 @@ UCombatComponentBase* CombatOfStub(const UOstraAIStub* Stub)
     APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
     return Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
 }
-
-FGameplayTag SoundTagOf(const AWeaponBase* Weapon) { return Weapon ? Weapon->WeaponSoundTag : FGameplayTag(); }
 
 // What a block, a parry and a landed hit restore before the charged-slot multiplier (the owner's attributes, 0
 // without its sets).
@@ -482,7 +464,7 @@ void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& Noti
     auto* Npc = Cast<UNPCCombatComponent>(Defender);
     if (Npc && Npc->CurrentAttitude == ECharacterAttitude::Friendly)
     {
-        AddOnce(HitActorsThisWindow, Npc->GetOwner());
+        AddIfAbsent(HitActorsThisWindow, Npc->GetOwner());
         return;
     }
     ReportCombatNoise();

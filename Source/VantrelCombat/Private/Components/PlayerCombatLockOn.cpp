@@ -44,7 +44,7 @@ constexpr float ViewedEnemyRadius = 1000.0f;
 
 bool IsOwnAttackStarting(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active; }
 
-FVector SafeNormal(const FVector& V)
+FVector NormalOrZero(const FVector& V)
 {
     const double SizeSquared = V.SizeSquared();
     return SizeSquared < 1e-8 ? FVector::ZeroVector() : V / std::sqrt(SizeSquared);
@@ -59,11 +59,13 @@ FVector TurnRight(const FVector& V, double Degrees)
     return FVector(V.X * C - V.Y * S, V.X * S + V.Y * C, V.Z);
 }
 
-const UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor); }
+// Only through the actor's interface: unlike CombatHelpers' AbilitySystemOf, it does not look for an ability system
+// component the actor merely carries.
+const UAbilitySystemComponent* AbilitySystemOfWithoutComponentSearch(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor); }
 
 bool HasAnyLostTag(const AActor* Actor, const UOstraAIStub* Agent)
 {
-    const UAbilitySystemComponent* AbilitySystem = AbilitySystemOf(Actor);
+    const UAbilitySystemComponent* AbilitySystem = AbilitySystemOfWithoutComponentSearch(Actor);
     for (const FGameplayTag Tag : {FGameplayTag(Dead), FGameplayTag(LockOnTags::FakeDeath), FGameplayTag(TAG_OstraAI_CharacterState_Untargetable)})
     {
         if ((AbilitySystem && AbilitySystem->HasMatchingGameplayTag(Tag)) || (Agent && Agent->HasTag(Tag)))
@@ -287,12 +289,12 @@ void UPlayerCombatComponent::GetSelectionFrame(const FTargetSelection& Selection
     OutOrigin = Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
     if (Selection.CurrentTarget && Selection.CurrentTarget->GetOwner())
     {
-        OutReference = SafeNormal(Selection.CurrentTarget->GetOwner()->GetActorLocation() - OutOrigin);
+        OutReference = NormalOrZero(Selection.CurrentTarget->GetOwner()->GetActorLocation() - OutOrigin);
     }
     else
     {
         const auto* Pawn = Cast<APawn>(Owner);
-        OutReference = SafeNormal(Pawn ? Pawn->GetControlRotation().Vector() : FVector::ZeroVector());
+        OutReference = NormalOrZero(Pawn ? Pawn->GetControlRotation().Vector() : FVector::ZeroVector());
     }
     if (!Selection.bViewFlag && !Selection.bDetached)
     {
@@ -305,7 +307,7 @@ void UPlayerCombatComponent::GetSelectionFrame(const FTargetSelection& Selection
     {
         return;
     }
-    OutReference = SafeNormal(Camera->GetCameraForward());
+    OutReference = NormalOrZero(Camera->GetCameraForward());
     if (Selection.bDetached)
     {
         OutReference = TurnRight(OutReference, 45.0);
@@ -572,7 +574,7 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
         {
             continue;
         }
-        const UAbilitySystemComponent* AbilitySystem = AbilitySystemOf(NpcOwner);
+        const UAbilitySystemComponent* AbilitySystem = AbilitySystemOfWithoutComponentSearch(NpcOwner);
         if (!AbilitySystem || AbilitySystem->HasMatchingGameplayTag(TAG_Effect_NotAThreat))
         {
             continue;

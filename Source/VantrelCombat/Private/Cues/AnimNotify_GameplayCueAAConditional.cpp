@@ -30,7 +30,7 @@ QS_IMPLEMENT_CLASS(UAnimNotifyState_AABasedGameplayCue, "VantrelCombat", [](auto
 
 namespace
 {
-UFocusAbilitiesSubsystem* FocusSubsystemOf(const USkeletalMeshComponent* MeshComp)
+UFocusAbilitiesSubsystem* FocusSubsystemOfMesh(const USkeletalMeshComponent* MeshComp)
 {
     const UWorld* World = MeshComp ? MeshComp->GetWorld() : nullptr;
     return World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
@@ -39,7 +39,7 @@ UFocusAbilitiesSubsystem* FocusSubsystemOf(const USkeletalMeshComponent* MeshCom
 
 FGameplayTag VantrelCues::FindAbilityCueTag(const FActiveAbilityToGameplayCueMap& Map, const USkeletalMeshComponent* MeshComp)
 {
-    const UFocusAbilitiesSubsystem* Focus = FocusSubsystemOf(MeshComp);
+    const UFocusAbilitiesSubsystem* Focus = FocusSubsystemOfMesh(MeshComp);
     if (!Focus)
     {
         return Map.empty() ? FGameplayTag() : Map.begin()->second.GameplayCueTag;
@@ -96,7 +96,7 @@ FGameplayTag UAnimNotify_AABasedGameplayCue::GetGameplayCueTag(USkeletalMeshComp
 
 FGameplayTag UAnimNotify_AALastItemUsedBasedGameplayCue::GetGameplayCueTag(USkeletalMeshComponent* MeshComp) const
 {
-    const UFocusAbilitiesSubsystem* Focus = FocusSubsystemOf(MeshComp);
+    const UFocusAbilitiesSubsystem* Focus = FocusSubsystemOfMesh(MeshComp);
     if (!Focus)
     {
         for (const FItemHandleToGameplayCue& Entry : ItemHandleToGameplayCueMap)

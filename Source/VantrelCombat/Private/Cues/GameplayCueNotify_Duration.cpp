@@ -1,4 +1,5 @@
 #include "Cues/GameplayCueNotify_Duration.h"
+#include "CombatHelpers.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -34,14 +35,7 @@ QS_IMPLEMENT_CLASS(AGameplayCueNotify_Duration, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, bWasRemovalEffectFired, EPropertyFlags::Transient);
 })
 
-namespace
-{
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor)
-{
-    const auto* Owner = Cast<IAbilitySystemInterface>(Actor);
-    return Owner ? Owner->GetAbilitySystemComponent() : nullptr;
-}
-} // namespace
+using namespace CombatHelpers;
 
 AGameplayCueNotify_Duration::AGameplayCueNotify_Duration()
 {
@@ -232,7 +226,7 @@ void AGameplayCueNotify_Duration::SpawnDurationEffect(AActor* Target)
     }
     VantrelCues::ApplyParams(*DurationEffectComponent, VantrelCues::ChooseParams(DefaultNiagaraParams, NiagaraParamsToCreatureTypeOverride, CreatureType));
     DurationEffectComponent->Activate(false);
-    if (const UAbilitySystemComponent* AbilitySystem = AbilitySystemOf(Target); AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_HideGameplayCueVFX))
+    if (const UAbilitySystemComponent* AbilitySystem = InterfaceAbilitySystemOf(Target); AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_HideGameplayCueVFX))
     {
         DurationEffectComponent->SetVisibility(false, false);
     }
@@ -282,7 +276,7 @@ void AGameplayCueNotify_Duration::ReleaseDurationEffect()
 
 void AGameplayCueNotify_Duration::BindToAttributeChange(AActor* Target)
 {
-    UAbilitySystemComponent* AbilitySystem = Target && AttributeBasedNiagaraProperty.IsSet() ? AbilitySystemOf(Target) : nullptr;
+    UAbilitySystemComponent* AbilitySystem = Target && AttributeBasedNiagaraProperty.IsSet() ? InterfaceAbilitySystemOf(Target) : nullptr;
     if (!AbilitySystem)
     {
         return;

@@ -39,9 +39,9 @@ USceneComponent* MeshOf(const AActor* Actor)
     return Actor ? Actor->FindComponentByClass<USkeletalMeshComponent>() : nullptr;
 }
 
-FVector RootLocation(const AActor* Actor) { return Actor && Actor->GetRootComponent() ? Actor->GetActorLocation() : FVector(); }
+FVector ActorLocationIfRooted(const AActor* Actor) { return Actor && Actor->GetRootComponent() ? Actor->GetActorLocation() : FVector(); }
 
-void ApplyToSelf(AActor* Actor, const FGameplayEffectSpecHandle& Spec)
+void ApplyToActor(AActor* Actor, const FGameplayEffectSpecHandle& Spec)
 {
     const auto* Interface = Cast<IAbilitySystemInterface>(Actor);
     UAbilitySystemComponent* AbilitySystem = Interface ? Interface->GetAbilitySystemComponent() : nullptr;
@@ -62,7 +62,7 @@ void UActiveAbilityProjectile::InitializeProjectile(UNiagaraSystem* NiagaraSyste
     }
     else
     {
-        SpawnedProjectileComponent = UNiagaraFunctionLibrary::SpawnSystemAtLocation(this, NiagaraSystem, RootLocation(Source), FRotator(), FVector(1.0), true,
+        SpawnedProjectileComponent = UNiagaraFunctionLibrary::SpawnSystemAtLocation(this, NiagaraSystem, ActorLocationIfRooted(Source), FRotator(), FVector(1.0), true,
                                                                                     false, ENCPoolMethod::ManualRelease, true);
     }
     SourceActor = Source;
@@ -109,13 +109,13 @@ bool UActiveAbilityProjectile::UpdateProjectilePosition(float DelaTime)
     if (bIsBeam)
     {
         const USceneComponent* DestinationMesh = LocationSocketName.IsNone() ? nullptr : MeshOf(DestinationActor);
-        const FVector EndPoint = DestinationMesh ? DestinationMesh->GetSocketTransform(LocationSocketName).GetLocation() : RootLocation(DestinationActor);
+        const FVector EndPoint = DestinationMesh ? DestinationMesh->GetSocketTransform(LocationSocketName).GetLocation() : ActorLocationIfRooted(DestinationActor);
         SpawnedProjectileComponent->SetVectorParameter(EndPointPropertyName, EndPoint);
     }
     else
     {
         SpawnedProjectileComponent->SetWorldLocation(
-            GetUpdatedPosition(RootLocation(SourceActor), RootLocation(DestinationActor), ElapsedTime, TravelTime, ArcHeight, Exponent, ArcWidth), false, nullptr,
+            GetUpdatedPosition(ActorLocationIfRooted(SourceActor), ActorLocationIfRooted(DestinationActor), ElapsedTime, TravelTime, ArcHeight, Exponent, ArcWidth), false, nullptr,
             ETeleportType::None);
     }
     if (ElapsedTime < TravelTime)
@@ -127,8 +127,8 @@ bool UActiveAbilityProjectile::UpdateProjectilePosition(float DelaTime)
     SpawnedProjectileComponent->Deactivate();
     SpawnedProjectileComponent->ReleaseToPool();
     SpawnedProjectileComponent = nullptr;
-    ApplyToSelf(SourceActor, OnEndEffectForSourceActor);
-    ApplyToSelf(DestinationActor, OnEndEffectForDestinationActor);
+    ApplyToActor(SourceActor, OnEndEffectForSourceActor);
+    ApplyToActor(DestinationActor, OnEndEffectForDestinationActor);
     OnProjectileHitDelegate.Broadcast(this);
     return false;
 }

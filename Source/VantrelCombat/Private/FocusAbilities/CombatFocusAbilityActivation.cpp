@@ -7,6 +7,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
 #include "CombatFocusComponent.h"
+#include "CombatHelpers.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Creatures/CreatureInterface.h"
 #include "FocusAbilitiesSubsystem.h"
@@ -43,16 +44,14 @@ QS_IMPLEMENT_STRUCT(FFocusCombatAttackCreatureMontageSet, "VantrelCombat", [](au
     QS_PROPERTY(S, InstaKillSpecial);
 })
 
+using namespace CombatHelpers;
+
 namespace
 {
 QS_DEFINE_NATIVE_TAG(TAG_Abilities_InstantApply_Activation, "Abilities.InstantApply");
 QS_DEFINE_NATIVE_TAG(TAG_Combat_Damage_Health_Activation, "Combat.Damage.Health");
 QS_DEFINE_NATIVE_TAG(TAG_Reaction_HitFromWorldDirection_Activation, "OstraAI.Action.Reaction.HitFromWorldDirection");
 QS_DEFINE_NATIVE_TAG(TAG_Direction_Bottom_Activation, "OstraAI.Direction.Bottom");
-
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-UPlayerCombatComponent* PlayerCombatOf(const AActor* Actor) { return Actor ? Actor->FindComponentByClass<UPlayerCombatComponent>() : nullptr; }
 
 UCombatFocusComponent* FocusComponentOf(const AActor* Actor) { return Actor ? Actor->FindComponentByClass<UCombatFocusComponent>() : nullptr; }
 

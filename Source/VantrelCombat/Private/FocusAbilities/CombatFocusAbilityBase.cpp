@@ -1,6 +1,7 @@
 // The combat focus ability's effects, damage and insta-kill.
 #include "FocusAbilities/CombatFocusAbilityBase.h"
 #include "CombatBlueprintFunctionLibrary.h"
+#include "CombatHelpers.h"
 #include "Components/CombatComponentBase.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "NPCCombatComponent.h"
@@ -36,21 +37,10 @@ QS_IMPLEMENT_CLASS(UCombatFocusAbilityBase, "VantrelCombat", [](auto& C) {
 
 QS_DEFINE_LOG_CATEGORY(LogCombatFocusAbility, Log);
 
+using namespace CombatHelpers;
+
 namespace
 {
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-UAbilitySystemComponent* InterfaceAbilitySystemOf(const AActor* Actor)
-{
-    const auto* Interface = Cast<IAbilitySystemInterface>(Actor);
-    return Interface ? Interface->GetAbilitySystemComponent() : nullptr;
-}
-
-bool PrintsDamageStats() { return UVantrelStatsEditorSettings::ShouldPrintCombatDamageStats() || CVarPrintCombatDamageStats.GetValueOnGameThread(); }
-
-// A chance succeeds when it is greater than the shared generator's draw (1.0 can be drawn).
-bool Roll(float Chance) { return Chance > float(FMath::Rand() & 0x7FFF) / 32767.0f; }
-
 const UStatsConfig* StatsConfig() { return GetDefault<UVantrelStatsSettings>()->GetStatsConfig(); }
 
 // The plain duration of the class's default object; 0 when it is not a plain value or there is no class.
@@ -61,7 +51,7 @@ float StaticDuration(TSubclassOf<UGameplayEffect> EffectClass)
     return Definition && Definition->DurationMagnitude.GetStaticMagnitudeIfPossible(1.0f, Duration) ? Duration : 0.0f;
 }
 
-AActor* OwnerOf(const UAbilitySystemComponent* AbilitySystem) { return AbilitySystem ? AbilitySystem->GetOwner() : nullptr; }
+AActor* OwnerOfAbilitySystem(const UAbilitySystemComponent* AbilitySystem) { return AbilitySystem ? AbilitySystem->GetOwner() : nullptr; }
 
 bool ModifiesDamage(const FGameplayModifierInfo& Modifier) { return Modifier.Attribute == UCharacterBaseAttributeSet::GetDamageAttribute(); }
 
@@ -160,7 +150,7 @@ FGameplayEffectSpecHandle UCombatFocusAbilityBase::MakeActiveAbilityEffectSpecHa
                                                                                      AActor* PlayerActor, int32 Level, float Magnitude, float EffectDamageMultiplier,
                                                                                      bool bOfflineCalc) const
 {
-    const AActor* TargetOwner = OwnerOf(TargetAscComponent);
+    const AActor* TargetOwner = OwnerOfAbilitySystem(TargetAscComponent);
     const float DurationMultiplier = GetEffectDurationMultiplier(PlayerActor, TargetOwner);
     const float Duration = StaticDuration(EffectClass) * DurationMultiplier;
     FGameplayEffectSpecHandle Handle = MakeActiveAbilityEffectSpecHandleBasic(this, EffectClass, TargetAscComponent, PlayerActor, Duration, Magnitude, EffectDamageMultiplier);
@@ -491,7 +481,7 @@ float UCombatFocusAbilityBase::GetCalculatedIncomingDamage(UAbilitySystemCompone
     const int32 Level = GetAbilityLevel();
     AActor* Avatar = GetAvatarActorFromActorInfo();
     float Damage = GetCalculatedIncomingDamageOffline(TargetAscComponent, Avatar, Level, true);
-    const AActor* TargetOwner = OwnerOf(TargetAscComponent);
+    const AActor* TargetOwner = OwnerOfAbilitySystem(TargetAscComponent);
     for (const FFocusAbilityGameplayEffect& Effect : GetCurrentLevelDefinition(GetAbilitySystemComponentFromActorInfo()).FocusAbilityGameplayEffects)
     {
         const UGameplayEffect* Definition = Effect.GameplayEffect.GetDefaultObject();

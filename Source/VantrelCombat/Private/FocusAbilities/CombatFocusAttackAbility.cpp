@@ -4,6 +4,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"
+#include "CombatHelpers.h"
 #include "Components/PlayerCombatComponent.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/World.h"
@@ -23,14 +24,12 @@ QS_IMPLEMENT_CLASS(UCombatFocusAttackAbilityBase, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, bHumanHandToHand);
 })
 
+using namespace CombatHelpers;
+
 namespace
 {
 QS_DEFINE_NATIVE_TAG(TAG_Weapon_Sword_FocusAttack, "OstraAI.Weapon.Sword");
 QS_DEFINE_NATIVE_TAG(TAG_Weapon_Claws_FocusAttack, "OstraAI.Weapon.Claws");
-
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-UPlayerCombatComponent* PlayerCombatOf(const AActor* Actor) { return Actor ? Actor->FindComponentByClass<UPlayerCombatComponent>() : nullptr; }
 
 const UVantrelFocusConfig* FocusConfigOf(const UObject* WorldContext)
 {

@@ -5,6 +5,7 @@
 #include "Abilities/GameplayEffect.h"
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"
+#include "CombatHelpers.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -19,17 +20,11 @@
 
 QS_IMPLEMENT_CLASS(UCombatFocusVampireAbility, "VantrelCombat")
 
+using namespace CombatHelpers;
+
 namespace
 {
 constexpr float ShieldedHealLimit = 999999.0f;
-
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
-
-// A readable attribute, or the fallback.
-float AttributeOr(const UAbilitySystemComponent* AbilitySystem, const FGameplayAttribute& Attribute, float Fallback)
-{
-    return AbilitySystem && AbilitySystem->HasAttributeSetForAttribute(Attribute) ? AbilitySystem->GetNumericAttribute(Attribute) : Fallback;
-}
 
 const UFocusAbilitiesSubsystem* FocusSubsystemOf(const UObject* WorldContext)
 {

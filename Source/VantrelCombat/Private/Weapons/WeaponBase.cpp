@@ -231,7 +231,8 @@ void AWeaponBase::SetWeaponAppearance(const UItemWeaponDataAsset* Item)
 
 namespace
 {
-double AngleBetween(const FVector& A, const FVector& B)
+// Degrees between two unit vectors; unlike CombatCameraMath::AngleBetween it does not normalise them first.
+double AngleBetweenUnitVectors(const FVector& A, const FVector& B)
 {
     return FMath::RadiansToDegrees(std::acos(std::clamp(A.Dot(B), -1.0, 1.0)));
 }
@@ -294,7 +295,7 @@ int32 PlanSwingSweeps(const FVector& PreviousBase, const FVector& PreviousDirect
 {
     const FVector Previous = PreviousDirection.GetSafeNormal();
     const FVector Current = CurrentDirection.GetSafeNormal();
-    const bool bWide = AngleBetween(Previous, Current) > 60.0;
+    const bool bWide = AngleBetweenUnitVectors(Previous, Current) > 60.0;
     FVector Intermediate;
     if (bWide)
     {
@@ -328,7 +329,7 @@ int32 PlanSwingSweeps(const FVector& PreviousBase, const FVector& PreviousDirect
             Direction = FMath::Lerp(Intermediate, Current, 0.1 * (Step - 10));
         }
         Direction = Direction.GetSafeNormal();
-        if (AngleBetween(Direction, LastDirection) < 20.0)
+        if (AngleBetweenUnitVectors(Direction, LastDirection) < 20.0)
         {
             continue;
         }

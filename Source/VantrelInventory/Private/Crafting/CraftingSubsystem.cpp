@@ -34,7 +34,7 @@ QS_IMPLEMENT_CLASS(UCraftingSubsystem, "VantrelInventory", [](auto& C) { C.templ
 
 namespace
 {
-constexpr uint16 V(ESaveVersion Version) { return uint16(Version); }
+constexpr uint16 VersionNumber(ESaveVersion Version) { return uint16(Version); }
 
 // A uint16 count and the handles' raw bytes; the count is checked against the bytes left.
 bool ReadHandleList(FArchive& Ar, std::vector<FItemHandle>& Out)
@@ -66,7 +66,7 @@ bool WriteCraftingRecord(FArchive& Ar, const FCraftingPersistentData& Data)
 
 void ReadCraftingRecord(FArchive& Ar, uint16 SaveVersion, FCraftingPersistentData& Data)
 {
-    if (SaveVersion < V(ESaveVersion::SavingCraftingRecipes))
+    if (SaveVersion < VersionNumber(ESaveVersion::SavingCraftingRecipes))
     {
         return;
     }
@@ -75,7 +75,7 @@ void ReadCraftingRecord(FArchive& Ar, uint16 SaveVersion, FCraftingPersistentDat
     {
         return;
     }
-    if (SaveVersion >= V(ESaveVersion::SavingCraftingAutoRefill) && SaveVersion < V(ESaveVersion::SavingCraftingPurgeAutorefill))
+    if (SaveVersion >= VersionNumber(ESaveVersion::SavingCraftingAutoRefill) && SaveVersion < VersionNumber(ESaveVersion::SavingCraftingPurgeAutorefill))
     {
         std::vector<FItemHandle> FormerAutoRefill;
         if (!ReadHandleList(Ar, FormerAutoRefill))

@@ -30,7 +30,7 @@ namespace
 constexpr int32 PhotoModeInputPriority = 100;
 constexpr float MaxPitch = 89.0f;
 
-UEnhancedInputLocalPlayerSubsystem* FirstPlayerEnhancedInput(const UWorld* World)
+UEnhancedInputLocalPlayerSubsystem* FirstPlayerEnhancedInputOfWorld(const UWorld* World)
 {
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
@@ -148,7 +148,7 @@ void APhotoCameraActor::CapturePlayerInput()
     CameraInputBindings.push_back(EnhancedInput->BindAction(CameraLookAction, ETriggerEvent::Triggered, this, &APhotoCameraActor::LookCamera).Handle);
     CameraInputBindings.push_back(
         EnhancedInput->BindAction(ReleaseCameraInputAction, ETriggerEvent::Triggered, this, &APhotoCameraActor::ReleasePlayerInput).Handle);
-    if (FirstPlayerEnhancedInput(GetWorld()))
+    if (FirstPlayerEnhancedInputOfWorld(GetWorld()))
     {
         UQSSystemBlueprintFunctionLibrary::AddInputMappingContext(this, PhotoModeMappingContext, PhotoModeInputPriority);
         State = EPhotoModeState::PhotoModeCameraInput;
@@ -165,7 +165,7 @@ void APhotoCameraActor::ReleasePlayerInput()
         }
     }
     CameraInputBindings.clear();
-    if (!FirstPlayerEnhancedInput(GetWorld()))
+    if (!FirstPlayerEnhancedInputOfWorld(GetWorld()))
     {
         return;
     }

@@ -22,7 +22,7 @@ QS_IMPLEMENT_CLASS(UBuffContainerComponent, "Quillstone", [](auto& C) { QS_PROPE
 
 namespace
 {
-const UGameplayEffect* DefinitionOf(const UAbilitySystemComponent* Abilities, FActiveGameplayEffectHandle Handle)
+const UGameplayEffect* EffectDefinitionOf(const UAbilitySystemComponent* Abilities, FActiveGameplayEffectHandle Handle)
 {
     const FActiveGameplayEffect* Active = Abilities ? Abilities->GetActiveGameplayEffect(Handle) : nullptr;
     return Active ? Active->Spec.Def : nullptr;
@@ -110,7 +110,7 @@ void UBuffContainerComponent::EndPlay(EEndPlayReason Reason)
 
 void UBuffContainerComponent::OnEffectApplied(UAbilitySystemComponent* Component, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle)
 {
-    const UGameplayEffect* Definition = DefinitionOf(Component, Handle);
+    const UGameplayEffect* Definition = EffectDefinitionOf(Component, Handle);
     if (!Definition || Definition->DurationPolicy == EGameplayEffectDurationType::Instant)
     {
         return;
@@ -205,13 +205,13 @@ void UBuffContainerComponent::AddBuff(const FGameplayEffectSpec& Spec, FActiveGa
     const UVantrelAbilitySystemComponent* Abilities = OwnerASC.Get();
     if (!Abilities || !Abilities->bRestoringPersistentEffects)
     {
-        MakeRoom(CategoryTag, DefinitionOf(Abilities, Handle));
+        MakeRoom(CategoryTag, EffectDefinitionOf(Abilities, Handle));
     }
     // The removal above may have changed the list: found again.
     FCharacterBuffs& List = const_cast<FCharacterBuffs&>(*FindCategory(CategoryTag));
     for (const FCharacterBuff& Existing : List.Buffs)
     {
-        const UGameplayEffect* Definition = DefinitionOf(Abilities, Handle);
+        const UGameplayEffect* Definition = EffectDefinitionOf(Abilities, Handle);
         if (!Definition || (Definition->StackLimitCount == 1 && Existing.Spec.Def == Definition))
         {
             return;

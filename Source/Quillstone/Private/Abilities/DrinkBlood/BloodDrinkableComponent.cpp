@@ -26,6 +26,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 
 QS_IMPLEMENT_CLASS(UBloodDrinkableComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, CreatureEntry);
@@ -34,7 +35,7 @@ QS_IMPLEMENT_CLASS(UBloodDrinkableComponent, "Quillstone", [](auto& C) {
 
 namespace
 {
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
+using QuillstoneShared::AbilitySystemOf;
 
 // s / w, or 0 when the stage has no width: a stage that data leaves empty yields no blood rather than infinity.
 float RateOver(float Blood, float Width) { return Width > 0.0f ? Blood / Width : 0.0f; }

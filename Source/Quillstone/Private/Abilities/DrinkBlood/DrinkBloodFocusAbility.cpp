@@ -41,6 +41,7 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -76,7 +77,7 @@ QS_IMPLEMENT_CLASS(UDrinkBloodFocusAbility, "Quillstone", [](auto& C) {
 
 namespace
 {
-UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
+using QuillstoneShared::AbilitySystemOf;
 
 // 0..1 from the shared generator.
 float RandomFraction() { return float(FMath::Rand() & 0x7FFF) / 32767.0f; }

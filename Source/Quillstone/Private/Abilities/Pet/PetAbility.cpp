@@ -37,7 +37,7 @@ float ScaledRadius(const ACharacter& Character)
     return Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0f;
 }
 
-FVector RootLocation(const AActor& Actor)
+FVector RootLocationOf(const AActor& Actor)
 {
     const USceneComponent* Root = Actor.GetRootComponent();
     return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
@@ -83,8 +83,8 @@ void UPetAbility::UpdateExclusionCircle()
     {
         return;
     }
-    const FVector PlayerLocation = RootLocation(*Player);
-    const FVector AnimalLocation = RootLocation(*Animal);
+    const FVector PlayerLocation = RootLocationOf(*Player);
+    const FVector AnimalLocation = RootLocationOf(*Animal);
     const double PlayerRadius = ScaledRadius(*Player);
     const double AnimalRadius = ScaledRadius(*Animal);
     const FVector Between(AnimalLocation.X - PlayerLocation.X, AnimalLocation.Y - PlayerLocation.Y, 0.0);

@@ -6,6 +6,7 @@
 #include "Creatures/CreatureInterface.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 
 QS_IMPLEMENT_STRUCT(FSyncMontageData, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, PlayerMontage);
@@ -38,6 +39,8 @@ QS_IMPLEMENT_CLASS(UPetDataLatentAction, "Quillstone")
 
 namespace
 {
+using QuillstoneShared::CreatureTypeOf;
+
 // 45 degrees either way of a direction.
 constexpr double SideLimit = 0.70710677;
 
@@ -45,12 +48,6 @@ FVector HorizontalUnit(const FVector& V)
 {
     const FVector Flat(V.X, V.Y, 0.0);
     return Flat.SizeSquared2D() < 1e-8 ? FVector::ZeroVector() : Flat * (1.0 / Flat.Size2D());
-}
-
-FName CreatureTypeOf(const AActor* Actor)
-{
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);
-    return Creature ? Creature->GetCreatureType() : NAME_None;
 }
 } // namespace
 

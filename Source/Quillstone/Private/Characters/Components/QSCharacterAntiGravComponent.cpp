@@ -23,6 +23,7 @@
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "UI/QuillstoneHUDBase.h"
 #include "VantrelAbilityTags.h"
@@ -76,7 +77,8 @@ using namespace OstraGeom;
 
 namespace
 {
-const FVector Up = FVector::UpVector();
+using QuillstoneShared::AcrossPlane;
+using QuillstoneShared::Up;
 
 FHitResult ToHitResult(const FOstraGeomRecordView& View)
 {
@@ -100,11 +102,9 @@ bool IsCornerType(EQuillstoneAntiGravTransitionType Type)
     return Type >= EQuillstoneAntiGravTransitionType::ClosestValid && Type <= EQuillstoneAntiGravTransitionType::InsideCeiling;
 }
 
-FVector AcrossPlane(const FVector& V, const FVector& N) { return UnitOrZero(V - N * V.Dot(N)); }
-
 // Moves Current towards Target by the fraction Speed x DeltaTime of the way (all of it at 1 or more, or without a
 // speed).
-FVector InterpolateTowards(const FVector& Current, const FVector& Target, float DeltaTime, float Speed)
+FVector InterpolateTowardsSnappingClose(const FVector& Current, const FVector& Target, float DeltaTime, float Speed)
 {
     if (Speed <= 0.0f)
     {
@@ -765,7 +765,7 @@ void UQSCharacterAntiGravComponent::PredictSurfaceNormal(const FVector& P, const
     {
         return;
     }
-    TargetNormal = InterpolateTowards(N, Snapped, DeltaTime, GravityDirectionInterpolator).GetSafeNormal();
+    TargetNormal = InterpolateTowardsSnappingClose(N, Snapped, DeltaTime, GravityDirectionInterpolator).GetSafeNormal();
     RawTargetNormal = Raw;
 }
 

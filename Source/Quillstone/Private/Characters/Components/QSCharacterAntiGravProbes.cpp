@@ -2,6 +2,7 @@
 // background step on that power's processor and capsule, read only this component's settings and write only the
 // candidate they are given, so they take no lock of their own.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
+#include "QuillstoneSharedHelpers.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ using namespace OstraGeom;
 
 namespace
 {
-const FVector Up = FVector::UpVector();
+using QuillstoneShared::Up;
 
 // The point of the infinite line through A and B nearest to P.
 FVector NearestOnLine(const FVector& A, const FVector& B, const FVector& P)
@@ -18,9 +19,6 @@ FVector NearestOnLine(const FVector& A, const FVector& B, const FVector& P)
     const double LengthSq = AB.SizeSquared();
     return LengthSq > 0.0 ? A + AB * ((P - A).Dot(AB) / LengthSq) : A;
 }
-
-// Hits, or starts inside geometry.
-bool IsBlocked(const FHitResult& Hit) { return Hit.bBlockingHit || Hit.bStartPenetrating; }
 
 EQuillstoneAntiGravTransitionType CornerType(EQuillstoneAntiGravSurfaceType Target, bool bInside)
 {

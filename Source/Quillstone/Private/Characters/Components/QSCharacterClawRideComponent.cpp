@@ -27,6 +27,7 @@
 #include "Framework/World.h"
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "GamepadVibrationSubsystem.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Characters/Components/PlayerInteractableActivatorComponent.h"
 #include "Framework/DebugCameraController.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
@@ -106,7 +107,8 @@ using EPrompt = EClawRidePromptState;
 
 namespace
 {
-const FVector WorldUp(0, 0, 1);
+using QuillstoneShared::AbilitySystemOf;
+using QuillstoneShared::WorldUp;
 const FVector WorldDown(0, 0, -1);
 // Capsule channels that a transition lets the character pass through: the pawn channels and world static.
 constexpr int32 TransitionChannels[] = {19, 18, 0};
@@ -120,14 +122,12 @@ const UQSCharacterAntiGravComponent& AntiGravOf(const FClawRideProbeCapture& Cap
 
 FVector AlongWall(const FVector& Normal) { return UnitOrZero(WorldDown - Normal * WorldDown.Dot(Normal)); }
 
-FVector Horizontal(const FVector& V) { return UnitOrZero(FVector(V.X, V.Y, 0)); }
+FVector HorizontalUnitOrZero(const FVector& V) { return UnitOrZero(FVector(V.X, V.Y, 0)); }
 
 FVector InterpTo(const FVector& Current, const FVector& Target, float DeltaTime, float Speed)
 {
     return Current + (Target - Current) * std::clamp(double(DeltaTime) * Speed, 0.0, 1.0);
 }
-
-UAbilitySystemComponent* AbilitiesOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
 
 bool IsVampireOwner(const AActor* Owner)
 {
@@ -135,7 +135,7 @@ bool IsVampireOwner(const AActor* Owner)
     {
         return Provider->IsVampire();
     }
-    const UAbilitySystemComponent* Abilities = AbilitiesOf(Owner);
+    const UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner);
     return Abilities && Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire);
 }
 
@@ -276,7 +276,7 @@ void UQSCharacterClawRideComponent::CaptureOwner()
             Capture.WalkableFloorZ = Movement->GetWalkableFloorZ();
             Capture.Velocity = Movement->Velocity;
         }
-        if (const UAbilitySystemComponent* Abilities = AbilitiesOf(Owner))
+        if (const UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
         {
             Capture.bForceEndTag = Abilities->GetTagCount(TAG_Traversal_ClawRide_ForceEnd) > 0;
         }
@@ -359,7 +359,7 @@ void UQSCharacterClawRideComponent::UpdateClawRide(float DeltaTime)
         const bool bPending = bCanStartClawRide || bInstantStartRequested;
         if (!bFalling)
         {
-            if (UAbilitySystemComponent* Abilities = AbilitiesOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
+            if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
             {
                 Abilities->RemoveLooseGameplayTag(TAG_Traversal_WalkingOffLedge);
             }
@@ -418,7 +418,7 @@ void UQSCharacterClawRideComponent::SearchRideStart()
     FVector Fallback;
     if (bFalling)
     {
-        const FVector Away = Horizontal(C.Velocity);
+        const FVector Away = HorizontalUnitOrZero(C.Velocity);
         if (Away.IsNearlyZero() || !Geom.Trace(C.CapsuleCenter, C.CapsuleCenter - Away * (double(LedgeCheckDistance) + 1.0), Capsule) ||
             !Geom.GetRecord(Geom.Num() - 1).bBlockingHit)
         {
@@ -464,7 +464,7 @@ void UQSCharacterClawRideComponent::SearchRideStart()
     Geom.Trace(TopStart, TopStart - WorldUp * (2.0 * H), Sphere);
     if (const FOstraGeomRecordView Top = Geom.GetRecord(Geom.Num() - 1); Top.bBlockingHit)
     {
-        TransitionStartTransform = FTransform(FQuat::FromXZ(Horizontal(WallNormal) * -1.0, WorldUp), Top.Location + WorldUp * (E + 2.15));
+        TransitionStartTransform = FTransform(FQuat::FromXZ(HorizontalUnitOrZero(WallNormal) * -1.0, WorldUp), Top.Location + WorldUp * (E + 2.15));
     }
     else
     {
@@ -598,7 +598,7 @@ void UQSCharacterClawRideComponent::RideStep(float DeltaTime)
     {
         return;
     }
-    const FQuat Facing = FQuat::FromXZ(Horizontal(WallNormal) * -1.0, WorldUp);
+    const FQuat Facing = FQuat::FromXZ(HorizontalUnitOrZero(WallNormal) * -1.0, WorldUp);
     Owner->SetActorRotation(FQuat::Slerp(Owner->GetActorQuat(), Facing, std::clamp(double(DeltaTime) * SpeedFactor * WallAdjustmentRate, 0.0, 1.0)).Rotator());
     const FVector Across = UnitOrZero(WallNormal.Cross(SlideDirection));
     const FVector Input = Movement->GetPendingInputVector();
@@ -627,7 +627,7 @@ void UQSCharacterClawRideComponent::OnLedgeHit(const FQuillstoneLedgeHit& Hit)
 void UQSCharacterClawRideComponent::OnLedgeStop(bool bFound, const FQuillstoneLedgeHit& Hit)
 {
     std::lock_guard Guard(Lock);
-    UAbilitySystemComponent* Abilities = AbilitiesOf(GetOwner());
+    UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
     if (State == ERide::ClawRideStartBusy || !Abilities)
     {
         return;
@@ -683,7 +683,7 @@ FHitResult UQSCharacterClawRideComponent::MakeLedgeHit(const FQuillstoneLedgeHit
 void UQSCharacterClawRideComponent::OnFallingFromLedge()
 {
     std::lock_guard Guard(Lock);
-    UAbilitySystemComponent* Abilities = AbilitiesOf(GetOwner());
+    UAbilitySystemComponent* Abilities = AbilitySystemOf(GetOwner());
     const bool bWanted = Abilities ? Abilities->GetTagCount(TAG_Traversal_ClawRide_ForceWhenFalling) > 0 : bShouldFallingFromLedgeStartClawRide;
     if (!bWanted)
     {
@@ -739,7 +739,7 @@ void UQSCharacterClawRideComponent::StartRide()
     bGroundTestDone = false;
     const UCapsuleComponent* Capsule = Owner ? Owner->GetCapsuleComponent() : nullptr;
     bStartedUpright = Capsule && Capsule->GetUpVector().Equals(WorldUp, 0.0001);
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(Owner))
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
     {
         Abilities->TryActivateAbilitiesByTag(TagsOf(TAG_Abilities_ClawRide));
     }
@@ -760,7 +760,7 @@ void UQSCharacterClawRideComponent::StartRide()
                                                                               EAttachLocation::KeepRelativeOffset, false);
     }
     bInstantStartRequested = false;
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner); Abilities && Abilities->GetTagCount(TAG_Traversal_WalkingOffLedge) > 0)
     {
         Abilities->RemoveLooseGameplayTag(TAG_Traversal_WalkingOffLedge);
     }
@@ -860,7 +860,7 @@ bool UQSCharacterClawRideComponent::IsClimbPossible() const
 bool UQSCharacterClawRideComponent::IsAntiGravPossibleNow() const
 {
     const AActor* Owner = GetOwner();
-    const UAbilitySystemComponent* Abilities = AbilitiesOf(Owner);
+    const UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner);
     return FindAntiGravComponent(Owner) && Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetStaminaAttribute()) > 0.0f &&
            bAntiGravPossible;
 }
@@ -920,7 +920,7 @@ void UQSCharacterClawRideComponent::StartToAntiGrav()
         SetState(ERide::Exiting);
         return;
     }
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(Owner))
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
     {
         const FGameplayTagContainer Shadowstep = TagsOf(TAG_Abilities_Shadowstep);
         Abilities->CancelAbilities(&Shadowstep);
@@ -954,7 +954,7 @@ void UQSCharacterClawRideComponent::StartLanding()
     }
     StopSlideParticles();
     TransitionStartTransform = Owner->GetActorTransform();
-    const FVector Forward = Horizontal(Owner->GetActorForwardVector());
+    const FVector Forward = HorizontalUnitOrZero(Owner->GetActorForwardVector());
     const FQuat Facing = Forward.IsNearlyZero() ? Owner->GetActorQuat() : FQuat::FromXZ(Forward, WorldUp);
     const UCapsuleComponent* Capsule = Owner->GetCapsuleComponent();
     TransitionTargetTransform = FTransform(Facing, Landing + WorldUp * (double(Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0f) + 2.15));
@@ -1118,7 +1118,7 @@ void UQSCharacterClawRideComponent::EndClawRide()
     TransitionMontage = nullptr;
     RestoreCapsuleResponses();
     UnbindMontageHandlers();
-    if (UAbilitySystemComponent* Abilities = AbilitiesOf(Owner))
+    if (UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner))
     {
         const FGameplayTagContainer Ride = TagsOf(TAG_Abilities_ClawRide);
         Abilities->CancelAbilities(&Ride);
@@ -1305,7 +1305,7 @@ bool UQSCharacterClawRideComponent::IsLedgeLookingDownAllowed() const
     {
         return false;
     }
-    if (const UAbilitySystemComponent* Abilities = AbilitiesOf(Owner); Abilities && Abilities->HasMatchingGameplayTag(TAG_Character_State_Focus))
+    if (const UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner); Abilities && Abilities->HasMatchingGameplayTag(TAG_Character_State_Focus))
     {
         return false;
     }
@@ -1337,7 +1337,7 @@ void UQSCharacterClawRideComponent::UpdatePrompt()
         {
             Next = bRidePossible ? EPrompt::WantsLLD : EPrompt::WantsLLDNoClawRide;
         }
-        const UAbilitySystemComponent* Abilities = AbilitiesOf(Owner);
+        const UAbilitySystemComponent* Abilities = AbilitySystemOf(Owner);
         if (Abilities && Abilities->GetTagCount(TAG_Abilities_ClawRideLLD) == 1)
         {
             Next = bRidePossible ? EPrompt::LLDInProgress : EPrompt::LLDInProgressNoClawRide;

@@ -12,6 +12,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Traversal/NonTraversalVolume.h"
 #include "Traversal/SqueezableGap.h"
@@ -35,7 +36,7 @@ using namespace OstraGeom;
 
 namespace
 {
-const FVector WorldUp(0, 0, 1);
+using QuillstoneShared::WorldUp;
 constexpr ECollisionChannel TraversalChannel = ECollisionChannel::ECC_GameTraceChannel5;
 
 bool IsRealTransition(EQuillstoneAntiGravTransitionType Type)

@@ -33,6 +33,7 @@
 #include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
 #include "QuestSystemInterface.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Tags/NativeGameplayTags.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
@@ -51,13 +52,13 @@ QS_DEFINE_NATIVE_TAG(TAG_Combat_EnemyTags_NoCombatShadowstep, "Combat.EnemyTags.
 
 namespace
 {
-const FVector WorldUp(0, 0, 1);
+using QuillstoneShared::WorldUp;
 constexpr ECollisionChannel ChannelWorldStatic = ECollisionChannel(0);
 constexpr ECollisionChannel ChannelCharacters = ECollisionChannel(15);
 constexpr ECollisionChannel ChannelTraversal = ECollisionChannel(18);
 constexpr ECollisionChannel ChannelPawnBlock = ECollisionChannel(19);
 
-FVector Horizontal(const FVector& V) { return FVector(V.X, V.Y, 0.0).GetSafeNormal(); }
+FVector HorizontalSafeNormal(const FVector& V) { return FVector(V.X, V.Y, 0.0).GetSafeNormal(); }
 
 FText TraversalText(FName TableId, const char* Key) { return TableId.IsNone() ? FText::FromString(Key) : FText::FromStringTable(TableId, Key); }
 
@@ -512,11 +513,11 @@ bool UQSCharacterShadowstepComponent::StartShadowstep(UNiagaraComponent* Shadows
     FRotator Facing;
     if (Target.TargetState == EQuillstoneShadowstepTargetState::SnapBehind && Target.SnapBehindCharacter.IsValid())
     {
-        Facing = Horizontal(Target.SnapBehindCharacter->GetActorLocation() - Destination).Rotation();
+        Facing = HorizontalSafeNormal(Target.SnapBehindCharacter->GetActorLocation() - Destination).Rotation();
     }
     else if (Target.bHorizontalFacing)
     {
-        Facing = FRotator(0.0, Horizontal(Destination - From).Rotation().Yaw, 0.0);
+        Facing = FRotator(0.0, HorizontalSafeNormal(Destination - From).Rotation().Yaw, 0.0);
     }
     else
     {
@@ -1232,7 +1233,7 @@ bool UQSCharacterShadowstepComponent::PassThroughCharacters(const FVector& From,
                 FAttackData Counter;
                 Own->RespondToSpecialAttack(Combat, CounterAction, Counter);
             }
-            const FVector Towards = Horizontal(Hit.GetActor()->GetActorLocation() - GetOwner()->GetActorLocation());
+            const FVector Towards = HorizontalSafeNormal(Hit.GetActor()->GetActorLocation() - GetOwner()->GetActorLocation());
             if (!Towards.IsNearlyZero())
             {
                 GetOwner()->SetActorRotation(FRotator(0.0, Towards.Rotation().Yaw, 0.0));

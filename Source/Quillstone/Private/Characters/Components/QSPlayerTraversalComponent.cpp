@@ -64,7 +64,7 @@ namespace
 using EKind = EOstraGeomProcessorType;
 
 template <typename E>
-FString EnumName(E Value)
+FString EnumNameOrUnknown(E Value)
 {
     const UEnum* Names = StaticEnum<E>();
     return Names ? Names->GetNameStringByValue(int64(Value)) : FString("?");
@@ -340,7 +340,7 @@ bool UQSPlayerTraversalComponent::StartTraversal(EOstraGeomProcessorType Kind, c
         Abilities->AddLooseGameplayTag(TAG_Traversal_Climb);
         Abilities->AddLooseGameplayTag(TAG_Player_Input_BlockInteractions);
     }
-    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s started", EnumName(Kind).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s started", EnumNameOrUnknown(Kind).c_str());
     return true;
 }
 
@@ -423,7 +423,7 @@ void UQSPlayerTraversalComponent::EndTraversal()
     const EKind Kind = RunningKind;
     RunningKind = EKind::None;
     MontageInstanceId = -1;
-    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s ended", EnumName(Kind).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Traversal: %s ended", EnumNameOrUnknown(Kind).c_str());
     {
         std::lock_guard Lock(GetKindLock(Kind));
         GetKindResult(Kind)->Reset();
@@ -591,14 +591,14 @@ bool UQSPlayerTraversalComponent::MantleStart(const FOstraLocomotionComponentAnd
         return false;
     }
     RunningMantleType = MantleType;
-    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s started", EnumName(MantleType).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s started", EnumNameOrUnknown(MantleType).c_str());
     return true;
 }
 
 void UQSPlayerTraversalComponent::MantleEnd()
 {
     // Logged first: the end of a vault starts its drop.
-    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s ended", EnumName(RunningMantleType).c_str());
+    QS_LOG(LogPlayerTraversal, Display, "Mantle: %s ended", EnumNameOrUnknown(RunningMantleType).c_str());
     UQuillstoneTraversalComponent::MantleEnd();
 }
 

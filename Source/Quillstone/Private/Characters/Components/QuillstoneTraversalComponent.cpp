@@ -10,6 +10,7 @@
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Traversal/TraversalConsoleVariables.h"
 #include "VantrelAbilityTags.h"
 
@@ -98,13 +99,11 @@ QS_IMPLEMENT_CLASS(UQuillstoneTraversalComponent, "Quillstone", [](auto& C) {
 
 namespace
 {
+using QuillstoneShared::AcrossPlane;
 using EKind = EOstraGeomProcessorType;
 constexpr EKind LedgeKinds[] = {EKind::Vaulting, EKind::Climbing, EKind::LedgeCatching};
 
 double Radians(double Degrees) { return Degrees * std::numbers::pi / 180.0; }
-
-// The part of V across Up, normalised (zero when V runs along Up).
-FVector Horizontal(const FVector& V, const FVector& Up) { return OstraGeom::UnitOrZero(V - Up * V.Dot(Up)); }
 
 // A run starts on emptied records with the owner's world, floor limit and capsule settings.
 FOstraGeomProcessor& StartRun(FOstraGeomProcessor& Processor, const FQuillstoneTraversalSnapshot& From)
@@ -318,8 +317,8 @@ const FQuillstoneTraversalSnapshot& UQuillstoneTraversalComponent::TakeSnapshot(
         Input = Movement->Acceleration;
         Snapshot.MaxStepHeight = Movement->MaxStepHeight;
     }
-    Input = Horizontal(Input, Snapshot.Up);
-    Snapshot.InputDirection = Input.IsNearlyZero() ? Horizontal(Snapshot.ActorForward, Snapshot.Up) : Input;
+    Input = AcrossPlane(Input, Snapshot.Up);
+    Snapshot.InputDirection = Input.IsNearlyZero() ? AcrossPlane(Snapshot.ActorForward, Snapshot.Up) : Input;
     Snapshot.InputYaw = float(Snapshot.GravityToWorld.UnrotateVector(Snapshot.InputDirection).Rotation().Yaw);
     Snapshot.DeltaTime = Snapshot.World ? Snapshot.World->GetDeltaSeconds() : 0.0f;
     Snapshot.FloorDistance = Movement->CurrentFloor.bBlockingHit ? Movement->CurrentFloor.GetDistanceToFloor() : -1.0f;
@@ -480,7 +479,7 @@ void UQuillstoneTraversalComponent::RunLedgeKind(EOstraGeomProcessorType Type, c
     {
         const FQuillstoneLedgeTestParams Params = From.LedgeParams[size_t(Type) - size_t(EKind::Vaulting)];
         FOstraGeomProcessor& Processor = StartRun(Entry.Processor, From);
-        const FVector Direction = Params.bUseActorForward ? Horizontal(From.ActorForward, From.Up) : From.InputDirection;
+        const FVector Direction = Params.bUseActorForward ? AcrossPlane(From.ActorForward, From.Up) : From.InputDirection;
         BeginProcessorDebug(Type, Processor);
         if (Processor.RunLedgeSearch(From.Capsule, From.GetBasePoint(), From.Up, Direction, Params, Entry.Result) >= 0)
         {
@@ -669,7 +668,7 @@ void UQuillstoneTraversalComponent::RunFeetFloorTest(FOstraGeomProcessor& Geom, 
         if (Heel.bHit != Toes.bHit && !Result.bLedgeDirectionFound)
         {
             const FBoneHit& Miss = Heel.bHit ? Toes : Heel;
-            const FVector Ledge = Horizontal(Miss.Point - Hit.Point, Up);
+            const FVector Ledge = AcrossPlane(Miss.Point - Hit.Point, Up);
             if (!Ledge.IsNearlyZero())
             {
                 Result.bLedgeDirectionFound = true;
@@ -680,7 +679,7 @@ void UQuillstoneTraversalComponent::RunFeetFloorTest(FOstraGeomProcessor& Geom, 
             }
         }
     }
-    if (Result.bLedgeDirectionFound && Result.bSlideDirectionFound && Result.LedgeDirection.Dot(Horizontal(Result.SlideDirection, Up)) > 0.70710677)
+    if (Result.bLedgeDirectionFound && Result.bSlideDirectionFound && Result.LedgeDirection.Dot(AcrossPlane(Result.SlideDirection, Up)) > 0.70710677)
     {
         Result.bLedgeDirectionFound = false;
     }
@@ -746,7 +745,7 @@ void UQuillstoneTraversalComponent::EvaluateMovementState()
     }
     TraversalState.Set(V::ActorLedgeAngle, Result.ActorLedgeAngle);
     TraversalState.Set(V::InputLedgeAngle, Result.InputLedgeAngle);
-    const FVector Slide = Result.bSlideDirectionFound ? Result.SlideDirection : Horizontal(Result.FloorHit.Normal, Snapshot.Up);
+    const FVector Slide = Result.bSlideDirectionFound ? Result.SlideDirection : AcrossPlane(Result.FloorHit.Normal, Snapshot.Up);
     const double SlideYaw = Snapshot.GravityToWorld.UnrotateVector(Slide).Rotation().Yaw;
     TraversalState.Set(V::SlideAngle, float(FRotator::NormalizeAxis(double(Snapshot.InputYaw) - SlideYaw)));
     TraversalState.Set(V::SlideDownMomentumTimeLeft, SlideMomentumTimeLeft);
@@ -836,7 +835,7 @@ void UQuillstoneTraversalComponent::RunLedgeWallSearch(const FQuillstoneTraversa
     const FOstraGeomLedgeWallParams& P = From.LedgeWalls;
     const FVector& Up = From.Up;
     const FVector Base = From.GetBasePoint();
-    const FVector Probe = Base + Horizontal(From.Velocity, Up) * (From.Velocity - Up * From.Velocity.Dot(Up)).Size() * double(P.LedgeWallPredictionRate * From.DeltaTime);
+    const FVector Probe = Base + AcrossPlane(From.Velocity, Up) * (From.Velocity - Up * From.Velocity.Dot(Up)).Size() * double(P.LedgeWallPredictionRate * From.DeltaTime);
     const double R = From.Capsule.Radius;
     const double H = From.Capsule.HalfHeight;
     std::vector<FQuillstoneLedgeWallSegment> Segments;

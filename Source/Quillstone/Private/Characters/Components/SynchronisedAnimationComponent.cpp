@@ -38,7 +38,7 @@ float PlayOn(ACharacter* Character, UAnimMontage* Montage)
 
 UCombatComponentBase* CombatOf(const ACharacter* Character) { return Character ? Character->FindComponentByClass<UCombatComponentBase>() : nullptr; }
 
-UAbilitySystemComponent* AbilitiesOf(ACharacter* Character)
+UAbilitySystemComponent* InterfaceAbilitySystemOf(ACharacter* Character)
 {
     auto* Interface = Character ? Cast<IAbilitySystemInterface>(Character) : nullptr;
     return Interface ? Interface->GetAbilitySystemComponent() : nullptr;
@@ -147,7 +147,7 @@ void USynchronisedAnimationComponent::StartPair()
         {
             TargetCombat->EnterSynchronised();
         }
-        UAbilitySystemComponent* Abilities = AbilitiesOf(Target);
+        UAbilitySystemComponent* Abilities = InterfaceAbilitySystemOf(Target);
         if (Abilities && !Abilities->HasMatchingGameplayTag(TAG_Character_State_SynchronisedAnimationTarget))
         {
             Abilities->AddLooseGameplayTag(TAG_Character_State_SynchronisedAnimationTarget, 1);
@@ -220,7 +220,7 @@ void USynchronisedAnimationComponent::OnStateChanged(ECombatState)
             }
             TargetCombat->LeaveSynchronised();
         }
-        if (UAbilitySystemComponent* Abilities = AbilitiesOf(Target))
+        if (UAbilitySystemComponent* Abilities = InterfaceAbilitySystemOf(Target))
         {
             Abilities->RemoveLooseGameplayTag(TAG_Character_State_SynchronisedAnimationTarget, 1);
         }

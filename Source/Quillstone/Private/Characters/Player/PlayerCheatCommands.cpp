@@ -7,6 +7,7 @@
 #include "Framework/Engine.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "QuillstoneSharedHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,7 @@ QS_DEFINE_LOG_CATEGORY(LogQuillstoneCheats, Log);
 
 namespace
 {
-constexpr uint32 Cheat = uint32(EConsoleVariableFlags::Cheat);
+using QuillstoneShared::Cheat;
 
 IDebugCheatProvider* FindCheatProvider(const char* Command)
 {

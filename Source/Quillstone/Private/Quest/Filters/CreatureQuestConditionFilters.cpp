@@ -5,18 +5,12 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuillstoneSharedHelpers.h"
 
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureType, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureTypes); })
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureCategory, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureCategories); })
 
-namespace
-{
-FName CreatureTypeOf(const AActor* Actor)
-{
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);
-    return Creature ? Creature->GetCreatureType() : NAME_None;
-}
-} // namespace
+using QuillstoneShared::CreatureTypeOf;
 
 EQuestConditionFilterResult FQuestConditionActorFilter_CreatureType::Evaluate(const AActor* Actor) const
 {

@@ -55,7 +55,7 @@ namespace
 constexpr uint8 MovementModeFalling = 3;
 constexpr uint8 MovementModeFlying = 5;
 
-bool Bit(uint8 Flags, int32 Index) { return (Flags >> Index) & 1u; }
+bool IsBitSet(uint8 Flags, int32 Index) { return (Flags >> Index) & 1u; }
 
 float NormalizeAxis(double Angle) { return float(FRotator::NormalizeAxis(Angle)); }
 
@@ -345,7 +345,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     const auto LookAtMode = EOstraLookAtMode(Data.LookAtMode);
-    bHasFixedDirection = Bit(Data.ModeFlags, 1);
+    bHasFixedDirection = IsBitSet(Data.ModeFlags, 1);
     bLookAtEnabled = LookAtMode != EOstraLookAtMode::None;
     bCanTurnInPlace = LookAtMode == EOstraLookAtMode::KeepFacing || LookAtMode == EOstraLookAtMode::KeepInFOV;
     bTargetInFOV = LookAtMode != EOstraLookAtMode::KeepInFOV || (Data.LookAtYawMin < Data.LookAtYaw && Data.LookAtYaw < Data.LookAtYawMax);
@@ -384,7 +384,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
             StartTurnAngleDelta = 0.0f;
             StartTurnAngle = InitialStartTurnAngle = Angle;
         }
-        const double Target = Bit(Data.ModeFlags, 0) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
+        const double Target = IsBitSet(Data.ModeFlags, 0) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
         const float OldTurn = TurnInPlaceAngle;
         const float NewTurn = Unwrap(NormalizeAxis(FRotator::NormalizeAxis(Target) - TurnRotation.Yaw), OldTurn);
         const float Sign = OldTurn != 0.0f ? OldTurn : NewTurn;
@@ -392,7 +392,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
     }
     TurnInPlaceAngle = Turn;
     TurnAngleOvershoot = NormalizeAxis(RemainingTurnAngle - RequestedTurnAngle);
-    const bool bPivotRule = Bit(Data.ProfileFlags, 4);
+    const bool bPivotRule = IsBitSet(Data.ProfileFlags, 4);
     TurnAngle = (!bPivotRule && Weight != 0.0f && Weight >= RemainingTurnAngleWeight) ? 0.0f : RequestedTurnAngle;
     RemainingTurnAngleWeight = Weight;
     RootYawSpeed = ReadCurve(RootYawSpeedCurve);
@@ -424,7 +424,7 @@ void UOstraCharacterAnimInstance::UpdateVelocity()
     RunWeight = ReadCurve(RunWeightCurve);
     CycleWeight = ReadCurve(CycleWeightCurve);
     VelocityAngle = Data.VelocityAngle;
-    bHasVelocity = Bit(Data.StateFlags, 6);
+    bHasVelocity = IsBitSet(Data.StateFlags, 6);
     CyclePlayRate = Data.CyclePlayRate;
     RootSpeedScale = Data.RootSpeedScale;
     if (bHasVelocity)
@@ -449,7 +449,7 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
     InputValue = Data.InputSize;
     ForwardValue = Data.ForwardValue;
     RightValue = Data.RightValue;
-    bHasAcceleration = Bit(Data.StateFlags, 7);
+    bHasAcceleration = IsBitSet(Data.StateFlags, 7);
     AccelerationAngle = Data.AccelerationAngle;
     AccelerationCounterAngle = NormalizeAxis(AccelerationAngle + 180.0);
     RequestedMoveAngle = Data.RequestedMoveAngle;
@@ -469,8 +469,8 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
 void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
-    bIsOnGround = Bit(Data.StateFlags, 0);
-    const bool bCrouching = Bit(Data.StateFlags, 1);
+    bIsOnGround = IsBitSet(Data.StateFlags, 0);
+    const bool bCrouching = IsBitSet(Data.StateFlags, 1);
     if (bFullUpdate)
     {
         if (bIsOnGround)
@@ -483,13 +483,13 @@ void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
     bIsCrouching = bCrouching;
     bHasCustomGravity = DiffersFromWorldUp(Data.GravityDirection * -1.0);
     const bool bFallingMode = Data.MovementMode == MovementModeFalling;
-    bIsJumping = Bit(Data.StateFlags, 2) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
+    bIsJumping = IsBitSet(Data.StateFlags, 2) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
     bIsFalling = bFallingMode && (Data.Velocity.Z <= 0.0 || bHasCustomGravity);
     bIsFlying = Data.MovementMode == MovementModeFlying;
-    bIsPlayingRootMotion = Bit(Data.ModeFlags, 2);
-    bIsGroundWalkable = Bit(Data.StateFlags, 3);
-    bIsGroundSlideable = Bit(Data.StateFlags, 4) || (bIsGroundSlideable && FallLandWeight > 0.0f);
-    bIsGroundLedge = Bit(Data.StateFlags, 5);
+    bIsPlayingRootMotion = IsBitSet(Data.ModeFlags, 2);
+    bIsGroundWalkable = IsBitSet(Data.StateFlags, 3);
+    bIsGroundSlideable = IsBitSet(Data.StateFlags, 4) || (bIsGroundSlideable && FallLandWeight > 0.0f);
+    bIsGroundLedge = IsBitSet(Data.StateFlags, 5);
     if (bFullUpdate && bIsJumping)
     {
         bWasJumping = true;
@@ -501,14 +501,14 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     VelocitySyncMode = EOstraVelocitySyncMode(Data.VelocitySyncMode);
     RotationSyncMode = EOstraRotationSyncMode(Data.RotationSyncMode);
-    bStrideWarpingEnabled = Bit(Data.ProfileFlags, 0);
-    bCycleStateVelocitySyncEnabled = Bit(Data.ProfileFlags, 1);
-    bDisableStartTransitions = Bit(Data.ProfileFlags, 2);
-    bDisableStopTransitions = Bit(Data.ProfileFlags, 3);
-    bDisablePivotTransitions = Bit(Data.ProfileFlags, 4);
-    bEnableSpeedUpTransitions = Bit(Data.ProfileFlags, 5);
-    bEnableSlowDownTransitions = Bit(Data.ProfileFlags, 6);
-    bEnableStopWithTurnTransitions = Bit(Data.ProfileFlags, 7);
+    bStrideWarpingEnabled = IsBitSet(Data.ProfileFlags, 0);
+    bCycleStateVelocitySyncEnabled = IsBitSet(Data.ProfileFlags, 1);
+    bDisableStartTransitions = IsBitSet(Data.ProfileFlags, 2);
+    bDisableStopTransitions = IsBitSet(Data.ProfileFlags, 3);
+    bDisablePivotTransitions = IsBitSet(Data.ProfileFlags, 4);
+    bEnableSpeedUpTransitions = IsBitSet(Data.ProfileFlags, 5);
+    bEnableSlowDownTransitions = IsBitSet(Data.ProfileFlags, 6);
+    bEnableStopWithTurnTransitions = IsBitSet(Data.ProfileFlags, 7);
     TransitionWeight = std::max({StartTransitionWeight, StopTransitionWeight, PivotTransitionWeight});
     FallLandWeight = ReadCurve(FallLandWeightCurve);
     CrouchPoseWeight = ReadCurve(CrouchPoseWeightCurve);
@@ -528,9 +528,9 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     }
     bHasAcceleration = bHasAcceleration && !bWantsToStop;
 
-    bUseHandIK = Bit(Data.ModeFlags, 3);
-    bUseRightHand = Bit(Data.HandFlags, 0);
-    bUseLeftHand = Bit(Data.HandFlags, 1);
+    bUseHandIK = IsBitSet(Data.ModeFlags, 3);
+    bUseRightHand = IsBitSet(Data.HandFlags, 0);
+    bUseLeftHand = IsBitSet(Data.HandFlags, 1);
     HandRightIKLocation = Data.HandRightIKLocation;
     HandRightIKRotation = Data.HandRightIKRotation;
     HandLeftIKLocation = Data.HandLeftIKLocation;

@@ -1,4 +1,5 @@
 #include "OstraCharacterMovement.h"
+#include "Character/OstraMovementMath.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Character/OstraCharacterInterface.h"
@@ -50,8 +51,6 @@ TAutoConsoleVariable<float> CVarRootSpeedDeltaMinFloorAngle("ov.movement.RootSpe
 TAutoConsoleVariable<float> CVarRootSpeedDeltaWeightInterpolator("ov.movement.RootSpeedDeltaWeightInterpolator", 8.0f,
                                                                  "Root speed delta curve weight interpolation speed.");
 TAutoConsoleVariable<float> CVarMaxTickInterval("ov.Movement.MaxTickInterval", 0.5f, "");
-
-float NormalizeYaw(double Yaw) { return float(FRotator::NormalizeAxis(Yaw)); }
 
 // The four stacks share their order and handle rules.
 template <typename TEntry, typename TPriorityOf>
@@ -301,7 +300,7 @@ void UOstraCharacterMovement::UpdateProfileSpeeds()
             InputAngle = float(FMath::RadiansToDegrees(std::atan2(InputDirection.Y, InputDirection.X)));
         }
     }
-    InputYawOffset = NormalizeYaw(double(InputAngle) - ActorYaw);
+    InputYawOffset = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorYaw);
 
     float ProfileSpeed = UCharacterMovementComponent::GetMaxSpeed();
     if (Config && CurrentRotationMode == EOstraRotationMode::FaceVelocity)
@@ -554,10 +553,10 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
         ActorRotation = ToGravityFrame(GetUpdatedQuat());
     }
     ControlRotation = ToGravityFrame(Pawn->GetControlRotation().Quaternion());
-    AimYaw = NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
+    AimYaw = OstraMovementMath::NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
     const float PreviousLookAtYaw = LookAtYaw;
     LookAtYaw = AimYaw;
-    AimPitch = NormalizeYaw(ControlRotation.Pitch);
+    AimPitch = OstraMovementMath::NormalizeYaw(ControlRotation.Pitch);
     LookAtPitch = AimPitch;
     TurnInPlaceAngle = 0.0f;
 
@@ -646,7 +645,7 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
 
 void UOstraCharacterMovement::SetWarpTargetYaw(float InTargetYaw)
 {
-    WarpTargetYaw = NormalizeYaw(InTargetYaw);
+    WarpTargetYaw = OstraMovementMath::NormalizeYaw(InTargetYaw);
     bHasWarpTargetYaw = true;
 }
 
@@ -678,7 +677,7 @@ void UOstraCharacterMovement::StartWarpYawBlend(const FOstraWarpYawBlendSettings
     WarpBlend.SetBlendOption(BlendSettings.Blend.BlendOption);
     WarpBlend.SetValueRange(0.0f, 1.0f);
     WarpBlend.Reset();
-    WarpStartYaw = UpdatedComponent ? NormalizeYaw(ToGravityFrame(GetUpdatedQuat()).Yaw) : NormalizeYaw(ActorRotation.Yaw);
+    WarpStartYaw = UpdatedComponent ? OstraMovementMath::NormalizeYaw(ToGravityFrame(GetUpdatedQuat()).Yaw) : OstraMovementMath::NormalizeYaw(ActorRotation.Yaw);
     if (!bHasWarpTargetYaw)
     {
         UpdateWarpTargetYaw();
@@ -699,7 +698,7 @@ void UOstraCharacterMovement::UpdateWarpYaw(float DeltaTime)
         return;
     }
     WarpBlend.Update(DeltaTime);
-    WarpYaw = NormalizeYaw(WarpStartYaw + WarpBlend.GetBlendedValue() * FRotator::NormalizeAxis(WarpTargetYaw - WarpStartYaw));
+    WarpYaw = OstraMovementMath::NormalizeYaw(WarpStartYaw + WarpBlend.GetBlendedValue() * FRotator::NormalizeAxis(WarpTargetYaw - WarpStartYaw));
 }
 
 // --- ground probe and landing decisions ---------------------------------------------------------------------------

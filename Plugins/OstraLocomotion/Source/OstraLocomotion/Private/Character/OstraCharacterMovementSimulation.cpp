@@ -2,6 +2,7 @@
 // the velocity update around the engine's, the ground probe's slides and the wall-hit response, and the
 // animation record.
 #include "Animation/SkeletalMeshComponent.h"
+#include "Character/OstraMovementMath.h"
 #include "Character/OstraCharacterInterface.h"
 #include "Character/OstraTraversalComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -15,8 +16,6 @@
 namespace
 {
 constexpr float DegreesToRadians = 0.017453292f;
-
-float NormalizeYaw(double Yaw) { return float(FRotator::NormalizeAxis(Yaw)); }
 
 bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
 
@@ -36,7 +35,7 @@ float InterpConstant(float Value, float Target, float DeltaTime, float Speed)
     return Value + FMath::Clamp(Difference, -MaxStep, MaxStep);
 }
 
-uint8 Bit(bool bSet, int32 Index) { return bSet ? uint8(1u << Index) : uint8(0); }
+uint8 FlagBit(bool bSet, int32 Index) { return bSet ? uint8(1u << Index) : uint8(0); }
 } // namespace
 
 bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const
@@ -250,7 +249,7 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
         OnMovementInputChanged.Broadcast();
     }
     InputSizeDelta = InputSize - PreviousSize;
-    InputAngleDelta = NormalizeYaw(double(InputAngle) - PreviousAngle);
+    InputAngleDelta = OstraMovementMath::NormalizeYaw(double(InputAngle) - PreviousAngle);
     // A stick flicked through its centre in one frame reads as one frame of no input at the old angle, so the
     // animation sees a stop before the new direction.
     if (bHasInput && std::abs(InputAngleDelta) > 90.0f && (InputSizeDelta < 0.0f || (PreviousSize != 0.0f && InputSizeDelta < 0.5f)))
@@ -309,7 +308,7 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
     FVector Result = InputDirection * double(EffectiveSize);
     if (CurrentRotationMode == EOstraRotationMode::FaceVelocity)
     {
-        RemainingTurnAngle = NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
+        RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
         YawRate = ComputeTurnYawRate();
         if (CurrentVelocitySyncMode == EOstraVelocitySyncMode::AnimDriven)
         {
@@ -438,7 +437,7 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
     LocalSpeed2D = float(Planar2D(LocalVelocity).Size());
     if (CurrentRotationMode == EOstraRotationMode::FaceVelocity)
     {
-        RemainingTurnAngle = NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
+        RemainingTurnAngle = OstraMovementMath::NormalizeYaw(double(InputAngle) - ActorRotation.Yaw);
         if (LocalSpeed2D > 1e-8f)
         {
             YawRate = ComputeTurnYawRate();
@@ -509,7 +508,7 @@ void UOstraCharacterMovement::RefreshGroundState()
         const FVector Up = GetGravityDirection() * -1.0;
         const FVector Lateral = (Velocity - Up * Velocity.Dot(Up)).GetSafeNormal();
         const float Yaw = YawOf(GetGravityToWorldTransform().RotateVector(Lateral));
-        if (!Lateral.IsZero() && std::abs(NormalizeYaw(double(Yaw) - ActorRotation.Yaw)) < 90.0f)
+        if (!Lateral.IsZero() && std::abs(OstraMovementMath::NormalizeYaw(double(Yaw) - ActorRotation.Yaw)) < 90.0f)
         {
             SlideYaw = Yaw;
             bFaceSlideDirection = true;
@@ -664,12 +663,12 @@ void UOstraCharacterMovement::RefreshMovementInput(float)
     bIsMoving = Velocity.X != 0.0 || Velocity.Y != 0.0;
     bHasMoveRequest = bHasMoveRequest || !Planar2D(ToGravity.RotateVector(Acceleration)).IsZero();
     const FVector Lateral = Planar2D(ToGravity.RotateVector(Velocity));
-    VelocityYawOffset = Lateral.IsZero() ? 0.0f : NormalizeYaw(double(YawOf(Lateral)) - ActorRotation.Yaw);
-    InputVelocityYawDelta = bIsMoving && bHasMoveRequest ? NormalizeYaw(double(InputYawOffset) - VelocityYawOffset) : 0.0f;
+    VelocityYawOffset = Lateral.IsZero() ? 0.0f : OstraMovementMath::NormalizeYaw(double(YawOf(Lateral)) - ActorRotation.Yaw);
+    InputVelocityYawDelta = bIsMoving && bHasMoveRequest ? OstraMovementMath::NormalizeYaw(double(InputYawOffset) - VelocityYawOffset) : 0.0f;
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     AnimData.VelocityAngle = VelocityYawOffset;
     AnimData.RequestedMoveAngle = InputVelocityYawDelta;
-    AnimData.StateFlags = uint8((AnimData.StateFlags & 0x3F) | Bit(bIsMoving, 6) | Bit(bHasMoveRequest, 7));
+    AnimData.StateFlags = uint8((AnimData.StateFlags & 0x3F) | FlagBit(bIsMoving, 6) | FlagBit(bHasMoveRequest, 7));
 }
 
 void UOstraCharacterMovement::FillAnimData()
@@ -700,14 +699,14 @@ void UOstraCharacterMovement::FillAnimData()
                             : Config->RootSpeedScale;
     }
     const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
-    const uint8 ProfileFlags = uint8(Bit(Config && Config->bStrideWarpingEnabled, 0) | Bit(!Config || Config->bCycleStateVelocitySyncEnabled, 1) |
-                                     Bit(Rules.bDisableStartTransitions, 2) | Bit(Rules.bDisableStopTransitions, 3) | Bit(Rules.bDisablePivotTransitions, 4) |
-                                     Bit(Rules.bEnableSpeedUpTransitions, 5) | Bit(Rules.bEnableSlowDownTransitions, 6) |
-                                     Bit(Rules.bEnableStopWithTurnTransitions, 7));
-    const uint8 StateFlags = uint8(Bit(IsMovingOnGround(), 0) | Bit(IsCrouching(), 1) | Bit(bJumpPending, 2) | Bit(GroundInfo.bWalkable, 3) |
-                                   Bit(GroundInfo.bSlideable, 4) | Bit(GroundInfo.bLedge, 5));
-    const uint8 ModeFlags = uint8(Bit(bFaceSlideDirection, 0) | Bit(CurrentRotationMode == EOstraRotationMode::FaceDirection, 1) |
-                                  Bit(Mesh && Mesh->IsPlayingRootMotion(), 2) | Bit(bUseHandIK, 3));
+    const uint8 ProfileFlags = uint8(FlagBit(Config && Config->bStrideWarpingEnabled, 0) | FlagBit(!Config || Config->bCycleStateVelocitySyncEnabled, 1) |
+                                     FlagBit(Rules.bDisableStartTransitions, 2) | FlagBit(Rules.bDisableStopTransitions, 3) | FlagBit(Rules.bDisablePivotTransitions, 4) |
+                                     FlagBit(Rules.bEnableSpeedUpTransitions, 5) | FlagBit(Rules.bEnableSlowDownTransitions, 6) |
+                                     FlagBit(Rules.bEnableStopWithTurnTransitions, 7));
+    const uint8 StateFlags = uint8(FlagBit(IsMovingOnGround(), 0) | FlagBit(IsCrouching(), 1) | FlagBit(bJumpPending, 2) | FlagBit(GroundInfo.bWalkable, 3) |
+                                   FlagBit(GroundInfo.bSlideable, 4) | FlagBit(GroundInfo.bLedge, 5));
+    const uint8 ModeFlags = uint8(FlagBit(bFaceSlideDirection, 0) | FlagBit(CurrentRotationMode == EOstraRotationMode::FaceDirection, 1) |
+                                  FlagBit(Mesh && Mesh->IsPlayingRootMotion(), 2) | FlagBit(bUseHandIK, 3));
 
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     FOstraLocomotionAnimData& Data = AnimData;
@@ -726,7 +725,7 @@ void UOstraCharacterMovement::FillAnimData()
     Data.ControlAimPitch = AimPitch;
     Data.AccelerationAngle = InputYawOffset;
     Data.RequestedTurnAngle = RemainingTurnAngle;
-    Data.FaceTargetAngle = bFaceSlideDirection ? NormalizeYaw(double(SlideYaw) - ActorRotation.Yaw) : TurnInPlaceAngle;
+    Data.FaceTargetAngle = bFaceSlideDirection ? OstraMovementMath::NormalizeYaw(double(SlideYaw) - ActorRotation.Yaw) : TurnInPlaceAngle;
     Data.TargetYaw = SlideYaw;
     Data.MovementMode = uint8(MovementMode);
     Data.GravityDirection = GetGravityDirection();
@@ -752,7 +751,7 @@ void UOstraCharacterMovement::FillAnimData()
     Data.ModeFlags = ModeFlags;
     Data.HandRightIKLocation = HandRightIKLocation;
     Data.HandRightIKRotation = HandRightIKRotation;
-    Data.HandFlags = uint8(Bit(bUseRightHand, 0) | Bit(bUseLeftHand, 1));
+    Data.HandFlags = uint8(FlagBit(bUseRightHand, 0) | FlagBit(bUseLeftHand, 1));
     Data.HandLeftIKLocation = HandLeftIKLocation;
     Data.HandLeftIKRotation = HandLeftIKRotation;
 }

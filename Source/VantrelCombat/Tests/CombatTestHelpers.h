@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers that several combat test files use in the same words. They live in a named namespace so that they
+// never merge with a same-named helper of a library the tests link.
+#include "Core/Math.h"
+#include "Core/Random.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <cmath>
+
+namespace CombatTestHelpers
+{
+// A tag by name, as the tests ask for one.
+inline FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
+
+inline bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+// A seed whose first draw of the shared generator is the value.
+inline uint32 SeedDrawing(int32 Value)
+{
+    for (uint32 Seed = 0;; ++Seed)
+    {
+        FMath::SRand(Seed);
+        if (FMath::Rand() == Value)
+        {
+            return Seed;
+        }
+    }
+}
+} // namespace CombatTestHelpers
