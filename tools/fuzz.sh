@@ -8,9 +8,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 BUILD_DIR="${QS_FUZZ_BUILD_DIR:-$QS_ROOT/build/fuzz}"
 SECONDS_PER_TARGET="${1:-${QS_FUZZ_SECONDS:-10}}"
 
+# Optimised as libFuzzer advises (-O1, line tables for the reports): the coverage it needs does not need -O2.
 qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQS_FUZZ=ON -DQS_SANITIZE=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target QSFuzzTargets -j "$(qs_jobs)"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DQS_FUZZ=ON -DQS_SANITIZE=ON -DQS_BUILD_TESTS=OFF -DQS_BUILD_BENCHMARKS=OFF "${QS_TREE_OPTIONS[@]}" >/dev/null
+qs_build_reported "$BUILD_DIR" --target QSFuzzTargets
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

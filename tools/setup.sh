@@ -7,6 +7,12 @@ QS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The compiler cache sees paths relative to the checkout, so a fresh clone elsewhere hits it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QS_ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Precompiled headers are cached only with these (the header's macros and time stamps are the compiler's business).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+
+# The options of the trees that test.sh and fuzz.sh build: unity batches, which pay in a clean build but make a
+# one-file change rebuild its batch (the developer's run tree, tools/run.sh, builds each source alone).
+QS_TREE_OPTIONS=(-DQS_UNITY=ON)
 
 qs_install_packages() {
   local wanted=() missing=()
@@ -36,6 +42,15 @@ qs_setup() {
   shift
   qs_install_packages
   cmake -S "$QS_ROOT" -B "$build_dir" -G Ninja "$@"
+}
+
+# Builds a tree (extra arguments go to cmake --build) and prints its wall time and build report.
+qs_build_reported() {
+  local build_dir="$1" started=$SECONDS
+  shift
+  cmake --build "$build_dir" -j "$(qs_jobs)" "$@"
+  echo "build of $build_dir: $((SECONDS - started)) s wall with $(qs_jobs) jobs"
+  "$QS_ROOT/tools/build-report.sh" "$build_dir"
 }
 
 qs_jobs() {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails) and
-# runs every test. Extra arguments go to ctest (for example -R Name). The whole suite (no arguments)
-# also builds the benchmarks in Release (build/bench, as the README runs them; built, not run, so that
-# none rots unseen) and runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per target, 0 to skip).
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), the benchmarks
+# among it (built, not run, so that none rots unseen), and runs every test. Extra arguments go to ctest (for example
+# -R Name). The whole suite (no arguments) also runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per
+# target, 0 to skip). Each tree's build report follows its build (tools/build-report.sh).
 #
-# tools/test.sh --tsan instead builds the physics, framework and locomotion tests with ThreadSanitizer (build/tsan)
-# and runs them: the queries from task-system workers while the game thread changes the scene, the mantle checks
-# on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
+# tools/test.sh --tsan instead builds the threaded tests with ThreadSanitizer (build/tsan), the main module's and
+# combat's in executables of their own, and runs them: the queries from task-system workers while the game thread
+# changes the scene, the mantle checks on workers, the animation and locomotion tests with the anim instances' worker hooks on task-system workers
 # (a.ParallelAnimUpdate on), the movement steps on their records in the four asynchronous schedules, the combat
 # guard snapshot a worker copies while the game thread rewrites it, and the traversal component's ledge tasks while
 # the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target (also in
@@ -19,33 +19,30 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
-  qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-  cmake --build "$TSAN_DIR" -j "$(qs_jobs)" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatTests QuillstoneTests
+  # Without the precompiled headers: a source that leans on them for an include it lacks fails here.
+  qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
+  qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
+    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
     "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests; do
     "$tests" --gtest_brief=1
   done
-  "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
-  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*:ShadowstepStepTest.EndToEnd*'
-  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
-  "$TSAN_DIR"/Source/Quillstone/QuillstoneTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
+  "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatThreadTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneThreadTests --gtest_brief=1 --gtest_filter='TraversalComponentTest.Threads*:TraversalComponentTest.EndOfPlay*:ShadowstepStepTest.Threads*:ShadowstepStepTest.EndOfPlay*:ShadowstepStepTest.EndToEnd*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneThreadTests --gtest_brief=1 --gtest_filter='ClawRideTableTest.*:ClawRideProbeTest.*'
+  "$TSAN_DIR"/Source/Quillstone/QuillstoneThreadTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
   "$TSAN_DIR"/Plugins/OstraCamera/Source/OstraCamera/OstraCameraTests --gtest_brief=1 --gtest_filter='FCameraStackTest.OffTheGameThread*'
 
   exit 0
 fi
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
-# The benchmarks are built in Release below, not again with sanitizers.
-qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(qs_jobs)"
-
-if [ $# -eq 0 ]; then
-  BENCH_DIR="$QS_ROOT/build/bench"
-  qs_setup "$BENCH_DIR" -DCMAKE_BUILD_TYPE=Release -DQS_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BENCH_DIR" -j "$(qs_jobs)" --target QsBenchmarks
-fi
+qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BUILD_BENCHMARKS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  "${QS_TREE_OPTIONS[@]}" >/dev/null
+qs_build_reported "$BUILD_DIR"
 
 if [ $# -eq 0 ] && [ "${QS_FUZZ_SECONDS:-10}" != "0" ]; then
   "$QS_ROOT/tools/fuzz.sh" "${QS_FUZZ_SECONDS:-10}"

@@ -3,7 +3,6 @@
 // Units: distances in centimetres (the world's units), angles of rotators in degrees.
 #include "Core/CoreTypes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iosfwd>
 

@@ -4,7 +4,6 @@
 #include "Core/Name.h"
 #include "Object/ObjectMacros.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>

@@ -494,7 +494,7 @@ class TimeSystemRecordTest : public TimeSystemTest, public testing::WithParamInt
 {
 };
 
-bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
+using SaveTestUtil::AtLeast;
 } // namespace
 
 TEST_P(TimeSystemRecordTest, RoundTripsWhatTheVersionHolds)

@@ -148,12 +148,20 @@ TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
 
     AActor* Chest = SpawnNamed("Chest");
     Chest->PersistentActorGuid = ActorGuid;
-    auto* First = NewObject<UTestFocusable>(Chest);
-    auto* Second = NewObject<UTestFocusable>(Chest);
-    Chest->AddOwnedComponent(First);
-    Chest->AddOwnedComponent(Second);
+    auto* First = Cast<UTestFocusable>(Chest->AddComponentByClass(UTestFocusable::StaticClass()));
+    auto* Second = Cast<UTestFocusable>(Chest->AddComponentByClass(UTestFocusable::StaticClass()));
+    AActor* Crate = SpawnNamed("Crate");
+    Crate->PersistentActorGuid = FGuid(7, 7, 7, 7);
+    auto* Other = Cast<UTestFocusable>(Crate->AddComponentByClass(UTestFocusable::StaticClass()));
+    ASSERT_TRUE(First && Second && Other);
     EXPECT_TRUE(State->SetFocusableStateById(ActorGuid, 4));
     EXPECT_EQ(First->States, std::vector<uint8>{4});
+    EXPECT_EQ(Second->States, std::vector<uint8>{4});
+    EXPECT_TRUE(Other->States.empty());
+    // A focusable that has ended play no longer listens.
+    Second->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_TRUE(State->SetFocusableStateById(ActorGuid, 6));
+    EXPECT_EQ(First->States, (std::vector<uint8>{4, 6}));
     EXPECT_EQ(Second->States, std::vector<uint8>{4});
 
     AActor* Barrel = SpawnNamed("Barrel");
@@ -221,7 +229,7 @@ namespace
 class WorldStateRecordTest : public WorldStateTest, public testing::WithParamInterface<ESaveVersion>
 {
 };
-bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
+using SaveTestUtil::AtLeast;
 } // namespace
 
 TEST_P(WorldStateRecordTest, RoundTripsEveryStoreTheVersionHolds)

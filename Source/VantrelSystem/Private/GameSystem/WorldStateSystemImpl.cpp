@@ -2,7 +2,6 @@
 #include "GameSystem/QuillstoneStreamingActor.h"
 #include "GameSystem/QuillstoneStreamingManager.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "Focusable/FocusableComponent.h"
 #include "PopulationSystemInterface.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
@@ -293,17 +292,9 @@ bool UWorldStateSystemImpl::SetFocusableStateById(const FGuid& ActorGuid, uint8 
     {
         return false;
     }
-    if (UWorld* World = GetWorld(); World && ActorGuid.IsValid())
+    if (ActorGuid.IsValid())
     {
-        World->ForEachActor(nullptr, [&](AActor* Actor) {
-            if (Actor->PersistentActorGuid == ActorGuid)
-            {
-                for (UFocusableComponent* Focusable : Actor->GetComponents<UFocusableComponent>())
-                {
-                    Focusable->SetFocusableState(State);
-                }
-            }
-        });
+        OnFocusableStateChanged.Broadcast(ActorGuid, State);
     }
     return true;
 }

@@ -1,7 +1,46 @@
 #include "Focusable/FocusableComponent.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UFocusableComponent, "VantrelWorld")
+
+namespace
+{
+UWorldStateSystemInterface* FindWorldState(const UActorComponent& Component)
+{
+    UWorld* World = Component.GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+}
+} // namespace
+
+void UFocusableComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    if (UWorldStateSystemInterface* WorldState = FindWorldState(*this))
+    {
+        FocusableStateHandle = WorldState->AddOnFocusableStateChanged(FOnFocusableStateChanged::CreateWeakLambda(this, [this](const FGuid& ActorGuid, uint8 State) {
+            const AActor* Owner = GetOwner();
+            if (Owner && Owner->PersistentActorGuid == ActorGuid)
+            {
+                SetFocusableState(State);
+            }
+        }));
+    }
+}
+
+void UFocusableComponent::EndPlay(EEndPlayReason Reason)
+{
+    if (UWorldStateSystemInterface* WorldState = FindWorldState(*this); WorldState && FocusableStateHandle.IsValid())
+    {
+        WorldState->RemoveOnFocusableStateChanged(FocusableStateHandle);
+    }
+    FocusableStateHandle = FDelegateHandle();
+    Super::EndPlay(Reason);
+}
 
 
 FDelegateHandle UFocusableComponent::AddStateProvider(FStateProvider Provider)

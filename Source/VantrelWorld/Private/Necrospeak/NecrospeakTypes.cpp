@@ -1,7 +1,6 @@
 #include "Necrospeak/NecrospeakCharacterInterface.h"
 #include "Necrospeak/NecrospeakConfig.h"
 #include "Necrospeak/NecrospeakSubsystem.h"
-#include "Items/ItemBaseDataAsset.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UNecrospeakSubsystem, "VantrelWorld")

@@ -15,8 +15,12 @@ public:
     // Answers the owner's focus state; false when it has no answer.
     using FStateProvider = TDelegate<bool(EInteractableState&)>;
 
-    // The focusable state (highlight kind) that a quest set for the actor.
+    // The focusable state (highlight kind) that a quest set for the actor: the world state announces it to the
+    // focusables of the actor with that persistent GUID, from their begin play to their end play.
     virtual void SetFocusableState(uint8 State) = 0;
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
 
     FDelegateHandle AddStateProvider(FStateProvider Provider);
     void RemoveStateProvider(FDelegateHandle Handle);
@@ -28,5 +32,6 @@ public:
 
 private:
     std::vector<std::pair<FDelegateHandle, FStateProvider>> StateProviders;
+    FDelegateHandle FocusableStateHandle;
     EInteractableState CurrentState = EInteractableState::None;
 };

@@ -2,15 +2,16 @@
 // What one speaking with the dead needs: the items that serve as its catalyst and its identifier.
 #include "Content/DataAsset.h"
 #include "Core/Name.h"
+#include "Object/SoftObjectPtr.h"
 
 #include <vector>
-
-class UItemBaseDataAsset;
 
 class UNecrospeakConfig : public UPrimaryDataAsset
 {
     QS_CLASS(UNecrospeakConfig, UPrimaryDataAsset)
 public:
-    std::vector<UItemBaseDataAsset*> CatalystItems;
+    // The item data assets (UItemBaseDataAsset) that serve as catalyst, by path: the items belong to the inventory
+    // module, which builds on this one; a reader loads them when it needs them.
+    std::vector<FSoftObjectPath> CatalystItems;
     FName NecrospeakID;
 };

@@ -164,6 +164,9 @@ public:
 
 namespace SaveTestUtil
 {
+// Whether a save of Version holds what Needed added.
+inline bool AtLeast(ESaveVersion Version, ESaveVersion Needed) { return uint16(Version) >= uint16(Needed); }
+
 // One savable's section in a whole save of that version; empty when the writer refused.
 inline std::vector<uint8> WriteRecord(ISaveGameInterface& Savable, ESaveVersion Version = ESaveVersion::Current)
 {

@@ -1,5 +1,5 @@
 // Writes a few real saves into a directory: the starting corpus of the save reader's fuzz target.
-//   PersistencySaveReaderFuzzSeeds <corpus directory>
+//   SaveReaderFuzzSeeds <corpus directory>
 #include "Core/Log.h"
 #include "SaveGame/Compression.h"
 #include "SaveWorldInfo.h"
