@@ -11,8 +11,9 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 # The options of the trees that test.sh and fuzz.sh build: unity batches, which pay in a clean build but make a
-# one-file change rebuild its batch (the developer's run tree, tools/run.sh, builds each source alone).
-QS_TREE_OPTIONS=(-DQS_UNITY=ON)
+# one-file change rebuild its batch (the developer's run tree, tools/run.sh, builds each source alone). QS_UNITY=OFF
+# in the environment builds them source by source, for a session of edits and test runs.
+QS_TREE_OPTIONS=(-DQS_UNITY="${QS_UNITY:-ON}")
 
 qs_install_packages() {
   local wanted=() missing=()

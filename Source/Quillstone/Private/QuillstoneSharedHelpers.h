@@ -24,6 +24,13 @@ inline FVector AcrossPlane(const FVector& V, const FVector& N) { return OstraGeo
 
 inline UAbilitySystemComponent* AbilitySystemOf(const AActor* Actor) { return UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor, true); }
 
+// Where the actor's root component stands; zero without an actor or a root.
+inline FVector RootLocation(const AActor* Actor)
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector();
+}
+
 inline FName CreatureTypeOf(const AActor* Actor)
 {
     const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);

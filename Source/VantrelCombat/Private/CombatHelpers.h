@@ -38,12 +38,6 @@ inline float AttributeOf(const UAbilitySystemComponent* Abilities, const FGamepl
     return Abilities && Abilities->HasAttributeSetForAttribute(Attribute) ? Abilities->GetNumericAttribute(Attribute) : Fallback;
 }
 
-// As AttributeOf, for the callers that always name their fallback.
-inline float AttributeOr(const UAbilitySystemComponent* AbilitySystem, const FGameplayAttribute& Attribute, float Fallback)
-{
-    return AbilitySystem && AbilitySystem->HasAttributeSetForAttribute(Attribute) ? AbilitySystem->GetNumericAttribute(Attribute) : Fallback;
-}
-
 inline bool Carries(const UCombatComponentBase* Component, const FGameplayTag& Tag)
 {
     const UAbilitySystemComponent* Abilities = Component ? Component->GetAbilitySystemComponent() : nullptr;

@@ -1,4 +1,5 @@
 #include "AI/Legacy/Tasks/BTTask_ChooseEscapeWaypoint.h"
+#include "QuillstoneSharedHelpers.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
@@ -20,11 +21,7 @@ QS_IMPLEMENT_CLASS(UBTTask_ChooseEscapeWaypoint, "Quillstone")
 
 namespace
 {
-FVector RootLocation(const AActor* Actor)
-{
-    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentLocation() : FVector();
-}
+using QuillstoneShared::RootLocation;
 
 // The horizontal direction of V; zero for a vector too short to have one.
 FVector HorizontalDirection(const FVector& V)

@@ -1,4 +1,5 @@
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "QuillstoneSharedHelpers.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -990,11 +991,7 @@ constexpr double DebugKillRadiusSquared = 1500.0 * 1500.0;
 // The health an enemy is brought down to, as a fraction of its maximum.
 constexpr float DebugKillHealthPercent = 0.001f;
 
-FVector RootLocationOrZero(const AActor* Actor)
-{
-    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
-}
+using QuillstoneShared::RootLocation;
 
 bool HasActiveEffectOfClass(const AQuillstoneCharacterBase& Character, const UClass* EffectClass)
 {
@@ -1012,7 +1009,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
     }
     const APlayerController* FirstController = World->GetFirstPlayerController();
     const APawn* PlayerPawn = FirstController ? FirstController->GetPawn() : nullptr;
-    const FVector Origin = RootLocationOrZero(PlayerPawn);
+    const FVector Origin = RootLocation(PlayerPawn);
 
     std::vector<AActor*> Candidates;
     const UCombatComponentBase* Target = (Mode == 0 && CombatComponent) ? CombatComponent->CurrentLockTarget.Get() : nullptr;
@@ -1031,7 +1028,7 @@ void AQuillstonePlayerCharacter::DebugKillNearbyEnemies(uint8 Mode)
     {
         const auto* Character = Cast<AQuillstoneCharacterBase>(Candidate);
         if (!Character || Character == PlayerPawn || (ImmortalityClass && HasActiveEffectOfClass(*Character, ImmortalityClass)) ||
-            FVector::DistSquared(RootLocationOrZero(Character), Origin) >= DebugKillRadiusSquared)
+            FVector::DistSquared(RootLocation(Character), Origin) >= DebugKillRadiusSquared)
         {
             continue;
         }

@@ -103,7 +103,7 @@ FGameplayAttribute UCombatFocusVampireAbility::GetCooldownMultiplierAttribute() 
 
 float UCombatFocusVampireAbility::GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const
 {
-    const float Resistance = AttributeOr(AbilitySystemOf(Target), UCharacterBaseAttributeSet::GetVampireActiveAbilityResistanceAttribute(), 0.0f);
+    const float Resistance = AttributeOf(AbilitySystemOf(Target), UCharacterBaseAttributeSet::GetVampireActiveAbilityResistanceAttribute(), 0.0f);
     return (1.0f - GetFocusResistance(Instigator, Target)) - Resistance;
 }
 
@@ -112,7 +112,7 @@ float UCombatFocusVampireAbility::GetBloodDrinkDamageToDeal(float BloodHealed, i
     const UFocusAbilitiesSubsystem* Subsystem = GetFocusSubsystem();
     const UVantrelFocusConfig* Config = Subsystem ? Subsystem->GetConfig() : nullptr;
     const float Shield = Config && IsUnderStaminaShield(Subsystem, TargetASC) ? Config->StaminaShieldBloodDrainDamageMultiplier : 1.0f;
-    const float Multiplier = AttributeOr(TargetASC, UCharacterBaseAttributeSet::GetVampireActiveAbilityDamageMultiplierAttribute(), 1.0f);
+    const float Multiplier = AttributeOf(TargetASC, UCharacterBaseAttributeSet::GetVampireActiveAbilityDamageMultiplierAttribute(), 1.0f);
     return BloodHealed * GetLevelDefinition(AbilityLevel).AbilityBaseDamageMultiplier * Shield * Multiplier;
 }
 
@@ -130,8 +130,8 @@ float UCombatFocusVampireAbility::GetBloodDrinkValueToHeal(const UAbilitySystemC
             }
         }
     }
-    const float Limit = bShielded ? ShieldedHealLimit : AttributeOr(TargetASC, UCharacterBaseAttributeSet::GetHealthAttribute(), 0.0f);
-    const float PerSegment = AttributeOr(PlayerASC, UVampireAttributeSet::GetBloodPerSegmentAttribute(), 0.0f);
+    const float Limit = bShielded ? ShieldedHealLimit : AttributeOf(TargetASC, UCharacterBaseAttributeSet::GetHealthAttribute(), 0.0f);
+    const float PerSegment = AttributeOf(PlayerASC, UVampireAttributeSet::GetBloodPerSegmentAttribute(), 0.0f);
     return std::max(0.0f, std::ceil(std::min(Percentage * PerSegment, Limit)));
 }
 

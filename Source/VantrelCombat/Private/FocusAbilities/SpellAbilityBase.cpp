@@ -38,7 +38,7 @@ using namespace CombatHelpers;
 void USpellAbilityBase::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, const FGameplayEventData* TriggerEventData)
 {
     UAbilitySystemComponent* AbilitySystem = ActorInfo ? ActorInfo->AbilitySystemComponent.Get() : nullptr;
-    const float Prolong = AttributeOr(AbilitySystem, UCharDevAttributeSet::GetExistingSpellsProlongDurationMultiplierOnCastAttribute(), 0.0f);
+    const float Prolong = AttributeOf(AbilitySystem, UCharDevAttributeSet::GetExistingSpellsProlongDurationMultiplierOnCastAttribute(), 0.0f);
     const AActor* Owner = AbilitySystem ? AbilitySystem->GetOwner() : nullptr;
     UWorld* World = Owner ? Owner->GetWorld() : nullptr;
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
@@ -59,7 +59,7 @@ void USpellAbilityBase::ActivateAbility(FGameplayAbilitySpecHandle Handle, const
     {
         if (UAbilitySystemComponent* AvatarAbilities = InterfaceAbilitySystemOf(Avatar))
         {
-            const float Chance = AttributeOr(AvatarAbilities, UCharDevAttributeSet::GetChanceToRegainFocusChargeOnSpellCastAttribute(), 0.0f);
+            const float Chance = AttributeOf(AvatarAbilities, UCharDevAttributeSet::GetChanceToRegainFocusChargeOnSpellCastAttribute(), 0.0f);
             if (Roll(Chance) && ChargeRegainOnSpellCastEffect)
             {
                 AvatarAbilities->ApplyGameplayEffectToSelf(ChargeRegainOnSpellCastEffect.GetDefaultObject(), 0.0f, AvatarAbilities->MakeEffectContext());
@@ -100,7 +100,7 @@ void USpellAbilityBase::AddExtraTargets(AActor* Instigator, AActor* Target, std:
 {
     UAbilitySystemComponent* AbilitySystem = InterfaceAbilitySystemOf(Instigator);
     const FGameplayAttribute Charges = UCharDevAttributeSet::GetSpellDoubleCastChargesAttribute();
-    const float Left = AttributeOr(AbilitySystem, Charges, 0.0f);
+    const float Left = AttributeOf(AbilitySystem, Charges, 0.0f);
     if (Left < 1.0f)
     {
         return;
@@ -148,7 +148,7 @@ void USpellAbilityBase::CollectEffectsUIData(std::vector<FEffectUIData>& OutEffe
     {
         return;
     }
-    const float Chance = AttributeOr(InterfaceAbilitySystemOf(Instigator), UCharDevAttributeSet::GetSpellAdditionalDamageChanceAttribute(), 0.0f);
+    const float Chance = AttributeOf(InterfaceAbilitySystemOf(Instigator), UCharDevAttributeSet::GetSpellAdditionalDamageChanceAttribute(), 0.0f);
     if (Chance > 0.0f)
     {
         OutEffectsData.push_back({GetAdditionalDamageText(Chance), true});
@@ -171,40 +171,40 @@ int32 USpellAbilityBase::GetCostInChargeSlots(const AActor* AbilityOwner, const 
 {
     const UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(AbilityOwner, true);
     int32 Cost = Super::GetCostInChargeSlots(AbilityOwner, Target, Level) +
-                 int32(AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellChargeSlotsCostModifierAttribute(), 0.0f));
-    const float PerChainedSpell = AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellChargeSlotsCostModifierAfterCastAttribute(), 0.0f);
-    const float Chain = AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellsChainCounterAttribute(), 0.0f);
+                 int32(AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellChargeSlotsCostModifierAttribute(), 0.0f));
+    const float PerChainedSpell = AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellChargeSlotsCostModifierAfterCastAttribute(), 0.0f);
+    const float Chain = AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellsChainCounterAttribute(), 0.0f);
     Cost = std::max(Cost, 1) + int32(PerChainedSpell * Chain);
     return std::max(Cost, 1);
 }
 
 float USpellAbilityBase::GetEffectValueMultiplier(const AActor* Instigator, const AActor* Target) const
 {
-    const float Reduction = AttributeOr(InterfaceAbilitySystemOf(Target), UCharacterBaseAttributeSet::GetMagicDamageReductionPercentageAttribute(), 0.0f);
+    const float Reduction = AttributeOf(InterfaceAbilitySystemOf(Target), UCharacterBaseAttributeSet::GetMagicDamageReductionPercentageAttribute(), 0.0f);
     return (1.0f - GetFocusResistance(Instigator, Target)) - Reduction;
 }
 
 float USpellAbilityBase::GetCostCancellationProbability(const UAbilitySystemComponent* AbilitySystem) const
 {
-    return AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellCostCancellationProbabilityAttribute(), 0.0f);
+    return AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellCostCancellationProbabilityAttribute(), 0.0f);
 }
 
 float USpellAbilityBase::GetCooldownMultiplier(const UAbilitySystemComponent* AbilitySystem) const
 {
-    return AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellCooldownMultiplierAttribute(), 1.0f);
+    return AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellCooldownMultiplierAttribute(), 1.0f);
 }
 
 float USpellAbilityBase::GetEffectDurationMultiplier(const AActor* Instigator, const AActor* Target) const
 {
     const float Base = Super::GetEffectDurationMultiplier(Instigator, Target);
     const UAbilitySystemComponent* AbilitySystem = InterfaceAbilitySystemOf(Instigator);
-    return AbilitySystem ? Base * AttributeOr(AbilitySystem, UCharDevAttributeSet::GetSpellDurationMultiplierAttribute(), 1.0f) : Base;
+    return AbilitySystem ? Base * AttributeOf(AbilitySystem, UCharDevAttributeSet::GetSpellDurationMultiplierAttribute(), 1.0f) : Base;
 }
 
 FGameplayTagContainer USpellAbilityBase::GetTagsAppliedToEffect(const FGameplayEffectSpecHandle&, const AActor*, bool bOfflineCalc) const
 {
     FGameplayTagContainer Tags(SpellAbilityTags::Spell);
-    if (!bOfflineCalc && Roll(AttributeOr(GetAbilitySystemComponentFromActorInfo(), UCharDevAttributeSet::GetSpellCritChanceAttribute(), 0.0f)))
+    if (!bOfflineCalc && Roll(AttributeOf(GetAbilitySystemComponentFromActorInfo(), UCharDevAttributeSet::GetSpellCritChanceAttribute(), 0.0f)))
     {
         Tags.AddTag(TAG_Combat_CriticalHit);
     }
