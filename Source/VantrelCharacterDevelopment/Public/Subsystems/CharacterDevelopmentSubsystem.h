@@ -72,7 +72,7 @@ struct FCharDevAbilitySkillTabRow : public FTableRowBase
     TSoftObjectPtr<UTexture2D> DescriptionBackground;
 };
 
-// An item a debug character preset gives, at a level rolled between the two, equipped or not.
+// An item a debug character preset gives, between its lowest and highest item level, equipped or not.
 struct FDebugItemPresetEntry
 {
     QS_STRUCT(FDebugItemPresetEntry)
