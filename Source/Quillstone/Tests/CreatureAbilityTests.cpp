@@ -15,6 +15,7 @@
 #include "BTTaskDashToParameters.h"
 #include "EngineTestFixture.h"
 #include "NavigationDoubles.h"
+#include "NPCCombatComponent.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -180,6 +181,29 @@ TEST_F(CreatureAbilityTest, ADashWithoutMontagesEndsCancelled)
     SendDash({});
     EXPECT_FALSE(Dash->IsActive());
     EXPECT_EQ(Ended, std::vector<bool>{true});
+}
+
+TEST_F(CreatureAbilityTest, WithoutAnOverrideTheDashOfACharacterWithoutAIIsItsEnemyConfigurations)
+{
+    UDashAbility* Dash = Grant<UDashAbility>();
+    UAnimMontage* Montage = MakeMontage(1.0f);
+    auto* Combat = Cast<UNPCCombatComponent>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    EXPECT_TRUE(UDashAbility::ChooseDashConfig(*Character, nullptr).RandomMontages.empty()) << "no enemy configuration";
+    Combat->EnemyConfig = NewObject<UEnemyConfig>(Character);
+    Combat->EnemyConfig->DashConfig.RandomMontages = {FDashMontageData{Montage, nullptr, 6, 15}};
+    Combat->EnemyConfig->DashConfig.DesiredVectorFromTargetFrontAfterDash = FVector2D(90.0, 10.0);
+    auto* Plain = NewObject<UCombatAttackPattern>(Character); // a pattern that does not customise its dash
+    for (const UObject* Optional : {static_cast<const UObject*>(nullptr), static_cast<const UObject*>(Plain)})
+    {
+        FGameplayEventData Event;
+        Event.OptionalObject = const_cast<UObject*>(Optional);
+        Event.TargetData.Add(FGameplayAbilityTargetData::MakeLocation(FTransform(FVector(300, 0, 0))));
+        Abilities->HandleGameplayEvent(TAG_Abilities_Dash, &Event);
+        ASSERT_TRUE(Dash->IsActive()) << (Optional ? "with a plain pattern" : "without an object");
+        EXPECT_EQ(Montage->Notifies.size(), 1u);
+        EXPECT_EQ(UDashAbility::ChooseDashConfig(*Character, Optional).DesiredVectorFromTargetFrontAfterDash, FVector2D(90.0, 10.0));
+        Dash->CancelAbility();
+    }
 }
 
 TEST_F(CreatureAbilityTest, TheDashWindowIsInsertedByFrameAndRemovedAtEveryEnd)

@@ -79,3 +79,7 @@ bool UTraitAsset::IsUltimateTier() const
 {
     return SkillTree != ECharacterDevelopmentMode::CombatFocus && Tier == GetDefault<UVantrelCharacterDevelopmentSettings>()->UltimateTier;
 }
+QS_IMPLEMENT_STRUCT(FDebugTraitPresetEntry, "VantrelCharacterDevelopment", [](auto& S) {
+    QS_PROPERTY(S, Trait);
+    QS_PROPERTY(S, Level);
+})

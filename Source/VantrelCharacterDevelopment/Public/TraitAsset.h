@@ -113,3 +113,11 @@ public:
     bool AlwaysEquippedWithoutSlotCost = false;
     ETraitWorkingPhase DisplayedWorkingPhase = ETraitWorkingPhase::None;
 };
+
+// A trait a debug character preset buys or unlocks, at a level.
+struct FDebugTraitPresetEntry
+{
+    QS_STRUCT(FDebugTraitPresetEntry)
+    UTraitAsset* Trait = nullptr;
+    uint8 Level = 0;
+};

@@ -35,6 +35,16 @@ public:
     void TraitPointsChanged(int32 Change) { Heard.push_back("TraitPoints " + std::to_string(Change)); }
     void TimePointsChanged(int32 Change) { Heard.push_back("TimePoints " + std::to_string(Change)); }
     void SkillTree(ECharacterDevelopmentMode Tree, bool bActive) { Heard.push_back("SkillTree " + std::to_string(int(Tree)) + (bActive ? " on" : " off")); }
+    void MutationLevelUp(int32 Level, const std::vector<FName>& Unblocked)
+    {
+        std::string Line = "MutationLevelUp " + std::to_string(Level);
+        for (const FName& Trait : Unblocked)
+        {
+            Line += " " + Trait.ToString();
+        }
+        Heard.push_back(Line);
+    }
+    void MutationGained() { Heard.push_back("MutationGained"); }
 
     void BindTo(UCharacterDevelopmentSubsystem& Development)
     {
@@ -45,6 +55,9 @@ public:
         Development.OnTimePointsChanged.AddUnique(TScriptDelegate<void(int32)>::Create(this, FName("TimePoints"), &UCharDevTestListener::TimePointsChanged));
         Development.OnSkillTreeActiveChanged.AddUnique(
             TScriptDelegate<void(ECharacterDevelopmentMode, bool)>::Create(this, FName("SkillTree"), &UCharDevTestListener::SkillTree));
+        Development.OnMutationLevelUp.AddUnique(
+            TScriptDelegate<void(int32, const std::vector<FName>&)>::Create(this, FName("MutationLevelUp"), &UCharDevTestListener::MutationLevelUp));
+        Development.OnMutationGained.AddUnique(TScriptDelegate<void()>::Create(this, FName("MutationGained"), &UCharDevTestListener::MutationGained));
     }
     std::vector<std::string> Heard;
 };
@@ -386,6 +399,11 @@ TEST_F(CharacterDevelopment, MutationChargesArriveOnTheNextTickAndNeedThePlayer)
     Loop.Tick();
     EXPECT_EQ(Dev()->GetCurrentMutationCharges(), 0.0f);
     EXPECT_EQ(Dev()->GetCurrentMutationLevel(), 0);
+    // The mutation events are the scripts' to raise: charges arriving raise neither.
+    EXPECT_TRUE(Heard().empty());
+    Dev()->OnMutationGained.Broadcast();
+    Dev()->OnMutationLevelUp.Broadcast(2, {FName("Zeal"), FName("Shadowstep")});
+    EXPECT_THAT(Heard(), testing::ElementsAre("MutationGained", "MutationLevelUp 2 Zeal Shadowstep"));
 }
 
 TEST_F(CharacterDevelopment, TheVampireStateForwardersAskThePlayersProvider)
@@ -500,6 +518,22 @@ TEST_F(CharacterDevelopment, TheQuickSlotServiceSavesItsPresetsForTheGame)
     Quickslots->Presets.clear();
     ASSERT_TRUE(SaveTestUtil::ReadRecord(*Quickslots, Bytes));
     EXPECT_EQ(Quickslots->Presets, (std::vector<FQuickslotPreset>{{0, 1, 2, 3, 4}}));
+}
+
+TEST(CharacterDevelopmentTypes, TheCombatExperienceRewardKindsAreKnownByName)
+{
+    const UEnum* Kinds = StaticEnum<ECombatExperienceRewardType>();
+    ASSERT_NE(Kinds, nullptr);
+    const std::pair<const char*, ECombatExperienceRewardType> Expected[] = {{"None", ECombatExperienceRewardType::None},
+                                                                             {"XP_HumanEasy", ECombatExperienceRewardType::XP_HumanEasy},
+                                                                             {"XP_WolfEasy", ECombatExperienceRewardType::XP_WolfEasy},
+                                                                             {"XP_UndeadEasy", ECombatExperienceRewardType::XP_UndeadEasy}};
+    for (const auto& [Name, Value] : Expected)
+    {
+        EXPECT_EQ(Kinds->GetValueByName(Name), int64(Value)) << Name;
+        EXPECT_EQ(Kinds->GetNameStringByValue(int64(Value)), Name);
+    }
+    EXPECT_EQ(int(ECombatExperienceRewardType::XP_UndeadEasy), 3);
 }
 
 TEST(CharacterDevelopmentSettings, TheLevelOverrideIsReadAndSetThroughItsVariable)

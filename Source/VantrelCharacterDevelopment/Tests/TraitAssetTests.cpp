@@ -4,6 +4,8 @@
 #include "VantrelCharacterDevelopmentSettings.h"
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
+#include "Content/DataTable.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "Core/Paths.h"
 #include "Framework/GameInstance.h"
 
@@ -96,4 +98,35 @@ TEST_F(TraitRegistry, TheTraitsLoadOnALaterFrameAndAreFoundByTheirSkillId)
     EXPECT_EQ(Shadowstep->GetLevel(2).SkillPointsCost, 2);
     EXPECT_NE(Development->GetTrait(FName("Zeal")), nullptr);
     EXPECT_EQ(Development->GetTrait(FName("Unknown")), nullptr);
+}
+
+// The debug tools' presets are data-table rows of character development's own structures.
+TEST_F(TraitRegistry, ADebugCharacterPresetReadsItsItemsAndTraitsFromItsTable)
+{
+    auto* Table = Cast<UDataTable>(FSoftObjectPath("/Game/Debug/DT_DebugPresets").TryLoad());
+    ASSERT_NE(Table, nullptr);
+    ASSERT_EQ(Table->GetRowStruct(), FDebugCharacterPreset::StaticStruct());
+    const FDebugCharacterPreset* Late = Table->FindRow<FDebugCharacterPreset>(FName("LateGame"), "test");
+    ASSERT_NE(Late, nullptr);
+    EXPECT_EQ(Late->PlayerLevel, 20);
+    EXPECT_EQ(Late->Currency, 5000);
+    EXPECT_EQ(Late->TraitPoints, 7);
+    ASSERT_EQ(Late->Items.size(), 1u);
+    ASSERT_NE(Late->Items[0].Item, nullptr);
+    EXPECT_EQ(Late->Items[0].Item->ItemID, FName("BookAlpha"));
+    EXPECT_EQ(Late->Items[0].MinItemLevel, 3);
+    EXPECT_EQ(Late->Items[0].MaxItemLevel, 9);
+    EXPECT_TRUE(Late->Items[0].bEquip);
+    ASSERT_EQ(Late->PurchasedTraits.size(), 1u);
+    ASSERT_NE(Late->PurchasedTraits[0].Trait, nullptr);
+    EXPECT_EQ(Late->PurchasedTraits[0].Trait->Skill_ID, FName("Zeal"));
+    EXPECT_EQ(Late->PurchasedTraits[0].Level, 2);
+    ASSERT_EQ(Late->UnlockedTraits.size(), 1u);
+    ASSERT_NE(Late->UnlockedTraits[0].Trait, nullptr);
+    EXPECT_EQ(Late->UnlockedTraits[0].Trait->Skill_ID, FName("Shadowstep"));
+    const FDebugCharacterPreset* Fresh = Table->FindRow<FDebugCharacterPreset>(FName("Fresh"), "test");
+    ASSERT_NE(Fresh, nullptr);
+    EXPECT_EQ(Fresh->PlayerLevel, 0);
+    EXPECT_TRUE(Fresh->Items.empty());
+    EXPECT_TRUE(Fresh->PurchasedTraits.empty());
 }

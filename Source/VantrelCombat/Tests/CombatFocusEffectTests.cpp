@@ -7,6 +7,9 @@
 #include "EngineTestFixture.h"
 #include "FocusAbilities/CombatFocusAbilityBase.h"
 #include "FocusAbilitiesSubsystem.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "ItemScanConfig.h"
 #include "NPCCombatComponent.h"
 #include "QuestSystemDouble.h"
 #include "ServiceDoubles.h"
@@ -18,9 +21,12 @@
 #include "Abilities/GameplayEffect.h"
 #include "Abilities/GameplayModMagnitudeCalculation.h"
 #include "CharacterBaseAttributeSet.h"
+#include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
 #include "Content/CurveTable.h"
 #include "Content/Curves.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Core/Random.h"
 #include "Creatures/CreatureInterface.h"
 #include "Framework/Pawn.h"
@@ -51,6 +57,20 @@ public:
 
     UAbilitySystemComponent* AbilitySystem = nullptr;
     FName CreatureType = FName("Human");
+};
+
+// A fighter with a weapon slot in an inventory of its own.
+class AEffectTestArmedFighter : public AEffectTestFighter
+{
+    QS_CLASS(AEffectTestArmedFighter, AEffectTestFighter)
+public:
+    AEffectTestArmedFighter()
+    {
+        Inventory = CreateDefaultSubobject<UInventoryComponent>("Inventory");
+        Inventory->bUseFallbackInventory = true;
+        Inventory->EquipmentSlots[EEquipmentSlotType::Weapon] = nullptr;
+    }
+    UInventoryComponent* Inventory = nullptr;
 };
 
 // Records the stun reactions it is asked for.
@@ -184,6 +204,7 @@ QS_IMPLEMENT_CLASS(AEffectTestFighter, "VantrelCombatTests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICreatureInterface>();
 })
+QS_IMPLEMENT_CLASS(AEffectTestArmedFighter, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UEffectTestNpcCombat, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UEffectTestAbility, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UEffectTestBuff, "VantrelCombatTests")
@@ -218,7 +239,7 @@ protected:
             Focus->Config = NewObject<UVantrelFocusConfig>(Focus);
             Focus->Config->InstaKillEffect = UEffectTestKill::StaticClass();
         }
-        Player = Spawn();
+        Player = SpawnPlayer();
         First = Spawn();
         Second = Spawn();
         const FGameplayAbilitySpecHandle Handle = Player->AbilitySystem->GiveAbility(FGameplayAbilitySpec(UEffectTestAbility::StaticClass()));
@@ -236,12 +257,14 @@ protected:
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
-    AEffectTestFighter* Spawn()
+    template <typename T = AEffectTestFighter>
+    T* Spawn()
     {
-        AEffectTestFighter* Fighter = World()->SpawnActor<AEffectTestFighter>();
+        T* Fighter = World()->SpawnActor<T>();
         Fighter->AbilitySystem->InitAbilityActorInfo(Fighter, Fighter);
         return Fighter;
     }
+    virtual AEffectTestFighter* SpawnPlayer() { return Spawn(); }
     // A sure entry of the buff for humans.
     static FFocusAbilityGameplayEffect Entry(EEffectTargetOverride Override, TSubclassOf<UGameplayEffect> Effect = UEffectTestBuff::StaticClass())
     {
@@ -363,6 +386,83 @@ TEST_P(CombatFocusEffectRoutingTest, EntriesGoWhereTheirOverrideAndTheInstaKillR
 }
 
 INSTANTIATE_TEST_SUITE_P(FocusService, CombatFocusEffectRoutingTest, testing::Bool(), [](const auto& Info) { return Info.param ? "Present" : "Absent"; });
+
+namespace
+{
+// The player holds the combat test items and can put one into its weapon slot.
+class CombatFocusBlockedWeaponTest : public CombatFocusEffectTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override { return {{"Game", ItemAssetScanConfig}}; }
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/VantrelCombat/Tests/Content");
+        UAssetManager::Get().RescanPrimaryAssets();
+        CombatFocusEffectTest::SetUp();
+        Loop.Tick(); // the save system gets ready, and with it the inventory
+        ASSERT_TRUE(Armed()->Inventory->IsReady());
+    }
+    void TearDown() override
+    {
+        CombatFocusEffectTest::TearDown();
+        FAssetRegistry::Get().ClearContentRoot();
+        UAssetManager::Get().RescanPrimaryAssets();
+    }
+    AEffectTestFighter* SpawnPlayer() override { return Spawn<AEffectTestArmedFighter>(); }
+    AEffectTestArmedFighter* Armed() const { return static_cast<AEffectTestArmedFighter*>(Player); }
+    // Empties the weapon slot, then equips the item of the id (none for an empty id).
+    void Wield(const char* Id) const
+    {
+        UInventoryComponent& Inventory = *Armed()->Inventory;
+        Inventory.UnequipItem(EEquipmentSlotType::Weapon, false);
+        if (*Id)
+        {
+            UInventorySubsystem* Inventories = GameInstance()->GetSubsystem<UInventorySubsystem>();
+            const FItemHandle Item = Inventories->GetItemHandle(Inventories->GetItemDataById(FName(Id)), 0);
+            Inventory.TryAddItem(Item, 1, false);
+            ASSERT_EQ(Inventory.TryEquipItem(Item, false, false), EInventoryResult::Success) << Id;
+        }
+    }
+};
+} // namespace
+
+// An entry blocked for a weapon subtype reaches no target, and cannot kill, while a weapon of that subtype is in the
+// weapon slot; an empty slot, another subtype or an unarmed weapon (subtype None) block nothing.
+TEST_F(CombatFocusBlockedWeaponTest, AnEntryBlockedForTheWieldedWeaponsSubtypeNeitherAppliesNorKills)
+{
+    using S = EItemWeaponSubtype;
+    struct FCase
+    {
+        const char* Wielded;
+        S Blocked;
+        bool bApplies;
+    };
+    const FCase Cases[] = {
+        {"", S::Long, true},           {"CombatSwordA", S::None, true}, {"CombatSwordA", S::Short, true},
+        {"CombatSwordA", S::Long, false}, {"CombatFists", S::Long, true},  {"CombatFists", S::None, true},
+    };
+    CVarAlwaysDecapitate->Set("1");
+    for (const FCase& Case : Cases)
+    {
+        Wield(Case.Wielded);
+        const FString Name = FString(*Case.Wielded ? Case.Wielded : "nothing") + " against " + StaticEnum<S>()->GetNameStringByValue(int64(Case.Blocked));
+        First->AbilitySystem->RemoveActiveGameplayEffectBySourceEffect(UGameplayEffect::StaticClass(), nullptr);
+        FFocusAbilityGameplayEffect Buff = Entry(EEffectTargetOverride::Target);
+        Buff.BlockedItemWeaponSubtype = Case.Blocked;
+        Ability->TryApplyFocusAbilityGameplayEffectToTarget(Buff, Targets);
+        EXPECT_EQ(Count<UEffectTestBuff>(First), Case.bApplies ? 1 : 0) << Name;
+
+        FFocusAbilityLevelDefinition Level;
+        FFocusAbilityGameplayEffect Kill = Entry(EEffectTargetOverride::HandledBySequence);
+        Kill.CustomFocusAbilityEffect = ECustomFocusAbilityEffect::InstaKill;
+        Kill.BlockedItemWeaponSubtype = Case.Blocked;
+        Level.FocusAbilityGameplayEffects = {Kill};
+        Ability->Levels = {Level};
+        Ability->bInstaKillRolled = !Case.bApplies;
+        Ability->CheckForInstaKill(First);
+        EXPECT_EQ(Ability->bInstaKillRolled, Case.bApplies) << Name << ", insta-kill";
+    }
+}
 
 TEST_F(CombatFocusEffectTest, ACustomConditionThatFailsKeepsTheEntryOffTheTargets)
 {

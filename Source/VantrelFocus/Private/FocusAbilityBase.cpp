@@ -25,6 +25,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
+#include "Items/ItemWeaponDataAsset.h"
 #include "Content/AssetManager.h"
 #include "Content/StreamableManager.h"
 #include "Object/ClassRegistration.h"
@@ -921,8 +922,16 @@ bool UFocusAbilityBase::CanDieFactCondition(const AActor* TargetActor)
 
 bool UFocusAbilityBase::IsEffectApplicableWithCurrentWeaponType(const AActor* Instigator, const FFocusAbilityGameplayEffect& Effect) const
 {
-    // Only weapon item data carries a subtype that could be blocked; the item data known here are of other kinds.
-    return true;
+    if (Effect.BlockedItemWeaponSubtype == EItemWeaponSubtype::None)
+    {
+        return true;
+    }
+    const UInventoryComponent* Inventory = InventoryOf(Instigator);
+    const FItemHandle Equipped = Inventory ? Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, true) : InvalidItemHandle;
+    UInventorySubsystem* Inventories = Equipped >= 0 ? InventorySubsystemOf(Instigator) : nullptr;
+    // Only weapon item data carries a subtype; anything else in the slot blocks nothing.
+    const auto* Weapon = Inventories ? Cast<UItemWeaponDataAsset>(Inventories->GetAssetForItem(Equipped)) : nullptr;
+    return !Weapon || Weapon->WeaponType != Effect.BlockedItemWeaponSubtype;
 }
 
 // Targets.

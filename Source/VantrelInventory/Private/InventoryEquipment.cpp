@@ -5,6 +5,7 @@
 #include "InventorySubsystem.h"
 #include "InventoryTags.h"
 #include "Items/ItemBaseDataAsset.h"
+#include "Items/ItemClothingDataAsset.h"
 #include "UISystem/Notifications/ToastSubsystem.h"
 
 #include <algorithm>
@@ -416,5 +417,18 @@ void UInventoryComponent::ShowEquipmentChangeLockedToast() const
 
 void UInventoryComponent::OnProficiencyChanged()
 {
-    // Garments re-apply their clothing effect here once the item kinds exist; plain items carry no effect.
+    if (!IsReady() || GarmentEffectChanges > 0)
+    {
+        return;
+    }
+    // Every slot, not only those the active loadout wrote: a garment it borrows is worn and carries its effect too.
+    for (uint8 Index = 0; Index < SlotCount; ++Index)
+    {
+        const FItemHandle Handle = GetEquippedHandle(AllSlots(Index), -1, true);
+        if (const auto* Garment = Handle >= 0 ? Cast<UItemClothingDataAsset>(AssetOf(Handle)) : nullptr)
+        {
+            Garment->RemoveClothingEffect(Handle, this);
+            Garment->ApplyClothingEffect(Handle, this);
+        }
+    }
 }

@@ -218,6 +218,9 @@ public:
 
     // Not reflected: the effects each equipped item applied, by item handle (removed exactly on unequip).
     std::multimap<FItemHandle, FActiveGameplayEffectHandle> ItemEffectHandles;
+    // Not reflected: above 0 while a garment puts its effects on or takes them off. A proficiency those effects
+    // grant is not answered by putting the garments on again, which would start the same change over.
+    int32 GarmentEffectChanges = 0;
 
 protected:
     void ResolveStorage();
@@ -226,6 +229,8 @@ protected:
     UItemBaseDataAsset* AssetOf(FItemHandle Handle) const;
     void FreeStack(FInventoryStorageState& State, size_t Stack);
     void ReapplyEquippedItems();
+    // Takes each worn garment's clothing effect off and puts it on again, so that its penalty follows the owner's
+    // proficiencies.
     void OnProficiencyChanged();
     // The merchant's bookkeeping of units entering (selling) or leaving (buying); answers the units it did not absorb.
     int32 BookTradeIn(FItemHandle Handle, int32 Quantity);

@@ -64,6 +64,18 @@ QS_ITEM_TEST_EFFECT(UItemTestWeaponStats)
 QS_ITEM_TEST_EFFECT(UItemTestClothingStats)
 QS_ITEM_TEST_EFFECT(UItemTestBoost_C)
 
+// Worn, it makes its wearer proficient in medium armour.
+class UItemTestProficiency : public UGameplayEffect
+{
+    QS_CLASS(UItemTestProficiency, UGameplayEffect)
+public:
+    UItemTestProficiency()
+    {
+        DurationPolicy = EGameplayEffectDurationType::Infinite;
+        AddComponent<UTargetTagsGameplayEffectComponent>()->GrantedTags.AddTag(TAG_CharDev_Proficiency_ArmorMediumWeight);
+    }
+};
+
 QS_IMPLEMENT_CLASS(AItemTestGameMode, "VantrelInventoryTests", [](auto& C) {
     C.template Interface<IInventorySystemGamemodeInterface>();
     C.template Interface<IRespecHandler>();
@@ -76,6 +88,7 @@ QS_IMPLEMENT_CLASS(AItemTestWearer, "VantrelInventoryTests", [](auto& C) {
 QS_IMPLEMENT_CLASS(UItemTestWeaponStats, "VantrelInventoryTests")
 QS_IMPLEMENT_CLASS(UItemTestClothingStats, "VantrelInventoryTests")
 QS_IMPLEMENT_CLASS(UItemTestBoost_C, "VantrelInventoryTests")
+QS_IMPLEMENT_CLASS(UItemTestProficiency, "VantrelInventoryTests")
 
 namespace
 {
@@ -204,6 +217,54 @@ TEST_F(ItemTest, ARingWornTwiceLosesOneWearingsEffectsPerUnequip)
     EXPECT_EQ(Inventory.ItemEffectHandles.count(Band), 1u);
     Inventory.UnequipItem(EEquipmentSlotType::Ring2, false);
     EXPECT_TRUE(Effects(*Actor->Abilities, UItemTestClothingStats::StaticClass()).empty());
+}
+
+TEST_F(ItemTest, AGarmentsPenaltyFollowsTheWearersProficiencyInEveryLoadoutThatWearsIt)
+{
+    auto* Coat = Cast<UItemClothingDataAsset>(Item("TestCoat"));
+    ASSERT_NE(Coat, nullptr);
+    Coat->ArmorType = EArmorType::Heavy; // 0.25 without the heavy-weight proficiency
+    Coat->CustomEffectParameters = {{UItemTestBoost_C::StaticClass(), 2.0f}};
+    AItemTestWearer* Actor = Wearer(33);
+    UAbilitySystemComponent& Abilities = *Actor->Abilities;
+    UInventoryComponent& Inventory = *Actor->Inventory;
+    const FItemHandle Worn = Handle("TestCoat", 1);
+    Inventory.TryAddItem(Worn, 1, false);
+    ASSERT_EQ(Inventory.TryEquipItem(Worn, false, false), EInventoryResult::Success);
+    // (toughness 8, custom 2 x growth 3) x (1 - penalty), one effect of each however often the tag moves.
+    const auto Expect = [&](float Toughness, float Custom, const char* When) {
+        const auto Stats = Effects(Abilities, UItemTestClothingStats::StaticClass());
+        const auto Boost = Effects(Abilities, UItemTestBoost_C::StaticClass());
+        ASSERT_EQ(Stats.size(), 1u) << When;
+        ASSERT_EQ(Boost.size(), 1u) << When;
+        EXPECT_FLOAT_EQ(Stats[0]->Spec.GetSetByCallerMagnitude(TAG_Stats_Clothing_Toughness), Toughness) << When;
+        EXPECT_FLOAT_EQ(Boost[0]->Spec.GetSetByCallerMagnitude(TAG_Stats_CustomModifier), Custom) << When;
+        EXPECT_EQ(Inventory.ItemEffectHandles.count(Worn), 2u) << When;
+    };
+    Expect(6.0f, 4.5f, "equipped without the proficiency");
+    Abilities.AddLooseGameplayTag(TAG_CharDev_Proficiency_ArmorHeavyWeight);
+    Expect(8.0f, 6.0f, "proficient");
+    Abilities.RemoveLooseGameplayTag(TAG_CharDev_Proficiency_ArmorHeavyWeight);
+    Expect(6.0f, 4.5f, "the proficiency lost");
+
+    // Loadout 1 never wrote the chest slot: it wears the coat it borrows, and the coat follows there too.
+    Inventory.SetActiveLoadout(1);
+    ASSERT_EQ(Inventory.GetEquippedHandle(EEquipmentSlotType::Chest, -1, true), Worn);
+    Abilities.AddLooseGameplayTag(TAG_CharDev_Proficiency_ArmorHeavyWeight);
+    Expect(8.0f, 6.0f, "proficient while borrowing");
+    Abilities.RemoveLooseGameplayTag(TAG_CharDev_Proficiency_ArmorHeavyWeight);
+
+    // A garment that itself makes the wearer proficient is put on again once, not for ever.
+    Coat->ArmorType = EArmorType::Medium;
+    Coat->CustomEffectParameters = {{UItemTestProficiency::StaticClass(), 1.0f}};
+    Inventory.UnequipItem(EEquipmentSlotType::Chest, false);
+    ASSERT_EQ(Inventory.TryEquipItem(Worn, false, false), EInventoryResult::Success);
+    EXPECT_TRUE(Abilities.HasMatchingGameplayTag(TAG_CharDev_Proficiency_ArmorMediumWeight));
+    Abilities.AddLooseGameplayTag(TAG_CharDev_Proficiency_ArmorMaster);
+    EXPECT_EQ(Effects(Abilities, UItemTestProficiency::StaticClass()).size(), 1u);
+    EXPECT_EQ(Effects(Abilities, UItemTestClothingStats::StaticClass()).size(), 1u);
+    Coat->ArmorType = EArmorType::None;
+    Coat->CustomEffectParameters.clear();
 }
 
 TEST_F(ItemTest, NamesOfRowsDropTheirSuffixes)

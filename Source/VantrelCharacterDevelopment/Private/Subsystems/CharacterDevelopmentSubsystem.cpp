@@ -13,6 +13,7 @@
 #include "VampireAttributeSet.h"
 #include "VantrelCharacterDevelopmentSettings.h"
 #include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "Loot/SkillBookPoolDataAsset.h"
 #include "VantrelInventorySettings.h"
 #include "Content/Curves.h"
@@ -48,6 +49,20 @@ QS_IMPLEMENT_STRUCT(FXPQuestRewardTypeRow, "VantrelCharacterDevelopment", [](aut
 QS_IMPLEMENT_STRUCT(FCharDevAbilitySkillTabRow, "VantrelCharacterDevelopment", [](auto& S) {
     QS_PROPERTY(S, Trait);
     QS_PROPERTY(S, DescriptionBackground);
+})
+QS_IMPLEMENT_STRUCT(FDebugItemPresetEntry, "VantrelCharacterDevelopment", [](auto& S) {
+    QS_PROPERTY(S, Item);
+    QS_PROPERTY(S, MinItemLevel);
+    QS_PROPERTY(S, MaxItemLevel);
+    QS_PROPERTY(S, bEquip);
+})
+QS_IMPLEMENT_STRUCT(FDebugCharacterPreset, "VantrelCharacterDevelopment", [](auto& S) {
+    QS_PROPERTY(S, PlayerLevel);
+    QS_PROPERTY(S, Currency);
+    QS_PROPERTY(S, TraitPoints);
+    QS_PROPERTY(S, Items);
+    QS_PROPERTY(S, PurchasedTraits);
+    QS_PROPERTY(S, UnlockedTraits);
 })
 QS_IMPLEMENT_STRUCT(FTraitUnblockVideos, "VantrelCharacterDevelopment", [](auto& S) { QS_PROPERTY(S, Videos); })
 QS_IMPLEMENT_CLASS(UCharacterDevelopmentSubsystem, "VantrelCharacterDevelopment", [](auto& C) {

@@ -41,6 +41,9 @@ struct FCombatReward : public FTableRowBase
     FRuntimeFloatCurve RewardMultiplierForLevelDifference;
 };
 
+// Names the kill-experience kinds for designers; the kill rewards go by the combat rewards' row names instead.
+QS_ENUM(ECombatExperienceRewardType, uint8, None = 0, XP_HumanEasy = 1, XP_WolfEasy = 2, XP_UndeadEasy = 3)
+
 // One level of the level table; the row name is not used.
 struct FLevelUpXPRequirementRow : public FTableRowBase
 {
@@ -67,6 +70,28 @@ struct FCharDevAbilitySkillTabRow : public FTableRowBase
     QS_DERIVED_STRUCT(FCharDevAbilitySkillTabRow, FTableRowBase)
     UTraitAsset* Trait = nullptr;
     TSoftObjectPtr<UTexture2D> DescriptionBackground;
+};
+
+// An item a debug character preset gives, between its lowest and highest item level, equipped or not.
+struct FDebugItemPresetEntry
+{
+    QS_STRUCT(FDebugItemPresetEntry)
+    UItemBaseDataAsset* Item = nullptr;
+    uint8 MinItemLevel = 0;
+    uint8 MaxItemLevel = 0;
+    bool bEquip = false;
+};
+
+// A character the debug tools set the player up as: level, coin, points, items and traits. Only tools read it.
+struct FDebugCharacterPreset : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FDebugCharacterPreset, FTableRowBase)
+    uint8 PlayerLevel = 0;
+    int32 Currency = 0;
+    int32 TraitPoints = 0;
+    std::vector<FDebugItemPresetEntry> Items;
+    std::vector<FDebugTraitPresetEntry> PurchasedTraits;
+    std::vector<FDebugTraitPresetEntry> UnlockedTraits;
 };
 
 // The unblock videos of one key.
@@ -321,6 +346,9 @@ public:
 
     // --- events ---
     TScriptMulticastDelegate<void(int32)> OnLevelUp;
+    // Raised by scripts only: (mutation level, the traits it unblocked), and a mutation charge gained.
+    TScriptMulticastDelegate<void(int32, const std::vector<FName>&)> OnMutationLevelUp;
+    TScriptMulticastDelegate<void()> OnMutationGained;
     TScriptMulticastDelegate<void()> OnExperienceChanged;
     TScriptMulticastDelegate<void(int32)> OnExperienceGained;
     TScriptMulticastDelegate<void(int32)> OnTraitPointsChanged;

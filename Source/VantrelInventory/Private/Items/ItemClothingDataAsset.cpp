@@ -65,8 +65,37 @@ float UItemClothingDataAsset::GetMainStatValue(int32 Level, const UAbilitySystem
     return GetToughnessAtLevel(Level, AbilitySystemComponent);
 }
 
-void UItemClothingDataAsset::OnEquipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
+namespace
 {
+// Marks the inventory's garment effects as changing for the scope.
+class FGarmentEffectChange
+{
+public:
+    explicit FGarmentEffectChange(UInventoryComponent* Inventory) : Inventory(Inventory)
+    {
+        if (Inventory)
+        {
+            ++Inventory->GarmentEffectChanges;
+        }
+    }
+    ~FGarmentEffectChange()
+    {
+        if (Inventory)
+        {
+            --Inventory->GarmentEffectChanges;
+        }
+    }
+    FGarmentEffectChange(const FGarmentEffectChange&) = delete;
+    FGarmentEffectChange& operator=(const FGarmentEffectChange&) = delete;
+
+private:
+    UInventoryComponent* Inventory;
+};
+} // namespace
+
+void UItemClothingDataAsset::ApplyClothingEffect(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
+{
+    const FGarmentEffectChange Change(UserInventory);
     ItemStats::FEquipContext Equip;
     if (!ItemStats::ResolveEquip(UserInventory, ItemHandle, Equip))
     {
@@ -94,8 +123,9 @@ void UItemClothingDataAsset::OnEquipped(FItemHandle ItemHandle, UInventoryCompon
     }
 }
 
-void UItemClothingDataAsset::OnUnequipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
+void UItemClothingDataAsset::RemoveClothingEffect(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const
 {
+    const FGarmentEffectChange Change(UserInventory);
     UAbilitySystemComponent* Component = UserInventory ? UserInventory->GetOwnerAbilitySystemComponent() : nullptr;
     if (!Component)
     {

@@ -30,8 +30,12 @@ public:
 
     bool HasItemLevel() const override { return true; }
     bool IsNotJewellery() const override { return IsArmor(); }
-    void OnEquipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const override;
-    void OnUnequipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const override;
+    void OnEquipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const override { ApplyClothingEffect(ItemHandle, UserInventory); }
+    void OnUnequipped(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const override { RemoveClothingEffect(ItemHandle, UserInventory); }
+    // The stats and custom effects of one wearing, scaled by the wearer's penalty as it is now (player only).
+    void ApplyClothingEffect(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const;
+    // Takes one wearing's effects off again: of a garment worn twice, one effect per definition.
+    void RemoveClothingEffect(FItemHandle ItemHandle, UInventoryComponent* UserInventory) const;
     // Rebuilt from the slot (or the appearance row) whenever an inventory service is reachable.
     const std::vector<EEquipmentSlotType>& GetMatchingEquipmentSlots(const UObject* WorldContextObject) const override;
     float GetMainStatValue(int32 Level, const UAbilitySystemComponent* AbilitySystemComponent) const override;

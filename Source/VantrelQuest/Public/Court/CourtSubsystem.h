@@ -8,6 +8,6 @@ class UCourtSubsystem : public UCourtSystemInterface
 {
     QS_CLASS(UCourtSubsystem, UCourtSystemInterface)
 public:
-    // Moves the court's alert level by the step.
+    // Would move the court's alert level by the step; does nothing until the court exists.
     virtual void ChangeAlertLevel(EAlertChange AlertChange) {}
 };

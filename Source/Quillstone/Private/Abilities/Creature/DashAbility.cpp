@@ -9,6 +9,7 @@
 #include "Components/CombatComponentBase.h"
 #include "Data/CombatAttackPattern.h"
 #include "Data/VantrelAIDashOverrideConfig.h"
+#include "NPCCombatComponent.h"
 #include "Framework/World.h"
 #include "GAS/QSAbilityTask_Tick.h"
 #include "Object/ClassRegistration.h"
@@ -62,13 +63,15 @@ FDashConfig UDashAbility::ChooseDashConfig(const AQuillstoneCharacterBase& Insti
         {
             return Override->DashCustomConfig;
         }
+        // An AI-driven character's own dash is its AI configuration's, which carries none until the game AI exists.
+        return FDashConfig();
     }
-    else if (const auto* Pattern = Cast<UCombatAttackPattern>(OptionalObject); Pattern && Pattern->bCustomizeDash)
+    if (const auto* Pattern = Cast<UCombatAttackPattern>(OptionalObject); Pattern && Pattern->bCustomizeDash)
     {
         return Pattern->DashCustomConfig;
     }
-    // The character's own dash comes from its AI or combat configuration, which carries none yet: no montages.
-    return FDashConfig();
+    const auto* Combat = Instigator.FindComponentByClass<UNPCCombatComponent>();
+    return Combat && Combat->EnemyConfig ? Combat->EnemyConfig->DashConfig : FDashConfig();
 }
 
 UMotionWarpingComponent* UDashAbility::GetWarping() const

@@ -43,7 +43,9 @@ public:
     // Count − 1) with r = Draw / 32767, moved on by one (wrapping) when it repeats LastIndex and Count > 1.
     // INDEX_NONE without montages.
     static int32 ChooseMontageIndex(int32 Count, int32 LastIndex, int32 Draw);
-    // The config the dash uses: an override handed with the event, else the character's own (see the source).
+    // The config the dash uses: an override handed with the event (the AI's kind for an AI-driven character, an
+    // attack pattern's for any other), else the character's own: for a character without AI, its NPC combat
+    // component's enemy configuration's; no montages without one.
     static FDashConfig ChooseDashConfig(const AQuillstoneCharacterBase& Instigator, const UObject* OptionalObject);
 
     // --- read by tests ---
