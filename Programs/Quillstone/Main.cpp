@@ -320,10 +320,11 @@ int main(int Argc, char** Argv)
         });
     }
     QuillstoneScriptedInput::Stop();
-    QuillstoneSaveSlots::Finish(CommandLine, Loop);
+    // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();
     QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", int32(Loop.GetFrameCount()),
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
+    QuillstoneSaveSlots::Finish(CommandLine, Loop);
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");
     return 0;
