@@ -23,6 +23,8 @@
 #include "Framework/CapsuleComponent.h"
 #include "InventoryComponent.h"
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
+#include "Characters/LookAt/QuillstoneLookAtTracking.h"
+#include "Characters/LookAt/QuillstoneLookAtTurning.h"
 #include "Characters/QuillstoneCharacterSocketConfig.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "GameFrameworkDoubles.h"
@@ -719,6 +721,36 @@ TEST_F(CharacterBaseTest, TheFirstLookAtTargetAimsThePawnAndTransientTargetsExpi
     Character->SetPopulationVisibility(1);
     Loop.TickSeconds(0.1);
     EXPECT_FALSE(Character->HasLookAtTargets());
+}
+
+TEST_F(CharacterBaseTest, TransientTrackingFollowsOnlyATargetItsMovementSeesInView)
+{
+    // Looking 30 degrees aside is inside the profile's 90-degree half view, 120 degrees is outside it; the look stays
+    // on the control direction either way, so only the tracking decides what the character looks at.
+    for (const auto& [ControlYaw, bInView] : {std::pair{30.0, true}, std::pair{120.0, false}})
+    {
+        SCOPED_TRACE(ControlYaw);
+        auto* Character = Spawn();
+        UQuillstoneCharacterMovement* Movement = Character->GetOstraCharacterMovement();
+        ASSERT_NE(Movement, nullptr);
+        auto* Profile = NewObject<UOstraCharacterMovementProfile>(World());
+        Profile->MovementConfig.LookAtMode = EOstraLookAtMode::KeepInFOV;
+        Movement->PushMovementProfile(Profile);
+        APlayerController* Controller = World()->GetFirstPlayerController();
+        Controller->Possess(Character);
+        Controller->SetControlRotation(FRotator(0.0, ControlYaw, 0.0));
+        FInstancedStruct Glance;
+        FQuillstoneStaticLookAtTarget& Target = Glance.InitializeAs<FQuillstoneStaticLookAtTarget>();
+        Target.Tracking.InitializeAs<FQuillstoneLookAtTargetTransientTracking>();
+        Target.Turning.InitializeAs<FQuillstoneLookAtInstantTurning>();
+        ASSERT_GE(Character->AddLookAtTarget(Glance), 0);
+
+        // Past the second in view that starts the tracking, before the target has sat in the cone too long.
+        Loop.TickSeconds(1.5);
+        EXPECT_EQ(Movement->GetTargetInFOV(), bInView);
+        EXPECT_EQ(Character->IsLookAtTargetInView(), bInView);
+        EXPECT_NEAR(Movement->LookAtYaw, bInView ? ControlYaw : 0.0, 1e-3) << "a target out of view is never tracked";
+    }
 }
 
 TEST_F(CharacterBaseTest, TheControlRotationALookFollowsIsTurnedIntoTheMovementsCustomGravity)

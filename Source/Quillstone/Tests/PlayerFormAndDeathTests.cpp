@@ -1,17 +1,32 @@
-// The player's forms (policy, time of day, the vampire tag) and its death and resurrection.
+// The player's forms (policy, time of day, the vampire tag), its vampire state as the other subsystems ask it, and
+// its death and resurrection.
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/Pet/PetAbility.h"
+#include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/PlayerDeathAnimationLoader.h"
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Characters/SimpleCharacter.h"
 #include "EngineTestFixture.h"
+#include "Framework/GameModeBase.h"
+#include "Framework/PlayerController.h"
+#include "Framework/PlayerState.h"
+#include "BloodBarComponent.h"
+#include "GameFramework/QuillstonePlayerStateBase.h"
+#include "Interactable/InteractableComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
+#include "QSSystemBlueprintFunctionLibrary.h"
 #include "QuestSystemDouble.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "VampireAttributeSet.h"
+#include "VampireHungerSubsystem.h"
+#include "VantrelVampireHungerSettings.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelPlayerTags.h"
 #include "VantrelWorldTags.h"
@@ -116,11 +131,115 @@ TEST_F(PlayerFormTest, BeginPlayRestoresAForcedFormFromTheFact)
     EXPECT_EQ(Player->Form, EPlayerFormState::Vampire);
 }
 
-TEST_F(PlayerFormTest, TheBloodFractionIsZeroWithoutBlood)
+namespace
 {
-    ARecordingPlayer* Player = Spawn();
+// The game's player state, whose blood bar the player takes at begin play.
+class AVampireStateGameMode : public AGameModeBase
+{
+    QS_CLASS(AVampireStateGameMode, AGameModeBase)
+public:
+    AVampireStateGameMode() { PlayerStateClass = AQuillstonePlayerStateBase::StaticClass(); }
+};
+
+class UVampireStatePetAbility : public UPetAbility
+{
+    QS_CLASS(UVampireStatePetAbility, UPetAbility)
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(AVampireStateGameMode, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UVampireStatePetAbility, "QuillstoneTests")
+
+namespace
+{
+// A vampire player, possessed before its begin play as the game mode spawns it, with four segments of 100 blood on
+// its state's bar, the hunger service bound to it, and a dog it may pet.
+class PlayerVampireStateTest : public FEngineTest
+{
+protected:
+    FString GetMapUrl() const override { return "/Game/Maps/Empty?game=/Script/QuillstoneTests.VampireStateGameMode"; }
+    void SetUp() override
+    {
+        ChangeDefaults<UVantrelVampireHungerSettings>()->HungerPerBloodSegments[4] = FBloodBarVampireHungerSegments{2.0f, 1.0f};
+        UQuillstonePetSettings* Pets = ChangeDefaults<UQuillstonePetSettings>();
+        Pets->PetAbilityClass = TSoftClassPtr<UGameplayAbility>(UVampireStatePetAbility::StaticClass());
+        Pets->PerCreaturePetData[FName("Dog")] = FPetMontageData();
+        FEngineTest::SetUp();
+        Player = World()->SpawnActorDeferred<AQuillstonePlayerCharacter>(nullptr, FTransform());
+        World()->GetFirstPlayerController()->Possess(Player);
+        Player->FinishSpawning(FTransform());
+        Abilities = Player->GetAbilitySystemComponent();
+        Abilities->GiveAbility(FGameplayAbilitySpec(UVampireStatePetAbility::StaticClass()));
+        Abilities->AddLooseGameplayTag(TAG_Player_IsVampire);
+        Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodPerSegmentAttribute(), 100.0f);
+        Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodSegmentCountAttribute(), 4.0f);
+        Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodPermDamageAttribute(), 0.0f);
+        Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodSegmentsAtNightStartAttribute(), 2.5f);
+        Hunger()->BindToPlayerBlood(World());
+        Development()->SetupPlayerPawn(Player);
+        Dog = World()->SpawnActor<ASimpleCharacter>();
+        Dog->SetCreatureType(FName("Dog"));
+    }
+    UVampireHungerSubsystem* Hunger() const { return GameInstance()->GetSubsystem<UVampireHungerSubsystem>(); }
+    UCharacterDevelopmentSubsystem* Development() const { return GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>(); }
+    void SetBlood(float Blood) const { Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodAttribute(), Blood); }
+
+    AQuillstonePlayerCharacter* Player = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+    ASimpleCharacter* Dog = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerVampireStateTest, TheBloodAndTheHungerAreTheBarsAndTheHungerServicesEverywhereTheyAreAsked)
+{
+    ASSERT_TRUE(Dog->CanBePetted());
+    struct FCase
+    {
+        float Blood;
+        float Fraction;
+        bool bHungerHigh;
+    };
+    for (const FCase& Case : {FCase{400.0f, 1.0f, false}, FCase{200.0f, 0.5f, false}, FCase{100.0f, 0.25f, true}, FCase{0.0f, 0.0f, true}})
+    {
+        SCOPED_TRACE(Case.Blood);
+        SetBlood(Case.Blood);
+        EXPECT_EQ(Player->GetBloodBarLength(), 400.0f);
+        EXPECT_EQ(Player->GetBloodFraction(), Case.Fraction);
+        EXPECT_EQ(Player->GetBloodSegmentsAtNightStart(), 2.5f);
+        EXPECT_EQ(Player->IsHungerHigh(), Case.bHungerHigh);
+        // What the other subsystems ask of the player.
+        EXPECT_EQ(UQSSystemBlueprintFunctionLibrary::GetMaxPlayerBlood(World()), 400.0f);
+        EXPECT_EQ(Development()->GetVampireStateBloodFill(), Case.Fraction);
+        EXPECT_EQ(Development()->GetVampireStateNightStartSegments(), 2.5f);
+        EXPECT_EQ(Development()->GetVampireStateBloodBarLength(), 400.0f);
+        EXPECT_EQ(Dog->InteractableComponent->QueryPrompt().GetKey(), Case.bHungerHigh ? "GiveInToTheHunger" : "PetInteractionPrompt");
+        EXPECT_EQ(Dog->InteractableComponent->QueryRiskType(), Case.bHungerHigh ? EInteractionRiskType::MaxHunger : EInteractionRiskType::None);
+    }
+}
+
+TEST_F(PlayerVampireStateTest, ABarOfNoSegmentsAndABarThatIsGoneAnswerNoBlood)
+{
+    SetBlood(100.0f);
+    Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodSegmentCountAttribute(), 0.0f);
+    EXPECT_EQ(Player->GetBloodBarLength(), 0.0f);
+    EXPECT_EQ(Player->GetBloodFraction(), 0.0f) << "a maximum of 0 is an empty bar";
+
+    Abilities->SetNumericAttributeBase(UVampireAttributeSet::GetBloodSegmentCountAttribute(), 4.0f);
+    ASSERT_EQ(Player->GetBloodBarLength(), 400.0f);
+    Cast<AQuillstonePlayerStateBase>(World()->GetFirstPlayerController()->PlayerState)->BloodBar->DestroyComponent();
     EXPECT_EQ(Player->GetBloodBarLength(), 0.0f);
     EXPECT_EQ(Player->GetBloodFraction(), 0.0f);
+    EXPECT_EQ(UQSSystemBlueprintFunctionLibrary::GetMaxPlayerBlood(World()), 0.0f);
+}
+
+TEST_F(PlayerVampireStateTest, APlayerWithoutTheStatesBarHasNoBloodButTheHungerIsTheServices)
+{
+    auto* Alone = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    EXPECT_EQ(Alone->GetBloodBarLength(), 0.0f);
+    EXPECT_EQ(Alone->GetBloodFraction(), 0.0f);
+    EXPECT_EQ(Alone->GetBloodSegmentsAtNightStart(), 0.0f) << "no vampire set on its ability system";
+    SetBlood(0.0f);
+    EXPECT_TRUE(Alone->IsHungerHigh()) << "the hunger is the service's, whoever asks";
 }
 
 namespace

@@ -867,6 +867,32 @@ TEST_F(CombatCharacterTest, FacingFlagsCountTheirNotTagsAndTheMovementTakesThePr
     EXPECT_TRUE(Movement->bCombatSpeedScalesChanged);
 }
 
+TEST_F(CombatCharacterTest, AFighterMovesAtItsProfilesTurnRateOnlyWhileItsCombatRuns)
+{
+    auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    auto* Profile = NewObject<UOstraCharacterMovementProfile>(World());
+    Profile->MovementConfig.VelocitySyncMode = EOstraVelocitySyncMode::None;
+    Profile->MovementConfig.MaxSpeed = 400.0f;
+    Profile->CombatTurnInPlacePlayRate = 0.5f;
+    Movement->PushMovementProfile(Profile);
+    // No floor here: the character flies, at the profile's speed.
+    Movement->SetMovementMode(EMovementMode::MOVE_Flying);
+    const auto SpeedAfterASecond = [&] {
+        for (int32 Step = 0; Step < 60; ++Step)
+        {
+            Character->AddMovementInput(FVector(1, 0, 0), 1.0f, true);
+            Frame();
+        }
+        return Movement->Velocity.Size();
+    };
+    Fighter->Activate(true);
+    EXPECT_NEAR(SpeedAfterASecond(), 200.0, 1.0) << "in combat, at the profile's turn rate";
+    EXPECT_EQ(Movement->GetAppliedCombatRotationSpeedScale(), 0.5f);
+    Fighter->Deactivate();
+    EXPECT_NEAR(SpeedAfterASecond(), 400.0, 1.0) << "a combat that no longer ticks leaves the speed alone";
+}
+
 // Weapon items from the combat tests' own catalogue: two swords with meshes and an unarmed item.
 class CombatWeaponTest : public CombatCharacterTest
 {

@@ -454,6 +454,12 @@ double AQuillstoneCommonCharacterBase::GetLookAtObserverSpeed() const
     return Movement ? Movement->Velocity.Size2D() : 0.0;
 }
 
+bool AQuillstoneCommonCharacterBase::IsLookAtTargetInView() const
+{
+    const auto* Movement = Cast<UOstraCharacterMovement>(GetCharacterMovement());
+    return !Movement || Movement->GetTargetInFOV();
+}
+
 const AActor* AQuillstoneCommonCharacterBase::GetLookAtPlayerCharacter() const { return UGameplayStatics::GetPlayerPawn(this, 0); }
 
 UOstraCharacterAnimInstance* AQuillstoneCommonCharacterBase::GetLocomotionAnimInstance() const { return Cast<UOstraCharacterAnimInstance>(CachedAnimInstance.Get()); }

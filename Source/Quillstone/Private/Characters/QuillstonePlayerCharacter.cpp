@@ -86,6 +86,7 @@
 #include "AttributeSaveSystem.h"
 #include "AudioMusicSubsystem.h"
 #include "BloodBarComponent.h"
+#include "VampireHungerSubsystem.h"
 #include "GameFramework/QuillstonePlayerStateBase.h"
 #include "Framework/Volume.h"
 #include "Core/StringUtils.h"
@@ -326,11 +327,31 @@ bool AQuillstonePlayerCharacter::IsVampire() const
     return AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Player_IsVampire);
 }
 
+bool AQuillstonePlayerCharacter::IsHungerHigh() const
+{
+    const UVampireHungerSubsystem* Hunger = UVampireHungerSubsystem::Get(this);
+    return Hunger && Hunger->GetVampireHungerLevel() >= EVampireHunger::High;
+}
+
 float AQuillstonePlayerCharacter::GetBloodFraction() const
 {
-    // The blood and its bar come with the vampire's attributes; until then there is no blood (and a maximum of 0
-    // answers 0, never a division by it).
-    return 0.0f;
+    const UVampireAttributeSet* Set = VampireAttributeSet.Get();
+    const float MaxBlood = GetBloodBarLength();
+    // A bar of no blood at all is empty, never a division by 0.
+    return Set && MaxBlood > 0.0f ? Set->GetBlood() / MaxBlood : 0.0f;
+}
+
+float AQuillstonePlayerCharacter::GetBloodSegmentsAtNightStart() const
+{
+    const FGameplayAttribute Attribute = UVampireAttributeSet::GetBloodSegmentsAtNightStartAttribute();
+    return AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(Attribute) ? AbilitySystemComponent->GetNumericAttribute(Attribute) : 0.0f;
+}
+
+float AQuillstonePlayerCharacter::GetBloodBarLength() const
+{
+    const UVampireAttributeSet* Set = VampireAttributeSet.Get();
+    const UBloodBarComponent* Bar = Set ? Set->BloodBarComponent.Get() : nullptr;
+    return Bar ? Bar->GetBloodBarLength() : 0.0f;
 }
 
 

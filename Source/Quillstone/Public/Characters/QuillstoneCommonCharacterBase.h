@@ -237,8 +237,8 @@ public:
     // Null here: only the player looks at its combat target.
     const AActor* GetCombatLookAtActor() const override { return nullptr; }
     double GetLookAtObserverSpeed() const override;
-    // The movement keeps no field-of-view flag yet: a tracked target always counts as in view.
-    bool IsLookAtTargetInView() const override { return true; }
+    // The locomotion movement's look-at verdict of this frame (in view without a locomotion movement).
+    bool IsLookAtTargetInView() const override;
     const AActor* GetLookAtPlayerCharacter() const override;
     // Only road-following NPCs gather passers-by.
     bool GatherPasserbyCandidates(std::vector<TWeakObjectPtr<AActor>>&) const override { return false; }

@@ -108,12 +108,15 @@ public:
 
     // --- vampire state: "Player.IsVampire" is the truth, Form follows it ---
     bool IsVampire() const override;
-    bool IsHungerHigh() const override { return false; }
+    // The hunger service's level is High or above (false without the service).
+    bool IsHungerHigh() const override;
     // Blood over the maximum blood; 0 while the maximum is 0 or there is no vampire set.
     float GetBloodFraction() const override;
-    float GetBloodSegmentsAtNightStart() const override { return 0.0f; }
+    // The ability system's BloodSegmentsAtNightStart (0 while it holds no vampire set).
+    float GetBloodSegmentsAtNightStart() const override;
     void ResetBloodSegmentsOnNightStart() override { ResetBloodSegmentsOnNightStartBp(); }
-    float GetBloodBarLength() const override { return 0.0f; }
+    // The maximum blood: the length of the vampire set's blood bar (0 without the set, or once it is gone).
+    float GetBloodBarLength() const override;
     bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override { return false; }
     void PrepareForTeleport() override {}
     // While the fast-travel body replaces the character's mesh.
@@ -367,9 +370,9 @@ public:
     USphereComponent* HeadHitboxForCrouching = nullptr;
     // Found among the actor's components once they are initialised (none without one).
     UQSPlayerTraversalComponent* TraversalComponent = nullptr;
-    // Taken from the player state at begin play.
-    UBloodBarComponent* BloodBar = nullptr;
-    UVampireAttributeSet* VampireAttributeSet = nullptr;
+    // Taken from the player state at begin play; the state owns them and may go first.
+    TWeakObjectPtr<UBloodBarComponent> BloodBar;
+    TWeakObjectPtr<UVampireAttributeSet> VampireAttributeSet;
 
     // Handed to the appearance component when the actor is constructed.
     UAppearanceBase* DefaultAppearance = nullptr;

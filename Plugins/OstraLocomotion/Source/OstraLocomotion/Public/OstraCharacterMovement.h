@@ -648,11 +648,18 @@ public:
     // --- end of the traversal's movement test ---
 
     // --- combat ---
-    // A fighting character's combat component writes both scales every frame and raises the flag; the movement
-    // reads neither yet, so at their neutral 1 they change nothing.
+    // A fighting character's combat component writes both scales every frame (its turn-in-place play rate) and
+    // raises the flag; each tick takes them and lowers it, and a tick that finds it lowered (no fighter wrote since,
+    // or its combat stopped ticking) goes back to 1. The movement scale multiplies the maximum speed and the
+    // animation's root speed, the rotation scale every turn rate; a speed override and a warp yaw keep their own
+    // pace. A scale that is not a positive number counts as 1 (the player's combat answers 0 while it has no
+    // locomotion animation to rate, which must not stop the character), and one above 10 as 10.
     float CombatMovementSpeedScale = 1.0f;
     float CombatRotationSpeedScale = 1.0f;
     bool bCombatSpeedScalesChanged = false;
+    // The scales this tick moves and turns with.
+    float GetAppliedCombatMovementSpeedScale() const { return AppliedCombatMovementSpeedScale; }
+    float GetAppliedCombatRotationSpeedScale() const { return AppliedCombatRotationSpeedScale; }
 
 protected:
     void OnRegister() override;
@@ -715,6 +722,10 @@ private:
 
     void UpdateWarpYaw(float DeltaTime);
     void FindTraversalComponent();
+    // Takes the combat speed scales as the tick begins.
+    void TakeCombatSpeedScales();
+    float AppliedCombatMovementSpeedScale = 1.0f;
+    float AppliedCombatRotationSpeedScale = 1.0f;
     // The rotation into the gravity frame, as a rotator.
     FRotator ToGravityFrame(const FQuat& WorldRotation) const;
 

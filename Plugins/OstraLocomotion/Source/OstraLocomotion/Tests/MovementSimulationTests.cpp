@@ -2,7 +2,10 @@
 // response and the animation record.
 #include "OstraMovementTestScene.h"
 
+#include "Core/ConsoleManager.h"
+
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -228,6 +231,62 @@ TEST_F(MovementSimulationTest, FacingVelocityTurnsByTheProfilesRateTowardTheInpu
     Movement->SetWarpTargetYaw(10.0f);
     Movement->StartWarpYawBlend({true, {0.2f, EAlphaBlendOption::Linear}});
     EXPECT_NEAR(Movement->ComputeOrientToMovementRotation(FRotator(0, 90, 0), Tick, DeltaRotation).Yaw, 90.0, 1e-9);
+}
+
+TEST_F(MovementSimulationTest, EachTickTakesTheCombatScalesWrittenSinceTheLastAndOnlySensibleOnes)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Scale;
+        bool bRaised;
+        float Applied;
+    };
+    for (const FCase& Case : {FCase{"half", 0.5f, true, 0.5f}, FCase{"twice", 2.0f, true, 2.0f}, FCase{"not written since", 0.5f, false, 1.0f},
+                              FCase{"zero, no rate known", 0.0f, true, 1.0f}, FCase{"negative", -2.0f, true, 1.0f},
+                              FCase{"not a number", std::numeric_limits<float>::quiet_NaN(), true, 1.0f},
+                              FCase{"infinite", std::numeric_limits<float>::infinity(), true, 1.0f}, FCase{"beyond reason", 1e30f, true, 10.0f}})
+    {
+        SCOPED_TRACE(Case.Name);
+        Movement->CombatMovementSpeedScale = Case.Scale;
+        Movement->CombatRotationSpeedScale = Case.Scale;
+        Movement->bCombatSpeedScalesChanged = Case.bRaised;
+        Step();
+        EXPECT_EQ(Movement->GetAppliedCombatMovementSpeedScale(), Case.Applied);
+        EXPECT_EQ(Movement->GetAppliedCombatRotationSpeedScale(), Case.Applied);
+        EXPECT_FALSE(Movement->bCombatSpeedScalesChanged) << "taken";
+    }
+}
+
+TEST_F(MovementSimulationTest, AtHalfTheCombatScalesAWalkerTurnsAtHalfItsRateAndReachesHalfItsSpeedOnEveryStep)
+{
+    // The live step, and the record's (inline, a frame behind).
+    for (const char* Selection : {"0", "1"})
+    {
+        SCOPED_TRACE(Selection);
+        SetAsyncSelection(Selection);
+        FConsoleManager::Get().FindVariable("ov.movement.asyncmode")->Set("1");
+        Fresh();
+        Movement->PushMovementProfile(Profile);
+        const auto Walk = [this](int32 Frames) {
+            for (int32 Frame = 0; Frame < Frames; ++Frame)
+            {
+                Movement->CombatMovementSpeedScale = 0.5f;
+                Movement->CombatRotationSpeedScale = 0.5f;
+                Movement->bCombatSpeedScalesChanged = true;
+                Character->AddMovementInput(FVector(0, 1, 0), 1.0f, true);
+                World()->Tick(ELevelTick::LEVELTICK_All, 0.025f);
+            }
+        };
+        // 360 degrees per second at full rate: the quarter turn takes half a second instead of a quarter.
+        Walk(10);
+        EXPECT_LT(Character->GetActorRotation().Yaw, 50.0);
+        Walk(20);
+        EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
+        Walk(30);
+        EXPECT_NEAR(Movement->Velocity.Size2D(), 0.5 * Profile->MovementConfig.MaxSpeed, 1.0);
+        EXPECT_NEAR(Movement->GetMaxSpeed(), 0.5f * Profile->MovementConfig.MaxSpeed, 1e-3f);
+    }
 }
 
 TEST_F(MovementSimulationTest, SlopeSlideMomentumBuildsWithDragAndOutlivesTheSlope)

@@ -316,7 +316,7 @@ void UOstraCharacterMovement::UpdateProfileSpeeds()
     {
         ProfileSpeed = Config->bUseSpeedScale ? Config->MaxSpeed * Config->SpeedScale.GetRichCurveConst()->Eval(InputYawOffset) : Config->MaxSpeed;
     }
-    CurrentMaxSpeed = SpeedOverrideWeight * SpeedOverride + (1.0f - SpeedOverrideWeight) * ProfileSpeed;
+    CurrentMaxSpeed = SpeedOverrideWeight * SpeedOverride + (1.0f - SpeedOverrideWeight) * ProfileSpeed * AppliedCombatMovementSpeedScale;
     CurrentBrakingDeceleration = Config && MovementMode == DefaultLandMovementMode ? Config->BrakingDeceleration : UCharacterMovementComponent::GetMaxBrakingDeceleration();
 }
 
@@ -432,14 +432,16 @@ void UOstraCharacterMovement::SetRotationDuringRootMotion(bool bAllow, const FAl
 
 FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
 {
+    const double Scale = AppliedCombatRotationSpeedScale;
     if (HasAnimRootMotion() || !CurrentMovementProfile)
     {
         const float Blended = RootMotionRotationBlend.GetBlendedValue();
         if (Blended > 0.0f)
         {
-            return FRotator(0.0, std::min(360.0, double(RootMotionRotationRate) * Blended * DeltaTime), 0.0);
+            return FRotator(0.0, std::min(360.0, double(RootMotionRotationRate) * Scale * Blended * DeltaTime), 0.0);
         }
-        return UCharacterMovementComponent::GetDeltaRotation(DeltaTime);
+        const FRotator Engine = UCharacterMovementComponent::GetDeltaRotation(DeltaTime);
+        return FRotator(Engine.Pitch, Engine.Yaw * Scale, Engine.Roll);
     }
     const double ActorYaw = UpdatedComponent ? ToGravityFrame(GetUpdatedQuat()).Yaw : ActorRotation.Yaw;
     if (bWarpBlending)
@@ -451,8 +453,9 @@ FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
     {
     case EOstraRotationMode::FaceVelocity:
     {
+        // The yaw rate already carries the combat scale.
         const double DegreesPerSecond =
-            RootSpeedScaleFactor * RootYawSpeed * RootYawSpeedWeight + (1.0f - RootYawSpeedWeight) * FMath::RadiansToDegrees(YawRate);
+            Scale * RootSpeedScaleFactor * RootYawSpeed * RootYawSpeedWeight + (1.0f - RootYawSpeedWeight) * FMath::RadiansToDegrees(YawRate);
         return FRotator(0.0, std::min(360.0, DegreesPerSecond * DeltaTime), 0.0);
     }
     case EOstraRotationMode::FaceDirection:
@@ -471,7 +474,7 @@ FRotator UOstraCharacterMovement::GetDeltaRotation(float DeltaTime) const
             bDirectionSpringStarted = true;
         }
         const double Yaw = RootYawSpeedWeight != 0.0f ? double(RootSpeedScaleFactor) * RootYawSpeed * DeltaTime : Offset - Position;
-        return FRotator(0.0, std::min(360.0, Yaw), 0.0);
+        return FRotator(0.0, std::min(360.0, Yaw * Scale), 0.0);
     }
     case EOstraRotationMode::None:
         break;
@@ -1045,12 +1048,21 @@ void UOstraCharacterMovement::FindTraversalComponent()
     }
 }
 
+void UOstraCharacterMovement::TakeCombatSpeedScales()
+{
+    const auto Usable = [this](float Scale) { return bCombatSpeedScalesChanged && std::isfinite(Scale) && Scale > 0.0f ? std::min(Scale, 10.0f) : 1.0f; };
+    AppliedCombatMovementSpeedScale = Usable(CombatMovementSpeedScale);
+    AppliedCombatRotationSpeedScale = Usable(CombatRotationSpeedScale);
+    bCombatSpeedScalesChanged = false;
+}
+
 void UOstraCharacterMovement::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     FrameDeltaTime = DeltaTime;
     WaitForAsyncMovement();
     BeginAsyncFrame();
 
+    TakeCombatSpeedScales();
     UpdateCurrentMovementProfile();
     UpdateCurrentRotationMode();
     UpdateCurrentLookAtMode();

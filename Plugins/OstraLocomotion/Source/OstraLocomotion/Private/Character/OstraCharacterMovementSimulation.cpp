@@ -71,7 +71,8 @@ float UOstraCharacterMovement::ComputeTurnYawRate() const
 {
     const float BaseRate = GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle));
     const float Sign = RemainingTurnAngle > 0.0f ? 1.0f : (RemainingTurnAngle < 0.0f ? -1.0f : 0.0f);
-    return RootYawSpeedWeight * RootSpeedScaleFactor * RootYawSpeed * DegreesToRadians + (1.0f - RootYawSpeedWeight) * BaseRate * Sign * DegreesToRadians;
+    return AppliedCombatRotationSpeedScale *
+           (RootYawSpeedWeight * RootSpeedScaleFactor * RootYawSpeed * DegreesToRadians + (1.0f - RootYawSpeedWeight) * BaseRate * Sign * DegreesToRadians);
 }
 
 void UOstraCharacterMovement::LimitYawRateToRemainingTurn(float TimeStep)
@@ -397,7 +398,7 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
     {
         FQuat MeshRotation;
         FVector MeshScale;
-        FVector Root = FVector(RootSpeed[0], RootSpeed[1], 0.0) * double(RootSpeedScaleFactor);
+        FVector Root = FVector(RootSpeed[0], RootSpeed[1], 0.0) * double(RootSpeedScaleFactor * AppliedCombatMovementSpeedScale);
         if (GetRootSpeedMeshTransform(MeshRotation, MeshScale))
         {
             if (!Config || Config->bCharacterScaleAffectsRootSpeed)

@@ -857,6 +857,8 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.RootSpeedScaleFactor = RootSpeedScaleFactor;
     S.ProfileRootSpeedScale = ProfileRootSpeedScale;
     S.StopTransitionWeight = StopTransitionWeight;
+    S.AppliedCombatMovementSpeedScale = AppliedCombatMovementSpeedScale;
+    S.AppliedCombatRotationSpeedScale = AppliedCombatRotationSpeedScale;
     S.bHasExternalTargetLocation = bHasExternalTargetLocation;
     S.ExternalTargetLocation = ExternalTargetLocation;
     S.bSlideOnSlope = bSlideOnSlope;
