@@ -541,6 +541,7 @@ public:
     TWeakObjectPtr<ACharacter> OwnerCharacter;
     TWeakObjectPtr<UInventoryComponent> OwnerInventory;
     TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
+    // The owner's motion-warping component, taken at begin play: the attack and camera warp targets go to it.
     TWeakObjectPtr<UMotionWarpingComponent> MotionWarping;
     UCombatConfig* Config = nullptr;
     FAttackData CurrentAttack;
