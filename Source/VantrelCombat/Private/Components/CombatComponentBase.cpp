@@ -718,6 +718,15 @@ void UCombatComponentBase::LeaveSynchronised()
     }
 }
 
+void UCombatComponentBase::ResetCombatMode()
+{
+    ResetActionState();
+    if (IsActive())
+    {
+        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
+    }
+}
+
 void UCombatComponentBase::SetDesiredBlockState(bool bInWantsToBlock)
 {
     bWantsToBlock = bInWantsToBlock;
