@@ -894,10 +894,9 @@ void UAbilitySystemComponent::ModifyActiveEffectStartTime(FActiveGameplayEffectH
 
 void UAbilitySystemComponent::SetActiveEffectDuration(FActiveGameplayEffectHandle Handle, float NewDuration)
 {
-    FActiveGameplayEffect* Effect = FindActiveEffect(Handle);
-    if (!Effect || Effect->bIsPendingRemove || Effect->GetDuration() <= 0.0f)
+    FActiveGameplayEffect* Effect = FindTimedEffect(Handle, "SetActiveEffectDuration");
+    if (!Effect)
     {
-        QS_LOG(LogAbilitySystem, Warning, "SetActiveEffectDuration: %s has no active effect %d with a duration", GetPathName().c_str(), Handle.Handle);
         return;
     }
     FScopedActiveEffectsLock Lock(*this);
@@ -905,6 +904,31 @@ void UAbilitySystemComponent::SetActiveEffectDuration(FActiveGameplayEffectHandl
     Effect->Spec.Duration = NewDuration;
     Effect->Spec.bDurationLocked = true;
     RearmDurationTimer(*Effect);
+}
+
+void UAbilitySystemComponent::SetActiveEffectDurationAndStartTime(FActiveGameplayEffectHandle Handle, float NewDuration, double NewStartWorldTime)
+{
+    FActiveGameplayEffect* Effect = FindTimedEffect(Handle, "SetActiveEffectDurationAndStartTime");
+    if (!Effect)
+    {
+        return;
+    }
+    FScopedActiveEffectsLock Lock(*this);
+    Effect->StartWorldTime = NewStartWorldTime;
+    Effect->Spec.Duration = NewDuration;
+    Effect->Spec.bDurationLocked = true;
+    RearmDurationTimer(*Effect);
+}
+
+FActiveGameplayEffect* UAbilitySystemComponent::FindTimedEffect(FActiveGameplayEffectHandle Handle, const char* Caller)
+{
+    FActiveGameplayEffect* Effect = FindActiveEffect(Handle);
+    if (!Effect || Effect->bIsPendingRemove || Effect->GetDuration() <= 0.0f)
+    {
+        QS_LOG(LogAbilitySystem, Warning, "%s: %s has no active effect %d with a duration", Caller, GetPathName().c_str(), Handle.Handle);
+        return nullptr;
+    }
+    return Effect;
 }
 
 void UAbilitySystemComponent::OnDurationExpired(FActiveGameplayEffectHandle Handle)

@@ -229,6 +229,9 @@ public:
     void ModifyActiveEffectStartTime(FActiveGameplayEffectHandle Handle, float StartTimeDiff);
     // Writes the duration (kept from then on) and re-arms the timer likewise.
     void SetActiveEffectDuration(FActiveGameplayEffectHandle Handle, float NewDuration);
+    // Writes the duration and the start (world seconds) as one change: the end is checked once, at the new start
+    // plus the new duration, never at a mix of old and new.
+    void SetActiveEffectDurationAndStartTime(FActiveGameplayEffectHandle Handle, float NewDuration, double NewStartWorldTime);
 
     // (source component, spec, handle) for every application, instant ones included.
     TMulticastDelegate<void(UAbilitySystemComponent*, const FGameplayEffectSpec&, FActiveGameplayEffectHandle)> OnGameplayEffectAppliedDelegateToSelf;
@@ -338,6 +341,8 @@ private:
         UAbilitySystemComponent& Component;
     };
     FActiveGameplayEffect* FindActiveEffect(FActiveGameplayEffectHandle Handle) const;
+    // The live entry with a duration; null with a warning naming the caller otherwise.
+    FActiveGameplayEffect* FindTimedEffect(FActiveGameplayEffectHandle Handle, const char* Caller);
     FActiveGameplayEffect* FindStackableEffect(const FGameplayEffectSpec& Spec) const;
     void UpdateAttributesOf(const FActiveGameplayEffect& Effect);
     void ExecuteGameplayEffect(FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle Handle);

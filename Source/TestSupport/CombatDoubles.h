@@ -9,6 +9,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 
+#include <optional>
 #include <vector>
 
 // The combat component's part of a double derived from one of its kinds.
@@ -46,12 +47,23 @@ public:
 };
 
 // The AI manager: records what it is asked in DoubleCalls ("AIManager Hold <stub> 1", "AIManager Reaction <stub>
-// <tag>", "AIManager Circle <x> <y> <z> <radius> <except>", "AIManager Clear").
+// <tag>", "AIManager Circle <x> <y> <z> <radius> <except>", "AIManager Clear"); answers PlayerRecord as the player's
+// record when set, the AI service's otherwise.
 class UTestAIManager : public UOstraAIManager
 {
     QS_CLASS(UTestAIManager, UOstraAIManager)
     QS_SERVICE_DOUBLE()
 public:
+    bool GetPlayerRecord(FOstraAIManagerPlayerRecord& OutRecord) const override
+    {
+        if (!PlayerRecord)
+        {
+            return UOstraAIManager::GetPlayerRecord(OutRecord);
+        }
+        OutRecord = *PlayerRecord;
+        return true;
+    }
+    std::optional<FOstraAIManagerPlayerRecord> PlayerRecord;
     void AIManagerHoldStub(UOstraAIStub* Stub, bool bHeld) override;
     void SendReaction(UOstraAIStub* Stub, FGameplayTag Reaction) override;
     void RequestExclusionCircle(AActor* Player, const FVector& Centre, float Radius, AActor* Except) override;

@@ -16,6 +16,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
+#include "WarpedMontage.h"
 
 #include <gmock/gmock.h>
 
@@ -65,28 +66,8 @@ public:
         Box->SetWorldTransform(FTransform(Centre));
     }
     static UAnimMontage* Content(const char* Path) { return FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath(Path)); }
-    // The 100-unit forward walk as a fresh montage (the bundled one is shared by every test), with a warping window
-    // over its first 0.8 s.
-    UAnimMontage* WarpedForward()
-    {
-        const UAnimMontage* Bundled = Content("/Game/Animation/AM_RootForward");
-        auto* Montage = NewObject<UAnimMontage>(Character);
-        Montage->SlotAnimTracks = Bundled->SlotAnimTracks;
-        Montage->SequenceLength = Montage->CalculateSequenceLength();
-        Montage->BlendIn.SetBlendTime(0.0f);
-        Montage->BlendOut.SetBlendTime(0.0f);
-        auto* Window = NewObject<UAnimNotifyState_MotionWarping>(Montage);
-        auto* Modifier = NewObject<URootMotionModifier_Warp>(Window);
-        Modifier->WarpTargetName = WarpName;
-        Modifier->bWarpRotation = false;
-        Window->RootMotionModifier = Modifier;
-        FAnimNotifyEvent Event;
-        Event.TriggerTime = 0.0f;
-        Event.Duration = 0.8f;
-        Event.NotifyStateClass = Window;
-        Montage->Notifies = {Event};
-        return Montage;
-    }
+    // The 100-unit forward walk with a warping window over its first 0.8 s.
+    UAnimMontage* WarpedForward() { return MakeWarpedRootForwardMontage(Character, WarpName, 0.8f); }
     FVector Moved() const { return Character->GetActorLocation() - Start; }
 
     ACharacter* Character = nullptr;

@@ -24,6 +24,7 @@
 #include "VantrelPlayerTags.h"
 #include "Animation/AnimMontage.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
@@ -233,8 +234,10 @@ protected:
         DoubleCalls().clear();
         Service = Cast<UQuillstoneDrinkBloodSubsystem>(GameInstance()->GetSubsystem<UDrinkBloodSubsystem>());
         ASSERT_NE(Service, nullptr);
-        Player = World()->SpawnActor<ADrinkTestPlayer>();
+        // Possessed before play begins, as the game mode's player is: its combat component finds its controller.
+        Player = World()->SpawnActorDeferred<ADrinkTestPlayer>(nullptr, FTransform());
         World()->GetFirstPlayerController()->Possess(Player);
+        Player->FinishSpawning(FTransform());
         Creatures = GameInstance()->GetSubsystem<UCreaturesSubsystem>();
     }
     void TearDown() override
@@ -809,6 +812,70 @@ TEST_F(DrinkBloodAbilityTest, AnInterruptingCombatStateOrTheTargetsEndFinishesAt
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_EQ(Ability->Stages.back(), EStage::StruggleToEscape);
     Loop.TickSeconds(2.0); // the struggle's wait and the pair's tasks do not outlive the ability
+}
+
+TEST_F(DrinkBloodAbilityTest, AnInterruptedDrinkPutsThePlayerIntoItsStanceAgainstTheFirstAggressiveEnemyWithItsWindowsClosed)
+{
+    ADrinkTestVictim* Attacker = SpawnVictim();
+    World()->GetSubsystem<UCombatSubsystem>()->AggressiveNPCs.push_back(Attacker->Combat);
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+    struct FCase
+    {
+        ECombatState Interruption;
+        bool bFights;
+    };
+    for (const FCase& Case : {FCase{ECombatState::Hitstun, true}, FCase{ECombatState::Dead, false}})
+    {
+        SCOPED_TRACE(int32(Case.Interruption));
+        Combat->Deactivate();
+        Combat->CurrentState = ECombatState::Idle;
+        Victim = SpawnVictim();
+        Ability->bButtonPressed = true;
+        ASSERT_TRUE(Start(Entry(true)));
+        ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
+        ASSERT_FALSE(Combat->IsActive());
+        Combat->bUntargetable = true; // a window the broken-off pair left open
+        Combat->CurrentState = Case.Interruption;
+        Combat->OnCombatStateChangedNative.Broadcast(Case.Interruption);
+        EXPECT_FALSE(Ability->IsActive());
+        EXPECT_FALSE(Combat->bUntargetable);
+        EXPECT_EQ(Combat->IsActive(), Case.bFights);
+        EXPECT_EQ(Combat->IsInAnyCombatMode(), Case.bFights) << "the fist stance";
+        EXPECT_EQ(Combat->CurrentCombatMode != ECombatModeType::None, Case.bFights);
+        EXPECT_EQ(Combat->GetTargetedEnemy(), Case.bFights ? Attacker->Combat : nullptr);
+    }
+}
+
+TEST_F(DrinkBloodAbilityTest, ADrinkThatEndsWhileTheFightGoesOnHandsThePlayerBackToItAtOnce)
+{
+    ADrinkTestVictim* Attacker = SpawnVictim();
+    World()->GetSubsystem<UCombatSubsystem>()->AggressiveNPCs.push_back(Attacker->Combat);
+    auto* Manager = Cast<UTestAIManager>(UOstraAIManager::Get(World()));
+    ASSERT_NE(Manager, nullptr);
+    UPlayerCombatComponent* Combat = Player->CombatComponent;
+    std::vector<bool> FightingAtTheEnd;
+    Service->OnInteractiveBloodDrinkingFinished.AddLambda([&] { FightingAtTheEnd.push_back(Combat->IsActive()); });
+    for (const bool bEngaged : {false, true})
+    {
+        FOstraAIManagerPlayerRecord Record;
+        Record.bAlive = true;
+        Record.bEngaged = bEngaged;
+        Record.bFightActive = true;
+        Manager->PlayerRecord = Record;
+        Victim = SpawnVictim();
+        ASSERT_TRUE(Start(Entry(true)));
+        ASSERT_TRUE(RunUntil(EStage::Struggle));
+        Loop.TickSeconds(1.1); // the struggle's fixed second
+        Press();
+        ASSERT_TRUE(RunUntil(EStage::ShortDrinking));
+        Release();
+        Loop.TickSeconds(2.0);
+        ASSERT_FALSE(Ability->IsActive());
+        EXPECT_EQ(Combat->CurrentState, ECombatState::Idle);
+    }
+    EXPECT_THAT(FightingAtTheEnd, testing::ElementsAre(false, true)) << "not engaged, then engaged";
+    EXPECT_TRUE(Combat->IsInAnyCombatMode());
+    EXPECT_EQ(Combat->GetTargetedEnemy(), Attacker->Combat);
 }
 
 TEST_F(DrinkBloodAbilityTest, AVictimLeftLyingWhereTheDrinkPutItNoLongerAvoidsTheCrowd)

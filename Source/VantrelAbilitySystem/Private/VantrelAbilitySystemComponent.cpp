@@ -454,13 +454,15 @@ void UVantrelAbilitySystemComponent::ProlongEffect(FActiveGameplayEffectHandle H
     }
     const float Before = GetActiveEffectRemainingTime(Handle);
     const float Amount = bPercent ? ProlongValue * Effect->GetDuration() : ProlongValue;
-    ExtendGameplayEffectDuration(Handle, Amount, bSetCurrentTimeAsStartTime);
     if (bSetCurrentTimeAsStartTime)
     {
-        if (const FActiveGameplayEffect* Extended = GetActiveGameplayEffect(Handle))
-        {
-            ModifyActiveEffectStartTime(Handle, float(GetWorldTimeSeconds() - Extended->StartWorldTime));
-        }
+        // The time left plus the amount counts from now. Written apart, the new duration from the old start would
+        // end an effect more than half run before its start moved.
+        SetActiveEffectDurationAndStartTime(Handle, Before + Amount, GetWorldTimeSeconds());
+    }
+    else
+    {
+        ExtendGameplayEffectDuration(Handle, Amount, false);
     }
     if (UVantrelStatsEditorSettings::ShouldPrintActiveEffectsProlongStats())
     {

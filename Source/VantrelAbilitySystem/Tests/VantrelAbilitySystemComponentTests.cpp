@@ -261,6 +261,67 @@ TEST_F(PersistentEffects, ProlongingByAFractionAndRestartingKeepsTheEnd)
     EXPECT_EQ(C->AbilitySystem->GetActiveGameplayEffect(Restarted), nullptr);
 }
 
+// Times in world seconds. With a restart the time left plus the amount counts from now; without one the amount
+// lengthens the duration from the old start. Both end at the old end plus the amount.
+namespace
+{
+struct FProlongCase
+{
+    const char* Name;
+    double Start;
+    float Duration;
+    double Now;
+    float Value;
+    bool bPercent;
+    bool bRestart;
+    float ExpectedDuration;
+    double ExpectedEnd;
+};
+
+class ProlongedEffects : public PersistentEffects, public testing::WithParamInterface<FProlongCase>
+{
+};
+} // namespace
+
+TEST_P(ProlongedEffects, ReportTheirNewDurationAndEndWhereTheAmountPutsThemHoweverMuchHasRun)
+{
+    const FProlongCase& Case = GetParam();
+    AAbilityTestCharacter* C = Spawn();
+    auto* Effect = NewObject<UGameplayEffect>();
+    Effect->DurationPolicy = EGameplayEffectDurationType::HasDuration;
+    Effect->DurationMagnitude = FGameplayEffectModifierMagnitude(FScalableFloat(Case.Duration));
+    World()->Tick(ELevelTick::LEVELTICK_All, float(Case.Start - World()->GetTimeSeconds()));
+    const double Start = World()->GetTimeSeconds();
+    const FActiveGameplayEffectHandle Handle = Apply(*C, Effect);
+    World()->Tick(ELevelTick::LEVELTICK_All, float(Case.Now - Start));
+    const double Now = World()->GetTimeSeconds();
+
+    C->AbilitySystem->ProlongEffect(Handle, Case.Value, Case.bPercent, Case.bRestart);
+    const FActiveGameplayEffect* Prolonged = C->AbilitySystem->GetActiveGameplayEffect(Handle);
+    ASSERT_NE(Prolonged, nullptr) << "still running";
+    EXPECT_NEAR(Prolonged->GetDuration(), Case.ExpectedDuration, 5e-3); // the clock reaches the start in a float step
+    EXPECT_NEAR(Prolonged->StartWorldTime, Case.bRestart ? Now : Start, 1e-6);
+    EXPECT_NEAR(Prolonged->GetEndTime(), Case.ExpectedEnd, 5e-3);
+    EXPECT_NEAR(C->AbilitySystem->GetActiveEffectRemainingTime(Handle), Case.ExpectedEnd - Now, 5e-3);
+
+    const float ToEnd = float(Prolonged->GetEndTime() - Now);
+    World()->Tick(ELevelTick::LEVELTICK_All, ToEnd - 0.05f);
+    EXPECT_NE(C->AbilitySystem->GetActiveGameplayEffect(Handle), nullptr) << "just before its end";
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+    EXPECT_EQ(C->AbilitySystem->GetActiveGameplayEffect(Handle), nullptr) << "just after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartDurationNowValueAndFlags, ProlongedEffects,
+    testing::Values(FProlongCase{"TwoThirdsRunATenthMoreRestarted", 100000.1, 30.0f, 100020.3, 0.1f, true, true, 12.8f, 100033.1},
+                    FProlongCase{"TwoThirdsRunATenthMore", 100000.1, 30.0f, 100020.3, 0.1f, true, false, 33.0f, 100033.1},
+                    FProlongCase{"JustBegunRestarted", 50.0, 20.0f, 51.0, 5.0f, false, true, 24.0f, 75.0},
+                    FProlongCase{"HalfRunHalfMoreRestarted", 50.0, 10.0f, 55.0, 0.5f, true, true, 10.0f, 65.0},
+                    FProlongCase{"NearlyOverASecondMoreRestarted", 50.0, 10.0f, 58.0, 1.0f, false, true, 3.0f, 61.0},
+                    FProlongCase{"NearlyOverASecondMore", 50.0, 10.0f, 58.0, 1.0f, false, false, 11.0f, 61.0},
+                    FProlongCase{"NearlyOverASecondLessRestarted", 50.0, 10.0f, 58.0, -1.0f, false, true, 1.0f, 59.0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(PersistentEffects, ProlongRequestsReachTheLastBoundComponentFirstAndSkipTheDead)
 {
     AAbilityTestCharacter* A = Spawn(1);

@@ -795,6 +795,21 @@ void UNPCCombatComponent::ResetActionState()
     Super::ResetActionState();
 }
 
+void UNPCCombatComponent::ResetCombatMode()
+{
+    // The stub-based AI takes its agent back into the fight itself.
+    const bool bFighting = !UsesStubAI() && CurrentAttitude == ECharacterAttitude::Aggressive && AggresiveTowards.IsValid();
+    if (bFighting && !IsActive() && !IsCombatBlocked())
+    {
+        Activate(false);
+    }
+    Super::ResetCombatMode();
+    if (bFighting && OwnerController.IsValid())
+    {
+        UpdateCombatTargetOnBlackboard();
+    }
+}
+
 bool UNPCCombatComponent::StartAttackFromMontage(UAnimMontage* Montage)
 {
     UCombatComponentBase* Target = GetTargetedEnemy();

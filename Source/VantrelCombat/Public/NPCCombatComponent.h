@@ -183,6 +183,9 @@ public:
     // A player striking the NPC makes it fight the player.
     EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow) override;
     void ResetActionState() override;
+    // An NPC of its own combat still aggressive towards a live target takes its fight up again as its attitude began
+    // it (active unless combat is blocked, its blackboard's target), around the base's reset.
+    void ResetCombatMode() override;
     // Aimed at the aggression target's combat component; false without one.
     bool StartAttackFromMontage(UAnimMontage* Montage) override;
 

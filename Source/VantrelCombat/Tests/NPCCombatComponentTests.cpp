@@ -557,6 +557,43 @@ TEST_F(NPCCombatComponentTest, AForcedFistfightStartedWhileAggressiveKeepsTheAtt
     EXPECT_EQ(Calm.Combat->CurrentAttitude, ECharacterAttitude::Passive);
 }
 
+TEST_F(NPCCombatComponentTest, AfterABrokenOffPairedAnimationAnAggressiveNPCTakesItsFightUpAgainWithItsWindowsClosed)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bAggressive;
+        bool bBlocked;
+        bool bActiveAfter;
+    };
+    for (const FCase& Case : {FCase{"aggressive", true, false, true}, FCase{"aggressive, combat blocked", true, true, false},
+                              FCase{"passive", false, false, false}})
+    {
+        SCOPED_TRACE(Case.Name);
+        FCombatTestNpc Npc = LegacyNpc();
+        Npc.Combat->SetAggressiveTowards(Player);
+        if (!Case.bAggressive)
+        {
+            Npc.Combat->SetAttitude(ECharacterAttitude::Passive);
+        }
+        // What the paired animation left: the component off, the blackboard without its target, a window open.
+        Npc.Combat->Deactivate();
+        BoardOf(Npc)->SetValueAsObject("CombatTarget", nullptr);
+        Npc.Combat->bUntargetable = true;
+        if (Case.bBlocked)
+        {
+            Npc.Combat->BlockCombat();
+        }
+
+        Npc.Combat->ResetCombatMode();
+        EXPECT_FALSE(Npc.Combat->bUntargetable);
+        EXPECT_EQ(Npc.Combat->IsActive(), Case.bActiveAfter);
+        EXPECT_EQ(BoardOf(Npc)->GetValueAsObject("CombatTarget"), Case.bAggressive ? Player : nullptr);
+        EXPECT_EQ(Npc.Combat->IsInAnyCombatMode(), Case.bActiveAfter) << "the stance's mode tag";
+        Npc.Pawn->Destroy();
+    }
+}
+
 TEST_F(NPCCombatComponentTest, AFatiguedNPCForgetsItsComboAndATicketResetsItsAttackCount)
 {
     FCombatTestNpc Npc = LegacyNpc();

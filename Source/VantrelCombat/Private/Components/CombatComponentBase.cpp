@@ -199,6 +199,7 @@ void UCombatComponentBase::BeginPlay()
     bMissingController = false;
     OwnerCharacter = Cast<ACharacter>(OwnerController->GetPawn());
     OwnerInventory = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UInventoryComponent>() : nullptr;
+    MotionWarping = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
 
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
@@ -714,6 +715,15 @@ void UCombatComponentBase::LeaveSynchronised()
     if (CurrentState == ECombatState::Synchronised)
     {
         SetState(ECombatState::Idle);
+    }
+}
+
+void UCombatComponentBase::ResetCombatMode()
+{
+    ResetActionState();
+    if (IsActive())
+    {
+        SetCombatModeForAnimationType(CurrentWeaponAnimationType);
     }
 }
 

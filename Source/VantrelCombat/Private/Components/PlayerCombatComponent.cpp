@@ -628,6 +628,15 @@ void UPlayerCombatComponent::DeferredCombatStart()
     }
 }
 
+void UPlayerCombatComponent::ResetCombatMode()
+{
+    if (CurrentState != ECombatState::Dead)
+    {
+        DeferredCombatStart();
+    }
+    Super::ResetCombatMode();
+}
+
 void UPlayerCombatComponent::OnCombatEnded()
 {
     UAbilitySystemComponent* AbilitySystem = ParentAbilitySystemComponent;

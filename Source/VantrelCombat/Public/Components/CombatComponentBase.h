@@ -359,9 +359,10 @@ public:
     bool IsPlayingLastReaction() const;
     void EnterSynchronised() { SetState(ECombatState::Synchronised); }
     void LeaveSynchronised();
-    // Puts the character back into its combat mode after a paired animation was broken off; nothing until the
-    // player's and the NPCs' combat fill it.
-    virtual void ResetCombatMode() {}
+    // Puts the character back into its combat mode after a paired animation was broken off: every combat window
+    // closed, and an active component's stance tag as its weapon animation type gives it. The kinds go on into the
+    // fight.
+    virtual void ResetCombatMode();
 
     // --- guard snapshot ---
     // Rewrites the seven bytes under the lock (game thread).
@@ -541,6 +542,7 @@ public:
     TWeakObjectPtr<ACharacter> OwnerCharacter;
     TWeakObjectPtr<UInventoryComponent> OwnerInventory;
     TWeakObjectPtr<UEventBusComponent> OwnerEventBus;
+    // The owner's motion-warping component, taken at begin play: the attack and camera warp targets go to it.
     TWeakObjectPtr<UMotionWarpingComponent> MotionWarping;
     UCombatConfig* Config = nullptr;
     FAttackData CurrentAttack;

@@ -191,6 +191,9 @@ public:
     void DeactivateWhenAllowed(ECombatState PreviousState);
     void OnCinematicStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
     void OnCinematicFinished();
+    // Back into the fight at once, with the stance and the lock target that the combat start's deferred half gives
+    // (not while still synchronised, blocked or dead), then the base's reset.
+    void ResetCombatMode() override;
 
     // --- tag handlers ---
     void OnVampireTagChanged(FGameplayTag GameplayTag, int32 Count);
