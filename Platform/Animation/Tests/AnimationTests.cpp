@@ -267,6 +267,8 @@ TEST_F(AnimationTest, BundledAnimationContentLoadsAndBrokenDocumentsAreRefusedNa
         {"/Game/Broken/AM_SegmentOutside", "SlotAnimTracks[0].AnimSegments[0].StartPos"},
         {"/Game/Broken/A_NotifyBeyond", "Notifies[0].TriggerTime"},
         {"/Game/Broken/A_NonFinite", "1e999"},
+        // The demo vault's root motion with one key beyond a float.
+        {"/Game/Broken/A_FarRootKey", "AnimSequence.BoneTracks: BoneAnimTrack.PosKeys: beyond the range of a float: 1e+308"},
         {"/Game/Broken/PA_TwoBodiesOnABone", "SkeletalBodySetups[1].BoneName: pelvis has a body already"},
         {"/Game/Broken/PA_PlaneBody", "SkeletalBodySetups[0].AggGeom: a body takes spheres, boxes and capsules only"},
         {"/Game/Broken/PA_ZeroRadius", "SkeletalBodySetups[0].AggGeom.SphylElems[0].Radius"},
