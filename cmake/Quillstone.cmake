@@ -106,6 +106,9 @@ function(_qs_precompiled_header kind)
     target_compile_options(${pch} PRIVATE $<$<CONFIG:Debug>:-O0>)
   endif()
   target_precompile_headers(${pch} PRIVATE ${headers})
+  # Never from the compiler cache: a cached header can come from another checkout whose headers differed, and then
+  # every `#pragma once` header it holds is read a second time (redefinitions). It takes seconds to build.
+  set_target_properties(${pch} PROPERTIES CXX_COMPILER_LAUNCHER "")
   foreach(target IN LISTS targets)
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()
