@@ -28,7 +28,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace
@@ -184,12 +183,13 @@ protected:
         EXPECT_FALSE(Writer.IsError()) << Writer.GetErrorText();
         return Bytes;
     }
-    static std::vector<uint8> ReadFile(const FString& Path)
+    // The bytes of the slot's file (none when it is not there).
+    static std::vector<uint8> SlotFile(const FString& Slot, const char* Extension)
     {
-        std::ifstream File(Path, std::ios::binary);
-        return std::vector<uint8>(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+        std::vector<uint8> Bytes;
+        FFileHelper::LoadFileToBytes(Bytes, FPaths::Combine(FPaths::SaveGameDir(), Slot + Extension));
+        return Bytes;
     }
-    FString SlotFile(const FString& Slot, const char* Extension) const { return FPaths::Combine(FPaths::SaveGameDir(), Slot + Extension); }
     UOstraGameUserSettings* UserSettings() const { return Cast<UOstraGameUserSettings>(Loop.GetEngine()->GetGameUserSettings()); }
 
     FEngineLoop Loop;
@@ -269,9 +269,9 @@ TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
     FLogCapture Capture;
     Save("S1");
     ASSERT_TRUE(Capture.Contains("Game SAVED as S1!"));
-    const std::vector<uint8> Data = ReadFile(SlotFile("S1", ".sav"));
-    const std::vector<uint8> Meta = ReadFile(SlotFile("S1", ".meta"));
-    const std::vector<uint8> Png = ReadFile(SlotFile("S1", ".png"));
+    const std::vector<uint8> Data = SlotFile("S1", ".sav");
+    const std::vector<uint8> Meta = SlotFile("S1", ".meta");
+    const std::vector<uint8> Png = SlotFile("S1", ".png");
     ASSERT_FALSE(Data.empty());
 
     ASSERT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
@@ -288,9 +288,9 @@ TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
         EXPECT_TRUE(Capture.Contains("Game NOT SAVED as S1!")) << Place;
         EXPECT_FALSE(Capture.Contains("Game SAVED as S1!")) << Place;
         Frame();
-        EXPECT_EQ(ReadFile(SlotFile("S1", ".sav")), Data);
-        EXPECT_EQ(ReadFile(SlotFile("S1", ".meta")), Meta);
-        EXPECT_EQ(ReadFile(SlotFile("S1", ".png")), Png);
+        EXPECT_EQ(SlotFile("S1", ".sav"), Data);
+        EXPECT_EQ(SlotFile("S1", ".meta"), Meta);
+        EXPECT_EQ(SlotFile("S1", ".png"), Png);
     }
     Capture.Clear();
     ASSERT_TRUE(Saves()->LoadGame("S1"));
@@ -317,7 +317,7 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
     Compression->Set("0", EConsoleSetBy::Console);
     Save("Settings");
     Compression->Set(Before, EConsoleSetBy::Console);
-    const std::vector<uint8> Saved = ReadFile(SlotFile("Settings", ".sav"));
+    const std::vector<uint8> Saved = SlotFile("Settings", ".sav");
     // Uncompressed, the reader's positions are the file's offsets.
     int64 RecordAt = 0;
     {
