@@ -1,4 +1,5 @@
 #include "Framework/Canvas.h"
+#include "Framework/SceneView.h"
 #include "Framework/TextureRenderTarget2D.h"
 #include "Object/ClassRegistration.h"
 
@@ -6,6 +7,28 @@
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UCanvas, "Engine")
+
+FVector UCanvas::Project(const FVector& WorldLocation) const
+{
+    if (!SceneView)
+    {
+        return FVector::ZeroVector();
+    }
+    const FQuat View = SceneView->ViewRotation.Quaternion();
+    const FVector Offset = WorldLocation - SceneView->ViewLocation;
+    const double Depth = Offset.Dot(View.RotateVector(FVector::ForwardVector()));
+    const double Right = Offset.Dot(View.RotateVector(FVector::RightVector()));
+    const double Up = Offset.Dot(View.RotateVector(FVector::UpVector()));
+    const double TanHalf = std::tan(FMath::DegreesToRadians(SceneView->FOV) * 0.5);
+    if (!(std::abs(Depth) > FMath::SmallNumber) || !(TanHalf > 0.0))
+    {
+        return FVector(SizeX * 0.5, SizeY * 0.5, Depth);
+    }
+    const double Aspect = SceneView->AspectRatio > 0.0f ? SceneView->AspectRatio : 1.0;
+    const double NdcX = Right / (Depth * TanHalf);
+    const double NdcY = Up * Aspect / (Depth * TanHalf);
+    return FVector(SizeX * 0.5 * (1.0 + NdcX), SizeY * 0.5 * (1.0 - NdcY), Depth);
+}
 
 bool FDebugDisplayInfo::IsDisplayOn(FName Category) const { return std::find(Categories.begin(), Categories.end(), Category) != Categories.end(); }
 

@@ -37,12 +37,49 @@ private:
 };
 
 class UTextureRenderTarget2D;
+struct FSceneView;
+
+// A text the canvas was asked to draw, as recorded: where (in pixels), in which font, colour (sRGB) and scale,
+// centred horizontally on the position or starting there, and its shadow.
+struct FCanvasTextItem
+{
+    FString Text;
+    FVector2D Position;
+    // The engine's fonts by name: "SmallFont", "MediumFont", "LargeFont".
+    FName Font = FName("SmallFont");
+    FColor Color{255, 255, 255, 255};
+    FVector2D Scale = FVector2D(1.0, 1.0);
+    bool bCentreX = false;
+    bool bShadow = false;
+    FVector2D ShadowOffset;
+    FColor ShadowColor{0, 0, 0, 255};
+
+    void EnableShadow(FColor InColor, FVector2D InOffset = FVector2D(1.0, 1.0))
+    {
+        bShadow = true;
+        ShadowColor = InColor;
+        ShadowOffset = InOffset;
+    }
+};
 
 class UCanvas : public UObject
 {
     QS_CLASS(UCanvas, UObject)
 public:
     FDisplayDebugManager DisplayDebugManager;
+
+    // The view the canvas draws over (none: no projection); not owned.
+    const FSceneView* SceneView = nullptr;
+    // The canvas size in pixels.
+    int32 SizeX = 1280;
+    int32 SizeY = 720;
+    // The world point in pixels (X right, Y down) and its depth along the view (negative behind it); the zero vector
+    // without a scene view.
+    FVector Project(const FVector& WorldLocation) const;
+
+    // Records the text (nothing is drawn headless).
+    void DrawItem(const FCanvasTextItem& Item) { TextItems.push_back(Item); }
+    std::vector<FCanvasTextItem> TextItems;
 
     // A line of the thickness (at least 1), in pixels of the render target the canvas is open on (none: nothing is
     // drawn). A texel is covered when its centre lies on the segment's span and within half the thickness across

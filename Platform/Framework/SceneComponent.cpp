@@ -234,6 +234,7 @@ void USceneComponent::PropagateTransformUpdate()
         return;
     }
     OnUpdateTransform();
+    TransformUpdated.Broadcast(this);
     for (USceneComponent* Child : AttachChildren)
     {
         Child->PropagateTransformUpdate();

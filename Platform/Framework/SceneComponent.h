@@ -102,6 +102,10 @@ public:
     void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
     bool bHiddenInGame = false;
 
+    // Raised with this component after its world transform changed (a move of its own or of an attach parent; once
+    // for a deferred scope's moves, when it closes). Listeners bind and unbind by handle.
+    TMulticastDelegate<void(USceneComponent* UpdatedComponent)> TransformUpdated;
+
     // --- scoped movement updates (Framework/ScopedMovementUpdate.h) ---
     // The open scopes, innermost last.
     const std::vector<FScopedMovementUpdate*>& GetScopedMovementStack() const { return ScopedMovementStack; }

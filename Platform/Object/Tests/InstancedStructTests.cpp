@@ -25,6 +25,27 @@ struct FTestSquare : FTestShape
     std::vector<int32> Marks;
 };
 
+// Counts how its values are made, copied and destroyed.
+struct FTestCountedShape : FTestShape
+{
+    QS_DERIVED_STRUCT(FTestCountedShape, FTestShape)
+    FTestCountedShape() { ++Constructed; }
+    FTestCountedShape(const FTestCountedShape& Other) : FTestShape(Other), Payload(Other.Payload) { ++Copied; }
+    FTestCountedShape& operator=(const FTestCountedShape& Other)
+    {
+        FTestShape::operator=(Other);
+        Payload = Other.Payload;
+        ++Copied;
+        return *this;
+    }
+    ~FTestCountedShape() override { ++Destroyed; }
+    float Area() const override { return float(Payload.size()); }
+    std::vector<int32> Payload;
+    static inline int32 Constructed = 0;
+    static inline int32 Copied = 0;
+    static inline int32 Destroyed = 0;
+};
+
 class UTestShapeHolder : public UObject
 {
     QS_CLASS(UTestShapeHolder, UObject)
@@ -39,6 +60,7 @@ QS_IMPLEMENT_STRUCT(FTestSquare, "ObjectTests", [](auto& S) {
     QS_PROPERTY(S, Side);
     QS_PROPERTY(S, Marks);
 })
+QS_IMPLEMENT_STRUCT(FTestCountedShape, "ObjectTests")
 QS_IMPLEMENT_CLASS(UTestShapeHolder, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Shape);
     QS_PROPERTY(C, Shapes);
@@ -88,6 +110,24 @@ TEST(InstancedStruct, TypedAccessAnswersTheHeldStructureAndItsBases)
     Value.GetMutable<FTestSquare>().Marks.push_back(3);
     EXPECT_THAT(Copy.Get<FTestSquare>().Marks, testing::ElementsAre(1, 2));
     EXPECT_FLOAT_EQ(Copy.Get<FTestShape>().Area(), 9.0f);
+}
+
+TEST(InstancedStruct, AValueWithVirtualOperationsIsCopiedAndDestroyedThroughItsOwnOperations)
+{
+    FTestCountedShape::Constructed = FTestCountedShape::Copied = FTestCountedShape::Destroyed = 0;
+    {
+        FInstancedStruct Value;
+        Value.InitializeAs<FTestCountedShape>().Payload = {1, 2, 3};
+        FInstancedStruct Copy = Value;
+        const FTestShape* Base = Copy.GetPtr<FTestShape>();
+        ASSERT_NE(Base, nullptr);
+        EXPECT_FLOAT_EQ(Base->Area(), 3.0f) << "the copy is a counted shape, reached through its base";
+        Copy = Value;
+        EXPECT_EQ(FTestCountedShape::Copied, 2);
+        Copy.Reset();
+        EXPECT_EQ(FTestCountedShape::Destroyed, 1);
+    }
+    EXPECT_EQ(FTestCountedShape::Destroyed, FTestCountedShape::Constructed);
 }
 
 TEST(InstancedStructDeathTest, GetOfAnotherStructureIsAFault)
