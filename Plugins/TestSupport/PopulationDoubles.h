@@ -115,6 +115,13 @@ class UTestActorStubSystem : public UActorStubSystemInterface
 public:
     bool IsStubResolved(uint32 StubId) const override { return Resolved.count(StubId) > 0; }
     std::set<uint32> Resolved;
+    // The stub table: what FindStubById answers.
+    UActorStub* FindStubById(uint32 StubId) const override
+    {
+        const auto Found = Stubs.find(StubId);
+        return Found != Stubs.end() ? Found->second : nullptr;
+    }
+    std::map<uint32, UActorStub*> Stubs;
     // The interaction states set, in order: (stub id, state).
     void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams&) override { InteractionStates.emplace_back(StubId, State); }
     std::vector<std::pair<uint32, uint8>> InteractionStates;

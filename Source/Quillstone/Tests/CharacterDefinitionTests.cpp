@@ -1,7 +1,9 @@
 #include "EngineTestFixture.h"
 #include "ActorStubDoubles.h"
 #include "ItemScanConfig.h"
-#include "SpatialDoubles.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SpatialTestLayers.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Appearance/AppearanceSubsystem.h"
@@ -43,6 +45,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -115,16 +118,18 @@ class CharacterDefinitions : public FEngineTest
 protected:
     void SetUp() override
     {
+        Layers = std::make_unique<FSpatialTestLayers>();
         // The real inventory service, not a double of another suite.
-        InstallGameFrameworkDoubles({}, {UTestSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()},
-                                    {UOstraSpatialSubsystem::StaticClass(), UInventorySubsystem::StaticClass()});
+        InstallGameFrameworkDoubles({}, {UInventorySubsystem::StaticClass()}, {UInventorySubsystem::StaticClass()});
         FEngineTest::SetUp();
     }
     void TearDown() override
     {
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
+        Layers.reset();
     }
+    std::unique_ptr<FSpatialTestLayers> Layers;
     UTestActorStub* MakeStub(uint32 Id = 7)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
@@ -166,12 +171,10 @@ protected:
         }
         return Table;
     }
-    UTestSpatialLayer* StubLayer()
+    // Puts the stub into the actor-stub layer at its location.
+    FOstraSpatialElement* AddToStubLayer(UActorStub* Stub)
     {
-        auto* Spatial = Cast<UTestSpatialSubsystem>(World()->GetSubsystem<UOstraSpatialSubsystem>());
-        auto* Layer = NewObject<UTestSpatialLayer>(World());
-        Spatial->Layers[FName("OstraSpatialSystem.Layers.Population.ActorStubs")] = Layer;
-        return Layer;
+        return World()->GetSubsystem<UOstraSpatialSubsystem>()->AddProxyElement(Stub, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag()));
     }
     UDataTable* AppearanceTable(int32 Rows)
     {
@@ -652,11 +655,12 @@ TEST_F(CharacterDefinitions, ARandomLookIsOneNoStubNearbyWearsElseTheLeastWornAn
     Definition->bRandomizeAppearance = true;
     // A's second row replaces its first.
     Definition->RandomizedAppearanceTable = LooksTable({A, B, C, A});
-    UTestSpatialLayer* Layer = StubLayer();
+    std::vector<FOstraSpatialElement*> Nearby;
     auto Wearing = [&](const UObject* Worn, float Distance) {
-        UTestActorStub* Other = MakeStub(100 + uint32(Layer->Objects.size()));
+        UTestActorStub* Other = MakeStub(100 + uint32(Nearby.size()));
         Other->AppearanceIndex = IdOf(Worn);
-        Layer->Objects.push_back({FVector(Distance, 0, 0), Other});
+        Other->Location = FVector(Distance, 0, 0);
+        Nearby.push_back(AddToStubLayer(Other));
     };
     Wearing(A, 100.0f);
     Wearing(C, 200.0f);
@@ -680,7 +684,10 @@ TEST_F(CharacterDefinitions, ARandomLookIsOneNoStubNearbyWearsElseTheLeastWornAn
     EXPECT_EQ(Stub->AppearanceRow, 3);
 
     Definition->RandomizedAppearanceTable = LooksTable({B, A, A});
-    Layer->Objects.clear();
+    for (FOstraSpatialElement* Element : Nearby)
+    {
+        World()->GetSubsystem<UOstraSpatialSubsystem>()->RemoveElement(Element);
+    }
     Definition->ApplyRandomAppearanceToNPC(*Stub, Id);
     EXPECT_THAT(Id, testing::AnyOf(IdOf(A), IdOf(B)));
     EXPECT_EQ(Stub->AppearanceRow, Id == IdOf(A) ? 3 : 1);

@@ -9,6 +9,8 @@
 #include "Framework/PlayerCameraManager.h"
 #include "NPCCombatComponent.h"
 #include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SpatialTestLayers.h"
 #include "ActorStubDoubles.h"
 #include "Abilities/Pet/QuillstonePetSettings.h"
 #include "Animation/SkeletalMesh.h"
@@ -36,6 +38,9 @@
 #include "ServiceDoubles.h"
 
 #include <gmock/gmock.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -66,37 +71,6 @@ public:
     std::vector<AActor*> Recorded;
 };
 
-// The population's stub layer of the spatial index, holding the stubs a test puts in it.
-class UTestStubLayer : public UOstraSpatialLayer
-{
-    QS_CLASS(UTestStubLayer, UOstraSpatialLayer)
-public:
-    void QuerySphere(const FVector&, float, const std::function<void(AActor*)>&) const override {}
-    UObject* FindFirstObject(const FVector& Centre, float Radius, const std::function<bool(UObject*)>& Accept) const override
-    {
-        Radii.push_back(Radius);
-        for (UObject* Element : Elements)
-        {
-            if (Accept(Element))
-            {
-                return Element;
-            }
-        }
-        return nullptr;
-    }
-    std::vector<UObject*> Elements;
-    mutable std::vector<float> Radii;
-};
-
-class UTestSpatial : public UOstraSpatialSubsystem
-{
-    QS_CLASS(UTestSpatial, UOstraSpatialSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    UOstraSpatialLayer* GetLayer(FName LayerName) const override { return LayerName == FName("OstraSpatialSystem.Layers.Population.ActorStubs") ? Layer : nullptr; }
-    UTestStubLayer* Layer = nullptr;
-};
-
 // Counts the moves its fleeing animal asks for.
 class ACountingAnimalController : public AQuillstoneAIControllerBase
 {
@@ -118,7 +92,8 @@ protected:
     }
     void SetUp() override
     {
-        FServiceDoubles::Install({UFleeTestAI::StaticClass(), UBodyLootBags::StaticClass(), UTestTimeSystem::StaticClass(), UTestSpatial::StaticClass()},
+        Layers = std::make_unique<FSpatialTestLayers>();
+        FServiceDoubles::Install({UFleeTestAI::StaticClass(), UBodyLootBags::StaticClass(), UTestTimeSystem::StaticClass()},
                                  {UOstraAISubsystem::StaticClass(), UTimeSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         Main = NewObject<UEnvQuery>(World(), nullptr, "Main");
@@ -148,9 +123,11 @@ protected:
         FEnvQueryRequest::SetRunner({});
         FEngineTest::TearDown();
         FServiceDoubles::Install({});
+        Layers.reset();
     }
     void Tick(float Seconds) { World()->Tick(ELevelTick::LEVELTICK_All, Seconds); }
 
+    std::unique_ptr<FSpatialTestLayers> Layers;
     UEnvQuery* Main = nullptr;
     UEnvQuery* Fallback = nullptr;
     bool bMainSucceeds = true;
@@ -275,34 +252,44 @@ TEST_F(SimpleCharacterTest, ADrinkableCreatureHighlightsAsHostileAndOtherwiseKee
 
 TEST_F(SimpleCharacterTest, BeyondTheScareDistanceOnlyAFrighteningNPCThePlayerCanSeeIsFledFrom)
 {
-    auto* Layer = NewObject<UTestStubLayer>(World());
-    World()->GetSubsystem<UTestSpatial>()->Layer = Layer;
+    auto* Spatial = World()->GetSubsystem<UOstraSpatialSubsystem>();
+    const UOstraSpatialLayer* Layer = Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs);
+    ASSERT_NE(Layer, nullptr);
     auto* Scary = NewObject<UVantrelGenericCharacterDefinition>(World());
     Scary->bIsScaryToSimpleCharacters = true;
     auto* Calm = NewObject<UVantrelGenericCharacterDefinition>(World());
-    auto* Wolf = NewObject<UTestAIStub>(World());
-    Wolf->Definition = Scary;
-    auto* Sheep = NewObject<UTestAIStub>(World());
-    Sheep->Definition = Calm;
-    Layer->Elements = {Sheep, Wolf};
+    // The layer yields the far wolf first (its cell comes first), beyond the scare distance.
+    const std::vector<std::pair<const UVantrelGenericCharacterDefinition*, FVector>> Stubs = {
+        {Scary, FVector(-2100, 0, 0)}, {Calm, FVector(100, 0, 0)}, {Scary, FVector(1500, 0, 0)}};
+    std::vector<UTestAIStub*> Placed;
+    for (const auto& [Definition, Offset] : Stubs)
+    {
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->Definition = Definition;
+        Stub->Location = Creature->GetStub()->GetStubLocation() + Offset;
+        Spatial->AddProxyElement(Stub, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag()));
+        Placed.push_back(Stub);
+    }
+    UTestAIStub* Wolf = Placed[2];
     Creature->bShouldRunAwayFromNPCs = true;
     const FVector Forward = World()->GetFirstPlayerController()->PlayerCameraManager->GetCameraForward();
 
+    // Each tick starts a new second of world time, so the layer's last-second count is that tick's queries.
     PlayerStub->Location = Creature->GetActorLocation() - Forward * 3000.0;
     Tick(1.01f);
-    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), Wolf) << "the first stub whose definition frightens";
-    EXPECT_THAT(Layer->Radii, testing::ElementsAre(2000.0f));
+    EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), Wolf) << "the first stub within 2000 whose definition frightens";
+    EXPECT_EQ(Layer->NumQueriesLastSecond, 1);
 
     PlayerStub->Location = Creature->GetActorLocation() + Forward * 3000.0;
     Tick(1.0f);
     EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr) << "behind the player's camera";
-    EXPECT_EQ(Layer->Radii.size(), 1u);
+    EXPECT_EQ(Layer->NumQueriesLastSecond, 0);
 
     Creature->bShouldRunAwayFromNPCs = false;
     PlayerStub->Location = Creature->GetActorLocation() - Forward * 3000.0;
     Tick(1.0f);
     EXPECT_EQ(Creature->StubToRunAwayFrom.Get(), nullptr);
-    EXPECT_EQ(Layer->Radii.size(), 1u);
+    EXPECT_EQ(Layer->NumQueriesLastSecond, 0);
 }
 
 TEST_F(SimpleCharacterTest, AnAggressionShyCreatureFleesAPlayerWhoFoughtWithinASecondOrBumpsIntoIt)
@@ -496,8 +483,6 @@ TEST_F(SimpleCharacterTest, AsViewTargetSits100UnitsBackOnThePlayerLineAndAsksFo
 } // namespace
 
 QS_IMPLEMENT_CLASS(UFleeTestAI, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestStubLayer, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UTestSpatial, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ACountingAnimalController, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UBodyLootBags, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ULootingCreatureDefinition, "QuillstoneTests", [](auto& C) { C.TestDouble(); })

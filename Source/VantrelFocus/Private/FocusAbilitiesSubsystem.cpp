@@ -21,7 +21,9 @@
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "AI/EnvQuery.h"
+#include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "VampireAttributeSet.h"
@@ -257,7 +259,7 @@ void UFocusAbilitiesSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
     const UOstraSpatialSubsystem* Spatial = InWorld.GetSubsystem<UOstraSpatialSubsystem>();
-    FocusDetectorsLayer = Spatial ? Spatial->GetLayer(FName("OstraSpatialSystem.Layers.FocusDetectors")) : nullptr;
+    FocusDetectorsLayer = Spatial ? Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_FocusDetectors) : nullptr;
 }
 
 std::vector<AActor*> UFocusAbilitiesSubsystem::GetFocusTargets() const
@@ -300,11 +302,15 @@ std::vector<AActor*> UFocusAbilitiesSubsystem::GetFocusTargets() const
     }
     if (const UOstraSpatialLayer* Detectors = FocusDetectorsLayer.Get())
     {
-        Detectors->QuerySphere(Centre, Range, [&](AActor* ElementActor) {
+        FOstraSpatialQueryRequest Request;
+        Request.Center = Centre;
+        Request.Distance = Range;
+        Detectors->ForEachActor(Request, [&](AActor* ElementActor) {
             if (Accepts(ElementActor))
             {
                 AddOnce(ElementActor);
             }
+            return true;
         });
     }
     return Targets;

@@ -1,7 +1,13 @@
 #include "CollisionSceneDouble.h"
 #include "FocusAbilityTestTypes.h"
-#include "SpatialDoubles.h"
 #include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+#include "OstraSpatialElementProxyInterface.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SpatialTestLayers.h"
+
+#include <memory>
 
 #include <gmock/gmock.h>
 
@@ -30,12 +36,25 @@ public:
     std::vector<TWeakObjectPtr<AActor>> Actors;
 };
 
+// A focus detector as the spatial index sees it: a place and the actor it names.
+class UFocusTestDetector : public UObject, public IOstraSpatialElementProxyInterface
+{
+    QS_CLASS(UFocusTestDetector, UObject)
+public:
+    FVector GetProxyLocation() const override { return Location; }
+    FVector GetProxyExtent() const override { return FVector(1.0); }
+    UObject* GetProxyObject() const override { return const_cast<UFocusTestDetector*>(this); }
+    AActor* GetProxyActor() const override { return Actor.Get(); }
+    FVector Location;
+    TWeakObjectPtr<AActor> Actor;
+};
+
 class FocusTargetSearch : public FFocusMapTest
 {
 public:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestSpatialSubsystem::StaticClass()}, {UOstraSpatialSubsystem::StaticClass()});
+        Layers = std::make_unique<FSpatialTestLayers>();
         FFocusMapTest::SetUp();
         World()->SetCollisionScene(Scene);
         Player = Place<AFocusTestTargetable>(FVector(0, 0, 0));
@@ -44,7 +63,14 @@ public:
     void TearDown() override
     {
         FFocusMapTest::TearDown();
-        FServiceDoubles::Uninstall();
+        Layers.reset();
+    }
+    void Detect(const FVector& Location, AActor* Actor)
+    {
+        auto* Detector = NewObject<UFocusTestDetector>(World());
+        Detector->Location = Location;
+        Detector->Actor = Actor;
+        World()->GetSubsystem<UOstraSpatialSubsystem>()->AddProxyElement(Detector, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_FocusDetectors.GetTag()));
     }
     template <typename T>
     T* Place(const FVector& Location)
@@ -55,6 +81,7 @@ public:
         return Actor;
     }
 
+    std::unique_ptr<FSpatialTestLayers> Layers;
     std::shared_ptr<FSphereScene> Scene = std::make_shared<FSphereScene>();
     AFocusTestTargetable* Player = nullptr;
 };
@@ -67,19 +94,20 @@ TEST_F(FocusTargetSearch, FindsAcceptedTargetsInRangeThenTheDetectorsOnce)
     Place<AFocusTestTargetable>(FVector(100, 0, 0))->bValidFocusTarget = false;
     Place<AFocusTestCharacter>(FVector(200, 0, 0));
 
-    auto* Layer = NewObject<UTestSpatialLayer>(World());
     AFocusTestTargetable* Detected = World()->SpawnActor<AFocusTestTargetable>();
     AFocusTestTargetable* Refused = World()->SpawnActor<AFocusTestTargetable>();
     Refused->bValidFocusTarget = false;
-    Layer->Elements = {{FVector(300, 0, 0), Near}, {FVector(400, 0, 0), Detected}, {FVector(500, 0, 0), Refused}, {FVector(600, 0, 0), nullptr},
-                       {FVector(9000, 0, 0), World()->SpawnActor<AFocusTestTargetable>()}};
+    Detect(FVector(300, 0, 0), Near);
+    Detect(FVector(400, 0, 0), Detected);
+    Detect(FVector(500, 0, 0), Refused);
+    Detect(FVector(600, 0, 0), nullptr);
+    Detect(FVector(9000, 0, 0), World()->SpawnActor<AFocusTestTargetable>());
+    EXPECT_THAT(Focus()->GetFocusTargets(), testing::ElementsAre(Near, Detected));
 
     // Without the layer only the overlaps count.
-    EXPECT_THAT(Focus()->GetFocusTargets(), testing::ElementsAre(Near));
-
-    Cast<UTestSpatialSubsystem>(World()->GetSubsystem<UOstraSpatialSubsystem>())->Layers[FName("OstraSpatialSystem.Layers.FocusDetectors")] = Layer;
+    World()->GetSubsystem<UOstraSpatialSubsystem>()->LayersMap.clear();
     Focus()->OnWorldBeginPlay(*World());
-    EXPECT_THAT(Focus()->GetFocusTargets(), testing::ElementsAre(Near, Detected));
+    EXPECT_THAT(Focus()->GetFocusTargets(), testing::ElementsAre(Near));
 }
 
 TEST_F(FocusTargetSearch, NoPlayerPawnFindsNothing)
@@ -88,3 +116,5 @@ TEST_F(FocusTargetSearch, NoPlayerPawnFindsNothing)
     World()->GetFirstPlayerController()->UnPossess();
     EXPECT_THAT(Focus()->GetFocusTargets(), testing::IsEmpty());
 }
+
+QS_IMPLEMENT_CLASS(UFocusTestDetector, "VantrelFocusTests", [](auto& C) { C.template Interface<IOstraSpatialElementProxyInterface>(); })

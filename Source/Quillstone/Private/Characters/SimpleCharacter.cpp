@@ -6,7 +6,9 @@
 #include "Components/CombatComponentBase.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Framework/PlayerCameraManager.h"
+#include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStub.h"
@@ -205,18 +207,27 @@ UOstraAIStub* ASimpleCharacter::FindFrighteningStub() const
 {
     UWorld* World = GetWorld();
     const UOstraSpatialSubsystem* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
-    const UOstraSpatialLayer* Stubs = Spatial ? Spatial->GetLayer("OstraSpatialSystem.Layers.Population.ActorStubs") : nullptr;
+    const UOstraSpatialLayer* Stubs = Spatial ? Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs) : nullptr;
     const UActorStub* Own = GetStub();
     if (!Stubs || !Own)
     {
         return nullptr;
     }
-    UObject* Found = Stubs->FindFirstObject(Own->GetStubLocation(), ScareDistance, [Own](UObject* Element) {
-        const auto* Stub = Cast<UOstraAIStub>(Element);
+    FOstraSpatialQueryRequest Nearby;
+    Nearby.Center = Own->GetStubLocation();
+    Nearby.Distance = ScareDistance;
+    UOstraAIStub* Found = nullptr;
+    // Stops at the first stub whose definition frightens.
+    Stubs->ForEachElement(Nearby, [Own, &Found](FOstraSpatialElement* Element) {
+        auto* Stub = Cast<UOstraAIStub>(Element->GetProxyObject());
         const auto* Definition = Stub && Stub != Own ? Cast<UVantrelGenericCharacterDefinition>(Stub->GetNPCDefinition()) : nullptr;
-        return Definition && Definition->bIsScaryToSimpleCharacters;
+        if (Definition && Definition->bIsScaryToSimpleCharacters)
+        {
+            Found = Stub;
+        }
+        return !Found;
     });
-    return Cast<UOstraAIStub>(Found);
+    return Found;
 }
 
 bool ASimpleCharacter::IsAggressionTowardsCreatures(const UOstraAIStub& PlayerStub, double DistanceSquared) const

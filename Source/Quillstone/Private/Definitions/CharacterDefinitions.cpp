@@ -18,7 +18,9 @@
 #include "Appearance/AppearanceSubsystem.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
+#include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
 #include "Settings/QuillstoneSettings.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Framework/NiagaraComponent.h"
@@ -202,7 +204,6 @@ void SetVoice(AQuillstoneCharacterBase& Character, const FGameplayTag& VoiceTag)
     }
 }
 
-const FName StubLayerName("OstraSpatialSystem.Layers.Population.ActorStubs");
 } // namespace
 
 // --- generic ---
@@ -488,19 +489,21 @@ void UHumanoidNPCDefinition::ApplyRandomAppearanceToNPC(UActorStub& Stub, uint16
     }
     const UWorld* World = Stub.GetWorld();
     const auto* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
-    if (const UOstraSpatialLayer* Layer = Spatial ? Spatial->GetLayer(StubLayerName) : nullptr)
+    if (const UOstraSpatialLayer* Layer = Spatial ? Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs) : nullptr)
     {
         int32 Met = 0;
-        // Accepting none walks every stub in range.
-        Layer->FindFirstObject(Stub.GetStubLocation(), GetDefault<UQuillstoneSettings>()->AppearanceRandomizerTestDistance, [&](UObject* Element) {
-            const auto* Other = Cast<UActorStub>(Element);
+        FOstraSpatialQueryRequest Nearby;
+        Nearby.Center = Stub.GetStubLocation();
+        Nearby.Distance = GetDefault<UQuillstoneSettings>()->AppearanceRandomizerTestDistance;
+        Layer->ForEachElement(Nearby, [&](FOstraSpatialElement* Element) {
+            const auto* Other = Cast<UActorStub>(Element->GetProxyObject());
             const uint16 Worn = Other && Other != &Stub ? Other->GetAppearanceIndex() : 0;
             const auto Look = std::find_if(Looks.begin(), Looks.end(), [Worn](const FLook& Entry) { return Entry.Id == Worn; });
             if (Worn != 0 && Look != Looks.end() && Look->Worn++ == 0)
             {
                 Look->MetOrder = Met++;
             }
-            return false;
+            return true;
         });
     }
     size_t Chosen = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Implemented by objects that stand in for a spatial element: the index reads the element's place, size and
 // identity from them every time it asks. The object must remove its element before it goes away.
+// GetProxyLocation, GetProxyExtent and GetProxyObject are every implementer's; the rest answer none by default.
 #include "Core/Math.h"
 #include "Object/Object.h"
 
@@ -27,5 +28,6 @@ public:
     virtual const FGameplayTagContainer* GetProxyTags() const { return nullptr; }
     // The actor the element names in query results; none by default.
     virtual AActor* GetProxyActor() const { return nullptr; }
-    virtual const UOstraSpatialElementDefinition* GetProxyDefinition() const { return nullptr; }
+    // The definition query results carry; none by default.
+    virtual UOstraSpatialElementDefinition* GetProxyDefinition() const { return nullptr; }
 };

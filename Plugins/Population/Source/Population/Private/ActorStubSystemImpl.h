@@ -17,8 +17,9 @@ class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameI
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
-    // No stub is resolved until the stub table of the population system lands here.
+    // No stub is resolved or found until the stub table of the population system lands here.
     bool IsStubResolved(uint32 StubId) const override { return false; }
+    UActorStub* FindStubById(uint32 StubId) const override { return nullptr; }
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
     ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
     // Its record holds nothing of its own (the stubs keep theirs with the persistency service): both answer true.

@@ -5,9 +5,12 @@
 #include "Core/Text.h"
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
+#include "OstraSpatialElementProxyInterface.h"
 #include "Tags/GameplayTagContainer.h"
 
 class APawn;
+struct FOstraSpatialElement;
 class UAnimMontage;
 struct FCommunityRow;
 
@@ -21,10 +24,37 @@ constexpr uint16 TorchOnlyAtNight = 0x20;
 constexpr uint16 RefillStoredInventory = 0x200;
 } // namespace EActorStubRecordFlags
 
-class UActorStub : public UObject
+// Bits of a stub's own flag byte.
+namespace EActorStubFlags
+{
+// The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
+constexpr uint8 Ready = 0x1;
+} // namespace EActorStubFlags
+
+// As a proxy of the spatial index it stands in the actor-stub layer once ready: at its stored location, 42 units
+// each way, naming its live pawn as the element's actor.
+class UActorStub : public UObject, public IOstraSpatialElementProxyInterface
 {
     QS_CLASS(UActorStub, UObject)
 public:
+    // Takes the stub's element out of the index.
+    void BeginDestroy() override;
+
+    // EActorStubFlags; clear until the population system sets them.
+    uint8 Flags = 0;
+    bool IsReady() const { return (Flags & EActorStubFlags::Ready) != 0; }
+    // A ready stub registers its proxy element in "OstraSpatialSystem.Layers.Population.ActorStubs" once (for an id
+    // other than 1 only when the stub service's lookup of its id gives this stub) and moves it afterwards; nothing
+    // for a stub that is not ready or without a spatial index.
+    void UpdateSpatialElement();
+    // The element in the actor-stub layer; none until registered (and after its index ended).
+    FOstraSpatialElement* GetSpatialElement() const;
+
+    FVector GetProxyLocation() const override { return GetStubLocation(); }
+    FVector GetProxyExtent() const override { return FVector(42.0, 42.0, 42.0); }
+    UObject* GetProxyObject() const override { return const_cast<UActorStub*>(this); }
+    AActor* GetProxyActor() const override;
+
     // The engine frame (as a float) at which the bound pawn last climbed a ladder or squeezed through a gap; 0
     // before. Written by those components every frame they run, read by the population to keep such a pawn spawned.
     float TraversalFrame = 0.0f;
@@ -88,4 +118,10 @@ public:
     virtual void ReleaseAssignment() {}
     // Releases the assigned community object, when there is one; with bMark its state becomes 2 first.
     void ReleaseCommunityObject(bool bMark);
+
+private:
+    void ReleaseSpatialElement();
+    FOstraSpatialElement* SpatialElement = nullptr;
+    // The index that holds SpatialElement: once it ends, the record is gone.
+    TWeakObjectPtr<UObject> SpatialIndex;
 };

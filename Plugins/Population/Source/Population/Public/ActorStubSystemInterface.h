@@ -25,6 +25,8 @@ class UActorStubSystemInterface : public UWorldSubsystem
 public:
     // Whether the stub of the identifier is resolved now.
     virtual bool IsStubResolved(uint32 StubId) const = 0;
+    // The stub of the identifier; none for an identifier the table does not hold.
+    virtual UActorStub* FindStubById(uint32 StubId) const = 0;
     // Puts the stub of the identifier into an interaction state (0: none) that its behaviour reads; nothing for an
     // unknown identifier.
     virtual void SetStubInteractionState(uint32 StubId, uint8 State, const FActorStubInteractionParams& Params) {}
