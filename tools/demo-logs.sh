@@ -23,7 +23,7 @@ normalise() {
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line//"$saved"/<saved>}"
     printf '%s\n' "${line//"$root"/<root>}"
-  done | sed -E -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/g' -e 's/0x[0-9a-fA-F]+/0x<address>/g'
+  done | sed -E -e 's/real time [0-9]+(\.[0-9]+)? s/real time <t> s/g' -e 's/\b0x[0-9a-fA-F]+/0x<address>/g'
 }
 
 # The lines of an expected log without its header.

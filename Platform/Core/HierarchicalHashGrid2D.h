@@ -229,15 +229,46 @@ public:
         }
         else
         {
+            // A query waits on memory, not on arithmetic: the top cells of the box are found first, then their
+            // children and the level-0 runs below are asked for all at once, and only then read.
+            constexpr int32 MaxStaged = 64;
+            std::array<FStagedCell, MaxStaged> Staged;
+            int32 NumStaged = 0;
             for (int32 Y = Ranges.MinY[TopLevel]; Y <= Ranges.MaxY[TopLevel]; ++Y)
             {
                 for (int32 X = Ranges.MinX[TopLevel]; X <= Ranges.MaxX[TopLevel]; ++X)
                 {
                     if (const FNode* Node = FindTop(X, Y))
                     {
-                        VisitNode(*Node, TopLevel, X, Y, Ranges, Visit);
+                        if (NumStaged < MaxStaged)
+                        {
+                            PrefetchNode(*Node);
+                            Staged[size_t(NumStaged++)] = FStagedCell{Node, X, Y};
+                        }
+                        else
+                        {
+                            VisitNode(*Node, TopLevel, X, Y, Ranges, Visit);
+                        }
                     }
                 }
+            }
+            if constexpr (TopLevel == 2)
+            {
+                for (int32 Index = 0; Index < NumStaged; ++Index)
+                {
+                    ForEachChildInRange(*Staged[size_t(Index)].Node, TopLevel, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges,
+                                        [](const FNode& Child, int32, int32) { PrefetchNode(Child); });
+                }
+                for (int32 Index = 0; Index < NumStaged; ++Index)
+                {
+                    ForEachChildInRange(*Staged[size_t(Index)].Node, TopLevel, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges,
+                                        [](const FNode& Child, int32, int32) { PrefetchLevel0(Child); });
+                }
+            }
+            for (int32 Index = 0; Index < NumStaged; ++Index)
+            {
+                const FStagedCell& Cell = Staged[size_t(Index)];
+                VisitNode(*Cell.Node, TopLevel, Cell.X, Cell.Y, Ranges, Visit);
             }
         }
         for (const ItemType& Item : Spill)
@@ -366,14 +397,10 @@ private:
         {
             return;
         }
-        const int32 Child = Level - 1;
-        const auto Local = [](int32 Bound, int32 Parent) { return int32(std::clamp<int64>(int64(Bound) - int64(Parent) * LevelRatio, -1, LevelRatio)); };
-        const int32 MinX = std::max(Local(Ranges.MinX[Child], X), 0);
-        const int32 MaxX = std::min(Local(Ranges.MaxX[Child], X), LevelRatio - 1);
-        const int32 MinY = std::max(Local(Ranges.MinY[Child], Y), 0);
-        const int32 MaxY = std::min(Local(Ranges.MaxY[Child], Y), LevelRatio - 1);
         if (Level == 1)
         {
+            int32 MinX, MaxX, MinY, MaxY;
+            LocalRange(Level, X, Y, Ranges, MinX, MaxX, MinY, MaxY);
             for (int32 LocalY = MinY; LocalY <= MaxY; ++LocalY)
             {
                 const int32 Row = LocalY * LevelRatio;
@@ -384,25 +411,32 @@ private:
             }
             return;
         }
-        if (!Node.Children)
+        ForEachChildInRange(Node, Level, X, Y, Ranges, [&](const FNode& ChildNode, int32 ChildX, int32 ChildY) {
+            VisitNode(ChildNode, Level - 1, ChildX, ChildY, Ranges, Visit);
+        });
+    }
+
+    // The children of the cell (X, Y) at Level that lie in the box's range one level down, as slots 0..ratio-1.
+    static void LocalRange(int32 Level, int32 X, int32 Y, const FRanges& Ranges, int32& MinX, int32& MaxX, int32& MinY, int32& MaxY)
+    {
+        const int32 Child = Level - 1;
+        const auto Local = [](int32 Bound, int32 Parent) { return int32(std::clamp<int64>(int64(Bound) - int64(Parent) * LevelRatio, -1, LevelRatio)); };
+        MinX = std::max(Local(Ranges.MinX[Child], X), 0);
+        MaxX = std::min(Local(Ranges.MaxX[Child], X), LevelRatio - 1);
+        MinY = std::max(Local(Ranges.MinY[Child], Y), 0);
+        MaxY = std::min(Local(Ranges.MaxY[Child], Y), LevelRatio - 1);
+    }
+
+    // Calls Fn(child, x, y) for each child of the cell (at Level >= 2) in the box's range that holds items.
+    template <typename FFunction>
+    static void ForEachChildInRange(const FNode& Node, int32 Level, int32 X, int32 Y, const FRanges& Ranges, FFunction&& Fn)
+    {
+        if (!Node.Children || Node.NumBelow == 0)
         {
             return;
         }
-        if (Child == 1)
-        {
-            // The level-0 runs of the children lie apart from them: ask for them all before reading the first.
-            for (int32 LocalY = MinY; LocalY <= MaxY; ++LocalY)
-            {
-                for (int32 LocalX = MinX; LocalX <= MaxX; ++LocalX)
-                {
-                    const FNode& ChildNode = Node.Children[LocalY * LevelRatio + LocalX];
-                    if (ChildNode.NumBelow > 0)
-                    {
-                        __builtin_prefetch(ChildNode.Level0Items.data());
-                    }
-                }
-            }
-        }
+        int32 MinX, MaxX, MinY, MaxY;
+        LocalRange(Level, X, Y, Ranges, MinX, MaxX, MinY, MaxY);
         for (int32 LocalY = MinY; LocalY <= MaxY; ++LocalY)
         {
             for (int32 LocalX = MinX; LocalX <= MaxX; ++LocalX)
@@ -410,9 +444,29 @@ private:
                 const FNode& ChildNode = Node.Children[LocalY * LevelRatio + LocalX];
                 if (ChildNode.NumBelow > 0 || !ChildNode.Items.empty())
                 {
-                    VisitNode(ChildNode, Child, X * LevelRatio + LocalX, Y * LevelRatio + LocalY, Ranges, Visit);
+                    Fn(ChildNode, X * LevelRatio + LocalX, Y * LevelRatio + LocalY);
                 }
             }
+        }
+    }
+
+    static void PrefetchNode(const FNode& Node)
+    {
+        const char* First = reinterpret_cast<const char*>(&Node);
+        for (size_t Offset = 0; Offset < sizeof(FNode); Offset += 64)
+        {
+            __builtin_prefetch(First + Offset);
+        }
+    }
+
+    // Asks for the level-0 items of a level-1 cell (a few cache lines at most).
+    static void PrefetchLevel0(const FNode& Node)
+    {
+        const char* First = reinterpret_cast<const char*>(Node.Level0Items.data());
+        const size_t Bytes = std::min<size_t>(Node.Level0Items.size() * sizeof(ItemType), 8 * 64);
+        for (size_t Offset = 0; Offset < Bytes; Offset += 64)
+        {
+            __builtin_prefetch(First + Offset);
         }
     }
 
@@ -550,6 +604,12 @@ private:
     std::array<float, NumLevels> CellSizes{};
     std::array<float, NumLevels> InvCellSizes{};
     std::array<int32, NumLevels> LevelCounts{};
+    struct FStagedCell
+    {
+        const FNode* Node;
+        int32 X;
+        int32 Y;
+    };
     struct FTopSlot
     {
         uint64 Key = 0;

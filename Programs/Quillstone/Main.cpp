@@ -16,6 +16,8 @@
 #include "Characters/FlyingNonInteractablePawn.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemConfig.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Camera/OstraCameraComponent.h"
@@ -148,6 +150,22 @@ void RunExecCmds(const FString& CommandLine)
     }
 }
 // Where the player's camera ended, and the debug display of the last frame while a category is shown.
+// Every layer of the world's spatial index in configuration order: its tag, kind, elements and load.
+void ReportSpatialLayers(UWorld* World)
+{
+    const UOstraSpatialSubsystem* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
+    if (!Spatial)
+    {
+        return;
+    }
+    for (const UOstraSpatialLayer* Layer : Spatial->GetLayers())
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Spatial layer: %s (%s), %d proxy and %d standalone elements, %d queries in the last second",
+               Layer->LayerDef ? Layer->LayerDef->Tag.ToString().c_str() : "None", Layer->GetDebugName().c_str(), Layer->NumProxyElements,
+               Layer->NumStandaloneElements, Layer->NumQueriesLastSecond);
+    }
+}
+
 void ReportCamera(UGameInstance* GameInstance)
 {
     APlayerController* PC = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
@@ -319,6 +337,7 @@ int main(int Argc, char** Argv)
                    Slots.c_str());
         });
     }
+    ReportSpatialLayers(Engine->GetGameWorld());
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();
