@@ -146,7 +146,7 @@ void BM_BuildDemoNavMesh(benchmark::State& State)
 
 void BM_NavMeshRaycast(benchmark::State& State)
 {
-    const URecastNavMesh* NavData = Game().bStarted && Game().Navigation() ? Game().Navigation()->GetReadyNavData() : nullptr;
+    const ARecastNavMesh* NavData = Game().bStarted && Game().Navigation() ? Game().Navigation()->GetReadyNavData() : nullptr;
     if (!NavData)
     {
         State.SkipWithError("the demo map has no navigation mesh");

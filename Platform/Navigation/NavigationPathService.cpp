@@ -3,9 +3,6 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UNavigationQueryFilter, "NavigationSystem")
-QS_IMPLEMENT_CLASS(UNavArea, "NavigationSystem")
-QS_IMPLEMENT_CLASS(UNavArea_Default, "NavigationSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UNavigationPathService, "NavigationSystem")
 
 UNavigationPathService* UNavigationPathService::Get(const UObject* WorldContext)

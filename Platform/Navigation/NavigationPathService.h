@@ -3,27 +3,13 @@
 // tests install a double that answers authored paths. Callers look it up with UNavigationPathService::Get.
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "Navigation/NavArea.h"
+#include "Navigation/NavigationQueryFilter.h"
 #include "Object/SubclassOf.h"
 
 #include <vector>
 
 class AController;
-
-// Which areas a search may cross and at what cost. Neutral here: the navigation build reads its subclasses.
-class UNavigationQueryFilter : public UObject
-{
-    QS_CLASS(UNavigationQueryFilter, UObject)
-};
-
-// The kind of ground a stretch of navigation is (costs and flags come from the navigation build).
-class UNavArea : public UObject
-{
-    QS_CLASS(UNavArea, UObject)
-};
-class UNavArea_Default : public UNavArea
-{
-    QS_CLASS(UNavArea_Default, UNavArea)
-};
 
 QS_ENUM(ENavigationQueryResult, uint8, Invalid, Error, Fail, Success)
 

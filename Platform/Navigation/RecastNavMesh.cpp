@@ -1,21 +1,24 @@
 #include "Navigation/RecastNavMesh.h"
+#include "Core/Log.h"
 #include "Core/StringUtils.h"
-#include "Framework/NavigationSystem.h"
+#include "Core/Tasks.h"
+#include "Navigation/NavArea.h"
 #include "Object/ClassRegistration.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <Recast.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 static_assert(sizeof(dtPolyRef) <= sizeof(NavNodeRef), "a Detour polygon reference must fit a NavNodeRef");
 
-QS_IMPLEMENT_CLASS(URecastNavMesh, "NavigationSystem", [](auto& C) {
+QS_IMPLEMENT_CLASS(ARecastNavMesh, "NavigationSystem", [](auto& C) {
     C.Config("Engine");
     QS_CONFIG_PROPERTY(C, AgentRadius);
     QS_CONFIG_PROPERTY(C, AgentHeight);
@@ -23,7 +26,11 @@ QS_IMPLEMENT_CLASS(URecastNavMesh, "NavigationSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, AgentMaxSlope);
     QS_CONFIG_PROPERTY(C, CellSize);
     QS_CONFIG_PROPERTY(C, CellHeight);
+    QS_CONFIG_PROPERTY(C, TileSizeUU);
 })
+
+QS_DECLARE_LOG_CATEGORY(LogRecastNavMesh);
+QS_DEFINE_LOG_CATEGORY(LogRecastNavMesh, Log);
 
 namespace
 {
@@ -36,15 +43,19 @@ void ToRecast(const FVector& V, float* Out)
 }
 FVector FromRecast(const float* V) { return FVector(V[0], V[2], V[1]); }
 
-dtQueryFilter MakeFilter(const FNavQueryFilter& Filter)
+dtQueryFilter MakeDetourFilter(const FNavigationQueryFilter& Filter)
 {
     dtQueryFilter Made;
-    Made.setIncludeFlags(Filter.IncludeFlags);
-    Made.setExcludeFlags(Filter.ExcludeFlags);
+    Made.setIncludeFlags(Filter.GetIncludeFlags());
+    Made.setExcludeFlags(Filter.GetExcludeFlags());
+    for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
+    {
+        Made.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
+    }
     return Made;
 }
 
-// Each build gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
+// Each mesh gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
 std::atomic<uint64> NextMeshSerial{1};
 
 // This thread's query object and the mesh it was set up for.
@@ -56,28 +67,16 @@ struct FThreadQuery
 };
 thread_local FThreadQuery ThreadQuery;
 
-// Raycasts and polygon queries use no search nodes; a few serve a query that ever does.
-constexpr int QueryNodes = 64;
-
-template <typename T, void (*Free)(T*)>
-struct TRecastPtr
-{
-    T* Ptr;
-    explicit TRecastPtr(T* In) : Ptr(In) {}
-    ~TRecastPtr() { Free(Ptr); }
-    TRecastPtr(const TRecastPtr&) = delete;
-    TRecastPtr& operator=(const TRecastPtr&) = delete;
-    T& operator*() const { return *Ptr; }
-    T* operator->() const { return Ptr; }
-    explicit operator bool() const { return Ptr != nullptr; }
-};
+// Search nodes of a thread's query object (Detour's random points use them).
+constexpr int QueryNodes = 2048;
 } // namespace
 
-struct URecastNavMesh::FMesh
+struct ARecastNavMesh::FMesh
 {
     dtNavMesh* NavMesh = nullptr;
     uint64 Serial = 0;
-    int32 NumPolys = 0;
+    FRecastTileSettings Settings;
+    int32 NumTiles = 0;
     ~FMesh() { dtFreeNavMesh(NavMesh); }
 
     // This thread's query on this mesh; null when Detour cannot make one.
@@ -98,6 +97,19 @@ struct URecastNavMesh::FMesh
         return Poly != INVALID_NAVNODEREF && Poly == NavNodeRef(dtPolyRef(Poly)) &&
                dtStatusSucceed(NavMesh->getTileAndPolyByRef(dtPolyRef(Poly), &OutTile, &OutPoly));
     }
+    template <typename FVisit>
+    void ForEachTile(FVisit&& Visit) const
+    {
+        const dtNavMesh* Const = NavMesh;
+        for (int Index = 0; Index < Const->getMaxTiles(); ++Index)
+        {
+            const dtMeshTile* Tile = Const->getTile(Index);
+            if (Tile && Tile->header)
+            {
+                Visit(*Tile);
+            }
+        }
+    }
 };
 
 bool FNavPolyVertices::ContainsHorizontally(const FVector& Point) const
@@ -116,205 +128,399 @@ bool FNavPolyVertices::ContainsHorizontally(const FVector& Point) const
     return bInside;
 }
 
-URecastNavMesh::URecastNavMesh() = default;
-URecastNavMesh::~URecastNavMesh() = default;
+ARecastNavMesh::ARecastNavMesh() = default;
+ARecastNavMesh::~ARecastNavMesh() = default;
 
-bool URecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError)
+FRecastTileSettings ARecastNavMesh::MakeSettings() const
 {
-    // Built beside the current mesh, which queries keep using until the new one takes its place.
-    std::unique_ptr<FMesh> Built;
-    const bool bBuilt = BuildMesh(Triangles, Built, OutError);
+    FRecastTileSettings Settings;
+    Settings.CellSize = CellSize;
+    Settings.CellHeight = CellHeight;
+    Settings.AgentRadius = AgentRadius;
+    Settings.AgentHeight = AgentHeight;
+    Settings.AgentMaxStepHeight = AgentMaxStepHeight;
+    Settings.AgentMaxSlope = AgentMaxSlope;
+    Settings.TileCells = CellSize > 0.0f ? std::max(16, int32(std::lround(TileSizeUU / CellSize))) : 0;
+    Settings.MaxPolysPerTile = 1 << PolyBits;
+    for (int32 Area = 0; Area < MaxAreas; ++Area)
     {
-        std::unique_lock Lock(Mutex);
-        Mesh.swap(Built);
+        Settings.AreaFlags[size_t(Area)] = GetAreaFlags(Area);
     }
+    return Settings;
+}
+
+std::unique_ptr<ARecastNavMesh::FMesh> ARecastNavMesh::MakeMesh(const FRecastTileSettings& Settings, FString& OutError) const
+{
+    if (!Settings.Validate(OutError))
+    {
+        return nullptr;
+    }
+    auto Made = std::make_unique<FMesh>();
+    Made->Settings = Settings;
+    Made->NavMesh = dtAllocNavMesh();
+    dtNavMeshParams Params{};
+    Params.orig[0] = Params.orig[2] = float(Settings.GetTileOrigin());
+    Params.tileWidth = Params.tileHeight = float(Settings.GetTileSize());
+    Params.maxTiles = 1 << TileBits;
+    Params.maxPolys = 1 << PolyBits;
+    if (!Made->NavMesh || dtStatusFailed(Made->NavMesh->init(&Params)))
+    {
+        OutError = "Detour could not set the tiled mesh up (tile and polygon bits leave too few for the salt)";
+        return nullptr;
+    }
+    Made->Serial = NextMeshSerial.fetch_add(1);
+    return Made;
+}
+
+void ARecastNavMesh::GetTilesInBox(const FBox& Box, std::vector<FIntPoint>& OutTiles) const
+{
+    const FRecastTileSettings Settings = MakeSettings();
+    if (!Box.bIsValid || !(Settings.GetTileSize() > 0.0))
+    {
+        return;
+    }
+    const double Border = double(Settings.GetBorderCells()) * Settings.CellSize;
+    const int64 MinX = Settings.GetTileCoord(Box.Min.X - Border), MaxX = Settings.GetTileCoord(Box.Max.X + Border);
+    const int64 MinY = Settings.GetTileCoord(Box.Min.Y - Border), MaxY = Settings.GetTileCoord(Box.Max.Y + Border);
+    if ((MaxX - MinX + 1) * (MaxY - MinY + 1) > (int64(1) << TileBits))
+    {
+        // More than a mesh holds: the caller refuses (one tile too many tells it so).
+        OutTiles.resize(size_t(1) << TileBits, FIntPoint{0, 0});
+        OutTiles.push_back(FIntPoint{0, 0});
+        return;
+    }
+    for (int64 Y = MinY; Y <= MaxY; ++Y)
+    {
+        for (int64 X = MinX; X <= MaxX; ++X)
+        {
+            OutTiles.push_back(FIntPoint{int32(X), int32(Y)});
+        }
+    }
+}
+
+void ARecastNavMesh::GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const
+{
+    std::vector<const FNavigationElement*> Elements;
+    Octree.FindElementsInBox(GetRecastTileBounds(Settings, X, Y, true), Elements);
+    const auto AddModifier = [&](const FAreaNavModifier& Modifier) {
+        const int32 AreaID = GetAreaID(Modifier.GetAreaClass().Get());
+        const int32 ReplaceID = Modifier.GetAreaClassToReplace().Get() ? GetAreaID(Modifier.GetAreaClassToReplace().Get()) : -1;
+        Out.Modifiers.push_back({&Modifier, uint8(AreaID >= 0 ? AreaID : DefaultAreaID), ReplaceID, Modifier.ShouldIncludeAgentHeight()});
+    };
+    for (const FNavigationElement* Element : Elements)
+    {
+        if (!Element->Geometry.IsEmpty())
+        {
+            Out.Geometry.push_back({&Element->Geometry, Element->bFillCollisionUnderneath});
+        }
+        for (const FAreaNavModifier& Obstacle : Element->Obstacles)
+        {
+            AddModifier(Obstacle);
+        }
+    }
+    for (const FNavigationElement* Element : Elements)
+    {
+        for (const FAreaNavModifier& Modifier : Element->Modifiers.Areas)
+        {
+            AddModifier(Modifier);
+        }
+        for (const FNavLinkPlacement& Link : Element->Links)
+        {
+            const int32 AreaID = GetAreaID(Link.AreaClass);
+            if (AreaID == NullAreaID)
+            {
+                // A closed link.
+                continue;
+            }
+            const uint8 Area = uint8(AreaID >= 0 ? AreaID : DefaultAreaID);
+            Out.Links.push_back({Link.Start, Link.End, Link.Radius, Link.bBidirectional, Area, GetAreaFlags(Area), Link.UserId});
+        }
+    }
+}
+
+void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive)
+{
+    std::vector<FRecastTileInputs> Inputs(Tiles.size());
+    for (size_t Index = 0; Index < Tiles.size(); ++Index)
+    {
+        GatherTileInputs(Octree, Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index]);
+    }
+    std::vector<FRecastTileResult> Results(Tiles.size());
+    const auto BuildOne = [&](size_t Index) { BuildRecastTile(Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index], Results[Index]); };
+    if (Tiles.size() == 1)
+    {
+        BuildOne(0);
+    }
+    else if (!Tiles.empty())
+    {
+        std::vector<std::function<void()>> Works;
+        for (size_t Index = 0; Index < Tiles.size(); ++Index)
+        {
+            Works.push_back([&BuildOne, Index] { BuildOne(Index); });
+        }
+        std::vector<FTaskHandle> Handles;
+        FTasks::LaunchAll(Works, Handles);
+        for (const FTaskHandle& Handle : Handles)
+        {
+            Handle.WaitRunningIfNotStarted();
+        }
+    }
+    std::unique_lock<std::shared_mutex> Lock(Mutex, std::defer_lock);
+    if (bLive)
+    {
+        Lock.lock();
+    }
+    for (FRecastTileResult& Result : Results)
+    {
+        if (!Result.Error.empty())
+        {
+            QS_LOG(LogRecastNavMesh, Warning, "%s: %s: tile (%d, %d) left out: %s", __func__, GetName().c_str(), Result.X, Result.Y, Result.Error.c_str());
+        }
+        if (const dtTileRef Old = Target.NavMesh->getTileRefAt(Result.X, Result.Y, 0))
+        {
+            Target.NavMesh->removeTile(Old, nullptr, nullptr);
+            --Target.NumTiles;
+        }
+        if (Result.Data)
+        {
+            const int32 Size = Result.DataSize;
+            unsigned char* Data = Result.Release();
+            if (dtStatusFailed(Target.NavMesh->addTile(Data, Size, DT_TILE_FREE_DATA, 0, nullptr)))
+            {
+                dtFree(Data);
+                QS_LOG(LogRecastNavMesh, Warning, "%s: %s: Detour refused tile (%d, %d)", __func__, GetName().c_str(), Result.X, Result.Y);
+            }
+            else
+            {
+                ++Target.NumTiles;
+            }
+        }
+    }
+    LastRebuiltTiles = Tiles;
+}
+
+bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutError)
+{
+    const FRecastTileSettings Settings = MakeSettings();
+    std::unique_ptr<FMesh> Built = MakeMesh(Settings, OutError);
+    bool bBuilt = Built != nullptr;
+    if (Built)
+    {
+        std::set<std::pair<int32, int32>> Unique;
+        std::vector<FIntPoint> Touched;
+        Octree.ForEach([&](const FNavigationElement& Element) {
+            if (!Element.bPendingUpdate && !Element.Geometry.IsEmpty())
+            {
+                GetTilesInBox(Element.Geometry.GetBounds(), Touched);
+            }
+            if (Touched.size() > (size_t(1) << TileBits))
+            {
+                return;
+            }
+            for (const FIntPoint& Tile : Touched)
+            {
+                Unique.insert({Tile.Y, Tile.X});
+            }
+            Touched.clear();
+        });
+        if (Unique.size() > (size_t(1) << TileBits) || Touched.size() > (size_t(1) << TileBits))
+        {
+            OutError = QS::Printf("the geometry spans more than the %d tiles of %g cm one mesh holds", 1 << TileBits, Settings.GetTileSize());
+            Built.reset();
+            bBuilt = false;
+        }
+        else
+        {
+            std::vector<FIntPoint> Tiles;
+            for (const auto& [Y, X] : Unique)
+            {
+                Tiles.push_back(FIntPoint{X, Y});
+            }
+            BuildTiles(*Built, Octree, Tiles, false);
+        }
+    }
+    std::unique_lock Lock(Mutex);
+    Mesh.swap(Built);
     return bBuilt;
 }
 
-bool URecastNavMesh::BuildMesh(const FNavMeshTriangles& Triangles, std::unique_ptr<FMesh>& OutMesh, FString& OutError) const
+void ARecastNavMesh::RebuildDirtyAreas(const std::vector<FNavigationDirtyArea>& DirtyAreas, const FNavigationOctree& Octree)
 {
-    if (!(CellSize > 0.0f) || !(CellHeight > 0.0f) || !(AgentHeight > 0.0f) || !(AgentRadius >= 0.0f) || !(AgentMaxStepHeight >= 0.0f) ||
-        !(AgentMaxSlope >= 0.0f && AgentMaxSlope < 90.0f))
+    if (!Mesh)
     {
-        OutError = QS::Printf("agent or cell settings out of range (radius %g, height %g, step %g, slope %g, cell %g x %g)", AgentRadius, AgentHeight,
-                                   AgentMaxStepHeight, AgentMaxSlope, CellSize, CellHeight);
-        return false;
+        // Nothing was built: the first build takes everything.
+        return;
     }
-    const int32 NumTriangles = int32(Triangles.Indices.size() / 3);
-    if (NumTriangles == 0 || Triangles.Vertices.empty())
+    std::set<std::pair<int32, int32>> Unique;
+    std::vector<FIntPoint> Touched;
+    for (const FNavigationDirtyArea& Area : DirtyAreas)
     {
-        return true;
+        Touched.clear();
+        GetTilesInBox(Area.Bounds, Touched);
+        if (Touched.size() > (size_t(1) << TileBits))
+        {
+            QS_LOG(LogRecastNavMesh, Warning, "%s: %s: a dirty area spans more tiles than a mesh holds; left as it is", __func__, GetName().c_str());
+            continue;
+        }
+        for (const FIntPoint& Tile : Touched)
+        {
+            Unique.insert({Tile.Y, Tile.X});
+        }
     }
-    std::vector<float> Vertices(Triangles.Vertices.size() * 3);
+    std::vector<FIntPoint> Tiles;
+    for (const auto& [Y, X] : Unique)
+    {
+        Tiles.push_back(FIntPoint{X, Y});
+    }
+    BuildTiles(*Mesh, Octree, Tiles, true);
+}
+
+bool ARecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError)
+{
     for (size_t Index = 0; Index < Triangles.Vertices.size(); ++Index)
     {
-        if (!std::isfinite(Triangles.Vertices[Index].X) || !std::isfinite(Triangles.Vertices[Index].Y) || !std::isfinite(Triangles.Vertices[Index].Z))
+        const FVector& Vertex = Triangles.Vertices[Index];
+        if (!std::isfinite(Vertex.X) || !std::isfinite(Vertex.Y) || !std::isfinite(Vertex.Z))
         {
             OutError = QS::Printf("vertex %d is not finite", int32(Index));
+            std::unique_lock Lock(Mutex);
+            Mesh.reset();
             return false;
         }
-        ToRecast(Triangles.Vertices[Index], &Vertices[Index * 3]);
     }
-    // Walkable: facing up no steeper than the slope, judged in the world's frame (the swap of axes into Recast's
-    // would turn every triangle's winding over).
-    const double MinUp = std::cos(FMath::DegreesToRadians(double(AgentMaxSlope)));
-    std::vector<int> Indices(Triangles.Indices.begin(), Triangles.Indices.begin() + NumTriangles * 3);
-    std::vector<unsigned char> Areas(size_t(NumTriangles), RC_NULL_AREA);
-    bool bAnyWalkable = false;
-    for (int32 Tri = 0; Tri < NumTriangles; ++Tri)
+    for (size_t Index = 0; Index < Triangles.Indices.size() / 3 * 3; ++Index)
     {
-        for (int32 Corner = 0; Corner < 3; ++Corner)
+        const int32 Vertex = Triangles.Indices[Index];
+        if (Vertex < 0 || size_t(Vertex) >= Triangles.Vertices.size())
         {
-            if (Indices[Tri * 3 + Corner] < 0 || size_t(Indices[Tri * 3 + Corner]) >= Triangles.Vertices.size())
+            OutError = QS::Printf("triangle %d names vertex %d of %d", int32(Index / 3), Vertex, int32(Triangles.Vertices.size()));
+            std::unique_lock Lock(Mutex);
+            Mesh.reset();
+            return false;
+        }
+    }
+    FNavigationOctree Octree;
+    FNavigationElement& Element = Octree.FindOrAdd(*this);
+    Element.Geometry = Triangles;
+    Element.Geometry.Indices.resize(Triangles.Indices.size() / 3 * 3);
+    Element.Bounds = Element.Geometry.GetBounds();
+    Element.bPendingUpdate = false;
+    return RebuildAll(Octree, OutError);
+}
+
+bool ARecastNavMesh::IsReady() const { return GetNavMeshTilesCount() > 0; }
+
+int32 ARecastNavMesh::GetNumPolys() const
+{
+    std::shared_lock Lock(Mutex);
+    int32 Count = 0;
+    if (Mesh)
+    {
+        Mesh->ForEachTile([&](const dtMeshTile& Tile) { Count += Tile.header->polyCount - Tile.header->offMeshConCount; });
+    }
+    return Count;
+}
+
+int32 ARecastNavMesh::GetNavMeshTilesCount() const
+{
+    std::shared_lock Lock(Mutex);
+    return Mesh ? Mesh->NumTiles : 0;
+}
+
+void ARecastNavMesh::GetTileInfos(std::vector<FNavMeshTileInfo>& OutTiles) const
+{
+    std::shared_lock Lock(Mutex);
+    if (!Mesh)
+    {
+        return;
+    }
+    Mesh->ForEachTile([&](const dtMeshTile& Tile) {
+        FNavMeshTileInfo Info;
+        Info.Coord = FIntPoint{Tile.header->x, Tile.header->y};
+        Info.NumPolys = Tile.header->polyCount - Tile.header->offMeshConCount;
+        Info.NumLinks = Tile.header->offMeshConCount;
+        Info.Bounds = FBox(FromRecast(Tile.header->bmin), FromRecast(Tile.header->bmax));
+        OutTiles.push_back(Info);
+    });
+    std::sort(OutTiles.begin(), OutTiles.end(),
+              [](const FNavMeshTileInfo& A, const FNavMeshTileInfo& B) { return A.Coord.Y < B.Coord.Y || (A.Coord.Y == B.Coord.Y && A.Coord.X < B.Coord.X); });
+}
+
+void ARecastNavMesh::GetOffMeshLinks(std::vector<FNavMeshLinkInfo>& OutLinks) const
+{
+    std::shared_lock Lock(Mutex);
+    if (!Mesh)
+    {
+        return;
+    }
+    Mesh->ForEachTile([&](const dtMeshTile& Tile) {
+        const dtPolyRef Base = Mesh->NavMesh->getPolyRefBase(&Tile);
+        for (int Index = 0; Index < Tile.header->offMeshConCount; ++Index)
+        {
+            const dtOffMeshConnection& Connection = Tile.offMeshCons[Index];
+            const dtPoly& Poly = Tile.polys[Connection.poly];
+            FNavMeshLinkInfo Info;
+            Info.Ref = NavNodeRef(Base | dtPolyRef(Connection.poly));
+            Info.Start = FromRecast(&Connection.pos[0]);
+            Info.End = FromRecast(&Connection.pos[3]);
+            Info.bBidirectional = (Connection.flags & DT_OFFMESH_CON_BIDIR) != 0;
+            Info.AreaID = Poly.getArea();
+            Info.Flags = Poly.flags;
+            Info.UserId = Connection.userId;
+            OutLinks.push_back(Info);
+        }
+    });
+}
+
+FBox ARecastNavMesh::GetBounds() const
+{
+    std::shared_lock Lock(Mutex);
+    FBox Bounds;
+    if (Mesh)
+    {
+        Mesh->ForEachTile([&](const dtMeshTile& Tile) {
+            AddToBox(Bounds, FromRecast(Tile.header->bmin));
+            AddToBox(Bounds, FromRecast(Tile.header->bmax));
+        });
+    }
+    return Bounds;
+}
+
+bool ARecastNavMesh::CoversBox(const FBox& Box) const
+{
+    std::shared_lock Lock(Mutex);
+    if (!Mesh || !Box.bIsValid)
+    {
+        return false;
+    }
+    const FRecastTileSettings& Settings = Mesh->Settings;
+    const int64 MinX = Settings.GetTileCoord(Box.Min.X), MaxX = Settings.GetTileCoord(Box.Max.X);
+    const int64 MinY = Settings.GetTileCoord(Box.Min.Y), MaxY = Settings.GetTileCoord(Box.Max.Y);
+    if ((MaxX - MinX + 1) * (MaxY - MinY + 1) > (int64(1) << TileBits))
+    {
+        return false;
+    }
+    for (int64 Y = MinY; Y <= MaxY; ++Y)
+    {
+        for (int64 X = MinX; X <= MaxX; ++X)
+        {
+            if (!Mesh->NavMesh->getTileAt(int(X), int(Y), 0))
             {
-                OutError = QS::Printf("triangle %d names vertex %d of %d", Tri, Indices[Tri * 3 + Corner], int32(Triangles.Vertices.size()));
                 return false;
             }
         }
-        const FVector& A = Triangles.Vertices[Indices[Tri * 3]];
-        const FVector Normal = (Triangles.Vertices[Indices[Tri * 3 + 1]] - A).Cross(Triangles.Vertices[Indices[Tri * 3 + 2]] - A);
-        const double Length = Normal.Size();
-        if (Length > 0.0 && Normal.Z >= Length * MinUp)
-        {
-            Areas[size_t(Tri)] = RC_WALKABLE_AREA;
-            bAnyWalkable = true;
-        }
     }
-    if (!bAnyWalkable)
-    {
-        return true;
-    }
-
-    rcConfig Config{};
-    Config.cs = CellSize;
-    Config.ch = CellHeight;
-    Config.walkableSlopeAngle = AgentMaxSlope;
-    Config.walkableHeight = int(std::ceil(AgentHeight / CellHeight));
-    Config.walkableClimb = int(std::floor(AgentMaxStepHeight / CellHeight));
-    Config.walkableRadius = int(std::ceil(AgentRadius / CellSize));
-    Config.maxEdgeLen = int(1200.0f / CellSize);
-    Config.maxSimplificationError = 1.3f;
-    Config.minRegionArea = 8 * 8;
-    Config.mergeRegionArea = 20 * 20;
-    Config.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    Config.detailSampleDist = 6.0f * CellSize;
-    Config.detailSampleMaxError = CellHeight;
-    rcCalcBounds(Vertices.data(), int(Triangles.Vertices.size()), Config.bmin, Config.bmax);
-    // Room above the highest surface for its spans.
-    Config.bmax[1] += AgentHeight;
-    rcCalcGridSize(Config.bmin, Config.bmax, Config.cs, &Config.width, &Config.height);
-    if (Config.width <= 0 || Config.height <= 0 || int64(Config.width) * int64(Config.height) > MaxGridCells)
-    {
-        OutError = QS::Printf("the geometry spans %d x %d cells of %g cm; one mesh holds at most %lld", Config.width, Config.height, CellSize,
-                                   (long long)MaxGridCells);
-        return false;
-    }
-
-    rcContext Context(false);
-    const TRecastPtr<rcHeightfield, rcFreeHeightField> Solid(rcAllocHeightfield());
-    if (!Solid || !rcCreateHeightfield(&Context, *Solid, Config.width, Config.height, Config.bmin, Config.bmax, Config.cs, Config.ch) ||
-        !rcRasterizeTriangles(&Context, Vertices.data(), int(Triangles.Vertices.size()), Indices.data(), Areas.data(), NumTriangles, *Solid,
-                              Config.walkableClimb))
-    {
-        OutError = "Recast could not rasterise the geometry";
-        return false;
-    }
-    rcFilterLowHangingWalkableObstacles(&Context, Config.walkableClimb, *Solid);
-    rcFilterLedgeSpans(&Context, Config.walkableHeight, Config.walkableClimb, *Solid);
-    rcFilterWalkableLowHeightSpans(&Context, Config.walkableHeight, *Solid);
-
-    const TRecastPtr<rcCompactHeightfield, rcFreeCompactHeightfield> Compact(rcAllocCompactHeightfield());
-    if (!Compact || !rcBuildCompactHeightfield(&Context, Config.walkableHeight, Config.walkableClimb, *Solid, *Compact) ||
-        !rcErodeWalkableArea(&Context, Config.walkableRadius, *Compact) || !rcBuildDistanceField(&Context, *Compact) ||
-        !rcBuildRegions(&Context, *Compact, 0, Config.minRegionArea, Config.mergeRegionArea))
-    {
-        OutError = "Recast could not divide the walkable area into regions";
-        return false;
-    }
-    const TRecastPtr<rcContourSet, rcFreeContourSet> Contours(rcAllocContourSet());
-    const TRecastPtr<rcPolyMesh, rcFreePolyMesh> Polys(rcAllocPolyMesh());
-    const TRecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> Detail(rcAllocPolyMeshDetail());
-    if (!Contours || !Polys || !Detail || !rcBuildContours(&Context, *Compact, Config.maxSimplificationError, Config.maxEdgeLen, *Contours) ||
-        !rcBuildPolyMesh(&Context, *Contours, Config.maxVertsPerPoly, *Polys) ||
-        !rcBuildPolyMeshDetail(&Context, *Polys, *Compact, Config.detailSampleDist, Config.detailSampleMaxError, *Detail))
-    {
-        OutError = "Recast could not build the polygons";
-        return false;
-    }
-    if (Polys->npolys == 0)
-    {
-        return true;
-    }
-    for (int Index = 0; Index < Polys->npolys; ++Index)
-    {
-        Polys->flags[Index] = Polys->areas[Index] == RC_WALKABLE_AREA ? 1 : 0;
-    }
-
-    dtNavMeshCreateParams Params{};
-    Params.verts = Polys->verts;
-    Params.vertCount = Polys->nverts;
-    Params.polys = Polys->polys;
-    Params.polyAreas = Polys->areas;
-    Params.polyFlags = Polys->flags;
-    Params.polyCount = Polys->npolys;
-    Params.nvp = Polys->nvp;
-    Params.detailMeshes = Detail->meshes;
-    Params.detailVerts = Detail->verts;
-    Params.detailVertsCount = Detail->nverts;
-    Params.detailTris = Detail->tris;
-    Params.detailTriCount = Detail->ntris;
-    Params.walkableHeight = AgentHeight;
-    Params.walkableRadius = AgentRadius;
-    Params.walkableClimb = AgentMaxStepHeight;
-    rcVcopy(Params.bmin, Polys->bmin);
-    rcVcopy(Params.bmax, Polys->bmax);
-    Params.cs = Config.cs;
-    Params.ch = Config.ch;
-    Params.buildBvTree = true;
-    unsigned char* Data = nullptr;
-    int DataSize = 0;
-    if (!dtCreateNavMeshData(&Params, &Data, &DataSize))
-    {
-        OutError = QS::Printf("Detour refused the mesh data (%d polygons, %d vertices)", Polys->npolys, Polys->nverts);
-        return false;
-    }
-    auto Built = std::make_unique<FMesh>();
-    Built->NavMesh = dtAllocNavMesh();
-    if (!Built->NavMesh || dtStatusFailed(Built->NavMesh->init(Data, DataSize, DT_TILE_FREE_DATA)))
-    {
-        // A mesh that refused its tile does not own the data.
-        dtFree(Data);
-        OutError = "Detour could not set the mesh up";
-        return false;
-    }
-    Built->Serial = NextMeshSerial.fetch_add(1);
-    Built->NumPolys = Polys->npolys;
-    OutMesh = std::move(Built);
     return true;
 }
 
-bool URecastNavMesh::IsReady() const
-{
-    std::shared_lock Lock(Mutex);
-    return Mesh != nullptr;
-}
-
-int32 URecastNavMesh::GetNumPolys() const
-{
-    std::shared_lock Lock(Mutex);
-    return Mesh ? Mesh->NumPolys : 0;
-}
-
-FVector URecastNavMesh::GetDefaultQueryExtent() const { return FNavigationSystem::DefaultQueryExtent; }
-
-NavNodeRef URecastNavMesh::FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavQueryFilter* Filter, FVector* OutNearest,
+NavNodeRef ARecastNavMesh::FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter* Filter, FVector* OutNearest,
                                            bool* bOutOverPoly) const
 {
     std::shared_lock Lock(Mutex);
-    return FindNearestPolyLocked(Point, Extent, Filter ? *Filter : DefaultQueryFilter, OutNearest, bOutOverPoly);
+    return FindNearestPolyLocked(Point, Extent, Filter ? *Filter : *GetDefaultQueryFilter(), OutNearest, bOutOverPoly);
 }
 
-NavNodeRef URecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavQueryFilter& Filter, FVector* OutNearest,
+NavNodeRef ARecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
                                                  bool* bOutOverPoly) const
 {
     const dtNavMeshQuery* Query = Mesh ? Mesh->Query() : nullptr;
@@ -325,7 +531,7 @@ NavNodeRef URecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
     float Centre[3], HalfExtent[3], Nearest[3];
     ToRecast(Point, Centre);
     ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
-    const dtQueryFilter QueryFilter = MakeFilter(Filter);
+    const dtQueryFilter QueryFilter = MakeDetourFilter(Filter);
     dtPolyRef Found = 0;
     bool bOver = false;
     if (dtStatusFailed(Query->findNearestPoly(Centre, HalfExtent, &QueryFilter, &Found, Nearest, &bOver)) || Found == 0)
@@ -343,7 +549,7 @@ NavNodeRef URecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
     return NavNodeRef(Found);
 }
 
-bool URecastNavMesh::GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices) const
+bool ARecastNavMesh::GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices) const
 {
     std::shared_lock Lock(Mutex);
     const dtMeshTile* Tile = nullptr;
@@ -360,7 +566,7 @@ bool URecastNavMesh::GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices
     return true;
 }
 
-bool URecastNavMesh::GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const
+bool ARecastNavMesh::GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const
 {
     FNavPolyVertices Vertices;
     if (!GetPolyVerts(Poly, Vertices) || Vertices.Num == 0)
@@ -376,7 +582,7 @@ bool URecastNavMesh::GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const
     return true;
 }
 
-bool URecastNavMesh::GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point, FVector& OutPoint) const
+bool ARecastNavMesh::GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point, FVector& OutPoint) const
 {
     std::shared_lock Lock(Mutex);
     const dtMeshTile* Tile = nullptr;
@@ -392,13 +598,39 @@ bool URecastNavMesh::GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point
     return true;
 }
 
-bool URecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavQueryFilter* Filter,
+bool ARecastNavMesh::GetPolyAreaID(NavNodeRef Poly, uint8& OutAreaID) const
+{
+    uint16 Flags = 0;
+    return GetPolyAreaAndFlags(Poly, OutAreaID, Flags);
+}
+
+bool ARecastNavMesh::GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const
+{
+    uint8 Area = 0;
+    return GetPolyAreaAndFlags(Poly, Area, OutFlags);
+}
+
+bool ARecastNavMesh::GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const
+{
+    std::shared_lock Lock(Mutex);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    if (!Mesh || !Mesh->Find(Poly, Tile, Polygon))
+    {
+        return false;
+    }
+    OutAreaID = Polygon->getArea();
+    OutFlags = Polygon->flags;
+    return true;
+}
+
+bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavigationQueryFilter* Filter,
                                     NavNodeRef StartPoly) const
 {
-    const FNavQueryFilter& UsedFilter = Filter ? *Filter : DefaultQueryFilter;
+    const FNavigationQueryFilter& UsedFilter = Filter ? *Filter : *GetDefaultQueryFilter();
     // One lock for the start's polygon and the ray, so that both are of one mesh.
     std::shared_lock Lock(Mutex);
-    if (!Mesh)
+    if (!Mesh || Mesh->NumTiles == 0)
     {
         return false;
     }
@@ -425,7 +657,7 @@ bool URecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     float From[3], To[3];
     ToRecast(Start, From);
     ToRecast(End, To);
-    const dtQueryFilter QueryFilter = MakeFilter(UsedFilter);
+    const dtQueryFilter QueryFilter = MakeDetourFilter(UsedFilter);
     dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
     dtRaycastHit Hit{};
     Hit.path = Corridor;

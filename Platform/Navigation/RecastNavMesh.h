@@ -1,41 +1,29 @@
 #pragma once
-// A navigation mesh built with Recast from triangles of collision geometry and queried with Detour: the nearest
-// polygon, a polygon's vertices and centre, the closest point on a polygon, and a raycast along the mesh.
+// A tiled navigation mesh built with Recast from the gathered navigation (the collision geometry of components
+// that may affect it, their obstacles, area modifiers and links) and queried with Detour: the nearest polygon, a
+// polygon's vertices, centre and area, the closest point on a polygon, and a raycast along the mesh.
+//
+// Tiles: the mesh is cut into square tiles of TileSizeUU; a change rebuilds only the tiles it touches, and the
+// polygon references of the other tiles stay valid. Detour's references (32 bits in the distribution's build, a
+// width the configure step checks) hold 12 bits of tile, 10 of polygon and 10 of salt: at most 4096 tiles at once
+// and 1024 polygons (links included) per tile; a tile that would hold more is left out with its reason logged.
 //
 // Threads: queries are const and may run on any thread at once; each thread queries through a Detour query
-// object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life.
-// A build is for the game thread; queries go on with the old mesh while it runs and see the new one once it is
-// done, never a part of either.
+// object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life. Every
+// query holds the mesh's lock shared; tiles are built beside the mesh and swapped in under the lock held
+// exclusively, on the game thread only, so a query sees a tile before or after its rebuild, never half of it.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
 #include "Core/Math.h"
-#include "Object/Object.h"
+#include "Navigation/NavigationData.h"
+#include "Navigation/NavigationOctree.h"
+#include "Navigation/RecastTileBuilder.h"
 
 #include <array>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
-
-// A polygon of a navigation mesh; 0 is none. Stays valid until the mesh is built again.
-using NavNodeRef = uint64;
-inline constexpr NavNodeRef INVALID_NAVNODEREF = 0;
-
-// Which polygons a query may use, by the polygon flags the build gives (every walkable polygon has bit 0).
-struct FNavQueryFilter
-{
-    uint16 IncludeFlags = 0xffff;
-    uint16 ExcludeFlags = 0;
-};
-
-// Triangles in world space; each faces the side from which its corners (A, B, C) turn counter-clockwise, so that
-// (B - A) x (C - A) points out of the surface. Only triangles that face up no steeper than the agent's slope are
-// walked on; the others still block.
-struct FNavMeshTriangles
-{
-    std::vector<FVector> Vertices;
-    std::vector<int32> Indices;
-};
 
 // A polygon's corners (at most six, the mesh's limit) in the mesh's order.
 struct FNavPolyVertices
@@ -68,12 +56,34 @@ struct FNavMeshRaycastResult
     bool bCorridorTruncated = false;
 };
 
-class URecastNavMesh : public UObject
+// A built tile, for tests and the debug view.
+struct FNavMeshTileInfo
 {
-    QS_CLASS(URecastNavMesh, UObject)
+    FIntPoint Coord;
+    // Walkable polygons, and off-mesh connections kept in the tile.
+    int32 NumPolys = 0;
+    int32 NumLinks = 0;
+    FBox Bounds;
+};
+
+// An off-mesh connection of the mesh.
+struct FNavMeshLinkInfo
+{
+    NavNodeRef Ref = INVALID_NAVNODEREF;
+    FVector Start;
+    FVector End;
+    bool bBidirectional = false;
+    uint8 AreaID = 0;
+    uint16 Flags = 0;
+    uint32 UserId = 0;
+};
+
+class ARecastNavMesh : public ANavigationData
+{
+    QS_CLASS(ARecastNavMesh, ANavigationData)
 public:
-    URecastNavMesh();
-    ~URecastNavMesh() override;
+    ARecastNavMesh();
+    ~ARecastNavMesh() override;
 
     // --- agent and grid settings (configured) ---
     // The walking agent's radius: the mesh keeps this far from walls and edges.
@@ -87,45 +97,66 @@ public:
     // Horizontal and vertical size of the voxels the geometry is sampled into; edges lie on this grid.
     float CellSize = 10.0f;
     float CellHeight = 10.0f;
+    // Side of a tile; rounded to whole cells (at least 16).
+    float TileSizeUU = 1600.0f;
 
-    // Largest grid one build accepts (cells across times cells along); larger geometry is refused.
-    static constexpr int64 MaxGridCells = 2048 * 2048;
+    static constexpr int32 TileBits = 12;
+    static constexpr int32 PolyBits = 10;
 
     // --- building (game thread) ---
-    // Replaces the mesh with one built from the triangles. No triangles, or none walkable, give no mesh and
-    // answer true; settings that make no grid, a grid beyond MaxGridCells, or a Recast step that fails answer false
-    // with the problem and leave no mesh.
+    bool RebuildAll(const FNavigationOctree& Octree, FString& OutError) override;
+    void RebuildDirtyAreas(const std::vector<FNavigationDirtyArea>& DirtyAreas, const FNavigationOctree& Octree) override;
+    // The whole mesh from these triangles alone (no modifiers or links). No triangles, or none walkable, give an
+    // empty mesh and answer true; settings out of range or a Recast step that fails answer false with the problem.
     bool Build(const FNavMeshTriangles& Triangles, FString& OutError);
-    // Whether there is a mesh to query.
-    bool IsReady() const;
+    // The tiles rebuilt by the last build or rebuild of dirty areas, in the order they were built.
+    const std::vector<FIntPoint>& GetLastRebuiltTiles() const { return LastRebuiltTiles; }
+    // The tiles a box seen from above touches (with the border each tile rasterises beyond itself).
+    void GetTilesInBox(const FBox& Box, std::vector<FIntPoint>& OutTiles) const;
+
+    // --- state (any thread) ---
+    bool IsReady() const override;
+    // Walkable polygons of every tile (off-mesh connections apart).
     int32 GetNumPolys() const;
-    const FNavQueryFilter& GetDefaultQueryFilter() const { return DefaultQueryFilter; }
-    // The half extent a query around an agent's location searches in when given none.
-    FVector GetDefaultQueryExtent() const;
+    int32 GetNavMeshTilesCount() const;
+    void GetTileInfos(std::vector<FNavMeshTileInfo>& OutTiles) const;
+    void GetOffMeshLinks(std::vector<FNavMeshLinkInfo>& OutLinks) const;
+    FBox GetBounds() const override;
+    bool CoversBox(const FBox& Box) const override;
 
     // --- queries (any thread); a null filter is the default one ---
     // The polygon nearest to the point within the box of the half extent (one the point lies over before any other);
     // 0 without one. OutNearest gets the nearest point on it, bOutOverPoly whether the point lies over it.
-    NavNodeRef FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavQueryFilter* Filter = nullptr, FVector* OutNearest = nullptr,
+    NavNodeRef FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter* Filter = nullptr, FVector* OutNearest = nullptr,
                                bool* bOutOverPoly = nullptr) const;
-    // False for a polygon that is not in the mesh.
+    // False for a polygon that is not in the mesh (0, of a removed tile, or of another mesh).
     bool GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices) const;
     bool GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const;
     // The point of the polygon's surface nearest to Point (Point's own place, at the surface's height, when over it).
     bool GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point, FVector& OutPoint) const;
+    // The polygon's area id and flags; false for a polygon that is not in the mesh.
+    bool GetPolyAreaID(NavNodeRef Poly, uint8& OutAreaID) const;
+    bool GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const;
+    bool GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const;
     // Casts the ray from Start towards End from StartPoly, or from the polygon found over Start within the default
     // query extent when StartPoly is 0. False (Out untouched) without a mesh or for an invalid start polygon.
-    bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavQueryFilter* Filter = nullptr,
+    bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavigationQueryFilter* Filter = nullptr,
                         NavNodeRef StartPoly = INVALID_NAVNODEREF) const;
 
 private:
     struct FMesh;
-    // The mesh of the triangles into OutMesh (none when they have nothing walkable); false with the problem.
-    bool BuildMesh(const FNavMeshTriangles& Triangles, std::unique_ptr<FMesh>& OutMesh, FString& OutError) const;
-    // FindNearestPoly under a lock the caller holds.
-    NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavQueryFilter& Filter, FVector* OutNearest,
+    FRecastTileSettings MakeSettings() const;
+    // The tile's inputs from the octree, into Out (its modifiers point into the octree's elements).
+    void GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const;
+    // Builds the tiles (on task-system workers) and swaps them into Target under the exclusive lock (Target is the
+    // live mesh) or into a mesh that is not live yet. Answers the tile slots that were replaced or removed.
+    void BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive);
+    // A new empty mesh of the settings; null with the reason.
+    std::unique_ptr<FMesh> MakeMesh(const FRecastTileSettings& Settings, FString& OutError) const;
+    NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
                                      bool* bOutOverPoly) const;
+
     mutable std::shared_mutex Mutex;
     std::unique_ptr<FMesh> Mesh;
-    FNavQueryFilter DefaultQueryFilter;
+    std::vector<FIntPoint> LastRebuiltTiles;
 };
