@@ -2,6 +2,7 @@
 #include "Core/Log.h"
 #include "Framework/NavigationSystem.h"
 #include "Navigation/NavArea.h"
+#include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -97,3 +98,61 @@ std::shared_ptr<const FNavigationQueryFilter> ANavigationData::GetQueryFilter(TS
 }
 
 FVector ANavigationData::GetDefaultQueryExtent() const { return FNavigationSystem::DefaultQueryExtent; }
+
+FPathFindingResult ANavigationData::FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query) const
+{
+    if (!FindPathImplementation)
+    {
+        QS_LOG(LogNavigationData, Warning, "%s: %s has no search function", __func__, GetName().c_str());
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    return FindPathImplementation(AgentProperties, Query);
+}
+
+void ANavigationData::RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path) const
+{
+    if (!Path)
+    {
+        return;
+    }
+    std::lock_guard Lock(ActivePathsMutex);
+    for (const std::weak_ptr<FNavigationPath>& Active : ActivePaths)
+    {
+        if (Active.lock() == Path)
+        {
+            return;
+        }
+    }
+    if (ActivePaths.size() >= ActivePathsSweepAt)
+    {
+        std::erase_if(ActivePaths, [](const std::weak_ptr<FNavigationPath>& Active) { return Active.expired(); });
+        ActivePathsSweepAt = std::max<size_t>(64, ActivePaths.size() * 2);
+    }
+    ActivePaths.push_back(Path);
+}
+
+void ANavigationData::GetActivePaths(std::vector<std::shared_ptr<FNavigationPath>>& OutPaths) const
+{
+    std::lock_guard Lock(ActivePathsMutex);
+    for (const std::weak_ptr<FNavigationPath>& Active : ActivePaths)
+    {
+        if (std::shared_ptr<FNavigationPath> Path = Active.lock())
+        {
+            OutPaths.push_back(std::move(Path));
+        }
+    }
+}
+
+void ANavigationData::InvalidateActivePaths(const std::function<bool(const FNavigationPath&)>& Affected) const
+{
+    std::vector<std::shared_ptr<FNavigationPath>> Paths;
+    GetActivePaths(Paths);
+    // Observers run outside the lock: they may search again and register new paths.
+    for (const std::shared_ptr<FNavigationPath>& Path : Paths)
+    {
+        if (Path->IsUpToDate() && Affected(*Path))
+        {
+            Path->Invalidate();
+        }
+    }
+}

@@ -6,12 +6,15 @@
 // queries the data itself (ARecastNavMesh).
 //
 // Threads: the area table and the filters are fixed once the data exists and may be read anywhere; GetQueryFilter
-// may be called from any thread. Building is for the game thread.
+// may be called from any thread. Building is for the game thread. The search function runs on the caller's thread
+// (the synchronous entry) or on a task-system worker (the asynchronous one).
 #include "Framework/Actor.h"
+#include "Framework/PawnMovementComponent.h"
 #include "Navigation/NavigationQueryFilter.h"
 #include "Navigation/NavigationTypes.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -64,6 +67,34 @@ public:
     // The half extent a projection searches in when given none.
     virtual FVector GetDefaultQueryExtent() const;
 
+    // --- point queries (any thread); a null filter is the default one ---
+    // The navigable place nearest the point within the box of the half extent (the default extent when it is not
+    // valid); false (OutLocation untouched) when there is none.
+    virtual bool ProjectPoint(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent = INVALID_NAVEXTENT,
+                              const FNavigationQueryFilter* Filter = nullptr) const = 0;
+    // A random place reachable from the origin's polygon, on a polygon that reaches into the radius (Detour's draw:
+    // a polygon by its area, then a place on it, which may lie a little beyond the radius); false when the origin
+    // projects onto none. Drawn with the shared 15-bit generator (FMath::Rand), so that a seed repeats it.
+    virtual bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation,
+                                                 const FNavigationQueryFilter* Filter = nullptr) const = 0;
+
+    // --- path search ---
+    using FFindPathPtr = FPathFindingResult (*)(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
+    // The data's search, replaceable by a derived data's constructor: the synchronous entry calls it on the caller's
+    // thread, the asynchronous one on a worker. The query names this data.
+    FFindPathPtr FindPathImplementation = nullptr;
+    // Through FindPathImplementation; Error without one.
+    FPathFindingResult FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query) const;
+
+    // --- the paths the data found (any thread registers; the game thread invalidates) ---
+    // Kept weakly: a path lives as long as its users hold it.
+    void RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path) const;
+    void GetActivePaths(std::vector<std::shared_ptr<FNavigationPath>>& OutPaths) const;
+
+protected:
+    // Clears the up-to-date mark of every live path the test accepts and tells its observers (game thread).
+    void InvalidateActivePaths(const std::function<bool(const FNavigationPath&)>& Affected) const;
+
 private:
     void BuildAreaTable();
 
@@ -74,4 +105,8 @@ private:
     std::shared_ptr<const FNavigationQueryFilter> DefaultQueryFilter;
     mutable std::mutex FiltersMutex;
     mutable std::unordered_map<const UClass*, std::shared_ptr<const FNavigationQueryFilter>> FiltersByClass;
+    mutable std::mutex ActivePathsMutex;
+    mutable std::vector<std::weak_ptr<FNavigationPath>> ActivePaths;
+    // ActivePaths is swept of gone paths when it reaches this size.
+    mutable size_t ActivePathsSweepAt = 64;
 };

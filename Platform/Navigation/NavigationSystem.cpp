@@ -1,6 +1,7 @@
 #include "Navigation/NavigationSystem.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
+#include "Framework/Controller.h"
 #include "Framework/Pawn.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/StaticMeshComponent.h"
@@ -8,6 +9,7 @@
 #include "Navigation/NavArea.h"
 #include "Navigation/NavRelevantInterface.h"
 #include "Navigation/NavigationGeometry.h"
+#include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -26,6 +28,8 @@ namespace
 {
 // Every world gets its navigation system as it begins its initialisation, and its mesh once the map's actors are ready.
 const FDelegateHandle InstallNavigationSystem = FWorldDelegates::OnPreWorldInitialization().AddLambda([](UWorld* World) {
+    // The default object reads the configuration first, so that the new system copies it.
+    UNavigationSystemV1::StaticClass()->GetDefaultObject();
     World->SetNavigationSystem(NewObject<UNavigationSystemV1>(World, UNavigationSystemV1::StaticClass(), FName("NavigationSystem")));
 });
 const FDelegateHandle BuildNavigationAtLoad = FWorldDelegates::OnWorldInitializedActors().AddLambda([](UWorld* World) {
@@ -34,6 +38,15 @@ const FDelegateHandle BuildNavigationAtLoad = FWorldDelegates::OnWorldInitialize
         System->Build();
     }
 });
+// The framework's projection answers from the world's navigation wherever no test installs its own.
+const bool RegisteredNavigationProjection = [] {
+    FNavigationSystem::SetDefaultProjection([](const UWorld* World, const FVector& Point, const FVector& Extent) -> std::optional<FVector> {
+        const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World);
+        FNavLocation Projected;
+        return System && System->ProjectPointToNavigation(Point, Projected, Extent) ? std::optional<FVector>(Projected.Location) : std::nullopt;
+    });
+    return true;
+}();
 
 INavRelevantInterface* NavRelevantOf(UObject* Object)
 {
@@ -400,4 +413,50 @@ void UNavigationSystemV1::Tick(float DeltaTime)
     Areas.swap(DirtyAreas);
     MainNavData->RebuildDirtyAreas(Areas, Octree);
     OnNavigationGenerationFinishedDelegate.Broadcast(MainNavData.Get());
+}
+
+ANavigationData* UNavigationSystemV1::GetNavDataForProps(const FNavAgentProperties& AgentProperties, const FVector& Location, const FVector& Extent) const
+{
+    return MainNavData.Get();
+}
+
+FNavAgentProperties UNavigationSystemV1::GetAgentPropertiesOf(const UObject* Querier)
+{
+    const auto* Controller = Cast<AController>(Querier);
+    const APawn* Pawn = Controller ? Controller->GetPawn() : Cast<APawn>(Querier);
+    const UPawnMovementComponent* Movement = Pawn ? Pawn->GetMovementComponent() : nullptr;
+    return Movement ? Movement->NavAgentProps : FNavAgentProperties();
+}
+
+bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const ANavigationData* NavData,
+                                                   std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
+{
+    const ANavigationData* Data = NavData ? NavData : MainNavData.Get();
+    return Data && Data->ProjectPoint(Point, OutLocation, Extent, QueryFilter.get());
+}
+
+bool UNavigationSystemV1::GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation, const ANavigationData* NavData,
+                                                          std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
+{
+    const ANavigationData* Data = NavData ? NavData : MainNavData.Get();
+    return Data && Data->GetRandomReachablePointInRadius(Origin, Radius, OutLocation, QueryFilter.get());
+}
+
+FPathFindingResult UNavigationSystemV1::FindPathSync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, EPathFindingMode Mode) const
+{
+    if (Query.Querier.IsStale() || Query.NavData.IsStale())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: the query's %s is gone", __func__, GetPathName().c_str(), Query.NavData.IsStale() ? "navigation data" : "querier");
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    if (!Query.NavData.IsValid())
+    {
+        Query.NavData = GetNavDataForProps(AgentProperties, Query.StartLocation);
+    }
+    const ANavigationData* NavData = Query.NavData.Get();
+    if (!NavData)
+    {
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    return NavData->FindPath(AgentProperties, Query);
 }

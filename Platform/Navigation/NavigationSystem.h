@@ -50,6 +50,26 @@ public:
     // The main navigation data when it is a Recast mesh ready to be queried; null otherwise.
     ARecastNavMesh* GetReadyNavData() const;
 
+    // --- queries (game thread) ---
+    // The navigation data for an agent's properties (the main one: one agent is configured); null before the first
+    // build.
+    ANavigationData* GetNavDataForProps(const FNavAgentProperties& AgentProperties, const FVector& Location = FVector(),
+                                        const FVector& Extent = INVALID_NAVEXTENT) const;
+    // The agent properties of a querier: a controller's pawn's movement's, a pawn's movement's; the defaults otherwise.
+    static FNavAgentProperties GetAgentPropertiesOf(const UObject* Querier);
+    // The navigable place nearest the point within the extent (the data's default extent when it is not valid), on
+    // the data given or the main one, with the filter given or the data's default. False when there is none.
+    bool ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent = INVALID_NAVEXTENT,
+                                  const ANavigationData* NavData = nullptr, std::shared_ptr<const FNavigationQueryFilter> QueryFilter = nullptr) const;
+    // A random place within the radius that is reachable from the origin's polygon (see ANavigationData).
+    bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation, const ANavigationData* NavData = nullptr,
+                                         std::shared_ptr<const FNavigationQueryFilter> QueryFilter = nullptr) const;
+    // A path on the caller's thread through the query's navigation data's search (the agent's data when the query
+    // names none; Error when there is none, or the query's data or querier is gone). Hierarchical searches are
+    // served by the regular one.
+    FPathFindingResult FindPathSync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query,
+                                    EPathFindingMode Mode = EPathFindingMode::Regular) const;
+
     // Builds the main navigation data again from the whole world now (the register gathered afresh), and raises
     // the finished event. A build that fails logs its reason and leaves the data not ready.
     void Build();

@@ -1,8 +1,10 @@
 #include "Navigation/RecastNavMesh.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Core/Random.h"
 #include "Core/Tasks.h"
 #include "Navigation/NavArea.h"
+#include "Navigation/RecastGraphSearch.h"
 #include "Object/ClassRegistration.h"
 
 #include <DetourNavMesh.h>
@@ -27,6 +29,7 @@ QS_IMPLEMENT_CLASS(ARecastNavMesh, "NavigationSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, CellSize);
     QS_CONFIG_PROPERTY(C, CellHeight);
     QS_CONFIG_PROPERTY(C, TileSizeUU);
+    QS_CONFIG_PROPERTY(C, MaxSearchNodes);
 })
 
 QS_DECLARE_LOG_CATEGORY(LogRecastNavMesh);
@@ -69,7 +72,49 @@ thread_local FThreadQuery ThreadQuery;
 
 // Search nodes of a thread's query object (Detour's random points use them).
 constexpr int QueryNodes = 2048;
+
+// A point's own place within a hair of another's, on every axis.
+bool IsSameNavLocation(const FVector& A, const FVector& B)
+{
+    return std::abs(A.X - B.X) <= 0.0001 && std::abs(A.Y - B.Y) <= 0.0001 && std::abs(A.Z - B.Z) <= 0.0001;
+}
+bool IsFiniteNavLocation(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+// The shared 15-bit generator as Detour's fraction in [0, 1).
+float RandomNavFraction() { return float(FMath::Rand()) / float(FMath::RandMax + 1); }
+
+// A thread's buffers for straightening corridors, grown to the largest one.
+struct FStraightScratch
+{
+    std::vector<float> Points;
+    std::vector<unsigned char> Flags;
+    std::vector<dtPolyRef> Refs;
+    std::vector<dtPolyRef> Corridor;
+};
+thread_local FStraightScratch StraightScratch;
+
+// The mesh this thread holds shared, if any.
+thread_local const ARecastNavMesh* HeldNavMesh = nullptr;
 } // namespace
+
+ARecastNavMesh::FReadScope::FReadScope(const ARecastNavMesh& NavMesh) : Lock(NavMesh.Mutex, std::defer_lock)
+{
+    if (HeldNavMesh != &NavMesh)
+    {
+        Lock.lock();
+        Previous = HeldNavMesh;
+        HeldNavMesh = &NavMesh;
+        bHolds = true;
+    }
+}
+
+ARecastNavMesh::FReadScope::~FReadScope()
+{
+    if (bHolds)
+    {
+        HeldNavMesh = Previous;
+    }
+}
 
 struct ARecastNavMesh::FMesh
 {
@@ -128,7 +173,7 @@ bool FNavPolyVertices::ContainsHorizontally(const FVector& Point) const
     return bInside;
 }
 
-ARecastNavMesh::ARecastNavMesh() = default;
+ARecastNavMesh::ARecastNavMesh() { FindPathImplementation = &ARecastNavMesh::FindPath; }
 ARecastNavMesh::~ARecastNavMesh() = default;
 
 FRecastTileSettings ARecastNavMesh::MakeSettings() const
@@ -270,6 +315,8 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
     {
         Lock.lock();
     }
+    // The tile slots whose polygons go: paths across them are out of date.
+    std::set<uint32> Replaced;
     for (FRecastTileResult& Result : Results)
     {
         if (!Result.Error.empty())
@@ -278,6 +325,7 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
         }
         if (const dtTileRef Old = Target.NavMesh->getTileRefAt(Result.X, Result.Y, 0))
         {
+            Replaced.insert(Target.NavMesh->decodePolyIdTile(dtPolyRef(Old)));
             Target.NavMesh->removeTile(Old, nullptr, nullptr);
             --Target.NumTiles;
         }
@@ -297,6 +345,21 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
         }
     }
     LastRebuiltTiles = Tiles;
+    if (Lock.owns_lock())
+    {
+        Lock.unlock();
+    }
+    if (bLive && !Replaced.empty())
+    {
+        const dtNavMesh* NavMesh = Target.NavMesh;
+        std::vector<NavNodeRef> Polys;
+        InvalidateActivePaths([&](const FNavigationPath& Path) {
+            Polys.clear();
+            Path.GetPolys(Polys);
+            return std::any_of(Polys.begin(), Polys.end(),
+                               [&](NavNodeRef Poly) { return Replaced.contains(NavMesh->decodePolyIdTile(dtPolyRef(Poly))); });
+        });
+    }
 }
 
 bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutError)
@@ -412,7 +475,7 @@ bool ARecastNavMesh::IsReady() const { return GetNavMeshTilesCount() > 0; }
 
 int32 ARecastNavMesh::GetNumPolys() const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     int32 Count = 0;
     if (Mesh)
     {
@@ -423,13 +486,13 @@ int32 ARecastNavMesh::GetNumPolys() const
 
 int32 ARecastNavMesh::GetNavMeshTilesCount() const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     return Mesh ? Mesh->NumTiles : 0;
 }
 
 void ARecastNavMesh::GetTileInfos(std::vector<FNavMeshTileInfo>& OutTiles) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     if (!Mesh)
     {
         return;
@@ -448,7 +511,7 @@ void ARecastNavMesh::GetTileInfos(std::vector<FNavMeshTileInfo>& OutTiles) const
 
 void ARecastNavMesh::GetOffMeshLinks(std::vector<FNavMeshLinkInfo>& OutLinks) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     if (!Mesh)
     {
         return;
@@ -474,7 +537,7 @@ void ARecastNavMesh::GetOffMeshLinks(std::vector<FNavMeshLinkInfo>& OutLinks) co
 
 FBox ARecastNavMesh::GetBounds() const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     FBox Bounds;
     if (Mesh)
     {
@@ -488,7 +551,7 @@ FBox ARecastNavMesh::GetBounds() const
 
 bool ARecastNavMesh::CoversBox(const FBox& Box) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     if (!Mesh || !Box.bIsValid)
     {
         return false;
@@ -516,7 +579,7 @@ bool ARecastNavMesh::CoversBox(const FBox& Box) const
 NavNodeRef ARecastNavMesh::FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter* Filter, FVector* OutNearest,
                                            bool* bOutOverPoly) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     return FindNearestPolyLocked(Point, Extent, Filter ? *Filter : *GetDefaultQueryFilter(), OutNearest, bOutOverPoly);
 }
 
@@ -551,7 +614,7 @@ NavNodeRef ARecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
 
 bool ARecastNavMesh::GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Polygon = nullptr;
     if (!Mesh || !Mesh->Find(Poly, Tile, Polygon))
@@ -584,7 +647,7 @@ bool ARecastNavMesh::GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const
 
 bool ARecastNavMesh::GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point, FVector& OutPoint) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Polygon = nullptr;
     const dtNavMeshQuery* Query = Mesh && Mesh->Find(Poly, Tile, Polygon) ? Mesh->Query() : nullptr;
@@ -612,7 +675,7 @@ bool ARecastNavMesh::GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const
 
 bool ARecastNavMesh::GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Polygon = nullptr;
     if (!Mesh || !Mesh->Find(Poly, Tile, Polygon))
@@ -629,7 +692,7 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
 {
     const FNavigationQueryFilter& UsedFilter = Filter ? *Filter : *GetDefaultQueryFilter();
     // One lock for the start's polygon and the ray, so that both are of one mesh.
-    std::shared_lock Lock(Mutex);
+    FReadScope Scope(*this);
     if (!Mesh || Mesh->NumTiles == 0)
     {
         return false;
@@ -686,4 +749,185 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
         Out.EdgeHitLocation = End;
     }
     return true;
+}
+
+const dtNavMesh* ARecastNavMesh::GetRecastMesh() const { return Mesh ? Mesh->NavMesh : nullptr; }
+
+bool ARecastNavMesh::ProjectPoint(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter* Filter) const
+{
+    FReadScope Scope(*this);
+    return ProjectPointLocked(Point, OutLocation, IsValidNavExtent(Extent) ? Extent : GetDefaultQueryExtent(), Filter ? *Filter : *GetDefaultQueryFilter());
+}
+
+bool ARecastNavMesh::ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const
+{
+    FVector Nearest;
+    const NavNodeRef Poly = IsFiniteNavLocation(Point) ? FindNearestPolyLocked(Point, Extent, Filter, &Nearest, nullptr) : INVALID_NAVNODEREF;
+    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds.
+    if (Poly == INVALID_NAVNODEREF || std::abs(Nearest.X - Point.X) > Extent.X || std::abs(Nearest.Y - Point.Y) > Extent.Y ||
+        std::abs(Nearest.Z - Point.Z) > Extent.Z)
+    {
+        return false;
+    }
+    OutLocation = FNavLocation(Nearest, Poly);
+    return true;
+}
+
+bool ARecastNavMesh::GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation,
+                                                     const FNavigationQueryFilter* Filter) const
+{
+    const FNavigationQueryFilter& UsedFilter = Filter ? *Filter : *GetDefaultQueryFilter();
+    FReadScope Scope(*this);
+    FNavLocation Start;
+    const dtNavMeshQuery* Query = Mesh ? Mesh->Query() : nullptr;
+    if (!Query || !(Radius >= 0.0f) || !ProjectPointLocked(Origin, Start, GetDefaultQueryExtent(), UsedFilter))
+    {
+        return false;
+    }
+    const dtQueryFilter DetourFilter = MakeDetourFilter(UsedFilter);
+    float Centre[3], Point[3];
+    ToRecast(Start.Location, Centre);
+    dtPolyRef Found = 0;
+    if (dtStatusFailed(Query->findRandomPointAroundCircle(dtPolyRef(Start.NodeRef), Centre, Radius, &DetourFilter, &RandomNavFraction, &Found, Point)) ||
+        Found == 0)
+    {
+        return false;
+    }
+    OutLocation = FNavLocation(FromRecast(Point), NavNodeRef(Found));
+    return true;
+}
+
+FPathFindingResult ARecastNavMesh::FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query)
+{
+    const auto* Self = Cast<ARecastNavMesh>(Query.NavData.Get());
+    if (!Self)
+    {
+        QS_LOG(LogRecastNavMesh, Warning, "%s: the query names no Recast mesh", __func__);
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    if (!IsFiniteNavLocation(Query.StartLocation) || !IsFiniteNavLocation(Query.EndLocation))
+    {
+        QS_LOG(LogRecastNavMesh, Warning, "%s: %s: the query's start or end is not a place", __func__, Self->GetName().c_str());
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    std::shared_ptr<FNavigationPath> Path = Query.PathInstanceToFill;
+    if (!Path || !Path->IsA(FNavMeshPath::Type))
+    {
+        Path = std::make_shared<FNavMeshPath>();
+    }
+    FNavMeshPath& MeshPath = *Path->CastPath<FNavMeshPath>();
+    MeshPath.ResetForSearch();
+    MeshPath.PathCorridor.clear();
+    MeshPath.SetQueryData(Self, Query.Querier.Get(), Query.NavDataFlags);
+    FPathFindingResult Result;
+    {
+        FReadScope Scope(*Self);
+        Result.Result = Self->FindPathLocked(Query, Query.QueryFilter ? *Query.QueryFilter : *Self->GetDefaultQueryFilter(), MeshPath);
+    }
+    if (MeshPath.IsReady())
+    {
+        Result.Path = Path;
+        Self->RegisterActivePath(Path);
+    }
+    return Result;
+}
+
+ENavigationQueryResult ARecastNavMesh::FindPathLocked(const FPathFindingQuery& Query, const FNavigationQueryFilter& Filter, FNavMeshPath& Path) const
+{
+    const dtNavMeshQuery* DetourQuery = Mesh && Mesh->NumTiles > 0 ? Mesh->Query() : nullptr;
+    FNavLocation Start, End;
+    if (!DetourQuery || !ProjectPointLocked(Query.StartLocation, Start, GetDefaultQueryExtent(), Filter))
+    {
+        return ENavigationQueryResult::Fail;
+    }
+    const bool bEndOnMesh = ProjectPointLocked(Query.EndLocation, End, GetDefaultQueryExtent(), Filter);
+    if (!bEndOnMesh && Query.bRequireNavigableEndLocation)
+    {
+        return ENavigationQueryResult::Fail;
+    }
+    const auto PointAt = [&](const FVector& Location, dtPolyRef Ref, uint8 PathFlags) {
+        const dtMeshTile* Tile = nullptr;
+        const dtPoly* Poly = nullptr;
+        FNavPathPoint Point(Location, NavNodeRef(Ref));
+        if (Ref && dtStatusSucceed(Mesh->NavMesh->getTileAndPolyByRef(Ref, &Tile, &Poly)))
+        {
+            Point.Flags = FNavPathPoint::MakeFlags(PathFlags, Poly->getArea(), Poly->flags);
+            if ((PathFlags & DT_STRAIGHTPATH_OFFMESH_CONNECTION) != 0)
+            {
+                const dtOffMeshConnection* Connection = Mesh->NavMesh->getOffMeshConnectionByRef(Ref);
+                Point.CustomLinkId = Connection ? Connection->userId : 0;
+            }
+        }
+        return Point;
+    };
+    if (IsSameNavLocation(Query.StartLocation, Query.EndLocation))
+    {
+        Path.PathCorridor = {Start.NodeRef};
+        Path.PathPoints = {PointAt(Start.Location, dtPolyRef(Start.NodeRef), DT_STRAIGHTPATH_START | DT_STRAIGHTPATH_END)};
+        Path.SetSearchResult(0.0, false, false);
+        Path.MarkReady();
+        return ENavigationQueryResult::Success;
+    }
+
+    FRecastSearchRequest Request;
+    Request.NavMesh = Mesh->NavMesh;
+    Request.StartRef = Start.NodeRef;
+    Request.EndRef = bEndOnMesh ? End.NodeRef : 0;
+    ToRecast(Start.Location, Request.StartPos);
+    ToRecast(bEndOnMesh ? End.Location : Query.EndLocation, Request.EndPos);
+    Request.Filter = &Filter;
+    Request.CostLimit = Query.CostLimit;
+    Request.MaxNodes = std::clamp(MaxSearchNodes, 1, 65535);
+    FRecastSearchResult Found;
+    if (!SearchRecastGraph(Request, Found) || Found.Corridor.empty())
+    {
+        return ENavigationQueryResult::Fail;
+    }
+
+    FStraightScratch& Scratch = StraightScratch;
+    Scratch.Corridor.assign(Found.Corridor.begin(), Found.Corridor.end());
+    float EndPos[3];
+    if (Found.bPartial)
+    {
+        // Towards the end as near as the last polygon gets.
+        float Goal[3];
+        ToRecast(Query.EndLocation, Goal);
+        if (dtStatusFailed(DetourQuery->closestPointOnPoly(Scratch.Corridor.back(), Goal, EndPos, nullptr)))
+        {
+            return ENavigationQueryResult::Fail;
+        }
+    }
+    else
+    {
+        ToRecast(End.Location, EndPos);
+    }
+    int Count = 0;
+    for (size_t Capacity = Scratch.Corridor.size() * 2 + 8;; Capacity *= 2)
+    {
+        Scratch.Points.resize(Capacity * 3);
+        Scratch.Flags.resize(Capacity);
+        Scratch.Refs.resize(Capacity);
+        const dtStatus Status = DetourQuery->findStraightPath(Request.StartPos, EndPos, Scratch.Corridor.data(), int(Scratch.Corridor.size()),
+                                                              Scratch.Points.data(), Scratch.Flags.data(), Scratch.Refs.data(), &Count, int(Capacity),
+                                                              DT_STRAIGHTPATH_AREA_CROSSINGS);
+        if (dtStatusFailed(Status))
+        {
+            return ENavigationQueryResult::Fail;
+        }
+        if (!dtStatusDetail(Status, DT_BUFFER_TOO_SMALL))
+        {
+            break;
+        }
+    }
+    Path.PathPoints.reserve(size_t(Count));
+    for (int Index = 0; Index < Count; ++Index)
+    {
+        // The end has no polygon of its own in Detour's answer: it is on the corridor's last.
+        const dtPolyRef Ref = Scratch.Refs[size_t(Index)] ? Scratch.Refs[size_t(Index)] : Scratch.Corridor.back();
+        Path.PathPoints.push_back(PointAt(FromRecast(&Scratch.Points[size_t(Index) * 3]), Ref, Scratch.Flags[size_t(Index)]));
+    }
+    Path.PathCorridor.assign(Found.Corridor.begin(), Found.Corridor.end());
+    Path.SetSearchResult(Found.Cost, Found.bPartial, Found.bSearchLimitReached);
+    Path.MarkReady();
+    return Found.bPartial && !Query.bAllowPartialPaths ? ENavigationQueryResult::Fail : ENavigationQueryResult::Success;
 }

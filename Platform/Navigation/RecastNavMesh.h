@@ -1,7 +1,9 @@
 #pragma once
 // A tiled navigation mesh built with Recast from the gathered navigation (the collision geometry of components
 // that may affect it, their obstacles, area modifiers and links) and queried with Detour: the nearest polygon, a
-// polygon's vertices, centre and area, the closest point on a polygon, and a raycast along the mesh.
+// polygon's vertices, centre and area, the closest point on a polygon, projection, random reachable points and a
+// raycast along the mesh; paths are found by our own search over Detour's polygons (RecastGraphSearch.h), whose
+// corridor Detour straightens.
 //
 // Tiles: the mesh is cut into square tiles of TileSizeUU; a change rebuilds only the tiles it touches, and the
 // polygon references of the other tiles stay valid. Detour's references (32 bits in the distribution's build, a
@@ -10,13 +12,15 @@
 //
 // Threads: queries are const and may run on any thread at once; each thread queries through a Detour query
 // object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life. Every
-// query holds the mesh's lock shared; tiles are built beside the mesh and swapped in under the lock held
-// exclusively, on the game thread only, so a query sees a tile before or after its rebuild, never half of it.
+// query holds the mesh's lock shared (a caller may hold it across several with FReadScope); tiles are built beside
+// the mesh and swapped in under the lock held exclusively, on the game thread only, so a query sees a tile before
+// or after its rebuild, never half of it. The paths found across a rebuilt tile are invalidated right after.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
 #include "Core/Math.h"
 #include "Navigation/NavigationData.h"
+#include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationOctree.h"
 #include "Navigation/RecastTileBuilder.h"
 
@@ -78,12 +82,30 @@ struct FNavMeshLinkInfo
     uint32 UserId = 0;
 };
 
+class dtNavMesh;
+
 class ARecastNavMesh : public ANavigationData
 {
     QS_CLASS(ARecastNavMesh, ANavigationData)
 public:
     ARecastNavMesh();
     ~ARecastNavMesh() override;
+
+    // Holds the mesh shared for its scope, so that several queries see one state of it; the queries within take no
+    // lock of their own. Nests, also with scopes of other meshes.
+    class FReadScope
+    {
+    public:
+        explicit FReadScope(const ARecastNavMesh& NavMesh);
+        ~FReadScope();
+        FReadScope(const FReadScope&) = delete;
+        FReadScope& operator=(const FReadScope&) = delete;
+
+    private:
+        std::shared_lock<std::shared_mutex> Lock;
+        const ARecastNavMesh* Previous = nullptr;
+        bool bHolds = false;
+    };
 
     // --- agent and grid settings (configured) ---
     // The walking agent's radius: the mesh keeps this far from walls and edges.
@@ -99,6 +121,8 @@ public:
     float CellHeight = 10.0f;
     // Side of a tile; rounded to whole cells (at least 16).
     float TileSizeUU = 1600.0f;
+    // Polygons one search explores at most (a search that needs more ends partial, its limit reached).
+    int32 MaxSearchNodes = 2048;
 
     static constexpr int32 TileBits = 12;
     static constexpr int32 PolyBits = 10;
@@ -142,6 +166,21 @@ public:
     // query extent when StartPoly is 0. False (Out untouched) without a mesh or for an invalid start polygon.
     bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavigationQueryFilter* Filter = nullptr,
                         NavNodeRef StartPoly = INVALID_NAVNODEREF) const;
+    bool ProjectPoint(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent = INVALID_NAVEXTENT,
+                      const FNavigationQueryFilter* Filter = nullptr) const override;
+    bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation,
+                                         const FNavigationQueryFilter* Filter = nullptr) const override;
+
+    // The mesh's own search (its FindPathImplementation unless a derived mesh replaces it, which may call it back):
+    // the query's start and end projected with the default query extent, our search between their polygons
+    // (RecastGraphSearch.h), the corridor straightened by Detour into points that carry their polygon's area and
+    // flags, a link's start its custom link id. Error for a query not of a Recast mesh or with a start or end that
+    // is not a place; Fail for a start or end off the mesh (the end may be off it unless the query requires a
+    // navigable end) or a partial path the query does not allow; a start equal to the end gives a one-point path.
+    static FPathFindingResult FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
+
+    // Detour's mesh itself, for comparisons with Detour's own queries: read it only within an FReadScope.
+    const dtNavMesh* GetRecastMesh() const;
 
 private:
     struct FMesh;
@@ -155,6 +194,9 @@ private:
     std::unique_ptr<FMesh> MakeMesh(const FRecastTileSettings& Settings, FString& OutError) const;
     NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
                                      bool* bOutOverPoly) const;
+    bool ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const;
+    // FindPath's work with the mesh held.
+    ENavigationQueryResult FindPathLocked(const FPathFindingQuery& Query, const FNavigationQueryFilter& Filter, FNavMeshPath& Path) const;
 
     mutable std::shared_mutex Mutex;
     std::unique_ptr<FMesh> Mesh;
