@@ -13,7 +13,9 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <optional>
 
 QS_DECLARE_LOG_CATEGORY(LogNavigation);
 QS_DEFINE_LOG_CATEGORY(LogNavigation, Log);
@@ -108,13 +110,138 @@ FVector LowerLinkEnd(const FNavigationOctree& Octree, const FVector& End, double
 }
 } // namespace
 
+struct UNavigationSystemV1::FAsyncRequest
+{
+    FAsyncPathFindingQuery Info;
+    // Read by the worker through Info's query; kept alive by the request.
+    const ANavigationData* NavData = nullptr;
+    std::atomic<bool> bAborted{false};
+    FPathFindingResult Result;
+    FTaskHandle Task;
+};
+
 UNavigationSystemV1::UNavigationSystemV1()
 {
     NavigationDataClass = ARecastNavMesh::StaticClass();
     DefaultObstacleArea = UNavArea_Obstacle::StaticClass();
+    if (!IsTemplate())
+    {
+        TearDownHandle = FWorldDelegates::OnWorldBeginTearDown().AddLambda([this](UWorld* World) {
+            if (World == GetWorld())
+            {
+                DropAsyncRequests();
+            }
+        });
+    }
 }
 
-UNavigationSystemV1::~UNavigationSystemV1() = default;
+UNavigationSystemV1::~UNavigationSystemV1()
+{
+    FWorldDelegates::OnWorldBeginTearDown().Remove(TearDownHandle);
+    DropAsyncRequests();
+}
+
+uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, const FNavPathQueryDelegate& ResultDelegate,
+                                          EPathFindingMode Mode)
+{
+    if (!ResultDelegate.IsBound() || Query.Querier.IsStale() || Query.NavData.IsStale())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: %s", __func__, GetPathName().c_str(),
+               !ResultDelegate.IsBound() ? "the delegate is bound to nothing" : Query.NavData.IsStale() ? "the query's navigation data is gone" : "the querier is gone");
+        return 0;
+    }
+    if (!Query.NavData.IsValid())
+    {
+        Query.NavData = GetNavDataForProps(AgentProperties, Query.StartLocation);
+    }
+    const ANavigationData* NavData = Query.NavData.Get();
+    if (!NavData)
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: no navigation data", __func__, GetPathName().c_str());
+        return 0;
+    }
+    auto Request = std::make_shared<FAsyncRequest>();
+    Request->Info.QueryID = NextAsyncQueryID++;
+    if (NextAsyncQueryID == 0)
+    {
+        NextAsyncQueryID = 1;
+    }
+    // Its own filter: the caller may change its own at once.
+    Query.QueryFilter = std::make_shared<FNavigationQueryFilter>(Query.QueryFilter ? *Query.QueryFilter : *NavData->GetDefaultQueryFilter());
+    Query.AsyncQueryId = Request->Info.QueryID;
+    Request->Info.Query = std::move(Query);
+    Request->Info.AgentProperties = AgentProperties;
+    Request->Info.Mode = Mode;
+    Request->Info.OnDoneDelegate = ResultDelegate;
+    Request->NavData = NavData;
+    PendingAsync.push_back(Request);
+    const TWeakObjectPtr<UNavigationSystemV1> WeakSystem(this);
+    Request->Task = FTasks::Launch([Request, WeakSystem] {
+        if (!Request->bAborted.load())
+        {
+            std::optional<ARecastNavMesh::FReadScope> Scope;
+            if (const auto* Recast = Cast<ARecastNavMesh>(Request->NavData))
+            {
+                Scope.emplace(*Recast);
+            }
+            Request->Result = Request->NavData->FindPath(Request->Info.AgentProperties, Request->Info.Query);
+        }
+        FGameThreadQueue::Enqueue([Request, WeakSystem] {
+            if (UNavigationSystemV1* System = WeakSystem.Get())
+            {
+                System->DeliverAsync(Request);
+            }
+        });
+    });
+    return Request->Info.QueryID;
+}
+
+void UNavigationSystemV1::DeliverAsync(const std::shared_ptr<FAsyncRequest>& Request)
+{
+    const auto Found = std::find(PendingAsync.begin(), PendingAsync.end(), Request);
+    if (Found == PendingAsync.end() || Request->bAborted.load())
+    {
+        return;
+    }
+    PendingAsync.erase(Found);
+    Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
+}
+
+void UNavigationSystemV1::AbortAsyncFindPathRequest(uint32 AsyncPathQueryID)
+{
+    const auto Found = std::find_if(PendingAsync.begin(), PendingAsync.end(),
+                                    [AsyncPathQueryID](const std::shared_ptr<FAsyncRequest>& Request) { return Request->Info.QueryID == AsyncPathQueryID; });
+    if (Found == PendingAsync.end())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: no pending request %u", __func__, GetPathName().c_str(), AsyncPathQueryID);
+        return;
+    }
+    (*Found)->bAborted = true;
+    PendingAsync.erase(Found);
+}
+
+void UNavigationSystemV1::GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const
+{
+    for (const std::shared_ptr<FAsyncRequest>& Request : PendingAsync)
+    {
+        OutQueries.push_back(Request->Info);
+    }
+}
+
+void UNavigationSystemV1::DropAsyncRequests()
+{
+    std::vector<std::shared_ptr<FAsyncRequest>> Dropped;
+    Dropped.swap(PendingAsync);
+    for (const std::shared_ptr<FAsyncRequest>& Request : Dropped)
+    {
+        Request->bAborted = true;
+    }
+    // Their searches read the navigation data, which goes with the world.
+    for (const std::shared_ptr<FAsyncRequest>& Request : Dropped)
+    {
+        Request->Task.WaitRunningIfNotStarted();
+    }
+}
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)
 {

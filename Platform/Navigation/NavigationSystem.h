@@ -15,6 +15,7 @@
 //
 // Game thread, apart from the queries of the navigation data itself (RecastNavMesh.h).
 #include "Core/Delegate.h"
+#include "Core/Tasks.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/Tickable.h"
 #include "Navigation/NavigationOctree.h"
@@ -27,6 +28,20 @@
 
 class UNavArea;
 class UWorld;
+
+// (the query's id, its result, the path found or null), on the game thread.
+using FNavPathQueryDelegate = TDelegate<void(uint32, ENavigationQueryResult, std::shared_ptr<FNavigationPath>)>;
+
+// An asynchronous request as it waits for its delivery.
+struct FAsyncPathFindingQuery
+{
+    uint32 QueryID = 0;
+    // With its own copy of the filter, and the request's id in AsyncQueryId.
+    FPathFindingQuery Query;
+    FNavAgentProperties AgentProperties;
+    EPathFindingMode Mode = EPathFindingMode::Regular;
+    FNavPathQueryDelegate OnDoneDelegate;
+};
 
 class UNavigationSystemV1 : public UNavigationSystemBase, public FTickableGameObject
 {
@@ -70,6 +85,22 @@ public:
     FPathFindingResult FindPathSync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query,
                                     EPathFindingMode Mode = EPathFindingMode::Regular) const;
 
+    // --- asynchronous search (game thread) ---
+    // Starts a search on a task-system worker: the query (the agent's data when it names none) with its own copy of
+    // its filter, so that the caller may change its filter at once, searched by the data's search function while the
+    // worker holds the mesh shared; the query knows its id there (AsyncQueryId) and keeps its context object until the
+    // request is dropped. (id, result, path) reaches the delegate on the game thread on a later frame, never inside
+    // this call, and never once the request is aborted or the world tears down. Ids rise from 1; 0 answers a request
+    // that cannot start (no navigation data, the query's data or querier gone, a delegate bound to nothing), with a
+    // log line. Hierarchical searches are served by the regular one.
+    uint32 FindPathAsync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, const FNavPathQueryDelegate& ResultDelegate,
+                         EPathFindingMode Mode = EPathFindingMode::Regular);
+    // Nothing is delivered for the request from now on, even when its search has run; an id that is not pending
+    // changes nothing (a log line).
+    void AbortAsyncFindPathRequest(uint32 AsyncPathQueryID);
+    // The requests not delivered yet, in the order they were made (for tests and the debug view).
+    void GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const;
+
     // Builds the main navigation data again from the whole world now (the register gathered afresh), and raises
     // the finished event. A build that fails logs its reason and leaves the data not ready.
     void Build();
@@ -99,6 +130,11 @@ public:
     UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
 
 private:
+    struct FAsyncRequest;
+    // Runs on the game thread after the request's search: hands the result to its delegate unless it was aborted.
+    void DeliverAsync(const std::shared_ptr<FAsyncRequest>& Request);
+    // Drops every request and waits for the searches under way (the world tears down).
+    void DropAsyncRequests();
     // The element of an object that may shape navigation, or null when the object gives it nothing to track.
     FNavigationElement* Register(UObject& Object);
     void MarkPending(UActorComponent& Component);
@@ -115,4 +151,7 @@ private:
     std::vector<FNavigationDirtyArea> DirtyAreas;
     // Changes before the first build are taken by it.
     bool bBuilt = false;
+    std::vector<std::shared_ptr<FAsyncRequest>> PendingAsync;
+    uint32 NextAsyncQueryID = 1;
+    FDelegateHandle TearDownHandle;
 };

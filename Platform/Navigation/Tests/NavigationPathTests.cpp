@@ -9,6 +9,7 @@
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationPathService.h"
 #include "NavigationTestScene.h"
+#include "NavigationTestTypes.h"
 #include "Object/ClassRegistration.h"
 
 #include <DetourNavMesh.h>
@@ -16,46 +17,30 @@
 
 #include <thread>
 
-// A game's path type, derived from the mesh's.
-struct FTestRoadPath : public FNavMeshPath
-{
-    static const FNavPathType Type;
-    FTestRoadPath() { PathType = &Type; }
-};
 const FNavPathType FTestRoadPath::Type(&FNavMeshPath::Type);
-
-// A navigation data that replaces the search: it records who asked and on which thread, falls back to the mesh's
-// own search and marks what it answers.
-class ATestSearchNavMesh : public ARecastNavMesh
-{
-    QS_CLASS(ATestSearchNavMesh, ARecastNavMesh)
-public:
-    ATestSearchNavMesh() { FindPathImplementation = &ATestSearchNavMesh::FindPathMarked; }
-    struct FCall
-    {
-        std::thread::id Thread;
-        uint32 AsyncQueryId = 0;
-        const void* Context = nullptr;
-    };
-    static std::vector<FCall>& Calls()
-    {
-        static std::vector<FCall> List;
-        return List;
-    }
-    static FPathFindingResult FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query)
-    {
-        Calls().push_back({std::this_thread::get_id(), Query.AsyncQueryId, Query.AsyncContext.get()});
-        FPathFindingQuery Own = Query;
-        Own.PathInstanceToFill = Query.PathInstanceToFill ? Query.PathInstanceToFill : std::make_shared<FTestRoadPath>();
-        FPathFindingResult Result = ARecastNavMesh::FindPath(AgentProperties, Own);
-        if (Result.Path)
-        {
-            Result.Path->UserFlags = 0x5;
-        }
-        return Result;
-    }
-};
 QS_IMPLEMENT_CLASS(ATestSearchNavMesh, "NavigationTests")
+
+std::vector<ATestSearchNavMesh::FCall> ATestSearchNavMesh::Calls()
+{
+    std::lock_guard Lock(CallsMutex());
+    return CallList();
+}
+
+FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query)
+{
+    {
+        std::lock_guard Lock(CallsMutex());
+        CallList().push_back({std::this_thread::get_id(), Query.AsyncQueryId, Query.AsyncContext.get()});
+    }
+    FPathFindingQuery Own = Query;
+    Own.PathInstanceToFill = Query.PathInstanceToFill ? Query.PathInstanceToFill : std::make_shared<FTestRoadPath>();
+    FPathFindingResult Result = ARecastNavMesh::FindPath(AgentProperties, Own);
+    if (Result.Path)
+    {
+        Result.Path->UserFlags = 0x5;
+    }
+    return Result;
+}
 
 class UTestTollArea : public UNavArea
 {
@@ -458,16 +443,17 @@ protected:
 
 TEST_F(NavSearchReplacedTest, TheConfiguredDatasSearchServesSynchronousQueriesOnTheCallersThread)
 {
-    ATestSearchNavMesh::Calls().clear();
+    const size_t Before = ATestSearchNavMesh::Calls().size();
     ASSERT_NE(Build(), nullptr);
     EXPECT_TRUE(System->GetDefaultNavDataInstance()->IsA(ATestSearchNavMesh::StaticClass()));
     const FPathFindingResult Found = Find(Query(FVector(-500, 0, 0), FVector(500, 0, 0)));
     ASSERT_TRUE(Found.IsSuccessful());
     EXPECT_EQ(Found.Path->UserFlags, 0x5u);
     EXPECT_TRUE(Found.Path->IsA(FTestRoadPath::Type)) << "a game's path type";
-    ASSERT_EQ(ATestSearchNavMesh::Calls().size(), 1u);
-    EXPECT_EQ(ATestSearchNavMesh::Calls()[0].Thread, std::this_thread::get_id());
-    EXPECT_EQ(ATestSearchNavMesh::Calls()[0].AsyncQueryId, 0u);
+    const std::vector<ATestSearchNavMesh::FCall> Calls = ATestSearchNavMesh::Calls();
+    ASSERT_EQ(Calls.size(), Before + 1);
+    EXPECT_EQ(Calls.back().Thread, std::this_thread::get_id());
+    EXPECT_EQ(Calls.back().AsyncQueryId, 0u);
 }
 
 TEST_F(NavRoomsTest, ThePathServiceAnswersFromTheRealSearch)
