@@ -1,5 +1,6 @@
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationData.h"
+#include "Navigation/RecastNavMesh.h"
 
 #include <atomic>
 
@@ -91,6 +92,28 @@ void FNavigationPath::GetPolys(std::vector<NavNodeRef>& OutPolys) const
             OutPolys.push_back(Point.NodeRef);
         }
     }
+}
+
+void FNavMeshPath::ResetForSearch()
+{
+    FNavigationPath::ResetForSearch();
+    PathCorridor.clear();
+    CorridorEdges.clear();
+    bCorridorEdgesMade = false;
+}
+
+const std::vector<FNavigationPortalEdge>& FNavMeshPath::GetPathCorridorEdges() const
+{
+    if (!bCorridorEdgesMade)
+    {
+        CorridorEdges.clear();
+        if (const auto* NavMesh = Cast<ARecastNavMesh>(GetNavigationDataUsed()))
+        {
+            NavMesh->GetCorridorPortalEdges(PathCorridor, CorridorEdges);
+        }
+        bCorridorEdgesMade = true;
+    }
+    return CorridorEdges;
 }
 
 bool FPathFindingResult::IsPartial() const { return Path && Path->IsPartial(); }

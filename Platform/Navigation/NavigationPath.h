@@ -125,7 +125,7 @@ struct FNavigationPath : public std::enable_shared_from_this<FNavigationPath>
 
     // --- filled by the search ---
     // Empties the path for a search to fill (tells no one; any thread).
-    void ResetForSearch();
+    virtual void ResetForSearch();
     void SetSearchResult(double InCost, bool bInPartial, bool bInReachedSearchLimit);
     void SetQueryData(const ANavigationData* InNavData, const UObject* InQuerier, int32 InNavDataFlags);
     void MarkReady() { bIsReady = true; }
@@ -155,4 +155,15 @@ struct FNavMeshPath : public FNavigationPath
     FNavMeshPath() { PathType = &Type; }
     std::vector<NavNodeRef> PathCorridor;
     void GetPolys(std::vector<NavNodeRef>& OutPolys) const override { OutPolys.insert(OutPolys.end(), PathCorridor.begin(), PathCorridor.end()); }
+    void ResetForSearch() override;
+
+    // The portals from each corridor polygon into the next (ToRef the next one), made on the first call from the
+    // mesh the path was found on and kept until the next search; empty without that mesh or a corridor. A corridor
+    // that crosses a tile rebuilt since gives the portals up to the first polygon that is gone. Game thread, or the
+    // thread that owns the path.
+    const std::vector<FNavigationPortalEdge>& GetPathCorridorEdges() const;
+
+private:
+    mutable std::vector<FNavigationPortalEdge> CorridorEdges;
+    mutable bool bCorridorEdgesMade = false;
 };

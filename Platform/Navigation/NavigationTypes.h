@@ -28,6 +28,21 @@ struct FNavLocation
     bool HasNodeRef() const { return NodeRef != INVALID_NAVNODEREF; }
 };
 
+// An edge of a polygon as seen from inside it, looking out: a portal into the neighbour it names, or a wall
+// (ToRef 0). Left and right are the world's, Z up.
+struct FNavigationPortalEdge
+{
+    FVector Left;
+    FVector Right;
+    // The polygon beyond the edge; 0 for a wall.
+    NavNodeRef ToRef = INVALID_NAVNODEREF;
+
+    FNavigationPortalEdge() = default;
+    FNavigationPortalEdge(const FVector& InLeft, const FVector& InRight, NavNodeRef InToRef) : Left(InLeft), Right(InRight), ToRef(InToRef) {}
+    FVector GetMiddlePoint() const { return (Left + Right) * 0.5; }
+    double GetLength() const { return FVector::Dist(Left, Right); }
+};
+
 // The extent that stands for "the navigation data's default query extent".
 inline constexpr FVector INVALID_NAVEXTENT{-1.0, -1.0, -1.0};
 // An extent a query can use: finite and not negative on every axis.

@@ -7,6 +7,7 @@
 #include "Navigation/RecastGraphSearch.h"
 #include "Object/ClassRegistration.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -92,6 +93,55 @@ struct FStraightScratch
     std::vector<dtPolyRef> Corridor;
 };
 thread_local FStraightScratch StraightScratch;
+
+// The polygon's edge into a linked one, as Detour's portal points give it: tile-border links cover only their part
+// of the edge, and a link to or from an off-mesh connection is the connection's end.
+bool PortalOfNavLink(const dtNavMesh& NavMesh, const dtMeshTile& Tile, const dtPoly& Poly, NavNodeRef FromRef, const dtLink& Link, FNavigationPortalEdge& Out)
+{
+    Out.ToRef = NavNodeRef(Link.ref);
+    if (Poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
+    {
+        Out.Left = Out.Right = FromRecast(&Tile.verts[Poly.verts[Link.edge] * 3]);
+        return true;
+    }
+    if (Link.edge == 0xff)
+    {
+        const dtMeshTile* ToTile = nullptr;
+        const dtPoly* ToPoly = nullptr;
+        if (dtStatusFailed(NavMesh.getTileAndPolyByRef(Link.ref, &ToTile, &ToPoly)))
+        {
+            return false;
+        }
+        for (unsigned int Index = ToPoly->firstLink; Index != DT_NULL_LINK; Index = ToTile->links[Index].next)
+        {
+            if (NavNodeRef(ToTile->links[Index].ref) == FromRef)
+            {
+                Out.Left = Out.Right = FromRecast(&ToTile->verts[ToPoly->verts[ToTile->links[Index].edge] * 3]);
+                return true;
+            }
+        }
+        return false;
+    }
+    const float* V0 = &Tile.verts[Poly.verts[Link.edge] * 3];
+    const float* V1 = &Tile.verts[Poly.verts[(Link.edge + 1) % Poly.vertCount] * 3];
+    if (Link.side != 0xff && (Link.bmin != 0 || Link.bmax != 255))
+    {
+        constexpr float Scale = 1.0f / 255.0f;
+        float A[3], B[3];
+        dtVlerp(A, V0, V1, Link.bmin * Scale);
+        dtVlerp(B, V0, V1, Link.bmax * Scale);
+        Out.Left = FromRecast(A);
+        Out.Right = FromRecast(B);
+        return true;
+    }
+    Out.Left = FromRecast(V0);
+    Out.Right = FromRecast(V1);
+    return true;
+}
+
+// A filter of flags alone for Detour's wall segments (their costs are not read): this thread's, so that a query
+// makes none.
+thread_local dtQueryFilter WallFlagsFilter;
 
 // The mesh this thread holds shared, if any.
 thread_local const ARecastNavMesh* HeldNavMesh = nullptr;
@@ -747,6 +797,134 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     else
     {
         Out.EdgeHitLocation = End;
+    }
+    return true;
+}
+
+bool ARecastNavMesh::FindPolyForQuery(NavNodeRef Poly, const char* Function, const dtMeshTile*& OutTile, const dtPoly*& OutPoly) const
+{
+    if (!Mesh || !Mesh->Find(Poly, OutTile, OutPoly))
+    {
+        QS_LOG(LogRecastNavMesh, Warning, "%s: %s: polygon %llu is not in the mesh", Function, GetName().c_str(), (unsigned long long)Poly);
+        return false;
+    }
+    return true;
+}
+
+bool ARecastNavMesh::GetPolyNeighbors(NavNodeRef Poly, std::vector<NavNodeRef>& OutNeighbors) const
+{
+    OutNeighbors.clear();
+    FReadScope Scope(*this);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    if (!FindPolyForQuery(Poly, __func__, Tile, Polygon))
+    {
+        return false;
+    }
+    for (unsigned int Index = Polygon->firstLink; Index != DT_NULL_LINK; Index = Tile->links[Index].next)
+    {
+        if (Tile->links[Index].edge != 0xff)
+        {
+            OutNeighbors.push_back(NavNodeRef(Tile->links[Index].ref));
+        }
+    }
+    return true;
+}
+
+bool ARecastNavMesh::GetPolyNeighbors(NavNodeRef Poly, std::vector<FNavigationPortalEdge>& OutEdges) const
+{
+    OutEdges.clear();
+    FReadScope Scope(*this);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    if (!FindPolyForQuery(Poly, __func__, Tile, Polygon))
+    {
+        return false;
+    }
+    FNavigationPortalEdge Edge;
+    for (unsigned int Index = Polygon->firstLink; Index != DT_NULL_LINK; Index = Tile->links[Index].next)
+    {
+        const dtLink& Link = Tile->links[Index];
+        if (Link.edge != 0xff && PortalOfNavLink(*Mesh->NavMesh, *Tile, *Polygon, Poly, Link, Edge))
+        {
+            OutEdges.push_back(Edge);
+        }
+    }
+    return true;
+}
+
+bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQueryFilter* Filter, const UObject* /*Querier*/,
+                                         std::vector<FNavigationPortalEdge>& OutWalls) const
+{
+    OutWalls.clear();
+    const FNavigationQueryFilter& UsedFilter = Filter ? *Filter : *GetDefaultQueryFilter();
+    FReadScope Scope(*this);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    const dtNavMeshQuery* Query = FindPolyForQuery(Poly, __func__, Tile, Polygon) ? Mesh->Query() : nullptr;
+    if (!Query)
+    {
+        return false;
+    }
+    if (Polygon->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
+    {
+        return true;
+    }
+    dtQueryFilter& Flags = WallFlagsFilter;
+    Flags.setIncludeFlags(UsedFilter.GetIncludeFlags());
+    Flags.setExcludeFlags(UsedFilter.GetExcludeFlags());
+    float Segments[MaxPolyWallSegments * 6];
+    dtPolyRef Refs[MaxPolyWallSegments];
+    int Count = 0;
+    // With the portals, so that a neighbour whose flags pass but whose area the filter excludes is a wall too.
+    Query->getPolyWallSegments(dtPolyRef(Poly), &Flags, Segments, Refs, &Count, MaxPolyWallSegments);
+    const dtNavMesh& NavMesh = *Mesh->NavMesh;
+    for (int Index = 0; Index < Count; ++Index)
+    {
+        if (const dtPolyRef Neighbour = Refs[Index])
+        {
+            const dtMeshTile* NeighbourTile = nullptr;
+            const dtPoly* NeighbourPoly = nullptr;
+            NavMesh.getTileAndPolyByRefUnsafe(Neighbour, &NeighbourTile, &NeighbourPoly);
+            if (UsedFilter.Passes(NeighbourPoly->getArea(), NeighbourPoly->flags))
+            {
+                continue;
+            }
+        }
+        OutWalls.emplace_back(FromRecast(&Segments[Index * 6]), FromRecast(&Segments[Index * 6 + 3]), INVALID_NAVNODEREF);
+    }
+    return true;
+}
+
+bool ARecastNavMesh::GetCorridorPortalEdges(const std::vector<NavNodeRef>& Corridor, std::vector<FNavigationPortalEdge>& OutEdges) const
+{
+    OutEdges.clear();
+    FReadScope Scope(*this);
+    if (!Mesh)
+    {
+        return Corridor.size() < 2;
+    }
+    FNavigationPortalEdge Edge;
+    for (size_t Step = 0; Step + 1 < Corridor.size(); ++Step)
+    {
+        const dtMeshTile* Tile = nullptr;
+        const dtPoly* Polygon = nullptr;
+        bool bFound = false;
+        if (Mesh->Find(Corridor[Step], Tile, Polygon))
+        {
+            for (unsigned int Index = Polygon->firstLink; Index != DT_NULL_LINK && !bFound; Index = Tile->links[Index].next)
+            {
+                bFound = NavNodeRef(Tile->links[Index].ref) == Corridor[Step + 1] &&
+                         PortalOfNavLink(*Mesh->NavMesh, *Tile, *Polygon, Corridor[Step], Tile->links[Index], Edge);
+            }
+        }
+        if (!bFound)
+        {
+            QS_LOG(LogRecastNavMesh, Warning, "%s: %s: corridor polygons %llu and %llu (step %d) share no edge in the mesh", __func__, GetName().c_str(),
+                   (unsigned long long)Corridor[Step], (unsigned long long)Corridor[Step + 1], int32(Step));
+            return false;
+        }
+        OutEdges.push_back(Edge);
     }
     return true;
 }

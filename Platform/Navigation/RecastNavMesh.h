@@ -83,6 +83,8 @@ struct FNavMeshLinkInfo
 };
 
 class dtNavMesh;
+struct dtMeshTile;
+struct dtPoly;
 
 class ARecastNavMesh : public ANavigationData
 {
@@ -162,6 +164,24 @@ public:
     bool GetPolyAreaID(NavNodeRef Poly, uint8& OutAreaID) const;
     bool GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const;
     bool GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const;
+    // --- polygon queries (any thread); each fills the caller's buffer, emptied first, and allocates nothing once the
+    // buffer has grown. A polygon that is not in the mesh (0, of a removed tile, of another mesh) answers false and an
+    // empty buffer, with a log line. ---
+    // The polygons the polygon shares an edge (or part of a tile-border edge) with, in the order of Detour's links,
+    // as references or as the portal edges into each. Links (off-mesh connections) are no ground polygon's
+    // neighbours; a link's own polygon answers the polygons at its ends, each portal the point of that end.
+    bool GetPolyNeighbors(NavNodeRef Poly, std::vector<NavNodeRef>& OutNeighbors) const;
+    bool GetPolyNeighbors(NavNodeRef Poly, std::vector<FNavigationPortalEdge>& OutEdges) const;
+    // The polygon's walls under the filter (the default one when null): each edge, or part of a tile-border edge,
+    // with no neighbour that passes it, as edges with ToRef 0; at most MaxPolyWallSegments (a link's polygon has
+    // none). The querier is taken for
+    // filters made for their querier; the mesh's own filters do not read it.
+    static constexpr int32 MaxPolyWallSegments = 64;
+    bool GetPolyWallSegments(NavNodeRef Poly, const FNavigationQueryFilter* Filter, const UObject* Querier, std::vector<FNavigationPortalEdge>& OutWalls) const;
+    // The portal from each polygon of the corridor into the next, in order; stops at the first pair that shares no
+    // edge or link (false then, with a log line, and the portals before it).
+    bool GetCorridorPortalEdges(const std::vector<NavNodeRef>& Corridor, std::vector<FNavigationPortalEdge>& OutEdges) const;
+
     // Casts the ray from Start towards End from StartPoly, or from the polygon found over Start within the default
     // query extent when StartPoly is 0. False (Out untouched) without a mesh or for an invalid start polygon.
     bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavigationQueryFilter* Filter = nullptr,
@@ -195,6 +215,9 @@ private:
     NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
                                      bool* bOutOverPoly) const;
     bool ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const;
+    // The polygon's tile and polygon for a polygon query (with the mesh held); false, logged under the function's
+    // name, for a polygon not in the mesh.
+    bool FindPolyForQuery(NavNodeRef Poly, const char* Function, const dtMeshTile*& OutTile, const dtPoly*& OutPoly) const;
     // FindPath's work with the mesh held.
     ENavigationQueryResult FindPathLocked(const FPathFindingQuery& Query, const FNavigationQueryFilter& Filter, FNavMeshPath& Path) const;
 

@@ -20,14 +20,7 @@ protected:
     void SetUp() override
     {
         FNavigationTest::SetUp();
-        AddFloor(FVector(), 1000, 1000);
-        AddBox(FVector(0, -550, 100), FVector(10, 450, 100));
-        AddBox(FVector(0, 550, 100), FVector(10, 450, 100));
-        AActor* Owner = World()->SpawnActor<AActor>();
-        UBoxComponent* Passage = AddBox(FVector(0, 0, 50), FVector(60, 100, 50), Owner);
-        Passage->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
-        Door = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
-        Door->SetAreaClass(UNavArea_Obstacle::StaticClass());
+        Door = AddRoomsWithDoor();
         ASSERT_NE(Build(), nullptr);
     }
     FPathFindingQuery Query(const FVector& Start, const FVector& End) const

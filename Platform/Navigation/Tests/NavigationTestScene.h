@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Framework/BoxComponent.h"
 #include "Navigation/NavArea.h"
+#include "Navigation/NavModifierComponent.h"
 #include "Navigation/NavigationSystem.h"
 
 #include <gmock/gmock.h>
@@ -31,6 +32,20 @@ protected:
     }
     // A floor with its top at Z 0.
     UBoxComponent* AddFloor(const FVector& Centre, double HalfX, double HalfY) { return AddBox(Centre - FVector(0, 0, 50), FVector(HalfX, HalfY, 50)); }
+    // Rooms X -1000..0 and 0..1000, Y -1000..1000, split by a wall along X = 0 with a door across Y -100..100
+    // whose passage is an area of its own (an obstacle); answers the passage's modifier.
+    UNavModifierComponent* AddRoomsWithDoor()
+    {
+        AddFloor(FVector(), 1000, 1000);
+        AddBox(FVector(0, -550, 100), FVector(10, 450, 100));
+        AddBox(FVector(0, 550, 100), FVector(10, 450, 100));
+        AActor* Owner = World()->SpawnActor<AActor>();
+        UBoxComponent* Passage = AddBox(FVector(0, 0, 50), FVector(60, 100, 50), Owner);
+        Passage->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
+        auto* Door = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
+        Door->SetAreaClass(UNavArea_Obstacle::StaticClass());
+        return Door;
+    }
     ARecastNavMesh* Build()
     {
         System->Build();
