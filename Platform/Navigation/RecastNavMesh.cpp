@@ -18,6 +18,7 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <thread>
 
 static_assert(sizeof(dtPolyRef) <= sizeof(NavNodeRef), "a Detour polygon reference must fit a NavNodeRef");
 
@@ -151,6 +152,12 @@ ARecastNavMesh::FReadScope::FReadScope(const ARecastNavMesh& NavMesh) : Lock(Nav
 {
     if (HeldNavMesh != &NavMesh)
     {
+        // A swap waiting for the lock goes first: the shared lock alone would let a steady stream of queries on
+        // workers keep it out for good.
+        while (NavMesh.SwapsWaiting.load(std::memory_order_acquire) > 0)
+        {
+            std::this_thread::yield();
+        }
         Lock.lock();
         Previous = HeldNavMesh;
         HeldNavMesh = &NavMesh;
@@ -164,6 +171,14 @@ ARecastNavMesh::FReadScope::~FReadScope()
     {
         HeldNavMesh = Previous;
     }
+}
+
+std::unique_lock<std::shared_mutex> ARecastNavMesh::LockForSwap() const
+{
+    SwapsWaiting.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock Lock(Mutex);
+    SwapsWaiting.fetch_sub(1, std::memory_order_acq_rel);
+    return Lock;
 }
 
 struct ARecastNavMesh::FMesh
@@ -360,10 +375,10 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
             Handle.WaitRunningIfNotStarted();
         }
     }
-    std::unique_lock<std::shared_mutex> Lock(Mutex, std::defer_lock);
+    std::unique_lock<std::shared_mutex> Lock;
     if (bLive)
     {
-        Lock.lock();
+        Lock = LockForSwap();
     }
     // The tile slots whose polygons go: paths across them are out of date.
     std::set<uint32> Replaced;
@@ -452,7 +467,7 @@ bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutErr
             BuildTiles(*Built, Octree, Tiles, false);
         }
     }
-    std::unique_lock Lock(Mutex);
+    std::unique_lock Lock = LockForSwap();
     Mesh.swap(Built);
     return bBuilt;
 }
@@ -496,7 +511,7 @@ bool ARecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError
         if (!std::isfinite(Vertex.X) || !std::isfinite(Vertex.Y) || !std::isfinite(Vertex.Z))
         {
             OutError = QS::Printf("vertex %d is not finite", int32(Index));
-            std::unique_lock Lock(Mutex);
+            std::unique_lock Lock = LockForSwap();
             Mesh.reset();
             return false;
         }
@@ -507,7 +522,7 @@ bool ARecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError
         if (Vertex < 0 || size_t(Vertex) >= Triangles.Vertices.size())
         {
             OutError = QS::Printf("triangle %d names vertex %d of %d", int32(Index / 3), Vertex, int32(Triangles.Vertices.size()));
-            std::unique_lock Lock(Mutex);
+            std::unique_lock Lock = LockForSwap();
             Mesh.reset();
             return false;
         }

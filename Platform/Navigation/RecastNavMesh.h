@@ -14,7 +14,8 @@
 // object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life. Every
 // query holds the mesh's lock shared (a caller may hold it across several with FReadScope); tiles are built beside
 // the mesh and swapped in under the lock held exclusively, on the game thread only, so a query sees a tile before
-// or after its rebuild, never half of it. The paths found across a rebuilt tile are invalidated right after.
+// or after its rebuild, never half of it; a swap waiting for the lock goes before queries that start meanwhile, so
+// that queries on workers never keep it out. The paths found across a rebuilt tile are invalidated right after.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
@@ -25,6 +26,7 @@
 #include "Navigation/RecastTileBuilder.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -221,7 +223,12 @@ private:
     // FindPath's work with the mesh held.
     ENavigationQueryResult FindPathLocked(const FPathFindingQuery& Query, const FNavigationQueryFilter& Filter, FNavMeshPath& Path) const;
 
+    // The mesh held exclusively to swap tiles in, ahead of queries that would take it shared meanwhile.
+    std::unique_lock<std::shared_mutex> LockForSwap() const;
+
     mutable std::shared_mutex Mutex;
+    // Swaps waiting for the exclusive lock; queries starting meanwhile wait for them.
+    mutable std::atomic<int32> SwapsWaiting{0};
     std::unique_ptr<FMesh> Mesh;
     std::vector<FIntPoint> LastRebuiltTiles;
 };

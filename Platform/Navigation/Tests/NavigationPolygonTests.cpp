@@ -2,6 +2,7 @@
 // several tiles: neighbours and their portal edges, walls under a filter, a corridor's portals (across a link too),
 // polygons that are gone, and queries that allocate nothing once their buffers have grown.
 #include "Core/Log.h"
+#include "Core/Tasks.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Navigation/NavModifierComponent.h"
 #include "Navigation/NavigationPath.h"
@@ -76,7 +77,7 @@ protected:
     void SetUp() override
     {
         FNavigationTest::SetUp();
-        AddRoomsWithDoor();
+        Door = AddRoomsWithDoor();
         auto* Links = Cast<UNavLinkComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UNavLinkComponent::StaticClass()));
         FNavigationLink Link;
         Link.Left = FVector(-100, -600, 0);
@@ -124,6 +125,8 @@ protected:
         }
         return Length;
     }
+    UNavModifierComponent* Door = nullptr;
+
     // How far the point lies from the polygon's surface.
     double DistanceToPoly(NavNodeRef Poly, const FVector& Point) const
     {
@@ -303,5 +306,50 @@ TEST_F(NavPolygonTest, PolygonQueriesAllocateNothingOnceTheirBuffersHaveGrown)
     NavMesh()->GetPolyWallSegments(NavMesh()->FindNearestPoly(FVector(-950, 950, 0), FVector(5, 5, 100)), nullptr, nullptr, Cold);
     ASSERT_FALSE(Cold.empty()) << "a corner has walls";
     EXPECT_GT(NavTestAllocationsOfThread - Before, 0u);
+}
+TEST_F(NavPolygonTest, WallAndPortalQueriesOnWorkersWhileTilesAreRebuiltSeeEachTileWholeBeforeOrAfter)
+{
+    // Each worker holds the mesh for one polygon's queries at a time: its walls and portals then share out its
+    // outline, which a half-built tile would not give.
+    const std::vector<FVector> Points = {FVector(-150, 0, 0), FVector(0, 0, 0), FVector(150, 50, 0), FVector(-700, 700, 0), FVector(600, -400, 0)};
+    std::atomic<bool> bStop{false};
+    std::atomic<int32> Whole{0}, Broken{0};
+    std::vector<FTaskHandle> Workers;
+    for (int32 Worker = 0; Worker < std::max(2, FTasks::NumWorkers()); ++Worker)
+    {
+        Workers.push_back(FTasks::Launch([&, Worker] {
+            std::vector<FNavigationPortalEdge> Walls, Portals;
+            FNavPolyVertices Vertices;
+            for (size_t Step = size_t(Worker); !bStop.load() || Step < size_t(Worker) + Points.size(); ++Step)
+            {
+                ARecastNavMesh::FReadScope Scope(*NavMesh());
+                const NavNodeRef Poly = NavMesh()->FindNearestPoly(Points[Step % Points.size()], FVector(5, 5, 100));
+                if (Poly == INVALID_NAVNODEREF || !NavMesh()->GetPolyVerts(Poly, Vertices) || !NavMesh()->GetPolyWallSegments(Poly, nullptr, nullptr, Walls) ||
+                    !NavMesh()->GetPolyNeighbors(Poly, Portals))
+                {
+                    ++Broken;
+                    continue;
+                }
+                double Outline = 0.0;
+                for (int32 Index = 0; Index < Vertices.Num; ++Index)
+                {
+                    Outline += FVector::Dist(Vertices.Vertices[size_t(Index)], Vertices.Vertices[size_t((Index + 1) % Vertices.Num)]);
+                }
+                ++(std::abs(TotalLength(Walls) + TotalLength(Portals) - Outline) < 0.5 ? Whole : Broken);
+            }
+        }));
+    }
+    for (int32 Round = 0; Round < 8; ++Round)
+    {
+        Door->SetNavigationRelevancy(Round % 2 == 0);
+        Frame();
+    }
+    bStop = true;
+    for (const FTaskHandle& Worker : Workers)
+    {
+        Worker.WaitRunningIfNotStarted();
+    }
+    EXPECT_EQ(Broken.load(), 0);
+    EXPECT_GT(Whole.load(), 0);
 }
 } // namespace
