@@ -70,6 +70,8 @@ struct FDemoGame
                 Engine << Line << "\n";
             }
         }
+        // Every load builds its mesh: kept tiles have a benchmark of their own (NavigationQueries).
+        Engine << "bKeepBuiltTiles=False\n";
         Engine.close();
         FPaths::SetProjectDir(Dir.string());
         FConfigCache::Get().Reset();

@@ -1,10 +1,13 @@
 #include "Navigation/RecastNavMesh.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Core/Random.h"
 #include "Core/Tasks.h"
 #include "Navigation/NavArea.h"
 #include "Navigation/RecastGraphSearch.h"
+#include "Navigation/RecastKeptTiles.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <DetourCommon.h>
@@ -16,11 +19,13 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
 
 static_assert(sizeof(dtPolyRef) <= sizeof(NavNodeRef), "a Detour polygon reference must fit a NavNodeRef");
+static_assert(ARecastNavMesh::PolyBits == 10, "kept tiles are refused beyond 1024 polygons (RecastKeptTiles.cpp): change both");
 
 QS_IMPLEMENT_CLASS(ARecastNavMesh, "NavigationSystem", [](auto& C) {
     C.Config("Engine");
@@ -32,6 +37,7 @@ QS_IMPLEMENT_CLASS(ARecastNavMesh, "NavigationSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, CellHeight);
     QS_CONFIG_PROPERTY(C, TileSizeUU);
     QS_CONFIG_PROPERTY(C, MaxSearchNodes);
+    QS_CONFIG_PROPERTY(C, bKeepBuiltTiles);
 })
 
 QS_DECLARE_LOG_CATEGORY(LogRecastNavMesh);
@@ -348,7 +354,7 @@ void ARecastNavMesh::GatherTileInputs(const FNavigationOctree& Octree, const FRe
     }
 }
 
-void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive)
+int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive, FRecastKeptTiles* Kept)
 {
     std::vector<FRecastTileInputs> Inputs(Tiles.size());
     for (size_t Index = 0; Index < Tiles.size(); ++Index)
@@ -356,15 +362,41 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
         GatherTileInputs(Octree, Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index]);
     }
     std::vector<FRecastTileResult> Results(Tiles.size());
-    const auto BuildOne = [&](size_t Index) { BuildRecastTile(Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index], Results[Index]); };
-    if (Tiles.size() == 1)
+    // Tiles whose kept data was built from the same inputs are taken as they are.
+    std::vector<uint64> Keys(Kept ? Tiles.size() : 0);
+    std::vector<size_t> ToBuild;
+    for (size_t Index = 0; Index < Tiles.size(); ++Index)
     {
-        BuildOne(0);
+        const FRecastKeptTile* Found = nullptr;
+        if (Kept)
+        {
+            Keys[Index] = HashRecastTileInputs(Kept->SettingsKey, Tiles[Index].X, Tiles[Index].Y, Inputs[Index]);
+            Found = Kept->Find(Tiles[Index].X, Tiles[Index].Y, Keys[Index]);
+        }
+        if (!Found)
+        {
+            ToBuild.push_back(Index);
+            continue;
+        }
+        FRecastTileResult& Result = Results[Index];
+        Result.X = Tiles[Index].X;
+        Result.Y = Tiles[Index].Y;
+        Result.DataSize = int32(Found->Data.size());
+        Result.Data = static_cast<unsigned char*>(dtAlloc(Found->Data.size(), DT_ALLOC_PERM));
+        if (Result.Data)
+        {
+            std::memcpy(Result.Data, Found->Data.data(), Found->Data.size());
+        }
     }
-    else if (!Tiles.empty())
+    const auto BuildOne = [&](size_t Index) { BuildRecastTile(Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index], Results[Index]); };
+    if (ToBuild.size() == 1)
+    {
+        BuildOne(ToBuild[0]);
+    }
+    else if (!ToBuild.empty())
     {
         std::vector<std::function<void()>> Works;
-        for (size_t Index = 0; Index < Tiles.size(); ++Index)
+        for (const size_t Index : ToBuild)
         {
             Works.push_back([&BuildOne, Index] { BuildOne(Index); });
         }
@@ -379,6 +411,20 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
     if (bLive)
     {
         Lock = LockForSwap();
+    }
+    if (Kept)
+    {
+        // What is kept from now on: the tiles as this build made or took them.
+        std::vector<FRecastKeptTile> Made;
+        for (size_t Index = 0; Index < Tiles.size(); ++Index)
+        {
+            if (Results[Index].Data && Results[Index].Error.empty())
+            {
+                Made.push_back({Tiles[Index].X, Tiles[Index].Y, Keys[Index],
+                                std::vector<uint8>(Results[Index].Data, Results[Index].Data + Results[Index].DataSize)});
+            }
+        }
+        Kept->Tiles = std::move(Made);
     }
     // The tile slots whose polygons go: paths across them are out of date.
     std::set<uint32> Replaced;
@@ -409,7 +455,11 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
             }
         }
     }
-    LastRebuiltTiles = Tiles;
+    LastRebuiltTiles.clear();
+    for (const size_t Index : ToBuild)
+    {
+        LastRebuiltTiles.push_back(Tiles[Index]);
+    }
     if (Lock.owns_lock())
     {
         Lock.unlock();
@@ -425,10 +475,22 @@ void ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, 
                                [&](NavNodeRef Poly) { return Replaced.contains(NavMesh->decodePolyIdTile(dtPolyRef(Poly))); });
         });
     }
+    return int32(ToBuild.size());
+}
+
+FString ARecastNavMesh::GetKeptTilesPath() const
+{
+    const UWorld* World = GetWorld();
+    if (!bKeepBuiltTiles || !World || World->GetMapName().empty())
+    {
+        return FString();
+    }
+    return FPaths::Combine(FPaths::Combine(FPaths::ProjectSavedDir(), "Navigation"), World->GetMapName() + ".navtiles");
 }
 
 bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutError)
 {
+    LastKeptTilesTaken = 0;
     const FRecastTileSettings Settings = MakeSettings();
     std::unique_ptr<FMesh> Built = MakeMesh(Settings, OutError);
     bool bBuilt = Built != nullptr;
@@ -464,7 +526,35 @@ bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutErr
             {
                 Tiles.push_back(FIntPoint{X, Y});
             }
-            BuildTiles(*Built, Octree, Tiles, false);
+            const FString KeptPath = GetKeptTilesPath();
+            if (KeptPath.empty())
+            {
+                BuildTiles(*Built, Octree, Tiles, false, nullptr);
+            }
+            else
+            {
+                FRecastKeptTiles Kept;
+                const uint64 SettingsKey = HashRecastTileSettings(Settings);
+                std::vector<uint8> Bytes;
+                FString Reason;
+                if (FFileHelper::LoadFileToBytes(Bytes, KeptPath) && !ReadRecastKeptTiles(Bytes, SettingsKey, Kept, Reason))
+                {
+                    QS_LOG(LogRecastNavMesh, Warning, "%s: %s: the kept tiles of %s are refused (%s); the tiles are built again", __func__, GetName().c_str(),
+                           KeptPath.c_str(), Reason.c_str());
+                }
+                Kept.SettingsKey = SettingsKey;
+                const size_t KeptBefore = Kept.Tiles.size();
+                const int32 NumBuilt = BuildTiles(*Built, Octree, Tiles, false, &Kept);
+                LastKeptTilesTaken = int32(Tiles.size()) - NumBuilt;
+                if (NumBuilt > 0 || Kept.Tiles.size() != KeptBefore)
+                {
+                    WriteRecastKeptTiles(Kept, Bytes);
+                    if (!FFileHelper::SaveStringToFile(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()), KeptPath))
+                    {
+                        QS_LOG(LogRecastNavMesh, Warning, "%s: %s: the built tiles could not be kept in %s", __func__, GetName().c_str(), KeptPath.c_str());
+                    }
+                }
+            }
         }
     }
     std::unique_lock Lock = LockForSwap();
@@ -500,7 +590,7 @@ void ARecastNavMesh::RebuildDirtyAreas(const std::vector<FNavigationDirtyArea>& 
     {
         Tiles.push_back(FIntPoint{X, Y});
     }
-    BuildTiles(*Mesh, Octree, Tiles, true);
+    BuildTiles(*Mesh, Octree, Tiles, true, nullptr);
 }
 
 bool ARecastNavMesh::Build(const FNavMeshTriangles& Triangles, FString& OutError)

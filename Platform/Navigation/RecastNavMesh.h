@@ -128,6 +128,12 @@ public:
     // Polygons one search explores at most (a search that needs more ends partial, its limit reached).
     int32 MaxSearchNodes = 2048;
 
+    // The tiles a map's build makes are kept under the saved directory (Navigation/<Map>.navtiles), each keyed by a
+    // hash of the settings and of everything its build reads; the next build of the map takes every kept tile whose
+    // key matches instead of building it, and only tiles whose inputs changed are built (and the file written
+    // again). A file that is damaged or of other settings is refused with a log line and the tiles are built.
+    bool bKeepBuiltTiles = false;
+
     static constexpr int32 TileBits = 12;
     static constexpr int32 PolyBits = 10;
 
@@ -137,8 +143,13 @@ public:
     // The whole mesh from these triangles alone (no modifiers or links). No triangles, or none walkable, give an
     // empty mesh and answer true; settings out of range or a Recast step that fails answer false with the problem.
     bool Build(const FNavMeshTriangles& Triangles, FString& OutError);
-    // The tiles rebuilt by the last build or rebuild of dirty areas, in the order they were built.
+    // The tiles rebuilt by the last build or rebuild of dirty areas, in the order they were built (kept tiles that
+    // were taken are not among them).
     const std::vector<FIntPoint>& GetLastRebuiltTiles() const { return LastRebuiltTiles; }
+    // Tiles the last build of everything took from the kept ones.
+    int32 GetLastKeptTilesTaken() const { return LastKeptTilesTaken; }
+    // Where this map's tiles are kept; empty when they are not (bKeepBuiltTiles off, no map).
+    FString GetKeptTilesPath() const;
     // The tiles a box seen from above touches (with the border each tile rasterises beyond itself).
     void GetTilesInBox(const FBox& Box, std::vector<FIntPoint>& OutTiles) const;
 
@@ -210,8 +221,9 @@ private:
     // The tile's inputs from the octree, into Out (its modifiers point into the octree's elements).
     void GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const;
     // Builds the tiles (on task-system workers) and swaps them into Target under the exclusive lock (Target is the
-    // live mesh) or into a mesh that is not live yet. Answers the tile slots that were replaced or removed.
-    void BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive);
+    // live mesh) or into a mesh that is not live yet. With Kept, a tile whose kept key matches its inputs is taken
+    // from it, and Kept is left holding the tiles as built or taken. Answers how many were built.
+    int32 BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive, struct FRecastKeptTiles* Kept);
     // A new empty mesh of the settings; null with the reason.
     std::unique_ptr<FMesh> MakeMesh(const FRecastTileSettings& Settings, FString& OutError) const;
     NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
@@ -231,4 +243,5 @@ private:
     mutable std::atomic<int32> SwapsWaiting{0};
     std::unique_ptr<FMesh> Mesh;
     std::vector<FIntPoint> LastRebuiltTiles;
+    int32 LastKeptTilesTaken = 0;
 };
