@@ -1,4 +1,5 @@
 #include "Navigation/NavigationPathServiceImpl.h"
+#include "Framework/Controller.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
