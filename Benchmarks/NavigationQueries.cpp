@@ -317,23 +317,15 @@ bool CheckSameAnswers()
         Query.EndLocation = V.Ends[size_t(Index)];
         const FPathFindingResult Found = V.System->FindPathSync(FNavAgentProperties(), Query);
         RawFindPath(*V.Queries[0], V.DetourFilter, Query.StartLocation, Query.EndLocation, Raw);
-        // Paths of equal cost may take other polygons (ties, and Detour's heuristic that overestimates on the cheap
-        // road): the same outcome, the same end and the same length within 1 %.
-        double RawLength = 0.0;
-        for (size_t Point = 1; Point < Raw.Points.size(); ++Point)
+        // Our search keeps Detour's heuristic and node placement, so the straightened path is Detour's point for point.
+        bool bSame = (Found.Path != nullptr) == Raw.bFound && (!Found.Path || Found.Path->PathPoints.size() == Raw.Points.size());
+        for (size_t Point = 0; bSame && Found.Path && Point < Raw.Points.size(); ++Point)
         {
-            RawLength += FVector::Dist(Raw.Points[Point - 1], Raw.Points[Point]);
+            bSame = Near(Found.Path->PathPoints[Point].Location, Raw.Points[Point], 0.1);
         }
-        const bool bSame = Found.Path && Raw.bFound && Near(Found.Path->GetEndLocation(), Raw.Points.back()) &&
-                           std::abs(Found.Path->GetLength() - RawLength) <= 0.01 * RawLength + 1.0;
-        if (!bSame && !(Found.Path == nullptr && !Raw.bFound))
+        if (!bSame)
         {
-            if (Mismatches < 10)
-            {
-                std::fprintf(stderr, "  ours %d points, length %.1f, partial %d; Detour's %d points, length %.1f\n",
-                             Found.Path ? int(Found.Path->PathPoints.size()) : -1, Found.Path ? Found.Path->GetLength() : 0.0,
-                             Found.Path ? int(Found.Path->IsPartial()) : 0, int(Raw.Points.size()), RawLength);
-            }
+            std::fprintf(stderr, "  path %d: ours %d points, Detour's %d\n", Index, Found.Path ? int(Found.Path->PathPoints.size()) : -1, int(Raw.Points.size()));
             Report("path", Index);
         }
     }
@@ -415,9 +407,7 @@ bool CheckSameAnswers()
             Report("polygon", Index);
         }
     }
-    // The searches are reported, not refused: see the report of paths above.
-    Mismatches -= ByKind["path"];
-    std::fprintf(stderr, "answers compared: %d different beyond the paths (%d of %d paths differ from Detour's)\n", Mismatches, ByKind["path"], NumPairs);
+    std::fprintf(stderr, "answers compared: %d different\n", Mismatches);
     for (const auto& [Kind, Count] : ByKind)
     {
         std::fprintf(stderr, "  %s: %d\n", Kind.c_str(), Count);

@@ -144,16 +144,9 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
     {
         return false;
     }
-    // Never more optimistic than the cheapest area the filter lets the search cross.
-    double CheapestArea = 1.0;
-    for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
-    {
-        if (!Filter->IsAreaExcluded(uint8(Area)))
-        {
-            CheapestArea = std::min(CheapestArea, double(Filter->GetAreaCost(uint8(Area))));
-        }
-    }
-    const double Heuristic = SearchHeuristicScale * std::max(CheapestArea, 0.0);
+    // Detour's own heuristic, the distance left scaled by 0.999: on areas cheaper than 1 it may overestimate, and the
+    // path is then Detour's rather than the cheapest; kept so that for travel costs alone both find the same route.
+    const double Heuristic = SearchHeuristicScale;
     FSearchScratch& Scratch = SearchScratch;
     const int32 MaxNodes = std::max(Request.MaxNodes, 1);
     Scratch.Reset(MaxNodes);
