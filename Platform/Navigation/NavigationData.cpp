@@ -116,9 +116,10 @@ void ANavigationData::RegisterActivePath(const std::shared_ptr<FNavigationPath>&
         return;
     }
     std::lock_guard Lock(ActivePathsMutex);
+    // By owner, not by locking each: no reference count is touched.
     for (const std::weak_ptr<FNavigationPath>& Active : ActivePaths)
     {
-        if (Active.lock() == Path)
+        if (!Active.owner_before(Path) && !Path.owner_before(Active))
         {
             return;
         }

@@ -3,6 +3,8 @@
 #include "Navigation/NavigationData.h"
 #include "Object/ClassRegistration.h"
 
+#include <atomic>
+
 QS_IMPLEMENT_STRUCT(FNavigationFilterArea, "NavigationSystem", [](auto& S) {
     QS_PROPERTY(S, AreaClass);
     QS_PROPERTY(S, TravelCostOverride);
@@ -18,6 +20,12 @@ QS_IMPLEMENT_CLASS(UNavigationQueryFilter, "NavigationSystem", [](auto& C) {
     QS_PROPERTY(C, bInstantiateForQuerier);
 })
 
+uint64 FNavigationQueryFilter::NextRevision()
+{
+    static std::atomic<uint64> Last{0};
+    return Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 FNavigationQueryFilter::FNavigationQueryFilter()
 {
     TravelCosts.fill(1.0f);
@@ -29,6 +37,7 @@ void FNavigationQueryFilter::SetAreaCost(uint8 AreaId, float Cost)
     if (AreaId < MaxAreas)
     {
         TravelCosts[AreaId] = Cost;
+        Revision = NextRevision();
     }
 }
 
@@ -37,6 +46,7 @@ void FNavigationQueryFilter::SetFixedAreaEnteringCost(uint8 AreaId, float Cost)
     if (AreaId < MaxAreas)
     {
         EnteringCosts[AreaId] = Cost;
+        Revision = NextRevision();
     }
 }
 
@@ -60,6 +70,7 @@ void FNavigationQueryFilter::SetExcludedArea(uint8 AreaId, bool bExcluded)
     if (AreaId < MaxAreas)
     {
         ExcludedAreas = bExcluded ? ExcludedAreas | (uint64(1) << AreaId) : ExcludedAreas & ~(uint64(1) << AreaId);
+        Revision = NextRevision();
     }
 }
 

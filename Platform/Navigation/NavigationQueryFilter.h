@@ -33,22 +33,41 @@ struct FNavigationQueryFilter
     void SetExcludedArea(uint8 AreaId, bool bExcluded = true);
     bool IsAreaExcluded(uint8 AreaId) const { return AreaId >= MaxAreas || (ExcludedAreas >> AreaId & 1u) != 0; }
     // A polygon passes when it has a flag of IncludeFlags and none of ExcludeFlags.
-    void SetIncludeFlags(uint16 Flags) { IncludeFlags = Flags; }
+    void SetIncludeFlags(uint16 Flags)
+    {
+        IncludeFlags = Flags;
+        Revision = NextRevision();
+    }
     uint16 GetIncludeFlags() const { return IncludeFlags; }
-    void SetExcludeFlags(uint16 Flags) { ExcludeFlags = Flags; }
+    void SetExcludeFlags(uint16 Flags)
+    {
+        ExcludeFlags = Flags;
+        Revision = NextRevision();
+    }
     uint16 GetExcludeFlags() const { return ExcludeFlags; }
     bool PassesFlags(uint16 PolyFlags) const { return (PolyFlags & IncludeFlags) != 0 && (PolyFlags & ExcludeFlags) == 0; }
     bool Passes(uint8 AreaId, uint16 PolyFlags) const { return PassesFlags(PolyFlags) && !IsAreaExcluded(AreaId); }
 
     std::shared_ptr<FNavigationQueryFilter> GetCopy() const { return std::make_shared<FNavigationQueryFilter>(*this); }
-    bool operator==(const FNavigationQueryFilter& Other) const = default;
+    bool operator==(const FNavigationQueryFilter& Other) const
+    {
+        return TravelCosts == Other.TravelCosts && EnteringCosts == Other.EnteringCosts && ExcludedAreas == Other.ExcludedAreas &&
+               IncludeFlags == Other.IncludeFlags && ExcludeFlags == Other.ExcludeFlags;
+    }
+    // Equal revisions mean equal contents: a copy keeps its source's, every change takes a new one, so that what a
+    // query derives from a filter can be kept for the next query with the same revision.
+    uint64 GetRevision() const { return Revision; }
 
 private:
+    static uint64 NextRevision();
+
     std::array<float, MaxAreas> TravelCosts;
     std::array<float, MaxAreas> EnteringCosts;
     uint64 ExcludedAreas = 0;
     uint16 IncludeFlags = 0xffff;
     uint16 ExcludeFlags = 0;
+    // 0: the contents of a filter just made.
+    uint64 Revision = 0;
 };
 
 // One area's settings in a filter class: each override replaces the area's own value.

@@ -29,8 +29,11 @@ struct FOpenEntry
     dtPolyRef Ref;
     uint32 Node;
 };
-// The heap's top is the least total, then the least reference.
-bool OpenAfter(const FOpenEntry& A, const FOpenEntry& B) { return A.Total > B.Total || (A.Total == B.Total && A.Ref > B.Ref); }
+// The heap's top is the least total, then the least reference (a type, not a function, so that the heap inlines it).
+struct FOpenAfter
+{
+    bool operator()(const FOpenEntry& A, const FOpenEntry& B) const { return A.Total > B.Total || (A.Total == B.Total && A.Ref > B.Ref); }
+};
 
 // A thread's buffers: they grow to the largest search made and are reused, never freed between searches.
 struct FSearchScratch
@@ -137,7 +140,11 @@ double Distance(const float* A, const float* B) { return std::sqrt(double(dtVdis
 
 bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult& Out)
 {
-    Out = FRecastSearchResult();
+    // The corridor keeps its capacity for a caller that reuses its result.
+    Out.Corridor.clear();
+    Out.Cost = 0.0;
+    Out.bPartial = false;
+    Out.bSearchLimitReached = false;
     const dtNavMesh* NavMesh = Request.NavMesh;
     const FNavigationQueryFilter* Filter = Request.Filter;
     if (!NavMesh || !Filter || !NavMesh->isValidPolyRef(dtPolyRef(Request.StartRef)))
@@ -166,7 +173,7 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
 
     while (!Scratch.Open.empty())
     {
-        std::pop_heap(Scratch.Open.begin(), Scratch.Open.end(), OpenAfter);
+        std::pop_heap(Scratch.Open.begin(), Scratch.Open.end(), FOpenAfter());
         const FOpenEntry Top = Scratch.Open.back();
         Scratch.Open.pop_back();
         if (Scratch.Nodes[Top.Node].State != NodeOpen || Scratch.Nodes[Top.Node].Total != Top.Total)
@@ -247,7 +254,7 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
             To.Total = Total;
             To.State = NodeOpen;
             Scratch.Open.push_back({Total, NeighbourRef, Neighbour});
-            std::push_heap(Scratch.Open.begin(), Scratch.Open.end(), OpenAfter);
+            std::push_heap(Scratch.Open.begin(), Scratch.Open.end(), FOpenAfter());
             if (ToGoal < BestHeuristic)
             {
                 BestHeuristic = ToGoal;

@@ -54,16 +54,29 @@ void ToRecast(const FVector& V, float* Out)
 }
 FVector FromRecast(const float* V) { return FVector(V[0], V[2], V[1]); }
 
-dtQueryFilter MakeDetourFilter(const FNavigationQueryFilter& Filter)
+// Detour's filter of the filter last asked on this thread, rebuilt only when another revision is asked: a query
+// pays one comparison, not 64 costs.
+struct FDetourFilterCache
 {
-    dtQueryFilter Made;
-    Made.setIncludeFlags(Filter.GetIncludeFlags());
-    Made.setExcludeFlags(Filter.GetExcludeFlags());
-    for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
+    uint64 Revision = ~uint64(0);
+    dtQueryFilter Filter;
+};
+thread_local FDetourFilterCache DetourFilterCache;
+
+const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
+{
+    FDetourFilterCache& Cache = DetourFilterCache;
+    if (Cache.Revision != Filter.GetRevision())
     {
-        Made.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
+        Cache.Filter.setIncludeFlags(Filter.GetIncludeFlags());
+        Cache.Filter.setExcludeFlags(Filter.GetExcludeFlags());
+        for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
+        {
+            Cache.Filter.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
+        }
+        Cache.Revision = Filter.GetRevision();
     }
-    return Made;
+    return Cache.Filter;
 }
 
 // Each mesh gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
@@ -98,6 +111,7 @@ struct FStraightScratch
     std::vector<unsigned char> Flags;
     std::vector<dtPolyRef> Refs;
     std::vector<dtPolyRef> Corridor;
+    FRecastSearchResult Found;
 };
 thread_local FStraightScratch StraightScratch;
 
@@ -146,9 +160,6 @@ bool PortalOfNavLink(const dtNavMesh& NavMesh, const dtMeshTile& Tile, const dtP
     return true;
 }
 
-// A filter of flags alone for Detour's wall segments (their costs are not read): this thread's, so that a query
-// makes none.
-thread_local dtQueryFilter WallFlagsFilter;
 
 // The mesh this thread holds shared, if any.
 thread_local const ARecastNavMesh* HeldNavMesh = nullptr;
@@ -749,7 +760,7 @@ NavNodeRef ARecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
     float Centre[3], HalfExtent[3], Nearest[3];
     ToRecast(Point, Centre);
     ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
-    const dtQueryFilter QueryFilter = MakeDetourFilter(Filter);
+    const dtQueryFilter& QueryFilter = DetourFilterOf(Filter);
     dtPolyRef Found = 0;
     bool bOver = false;
     if (dtStatusFailed(Query->findNearestPoly(Centre, HalfExtent, &QueryFilter, &Found, Nearest, &bOver)) || Found == 0)
@@ -875,7 +886,7 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     float From[3], To[3];
     ToRecast(Start, From);
     ToRecast(End, To);
-    const dtQueryFilter QueryFilter = MakeDetourFilter(UsedFilter);
+    const dtQueryFilter& QueryFilter = DetourFilterOf(UsedFilter);
     dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
     dtRaycastHit Hit{};
     Hit.path = Corridor;
@@ -975,9 +986,7 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
     {
         return true;
     }
-    dtQueryFilter& Flags = WallFlagsFilter;
-    Flags.setIncludeFlags(UsedFilter.GetIncludeFlags());
-    Flags.setExcludeFlags(UsedFilter.GetExcludeFlags());
+    const dtQueryFilter& Flags = DetourFilterOf(UsedFilter);
     float Segments[MaxPolyWallSegments * 6];
     dtPolyRef Refs[MaxPolyWallSegments];
     int Count = 0;
@@ -1067,7 +1076,7 @@ bool ARecastNavMesh::GetRandomReachablePointInRadius(const FVector& Origin, floa
     {
         return false;
     }
-    const dtQueryFilter DetourFilter = MakeDetourFilter(UsedFilter);
+    const dtQueryFilter& DetourFilter = DetourFilterOf(UsedFilter);
     float Centre[3], Point[3];
     ToRecast(Start.Location, Centre);
     dtPolyRef Found = 0;
@@ -1161,13 +1170,13 @@ ENavigationQueryResult ARecastNavMesh::FindPathLocked(const FPathFindingQuery& Q
     Request.Filter = &Filter;
     Request.CostLimit = Query.CostLimit;
     Request.MaxNodes = std::clamp(MaxSearchNodes, 1, 65535);
-    FRecastSearchResult Found;
+    FStraightScratch& Scratch = StraightScratch;
+    FRecastSearchResult& Found = Scratch.Found;
     if (!SearchRecastGraph(Request, Found) || Found.Corridor.empty())
     {
         return ENavigationQueryResult::Fail;
     }
 
-    FStraightScratch& Scratch = StraightScratch;
     Scratch.Corridor.assign(Found.Corridor.begin(), Found.Corridor.end());
     float EndPos[3];
     if (Found.bPartial)
