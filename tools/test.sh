@@ -12,7 +12,7 @@
 # the game thread moves their owner, the shadowstep's aim tasks while the game thread reads their target (also in
 # the end-to-end steps, with the movement and anti-gravity walking's surface tasks on workers), and the
 # claw ride's and anti-gravity walking's surface tasks while the game thread drives their modes, the navigation
-# mesh's queries from workers while the game thread builds it again, and the player camera evaluated from a task,
+# mesh's queries, asynchronous searches and wall and portal queries from workers while the game thread rebuilds its tiles, and the player camera evaluated from a task,
 # whose control rotation waits in the camera manager for the game thread; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
