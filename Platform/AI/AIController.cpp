@@ -340,9 +340,12 @@ void AAIController::UpdateControlRotation(float DeltaTime, bool bUpdatePawn)
                            0.0);
         SetControlRotation(Aim);
     }
-    else if (bSetControlRotationFromPawnOrientation)
+    else
     {
-        SetControlRotation(MyPawn->GetActorRotation());
+        if (bSetControlRotationFromPawnOrientation)
+        {
+            SetControlRotation(MyPawn->GetActorRotation());
+        }
         return;
     }
     if (bUpdatePawn)

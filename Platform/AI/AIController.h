@@ -71,10 +71,10 @@ public:
     FVector GetFocalPoint() const;
     // The actor of the highest priority that holds any focus; null when that one holds a point.
     AActor* GetFocusActor() const;
-    // Aims the control rotation at the focal point (or takes the pawn's rotation without one) and turns the pawn.
+    // Aims the control rotation at the focal point and turns the pawn; without a focus the control rotation is left
+    // as game code set it, or follows the pawn's rotation with bSetControlRotationFromPawnOrientation.
     virtual void UpdateControlRotation(float DeltaTime, bool bUpdatePawn = true);
-    // Without a focus the control rotation follows the pawn's rotation.
-    bool bSetControlRotationFromPawnOrientation = true;
+    bool bSetControlRotationFromPawnOrientation = false;
 
     void Tick(float DeltaSeconds) override;
     // The path following takes the pawn's movement, which then ticks after it; unpossessing ends the running move.

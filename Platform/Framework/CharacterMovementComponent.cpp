@@ -156,12 +156,19 @@ void UCharacterMovementComponent::OnRegister()
 {
     CharacterOwner = Cast<ACharacter>(GetOwner());
     UPawnMovementComponent::OnRegister();
+    // The capsule may have been resized since the constructor took it.
+    UpdateNavAgent();
 }
 
 void UCharacterMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
 {
     UPawnMovementComponent::SetUpdatedComponent(NewUpdatedComponent);
     CharacterOwner = Cast<ACharacter>(GetOwner());
+    UpdateNavAgent();
+}
+
+void UCharacterMovementComponent::UpdateNavAgent()
+{
     if (const auto* Capsule = Cast<UCapsuleComponent>(UpdatedComponent))
     {
         NavAgentProps.AgentRadius = Capsule->GetScaledCapsuleRadius();

@@ -366,6 +366,8 @@ protected:
     // On a pawn that is not a character (no capsule to collide with): it walks along its input at MaxWalkSpeed,
     // without collision, as pawns did before they became characters.
     void MovePlainPawn(float DeltaTime);
+    // The agent properties' cylinder from the capsule.
+    void UpdateNavAgent();
     // The capsule's scaled radius and half height (0 without a capsule).
     void GetCapsuleSize(float& OutRadius, float& OutHalfHeight) const;
     // Query parameters for the character's own sweeps: its owner ignored, the move-ignore lists honoured.

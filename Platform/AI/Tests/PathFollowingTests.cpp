@@ -257,9 +257,14 @@ TEST_F(PathFollowingTest, TheHighestFocusPriorityWinsAndTheControlRotationTurnsT
     EXPECT_EQ(Controller->GetFocalPoint(), Watched->GetActorLocation());
     Controller->ClearFocus(EAIFocusPriority::Default);
     EXPECT_FALSE(IsValidAILocation(Controller->GetFocalPoint()));
+    const double Kept = Controller->GetControlRotation().Yaw;
     Walker->SetActorRotation(FRotator(0, 33, 0));
     Loop.Tick();
-    EXPECT_NEAR(Controller->GetControlRotation().Yaw, 33.0, 1e-6) << "without a focus it follows the pawn";
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, Kept, 1e-6) << "without a focus it stays as it was set";
+    EXPECT_NEAR(Walker->GetActorRotation().Yaw, 33.0, 1e-6);
+    Controller->bSetControlRotationFromPawnOrientation = true;
+    Loop.Tick();
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, 33.0, 1e-6) << "or follows the pawn when asked to";
 }
 
 TEST_F(PathFollowingTest, ADerivedControllersPathFollowingClassIsTheOneCreated)
