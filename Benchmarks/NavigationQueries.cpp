@@ -644,13 +644,14 @@ void BM_NavMeshRaycast(benchmark::State& State)
     }
     FVillage& V = Village();
     int32 Hits = 0;
+    // One result for every ray, as a caller that casts many keeps it (each ray sets it whole up to its corridor).
+    FNavMeshRaycastResult Hit;
     for (auto _ : State)
     {
         // Held across the loop as a caller that asks many may (the baseline holds it too).
         ARecastNavMesh::FReadScope Scope(*V.NavMesh);
         for (int32 Index = 0; Index < NumPoints; ++Index)
         {
-            FNavMeshRaycastResult Hit;
             V.NavMesh->NavMeshRaycast(V.Starts[size_t(Index)], V.Ends[size_t(Index)], Hit, nullptr, V.StartPolys[size_t(Index)]);
             Hits += Hit.bHit;
         }

@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 QS_DECLARE_LOG_CATEGORY(LogNavigation);
 QS_DEFINE_LOG_CATEGORY(LogNavigation, Log);
@@ -117,7 +120,19 @@ struct UNavigationSystemV1::FAsyncRequest
     const ANavigationData* NavData = nullptr;
     std::atomic<bool> bAborted{false};
     FPathFindingResult Result;
-    FTaskHandle Task;
+};
+
+// A few long-running workers drain the waiting requests and hand their results back in batches: one task per request
+// would pay a worker's wake-up and a game-thread hand-over for each.
+struct UNavigationSystemV1::FAsyncSearchQueue
+{
+    std::mutex Mutex;
+    std::deque<std::shared_ptr<FAsyncRequest>> Waiting;
+    std::vector<std::shared_ptr<FAsyncRequest>> Searched;
+    int32 NumRunning = 0;
+    // A game-thread delivery is queued and takes whatever is searched by the time it runs.
+    bool bDeliveryQueued = false;
+    TWeakObjectPtr<UNavigationSystemV1> System;
 };
 
 UNavigationSystemV1::UNavigationSystemV1()
@@ -126,6 +141,8 @@ UNavigationSystemV1::UNavigationSystemV1()
     DefaultObstacleArea = UNavArea_Obstacle::StaticClass();
     if (!IsTemplate())
     {
+        AsyncQueue = std::make_shared<FAsyncSearchQueue>();
+        AsyncQueue->System = this;
         TearDownHandle = FWorldDelegates::OnWorldBeginTearDown().AddLambda([this](UWorld* World) {
             if (World == GetWorld())
             {
@@ -174,10 +191,45 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
     Request->Info.Mode = Mode;
     Request->Info.OnDoneDelegate = ResultDelegate;
     Request->NavData = NavData;
-    PendingAsync.push_back(Request);
-    const TWeakObjectPtr<UNavigationSystemV1> WeakSystem(this);
-    Request->Task = FTasks::Launch([Request, WeakSystem] {
-        if (!Request->bAborted.load())
+    const uint32 QueryID = Request->Info.QueryID;
+    PendingAsync.emplace(QueryID, Request);
+    bool bLaunchWorker = false;
+    {
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        AsyncQueue->Waiting.push_back(std::move(Request));
+        if (AsyncQueue->NumRunning < FTasks::NumWorkers())
+        {
+            ++AsyncQueue->NumRunning;
+            bLaunchWorker = true;
+        }
+    }
+    if (bLaunchWorker)
+    {
+        std::erase_if(AsyncWorkers, [](const FTaskHandle& Worker) { return Worker.IsCompleted(); });
+        AsyncWorkers.push_back(FTasks::Launch([Queue = AsyncQueue] { RunAsyncSearches(Queue); }));
+    }
+    return QueryID;
+}
+
+void UNavigationSystemV1::RunAsyncSearches(const std::shared_ptr<FAsyncSearchQueue>& Queue)
+{
+    for (;;)
+    {
+        std::shared_ptr<FAsyncRequest> Request;
+        {
+            std::lock_guard<std::mutex> Lock(Queue->Mutex);
+            if (Queue->Waiting.empty())
+            {
+                --Queue->NumRunning;
+                return;
+            }
+            Request = std::move(Queue->Waiting.front());
+            Queue->Waiting.pop_front();
+        }
+        if (Request->bAborted.load())
+        {
+            continue;
+        }
         {
             std::optional<ARecastNavMesh::FReadScope> Scope;
             if (const auto* Recast = Cast<ARecastNavMesh>(Request->NavData))
@@ -186,61 +238,90 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
             }
             Request->Result = Request->NavData->FindPath(Request->Info.AgentProperties, Request->Info.Query);
         }
-        FGameThreadQueue::Enqueue([Request, WeakSystem] {
-            if (UNavigationSystemV1* System = WeakSystem.Get())
-            {
-                System->DeliverAsync(Request);
-            }
-        });
-    });
-    return Request->Info.QueryID;
+        bool bQueueDelivery = false;
+        {
+            std::lock_guard<std::mutex> Lock(Queue->Mutex);
+            Queue->Searched.push_back(std::move(Request));
+            bQueueDelivery = !std::exchange(Queue->bDeliveryQueued, true);
+        }
+        if (bQueueDelivery)
+        {
+            FGameThreadQueue::Enqueue([Queue] {
+                std::vector<std::shared_ptr<FAsyncRequest>> Batch;
+                {
+                    std::lock_guard<std::mutex> Lock(Queue->Mutex);
+                    Batch.swap(Queue->Searched);
+                    Queue->bDeliveryQueued = false;
+                }
+                if (UNavigationSystemV1* System = Queue->System.Get())
+                {
+                    System->DeliverAsync(Batch);
+                }
+            });
+        }
+    }
 }
 
-void UNavigationSystemV1::DeliverAsync(const std::shared_ptr<FAsyncRequest>& Request)
+void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch)
 {
-    const auto Found = std::find(PendingAsync.begin(), PendingAsync.end(), Request);
-    if (Found == PendingAsync.end() || Request->bAborted.load())
+    for (std::shared_ptr<FAsyncRequest>& Request : Batch)
     {
-        return;
+        // A delegate may abort a request of the same batch, or the world may tear down under it.
+        const auto Found = PendingAsync.find(Request->Info.QueryID);
+        if (Found == PendingAsync.end() || Found->second != Request || Request->bAborted.load())
+        {
+            continue;
+        }
+        PendingAsync.erase(Found);
+        Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
     }
-    PendingAsync.erase(Found);
-    Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
 }
 
 void UNavigationSystemV1::AbortAsyncFindPathRequest(uint32 AsyncPathQueryID)
 {
-    const auto Found = std::find_if(PendingAsync.begin(), PendingAsync.end(),
-                                    [AsyncPathQueryID](const std::shared_ptr<FAsyncRequest>& Request) { return Request->Info.QueryID == AsyncPathQueryID; });
+    const auto Found = PendingAsync.find(AsyncPathQueryID);
     if (Found == PendingAsync.end())
     {
         QS_LOG(LogNavigation, Warning, "%s: %s: no pending request %u", __func__, GetPathName().c_str(), AsyncPathQueryID);
         return;
     }
-    (*Found)->bAborted = true;
+    Found->second->bAborted = true;
     PendingAsync.erase(Found);
 }
 
 void UNavigationSystemV1::GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const
 {
-    for (const std::shared_ptr<FAsyncRequest>& Request : PendingAsync)
+    const size_t First = OutQueries.size();
+    for (const auto& [QueryID, Request] : PendingAsync)
     {
         OutQueries.push_back(Request->Info);
     }
+    std::sort(OutQueries.begin() + std::ptrdiff_t(First), OutQueries.end(),
+              [](const FAsyncPathFindingQuery& A, const FAsyncPathFindingQuery& B) { return A.QueryID < B.QueryID; });
 }
 
 void UNavigationSystemV1::DropAsyncRequests()
 {
-    std::vector<std::shared_ptr<FAsyncRequest>> Dropped;
-    Dropped.swap(PendingAsync);
-    for (const std::shared_ptr<FAsyncRequest>& Request : Dropped)
+    for (const auto& [QueryID, Request] : PendingAsync)
     {
         Request->bAborted = true;
     }
-    // Their searches read the navigation data, which goes with the world.
-    for (const std::shared_ptr<FAsyncRequest>& Request : Dropped)
+    PendingAsync.clear();
+    if (!AsyncQueue)
     {
-        Request->Task.WaitRunningIfNotStarted();
+        return;
     }
+    {
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        AsyncQueue->Waiting.clear();
+        AsyncQueue->Searched.clear();
+    }
+    // Their searches read the navigation data, which goes with the world.
+    for (const FTaskHandle& Worker : AsyncWorkers)
+    {
+        Worker.WaitRunningIfNotStarted();
+    }
+    AsyncWorkers.clear();
 }
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)

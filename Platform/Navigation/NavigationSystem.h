@@ -24,6 +24,8 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class UNavArea;
@@ -131,8 +133,12 @@ public:
 
 private:
     struct FAsyncRequest;
-    // Runs on the game thread after the request's search: hands the result to its delegate unless it was aborted.
-    void DeliverAsync(const std::shared_ptr<FAsyncRequest>& Request);
+    struct FAsyncSearchQueue;
+    // A worker's loop (at most the task system's worker count run at once): searches waiting requests until none is
+    // left, queuing their deliveries to the game thread in batches.
+    static void RunAsyncSearches(const std::shared_ptr<FAsyncSearchQueue>& Queue);
+    // Runs on the game thread after the searches: hands each result to its delegate unless it was aborted.
+    void DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch);
     // Drops every request and waits for the searches under way (the world tears down).
     void DropAsyncRequests();
     // The element of an object that may shape navigation, or null when the object gives it nothing to track.
@@ -151,7 +157,11 @@ private:
     std::vector<FNavigationDirtyArea> DirtyAreas;
     // Changes before the first build are taken by it.
     bool bBuilt = false;
-    std::vector<std::shared_ptr<FAsyncRequest>> PendingAsync;
+    // The requests not delivered yet, by id.
+    std::unordered_map<uint32, std::shared_ptr<FAsyncRequest>> PendingAsync;
+    // Shared with the workers and the deliveries they queue, which may outlive the system.
+    std::shared_ptr<FAsyncSearchQueue> AsyncQueue;
+    std::vector<FTaskHandle> AsyncWorkers;
     uint32 NextAsyncQueryID = 1;
     FDelegateHandle TearDownHandle;
 };

@@ -2,9 +2,10 @@
 // Our A* over Detour's polygon graph (internal to the navigation area). Detour's own search has one cost per area
 // and no entering cost, and its virtual cost function needs a build flag the distribution's build lacks; this one
 // keeps Detour's rules otherwise (nodes at the midpoints of the portals they are first reached through, a search
-// node per polygon and tile side, the straight distance left times 0.999 as the heuristic), so that for travel costs alone it finds
-// the path Detour finds. Costs: each segment's length times the travel cost of the polygon it crosses, plus the entering
-// cost of each area entered from another one; equal totals are taken in the order of their polygon references.
+// node per polygon and tile side, the straight distance left times 0.999 as the heuristic), so that for travel
+// costs alone it finds the path Detour finds. Costs: each segment's length times the travel cost of the polygon it
+// crosses, plus the entering cost of each area entered from another one; equal totals are taken in the order of
+// their polygon references.
 //
 // Any thread, with the mesh held shared by the caller; each thread searches in scratch buffers of its own.
 #include "Core/CoreTypes.h"

@@ -16,6 +16,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -876,9 +877,8 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
             return true;
         }
     }
-    const dtMeshTile* Tile = nullptr;
-    const dtPoly* Polygon = nullptr;
-    const dtNavMeshQuery* Query = Mesh->Find(StartPoly, Tile, Polygon) ? Mesh->Query() : nullptr;
+    // Detour's raycast checks the start polygon itself; only a reference wider than Detour's is refused here.
+    const dtNavMeshQuery* Query = StartPoly == NavNodeRef(dtPolyRef(StartPoly)) ? Mesh->Query() : nullptr;
     if (!Query)
     {
         return false;
@@ -886,34 +886,26 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     float From[3], To[3];
     ToRecast(Start, From);
     ToRecast(End, To);
-    const dtQueryFilter& QueryFilter = DetourFilterOf(UsedFilter);
     dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
     dtRaycastHit Hit{};
     Hit.path = Corridor;
     Hit.maxPath = FNavMeshRaycastResult::MaxCorridorPolys;
-    const dtStatus Status = Query->raycast(dtPolyRef(StartPoly), From, To, &QueryFilter, 0, &Hit);
+    const dtStatus Status = Query->raycast(dtPolyRef(StartPoly), From, To, &DetourFilterOf(UsedFilter), 0, &Hit);
     if (dtStatusFailed(Status))
     {
         return false;
     }
-    Out = FNavMeshRaycastResult();
+    // Field by field: the corridor's entries past its count are left as they were rather than cleared each ray.
     Out.CorridorPolysCount = Hit.pathCount;
     Out.bCorridorTruncated = dtStatusDetail(Status, DT_BUFFER_TOO_SMALL);
     for (int32 Index = 0; Index < Hit.pathCount; ++Index)
     {
         Out.CorridorPolys[size_t(Index)] = NavNodeRef(Corridor[Index]);
     }
-    if (Hit.t != FLT_MAX)
-    {
-        Out.bHit = true;
-        Out.HitTime = Hit.t;
-        Out.EdgeHitLocation = Start + (End - Start) * double(Hit.t);
-        Out.EdgeNormal = FromRecast(Hit.hitNormal);
-    }
-    else
-    {
-        Out.EdgeHitLocation = End;
-    }
+    Out.bHit = Hit.t != FLT_MAX;
+    Out.HitTime = Out.bHit ? Hit.t : 1.0f;
+    Out.EdgeHitLocation = Out.bHit ? Start + (End - Start) * double(Hit.t) : End;
+    Out.EdgeNormal = Out.bHit ? FromRecast(Hit.hitNormal) : FVector();
     return true;
 }
 
@@ -977,8 +969,7 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
     FReadScope Scope(*this);
     const dtMeshTile* Tile = nullptr;
     const dtPoly* Polygon = nullptr;
-    const dtNavMeshQuery* Query = FindPolyForQuery(Poly, __func__, Tile, Polygon) ? Mesh->Query() : nullptr;
-    if (!Query)
+    if (!FindPolyForQuery(Poly, __func__, Tile, Polygon))
     {
         return false;
     }
@@ -986,26 +977,69 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
     {
         return true;
     }
-    const dtQueryFilter& Flags = DetourFilterOf(UsedFilter);
-    float Segments[MaxPolyWallSegments * 6];
-    dtPolyRef Refs[MaxPolyWallSegments];
-    int Count = 0;
-    // With the portals, so that a neighbour whose flags pass but whose area the filter excludes is a wall too.
-    Query->getPolyWallSegments(dtPolyRef(Poly), &Flags, Segments, Refs, &Count, MaxPolyWallSegments);
-    const dtNavMesh& NavMesh = *Mesh->NavMesh;
-    for (int Index = 0; Index < Count; ++Index)
-    {
-        if (const dtPolyRef Neighbour = Refs[Index])
+    // Detour's wall segments walked here with the whole filter (area and flags) in place of its flags-only test,
+    // so that no neighbour is looked up twice: an inner edge is a wall unless its neighbour passes, and a tile
+    // border's edge is a wall where no passing neighbour's part of it covers it.
+    const auto AddWall = [&](const float* A, const float* B) {
+        if (OutWalls.size() < size_t(MaxPolyWallSegments))
         {
-            const dtMeshTile* NeighbourTile = nullptr;
-            const dtPoly* NeighbourPoly = nullptr;
-            NavMesh.getTileAndPolyByRefUnsafe(Neighbour, &NeighbourTile, &NeighbourPoly);
-            if (UsedFilter.Passes(NeighbourPoly->getArea(), NeighbourPoly->flags))
+            OutWalls.emplace_back(FromRecast(A), FromRecast(B), INVALID_NAVNODEREF);
+        }
+    };
+    const dtNavMesh& NavMesh = *Mesh->NavMesh;
+    for (int Edge = 0, Previous = Polygon->vertCount - 1; Edge < Polygon->vertCount; Previous = Edge++)
+    {
+        const float* From = &Tile->verts[Polygon->verts[Previous] * 3];
+        const float* To = &Tile->verts[Polygon->verts[Edge] * 3];
+        if ((Polygon->neis[Previous] & DT_EXT_LINK) == 0)
+        {
+            const unsigned short Neighbour = Polygon->neis[Previous];
+            if (Neighbour == 0 || !UsedFilter.Passes(Tile->polys[Neighbour - 1].getArea(), Tile->polys[Neighbour - 1].flags))
+            {
+                AddWall(From, To);
+            }
+            continue;
+        }
+        // The covered parts of the edge, in order along it (at most a tile border's worth).
+        std::array<std::pair<int, int>, 16> Covered;
+        int32 NumCovered = 0;
+        for (unsigned int Index = Polygon->firstLink; Index != DT_NULL_LINK; Index = Tile->links[Index].next)
+        {
+            const dtLink& Link = Tile->links[Index];
+            if (Link.edge != Previous || Link.ref == 0 || NumCovered == int32(Covered.size()))
             {
                 continue;
             }
+            const dtMeshTile* NeighbourTile = nullptr;
+            const dtPoly* NeighbourPoly = nullptr;
+            NavMesh.getTileAndPolyByRefUnsafe(Link.ref, &NeighbourTile, &NeighbourPoly);
+            if (!UsedFilter.Passes(NeighbourPoly->getArea(), NeighbourPoly->flags))
+            {
+                continue;
+            }
+            int32 At = NumCovered++;
+            for (; At > 0 && Covered[size_t(At - 1)].first > int(Link.bmin); --At)
+            {
+                Covered[size_t(At)] = Covered[size_t(At - 1)];
+            }
+            Covered[size_t(At)] = {int(Link.bmin), int(Link.bmax)};
         }
-        OutWalls.emplace_back(FromRecast(&Segments[Index * 6]), FromRecast(&Segments[Index * 6 + 3]), INVALID_NAVNODEREF);
+        int Begin = 0;
+        for (int32 Part = 0; Part <= NumCovered; ++Part)
+        {
+            const int End = Part < NumCovered ? Covered[size_t(Part)].first : 255;
+            if (Begin != End)
+            {
+                float A[3], B[3];
+                dtVlerp(A, From, To, float(Begin) / 255.0f);
+                dtVlerp(B, From, To, float(End) / 255.0f);
+                AddWall(A, B);
+            }
+            if (Part < NumCovered)
+            {
+                Begin = Covered[size_t(Part)].second;
+            }
+        }
     }
     return true;
 }

@@ -56,7 +56,7 @@ struct FNavMeshRaycastResult
     // The edge's horizontal unit normal, pointing back into the polygon the ray left; zero without an edge.
     FVector EdgeNormal;
     // The polygons the ray crossed from the start one, in order; when more than fit, the first ones and
-    // bCorridorTruncated.
+    // bCorridorTruncated. Entries past the count are not cleared.
     std::array<NavNodeRef, MaxCorridorPolys> CorridorPolys{};
     int32 CorridorPolysCount = 0;
     bool bCorridorTruncated = false;
