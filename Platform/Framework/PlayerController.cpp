@@ -326,14 +326,7 @@ void APlayerController::UpdateRotation(float DeltaTime)
     SetControlRotation(Rotation);
     if (APawn* P = GetPawn())
     {
-        FRotator Facing = P->GetActorRotation();
-        if (P->bUseControllerRotationYaw)
-            Facing.Yaw = Rotation.Yaw;
-        if (P->bUseControllerRotationPitch)
-            Facing.Pitch = Rotation.Pitch;
-        if (P->bUseControllerRotationRoll)
-            Facing.Roll = Rotation.Roll;
-        P->SetActorRotation(Facing);
+        P->FaceRotation(Rotation, DeltaTime);
     }
 }
 

@@ -554,8 +554,10 @@ TEST_F(AnimationTest, AWarpWindowReachesItsTargetEvenWhenTheTargetMovesAndWithou
             Mesh->TickPoseForMovement(0.1f);
             Actor->SetActorLocation(Actor->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
             if (Frame == 7) // the window's end
-                EXPECT_NEAR(Actor->GetActorLocation().X, Warping->FindWarpTarget(FName("ActiveAbilityWarp")) ? 
+            {
+                EXPECT_NEAR(Actor->GetActorLocation().X, Warping->FindWarpTarget(FName("ActiveAbilityWarp")) ?
                                                              Warping->FindWarpTarget(FName("ActiveAbilityWarp"))->Location.X : 80.0, 1e-3);
+            }
         }
     };
     Run([](int32) {});

@@ -17,7 +17,7 @@ class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameI
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
-    // No stub is resolved or found until the stub table of the population system lands here.
+    // No stub is resolved or found until the population exists.
     bool IsStubResolved(uint32 StubId) const override { return false; }
     UActorStub* FindStubById(uint32 StubId) const override { return nullptr; }
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
