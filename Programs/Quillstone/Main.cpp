@@ -11,6 +11,7 @@
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
 #include "Appearance/AppearanceSubsystem.h"
+#include "AI/DemoWalkerController.h"
 #include "Characters/DummyAppearanceNPC.h"
 #include "Characters/EmptyQuestPawn.h"
 #include "Characters/FlyingNonInteractablePawn.h"
@@ -150,7 +151,6 @@ void RunExecCmds(const FString& CommandLine)
         }
     }
 }
-// Where the player's camera ended, and the debug display of the last frame while a category is shown.
 // Every layer of the world's spatial index in configuration order: its tag, kind, elements and load.
 void ReportSpatialLayers(UWorld* World)
 {
@@ -167,6 +167,26 @@ void ReportSpatialLayers(UWorld* World)
     }
 }
 
+// The demo walkers' moves: what the request answered, the points of the path followed and how the move finished.
+void ReportDemoWalkers(UWorld* World)
+{
+    if (!World)
+    {
+        return;
+    }
+    World->ForEachActor(ADemoWalkerController::StaticClass(), [](AActor* Actor) {
+        const auto* Controller = static_cast<const ADemoWalkerController*>(Actor);
+        const APawn* Walker = Controller->GetPawn();
+        const FString Completion = Controller->bWalkFinished
+                                       ? "finished " + StaticEnum<EPathFollowingResult>()->GetNameStringByValue(int64(Controller->WalkResult))
+                                       : FString("still moving");
+        QS_LOG(LogQuillstoneProgram, Display, "Walker move: %s, request %s, %d path points, %s", Walker ? Walker->GetName().c_str() : "none",
+               StaticEnum<EPathFollowingRequestResult>()->GetNameStringByValue(int64(Controller->WalkRequest.Code)).c_str(),
+               Controller->WalkPathPoints, Completion.c_str());
+    });
+}
+
+// Where the player's camera ended, and the debug display of the last frame while a category is shown.
 void ReportCamera(UGameInstance* GameInstance)
 {
     APlayerController* PC = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
@@ -352,6 +372,7 @@ int main(int Argc, char** Argv)
         });
     }
     ReportSpatialLayers(Engine->GetGameWorld());
+    ReportDemoWalkers(Engine->GetGameWorld());
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();

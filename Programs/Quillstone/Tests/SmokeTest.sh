@@ -47,6 +47,8 @@ events=$(grep -oE "Trigger: (begin|end) overlap with [A-Za-z]+|Movement mode: [A
 [ "$events" = "Trigger: begin overlap with QuillstonePlayerCharacter;Trigger: end overlap with QuillstonePlayerCharacter;Movement mode: Walking -> Falling;Movement mode: Falling -> Walking;" ] \
   || fail "the demo walk's events were '$events': $out"
 grep -qE "Pawn at X=19[0-9]{2}\.[0-9] Y=-[0-9.]+ Z=-92\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" || fail "the pawn did not end on the lower ground: $out"
+# The demo map's walker crosses the field on its path while the player walks.
+grep -qE "Walker move: DemoWalker, request RequestSuccessful, [0-9]+ path points, finished Success" <<<"$out" || fail "the walker did not reach its goal: $out"
 # The same walk with the player stepping on its movement record, a frame behind (mode 0) and within the frame (mode 3).
 for cmds in "ov.movement.async 1" "ov.movement.async 1;ov.movement.asyncmode 3"; do
   out=$("$GAME" -frames=300 -savedir="$SAVED" -input="$DEMO" -ExecCmds="$cmds" 2>&1) || fail "scripted input run ($cmds) exited $?: $out"
