@@ -1245,7 +1245,7 @@ UAbilitySystemComponent* UAbilitySystemGlobals::GetAbilitySystemComponentFromAct
     {
         return nullptr;
     }
-    if (const auto* WithSystem = dynamic_cast<const IAbilitySystemInterface*>(Actor))
+    if (const auto* WithSystem = Cast<IAbilitySystemInterface>(Actor))
     {
         return WithSystem->GetAbilitySystemComponent();
     }

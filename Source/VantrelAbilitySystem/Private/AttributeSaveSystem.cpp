@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UAttributeSaveSystem, "VantrelAbilitySystem")
+QS_IMPLEMENT_CLASS(UAttributeSaveSystem, "VantrelAbilitySystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 bool UAttributeSaveSystem::ShouldCreateSubsystem(UObject* Outer) const
 {

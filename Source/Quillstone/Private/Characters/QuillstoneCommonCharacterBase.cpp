@@ -38,6 +38,7 @@
 QS_IMPLEMENT_STRUCT(FQuillstoneComponentReference, "Quillstone", [](auto& S) { QS_PROPERTY(S, ComponentProperty); })
 
 QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
+    C.template Interface<IActorStubInterface>();
     C.template Interface<IDefinedNPCInterface>();
     C.template Interface<ICreatureInterface>();
     C.template Interface<IPopulationVisibilityInterface>();
