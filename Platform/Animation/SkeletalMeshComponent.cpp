@@ -1,8 +1,9 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/MotionWarpingComponent.h"
-#include "Framework/Character.h"
 #include "Animation/SkeletalMesh.h"
+#include "Core/InlineArray.h"
 #include "Framework/Actor.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UAnimSingleNodeInstance, "Engine")
@@ -162,10 +163,15 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         return;
     }
     // The previous positions, for motion warping's windows.
-    std::vector<std::pair<int32, float>> Before;
+    struct FMontagePosition
+    {
+        int32 Id;
+        float Position;
+    };
+    TInlineArray<FMontagePosition, 8> Before;
     for (const FAnimMontageInstance* Montage : Instance->GetMontageInstances())
     {
-        Before.emplace_back(Montage->GetInstanceID(), Montage->GetPosition());
+        Before.Add({Montage->GetInstanceID(), Montage->GetPosition()});
     }
     Instance->UpdateAnimation(DeltaTime, ShouldOnlyTickMontages());
     Instance->CompleteParallelUpdate();
@@ -186,11 +192,11 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         if (const FAnimMontageInstance* RootMotion = Instance->GetRootMotionMontageInstance())
         {
             float Previous = RootMotion->GetPosition();
-            for (const auto& [Id, Position] : Before)
+            for (const FMontagePosition& Entry : Before)
             {
-                if (Id == RootMotion->GetInstanceID())
+                if (Entry.Id == RootMotion->GetInstanceID())
                 {
-                    Previous = Position;
+                    Previous = Entry.Position;
                 }
             }
             World = Warping->ProcessRootMotion(*this, *RootMotion, Previous, World, DeltaTime);

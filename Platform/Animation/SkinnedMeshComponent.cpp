@@ -231,7 +231,9 @@ void USkinnedMeshComponent::RefreshBoneTransforms()
         return;
     }
     ++BoneRefreshes;
-    std::vector<FTransform> Local;
+    // Evaluated into the spare pose, which then swaps with the current one: both keep their storage.
+    std::vector<FTransform>& Local = SparePose;
+    Local.clear();
     if (const USkeleton* Skeleton = GetSkeleton())
     {
         for (const FBoneNode& Bone : Skeleton->Bones)
@@ -240,7 +242,7 @@ void USkinnedMeshComponent::RefreshBoneTransforms()
         }
     }
     EvaluateLocalPose(Local);
-    BoneSpaceTransforms = std::move(Local);
+    std::swap(BoneSpaceTransforms, Local);
     OnPoseEvaluated();
     UpdateComponentSpace();
     for (USkinnedMeshComponent* Follower : GetFollowerPoseComponents())

@@ -152,6 +152,8 @@ private:
     FTransform InSpace(const FTransform& ComponentSpace, int32 ParentBone, ERelativeTransformSpace Space) const;
 
     std::vector<FTransform> BoneSpaceTransforms;
+    // The storage of the next refresh's pose.
+    std::vector<FTransform> SparePose;
     std::vector<FTransform> ComponentSpaceTransforms;
     TWeakObjectPtr<USkinnedMeshComponent> LeaderPoseComponent;
     std::vector<TWeakObjectPtr<USkinnedMeshComponent>> Followers;
