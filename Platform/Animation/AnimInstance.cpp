@@ -214,6 +214,15 @@ void UAnimInstance::CompleteParallelUpdate()
     }
 }
 
+void UAnimInstance::RunOrCompleteParallelUpdate()
+{
+    if (ParallelUpdate.IsValid())
+    {
+        ParallelUpdate.WaitRunningIfNotStarted();
+        ParallelUpdate = FTaskHandle();
+    }
+}
+
 void UAnimInstance::PostEvaluateAnimation()
 {
     CompleteParallelUpdate();

@@ -174,7 +174,7 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         Before.Add({Montage->GetInstanceID(), Montage->GetPosition()});
     }
     Instance->UpdateAnimation(DeltaTime, ShouldOnlyTickMontages());
-    Instance->CompleteParallelUpdate();
+    Instance->RunOrCompleteParallelUpdate();
 
     // Component space to world: the translation turns with the component, the rotation is conjugated by it.
     const FTransform Local = Instance->ConsumeExtractedRootMotion();

@@ -89,6 +89,8 @@ TEST(Tasks, AFinishedTasksHandleAnswersDoneAndNeverReachesTheTaskThatReusesItsSl
     std::atomic<int32> Runs{0};
     const FTaskHandle Old = FTasks::Launch([&Runs] { ++Runs; });
     Old.Wait();
+    // Done, and its slot back among the free ones.
+    FTasks::WaitUntilIdle();
     // Every slot taken by a task that waits for the release: the old handle's slot is certainly one of them.
     std::atomic<bool> bRelease{false};
     std::atomic<int32> RanHere{0};
@@ -100,7 +102,7 @@ TEST(Tasks, AFinishedTasksHandleAnswersDoneAndNeverReachesTheTaskThatReusesItsSl
             while (!bRelease.load())
                 std::this_thread::yield();
         });
-    ASSERT_EQ(FTasks::NumSlotsInUse(), FTasks::NumSlots());
+    EXPECT_EQ(FTasks::NumSlotsInUse(), FTasks::NumSlots());
     EXPECT_TRUE(Old.IsCompleted());
     Old.Wait();
     Old.WaitRunningIfNotStarted();
