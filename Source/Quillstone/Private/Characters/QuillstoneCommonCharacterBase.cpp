@@ -105,6 +105,12 @@ void AQuillstoneCommonCharacterBase::SetPopulationVisibility(uint8 Level)
     bVisibleOnScreen = Level == 1 || Level == 2;
 }
 
+namespace
+{
+// The locomotion plug-in's tick-interval limit, read at each budget change.
+const FConsoleVariableHandle CommonCharacterMaxTickInterval("ov.Movement.MaxTickInterval");
+} // namespace
+
 void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
 {
     auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
@@ -112,8 +118,7 @@ void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
     {
         return;
     }
-    const IConsoleVariable* MaxInterval = FConsoleManager::Get().FindVariable("ov.Movement.MaxTickInterval");
-    Movement->SetMovementBudget(Budget, MaxInterval ? MaxInterval->GetFloat() : DefaultMaxMovementTickInterval);
+    Movement->SetMovementBudget(Budget, CommonCharacterMaxTickInterval.GetFloat(DefaultMaxMovementTickInterval));
 }
 
 void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
