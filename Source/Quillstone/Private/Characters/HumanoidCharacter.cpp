@@ -302,10 +302,7 @@ void AHumanoidCharacter::PostLoad()
 void AHumanoidCharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    for (USkeletalMeshComponent* Mesh : GetComponents<USkeletalMeshComponent>())
-    {
-        Mesh->UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics::SkipAllBones);
-    }
+    ForEachComponent<USkeletalMeshComponent>([](USkeletalMeshComponent* Mesh) { Mesh->UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics::SkipAllBones); });
 }
 
 void AHumanoidCharacter::BeginPlay()

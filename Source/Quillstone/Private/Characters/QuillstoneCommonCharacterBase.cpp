@@ -634,11 +634,10 @@ void AQuillstoneCommonCharacterBase::SetIsFocusTargeted(bool bTargeted)
 
 void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDepth, int32 StencilValue)
 {
-    for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-    {
-        if (!Primitive || Primitive->IsBeingDestroyed())
+    ForEachComponent<UPrimitiveComponent>([&](UPrimitiveComponent* Primitive) {
+        if (Primitive->IsBeingDestroyed())
         {
-            continue;
+            return;
         }
         if (!bHasSavedCustomDepth)
         {
@@ -648,21 +647,20 @@ void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDep
         }
         Primitive->SetRenderCustomDepth(bRenderCustomDepth);
         Primitive->SetCustomDepthStencilValue(StencilValue);
-    }
+    });
 }
 
 void AQuillstoneCommonCharacterBase::DisablePostProcessMode()
 {
     if (bHasSavedCustomDepth)
     {
-        for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-        {
-            if (Primitive && !Primitive->IsBeingDestroyed())
+        ForEachComponent<UPrimitiveComponent>([this](UPrimitiveComponent* Primitive) {
+            if (!Primitive->IsBeingDestroyed())
             {
                 Primitive->SetRenderCustomDepth(bSavedRenderCustomDepth);
                 Primitive->SetCustomDepthStencilValue(SavedCustomDepthStencilValue);
             }
-        }
+        });
     }
     bHasSavedCustomDepth = false;
 }
