@@ -210,6 +210,11 @@ protected:
 
 private:
     friend class UWorld;
+    friend struct FActorSignificance;
+    // This frame's significance (Framework/ActorSignificance.h): the world's frame counter plus one when it was
+    // computed (0: never), and the value.
+    mutable uint64 SignificanceFrame = 0;
+    mutable float Significance = 0.0f;
     std::vector<UActorComponent*> OwnedComponents;
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<UObject> Instigator;
