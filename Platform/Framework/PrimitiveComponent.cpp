@@ -418,18 +418,18 @@ bool ActorsOverlap(const AActor* A, const AActor* B)
     {
         return false;
     }
-    for (UPrimitiveComponent* Component : A->GetComponents<UPrimitiveComponent>())
-    {
+    // The visit ends at the first of A's components that overlaps one of B's.
+    return !A->ForEachComponent<UPrimitiveComponent>([B](const UPrimitiveComponent* Component) {
         for (const FOverlapInfo& Info : Component->GetOverlapInfos())
         {
             const UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
             if (Other && Other->GetOwner() == B)
             {
-                return true;
+                return false;
             }
         }
-    }
-    return false;
+        return true;
+    });
 }
 } // namespace
 

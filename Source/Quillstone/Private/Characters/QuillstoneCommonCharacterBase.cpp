@@ -105,6 +105,12 @@ void AQuillstoneCommonCharacterBase::SetPopulationVisibility(uint8 Level)
     bVisibleOnScreen = Level == 1 || Level == 2;
 }
 
+namespace
+{
+// The locomotion plug-in's tick-interval limit, read at each budget change.
+const FConsoleVariableHandle CommonCharacterMaxTickInterval("ov.Movement.MaxTickInterval");
+} // namespace
+
 void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
 {
     auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
@@ -112,8 +118,7 @@ void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
     {
         return;
     }
-    const IConsoleVariable* MaxInterval = FConsoleManager::Get().FindVariable("ov.Movement.MaxTickInterval");
-    Movement->SetMovementBudget(Budget, MaxInterval ? MaxInterval->GetFloat() : DefaultMaxMovementTickInterval);
+    Movement->SetMovementBudget(Budget, CommonCharacterMaxTickInterval.GetFloat(DefaultMaxMovementTickInterval));
 }
 
 void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
@@ -629,11 +634,10 @@ void AQuillstoneCommonCharacterBase::SetIsFocusTargeted(bool bTargeted)
 
 void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDepth, int32 StencilValue)
 {
-    for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-    {
-        if (!Primitive || Primitive->IsBeingDestroyed())
+    ForEachComponent<UPrimitiveComponent>([&](UPrimitiveComponent* Primitive) {
+        if (Primitive->IsBeingDestroyed())
         {
-            continue;
+            return;
         }
         if (!bHasSavedCustomDepth)
         {
@@ -643,21 +647,20 @@ void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDep
         }
         Primitive->SetRenderCustomDepth(bRenderCustomDepth);
         Primitive->SetCustomDepthStencilValue(StencilValue);
-    }
+    });
 }
 
 void AQuillstoneCommonCharacterBase::DisablePostProcessMode()
 {
     if (bHasSavedCustomDepth)
     {
-        for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-        {
-            if (Primitive && !Primitive->IsBeingDestroyed())
+        ForEachComponent<UPrimitiveComponent>([this](UPrimitiveComponent* Primitive) {
+            if (!Primitive->IsBeingDestroyed())
             {
                 Primitive->SetRenderCustomDepth(bSavedRenderCustomDepth);
                 Primitive->SetCustomDepthStencilValue(SavedCustomDepthStencilValue);
             }
-        }
+        });
     }
     bHasSavedCustomDepth = false;
 }
