@@ -70,6 +70,8 @@ struct FDemoGame
                 Engine << Line << "\n";
             }
         }
+        // Every load builds its mesh: kept tiles have a benchmark of their own (NavigationQueries).
+        Engine << "bKeepBuiltTiles=False\n";
         Engine.close();
         FPaths::SetProjectDir(Dir.string());
         FConfigCache::Get().Reset();
@@ -146,7 +148,7 @@ void BM_BuildDemoNavMesh(benchmark::State& State)
 
 void BM_NavMeshRaycast(benchmark::State& State)
 {
-    const URecastNavMesh* NavData = Game().bStarted && Game().Navigation() ? Game().Navigation()->GetReadyNavData() : nullptr;
+    const ARecastNavMesh* NavData = Game().bStarted && Game().Navigation() ? Game().Navigation()->GetReadyNavData() : nullptr;
     if (!NavData)
     {
         State.SkipWithError("the demo map has no navigation mesh");

@@ -106,6 +106,9 @@ function(_qs_precompiled_header kind)
     target_compile_options(${pch} PRIVATE $<$<CONFIG:Debug>:-O0>)
   endif()
   target_precompile_headers(${pch} PRIVATE ${headers})
+  # Never from the compiler cache: a cached header can come from another checkout whose headers differed, and then
+  # every `#pragma once` header it holds is read a second time (redefinitions). It takes seconds to build.
+  set_target_properties(${pch} PROPERTIES CXX_COMPILER_LAUNCHER "")
   foreach(target IN LISTS targets)
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()
@@ -167,6 +170,11 @@ function(_qs_unity_batches kind)
       list(APPEND batch_files "${unity_dir}/Batch${batch}.cpp")
     endif()
     set_source_files_properties(${batchable} DIRECTORY "${source_dir}" PROPERTIES HEADER_FILE_ONLY ON)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A batch includes its sources, so GCC takes their anonymous namespaces for a header's and warns on every type
+      # that uses one; compiled alone, the same source gives no such warning.
+      set_source_files_properties(${batch_files} DIRECTORY "${source_dir}" PROPERTIES COMPILE_OPTIONS "-Wno-subobject-linkage")
+    endif()
     target_sources(${target} PRIVATE ${batch_files})
   endforeach()
 endfunction()

@@ -1,7 +1,361 @@
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/PathFollowingComponent.h"
+#include "Core/Log.h"
+#include "Framework/Pawn.h"
+#include "Framework/PawnMovementComponent.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
+
+#include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogAINavigation);
+QS_DEFINE_LOG_CATEGORY(LogAINavigation, Log);
 
 QS_IMPLEMENT_CLASS(AAIController, "AIModule", [](auto& C) { QS_PROPERTY(C, DefaultNavigationFilterClass); })
 
+const FName AAIController::PathFollowingComponentName("PathFollowingComponent");
+
+namespace
+{
+// Where a goal actor is walked to: a pawn's feet, another actor's location.
+FVector AINavGoalLocation(const AActor& Goal)
+{
+    const auto* Pawn = Cast<APawn>(&Goal);
+    const UPawnMovementComponent* Movement = Pawn ? Pawn->GetMovementComponent() : nullptr;
+    return Movement ? Movement->GetActorFeetLocation() : Goal.GetActorLocation();
+}
+} // namespace
+
+FAIMoveRequest& FAIMoveRequest::SetGoalActor(const AActor* InGoalActor)
+{
+    GoalActor = const_cast<AActor*>(InGoalActor);
+    bMoveToActor = InGoalActor != nullptr;
+    return *this;
+}
+
+FAIMoveRequest& FAIMoveRequest::SetGoalLocation(const FVector& InGoalLocation)
+{
+    GoalActor.Reset();
+    bMoveToActor = false;
+    GoalLocation = InGoalLocation;
+    return *this;
+}
+
+bool FAIMoveRequest::IsValid() const { return bMoveToActor ? GoalActor.IsValid() : IsValidAILocation(GoalLocation); }
+AActor* FAIMoveRequest::GetGoalActor() const { return GoalActor.Get(); }
+
+FVector FAIMoveRequest::GetDestination() const
+{
+    const AActor* Actor = GetGoalActor();
+    return bMoveToActor ? (Actor ? AINavGoalLocation(*Actor) : AIInvalidLocation) : GoalLocation;
+}
+
+FPathFollowingResult::FPathFollowingResult(uint16 InFlags) : Flags(InFlags)
+{
+    using namespace FPathFollowingResultFlags;
+    Code = (Flags & Success)                                                   ? EPathFollowingResult::Success
+           : (Flags & Blocked)                                                 ? EPathFollowingResult::Blocked
+           : (Flags & OffPath)                                                 ? EPathFollowingResult::OffPath
+           : (Flags & (UserAbort | OwnerFinished | MovementStop | NewRequest)) ? EPathFollowingResult::Aborted
+                                                                               : EPathFollowingResult::Invalid;
+}
+
+FPathFollowingResult::FPathFollowingResult(EPathFollowingResult InCode, uint16 ExtraFlags) : Code(InCode)
+{
+    using namespace FPathFollowingResultFlags;
+    const uint16 CodeFlag = InCode == EPathFollowingResult::Success   ? Success
+                            : InCode == EPathFollowingResult::Blocked ? Blocked
+                            : InCode == EPathFollowingResult::OffPath ? OffPath
+                            : InCode == EPathFollowingResult::Aborted ? UserAbort
+                                                                      : InvalidPath;
+    Flags = uint16(CodeFlag | ExtraFlags);
+}
+
+AAIController::AAIController()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    PathFollowingComponent = CreateDefaultSubobject<UPathFollowingComponent>(
+        PathFollowingComponentName, GetDefaultSubobjectClass(PathFollowingComponentName, UPathFollowingComponent::StaticClass()));
+    PathFollowingComponent->OnRequestFinished.AddUObject(this, &AAIController::OnMoveCompleted);
+}
+
 UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }
+
+void AAIController::OnPossess(APawn* InPawn)
+{
+    AController::OnPossess(InPawn);
+    if (PathFollowingComponent)
+    {
+        PathFollowingComponent->UpdateCachedComponents();
+        if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
+        {
+            // The movement steps on this frame's request.
+            Movement->AddTickPrerequisiteComponent(PathFollowingComponent);
+        }
+    }
+}
+
+void AAIController::OnUnPossess()
+{
+    if (PathFollowingComponent)
+    {
+        if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
+        {
+            Movement->RemoveTickPrerequisiteComponent(PathFollowingComponent);
+        }
+        PathFollowingComponent->Cleanup();
+    }
+    AController::OnUnPossess();
+}
+
+void AAIController::EndPlay(EEndPlayReason Reason)
+{
+    if (PathFollowingComponent)
+    {
+        PathFollowingComponent->Cleanup();
+    }
+    AController::EndPlay(Reason);
+}
+
+// --- moves ------------------------------------------------------------------------------------------------------
+
+FPathFollowingRequestResult AAIController::MoveToActor(AActor* Goal, float AcceptanceRadius, bool bStopOnOverlap, bool bUsePathfinding, bool bCanStrafe,
+                                                       TSubclassOf<UNavigationQueryFilter> FilterClass, bool bAllowPartialPath)
+{
+    FAIMoveRequest Request(Goal);
+    Request.SetAcceptanceRadius(AcceptanceRadius)
+        .SetStopOnOverlap(bStopOnOverlap)
+        .SetUsePathfinding(bUsePathfinding)
+        .SetCanStrafe(bCanStrafe)
+        .SetNavigationFilter(FilterClass ? FilterClass : DefaultNavigationFilterClass)
+        .SetAllowPartialPath(bAllowPartialPath);
+    return MoveTo(Request);
+}
+
+FPathFollowingRequestResult AAIController::MoveToLocation(const FVector& Dest, float AcceptanceRadius, bool bStopOnOverlap, bool bUsePathfinding,
+                                                          bool bProjectDestinationToNavigation, bool bCanStrafe,
+                                                          TSubclassOf<UNavigationQueryFilter> FilterClass, bool bAllowPartialPath)
+{
+    FAIMoveRequest Request(Dest);
+    Request.SetAcceptanceRadius(AcceptanceRadius)
+        .SetStopOnOverlap(bStopOnOverlap)
+        .SetUsePathfinding(bUsePathfinding)
+        .SetProjectGoalLocation(bProjectDestinationToNavigation)
+        .SetCanStrafe(bCanStrafe)
+        .SetNavigationFilter(FilterClass ? FilterClass : DefaultNavigationFilterClass)
+        .SetAllowPartialPath(bAllowPartialPath);
+    return MoveTo(Request);
+}
+
+FPathFollowingRequestResult AAIController::MoveTo(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath>* OutPath)
+{
+    FPathFollowingRequestResult Result;
+    if (!PathFollowingComponent)
+    {
+        QS_LOG(LogAINavigation, Error, "AAIController::MoveTo: %s has no path following", GetName().c_str());
+        return Result;
+    }
+    FAIMoveRequest Request = MoveRequest;
+    const char* Refusal = nullptr;
+    if (!GetPawn())
+    {
+        Refusal = "has no pawn";
+    }
+    else if (!Request.IsValid())
+    {
+        Refusal = "got a request without a goal";
+    }
+    else if (!Request.IsMoveToActorRequest() && Request.IsProjectingGoal() && Request.IsUsingPathfinding())
+    {
+        const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld());
+        FNavLocation Projected;
+        if (!System || !System->ProjectPointToNavigation(Request.GetGoalLocation(), Projected))
+        {
+            Refusal = "got a goal off the navigation";
+        }
+        else
+        {
+            Request.SetGoalLocation(Projected.Location);
+        }
+    }
+    if (!Refusal && PathFollowingComponent->HasReached(Request))
+    {
+        Result.MoveId = PathFollowingComponent->RequestMoveWithImmediateFinish(EPathFollowingResult::Success);
+        Result.Code = EPathFollowingRequestResult::AlreadyAtGoal;
+        return Result;
+    }
+    FPathFindingQuery Query;
+    std::shared_ptr<FNavigationPath> Path;
+    if (!Refusal && BuildPathfindingQuery(Request, Query))
+    {
+        Path = FindPathForMoveRequest(Request, Query);
+        if (!Path)
+        {
+            Refusal = "found no path to its goal";
+        }
+    }
+    else if (!Refusal)
+    {
+        Refusal = "has no navigation for its pawn";
+    }
+    const FAIRequestID MoveId = Path ? PathFollowingComponent->RequestMove(Request, Path) : FAIRequestID();
+    if (MoveId.IsValid())
+    {
+        bAllowStrafe = Request.CanStrafe();
+        Result.MoveId = MoveId;
+        Result.Code = EPathFollowingRequestResult::RequestSuccessful;
+        if (OutPath)
+        {
+            *OutPath = Path;
+        }
+        return Result;
+    }
+    if (Refusal)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::MoveTo: %s %s", GetName().c_str(), Refusal);
+    }
+    Result.MoveId = PathFollowingComponent->RequestMoveWithImmediateFinish(EPathFollowingResult::Invalid);
+    return Result;
+}
+
+bool AAIController::BuildPathfindingQuery(const FAIMoveRequest& MoveRequest, FPathFindingQuery& OutQuery) const
+{
+    const APawn* MyPawn = GetPawn();
+    const UPawnMovementComponent* Movement = MyPawn ? MyPawn->GetMovementComponent() : nullptr;
+    if (!MoveRequest.IsUsingPathfinding())
+    {
+        OutQuery = FPathFindingQuery();
+        OutQuery.Querier = this;
+        OutQuery.StartLocation = Movement ? Movement->GetActorFeetLocation() : (MyPawn ? MyPawn->GetActorLocation() : FVector());
+        OutQuery.EndLocation = MoveRequest.GetDestination();
+        return MyPawn != nullptr;
+    }
+    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld());
+    const ANavigationData* NavData = System && MyPawn ? System->GetNavDataForProps(UNavigationSystemV1::GetAgentPropertiesOf(this), MyPawn->GetActorLocation()) : nullptr;
+    if (!NavData)
+    {
+        return false;
+    }
+    OutQuery = FPathFindingQuery();
+    OutQuery.Querier = this;
+    OutQuery.NavData = NavData;
+    OutQuery.QueryFilter = UNavigationQueryFilter::GetQueryFilter(*NavData, this, MoveRequest.GetNavigationFilter());
+    OutQuery.StartLocation = Movement ? Movement->GetActorFeetLocation() : MyPawn->GetActorLocation();
+    OutQuery.EndLocation = MoveRequest.GetDestination();
+    OutQuery.bAllowPartialPaths = MoveRequest.IsUsingPartialPaths();
+    OutQuery.bRequireNavigableEndLocation = MoveRequest.IsNavigableEndLocationRequired();
+    return true;
+}
+
+std::shared_ptr<FNavigationPath> AAIController::FindPathForMoveRequest(const FAIMoveRequest& MoveRequest, const FPathFindingQuery& Query) const
+{
+    if (!MoveRequest.IsUsingPathfinding())
+    {
+        return std::make_shared<FNavigationPath>(std::vector<FVector>{Query.StartLocation, Query.EndLocation});
+    }
+    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld());
+    if (!System)
+    {
+        return nullptr;
+    }
+    FPathFindingResult Found = System->FindPathSync(UNavigationSystemV1::GetAgentPropertiesOf(this), Query);
+    return Found.IsSuccessful() && Found.Path && Found.Path->IsValid() ? Found.Path : nullptr;
+}
+
+void AAIController::StopMovement()
+{
+    if (PathFollowingComponent)
+    {
+        PathFollowingComponent->AbortMove(*this, FPathFollowingResultFlags::MovementStop);
+    }
+}
+
+void AAIController::OnMoveCompleted(FAIRequestID RequestID, const FPathFollowingResult& Result) { ReceiveMoveCompleted.Broadcast(RequestID, Result.Code); }
+
+// --- focus ------------------------------------------------------------------------------------------------------
+
+void AAIController::SetFocus(AActor* NewFocus, EAIFocusPriority Priority)
+{
+    FFocusItem& Item = FocusInformation[size_t(Priority)];
+    Item.Actor = NewFocus;
+    Item.Position = AIInvalidLocation;
+}
+
+void AAIController::SetFocalPoint(const FVector& NewFocus, EAIFocusPriority Priority)
+{
+    FFocusItem& Item = FocusInformation[size_t(Priority)];
+    Item.Actor.Reset();
+    Item.Position = NewFocus;
+}
+
+void AAIController::ClearFocus(EAIFocusPriority Priority) { FocusInformation[size_t(Priority)] = FFocusItem(); }
+
+FVector AAIController::GetFocalPoint() const
+{
+    for (auto It = FocusInformation.rbegin(); It != FocusInformation.rend(); ++It)
+    {
+        if (const AActor* Actor = It->Actor.Get())
+        {
+            return Actor->GetActorLocation();
+        }
+        if (IsValidAILocation(It->Position))
+        {
+            return It->Position;
+        }
+    }
+    return AIInvalidLocation;
+}
+
+AActor* AAIController::GetFocusActor() const
+{
+    for (auto It = FocusInformation.rbegin(); It != FocusInformation.rend(); ++It)
+    {
+        if (AActor* Actor = It->Actor.Get())
+        {
+            return Actor;
+        }
+        if (IsValidAILocation(It->Position))
+        {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void AAIController::UpdateControlRotation(float DeltaTime, bool bUpdatePawn)
+{
+    APawn* MyPawn = GetPawn();
+    if (!MyPawn)
+    {
+        return;
+    }
+    const FVector FocalPoint = GetFocalPoint();
+    const FVector ToFocus = FocalPoint - MyPawn->GetPawnViewLocation();
+    if (IsValidAILocation(FocalPoint) && !ToFocus.IsNearlyZero())
+    {
+        const FVector Direction = ToFocus.GetSafeNormal();
+        const FRotator Aim(FMath::RadiansToDegrees(std::atan2(Direction.Z, Direction.Size2D())), FMath::RadiansToDegrees(std::atan2(Direction.Y, Direction.X)),
+                           0.0);
+        SetControlRotation(Aim);
+    }
+    else
+    {
+        if (bSetControlRotationFromPawnOrientation)
+        {
+            SetControlRotation(MyPawn->GetActorRotation());
+        }
+        return;
+    }
+    if (bUpdatePawn)
+    {
+        MyPawn->FaceRotation(GetControlRotation(), DeltaTime);
+    }
+}
+
+void AAIController::Tick(float DeltaSeconds)
+{
+    AController::Tick(DeltaSeconds);
+    UpdateControlRotation(DeltaSeconds);
+}

@@ -1,17 +1,96 @@
 #pragma once
-// AAIController: the controller of a non-player pawn; it owns the pawn's behaviour-tree component.
+// AAIController: the controller of a non-player pawn. It owns the pawn's behaviour-tree component when it has one,
+// walks its pawn to goals through its path-following component (a default sub-object "PathFollowingComponent"
+// whose class a derived controller replaces with AActor::SetDefaultSubobjectClass before its first object is made),
+// and aims its control rotation at its focus: the actor or point of the highest priority set (Default < Move <
+// Gameplay), which the pawn turns to as its controller-rotation switches say.
+//
+// Moves: MoveTo answers at once whether the move started; how it finished comes later through OnMoveCompleted and
+// ReceiveMoveCompleted, on a later tick for a move that finishes at once (already at its goal, or refused). A move
+// asked for while one runs finishes the running one Aborted, under its own id, before the new id is answered.
+//
+// Game thread only.
+#include "AI/AITypes.h"
 #include "Framework/Controller.h"
 #include "Navigation/NavigationPathService.h"
 
+#include <array>
+#include <memory>
+
 class UBlackboardComponent;
+class UPathFollowingComponent;
+struct FNavigationPath;
 
 class AAIController : public AController
 {
     QS_CLASS(AAIController, AController)
 public:
+    AAIController();
+
+    static const FName PathFollowingComponentName;
+
     // The controller's blackboard component; null when it has none.
     UBlackboardComponent* GetBlackboardComponent() const;
+    UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
     // The filter the controller's path searches use; none takes the navigation data's default.
     TSubclassOf<UNavigationQueryFilter> GetDefaultNavigationFilterClass() const { return DefaultNavigationFilterClass; }
     TSubclassOf<UNavigationQueryFilter> DefaultNavigationFilterClass;
+
+    // --- moves ---
+    // Walks the pawn to the goal actor, following it as it moves. AcceptanceRadius below 0 takes the path following's
+    // default; bStopOnOverlap adds the agent's and the goal's radius to it.
+    FPathFollowingRequestResult MoveToActor(AActor* Goal, float AcceptanceRadius = -1.0f, bool bStopOnOverlap = true, bool bUsePathfinding = true,
+                                            bool bCanStrafe = true, TSubclassOf<UNavigationQueryFilter> FilterClass = {}, bool bAllowPartialPath = true);
+    // Walks the pawn to the location (moved onto the navigation first with bProjectDestinationToNavigation).
+    FPathFollowingRequestResult MoveToLocation(const FVector& Dest, float AcceptanceRadius = -1.0f, bool bStopOnOverlap = true, bool bUsePathfinding = true,
+                                               bool bProjectDestinationToNavigation = false, bool bCanStrafe = true,
+                                               TSubclassOf<UNavigationQueryFilter> FilterClass = {}, bool bAllowPartialPath = true);
+    // The move of the request: RequestSuccessful with the move's id, AlreadyAtGoal (its Success reported on the next
+    // tick), or Failed with a log line (no pawn, an invalid goal, a goal off the navigation, no path; its Invalid
+    // finish reported on the next tick when the controller has a path following). OutPath receives the path followed.
+    virtual FPathFollowingRequestResult MoveTo(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath>* OutPath = nullptr);
+    // Stops the running move: it finishes Aborted.
+    virtual void StopMovement();
+    // The query of a move's path from the pawn's feet: false without a pawn, or without navigation data for it.
+    virtual bool BuildPathfindingQuery(const FAIMoveRequest& MoveRequest, FPathFindingQuery& OutQuery) const;
+    // The path of a move: searched on the query's navigation data, or straight to the goal without path finding;
+    // null when none is found.
+    virtual std::shared_ptr<FNavigationPath> FindPathForMoveRequest(const FAIMoveRequest& MoveRequest, const FPathFindingQuery& Query) const;
+    // A move finished (after the path following is Idle again): broadcasts ReceiveMoveCompleted.
+    virtual void OnMoveCompleted(FAIRequestID RequestID, const FPathFollowingResult& Result);
+    // (the move's id, its result code).
+    TMulticastDelegate<void(FAIRequestID, EPathFollowingResult)> ReceiveMoveCompleted;
+    // The running move may strafe (its focus is then left to the goal actor).
+    bool bAllowStrafe = false;
+
+    // --- focus ---
+    void SetFocus(AActor* NewFocus, EAIFocusPriority Priority = EAIFocusPriority::Gameplay);
+    void SetFocalPoint(const FVector& NewFocus, EAIFocusPriority Priority = EAIFocusPriority::Gameplay);
+    void ClearFocus(EAIFocusPriority Priority);
+    // The point of the highest priority that holds an actor (its location) or a point; AIInvalidLocation for none.
+    FVector GetFocalPoint() const;
+    // The actor of the highest priority that holds any focus; null when that one holds a point.
+    AActor* GetFocusActor() const;
+    // Aims the control rotation at the focal point and turns the pawn; without a focus the control rotation is left
+    // as game code set it, or follows the pawn's rotation with bSetControlRotationFromPawnOrientation.
+    virtual void UpdateControlRotation(float DeltaTime, bool bUpdatePawn = true);
+    bool bSetControlRotationFromPawnOrientation = false;
+
+    void Tick(float DeltaSeconds) override;
+    // The path following takes the pawn's movement, which then ticks after it; unpossessing ends the running move.
+    void OnPossess(APawn* InPawn) override;
+    void OnUnPossess() override;
+
+protected:
+    void EndPlay(EEndPlayReason Reason) override;
+
+    UPathFollowingComponent* PathFollowingComponent = nullptr;
+
+private:
+    struct FFocusItem
+    {
+        TWeakObjectPtr<AActor> Actor;
+        FVector Position = AIInvalidLocation;
+    };
+    std::array<FFocusItem, 3> FocusInformation;
 };

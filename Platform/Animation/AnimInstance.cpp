@@ -285,6 +285,66 @@ void UAnimInstance::PurgeEndedInstances()
     std::erase_if(MontageInstances, [](const auto& Instance) { return Instance->bTerminated; });
 }
 
+// --- active notify states -----------------------------------------------------------------------------------------
+
+bool FActiveNotifyStates::Add(int32 NotifyIndex)
+{
+    if (NotifyIndex < 0 || Contains(NotifyIndex))
+    {
+        return false;
+    }
+    if (NotifyIndex >= int32(Links.size()))
+    {
+        Links.resize(size_t(NotifyIndex) + 1);
+    }
+    Links[size_t(NotifyIndex)] = FLink{Last, INDEX_NONE, true};
+    (Last == INDEX_NONE ? First : Links[size_t(Last)].Next) = NotifyIndex;
+    Last = NotifyIndex;
+    return true;
+}
+
+bool FActiveNotifyStates::Remove(int32 NotifyIndex)
+{
+    if (!Contains(NotifyIndex))
+    {
+        return false;
+    }
+    const FLink Link = Links[size_t(NotifyIndex)];
+    (Link.Prev == INDEX_NONE ? First : Links[size_t(Link.Prev)].Next) = Link.Next;
+    (Link.Next == INDEX_NONE ? Last : Links[size_t(Link.Next)].Prev) = Link.Prev;
+    Links[size_t(NotifyIndex)] = FLink();
+    return true;
+}
+
+bool FActiveNotifyStates::RemoveNotify(int32 NotifyIndex)
+{
+    const bool bWasActive = Remove(NotifyIndex);
+    if (NotifyIndex < 0 || NotifyIndex >= int32(Links.size()))
+    {
+        return bWasActive;
+    }
+    Links.erase(Links.begin() + NotifyIndex);
+    const auto Renumber = [NotifyIndex](int32& Index) { Index -= Index > NotifyIndex ? 1 : 0; };
+    for (FLink& Link : Links)
+    {
+        Renumber(Link.Prev);
+        Renumber(Link.Next);
+    }
+    Renumber(First);
+    Renumber(Last);
+    return bWasActive;
+}
+
+std::vector<int32> FActiveNotifyStates::InBeginOrder() const
+{
+    std::vector<int32> Order;
+    for (int32 Index = First; Index != INDEX_NONE; Index = Links[size_t(Index)].Next)
+    {
+        Order.push_back(Index);
+    }
+    return Order;
+}
+
 // --- notifies -----------------------------------------------------------------------------------------------------
 
 bool UAnimInstance::PassesTriggerChance(const FAnimNotifyEvent& Event) const
@@ -320,11 +380,11 @@ void UAnimInstance::FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex
 void UAnimInstance::BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex)
 {
     const FAnimNotifyEvent& Event = Instance.Montage->Notifies[NotifyIndex];
-    if (std::find(Instance.ActiveStates.begin(), Instance.ActiveStates.end(), NotifyIndex) != Instance.ActiveStates.end() || !PassesTriggerChance(Event))
+    if (Instance.ActiveStates.Contains(NotifyIndex) || !PassesTriggerChance(Event))
     {
         return;
     }
-    Instance.ActiveStates.push_back(NotifyIndex);
+    Instance.ActiveStates.Add(NotifyIndex);
     UAnimMontage* Montage = Instance.Montage;
     UAnimNotifyState* State = Event.NotifyStateClass;
     const float Duration = Event.GetEndTriggerTime() - Event.GetTriggerTime();
@@ -336,12 +396,10 @@ void UAnimInstance::BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex
 
 void UAnimInstance::EndState(FAnimMontageInstance& Instance, int32 NotifyIndex)
 {
-    const auto It = std::find(Instance.ActiveStates.begin(), Instance.ActiveStates.end(), NotifyIndex);
-    if (It == Instance.ActiveStates.end())
+    if (!Instance.ActiveStates.Remove(NotifyIndex))
     {
         return;
     }
-    Instance.ActiveStates.erase(It);
     UAnimMontage* Montage = Instance.Montage;
     UAnimNotifyState* State = Montage->Notifies[NotifyIndex].NotifyStateClass;
     QueueNotify([this, Montage, State, NotifyIndex, Id = Instance.InstanceID]() {
@@ -541,13 +599,13 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
         TerminateInstance(Instance);
         return;
     }
-    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    for (int32 NotifyIndex : Instance.ActiveStates.InBeginOrder())
     {
         UAnimNotifyState* State = Montage->Notifies[NotifyIndex].NotifyStateClass;
         QueueNotify([this, Montage, State, NotifyIndex, Id, DeltaSeconds]() {
             FAnimMontageInstance* Found = GetMontageInstanceForID(Id);
             // A state ended by an earlier handler of this dispatch gets no more ticks.
-            if (!Found || std::find(Found->ActiveStates.begin(), Found->ActiveStates.end(), NotifyIndex) == Found->ActiveStates.end())
+            if (!Found || !Found->ActiveStates.Contains(NotifyIndex))
             {
                 return;
             }
@@ -589,7 +647,7 @@ void UAnimInstance::Reposition(FAnimMontageInstance& Instance, float NewPosition
     NewPosition = FMath::Clamp(NewPosition, 0.0f, Montage.GetPlayLength());
     ++Instance.Repositions;
     Instance.Position = NewPosition;
-    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    for (int32 NotifyIndex : Instance.ActiveStates.InBeginOrder())
     {
         const FAnimNotifyEvent& Event = Montage.Notifies[NotifyIndex];
         if (!(Event.GetTriggerTime() <= NewPosition && NewPosition < Event.GetEndTriggerTime()))
@@ -720,7 +778,7 @@ void UAnimInstance::StopInstance(FAnimMontageInstance& Instance, float BlendOutT
     Instance.Blend.Reset();
     if (BlendOutTime <= 0.0f)
     {
-        for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+        for (int32 NotifyIndex : Instance.ActiveStates.InBeginOrder())
         {
             EndState(Instance, NotifyIndex);
         }
@@ -745,7 +803,7 @@ void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
     {
         return;
     }
-    for (int32 NotifyIndex : std::vector<int32>(Instance.ActiveStates))
+    for (int32 NotifyIndex : Instance.ActiveStates.InBeginOrder())
     {
         EndState(Instance, NotifyIndex);
     }
@@ -1155,20 +1213,14 @@ void UAnimInstance::HandleNotifyRemoved(const UAnimMontage* Montage, int32 Notif
         {
             continue;
         }
-        std::vector<int32>& Active = Instance->ActiveStates;
-        if (const auto It = std::find(Active.begin(), Active.end(), NotifyIndex); It != Active.end())
+        if (Instance->ActiveStates.RemoveNotify(NotifyIndex))
         {
-            Active.erase(It);
             // The entry is erased right after this call: the handler gets a copy of it.
             const FAnimNotifyEvent Event = Montage->Notifies[size_t(NotifyIndex)];
             UAnimMontage* Asset = Instance->Montage;
             QueueNotify([this, Asset, Event, Id = Instance->InstanceID]() {
                 Event.NotifyStateClass->NotifyEnd(GetOwningComponent(), Asset, FAnimNotifyEventReference{&Event, Id});
             });
-        }
-        for (int32& Index : Active)
-        {
-            Index -= Index > NotifyIndex ? 1 : 0;
         }
     }
 }

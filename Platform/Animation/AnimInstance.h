@@ -51,6 +51,35 @@ using FOnMontageEnded = TDelegate<void(UAnimMontage*, bool /*bInterrupted*/)>;
 using FOnMontageBlendingOutStarted = TDelegate<void(UAnimMontage*, bool /*bInterrupted*/)>;
 using FOnMontageBlendedInEnded = TDelegate<void(UAnimMontage*)>;
 
+// The notify states of one montage instance that have begun and not ended, by their index into the montage's
+// notifies, in the order they began (the order their ticks and their ends at a stop run in). Finding, adding and
+// removing one take constant time, so a montage of many overlapping states costs in proportion to their number.
+class FActiveNotifyStates
+{
+public:
+    bool Contains(int32 NotifyIndex) const { return NotifyIndex >= 0 && NotifyIndex < int32(Links.size()) && Links[size_t(NotifyIndex)].bActive; }
+    // Appends the state to the begin order; false when it is active already (or the index is negative).
+    bool Add(int32 NotifyIndex);
+    // False when it was not active.
+    bool Remove(int32 NotifyIndex);
+    // The montage lost the notify at NotifyIndex: that one is no longer active (answered as Remove does) and every
+    // later index moves down by one, keeping its place in the begin order.
+    bool RemoveNotify(int32 NotifyIndex);
+    std::vector<int32> InBeginOrder() const;
+
+private:
+    struct FLink
+    {
+        int32 Prev = INDEX_NONE;
+        int32 Next = INDEX_NONE;
+        bool bActive = false;
+    };
+    // By notify index, as long as the highest index ever begun.
+    std::vector<FLink> Links;
+    int32 First = INDEX_NONE;
+    int32 Last = INDEX_NONE;
+};
+
 // A layer interface: a group of anim layers that one linked instance provides. An anim-instance class implements
 // the groups whose interfaces it registers (C.template Interface<IMyLayers>() with UMyLayers : UAnimLayerInterface);
 // the group's name is the interface class's name.
@@ -106,8 +135,8 @@ private:
     bool bBlendedIn = false;
     // The next section of each section, as the montage links them until changed by Montage_SetNextSection.
     std::vector<FName> NextSections;
-    // Indices into the montage's notifies of the states begun and not ended.
-    std::vector<int32> ActiveStates;
+    // The montage's notify states begun and not ended.
+    FActiveNotifyStates ActiveStates;
     // Bumped by every jump and position change, so an advance notices what a branching point's handler did.
     int32 Repositions = 0;
     // This update's root motion in component space, not weighted, and the positions it covered.

@@ -68,7 +68,7 @@ bool ParseBlendOption(std::string_view Text, EAlphaBlendOption& Out)
 bool TPropertyTypeTraits<FAlphaBlend>::ImportText(std::string_view Text, FAlphaBlend& Value, FPropertyImportContext& Context)
 {
     const std::optional<double> Time = QS::ParseDouble(Text);
-    if (!Time || !std::isfinite(*Time))
+    if (!Time || QSPropertyText::FloatValueProblem(*Time))
     {
         Context.Error = "not a blend time: " + FString(Text);
         return false;
@@ -94,12 +94,12 @@ bool TPropertyTypeTraits<FAlphaBlend>::ImportJson(const FJson& Json, FAlphaBlend
     {
         if (QS::EqualsIgnoreCase(Key, "BlendTime"))
         {
-            if (!Member.is_number() || !std::isfinite(Member.get<double>()))
+            if (!Member.is_number() || QSPropertyText::FloatValueProblem(Member.get<double>()))
             {
-                Context.Error = "BlendTime: not a number";
+                Context.Error = "BlendTime: not a number: " + Member.dump();
                 return false;
             }
-            Value.SetBlendTime(Member.get<float>());
+            Value.SetBlendTime(float(Member.get<double>()));
         }
         else if (QS::EqualsIgnoreCase(Key, "BlendOption"))
         {

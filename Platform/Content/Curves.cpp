@@ -129,7 +129,8 @@ void FRichCurve::GetTimeRange(float& MinTime, float& MaxTime) const
 
 float FRichCurve::Eval(float Time, float DefaultValue) const
 {
-    if (Keys.empty())
+    // A NaN time lies in no segment.
+    if (Keys.empty() || std::isnan(Time))
     {
         return DefaultValue;
     }
@@ -143,9 +144,18 @@ float FRichCurve::Eval(float Time, float DefaultValue) const
     }
     // The segment [Keys[I], Keys[I + 1]) holding Time.
     const auto Next = std::upper_bound(Keys.begin(), Keys.end(), Time, [](float T, const FRichCurveKey& Key) { return T < Key.Time; });
+    // A key of NaN time (set by code; content refuses one) orders with nothing: it bounds no segment.
+    if (Next == Keys.begin() || Next == Keys.end())
+    {
+        return DefaultValue;
+    }
     const FRichCurveKey& B = *Next;
     const FRichCurveKey& A = *(Next - 1);
     const float Span = B.Time - A.Time;
+    if (std::isnan(Span))
+    {
+        return DefaultValue;
+    }
     if (Span <= 0.0f)
     {
         return B.Value;

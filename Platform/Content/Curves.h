@@ -1,6 +1,7 @@
 #pragma once
 // Float curves: keys of (time, value) with the interpolation toward the next key. Before the first key and
-// after the last the curve holds that key's value; an empty curve gives the default value.
+// after the last the curve holds that key's value; an empty curve, and any curve asked at a NaN time, gives the
+// default value. Content with a non-finite key is refused at load, as every non-finite number in content is.
 //
 // Keys are written {"Time": 0, "Value": 1, "InterpMode": "RCIM_Cubic", "ArriveTangent": 0, "LeaveTangent": 0}
 // or [Time, Value] (linear); a curve as {"Keys": [...]} or as the array of keys. Keys are kept sorted by time.

@@ -1,6 +1,7 @@
 #include "Core/ConsoleManager.h"
 #include "Core/CommandLine.h"
 #include "Core/Log.h"
+#include "Core/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +19,6 @@ struct FLessIgnoreCase
     using is_transparent = void;
     bool operator()(std::string_view A, std::string_view B) const { return QS::CompareIgnoreCase(A, B) < 0; }
 };
-
-// Towards zero, held within int32; NaN reads as 0.
-int32 TruncToInt32(double Value)
-{
-    if (std::isnan(Value))
-        return 0;
-    return int32(std::clamp(std::trunc(Value), double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max())));
-}
 
 FString FormatFloat(float Value)
 {
@@ -90,7 +83,7 @@ public:
                 // Taken towards zero ("2.7" is 2), when that is in range.
                 if (!(std::trunc(*AsFloat) >= double(Lowest) && std::trunc(*AsFloat) <= double(Highest)))
                     return Refuse(Value);
-                *IntPtr() = TruncToInt32(*AsFloat);
+                *IntPtr() = FMath::TruncToInt32(*AsFloat);
             }
             else if (const auto AsBool = QS::ParseBool(Value))
                 *IntPtr() = *AsBool ? 1 : 0;
@@ -131,7 +124,7 @@ public:
         {
         case EConsoleVariableType::Bool: return *BoolPtr() ? 1 : 0;
         case EConsoleVariableType::Int: return *IntPtr();
-        case EConsoleVariableType::Float: return TruncToInt32(*FloatPtr());
+        case EConsoleVariableType::Float: return FMath::TruncToInt32(*FloatPtr());
         case EConsoleVariableType::String: return int32(QS::ParseInt(StringValue).value_or(0));
         }
         return 0;

@@ -2,6 +2,15 @@
 
 #include <ostream>
 
+int32 FMath::TruncToInt32(double Value, int32 Low, int32 High, int32 IfNaN)
+{
+    if (std::isnan(Value))
+    {
+        return IfNaN;
+    }
+    return int32(Clamp(std::trunc(Value), double(Low), double(High)));
+}
+
 double FMath::FInterpTo(double Current, double Target, double DeltaTime, double Speed)
 {
     if (Speed <= 0.0)

@@ -50,6 +50,11 @@ constexpr double RadiansToDegrees(double Radians) { return Radians * (180.0 / Pi
 double FInterpTo(double Current, double Target, double DeltaTime, double Speed);
 // Moves Current towards Target at a constant rate of Speed per second; Speed <= 0 snaps.
 double FInterpConstantTo(double Current, double Target, double DeltaTime, double Speed);
+// A number that came from outside the code (a save, a setting, a document) as an integer: truncated toward zero and
+// held to [Low, High], so that a value beyond either end (infinities included) is that end and NaN is IfNaN. Every
+// float-to-integer conversion of such a value goes through here: a plain cast is undefined once the value leaves
+// the integer's range.
+int32 TruncToInt32(double Value, int32 Low = INT32_MIN, int32 High = INT32_MAX, int32 IfNaN = 0);
 // One implicit step of a damped spring pulling InOutX (with velocity InOutV) towards TargetX moving at TargetV;
 // Frequency in Hz, DampingRatio 1 critical. Stable for any step; a step or frequency of 0 or less changes nothing.
 void SpringDamperStep(double& InOutX, double& InOutV, double TargetX, double TargetV, double DeltaTime, double Frequency, double DampingRatio);

@@ -1,4 +1,5 @@
 #include "Framework/Actor.h"
+#include "Core/Log.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/GameInstance.h"
@@ -8,6 +9,8 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
     QS_PROPERTY(C, Tags);
@@ -16,6 +19,65 @@ QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
 })
 
 AActor::AActor() { PrimaryActorTick.bCanEverTick = false; }
+
+namespace
+{
+struct FActorSubobjectClasses
+{
+    std::mutex Mutex;
+    std::map<std::pair<const UClass*, FName>, UClass*> Replacements;
+};
+
+FActorSubobjectClasses& ActorSubobjectClasses()
+{
+    static FActorSubobjectClasses Instance;
+    return Instance;
+}
+
+// The nearest replacement along the class chain, else the default.
+UClass* ActorSubobjectClassFor(const UClass* ActorClass, FName Name, UClass* Default)
+{
+    FActorSubobjectClasses& Classes = ActorSubobjectClasses();
+    std::lock_guard Lock(Classes.Mutex);
+    for (const UClass* Class = ActorClass; Class; Class = Class->GetSuperClass())
+    {
+        const auto It = Classes.Replacements.find({Class, Name});
+        if (It != Classes.Replacements.end())
+        {
+            return It->second;
+        }
+    }
+    return Default;
+}
+} // namespace
+
+bool AActor::SetDefaultSubobjectClass(UClass* ActorClass, FName SubobjectName, UClass* ReplacementClass)
+{
+    if (!ActorClass || !ActorClass->IsChildOf(StaticClass()) || SubobjectName.IsNone() || !ReplacementClass)
+    {
+        QS_LOG(LogCore, Error, "AActor::SetDefaultSubobjectClass: %s cannot replace the sub-object %s of %s",
+               ReplacementClass ? ReplacementClass->GetName().c_str() : "null", SubobjectName.ToString().c_str(),
+               ActorClass ? ActorClass->GetName().c_str() : "null");
+        return false;
+    }
+    FActorSubobjectClasses& Classes = ActorSubobjectClasses();
+    std::lock_guard Lock(Classes.Mutex);
+    Classes.Replacements[{ActorClass, SubobjectName}] = ReplacementClass;
+    return true;
+}
+
+UClass* AActor::GetDefaultSubobjectClass(FName SubobjectName, UClass* Default) const
+{
+    // The object's class is the most derived one already while a base constructor runs.
+    UClass* Class = ActorSubobjectClassFor(GetClass(), SubobjectName, Default);
+    if (Default && Class != Default && !Class->IsChildOf(Default))
+    {
+        QS_LOG(LogCore, Error, "AActor::GetDefaultSubobjectClass: %s cannot replace the sub-object %s (%s) of %s", Class->GetName().c_str(),
+               SubobjectName.ToString().c_str(), Default->GetName().c_str(), GetClass()->GetName().c_str());
+        return Default;
+    }
+    return Class;
+}
 
 UWorld* AActor::GetWorld() const
 {

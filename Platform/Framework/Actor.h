@@ -82,6 +82,14 @@ public:
         }
         return Subobject;
     }
+    // The class created for the named default sub-object of ActorClass and its subclasses (the nearest registration
+    // wins). A subclass registers its replacement at static initialisation, before its first object is made, so that
+    // the base constructor creates the replacement in place of its own class; refused, with an error, without a class,
+    // a name or a replacement, or for a class that is no ActorClass.
+    static bool SetDefaultSubobjectClass(UClass* ActorClass, FName SubobjectName, UClass* ReplacementClass);
+    // The class a constructor creates for its named sub-object: the registered replacement when it derives from
+    // Default, else Default (a replacement of another kind is logged and ignored).
+    UClass* GetDefaultSubobjectClass(FName SubobjectName, UClass* Default) const;
     // At run time: creates, registers (and, once playing, begins play of) a component of the class.
     UActorComponent* AddComponentByClass(UClass* Class, bool bManualAttachment = false, const FTransform& RelativeTransform = FTransform());
     void AddOwnedComponent(UActorComponent* Component);

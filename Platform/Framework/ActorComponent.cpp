@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include "Framework/Actor.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UActorComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, bAutoActivate);
+    QS_PROPERTY(C, bCanEverAffectNavigation);
     QS_PROPERTY(C, ComponentTags);
 })
 
@@ -52,6 +54,10 @@ void UActorComponent::RegisterComponent()
     }
     bRegistered = true;
     OnRegister();
+    if (bCanEverAffectNavigation)
+    {
+        FNavigationSystem::OnComponentRegistered(*this);
+    }
     if (bAutoActivate && !bIsActive)
     {
         Activate(true);
@@ -64,8 +70,29 @@ void UActorComponent::UnregisterComponent()
     {
         return;
     }
+    if (bCanEverAffectNavigation)
+    {
+        FNavigationSystem::OnComponentUnregistered(*this);
+    }
     OnUnregister();
     bRegistered = false;
+}
+
+void UActorComponent::SetCanEverAffectNavigation(bool bRelevant)
+{
+    if (bCanEverAffectNavigation == bRelevant)
+    {
+        return;
+    }
+    if (bRegistered && !bRelevant)
+    {
+        FNavigationSystem::OnComponentUnregistered(*this);
+    }
+    bCanEverAffectNavigation = bRelevant;
+    if (bRegistered && bRelevant)
+    {
+        FNavigationSystem::OnComponentRegistered(*this);
+    }
 }
 
 void UActorComponent::DestroyComponent()

@@ -65,6 +65,11 @@ public:
 
     FTickFunction PrimaryComponentTick;
     bool bAutoActivate = true;
+    // Whether the component may shape the navigation (its geometry, modifiers or links). While registered with it
+    // set, the world's navigation system is told of its registration, changes and unregistration.
+    bool bCanEverAffectNavigation = false;
+    // Sets the switch; on a registered component the navigation takes it in or lets it go at once.
+    void SetCanEverAffectNavigation(bool bRelevant);
     bool bWantsInitializeComponent = false;
     std::vector<FName> ComponentTags;
 

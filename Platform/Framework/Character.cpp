@@ -5,8 +5,6 @@
 #include "Object/ClassRegistration.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
 
 QS_IMPLEMENT_CLASS(ACharacter, "Engine", [](auto& C) {
     QS_PROPERTY(C, JumpMaxHoldTime);
@@ -17,37 +15,6 @@ const FName ACharacter::CapsuleComponentName("CollisionCylinder");
 const FName ACharacter::CharacterMovementComponentName("CharMoveComp");
 const FName ACharacter::MeshComponentName("CharacterMesh0");
 
-namespace
-{
-struct FSubobjectClasses
-{
-    std::mutex Mutex;
-    std::map<std::pair<const UClass*, FName>, UClass*> Replacements;
-};
-
-FSubobjectClasses& SubobjectClasses()
-{
-    static FSubobjectClasses Instance;
-    return Instance;
-}
-
-// The class to create for the sub-object: the nearest replacement along the class chain, else the default.
-UClass* SubobjectClassFor(const UClass* CharacterClass, FName Name, UClass* Default)
-{
-    FSubobjectClasses& Classes = SubobjectClasses();
-    std::lock_guard Lock(Classes.Mutex);
-    for (const UClass* Class = CharacterClass; Class; Class = Class->GetSuperClass())
-    {
-        const auto It = Classes.Replacements.find({Class, Name});
-        if (It != Classes.Replacements.end())
-        {
-            return It->second;
-        }
-    }
-    return Default;
-}
-} // namespace
-
 bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName SubobjectName, UClass* ReplacementClass)
 {
     // Compared by text: subclasses register during static initialisation, maybe before the names above exist. The
@@ -56,36 +23,20 @@ bool ACharacter::SetDefaultSubobjectClass(UClass* CharacterClass, FName Subobjec
                    : SubobjectName == FName("CollisionCylinder") ? UCapsuleComponent::StaticClass()
                    : SubobjectName == FName("CharacterMesh0")    ? UMeshComponent::StaticClass()
                                                                  : nullptr;
-    if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || SubobjectName.IsNone() || !ReplacementClass ||
-        (Base && !ReplacementClass->IsChildOf(Base)))
+    if (!CharacterClass || !CharacterClass->IsChildOf(StaticClass()) || (Base && ReplacementClass && !ReplacementClass->IsChildOf(Base)))
     {
         QS_LOG(LogCore, Error, "ACharacter::SetDefaultSubobjectClass: %s cannot replace the sub-object %s of %s",
                ReplacementClass ? ReplacementClass->GetName().c_str() : "null", SubobjectName.ToString().c_str(),
                CharacterClass ? CharacterClass->GetName().c_str() : "null");
         return false;
     }
-    FSubobjectClasses& Classes = SubobjectClasses();
-    std::lock_guard Lock(Classes.Mutex);
-    Classes.Replacements[{CharacterClass, SubobjectName}] = ReplacementClass;
-    return true;
-}
-
-UClass* ACharacter::GetDefaultSubobjectClass(FName SubobjectName, UClass* Default) const
-{
-    UClass* Class = SubobjectClassFor(GetClass(), SubobjectName, Default);
-    if (Default && Class != Default && !Class->IsChildOf(Default))
-    {
-        QS_LOG(LogCore, Error, "ACharacter::GetDefaultSubobjectClass: %s cannot replace the sub-object %s (%s) of %s", Class->GetName().c_str(),
-               SubobjectName.ToString().c_str(), Default->GetName().c_str(), GetClass()->GetName().c_str());
-        return Default;
-    }
-    return Class;
+    return AActor::SetDefaultSubobjectClass(CharacterClass, SubobjectName, ReplacementClass);
 }
 
 ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
 {
     // The object's class is the most derived one already, so a subclass's replacement applies here.
-    UClass* CapsuleClass = SubobjectClassFor(GetClass(), CapsuleComponentName, UCapsuleComponent::StaticClass());
+    UClass* CapsuleClass = GetDefaultSubobjectClass(CapsuleComponentName, UCapsuleComponent::StaticClass());
     CapsuleComponent = NewObject<UCapsuleComponent>(this, CapsuleClass, CapsuleComponentName);
     AddOwnedComponent(CapsuleComponent);
     CapsuleComponent->SetCapsuleSize(34.0f, 88.0f);
@@ -93,14 +44,14 @@ ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
     CapsuleComponent->SetCollisionResponseToChannel(ECollisionChannel::ECC_Visibility, ECollisionResponse::ECR_Ignore);
     RootComponent = CapsuleComponent;
 
-    UClass* MovementClass = SubobjectClassFor(GetClass(), CharacterMovementComponentName, UCharacterMovementComponent::StaticClass());
+    UClass* MovementClass = GetDefaultSubobjectClass(CharacterMovementComponentName, UCharacterMovementComponent::StaticClass());
     CharacterMovement = NewObject<UCharacterMovementComponent>(this, MovementClass, CharacterMovementComponentName);
     AddOwnedComponent(CharacterMovement);
     CharacterMovement->SetUpdatedComponent(CapsuleComponent);
 
     // Made after the movement: a replacement that ticks in the movement's group still ticks after it. Looked up each
     // time: a class default object may be made before the animation layer registered its classes.
-    if (UClass* MeshClass = SubobjectClassFor(GetClass(), MeshComponentName, UClass::FindClass("/Script/Engine.SkeletalMeshComponent")))
+    if (UClass* MeshClass = GetDefaultSubobjectClass(MeshComponentName, UClass::FindClass("/Script/Engine.SkeletalMeshComponent")))
     {
         Mesh = NewObject<UMeshComponent>(this, MeshClass, MeshComponentName);
         AddOwnedComponent(Mesh);

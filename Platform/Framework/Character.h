@@ -25,18 +25,15 @@ public:
     static const FName CapsuleComponentName;
     static const FName CharacterMovementComponentName;
     static const FName MeshComponentName;
-    // The class created for the named default sub-object of CharacterClass and its subclasses (the nearest
-    // registration wins). For the capsule, movement and mesh it is refused, with an error, unless the replacement
-    // derives from the base's class for them; another sub-object's base checks its replacement when it creates it.
+    // AActor's registration of a sub-object's class for CharacterClass and its subclasses. For the capsule, movement
+    // and mesh it is refused, with an error, unless the replacement derives from the base's class for them; another
+    // sub-object's base checks its replacement when it creates it (GetDefaultSubobjectClass).
     static bool SetDefaultSubobjectClass(UClass* CharacterClass, FName SubobjectName, UClass* ReplacementClass);
     template <typename TCharacter, typename TComponent>
     static bool SetDefaultSubobjectClass(FName SubobjectName)
     {
         return SetDefaultSubobjectClass(TCharacter::StaticClass(), SubobjectName, TComponent::StaticClass());
     }
-    // The class a constructor creates for its named sub-object: the registered replacement when it derives from
-    // Default, else Default (a replacement of another kind is logged and ignored).
-    UClass* GetDefaultSubobjectClass(FName SubobjectName, UClass* Default) const;
 
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
     // A teleport to a ground point lifts the character by its capsule's half height, so it arrives standing.

@@ -3,6 +3,7 @@
 #include "Framework/Character.h"
 #include "Framework/Controller.h"
 #include "Framework/MeshComponent.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -155,12 +156,24 @@ void UCharacterMovementComponent::OnRegister()
 {
     CharacterOwner = Cast<ACharacter>(GetOwner());
     UPawnMovementComponent::OnRegister();
+    // The capsule may have been resized since the constructor took it.
+    UpdateNavAgent();
 }
 
 void UCharacterMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
 {
     UPawnMovementComponent::SetUpdatedComponent(NewUpdatedComponent);
     CharacterOwner = Cast<ACharacter>(GetOwner());
+    UpdateNavAgent();
+}
+
+void UCharacterMovementComponent::UpdateNavAgent()
+{
+    if (const auto* Capsule = Cast<UCapsuleComponent>(UpdatedComponent))
+    {
+        NavAgentProps.AgentRadius = Capsule->GetScaledCapsuleRadius();
+        NavAgentProps.AgentHeight = Capsule->GetScaledCapsuleHalfHeight() * 2.0f;
+    }
 }
 
 void UCharacterMovementComponent::SetWalkableFloorAngle(float InAngle)
@@ -241,7 +254,13 @@ void UCharacterMovementComponent::OnMovementModeChanged(EMovementMode PreviousMo
     {
         GroundMovementMode = MovementMode;
         Velocity = Planar(Velocity);
-        if (UpdatedComponent)
+        if (MovementMode == EMovementMode::MOVE_NavWalking)
+        {
+            // The navigation is its floor: no floor search, no base.
+            CurrentFloor.Clear();
+            SetBase(nullptr);
+        }
+        else if (UpdatedComponent)
         {
             FindFloor(GetUpdatedLocation(), CurrentFloor, false);
             AdjustFloorHeight();
@@ -461,7 +480,77 @@ float UCharacterMovementComponent::GetSimulationTimeStep(float RemainingTime, in
     return std::max(MIN_TICK_TIME, RemainingTime);
 }
 
-void UCharacterMovementComponent::PhysNavWalking(float DeltaTime, int32 Iterations) { PhysWalking(DeltaTime, Iterations); }
+bool UCharacterMovementComponent::FindNavFloor(const FVector& FeetLocation, FVector& OutNavFloorLocation) const
+{
+    const double Height = std::max(double(MaxStepHeight), 1.0);
+    return FNavigationSystem::ProjectPointToNavigation(GetWorld(), FeetLocation, OutNavFloorLocation,
+                                                       FVector(NavWalkingSnapExtent, NavWalkingSnapExtent, Height));
+}
+
+void UCharacterMovementComponent::PhysNavWalking(float DeltaTime, int32 Iterations)
+{
+    if (DeltaTime < MIN_TICK_TIME)
+    {
+        return;
+    }
+    if (!CharacterOwner || (!CharacterOwner->GetController() && !bRunPhysicsWithNoController && !HasRootMotionVelocity()))
+    {
+        Acceleration = FVector();
+        Velocity = FVector();
+        return;
+    }
+    const auto WalkByCollision = [this](float Time, int32 AtIteration) {
+        SetMovementMode(EMovementMode::MOVE_Walking);
+        StartNewPhysics(Time, AtIteration);
+    };
+    const FVector FeetOffset = GetUpdatedLocation() - GetActorFeetLocation();
+    FVector NavFloor;
+    if (!FindNavFloor(GetActorFeetLocation(), NavFloor))
+    {
+        WalkByCollision(DeltaTime, Iterations);
+        return;
+    }
+    if (std::abs(UpPart(NavFloor - GetActorFeetLocation())) > FMath::KindaSmallNumber)
+    {
+        MoveUpdatedComponent(Up() * UpPart(NavFloor - GetActorFeetLocation()), GetUpdatedQuat(), false);
+    }
+    float RemainingTime = DeltaTime;
+    while (RemainingTime >= MIN_TICK_TIME && Iterations < MaxSimulationIterations)
+    {
+        ++Iterations;
+        const float TimeTick = GetSimulationTimeStep(RemainingTime, Iterations);
+        RemainingTime -= TimeTick;
+        Acceleration = Planar(Acceleration);
+        Velocity = Planar(Velocity);
+        if (!HasRootMotionVelocity())
+        {
+            CalcVelocity(TimeTick, GroundFriction, false, GetMaxBrakingDeceleration());
+        }
+        ApplyRootMotionToVelocity(TimeTick);
+        if (!IsMovingOnGround())
+        {
+            StartNewPhysics(RemainingTime + TimeTick, Iterations - 1);
+            return;
+        }
+        AdjustVelocityBeforeMove(TimeTick);
+        const FVector Delta = Planar(Velocity) * double(TimeTick);
+        if (Delta.IsNearlyZero())
+        {
+            break;
+        }
+        const FVector OldLocation = GetUpdatedLocation();
+        if (!FindNavFloor(GetActorFeetLocation() + Delta, NavFloor))
+        {
+            WalkByCollision(RemainingTime + TimeTick, Iterations - 1);
+            return;
+        }
+        MoveUpdatedComponent(NavFloor + FeetOffset - OldLocation, GetUpdatedQuat(), false);
+        if (!bJustTeleported)
+        {
+            Velocity = Planar(GetUpdatedLocation() - OldLocation) * (1.0 / TimeTick);
+        }
+    }
+}
 
 void UCharacterMovementComponent::PhysWalking(float DeltaTime, int32 Iterations)
 {
@@ -872,6 +961,24 @@ void UCharacterMovementComponent::RequestDirectMove(const FVector& MoveVelocity,
     {
         RequestedVelocity = Planar(RequestedVelocity);
     }
+}
+
+FVector UCharacterMovementComponent::GetActorFeetLocation() const
+{
+    float Radius = 0.0f;
+    float HalfHeight = 0.0f;
+    GetCapsuleSize(Radius, HalfHeight);
+    return GetUpdatedLocation() - Up() * double(HalfHeight);
+}
+
+float UCharacterMovementComponent::GetPathFollowingBrakingDistance(float MaxSpeed) const
+{
+    if (bUseFixedBrakingDistanceForPaths)
+    {
+        return FixedPathBrakingDistance;
+    }
+    const float Deceleration = std::abs(GetMaxBrakingDeceleration());
+    return Deceleration < KindaSmall ? MaxSpeed : MaxSpeed * MaxSpeed / (2.0f * Deceleration);
 }
 
 void UCharacterMovementComponent::StopActiveMovement()

@@ -228,8 +228,16 @@ public:
     virtual void TickCharacterPose(float DeltaTime);
     virtual void StartNewPhysics(float DeltaTime, int32 Iterations);
     virtual void PhysWalking(float DeltaTime, int32 Iterations);
-    // The walking step, until navigation meshes project the character onto them.
+    // Walking on the world's navigation instead of its collision: each sub-step the capsule's bottom is projected
+    // onto the navigation mesh where the velocity takes it and put there, without a floor search or a sweep (the
+    // mesh keeps the agent clear of walls). Where no navigation lies under the character it walks on by collision
+    // (MOVE_Walking), in the same step. Game thread (the world's navigation answers the projection).
     virtual void PhysNavWalking(float DeltaTime, int32 Iterations);
+    // The navigation under the feet location within the step height up and down and NavWalkingSnapExtent across;
+    // false when there is none.
+    virtual bool FindNavFloor(const FVector& FeetLocation, FVector& OutNavFloorLocation) const;
+    // How far across a navigation-walking step may be moved onto the mesh's edge, cm.
+    static constexpr float NavWalkingSnapExtent = 1.0f;
     virtual void PhysFalling(float DeltaTime, int32 Iterations);
     virtual void PhysFlying(float DeltaTime, int32 Iterations);
     // The flying step with the fluid friction.
@@ -257,6 +265,11 @@ public:
     // Input (0..1 per axis) to acceleration.
     virtual FVector ScaleInputAcceleration(const FVector& InputVector) const;
     void RequestDirectMove(const FVector& MoveVelocity, bool bForceMaxSpeed) override;
+    // The capsule's bottom.
+    FVector GetActorFeetLocation() const override;
+    // FixedPathBrakingDistance when bUseFixedBrakingDistanceForPaths, else the distance walking's braking
+    // deceleration stops the character from MaxSpeed in.
+    float GetPathFollowingBrakingDistance(float MaxSpeed) const override;
     void StopActiveMovement() override;
     bool HasRequestedVelocity() const { return bHasRequestedVelocity; }
     // The falling step's lateral acceleration from input: scaled by the air control, boosted at low speed.
@@ -371,6 +384,8 @@ protected:
     // On a pawn that is not a character (no capsule to collide with): it walks along its input at MaxWalkSpeed,
     // without collision, as pawns did before they became characters.
     void MovePlainPawn(float DeltaTime);
+    // The agent properties' cylinder from the capsule.
+    void UpdateNavAgent();
     // The capsule's scaled radius and half height (0 without a capsule).
     void GetCapsuleSize(float& OutRadius, float& OutHalfHeight) const;
     // Query parameters for the character's own sweeps: its owner ignored, the move-ignore lists honoured.

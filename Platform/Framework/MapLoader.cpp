@@ -25,30 +25,12 @@ bool ReadVector(const FJson& Json, FVector& Out)
     }
     for (const FJson& V : Json)
     {
-        if (!V.is_number())
+        if (!V.is_number() || QSPropertyText::FloatValueProblem(V.get<double>()))
         {
             return false;
         }
     }
     Out = FVector(Json[0].get<double>(), Json[1].get<double>(), Json[2].get<double>());
-    return true;
-}
-// The map's dilation is held within the world's range, as the world holds every dilation it is given; a
-// NaN is no dilation at all.
-bool CheckTimeDilation(AWorldSettings& Settings, FString& OutError)
-{
-    const std::pair<const char*, float> Values[] = {{"TimeDilation", Settings.TimeDilation},
-                                                    {"MinGlobalTimeDilation", Settings.MinGlobalTimeDilation},
-                                                    {"MaxGlobalTimeDilation", Settings.MaxGlobalTimeDilation}};
-    for (const auto& [Name, Value] : Values)
-    {
-        if (std::isnan(Value))
-        {
-            OutError = FString(Name) + " is not a number";
-            return false;
-        }
-    }
-    Settings.SetTimeDilation(Settings.TimeDilation);
     return true;
 }
 } // namespace
@@ -141,11 +123,13 @@ bool FMapLoader::ImportWorldSettings(const FMapDocument& Map, AWorldSettings& Se
     Properties.erase("Class");
     FPropertyImportContext Context;
     Context.Outer = &Settings;
-    if (!ImportPropertiesFromJson(Settings.GetClass(), &Settings, Properties, Context) || !CheckTimeDilation(Settings, Context.Error))
+    if (!ImportPropertiesFromJson(Settings.GetClass(), &Settings, Properties, Context))
     {
         OutError = Map.FilePath + ": WorldSettings: " + Context.Error;
         return false;
     }
+    // The map's dilation is held within the world's range, as the world holds every dilation it is given.
+    Settings.SetTimeDilation(Settings.TimeDilation);
     return true;
 }
 
@@ -178,7 +162,7 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         {
             if (!ReadVector(*It, Vector))
             {
-                OutError = Where + ": Location is [x, y, z]";
+                OutError = Where + ": Location is [x, y, z], numbers within a float's range";
                 return false;
             }
             Transform.SetLocation(Vector);
@@ -187,7 +171,7 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         {
             if (!ReadVector(*It, Vector))
             {
-                OutError = Where + ": Rotation is [pitch, yaw, roll]";
+                OutError = Where + ": Rotation is [pitch, yaw, roll], numbers within a float's range";
                 return false;
             }
             Transform.SetRotation(FRotator(Vector.X, Vector.Y, Vector.Z).Quaternion());
@@ -196,7 +180,7 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         {
             if (!ReadVector(*It, Vector))
             {
-                OutError = Where + ": Scale is [x, y, z]";
+                OutError = Where + ": Scale is [x, y, z], numbers within a float's range";
                 return false;
             }
             Transform.SetScale3D(Vector);

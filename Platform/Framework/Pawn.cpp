@@ -86,6 +86,18 @@ void APawn::UnPossessed()
     ReceiveControllerChangedDelegate.Broadcast(this, Old, nullptr);
 }
 
+void APawn::FaceRotation(const FRotator& NewControlRotation, float DeltaTime)
+{
+    FRotator Facing = GetActorRotation();
+    if (bUseControllerRotationYaw)
+        Facing.Yaw = NewControlRotation.Yaw;
+    if (bUseControllerRotationPitch)
+        Facing.Pitch = NewControlRotation.Pitch;
+    if (bUseControllerRotationRoll)
+        Facing.Roll = NewControlRotation.Roll;
+    SetActorRotation(Facing);
+}
+
 void APawn::AddMovementInput(const FVector& WorldDirection, float ScaleValue, bool bForce)
 {
     if (ScaleValue == 0.0f || WorldDirection.IsZero())

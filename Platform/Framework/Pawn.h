@@ -55,6 +55,8 @@ public:
     void AddControllerPitchInput(float Value);
     void AddControllerRollInput(float Value);
     FRotator GetControlRotation() const;
+    // Turns the pawn to its controller's new rotation on the axes bUseControllerRotationYaw, ...Pitch and ...Roll name.
+    virtual void FaceRotation(const FRotator& NewControlRotation, float DeltaTime = 0.0f);
     virtual FRotator GetViewRotation() const;
     // The point the pawn looks from.
     virtual FVector GetPawnViewLocation() const;

@@ -17,6 +17,15 @@ void UPawnMovementComponent::AddInputVector(const FVector& WorldVector, bool bFo
     }
 }
 
+void UPawnMovementComponent::RequestPathMove(const FVector& MoveInput) { AddInputVector(MoveInput, true); }
+
+FVector UPawnMovementComponent::GetActorFeetLocation() const { return UpdatedComponent ? UpdatedComponent->GetComponentLocation() : FVector(); }
+
+float UPawnMovementComponent::GetPathFollowingBrakingDistance(float MaxSpeed) const
+{
+    return bUseFixedBrakingDistanceForPaths ? FixedPathBrakingDistance : MaxSpeed;
+}
+
 FVector UPawnMovementComponent::GetPendingInputVector() const
 {
     const APawn* Pawn = GetPawnOwner();

@@ -197,9 +197,16 @@ bool APlayerController::InputKey(const FKey& Key, EInputEvent Event, float Amoun
 
 bool APlayerController::InputAxis(const FKey& Key, float Value) { return PlayerInput && PlayerInput->InputAxis(Key, Value); }
 
-void APlayerController::AddYawInput(float Value) { RotationInput.Yaw += IsLookInputIgnored() ? 0.0 : double(Value); }
-void APlayerController::AddPitchInput(float Value) { RotationInput.Pitch += IsLookInputIgnored() ? 0.0 : double(Value); }
-void APlayerController::AddRollInput(float Value) { RotationInput.Roll += IsLookInputIgnored() ? 0.0 : double(Value); }
+namespace
+{
+// A look value too large for its scaling overflows to infinity on the way here; one such turn would leave the
+// control rotation NaN for good, so it turns nothing.
+double PlayerRotationInput(bool bIgnored, float Value) { return bIgnored || !std::isfinite(Value) ? 0.0 : double(Value); }
+} // namespace
+
+void APlayerController::AddYawInput(float Value) { RotationInput.Yaw += PlayerRotationInput(IsLookInputIgnored(), Value); }
+void APlayerController::AddPitchInput(float Value) { RotationInput.Pitch += PlayerRotationInput(IsLookInputIgnored(), Value); }
+void APlayerController::AddRollInput(float Value) { RotationInput.Roll += PlayerRotationInput(IsLookInputIgnored(), Value); }
 
 void APlayerController::SetCinematicMode(bool bInCinematicMode, bool bHidePlayer, bool bAffectsHUD, bool bAffectsMovement, bool bAffectsTurning)
 {
@@ -319,14 +326,7 @@ void APlayerController::UpdateRotation(float DeltaTime)
     SetControlRotation(Rotation);
     if (APawn* P = GetPawn())
     {
-        FRotator Facing = P->GetActorRotation();
-        if (P->bUseControllerRotationYaw)
-            Facing.Yaw = Rotation.Yaw;
-        if (P->bUseControllerRotationPitch)
-            Facing.Pitch = Rotation.Pitch;
-        if (P->bUseControllerRotationRoll)
-            Facing.Roll = Rotation.Roll;
-        P->SetActorRotation(Facing);
+        P->FaceRotation(Rotation, DeltaTime);
     }
 }
 

@@ -74,8 +74,8 @@ public:
     // Per-frame update of the player's input and camera (from the controller's tick).
     virtual void PlayerTick(float DeltaTime);
     virtual void UpdateRotation(float DeltaTime);
-    // Rotation input of this frame, applied by UpdateRotation through the camera manager; nothing while look
-    // input is ignored.
+    // Rotation input of this frame (degrees), applied by UpdateRotation through the camera manager; nothing while
+    // look input is ignored, and a non-finite value is no input. The control rotation stays finite.
     virtual void AddYawInput(float Value);
     virtual void AddPitchInput(float Value);
     virtual void AddRollInput(float Value);

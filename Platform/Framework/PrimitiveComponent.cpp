@@ -6,6 +6,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/ScopedMovementUpdate.h"
 #include "Framework/CollisionProfile.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -30,7 +31,12 @@ QS_IMPLEMENT_CLASS(UPrimitiveComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, CustomDepthStencilValue);
     QS_PROPERTY(C, bReceivesDecals);
     QS_PROPERTY(C, bUseAttachParentBound);
+    QS_PROPERTY(C, bDynamicObstacle);
+    QS_PROPERTY(C, AreaClass);
+    QS_PROPERTY(C, bFillCollisionUnderneathForNavmesh);
 })
+
+UPrimitiveComponent::UPrimitiveComponent() { bCanEverAffectNavigation = true; }
 
 ICollisionScene* UPrimitiveComponent::GetScene() const
 {
@@ -44,6 +50,10 @@ void UPrimitiveComponent::NotifyCollisionChanged()
     {
         Scene->UpdateComponent(this);
         UpdateOverlaps();
+    }
+    if (bCanEverAffectNavigation && IsRegistered())
+    {
+        FNavigationSystem::UpdateComponentData(*this);
     }
 }
 
@@ -92,6 +102,10 @@ void UPrimitiveComponent::RecreatePhysicsState()
     {
         Scene->RemoveComponent(this);
         Scene->AddComponent(this);
+    }
+    if (bCanEverAffectNavigation && IsRegistered())
+    {
+        FNavigationSystem::UpdateComponentData(*this);
     }
 }
 

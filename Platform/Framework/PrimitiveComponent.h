@@ -3,7 +3,9 @@
 // body (GetBodyShapes) is in the world's collision scene and moves with it.
 #include "Framework/BodySetup.h"
 #include "Framework/CollisionQueries.h"
+#include "Framework/NavAreaBase.h"
 #include "Framework/SceneComponent.h"
+#include "Object/SubclassOf.h"
 
 // The way out of a penetration: move by Direction times Distance.
 struct FMTDResult
@@ -47,10 +49,19 @@ public:
     // Whether the component can be picked (clicked in tools, selected in the editor).
     void SetSelectable(bool bInSelectable) { bSelectable = bInSelectable; }
     bool IsSelectable() const { return bSelectable; }
-    // Whether the component shapes the navigation mesh, and whether it takes part in distance-field lighting
-    // (kept for the code that sets them; nothing is lit or navigated from them here).
-    bool bCanEverAffectNavigation = true;
+    UPrimitiveComponent();
+    // Whether it takes part in distance-field lighting (kept for the code that sets it; nothing is lit here).
     bool bAffectDistanceFieldLighting = true;
+
+    // --- navigation (bCanEverAffectNavigation, on by default here, lets it shape the mesh at all) ---
+    // A dynamic obstacle is no walkable geometry: the polygons under its collision boxes get AreaClass instead.
+    bool bDynamicObstacle = false;
+    // The area a dynamic obstacle marks; none is the navigation system's default obstacle area.
+    TSubclassOf<UNavAreaBase> AreaClass;
+    // Nothing walkable is built under its geometry (its inside and what it covers are filled down to the ground).
+    bool bFillCollisionUnderneathForNavmesh = false;
+    // A change to the three fields above reaches the navigation through FNavigationSystem::UpdateComponentData;
+    // moves and collision changes reach it by themselves.
 
     // --- custom primitive data: floats the component's materials read by index (nothing draws them here) ---
     // Grows the data to hold the index, filling with 0; a negative index is ignored. The float keeps its exact bit

@@ -1,34 +1,23 @@
 #pragma once
-// Links between two points of the navigation that no walking connects (a ladder, a jump), kept by a component of
-// the actor that provides them. The navigation build reads the links of every registered component into its mesh;
-// a change is announced through the world's navigation system (UNavigationSystemV1::UpdateComponentData).
+// Links between two points of the navigation that no walking connects (a ladder, a jump, a door), kept by a
+// component of the actor that provides them. Each becomes an off-mesh connection of the tile its start lies in
+// (both ends are starts of a two-way link), with its area and its custom link id; a change of Links reaches the
+// mesh through FNavigationSystem::UpdateComponentData (or the navigation system's UpdateComponentData), which
+// rebuilds the tiles under the old and the new links at the next navigation tick.
 #include "Core/Math.h"
 #include "Framework/PrimitiveComponent.h"
-#include "Navigation/NavigationPathService.h"
+#include "Navigation/NavLinkDefinition.h"
+#include "Navigation/NavRelevantInterface.h"
 
 #include <vector>
 
-QS_ENUM(ENavLinkDirection, uint8, BothWays, LeftToRight, RightToLeft)
-
-struct FNavigationLink
-{
-    QS_STRUCT(FNavigationLink)
-    // The two ends, relative to the component.
-    FVector Left;
-    FVector Right;
-    ENavLinkDirection Direction = ENavLinkDirection::BothWays;
-    // The area the link counts as for costs and filters.
-    TSubclassOf<UNavArea> AreaClass;
-    // Centimetres around each end within which an agent counts as on the link.
-    float SnapRadius = 30.0f;
-    // Centimetres above and below each end searched for the navigation the end lands on.
-    float LeftProjectHeight = 0.0f;
-    float RightProjectHeight = 0.0f;
-};
-
-class UNavLinkComponent : public UPrimitiveComponent
+class UNavLinkComponent : public UPrimitiveComponent, public INavRelevantInterface
 {
     QS_CLASS(UNavLinkComponent, UPrimitiveComponent)
 public:
     std::vector<FNavigationLink> Links;
+
+    // The links placed by the component's transform.
+    void GetNavigationData(FNavigationRelevantData& Data) const override;
+    FBox GetNavigationBounds() const override;
 };

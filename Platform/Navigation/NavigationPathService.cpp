@@ -1,11 +1,9 @@
 #include "Navigation/NavigationPathService.h"
 #include "Framework/Controller.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationData.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UNavigationQueryFilter, "NavigationSystem")
-QS_IMPLEMENT_CLASS(UNavArea, "NavigationSystem")
-QS_IMPLEMENT_CLASS(UNavArea_Default, "NavigationSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UNavigationPathService, "NavigationSystem")
 
 UNavigationPathService* UNavigationPathService::Get(const UObject* WorldContext)
@@ -20,8 +18,9 @@ FPathFindingQuery UNavigationPathService::MakeControllerQuery(const AController*
     FPathFindingQuery Query;
     Query.Querier = Controller;
     const UNavigationPathService* Service = Get(Controller);
-    Query.NavData = Service ? Service->GetNavDataForController(Controller) : nullptr;
-    Query.QueryFilter = Filter;
+    const ANavigationData* NavData = Service ? Service->GetNavDataForController(Controller) : nullptr;
+    Query.NavData = NavData;
+    Query.QueryFilter = NavData ? UNavigationQueryFilter::GetQueryFilter(*NavData, Controller, Filter) : nullptr;
     Query.StartLocation = Start;
     Query.EndLocation = End;
     return Query;

@@ -1,198 +1,356 @@
 #include "Navigation/NavigationSystem.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
+#include "Framework/Controller.h"
 #include "Framework/Pawn.h"
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
+#include "Navigation/NavArea.h"
+#include "Navigation/NavRelevantInterface.h"
+#include "Navigation/NavigationGeometry.h"
+#include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 QS_DECLARE_LOG_CATEGORY(LogNavigation);
 QS_DEFINE_LOG_CATEGORY(LogNavigation, Log);
 
-QS_IMPLEMENT_CLASS(UNavigationSystemV1, "NavigationSystem")
+QS_IMPLEMENT_CLASS(UNavigationSystemV1, "NavigationSystem", [](auto& C) {
+    C.Config("Engine");
+    QS_CONFIG_PROPERTY(C, NavigationDataClass);
+    QS_CONFIG_PROPERTY(C, DefaultObstacleArea);
+})
 
 namespace
 {
-// A shape's point in the world: the shape's place in its body, then the body's (scale included), as the collision
-// world places it.
-struct FShapeToWorld
-{
-    FTransform Local;
-    FTransform Body;
-    FVector TransformPosition(const FVector& Point) const { return Body.TransformPosition(Local.TransformPosition(Point)); }
-    bool IsMirrored() const
-    {
-        const FVector A = Local.GetScale3D(), B = Body.GetScale3D();
-        return A.X * A.Y * A.Z * B.X * B.Y * B.Z < 0.0;
-    }
-};
-
 // Every world gets its navigation system as it begins its initialisation, and its mesh once the map's actors are ready.
-const FDelegateHandle InstallSystem = FWorldDelegates::OnPreWorldInitialization().AddLambda([](UWorld* World) {
+const FDelegateHandle InstallNavigationSystem = FWorldDelegates::OnPreWorldInitialization().AddLambda([](UWorld* World) {
+    // The default object reads the configuration first, so that the new system copies it.
+    UNavigationSystemV1::StaticClass()->GetDefaultObject();
     World->SetNavigationSystem(NewObject<UNavigationSystemV1>(World, UNavigationSystemV1::StaticClass(), FName("NavigationSystem")));
 });
-const FDelegateHandle BuildAtLoad = FWorldDelegates::OnWorldInitializedActors().AddLambda([](UWorld* World) {
+const FDelegateHandle BuildNavigationAtLoad = FWorldDelegates::OnWorldInitializedActors().AddLambda([](UWorld* World) {
     if (UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World))
     {
         System->Build();
     }
 });
+// The framework's projection answers from the world's navigation wherever no test installs its own.
+const bool RegisteredNavigationProjection = [] {
+    FNavigationSystem::SetDefaultProjection([](const UWorld* World, const FVector& Point, const FVector& Extent) -> std::optional<FVector> {
+        const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World);
+        FNavLocation Projected;
+        return System && System->ProjectPointToNavigation(Point, Projected, Extent) ? std::optional<FVector>(Projected.Location) : std::nullopt;
+    });
+    return true;
+}();
 
-// Around a convex shape, every triangle turned to face away from the shape's centre.
-void AddConvexTriangle(FNavMeshTriangles& Out, int32 A, int32 B, int32 C, const FVector& Centre)
+INavRelevantInterface* NavRelevantOf(UObject* Object)
 {
-    const FVector& PA = Out.Vertices[size_t(A)];
-    const FVector Normal = (Out.Vertices[size_t(B)] - PA).Cross(Out.Vertices[size_t(C)] - PA);
-    if (Normal.SizeSquared() <= 1e-12)
+    return Object && Object->Implements(UNavRelevantInterface::StaticClass())
+               ? static_cast<INavRelevantInterface*>(Object->GetClass()->GetInterfaceAddress(Object, UNavRelevantInterface::StaticClass()))
+               : nullptr;
+}
+
+bool IsOwnersRoot(const UActorComponent& Component)
+{
+    const AActor* Owner = Component.GetOwner();
+    return Owner && static_cast<const UActorComponent*>(Owner->GetRootComponent()) == &Component;
+}
+
+// An end of a link lowered onto the highest ground of the gathered geometry below it within Drop (as it stands when
+// there is none).
+FVector LowerLinkEnd(const FNavigationOctree& Octree, const FVector& End, double Drop)
+{
+    if (!(Drop > 0.0))
+    {
+        return End;
+    }
+    constexpr double Above = 1.0;
+    double Best = -std::numeric_limits<double>::max();
+    Octree.ForEach([&](const FNavigationElement& Element) {
+        const FBox& Bounds = Element.Bounds;
+        if (Element.Geometry.IsEmpty() || !Bounds.bIsValid || End.X < Bounds.Min.X || End.X > Bounds.Max.X || End.Y < Bounds.Min.Y ||
+            End.Y > Bounds.Max.Y || Bounds.Min.Z > End.Z + Above || Bounds.Max.Z < End.Z - Drop)
+        {
+            return;
+        }
+        const FNavMeshTriangles& Triangles = Element.Geometry;
+        for (size_t Tri = 0; Tri + 2 < Triangles.Indices.size(); Tri += 3)
+        {
+            const FVector& A = Triangles.Vertices[size_t(Triangles.Indices[Tri])];
+            const FVector& B = Triangles.Vertices[size_t(Triangles.Indices[Tri + 1])];
+            const FVector& C = Triangles.Vertices[size_t(Triangles.Indices[Tri + 2])];
+            const double Area = (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
+            if (!(Area > 1e-9))
+            {
+                // Facing down or standing upright: no ground.
+                continue;
+            }
+            const double U = ((B.X - End.X) * (C.Y - End.Y) - (B.Y - End.Y) * (C.X - End.X)) / Area;
+            const double V = ((C.X - End.X) * (A.Y - End.Y) - (C.Y - End.Y) * (A.X - End.X)) / Area;
+            const double W = 1.0 - U - V;
+            if (U < 0.0 || V < 0.0 || W < 0.0)
+            {
+                continue;
+            }
+            const double Height = U * A.Z + V * B.Z + W * C.Z;
+            if (Height <= End.Z + Above && Height >= End.Z - Drop && Height > Best)
+            {
+                Best = Height;
+            }
+        }
+    });
+    return Best > -std::numeric_limits<double>::max() ? FVector(End.X, End.Y, Best) : End;
+}
+} // namespace
+
+struct UNavigationSystemV1::FAsyncRequest
+{
+    FAsyncPathFindingQuery Info;
+    // Read by the worker through Info's query; kept alive by the request.
+    const ANavigationData* NavData = nullptr;
+    std::atomic<bool> bAborted{false};
+    FPathFindingResult Result;
+};
+
+// A few long-running workers drain the waiting requests and hand their results back in batches: one task per request
+// would pay a worker's wake-up and a game-thread hand-over for each.
+struct UNavigationSystemV1::FAsyncSearchQueue
+{
+    std::mutex Mutex;
+    std::deque<std::shared_ptr<FAsyncRequest>> Waiting;
+    std::vector<std::shared_ptr<FAsyncRequest>> Searched;
+    int32 NumRunning = 0;
+    // A game-thread delivery is queued and takes whatever is searched by the time it runs.
+    bool bDeliveryQueued = false;
+    TWeakObjectPtr<UNavigationSystemV1> System;
+};
+
+UNavigationSystemV1::UNavigationSystemV1()
+{
+    NavigationDataClass = ARecastNavMesh::StaticClass();
+    DefaultObstacleArea = UNavArea_Obstacle::StaticClass();
+    if (!IsTemplate())
+    {
+        AsyncQueue = std::make_shared<FAsyncSearchQueue>();
+        AsyncQueue->System = this;
+        TearDownHandle = FWorldDelegates::OnWorldBeginTearDown().AddLambda([this](UWorld* World) {
+            if (World == GetWorld())
+            {
+                DropAsyncRequests();
+            }
+        });
+    }
+}
+
+UNavigationSystemV1::~UNavigationSystemV1()
+{
+    FWorldDelegates::OnWorldBeginTearDown().Remove(TearDownHandle);
+    DropAsyncRequests();
+}
+
+uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, const FNavPathQueryDelegate& ResultDelegate,
+                                          EPathFindingMode Mode)
+{
+    if (!ResultDelegate.IsBound() || Query.Querier.IsStale() || Query.NavData.IsStale())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: %s", __func__, GetPathName().c_str(),
+               !ResultDelegate.IsBound() ? "the delegate is bound to nothing" : Query.NavData.IsStale() ? "the query's navigation data is gone" : "the querier is gone");
+        return 0;
+    }
+    if (!Query.NavData.IsValid())
+    {
+        Query.NavData = GetNavDataForProps(AgentProperties, Query.StartLocation);
+    }
+    const ANavigationData* NavData = Query.NavData.Get();
+    if (!NavData)
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: no navigation data", __func__, GetPathName().c_str());
+        return 0;
+    }
+    auto Request = std::make_shared<FAsyncRequest>();
+    Request->Info.QueryID = NextAsyncQueryID++;
+    if (NextAsyncQueryID == 0)
+    {
+        NextAsyncQueryID = 1;
+    }
+    // Its own filter: the caller may change its own at once.
+    Query.QueryFilter = std::make_shared<FNavigationQueryFilter>(Query.QueryFilter ? *Query.QueryFilter : *NavData->GetDefaultQueryFilter());
+    Query.AsyncQueryId = Request->Info.QueryID;
+    Request->Info.Query = std::move(Query);
+    Request->Info.AgentProperties = AgentProperties;
+    Request->Info.Mode = Mode;
+    Request->Info.OnDoneDelegate = ResultDelegate;
+    Request->NavData = NavData;
+    const uint32 QueryID = Request->Info.QueryID;
+    PendingAsync.emplace(QueryID, Request);
+    bool bLaunchWorker = false;
+    {
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        AsyncQueue->Waiting.push_back(std::move(Request));
+        if (AsyncQueue->NumRunning < FTasks::NumWorkers())
+        {
+            ++AsyncQueue->NumRunning;
+            bLaunchWorker = true;
+        }
+    }
+    if (bLaunchWorker)
+    {
+        std::erase_if(AsyncWorkers, [](const FTaskHandle& Worker) { return Worker.IsCompleted(); });
+        AsyncWorkers.push_back(FTasks::Launch([Queue = AsyncQueue] { RunAsyncSearches(Queue); }));
+    }
+    return QueryID;
+}
+
+void UNavigationSystemV1::RunAsyncSearches(const std::shared_ptr<FAsyncSearchQueue>& Queue)
+{
+    for (;;)
+    {
+        std::shared_ptr<FAsyncRequest> Request;
+        {
+            std::lock_guard<std::mutex> Lock(Queue->Mutex);
+            if (Queue->Waiting.empty())
+            {
+                --Queue->NumRunning;
+                return;
+            }
+            Request = std::move(Queue->Waiting.front());
+            Queue->Waiting.pop_front();
+        }
+        if (Request->bAborted.load())
+        {
+            continue;
+        }
+        {
+            std::optional<ARecastNavMesh::FReadScope> Scope;
+            if (const auto* Recast = Cast<ARecastNavMesh>(Request->NavData))
+            {
+                Scope.emplace(*Recast);
+            }
+            Request->Result = Request->NavData->FindPath(Request->Info.AgentProperties, Request->Info.Query);
+        }
+        bool bQueueDelivery = false;
+        {
+            std::lock_guard<std::mutex> Lock(Queue->Mutex);
+            Queue->Searched.push_back(std::move(Request));
+            bQueueDelivery = !std::exchange(Queue->bDeliveryQueued, true);
+        }
+        if (bQueueDelivery)
+        {
+            FGameThreadQueue::Enqueue([Queue] {
+                std::vector<std::shared_ptr<FAsyncRequest>> Batch;
+                {
+                    std::lock_guard<std::mutex> Lock(Queue->Mutex);
+                    Batch.swap(Queue->Searched);
+                    Queue->bDeliveryQueued = false;
+                }
+                if (UNavigationSystemV1* System = Queue->System.Get())
+                {
+                    System->DeliverAsync(Batch);
+                }
+            });
+        }
+    }
+}
+
+void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch)
+{
+    for (std::shared_ptr<FAsyncRequest>& Request : Batch)
+    {
+        // A delegate may abort a request of the same batch, or the world may tear down under it.
+        const auto Found = PendingAsync.find(Request->Info.QueryID);
+        if (Found == PendingAsync.end() || Found->second != Request || Request->bAborted.load())
+        {
+            continue;
+        }
+        PendingAsync.erase(Found);
+        Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
+    }
+}
+
+void UNavigationSystemV1::AbortAsyncFindPathRequest(uint32 AsyncPathQueryID)
+{
+    const auto Found = PendingAsync.find(AsyncPathQueryID);
+    if (Found == PendingAsync.end())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: no pending request %u", __func__, GetPathName().c_str(), AsyncPathQueryID);
+        return;
+    }
+    Found->second->bAborted = true;
+    PendingAsync.erase(Found);
+}
+
+void UNavigationSystemV1::GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const
+{
+    const size_t First = OutQueries.size();
+    for (const auto& [QueryID, Request] : PendingAsync)
+    {
+        OutQueries.push_back(Request->Info);
+    }
+    std::sort(OutQueries.begin() + std::ptrdiff_t(First), OutQueries.end(),
+              [](const FAsyncPathFindingQuery& A, const FAsyncPathFindingQuery& B) { return A.QueryID < B.QueryID; });
+}
+
+void UNavigationSystemV1::DropAsyncRequests()
+{
+    for (const auto& [QueryID, Request] : PendingAsync)
+    {
+        Request->bAborted = true;
+    }
+    PendingAsync.clear();
+    if (!AsyncQueue)
     {
         return;
     }
-    const FVector Middle = (PA + Out.Vertices[size_t(B)] + Out.Vertices[size_t(C)]) / 3.0;
-    const bool bOutward = Normal.Dot(Middle - Centre) >= 0.0;
-    Out.Indices.insert(Out.Indices.end(), {A, bOutward ? B : C, bOutward ? C : B});
+    {
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        AsyncQueue->Waiting.clear();
+        AsyncQueue->Searched.clear();
+    }
+    // Their searches read the navigation data, which goes with the world.
+    for (const FTaskHandle& Worker : AsyncWorkers)
+    {
+        Worker.WaitRunningIfNotStarted();
+    }
+    AsyncWorkers.clear();
 }
-
-void AddBox(FNavMeshTriangles& Out, const FVector& HalfExtent, const FShapeToWorld& ToWorld)
-{
-    const int32 First = int32(Out.Vertices.size());
-    for (int32 Corner = 0; Corner < 8; ++Corner)
-    {
-        Out.Vertices.push_back(ToWorld.TransformPosition(
-            FVector(Corner & 1 ? HalfExtent.X : -HalfExtent.X, Corner & 2 ? HalfExtent.Y : -HalfExtent.Y, Corner & 4 ? HalfExtent.Z : -HalfExtent.Z)));
-    }
-    const FVector Centre = ToWorld.TransformPosition(FVector());
-    // Each face by its four corners around it (bit masks of the corner index).
-    static constexpr int32 Faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-    for (const auto& Face : Faces)
-    {
-        AddConvexTriangle(Out, First + Face[0], First + Face[1], First + Face[2], Centre);
-        AddConvexTriangle(Out, First + Face[0], First + Face[2], First + Face[3], Centre);
-    }
-}
-
-// A capsule along its Z (HalfHeight with the caps), a sphere when HalfHeight is the radius: rings of a few
-// latitudes on each cap.
-void AddCapsule(FNavMeshTriangles& Out, double Radius, double HalfHeight, const FShapeToWorld& ToWorld)
-{
-    constexpr int32 Segments = 12;
-    constexpr int32 CapRings = 3;
-    const double Straight = std::max(HalfHeight - Radius, 0.0);
-    // (height, ring radius) from the top pole to the bottom pole.
-    std::vector<std::pair<double, double>> Rings;
-    for (int32 Ring = 0; Ring <= CapRings; ++Ring)
-    {
-        const double Angle = (FMath::Pi / 2.0) * Ring / CapRings;
-        Rings.emplace_back(Straight + Radius * std::cos(Angle), Radius * std::sin(Angle));
-    }
-    for (int32 Ring = Straight > 0.0 ? CapRings : CapRings - 1; Ring >= 0; --Ring)
-    {
-        const double Angle = (FMath::Pi / 2.0) * Ring / CapRings;
-        Rings.emplace_back(-Straight - Radius * std::cos(Angle), Radius * std::sin(Angle));
-    }
-    const int32 First = int32(Out.Vertices.size());
-    for (const auto& [Height, RingRadius] : Rings)
-    {
-        for (int32 Segment = 0; Segment < Segments; ++Segment)
-        {
-            const double Angle = 2.0 * FMath::Pi * Segment / Segments;
-            Out.Vertices.push_back(ToWorld.TransformPosition(FVector(RingRadius * std::cos(Angle), RingRadius * std::sin(Angle), Height)));
-        }
-    }
-    const FVector Centre = ToWorld.TransformPosition(FVector());
-    for (int32 Ring = 0; Ring + 1 < int32(Rings.size()); ++Ring)
-    {
-        for (int32 Segment = 0; Segment < Segments; ++Segment)
-        {
-            const int32 A = First + Ring * Segments + Segment;
-            const int32 B = First + Ring * Segments + (Segment + 1) % Segments;
-            AddConvexTriangle(Out, A, B, B + Segments, Centre);
-            AddConvexTriangle(Out, A, B + Segments, A + Segments, Centre);
-        }
-    }
-}
-
-void AddTriangleMesh(FNavMeshTriangles& Out, const FPhysShape& Shape, const FShapeToWorld& ToWorld)
-{
-    const int32 First = int32(Out.Vertices.size());
-    for (const FVector& Vertex : Shape.Vertices)
-    {
-        Out.Vertices.push_back(ToWorld.TransformPosition(Vertex));
-    }
-    // A mirroring scale turns the winding over: turn it back.
-    const bool bMirrored = ToWorld.IsMirrored();
-    for (size_t Index = 0; Index + 2 < Shape.Indices.size(); Index += 3)
-    {
-        Out.Indices.insert(Out.Indices.end(), {First + Shape.Indices[Index], First + Shape.Indices[Index + (bMirrored ? 2 : 1)],
-                                               First + Shape.Indices[Index + (bMirrored ? 1 : 2)]});
-    }
-}
-
-bool ShapesNavigation(const UPrimitiveComponent& Component)
-{
-    return Component.IsRegistered() && Component.bCanEverAffectNavigation && CollisionEnabledHasQuery(Component.GetCollisionEnabled()) &&
-           Component.GetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn) == ECollisionResponse::ECR_Block;
-}
-
-} // namespace
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)
 {
     return World ? Cast<UNavigationSystemV1>(World->GetNavigationSystem()) : nullptr;
 }
 
-URecastNavMesh* UNavigationSystemV1::GetReadyNavData() const { return MainNavData && MainNavData->IsReady() ? MainNavData : nullptr; }
-
-void UNavigationSystemV1::GatherGeometry(const UWorld& World, FNavMeshTriangles& OutTriangles)
+ARecastNavMesh* UNavigationSystemV1::GetReadyNavData() const
 {
-    std::vector<FPhysShape> Shapes;
-    for (AActor* Actor : World.GetActors())
+    auto* Recast = Cast<ARecastNavMesh>(MainNavData.Get());
+    return Recast && Recast->IsReady() ? Recast : nullptr;
+}
+
+void UNavigationSystemV1::SpawnNavData()
+{
+    UWorld* World = GetWorld();
+    UClass* Class = NavigationDataClass.Get();
+    if (!Class || Class->HasAnyClassFlags(EClassFlags::Abstract))
     {
-        if (!IsValid(Actor) || Cast<APawn>(Actor))
-        {
-            continue;
-        }
-        for (UActorComponent* Owned : Actor->GetComponents())
-        {
-            const auto* Component = Cast<UPrimitiveComponent>(Owned);
-            if (!Component || !ShapesNavigation(*Component))
-            {
-                continue;
-            }
-            Shapes.clear();
-            Component->GetBodyShapes(Shapes);
-            // Characters collide with the simple shapes, and with the triangles only where there are none.
-            const bool bSimple = std::any_of(Shapes.begin(), Shapes.end(), [](const FPhysShape& Shape) { return Shape.IsSimple(); });
-            const FTransform Body = Component->GetComponentTransform();
-            for (const FPhysShape& Shape : Shapes)
-            {
-                const FShapeToWorld ToWorld{Shape.Local, Body};
-                switch (Shape.Type)
-                {
-                case FPhysShape::EType::Box:
-                    AddBox(OutTriangles, Shape.HalfExtent, ToWorld);
-                    break;
-                case FPhysShape::EType::Capsule:
-                    AddCapsule(OutTriangles, Shape.Radius, Shape.HalfHeight, ToWorld);
-                    break;
-                case FPhysShape::EType::Sphere:
-                    AddCapsule(OutTriangles, Shape.Radius, Shape.Radius, ToWorld);
-                    break;
-                case FPhysShape::EType::TriangleMesh:
-                    if (!bSimple)
-                    {
-                        AddTriangleMesh(OutTriangles, Shape, ToWorld);
-                    }
-                    break;
-                case FPhysShape::EType::Convex:
-                case FPhysShape::EType::Plane:
-                    break;
-                }
-            }
-        }
+        QS_LOG(LogNavigation, Error, "%s: %s: the navigation data class %s cannot be made; %s takes its place", __func__, GetPathName().c_str(),
+               Class ? Class->GetName().c_str() : "(none)", ARecastNavMesh::StaticClass()->GetName().c_str());
+        Class = ARecastNavMesh::StaticClass();
     }
+    // The default object reads the configured agent first, so that the new data copies it.
+    Class->GetDefaultObject();
+    FActorSpawnParameters Params;
+    Params.Name = FName(Class == ARecastNavMesh::StaticClass() ? "RecastNavMesh-Default" : Class->GetName() + "-Default");
+    Params.ObjectFlags = EObjectFlags::Transient;
+    MainNavData = World ? Cast<ANavigationData>(World->SpawnActor(Class, FTransform(), Params)) : nullptr;
 }
 
 void UNavigationSystemV1::Build()
@@ -202,22 +360,311 @@ void UNavigationSystemV1::Build()
     {
         return;
     }
-    if (!MainNavData)
+    if (!MainNavData.IsValid())
     {
-        // The default object reads the configured agent first, so that the new data copies it.
-        URecastNavMesh::StaticClass()->GetDefaultObject();
-        MainNavData = NewObject<URecastNavMesh>(this, URecastNavMesh::StaticClass(), FName("RecastNavMesh-Default"));
+        SpawnNavData();
+        if (!MainNavData.IsValid())
+        {
+            return;
+        }
     }
-    FNavMeshTriangles Triangles;
-    GatherGeometry(*World, Triangles);
+    // The register afresh from the world: what registered before the system existed counts too.
+    Octree.Reset();
+    DirtyAreas.clear();
+    for (AActor* Actor : World->GetActors())
+    {
+        if (!IsValid(Actor) || Actor->IsA(ANavigationData::StaticClass()))
+        {
+            continue;
+        }
+        for (UActorComponent* Component : Actor->GetComponents())
+        {
+            if (Component && Component->IsRegistered() && Component->bCanEverAffectNavigation)
+            {
+                MarkPending(*Component);
+            }
+        }
+    }
+    Octree.ForEach([this](FNavigationElement& Element) {
+        Gather(Element);
+        Element.bPendingUpdate = false;
+    });
+    Octree.ForEach([this](FNavigationElement& Element) { PlaceLinks(Element); });
     FString Error;
-    if (!MainNavData->Build(Triangles, Error))
+    if (!MainNavData->RebuildAll(Octree, Error))
     {
         QS_LOG(LogNavigation, Warning, "%s: the navigation mesh was not built: %s", World->GetName().c_str(), Error.c_str());
     }
-    else
+    else if (const auto* Recast = Cast<ARecastNavMesh>(MainNavData.Get()))
     {
-        QS_LOG(LogNavigation, Verbose, "%s: navigation mesh built, %d polygons", World->GetName().c_str(), MainNavData->GetNumPolys());
+        QS_LOG(LogNavigation, Verbose, "%s: navigation mesh built, %d tiles, %d polygons", World->GetName().c_str(), Recast->GetNavMeshTilesCount(),
+               Recast->GetNumPolys());
     }
-    OnNavigationGenerationFinishedDelegate.Broadcast(MainNavData);
+    bBuilt = true;
+    OnNavigationGenerationFinishedDelegate.Broadcast(MainNavData.Get());
+}
+
+FNavigationElement* UNavigationSystemV1::Register(UObject& Object)
+{
+    if (FNavigationElement* Found = Octree.Find(&Object))
+    {
+        return Found;
+    }
+    if (NavRelevantOf(&Object))
+    {
+        return &Octree.FindOrAdd(Object);
+    }
+    const auto* Primitive = Cast<UPrimitiveComponent>(&Object);
+    return Primitive && !Cast<APawn>(Primitive->GetOwner()) ? &Octree.FindOrAdd(Object) : nullptr;
+}
+
+void UNavigationSystemV1::MarkPending(UActorComponent& Component)
+{
+    if (FNavigationElement* Element = Register(Component))
+    {
+        Element->bPendingUpdate = true;
+    }
+    AActor* Owner = Component.GetOwner();
+    if (!Owner || !IsOwnersRoot(Component) || Cast<APawn>(Owner))
+    {
+        return;
+    }
+    // What an actor and its components without a place of their own give follows its root.
+    if (NavRelevantOf(Owner))
+    {
+        Octree.FindOrAdd(*Owner).bPendingUpdate = true;
+    }
+    for (UActorComponent* Other : Owner->GetComponents())
+    {
+        if (Other != &Component && Other->IsRegistered() && Other->bCanEverAffectNavigation && !Cast<USceneComponent>(Other))
+        {
+            if (FNavigationElement* Element = Register(*Other))
+            {
+                Element->bPendingUpdate = true;
+            }
+        }
+    }
+}
+
+void UNavigationSystemV1::OnComponentRegistered(UActorComponent& Component)
+{
+    if (bBuilt)
+    {
+        MarkPending(Component);
+    }
+}
+
+void UNavigationSystemV1::OnComponentUnregistered(UActorComponent& Component)
+{
+    if (!bBuilt)
+    {
+        return;
+    }
+    AddDirtyArea(Octree.Remove(&Component));
+    if (IsOwnersRoot(Component))
+    {
+        AddDirtyArea(Octree.Remove(Component.GetOwner()));
+    }
+}
+
+void UNavigationSystemV1::UpdateComponentInNavOctree(UActorComponent& Component)
+{
+    if (bBuilt)
+    {
+        MarkPending(Component);
+    }
+}
+
+void UNavigationSystemV1::UpdateComponentData(UObject* Component)
+{
+    ChangedComponents.emplace_back(Component);
+    if (auto* Actor = Cast<UActorComponent>(Component))
+    {
+        UpdateComponentInNavOctree(*Actor);
+    }
+}
+
+void UNavigationSystemV1::AddDirtyArea(const FBox& Bounds, uint8 Flags)
+{
+    if (Bounds.bIsValid && Flags != 0)
+    {
+        DirtyAreas.push_back({Bounds, Flags});
+    }
+}
+
+void UNavigationSystemV1::Gather(FNavigationElement& Element)
+{
+    Element.Geometry = FNavMeshTriangles();
+    Element.bFillCollisionUnderneath = false;
+    Element.Obstacles.clear();
+    Element.Modifiers.Reset();
+    Element.Links.clear();
+    Element.Bounds = FBox();
+    UObject* Object = Element.Object.Get();
+    if (!Object)
+    {
+        return;
+    }
+    if (auto* Primitive = Cast<UPrimitiveComponent>(Object); Primitive && ShapesNavigation(*Primitive) && !Cast<APawn>(Primitive->GetOwner()))
+    {
+        if (Primitive->bDynamicObstacle)
+        {
+            const UClass* Area = Primitive->AreaClass.Get() ? Primitive->AreaClass.Get() : DefaultObstacleArea.Get();
+            ExportComponentObstacles(*Primitive, Area ? Area : UNavArea_Obstacle::StaticClass(), Element.Obstacles);
+        }
+        else
+        {
+            const IOstraNavMeshGenerationExtensionInterface* Extension = FindNavGenerationExtension(Primitive);
+            if (!Extension || !Extension->IsNavMeshHoleForced())
+            {
+                ExportComponentGeometry(*Primitive, Element.Geometry);
+            }
+            if (Extension)
+            {
+                FNavElementGeometryExport Exporter(Element);
+                FNavigationRelevantData Data;
+                FNavGenerationExportContext Context;
+                Context.GeomExport = &Exporter;
+                Context.Data = &Data;
+                Extension->ExportGenerationData(Cast<UStaticMeshComponent>(Primitive), Context);
+                Element.Modifiers.Add(Data.Modifiers);
+            }
+            Element.bFillCollisionUnderneath = Primitive->bFillCollisionUnderneathForNavmesh;
+        }
+    }
+    if (const INavRelevantInterface* Relevant = NavRelevantOf(Object); Relevant && Relevant->IsNavigationRelevant())
+    {
+        FNavigationRelevantData Data;
+        Relevant->GetNavigationData(Data);
+        Element.Modifiers.Add(Data.Modifiers);
+        Element.bFillCollisionUnderneath |= Data.bFillCollisionUnderneathForNavmesh;
+        AddToBox(Element.Bounds, Relevant->GetNavigationBounds());
+    }
+    AddToBox(Element.Bounds, Element.Geometry.GetBounds());
+    for (const FAreaNavModifier& Obstacle : Element.Obstacles)
+    {
+        AddToBox(Element.Bounds, Obstacle.GetBounds());
+    }
+    AddToBox(Element.Bounds, Element.Modifiers.GetBounds());
+}
+
+void UNavigationSystemV1::PlaceLinks(FNavigationElement& Element)
+{
+    for (const FSimpleLinkNavModifier& Provider : Element.Modifiers.SimpleLinks)
+    {
+        for (const FNavigationLink& Link : Provider.Links)
+        {
+            const double LeftDrop = Link.bUseSnapHeight ? Link.SnapHeight : Link.LeftProjectHeight;
+            const double RightDrop = std::max(double(Link.bUseSnapHeight ? Link.SnapHeight : Link.RightProjectHeight), double(Link.MaxFallDownLength));
+            const FVector Left = LowerLinkEnd(Octree, Provider.LocalToWorld.TransformPosition(Link.Left), LeftDrop);
+            const FVector Right = LowerLinkEnd(Octree, Provider.LocalToWorld.TransformPosition(Link.Right), RightDrop);
+            FNavLinkPlacement Placed;
+            const bool bRightToLeft = Link.Direction == ENavLinkDirection::RightToLeft;
+            Placed.Start = bRightToLeft ? Right : Left;
+            Placed.End = bRightToLeft ? Left : Right;
+            Placed.bBidirectional = Link.Direction == ENavLinkDirection::BothWays;
+            Placed.Radius = Link.SnapRadius;
+            Placed.AreaClass = Link.AreaClass.Get();
+            Placed.UserId = Link.UserId;
+            Element.Links.push_back(Placed);
+            AddToBox(Element.Bounds, Placed.Start);
+            AddToBox(Element.Bounds, Placed.End);
+        }
+    }
+    Element.Modifiers.SimpleLinks.clear();
+}
+
+void UNavigationSystemV1::GatherPending()
+{
+    std::vector<const UObject*> Gone;
+    std::vector<FNavigationElement*> Gathered;
+    Octree.ForEach([&](FNavigationElement& Element) {
+        if (!Element.bPendingUpdate)
+        {
+            return;
+        }
+        AddDirtyArea(Element.Bounds);
+        if (!Element.Object.IsValid())
+        {
+            Gone.push_back(Element.Key);
+            return;
+        }
+        Gather(Element);
+        Element.bPendingUpdate = false;
+        Gathered.push_back(&Element);
+    });
+    // Links land on the geometry as it now is.
+    for (FNavigationElement* Element : Gathered)
+    {
+        PlaceLinks(*Element);
+        AddDirtyArea(Element->Bounds);
+    }
+    for (const UObject* Key : Gone)
+    {
+        Octree.Remove(Key);
+    }
+}
+
+void UNavigationSystemV1::Tick(float DeltaTime)
+{
+    ChangedComponents.clear();
+    if (!bBuilt || !MainNavData.IsValid())
+    {
+        return;
+    }
+    GatherPending();
+    if (DirtyAreas.empty())
+    {
+        return;
+    }
+    std::vector<FNavigationDirtyArea> Areas;
+    Areas.swap(DirtyAreas);
+    MainNavData->RebuildDirtyAreas(Areas, Octree);
+    OnNavigationGenerationFinishedDelegate.Broadcast(MainNavData.Get());
+}
+
+ANavigationData* UNavigationSystemV1::GetNavDataForProps(const FNavAgentProperties& AgentProperties, const FVector& Location, const FVector& Extent) const
+{
+    return MainNavData.Get();
+}
+
+FNavAgentProperties UNavigationSystemV1::GetAgentPropertiesOf(const UObject* Querier)
+{
+    const auto* Controller = Cast<AController>(Querier);
+    const APawn* Pawn = Controller ? Controller->GetPawn() : Cast<APawn>(Querier);
+    const UPawnMovementComponent* Movement = Pawn ? Pawn->GetMovementComponent() : nullptr;
+    return Movement ? Movement->NavAgentProps : FNavAgentProperties();
+}
+
+bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const ANavigationData* NavData,
+                                                   std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
+{
+    const ANavigationData* Data = NavData ? NavData : MainNavData.Get();
+    return Data && Data->ProjectPoint(Point, OutLocation, Extent, QueryFilter.get());
+}
+
+bool UNavigationSystemV1::GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation, const ANavigationData* NavData,
+                                                          std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
+{
+    const ANavigationData* Data = NavData ? NavData : MainNavData.Get();
+    return Data && Data->GetRandomReachablePointInRadius(Origin, Radius, OutLocation, QueryFilter.get());
+}
+
+FPathFindingResult UNavigationSystemV1::FindPathSync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, EPathFindingMode Mode) const
+{
+    if (Query.Querier.IsStale() || Query.NavData.IsStale())
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: the query's %s is gone", __func__, GetPathName().c_str(), Query.NavData.IsStale() ? "navigation data" : "querier");
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    if (!Query.NavData.IsValid())
+    {
+        Query.NavData = GetNavDataForProps(AgentProperties, Query.StartLocation);
+    }
+    const ANavigationData* NavData = Query.NavData.Get();
+    if (!NavData)
+    {
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    return NavData->FindPath(AgentProperties, Query);
 }

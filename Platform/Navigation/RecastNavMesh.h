@@ -1,41 +1,35 @@
 #pragma once
-// A navigation mesh built with Recast from triangles of collision geometry and queried with Detour: the nearest
-// polygon, a polygon's vertices and centre, the closest point on a polygon, and a raycast along the mesh.
+// A tiled navigation mesh built with Recast from the gathered navigation (the collision geometry of components
+// that may affect it, their obstacles, area modifiers and links) and queried with Detour: the nearest polygon, a
+// polygon's vertices, centre and area, the closest point on a polygon, projection, random reachable points and a
+// raycast along the mesh; paths are found by our own search over Detour's polygons (RecastGraphSearch.h), whose
+// corridor Detour straightens.
+//
+// Tiles: the mesh is cut into square tiles of TileSizeUU; a change rebuilds only the tiles it touches, and the
+// polygon references of the other tiles stay valid. Detour's references (32 bits in the distribution's build, a
+// width the configure step checks) hold 12 bits of tile, 10 of polygon and 10 of salt: at most 4096 tiles at once
+// and 1024 polygons (links included) per tile; a tile that would hold more is left out with its reason logged.
 //
 // Threads: queries are const and may run on any thread at once; each thread queries through a Detour query
-// object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life.
-// A build is for the game thread; queries go on with the old mesh while it runs and see the new one once it is
-// done, never a part of either.
+// object of its own (Detour's is not thread-safe), made on its first query and kept for the thread's life. Every
+// query holds the mesh's lock shared (a caller may hold it across several with FReadScope); tiles are built beside
+// the mesh and swapped in under the lock held exclusively, on the game thread only, so a query sees a tile before
+// or after its rebuild, never half of it; a swap waiting for the lock goes before queries that start meanwhile, so
+// that queries on workers never keep it out. The paths found across a rebuilt tile are invalidated right after.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
 #include "Core/Math.h"
-#include "Object/Object.h"
+#include "Navigation/NavigationData.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationOctree.h"
+#include "Navigation/RecastTileBuilder.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
-
-// A polygon of a navigation mesh; 0 is none. Stays valid until the mesh is built again.
-using NavNodeRef = uint64;
-inline constexpr NavNodeRef INVALID_NAVNODEREF = 0;
-
-// Which polygons a query may use, by the polygon flags the build gives (every walkable polygon has bit 0).
-struct FNavQueryFilter
-{
-    uint16 IncludeFlags = 0xffff;
-    uint16 ExcludeFlags = 0;
-};
-
-// Triangles in world space; each faces the side from which its corners (A, B, C) turn counter-clockwise, so that
-// (B - A) x (C - A) points out of the surface. Only triangles that face up no steeper than the agent's slope are
-// walked on; the others still block.
-struct FNavMeshTriangles
-{
-    std::vector<FVector> Vertices;
-    std::vector<int32> Indices;
-};
 
 // A polygon's corners (at most six, the mesh's limit) in the mesh's order.
 struct FNavPolyVertices
@@ -62,18 +56,60 @@ struct FNavMeshRaycastResult
     // The edge's horizontal unit normal, pointing back into the polygon the ray left; zero without an edge.
     FVector EdgeNormal;
     // The polygons the ray crossed from the start one, in order; when more than fit, the first ones and
-    // bCorridorTruncated.
+    // bCorridorTruncated. Entries past the count are not cleared.
     std::array<NavNodeRef, MaxCorridorPolys> CorridorPolys{};
     int32 CorridorPolysCount = 0;
     bool bCorridorTruncated = false;
 };
 
-class URecastNavMesh : public UObject
+// A built tile, for tests and the debug view.
+struct FNavMeshTileInfo
 {
-    QS_CLASS(URecastNavMesh, UObject)
+    FIntPoint Coord;
+    // Walkable polygons, and off-mesh connections kept in the tile.
+    int32 NumPolys = 0;
+    int32 NumLinks = 0;
+    FBox Bounds;
+};
+
+// An off-mesh connection of the mesh.
+struct FNavMeshLinkInfo
+{
+    NavNodeRef Ref = INVALID_NAVNODEREF;
+    FVector Start;
+    FVector End;
+    bool bBidirectional = false;
+    uint8 AreaID = 0;
+    uint16 Flags = 0;
+    uint32 UserId = 0;
+};
+
+class dtNavMesh;
+struct dtMeshTile;
+struct dtPoly;
+
+class ARecastNavMesh : public ANavigationData
+{
+    QS_CLASS(ARecastNavMesh, ANavigationData)
 public:
-    URecastNavMesh();
-    ~URecastNavMesh() override;
+    ARecastNavMesh();
+    ~ARecastNavMesh() override;
+
+    // Holds the mesh shared for its scope, so that several queries see one state of it; the queries within take no
+    // lock of their own. Nests, also with scopes of other meshes.
+    class FReadScope
+    {
+    public:
+        explicit FReadScope(const ARecastNavMesh& NavMesh);
+        ~FReadScope();
+        FReadScope(const FReadScope&) = delete;
+        FReadScope& operator=(const FReadScope&) = delete;
+
+    private:
+        std::shared_lock<std::shared_mutex> Lock;
+        const ARecastNavMesh* Previous = nullptr;
+        bool bHolds = false;
+    };
 
     // --- agent and grid settings (configured) ---
     // The walking agent's radius: the mesh keeps this far from walls and edges.
@@ -87,45 +123,125 @@ public:
     // Horizontal and vertical size of the voxels the geometry is sampled into; edges lie on this grid.
     float CellSize = 10.0f;
     float CellHeight = 10.0f;
+    // Side of a tile; rounded to whole cells (at least 16).
+    float TileSizeUU = 1600.0f;
+    // Polygons one search explores at most (a search that needs more ends partial, its limit reached).
+    int32 MaxSearchNodes = 2048;
 
-    // Largest grid one build accepts (cells across times cells along); larger geometry is refused.
-    static constexpr int64 MaxGridCells = 2048 * 2048;
+    // The tiles a map's build makes are kept under the saved directory (Navigation/<Map>.navtiles), each keyed by a
+    // hash of the settings and of everything its build reads; the next build of the map takes every kept tile whose
+    // key matches instead of building it, and only tiles whose inputs changed are built (and the file written
+    // again). A file that is damaged or of other settings is refused with a log line and the tiles are built.
+    bool bKeepBuiltTiles = false;
+
+    static constexpr int32 TileBits = 12;
+    static constexpr int32 PolyBits = 10;
 
     // --- building (game thread) ---
-    // Replaces the mesh with one built from the triangles. No triangles, or none walkable, give no mesh and
-    // answer true; settings that make no grid, a grid beyond MaxGridCells, or a Recast step that fails answer false
-    // with the problem and leave no mesh.
+    bool RebuildAll(const FNavigationOctree& Octree, FString& OutError) override;
+    void RebuildDirtyAreas(const std::vector<FNavigationDirtyArea>& DirtyAreas, const FNavigationOctree& Octree) override;
+    // The whole mesh from these triangles alone (no modifiers or links). No triangles, or none walkable, give an
+    // empty mesh and answer true; settings out of range or a Recast step that fails answer false with the problem.
     bool Build(const FNavMeshTriangles& Triangles, FString& OutError);
-    // Whether there is a mesh to query.
-    bool IsReady() const;
+    // The tiles rebuilt by the last build or rebuild of dirty areas, in the order they were built (kept tiles that
+    // were taken are not among them).
+    const std::vector<FIntPoint>& GetLastRebuiltTiles() const { return LastRebuiltTiles; }
+    // Tiles the last build of everything took from the kept ones.
+    int32 GetLastKeptTilesTaken() const { return LastKeptTilesTaken; }
+    // Where this map's tiles are kept; empty when they are not (bKeepBuiltTiles off, no map).
+    FString GetKeptTilesPath() const;
+    // The tiles a box seen from above touches (with the border each tile rasterises beyond itself).
+    void GetTilesInBox(const FBox& Box, std::vector<FIntPoint>& OutTiles) const;
+
+    // --- state (any thread) ---
+    bool IsReady() const override;
+    // Walkable polygons of every tile (off-mesh connections apart).
     int32 GetNumPolys() const;
-    const FNavQueryFilter& GetDefaultQueryFilter() const { return DefaultQueryFilter; }
-    // The half extent a query around an agent's location searches in when given none.
-    FVector GetDefaultQueryExtent() const;
+    int32 GetNavMeshTilesCount() const;
+    void GetTileInfos(std::vector<FNavMeshTileInfo>& OutTiles) const;
+    void GetOffMeshLinks(std::vector<FNavMeshLinkInfo>& OutLinks) const;
+    FBox GetBounds() const override;
+    bool CoversBox(const FBox& Box) const override;
 
     // --- queries (any thread); a null filter is the default one ---
     // The polygon nearest to the point within the box of the half extent (one the point lies over before any other);
     // 0 without one. OutNearest gets the nearest point on it, bOutOverPoly whether the point lies over it.
-    NavNodeRef FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavQueryFilter* Filter = nullptr, FVector* OutNearest = nullptr,
+    NavNodeRef FindNearestPoly(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter* Filter = nullptr, FVector* OutNearest = nullptr,
                                bool* bOutOverPoly = nullptr) const;
-    // False for a polygon that is not in the mesh.
+    // False for a polygon that is not in the mesh (0, of a removed tile, or of another mesh).
     bool GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices) const;
     bool GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const;
     // The point of the polygon's surface nearest to Point (Point's own place, at the surface's height, when over it).
     bool GetClosestPointOnPoly(NavNodeRef Poly, const FVector& Point, FVector& OutPoint) const;
+    // The polygon's area id and flags; false for a polygon that is not in the mesh.
+    bool GetPolyAreaID(NavNodeRef Poly, uint8& OutAreaID) const;
+    bool GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const;
+    bool GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const;
+    // --- polygon queries (any thread); each fills the caller's buffer, emptied first, and allocates nothing once the
+    // buffer has grown. A polygon that is not in the mesh (0, of a removed tile, of another mesh) answers false and an
+    // empty buffer, with a log line. ---
+    // The polygons the polygon shares an edge (or part of a tile-border edge) with, in the order of Detour's links,
+    // as references or as the portal edges into each. Links (off-mesh connections) are no ground polygon's
+    // neighbours; a link's own polygon answers the polygons at its ends, each portal the point of that end.
+    bool GetPolyNeighbors(NavNodeRef Poly, std::vector<NavNodeRef>& OutNeighbors) const;
+    bool GetPolyNeighbors(NavNodeRef Poly, std::vector<FNavigationPortalEdge>& OutEdges) const;
+    // The polygon's walls under the filter (the default one when null): each edge, or part of a tile-border edge,
+    // with no neighbour that passes it, as edges with ToRef 0; at most MaxPolyWallSegments (a link's polygon has
+    // none). The querier is taken for
+    // filters made for their querier; the mesh's own filters do not read it.
+    static constexpr int32 MaxPolyWallSegments = 64;
+    bool GetPolyWallSegments(NavNodeRef Poly, const FNavigationQueryFilter* Filter, const UObject* Querier, std::vector<FNavigationPortalEdge>& OutWalls) const;
+    // The portal from each polygon of the corridor into the next, in order; stops at the first pair that shares no
+    // edge or link (false then, with a log line, and the portals before it).
+    bool GetCorridorPortalEdges(const std::vector<NavNodeRef>& Corridor, std::vector<FNavigationPortalEdge>& OutEdges) const;
+
     // Casts the ray from Start towards End from StartPoly, or from the polygon found over Start within the default
     // query extent when StartPoly is 0. False (Out untouched) without a mesh or for an invalid start polygon.
-    bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavQueryFilter* Filter = nullptr,
+    bool NavMeshRaycast(const FVector& Start, const FVector& End, FNavMeshRaycastResult& Out, const FNavigationQueryFilter* Filter = nullptr,
                         NavNodeRef StartPoly = INVALID_NAVNODEREF) const;
+    bool ProjectPoint(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent = INVALID_NAVEXTENT,
+                      const FNavigationQueryFilter* Filter = nullptr) const override;
+    bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FNavLocation& OutLocation,
+                                         const FNavigationQueryFilter* Filter = nullptr) const override;
+
+    // The mesh's own search (its FindPathImplementation unless a derived mesh replaces it, which may call it back):
+    // the query's start and end projected with the default query extent, our search between their polygons
+    // (RecastGraphSearch.h), the corridor straightened by Detour into points that carry their polygon's area and
+    // flags, a link's start its custom link id. Error for a query not of a Recast mesh or with a start or end that
+    // is not a place; Fail for a start or end off the mesh (the end may be off it unless the query requires a
+    // navigable end) or a partial path the query does not allow; a start equal to the end gives a one-point path.
+    static FPathFindingResult FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
+
+    // Detour's mesh itself, for comparisons with Detour's own queries: read it only within an FReadScope.
+    const dtNavMesh* GetRecastMesh() const;
 
 private:
     struct FMesh;
-    // The mesh of the triangles into OutMesh (none when they have nothing walkable); false with the problem.
-    bool BuildMesh(const FNavMeshTriangles& Triangles, std::unique_ptr<FMesh>& OutMesh, FString& OutError) const;
-    // FindNearestPoly under a lock the caller holds.
-    NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavQueryFilter& Filter, FVector* OutNearest,
+    FRecastTileSettings MakeSettings() const;
+    // The tile's inputs from the octree, into Out (its modifiers point into the octree's elements).
+    void GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const;
+    // Builds the tiles (on task-system workers) and swaps them into Target under the exclusive lock (Target is the
+    // live mesh) or into a mesh that is not live yet. With Kept, a tile whose kept key matches its inputs is taken
+    // from it, and Kept is left holding the tiles as built or taken. Answers how many were built.
+    int32 BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive, struct FRecastKeptTiles* Kept);
+    // A new empty mesh of the settings; null with the reason.
+    std::unique_ptr<FMesh> MakeMesh(const FRecastTileSettings& Settings, FString& OutError) const;
+    NavNodeRef FindNearestPolyLocked(const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter, FVector* OutNearest,
                                      bool* bOutOverPoly) const;
+    bool ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const;
+    // The polygon's tile and polygon for a polygon query (with the mesh held); false, logged under the function's
+    // name, for a polygon not in the mesh.
+    bool FindPolyForQuery(NavNodeRef Poly, const char* Function, const dtMeshTile*& OutTile, const dtPoly*& OutPoly) const;
+    // FindPath's work with the mesh held.
+    ENavigationQueryResult FindPathLocked(const FPathFindingQuery& Query, const FNavigationQueryFilter& Filter, FNavMeshPath& Path) const;
+
+    // The mesh held exclusively to swap tiles in, ahead of queries that would take it shared meanwhile.
+    std::unique_lock<std::shared_mutex> LockForSwap() const;
+
     mutable std::shared_mutex Mutex;
+    // Swaps waiting for the exclusive lock; queries starting meanwhile wait for them.
+    mutable std::atomic<int32> SwapsWaiting{0};
     std::unique_ptr<FMesh> Mesh;
-    FNavQueryFilter DefaultQueryFilter;
+    std::vector<FIntPoint> LastRebuiltTiles;
+    int32 LastKeptTilesTaken = 0;
 };

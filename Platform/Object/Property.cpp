@@ -2,6 +2,7 @@
 #include "Object/ClassRegistration.h"
 #include "Core/StringUtils.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,17 @@ FString QSPropertyText::Quote(std::string_view Text)
     return Result;
 }
 
+const char* QSPropertyText::FloatValueProblem(double Value)
+{
+    // Below this a double rounds to a finite float (the largest float plus half its last step).
+    constexpr double FloatLimit = 0x1.ffffffp127;
+    if (!std::isfinite(Value))
+    {
+        return "not a finite number";
+    }
+    return std::fabs(Value) < FloatLimit ? nullptr : "beyond the range of a float";
+}
+
 // --- defaults of every value type -------------------------------------------------------------------------------
 
 bool FPropertyType::ImportJson(const FJson& Json, void* Value, FPropertyImportContext& Context) const
@@ -135,6 +147,14 @@ bool Fail(FPropertyImportContext& Context, const FString& What, std::string_view
 template <typename T>
 class TNumericType final : public FPropertyType
 {
+    static bool StoreFloating(double Number, void* Value, FPropertyImportContext& Context, std::string_view Text)
+    {
+        if (const char* Problem = FloatValueProblem(Number))
+            return Fail(Context, Problem, Text);
+        *static_cast<T*>(Value) = T(Number);
+        return true;
+    }
+
 public:
     explicit TNumericType(const char* InName) : Name(InName) {}
     FString GetTypeName() const override { return Name; }
@@ -153,7 +173,7 @@ public:
             const auto Parsed = QS::ParseDouble(Clean);
             if (!Parsed)
                 return Fail(Context, "not a number", Text);
-            *static_cast<T*>(Value) = T(*Parsed);
+            return StoreFloating(*Parsed, Value, Context, Text);
         }
         else
         {
@@ -197,10 +217,7 @@ public:
         if (Json.is_number())
         {
             if constexpr (std::is_floating_point_v<T>)
-            {
-                *static_cast<T*>(Value) = T(Json.get<double>());
-                return true;
-            }
+                return StoreFloating(Json.get<double>(), Value, Context, Json.dump());
             if (Json.is_number_float())
                 return Fail(Context, FString("not a ") + Name, Json.dump());
         }

@@ -110,6 +110,9 @@ bool StripParens(std::string_view& Text);
 // A quoted string with its escapes removed, or the trimmed text.
 FString Unquote(std::string_view Text);
 FString Quote(std::string_view Text);
+// Why a float or double property cannot hold the number, or null when it can: it is finite and within a float's
+// range, the precision content and settings are authored in (beyond it a float would be infinite).
+const char* FloatValueProblem(double Value);
 } // namespace QSPropertyText
 
 // --- leaf value types -------------------------------------------------------------------------------------------

@@ -114,6 +114,12 @@ FArchive& SerializeThreeDoubles(FArchive& Ar, const char* What, double (&Parts)[
 {
     if (Ar.IsSaving())
     {
+        // What no reader takes is not written either: a record saved here always reads back.
+        if (!Ar.IsError() && !(std::isfinite(Parts[0]) && std::isfinite(Parts[1]) && std::isfinite(Parts[2])))
+        {
+            RefuseNotFinite(Ar, What, Parts);
+            return Ar;
+        }
         Ar.SerializeBytes(Parts, int64(sizeof(Parts)));
         return Ar;
     }

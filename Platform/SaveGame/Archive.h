@@ -8,7 +8,8 @@
 //
 // A loading archive never trusts what it reads: a count or length that cannot fit in the bytes left, a
 // bool that is not 0 or 1, a vector or rotation that is not finite, or a read past the end sets the error
-// state, and the value read is zero.
+// state, and the value read is zero. A saving archive refuses, with the same error, a vector or rotation that
+// is not finite, so that nothing is written that no reader would take.
 // Once in error, an archive reads zeros and writes nothing; callers check IsError() at the end.
 #include "Core/Math.h"
 #include "Core/Name.h"

@@ -346,17 +346,26 @@ bool DecodeJournal(const std::vector<uint8>& Bytes, std::string_view SlotName, s
     return true;
 }
 
-// Carries out the journal's entries; a rename whose temporary file is gone was done already.
-bool ApplyJournal(const fs::path& Directory, std::string_view SlotName, const std::vector<FJournalEntry>& Entries)
+// Carries out the journal's entries; a rename whose temporary file is gone was done already. A step that fails is
+// tried once more (a passing fault of the disk); when it fails again, OutPending gets the kinds of that entry and of
+// every one after it, which stay for the slot's next use.
+bool ApplyJournal(const fs::path& Directory, std::string_view SlotName, const std::vector<FJournalEntry>& Entries,
+                  std::vector<ESaveFileKind>* OutPending = nullptr)
 {
-    for (const FJournalEntry& Entry : Entries)
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
     {
+        const FJournalEntry& Entry = Entries[Index];
         const fs::path Target(SlotPath(Directory.string(), SlotName, Entry.Kind));
         const fs::path Temp = TempPath(Directory, SlotName, Entry.Kind);
-        const bool bDone = Entry.Action == EJournalAction::Remove ? RemoveFile(Target) : !Exists(Temp) || RenameFile(Temp, Target);
-        if (!bDone)
+        const auto Step = [&] { return Entry.Action == EJournalAction::Remove ? RemoveFile(Target) : !Exists(Temp) || RenameFile(Temp, Target); };
+        if (!Step() && !Step())
         {
             QS_LOG(LogSaveGame, Warning, "Cannot put %s in place: %s", Target.c_str(), std::strerror(errno));
+            if (OutPending)
+            {
+                for (size_t Rest = Index; Rest < Entries.size(); ++Rest)
+                    OutPending->push_back(Entries[Rest].Kind);
+            }
             return false;
         }
     }
@@ -380,8 +389,8 @@ enum class EJournalOutcome : uint8
 };
 
 // Completes or discards the slot's journal and removes what a killed write left beside the slot. Called with the
-// slot's lock held.
-EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotName)
+// slot's lock held. Stuck: OutPending (when given) gets the kinds of the files still to be put in place.
+EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotName, std::vector<ESaveFileKind>* OutPending = nullptr)
 {
     const fs::path Journal = JournalPath(Directory, SlotName);
     EJournalOutcome Outcome = EJournalOutcome::None;
@@ -392,7 +401,7 @@ EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotNam
         FString Reason = "it cannot be read";
         if (ReadFile(Journal, Bytes, MaxJournalBytes) && DecodeJournal(Bytes, SlotName, Entries, Reason))
         {
-            if (!ApplyJournal(Directory, SlotName, Entries))
+            if (!ApplyJournal(Directory, SlotName, Entries, OutPending))
             {
                 QS_LOG(LogSaveGame, Error, "The save of slot %.*s cannot be completed yet; it is tried again when the slot is next used",
                        int(SlotName.size()), SlotName.data());
@@ -493,7 +502,8 @@ protected:
         });
     }
 
-    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) override
+    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents,
+                               std::vector<ESaveFileKind>& OutPending) override
     {
         return WithSlot(Directory, SlotName, true, [&] {
             const fs::path Dir(Directory);
@@ -521,10 +531,18 @@ protected:
             if (!WriteNewFile(Journal, EncodeJournal(SlotName, Entries)) || !SyncDirectory(Dir))
             {
                 QS_LOG(LogSaveGame, Warning, "Cannot record the save of slot %.*s: %s", int(SlotName.size()), SlotName.data(), std::strerror(errno));
+                // A journal that is not known to be durable commits nothing: it goes before the files written for it,
+                // so the slot keeps its old save. Only one that cannot be removed is left to decide below.
+                if (RemoveFile(Journal))
+                {
+                    SyncDirectory(Dir);
+                    RemoveTemporaryFiles(Dir, SlotName);
+                    return ESlotWriteResult::NotWritten;
+                }
             }
             // From here the journal on disk decides, as it would for whoever came next: whole, it is carried out;
-            // damaged or missing, the files written for it go and the slot stays as it was.
-            switch (CompleteSlot(Dir, SlotName))
+            // damaged, the files written for it go and the slot stays as it was.
+            switch (CompleteSlot(Dir, SlotName, &OutPending))
             {
             case EJournalOutcome::RolledForward: return ESlotWriteResult::Written;
             case EJournalOutcome::Stuck: return ESlotWriteResult::Unfinished;
@@ -815,22 +833,28 @@ bool ISaveGameSystem::ListSaves(int32 UserIndex, FSlotListing& OutListing)
     return RunInOrder([&] { return ListSlots(GetSaveDirectory(), OutListing); });
 }
 
-ESlotWriteResult ISaveGameSystem::SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents)
+ESlotWriteResult ISaveGameSystem::SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents,
+                                           std::vector<ESaveFileKind>* OutPending)
 {
-    if (!CheckSlotName(SlotName, "SaveSlot") || !Contents.Data)
+    std::vector<ESaveFileKind> Pending;
+    const ESlotWriteResult Result = !CheckSlotName(SlotName, "SaveSlot") || !Contents.Data
+                                        ? ESlotWriteResult::NotWritten
+                                        : RunInOrder([&] { return WriteSlot(GetSaveDirectory(), SlotName, Contents, Pending); });
+    if (OutPending)
     {
-        return ESlotWriteResult::NotWritten;
+        *OutPending = std::move(Pending);
     }
-    return RunInOrder([&] { return WriteSlot(GetSaveDirectory(), SlotName, Contents); });
+    return Result;
 }
 
 void ISaveGameSystem::SaveSlotAsync(std::string_view SlotName, int32 UserIndex, FSlotContents Contents, FOnSlotSaved OnDone)
 {
     const bool bValid = CheckSlotName(SlotName, "SaveSlotAsync") && Contents.Data;
     Enqueue([this, bValid, Slot = FString(SlotName), UserIndex, Dir = GetSaveDirectory(), Contents = std::move(Contents), OnDone = std::move(OnDone)] {
-        const ESlotWriteResult Result = bValid ? WriteSlot(Dir, Slot, Contents) : ESlotWriteResult::NotWritten;
+        std::vector<ESaveFileKind> Pending;
+        const ESlotWriteResult Result = bValid ? WriteSlot(Dir, Slot, Contents, Pending) : ESlotWriteResult::NotWritten;
         if (OnDone)
-            FGameThreadQueue::Enqueue([OnDone, Slot, UserIndex, Result] { OnDone(Slot, UserIndex, Result); });
+            FGameThreadQueue::Enqueue([OnDone, Slot, UserIndex, Result, Pending = std::move(Pending)] { OnDone(Slot, UserIndex, Result, Pending); });
     });
 }
 

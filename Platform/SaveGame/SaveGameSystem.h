@@ -12,9 +12,11 @@
 // Every file is written beside its target, flushed to disk and renamed over it, so a crash at any moment
 // leaves each file as it was before or as it is after, never half-written. A whole save (SaveSlot) goes further:
 // its three files are written and flushed beside their names, a small journal beside the slot records the
-// renames that follow, then the renames run and the journal is removed. Whoever next uses the slot (a read, a
-// write, a deletion, the listing) first completes a journal it finds, or discards one that is damaged together
-// with the files written for it, so a slot is always wholly one save. Only regular files are read or replaced:
+// renames that follow, then the renames run and the journal is removed. Once the journal is on disk the save is
+// committed: a rename that fails is tried once more, and one that fails again is left to whoever next uses the slot
+// (a read, a write, a deletion, the listing), who first completes a journal it finds, or discards one that is
+// damaged together with the files written for it, so a slot is always wholly one save. A journal that could not be
+// made durable is removed with the files written for it: that save is not made. Only regular files are read or replaced:
 // a FIFO, device or directory at a slot's path is refused with an error naming it.
 //
 // Processes share the save directory: the operations on one slot are serialised by an advisory lock on the
@@ -58,7 +60,8 @@ public:
     using FOnSlotWritten = std::function<void(const FString& SlotName, int32 UserIndex, bool bSuccess)>;
     using FOnSlotRead = std::function<void(bool bSuccess, FBytes Bytes)>;
     using FOnSlotsListed = std::function<void(bool bSuccess, FSlotListing Listing)>;
-    using FOnSlotSaved = std::function<void(const FString& SlotName, int32 UserIndex, ESlotWriteResult Result)>;
+    // Pending: for Unfinished, the kinds of the slot's files that its next use puts in place (else empty).
+    using FOnSlotSaved = std::function<void(const FString& SlotName, int32 UserIndex, ESlotWriteResult Result, const std::vector<ESaveFileKind>& Pending)>;
 
     // The three files of a whole save. The bytes are shared with the storage until they are written and must
     // not change meanwhile.
@@ -89,8 +92,10 @@ public:
     bool LoadThumbnail(std::string_view SlotName, int32 UserIndex, FBytes& OutPng);
     // Every slot with a data file, with its metadata text.
     bool ListSaves(int32 UserIndex, FSlotListing& OutListing);
-    // Replaces the slot's data, metadata and thumbnail as one (see above); Data must be given.
-    ESlotWriteResult SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents);
+    // Replaces the slot's data, metadata and thumbnail as one (see above); Data must be given. OutPending (when
+    // given): for Unfinished, the kinds of the files that the slot's next use puts in place.
+    ESlotWriteResult SaveSlot(std::string_view SlotName, int32 UserIndex, const FSlotContents& Contents,
+                              std::vector<ESaveFileKind>* OutPending = nullptr);
 
     // The bytes are shared with the worker until it has written them; the caller must not change them.
     void SaveGameAsync(std::string_view SlotName, int32 UserIndex, FSharedBytes Data, FOnSlotWritten OnDone);
@@ -109,8 +114,10 @@ protected:
     // slot name is valid. Directory is the save directory at the time of the request.
     virtual bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) = 0;
     // A whole save (Contents.Data is set): afterwards the slot's files are all the new save's (Written), all as
-    // they were (NotWritten), or recorded to become the new save's at the slot's next use (Unfinished).
-    virtual ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) = 0;
+    // they were (NotWritten), or recorded to become the new save's at the slot's next use (Unfinished, with the
+    // kinds of the files still to be put in place in OutPending, which stays empty otherwise).
+    virtual ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents,
+                                       std::vector<ESaveFileKind>& OutPending) = 0;
     virtual bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) = 0;
     virtual bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) = 0;
     virtual bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) = 0;

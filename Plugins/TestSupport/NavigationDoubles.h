@@ -8,9 +8,10 @@ class UTestNavigationPaths : public UNavigationPathService
     QS_CLASS(UTestNavigationPaths, UNavigationPathService)
     QS_SERVICE_DOUBLE()
 public:
-    const UObject* GetNavDataForController(const AController*) const override { return NavData; }
-    // The first authored path whose ends lie within Tolerance of the query's, as Success with its points; Fail
-    // otherwise, or Error without navigation data.
+    // NavData when a test set it; else the world's main navigation data, unless bNoNavData.
+    const ANavigationData* GetNavDataForController(const AController*) const override;
+    // The first authored path whose ends lie within Tolerance of the query's, as Success with a ready path of its
+    // points; Fail otherwise, or Error without navigation data.
     FPathFindingResult FindPathSync(const FPathFindingQuery& Query) const override;
 
     struct FAuthoredPath
@@ -24,7 +25,7 @@ public:
 
     std::vector<FAuthoredPath> Paths;
     double Tolerance = 1.0;
-    // What GetNavDataForController answers (the double itself unless a test clears it).
-    const UObject* NavData = this;
+    const ANavigationData* NavData = nullptr;
+    bool bNoNavData = false;
     mutable std::vector<FPathFindingQuery> Queries;
 };

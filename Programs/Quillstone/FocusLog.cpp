@@ -42,7 +42,12 @@ FString AbilityName(const UFocusAbilityBase* Ability) { return Ability ? Ability
 // The component's events are script delegates, bound by object and function name: one listener for the run.
 struct FFocusComponentListener
 {
-    FDelegateOwner GetDelegateOwner() const { return FDelegateOwner{this}; }
+    FDelegateOwner GetDelegateOwner() const
+    {
+        FDelegateOwner Owner;
+        Owner.Object = this;
+        return Owner;
+    }
 
     void OnEntered()
     {

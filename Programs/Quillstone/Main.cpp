@@ -39,6 +39,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationSystem.h"
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "GameClock.h"
@@ -246,6 +247,19 @@ int main(int Argc, char** Argv)
         World->ForEachActor(Light, [](AActor* Actor) {
             QS_LOG(LogQuillstoneProgram, Display, "Light pawn: %s (%s)", Actor->GetName().c_str(), ClassName(Actor).c_str());
         });
+    }
+
+    // The map's navigation mesh, built tiled (or taken from its kept tiles) at load, once it is ready.
+    if (const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World))
+    {
+        if (const ARecastNavMesh* NavMesh = Navigation->GetReadyNavData())
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Navigation mesh: %d tiles, %d polygons", NavMesh->GetNavMeshTilesCount(), NavMesh->GetNumPolys());
+        }
+        else
+        {
+            QS_LOG(LogQuillstoneProgram, Display, "Navigation mesh: none (the map has no walkable geometry)");
+        }
     }
 
     // Once the player is set up (the save system is ready, or a loaded game's world has begun): the character

@@ -2,8 +2,11 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
-// record with its carried progress).
+// record with its carried progress), and the game clock's and the world state's records, read by the services
+// themselves.
 #include "Appearance/BarberSubsystem.h"
+#include "GameSystem/WorldStateSystemImpl.h"
+#include "TimeSystem/TimeSystemImpl.h"
 #include "CharDevPersistentData.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
@@ -28,6 +31,19 @@ void ReadSection(SaveArchiveBase& Reader, const char* Name, TRead&& Read)
     if (Section)
     {
         Read(Record);
+    }
+}
+
+// A fresh service of the class loads its section, when the save has it, and is let go.
+template <typename TService>
+void ReadServiceSection(SaveArchiveBase& Reader)
+{
+    SaveSection Section(Reader, TService::StaticClass()->GetFName());
+    if (Section)
+    {
+        TService* Service = NewObject<TService>();
+        Service->Load(Reader);
+        Service->MarkAsGarbage();
     }
 }
 } // namespace
@@ -56,4 +72,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);
+    // The services whose record is their own state: a fresh one of each reads its section.
+    ReadServiceSection<UTimeSystemImpl>(Reader);
+    ReadServiceSection<UWorldStateSystemImpl>(Reader);
+    CollectGarbage();
 }

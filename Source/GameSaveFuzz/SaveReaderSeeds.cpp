@@ -10,6 +10,8 @@
 #include "Regions/RegionsSubsystem.h"
 #include "SavedAbilityRecords.h"
 #include "InventoryPersistentData.h"
+#include "GameSystem/WorldStateSystemImpl.h"
+#include "TimeSystem/TimeSystemImpl.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +95,12 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             SaveSection NewGamePlus(Writer, NewGamePlusSectionName());
             int32 Counter = 1;
             Writer << Counter;
+        }
+        // The records the clock and the world state write of themselves, as fresh services hold them.
+        for (UObject* Service : {static_cast<UObject*>(NewObject<UTimeSystemImpl>()), static_cast<UObject*>(NewObject<UWorldStateSystemImpl>())})
+        {
+            SaveSection Section(Writer, Service->GetClass()->GetFName());
+            Cast<ISaveGameInterface>(Service)->Save(Writer);
         }
         SaveSection Values(Writer, "Values");
         FString Short = "short";

@@ -267,6 +267,8 @@ TEST_F(AnimationTest, BundledAnimationContentLoadsAndBrokenDocumentsAreRefusedNa
         {"/Game/Broken/AM_SegmentOutside", "SlotAnimTracks[0].AnimSegments[0].StartPos"},
         {"/Game/Broken/A_NotifyBeyond", "Notifies[0].TriggerTime"},
         {"/Game/Broken/A_NonFinite", "1e999"},
+        // The demo vault's root motion with one key beyond a float.
+        {"/Game/Broken/A_FarRootKey", "AnimSequence.BoneTracks: BoneAnimTrack.PosKeys: beyond the range of a float: 1e+308"},
         {"/Game/Broken/PA_TwoBodiesOnABone", "SkeletalBodySetups[1].BoneName: pelvis has a body already"},
         {"/Game/Broken/PA_PlaneBody", "SkeletalBodySetups[0].AggGeom: a body takes spheres, boxes and capsules only"},
         {"/Game/Broken/PA_ZeroRadius", "SkeletalBodySetups[0].AggGeom.SphylElems[0].Radius"},
@@ -552,8 +554,10 @@ TEST_F(AnimationTest, AWarpWindowReachesItsTargetEvenWhenTheTargetMovesAndWithou
             Mesh->TickPoseForMovement(0.1f);
             Actor->SetActorLocation(Actor->GetActorLocation() + Mesh->ConsumeRootMotion().GetLocation());
             if (Frame == 7) // the window's end
-                EXPECT_NEAR(Actor->GetActorLocation().X, Warping->FindWarpTarget(FName("ActiveAbilityWarp")) ? 
+            {
+                EXPECT_NEAR(Actor->GetActorLocation().X, Warping->FindWarpTarget(FName("ActiveAbilityWarp")) ?
                                                              Warping->FindWarpTarget(FName("ActiveAbilityWarp"))->Location.X : 80.0, 1e-3);
+            }
         }
     };
     Run([](int32) {});

@@ -18,6 +18,8 @@ QS_IMPLEMENT_CLASS(UTestDataAsset, "ContentTests", [](auto& C) {
     QS_PROPERTY(C, Reward);
     QS_PROPERTY(C, Nodes);
     QS_PROPERTY(C, SoftClass);
+    QS_PROPERTY(C, Scale);
+    QS_PROPERTY(C, Offset);
 })
 
 QS_IMPLEMENT_CLASS(UTestModeBase, "ContentTests", [](auto& C) {

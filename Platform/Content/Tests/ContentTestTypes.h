@@ -45,6 +45,8 @@ public:
     FDataTableRowHandle Reward;
     std::vector<FInstancedStruct> Nodes;
     TSoftClassPtr<UObject> SoftClass;
+    float Scale = 1.0f;
+    FVector Offset;
     int32 PostLoadCount = 0;
 
     void PostLoad() override { ++PostLoadCount; }

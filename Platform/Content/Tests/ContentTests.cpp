@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <unistd.h>
 
@@ -103,6 +104,7 @@ TEST_F(ContentTest, BrokenDocumentsAreReportedAndLeaveNothingBehind)
         {"/Game/Broken/DT_UnknownRowStruct", "unknown row structure NoSuchRow"},
         {"/Game/Broken/DT_UnnamedRow", "\"RowName\""},
         {"/Game/Broken/ST_BadEntry", "entry Key is not a text"},
+        {"/Game/Broken/C_NaNKeyTime", "CurveFloat.FloatCurve: FRichCurve: not a finite number"},
     };
     for (const FCase& Case : Cases)
     {
@@ -222,6 +224,44 @@ TEST_F(GeneratedContentTest, SubObjectsValuesAndDocumentsNestedBeyondTheLimitsAr
     for (; Link; Link = Link->HardRef)
         ++Links;
     EXPECT_EQ(Links, 50);
+}
+
+TEST_F(GeneratedContentTest, NonFiniteNumbersAndNumbersBeyondAFloatAreRefusedNamingTheDocumentAndTheProperty)
+{
+    struct FCase
+    {
+        const char* Members;
+        const char* Error; // empty: it loads
+    };
+    const FCase Cases[] = {
+        {R"("Scale": "nan")", "TestDataAsset.Scale: not a finite number"},
+        {R"("Scale": "-infinity")", "TestDataAsset.Scale: not a finite number"},
+        {R"("Scale": 1e308)", "TestDataAsset.Scale: beyond the range of a float"},
+        {R"("Scale": "1e39")", "TestDataAsset.Scale: beyond the range of a float"},
+        {R"("Scale": -3.5e38)", "TestDataAsset.Scale: beyond the range of a float"},
+        // A double member is held to the same range: content is authored in floats.
+        {R"("Offset": [0, 1e308, 0])", "TestDataAsset.Offset: beyond the range of a float"},
+        {R"("Offset": {"Z": "NaN"})", "TestDataAsset.Offset: Vector.Z: not a finite number"},
+        // The largest float, written in full and as the shortest text that reads back as it.
+        {R"("Scale": 3.4028234663852886e38, "Offset": [-3.4028235e38, 0, 0])", ""},
+    };
+    int32 Index = 0;
+    for (const FCase& Case : Cases)
+    {
+        const FString Name = "DA_Number" + std::to_string(Index++);
+        Write(Name, R"({"Class": "TestDataAsset", )" + FString(Case.Members) + "}");
+        const FString Logged = LoadFails(Name);
+        if (*Case.Error == '\0')
+        {
+            EXPECT_EQ(Logged, "") << Case.Members;
+            continue;
+        }
+        EXPECT_THAT(Logged, testing::HasSubstr(Name + ".json: " + Case.Error)) << Case.Members;
+    }
+    const auto* Largest = Load<UTestDataAsset>(("/Game/Deep/DA_Number" + std::to_string(Index - 1)).c_str());
+    ASSERT_NE(Largest, nullptr);
+    EXPECT_EQ(Largest->Scale, std::numeric_limits<float>::max());
+    EXPECT_EQ(float(Largest->Offset.X), -std::numeric_limits<float>::max());
 }
 
 TEST_F(ContentTest, SoftReferencesLoadWhatTheyNameOnDemand)
@@ -407,6 +447,22 @@ TEST(Curves, EvaluateLinearConstantAndCubicSegmentsAndHoldBeyondTheirKeys)
     Linear.GetTimeRange(Min, Max);
     EXPECT_EQ(Min, 0.0f);
     EXPECT_EQ(Max, 2.0f);
+}
+
+TEST(Curves, ANaNTimeOrAKeyOfNaNTimeAnswersTheDefaultWithoutLeavingTheKeys)
+{
+    FRichCurve Linear;
+    Linear.AddKey(0.0f, 0.0f);
+    Linear.AddKey(2.0f, 20.0f);
+    EXPECT_EQ(Linear.Eval(std::numeric_limits<float>::quiet_NaN(), 7.0f), 7.0f);
+    EXPECT_EQ(Linear.Eval(-std::numeric_limits<float>::quiet_NaN(), 7.0f), 7.0f);
+    // Code can still put a NaN key in (content cannot): it orders with nothing, so it bounds no segment.
+    FRichCurve Holed = Linear;
+    Holed.Keys.push_back(FRichCurveKey{std::numeric_limits<float>::quiet_NaN(), 5.0f});
+    EXPECT_EQ(Holed.Eval(3.0f, 7.0f), 7.0f);
+    EXPECT_NEAR(Holed.Eval(1.0f, 7.0f), 10.0f, 1e-5f);
+    Holed.Keys.insert(Holed.Keys.begin(), Holed.Keys.back());
+    EXPECT_EQ(Holed.Eval(-1.0f, 7.0f), 7.0f);
 }
 
 TEST_F(ContentTest, CurveDocumentsSortTheirKeysAndRuntimeCurvesPreferTheirAsset)

@@ -148,7 +148,8 @@ TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
         {"/Game/../Secrets", "not a map path"},
         {"/Game/Maps/TestMap?refuse", "refused by test"},
         {"/Game/Maps/NotAMap", "not a map: /Game/Maps/NotAMap is a document of class /Script/EnhancedInput.InputAction"},
-        {"/Game/Maps/NaNTime", "NaNTime.json: WorldSettings: TimeDilation is not a number"},
+        {"/Game/Maps/NaNTime", "NaNTime.json: WorldSettings: WorldSettings.TimeDilation: not a finite number"},
+        {"/Game/Maps/FarLocation", "FarLocation.json: actor 0: Location is [x, y, z], numbers within a float's range"},
         {"/Game/Maps/LongActorName", "LongActorName.json: actor 0: Name is longer than the name limit of 1023 characters"},
         {"/Game/Maps/BadComponentClass", "BadComponentClass.json: actor 0: component Extra: unknown component class \"TestRecorderActor\""},
     };

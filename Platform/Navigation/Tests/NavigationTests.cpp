@@ -1,64 +1,44 @@
 // The navigation mesh: what of the world's geometry it is built from, the build at map load and its refusals, the
 // polygon queries and the raycast along the mesh, and queries from task-system workers while the game thread builds.
 #include "Core/Tasks.h"
-#include "EngineTestFixture.h"
-#include "Framework/Actor.h"
-#include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
-#include "Navigation/NavigationSystem.h"
-
-#include <gmock/gmock.h>
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "NavigationTestScene.h"
 
 #include <atomic>
 #include <vector>
 
 namespace
 {
-MATCHER_P2(IsNear2D, Expected, Tolerance, "") { return std::abs(arg.X - Expected.X) <= Tolerance && std::abs(arg.Y - Expected.Y) <= Tolerance; }
-
-// A 600 x 600 floor with its top at Z 0: the default agent (radius 34 on a 10 cm grid, the outer row of cells a
-// ledge) walks on the square of +-250.
-class NavMeshTest : public FEngineTest
+// A 600 x 600 floor with its top at Z 0, within the tile about the origin: on the grid of 10 cm cells, half a cell off
+// the floor's edges, the floor's outer cells are a ledge, and the default agent (radius 34, four cells) walks on
+// the square of +-255.
+class NavMeshTest : public FNavigationTest
 {
 protected:
-    static constexpr double Edge = 250.0;
+    static constexpr double Edge = 255.0;
 
     void SetUp() override
     {
-        FEngineTest::SetUp();
-        System = UNavigationSystemV1::GetCurrent(World());
-        ASSERT_NE(System, nullptr);
+        FNavigationTest::SetUp();
         Floor = AddBox(FVector(0, 0, -50), FVector(300, 300, 50));
     }
-    UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent, AActor* Owner = nullptr)
-    {
-        AActor* Actor = Owner ? Owner : World()->SpawnActor<AActor>();
-        auto* Box = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
-        Box->SetBoxExtent(Extent);
-        Box->SetWorldTransform(FTransform(FQuat(), Centre));
-        return Box;
-    }
-    URecastNavMesh* Build()
-    {
-        System->Build();
-        return System->GetReadyNavData();
-    }
     // The raycast's answer along the floor, at a character's height above it.
-    FNavMeshRaycastResult Raycast(URecastNavMesh* Nav, double FromX, double ToX, double Y = 0.0)
+    FNavMeshRaycastResult Raycast(ARecastNavMesh* Nav, double FromX, double ToX, double Y = 0.0)
     {
         FNavMeshRaycastResult Result;
         EXPECT_TRUE(Nav->NavMeshRaycast(FVector(FromX, Y, 90), FVector(ToX, Y, 90), Result));
         return Result;
     }
 
-    UNavigationSystemV1* System = nullptr;
     UBoxComponent* Floor = nullptr;
 };
 
 TEST_F(NavMeshTest, TheFloorBecomesOnePolygonInsetByTheAgentWithItsCentreAndClosestPoints)
 {
-    URecastNavMesh* Nav = Build();
+    ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     EXPECT_EQ(Nav->GetNumPolys(), 1);
     bool bOver = false;
@@ -92,13 +72,14 @@ TEST_F(NavMeshTest, TheFloorBecomesOnePolygonInsetByTheAgentWithItsCentreAndClos
     // Polygons that are not the mesh's, and a filter that takes none.
     EXPECT_FALSE(Nav->GetPolyVerts(INVALID_NAVNODEREF, Vertices));
     EXPECT_FALSE(Nav->GetPolyCenter(Poly + (NavNodeRef(1) << 40), Centre));
-    const FNavQueryFilter NoWalking{0xffff, 1};
+    FNavigationQueryFilter NoWalking;
+    NoWalking.SetExcludeFlags(1);
     EXPECT_EQ(Nav->FindNearestPoly(FVector(0, 0, 90), FVector(200, 200, 400), &NoWalking), INVALID_NAVNODEREF);
 }
 
 TEST_F(NavMeshTest, TheRaycastStopsAtTheEdgeWithItsNormalAndCorridor)
 {
-    URecastNavMesh* Nav = Build();
+    ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     struct FCase
     {
@@ -110,9 +91,9 @@ TEST_F(NavMeshTest, TheRaycastStopsAtTheEdgeWithItsNormalAndCorridor)
     };
     const FCase Cases[] = {
         {"within the polygon", -100, 200, false, 1.0f, 1},
-        {"across the edge", 200, 400, true, 0.25f, 1},
-        {"towards the far edge", 0, -500, true, 0.5f, 1},
-        {"from off the mesh", 260, 0, true, 0.0f, 0},
+        {"across the edge", 200, 400, true, 0.275f, 1},
+        {"towards the far edge", 0, -500, true, 0.51f, 1},
+        {"from off the mesh", 265, 0, true, 0.0f, 0},
     };
     for (const FCase& Case : Cases)
     {
@@ -152,13 +133,14 @@ TEST_F(NavMeshTest, OnlyGeometryThatBlocksWalkingCharactersShapesTheMesh)
         {"a blocking box", true, [](UBoxComponent&) {}},
         {"an overlap-only trigger", false, [](UBoxComponent& Box) { Box.SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap); }},
         {"a box without collision", false, [](UBoxComponent& Box) { Box.SetCollisionEnabled(ECollisionEnabled::NoCollision); }},
-        {"a box kept out of navigation", false, [](UBoxComponent& Box) { Box.bCanEverAffectNavigation = false; }},
+        {"a box kept out of navigation", false, [](UBoxComponent& Box) { Box.SetCanEverAffectNavigation(false); }},
+        {"a dynamic obstacle, which only marks its area", false, [](UBoxComponent& Box) { Box.bDynamicObstacle = true; }},
     };
     for (const FCase& Case : Cases)
     {
         UBoxComponent* Box = AddBox(FVector(100, 0, 100), FVector(10, 400, 100));
         Case.Change(*Box);
-        URecastNavMesh* Nav = Build();
+        ARecastNavMesh* Nav = Build();
         ASSERT_NE(Nav, nullptr) << Case.Name;
         EXPECT_EQ(Raycast(Nav, 0, 200).bHit, Case.bCuts) << Case.Name;
         Box->GetOwner()->Destroy();
@@ -175,13 +157,27 @@ TEST_F(NavMeshTest, OnlyGeometryThatBlocksWalkingCharactersShapesTheMesh)
     Pillar->SetCapsuleSize(30.0f, 100.0f);
     Pillar->SetWorldTransform(FTransform(FQuat(), FVector(100, 0, 100)));
     EXPECT_TRUE(Raycast(Build(), 0, 200).bHit);
+    Post->Destroy();
+    // And so is a mesh's convex hull: a wall of eight corners.
+    auto* Hull = NewObject<UStaticMesh>(World());
+    FKConvexElem Wall;
+    for (int32 Corner = 0; Corner < 8; ++Corner)
+    {
+        Wall.VertexData.push_back(FVector(Corner & 1 ? 10 : -10, Corner & 2 ? 400 : -400, Corner & 4 ? 200 : 0));
+    }
+    Hull->AggGeom.ConvexElems.push_back(Wall);
+    auto* WallActor = World()->SpawnActor<AActor>();
+    auto* WallMesh = Cast<UStaticMeshComponent>(WallActor->AddComponentByClass(UStaticMeshComponent::StaticClass()));
+    WallMesh->SetStaticMesh(Hull);
+    WallMesh->SetWorldTransform(FTransform(FVector(100, 0, 0)));
+    EXPECT_TRUE(Raycast(Build(), 0, 200).bHit);
 }
 
 TEST_F(NavMeshTest, TrianglesAreWalkedOnOnlyFromTheSideTheyFace)
 {
     Floor->GetOwner()->Destroy();
     ASSERT_EQ(Build(), nullptr) << "no geometry, no mesh";
-    URecastNavMesh* Nav = System->GetDefaultNavDataInstance();
+    ARecastNavMesh* Nav = NavMesh();
     ASSERT_NE(Nav, nullptr);
     FNavMeshTriangles Square;
     Square.Vertices = {FVector(-300, -300, 0), FVector(300, -300, 0), FVector(300, 300, 0), FVector(-300, 300, 0)};
@@ -199,7 +195,7 @@ TEST_F(NavMeshTest, TrianglesAreWalkedOnOnlyFromTheSideTheyFace)
 
 TEST_F(NavMeshTest, BuildsThatCannotBeMadeAreRefusedWithTheirReasonAndLeaveNoMesh)
 {
-    URecastNavMesh* Nav = Build();
+    ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     FNavMeshTriangles Triangles;
     Triangles.Vertices = {FVector(0, 0, 0), FVector(100, 0, 0), FVector(0, 100, 0)};
@@ -214,7 +210,7 @@ TEST_F(NavMeshTest, BuildsThatCannotBeMadeAreRefusedWithTheirReasonAndLeaveNoMes
     const FCase Cases[] = {
         {"a vertex out of range", {0, 1, 5}, FVector(0, 100, 0), 10.0f, "triangle 0 names vertex 5 of 3"},
         {"a zero cell", {0, 1, 2}, FVector(0, 100, 0), 0.0f, "out of range"},
-        {"too large a grid", {0, 1, 2}, FVector(1e5, 1e5, 0), 10.0f, "cells of 10 cm; one mesh holds at most"},
+        {"more tiles than a mesh holds", {0, 1, 2}, FVector(2e5, 2e5, 0), 10.0f, "the geometry spans more than the 4096 tiles of 1600 cm"},
         {"a vertex that is not finite", {0, 1, 2}, FVector(0, std::nan(""), 0), 10.0f, "vertex 2 is not finite"},
     };
     for (const FCase& Case : Cases)
@@ -242,7 +238,7 @@ TEST_F(NavMeshTest, EachBuildTellsItsListenersWithTheData)
 
 TEST_F(NavMeshTest, WorkersQueryAtOnceWhileTheGameThreadBuildsTheSameMeshAgain)
 {
-    URecastNavMesh* Nav = Build();
+    ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     std::atomic<int32> Wrong{0};
     std::atomic<bool> bStop{false};
@@ -255,7 +251,7 @@ TEST_F(NavMeshTest, WorkersQueryAtOnceWhileTheGameThreadBuildsTheSameMeshAgain)
                 const double Y = -200.0 + Worker * 100.0;
                 FNavMeshRaycastResult Result;
                 // The old mesh or the new one, which are alike: never none, never a part of one.
-                if (!Nav->NavMeshRaycast(FVector(0, Y, 90), FVector(400, Y, 90), Result) || !Result.bHit || std::abs(Result.HitTime - 0.625f) > 1e-5f)
+                if (!Nav->NavMeshRaycast(FVector(0, Y, 90), FVector(400, Y, 90), Result) || !Result.bHit || std::abs(Result.HitTime - 0.6375f) > 1e-5f)
                 {
                     ++Wrong;
                 }
@@ -277,10 +273,10 @@ TEST_F(NavMeshTest, WorkersQueryAtOnceWhileTheGameThreadBuildsTheSameMeshAgain)
         Task.Wait();
     }
     EXPECT_EQ(Wrong.load(), 0);
-    EXPECT_NEAR(Raycast(Nav, 0, 400).HitTime, 0.625f, 1e-5);
+    EXPECT_NEAR(Raycast(Nav, 0, 400).HitTime, 0.6375f, 1e-5);
 }
 
-class NavMeshAtLoadTest : public FEngineTest
+class NavMeshAtLoadTest : public FNavigationTest
 {
 protected:
     FString GetMapUrl() const override { return "/Game/Maps/NavFloor"; }
@@ -288,9 +284,7 @@ protected:
 
 TEST_F(NavMeshAtLoadTest, TheMapsGeometryIsNavigableOnceItIsLoaded)
 {
-    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World());
-    ASSERT_NE(System, nullptr);
-    URecastNavMesh* Nav = System->GetReadyNavData();
+    ARecastNavMesh* Nav = System->GetReadyNavData();
     ASSERT_NE(Nav, nullptr);
     EXPECT_EQ(Nav->GetNumPolys(), 1);
     EXPECT_EQ(Nav->AgentRadius, 34.0f);
@@ -310,14 +304,14 @@ protected:
 
 TEST_F(NavMeshSettingsTest, TheAgentAndGridComeFromTheEngineConfiguration)
 {
-    URecastNavMesh* Nav = UNavigationSystemV1::GetCurrent(World())->GetReadyNavData();
+    ARecastNavMesh* Nav = UNavigationSystemV1::GetCurrent(World())->GetReadyNavData();
     ASSERT_NE(Nav, nullptr);
     EXPECT_EQ(Nav->AgentRadius, 84.0f);
     EXPECT_EQ(Nav->CellSize, 20.0f);
     EXPECT_EQ(Nav->AgentHeight, 176.0f);
-    // 300 less the ledge's cell and five cells of 20 for the radius.
+    // The floor's cells reach 310; less the ledge's cell and five cells of 20 for the radius.
     FNavMeshRaycastResult Result;
     ASSERT_TRUE(Nav->NavMeshRaycast(FVector(0, 0, 90), FVector(400, 0, 90), Result));
-    EXPECT_NEAR(Result.EdgeHitLocation.X, 180.0, 1e-3);
+    EXPECT_NEAR(Result.EdgeHitLocation.X, 190.0, 1e-3);
 }
 } // namespace

@@ -224,7 +224,10 @@ protected:
         Files[FString(Slot) + GetExtension(Kind)] = FBytes(Data.begin(), Data.end());
         return true;
     }
-    ESlotWriteResult WriteSlot(const FString&, std::string_view, const FSlotContents&) override { return ESlotWriteResult::NotWritten; }
+    ESlotWriteResult WriteSlot(const FString&, std::string_view, const FSlotContents&, std::vector<ESaveFileKind>&) override
+    {
+        return ESlotWriteResult::NotWritten;
+    }
     bool ReadSlotFile(const FString&, std::string_view Slot, ESaveFileKind Kind, FBytes& Out) override
     {
         const auto It = Files.find(FString(Slot) + GetExtension(Kind));

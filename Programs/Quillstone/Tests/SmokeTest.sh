@@ -91,6 +91,10 @@ printf '0 /Game/Input/IA_Move 1e39\n' > "$SAVED/huge.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/huge.input" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "a value beyond a float exited $status"
 grep -qF "Scripted input refused: $SAVED/huge.input:1: \"1e39\" does not fit a float" <<<"$out" || fail "1e39 not refused: $out"
+# A look value that fits a float but whose turn does not turns nothing: the view stays finite and where it was.
+printf '0 /Game/Input/IA_Look 1e38 0\n10 /Game/Input/IA_Look 0 -1e38\n' > "$SAVED/hugelook.input"
+out=$("$GAME" -frames=30 -savedir="$SAVED" -input="$SAVED/hugelook.input" 2>&1) || fail "the huge look run exited $?: $out"
+grep -qF "Camera at X=-165.0 Y=50.0 Z=158.0, rotation P=0.0 Y=0.0 R=0.0," <<<"$out" || fail "a huge look value moved the view: $out"
 
 # The bundled fist combo: the demo ability takes the fist stance and draws both fists, and the player's combat
 # component's state changes show in the log as it blocks.

@@ -16,6 +16,7 @@
 #include "EngineTestFixture.h"
 #include "NavigationDoubles.h"
 #include "NPCCombatComponent.h"
+#include "Navigation/NavigationSystem.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -312,8 +313,10 @@ TEST_F(CreatureAbilityTest, AChainDashesAlongThePathUntilNoDashLengthFits)
     EXPECT_EQ(std::count(Ended.begin(), Ended.end(), true), 1) << "the chain's own end; the three dashes ended normally";
     EXPECT_EQ(Ended.size(), 4u);
     ASSERT_FALSE(Paths->Queries.empty());
-    EXPECT_EQ(Paths->Queries[0].Querier, Controller);
-    EXPECT_EQ(Paths->Queries[0].NavData, Paths) << "the controller's navigation data";
+    EXPECT_EQ(Paths->Queries[0].Querier.Get(), Controller);
+    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World());
+    ASSERT_NE(Navigation, nullptr);
+    EXPECT_EQ(Paths->Queries[0].NavData.Get(), Navigation->GetDefaultNavDataInstance()) << "the controller's navigation data";
 }
 
 TEST_F(CreatureAbilityTest, AChainShorterThanADashOrWithoutAPathEndsAtOnce)

@@ -43,6 +43,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace
 {
 class ATestControllerGameMode : public AQuillstoneGameModeBase
@@ -331,6 +333,25 @@ TEST_F(PlayerControllerTest, LookInputUnderAPlayerCompensatedSlowdownMovesAtTheU
     SlowMotion->AddSlowdownCompensatePlayerDilation(Source, 0.5f, 0.0f, true);
     Loop.TickFrames(2);
     EXPECT_NEAR(YawPerFrame(), 45.0 / 60.0, 1e-4); // twice the dilated frame's
+}
+
+TEST_F(PlayerControllerTest, ALookValueTooLargeToTurnByLeavesTheControlRotationFiniteAndStillTurning)
+{
+    // Valid floats whose turn (times the turn rate) overflows a float; the last is finite all the way.
+    for (const FVector2D Value : {FVector2D(1e38, 0), FVector2D(0, -1e38), FVector2D(3.4e38, 3.4e38), FVector2D(1e36, -1e36)})
+    {
+        Inject(Look, Value);
+        Loop.Tick();
+        const FRotator Rotation = PC()->GetControlRotation();
+        EXPECT_TRUE(std::isfinite(Rotation.Pitch) && std::isfinite(Rotation.Yaw) && std::isfinite(Rotation.Roll))
+            << Value.X << ", " << Value.Y << ": " << Rotation.Pitch << " " << Rotation.Yaw << " " << Rotation.Roll;
+    }
+    Inject(Look, FVector2D(0, 0));
+    Loop.Tick();
+    const double Before = PC()->GetControlRotation().Yaw;
+    Inject(Look, FVector2D(1, 0));
+    Loop.Tick();
+    EXPECT_NEAR(FRotator::NormalizeAxis(PC()->GetControlRotation().Yaw - Before), 45.0 / 60.0, 1e-4);
 }
 
 TEST_F(PlayerControllerTest, CameraRotationInputsTakeTheSlowMotionDilationOut)

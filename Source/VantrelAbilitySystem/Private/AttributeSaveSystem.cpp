@@ -7,6 +7,7 @@
 #include "SaveSystemInterface.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UAttributeSaveSystem, "VantrelAbilitySystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
@@ -75,6 +76,13 @@ bool UAttributeSaveSystem::GetSavedAttribute(int32 OwnerId, ESavedAttributeType 
     const size_t Position = size_t(It - Record.Types.begin());
     if (It == Record.Types.end() || Position >= Record.Values.size())
     {
+        return false;
+    }
+    // A damaged save's value that is not a number is none: the attribute keeps what it has.
+    if (!std::isfinite(Record.Values[Position]))
+    {
+        QS_LOG(LogVantrelAbilitySystem, Warning, "UAttributeSaveSystem::GetSavedAttribute: the saved %s of %d is %g, not a number: refused",
+               StaticEnum<ESavedAttributeType>()->GetNameStringByValue(int64(Type)).c_str(), OwnerId, double(Record.Values[Position]));
         return false;
     }
     OutValue = Record.Values[Position];

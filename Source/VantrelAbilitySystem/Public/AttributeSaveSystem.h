@@ -28,6 +28,7 @@ public:
     const std::vector<FSavedAttributes>& GetSavedAttributesByOwner() const { return Block.Records; }
 
     UObject* _getUObject() const override { return const_cast<UAttributeSaveSystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingAttributes; }
     bool Save(SaveArchiveBase& Archive) override;
     // A damaged block fails the load and leaves the store as it was.
     bool Load(SaveArchiveBase& Archive) override;

@@ -54,6 +54,7 @@ public:
 
     // --- save participant ---
     UObject* _getUObject() const override { return const_cast<UVantrelAbilitySubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingPersistentGamplayEffects; }
     bool IsSaveLocked() const override { return bDrinkingBlood || bPlayerDead; }
     bool Save(SaveArchiveBase& Archive) override;
     // A damaged block fails the load and leaves the store as it was.

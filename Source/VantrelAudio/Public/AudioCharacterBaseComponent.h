@@ -1,6 +1,6 @@
 #pragma once
-// The audio of a character that fights and moves: its settings come from its definition, and the character feeds it
-// its speed and altitude. Declared with what the characters call; the sound logic comes with the audio.
+// The audio of a character that fights and moves: its settings come from its definition, and the character feeds it its
+// speed and altitude. Declared with what the characters call; the sound logic waits until the audio exists.
 #include "AudioCharacterCommonBaseComponent.h"
 #include "Object/WeakObjectPtr.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The audio part every character carries. Declared with what the characters call; the sound logic comes with the
-// audio.
+// The audio part every character carries. Declared with what the characters call; the sound logic waits
+// until the audio exists.
 #include "Framework/ActorComponent.h"
 
 class UAudioCharacterCommonBaseComponent : public UActorComponent

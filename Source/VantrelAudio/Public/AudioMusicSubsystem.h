@@ -27,6 +27,7 @@ public:
     virtual void OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept) = 0;
 
     UObject* _getUObject() const override { return const_cast<UAudioMusicSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::AudioMusicStateSaves; }
     bool Save(SaveArchiveBase& Archive) override = 0;
     bool Load(SaveArchiveBase& Archive) override = 0;
 

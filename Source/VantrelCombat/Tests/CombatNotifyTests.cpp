@@ -225,7 +225,7 @@ TEST_F(CombatNotifyTest, TheSphereAbilityHitStrikesWithinTheAngleAndHeightAndRes
     FNotifyFighter Ahead = SpawnFighter({200, 0, 0}, false);
     FNotifyFighter Side = SpawnFighter({0, 200, 0}, false);
     FNotifyFighter Behind = SpawnFighter({-200, 0, 0}, false);
-    FNotifyFighter Above = SpawnFighter({200, 0, 250}, false);
+    [[maybe_unused]] FNotifyFighter Above = SpawnFighter({200, 0, 250}, false);
     // An ability's window: the defenders hit are only recorded.
     Attacker.Combat->bHitWindowFromActiveAbility = true;
     const std::pair<float, std::vector<AActor*>> Cases[] = {

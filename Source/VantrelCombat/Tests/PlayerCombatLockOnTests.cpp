@@ -433,7 +433,7 @@ TEST_F(PlayerLockOnTest, ADirectionalUserSwitchDetachesTheCameraUnlessBlockedAnd
         {"blocked by tag", [this] { Body->AbilitySystem->AddLooseGameplayTag(Tag("Combat.BlockCameraDetach")); }, false},
     };
     const FEnemy A = Enemy({300, 0, 0});
-    const FEnemy B = Enemy({-300, 0, 0});
+    [[maybe_unused]] const FEnemy B = Enemy({-300, 0, 0});
     for (const FCase& Case : Cases)
     {
         Lock->SetLockTarget(A.Combat);
@@ -525,8 +525,8 @@ TEST_F(PlayerLockOnTest, TheEnemyCountForgetsTheGoneAndTheDead)
 
 TEST_F(PlayerLockOnTest, TheViewedEnemyIsRefreshedEveryFifthOfASecondWithinRangeAndAngle)
 {
-    const FEnemy Far = Enemy({1100, 0, 0});
-    const FEnemy Behind = Enemy({-200, 0, 0});
+    [[maybe_unused]] const FEnemy Far = Enemy({1100, 0, 0});
+    [[maybe_unused]] const FEnemy Behind = Enemy({-200, 0, 0});
     const FEnemy Side = Enemy({10, 300, 0});
     Controller->PlayerCameraManager->UpdateCamera(0.0f);
     Lock->SetViewedHittableEnemyBarVisible(true);

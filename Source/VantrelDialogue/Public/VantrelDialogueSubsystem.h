@@ -1,6 +1,6 @@
 #pragma once
-// The game's dialogue hub of the world: the special dialogue choices announce their selection through it. Declared
-// with what the player character binds; the hub comes with the game's dialogues. Game thread only.
+// The game's dialogue hub of the world: the special dialogue choices announce their selection through it. Declared with
+// what the player character binds; the hub itself waits until the dialogue system exists. Game thread only.
 #include "Core/ScriptDelegate.h"
 #include "Framework/Subsystems.h"
 

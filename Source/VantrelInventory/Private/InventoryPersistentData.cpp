@@ -3,6 +3,7 @@
 #include "SaveGame/Archive.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 FInventoryPersistentData::FInventoryPersistentData()
     : RarityPityCounters{{EItemRarityType::Master, 0.0f}, {EItemRarityType::Epic, 0.0f}, {EItemRarityType::Unique, 0.0f}, {EItemRarityType::Mythic, 0.0f}}
@@ -246,6 +247,11 @@ void WriteLoadouts(FArchive& Ar, const std::vector<FInventoryLoadout>& Loadouts)
             Refuse(Ar, "a loadout's slot types and values differ in length");
             return;
         }
+        if (std::ranges::any_of(Loadout.SlotTypes, [](EEquipmentSlotType Slot) { return uint8(Slot) >= uint8(EEquipmentSlotType::MAX); }))
+        {
+            Refuse(Ar, "a loadout names an unknown slot");
+            return;
+        }
         WriteArray(Ar, Loadout.SlotTypes, "a loadout's slots");
         WriteArray(Ar, Loadout.SlotHandles, "a loadout's slot values");
     }
@@ -320,18 +326,35 @@ bool WriteInventoryRecord(FArchive& Ar, const FInventoryPersistentData& Data)
     {
         Ar << Id;
     }
+    // What the reader refuses is refused here too, so that no save is written that cannot be loaded.
     WriteCount(Ar, Data.ItemHandleEntries.size(), "item handles");
     for (FItemHandleEntry Entry : Data.ItemHandleEntries)
     {
+        if (Entry.ItemIdIndex < -1 || Entry.ItemIdIndex >= int32(Data.ItemIds.size()))
+        {
+            Refuse(Ar, "a handle names an identifier beyond the table");
+            return false;
+        }
         Raw(Ar, Entry.ItemIdIndex);
         Raw(Ar, Entry.Level);
     }
     WriteCount(Ar, Data.StorageStates.size(), "inventories");
+    std::unordered_set<int32> StorageIds;
     for (const FInventoryStorageState& State : Data.StorageStates)
     {
         if (State.ItemHandles.size() != State.ItemQuantities.size())
         {
             Refuse(Ar, "an inventory's handles and quantities differ in length");
+            return false;
+        }
+        if (State.ActiveLoadoutIndex > 0 && State.ActiveLoadoutIndex >= State.Loadouts.size())
+        {
+            Refuse(Ar, "an inventory's active loadout is beyond its loadouts");
+            return false;
+        }
+        if (!StorageIds.insert(State.StorageId).second)
+        {
+            Refuse(Ar, "two inventories share a storage id");
             return false;
         }
         int32 Id = State.StorageId;
@@ -374,6 +397,11 @@ bool WriteInventoryRecord(FArchive& Ar, const FInventoryPersistentData& Data)
     std::vector<float> PityValues;
     for (const auto& [Rarity, Value] : Data.RarityPityCounters)
     {
+        if (uint8(Rarity) >= uint8(EItemRarityType::MAX))
+        {
+            Refuse(Ar, "a pity counter names an unknown rarity");
+            return false;
+        }
         PityKeys.push_back(Rarity);
         PityValues.push_back(Value);
     }

@@ -166,6 +166,7 @@ public:
 
     // --- ISaveGameInterface ---
     UObject* _getUObject() const override { return const_cast<UInventorySubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingInventory; }
     bool Save(SaveArchiveBase& Archive) override;
     // Reads into a fresh record, kept only when it read cleanly; then resolves every identifier once.
     bool Load(SaveArchiveBase& Archive) override;

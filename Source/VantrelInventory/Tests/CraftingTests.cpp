@@ -206,7 +206,9 @@ TEST(CraftingRecord, WritesACountAndTheHandlesAndReadsByVersion)
         EXPECT_FALSE(Reader.IsError()) << int(Case.Version);
         EXPECT_EQ(Read.UnlockedRecipes, Case.Expected) << int(Case.Version);
         if (Case.Version >= ESaveVersion::SavingCraftingRecipes)
+        {
             EXPECT_EQ(Reader.Tell(), int64(Case.Data.size())) << int(Case.Version);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -300,6 +301,38 @@ TEST(InventoryRecord, AListBeyondWhatASaveHoldsFailsTheWriteInsteadOfCorruptingI
     Data.SuppressedItemHandles.assign(MaxSavedArrayElements, 3);
     Write(Data, &bOk);
     EXPECT_TRUE(bOk);
+}
+
+TEST(InventoryRecord, TheWriterRefusesWhatTheReaderWouldRefuse)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FInventoryPersistentData&)> Damage;
+    };
+    const std::vector<FCase> Cases = {
+        {"a handle names an identifier beyond the table", [](FInventoryPersistentData& D) { D.ItemHandleEntries.push_back({5, 0}); }},
+        {"an inventory's active loadout is beyond its loadouts", [](FInventoryPersistentData& D) { D.FindOrAddStorage(7).ActiveLoadoutIndex = 2; }},
+        {"two inventories share a storage id", [](FInventoryPersistentData& D) { D.StorageStates.push_back(D.StorageStates.front()); }},
+        {"a loadout names an unknown slot", [](FInventoryPersistentData& D) { D.FindOrAddStorage(7).Loadouts = {{{EEquipmentSlotType::MAX}, {0}}}; }},
+        {"a pity counter names an unknown rarity", [](FInventoryPersistentData& D) { D.RarityPityCounters[EItemRarityType::MAX] = 1.0f; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FInventoryPersistentData Data;
+        const FItemHandle Sword = Data.FindOrAddHandle(Data.FindOrAddItemId(FName("Sword")), 1);
+        FInventoryStorageState& State = Data.FindOrAddStorage(7);
+        State.ItemHandles = {Sword};
+        State.ItemQuantities = {1};
+        State.Loadouts = {{{EEquipmentSlotType::Weapon}, {Sword}}};
+        bool bOk = false;
+        Write(Data, &bOk);
+        ASSERT_TRUE(bOk) << Case.Name << ": the sound record is written";
+        Case.Damage(Data);
+        FBytesArchive Ar;
+        EXPECT_FALSE(WriteInventoryRecord(Ar, Data)) << Case.Name;
+        EXPECT_THAT(Ar.GetErrorText(), testing::HasSubstr(Case.Name));
+    }
 }
 
 TEST(InventoryRecord, TheAcquiredListKeepsItsNewestEntries)

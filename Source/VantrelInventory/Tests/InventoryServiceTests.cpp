@@ -88,6 +88,7 @@ TEST_F(InventoryService, ALoadKeepsTheRecordOnlyWhenItReadCleanly)
     {
     public:
         UObject* _getUObject() const override { return UInventorySubsystem::StaticClass()->GetDefaultObject(); }
+        ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
         bool Save(SaveArchiveBase& Ar) override
         {
             int32 Seed = 5, Count = -4;

@@ -1,6 +1,6 @@
 #pragma once
-// The world map's pins, a game-instance service. Declared with what the game's framework calls; the
-// service itself comes with the world map.
+// The world map's pins, a game-instance service. Declared with what the game's framework calls; the service itself
+// waits until the world map exists.
 #include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"

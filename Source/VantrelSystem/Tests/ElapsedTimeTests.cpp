@@ -212,6 +212,7 @@ TEST_F(ElapsedTimeTest, AWaitCountBeyondTheRecordIsRefused)
     {
     public:
         UObject* _getUObject() const override { return UGameTimeSystemImpl::StaticClass()->GetDefaultObject(); }
+        ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
         bool Save(SaveArchiveBase& Ar) override
         {
             uint16 Count = 4000;

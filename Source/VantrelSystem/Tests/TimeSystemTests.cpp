@@ -554,6 +554,7 @@ std::vector<uint8> HandWrittenRecord(uint16 ReservedBytes, uint16 QueuedCount = 
         {
         }
         UObject* _getUObject() const override { return UTimeSystemImpl::StaticClass()->GetDefaultObject(); }
+        ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
         bool Save(SaveArchiveBase& Ar) override
         {
             int64 Time = At(1, 9, 30);

@@ -89,7 +89,7 @@ protected:
         Record.LowestDifficultyUsed = Lowest;
         for (const FPlaythroughSettingsRecord::FField& Field : FPlaythroughSettingsRecord::Fields())
         {
-            Record.Settings[Field.Setting] = Field.bFloat ? 2.5f : 1.0f;
+            Record.Settings[Field.Setting] = Field.bFloat ? 0.5f : 1.0f;
         }
         Record.Settings[EOstraSetting::Game_Difficulty_Combat] = Combat;
         Record.Settings[EOstraSetting::Game_Difficulty_CombatAction] = CombatAction;
@@ -245,7 +245,7 @@ TEST_F(Tutorials, PlaythroughSettingsRoundTripUnderEveryVersionGate)
         EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_CombatAction), bShifted ? 4.0f : 3.0f) << V;
         EXPECT_EQ(Settings()->GetSettingValue(S::Game_Difficulty_CombatAutoBlock), 1.0f) << V;
         EXPECT_EQ(Settings()->GetSettingValue(S::Game_Interface_Tutorials), Version >= ESaveVersion::SavingAllGameSettings ? 1.0f : 0.0f) << V;
-        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Interface_CombatCameraDistance), Version >= ESaveVersion::SavingAllGameSettings ? 2.5f : 0.0f) << V;
+        EXPECT_EQ(Settings()->GetSettingValue(S::Game_Interface_CombatCameraDistance), Version >= ESaveVersion::SavingAllGameSettings ? 0.5f : 0.0f) << V;
         EXPECT_EQ(Settings()->GetSettingValue(S::Game_Accessibility_CameraShakes), Version >= ESaveVersion::CameraShakesSetting ? 1.0f : 0.0f) << V;
         EXPECT_EQ(Playthrough()->bControlsLegendVisible, Version >= ESaveVersion::ControlsLegendVisibility) << V;
         // Every value the save holds was confirmed, none is left pending.

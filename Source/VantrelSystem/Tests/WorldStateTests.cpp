@@ -288,6 +288,7 @@ TEST_F(WorldStateTest, NegativeAndOversizedCountsAreRefused)
         public:
             explicit FHostile(int32 InCount) : Count(InCount) {}
             UObject* _getUObject() const override { return UWorldStateSystemImpl::StaticClass()->GetDefaultObject(); }
+            ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
             bool Save(SaveArchiveBase& Ar) override
             {
                 Ar << Count;

@@ -99,7 +99,6 @@ void AQuillstonePlayerCharacter::BeginPlay()
 
 void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
 {
-    UWorld* World = GetWorld();
     switch (Step)
     {
     case 1:

@@ -37,9 +37,8 @@ public:
     // with the AI controllers; this base starts none.
     virtual void RequestEscapeMove() {}
 
-    // The pawn reached the trigger of a door (null when the door is gone): whether the controller handles doors for
-    // it, and its handling. The door handling comes with the AI controllers: this base takes every pawn and does
-    // nothing.
+    // The pawn reached the trigger of a door (null when the door is gone): whether the controller handles doors for it,
+    // and its handling. This base takes every pawn and does nothing until the game AI exists.
     virtual bool ShouldHandleDoorFor(const APawn& Pawn) const { return true; }
     virtual void OnDoorTriggerReached(ADoor* Door) {}
 };

@@ -55,6 +55,7 @@ public:
     const std::vector<FUISaveInfo>& GetSavesToSanitize() const { return SavesToSanitize; }
 
     UObject* _getUObject() const override { return const_cast<UQuillstoneNewGamePlusSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::NewGamePlus; }
     // The counter, then the carried progress in the current layout.
     bool Save(SaveArchiveBase& Archive) override;
     // The counter from the New Game+ version on (older saves keep it); the carried progress replaces the held one

@@ -23,6 +23,7 @@ public:
     // ability system. Otherwise the service's own bSaveLocked answers. The service keeps no record: it writes and
     // reads nothing.
     UObject* _getUObject() const override { return const_cast<UTraversalSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingNewTraversalSubsystem; }
     bool IsSaveLocked() const override;
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }

@@ -558,7 +558,7 @@ float UCharacterDevelopmentSubsystem::GetCurrentMutationCharges() const
 int32 UCharacterDevelopmentSubsystem::GetCurrentMutationLevel() const
 {
     const UAbilitySystemComponent* Component = PlayerASC.Get();
-    return Component ? int32(Component->GetNumericAttribute(UVampireAttributeSet::GetMutationLevelAttribute())) : 0;
+    return Component ? FMath::TruncToInt32(Component->GetNumericAttribute(UVampireAttributeSet::GetMutationLevelAttribute())) : 0;
 }
 
 void UCharacterDevelopmentSubsystem::SetVampireMutationEnabled(bool bValue) { SetGameplayEffectActive(LoadedVampireMutationDisabledEffectClass, !bValue); }

@@ -55,6 +55,7 @@ public:
     void OnTraitEquippedChanged(UTraitAsset* Trait, bool bEquipped, int32 SlotId);
 
     UObject* _getUObject() const override { return const_cast<UCharacterDevelopmentQuickslotSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingCharDevQuickslots; }
     bool Save(SaveArchiveBase& Archive) override;
     // From the version that saves them on; older saves and a count of 0 leave the presets as they were.
     bool Load(SaveArchiveBase& Archive) override;

@@ -335,6 +335,7 @@ public:
 
     // --- saving ---
     UObject* _getUObject() const override { return const_cast<UCharacterDevelopmentSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingCharacterDevelopment; }
     bool Save(SaveArchiveBase& Archive) override;
     // Also notes whether the save's persistent effects already hold the default focus abilities.
     bool Load(SaveArchiveBase& Archive) override;

@@ -370,11 +370,11 @@ void UCombatSubsystem::OnSettingChanged(EOstraSetting Setting, float Value, EOst
 {
     if (Setting == EOstraSetting::Game_Difficulty_Combat)
     {
-        SetRPGDifficulty(EOstraGameDifficulty(uint8(int32(Value))));
+        SetRPGDifficulty(EOstraGameDifficulty(UOstraGameUserSettings::SettingValueToInteger(Setting, Value)));
     }
     else if (Setting == EOstraSetting::Game_Difficulty_CombatAction)
     {
-        SetActionDifficulty(EOstraGameDifficulty(uint8(int32(Value))));
+        SetActionDifficulty(EOstraGameDifficulty(UOstraGameUserSettings::SettingValueToInteger(Setting, Value)));
     }
 }
 

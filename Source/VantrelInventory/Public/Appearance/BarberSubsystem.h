@@ -24,6 +24,7 @@ public:
 
     // --- ISaveGameInterface ---
     UObject* _getUObject() const override { return const_cast<UBarberSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingBarberHairStyles; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 };

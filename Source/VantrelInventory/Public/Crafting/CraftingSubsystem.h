@@ -110,6 +110,7 @@ public:
 
     // --- ISaveGameInterface ---
     UObject* _getUObject() const override { return const_cast<UCraftingSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingCraftingRecipes; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

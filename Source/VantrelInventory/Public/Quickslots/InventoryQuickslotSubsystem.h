@@ -94,6 +94,7 @@ public:
 
     // --- ISaveGameInterface ---
     UObject* _getUObject() const override { return const_cast<UInventoryQuickslotSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingInventoryQuickslotLoadouts; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

@@ -35,6 +35,7 @@ public:
 
     // --- ISaveGameInterface: writes an empty block (a count of 0) ---
     UObject* _getUObject() const override { return const_cast<UQuickslotSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingQuickslots; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The court service: its entries' records and the alert level. Declared with what quest rewards call; the
-// service itself comes with the court.
+// The court service: its entries' records and the alert level. Declared with what quest rewards call; the service
+// itself waits until the court exists.
 #include "Interfaces/ServiceInterfaces.h"
 #include "QuestRewardTypes.h"
 

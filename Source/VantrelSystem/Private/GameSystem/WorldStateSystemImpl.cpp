@@ -85,10 +85,11 @@ bool SerializeList(SaveArchiveBase& Ar, std::vector<T>& List, int64 MinElementBy
     return !Ar.IsError();
 }
 
-// A loaded float that places something (a height, a position along a spline) is finite or the record is damaged.
+// A float that places something (a height, a position along a spline) is finite or the record is damaged; a save
+// refuses to write one that its load would refuse.
 bool RefuseNonFinite(SaveArchiveBase& Ar, float Value, const char* What)
 {
-    if (Ar.IsLoading() && !Ar.IsError() && !std::isfinite(Value))
+    if (!Ar.IsError() && !std::isfinite(Value))
     {
         Ar.SetError(QS::Printf("UWorldStateSystemImpl: %s %g is not finite", What, double(Value)));
         return false;
@@ -565,8 +566,7 @@ bool UWorldStateSystemImpl::Load(SaveArchiveBase& Ar) { return Serialize(Ar); }
 
 void UWorldStateSystemImpl::AddSaveMetadata(FSaveMetadataMap& Metadata)
 {
-    const double Seconds = std::clamp(double(PlayTime), double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max()));
-    Metadata.Add(ESaveMetadataKey::PlayTime, int32(Seconds));
+    Metadata.Add(ESaveMetadataKey::PlayTime, FMath::TruncToInt32(PlayTime));
 }
 
 // One function writes and reads the record: each field from the version that added it.

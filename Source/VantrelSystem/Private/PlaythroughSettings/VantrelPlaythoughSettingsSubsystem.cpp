@@ -16,6 +16,12 @@
 QS_DECLARE_LOG_CATEGORY(LogPlaythroughSettings);
 QS_DEFINE_LOG_CATEGORY(LogPlaythroughSettings, Log);
 
+namespace
+{
+// Where the warnings about a saved value say it came from.
+constexpr const char* SavedSettingsSource = "UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings";
+} // namespace
+
 QS_IMPLEMENT_CLASS(UVantrelPlaythoughSettingsSubsystem, "VantrelSystem", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     QS_PROPERTY(C, LowestDifficultyUsed);
@@ -247,12 +253,22 @@ bool UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings(SaveArchiveBas
         // "None yet" stays none: the shift never goes past it.
         Record.LowestDifficultyUsed = uint8(std::min<int32>(Record.LowestDifficultyUsed + 1, int32(EOstraGameDifficulty::MAX)));
     }
+    // What the save holds enters the settings only as far as each setting can hold it.
+    if (Record.LowestDifficultyUsed > uint8(EOstraGameDifficulty::MAX))
+    {
+        QS_LOG(LogPlaythroughSettings, Warning, "%s: lowest difficulty used %d is beyond the difficulties: read as none", SavedSettingsSource,
+               int32(Record.LowestDifficultyUsed));
+        Record.LowestDifficultyUsed = uint8(EOstraGameDifficulty::MAX);
+    }
     LowestDifficultyUsed = Record.LowestDifficultyUsed;
     if (UOstraGameUserSettings* Settings = GetUserSettings())
     {
         for (const auto& [Setting, Value] : Record.Settings)
         {
-            Settings->SetSettingValue(Setting, Value, EOstraSettingChangeMode::Regular);
+            if (const std::optional<float> Checked = UOstraGameUserSettings::CheckSettingValue(Setting, Value, SavedSettingsSource))
+            {
+                Settings->SetSettingValue(Setting, *Checked, EOstraSettingChangeMode::Regular);
+            }
         }
         Settings->ConfirmSettings(true);
     }

@@ -187,6 +187,12 @@ bool URealTimeSystemImpl::Tick(float DeltaTime)
 
 bool URealTimeSystemImpl::Save(SaveArchiveBase& Ar)
 {
+    // The load refuses an elapsed time that is not a number; so does the save.
+    if (!std::isfinite(ElapsedTime))
+    {
+        Ar.SetError("URealTimeSystemImpl: elapsed time is not a number");
+        return false;
+    }
     Ar << ElapsedTime;
     SaveEntries<float>(Ar, Callbacks.GetEntries(), [&Ar](float Deadline) {
         uint32 Padding = 0;

@@ -27,6 +27,7 @@ public:
 
     // ISaveGameInterface: a uint16 count, then per wait the uint64 key and the int64 deadline.
     UObject* _getUObject() const override { return const_cast<UGameTimeSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

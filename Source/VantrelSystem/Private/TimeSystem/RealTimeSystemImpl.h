@@ -29,6 +29,7 @@ public:
     // ISaveGameInterface: the elapsed time as a float, a uint16 count, then per wait the uint64 key, the
     // float deadline and 4 bytes of padding.
     UObject* _getUObject() const override { return const_cast<URealTimeSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingRealTimeSystem; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

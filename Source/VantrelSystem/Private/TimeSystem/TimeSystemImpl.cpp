@@ -725,6 +725,24 @@ FString UTimeSystemImpl::GetTimeInterpolationDebugString() const
 
 // --- the save record ---
 
+// Only a positive speed is ever queued, as the interpolation divides by it; and start plus change must not overflow,
+// with the change's duration fitting the interpolation's float seconds: far beyond any game's clock (some hundred
+// thousand years).
+FString UTimeSystemImpl::QueuedInterpolationProblem(const FQueuedInterpolation& Entry)
+{
+    if (!(std::isfinite(Entry.Speed) && Entry.Speed > 0.0f))
+    {
+        return QS::Printf("UTimeSystemImpl: queued interpolation speed %g", double(Entry.Speed));
+    }
+    constexpr int64 MaxQueuedMilliseconds = int64(1) << 52;
+    if (Entry.StartTime < -MaxQueuedMilliseconds || Entry.StartTime > MaxQueuedMilliseconds || Entry.Delta < -MaxQueuedMilliseconds ||
+        Entry.Delta > MaxQueuedMilliseconds)
+    {
+        return QS::Printf("UTimeSystemImpl: queued interpolation from %lld by %lld ms", (long long)Entry.StartTime, (long long)Entry.Delta);
+    }
+    return FString();
+}
+
 // The layout of the archive's save version: the current build writes the current one; older ones are
 // written for the tests of older saves.
 bool UTimeSystemImpl::Save(SaveArchiveBase& Ar)
@@ -745,6 +763,11 @@ bool UTimeSystemImpl::Save(SaveArchiveBase& Ar)
     for (uint16 I = 0; I < QueuedCount; ++I)
     {
         FQueuedInterpolation& Entry = QueuedInterpolations[I];
+        if (const FString Problem = QueuedInterpolationProblem(Entry); !Problem.empty())
+        {
+            Ar.SetError(Problem);
+            return false;
+        }
         uint32 Padding = 0;
         Ar << Entry.StartTime << Entry.Delta << Entry.Speed << Padding;
     }
@@ -818,20 +841,9 @@ bool UTimeSystemImpl::Load(SaveArchiveBase& Ar)
     {
         uint32 Padding = 0;
         Ar << Entry.StartTime << Entry.Delta << Entry.Speed << Padding;
-        // Only a positive speed is ever queued; the interpolation divides by it.
-        if (!Ar.IsError() && !(std::isfinite(Entry.Speed) && Entry.Speed > 0.0f))
+        if (const FString Problem = Ar.IsError() ? FString() : QueuedInterpolationProblem(Entry); !Problem.empty())
         {
-            Ar.SetError(QS::Printf("UTimeSystemImpl: queued interpolation speed %g", double(Entry.Speed)));
-            return false;
-        }
-        // Far beyond any game's clock (some hundred thousand years): start plus change must not overflow, and the
-        // change's duration must fit the interpolation's float seconds.
-        constexpr int64 MaxQueuedMilliseconds = int64(1) << 52;
-        if (!Ar.IsError() && (Entry.StartTime < -MaxQueuedMilliseconds || Entry.StartTime > MaxQueuedMilliseconds ||
-                              Entry.Delta < -MaxQueuedMilliseconds || Entry.Delta > MaxQueuedMilliseconds))
-        {
-            Ar.SetError(QS::Printf("UTimeSystemImpl: queued interpolation from %lld by %lld ms", (long long)Entry.StartTime,
-                                   (long long)Entry.Delta));
+            Ar.SetError(Problem);
             return false;
         }
     }

@@ -76,6 +76,7 @@ public:
 
     // ISaveGameInterface
     UObject* _getUObject() const override { return const_cast<UWorldStateSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingWorldStateSystem; }
     bool Save(SaveArchiveBase& Archive) override;
     void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
     bool Load(SaveArchiveBase& Archive) override;

@@ -58,6 +58,7 @@ public:
     void RefreshLowestDifficultyUsed();
 
     UObject* _getUObject() const override { return const_cast<UVantrelPlaythoughSettingsSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingDifficultySettings; }
     bool Save(SaveArchiveBase& Archive) override { return SavePlaythroughSettings(Archive); }
     bool Load(SaveArchiveBase& Archive) override { return LoadPlaythroughSettings(Archive); }
     bool SavePlaythroughSettings(SaveArchiveBase& Archive);

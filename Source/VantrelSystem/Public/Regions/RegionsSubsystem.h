@@ -99,6 +99,7 @@ public:
 
     // --- save ---
     UObject* _getUObject() const override { return const_cast<URegionsSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::ChangedRegionLevelStructure; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

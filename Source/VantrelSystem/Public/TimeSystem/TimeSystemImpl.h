@@ -122,6 +122,7 @@ public:
 
     // ISaveGameInterface
     UObject* _getUObject() const override { return const_cast<UTimeSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
     bool IsSaveLocked() const override { return IsPhaseTransitionQueuedOrInProgress(); }
     bool Save(SaveArchiveBase& Archive) override;
     void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
@@ -184,6 +185,8 @@ private:
     int64 DisplayedTime = 0;
     std::optional<FInterpolation> ActiveInterpolation;
     std::vector<FQueuedInterpolation> QueuedInterpolations;
+    // Why the queued interpolation cannot be in a save (empty when it can); the save and the load both ask.
+    static FString QueuedInterpolationProblem(const FQueuedInterpolation& Entry);
     // Newest first; always consumed together.
     std::vector<int64> PendingChanges;
     bool bDayProgressionEnabled = true;

@@ -1,6 +1,6 @@
 #pragma once
-// A place the player can fast-travel to. Declared with what the game's framework keeps; the marker itself
-// comes with the world objects.
+// A place the player can fast-travel to. Declared with what the game's framework keeps; the marker itself waits
+// until the world objects exist.
 #include "Framework/Actor.h"
 
 class AFastTravelMarker : public AActor

@@ -23,6 +23,7 @@ public:
     virtual void RecordGeneratedLootForStorage(AActor* Character) {}
 
     UObject* _getUObject() const override { return const_cast<ULootBagSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingLootBags; }
     bool Save(SaveArchiveBase& Archive) override = 0;
     bool Load(SaveArchiveBase& Archive) override = 0;
 

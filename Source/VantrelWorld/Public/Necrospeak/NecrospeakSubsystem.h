@@ -1,6 +1,6 @@
 #pragma once
-// The world's speaking-with-the-dead service: it tells the characters when a speaking is over. Declared with what
-// the characters use; the service itself comes with the world objects.
+// The world's speaking-with-the-dead service: it tells the characters when a speaking is over. Declared with what the
+// characters use; the service itself waits until the world objects exist.
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The state board of an AI agent: what the agent knows and holds between its updates. Declared with what combat
-// reads and writes; the board itself comes with the AI.
+// The state board of an AI agent: what the agent knows and holds between its updates. Declared with what combat reads
+// and writes; the board itself waits until the game AI exists.
 #include "Core/Math.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"

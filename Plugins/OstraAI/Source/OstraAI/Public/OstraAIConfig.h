@@ -1,6 +1,6 @@
 #pragma once
-// The AI configuration of a kind of NPC, used through its class default object. Declared with what combat reads;
-// the rest comes with the AI.
+// The AI configuration of a kind of NPC, used through its class default object. Declared with what combat reads; the
+// rest waits until the game AI exists.
 #include "Object/Object.h"
 
 class UOstraAIConfig : public UObject

@@ -1,6 +1,6 @@
 #pragma once
 // The AI's combat and aggression controllers: the events combat relays. Declared with what combat binds; the
-// controllers' logic comes with the AI.
+// controllers' logic waits until the game AI exists.
 #include "Core/Delegate.h"
 #include "Object/Object.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an AI agent's pawn holds in its weapon slots (named by character-slot tags), as the agent's equipment keeps it
-// while the pawn lives. Declared with what combat's notifies ask of it; the equipment itself comes with the AI.
+// while the pawn lives. Declared with what combat's notifies ask of it; the equipment itself waits
+// until the game AI exists.
 #include "Object/Object.h"
 #include "Tags/GameplayTagContainer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The base of a logic tree's filter nodes: a test of the agent that lets its branch run or not. The runtime that
-// evaluates them comes with the logic trees.
+// evaluates them waits until the game AI exists.
 #include "Object/ObjectMacros.h"
 
 struct FOstraAILogicNode_Filter

@@ -1,7 +1,7 @@
 #pragma once
-// The game AI's manager of the player's encounters, as far as the player's own abilities use it: AI agents held by
-// the player (a blood drink), their reactions, and a circle around the player that other characters keep out of.
-// Declared with what the abilities ask of it; the manager itself comes with the game AI. Game thread only.
+// The game AI's manager of the player's encounters, as far as the player's own abilities use it: AI agents held by the
+// player (a blood drink), their reactions, and a circle around the player that other characters keep out of. Declared
+// with what the abilities ask of it; the manager itself waits until the game AI exists. Game thread only.
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"

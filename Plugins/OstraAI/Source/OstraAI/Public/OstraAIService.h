@@ -1,7 +1,7 @@
 #pragma once
-// The base of an AI agent's services: the AI creates them by reflection inside instanced structures, starts and
-// stops them and ticks them at their interval. Declared with its reflected settings; the AI's service runner
-// comes with the AI.
+// The base of an AI agent's services: the AI creates them by reflection inside instanced structures, starts and stops
+// them and ticks them at their interval. Declared with its reflected settings; the AI's service runner waits
+// until the game AI exists.
 #include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
 #include "Tags/GameplayTagContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The agent service that keeps an agent's guard-state record ("OstraAI.Service.Combat.Pose"), which its character's
-// combat anim layer copies on the game thread. Declared with its record; what fills it comes with the game AI.
+// combat anim layer copies on the game thread. Declared with its record; what fills it waits until the game AI exists.
 #include "OstraAIService.h"
 
 // Seven bytes, in this order. GuardDirection bits: 1 top, 2 bottom, 4 left, 8 right.

@@ -1,6 +1,6 @@
 #pragma once
-// The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives.
-// Declared with what the game's framework and combat ask of it; the agent itself comes with the AI.
+// The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives. Declared
+// with what the game's framework and combat ask of it; the agent itself waits until the game AI exists.
 #include "ActorStub.h"
 #include "Core/Delegate.h"
 #include "Tags/GameplayTagContainer.h"

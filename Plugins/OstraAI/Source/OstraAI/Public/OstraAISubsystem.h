@@ -1,6 +1,6 @@
 #pragma once
-// The AI world service: registers the agents, ticks them and carries AI events between them and the game.
-// Declared with what the game's framework and combat ask of it; the service itself comes with the AI.
+// The AI world service: registers the agents, ticks them and carries AI events between them and the game. Declared with
+// what the game's framework and combat ask of it; the service itself waits until the game AI exists.
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"

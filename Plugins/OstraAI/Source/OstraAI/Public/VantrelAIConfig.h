@@ -1,5 +1,5 @@
 #pragma once
-// The game's AI configuration of an agent. Declared with what animation reads; the rest comes with the game AI.
+// The game's AI configuration of an agent. Declared with what animation reads; the rest waits until the game AI exists.
 #include "OstraAIConfig.h"
 
 class UVantrelAIConfig : public UOstraAIConfig

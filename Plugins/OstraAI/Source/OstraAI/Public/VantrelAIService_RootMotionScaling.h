@@ -1,6 +1,6 @@
 #pragma once
-// Scales an NPC's root motion to its capsule's movement. Declared as the base of the main module's service; the
-// scaling comes with the game AI.
+// Scales an NPC's root motion to its capsule's movement. Declared as the base of the main module's service; the scaling
+// waits until the game AI exists.
 #include "OstraAIService.h"
 
 class UCapsuleComponent;

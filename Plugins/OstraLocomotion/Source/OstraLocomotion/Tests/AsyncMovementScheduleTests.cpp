@@ -654,7 +654,9 @@ TEST_F(AsyncMovementScheduleTest, ProbeAndSlideCasesGiveTheSameResultInBothForms
         EXPECT_EQ(Live.back().Mode, Case.EndMode);
         EXPECT_EQ(std::any_of(Live.begin(), Live.end(), [](const FFrame& F) { return F.bSlideOnSlope || F.bSlideOffEdge; }), Case.bSlides);
         if (Case.Scene == FCase::HighBlock)
+        {
             EXPECT_LT(Live.back().Location.X, 130.0);
+        }
         const std::vector<FFrame> Record = Run("1");
         ASSERT_EQ(Record.size(), Live.size());
         for (size_t F = 0; F < Live.size(); ++F)

@@ -5,11 +5,11 @@
 
 namespace
 {
-// The scene's floor cut down to 600 x 600: the default agent walks on the square of +-250 (one polygon).
+// The scene's floor cut down to 600 x 600: the default agent walks on the square of +-255 (one polygon).
 class NavMeshLockTest : public FLocomotionTest
 {
 protected:
-    static constexpr double Edge = 250.0;
+    static constexpr double Edge = 255.0;
 
     void SetUp() override
     {

@@ -1,6 +1,6 @@
 #pragma once
-// The pool of navigation obstacles that standing NPCs borrow so that others path around them. Declared with what
-// the characters use; the pool itself comes with the roads.
+// The pool of navigation obstacles that standing NPCs borrow so that others path around them. Declared with what the
+// characters use; the pool itself waits until the roads exist.
 #include "Framework/Subsystems.h"
 
 class AActor;

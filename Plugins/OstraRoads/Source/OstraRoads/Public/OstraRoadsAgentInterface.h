@@ -1,6 +1,6 @@
 #pragma once
-// Implemented by agents that follow roads (the humanoid NPCs) and by the controllers that steer them. Declared
-// with what the characters use; road following itself comes with the roads.
+// Implemented by agents that follow roads (the humanoid NPCs) and by the controllers that steer them. Declared with
+// what the characters use; road following itself waits until the roads exist.
 #include "Object/Object.h"
 
 // How an agent turns towards its control rotation while it follows a road.

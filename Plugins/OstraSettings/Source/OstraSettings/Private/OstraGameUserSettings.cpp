@@ -1,7 +1,15 @@
 #include "OstraGameUserSettings.h"
+#include "Core/Log.h"
+#include "Core/Math.h"
+#include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogOstraSettings);
+QS_DEFINE_LOG_CATEGORY(LogOstraSettings, Log);
 
 QS_IMPLEMENT_CLASS(UOstraGameUserSettings, "OstraSettings")
 
@@ -81,11 +89,12 @@ bool UOstraGameUserSettings::IsQualityValid(EOstraQuality InQuality) { return In
 
 bool UOstraGameUserSettings::ConvertFloatToQuality(float InValue, EOstraQuality& OutQuality)
 {
-    if (InValue < 0.0f || InValue > float(int(EOstraQuality::MAX)))
+    // Written to refuse NaN as well.
+    if (!(InValue >= 0.0f && InValue <= float(int(EOstraQuality::MAX))))
     {
         return false;
     }
-    OutQuality = EOstraQuality(int(InValue) + 1);
+    OutQuality = EOstraQuality(FMath::TruncToInt32(InValue) + 1);
     return true;
 }
 
@@ -101,12 +110,76 @@ bool UOstraGameUserSettings::ConvertQualityToFloat(EOstraQuality InQuality, floa
 
 bool UOstraGameUserSettings::ConvertFloatToDifficulty(float InValue, EOstraGameDifficulty& OutValue)
 {
-    if (InValue < 0.0f || InValue > float(int(EOstraGameDifficulty::MAX)))
+    if (!(InValue >= 0.0f && InValue <= float(int(EOstraGameDifficulty::MAX))))
     {
         return false;
     }
-    OutValue = EOstraGameDifficulty(int(InValue));
+    OutValue = EOstraGameDifficulty(FMath::TruncToInt32(InValue));
     return true;
+}
+
+FOstraSettingRange UOstraGameUserSettings::GetSettingRange(EOstraSetting InSetting)
+{
+    using S = EOstraSetting;
+    if (InSetting >= S::Audio_Volume_Master && InSetting <= S::Audio_Volume_UI)
+    {
+        return {0.0f, 100.0f};
+    }
+    if (InSetting >= S::Video_Quality_AntiAliasing && InSetting <= S::Video_Quality_AmbientOcclusion)
+    {
+        return {0.0f, 3.0f};
+    }
+    switch (InSetting)
+    {
+    case S::Game_Difficulty_Combat:
+    case S::Game_Difficulty_CombatAction: return {float(EOstraGameDifficulty::Story), float(EOstraGameDifficulty::Nightmare)};
+    case S::Game_Interface_ExplorationCameraDistance: return {0.0f, 1.0f};
+    case S::Game_Interface_CombatCameraDistance: return {0.0f, 2.0f};
+    case S::Game_Difficulty_CombatDirectionMarkers:
+    case S::Game_Difficulty_CombatAutoBlock:
+    case S::Game_Difficulty_AllowInventoryConsumptionDuringCombat:
+    case S::Game_Difficulty_CombatInstantCombos:
+    case S::Game_Difficulty_ActivityMarkers_Undiscovered:
+    case S::Game_Difficulty_ActivityMarkers_QuestStart:
+    case S::Game_Difficulty_ActivityMarkers_Merchant:
+    case S::Game_Difficulty_ActivityMarkers_Minor:
+    case S::Game_Difficulty_ActivityMarkers_Flavour:
+    case S::Game_Interface_DamageIndicatorDisplay:
+    case S::Game_Interface_Tutorials:
+    case S::Game_Interface_TrackedObjectiveDisplay:
+    case S::Game_Accessibility_ShowFinishers:
+    case S::Game_Accessibility_SlowMotionWhenBlocking:
+    case S::Game_Accessibility_CameraShakes: return {0.0f, 1.0f};
+    default: return {-FLT_MAX, FLT_MAX};
+    }
+}
+
+std::optional<float> UOstraGameUserSettings::CheckSettingValue(EOstraSetting InSetting, float Value, std::string_view Source)
+{
+    const FString Name = StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(InSetting));
+    if (!std::isfinite(Value))
+    {
+        QS_LOG(LogOstraSettings, Warning, "%.*s: %s %g is not a value the setting can hold: refused", int(Source.size()), Source.data(), Name.c_str(),
+               double(Value));
+        return std::nullopt;
+    }
+    const FOstraSettingRange Range = GetSettingRange(InSetting);
+    if (Value < Range.Min || Value > Range.Max)
+    {
+        const float Clamped = FMath::Clamp(Value, Range.Min, Range.Max);
+        QS_LOG(LogOstraSettings, Warning, "%.*s: %s %g is outside %g to %g: clamped to %g", int(Source.size()), Source.data(), Name.c_str(), double(Value),
+               double(Range.Min), double(Range.Max), double(Clamped));
+        return Clamped;
+    }
+    return Value;
+}
+
+int32 UOstraGameUserSettings::SettingValueToInteger(EOstraSetting InSetting, float Value)
+{
+    const FOstraSettingRange Range = GetSettingRange(InSetting);
+    const int32 Low = FMath::TruncToInt32(std::ceil(Range.Min));
+    const int32 High = FMath::TruncToInt32(std::floor(Range.Max));
+    return FMath::TruncToInt32(Value, Low, High, FMath::Clamp(0, Low, High));
 }
 
 void UOstraGameUserSettings::ConfirmSetting(EOstraSetting InSetting)
@@ -151,8 +224,15 @@ void UOstraGameUserSettings::SetSettingValue(EOstraSetting InSetting, float Valu
     switch (Mode)
     {
     case EOstraSettingChangeMode::Regular:
-        PendingValues[InSetting] = Value;
+    {
+        const std::optional<float> Checked = CheckSettingValue(InSetting, Value, "UOstraGameUserSettings::SetSettingValue");
+        if (!Checked)
+        {
+            return;
+        }
+        PendingValues[InSetting] = *Checked;
         break;
+    }
     case EOstraSettingChangeMode::ResetToDefault:
         PendingValues[InSetting] = 0.0f;
         break;

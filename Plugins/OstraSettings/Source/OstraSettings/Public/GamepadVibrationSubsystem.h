@@ -1,6 +1,6 @@
 #pragma once
-// The gamepad vibration service of a local player: plays vibrations from its table by row name, feedback
-// behaviours and presets. Abstract here; its implementation comes with the settings and input work. Game thread.
+// The gamepad vibration service of a local player: plays vibrations from its table by row name, feedback behaviours and
+// presets. Abstract here; its implementation waits until the settings and input exist. Game thread.
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"
 

@@ -6,7 +6,15 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+// The values a setting can hold, both ends included.
+struct FOstraSettingRange
+{
+    float Min = 0.0f;
+    float Max = 0.0f;
+};
 
 class UOstraGameUserSettings : public UGameUserSettings
 {
@@ -31,6 +39,19 @@ public:
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmedNative;
     TMulticastDelegate<void(EOstraSetting)> OnSettingConfirmed;
 
+    // --- ranges ---
+    // What the setting's kind allows: booleans 0 to 1, volumes 0 to 100, qualities 0 to 3, the combat difficulties
+    // Story to Nightmare, the camera distances their pickers' choices (exploration 0 to 1, combat 0 to 2). A setting
+    // of no known kind takes any finite value until the settings rows exist.
+    static FOstraSettingRange GetSettingRange(EOstraSetting InSetting);
+    // A value as it enters the settings (from a save, a script): one that is not finite is refused (none), one
+    // outside the range is clamped into it, each with a warning that names Source, the setting and the value.
+    static std::optional<float> CheckSettingValue(EOstraSetting InSetting, float Value, std::string_view Source);
+    // The value as an integer: truncated toward zero and held to the range (a NaN reads as 0 held to it). Every
+    // integer reader of a setting converts through here.
+    static int32 SettingValueToInteger(EOstraSetting InSetting, float Value);
+    int32 GetSettingAsInteger(EOstraSetting InSetting) const { return SettingValueToInteger(InSetting, GetSettingValue(InSetting)); }
+
     // --- values ---
     // The confirmed value of a setting (0 for one never set or an invalid id); a bool is a value other than 0.
     float GetSettingValue(EOstraSetting InSetting) const;
@@ -39,7 +60,8 @@ public:
     bool GetPendingSettingValue(EOstraSetting InSetting, float& OutValue) const;
     // The pending value when there is one, else the confirmed value.
     float GetEffectiveSettingValue(EOstraSetting InSetting) const;
-    // Regular: the value becomes the setting's pending change. ResetToDefault: the pending change is the default (0).
+    // Regular: the value, checked as CheckSettingValue does, becomes the setting's pending change (a refused one
+    // changes nothing). ResetToDefault: the pending change is the default (0).
     // ResetUnconfirmed: the pending change is dropped. The override modes leave values alone. Invalid ids are refused.
     void SetSettingValue(EOstraSetting InSetting, float Value, EOstraSettingChangeMode Mode);
     // (setting, its effective value now, the mode) after a change of a setting's value by SetSettingValue.

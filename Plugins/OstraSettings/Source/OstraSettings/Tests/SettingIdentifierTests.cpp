@@ -1,7 +1,12 @@
 #include "OstraGameUserSettings.h"
+#include "Core/Log.h"
+#include "Object/Class.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -55,6 +60,48 @@ TEST_F(SettingIdentifiers, QualityAndDifficultyConversionsRefuseOutOfRangeValues
     EXPECT_TRUE(UOstraGameUserSettings::ConvertFloatToDifficulty(4.9f, Difficulty));
     EXPECT_EQ(Difficulty, EOstraGameDifficulty::Nightmare);
     EXPECT_FALSE(UOstraGameUserSettings::ConvertFloatToDifficulty(5.5f, Difficulty));
+    EXPECT_FALSE(UOstraGameUserSettings::ConvertFloatToDifficulty(std::numeric_limits<float>::quiet_NaN(), Difficulty));
+    EXPECT_FALSE(UOstraGameUserSettings::ConvertFloatToQuality(std::numeric_limits<float>::quiet_NaN(), Quality));
+}
+
+TEST_F(SettingIdentifiers, AValueEntersOnlyAsFarAsItsSettingCanHoldIt)
+{
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    struct FCase
+    {
+        EOstraSetting Setting;
+        float Value;
+        std::optional<float> Entered; // none: refused
+        int32 AsInteger;              // of the value as it came
+    };
+    const FCase Cases[] = {
+        {EOstraSetting::Game_Difficulty_Combat, 2.0f, 2.0f, 2},
+        {EOstraSetting::Game_Difficulty_Combat, 4.9f, 4.0f, 4},
+        {EOstraSetting::Game_Difficulty_Combat, -1e38f, 0.0f, 0},
+        {EOstraSetting::Game_Difficulty_CombatAction, NaN, std::nullopt, 0},
+        {EOstraSetting::Game_Interface_ExplorationCameraDistance, 2.0f, 1.0f, 1},
+        {EOstraSetting::Game_Interface_CombatCameraDistance, -Inf, std::nullopt, 0},
+        {EOstraSetting::Game_Interface_CombatCameraDistance, 1.7e38f, 2.0f, 2},
+        {EOstraSetting::Audio_Volume_Music, 100.5f, 100.0f, 100},
+        {EOstraSetting::Video_Quality_Shadow, -0.5f, 0.0f, 0},
+        {EOstraSetting::Game_Accessibility_CameraShakes, 1.0f, 1.0f, 1},
+        // No known kind: any finite value, held to int32 as an integer.
+        {EOstraSetting::Video_Display_Resolution, 3e9f, 3e9f, std::numeric_limits<int32>::max()},
+        {EOstraSetting::Video_Display_Resolution, Inf, std::nullopt, std::numeric_limits<int32>::max()},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FString Where = StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(Case.Setting)) + QS::Printf(" %g", double(Case.Value));
+        FLogCapture Capture;
+        EXPECT_EQ(UOstraGameUserSettings::CheckSettingValue(Case.Setting, Case.Value, "test"), Case.Entered) << Where;
+        EXPECT_EQ(Capture.Contains("test: "), Case.Entered != Case.Value) << Where << ": a changed or refused value is said";
+        EXPECT_EQ(UOstraGameUserSettings::SettingValueToInteger(Case.Setting, Case.Value), Case.AsInteger) << Where;
+        // Set as a script would: a refused value changes nothing.
+        Settings->SetSettingValue(Case.Setting, 1.0f, EOstraSettingChangeMode::Regular);
+        Settings->SetSettingValue(Case.Setting, Case.Value, EOstraSettingChangeMode::Regular);
+        EXPECT_EQ(Settings->GetEffectiveSettingValue(Case.Setting), Case.Entered.value_or(1.0f)) << Where;
+    }
 }
 
 TEST_F(SettingIdentifiers, ConfirmingRaisesTheNativeEventBeforeTheScriptEvent)

@@ -1,6 +1,6 @@
 #pragma once
-// The spatial index: named layers of elements (each standing for an actor) that answer area queries. Declared with
-// what the focus abilities ask of it; the index itself comes with the spatial system.
+// The spatial index: named layers of elements (each standing for an actor) that answer area queries. Declared with what
+// the focus abilities ask of it; the index itself waits until the spatial index exists.
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"

@@ -66,6 +66,7 @@ public:
 
     // ISaveGameInterface
     UObject* _getUObject() const override { return const_cast<UPersistencySystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 

@@ -1,4 +1,5 @@
 #include "SaveMetadata.h"
+#include "Core/Math.h"
 #include "Core/StringUtils.h"
 #include "Object/Class.h"
 
@@ -74,10 +75,8 @@ int32 ReadSaveMetadataNumber(const FJson& Meta, ESaveMetadataKey Key)
     if (!Field || !Field->is_number())
         return 0;
     const double Value = Field->get<double>();
-    if (!std::isfinite(Value))
-        return 0;
-    // Truncated like a cast, but held to the range a cast is defined for.
-    return int32(std::clamp(std::trunc(Value), double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max())));
+    // An infinity is no number the metadata meant either.
+    return std::isfinite(Value) ? FMath::TruncToInt32(Value) : 0;
 }
 
 FString ReadSaveMetadataString(const FJson& Meta, ESaveMetadataKey Key)

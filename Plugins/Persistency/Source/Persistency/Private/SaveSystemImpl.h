@@ -173,7 +173,7 @@ private:
     bool BeginSaveToSlot(const FString& SlotName, ESaveType Type);
     // Hands the pending save's data, metadata and thumbnail (null: none) to the platform as one write.
     void WritePendingSave(std::shared_ptr<FBytes> Png);
-    void OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, bool bWithThumbnail);
+    void OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, const std::vector<ESaveFileKind>& Pending, bool bWithThumbnail);
 
     // --- loading ---
     bool CanStartLoad(const char* Operation, const FString* SlotName) const;

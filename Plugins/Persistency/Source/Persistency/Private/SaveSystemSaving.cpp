@@ -147,6 +147,8 @@ bool USaveSystemImpl::TrySaveOfType(ESaveType Type, const FString* FixedSlotName
     }
     if (!WriteSavePayload(GetSaveCompressionFormat()))
     {
+        // Nothing reached the slot: it keeps its old save.
+        QS_LOG(LogPersistency, Display, "Game NOT SAVED as %s!", SlotName.c_str());
         return false;
     }
     PendingSaveSlotName = SlotName;
@@ -163,6 +165,7 @@ bool USaveSystemImpl::TrySaveOfType(ESaveType Type, const FString* FixedSlotName
     if (!BeginSaveToSlot(PendingSaveSlotName, PendingSaveType))
     {
         // Checked above; should it still refuse, the payload must not hold the stage.
+        QS_LOG(LogPersistency, Display, "Game NOT SAVED as %s!", SlotName.c_str());
         SetSaveGameStage(ESaveGameStage::DoneSaving);
         return false;
     }
@@ -318,28 +321,36 @@ void USaveSystemImpl::WritePendingSave(std::shared_ptr<FBytes> Png)
     }
     ISaveGameSystem::FSlotContents Contents{SaveData, PendingMetadataText, bWithThumbnail ? ThumbnailPng : nullptr};
     GetSaveGameSystem()->SaveSlotAsync(PendingSaveSlotName, GetUserIndex(), std::move(Contents),
-                                       [Self = TWeakObjectPtr<USaveSystemImpl>(this), bWithThumbnail](const FString& Slot, int32, ESlotWriteResult Result) {
+                                       [Self = TWeakObjectPtr<USaveSystemImpl>(this), bWithThumbnail](const FString& Slot, int32, ESlotWriteResult Result,
+                                                                                                      const std::vector<ESaveFileKind>& Pending) {
                                            if (USaveSystemImpl* Service = Self.Get())
-                                               Service->OnSaveSlotWritten(Slot, Result, bWithThumbnail);
+                                               Service->OnSaveSlotWritten(Slot, Result, Pending, bWithThumbnail);
                                        });
 }
 
-void USaveSystemImpl::OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, bool bWithThumbnail)
+void USaveSystemImpl::OnSaveSlotWritten(const FString& SlotName, ESlotWriteResult Result, const std::vector<ESaveFileKind>& Pending, bool bWithThumbnail)
 {
-    switch (Result)
+    if (Result == ESlotWriteResult::NotWritten)
     {
-    case ESlotWriteResult::Written:
+        QS_LOG(LogPersistency, Display, "Game NOT SAVED as %s!", SlotName.c_str());
+    }
+    else
+    {
+        // Unfinished is committed too: its journal is on disk, and the slot becomes this save when it is next used.
         ListWrittenSave(SlotName, PendingMetadataText);
         QS_LOG(LogPersistency, Display, "Game SAVED as %s!", SlotName.c_str());
-        if (bWithThumbnail)
+        if (!Pending.empty())
+        {
+            FString Files;
+            for (ESaveFileKind Kind : Pending)
+            {
+                Files += (Files.empty() ? "" : ", ") + SlotName + ISaveGameSystem::GetExtension(Kind);
+            }
+            QS_LOG(LogPersistency, Warning, "The save as %s is recorded, but %s could not be put in place yet: the slot's next use completes it",
+                   SlotName.c_str(), Files.c_str());
+        }
+        if (bWithThumbnail && std::find(Pending.begin(), Pending.end(), ESaveFileKind::Thumbnail) == Pending.end())
             OnSaveThumbnailSaved.Broadcast(SlotName);
-        break;
-    case ESlotWriteResult::NotWritten: QS_LOG(LogPersistency, Display, "Game NOT SAVED as %s!", SlotName.c_str()); break;
-    case ESlotWriteResult::Unfinished:
-        // Recorded in full: the slot becomes this save when it is next used.
-        ListWrittenSave(SlotName, PendingMetadataText);
-        QS_LOG(LogPersistency, Warning, "The save as %s is not finished yet: its files are put in place when the slot is next used", SlotName.c_str());
-        break;
     }
     PendingMetadataText.clear();
     SetSaveGameStage(ESaveGameStage::DoneSaving);
@@ -546,9 +557,11 @@ bool USaveSystemImpl::LoadSavablesFromReader()
         }
         else
         {
-            // Only a savable of the new world must find its data; one that was there before is skipped.
-            bOk = !Reader.IsError() && std::find(SavablesRegisteredDuringLoad.begin(), SavablesRegisteredDuringLoad.end(), Savable) ==
-                                           SavablesRegisteredDuringLoad.end();
+            // Only a savable of the new world must find its data, and only in a save new enough to hold it; one that
+            // was there before, or one that the save predates, is skipped and keeps what it has.
+            const bool bOfNewWorld = std::find(SavablesRegisteredDuringLoad.begin(), SavablesRegisteredDuringLoad.end(), Savable) !=
+                                     SavablesRegisteredDuringLoad.end();
+            bOk = !Reader.IsError() && (!bOfNewWorld || Reader.GetSaveVersion() < Savable->GetFirstSaveVersion());
         }
         if (!bOk)
         {

@@ -3,6 +3,7 @@
 // when its world starts (RegisterSavable) and unregisters when it ends. Its data lives in a section of the
 // save named after its class, so at most one object per class is registered at a time. Game thread only.
 #include "Object/Object.h"
+#include "SaveVersion.h"
 
 class FSaveMetadataMap;
 class SaveArchiveBase;
@@ -19,6 +20,10 @@ class ISaveGameInterface
 
     // The object that implements the interface (its class names the save section); never null.
     virtual UObject* _getUObject() const = 0;
+    // The first save version whose saves carry this savable's section (the version that added its record). A save
+    // older than that has no section for it and still loads, leaving the savable as it is; from that version on, a
+    // savable of the loaded world that finds no section fails the load.
+    virtual ESaveVersion GetFirstSaveVersion() const = 0;
     // The savable forbids saving now (saving is then locked with LockedSavable).
     virtual bool IsSaveLocked() const { return false; }
     // Why, for the diagnostics (may be empty).

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace
 {
 class FLoadingTest : public FSaveSystemTest
@@ -42,9 +44,9 @@ protected:
         return Service()->GetSaveGameStage() == Wanted;
     }
 
-    // A payload as the service writes it, at any save version: the world's persistency state, a build number.
-    std::vector<uint8> MakePayload(ESaveVersion Version, const FString& Level = "/Game/Maps/SaveTest.SaveTest", bool bReducedGrid = false,
-                                   bool bReducedBiome = false)
+    // A payload of the save version: a "Root" holding the world information, the build number 1234 and the sections
+    // that Sections writes.
+    std::vector<uint8> WritePayload(ESaveVersion Version, const FSaveWorldInfo& Info, const std::function<void(FSaveWriterImpl&)>& Sections)
     {
         std::vector<uint8> Bytes;
         std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
@@ -52,21 +54,35 @@ protected:
         EXPECT_TRUE(Writer.WriteHeader());
         {
             SaveSection Root(Writer, "Root");
-            FSaveWorldInfo Info;
-            Info.World = FSoftObjectPath(Level);
-            Info.SavableClassNames = {FName("PersistencySystemImpl")};
-            Info.PlayerLocation = FVector(1, 2, 3);
-            Info.bReducedGridRange = bReducedGrid;
-            Info.bReducedBiomeRange = bReducedBiome;
             EXPECT_TRUE(Info.Write(Writer));
             int32 Build = 1234;
             Writer << Build;
-            SaveSection Section(Writer, "PersistencySystemImpl");
-            EXPECT_TRUE(Persistency()->Save(Writer));
+            Sections(Writer);
         }
         Writer.WriteTablesAndFooter();
         EXPECT_FALSE(Writer.IsError()) << Writer.GetErrorText();
         return Bytes;
+    }
+    static FSaveWorldInfo TestLevelInfo(std::vector<FName> Savables, const FString& Level = "/Game/Maps/SaveTest.SaveTest")
+    {
+        FSaveWorldInfo Info;
+        Info.World = FSoftObjectPath(Level);
+        Info.SavableClassNames = std::move(Savables);
+        return Info;
+    }
+
+    // A payload as the service writes it, at any save version: the world's persistency state, a build number.
+    std::vector<uint8> MakePayload(ESaveVersion Version, const FString& Level = "/Game/Maps/SaveTest.SaveTest", bool bReducedGrid = false,
+                                   bool bReducedBiome = false)
+    {
+        FSaveWorldInfo Info = TestLevelInfo({FName("PersistencySystemImpl")}, Level);
+        Info.PlayerLocation = FVector(1, 2, 3);
+        Info.bReducedGridRange = bReducedGrid;
+        Info.bReducedBiomeRange = bReducedBiome;
+        return WritePayload(Version, Info, [this](FSaveWriterImpl& Writer) {
+            SaveSection Section(Writer, "PersistencySystemImpl");
+            EXPECT_TRUE(Persistency()->Save(Writer));
+        });
     }
 
     int32 DoorId = 0;
@@ -192,35 +208,73 @@ TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
     }
 }
 
+TEST_F(FLoadingTest, ASaveOlderThanANewSavablesSectionLeavesItAloneAndANewerOneWithoutTheSectionFails)
+{
+    struct FCase
+    {
+        ESaveVersion First; // of the savable that registers during the load and has no section
+        ESaveVersion Save;
+        bool bLoads;
+    };
+    const FCase Cases[] = {
+        {ESaveVersion::SavingBarberHairStyles, ESaveVersion::SavingCharDevStartingLevel, true},
+        {ESaveVersion::SavingBarberHairStyles, ESaveVersion::SavingBarberHairStyles, false},
+        {ESaveVersion::SavingBarberHairStyles, ESaveVersion::Current, false},
+        {ESaveVersion::SavingAttributes, ESaveVersion::SavingPersistentGamplayEffects, true},
+        {ESaveVersion::SavingAttributes, ESaveVersion::SavingAttributes, false},
+        {ESaveVersion::Initial, ESaveVersion::Initial, false},
+        {ESaveVersion::Initial, ESaveVersion::Invalid, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FString Where = StaticEnum<ESaveVersion>()->GetNameStringByValue(int64(Case.First)) + " in a save of " +
+                              StaticEnum<ESaveVersion>()->GetNameStringByValue(int64(Case.Save));
+        // The save holds the persistency service's section and the test savable's, written at its version.
+        const std::vector<uint8> Bytes =
+            WritePayload(Case.Save, TestLevelInfo({FName("PersistencySystemImpl"), FName("SaveTestSavable")}), [this](FSaveWriterImpl& Writer) {
+                {
+                    SaveSection Section(Writer, "PersistencySystemImpl");
+                    Persistency()->Save(Writer);
+                }
+                SaveSection Section(Writer, "SaveTestSavable");
+                int32 Value = 8;
+                FString Text = "read";
+                Writer << Value << Text;
+            });
+
+        Service()->LoadGameFromBytes(Bytes);
+        NextFrame();
+        auto* Newcomer = AddSavable<USaveTestOtherSavable>();
+        Newcomer->FirstSaveVersion = Case.First;
+        Newcomer->Value = 3;
+        FLogCapture Capture;
+        AddSavable();
+        ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle)) << Where;
+        EXPECT_EQ(Service()->DidLastLoadSucceed(), Case.bLoads) << Where;
+        EXPECT_EQ(Capture.Contains("SaveTestOtherSavable could not read its state"), !Case.bLoads) << Where;
+        EXPECT_EQ(Newcomer->Loads, 0) << Where;
+        EXPECT_EQ(Newcomer->Value, 3) << Where << ": it keeps what it has";
+        LoadTestMap();
+    }
+}
+
 TEST_F(FLoadingTest, AStateTypeThisBuildDoesNotKnowFailsTheLoadCleanly)
 {
     USaveTestSavable* Savable = AddSavable();
     Savable->Value = 5;
     // Written by a build that knew this type: an unknown name with its four bytes, then the savable's section.
-    std::vector<uint8> Bytes;
-    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
-    FSaveWriterImpl Writer(Bytes, Scratch, FName());
-    Writer.WriteHeader();
-    {
-        SaveSection Root(Writer, "Root");
-        FSaveWorldInfo Info;
-        Info.World = FSoftObjectPath("/Game/Maps/SaveTest.SaveTest");
-        Info.SavableClassNames = {FName("PersistencySystemImpl"), FName("SaveTestSavable")};
-        Info.Write(Writer);
-        int32 Build = 1;
-        Writer << Build;
-        {
-            SaveSection Section(Writer, "PersistencySystemImpl");
-            int32 Next = 1000000003, Pairs = 0, Records = 1, Id = 1000000003, Payload = 77;
-            uint8 Count = 1;
-            FName Type("RetiredDoorPS");
-            Writer << Next << Pairs << Records << Id << Count << Type << Payload;
-        }
-        SaveSection Section(Writer, "SaveTestSavable");
-        Savable->Save(Writer);
-    }
-    Writer.WriteTablesAndFooter();
-    ASSERT_FALSE(Writer.IsError());
+    const std::vector<uint8> Bytes =
+        WritePayload(ESaveVersion::Current, TestLevelInfo({FName("PersistencySystemImpl"), FName("SaveTestSavable")}), [Savable](FSaveWriterImpl& Writer) {
+            {
+                SaveSection Section(Writer, "PersistencySystemImpl");
+                int32 Next = 1000000003, Pairs = 0, Records = 1, Id = 1000000003, Payload = 77;
+                uint8 Count = 1;
+                FName Type("RetiredDoorPS");
+                Writer << Next << Pairs << Records << Id << Count << Type << Payload;
+            }
+            SaveSection Section(Writer, "SaveTestSavable");
+            Savable->Save(Writer);
+        });
 
     PassCooldown();
     FLogCapture Capture;

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 QS_IMPLEMENT_CLASS(USaveTestSavable, "PersistencyTests", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(USaveTestOtherSavable, "PersistencyTests")
 QS_IMPLEMENT_CLASS(ASaveTestWorldSettings, "PersistencyTests",
@@ -142,7 +144,7 @@ bool FMemorySaveGameSystem::WriteSlotFile(const FString&, std::string_view SlotN
     return true;
 }
 
-ESlotWriteResult FMemorySaveGameSystem::WriteSlot(const FString&, std::string_view SlotName, const FSlotContents& Contents)
+ESlotWriteResult FMemorySaveGameSystem::WriteSlot(const FString&, std::string_view SlotName, const FSlotContents& Contents, std::vector<ESaveFileKind>&)
 {
     std::lock_guard Lock(Mutex);
     const bool bThumbnail = Contents.Thumbnail && !Contents.Thumbnail->empty();
@@ -216,23 +218,37 @@ bool FMemorySaveGameSystem::ListSlots(const FString&, FSlotListing& OutListing)
 
 void FSaveSystemTest::SetUp()
 {
-    SetSaveGameSystemOverride(&Storage);
+    if (UsesSaveDirectory())
+    {
+        SavedDirBefore = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(FPaths::Combine(SavedDirBefore, testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(FPaths::SaveGameDir());
+    }
+    else
+    {
+        SetSaveGameSystemOverride(&Storage);
+    }
     FPlatformTime::SetCalendarOverride({2030, 5, 1, 12, 0, 0, 0});
     FEngineTest::SetUp();
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Plugins/Persistency/Source/Persistency/Tests/Content");
     LoadTestMap();
     // The first map's listing of the storage ends before the test begins.
-    Storage.WaitForAsyncOperations();
+    GetSaveGameSystem()->WaitForAsyncOperations();
     FGameThreadQueue::Drain();
 }
 
 void FSaveSystemTest::TearDown()
 {
-    Storage.WaitForAsyncOperations();
+    GetSaveGameSystem()->WaitForAsyncOperations();
     FEngineTest::TearDown();
-    Storage.WaitForAsyncOperations();
+    GetSaveGameSystem()->WaitForAsyncOperations();
     FGameThreadQueue::Drain();
     SetSaveGameSystemOverride(nullptr);
+    if (UsesSaveDirectory())
+    {
+        std::filesystem::remove_all(FPaths::ProjectSavedDir());
+        FPaths::SetProjectSavedDir(SavedDirBefore);
+    }
     FPlatformTime::ClearCalendarOverride();
     FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
 }
@@ -256,9 +272,9 @@ void FSaveSystemTest::LoadTestMap(const char* Url)
 void FSaveSystemTest::NextFrame()
 {
     // The frame sees the end of all work handed to workers so far (storage, thumbnail encoding and decoding).
-    Storage.WaitForAsyncOperations();
+    GetSaveGameSystem()->WaitForAsyncOperations();
     FTasks::WaitUntilIdle();
-    Storage.WaitForAsyncOperations();
+    GetSaveGameSystem()->WaitForAsyncOperations();
     Loop.Tick();
 }
 
@@ -276,7 +292,7 @@ bool FSaveSystemTest::RunUntilIdle()
     {
         if (Service()->GetSaveGameStage() == ESaveGameStage::Idle && !Service()->GetThumbnailCapture()->IsCapturing())
         {
-            Storage.WaitForAsyncOperations();
+            GetSaveGameSystem()->WaitForAsyncOperations();
             FGameThreadQueue::Drain();
             return true;
         }

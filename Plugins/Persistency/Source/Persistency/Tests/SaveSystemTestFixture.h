@@ -33,7 +33,8 @@ public:
 
 protected:
     bool WriteSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, std::span<const uint8> Bytes) override;
-    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents) override;
+    ESlotWriteResult WriteSlot(const FString& Directory, std::string_view SlotName, const FSlotContents& Contents,
+                               std::vector<ESaveFileKind>& OutPending) override;
     bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) override;
     bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) override;
     bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) override;
@@ -54,6 +55,7 @@ class USaveTestSavable : public UObject, public ISaveGameInterface
     QS_CLASS(USaveTestSavable, UObject)
 public:
     UObject* _getUObject() const override { return const_cast<USaveTestSavable*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return FirstSaveVersion; }
     bool IsSaveLocked() const override { return bLocked; }
     FString GetSaveLockReason() const override { return LockReason; }
     bool Save(SaveArchiveBase& Archive) override;
@@ -65,6 +67,7 @@ public:
 
     int32 Value = 0;
     FString Text;
+    ESaveVersion FirstSaveVersion = ESaveVersion::Initial;
     bool bLocked = false;
     FString LockReason;
     bool bFailSave = false;
@@ -124,6 +127,8 @@ class FSaveSystemTest : public FEngineTest
 {
 protected:
     FString GetMapUrl() const override { return FString(); }
+    // The platform's storage on a save directory of the test's own instead of Storage.
+    virtual bool UsesSaveDirectory() const { return false; }
     void SetUp() override;
     void TearDown() override;
 
@@ -153,6 +158,9 @@ protected:
 
     FMemorySaveGameSystem Storage;
     std::vector<USaveTestSavable*> Savables;
+
+private:
+    FString SavedDirBefore;
 };
 
 // Metadata text of a slot as the service writes it, with the fields that tests vary.

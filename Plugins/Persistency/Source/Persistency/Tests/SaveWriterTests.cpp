@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace SaveTest;
@@ -63,6 +64,16 @@ TEST(SaveWriter, WritesThe255CharacterLimitsAndRefusesOneMore)
     EXPECT_EQ(WriteWithBody(FName(), [](FSaveWriterImpl& W) { FName N(FString(255, 'n')); W << N; }), "");
     EXPECT_THAT(WriteWithBody(FName(), [](FSaveWriterImpl& W) { FName N(FString(256, 'm')); W << N; }), testing::HasSubstr("more than 255"));
     EXPECT_THAT(WriteWithBody(FName(), [](FSaveWriterImpl& W) { FName N("Actor_70000"); W << N; }), testing::HasSubstr("number above 65535"));
+}
+
+TEST(SaveWriter, RefusesAPlaceOrRotationThatNoReaderTakes)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    EXPECT_THAT(WriteWithBody(FName(), [&](FSaveWriterImpl& W) { FVector V(1, NaN, 2); W << V; }), testing::HasSubstr("a vector (1, nan, 2) is not finite"));
+    EXPECT_THAT(WriteWithBody(FName(), [&](FSaveWriterImpl& W) { FVector V(0, 0, -Inf); W << V; }), testing::HasSubstr("a vector (0, 0, -inf) is not finite"));
+    EXPECT_THAT(WriteWithBody(FName(), [&](FSaveWriterImpl& W) { FRotator R(0, Inf, 0); W << R; }), testing::HasSubstr("a rotation (0, inf, 0) is not finite"));
+    EXPECT_EQ(WriteWithBody(FName(), [](FSaveWriterImpl& W) { FVector V(1e300, -1e300, 0); FRotator R(90, 180, -180); W << V << R; }), "");
 }
 
 TEST(SaveWriter, RefusesMoreNamesThanTheTableCanIndex)

@@ -1,6 +1,7 @@
 // Saving: the requests, the stages and their events, the payload and its hand-over to the storage, refusals.
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Framework/Pawn.h"
 #include "GameplayVisibilitySubsystem.h"
@@ -11,6 +12,8 @@
 #include "SaveWorldInfo.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -157,10 +160,105 @@ TEST_F(FSavingTest, ASavableThatFailsToSaveEndsTheSaveWithNothingWritten)
     EXPECT_FALSE(Service()->TryManualSave());
     EXPECT_THAT(Stages, testing::ElementsAre(ESaveGameStage::DoneSaving));
     EXPECT_TRUE(Capture.Contains("SaveTestSavable could not write its state"));
+    EXPECT_TRUE(Capture.Contains("Game NOT SAVED as ManualSave0!"));
     NextFrame();
     EXPECT_EQ(Service()->GetSaveGameStage(), ESaveGameStage::Idle);
     EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Data), 0);
     EXPECT_EQ(Storage.GetWrites(ESaveFileKind::Metadata), 0);
+}
+
+namespace
+{
+// Saves on the platform's storage, whose file steps the test makes fail.
+class FSavingOnDiskTest : public FSavingTest
+{
+protected:
+    bool UsesSaveDirectory() const override { return true; }
+    void TearDown() override
+    {
+        SetSaveFileStepHookForTests(nullptr);
+        FSavingTest::TearDown();
+    }
+    // The savable's value in the slot's save as the next use of the slot finds it.
+    int32 SavedValue(const FString& Slot)
+    {
+        auto Bytes = std::make_shared<std::vector<uint8>>();
+        std::vector<uint8> Scratch;
+        const std::shared_ptr<FSaveReaderImpl> Reader = Service()->OpenSaveForReading(Slot, Bytes, Scratch);
+        FSaveWorldInfo Info;
+        int32 Build = 0;
+        if (!Reader || !Info.Read(*Reader))
+            return -1;
+        *Reader << Build;
+        SaveSection Section(*Reader, "SaveTestSavable");
+        int32 Value = -1;
+        if (Section)
+            *Reader << Value;
+        return Reader->IsError() ? -1 : Value;
+    }
+    bool OnDisk(const FString& File) const { return std::filesystem::exists(FPaths::Combine(FPaths::SaveGameDir(), File)); }
+};
+} // namespace
+
+TEST_F(FSavingOnDiskTest, EverySaveSaysWhetherItWasMadeWhenAFileStepOfItsSlotFails)
+{
+    ASSERT_TRUE(Service()->SaveToSlot("Slot"));
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(SavedValue("Slot"), 42);
+
+    struct FCase
+    {
+        const char* What;
+        ESaveFileStep Step;
+        const char* PathEnd;   // of the path the failing step acts on
+        int32 Failures;        // how often it fails in a row
+        bool bSaved;
+        const char* Pending;   // the files the warning names for the slot's next use; empty for none
+    };
+    const FCase Cases[] = {
+        {"the rename of the data fails once", ESaveFileStep::Rename, "Slot.sav", 1, true, ""},
+        {"the rename of the metadata fails once", ESaveFileStep::Rename, "Slot.meta", 1, true, ""},
+        {"the rename of the thumbnail fails once", ESaveFileStep::Rename, "Slot.png", 1, true, ""},
+        {"the rename of the data keeps failing", ESaveFileStep::Rename, "Slot.sav", 1000, true, "Slot.sav, Slot.meta, Slot.png"},
+        {"the rename of the metadata keeps failing", ESaveFileStep::Rename, "Slot.meta", 1000, true, "Slot.meta, Slot.png"},
+        {"the rename of the thumbnail keeps failing", ESaveFileStep::Rename, "Slot.png", 1000, true, "Slot.png"},
+        {"the journal cannot be created", ESaveFileStep::Open, "Slot.journal", 1, false, ""},
+        {"the journal cannot be written", ESaveFileStep::Write, "Slot.journal", 1, false, ""},
+        {"the journal cannot be flushed", ESaveFileStep::Flush, "Slot.journal", 1, false, ""},
+        {"the directory holding the journal cannot be flushed", ESaveFileStep::Flush, "SaveGames", 1, false, ""},
+    };
+    int32 Value = 42;
+    for (const FCase& Case : Cases)
+    {
+        PassCooldown();
+        const int32 Before = Value;
+        Savable->Value = ++Value;
+        int32 Failures = 0;
+        SetSaveFileStepHookForTests([&](ESaveFileStep Step, bool bAfter, const FString& Path) {
+            if (bAfter || Step != Case.Step || !Path.ends_with(Case.PathEnd) || Failures == Case.Failures)
+                return true;
+            ++Failures;
+            return false;
+        });
+        FLogCapture Capture;
+        ASSERT_TRUE(Service()->SaveToSlot("Slot")) << Case.What;
+        ASSERT_TRUE(RunUntilIdle()) << Case.What;
+        SetSaveFileStepHookForTests(nullptr);
+
+        EXPECT_GT(Failures, 0) << Case.What;
+        EXPECT_EQ(Capture.Count("Game SAVED as Slot!"), Case.bSaved ? 1 : 0) << Case.What;
+        EXPECT_EQ(Capture.Count("Game NOT SAVED as Slot!"), Case.bSaved ? 0 : 1) << Case.What;
+        const FString Warning = QS::Printf("The save as Slot is recorded, but %s could not be put in place yet: the slot's next use completes it", Case.Pending);
+        EXPECT_EQ(Capture.Contains(Warning), *Case.Pending != 0) << Case.What;
+        EXPECT_EQ(OnDisk("Slot.journal"), *Case.Pending != 0) << Case.What << ": the journal waits for the slot's next use";
+        // The slot's next use finds it wholly the new save or wholly the old one, as the message said.
+        if (!Case.bSaved)
+            Value = Before;
+        EXPECT_EQ(SavedValue("Slot"), Value) << Case.What;
+        EXPECT_EQ(Service()->GetSaveInfo("Slot").Day, Value) << Case.What;
+        for (const char* Left : {"Slot.journal", "Slot.sav.tmp", "Slot.meta.tmp", "Slot.png.tmp"})
+            EXPECT_FALSE(OnDisk(Left)) << Case.What << ": " << Left;
+    }
 }
 
 TEST_F(FSavingTest, RefusalsLeaveTheStageIdleAndSaySo)

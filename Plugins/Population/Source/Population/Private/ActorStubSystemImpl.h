@@ -17,9 +17,10 @@ class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameI
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
-    // No stub is resolved until the stub table of the population system lands here.
+    // No stub is resolved until the population exists.
     bool IsStubResolved(uint32 StubId) const override { return false; }
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
     // Its record holds nothing of its own (the stubs keep theirs with the persistency service): both answer true.
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;

@@ -1,6 +1,6 @@
 #pragma once
-// Binds an actor to its actor stub. Declared with the binding the characters use; the binding's life cycle
-// (resolution, release) comes with the population system.
+// Binds an actor to its actor stub. Declared with the binding the characters use; the binding's life cycle (resolution,
+// release) waits until the population exists.
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 

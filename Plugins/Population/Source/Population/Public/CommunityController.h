@@ -1,6 +1,6 @@
 #pragma once
-// The AI controller of community NPCs. Declared with what the focus abilities ask of it; the controller itself
-// comes with the communities.
+// The AI controller of community NPCs. Declared with what the focus abilities ask of it; the controller itself waits
+// until the population exists.
 #include "AI/AIController.h"
 
 class ACommunityController : public AAIController

@@ -1,6 +1,6 @@
 #pragma once
-// The world's respawn service of community NPCs. Declared with what the game's framework tells it; the
-// service itself comes with the population system.
+// The world's respawn service of community NPCs. Declared with what the game's framework tells it; the service itself
+// waits until the population exists.
 #include "Framework/Subsystems.h"
 
 class UCommunityRespawnServiceInterface : public UWorldSubsystem

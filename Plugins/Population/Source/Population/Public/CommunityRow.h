@@ -1,6 +1,6 @@
 #pragma once
-// The community row that made a stub: one group of characters of a community table. Declared with what the
-// characters read; the rest of the row comes with the communities.
+// The community row that made a stub: one group of characters of a community table. Declared with what the characters
+// read; the rest of the row waits until the population exists.
 #include "Object/ObjectMacros.h"
 #include "Object/SoftObjectPtr.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pawns the population may keep in its pool instead of destroying them: whether one may go back now, that it was
-// taken out again, and that it went in. The pooling comes with the population; these answers keep a pawn out.
+// Pawns the population may keep in its pool instead of destroying them: whether one may go back now, that it was taken
+// out again, and that it went in. These answers keep a pawn out until the population exists.
 #include "Object/Object.h"
 
 class UPopulationPoolInterface : public UInterface

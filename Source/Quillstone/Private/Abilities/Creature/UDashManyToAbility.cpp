@@ -5,6 +5,7 @@
 #include "BTTaskDashToParameters.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Core/Random.h"
+#include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationPathService.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelAbilityTags.h"
@@ -28,6 +29,9 @@ FPathFindingResult FindPath(const AAIController* Controller, const FVector& From
     }
     return Paths->FindPathSync(UNavigationPathService::MakeControllerQuery(Controller, From, To, Controller->GetDefaultNavigationFilterClass()));
 }
+
+// The points of the path found; 0 without one.
+size_t NumPathPoints(const FPathFindingResult& Found) { return Found.Path ? Found.Path->GetPathPoints().size() : 0; }
 } // namespace
 
 UUDashManyToAbility::UUDashManyToAbility()
@@ -98,12 +102,12 @@ void UUDashManyToAbility::StartNextDash()
     }
     const FPathFindingResult Path = FindPath(Controller, From, Destination);
     // The next path point after the start is where this dash heads.
-    if (!Path.IsSuccessful() || Path.PathPoints.size() < 2)
+    if (!Path.IsSuccessful() || NumPathPoints(Path) < 2)
     {
         EndAbility(true);
         return;
     }
-    const FVector Goal = Path.PathPoints[1];
+    const FVector Goal = Path.Path->GetPathPoints()[1].Location;
     const float Length = float(HorizontalDistance(From, Goal));
     int32 Dashes = 0;
     float Step = 0.0f;
@@ -147,13 +151,13 @@ FVector UUDashManyToAbility::DistortDashPoint(const FVector& DashPoint, const FV
     {
         bLastSide = (FMath::Rand() & 1) != 0;
     }
-    const auto Direct = [](const FPathFindingResult& Path) { return Path.IsSuccessful() && Path.PathPoints.size() <= 2; };
+    const auto Direct = [](const FPathFindingResult& Path) { return Path.IsSuccessful() && NumPathPoints(Path) <= 2; };
     const bool bRightOk = Paths[0].IsSuccessful();
     const bool bLeftOk = Paths[1].IsSuccessful();
     if (bRightOk && bLeftOk && (Direct(Paths[0]) || Direct(Paths[1])))
     {
         int32 Pick = 0;
-        if (Paths[0].PathPoints.size() == Paths[1].PathPoints.size())
+        if (NumPathPoints(Paths[0]) == NumPathPoints(Paths[1]))
         {
             // The side opposite to the last one, which then becomes the last one.
             Pick = bLastSide ? 1 : 0;
@@ -161,7 +165,7 @@ FVector UUDashManyToAbility::DistortDashPoint(const FVector& DashPoint, const FV
         }
         else
         {
-            Pick = Paths[0].PathPoints.size() < Paths[1].PathPoints.size() ? 0 : 1;
+            Pick = NumPathPoints(Paths[0]) < NumPathPoints(Paths[1]) ? 0 : 1;
         }
         return Candidates[Pick];
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Drives the player's interaction with world objects. Declared with what the player character calls; the interaction comes with its own work.
+// Drives the player's interaction with world objects. Declared with what the player character calls; the interaction
+// itself waits until the interaction with world objects exists.
 #include "Framework/ActorComponent.h"
 
 class UPlayerInteractableActivatorComponent : public UActorComponent

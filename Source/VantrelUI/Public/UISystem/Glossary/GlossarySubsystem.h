@@ -1,6 +1,6 @@
 #pragma once
-// The glossary: the entries and readables the player has unlocked. Declared with what the game's framework
-// binds and calls; the service itself comes with the menus.
+// The glossary: the entries and readables the player has unlocked. Declared with what the game's framework binds and
+// calls; the service itself waits until the user interface exists.
 #include "Core/ScriptDelegate.h"
 #include "Content/DataAsset.h"
 #include "Framework/Subsystems.h"

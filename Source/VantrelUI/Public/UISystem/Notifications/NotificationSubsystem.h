@@ -1,7 +1,6 @@
 #pragma once
-// The world's notification service: on-screen notifications queued by gameplay, held back while named
-// blockers are pushed. Declared with what the game's framework calls; the service itself comes with the
-// menus and notifications.
+// The world's notification service: on-screen notifications queued by gameplay, held back while named blockers are
+// pushed. Declared with what the game's framework calls; the service itself waits until the user interface exists.
 #include "Framework/Subsystems.h"
 #include "Tags/GameplayTagContainer.h"
 

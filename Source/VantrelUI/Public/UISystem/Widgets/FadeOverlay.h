@@ -1,6 +1,6 @@
 #pragma once
-// The full-screen colour layer of the front end through which the game fades the picture out and back in.
-// Declared with what the game's framework binds; the overlay itself comes with the user interface.
+// The full-screen colour layer of the front end through which the game fades the picture out and back in. Declared with
+// what the game's framework binds; the overlay itself waits until the user interface exists.
 #include "Core/Delegate.h"
 #include "UI/UserWidget.h"
 

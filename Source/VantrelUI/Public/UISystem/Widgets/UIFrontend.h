@@ -1,7 +1,6 @@
 #pragma once
-// The front end: the root widget of the player's user interface, with its layers, its fade overlay and its
-// video queue. Declared with what the game's framework binds; the front end itself comes with the user
-// interface.
+// The front end: the root widget of the player's user interface, with its layers, its fade overlay and its video queue.
+// Declared with what the game's framework binds; the front end itself waits until the user interface exists.
 #include "Core/Delegate.h"
 #include "UI/UserWidget.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every character that can speak in a dialogue or take part in a cinematic. Declared with what the
-// characters use: cinematic mode, the start and stop of a cinematic, the states a cinematic stores and puts
-// back, the persisted-state queries and randomized chatter. The rest comes with the dialogue system.
+// characters use: cinematic mode, the start and stop of a cinematic, the states a cinematic stores and puts back, the
+// persisted-state queries and randomized chatter. The rest waits until the dialogue system exists.
 #include "Framework/Character.h"
 #include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"

@@ -174,8 +174,8 @@ void UOstraCameraComponent::BeginPlay()
     UCameraComponent::BeginPlay();
     UOstraGameUserSettings* Settings = GetUserSettings();
     // An absent setting reads 0.
-    ExplorationCameraModeIndex = Settings ? int32(Settings->GetSettingValue(EOstraSetting::Game_Interface_ExplorationCameraDistance)) : 0;
-    CombatCameraModeIndex = Settings ? int32(Settings->GetSettingValue(EOstraSetting::Game_Interface_CombatCameraDistance)) : 0;
+    ExplorationCameraModeIndex = Settings ? Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_ExplorationCameraDistance) : 0;
+    CombatCameraModeIndex = Settings ? Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_CombatCameraDistance) : 0;
     if (Settings)
     {
         SettingChangedHandle = Settings->OnSettingChanged.AddUObject(this, &UOstraCameraComponent::OnSettingChanged);
@@ -196,13 +196,13 @@ void UOstraCameraComponent::OnSettingChanged(EOstraSetting Setting, float Value,
 {
     if (Setting == EOstraSetting::Game_Interface_ExplorationCameraDistance)
     {
-        ExplorationCameraModeIndex = int32(Value);
+        ExplorationCameraModeIndex = UOstraGameUserSettings::SettingValueToInteger(Setting, Value);
         PopDefaultExplorationCameraMode();
         PushDefaultExplorationCameraMode();
     }
     else if (Setting == EOstraSetting::Game_Interface_CombatCameraDistance)
     {
-        CombatCameraModeIndex = int32(Value);
+        CombatCameraModeIndex = UOstraGameUserSettings::SettingValueToInteger(Setting, Value);
         // Outside combat no default combat mode is on the stack, and none is pushed.
         if (PopDefaultCombatCameraMode())
         {

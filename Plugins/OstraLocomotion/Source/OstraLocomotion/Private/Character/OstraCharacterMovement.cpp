@@ -849,7 +849,7 @@ void UOstraCharacterMovement::RemoveMovementModifier(IOstraCollisionDetectorInte
 namespace
 {
 // The world's navigation data, when it can be queried.
-URecastNavMesh* ReadyNavData(const UWorld* World)
+ARecastNavMesh* ReadyNavData(const UWorld* World)
 {
     const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World);
     return System ? System->GetReadyNavData() : nullptr;
@@ -866,9 +866,9 @@ public:
     {
         // The edges stand across the ground: a move without a horizontal part never meets one.
         const double Horizontal = Delta.Size2D();
-        const URecastNavMesh* NavData = Horizontal > FMath::KindaSmallNumber ? ReadyNavData(Movement.GetWorld()) : nullptr;
+        const ARecastNavMesh* NavData = Horizontal > FMath::KindaSmallNumber ? ReadyNavData(Movement.GetWorld()) : nullptr;
         FNavMeshRaycastResult Ray;
-        if (!NavData || !NavData->NavMeshRaycast(Start, End, Ray, &NavData->GetDefaultQueryFilter()) || !Ray.bHit)
+        if (!NavData || !NavData->NavMeshRaycast(Start, End, Ray, NavData->GetDefaultQueryFilter().get()) || !Ray.bHit)
         {
             return false;
         }
@@ -970,13 +970,13 @@ void UOstraCharacterMovement::UpdateNavMeshLock()
         return;
     }
     // Without navigation data the lock does nothing and moves stay unconstrained.
-    const URecastNavMesh* NavData = bLockedToNavMesh || !UpdatedComponent ? nullptr : ReadyNavData(GetWorld());
+    const ARecastNavMesh* NavData = bLockedToNavMesh || !UpdatedComponent ? nullptr : ReadyNavData(GetWorld());
     if (!NavData)
     {
         return;
     }
     const FVector Location = GetUpdatedLocation();
-    const NavNodeRef Poly = NavData->FindNearestPoly(Location, FVector(200.0, 200.0, 400.0), &NavData->GetDefaultQueryFilter());
+    const NavNodeRef Poly = NavData->FindNearestPoly(Location, FVector(200.0, 200.0, 400.0), NavData->GetDefaultQueryFilter().get());
     FNavPolyVertices Vertices;
     if (Poly == INVALID_NAVNODEREF || !NavData->GetPolyVerts(Poly, Vertices))
     {

@@ -1,6 +1,6 @@
 #pragma once
-// The base of the definitions of NPCs that live in a community. Declared with what the characters read; the rest
-// comes with the population.
+// The base of the definitions of NPCs that live in a community. Declared with what the characters read; the rest waits
+// until the population exists.
 #include "Definitions/PawnDefinitionBase.h"
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Base of the definitions that configure spawned NPCs and creatures. Its default object answers for the class.
-// Declared with the operations the characters call; the definitions' own content comes with the population.
+// Base of the definitions that configure spawned NPCs and creatures. Its default object answers for the class. Declared
+// with the operations the characters call; the definitions' own content waits until the population exists.
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A node of a flow graph: it is entered through its named input pins and passes control on through its named output
-// pins. Declared with what the node kinds built so far set up; the graph runtime comes with the flow graphs.
+// pins. Declared with what the node kinds built so far set up; the graph runtime waits until the flow graphs exist.
 #include "Core/Name.h"
 #include "Object/Object.h"
 

@@ -1,0 +1,358 @@
+// Path following on meshes that Recast builds from small scenes: characters walked by their AI controller around a
+// wall, the order in which moves finish, the focus priorities, a derived controller's path following, goals that
+// move and paths that go out of date, and navigation walking.
+#include "AI/AIController.h"
+#include "AI/PathFollowingComponent.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/Character.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+class UCountingPathFollowing : public UPathFollowingComponent
+{
+    QS_CLASS(UCountingPathFollowing, UPathFollowingComponent)
+public:
+    int32 FollowSteps = 0;
+
+protected:
+    void FollowPathSegment(float DeltaTime) override
+    {
+        ++FollowSteps;
+        UPathFollowingComponent::FollowPathSegment(DeltaTime);
+    }
+};
+QS_IMPLEMENT_CLASS(UCountingPathFollowing, "PlatformAITests")
+
+class ACountingAIController : public AAIController
+{
+    QS_CLASS(ACountingAIController, AAIController)
+};
+QS_IMPLEMENT_CLASS(ACountingAIController, "PlatformAITests")
+const bool bCountingPathFollowing =
+    AActor::SetDefaultSubobjectClass(ACountingAIController::StaticClass(), AAIController::PathFollowingComponentName, UCountingPathFollowing::StaticClass());
+
+// A replacement that is no path following: the controller keeps its own.
+class AMisreplacedAIController : public AAIController
+{
+    QS_CLASS(AMisreplacedAIController, AAIController)
+};
+QS_IMPLEMENT_CLASS(AMisreplacedAIController, "PlatformAITests")
+const bool bMisreplacedPathFollowing =
+    AActor::SetDefaultSubobjectClass(AMisreplacedAIController::StaticClass(), AAIController::PathFollowingComponentName, UActorComponent::StaticClass());
+
+// Counts the floor searches by collision.
+class UFloorCountingMovement : public UCharacterMovementComponent
+{
+    QS_CLASS(UFloorCountingMovement, UCharacterMovementComponent)
+public:
+    void FindFloor(const FVector& CapsuleLocation, FFindFloorResult& OutFloorResult, bool bCanUseCachedLocation, const FHitResult* DownwardSweepResult) override
+    {
+        ++FloorSearches;
+        UCharacterMovementComponent::FindFloor(CapsuleLocation, OutFloorResult, bCanUseCachedLocation, DownwardSweepResult);
+    }
+    int32 FloorSearches = 0;
+};
+QS_IMPLEMENT_CLASS(UFloorCountingMovement, "PlatformAITests")
+
+class AFloorCountingCharacter : public ACharacter
+{
+    QS_CLASS(AFloorCountingCharacter, ACharacter)
+};
+QS_IMPLEMENT_CLASS(AFloorCountingCharacter, "PlatformAITests")
+const bool bFloorCountingMovement =
+    ACharacter::SetDefaultSubobjectClass<AFloorCountingCharacter, UFloorCountingMovement>(ACharacter::CharacterMovementComponentName);
+
+namespace
+{
+struct FMoveEnd
+{
+    FAIRequestID Id;
+    EPathFollowingResult Result;
+    bool operator==(const FMoveEnd& Other) const { return Id == Other.Id && Result == Other.Result; }
+};
+void PrintTo(const FMoveEnd& End, std::ostream* Out) { *Out << "{move " << End.Id.GetID() << ", result " << int(End.Result) << "}"; }
+
+// A floor X -1000..1000, Y -1000..1000 with its top at Z 0, split by a wall along X = 0 from Y -1000 to 400: the
+// way from one side to the other goes round the wall's end.
+class PathFollowingTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        System = UNavigationSystemV1::GetCurrent(World());
+        ASSERT_NE(System, nullptr);
+        AddBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
+        AddBox(FVector(0, -300, 100), FVector(10, 700, 100));
+    }
+    UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent)
+    {
+        auto* Box = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(Extent);
+        Box->SetWorldTransform(FTransform(FQuat(), Centre));
+        return Box;
+    }
+    void Build()
+    {
+        System->Build();
+        ASSERT_NE(System->GetReadyNavData(), nullptr);
+    }
+    // A character standing at the feet location, possessed by a controller of the class.
+    ACharacter* SpawnWalker(const FVector& Feet, UClass* ControllerClass = nullptr, UClass* CharacterClass = nullptr)
+    {
+        Walker = Cast<ACharacter>(World()->SpawnActor(CharacterClass ? CharacterClass : ACharacter::StaticClass(), FTransform(Feet + FVector(0, 0, 90.2))));
+        Controller = Cast<AAIController>(World()->SpawnActor(ControllerClass ? ControllerClass : AAIController::StaticClass(), FTransform()));
+        Controller->Possess(Walker);
+        Controller->ReceiveMoveCompleted.AddLambda([this](FAIRequestID Id, EPathFollowingResult Result) { Ends.push_back({Id, Result}); });
+        return Walker;
+    }
+    UPathFollowingComponent* Following() const { return Controller->GetPathFollowingComponent(); }
+    FVector Feet() const { return Walker->GetCharacterMovement()->GetActorFeetLocation(); }
+    // Frames until the move ends (at most Seconds); answers whether it did.
+    bool RunUntilEnded(double Seconds, const std::function<void()>& EachFrame = {})
+    {
+        for (int32 Frame = 0; Frame < int32(Seconds * 60.0) && Ends.empty(); ++Frame)
+        {
+            Loop.Tick();
+            if (EachFrame && Ends.empty())
+            {
+                EachFrame();
+            }
+        }
+        return !Ends.empty();
+    }
+
+    UNavigationSystemV1* System = nullptr;
+    ACharacter* Walker = nullptr;
+    AAIController* Controller = nullptr;
+    std::vector<FMoveEnd> Ends;
+};
+
+struct FSteeringCase
+{
+    const char* Name;
+    bool bUseAcceleration;
+};
+
+class PathFollowingSteeringTest : public PathFollowingTest, public testing::WithParamInterface<FSteeringCase>
+{
+};
+
+TEST_P(PathFollowingSteeringTest, ACharacterWalksRoundTheWallAlongItsSegmentsAndFinishesWithinTheAcceptanceRadius)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    Walker->GetCharacterMovement()->bUseAccelerationForPaths = GetParam().bUseAcceleration;
+    std::vector<double> InputSizes;
+    Following()->PostProcessMove.BindLambda([&](UPathFollowingComponent*, FVector& Move) { InputSizes.push_back(Move.Size()); });
+    const FVector Goal(500, 0, 0);
+    const FPathFollowingRequestResult Request = Controller->MoveToLocation(Goal, 10.0f);
+    ASSERT_EQ(Request.Code, EPathFollowingRequestResult::RequestSuccessful);
+    EXPECT_TRUE(Request.MoveId.IsValid());
+    EXPECT_EQ(Following()->GetCurrentRequestId(), Request.MoveId);
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Moving);
+    const std::shared_ptr<FNavigationPath> Path = Following()->GetPath();
+    ASSERT_NE(Path, nullptr);
+    EXPECT_GT(Path->PathPoints.size(), 2u) << "round the wall's end";
+    double HighestY = -1e9;
+    int32 Segments = 0;
+    int32 LastSegment = -1;
+    const bool bEnded = RunUntilEnded(20.0, [&] {
+        ASSERT_EQ(Following()->GetStatus(), EPathFollowingStatus::Moving);
+        const int32 Start = Following()->GetCurrentPathIndex();
+        const FVector Along = (Path->PathPoints[size_t(Following()->GetNextPathIndex())].Location - Path->PathPoints[size_t(Start)].Location).GetSafeNormal();
+        EXPECT_TRUE(Following()->GetCurrentDirection().Equals(Along, 1e-9)) << "segment " << Start;
+        Segments += Start != LastSegment;
+        LastSegment = Start;
+        HighestY = std::max(HighestY, Feet().Y);
+    });
+    ASSERT_TRUE(bEnded);
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Request.MoveId, EPathFollowingResult::Success}));
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
+    EXPECT_LE((Feet() - Goal).Size2D(), 10.0 + 34.0 * 1.1);
+    EXPECT_GT(HighestY, 400.0) << "it went round the wall";
+    EXPECT_EQ(Segments, int32(Path->PathPoints.size()) - 1) << "every segment in turn";
+    ASSERT_FALSE(InputSizes.empty());
+    if (GetParam().bUseAcceleration)
+    {
+        EXPECT_DOUBLE_EQ(InputSizes.front(), 1.0);
+        EXPECT_LT(InputSizes.back(), 0.9) << "it slows within the braking distance";
+    }
+    else
+    {
+        EXPECT_GT(InputSizes.front(), 600.0) << "a velocity to the point, the movement caps it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steering, PathFollowingSteeringTest,
+                         testing::Values(FSteeringCase{"DirectMoves", false}, FSteeringCase{"Input", true}),
+                         [](const testing::TestParamInfo<FSteeringCase>& Info) { return Info.param.Name; });
+
+TEST_F(PathFollowingTest, MovesFinishInTheOrderTheyAreAskedForAndNeverInsideTheCall)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    const FPathFollowingRequestResult First = Controller->MoveToLocation(FVector(500, 0, 0));
+    Loop.TickFrames(5);
+    EXPECT_TRUE(Ends.empty());
+    const FPathFollowingRequestResult Second = Controller->MoveToLocation(FVector(-500, -500, 0));
+    ASSERT_EQ(Second.Code, EPathFollowingRequestResult::RequestSuccessful);
+    EXPECT_NE(Second.MoveId, First.MoveId);
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{First.MoveId, EPathFollowingResult::Aborted})) << "the first ends before the second's id is answered";
+    EXPECT_EQ(Following()->GetCurrentRequestId(), Second.MoveId);
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Moving);
+    Loop.TickFrames(5);
+    Controller->StopMovement();
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{First.MoveId, EPathFollowingResult::Aborted}, FMoveEnd{Second.MoveId, EPathFollowingResult::Aborted}));
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
+    Loop.TickFrames(60);
+    EXPECT_LT(Walker->GetCharacterMovement()->Velocity.Size(), 1.0) << "nothing drives it on";
+
+    // Already there: answered at once, finished on the next tick.
+    Ends.clear();
+    const FPathFollowingRequestResult There = Controller->MoveToLocation(Feet(), 20.0f);
+    EXPECT_EQ(There.Code, EPathFollowingRequestResult::AlreadyAtGoal);
+    EXPECT_TRUE(There.MoveId.IsValid());
+    EXPECT_TRUE(Ends.empty());
+    Loop.Tick();
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{There.MoveId, EPathFollowingResult::Success}));
+
+    // A goal off the navigation with projection asked for: refused, its Invalid end on the next tick.
+    Ends.clear();
+    const FPathFollowingRequestResult Off = Controller->MoveToLocation(FVector(5000, 0, 0), -1.0f, true, true, true);
+    EXPECT_EQ(Off.Code, EPathFollowingRequestResult::Failed);
+    EXPECT_TRUE(Ends.empty());
+    Loop.Tick();
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Off.MoveId, EPathFollowingResult::Invalid}));
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
+}
+
+TEST_F(PathFollowingTest, TheHighestFocusPriorityWinsAndTheControlRotationTurnsToIt)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    AActor* Watched = World()->SpawnActor<AActor>(AActor::StaticClass(), FTransform(FVector(-500, -300, 90)));
+    const auto YawTo = [&](const FVector& Point) {
+        const FVector To = Point - Walker->GetPawnViewLocation();
+        return FRotator::ClampAxis(FMath::RadiansToDegrees(std::atan2(To.Y, To.X)));
+    };
+    Controller->SetFocalPoint(FVector(0, 0, 90), EAIFocusPriority::Move);
+    Controller->SetFocalPoint(FVector(-500, 500, 90), EAIFocusPriority::Gameplay);
+    EXPECT_EQ(Controller->GetFocalPoint(), FVector(-500, 500, 90));
+    Loop.Tick();
+    EXPECT_NEAR(FRotator::ClampAxis(Controller->GetControlRotation().Yaw), YawTo(FVector(-500, 500, 90)), 1e-6);
+    EXPECT_NEAR(FRotator::ClampAxis(Walker->GetActorRotation().Yaw), YawTo(FVector(-500, 500, 90)), 1e-6) << "the pawn turns with its controller";
+    Controller->ClearFocus(EAIFocusPriority::Gameplay);
+    EXPECT_EQ(Controller->GetFocalPoint(), FVector(0, 0, 90));
+    Loop.Tick();
+    EXPECT_NEAR(FRotator::ClampAxis(Controller->GetControlRotation().Yaw), YawTo(FVector(0, 0, 90)), 1e-6);
+    Controller->SetFocus(Watched, EAIFocusPriority::Default);
+    EXPECT_EQ(Controller->GetFocusActor(), nullptr) << "the Move point is above it";
+    Controller->ClearFocus(EAIFocusPriority::Move);
+    EXPECT_EQ(Controller->GetFocusActor(), Watched);
+    EXPECT_EQ(Controller->GetFocalPoint(), Watched->GetActorLocation());
+    Controller->ClearFocus(EAIFocusPriority::Default);
+    EXPECT_FALSE(IsValidAILocation(Controller->GetFocalPoint()));
+    const double Kept = Controller->GetControlRotation().Yaw;
+    Walker->SetActorRotation(FRotator(0, 33, 0));
+    Loop.Tick();
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, Kept, 1e-6) << "without a focus it stays as it was set";
+    EXPECT_NEAR(Walker->GetActorRotation().Yaw, 33.0, 1e-6);
+    Controller->bSetControlRotationFromPawnOrientation = true;
+    Loop.Tick();
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, 33.0, 1e-6) << "or follows the pawn when asked to";
+}
+
+TEST_F(PathFollowingTest, ADerivedControllersPathFollowingClassIsTheOneCreated)
+{
+    Build();
+    EXPECT_TRUE(bCountingPathFollowing);
+    SpawnWalker(FVector(-500, 0, 0), ACountingAIController::StaticClass());
+    auto* Counting = Cast<UCountingPathFollowing>(Following());
+    ASSERT_NE(Counting, nullptr);
+    EXPECT_EQ(Counting->GetFName(), FName("PathFollowingComponent"));
+    EXPECT_EQ(Controller->GetComponents<UPathFollowingComponent>().size(), 1u);
+    EXPECT_EQ(Controller->MoveToLocation(FVector(-500, -500, 0)).Code, EPathFollowingRequestResult::RequestSuccessful);
+    Loop.TickFrames(3);
+    EXPECT_EQ(Counting->FollowSteps, 3) << "its own step drives the pawn";
+
+    auto* Plain = World()->SpawnActor<AAIController>();
+    EXPECT_EQ(Plain->GetPathFollowingComponent()->GetClass(), UPathFollowingComponent::StaticClass());
+    auto* Misreplaced = World()->SpawnActor<AMisreplacedAIController>();
+    EXPECT_EQ(Misreplaced->GetPathFollowingComponent()->GetClass(), UPathFollowingComponent::StaticClass());
+}
+
+TEST_F(PathFollowingTest, AGoalThatMovesBeyondTheTetherAndAPathOutOfDateAreFoundAgain)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    AActor* Goal = World()->SpawnActor<AActor>();
+    Goal->AddComponentByClass(USceneComponent::StaticClass());
+    Goal->SetActorLocation(FVector(-500, -600, 0));
+    const FPathFollowingRequestResult Request = Controller->MoveToActor(Goal, 30.0f);
+    ASSERT_EQ(Request.Code, EPathFollowingRequestResult::RequestSuccessful);
+    const std::shared_ptr<FNavigationPath> First = Following()->GetPath();
+    Goal->SetActorLocation(FVector(-500, -600 + 50, 0));
+    Loop.Tick();
+    EXPECT_EQ(Following()->GetPath(), First) << "within the tether";
+    Goal->SetActorLocation(FVector(-800, -600, 0));
+    Loop.Tick();
+    const std::shared_ptr<FNavigationPath> Second = Following()->GetPath();
+    ASSERT_NE(Second, First);
+    EXPECT_LT((Second->GetEndLocation() - FVector(-800, -600, 0)).Size2D(), 20.0);
+    Second->Invalidate();
+    Loop.Tick();
+    ASSERT_NE(Following()->GetPath(), Second);
+    EXPECT_TRUE(Following()->GetPath()->IsUpToDate());
+    EXPECT_EQ(Following()->GetCurrentRequestId(), Request.MoveId) << "the same move goes on";
+    ASSERT_TRUE(RunUntilEnded(10.0));
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Request.MoveId, EPathFollowingResult::Success}));
+    EXPECT_LE((Feet() - FVector(-800, -600, 0)).Size2D(), 30.0 + 34.0 * 1.1);
+}
+
+TEST_F(PathFollowingTest, NavigationWalkingStaysOnTheMeshWithoutAFloorSearchAndWalksByCollisionWhereTheMeshEnds)
+{
+    // A strip beyond the floor's +X edge that characters walk on and the navigation ignores.
+    AddBox(FVector(1300, 0, -50), FVector(300, 300, 50))->SetCanEverAffectNavigation(false);
+    Build();
+    SpawnWalker(FVector(500, 0, 0), nullptr, AFloorCountingCharacter::StaticClass());
+    auto* Movement = Cast<UFloorCountingMovement>(Walker->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    Loop.Tick();
+    Movement->SetMovementMode(EMovementMode::MOVE_NavWalking);
+    Movement->FloorSearches = 0;
+    std::vector<std::pair<EMovementMode, EMovementMode>> Changes;
+    Walker->MovementModeChangedDelegate.AddLambda([&](ACharacter*, EMovementMode Previous, uint8) { Changes.push_back({Previous, Movement->MovementMode}); });
+    const ARecastNavMesh* Mesh = System->GetReadyNavData();
+    bool bLeftTheMesh = false;
+    for (int32 Frame = 0; Frame < 240 && Feet().X < 1400.0; ++Frame)
+    {
+        Walker->AddMovementInput(FVector(1, 0, 0));
+        Loop.Tick();
+        FNavLocation Under;
+        const bool bOnMesh = Mesh->ProjectPoint(Feet(), Under, FVector(1, 1, 50));
+        if (Movement->MovementMode == EMovementMode::MOVE_NavWalking)
+        {
+            ASSERT_FALSE(bLeftTheMesh);
+            ASSERT_TRUE(bOnMesh) << "at X " << Feet().X;
+            EXPECT_NEAR(Feet().Z, Under.Location.Z, 0.01) << "on the mesh's surface at X " << Feet().X;
+            EXPECT_EQ(Movement->FloorSearches, 0) << "at X " << Feet().X;
+        }
+        else
+        {
+            bLeftTheMesh = true;
+        }
+    }
+    EXPECT_TRUE(bLeftTheMesh);
+    EXPECT_GT(Feet().X, 1300.0) << "it walked on across the strip";
+    EXPECT_EQ(Movement->MovementMode, EMovementMode::MOVE_Walking);
+    EXPECT_GT(Movement->FloorSearches, 0);
+    EXPECT_NEAR(Feet().Z, UCharacterMovementComponent::AVG_FLOOR_DIST, 0.3) << "standing on the strip by collision";
+    using P = std::pair<EMovementMode, EMovementMode>;
+    EXPECT_THAT(Changes, testing::ElementsAre(P{EMovementMode::MOVE_NavWalking, EMovementMode::MOVE_Walking}));
+}
+} // namespace

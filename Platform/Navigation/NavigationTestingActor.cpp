@@ -1,0 +1,97 @@
+#include "Navigation/NavigationTestingActor.h"
+#include "Navigation/NavigationData.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
+#include "Object/ClassRegistration.h"
+
+#include <limits>
+
+QS_IMPLEMENT_CLASS(ANavigationTestingActor, "NavigationSystem", [](auto& C) {
+    QS_PROPERTY(C, PreferredNavData);
+    QS_PROPERTY(C, FilterClass);
+    QS_PROPERTY(C, bAllowPartialPaths);
+})
+
+ANavigationTestingActor::ANavigationTestingActor()
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+    PrimaryActorTick.bCanEverTick = true;
+}
+
+const ANavigationData* ANavigationTestingActor::FindNavData() const
+{
+    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld());
+    if (!System)
+    {
+        return nullptr;
+    }
+    const ANavigationData* Main = System->GetDefaultNavDataInstance();
+    if (!PreferredNavData.IsNone() && Main && Main->GetFName() == PreferredNavData)
+    {
+        return Main;
+    }
+    if (const ANavigationData* Used = MyNavData.Get())
+    {
+        return Used;
+    }
+    return System->GetNavDataForProps(FNavAgentProperties(), GetActorLocation());
+}
+
+FPathFindingQuery ANavigationTestingActor::BuildPathFindingQuery(const AActor& Goal) const
+{
+    FPathFindingQuery Query;
+    const ANavigationData* NavData = FindNavData();
+    if (!NavData)
+    {
+        return Query;
+    }
+    Query.NavData = NavData;
+    Query.Querier = this;
+    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(*NavData, this, FilterClass);
+    Query.StartLocation = GetActorLocation();
+    Query.EndLocation = Goal.GetActorLocation();
+    Query.CostLimit = std::numeric_limits<double>::max();
+    Query.bAllowPartialPaths = bAllowPartialPaths;
+    return Query;
+}
+
+void ANavigationTestingActor::UpdatePathfinding()
+{
+    LastPath.reset();
+    LastResult = ENavigationQueryResult::Invalid;
+    AActor* Goal = GoalActor.Get();
+    SearchedGoal = Goal;
+    SearchedFrom = GetActorLocation();
+    SearchedTo = Goal ? Goal->GetActorLocation() : FVector();
+    const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld());
+    if (!Goal || !System)
+    {
+        return;
+    }
+    const FPathFindingQuery Query = BuildPathFindingQuery(*Goal);
+    if (!Query.NavData.IsValid())
+    {
+        return;
+    }
+    MyNavData = Query.NavData;
+    FPathFindingResult Result = System->FindPathSync(FNavAgentProperties(), Query);
+    LastResult = Result.Result;
+    LastPath = Result.Path;
+}
+
+void ANavigationTestingActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    UpdatePathfinding();
+}
+
+void ANavigationTestingActor::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    const AActor* Goal = GoalActor.Get();
+    const bool bGoalChanged = Goal != SearchedGoal.Get() || (Goal && !Goal->GetActorLocation().Equals(SearchedTo, 0.01));
+    if (bGoalChanged || !GetActorLocation().Equals(SearchedFrom, 0.01))
+    {
+        UpdatePathfinding();
+    }
+}

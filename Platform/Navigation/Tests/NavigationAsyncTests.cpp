@@ -1,0 +1,238 @@
+// The asynchronous search: its ids and its delivery on a later frame through the game thread, the same answers as
+// the synchronous entry, cancellation before and after the worker ran, filters of their own, the caller's context
+// object, a replaced search on a worker, the requests of a world that tears down, and searches while tiles are
+// rebuilt.
+#include "Core/Tasks.h"
+#include "Navigation/NavModifierComponent.h"
+#include "Navigation/NavigationPath.h"
+#include "NavigationTestScene.h"
+#include "NavigationTestTypes.h"
+
+#include <thread>
+
+namespace
+{
+// Two rooms joined by a door, as the search tests have them (a wall along X = 0 with a door across Y -100..100),
+// with an area of its own in the door.
+class NavAsyncTest : public FNavigationTest
+{
+protected:
+    void SetUp() override
+    {
+        FNavigationTest::SetUp();
+        Door = AddRoomsWithDoor();
+        ASSERT_NE(Build(), nullptr);
+    }
+    FPathFindingQuery Query(const FVector& Start, const FVector& End) const
+    {
+        FPathFindingQuery Made;
+        Made.StartLocation = Start;
+        Made.EndLocation = End;
+        return Made;
+    }
+    struct FDelivery
+    {
+        uint32 Id = 0;
+        ENavigationQueryResult Result = ENavigationQueryResult::Invalid;
+        std::shared_ptr<FNavigationPath> Path;
+    };
+    // Starts the query; its delivery lands in Delivered.
+    uint32 Start(const FPathFindingQuery& Made, EPathFindingMode Mode = EPathFindingMode::Regular)
+    {
+        return System->FindPathAsync(FNavAgentProperties(), Made, FNavPathQueryDelegate::CreateLambda([this](uint32 Id, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path) {
+            Delivered.push_back({Id, Result, std::move(Path)});
+        }), Mode);
+    }
+    // The workers' searches done, and the frame that delivers them.
+    void Settle()
+    {
+        FTasks::WaitUntilIdle();
+        Frame();
+    }
+    static void ExpectSamePath(const FPathFindingResult& Expected, const FDelivery& Got, const char* Name)
+    {
+        EXPECT_EQ(Got.Result, Expected.Result) << Name;
+        ASSERT_EQ(Got.Path != nullptr, Expected.Path != nullptr) << Name;
+        if (!Got.Path)
+        {
+            return;
+        }
+        EXPECT_EQ(Got.Path->IsPartial(), Expected.Path->IsPartial()) << Name;
+        ASSERT_EQ(Got.Path->PathPoints.size(), Expected.Path->PathPoints.size()) << Name;
+        for (size_t Index = 0; Index < Got.Path->PathPoints.size(); ++Index)
+        {
+            EXPECT_EQ(Got.Path->PathPoints[Index].Location, Expected.Path->PathPoints[Index].Location) << Name << " " << Index;
+            EXPECT_EQ(Got.Path->PathPoints[Index].Flags, Expected.Path->PathPoints[Index].Flags) << Name << " " << Index;
+        }
+    }
+
+    UNavModifierComponent* Door = nullptr;
+    std::vector<FDelivery> Delivered;
+};
+
+TEST_F(NavAsyncTest, TheAsynchronousEntryAnswersWhatTheSynchronousOneDoesOnALaterFrame)
+{
+    FPathFindingQuery Limited = Query(FVector(-500, 300, 0), FVector(500, 300, 0));
+    Limited.CostLimit = 300.0;
+    struct FCase
+    {
+        const char* Name;
+        FPathFindingQuery Made;
+        EPathFindingMode Mode;
+    };
+    const FCase Cases[] = {
+        {"through the door", Query(FVector(-500, 300, 0), FVector(500, -300, 0)), EPathFindingMode::Regular},
+        {"hierarchical, served by the regular search", Query(FVector(-500, 300, 0), FVector(500, -300, 0)), EPathFindingMode::Hierarchical},
+        {"partial at its cost limit", Limited, EPathFindingMode::Regular},
+        {"an end off the mesh", Query(FVector(-500, 300, 0), FVector(3000, 0, 0)), EPathFindingMode::Regular},
+    };
+    uint32 LastId = 0;
+    for (const FCase& Case : Cases)
+    {
+        const FPathFindingResult Expected = System->FindPathSync(FNavAgentProperties(), Case.Made, Case.Mode);
+        Delivered.clear();
+        const uint32 Id = Start(Case.Made, Case.Mode);
+        EXPECT_GT(Id, LastId) << Case.Name;
+        LastId = Id;
+        FTasks::WaitUntilIdle();
+        EXPECT_TRUE(Delivered.empty()) << Case.Name << ": never inside the call, nor before the game thread's queue is drained";
+        std::vector<FAsyncPathFindingQuery> Pending;
+        System->GetPendingAsyncQueries(Pending);
+        ASSERT_EQ(Pending.size(), 1u) << Case.Name;
+        EXPECT_EQ(Pending[0].QueryID, Id) << Case.Name;
+        EXPECT_EQ(Pending[0].Query.AsyncQueryId, Id) << Case.Name;
+        Frame();
+        ASSERT_EQ(Delivered.size(), 1u) << Case.Name;
+        EXPECT_EQ(Delivered[0].Id, Id) << Case.Name;
+        ExpectSamePath(Expected, Delivered[0], Case.Name);
+        Pending.clear();
+        System->GetPendingAsyncQueries(Pending);
+        EXPECT_TRUE(Pending.empty()) << Case.Name;
+    }
+    EXPECT_EQ(LastId, 4u) << "ids rise from 1";
+}
+
+TEST_F(NavAsyncTest, AnAbortedRequestDeliversNothingWhetherItsWorkerRanOrNot)
+{
+    const uint32 Early = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
+    System->AbortAsyncFindPathRequest(Early);
+    const uint32 Late = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
+    FTasks::WaitUntilIdle();
+    System->AbortAsyncFindPathRequest(Late);
+    const uint32 Kept = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
+    Settle();
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].Id, Kept);
+    // Unknown, already delivered or aborted ids change nothing.
+    System->AbortAsyncFindPathRequest(12345);
+    System->AbortAsyncFindPathRequest(Kept);
+    System->AbortAsyncFindPathRequest(Early);
+    Settle();
+    EXPECT_EQ(Delivered.size(), 1u);
+    // Requests that cannot start answer 0.
+    EXPECT_EQ(System->FindPathAsync(FNavAgentProperties(), Query(FVector(), FVector(100, 0, 0)), FNavPathQueryDelegate()), 0u);
+    FPathFindingQuery Gone = Query(FVector(-500, 300, 0), FVector(500, 300, 0));
+    auto* Querier = World()->SpawnActor<AActor>();
+    Gone.Querier = Querier;
+    Querier->Destroy();
+    EXPECT_EQ(Start(Gone), 0u);
+}
+
+TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGiveTheSamePathsAsOneByOne)
+{
+    const auto Filter = NavMesh()->GetDefaultQueryFilter()->GetCopy();
+    Filter->SetAreaCost(uint8(AreaID<UNavArea_Obstacle>()), 1.0f);
+    std::vector<FPathFindingQuery> Queries;
+    std::vector<FPathFindingResult> Expected;
+    for (int32 Index = 0; Index < 24; ++Index)
+    {
+        FPathFindingQuery Made = Query(FVector(-800 + 25 * Index, -700 + 60 * Index, 0), FVector(700 - 30 * Index, 600 - 50 * Index, 0));
+        Made.QueryFilter = Filter;
+        Queries.push_back(Made);
+        Expected.push_back(System->FindPathSync(FNavAgentProperties(), Made));
+    }
+    std::vector<uint32> Ids;
+    for (const FPathFindingQuery& Made : Queries)
+    {
+        Ids.push_back(Start(Made));
+    }
+    // The caller's filter changes under the requests: theirs are their own.
+    Filter->SetExcludedArea(uint8(AreaID<UNavArea_Obstacle>()));
+    Settle();
+    ASSERT_EQ(Delivered.size(), Queries.size());
+    for (const FDelivery& Got : Delivered)
+    {
+        const size_t Index = size_t(std::find(Ids.begin(), Ids.end(), Got.Id) - Ids.begin());
+        ASSERT_LT(Index, Ids.size());
+        ExpectSamePath(Expected[Index], Got, "one of many");
+    }
+}
+
+TEST_F(NavAsyncTest, RequestsOfAWorldThatTearsDownAreDroppedWithTheirContexts)
+{
+    auto Context = std::make_shared<int>(7);
+    const std::weak_ptr<int> Watch = Context;
+    FPathFindingQuery Made = Query(FVector(-500, 300, 0), FVector(500, -300, 0));
+    Made.AsyncContext = std::move(Context);
+    EXPECT_NE(Start(Made), 0u);
+    Made.AsyncContext.reset();
+    ReloadMap();
+    Frame();
+    EXPECT_TRUE(Delivered.empty());
+    EXPECT_TRUE(Watch.expired());
+}
+
+TEST_F(NavAsyncTest, SearchesOnWorkersWhileTilesAreRebuiltAnswerOnTheMeshBeforeOrAfter)
+{
+    std::vector<uint32> Ids;
+    for (int32 Round = 0; Round < 8; ++Round)
+    {
+        for (int32 Index = 0; Index < 6; ++Index)
+        {
+            Ids.push_back(Start(Query(FVector(-700, -600 + 200 * Index, 0), FVector(700, 600 - 200 * Index, 0))));
+        }
+        Door->SetNavigationRelevancy(Round % 2 == 0);
+        Frame();
+    }
+    Settle();
+    ASSERT_EQ(Delivered.size(), Ids.size());
+    for (const FDelivery& Got : Delivered)
+    {
+        EXPECT_EQ(Got.Result, ENavigationQueryResult::Success) << Got.Id;
+        ASSERT_NE(Got.Path, nullptr) << Got.Id;
+        EXPECT_FALSE(Got.Path->IsPartial()) << Got.Id;
+        EXPECT_GE(Got.Path->PathPoints.size(), 2u) << Got.Id;
+    }
+}
+
+class NavAsyncSearchReplacedTest : public NavAsyncTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/NavigationSystem.NavigationSystemV1]\nNavigationDataClass=/Script/NavigationTests.TestSearchNavMesh\n"}};
+    }
+};
+TEST_F(NavAsyncSearchReplacedTest, AnInstalledSearchServesAsynchronousQueriesOnAWorkerThatKnowsTheQuerysIdAndContext)
+{
+    auto Context = std::make_shared<int>(11);
+    const std::weak_ptr<int> Watch = Context;
+    FPathFindingQuery Made = Query(FVector(-500, 300, 0), FVector(500, -300, 0));
+    Made.AsyncContext = Context;
+    const std::vector<ATestSearchNavMesh::FCall> Before = ATestSearchNavMesh::Calls();
+    const uint32 Id = Start(Made);
+    Made.AsyncContext.reset();
+    Context.reset();
+    FTasks::WaitUntilIdle();
+    EXPECT_FALSE(Watch.expired()) << "kept while the request waits";
+    const std::vector<ATestSearchNavMesh::FCall> After = ATestSearchNavMesh::Calls();
+    ASSERT_EQ(After.size(), Before.size() + 1);
+    EXPECT_NE(After.back().Thread, std::this_thread::get_id());
+    EXPECT_EQ(After.back().AsyncQueryId, Id);
+    EXPECT_EQ(After.back().Context, Watch.lock().get());
+    Frame();
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].Path->UserFlags, 0x5u);
+    EXPECT_TRUE(Watch.expired()) << "dropped with the request";
+}
+} // namespace

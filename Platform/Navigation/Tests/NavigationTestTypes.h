@@ -1,0 +1,45 @@
+#pragma once
+// Classes the navigation tests share: a game's path type and a navigation data whose search is replaced.
+#include "Navigation/NavigationPath.h"
+#include "Navigation/RecastNavMesh.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A game's path type, derived from the mesh's.
+struct FTestRoadPath : public FNavMeshPath
+{
+    static const FNavPathType Type;
+    FTestRoadPath() { PathType = &Type; }
+};
+
+// A navigation data that replaces the search: it records who asked and on which thread, falls back to the mesh's
+// own search (into a path of the game's type) and marks what it answers with user flags 0x5.
+class ATestSearchNavMesh : public ARecastNavMesh
+{
+    QS_CLASS(ATestSearchNavMesh, ARecastNavMesh)
+public:
+    ATestSearchNavMesh() { FindPathImplementation = &ATestSearchNavMesh::FindPathMarked; }
+    struct FCall
+    {
+        std::thread::id Thread;
+        uint32 AsyncQueryId = 0;
+        const void* Context = nullptr;
+    };
+    // Every call so far, of any thread.
+    static std::vector<FCall> Calls();
+    static FPathFindingResult FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
+
+private:
+    static std::mutex& CallsMutex()
+    {
+        static std::mutex Mutex;
+        return Mutex;
+    }
+    static std::vector<FCall>& CallList()
+    {
+        static std::vector<FCall> List;
+        return List;
+    }
+};

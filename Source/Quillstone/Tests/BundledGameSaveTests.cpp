@@ -1,0 +1,402 @@
+// The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
+// directory of its own: saves and loads through every savable the game registers.
+#include "Camera/OstraCameraComponent.h"
+#include "Content/AssetRegistry.h"
+#include "Core/ConsoleManager.h"
+#include "Core/ConfigCache.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Framework/Engine.h"
+#include "Framework/EngineLoop.h"
+#include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/Class.h"
+#include "OstraGameUserSettings.h"
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
+#include "SaveGame/SaveGameSystem.h"
+#include "SaveGameInterface.h"
+#include "SaveReaderImpl.h"
+#include "SaveSystemInterface.h"
+#include "SaveWorldInfo.h"
+#include "SaveWriterImpl.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "Tags/GameplayTagsManager.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace
+{
+class FBundledGameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SavedProjectDir = FPaths::ProjectDir();
+        SavedSavedDir = FPaths::ProjectSavedDir();
+        SaveRoot = FPaths::Combine(SavedSavedDir, FString("BundledGame_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(SaveRoot);
+        FPaths::SetProjectSavedDir(SaveRoot);
+        FPaths::SetProjectDir(FPaths::SourceRoot());
+        ReloadConfiguration();
+        FAssetRegistry::Get().SetContentRoot(FPaths::ProjectContentDir());
+        UGameplayTagsManager::Get().AddTagsFromConfig();
+        FString Error;
+        ASSERT_TRUE(Loop.Init("", Error)) << Error;
+        ASSERT_TRUE(Loop.LoadMap("", Error)) << Error;
+        ASSERT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); })) << "saving stays locked";
+    }
+    void TearDown() override
+    {
+        GetSaveGameSystem()->WaitForAsyncOperations();
+        Loop.Exit();
+        GetSaveGameSystem()->WaitForAsyncOperations();
+        FPaths::SetProjectDir(SavedProjectDir);
+        FPaths::SetProjectSavedDir(SavedSavedDir);
+        FAssetRegistry::Get().ClearContentRoot();
+        ReloadConfiguration();
+        std::filesystem::remove_all(SaveRoot);
+    }
+    static void ReloadConfiguration()
+    {
+        FConfigCache::Get().Reset();
+        for (UClass* Class : UClass::GetAllClasses())
+        {
+            if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject())
+            {
+                Class->GetDefaultObject()->ReloadConfig();
+            }
+        }
+    }
+
+    USaveSystemInterface* Saves() const { return GetSaveSystem(); }
+    UWorld* World() const { return Loop.GetEngine()->GetGameWorld(); }
+    APawn* Pawn() const
+    {
+        const APlayerController* Controller = World() ? World()->GetFirstPlayerController() : nullptr;
+        return Controller ? Controller->GetPawn() : nullptr;
+    }
+    // One frame, after the file work handed out so far.
+    void Frame()
+    {
+        GetSaveGameSystem()->WaitForAsyncOperations();
+        Loop.Tick();
+    }
+    template <typename F>
+    bool TickUntil(F&& Done, int32 MaxFrames = 1200)
+    {
+        for (int32 I = 0; I < MaxFrames && !Done(); ++I)
+        {
+            Frame();
+        }
+        return Done();
+    }
+    // Saves into the slot and runs until the save has ended.
+    void Save(const FString& Slot)
+    {
+        ASSERT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
+        if (Saves()->SaveToSlot(Slot))
+        {
+            ASSERT_TRUE(TickUntil([this] {
+                const ESaveLockReason Reason = Saves()->GetSaveLockReason();
+                return Reason != ESaveLockReason::NoIdleSaveGameStage && Reason != ESaveLockReason::TakingScreenshot;
+            }));
+        }
+        Frame();
+    }
+    // Loads the bytes and runs until the load has ended; answers whether it succeeded ("Game LOADED!").
+    bool LoadBytes(const std::vector<uint8>& Bytes)
+    {
+        FLogCapture Capture;
+        Saves()->LoadGameFromBytes(Bytes);
+        EXPECT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+        Frame();
+        return Capture.Contains("Game LOADED!");
+    }
+    // The savables the game registers, in registration order, as a save names them.
+    std::vector<ISaveGameInterface*> RegisteredSavables()
+    {
+        Save("Registered");
+        auto Bytes = std::make_shared<std::vector<uint8>>();
+        std::vector<uint8> Scratch;
+        const auto Reader = Saves()->OpenSaveForReading("Registered", Bytes, Scratch);
+        FSaveWorldInfo Info;
+        EXPECT_TRUE(Reader && Info.Read(*Reader));
+        std::vector<ISaveGameInterface*> Found;
+        for (FName Name : Info.SavableClassNames)
+        {
+            ISaveGameInterface* Savable = FindSavable(Name);
+            EXPECT_NE(Savable, nullptr) << Name.ToString();
+            if (Savable)
+                Found.push_back(Savable);
+        }
+        return Found;
+    }
+    ISaveGameInterface* FindSavable(FName ClassName) const
+    {
+        for (const FSubsystemCollectionBase* Collection : {Loop.GetEngine()->GameInstance->GetSubsystemCollection(), World()->GetSubsystemCollection()})
+        {
+            for (USubsystem* Service : Collection->GetSubsystems())
+            {
+                if (Service->GetClass()->GetFName() == ClassName)
+                    return Cast<ISaveGameInterface>(Service);
+            }
+        }
+        return nullptr;
+    }
+    static FName SectionOf(const ISaveGameInterface* Savable) { return Savable->_getUObject()->GetClass()->GetFName(); }
+    // A save of an older build, by hand: the sections of the savables that the version has (those whose first
+    // version it reaches), but for Omitted, each an empty record as every version writes one (its counts and
+    // values zero).
+    std::vector<uint8> WriteOldSave(const std::vector<std::pair<FName, ESaveVersion>>& Savables, ESaveVersion Version, FName Omitted)
+    {
+        std::vector<uint8> Bytes;
+        std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+        FSaveWriterImpl Writer(Bytes, Scratch, FName(), Version);
+        Writer.WriteHeader();
+        {
+            SaveSection Root(Writer, "Root");
+            FSaveWorldInfo Info;
+            Info.World = FSoftObjectPath(World());
+            for (const auto& [Name, First] : Savables)
+            {
+                if (First <= Version && Name != Omitted)
+                    Info.SavableClassNames.push_back(Name);
+            }
+            Info.PlayerLocation = Pawn()->GetActorLocation();
+            Info.Write(Writer);
+            int32 Build = 1;
+            Writer << Build;
+            for (FName Name : Info.SavableClassNames)
+            {
+                SaveSection Section(Writer, Name);
+                std::vector<uint8> Empty(1024, 0);
+                Writer.Serialize(Empty.data(), int64(Empty.size()));
+            }
+        }
+        Writer.WriteTablesAndFooter();
+        EXPECT_FALSE(Writer.IsError()) << Writer.GetErrorText();
+        return Bytes;
+    }
+    // The bytes of the slot's file (none when it is not there).
+    static std::vector<uint8> SlotFile(const FString& Slot, const char* Extension)
+    {
+        std::vector<uint8> Bytes;
+        FFileHelper::LoadFileToBytes(Bytes, FPaths::Combine(FPaths::SaveGameDir(), Slot + Extension));
+        return Bytes;
+    }
+    UOstraGameUserSettings* UserSettings() const { return Cast<UOstraGameUserSettings>(Loop.GetEngine()->GetGameUserSettings()); }
+
+    FEngineLoop Loop;
+    FString SavedProjectDir;
+    FString SavedSavedDir;
+    FString SaveRoot;
+};
+} // namespace
+
+TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOneWithoutItDoesNot)
+{
+    // Every savable the game registers, with the first version whose saves carry its section.
+    struct FRow
+    {
+        const char* Section;
+        ESaveVersion First;
+        // The load reads the savable's section: it registers before the save's last awaited savable does. The
+        // one that registers later is read only when the save names it (the load then waits for it).
+        bool bRead = true;
+    };
+    const FRow Rows[] = {
+        {"PersistencySystemImpl", ESaveVersion::Initial},
+        {"TimeSystemImpl", ESaveVersion::Initial},
+        {"GameTimeSystemImpl", ESaveVersion::Initial},
+        {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},
+        {"StateTestInventories", ESaveVersion::SavingInventory}, // the inventory service, as this test binary has it
+        {"CharacterDevelopmentSubsystem", ESaveVersion::SavingCharacterDevelopment},
+        {"CraftingSubsystem", ESaveVersion::SavingCraftingRecipes},
+        {"RegionsSubsystem", ESaveVersion::ChangedRegionLevelStructure},
+        {"RealTimeSystemImpl", ESaveVersion::SavingRealTimeSystem},
+        {"VantrelAbilitySubsystem", ESaveVersion::SavingPersistentGamplayEffects},
+        {"AttributeSaveSystem", ESaveVersion::SavingAttributes},
+        {"QuickslotSubsystem", ESaveVersion::SavingQuickslots},
+        {"CharacterDevelopmentQuickslotSubsystem", ESaveVersion::SavingCharDevQuickslots, false},
+        {"VantrelPlaythoughSettingsSubsystem", ESaveVersion::SavingDifficultySettings},
+        {"InventoryQuickslotSubsystem", ESaveVersion::SavingInventoryQuickslotLoadouts},
+        {"QuillstoneNewGamePlusSubsystem", ESaveVersion::NewGamePlus},
+        {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
+    };
+    std::vector<std::pair<FName, ESaveVersion>> Savables;
+    for (const ISaveGameInterface* Savable : RegisteredSavables())
+    {
+        const FName Section = SectionOf(Savable);
+        const auto Row = std::find_if(std::begin(Rows), std::end(Rows), [&](const FRow& R) { return Section == FName(R.Section); });
+        ASSERT_NE(Row, std::end(Rows)) << Section.ToString() << " has no row: give it the first version that carries its section";
+        EXPECT_EQ(Savable->GetFirstSaveVersion(), Row->First) << Section.ToString();
+        Savables.emplace_back(Section, Savable->GetFirstSaveVersion());
+    }
+    for (const FRow& Row : Rows)
+    {
+        EXPECT_TRUE(std::any_of(Savables.begin(), Savables.end(), [&](const auto& S) { return S.first == FName(Row.Section); })) << Row.Section;
+        std::vector<std::pair<ESaveVersion, bool>> Loads = {{ESaveVersion::Current, !Row.bRead}};
+        if (Row.First > ESaveVersion::Initial)
+        {
+            Loads.emplace_back(ESaveVersion(uint16(Row.First) - 1), true);
+        }
+        for (const auto& [Version, bLoads] : Loads)
+        {
+            const FString Where = FString(Row.Section) + " missing from a save of version " + StaticEnum<ESaveVersion>()->GetNameStringByValue(int64(Version));
+            FLogCapture Capture;
+            EXPECT_EQ(LoadBytes(WriteOldSave(Savables, Version, FName(Row.Section))), bLoads) << Where;
+            EXPECT_EQ(Capture.Contains(FString(Row.Section) + " could not read its state"), !bLoads) << Where;
+        }
+    }
+
+    // The barber's, the one of the older saves that players have: a version-121 save without it loads, and the
+    // barber reads nothing; from its version on, its absence fails the load.
+    FLogCapture Capture;
+    EXPECT_TRUE(LoadBytes(WriteOldSave(Savables, ESaveVersion(121), FName("BarberSubsystem"))));
+    EXPECT_FALSE(Capture.Contains("Barber record read"));
+    EXPECT_FALSE(LoadBytes(WriteOldSave(Savables, ESaveVersion::SavingBarberHairStyles, FName("BarberSubsystem"))));
+    EXPECT_TRUE(Capture.Contains("BarberSubsystem could not read its state"));
+}
+
+TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
+{
+    FLogCapture Capture;
+    Save("S1");
+    ASSERT_TRUE(Capture.Contains("Game SAVED as S1!"));
+    const std::vector<uint8> Data = SlotFile("S1", ".sav");
+    const std::vector<uint8> Meta = SlotFile("S1", ".meta");
+    const std::vector<uint8> Png = SlotFile("S1", ".png");
+    ASSERT_FALSE(Data.empty());
+
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
+    const FVector Standing = Pawn()->GetActorLocation();
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (const FVector& Place : {FVector(NaN, 0, 100), FVector(0, std::numeric_limits<double>::infinity(), 100)})
+    {
+        Pawn()->GetRootComponent()->SetWorldLocation(Place);
+        Capture.Clear();
+        EXPECT_FALSE(Saves()->SaveToSlot("S1"));
+        // Nothing else of the frame sees the place.
+        Pawn()->GetRootComponent()->SetWorldLocation(Standing);
+        EXPECT_TRUE(Capture.Contains("is not finite")) << Place;
+        EXPECT_TRUE(Capture.Contains("Game NOT SAVED as S1!")) << Place;
+        EXPECT_FALSE(Capture.Contains("Game SAVED as S1!")) << Place;
+        Frame();
+        EXPECT_EQ(SlotFile("S1", ".sav"), Data);
+        EXPECT_EQ(SlotFile("S1", ".meta"), Meta);
+        EXPECT_EQ(SlotFile("S1", ".png"), Png);
+    }
+    Capture.Clear();
+    ASSERT_TRUE(Saves()->LoadGame("S1"));
+    ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+    Frame();
+    EXPECT_TRUE(Capture.Contains("Game LOADED!"));
+}
+
+TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadAndReachNoCast)
+{
+    // The saved settings as the record stores them: the lowest difficulty used (a byte), then four bytes a field.
+    UOstraGameUserSettings* Settings = UserSettings();
+    ASSERT_NE(Settings, nullptr);
+    const auto Set = [Settings](EOstraSetting Setting, float Value) {
+        Settings->SetSettingValue(Setting, Value, EOstraSettingChangeMode::Regular);
+        Settings->ConfirmSettings(false);
+    };
+    Set(EOstraSetting::Game_Difficulty_Combat, 2.0f);
+    Set(EOstraSetting::Game_Difficulty_CombatAction, 3.0f);
+    Set(EOstraSetting::Game_Interface_ExplorationCameraDistance, 1.0f);
+    Set(EOstraSetting::Game_Interface_CombatCameraDistance, 2.0f);
+    IConsoleVariable* Compression = FConsoleManager::Get().FindVariable("ov.save.compression");
+    const FString Before = Compression->GetString();
+    Compression->Set("0", EConsoleSetBy::Console);
+    Save("Settings");
+    Compression->Set(Before, EConsoleSetBy::Console);
+    const std::vector<uint8> Saved = SlotFile("Settings", ".sav");
+    // Uncompressed, the reader's positions are the file's offsets.
+    int64 RecordAt = 0;
+    {
+        std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+        FSaveReaderImpl Reader(std::make_shared<const std::vector<uint8>>(Saved), Scratch);
+        ASSERT_TRUE(Reader.Open() && Reader.OpenSection("Root") && Reader.OpenSection("VantrelPlaythoughSettingsSubsystem"));
+        RecordAt = Reader.Tell();
+    }
+    const auto FieldAt = [&](EOstraSetting Setting) {
+        const auto& Fields = FPlaythroughSettingsRecord::Fields();
+        const auto It = std::find_if(Fields.begin(), Fields.end(), [&](const auto& Field) { return Field.Setting == Setting; });
+        return size_t(RecordAt) + 1 + 4 * size_t(It - Fields.begin());
+    };
+    float Stored = 0.0f;
+    std::memcpy(&Stored, &Saved[FieldAt(EOstraSetting::Game_Difficulty_CombatAction)], 4);
+    ASSERT_EQ(Stored, 3.0f) << "the record is where the reader found it";
+
+    struct FField
+    {
+        EOstraSetting Setting;
+        float Min;
+        float Max;
+        float Held; // the value the settings hold when the damaged save is loaded
+    };
+    const FField Fields[] = {
+        {EOstraSetting::Game_Difficulty_Combat, 0.0f, 4.0f, 1.0f},
+        {EOstraSetting::Game_Difficulty_CombatAction, 0.0f, 4.0f, 1.0f},
+        {EOstraSetting::Game_Interface_ExplorationCameraDistance, 0.0f, 1.0f, 0.0f},
+        {EOstraSetting::Game_Interface_CombatCameraDistance, 0.0f, 2.0f, 1.0f},
+    };
+    const float Inf = std::numeric_limits<float>::infinity();
+    for (const FField& Field : Fields)
+    {
+        const FString Name = StaticEnum<EOstraSetting>()->GetNameStringByValue(int64(Field.Setting));
+        struct FCase
+        {
+            float Damaged;
+            bool bRefused;
+            float Read;
+        };
+        const FCase Cases[] = {
+            {std::numeric_limits<float>::quiet_NaN(), true, Field.Held},
+            {Inf, true, Field.Held},
+            {-Inf, true, Field.Held},
+            {1e38f, false, Field.Max},
+            {-1e38f, false, Field.Min},
+            {-1.7e38f, false, Field.Min},
+            {Field.Max + 1.0f, false, Field.Max},
+            {Field.Max + 0.25f, false, Field.Max},
+            {Field.Min - 1.0f, false, Field.Min},
+            {Field.Max, false, Field.Max},
+        };
+        for (const FCase& Case : Cases)
+        {
+            const FString Where = QS::Printf("%s stored as %g", Name.c_str(), double(Case.Damaged));
+            Set(Field.Setting, Field.Held);
+            std::vector<uint8> Damaged = Saved;
+            std::memcpy(&Damaged[FieldAt(Field.Setting)], &Case.Damaged, 4);
+            FLogCapture Capture;
+            ASSERT_TRUE(LoadBytes(Damaged)) << Where;
+            const bool bWarned = Capture.Contains("UVantrelPlaythoughSettingsSubsystem::LoadPlaythroughSettings: " + Name);
+            EXPECT_EQ(bWarned, Case.Damaged != Field.Max) << Where;
+            EXPECT_EQ(Capture.Contains(Case.bRefused ? "is not a value the setting can hold: refused" : "clamped to"), bWarned) << Where;
+            EXPECT_EQ(Settings->GetSettingValue(Field.Setting), Case.Read) << Where;
+            // The readers of the setting hold what the settings hold.
+            const UCombatSubsystem* Combat = World()->GetSubsystem<UCombatSubsystem>();
+            const UOstraCameraComponent* Camera = Pawn()->FindComponentByClass<UOstraCameraComponent>();
+            ASSERT_TRUE(Combat && Camera);
+            EXPECT_EQ(int32(Combat->RPGDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_Combat)) << Where;
+            EXPECT_EQ(int32(Combat->ActionDifficultyLevel), Settings->GetSettingAsInteger(EOstraSetting::Game_Difficulty_CombatAction)) << Where;
+            EXPECT_EQ(Camera->ExplorationCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_ExplorationCameraDistance)) << Where;
+            EXPECT_EQ(Camera->CombatCameraModeIndex, Settings->GetSettingAsInteger(EOstraSetting::Game_Interface_CombatCameraDistance)) << Where;
+        }
+    }
+
+    // A lowest difficulty used beyond the difficulties reads as none.
+    std::vector<uint8> Damaged = Saved;
+    Damaged[size_t(RecordAt)] = 200;
+    FLogCapture Capture;
+    ASSERT_TRUE(LoadBytes(Damaged));
+    EXPECT_TRUE(Capture.Contains("lowest difficulty used 200 is beyond the difficulties: read as none"));
+}
