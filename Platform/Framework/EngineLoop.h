@@ -3,7 +3,8 @@
 //
 // Init sets the command line, loads the linked modules and starts the engine; each Tick is one frame of
 // FixedDeltaSeconds: completions queued for the game thread, the core ticker (also while paused), the
-// engine (world, tickable objects, timers, viewport), then the end-of-frame collection of destroyed objects.
+// engine (world, tickable objects, timers, viewport), the wait for the tasks it launched, then the end-of-frame
+// collection of destroyed objects.
 // The platform clock advances by the same delta, so runs are repeatable.
 #include "Core/CoreTypes.h"
 
