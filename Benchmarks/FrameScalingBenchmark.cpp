@@ -127,6 +127,7 @@ struct FGame
         FConfigCache::Get().Reset();
         UGameplayTagsManager::Get().AddTagsFromConfig();
         FString Error;
+        Loop.bFramesWaitForTasks = true; // as the executable runs its frames
         bStarted = Loop.Init("", Error);
         if (!bStarted)
             std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());

@@ -256,6 +256,18 @@ public:
     FAnimMontageInstance* GetMontageInstanceForID(int32 InstanceID) const;
     // Every instance that has not ended, in the order they started.
     std::vector<FAnimMontageInstance*> GetMontageInstances() const;
+    // The same instances visited in place (a frame's readers make no list).
+    template <typename FVisitor>
+    void ForEachMontageInstance(FVisitor&& Visit) const
+    {
+        for (const auto& Instance : MontageInstances)
+        {
+            if (Instance->IsActive())
+            {
+                Visit(static_cast<const FAnimMontageInstance&>(*Instance));
+            }
+        }
+    }
     // Starts the montage (Montage_Play) and answers its instance; null when it did not start.
     FAnimMontageInstance* PlayMontage(UAnimMontage* Montage, float PlayRate = 1.0f, float StartPosition = 0.0f);
 

@@ -169,10 +169,7 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         float Position;
     };
     TInlineArray<FMontagePosition, 8> Before;
-    for (const FAnimMontageInstance* Montage : Instance->GetMontageInstances())
-    {
-        Before.Add({Montage->GetInstanceID(), Montage->GetPosition()});
-    }
+    Instance->ForEachMontageInstance([&Before](const FAnimMontageInstance& Montage) { Before.Add({Montage.GetInstanceID(), Montage.GetPosition()}); });
     Instance->UpdateAnimation(DeltaTime, ShouldOnlyTickMontages());
     Instance->RunOrCompleteParallelUpdate();
 

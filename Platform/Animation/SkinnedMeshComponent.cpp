@@ -245,10 +245,7 @@ void USkinnedMeshComponent::RefreshBoneTransforms()
     std::swap(BoneSpaceTransforms, Local);
     OnPoseEvaluated();
     UpdateComponentSpace();
-    for (USkinnedMeshComponent* Follower : GetFollowerPoseComponents())
-    {
-        Follower->CopyPoseFromLeader();
-    }
+    CopyPoseToFollowers();
 }
 
 void USkinnedMeshComponent::CopyPoseFromLeader()
@@ -276,10 +273,7 @@ void USkinnedMeshComponent::CopyPoseFromLeader()
             ReceiveLeaderCurves(*Curves);
         }
     }
-    for (USkinnedMeshComponent* Follower : GetFollowerPoseComponents())
-    {
-        Follower->CopyPoseFromLeader();
-    }
+    CopyPoseToFollowers();
 }
 
 void USkinnedMeshComponent::RunPoseTick(float DeltaTime, bool bNeedsValidRootMotion)
@@ -350,6 +344,18 @@ void USkinnedMeshComponent::SetLeaderPoseComponent(USkinnedMeshComponent* NewLea
     {
         NewLeader->Followers.push_back(this);
         CopyPoseFromLeader();
+    }
+}
+
+void USkinnedMeshComponent::CopyPoseToFollowers()
+{
+    // In place, every frame: no list of the followers is made.
+    for (size_t Index = 0; Index < Followers.size(); ++Index)
+    {
+        if (USkinnedMeshComponent* Alive = Followers[Index].Get(); Alive && Alive->LeaderPoseComponent.Get() == this)
+        {
+            Alive->CopyPoseFromLeader();
+        }
     }
 }
 

@@ -149,6 +149,7 @@ private:
     int32 ClampForcedLOD(int32 ForcedLOD) const;
     void UpdateComponentSpace();
     void CopyPoseFromLeader();
+    void CopyPoseToFollowers();
     FTransform InSpace(const FTransform& ComponentSpace, int32 ParentBone, ERelativeTransformSpace Space) const;
 
     std::vector<FTransform> BoneSpaceTransforms;

@@ -136,10 +136,6 @@ public:
 
     void WaitUntilIdle()
     {
-        // The waiter runs what is still queued itself rather than sleep while workers of a loaded machine wake.
-        while (InUse.load() != 0 && RunOneQueued())
-        {
-        }
         std::unique_lock Lock(IdleMutex);
         Idle.wait(Lock, [this] { return InUse.load() == 0; });
     }

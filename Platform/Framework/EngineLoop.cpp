@@ -55,9 +55,10 @@ void FEngineLoop::Tick()
     FGameThreadQueue::Drain();
     FTSTicker::GetCoreTicker().Tick(FixedDeltaSeconds);
     Engine->Tick(FixedDeltaSeconds);
-    // A fixed-step frame ends when the tasks it launched have run, so that no result lands on a frame that the
-    // machine's load picks and every run of the same input repeats itself.
-    FTasks::WaitUntilIdle();
+    if (bFramesWaitForTasks)
+    {
+        FTasks::WaitUntilIdle();
+    }
     CollectGarbage();
     ++Frames;
 }

@@ -208,7 +208,9 @@ void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& O
 
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
 {
-    std::vector<FPhysShape> Shapes;
+    // Asked for by every sweep of a moving body: the list keeps its room on the asking thread.
+    thread_local std::vector<FPhysShape> Shapes;
+    Shapes.clear();
     GetBodyShapes(Shapes);
     const FVector Scale = GetComponentScale();
     const FVector Abs(std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z));
@@ -556,7 +558,7 @@ void UPrimitiveComponent::UpdateOverlaps()
     {
         thread_local std::vector<FOverlapResult> Overlaps;
         thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
-        Params.IgnoredActors.clear();
+        Params.IgnoredActors.Reset();
         Params.AddIgnoredActor(Owner);
         World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
         for (const FOverlapResult& Overlap : Overlaps)

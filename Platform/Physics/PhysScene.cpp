@@ -577,7 +577,7 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
     // This thread's own, kept between calls, so that a search allocates nothing once they have grown.
     thread_local FCollisionQueryParams Params;
     thread_local std::vector<FOverlapResult> Overlaps;
-    Params.IgnoredActors.clear();
+    Params.IgnoredActors.Reset();
     Params.AddIgnoredActor(TestActor);
     const FCollisionFilter ByChannel = FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses));
     const FResolvedFilter Filter(ByChannel);

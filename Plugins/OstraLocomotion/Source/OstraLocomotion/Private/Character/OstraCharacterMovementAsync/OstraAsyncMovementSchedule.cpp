@@ -581,7 +581,7 @@ void UOstraCharacterMovement::FindOverlapsAtRecordEnd(FOstraAsyncMovementRecord&
     }
     thread_local std::vector<FOverlapResult> Overlaps;
     thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
-    Params.IgnoredActors.clear();
+    Params.IgnoredActors.Reset();
     Params.AddIgnoredActor(Capsule->GetOwner());
     World->ComponentOverlapMulti(Overlaps, Capsule, Record.Location, Record.Rotation, Params);
     Record.PendingOverlaps.clear();
