@@ -1,7 +1,9 @@
 // Collision queries through the physics scene (filters, ordering, hit fields, locks) against the same queries
 // made straight on a Bullet collision world of the same geometry: line traces, capsule sweeps and sphere
-// overlaps over a field of boxes. Release build (the README's build/bench):
-// build/bench/Benchmarks/PhysicsQueriesBenchmark prints the ratios last.
+// overlaps over a field of boxes, on one thread and on four at once. Four threads share the one scene; each
+// baseline thread has a Bullet world of its own (a Bullet world's ray and sweep tests share one walk stack, so
+// they may not run at once on one world), the most a lock-free reader could reach. Release build (the README's
+// build/bench): build/bench/Benchmarks/PhysicsQueriesBenchmark prints the ratios last.
 #include "BenchmarkRatio.h"
 #include "Framework/BodySetup.h"
 #include "Physics/PhysScene.h"
@@ -104,11 +106,16 @@ FSceneFixture& Scene()
     return Instance;
 }
 
-FBulletFixture& Bullet()
+constexpr int QueryThreads = 4;
+
+FBulletFixture* BulletWorlds()
 {
-    static FBulletFixture Instance;
-    return Instance;
+    static FBulletFixture Instances[QueryThreads];
+    return Instances;
 }
+
+// The calling benchmark thread's own world.
+FBulletFixture& Bullet(const benchmark::State& State) { return BulletWorlds()[State.thread_index() % QueryThreads]; }
 
 btVector3 Bt(const FVector& V) { return btVector3(V.X, V.Y, V.Z); }
 
@@ -136,7 +143,7 @@ void BM_BulletLineTrace(benchmark::State& State)
         for (const FQueryPath& Q : Queries)
         {
             btCollisionWorld::ClosestRayResultCallback Result(Bt(Q.Start), Bt(Q.End));
-            Bullet().World.rayTest(Bt(Q.Start), Bt(Q.End), Result);
+            Bullet(State).World.rayTest(Bt(Q.Start), Bt(Q.End), Result);
             benchmark::DoNotOptimize(Result.hasHit());
         }
     State.SetItemsProcessed(State.iterations() * int64_t(Queries.size()));
@@ -166,7 +173,7 @@ void BM_BulletCapsuleSweep(benchmark::State& State)
             const btTransform From(btQuaternion::getIdentity(), Bt(Q.Start + FVector(0, 0, 40)));
             const btTransform To(btQuaternion::getIdentity(), Bt(Q.End + FVector(0, 0, 40)));
             btCollisionWorld::ClosestConvexResultCallback Result(From.getOrigin(), To.getOrigin());
-            Bullet().World.convexSweepTest(&Capsule, From, To, Result);
+            Bullet(State).World.convexSweepTest(&Capsule, From, To, Result);
             benchmark::DoNotOptimize(Result.hasHit());
         }
     State.SetItemsProcessed(State.iterations() * int64_t(Queries.size()));
@@ -206,7 +213,7 @@ void BM_BulletSphereOverlap(benchmark::State& State)
         {
             Probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt((Q.Start + Q.End) * 0.5)));
             FCountContacts Result;
-            Bullet().World.contactTest(&Probe, Result);
+            Bullet(State).World.contactTest(&Probe, Result);
             benchmark::DoNotOptimize(Result.Count);
         }
     State.SetItemsProcessed(State.iterations() * int64_t(Queries.size()));
@@ -218,12 +225,25 @@ BENCHMARK(BM_SceneCapsuleSweep);
 BENCHMARK(BM_BulletCapsuleSweep);
 BENCHMARK(BM_SceneSphereOverlap);
 BENCHMARK(BM_BulletSphereOverlap);
+BENCHMARK(BM_SceneLineTrace)->Threads(QueryThreads);
+BENCHMARK(BM_BulletLineTrace)->Threads(QueryThreads);
+BENCHMARK(BM_SceneCapsuleSweep)->Threads(QueryThreads);
+BENCHMARK(BM_BulletCapsuleSweep)->Threads(QueryThreads);
+BENCHMARK(BM_SceneSphereOverlap)->Threads(QueryThreads);
+BENCHMARK(BM_BulletSphereOverlap)->Threads(QueryThreads);
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv,
-                                      {{"line traces: scene vs Bullet", "BM_SceneLineTrace", "BM_BulletLineTrace"},
-                                       {"capsule sweeps: scene vs Bullet", "BM_SceneCapsuleSweep", "BM_BulletCapsuleSweep"},
-                                       {"sphere overlaps: scene vs Bullet", "BM_SceneSphereOverlap", "BM_BulletSphereOverlap"}});
+    // Both sides build their worlds before any thread queries, so that none is made during a measurement.
+    Scene();
+    BulletWorlds();
+    return QSBenchmark::RunWithRatios(
+        Argc, Argv,
+        {{"line traces: scene vs Bullet", "BM_SceneLineTrace", "BM_BulletLineTrace", 1.2},
+         {"capsule sweeps: scene vs Bullet", "BM_SceneCapsuleSweep", "BM_BulletCapsuleSweep", 1.2},
+         {"sphere overlaps: scene vs Bullet", "BM_SceneSphereOverlap", "BM_BulletSphereOverlap", 1.2},
+         {"line traces, four threads: scene vs Bullet", "BM_SceneLineTrace/threads:4", "BM_BulletLineTrace/threads:4", 1.2},
+         {"capsule sweeps, four threads: scene vs Bullet", "BM_SceneCapsuleSweep/threads:4", "BM_BulletCapsuleSweep/threads:4", 1.2},
+         {"sphere overlaps, four threads: scene vs Bullet", "BM_SceneSphereOverlap/threads:4", "BM_BulletSphereOverlap/threads:4", 1.2}});
 }

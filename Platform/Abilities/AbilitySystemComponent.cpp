@@ -148,9 +148,10 @@ const UAttributeSet* UAbilitySystemComponent::GetAttributeSubobject(const UClass
 
 UAttributeSet* UAbilitySystemComponent::FindSetForAttribute(const FGameplayAttribute& Attribute) const
 {
-    for (UAttributeSet* Set : GetSpawnedAttributes())
+    // Asked for by every attribute read: the sets are looked at in place.
+    for (const auto& Listed : SpawnedAttributes)
     {
-        if (Attribute.IsSetOfAttribute(*Set))
+        if (UAttributeSet* Set = Listed.Get(); Set && !Set->IsGarbage() && Attribute.IsSetOfAttribute(*Set))
         {
             return Set;
         }
@@ -1245,7 +1246,7 @@ UAbilitySystemComponent* UAbilitySystemGlobals::GetAbilitySystemComponentFromAct
     {
         return nullptr;
     }
-    if (const auto* WithSystem = dynamic_cast<const IAbilitySystemInterface*>(Actor))
+    if (const auto* WithSystem = Cast<IAbilitySystemInterface>(Actor))
     {
         return WithSystem->GetAbilitySystemComponent();
     }

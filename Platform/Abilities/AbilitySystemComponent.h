@@ -111,6 +111,8 @@ public:
     int32 GetExplicitTagCount(FGameplayTag Tag) const { return GameplayTagCountContainer.GetExplicitTagCount(Tag); }
     // A copy of the tags carried explicitly (with their parents for hierarchical tests).
     FGameplayTagContainer GetOwnedGameplayTags() const { return GameplayTagCountContainer.GetExplicitGameplayTags(); }
+    // The same tags assigned over Out (its storage reused).
+    void CopyOwnedGameplayTags(FGameplayTagContainer& Out) const { Out = GameplayTagCountContainer.GetExplicitGameplayTags(); }
     void GetOwnedGameplayTags(FGameplayTagContainer& OutTags) const;
 
     // Loose tags: counts changed by code. Counts never fall below 0.

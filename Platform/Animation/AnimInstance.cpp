@@ -5,6 +5,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/Skeleton.h"
 #include "Core/ConsoleManager.h"
+#include "Core/InlineArray.h"
 #include "Core/Random.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -113,7 +114,11 @@ void UAnimInstance::UninitializeAnimation()
         }
     }
     Drain();
-    for (UAnimInstance* Layer : std::vector<UAnimInstance*>(LinkedInstances))
+    // Over a copy: a hook may link or unlink layers. Kept inline, as a frame's update runs it several times.
+    TInlineArray<UAnimInstance*, 8> Layers;
+    for (UAnimInstance* Layer : LinkedInstances)
+        Layers.Add(Layer);
+    for (UAnimInstance* Layer : Layers)
     {
         Layer->UninitializeAnimation();
         Layer->MarkAsGarbage();
@@ -136,7 +141,11 @@ void UAnimInstance::BeginDestroy()
 
 void UAnimInstance::RunOnLayers(const std::function<void(UAnimInstance&)>& Hook)
 {
-    for (UAnimInstance* Layer : std::vector<UAnimInstance*>(LinkedInstances))
+    // Over a copy: a hook may link or unlink layers. Kept inline, as a frame's update runs it several times.
+    TInlineArray<UAnimInstance*, 8> Layers;
+    for (UAnimInstance* Layer : LinkedInstances)
+        Layers.Add(Layer);
+    for (UAnimInstance* Layer : Layers)
     {
         if (std::find(LinkedInstances.begin(), LinkedInstances.end(), Layer) != LinkedInstances.end())
         {
@@ -158,10 +167,10 @@ void UAnimInstance::UpdateAnimation(float DeltaSeconds, bool bOnlyMontages)
     PendingRootMotion = FTransform();
     bHasPendingRootMotion = false;
     bAdvancing = true;
-    std::vector<int32> Ids;
+    TInlineArray<int32, 8> Ids;
     for (const auto& Instance : MontageInstances)
     {
-        Ids.push_back(Instance->InstanceID);
+        Ids.Add(Instance->InstanceID);
     }
     for (int32 Id : Ids)
     {
@@ -201,6 +210,15 @@ void UAnimInstance::CompleteParallelUpdate()
     if (ParallelUpdate.IsValid())
     {
         ParallelUpdate.Wait();
+        ParallelUpdate = FTaskHandle();
+    }
+}
+
+void UAnimInstance::RunOrCompleteParallelUpdate()
+{
+    if (ParallelUpdate.IsValid())
+    {
+        ParallelUpdate.WaitRunningIfNotStarted();
         ParallelUpdate = FTaskHandle();
     }
 }

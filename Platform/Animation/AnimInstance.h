@@ -21,7 +21,8 @@
 // NativeThreadSafeUpdateAnimation, then its layers', run as one task on the task system, started by UpdateAnimation
 // once the montages have advanced; at 0 they run inline on the calling thread. The task may read the instance, its
 // owner and the movement records the owner guards with locks; it must not play montages or link layers.
-// CompleteParallelUpdate waits for it; the mesh's pose tick completes it before the pose is evaluated, and every
+// CompleteParallelUpdate waits for it; the mesh's pose tick completes it before the pose is evaluated (running it
+// itself when no worker has started it: the pose needs it at once), and every
 // call here that changes montages, curves or layers (and the evaluation, the dispatch and the teardown) completes
 // it first, so game-thread code never sees a half-done update.
 #include "Animation/AnimNotify.h"
@@ -185,6 +186,9 @@ public:
     void UpdateAnimation(float DeltaSeconds, bool bOnlyMontages = false);
     // Waits for the worker hook's task of the last update, if one is running. Game thread.
     void CompleteParallelUpdate();
+    // The same, running the hooks on this thread when no worker has started them yet: for a caller that needs them
+    // done at once (the pose tick), which then pays no hand-over to a worker and back.
+    void RunOrCompleteParallelUpdate();
     bool IsParallelUpdateRunning() const { return ParallelUpdate.IsValid() && !ParallelUpdate.IsCompleted(); }
     // Whether the worker hooks run on the task system (a.ParallelAnimUpdate).
     static bool IsParallelUpdateEnabled();
@@ -252,6 +256,18 @@ public:
     FAnimMontageInstance* GetMontageInstanceForID(int32 InstanceID) const;
     // Every instance that has not ended, in the order they started.
     std::vector<FAnimMontageInstance*> GetMontageInstances() const;
+    // The same instances visited in place (a frame's readers make no list).
+    template <typename FVisitor>
+    void ForEachMontageInstance(FVisitor&& Visit) const
+    {
+        for (const auto& Instance : MontageInstances)
+        {
+            if (Instance->IsActive())
+            {
+                Visit(static_cast<const FAnimMontageInstance&>(*Instance));
+            }
+        }
+    }
     // Starts the montage (Montage_Play) and answers its instance; null when it did not start.
     FAnimMontageInstance* PlayMontage(UAnimMontage* Montage, float PlayRate = 1.0f, float StartPosition = 0.0f);
 

@@ -97,28 +97,40 @@ std::vector<USkeletalMeshComponentBudgeted*> FAnimationBudgetAllocator::GetRegis
 
 void FAnimationBudgetAllocator::Update()
 {
-    std::erase_if(Entries, [](const FEntry& E) { return !E.Component.IsValid(); });
+    // A significance function may destroy meshes, or register new ones: each is asked by index, and the ranking
+    // takes the meshes still alive afterwards.
     auto& Significance = USkeletalMeshComponentBudgeted::OnCalculateSignificance();
-    for (const FEntry& Entry : std::vector<FEntry>(Entries))
+    const size_t NumAsked = Entries.size();
+    for (size_t Index = 0; Index < NumAsked && Index < Entries.size(); ++Index)
     {
-        USkeletalMeshComponentBudgeted* Component = Entry.Component.Get();
+        USkeletalMeshComponentBudgeted* Component = Entries[Index].Component.Get();
         if (Component && Component->bAutoCalculateSignificance && Significance.IsBound())
         {
             Component->Significance = Significance.Execute(Component);
         }
     }
     std::erase_if(Entries, [](const FEntry& E) { return !E.Component.IsValid(); });
-    std::stable_sort(Entries.begin(), Entries.end(), [](const FEntry& A, const FEntry& B) {
-        const float SA = A.Component->Significance, SB = B.Component->Significance;
-        return SA > SB || (SA == SB && A.Order < B.Order);
+    // Each mesh is resolved once, not at every comparison of the sort.
+    Ranking.clear();
+    for (const FEntry& Entry : Entries)
+    {
+        USkeletalMeshComponentBudgeted* Component = Entry.Component.Get();
+        Ranking.push_back(FRanked{Component, Component->Significance, Entry.Order});
+    }
+    std::sort(Ranking.begin(), Ranking.end(), [](const FRanked& A, const FRanked& B) {
+        return A.Significance > B.Significance || (A.Significance == B.Significance && A.Order < B.Order);
     });
+    for (size_t Rank = 0; Rank < Ranking.size(); ++Rank)
+    {
+        Entries[Rank] = FEntry{Ranking[Rank].Component, Ranking[Rank].Order};
+    }
     const bool bEnabled = CVarBudgetEnabled.GetValueOnGameThread() != 0;
     const int32 FullRate = std::max(CVarFullRateCount.GetValueOnGameThread(), 0);
     const int32 Step = std::max(CVarRateStep.GetValueOnGameThread(), 1);
     const int32 MaxRate = std::max(CVarMaxTickRate.GetValueOnGameThread(), 1);
-    for (int32 Rank = 0; Rank < int32(Entries.size()); ++Rank)
+    for (int32 Rank = 0; Rank < int32(Ranking.size()); ++Rank)
     {
-        USkeletalMeshComponentBudgeted* Component = Entries[Rank].Component.Get();
+        USkeletalMeshComponentBudgeted* Component = Ranking[size_t(Rank)].Component;
         int32 Rate = Rank < FullRate ? 1 : 2 + (Rank - FullRate) / Step;
         if (Component->bShouldUseActorRenderedFlag && !Component->WasRecentlyRendered())
         {

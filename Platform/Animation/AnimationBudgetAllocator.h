@@ -46,8 +46,17 @@ private:
         TWeakObjectPtr<USkeletalMeshComponentBudgeted> Component;
         int64 Order = 0;
     };
+    // An entry's mesh resolved once for the frame's ranking, with what the ranking compares.
+    struct FRanked
+    {
+        USkeletalMeshComponentBudgeted* Component = nullptr;
+        float Significance = 0.0f;
+        int64 Order = 0;
+    };
     UWorld* World;
     std::vector<FEntry> Entries;
+    // The frame's ranking; keeps its capacity from frame to frame.
+    std::vector<FRanked> Ranking;
     int64 NextOrder = 0;
     FTicker* Ticker;
 };

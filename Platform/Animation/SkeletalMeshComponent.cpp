@@ -1,8 +1,9 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/MotionWarpingComponent.h"
-#include "Framework/Character.h"
 #include "Animation/SkeletalMesh.h"
+#include "Core/InlineArray.h"
 #include "Framework/Actor.h"
+#include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UAnimSingleNodeInstance, "Engine")
@@ -162,13 +163,15 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         return;
     }
     // The previous positions, for motion warping's windows.
-    std::vector<std::pair<int32, float>> Before;
-    for (const FAnimMontageInstance* Montage : Instance->GetMontageInstances())
+    struct FMontagePosition
     {
-        Before.emplace_back(Montage->GetInstanceID(), Montage->GetPosition());
-    }
+        int32 Id;
+        float Position;
+    };
+    TInlineArray<FMontagePosition, 8> Before;
+    Instance->ForEachMontageInstance([&Before](const FAnimMontageInstance& Montage) { Before.Add({Montage.GetInstanceID(), Montage.GetPosition()}); });
     Instance->UpdateAnimation(DeltaTime, ShouldOnlyTickMontages());
-    Instance->CompleteParallelUpdate();
+    Instance->RunOrCompleteParallelUpdate();
 
     // Component space to world: the translation turns with the component, the rotation is conjugated by it.
     const FTransform Local = Instance->ConsumeExtractedRootMotion();
@@ -186,11 +189,11 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
         if (const FAnimMontageInstance* RootMotion = Instance->GetRootMotionMontageInstance())
         {
             float Previous = RootMotion->GetPosition();
-            for (const auto& [Id, Position] : Before)
+            for (const FMontagePosition& Entry : Before)
             {
-                if (Id == RootMotion->GetInstanceID())
+                if (Entry.Id == RootMotion->GetInstanceID())
                 {
-                    Previous = Position;
+                    Previous = Entry.Position;
                 }
             }
             World = Warping->ProcessRootMotion(*this, *RootMotion, Previous, World, DeltaTime);

@@ -231,7 +231,9 @@ void USkinnedMeshComponent::RefreshBoneTransforms()
         return;
     }
     ++BoneRefreshes;
-    std::vector<FTransform> Local;
+    // Evaluated into the spare pose, which then swaps with the current one: both keep their storage.
+    std::vector<FTransform>& Local = SparePose;
+    Local.clear();
     if (const USkeleton* Skeleton = GetSkeleton())
     {
         for (const FBoneNode& Bone : Skeleton->Bones)
@@ -240,13 +242,10 @@ void USkinnedMeshComponent::RefreshBoneTransforms()
         }
     }
     EvaluateLocalPose(Local);
-    BoneSpaceTransforms = std::move(Local);
+    std::swap(BoneSpaceTransforms, Local);
     OnPoseEvaluated();
     UpdateComponentSpace();
-    for (USkinnedMeshComponent* Follower : GetFollowerPoseComponents())
-    {
-        Follower->CopyPoseFromLeader();
-    }
+    CopyPoseToFollowers();
 }
 
 void USkinnedMeshComponent::CopyPoseFromLeader()
@@ -274,10 +273,7 @@ void USkinnedMeshComponent::CopyPoseFromLeader()
             ReceiveLeaderCurves(*Curves);
         }
     }
-    for (USkinnedMeshComponent* Follower : GetFollowerPoseComponents())
-    {
-        Follower->CopyPoseFromLeader();
-    }
+    CopyPoseToFollowers();
 }
 
 void USkinnedMeshComponent::RunPoseTick(float DeltaTime, bool bNeedsValidRootMotion)
@@ -348,6 +344,18 @@ void USkinnedMeshComponent::SetLeaderPoseComponent(USkinnedMeshComponent* NewLea
     {
         NewLeader->Followers.push_back(this);
         CopyPoseFromLeader();
+    }
+}
+
+void USkinnedMeshComponent::CopyPoseToFollowers()
+{
+    // In place, every frame: no list of the followers is made.
+    for (size_t Index = 0; Index < Followers.size(); ++Index)
+    {
+        if (USkinnedMeshComponent* Alive = Followers[Index].Get(); Alive && Alive->LeaderPoseComponent.Get() == this)
+        {
+            Alive->CopyPoseFromLeader();
+        }
     }
 }
 

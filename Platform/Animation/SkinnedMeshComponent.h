@@ -149,9 +149,12 @@ private:
     int32 ClampForcedLOD(int32 ForcedLOD) const;
     void UpdateComponentSpace();
     void CopyPoseFromLeader();
+    void CopyPoseToFollowers();
     FTransform InSpace(const FTransform& ComponentSpace, int32 ParentBone, ERelativeTransformSpace Space) const;
 
     std::vector<FTransform> BoneSpaceTransforms;
+    // The storage of the next refresh's pose.
+    std::vector<FTransform> SparePose;
     std::vector<FTransform> ComponentSpaceTransforms;
     TWeakObjectPtr<USkinnedMeshComponent> LeaderPoseComponent;
     std::vector<TWeakObjectPtr<USkinnedMeshComponent>> Followers;

@@ -222,6 +222,20 @@ struct FConsoleManager::FImpl
     mutable std::recursive_mutex Mutex;
     TMulticastDelegate<void()> VariablesChanged;
     std::map<FString, std::unique_ptr<IConsoleObject>, FLessIgnoreCase> Objects;
+    std::vector<FConsoleVariableHandle*> Handles;
+    std::atomic<uint64> LookupsByName{0};
+
+    // Under Mutex: every handle of the name holds the variable (null: lets it go).
+    void BindHandles(std::string_view Name, IConsoleVariable* Variable)
+    {
+        for (FConsoleVariableHandle* Handle : Handles)
+        {
+            if (QS::CompareIgnoreCase(Handle->Name, Name) == 0)
+            {
+                Handle->Variable.store(Variable, std::memory_order_release);
+            }
+        }
+    }
 
     template <typename TInit>
     IConsoleVariable* AddVariable(std::string_view Name, EConsoleVariableType Type, std::string_view Help, uint32 Flags, TInit&& Init)
@@ -236,6 +250,7 @@ struct FConsoleManager::FImpl
         Init(*Variable);
         IConsoleVariable* Result = Variable.get();
         Objects.emplace(FString(Name), std::move(Variable));
+        BindHandles(Name, Result);
         return Result;
     }
 };
@@ -304,6 +319,10 @@ void FConsoleManager::Unregister(IConsoleObject* Object)
     {
         if (It->second.get() == Object)
         {
+            if (Object->AsVariable())
+            {
+                I.BindHandles(It->first, nullptr);
+            }
             I.Objects.erase(It);
             return;
         }
@@ -313,6 +332,7 @@ void FConsoleManager::Unregister(IConsoleObject* Object)
 IConsoleObject* FConsoleManager::FindObject(std::string_view Name) const
 {
     FImpl& I = Impl();
+    I.LookupsByName.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard Lock(I.Mutex);
     auto It = I.Objects.find(Name);
     return It == I.Objects.end() ? nullptr : It->second.get();
@@ -322,6 +342,44 @@ IConsoleVariable* FConsoleManager::FindVariable(std::string_view Name) const
 {
     IConsoleObject* Object = FindObject(Name);
     return Object ? Object->AsVariable() : nullptr;
+}
+
+uint64 FConsoleManager::GetNumLookupsByName() const { return Impl().LookupsByName.load(std::memory_order_relaxed); }
+
+FConsoleVariableHandle::FConsoleVariableHandle(std::string_view InName) : Name(InName)
+{
+    FConsoleManager::FImpl& I = FConsoleManager::Get().Impl();
+    std::lock_guard Lock(I.Mutex);
+    I.Handles.push_back(this);
+    if (auto It = I.Objects.find(Name); It != I.Objects.end())
+    {
+        Variable.store(It->second->AsVariable(), std::memory_order_release);
+    }
+}
+
+FConsoleVariableHandle::~FConsoleVariableHandle()
+{
+    FConsoleManager::FImpl& I = FConsoleManager::Get().Impl();
+    std::lock_guard Lock(I.Mutex);
+    std::erase(I.Handles, this);
+}
+
+bool FConsoleVariableHandle::GetBool(bool Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetBool() : Default;
+}
+
+int32 FConsoleVariableHandle::GetInt(int32 Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetInt() : Default;
+}
+
+float FConsoleVariableHandle::GetFloat(float Default) const
+{
+    const IConsoleVariable* Held = Get();
+    return Held ? Held->GetFloat() : Default;
 }
 
 bool FConsoleManager::ProcessLine(std::string_view Line, EConsoleSetBy SetBy)

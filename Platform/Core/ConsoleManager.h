@@ -6,6 +6,7 @@
 // owns its value or writes into a module-level variable (a reference variable).
 #include "Core/Delegate.h"
 
+#include <atomic>
 #include <vector>
 
 enum class EConsoleVariableFlags : uint32
@@ -98,8 +99,13 @@ public:
     IConsoleCommand* RegisterCommand(std::string_view Name, std::string_view Help, FConsoleCommandWithArgs Command, uint32 Flags);
     void Unregister(IConsoleObject* Object);
 
+    // By name, ignoring case: for start-up, console lines and tests. Code that reads a variable as it runs (a tick)
+    // holds it instead: its declaration, or an FConsoleVariableHandle.
     IConsoleObject* FindObject(std::string_view Name) const;
     IConsoleVariable* FindVariable(std::string_view Name) const;
+    // How many lookups by name (FindObject, FindVariable, console lines) the process has made, on any thread:
+    // tests read it around frames to see that none is made there.
+    uint64 GetNumLookupsByName() const;
 
     // Runs one console line: "Name Value" sets a variable (with the given priority), "Name" prints it,
     // "Command Args..." runs a command. Answers false for an unknown name.
@@ -113,9 +119,37 @@ public:
     TMulticastDelegate<void()>& OnConsoleVariablesChanged();
 
 private:
+    friend class FConsoleVariableHandle;
     FConsoleManager() = default;
     struct FImpl;
     FImpl& Impl() const;
+};
+
+// Another module's variable, held without seeing its declaration: bound by name when both the handle and a variable
+// of that name exist, whichever comes first, and let go when the variable is unregistered, so that reading it costs
+// no lookup by name. Declared at namespace scope, next to the code that reads it:
+//
+//     const FConsoleVariableHandle CVarAsyncMovement("ov.movement.async");
+//     if (CVarAsyncMovement.GetInt(0) % 3 != 0) ...
+//
+// The getters answer the given default while no such variable is registered. Any thread may read.
+class FConsoleVariableHandle
+{
+public:
+    explicit FConsoleVariableHandle(std::string_view InName);
+    ~FConsoleVariableHandle();
+    QS_NONCOPYABLE(FConsoleVariableHandle)
+
+    IConsoleVariable* Get() const { return Variable.load(std::memory_order_acquire); }
+    bool GetBool(bool Default) const;
+    int32 GetInt(int32 Default) const;
+    float GetFloat(float Default) const;
+    const FString& GetName() const { return Name; }
+
+private:
+    friend struct FConsoleManager::FImpl;
+    FString Name;
+    std::atomic<IConsoleVariable*> Variable{nullptr};
 };
 
 // A variable that owns its value, registered at static initialisation.

@@ -14,7 +14,7 @@ class TInlineArray
     static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>, "elements are moved as bytes");
 
 public:
-    TInlineArray() = default;
+    TInlineArray() {}
     TInlineArray(const TInlineArray& Other) { CopyFrom(Other); }
     TInlineArray& operator=(const TInlineArray& Other)
     {

@@ -21,7 +21,13 @@ struct FNameTable
     std::array<std::atomic<std::string*>, MaxBlocks> Blocks{};
     std::atomic<uint32> Count{0};
     std::shared_mutex Mutex;
-    std::unordered_map<std::string, uint32> ByLowerCase;
+    // Looked up by a view, so that finding a name that exists allocates nothing.
+    struct FViewHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view Text) const noexcept { return std::hash<std::string_view>{}(Text); }
+    };
+    std::unordered_map<std::string, uint32, FViewHash, std::equal_to<>> ByLowerCase;
 
     FNameTable() { Add("None", "none"); }
 
@@ -52,7 +58,23 @@ struct FNameTable
 
     uint32 FindOrAdd(std::string_view Base, bool bAdd, bool& bFound)
     {
-        std::string Lower = QS::ToLower(Base);
+        // Lower-cased on the stack for the names a program writes; only a very long one goes to the heap.
+        char Buffer[256];
+        std::string LongLower;
+        std::string_view Lower;
+        if (Base.size() <= sizeof(Buffer))
+        {
+            for (size_t I = 0; I < Base.size(); ++I)
+            {
+                Buffer[I] = QS::ToLowerChar(Base[I]);
+            }
+            Lower = std::string_view(Buffer, Base.size());
+        }
+        else
+        {
+            LongLower = QS::ToLower(Base);
+            Lower = LongLower;
+        }
         {
             std::shared_lock Lock(Mutex);
             auto It = ByLowerCase.find(Lower);
@@ -74,7 +96,7 @@ struct FNameTable
         {
             return It->second;
         }
-        return Add(Base, std::move(Lower));
+        return Add(Base, std::string(Lower));
     }
 };
 

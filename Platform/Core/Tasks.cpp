@@ -1,168 +1,374 @@
 #include "Core/Tasks.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-struct FTaskHandle::FState
-{
-    std::mutex Mutex;
-    std::condition_variable Done;
-    bool bCompleted = false;
-    // Whoever claims the task first runs it: a worker, or a waiter that found it not yet started.
-    std::atomic<bool> bClaimed{false};
-    std::function<void()> Work;
-
-    void RunIfUnclaimed()
-    {
-        if (bClaimed.exchange(true))
-        {
-            return;
-        }
-        Work();
-        Work = nullptr;
-        {
-            std::lock_guard Lock(Mutex);
-            bCompleted = true;
-        }
-        Done.notify_all();
-    }
-};
-
-bool FTaskHandle::IsCompleted() const
-{
-    if (!State)
-    {
-        return true;
-    }
-    std::lock_guard Lock(State->Mutex);
-    return State->bCompleted;
-}
-
-void FTaskHandle::WaitRunningIfNotStarted() const
-{
-    if (State)
-    {
-        State->RunIfUnclaimed();
-    }
-    Wait();
-}
-
-void FTaskHandle::Wait() const
-{
-    if (!State)
-    {
-        return;
-    }
-    std::unique_lock Lock(State->Mutex);
-    State->Done.wait(Lock, [this] { return State->bCompleted; });
-}
-
 namespace
 {
-class FWorkerPool
+// One task: its callable, its range of items and who takes part in it.
+//
+// Word packs the generation (high half) with the number of references (low half): one for the items while any is
+// unfinished, one for each thread taking part. A thread joins only while the references are above 0 and the
+// generation is the one it was handed, in one compare-and-swap, so it never joins a finished task or a reused slot.
+// Whoever drops the last reference bumps the generation, wakes the waiters and frees the slot.
+struct alignas(64) FTaskSlot
+{
+    std::atomic<uint64> Word{uint64(1) << 32};
+    // The generation alone, for waiting on and for "done" (it changes exactly when the task has finished).
+    std::atomic<uint32> Generation{1};
+    std::atomic<int32> NextItem{0};
+    std::atomic<int32> DoneItems{0};
+    int32 Num = 0;
+    int32 Chunk = 1;
+    TasksDetail::FRunRange Run = nullptr;
+    TasksDetail::FDestroy Destroy = nullptr;
+    // The next free slot while this one is free (read by a pop that may lose its race, hence atomic).
+    std::atomic<uint32> NextFree{0};
+    alignas(std::max_align_t) unsigned char Storage[TasksDetail::SlotStorageBytes];
+};
+
+uint32 TaskGenerationOf(uint64 Word) { return uint32(Word >> 32); }
+uint32 TaskRefsOf(uint64 Word) { return uint32(Word); }
+uint32 NextTaskGeneration(uint32 Generation) { return Generation + 1 == 0 ? 1 : Generation + 1; }
+
+// Queued tasks: a task of a range is handed to as many threads as can share its chunks.
+struct FQueuedTask
+{
+    uint32 Slot = 0;
+    uint32 Generation = 0;
+    int32 HandsLeft = 1;
+};
+
+class FTaskPool
 {
 public:
-    FWorkerPool()
+    static constexpr uint32 SlotCount = 4096;
+
+    FTaskPool() : Slots(new FTaskSlot[SlotCount]), Queue(2 * SlotCount)
     {
+        for (uint32 Index = 0; Index < SlotCount; ++Index)
+            Slots[Index].NextFree.store(Index + 1 < SlotCount ? Index + 1 : NoSlot, std::memory_order_relaxed);
+        FreeHead.store(0);
         const int32 Count = std::max(1, std::min(int32(std::thread::hardware_concurrency()) - 1, 8));
         for (int32 I = 0; I < Count; ++I)
-        {
-            Threads.emplace_back([this] { Run(); });
-        }
+            Threads.emplace_back([this] { RunWorker(); });
     }
-    ~FWorkerPool()
+    ~FTaskPool()
     {
         {
-            std::lock_guard Lock(Mutex);
+            std::lock_guard Lock(QueueMutex);
             bStopping = true;
         }
         Wake.notify_all();
         for (std::thread& Thread : Threads)
-        {
             Thread.join();
-        }
     }
 
-    void Push(std::function<void()> Work)
+    TasksDetail::FReservation Reserve()
     {
+        uint32 Index;
+        while ((Index = PopFree()) == NoSlot)
         {
-            std::lock_guard Lock(Mutex);
-            Queue.push_back(std::move(Work));
-            ++Outstanding;
+            // Every slot is busy: this thread works off the queue until a task finishes.
+            if (!RunOneQueued())
+                std::this_thread::yield();
         }
-        Wake.notify_one();
+        InUse.fetch_add(1, std::memory_order_relaxed);
+        FTaskSlot& Slot = Slots[Index];
+        const uint32 Generation = TaskGenerationOf(Slot.Word.load(std::memory_order_relaxed));
+        return {Index, Generation, Slot.Storage};
     }
 
-    void PushAll(std::vector<std::function<void()>>& Works)
+    FTaskHandle Publish(const TasksDetail::FReservation& Reservation, TasksDetail::FRunRange Run, TasksDetail::FDestroy Destroy, int32 Num,
+                        int32 Chunk, FTaskHandle Handle)
     {
+        FTaskSlot& Slot = Slots[Reservation.Slot];
+        Slot.Run = Run;
+        Slot.Destroy = Destroy;
+        Slot.Num = Num;
+        Slot.Chunk = Chunk;
+        Slot.NextItem.store(0, std::memory_order_relaxed);
+        Slot.DoneItems.store(0, std::memory_order_relaxed);
+        // The items' reference; the queue's mutex publishes the fields above to whoever pops the task.
+        Slot.Word.store((uint64(Reservation.Generation) << 32) | 1, std::memory_order_release);
+        const int32 Chunks = (Num + Chunk - 1) / Chunk;
+        const int32 Hands = std::min(Chunks, NumThreads());
         {
-            std::lock_guard Lock(Mutex);
-            for (std::function<void()>& Work : Works)
-                Queue.push_back(std::move(Work));
-            Outstanding += int32(Works.size());
+            std::lock_guard Lock(QueueMutex);
+            if (QueueCount == Queue.size())
+                DropFinishedQueued();
+            Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands};
+            ++QueueCount;
+            Queued.store(QueueCount, std::memory_order_relaxed);
+            // A worker still looking for work takes it without a wake-up.
+            if (Sleepers == 0)
+                return Handle;
         }
-        // A batch wakes every worker at once, in one call (woken one after another, the last would start late and
-        // leave the launching thread to run the batch itself); a worker takes the next task without waiting.
-        if (Works.size() > 1)
+        if (Hands > 1)
             Wake.notify_all();
-        else if (!Works.empty())
+        else
             Wake.notify_one();
+        return Handle;
+    }
+
+    bool IsCompleted(uint32 Index, uint32 Generation) const
+    {
+        return Slots[Index].Generation.load(std::memory_order_acquire) != Generation;
+    }
+
+    void Wait(uint32 Index, uint32 Generation) const
+    {
+        const FTaskSlot& Slot = Slots[Index];
+        for (uint32 Now = Slot.Generation.load(std::memory_order_acquire); Now == Generation; Now = Slot.Generation.load(std::memory_order_acquire))
+            Slot.Generation.wait(Now, std::memory_order_acquire);
+    }
+
+    // Takes part in the task while it has items no one has taken.
+    void Help(uint32 Index, uint32 Generation)
+    {
+        if (TryJoin(Index, Generation))
+            TakePart(Index);
     }
 
     void WaitUntilIdle()
     {
-        std::unique_lock Lock(Mutex);
-        Idle.wait(Lock, [this] { return Outstanding == 0; });
+        std::unique_lock Lock(IdleMutex);
+        Idle.wait(Lock, [this] { return InUse.load() == 0; });
     }
 
-    int32 Num() const { return int32(Threads.size()); }
+    int32 NumThreads() const { return int32(Threads.size()); }
+    int32 NumInUse() const { return InUse.load(); }
+    std::atomic<int64> HeapFallbacks{0};
 
 private:
-    void Run()
+    static constexpr uint32 NoSlot = ~uint32(0);
+
+    bool TryJoin(uint32 Index, uint32 Generation)
     {
+        FTaskSlot& Slot = Slots[Index];
+        uint64 Word = Slot.Word.load(std::memory_order_acquire);
+        while (TaskGenerationOf(Word) == Generation && TaskRefsOf(Word) > 0)
+        {
+            if (Slot.Word.compare_exchange_weak(Word, Word + 1, std::memory_order_acq_rel))
+                return true;
+        }
+        return false;
+    }
+
+    void TakePart(uint32 Index)
+    {
+        FTaskSlot& Slot = Slots[Index];
         while (true)
         {
-            std::function<void()> Work;
+            const int32 Begin = Slot.NextItem.fetch_add(Slot.Chunk, std::memory_order_relaxed);
+            if (Begin >= Slot.Num)
+                break;
+            const int32 End = std::min(Slot.Num, Begin + Slot.Chunk);
+            Slot.Run(Slot.Storage, Begin, End);
+            if (Slot.DoneItems.fetch_add(End - Begin, std::memory_order_acq_rel) + (End - Begin) == Slot.Num)
             {
-                std::unique_lock Lock(Mutex);
-                Wake.wait(Lock, [this] { return bStopping || !Queue.empty(); });
-                if (Queue.empty())
-                {
-                    return;
-                }
-                Work = std::move(Queue.front());
-                Queue.pop_front();
+                // The last items: the callable goes, and with it the items' reference.
+                Slot.Destroy(Slot.Storage);
+                Release(Index);
             }
-            Work();
-            // A task launched by this one was counted before this one is uncounted.
-            std::lock_guard Lock(Mutex);
-            if (--Outstanding == 0)
-            {
-                Idle.notify_all();
-            }
+        }
+        Release(Index);
+    }
+
+    void Release(uint32 Index)
+    {
+        FTaskSlot& Slot = Slots[Index];
+        const uint64 Before = Slot.Word.fetch_sub(1, std::memory_order_acq_rel);
+        if (TaskRefsOf(Before) != 1)
+            return;
+        const uint32 Next = NextTaskGeneration(TaskGenerationOf(Before));
+        Slot.Word.store(uint64(Next) << 32, std::memory_order_release);
+        Slot.Generation.store(Next, std::memory_order_release);
+        Slot.Generation.notify_all();
+        PushFree(Index);
+        if (InUse.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            std::lock_guard Lock(IdleMutex);
+            Idle.notify_all();
         }
     }
 
-    std::mutex Mutex;
+    // Pops the next hand of a queued task; the caller holds the queue's mutex.
+    FQueuedTask PopQueued()
+    {
+        FQueuedTask& Front = Queue[QueueHead];
+        FQueuedTask Taken = Front;
+        if (--Front.HandsLeft == 0)
+        {
+            QueueHead = (QueueHead + 1) % Queue.size();
+            --QueueCount;
+            Queued.store(QueueCount, std::memory_order_relaxed);
+        }
+        return Taken;
+    }
+
+    // Tasks a waiter finished stay queued until popped; a full queue drops them (what is left fits: at most one
+    // entry per slot).
+    void DropFinishedQueued()
+    {
+        size_t Kept = 0;
+        for (size_t I = 0; I < QueueCount; ++I)
+        {
+            const FQueuedTask Entry = Queue[(QueueHead + I) % Queue.size()];
+            if (!IsCompleted(Entry.Slot, Entry.Generation))
+                Queue[(QueueHead + Kept++) % Queue.size()] = Entry;
+        }
+        QueueCount = Kept;
+        Queued.store(QueueCount, std::memory_order_relaxed);
+    }
+
+    bool RunOneQueued()
+    {
+        FQueuedTask Taken;
+        {
+            std::lock_guard Lock(QueueMutex);
+            if (QueueCount == 0)
+                return false;
+            Taken = PopQueued();
+        }
+        Help(Taken.Slot, Taken.Generation);
+        return true;
+    }
+
+    void RunWorker()
+    {
+        while (true)
+        {
+            // Work often comes in bursts: a worker looks again for a moment before it sleeps.
+            for (int32 Spin = 0; Spin < WorkerSpins && Queued.load(std::memory_order_relaxed) == 0; ++Spin)
+                std::this_thread::yield();
+            FQueuedTask Taken;
+            {
+                std::unique_lock Lock(QueueMutex);
+                if (QueueCount == 0 && !bStopping)
+                {
+                    ++Sleepers;
+                    Wake.wait(Lock, [this] { return bStopping || QueueCount > 0; });
+                    --Sleepers;
+                }
+                if (QueueCount == 0)
+                    return;
+                Taken = PopQueued();
+            }
+            Help(Taken.Slot, Taken.Generation);
+        }
+    }
+
+    // The free slots: a stack whose head carries a count, so that a slot popped and pushed back between another
+    // thread's read and its swap is noticed.
+    uint32 PopFree()
+    {
+        uint64 Head = FreeHead.load(std::memory_order_acquire);
+        while (uint32(Head) != NoSlot)
+        {
+            const uint64 Next = (Head & ~uint64(0xFFFFFFFF)) + (uint64(1) << 32) + Slots[uint32(Head)].NextFree.load(std::memory_order_relaxed);
+            if (FreeHead.compare_exchange_weak(Head, Next, std::memory_order_acq_rel))
+                return uint32(Head);
+        }
+        return NoSlot;
+    }
+    void PushFree(uint32 Index)
+    {
+        uint64 Head = FreeHead.load(std::memory_order_relaxed);
+        do
+        {
+            Slots[Index].NextFree.store(uint32(Head), std::memory_order_relaxed);
+        } while (!FreeHead.compare_exchange_weak(Head, (Head & ~uint64(0xFFFFFFFF)) + (uint64(1) << 32) + Index, std::memory_order_acq_rel));
+    }
+
+    std::unique_ptr<FTaskSlot[]> Slots;
+    std::atomic<uint64> FreeHead{0};
+    std::atomic<int32> InUse{0};
+
+    std::mutex QueueMutex;
     std::condition_variable Wake;
-    std::condition_variable Idle;
-    int32 Outstanding = 0;
-    std::deque<std::function<void()>> Queue;
-    std::vector<std::thread> Threads;
+    std::vector<FQueuedTask> Queue;
+    size_t QueueHead = 0;
+    size_t QueueCount = 0;
+    // QueueCount, for looking without the lock.
+    std::atomic<size_t> Queued{0};
+    // Workers asleep on Wake.
+    int32 Sleepers = 0;
     bool bStopping = false;
+    static constexpr int32 WorkerSpins = 64;
+
+    std::mutex IdleMutex;
+    std::condition_variable Idle;
+
+    std::vector<std::thread> Threads;
 };
 
-FWorkerPool& Pool()
+FTaskPool& Pool()
 {
-    static FWorkerPool Instance;
+    static FTaskPool Instance;
     return Instance;
 }
+} // namespace
 
+bool FTaskHandle::IsCompleted() const { return !IsValid() || Pool().IsCompleted(Slot, Generation); }
+
+void FTaskHandle::Wait() const
+{
+    if (IsValid())
+        Pool().Wait(Slot, Generation);
+}
+
+void FTaskHandle::WaitRunningIfNotStarted() const
+{
+    if (!IsValid())
+        return;
+    Pool().Help(Slot, Generation);
+    Pool().Wait(Slot, Generation);
+}
+
+struct TasksDetail::FHandleAccess
+{
+    static FTaskHandle Make(uint32 Slot, uint32 Generation)
+    {
+        FTaskHandle Handle;
+        Handle.Slot = Slot;
+        Handle.Generation = Generation;
+        return Handle;
+    }
+};
+
+TasksDetail::FReservation TasksDetail::Reserve() { return Pool().Reserve(); }
+
+FTaskHandle TasksDetail::Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk)
+{
+    return Pool().Publish(Reservation, Run, Destroy, Num, Chunk, FHandleAccess::Make(Reservation.Slot, Reservation.Generation));
+}
+
+void TasksDetail::CountHeapFallback() { Pool().HeapFallbacks.fetch_add(1, std::memory_order_relaxed); }
+
+void FTasks::LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles)
+{
+    for (std::function<void()>& Work : Works)
+        OutHandles.push_back(Launch(std::move(Work)));
+    Works.clear();
+}
+
+int32 FTasks::NumWorkers() { return Pool().NumThreads(); }
+
+void FTasks::WaitUntilIdle() { Pool().WaitUntilIdle(); }
+
+int64 FTasks::NumHeapFallbacks() { return Pool().HeapFallbacks.load(); }
+
+int32 FTasks::NumSlots() { return int32(FTaskPool::SlotCount); }
+
+int32 FTasks::NumSlotsInUse() { return Pool().NumInUse(); }
+
+namespace
+{
 struct FGameQueue
 {
     std::mutex Mutex;
@@ -177,36 +383,6 @@ FGameQueue& GameQueue()
     return *Instance;
 }
 } // namespace
-
-std::function<void()> FTasks::Completing(FTaskHandle& Handle, std::function<void()> Work)
-{
-    Handle.State = std::make_shared<FTaskHandle::FState>();
-    Handle.State->Work = std::move(Work);
-    return [State = Handle.State] { State->RunIfUnclaimed(); };
-}
-
-FTaskHandle FTasks::Launch(std::function<void()> Work)
-{
-    FTaskHandle Handle;
-    Pool().Push(Completing(Handle, std::move(Work)));
-    return Handle;
-}
-
-void FTasks::LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles)
-{
-    for (std::function<void()>& Work : Works)
-    {
-        FTaskHandle Handle;
-        Work = Completing(Handle, std::move(Work));
-        OutHandles.push_back(std::move(Handle));
-    }
-    Pool().PushAll(Works);
-    Works.clear();
-}
-
-int32 FTasks::NumWorkers() { return Pool().Num(); }
-
-void FTasks::WaitUntilIdle() { Pool().WaitUntilIdle(); }
 
 void FGameThreadQueue::Enqueue(std::function<void()> Work)
 {

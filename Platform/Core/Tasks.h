@@ -1,47 +1,159 @@
 #pragma once
 // Work off the game thread, and completions delivered back to it.
 //
-// FTasks::Launch runs a function on a worker thread; its handle can be waited on. The game-thread queue
-// holds completions that must run on the game thread on a later frame: the frame loop drains it once per
-// frame, and what is queued while it drains waits for the next frame.
+// FTasks::Launch runs a function on a worker thread; its handle can be waited on. FTasks::ParallelFor runs a body over
+// a range of items as one task that every worker and the waiting thread take chunks of. The game-thread queue holds
+// completions that must run on the game thread on a later frame: the frame loop drains it once per frame, and what
+// is queued while it drains waits for the next frame.
+//
+// Tasks live in a fixed pool of slots, the callable stored in its slot: launching allocates nothing unless the
+// callable is larger than a slot holds (then it goes to the heap, counted by NumHeapFallbacks). A handle names a slot
+// and the generation it was launched under; a finished task's slot is reused under the next generation, so an old
+// handle answers "done" and never reaches the slot's new task. When every slot is busy, the launching thread runs
+// queued work until one is free.
 #include "Core/CoreTypes.h"
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+namespace TasksDetail
+{
+struct FHandleAccess;
+}
 
 class FTaskHandle
 {
 public:
     FTaskHandle() = default;
-    bool IsValid() const { return State != nullptr; }
+    // Launched at all (a finished task's handle stays valid).
+    bool IsValid() const { return Generation != 0; }
     bool IsCompleted() const;
     // Blocks until the task has run (returns at once for an empty handle).
     void Wait() const;
-    // Runs the task on this thread when no worker has started it yet, else waits for it: a thread with nothing else
-    // to do while it waits does the work itself.
+    // Runs the task (or the items of a range no one has taken yet) on this thread when no worker has started it yet,
+    // then waits for the rest: a thread with nothing else to do while it waits does the work itself.
     void WaitRunningIfNotStarted() const;
 
+    friend bool operator==(const FTaskHandle&, const FTaskHandle&) = default;
+
 private:
-    friend struct FTasks;
-    struct FState;
-    std::shared_ptr<FState> State;
+    friend struct TasksDetail::FHandleAccess;
+    uint32 Slot = 0;
+    uint32 Generation = 0;
 };
+
+namespace TasksDetail
+{
+// Bytes of callable a slot holds in place.
+inline constexpr size_t SlotStorageBytes = 64;
+using FRunRange = void (*)(void* Storage, int32 Begin, int32 End);
+using FDestroy = void (*)(void* Storage);
+struct FReservation
+{
+    uint32 Slot = 0;
+    uint32 Generation = 0;
+    void* Storage = nullptr;
+};
+// A free slot for a task of Num items (blocks, running queued work, while none is free).
+FReservation Reserve();
+// Hands the reserved slot to the workers: Run takes its items in chunks of Chunk.
+FTaskHandle Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk);
+void CountHeapFallback();
+
+template <typename T>
+inline constexpr bool FitsInSlot = sizeof(T) <= SlotStorageBytes && alignof(T) <= alignof(std::max_align_t);
+
+// Stores Callable in the slot (or, when it is too large, a pointer to a heap copy) and answers how to run and
+// destroy it; CallItems(Callable, Begin, End) runs its items.
+template <typename T, typename TCall>
+std::pair<FRunRange, FDestroy> Store(void* Storage, T&& Callable, TCall)
+{
+    using D = std::decay_t<T>;
+    if constexpr (FitsInSlot<D>)
+    {
+        new (Storage) D(std::forward<T>(Callable));
+        return {[](void* S, int32 Begin, int32 End) { TCall{}(*static_cast<D*>(S), Begin, End); },
+                [](void* S) { static_cast<D*>(S)->~D(); }};
+    }
+    else
+    {
+        CountHeapFallback();
+        *static_cast<D**>(Storage) = new D(std::forward<T>(Callable));
+        return {[](void* S, int32 Begin, int32 End) { TCall{}(**static_cast<D**>(S), Begin, End); },
+                [](void* S) { delete *static_cast<D**>(S); }};
+    }
+}
+
+struct FCallOnce
+{
+    template <typename D>
+    void operator()(D& Callable, int32, int32) const
+    {
+        Callable();
+    }
+};
+struct FCallEach
+{
+    template <typename D>
+    void operator()(D& Body, int32 Begin, int32 End) const
+    {
+        for (int32 Index = Begin; Index < End; ++Index)
+            Body(Index);
+    }
+};
+} // namespace TasksDetail
 
 struct FTasks
 {
-    static FTaskHandle Launch(std::function<void()> Work);
-    // Launches several at once (one handle each, in order, appended to OutHandles): one hand-over to the workers
-    // rather than one per task.
+    template <typename F>
+    static FTaskHandle Launch(F&& Work)
+    {
+        const TasksDetail::FReservation Slot = TasksDetail::Reserve();
+        const auto [Run, Destroy] = TasksDetail::Store(Slot.Storage, std::forward<F>(Work), TasksDetail::FCallOnce{});
+        return TasksDetail::Publish(Slot, Run, Destroy, 1, 1);
+    }
+    // Launches several at once (one handle each, in order, appended to OutHandles), and empties Works.
     static void LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles);
+
+    // Body(Index) for every Index in [0, Num), as one task: the workers and whoever waits on the handle take chunks
+    // of ItemsPerChunk items (0: a few chunks per thread) from the front until none is left. The body is kept (by
+    // value) until every item has run.
+    template <typename F>
+    static FTaskHandle LaunchParallelFor(int32 Num, F&& Body, int32 ItemsPerChunk = 0)
+    {
+        if (Num <= 0)
+        {
+            return FTaskHandle();
+        }
+        const TasksDetail::FReservation Slot = TasksDetail::Reserve();
+        const auto [Run, Destroy] = TasksDetail::Store(Slot.Storage, std::forward<F>(Body), TasksDetail::FCallEach{});
+        return TasksDetail::Publish(Slot, Run, Destroy, Num, ItemsPerChunk > 0 ? ItemsPerChunk : ChunkFor(Num));
+    }
+    // The same, and this thread takes part until every item has run. Safe from inside a task.
+    template <typename F>
+    static void ParallelFor(int32 Num, F&& Body, int32 ItemsPerChunk = 0)
+    {
+        auto* Shared = &Body;
+        LaunchParallelFor(Num, [Shared](int32 Index) { (*Shared)(Index); }, ItemsPerChunk).WaitRunningIfNotStarted();
+    }
+
     // Number of worker threads (at least one).
     static int32 NumWorkers();
     // Blocks until every launched task has run, including the tasks those launch. Never from a task.
     static void WaitUntilIdle();
+    // Launches whose callable was too large for its slot and went to the heap, since the program started.
+    static int64 NumHeapFallbacks();
+    // Slots in the pool, and how many hold a task that has not finished.
+    static int32 NumSlots();
+    static int32 NumSlotsInUse();
 
 private:
-    // Gives the handle its state and wraps the work so that it completes the handle.
-    static std::function<void()> Completing(FTaskHandle& Handle, std::function<void()> Work);
+    // A few chunks per thread even out items of unequal cost.
+    static int32 ChunkFor(int32 Num) { return std::max(1, Num / (4 * (NumWorkers() + 1))); }
 };
 
 namespace FGameThreadQueue

@@ -106,6 +106,8 @@ public:
     {
         return FindComponentByClass<T>();
     }
+    // A list of the components of the class, for a caller that keeps it or changes the components while it walks
+    // them; one that only looks at each visits them with ForEachComponent.
     template <typename T>
     std::vector<T*> GetComponents() const
     {
@@ -114,6 +116,32 @@ public:
             if (T* Typed = Cast<T>(Component))
                 Result.push_back(Typed);
         return Result;
+    }
+    // Visits each component of the class (subclasses included) in place, in the order they were added, making no
+    // list. A visitor that answers bool ends the visit by answering false; ForEachComponent answers whether the
+    // visit went through to the end. The visitor must not add or remove this actor's components (GetComponents is
+    // for that).
+    template <typename T, typename F>
+    bool ForEachComponent(F&& Visit) const
+    {
+        for (UActorComponent* Component : OwnedComponents)
+        {
+            if (T* Typed = Cast<T>(Component))
+            {
+                if constexpr (std::is_same_v<std::invoke_result_t<F&, T*>, bool>)
+                {
+                    if (!Visit(Typed))
+                    {
+                        return false;
+                    }
+                }
+                else
+                {
+                    Visit(Typed);
+                }
+            }
+        }
+        return true;
     }
     UActorComponent* FindComponentByName(FName Name) const;
 
@@ -190,6 +218,11 @@ protected:
 
 private:
     friend class UWorld;
+    friend struct FActorSignificance;
+    // This frame's significance (Framework/ActorSignificance.h): the world's frame counter plus one when it was
+    // computed (0: never), and the value.
+    mutable uint64 SignificanceFrame = 0;
+    mutable float Significance = 0.0f;
     std::vector<UActorComponent*> OwnedComponents;
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<UObject> Instigator;

@@ -10,6 +10,7 @@
 #include "Framework/PawnMovementComponent.h"
 
 #include <memory>
+#include <typeinfo>
 
 class ACharacter;
 class UPrimitiveComponent;
@@ -75,9 +76,26 @@ struct FRootMotionSource
     // The velocity for the next DeltaTime of movement.
     virtual FVector GetVelocity(float DeltaTime) const { return Velocity; }
     bool IsFinished() const { return Duration >= 0.0f && ElapsedTime >= Duration; }
-    // A deep copy of the same kind (every kind that adds state overrides it), for a private copy of the movement
-    // state that must not share the live sources.
-    virtual std::shared_ptr<FRootMotionSource> Clone() const { return std::make_shared<FRootMotionSource>(*this); }
+    // A deep copy of the same kind into Slot, for a private copy of the movement state that must not share the live
+    // sources: over the copy Slot holds when it is of the same kind (no allocation), else a new one. Every kind that
+    // adds state overrides it with CopyKindTo(*this, Slot).
+    virtual void CopyTo(std::shared_ptr<FRootMotionSource>& Slot) const { CopyKindTo(*this, Slot); }
+    std::shared_ptr<FRootMotionSource> Clone() const
+    {
+        std::shared_ptr<FRootMotionSource> Copy;
+        CopyTo(Copy);
+        return Copy;
+    }
+
+protected:
+    template <typename TKind>
+    static void CopyKindTo(const TKind& Source, std::shared_ptr<FRootMotionSource>& Slot)
+    {
+        if (Slot && typeid(*Slot) == typeid(TKind))
+            static_cast<TKind&>(*Slot) = Source;
+        else
+            Slot = std::make_shared<TKind>(Source);
+    }
 };
 
 // What follows a path for the pawn (its AI's path following): told when the character it moves lands.

@@ -56,7 +56,7 @@ void FCollisionQueryParams::AddIgnoredActor(const AActor* Actor)
 {
     if (Actor && !IsIgnored(Actor))
     {
-        IgnoredActors.emplace_back(Actor);
+        IgnoredActors.Add(TWeakObjectPtr<AActor>(Actor));
     }
 }
 
@@ -72,7 +72,7 @@ void FCollisionQueryParams::AddIgnoredComponent(const UPrimitiveComponent* Compo
 {
     if (Component && !IsIgnored(Component))
     {
-        IgnoredComponents.emplace_back(Component);
+        IgnoredComponents.Add(TWeakObjectPtr<UPrimitiveComponent>(Component));
     }
 }
 

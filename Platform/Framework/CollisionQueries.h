@@ -4,6 +4,7 @@
 //
 // The world hands them to its collision scene (ICollisionScene), which the physics layer installs. A world
 // without one has nothing to collide with: traces and overlaps find nothing and every teleport spot is free.
+#include "Core/InlineArray.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/ObjectMacros.h"
@@ -82,9 +83,10 @@ struct FCollisionQueryParams
     bool bReturnPhysicalMaterial = false;
     // Only blocking hits are reported; touches are left out.
     bool bIgnoreTouches = false;
-    // Actors whose components the query passes through, and single components it passes through.
-    std::vector<TWeakObjectPtr<AActor>> IgnoredActors;
-    std::vector<TWeakObjectPtr<UPrimitiveComponent>> IgnoredComponents;
+    // Actors whose components the query passes through, and single components it passes through (a query's own
+    // few are kept inside it).
+    TInlineArray<TWeakObjectPtr<AActor>, 4> IgnoredActors;
+    TInlineArray<TWeakObjectPtr<UPrimitiveComponent>, 4> IgnoredComponents;
 
     void AddIgnoredActor(const AActor* Actor);
     void AddIgnoredActors(const std::vector<AActor*>& Actors);

@@ -246,10 +246,10 @@ void UEngine::DrawViewports()
     {
         for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
         {
-            FSceneViewFamily Family;
+            ViewFamily.ResetViews();
             FVector Location;
             FRotator Rotation;
-            Player->CalcSceneView(&Family, Location, Rotation, nullptr);
+            Player->CalcSceneView(&ViewFamily, Location, Rotation, nullptr);
             if (AHUD* HUD = Player->PlayerController ? Player->PlayerController->GetHUD() : nullptr)
             {
                 HUD->PostRender();

@@ -6,6 +6,7 @@
 //   [/Script/Engine.Engine] GameViewportClientClassName, LocalPlayerClassName, GameUserSettingsClassName
 //   [/Script/EngineSettings.GameMapsSettings] GameInstanceClass, GameDefaultMap, GlobalDefaultGameMode
 #include "Framework/EngineTypes.h"
+#include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
 #include "Object/SubclassOf.h"
 
@@ -90,6 +91,8 @@ private:
     UWorld* GameWorld = nullptr;
     UGameUserSettings* GameUserSettings = nullptr;
     std::unique_ptr<FSubsystemCollectionBase> Subsystems;
+    // Each player's view of the frame; kept, so that its views are reused from frame to frame.
+    FSceneViewFamily ViewFamily;
 };
 
 extern UEngine* GEngine;

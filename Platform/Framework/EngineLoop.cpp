@@ -55,6 +55,10 @@ void FEngineLoop::Tick()
     FGameThreadQueue::Drain();
     FTSTicker::GetCoreTicker().Tick(FixedDeltaSeconds);
     Engine->Tick(FixedDeltaSeconds);
+    if (bFramesWaitForTasks)
+    {
+        FTasks::WaitUntilIdle();
+    }
     CollectGarbage();
     ++Frames;
 }

@@ -3,7 +3,8 @@
 //
 // Init sets the command line, loads the linked modules and starts the engine; each Tick is one frame of
 // FixedDeltaSeconds: completions queued for the game thread, the core ticker (also while paused), the
-// engine (world, tickable objects, timers, viewport), then the end-of-frame collection of destroyed objects.
+// engine (world, tickable objects, timers, viewport), the wait for its tasks when asked, then the end-of-frame
+// collection of destroyed objects.
 // The platform clock advances by the same delta, so runs are repeatable.
 #include "Core/CoreTypes.h"
 
@@ -28,6 +29,9 @@ public:
     UEngine* GetEngine() const { return Engine; }
     uint64 GetFrameCount() const { return Frames; }
     float FixedDeltaSeconds = 1.0f / 60.0f;
+    // Each frame ends when the tasks it launched have run: no result of a task lands on a frame that the machine's
+    // load picks, so a run of the same input repeats itself. Never where a task waits for a later frame.
+    bool bFramesWaitForTasks = false;
 
 private:
     UEngine* Engine = nullptr;

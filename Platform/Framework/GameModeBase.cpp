@@ -139,9 +139,9 @@ AActor* AGameModeBase::ChoosePlayerStart(AController* Player)
     AActor* Found = nullptr;
     if (UWorld* World = GetWorld())
     {
-        World->ForEachActor(APlayerStart::StaticClass(), [&](AActor* Actor) {
+        World->ForEachActor<APlayerStart>([&](APlayerStart* Start) {
             if (!Found)
-                Found = Actor;
+                Found = Start;
         });
     }
     return Found;
@@ -154,9 +154,9 @@ AActor* AGameModeBase::FindPlayerStart(AController* Player, const FString& Incom
         AActor* Named = nullptr;
         if (UWorld* World = GetWorld())
         {
-            World->ForEachActor(APlayerStart::StaticClass(), [&](AActor* Actor) {
-                if (!Named && static_cast<APlayerStart*>(Actor)->PlayerStartTag.IsEqual(IncomingName))
-                    Named = Actor;
+            World->ForEachActor<APlayerStart>([&](APlayerStart* Start) {
+                if (!Named && Start->PlayerStartTag.IsEqual(IncomingName))
+                    Named = Start;
             });
         }
         if (Named)

@@ -47,15 +47,13 @@ FSceneView* ULocalPlayer::CalcSceneView(FSceneViewFamily* ViewFamily, FVector& O
         Aspect = Camera->GetCameraCacheView().AspectRatio;
     }
     PlayerController->GetPlayerViewPoint(OutViewLocation, OutViewRotation);
-    auto View = std::make_unique<FSceneView>();
-    PlayerController->GatherHiddenPrimitives(OutViewLocation, View->HiddenPrimitives);
-    View->ViewLocation = OutViewLocation;
-    View->ViewRotation = OutViewRotation;
-    View->FOV = FOV;
-    View->AspectRatio = Aspect;
-    View->ViewFrustum = BuildViewFrustum(OutViewLocation, OutViewRotation, FOV, Aspect);
-    ViewFamily->Views.push_back(std::move(View));
-    FSceneView* Result = ViewFamily->Views.back().get();
+    FSceneView* Result = &ViewFamily->AddView();
+    PlayerController->GatherHiddenPrimitives(OutViewLocation, Result->HiddenPrimitives);
+    Result->ViewLocation = OutViewLocation;
+    Result->ViewRotation = OutViewRotation;
+    Result->FOV = FOV;
+    Result->AspectRatio = Aspect;
+    BuildViewFrustum(Result->ViewFrustum, OutViewLocation, OutViewRotation, FOV, Aspect);
     // The view's post-process settings are gathered now: listeners blend theirs in.
     if (UWorld* World = PlayerController->GetWorld())
     {

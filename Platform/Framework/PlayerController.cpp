@@ -457,7 +457,7 @@ bool ADebugCameraController::IsActiveInWorld(const UWorld* World)
     bool bActive = false;
     if (World)
     {
-        World->ForEachActor(StaticClass(), [&bActive](AActor* Actor) { bActive = bActive || (Actor && !Actor->IsActorBeingDestroyed()); });
+        World->ForEachActor<ADebugCameraController>([&bActive](ADebugCameraController*) { bActive = true; });
     }
     return bActive;
 }

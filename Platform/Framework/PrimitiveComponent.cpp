@@ -208,7 +208,9 @@ void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& O
 
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
 {
-    std::vector<FPhysShape> Shapes;
+    // Asked for by every sweep of a moving body: the list keeps its room on the asking thread.
+    thread_local std::vector<FPhysShape> Shapes;
+    Shapes.clear();
     GetBodyShapes(Shapes);
     const FVector Scale = GetComponentScale();
     const FVector Abs(std::abs(Scale.X), std::abs(Scale.Y), std::abs(Scale.Z));
@@ -432,18 +434,18 @@ bool ActorsOverlap(const AActor* A, const AActor* B)
     {
         return false;
     }
-    for (UPrimitiveComponent* Component : A->GetComponents<UPrimitiveComponent>())
-    {
+    // The visit ends at the first of A's components that overlaps one of B's.
+    return !A->ForEachComponent<UPrimitiveComponent>([B](const UPrimitiveComponent* Component) {
         for (const FOverlapInfo& Info : Component->GetOverlapInfos())
         {
             const UPrimitiveComponent* Other = Info.OverlapComponent.Get(true);
             if (Other && Other->GetOwner() == B)
             {
-                return true;
+                return false;
             }
         }
-    }
-    return false;
+        return true;
+    });
 }
 } // namespace
 
@@ -556,7 +558,7 @@ void UPrimitiveComponent::UpdateOverlaps()
     {
         thread_local std::vector<FOverlapResult> Overlaps;
         thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
-        Params.IgnoredActors.clear();
+        Params.IgnoredActors.Reset();
         Params.AddIgnoredActor(Owner);
         World->ComponentOverlapMulti(Overlaps, this, GetComponentLocation(), GetComponentQuat(), Params);
         for (const FOverlapResult& Overlap : Overlaps)

@@ -63,6 +63,15 @@ struct FSceneView
 struct FSceneViewFamily
 {
     std::vector<std::unique_ptr<FSceneView>> Views;
+
+    // A new view of the frame: a spare one of an earlier frame when there is one, so that a family kept from frame
+    // to frame allocates nothing once warm.
+    FSceneView& AddView();
+    // Ends the frame's views; they become spares, as new.
+    void ResetViews();
+
+private:
+    std::vector<std::unique_ptr<FSceneView>> Spares;
 };
 
 // Opaque in this headless build: no pixels are drawn.
@@ -72,3 +81,6 @@ class FViewElementDrawer;
 // The frustum of a view point (near plane, four sides, far plane).
 FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio, double NearPlane = 10.0,
                                double FarPlane = 0.0);
+// The same into a volume whose storage is reused.
+void BuildViewFrustum(FConvexVolume& OutVolume, const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio,
+                      double NearPlane = 10.0, double FarPlane = 0.0);

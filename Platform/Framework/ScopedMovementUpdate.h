@@ -12,6 +12,40 @@
 
 class USceneComponent;
 
+// A list that borrows its storage from the spare lists of its thread and gives it back, room kept, when it goes:
+// scopes open and close every move of every character, and once warm they allocate nothing.
+template <typename T>
+class TThreadRecycledList : public std::vector<T>
+{
+public:
+    TThreadRecycledList()
+    {
+        std::vector<std::vector<T>>& Spares = SparesOfThread();
+        if (!Spares.empty())
+        {
+            std::vector<T>::swap(Spares.back());
+            Spares.pop_back();
+        }
+    }
+    ~TThreadRecycledList()
+    {
+        if (this->capacity() > 0)
+        {
+            this->clear();
+            SparesOfThread().push_back(std::move(static_cast<std::vector<T>&>(*this)));
+        }
+    }
+    TThreadRecycledList(const TThreadRecycledList&) = delete;
+    TThreadRecycledList& operator=(const TThreadRecycledList&) = delete;
+
+private:
+    static std::vector<std::vector<T>>& SparesOfThread()
+    {
+        thread_local std::vector<std::vector<T>> Spares;
+        return Spares;
+    }
+};
+
 enum class EScopedUpdate : uint8
 {
     ImmediateUpdates,
@@ -74,7 +108,7 @@ private:
     bool bMarkedMoved = false;
     bool bSkipOverlapUpdateUnlessMoved = false;
     EScopedOverlapState OverlapState = EScopedOverlapState::NotYetKnown;
-    std::vector<FOverlapInfo> PendingOverlaps;
+    TThreadRecycledList<FOverlapInfo> PendingOverlaps;
     int32 FinalOverlapCandidatesIndex = -1;
-    std::vector<FHitResult> BlockingHits;
+    TThreadRecycledList<FHitResult> BlockingHits;
 };

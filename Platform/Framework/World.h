@@ -155,6 +155,19 @@ public:
     ULevel* PersistentLevel = nullptr;
     // Actors of the class (and subclasses) alive in the world, in spawn order.
     void ForEachActor(const UClass* Class, const std::function<void(AActor*)>& Visit) const;
+    // The same for a class known when compiling, visited in place as a T* with no list made and no function object
+    // (the walk of GetActors: an actor spawned meanwhile is not visited, one destroyed meanwhile is skipped).
+    template <typename T, typename F>
+    void ForEachActor(F&& Visit) const
+    {
+        for (AActor* Actor : GetActors())
+        {
+            if (T* Typed = Cast<T>(Actor); IsValid(Typed) && !Typed->IsActorBeingDestroyed())
+            {
+                Visit(Typed);
+            }
+        }
+    }
     // The persistent level's actors, walked in place: for (AActor* Actor : World->GetActors()).
     FActorWalk GetActors() const { return FActorWalk(PersistentLevel); }
     AActor* FindActorByName(FName Name) const;

@@ -79,22 +79,6 @@ void FNavigationOctree::Reset()
     ByObject.clear();
 }
 
-void FNavigationOctree::ForEach(const std::function<void(FNavigationElement&)>& Visit)
-{
-    for (const auto& Element : Elements)
-    {
-        Visit(*Element);
-    }
-}
-
-void FNavigationOctree::ForEach(const std::function<void(const FNavigationElement&)>& Visit) const
-{
-    for (const auto& Element : Elements)
-    {
-        Visit(*Element);
-    }
-}
-
 void FNavigationOctree::FindElementsInBox(const FBox& Box, std::vector<const FNavigationElement*>& OutElements) const
 {
     for (const auto& Element : Elements)

@@ -78,9 +78,23 @@ public:
     void Reset();
     int32 Num() const { return int32(Elements.size()); }
 
-    // Every element, in registration order.
-    void ForEach(const std::function<void(FNavigationElement&)>& Visit);
-    void ForEach(const std::function<void(const FNavigationElement&)>& Visit) const;
+    // Every element, in registration order, visited in place (the navigation tick asks every frame).
+    template <typename FVisitor>
+    void ForEach(FVisitor&& Visit)
+    {
+        for (const auto& Element : Elements)
+        {
+            Visit(*Element);
+        }
+    }
+    template <typename FVisitor>
+    void ForEach(FVisitor&& Visit) const
+    {
+        for (const auto& Element : Elements)
+        {
+            Visit(static_cast<const FNavigationElement&>(*Element));
+        }
+    }
     // The gathered elements whose bounds meet the box, in registration order.
     void FindElementsInBox(const FBox& Box, std::vector<const FNavigationElement*>& OutElements) const;
 

@@ -3,6 +3,8 @@
 #include "Object/Property.h"
 #include "Core/StringUtils.h"
 
+#include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace
@@ -147,7 +149,16 @@ void QSPrivate::RegisterStructDescriptor(UScriptStruct* Struct)
 
 // --- UStruct ----------------------------------------------------------------------------------------------------
 
-UStruct::UStruct(FName InName, FName InModule, UStruct* InSuper) : Name(InName), Module(InModule), Super(InSuper) {}
+UStruct::UStruct(FName InName, FName InModule, UStruct* InSuper) : Name(InName), Module(InModule), Super(InSuper)
+{
+    Depth = Super ? Super->Depth + 1 : 0;
+    Chain = std::make_unique<const UStruct*[]>(Depth + 1);
+    for (uint32 Level = 0; Level < Depth; ++Level)
+    {
+        Chain[Level] = Super->Chain[Level];
+    }
+    Chain[Depth] = this;
+}
 UStruct::~UStruct() = default;
 
 FString UStruct::GetPathName() const
@@ -157,18 +168,6 @@ FString UStruct::GetPathName() const
         return PathName;
     }
     return "/Script/" + Module.ToString() + "." + Name.ToString();
-}
-
-bool UStruct::IsChildOf(const UStruct* Other) const
-{
-    for (const UStruct* Current = this; Current; Current = Current->Super)
-    {
-        if (Current == Other)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::vector<const FProperty*> UStruct::GetAllProperties() const
@@ -315,6 +314,10 @@ UEnum* QSPrivate::MakeEnum(const char* Name, const char* EntriesText, const int6
 UClass::UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags)
     : UStruct(InName, InModule, InSuper), Factory(InFactory), Flags(InFlags)
 {
+    if (InSuper)
+    {
+        InterfaceTable = InSuper->InterfaceTable;
+    }
 }
 
 FString UClass::GetConfigName() const
@@ -329,32 +332,50 @@ FString UClass::GetConfigName() const
     return FString();
 }
 
-void UClass::AddInterface(UClass* InterfaceClass, FInterfaceCast Cast) { Interfaces.push_back({InterfaceClass, Cast}); }
-
-bool UClass::ImplementsInterface(const UClass* InterfaceClass) const
+void UClass::AddInterface(UClass* InterfaceClass, FInterfaceCast Cast)
 {
-    for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
+    if (!InterfaceClass || !Cast)
     {
-        for (const FImplementedInterface& Entry : Current->Interfaces)
-        {
-            if (Entry.Class->IsChildOf(InterfaceClass))
-            {
-                return true;
-            }
-        }
+        return;
     }
-    return false;
+    Interfaces.push_back({InterfaceClass, Cast});
+    // The interface answers for the interface classes it derives from too (below UInterface), as a walk over the
+    // declarations would: the first declaration of this class that derives from one wins over the parents'.
+    static std::atomic<int32> NextSlot{0};
+    for (UClass* Current = InterfaceClass; Current && Current != UInterface::StaticClass(); Current = Current->GetSuperClass())
+    {
+        if (Current->InterfaceSlot < 0)
+        {
+            Current->InterfaceSlot = NextSlot.fetch_add(1);
+        }
+        const size_t Slot = size_t(Current->InterfaceSlot);
+        const bool bDeclaredEarlier = std::any_of(Interfaces.begin(), Interfaces.end() - 1,
+                                                  [Current](const FImplementedInterface& Earlier) { return Earlier.Class->IsChildOf(Current); });
+        if (bDeclaredEarlier)
+        {
+            continue;
+        }
+        if (InterfaceTable.size() <= Slot)
+        {
+            InterfaceTable.resize(Slot + 1, nullptr);
+        }
+        InterfaceTable[Slot] = Cast;
+    }
 }
 
-void* UClass::GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const
+UClass::FInterfaceCast UClass::FindInterfaceCastSlowly(const UClass* InterfaceClass) const
 {
+    if (!InterfaceClass)
+    {
+        return nullptr;
+    }
     for (const UClass* Current = this; Current; Current = Current->GetSuperClass())
     {
         for (const FImplementedInterface& Entry : Current->Interfaces)
         {
             if (Entry.Class->IsChildOf(InterfaceClass))
             {
-                return Entry.Cast(Object);
+                return Entry.Cast;
             }
         }
     }

@@ -38,7 +38,11 @@ public:
     FString GetPathName() const;
     void SetPathName(FString InPath) { PathName = std::move(InPath); }
     UStruct* GetSuperStruct() const { return Super; }
-    bool IsChildOf(const UStruct* Other) const;
+    // One test, whatever the depth: every type keeps its chain of parents by depth, fixed when it is made (a type
+    // never changes its parent), so that a later type (a class made from content) leaves every other as it was.
+    bool IsChildOf(const UStruct* Other) const { return Other && Other->Depth <= Depth && Chain[Other->Depth] == Other; }
+    // The number of parents above this type (0 at a root).
+    uint32 GetInheritanceDepth() const { return Depth; }
 
     // Own properties in registration order.
     const std::vector<std::unique_ptr<FProperty>>& GetOwnProperties() const { return Properties; }
@@ -52,6 +56,9 @@ private:
     FName Name;
     FName Module;
     UStruct* Super;
+    uint32 Depth = 0;
+    // The root first, this type at Depth.
+    std::unique_ptr<const UStruct*[]> Chain;
     FString PathName;
     std::vector<std::unique_ptr<FProperty>> Properties;
 };
@@ -153,12 +160,17 @@ public:
     // The configuration section of the class: "/Script/Module.ClassName".
     FString GetConfigSection() const { return "/Script/" + GetModuleName().ToString() + "." + GetName(); }
 
+    // While the class registers (before any subclass of it does).
     void AddInterface(UClass* InterfaceClass, FInterfaceCast Cast);
     // The interfaces this class declares itself, without its parents'.
     const std::vector<FImplementedInterface>& GetOwnInterfaces() const { return Interfaces; }
-    bool ImplementsInterface(const UClass* InterfaceClass) const;
-    // The object's interface pointer for an interface class, or null.
-    void* GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const;
+    bool ImplementsInterface(const UClass* InterfaceClass) const { return FindInterfaceCast(InterfaceClass) != nullptr; }
+    // The object's interface pointer for an interface class, or null: a look-up in this class's table.
+    void* GetInterfaceAddress(UObject* Object, const UClass* InterfaceClass) const
+    {
+        const FInterfaceCast InterfaceCast = FindInterfaceCast(InterfaceClass);
+        return InterfaceCast ? InterfaceCast(Object) : nullptr;
+    }
 
     // The class default object: created on first request (with its configuration applied).
     UObject* GetDefaultObject() const;
@@ -180,10 +192,27 @@ public:
     static UClass* CreateContentClass(UClass* Parent, FName Name, FString Path, FString& OutError);
 
 private:
+    FInterfaceCast FindInterfaceCast(const UClass* InterfaceClass) const
+    {
+        const int32 Slot = InterfaceClass ? InterfaceClass->InterfaceSlot : -1;
+        if (Slot >= 0)
+        {
+            return size_t(Slot) < InterfaceTable.size() ? InterfaceTable[size_t(Slot)] : nullptr;
+        }
+        return FindInterfaceCastSlowly(InterfaceClass);
+    }
+    // For an interface class that no class implements, or UInterface itself: the walk over the declarations.
+    FInterfaceCast FindInterfaceCastSlowly(const UClass* InterfaceClass) const;
+
     FFactory Factory;
     EClassFlags Flags;
     FString ConfigName;
     std::vector<FImplementedInterface> Interfaces;
+    // Of an interface class that some class implements: its index in every class's table; -1 otherwise.
+    int32 InterfaceSlot = -1;
+    // This class's and its parents' interfaces by slot (its own declarations before its parents'), null where it
+    // implements none; copied from the parent when the class is made, filled as the class registers.
+    std::vector<FInterfaceCast> InterfaceTable;
     std::vector<FFunction> Functions;
     mutable UObject* DefaultObject = nullptr;
     mutable std::once_flag DefaultObjectOnce;

@@ -184,16 +184,38 @@ void ForEachObjectOfClass(const UClass* Class, const std::function<void(UObject*
 
 // --- casts and defaults ------------------------------------------------------------------------------------------
 
+namespace QSPrivate
+{
+// The C++ side of an interface whose class descriptor the implementing classes register (QS_INTERFACE).
+template <typename T>
+concept RegisteredInterface = requires { typename T::UClassType; } && !std::is_base_of_v<UObject, T>;
+} // namespace QSPrivate
+
+// From an object to a class or a registered interface: a look-up in the object's class descriptor (constant time).
+// Only a cast from something that is no object (an interface pointer) asks the C++ run time.
 template <typename T, typename U>
 T* Cast(U* Object)
 {
+    using FTarget = std::remove_cv_t<T>;
     if (!Object)
     {
         return nullptr;
     }
-    if constexpr (std::is_base_of_v<UObject, T> && std::is_base_of_v<UObject, U>)
+    if constexpr (std::is_base_of_v<UObject, FTarget> && std::is_base_of_v<UObject, U>)
     {
-        return Object->IsA(T::StaticClass()) ? static_cast<T*>(Object) : nullptr;
+        return Object->IsA(FTarget::StaticClass()) ? static_cast<T*>(Object) : nullptr;
+    }
+    else if constexpr (QSPrivate::RegisteredInterface<FTarget> && std::is_base_of_v<UObject, U>)
+    {
+        const UClass* Class = Object->GetClass();
+        T* Found = Class ? static_cast<T*>(Class->GetInterfaceAddress(Object, FTarget::UClassType::StaticClass())) : nullptr;
+#ifdef QS_VERIFY_INTERFACE_CASTS
+        // The sanitizer tree checks every answer against the C++ type, so that a class whose type implements an
+        // interface it does not register is found by the first test that asks.
+        QS_CHECKF(Found == dynamic_cast<T*>(Object), "Cast<%s>: class %s does not register the interface its C++ type has",
+                  FTarget::UClassType::StaticClass()->GetName().c_str(), Class ? Class->GetName().c_str() : "?");
+#endif
+        return Found;
     }
     else
     {

@@ -29,45 +29,6 @@ void FitBoxMargin(btBoxShape& Box, const btVector3& HalfExtent)
     Box.setMargin(std::min(DefaultMargin, HalfExtent[HalfExtent.minAxis()] * 0.5));
 }
 
-// The query's shape as a Bullet convex, built on the query's own stack.
-class FQueryShape
-{
-public:
-    explicit FQueryShape(const FCollisionShape& Shape)
-    {
-        switch (Shape.Shape)
-        {
-        case FCollisionShape::EShape::Sphere:
-            Convex = &Sphere.emplace(std::max(double(Shape.Radius), 0.0));
-            break;
-        case FCollisionShape::EShape::Capsule:
-        {
-            const double Radius = std::max(double(Shape.Radius), 0.0);
-            Convex = &Capsule.emplace(Radius, 2.0 * std::max(double(Shape.HalfHeight) - Radius, 0.0));
-            break;
-        }
-        case FCollisionShape::EShape::Box:
-        {
-            const btVector3 Half = ToBt(FVector(std::max(Shape.HalfExtent.X, 0.0), std::max(Shape.HalfExtent.Y, 0.0), std::max(Shape.HalfExtent.Z, 0.0)));
-            btBoxShape& Made = Box.emplace(Half);
-            FitBoxMargin(Made, Half);
-            Convex = &Made;
-            break;
-        }
-        case FCollisionShape::EShape::Line:
-            Convex = &Sphere.emplace(0.0);
-            break;
-        }
-    }
-    const btConvexShape* Get() const { return Convex; }
-
-private:
-    std::optional<btSphereShape> Sphere;
-    std::optional<btCapsuleShapeZ> Capsule;
-    std::optional<btBoxShape> Box;
-    const btConvexShape* Convex = nullptr;
-};
-
 struct FClosestRay : btCollisionWorld::RayResultCallback
 {
     btVector3 Normal{0, 0, 0};
@@ -155,6 +116,149 @@ struct TTriangleVisitor : btTriangleCallback
 };
 } // namespace
 
+namespace
+{
+// A line against a box in closed form, exact where Bullet's casts stop within a tolerance: where it enters through a
+// face, with that face's normal. A line that starts inside does not hit; one that starts on a face and goes in
+// hits it at once.
+bool RaycastBox(const btBoxShape& Box, const btTransform& Pose, const btVector3& From, const btVector3& To, FRawHit& OutHit)
+{
+    const btVector3 Half = Box.getHalfExtentsWithMargin();
+    const btVector3 Start = Pose.invXform(From);
+    const btVector3 Delta = Pose.getBasis().transpose() * (To - From);
+    btScalar Enter = 0.0, Exit = 1.0;
+    int EnterAxis = -1;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        if (std::abs(Delta[Axis]) < 1e-12)
+        {
+            if (Start[Axis] < -Half[Axis] || Start[Axis] > Half[Axis])
+            {
+                return false;
+            }
+            continue;
+        }
+        btScalar T0 = (-Half[Axis] - Start[Axis]) / Delta[Axis], T1 = (Half[Axis] - Start[Axis]) / Delta[Axis];
+        if (T0 > T1)
+        {
+            std::swap(T0, T1);
+        }
+        if (T0 >= Enter)
+        {
+            Enter = T0;
+            EnterAxis = Axis;
+        }
+        Exit = std::min(Exit, T1);
+        if (Enter > Exit)
+        {
+            return false;
+        }
+    }
+    if (EnterAxis < 0)
+    {
+        return false;
+    }
+    btVector3 Normal(0, 0, 0);
+    Normal[EnterAxis] = Delta[EnterAxis] > 0.0 ? -1.0 : 1.0;
+    OutHit.Time = Enter;
+    OutHit.ImpactNormal = FromBt(Pose.getBasis() * Normal);
+    OutHit.ImpactPoint = FromBt(From + (To - From) * Enter);
+    OutHit.FaceIndex = -1;
+    return true;
+}
+
+// How a sphere (a point: radius 0) at Centre gets out of a box, in closed form: away from the box's closest point, or
+// from inside through the nearest face. False when they are apart.
+bool SphereOutOfBox(const btBoxShape& Box, const btTransform& Pose, const btVector3& Centre, btScalar Radius, btVector3& OutDirection, btScalar& OutDepth,
+                    btVector3& OutPoint)
+{
+    const btVector3 Half = Box.getHalfExtentsWithMargin();
+    const btVector3 Local = Pose.invXform(Centre);
+    btVector3 Closest = Local;
+    Closest.setMax(-Half);
+    Closest.setMin(Half);
+    const btVector3 Outside = Local - Closest;
+    if (Outside.length2() > 0.0)
+    {
+        const btScalar Distance = Outside.length();
+        if (Distance >= Radius)
+        {
+            return false;
+        }
+        OutDirection = Pose.getBasis() * (Outside / Distance);
+        OutDepth = Radius - Distance;
+        OutPoint = Pose(Closest);
+        return true;
+    }
+    int BestAxis = 0;
+    btScalar BestSign = 1.0, BestDistance = BT_LARGE_FLOAT;
+    for (int Axis = 0; Axis < 3; ++Axis)
+    {
+        for (const btScalar Sign : {btScalar(1.0), btScalar(-1.0)})
+        {
+            const btScalar Distance = Half[Axis] - Sign * Local[Axis];
+            if (Distance < BestDistance)
+            {
+                BestDistance = Distance;
+                BestAxis = Axis;
+                BestSign = Sign;
+            }
+        }
+    }
+    btVector3 Normal(0, 0, 0);
+    Normal[BestAxis] = BestSign;
+    btVector3 OnFace = Local;
+    OnFace[BestAxis] = BestSign * Half[BestAxis];
+    OutDirection = Pose.getBasis() * Normal;
+    OutDepth = Radius + BestDistance;
+    OutPoint = Pose(OnFace);
+    return true;
+}
+
+const btBoxShape* AsBox(const btCollisionShape& Shape)
+{
+    return Shape.getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(&Shape) : nullptr;
+}
+
+bool AabbsMeet(const btVector3& MinA, const btVector3& MaxA, const btVector3& MinB, const btVector3& MaxB)
+{
+    return MinA.x() <= MaxB.x() && MaxA.x() >= MinB.x() && MinA.y() <= MaxB.y() && MaxA.y() >= MinB.y() && MinA.z() <= MaxB.z() && MaxA.z() >= MinB.z();
+}
+} // namespace
+
+static_assert(sizeof(btSphereShape) <= FBulletQueryShape::StorageSize && sizeof(btCapsuleShapeZ) <= FBulletQueryShape::StorageSize &&
+                  sizeof(btBoxShape) <= FBulletQueryShape::StorageSize,
+              "a query shape's storage holds each Bullet convex");
+
+FBulletQueryShape::FBulletQueryShape(const FCollisionShape& InShape) : Shape(InShape)
+{
+    switch (Shape.Shape)
+    {
+    case FCollisionShape::EShape::Sphere:
+        Convex = static_cast<btConvexShape*>(new (Storage) btSphereShape(std::max(double(Shape.Radius), 0.0)));
+        break;
+    case FCollisionShape::EShape::Capsule:
+    {
+        const double Radius = std::max(double(Shape.Radius), 0.0);
+        Convex = static_cast<btConvexShape*>(new (Storage) btCapsuleShapeZ(Radius, 2.0 * std::max(double(Shape.HalfHeight) - Radius, 0.0)));
+        break;
+    }
+    case FCollisionShape::EShape::Box:
+    {
+        const btVector3 Half = ToBt(FVector(std::max(Shape.HalfExtent.X, 0.0), std::max(Shape.HalfExtent.Y, 0.0), std::max(Shape.HalfExtent.Z, 0.0)));
+        btBoxShape* Box = new (Storage) btBoxShape(Half);
+        FitBoxMargin(*Box, Half);
+        Convex = static_cast<btConvexShape*>(Box);
+        break;
+    }
+    case FCollisionShape::EShape::Line:
+        Convex = static_cast<btConvexShape*>(new (Storage) btSphereShape(0.0));
+        break;
+    }
+}
+
+FBulletQueryShape::~FBulletQueryShape() { static_cast<btConvexShape*>(Convex)->~btConvexShape(); }
+
 struct FBulletBackend::FImpl
 {
     struct FMesh
@@ -170,6 +274,9 @@ struct FBulletBackend::FImpl
         btTransform Local;
         // Carries the shape and its world transform into Bullet's single-object tests; never in a Bullet world.
         std::unique_ptr<btCollisionObject> Object;
+        // The child's world bounds (a plane's: its solid side within PlaneBoundsHalfExtent), kept with its pose.
+        btVector3 AabbMin{0, 0, 0};
+        btVector3 AabbMax{0, 0, 0};
         bool bComplex = false;
     };
     struct FBody
@@ -260,23 +367,24 @@ struct FBulletBackend::FImpl
         return nullptr;
     }
 
-    btDbvtVolume Bounds(const FBody& Body) const
+    // Places the children at the body's world pose; answers the body's bounds.
+    static btDbvtVolume Place(FBody& Body, const btTransform& World)
     {
         btVector3 Min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 Max(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-        for (const FChild& Child : Body.Children)
+        for (FChild& Child : Body.Children)
         {
-            btVector3 ChildMin, ChildMax;
+            Child.Object->setWorldTransform(World * Child.Local);
             if (const btStaticPlaneShape* Plane = AsPlane(Child))
             {
-                PlaneBounds(FWorldPlane(*Plane, Child.Object->getWorldTransform()), ChildMin, ChildMax);
+                PlaneBounds(FWorldPlane(*Plane, Child.Object->getWorldTransform()), Child.AabbMin, Child.AabbMax);
             }
             else
             {
-                Child.Shape->getAabb(Child.Object->getWorldTransform(), ChildMin, ChildMax);
+                Child.Shape->getAabb(Child.Object->getWorldTransform(), Child.AabbMin, Child.AabbMax);
             }
-            Min.setMin(ChildMin);
-            Max.setMax(ChildMax);
+            Min.setMin(Child.AabbMin);
+            Max.setMax(Child.AabbMax);
         }
         return btDbvtVolume::FromMM(Min, Max);
     }
@@ -364,23 +472,17 @@ int32 FBulletBackend::AddBody(const std::vector<FPhysShape>& Shapes, const FTran
         Child.bComplex = !Shape.IsSimple();
         Child.Object = std::make_unique<btCollisionObject>();
         Child.Object->setCollisionShape(Child.Shape.get());
-        Child.Object->setWorldTransform(World * Child.Local);
         (Child.bComplex ? Body.bHasComplex : Body.bHasSimple) = true;
         Body.Children.push_back(std::move(Child));
     }
-    Body.Leaf = Impl->Tree.insert(Impl->Bounds(Body), reinterpret_cast<void*>(intptr_t(Slot)));
+    Body.Leaf = Impl->Tree.insert(FImpl::Place(Body, World), reinterpret_cast<void*>(intptr_t(Slot)));
     return Slot;
 }
 
 void FBulletBackend::MoveBody(int32 Slot, const FTransform& Transform)
 {
     FImpl::FBody& Body = Impl->Bodies[size_t(Slot)];
-    const btTransform World = ToBt(Transform.GetRotation(), Transform.GetLocation());
-    for (FImpl::FChild& Child : Body.Children)
-    {
-        Child.Object->setWorldTransform(World * Child.Local);
-    }
-    btDbvtVolume Volume = Impl->Bounds(Body);
+    btDbvtVolume Volume = FImpl::Place(Body, ToBt(Transform.GetRotation(), Transform.GetLocation()));
     Impl->Tree.update(Body.Leaf, Volume);
 }
 
@@ -392,7 +494,7 @@ void FBulletBackend::RemoveBody(int32 Slot)
     Impl->FreeSlots.push_back(Slot);
 }
 
-void FBulletBackend::FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<int32>& Out) const
+void FBulletBackend::FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<FCandidate>& Out) const
 {
     Out.clear();
     if (!Impl->Tree.m_root)
@@ -436,7 +538,7 @@ void FBulletBackend::FindCandidates(const FVector& Start, const FVector& End, co
         }
         if (Node->isleaf())
         {
-            Out.push_back(int32(reinterpret_cast<intptr_t>(Node->data)));
+            Out.push_back({int32(reinterpret_cast<intptr_t>(Node->data)), Enter});
         }
         else
         {
@@ -460,6 +562,16 @@ bool FBulletBackend::Raycast(int32 Slot, const FVector& Start, const FVector& En
             {
                 bHit = true;
                 OutHit = PlaneHit;
+            }
+            return;
+        }
+        if (const btBoxShape* Box = AsBox(*Child.Shape))
+        {
+            FRawHit BoxHit;
+            if (RaycastBox(*Box, Child.Object->getWorldTransform(), From.getOrigin(), To.getOrigin(), BoxHit) && (!bHit || BoxHit.Time < OutHit.Time))
+            {
+                bHit = true;
+                OutHit = BoxHit;
             }
             return;
         }
@@ -522,10 +634,10 @@ bool BoxFaceNormal(const btCollisionShape& Shape, const btTransform& Pose, const
 }
 } // namespace
 
-bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex,
+bool FBulletBackend::Sweep(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex,
                            FRawHit& OutHit) const
 {
-    const FQueryShape Query(Shape);
+    const btConvexShape& Query = *static_cast<const btConvexShape*>(Shape.Convex);
     const btTransform From = ToBt(Rotation, Start);
     const btTransform To = ToBt(Rotation, End);
     const btVector3 Direction = ToBt(End - Start);
@@ -535,7 +647,7 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
         {
             const FWorldPlane World(*Plane, Child.Object->getWorldTransform());
             FRawHit PlaneHit;
-            if (MeetPlane(World, Support(*Query.Get(), From, -World.Normal), Direction, PlaneHit) && (!bHit || PlaneHit.Time < OutHit.Time))
+            if (MeetPlane(World, Support(Query, From, -World.Normal), Direction, PlaneHit) && (!bHit || PlaneHit.Time < OutHit.Time))
             {
                 bHit = true;
                 OutHit = PlaneHit;
@@ -543,7 +655,7 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
             return;
         }
         FClosestConvex Result;
-        btCollisionWorld::objectQuerySingle(Query.Get(), From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result, 0.0);
+        btCollisionWorld::objectQuerySingle(&Query, From, To, Child.Object.get(), Child.Shape.get(), Child.Object->getWorldTransform(), Result, 0.0);
         if (Result.bHit && (!bHit || Result.m_closestHitFraction < OutHit.Time))
         {
             bHit = true;
@@ -553,7 +665,7 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
             {
                 Normal = -Normal;
             }
-            btVector3 FaceNormal;
+            btVector3 FaceNormal(0, 0, 0);
             if (BoxFaceNormal(*Child.Shape, Child.Object->getWorldTransform(), Result.Point, Direction, FaceNormal))
             {
                 Normal = FaceNormal;
@@ -567,11 +679,15 @@ bool FBulletBackend::Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat
     return bHit;
 }
 
-bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
-                                 FRawPenetration& OutPenetration) const
+bool FBulletBackend::Penetration(int32 Slot, const FBulletQueryShape& QueryShape, const FQuat& Rotation, const FVector& Position, bool bComplex,
+                                 double Tolerance, FRawPenetration& OutPenetration) const
 {
-    const FQueryShape Query(Shape);
+    const FCollisionShape& Shape = QueryShape.Shape;
+    const btConvexShape& Query = *static_cast<const btConvexShape*>(QueryShape.Convex);
     const btTransform Pose = ToBt(Rotation, Position);
+    // Only children whose bounds the shape's meet can hold it.
+    btVector3 QueryMin, QueryMax;
+    Query.getAabb(Pose, QueryMin, QueryMax);
     bool bFound = false;
     auto Consider = [&](const btVector3& Direction, double Depth, const btVector3& Point) {
         if (Depth > Tolerance && (!bFound || Depth > OutPenetration.Depth))
@@ -594,7 +710,7 @@ bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const
             }
             return;
         }
-        if (btGjkEpaSolver2::Penetration(Query.Get(), Pose, Other, OtherPose, btVector3(0, 0, 1), Result))
+        if (btGjkEpaSolver2::Penetration(&Query, Pose, Other, OtherPose, btVector3(0, 0, 1), Result))
         {
             const btVector3 Out = Result.witnesses[1] - Result.witnesses[0];
             const double Depth = -Result.distance;
@@ -607,9 +723,23 @@ bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const
         {
             // The deepest point of the shape behind the surface comes out along the normal.
             const FWorldPlane World(*Plane, ChildPose);
-            const btVector3 Deepest = Support(*Query.Get(), Pose, -World.Normal);
+            const btVector3 Deepest = Support(Query, Pose, -World.Normal);
             const btScalar Depth = -World.Height(Deepest);
             Consider(World.Normal, Depth, Deepest + World.Normal * Depth);
+            return;
+        }
+        if (!AabbsMeet(QueryMin, QueryMax, Child.AabbMin, Child.AabbMax))
+        {
+            return;
+        }
+        if (const btBoxShape* Box = AsBox(*Child.Shape); Box && (Shape.IsLine() || Shape.Shape == FCollisionShape::EShape::Sphere))
+        {
+            btVector3 Direction, Point;
+            btScalar Depth = 0.0;
+            if (SphereOutOfBox(*Box, ChildPose, Pose.getOrigin(), Shape.IsLine() ? 0.0 : std::max(double(Shape.Radius), 0.0), Direction, Depth, Point))
+            {
+                Consider(Direction, Depth, Point);
+            }
             return;
         }
         if (!Child.bComplex)
@@ -622,7 +752,7 @@ bool FBulletBackend::Penetration(int32 Slot, const FCollisionShape& Shape, const
             return; // a triangle mesh is a surface: a point is never inside it
         }
         btVector3 Min, Max;
-        Query.Get()->getAabb(ChildPose.inverse() * Pose, Min, Max);
+        Query.getAabb(ChildPose.inverse() * Pose, Min, Max);
         auto Visit = [&](btVector3* Triangle, int) {
             btTriangleShape Face(Triangle[0], Triangle[1], Triangle[2]);
             Face.setMargin(0.0);

@@ -28,6 +28,27 @@ struct FRawPenetration
     FVector ImpactPoint;
 };
 
+// A query's shape as the narrow phase tests it, made once per query on the caller's stack (no allocation) and
+// shared by the tests against every body the query meets. Keeps a reference to the shape it was made of.
+class FBulletQueryShape
+{
+public:
+    explicit FBulletQueryShape(const FCollisionShape& InShape);
+    ~FBulletQueryShape();
+    FBulletQueryShape(const FBulletQueryShape&) = delete;
+    FBulletQueryShape& operator=(const FBulletQueryShape&) = delete;
+    const FCollisionShape& GetShape() const { return Shape; }
+    // Room for the largest Bullet convex a query takes (checked where they are built).
+    static constexpr size_t StorageSize = 512;
+
+private:
+    friend class FBulletBackend;
+    const FCollisionShape& Shape;
+    // The Bullet convex, built in place, and the convex's own address in it.
+    alignas(16) unsigned char Storage[StorageSize];
+    void* Convex = nullptr;
+};
+
 class FBulletBackend
 {
 public:
@@ -47,16 +68,23 @@ public:
     void MoveBody(int32 Slot, const FTransform& Transform);
     void RemoveBody(int32 Slot);
 
-    // Slots whose bounds a box of the half extent swept from Start to End meets (Out replaced).
-    void FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<int32>& Out) const;
+    // A body whose bounds a query's box meets, and the fraction of the sweep at which the box first meets them.
+    struct FCandidate
+    {
+        int32 Slot = -1;
+        double Enter = 0.0;
+    };
+    // Bodies whose bounds a box of the half extent swept from Start to End meets (Out replaced).
+    void FindCandidates(const FVector& Start, const FVector& End, const FVector& HalfExtent, std::vector<FCandidate>& Out) const;
 
     // A line from Start to End against the body; a line that starts inside a solid shape does not hit it, but one that
     // starts on or just behind a plane's surface and goes in hits it at Time 0.
     bool Raycast(int32 Slot, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;
     // The convex shape with the rotation swept from Start to End against the body, where it first touches.
-    bool Sweep(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex, FRawHit& OutHit) const;
+    bool Sweep(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End, bool bComplex,
+               FRawHit& OutHit) const;
     // Whether the shape (a line: the point) at the pose penetrates the body by more than Tolerance; the deepest way out.
-    bool Penetration(int32 Slot, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
+    bool Penetration(int32 Slot, const FBulletQueryShape& Shape, const FQuat& Rotation, const FVector& Position, bool bComplex, double Tolerance,
                      FRawPenetration& OutPenetration) const;
     // The point of the body's collision closest to Point (Point itself inside a solid shape); false for a body without shapes.
     bool ClosestPoint(int32 Slot, const FVector& Point, FVector& OutClosest) const;

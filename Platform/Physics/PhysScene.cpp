@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -102,7 +101,7 @@ FVector SweptShapeNormal(const FCollisionShape& Shape, const FQuat& Rotation, co
 // Results gathered by one query before they are ordered; this thread's own, grown once.
 struct FRankedHit
 {
-    uint32 BodyId;
+    uint32 BodyId = 0;
     FHitResult Hit;
 };
 } // namespace
@@ -113,7 +112,8 @@ struct FPhysScene::FResolvedFilter
     bool bObjectTypes = false;
     FCollisionObjectQueryParams ObjectTypes;
     ECollisionChannel Channel = ECollisionChannel::ECC_WorldStatic;
-    FCollisionResponseContainer Responses;
+    // The filter's own or its profile's, read in place: both outlive the query.
+    const FCollisionResponseContainer* Responses = nullptr;
 
     explicit FResolvedFilter(const FCollisionFilter& Filter)
     {
@@ -121,7 +121,7 @@ struct FPhysScene::FResolvedFilter
         {
         case FCollisionFilter::EKind::Channel:
             Channel = Filter.Channel;
-            Responses = Filter.ResponseParams.CollisionResponse;
+            Responses = &Filter.ResponseParams.CollisionResponse;
             break;
         case FCollisionFilter::EKind::ObjectType:
             bObjectTypes = true;
@@ -131,7 +131,7 @@ struct FPhysScene::FResolvedFilter
             if (const FCollisionResponseTemplate* Profile = UCollisionProfile::Get()->FindProfile(Filter.ProfileName))
             {
                 Channel = Profile->ObjectType;
-                Responses = Profile->ResponseToChannels;
+                Responses = &Profile->ResponseToChannels;
                 bValid = CollisionEnabledHasQuery(Profile->CollisionEnabled);
             }
             else
@@ -152,7 +152,7 @@ struct FPhysScene::FResolvedFilter
         {
             return ObjectTypes.Contains(Body.ObjectType) ? ECollisionResponse::ECR_Block : ECollisionResponse::ECR_Ignore;
         }
-        return Lower(Body.Responses.GetResponse(Channel), Responses.GetResponse(Body.ObjectType));
+        return Lower(Body.Responses.GetResponse(Channel), Responses->GetResponse(Body.ObjectType));
     }
 };
 
@@ -176,7 +176,7 @@ uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* O
     Record.Settings = Settings;
     Record.Transform = Transform;
     SetQueryShape(Record, Shapes);
-    std::unique_lock Lock(Mutex);
+    FReadMostlyLock::FWriteScope Lock(Access);
     Record.Id = NextBodyId++;
     Record.Slot = Backend.AddBody(Shapes, Transform);
     if (size_t(Record.Slot) >= Records.size())
@@ -253,7 +253,7 @@ void FPhysScene::UpdateComponent(const UPrimitiveComponent* Component)
     const FTransform Transform = Component->GetComponentTransform();
     bool bScaleChanged = false;
     {
-        std::unique_lock Lock(Mutex);
+        FReadMostlyLock::FWriteScope Lock(Access);
         FBodyRecord& Record = Records[size_t(FindRecordLocked(Id)->Slot)];
         Record.Settings = SettingsOf(*Component);
         bScaleChanged = !Record.Transform.GetScale3D().Equals(Transform.GetScale3D(), 0.0);
@@ -290,7 +290,7 @@ const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(const UPrimitiveComp
 
 void FPhysScene::MoveBody(uint32 BodyId, const FTransform& Transform)
 {
-    std::unique_lock Lock(Mutex);
+    FReadMostlyLock::FWriteScope Lock(Access);
     if (const FBodyRecord* Found = FindRecordLocked(BodyId); Found && IsFinite(Transform.GetLocation()))
     {
         FBodyRecord& Record = Records[size_t(Found->Slot)];
@@ -302,7 +302,7 @@ void FPhysScene::MoveBody(uint32 BodyId, const FTransform& Transform)
 
 void FPhysScene::SetBodyCollision(uint32 BodyId, const FBodyCollisionSettings& Settings)
 {
-    std::unique_lock Lock(Mutex);
+    FReadMostlyLock::FWriteScope Lock(Access);
     if (const FBodyRecord* Found = FindRecordLocked(BodyId))
     {
         Records[size_t(Found->Slot)].Settings = Settings;
@@ -311,7 +311,7 @@ void FPhysScene::SetBodyCollision(uint32 BodyId, const FBodyCollisionSettings& S
 
 void FPhysScene::RemoveBody(uint32 BodyId)
 {
-    std::unique_lock Lock(Mutex);
+    FReadMostlyLock::FWriteScope Lock(Access);
     if (const FBodyRecord* Found = FindRecordLocked(BodyId))
     {
         const int32 Slot = Found->Slot;
@@ -327,14 +327,14 @@ void FPhysScene::RemoveBody(uint32 BodyId)
 
 uint32 FPhysScene::FindBody(const UPrimitiveComponent* Component) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Record = FindRecordLocked(Component);
     return Record ? Record->Id : 0;
 }
 
 int32 FPhysScene::NumBodies() const
 {
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     return int32(std::count_if(Records.begin(), Records.end(), [](const FBodyRecord& Record) { return Record.Id != 0; }));
 }
 
@@ -351,49 +351,51 @@ bool FPhysScene::IsIgnored(const FBodyRecord& Record, const FCollisionQueryParam
            (!Record.Owner.IsExplicitlyNull() && std::any_of(Params.IgnoredActors.begin(), Params.IgnoredActors.end(), SameActor));
 }
 
-FHitResult FPhysScene::MakeHit(const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
-                               bool bComplex, bool& bOutHit) const
+bool FPhysScene::MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation,
+                         const FBulletQueryShape& QueryShape, bool bComplex) const
 {
-    FHitResult Hit(Start, End);
-    Hit.Component = Record.Component;
-    Hit.Actor = Record.Owner;
-    bOutHit = false;
+    const FCollisionShape& Shape = QueryShape.GetShape();
     FRawPenetration Penetration;
-    if (Backend.Penetration(Record.Slot, Shape, Rotation, Start, bComplex, PenetrationTolerance, Penetration))
+    if (Backend.Penetration(Record.Slot, QueryShape, Rotation, Start, bComplex, PenetrationTolerance, Penetration))
     {
-        bOutHit = true;
-        Hit.bStartPenetrating = true;
-        Hit.Time = 0.0;
-        Hit.Distance = 0.0;
-        Hit.Location = Start;
-        Hit.ImpactPoint = Penetration.ImpactPoint;
-        Hit.Normal = Penetration.Direction;
-        Hit.ImpactNormal = Penetration.Direction;
-        Hit.PenetrationDepth = Penetration.Depth;
-        return Hit;
+        OutHit = FHitResult(Start, End);
+        OutHit.Component = Record.Component;
+        OutHit.Actor = Record.Owner;
+        OutHit.bStartPenetrating = true;
+        OutHit.Time = 0.0;
+        OutHit.Distance = 0.0;
+        OutHit.Location = Start;
+        OutHit.ImpactPoint = Penetration.ImpactPoint;
+        OutHit.Normal = Penetration.Direction;
+        OutHit.ImpactNormal = Penetration.Direction;
+        OutHit.PenetrationDepth = Penetration.Depth;
+        return true;
     }
     const FVector Delta = End - Start;
     const double Length = Delta.Size();
     if (Length <= FMath::SmallNumber)
     {
-        return Hit; // a zero-length sweep is its start test alone
+        return false; // a zero-length sweep is its start test alone
     }
     FRawHit Raw;
     if (Shape.IsLine() ? !Backend.Raycast(Record.Slot, Start, End, bComplex, Raw)
-                       : !Backend.Sweep(Record.Slot, Shape, Rotation, Start, End, bComplex, Raw))
+                       : !Backend.Sweep(Record.Slot, QueryShape, Rotation, Start, End, bComplex, Raw))
     {
-        return Hit;
+        return false;
     }
-    bOutHit = true;
+    OutHit = FHitResult(Start, End);
+    OutHit.Component = Record.Component;
+    OutHit.Actor = Record.Owner;
     const FVector Direction = Delta / Length;
-    Hit.Distance = Shape.IsLine() ? Raw.Time * Length : std::max(Raw.Time * Length - ContactOffset, 0.0);
-    Hit.Time = Hit.Distance / Length;
-    Hit.Location = Start + Direction * Hit.Distance;
-    Hit.ImpactPoint = Raw.ImpactPoint;
-    Hit.ImpactNormal = Raw.ImpactNormal;
-    Hit.Normal = Shape.IsLine() ? Raw.ImpactNormal : SweptShapeNormal(Shape, Rotation, Start + Direction * (Raw.Time * Length), Raw.ImpactPoint, Raw.ImpactNormal, Direction);
-    Hit.FaceIndex = bComplex ? Raw.FaceIndex : -1;
-    return Hit;
+    OutHit.Distance = Shape.IsLine() ? Raw.Time * Length : std::max(Raw.Time * Length - ContactOffset, 0.0);
+    OutHit.Time = OutHit.Distance / Length;
+    OutHit.Location = Start + Direction * OutHit.Distance;
+    OutHit.ImpactPoint = Raw.ImpactPoint;
+    OutHit.ImpactNormal = Raw.ImpactNormal;
+    OutHit.Normal = Shape.IsLine() ? Raw.ImpactNormal
+                                   : SweptShapeNormal(Shape, Rotation, Start + Direction * (Raw.Time * Length), Raw.ImpactPoint, Raw.ImpactNormal, Direction);
+    OutHit.FaceIndex = bComplex ? Raw.FaceIndex : -1;
+    return true;
 }
 
 bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
@@ -406,14 +408,29 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
         return false; // a zero-length line hits nothing
     }
     const bool bWantTouches = Mode == ECollisionQueryMode::Multi && !Params.bIgnoreTouches;
-    thread_local std::vector<int32> Candidates;
+    const FBulletQueryShape QueryShape(Shape);
+    thread_local std::vector<FBulletBackend::FCandidate> Candidates;
     thread_local std::vector<FRankedHit> Ranked;
     Ranked.clear();
-    std::shared_lock Lock(Mutex);
+    // Single and AnyTest keep only the best block so far: two hits on the stack, the best and the one being made.
+    FHitResult Made[2];
+    int32 Best = -1;
+    uint32 BestId = 0;
+    FReadMostlyLock::FReadScope Lock(Access);
     Backend.FindCandidates(Start, End, QueryExtent(Shape, Rotation), Candidates);
-    for (const int32 Slot : Candidates)
+    const double Length = (End - Start).Size();
+    if (Mode == ECollisionQueryMode::Single)
     {
-        const FBodyRecord& Record = Records[size_t(Slot)];
+        // Nearest bounds first: once a block is nearer than where the next bounds begin, nothing further can beat it.
+        std::sort(Candidates.begin(), Candidates.end(), [](const auto& A, const auto& B) { return A.Enter < B.Enter; });
+    }
+    for (const FBulletBackend::FCandidate& Candidate : Candidates)
+    {
+        if (Best >= 0 && Candidate.Enter * Length - ContactOffset > Made[Best].Distance)
+        {
+            break;
+        }
+        const FBodyRecord& Record = Records[size_t(Candidate.Slot)];
         if (IsIgnored(Record, Params, nullptr))
         {
             continue;
@@ -423,32 +440,48 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
         {
             continue;
         }
-        bool bHit = false;
-        FHitResult Hit = MakeHit(Record, Start, End, Rotation, Shape, Params.bTraceComplex, bHit);
-        if (!bHit)
+        if (Mode != ECollisionQueryMode::Multi)
         {
+            // Only blocks reach here.
+            FHitResult& Hit = Made[Best == 0 ? 1 : 0];
+            if (!MakeHit(Hit, Record, Start, End, Rotation, QueryShape, Params.bTraceComplex))
+            {
+                continue;
+            }
+            Hit.bBlockingHit = true;
+            if (Mode == ECollisionQueryMode::AnyTest)
+            {
+                OutHits.push_back(Hit);
+                return true;
+            }
+            if (Best < 0 || Hit.Distance < Made[Best].Distance || (Hit.Distance == Made[Best].Distance && Record.Id < BestId))
+            {
+                Best = &Hit == &Made[0] ? 0 : 1;
+                BestId = Record.Id;
+            }
             continue;
         }
-        Hit.bBlockingHit = Response == ECollisionResponse::ECR_Block;
-        if (Hit.bBlockingHit && Mode == ECollisionQueryMode::AnyTest)
+        FRankedHit& Entry = Ranked.emplace_back();
+        if (!MakeHit(Entry.Hit, Record, Start, End, Rotation, QueryShape, Params.bTraceComplex))
         {
-            OutHits.push_back(Hit);
-            return true;
+            Ranked.pop_back();
+            continue;
         }
-        Ranked.push_back({Record.Id, Hit});
+        Entry.BodyId = Record.Id;
+        Entry.Hit.bBlockingHit = Response == ECollisionResponse::ECR_Block;
+    }
+    if (Mode != ECollisionQueryMode::Multi)
+    {
+        if (Best >= 0)
+        {
+            OutHits.push_back(Made[Best]);
+        }
+        return Best >= 0;
     }
     std::sort(Ranked.begin(), Ranked.end(), [](const FRankedHit& A, const FRankedHit& B) {
         return A.Hit.Distance != B.Hit.Distance ? A.Hit.Distance < B.Hit.Distance : A.BodyId < B.BodyId;
     });
     const auto FirstBlock = std::find_if(Ranked.begin(), Ranked.end(), [](const FRankedHit& Entry) { return Entry.Hit.bBlockingHit; });
-    if (Mode != ECollisionQueryMode::Multi)
-    {
-        if (FirstBlock != Ranked.end())
-        {
-            OutHits.push_back(FirstBlock->Hit);
-        }
-        return FirstBlock != Ranked.end();
-    }
     for (auto It = Ranked.begin(); It != FirstBlock; ++It)
     {
         OutHits.push_back(It->Hit);
@@ -469,7 +502,7 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
     return true;
 }
 
-bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
+bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FBulletQueryShape& Shape,
                                const FResolvedFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode, const FBodyRecord* Self) const
 {
     OutOverlaps.clear();
@@ -477,13 +510,14 @@ bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const F
     {
         return false;
     }
-    thread_local std::vector<int32> Candidates;
+    thread_local std::vector<FBulletBackend::FCandidate> Candidates;
     thread_local std::vector<std::pair<uint32, FOverlapResult>> Found;
     Found.clear();
-    Backend.FindCandidates(Position, Position, QueryExtent(Shape, Rotation), Candidates);
+    Backend.FindCandidates(Position, Position, QueryExtent(Shape.GetShape(), Rotation), Candidates);
     bool bBlocking = false;
-    for (const int32 Slot : Candidates)
+    for (const FBulletBackend::FCandidate& Candidate : Candidates)
     {
+        const int32 Slot = Candidate.Slot;
         const FBodyRecord& Record = Records[size_t(Slot)];
         if (IsIgnored(Record, Params, Self))
         {
@@ -520,8 +554,9 @@ bool FPhysScene::OverlapQuery(std::vector<FOverlapResult>& OutOverlaps, const FV
                               const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode) const
 {
     const FResolvedFilter Resolved(Filter);
-    std::shared_lock Lock(Mutex);
-    return OverlapLocked(OutOverlaps, Position, Rotation, Shape, Resolved, Params, Mode, nullptr);
+    const FBulletQueryShape QueryShape(Shape);
+    FReadMostlyLock::FReadScope Lock(Access);
+    return OverlapLocked(OutOverlaps, Position, Rotation, QueryShape, Resolved, Params, Mode, nullptr);
 }
 
 bool FPhysScene::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
@@ -533,7 +568,7 @@ bool FPhysScene::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps,
 bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, const FRotator& Rotation)
 {
     const auto* Root = TestActor ? Cast<UPrimitiveComponent>(TestActor->GetRootComponent()) : nullptr;
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Self = FindRecordLocked(Root);
     if (!Self || !Self->bHasQueryShape)
     {
@@ -542,16 +577,18 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
     // This thread's own, kept between calls, so that a search allocates nothing once they have grown.
     thread_local FCollisionQueryParams Params;
     thread_local std::vector<FOverlapResult> Overlaps;
-    Params.IgnoredActors.clear();
+    Params.IgnoredActors.Reset();
     Params.AddIgnoredActor(TestActor);
-    FResolvedFilter Filter(FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
+    const FCollisionFilter ByChannel = FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses));
+    const FResolvedFilter Filter(ByChannel);
+    const FBulletQueryShape QueryShape(Self->QueryShape);
     const FQuat Quat = Rotation.Quaternion() * Self->QueryShapeLocal.GetRotation();
     FVector Spot = InOutLocation;
     constexpr int32 MaxTries = 8;
     for (int32 Try = 0; Try < MaxTries; ++Try)
     {
         const FVector ShapeAt = Spot + Rotation.Quaternion().RotateVector(Self->QueryShapeLocal.GetLocation());
-        if (!OverlapLocked(Overlaps, ShapeAt, Quat, Self->QueryShape, Filter, Params, ECollisionQueryMode::Single, Self))
+        if (!OverlapLocked(Overlaps, ShapeAt, Quat, QueryShape, Filter, Params, ECollisionQueryMode::Single, Self))
         {
             InOutLocation = Spot;
             return true;
@@ -559,7 +596,7 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
         // Out of the deepest blocking shape, a little further than it reaches.
         const FBodyRecord* Blocker = FindRecordLocked(Overlaps.front().Component.Get());
         FRawPenetration Penetration;
-        if (!Blocker || !Backend.Penetration(Blocker->Slot, Self->QueryShape, Quat, ShapeAt, false, PenetrationTolerance, Penetration))
+        if (!Blocker || !Backend.Penetration(Blocker->Slot, QueryShape, Quat, ShapeAt, false, PenetrationTolerance, Penetration))
         {
             break;
         }
@@ -571,42 +608,48 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
 bool FPhysScene::ComponentOverlapMulti(std::vector<FOverlapResult>& OutOverlaps, const UPrimitiveComponent* Component, const FVector& Position,
                                        const FQuat& Rotation, const FCollisionQueryParams& Params, const FCollisionObjectQueryParams& ObjectTypes) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Self = FindRecordLocked(Component);
     if (!Self || !Self->bHasQueryShape)
     {
         OutOverlaps.clear();
         return false;
     }
-    const FResolvedFilter Filter(ObjectTypes.IsValid() ? FCollisionFilter::ByObjectType(ObjectTypes)
-                                                       : FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses)));
+    const FCollisionFilter ByType = ObjectTypes.IsValid() ? FCollisionFilter::ByObjectType(ObjectTypes)
+                                                          : FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses));
+    const FResolvedFilter Filter(ByType);
+    const FBulletQueryShape QueryShape(Self->QueryShape);
     const FVector ShapeAt = Position + Rotation.RotateVector(Self->QueryShapeLocal.GetLocation());
-    return OverlapLocked(OutOverlaps, ShapeAt, Rotation * Self->QueryShapeLocal.GetRotation(), Self->QueryShape, Filter, Params, ECollisionQueryMode::Multi, Self);
+    return OverlapLocked(OutOverlaps, ShapeAt, Rotation * Self->QueryShapeLocal.GetRotation(), QueryShape, Filter, Params, ECollisionQueryMode::Multi, Self);
 }
 
 bool FPhysScene::LineTraceComponent(FHitResult& OutHit, const UPrimitiveComponent* Component, const FVector& Start, const FVector& End,
                                     const FCollisionQueryParams& Params) const
 {
     OutHit = FHitResult(Start, End);
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Record = FindRecordLocked(Component);
     if (!Record || (End - Start).Size() <= FMath::SmallNumber)
     {
         return false;
     }
-    bool bHit = false;
-    OutHit = MakeHit(*Record, Start, End, FQuat(), FCollisionShape(), Params.bTraceComplex, bHit);
-    OutHit.bBlockingHit = bHit;
-    return bHit;
+    const FCollisionShape Line;
+    const FBulletQueryShape QueryShape(Line);
+    if (!MakeHit(OutHit, *Record, Start, End, FQuat(), QueryShape, Params.bTraceComplex))
+    {
+        return false;
+    }
+    OutHit.bBlockingHit = true;
+    return true;
 }
 
 bool FPhysScene::ComputePenetration(FVector& OutDirection, double& OutDistance, const UPrimitiveComponent* Component, const FCollisionShape& Shape,
                                     const FVector& Position, const FQuat& Rotation) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Record = FindRecordLocked(Component);
     FRawPenetration Penetration;
-    if (!Record || !Backend.Penetration(Record->Slot, Shape, Rotation, Position, false, PenetrationTolerance, Penetration))
+    if (!Record || !Backend.Penetration(Record->Slot, FBulletQueryShape(Shape), Rotation, Position, false, PenetrationTolerance, Penetration))
     {
         return false;
     }
@@ -617,7 +660,7 @@ bool FPhysScene::ComputePenetration(FVector& OutDirection, double& OutDistance, 
 
 double FPhysScene::GetSquaredDistanceToCollision(const UPrimitiveComponent* Component, const FVector& Point, FVector& OutClosestPoint) const
 {
-    std::shared_lock Lock(Mutex);
+    FReadMostlyLock::FReadScope Lock(Access);
     const FBodyRecord* Record = FindRecordLocked(Component);
     if (!Record || !Backend.ClosestPoint(Record->Slot, Point, OutClosestPoint))
     {

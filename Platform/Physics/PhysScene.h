@@ -2,9 +2,10 @@
 // FPhysScene: a world's collision world. Bodies (a component's shapes with its collision settings) live in
 // Bullet's structures (BulletBackend.h); the world's queries run against them.
 //
-// Threads: queries are const and may run on any thread; they read under a shared lock. Adding, moving and
-// removing bodies and changing their settings is for the game thread and takes the exclusive lock briefly, so a
-// query sees each body wholly before or wholly after a change.
+// Threads: queries are const and may run on any thread at once; each marks only its own thread's reader slot
+// (FReadMostlyLock), so queries from many workers never contend with each other. Adding, moving and removing
+// bodies and changing their settings is for the game thread: a change waits for the queries in flight and holds
+// new ones back while it writes, so a query sees each body wholly before or wholly after a change.
 //
 // Query rules:
 //   - ignore rules come first: a component the parameters ignore, or whose owner they ignore, is never met, and
@@ -21,9 +22,9 @@
 //   - multi results are the touches in distance order before the first block, then the block; ties go by the
 //     bodies' ids (the order they were added in), so one scene and one query always answer the same.
 #include "Framework/CollisionQueries.h"
+#include "Core/ReadMostlyLock.h"
 #include "Physics/BulletBackend.h"
 
-#include <shared_mutex>
 #include <unordered_map>
 #include <string_view>
 
@@ -106,12 +107,13 @@ private:
     static void SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape>& Shapes);
     const FBodyRecord* FindRecordLocked(uint32 BodyId) const;
     bool IsIgnored(const FBodyRecord& Record, const FCollisionQueryParams& Params, const FBodyRecord* Self) const;
-    bool OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FCollisionShape& Shape,
+    bool OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, const FBulletQueryShape& Shape,
                        const FResolvedFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode Mode, const FBodyRecord* Self) const;
-    FHitResult MakeHit(const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
-                       bool bComplex, bool& bOutHit) const;
+    // The query shape's hit on the body from Start to End (its start test first); false when it misses.
+    bool MakeHit(FHitResult& OutHit, const FBodyRecord& Record, const FVector& Start, const FVector& End, const FQuat& Rotation,
+                 const FBulletQueryShape& Shape, bool bComplex) const;
 
-    mutable std::shared_mutex Mutex;
+    FReadMostlyLock Access;
     FBulletBackend Backend;
     // By backend slot; Id 0 for a free slot.
     std::vector<FBodyRecord> Records;

@@ -225,6 +225,8 @@ int main(int Argc, char** Argv)
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone starting (project %s, saved %s)", FPaths::ProjectDir().c_str(), FPaths::ProjectSavedDir().c_str());
 
     FEngineLoop Loop;
+    // The game's tasks never wait for a later frame, and the demo runs are compared line by line with their logs.
+    Loop.bFramesWaitForTasks = true;
     FString Error;
     UGameplayTagsManager::Get().AddTagsFromConfig();
     if (!Loop.Init(CommandLine, Error))

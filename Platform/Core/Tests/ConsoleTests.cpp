@@ -120,3 +120,27 @@ TEST(ConsoleVariables, ResetToDefaultUndoesAnySetAndItsPriority)
     EXPECT_TRUE(CVarTestInt->Set("7", EConsoleSetBy::Code)) << "a lower priority than the reset one may set it again";
     CVarTestInt->ResetToDefault();
 }
+
+TEST(ConsoleVariables, AHandleHoldsItsVariableWhicheverCameFirstAndReadsItWithoutALookupByName)
+{
+    FConsoleVariableHandle Early("test.handle.Early");
+    EXPECT_EQ(Early.Get(), nullptr);
+    EXPECT_EQ(Early.GetInt(7), 7); // the default while nothing of the name is registered
+    IConsoleVariable* Variable = FConsoleManager::Get().RegisterInt("Test.Handle.EARLY", 3, "", 0);
+    const FConsoleVariableHandle Late("test.handle.early");
+    EXPECT_EQ(Early.Get(), Variable);
+    EXPECT_EQ(Late.Get(), Variable);
+
+    const uint64 Before = FConsoleManager::Get().GetNumLookupsByName();
+    Variable->Set("5");
+    EXPECT_EQ(Early.GetInt(0), 5);
+    EXPECT_FLOAT_EQ(Late.GetFloat(0.0f), 5.0f);
+    EXPECT_TRUE(Late.GetBool(false));
+    EXPECT_EQ(FConsoleManager::Get().GetNumLookupsByName(), Before);
+    FConsoleManager::Get().FindVariable("test.handle.early");
+    EXPECT_EQ(FConsoleManager::Get().GetNumLookupsByName(), Before + 1);
+
+    FConsoleManager::Get().Unregister(Variable);
+    EXPECT_EQ(Early.Get(), nullptr);
+    EXPECT_EQ(Late.GetInt(9), 9);
+}

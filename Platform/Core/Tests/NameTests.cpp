@@ -1,5 +1,8 @@
 #include "Core/Name.h"
 #include "Core/Text.h"
+#include "AllocationCounter.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,19 @@ TEST(Name, SplitsTheInstanceNumberAsTheEngineStoresIt)
     }
     EXPECT_NE(FName("Name_1"), FName("Name_2"));
     EXPECT_NE(FName("Name"), FName("Name_0"));
+}
+
+TEST(Name, FindingANameThatExistsAllocatesNothingInAnySpelling)
+{
+    // Longer than any short-string buffer, as trace tags and curve names are; a very long one is still found.
+    const std::string VeryLong(600, 'q');
+    const FName Registered("NameAllocationTest_AFairlyLongCurveName");
+    const FName RegisteredLong(VeryLong);
+    const QSAllocationCounter::FScope Scope;
+    EXPECT_EQ(FName("nameallocationtest_afairlylongcurvename"), Registered);
+    EXPECT_EQ(FName("NAMEALLOCATIONTEST_AFAIRLYLONGCURVENAME"), Registered);
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+    EXPECT_EQ(FName(VeryLong), RegisteredLong);
 }
 
 TEST(Name, EmptyAndNoneAreTheSame)

@@ -1,6 +1,8 @@
+#include "AllocationCounter.h"
 #include "Core/SpinLock.h"
 #include "Core/Tasks.h"
 
+#include <array>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -79,6 +81,128 @@ TEST(Tasks, AWaiterRunsATaskNoWorkerHasStartedAndEachTaskRunsOnce)
     Done.WaitRunningIfNotStarted();
     EXPECT_EQ(Runs.load(), 2);
     FTaskHandle().WaitRunningIfNotStarted();
+}
+
+TEST(Tasks, AFinishedTasksHandleAnswersDoneAndNeverReachesTheTaskThatReusesItsSlot)
+{
+    FTasks::WaitUntilIdle();
+    std::atomic<int32> Runs{0};
+    const FTaskHandle Old = FTasks::Launch([&Runs] { ++Runs; });
+    Old.Wait();
+    // Done, and its slot back among the free ones.
+    FTasks::WaitUntilIdle();
+    // Every slot taken by a task that waits for the release: the old handle's slot is certainly one of them.
+    std::atomic<bool> bRelease{false};
+    std::atomic<int32> RanHere{0};
+    const std::thread::id Here = std::this_thread::get_id();
+    const int32 Free = FTasks::NumSlots() - FTasks::NumSlotsInUse();
+    for (int32 I = 0; I < Free; ++I)
+        FTasks::Launch([&] {
+            RanHere += std::this_thread::get_id() == Here;
+            while (!bRelease.load())
+                std::this_thread::yield();
+        });
+    EXPECT_EQ(FTasks::NumSlotsInUse(), FTasks::NumSlots());
+    EXPECT_TRUE(Old.IsCompleted());
+    Old.Wait();
+    Old.WaitRunningIfNotStarted();
+    EXPECT_EQ(RanHere.load(), 0) << "the old handle ran the slot's new task";
+    EXPECT_TRUE(Old.IsCompleted());
+    bRelease = true;
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Runs.load(), 1);
+    EXPECT_EQ(FTasks::NumSlotsInUse(), 0);
+}
+
+TEST(Tasks, SlotsReusedByManyLaunchingThreadsRunEachTaskOnceAndKeepOldHandlesDone)
+{
+    // Four threads launch and wait in turn, far more tasks than there are slots, with a batch now and then; each
+    // checks that its last handle stays done after its slot has gone to someone else.
+    constexpr int32 PerThread = 3000;
+    std::array<std::atomic<int32>, 4> Sums{};
+    std::atomic<int32> StaleAnswers{0};
+    std::vector<std::thread> Launchers;
+    for (int32 T = 0; T < 4; ++T)
+        Launchers.emplace_back([&, T] {
+            FTaskHandle Previous;
+            for (int32 I = 0; I < PerThread; ++I)
+            {
+                const FTaskHandle Handle = I % 50 == 0 ? FTasks::LaunchParallelFor(8, [&Sums, T](int32) { ++Sums[T]; })
+                                                       : FTasks::Launch([&Sums, T] { ++Sums[T]; });
+                StaleAnswers += Previous.IsValid() && !Previous.IsCompleted();
+                Handle.WaitRunningIfNotStarted();
+                Previous = Handle;
+            }
+        });
+    for (std::thread& Launcher : Launchers)
+        Launcher.join();
+    for (const std::atomic<int32>& Sum : Sums)
+        EXPECT_EQ(Sum.load(), PerThread + (PerThread / 50) * 7);
+    EXPECT_EQ(StaleAnswers.load(), 0);
+}
+
+TEST(Tasks, LaunchingWhileEverySlotIsBusyRunsQueuedWorkUntilOneIsFree)
+{
+    std::atomic<int32> Ran{0};
+    const int32 Count = 3 * FTasks::NumSlots();
+    for (int32 I = 0; I < Count; ++I)
+        FTasks::Launch([&Ran] { ++Ran; });
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Ran.load(), Count);
+}
+
+TEST(Tasks, ParallelForRunsEveryItemOnceWhateverTheChunk)
+{
+    for (const int32 Chunk : {0, 1, 7, 1000, 5000})
+    {
+        std::vector<std::atomic<int32>> Counts(1000);
+        FTasks::ParallelFor(int32(Counts.size()), [&Counts](int32 Index) { ++Counts[Index]; }, Chunk);
+        int32 Wrong = 0;
+        for (const std::atomic<int32>& Count : Counts)
+            Wrong += Count.load() != 1;
+        EXPECT_EQ(Wrong, 0) << "chunk " << Chunk;
+    }
+    int32 Untouched = 0;
+    FTasks::ParallelFor(0, [&Untouched](int32) { ++Untouched; });
+    EXPECT_EQ(Untouched, 0);
+    EXPECT_FALSE(FTasks::LaunchParallelFor(0, [](int32) {}).IsValid());
+}
+
+TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
+{
+    // More tasks than workers, each waiting on a batch of its own: only the waiters' help can finish them all.
+    const int32 Outer = FTasks::NumWorkers() + 2;
+    std::vector<std::atomic<int32>> Sums(static_cast<size_t>(Outer));
+    std::vector<FTaskHandle> Handles;
+    for (int32 Task = 0; Task < Outer; ++Task)
+        Handles.push_back(FTasks::Launch([&Sums, Task] {
+            FTasks::ParallelFor(64, [&Sums, Task](int32 Index) { Sums[Task] += Index; });
+            const FTaskHandle Inner = FTasks::LaunchParallelFor(16, [&Sums, Task](int32) { ++Sums[Task]; });
+            Inner.WaitRunningIfNotStarted();
+        }));
+    for (const FTaskHandle& Handle : Handles)
+        Handle.Wait();
+    for (const std::atomic<int32>& Sum : Sums)
+        EXPECT_EQ(Sum.load(), 64 * 63 / 2 + 16);
+}
+
+TEST(Tasks, ASmallCaptureLivesInItsSlotAndALargeOneIsOneCountedHeapCopy)
+{
+    FTasks::WaitUntilIdle();
+    int32 Value = 0;
+    const int64 FallbacksBefore = FTasks::NumHeapFallbacks();
+    {
+        QSAllocationCounter::FScope Scope;
+        FTasks::Launch([&Value] { Value = 1; }).WaitRunningIfNotStarted();
+        FTasks::ParallelFor(100, [&Value](int32) {}, 1);
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    EXPECT_EQ(FTasks::NumHeapFallbacks(), FallbacksBefore);
+    std::array<char, 200> Large{};
+    Large[199] = 5;
+    FTasks::Launch([&Value, Large] { Value = Large[199]; }).WaitRunningIfNotStarted();
+    EXPECT_EQ(Value, 5);
+    EXPECT_EQ(FTasks::NumHeapFallbacks(), FallbacksBefore + 1);
 }
 
 TEST(GameThreadQueue, WorkQueuedWhileDrainingWaitsForTheNextDrain)

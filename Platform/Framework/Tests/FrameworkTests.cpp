@@ -1,5 +1,7 @@
 #include "FrameworkTestFixture.h"
 #include "Framework/BackBuffer.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/SphereComponent.h"
 #include "Framework/Controller.h"
 #include "Framework/DefaultPawn.h"
 #include "Framework/PlayerState.h"
@@ -906,4 +908,40 @@ TEST_F(FrameworkTest, AnAttachmentTakesEachPartOfTheTransformByItsOwnRule)
     Loop.Tick();
     EXPECT_EQ(Carried->GetAttachParentActor(), nullptr);
     EXPECT_TRUE(Carried->GetActorLocation().Equals(CarriedAt, 1e-6)) << Carried->GetActorLocation();
+}
+
+TEST_F(FrameworkTest, ComponentAndActorVisitorsSeeOnlyTheirClassInOrderAndAVisitorCanStopThem)
+{
+    LoadTestMap();
+    AActor* Actor = World()->SpawnActor<AActor>();
+    auto* Root = Cast<USceneComponent>(Actor->AddComponentByClass(USceneComponent::StaticClass()));
+    auto* FirstBox = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
+    auto* Sphere = Cast<USphereComponent>(Actor->AddComponentByClass(USphereComponent::StaticClass()));
+    auto* SecondBox = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
+    ASSERT_TRUE(Root && FirstBox && Sphere && SecondBox);
+
+    std::vector<UPrimitiveComponent*> Primitives;
+    EXPECT_TRUE(Actor->ForEachComponent<UPrimitiveComponent>([&](UPrimitiveComponent* Primitive) { Primitives.push_back(Primitive); }));
+    EXPECT_THAT(Primitives, testing::ElementsAre(FirstBox, Sphere, SecondBox));
+    std::vector<UBoxComponent*> Boxes;
+    EXPECT_FALSE(Actor->ForEachComponent<UBoxComponent>([&](UBoxComponent* Box) {
+        Boxes.push_back(Box);
+        return false;
+    }));
+    EXPECT_THAT(Boxes, testing::ElementsAre(FirstBox));
+
+    APlayerStart* Start = World()->SpawnActor<APlayerStart>();
+    APlayerStart* Doomed = World()->SpawnActor<APlayerStart>();
+    World()->DestroyActor(Doomed);
+    std::vector<APlayerStart*> Starts;
+    World()->ForEachActor<APlayerStart>([&](APlayerStart* Visited) {
+        Starts.push_back(Visited);
+        if (Visited == Start)
+        {
+            World()->SpawnActor<APlayerStart>(); // for the next walk
+        }
+    });
+    EXPECT_THAT(Starts, testing::Contains(Start));
+    EXPECT_THAT(Starts, testing::Not(testing::Contains(Doomed)));
+    EXPECT_EQ(Starts.back(), Start);
 }

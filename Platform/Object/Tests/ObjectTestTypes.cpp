@@ -33,6 +33,9 @@ QS_IMPLEMENT_CLASS(UTestMixedThing, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Own);
 })
 
+QS_IMPLEMENT_CLASS(UTestCounterInterface, "ObjectTests")
+QS_IMPLEMENT_CLASS(UTestCountingThing, "ObjectTests", [](auto& C) { C.template Interface<ITestCounterInterface>(); })
+
 QS_IMPLEMENT_CLASS(UTestSettings, "ObjectTests", [](auto& C) {
     C.Config("TestGame");
     QS_CONFIG_PROPERTY(C, SegmentsPer12H);

@@ -73,6 +73,26 @@ public:
     int32 Own = 0;
 };
 
+class UTestCounterInterface : public UInterface
+{
+    QS_CLASS(UTestCounterInterface, UInterface)
+};
+
+class ITestCounterInterface
+{
+    QS_INTERFACE(UTestCounterInterface)
+    virtual ~ITestCounterInterface() = default;
+    virtual int32 GetCounted() const = 0;
+};
+
+// A second interface, declared below the first: its part of the object sits at an address of its own.
+class UTestCountingThing : public UTestDerivedThing, public ITestCounterInterface
+{
+    QS_CLASS(UTestCountingThing, UTestDerivedThing)
+public:
+    int32 GetCounted() const override { return Count; }
+};
+
 class UTestSettings : public UObject
 {
     QS_CLASS(UTestSettings, UObject)

@@ -112,6 +112,55 @@ TEST_F(ObjectTest, CastsFollowTheClassTreeAndInterfaces)
     EXPECT_EQ(Cast<UTestThing>(static_cast<UObject*>(nullptr)), nullptr);
 }
 
+TEST_F(ObjectTest, ClassTestsAnswerAtEveryDepthAlsoForAClassMadeFromContentLater)
+{
+    FString Error;
+    UClass* Content = UClass::CreateContentClass(UTestCountingThing::StaticClass(), FName("TestCountingFromContent"),
+                                                 "/Game/Tests/BP_Counting.BP_Counting_C", Error);
+    ASSERT_NE(Content, nullptr) << Error;
+    const UClass* const Chain[] = {UObject::StaticClass(), UTestThing::StaticClass(), UTestDerivedThing::StaticClass(),
+                                   UTestCountingThing::StaticClass(), Content};
+    for (size_t Child = 0; Child < std::size(Chain); ++Child)
+    {
+        EXPECT_EQ(Chain[Child]->GetInheritanceDepth(), Child);
+        for (size_t Parent = 0; Parent < std::size(Chain); ++Parent)
+        {
+            EXPECT_EQ(Chain[Child]->IsChildOf(Chain[Parent]), Parent <= Child) << Chain[Child]->GetName() << " of " << Chain[Parent]->GetName();
+        }
+    }
+    // A sibling at the same depth, an interface's class and nothing at all are none of its parents.
+    EXPECT_FALSE(Content->IsChildOf(UTestMixedThing::StaticClass()));
+    EXPECT_FALSE(UTestMixedThing::StaticClass()->IsChildOf(UTestCountingThing::StaticClass()));
+    EXPECT_FALSE(UTestCountingThing::StaticClass()->IsChildOf(UTestCounterInterface::StaticClass()));
+    EXPECT_FALSE(Content->IsChildOf(nullptr));
+    EXPECT_TRUE(NewObject<UObject>(nullptr, Content)->IsA<UTestCountingThing>());
+    QSPrivate::UnregisterContentClass(Content);
+}
+
+TEST_F(ObjectTest, InterfaceCastsComeFromTheClassWithEachInterfacesOwnAddress)
+{
+    FString Error;
+    UClass* Content = UClass::CreateContentClass(UTestCountingThing::StaticClass(), FName("TestCountingForCasts"),
+                                                 "/Game/Tests/BP_CountingCasts.BP_CountingCasts_C", Error);
+    ASSERT_NE(Content, nullptr) << Error;
+    for (UClass* Class : {UTestThing::StaticClass(), UTestMixedThing::StaticClass(), UTestCountingThing::StaticClass(), Content})
+    {
+        UObject* Object = NewObject<UObject>(nullptr, Class);
+        ASSERT_NE(Object, nullptr) << Class->GetName();
+        EXPECT_EQ(Cast<ITestMarkerInterface>(Object), static_cast<ITestMarkerInterface*>(static_cast<UTestThing*>(Object))) << Class->GetName();
+        const bool bCounting = Class->IsChildOf<UTestCountingThing>();
+        const ITestCounterInterface* Counter = Cast<ITestCounterInterface>(static_cast<const UObject*>(Object));
+        EXPECT_EQ(Counter, bCounting ? static_cast<ITestCounterInterface*>(static_cast<UTestCountingThing*>(Object)) : nullptr) << Class->GetName();
+        EXPECT_EQ(Object->Implements(UTestCounterInterface::StaticClass()), bCounting) << Class->GetName();
+        EXPECT_EQ(Counter ? Counter->GetCounted() : 3, 3);
+    }
+    UObject* Settings = NewObject<UTestSettings>();
+    EXPECT_EQ(Cast<ITestMarkerInterface>(Settings), nullptr);
+    EXPECT_FALSE(Settings->Implements(UInterface::StaticClass()));
+    EXPECT_TRUE(NewObject<UTestCountingThing>()->Implements(UInterface::StaticClass())) << "every interface is an interface";
+    QSPrivate::UnregisterContentClass(Content);
+}
+
 TEST_F(ObjectTest, UnnamedObjectsGetUniqueNamesAndPathsFollowTheirOuters)
 {
     UPackage* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Tests/PathTest"));

@@ -1,7 +1,10 @@
+#include "AllocationCounter.h"
+#include "Core/ReadMostlyLock.h"
 #include "Core/Tasks.h"
 #include "PhysicsTestScene.h"
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -79,4 +82,77 @@ TEST_F(FPhysicsSceneTest, QueriesFromWorkersSeeEveryBodyWhollyBeforeOrAfterAChan
     EXPECT_EQ(Mismatches.load(), 0);
     EXPECT_EQ(SeenNear.load() + SeenFar.load(), Workers * QueriesPerWorker);
     EXPECT_GT(Changes, 0);
+}
+
+TEST_F(FPhysicsSceneTest, ReadersOnThreadsThatComeAndGoAndOnMoreThreadsThanReaderSlotsAgreeWithTheGameThread)
+{
+    const FCollisionShape Capsule = FCollisionShape::MakeCapsule(20, 60);
+    const FCollisionFilter Pawn = FCollisionFilter::ByChannel(ECollisionChannel::ECC_Pawn);
+    auto Query = [&](std::vector<FHitResult>& Hits) {
+        return Scene().SweepQuery(Hits, FVector(0, 0, 90), FVector(400, 0, 90), FQuat(), Capsule, Pawn, FCollisionQueryParams(), ECollisionQueryMode::Single);
+    };
+    std::vector<FHitResult> Expected;
+    ASSERT_TRUE(Query(Expected));
+    FString Error;
+    const uint32 Extra = Scene().AddBody(nullptr, nullptr, {Box(FVector(5))}, FTransform(FVector(0, -300, 50)), FBodyCollisionSettings(), "Extra", Error);
+    // Waves of threads, each ending before the next begins, so that slots are given back and taken again; then more
+    // threads at once than there are slots, so that some read without one. The game thread moves a body aside meanwhile.
+    struct FWave
+    {
+        int32 Threads;
+        int32 Repeats;
+    };
+    for (const FWave Wave : {FWave{8, 2 * FReadMostlyLock::MaxReaderSlots / 8}, FWave{FReadMostlyLock::MaxReaderSlots + 8, 1}})
+    {
+        for (int32 Repeat = 0; Repeat < Wave.Repeats; ++Repeat)
+        {
+            std::atomic<int32> Mismatches{0};
+            std::atomic<int32> Running{Wave.Threads};
+            std::vector<std::thread> Threads;
+            for (int32 Index = 0; Index < Wave.Threads; ++Index)
+            {
+                Threads.emplace_back([&] {
+                    std::vector<FHitResult> Hits;
+                    for (int32 Step = 0; Step < 20; ++Step)
+                    {
+                        if (!Query(Hits) || !SameHit(Hits.front(), Expected.front()))
+                        {
+                            ++Mismatches;
+                        }
+                    }
+                    --Running;
+                });
+            }
+            for (int32 Move = 0; Running.load() > 0; ++Move)
+            {
+                Scene().MoveBody(Extra, FTransform(FVector(Move % 7, -300, 50)));
+            }
+            for (std::thread& Thread : Threads)
+            {
+                Thread.join();
+            }
+            EXPECT_EQ(Mismatches.load(), 0) << Wave.Threads << " threads at once";
+        }
+    }
+}
+
+TEST_F(FPhysicsSceneTest, TracesSweepsAndOverlapsAllocateNothingOnceTheirBuffersHaveGrown)
+{
+    const FCollisionFilter Pawn = FCollisionFilter::ByChannel(ECollisionChannel::ECC_Pawn);
+    const FCollisionQueryParams Params;
+    std::vector<FHitResult> Hits;
+    std::vector<FOverlapResult> Overlaps;
+    auto Run = [&] {
+        for (const ECollisionQueryMode Mode : {ECollisionQueryMode::Single, ECollisionQueryMode::Multi, ECollisionQueryMode::AnyTest})
+        {
+            Scene().SweepQuery(Hits, FVector(0, 0, 90), FVector(2000, 0, 90), FQuat(), FCollisionShape(), Pawn, Params, Mode);
+            Scene().SweepQuery(Hits, FVector(0, 0, 90), FVector(2000, 0, 90), FQuat(), FCollisionShape::MakeCapsule(30, 80), Pawn, Params, Mode);
+            Scene().OverlapQuery(Overlaps, FVector(200, 0, 60), FQuat(), FCollisionShape::MakeSphere(120), Pawn, Params, Mode);
+        }
+    };
+    Run();
+    ASSERT_FALSE(Hits.empty());
+    const QSAllocationCounter::FScope Allocations;
+    Run();
+    EXPECT_EQ(Allocations.ThisThread(), 0u);
 }

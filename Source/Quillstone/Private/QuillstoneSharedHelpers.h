@@ -33,7 +33,7 @@ inline FVector RootLocation(const AActor* Actor)
 
 inline FName CreatureTypeOf(const AActor* Actor)
 {
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(Actor);
+    const auto* Creature = Cast<ICreatureInterface>(Actor);
     return Creature ? Creature->GetCreatureType() : NAME_None;
 }
 

@@ -47,7 +47,7 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ABuffTestOwner, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ABuffTestOwner, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UBuffTestListener, "QuillstoneTests")
 
 namespace

@@ -60,7 +60,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ALookAtTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ALookAtTestCharacter, "QuillstoneTests", [](auto& C) { C.template Interface<IQuillstoneLookAtCharacterInterface>(); })
 QS_IMPLEMENT_CLASS(UTestSocketCombat, "QuillstoneTests")
 QS_IMPLEMENT_STRUCT(FTestMovingIKTarget, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestSocketWidget, "QuillstoneTests")

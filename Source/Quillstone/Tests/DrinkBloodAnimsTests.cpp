@@ -53,7 +53,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ADrinkTarget, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTarget, "QuillstoneTests", [](auto& C) { C.template Interface<ICreatureInterface>(); })
 
 TEST_F(DrinkBloodAnimsTest, TheFirstEntryForTheCreatureTypeDecidesEvenWhenItsAnimationIsNotLoaded)
 {

@@ -185,9 +185,9 @@ QS_IMPLEMENT_CLASS(UDrinkTestBaseAnimalEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UDrinkTestAnimalEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UDrinkTestHumanEffect, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADrinkTestPlayer, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(ADrinkTestVictim, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(ADrinkTestBareCreature, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(ADrinkTestCharacterVictim, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ADrinkTestVictim, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); C.template Interface<ICreatureInterface>(); })
+QS_IMPLEMENT_CLASS(ADrinkTestBareCreature, "QuillstoneTests", [](auto& C) { C.template Interface<ICreatureInterface>(); })
+QS_IMPLEMENT_CLASS(ADrinkTestCharacterVictim, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); C.template Interface<ICreatureInterface>(); })
 QS_IMPLEMENT_CLASS(UDrinkTestAbility, "QuillstoneTests")
 
 namespace

@@ -28,7 +28,7 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(AElectricFieldTestPawn, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AElectricFieldTestPawn, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 class ElectricFieldDamageTest : public FEngineTest
 {

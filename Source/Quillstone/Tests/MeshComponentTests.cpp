@@ -1,10 +1,12 @@
 // The game's mesh components: the leader's forced initial pose tick and the significance of budgeted meshes.
+#include "Animation/AnimationBudgetAllocator.h"
 #include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
 #include "Characters/Meshes/QuillstoneMeshSignificance.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
+#include "Framework/ActorSignificance.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
@@ -12,6 +14,8 @@
 #include "QuillstoneConsoleVariables.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -168,4 +172,50 @@ TEST_F(MeshComponentTest, WithoutACameraManagerEveryOtherMeshIsUnknown)
     auto* Near = SpawnAt<AActor>(FVector(0, 0, 0));
     EXPECT_FLOAT_EQ(QuillstoneMeshSignificance::Calculate(AddMesh(Near)), -1000000.0f);
     Controller->PlayerCameraManager = Camera;
+}
+
+TEST_F(MeshComponentTest, EachActorsSignificanceIsCalculatedOncePerFrameForAllItsMeshesAndOtherCallers)
+{
+    PlaceCamera(FVector(0, 0, 0));
+    AActor* Near = SpawnAt<AActor>(FVector(100, 0, 0));
+    AActor* Far = SpawnAt<AActor>(FVector(300, 0, 0));
+    std::vector<UQuillstoneSkeletalMeshComponent*> Meshes;
+    for (AActor* Owner : {Near, Far})
+    {
+        for (int32 Index = 0; Index < 3; ++Index)
+        {
+            UQuillstoneSkeletalMeshComponent* Mesh = AddMesh(Owner);
+            Mesh->bAutoCalculateSignificance = true;
+            Meshes.push_back(Mesh);
+        }
+    }
+    FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(World());
+    ASSERT_NE(Budget, nullptr);
+    // Every owner whose meshes the budget asks for: the two here, and whatever the map holds.
+    std::set<const AActor*> Asked;
+    for (const USkeletalMeshComponentBudgeted* Mesh : Budget->GetRegisteredComponents())
+    {
+        if (Mesh->bAutoCalculateSignificance)
+        {
+            Asked.insert(Mesh->GetOwner());
+        }
+    }
+    ASSERT_TRUE(Asked.contains(Near) && Asked.contains(Far));
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        const uint64 Before = FActorSignificance::GetNumCalculations();
+        Loop.Tick();
+        // Later callers of the frame (tick rates, animation) share the budget's answer.
+        EXPECT_FLOAT_EQ(FActorSignificance::Get(Near), -10000.0f);
+        EXPECT_FLOAT_EQ(FActorSignificance::Get(Far), -90000.0f);
+        EXPECT_EQ(FActorSignificance::GetNumCalculations() - Before, Asked.size()) << "frame " << Frame;
+        for (const UQuillstoneSkeletalMeshComponent* Mesh : Meshes)
+        {
+            EXPECT_FLOAT_EQ(Mesh->GetSignificance(), FActorSignificance::Get(Mesh->GetOwner()));
+        }
+    }
+    // A new frame asks again: the actor moved since.
+    Far->SetActorLocation(FVector(0, 200, 0));
+    Loop.Tick();
+    EXPECT_FLOAT_EQ(Meshes.back()->GetSignificance(), -40000.0f);
 }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-QS_IMPLEMENT_CLASS(UAttributeSaveSystem, "VantrelAbilitySystem")
+QS_IMPLEMENT_CLASS(UAttributeSaveSystem, "VantrelAbilitySystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 bool UAttributeSaveSystem::ShouldCreateSubsystem(UObject* Outer) const
 {

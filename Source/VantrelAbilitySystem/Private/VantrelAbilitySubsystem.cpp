@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UVantrelAbilitySubsystem, "VantrelAbilitySystem")
+QS_IMPLEMENT_CLASS(UVantrelAbilitySubsystem, "VantrelAbilitySystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 const FName UVantrelAbilitySubsystem::GameplayEffectAssetType("QS_GameplayEffect");
 

@@ -105,7 +105,7 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(AGuardTestCharacter, "VantrelAnimTests")
+QS_IMPLEMENT_CLASS(AGuardTestCharacter, "VantrelAnimTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UGuardTestCombat, "VantrelAnimTests")
 QS_IMPLEMENT_ABSTRACT_CLASS(UGuardTestGroup, "VantrelAnimTests")
 QS_IMPLEMENT_CLASS(UGuardTestLayer, "VantrelAnimTests", [](auto& C) { C.template Interface<IGuardTestGroup>(); })

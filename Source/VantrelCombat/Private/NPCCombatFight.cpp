@@ -220,7 +220,7 @@ bool FNPCContactDetector::TestMove(const FVector& Start, const FVector&, const F
 {
     const UEnemyConfig* Enemy = Owner.EnemyConfig;
     const AActor* Self = Owner.GetOwner();
-    const auto* Getter = Movement ? dynamic_cast<const ICombatComponentGetterInterface*>(Movement->GetOwner()) : nullptr;
+    const auto* Getter = Movement ? Cast<ICombatComponentGetterInterface>(Movement->GetOwner()) : nullptr;
     const UCombatComponentBase* Opponent = Getter ? Getter->GetCombatComponent() : nullptr;
     if (!Enemy || !Self || !Enemy->bEnableCombatDistanceCapsule || !Opponent)
     {
@@ -269,7 +269,7 @@ void UNPCCombatComponent::SetCollisionDetectorTarget(bool bAdd, AActor* Target)
     auto* OtherMovement = OtherCharacter ? Cast<UOstraCharacterMovement>(OtherCharacter->GetCharacterMovement()) : nullptr;
     const auto* OwnCharacter = Cast<ACharacter>(GetOwner());
     auto* OwnMovement = OwnCharacter ? Cast<UOstraCharacterMovement>(OwnCharacter->GetCharacterMovement()) : nullptr;
-    const auto* Getter = dynamic_cast<const ICombatComponentGetterInterface*>(Other);
+    const auto* Getter = Cast<ICombatComponentGetterInterface>(Other);
     auto* OtherNpc = Getter ? Cast<UNPCCombatComponent>(Getter->GetCombatComponent()) : nullptr;
     if (bAdd)
     {

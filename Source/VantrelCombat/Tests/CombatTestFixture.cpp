@@ -9,7 +9,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ACombatTestPawn, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ACombatTestPawn, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UCombatTestListener, "VantrelCombatTests")
 
 ACombatTestPawn::ACombatTestPawn()

@@ -10,7 +10,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ANotifyTestCharacter, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(ANotifyTestCharacter, "VantrelCombatTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 ANotifyTestCharacter::ANotifyTestCharacter()
 {

@@ -102,14 +102,16 @@ FFrameTime ToTickFrame(double Seconds, const FFrameRate& TickResolution)
 
 const FAnimMontageInstance* FindMontageInstance(const AActor& Actor, const UAnimMontage* Montage)
 {
-    for (const USkeletalMeshComponent* Mesh : Actor.GetComponents<USkeletalMeshComponent>())
-    {
-        if (const UAnimInstance* Anim = Mesh->GetAnimInstance())
+    const FAnimMontageInstance* Found = nullptr;
+    Actor.ForEachComponent<USkeletalMeshComponent>([&](const USkeletalMeshComponent* Mesh) {
+        const UAnimInstance* Anim = Mesh->GetAnimInstance();
+        if (Anim)
         {
-            return Anim->GetActiveInstanceForMontage(Montage);
+            Found = Anim->GetActiveInstanceForMontage(Montage);
         }
-    }
-    return nullptr;
+        return !Anim;
+    });
+    return Found;
 }
 } // namespace
 

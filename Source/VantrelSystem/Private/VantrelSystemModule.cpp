@@ -80,7 +80,7 @@ float UQSSystemBlueprintFunctionLibrary::GetMaxPlayerBlood(const UObject* WorldC
     const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Controller ? Controller->GetPawn() : nullptr);
-    const auto* Vampire = dynamic_cast<const ICharacterVampireStateProvider*>(Abilities ? Abilities->GetOwnerActor() : nullptr);
+    const auto* Vampire = Cast<ICharacterVampireStateProvider>(Abilities ? Abilities->GetOwnerActor() : nullptr);
     return Vampire ? Vampire->GetBloodBarLength() : 0.0f;
 }
 

@@ -80,7 +80,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ALegendTestPawn, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(ALegendTestPawn, "VantrelSystemTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(ULegendListener, "VantrelSystemTests")
 
 TEST_F(ControlsLegendTest, EveryEntryIsAnnouncedOnceAtLoadAndThenOnlyOnChanges)

@@ -47,7 +47,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ATestCreature, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(ATestCreature, "VantrelSystemTests", [](auto& C) { C.template Interface<ICreatureInterface>(); })
 
 TEST_F(CreaturesTest, AnActorOfAKnownTypeGetsItsRow)
 {

@@ -71,7 +71,7 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(ATestAbilityPawn, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(ATestAbilityPawn, "VantrelSystemTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 
 TEST_F(PlayerInputTest, AnInputHeldPastTheThresholdAddsItsTagsOnceAndReleasingTakesThemBack)
 {

@@ -79,7 +79,7 @@ public:
 } // namespace
 
 QS_IMPLEMENT_CLASS(AHungerTestPlayerState, "VantrelVampireHungerTests")
-QS_IMPLEMENT_CLASS(AHungerTestPawn, "VantrelVampireHungerTests")
+QS_IMPLEMENT_CLASS(AHungerTestPawn, "VantrelVampireHungerTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UHungerTestAbility, "VantrelVampireHungerTests")
 QS_IMPLEMENT_CLASS(UHungerTestListener, "VantrelVampireHungerTests")
 

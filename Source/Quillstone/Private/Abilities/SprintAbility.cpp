@@ -87,7 +87,7 @@ void USprintAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FG
 {
     AQuillstoneCharacterBase* Character = Cast<AQuillstoneCharacterBase>(ActorInfo ? ActorInfo->AvatarActor.Get() : nullptr);
     InstigatorCharacter = Character;
-    const auto* CombatGetter = dynamic_cast<const ICombatComponentGetterInterface*>(Character);
+    const auto* CombatGetter = Cast<ICombatComponentGetterInterface>(Character);
     CombatComponent = CombatGetter ? CombatGetter->GetCombatComponent() : nullptr;
     ProfileHandle = -1;
     if (Character)

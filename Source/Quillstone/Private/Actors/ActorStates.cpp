@@ -225,7 +225,7 @@ FString UActorStateTag::GetDescription() const
 
 bool UActorStateTag::ApplyToPawn(APawn* Pawn)
 {
-    const auto* WithAbilities = dynamic_cast<const IAbilitySystemInterface*>(Pawn);
+    const auto* WithAbilities = Cast<IAbilitySystemInterface>(Pawn);
     UAbilitySystemComponent* Abilities = WithAbilities ? WithAbilities->GetAbilitySystemComponent() : nullptr;
     if (!Abilities)
     {

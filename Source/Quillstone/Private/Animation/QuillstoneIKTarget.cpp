@@ -22,7 +22,7 @@ FTransform FQuillstoneIKTarget::GetTargetTransform(const AActor* Character) cons
 
 FTransform FQuillstoneIKTarget_Pet::GetTargetTransform(const AActor* Character) const
 {
-    const auto* Owner = dynamic_cast<const AQuillstoneCommonCharacterBase*>(Character);
+    const auto* Owner = Cast<AQuillstoneCommonCharacterBase>(Character);
     const auto* AbilityOwner = Cast<IAbilitySystemInterface>(Owner);
     const UAbilitySystemComponent* Abilities = AbilityOwner ? AbilityOwner->GetAbilitySystemComponent() : nullptr;
     if (Abilities)

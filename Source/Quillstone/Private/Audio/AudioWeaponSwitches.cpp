@@ -63,7 +63,7 @@ void SetUnequipSwitches(const UAudioWeaponDataAsset& Data, UAkComponent* AudioCo
 
 UOVAudioComponent* RootAudioOf(const AActor* Actor)
 {
-    const auto* Character = dynamic_cast<const IOstraAudioCharacterInterface*>(Actor);
+    const auto* Character = Cast<IOstraAudioCharacterInterface>(Actor);
     return Character ? Character->GetAudioRootComponent() : nullptr;
 }
 
@@ -210,7 +210,7 @@ void UAudioInventoryComponent::OnEquipmentSlotChanged(EEquipmentSlotType Slot, F
 UAkComponent* UAudioInventoryComponent::FindAudioComponent() const
 {
     const AActor* Owner = GetOwner();
-    if (dynamic_cast<const AQuillstoneCommonCharacterBase*>(Owner))
+    if (Cast<AQuillstoneCommonCharacterBase>(Owner))
     {
         return RootAudioOf(Owner);
     }

@@ -14,6 +14,11 @@
 #include "VantrelAbilityTags.h"
 #include "VantrelStringTableLoader.h"
 
+namespace
+{
+const FConsoleVariableHandle CreaturePetsEnabled("ov.Pets.Enabled");
+} // namespace
+
 namespace CreaturePetting
 {
 namespace
@@ -48,8 +53,7 @@ AQuillstonePlayerCharacter* GetPlayerCharacter(const AQuillstoneCommonCharacterB
 
 bool CanBePetted(const AQuillstoneCommonCharacterBase& Creature)
 {
-    const IConsoleVariable* Enabled = FConsoleManager::Get().FindVariable("ov.Pets.Enabled");
-    if (!Enabled || !Enabled->GetBool())
+    if (!CreaturePetsEnabled.GetBool(false))
     {
         return false;
     }

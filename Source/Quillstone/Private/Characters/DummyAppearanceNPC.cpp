@@ -6,6 +6,11 @@
 #include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
 
+namespace
+{
+const FConsoleVariableHandle DummyAppearanceBackgroundLOD("ov.dlg.Optimization.BackgroundDummyAppearanceLOD");
+} // namespace
+
 QS_IMPLEMENT_CLASS(ADummyAppearanceNPC, "Quillstone", [](auto& C) {
     C.Config("Engine");
     C.template Interface<IAppearanceReceiver>();
@@ -85,8 +90,7 @@ bool ADummyAppearanceNPC::HasOverrideLOD(int32& OutLOD) const
     {
         return false;
     }
-    const IConsoleVariable* LOD = FConsoleManager::Get().FindVariable("ov.dlg.Optimization.BackgroundDummyAppearanceLOD");
-    OutLOD = LOD ? LOD->GetInt() : 1;
+    OutLOD = DummyAppearanceBackgroundLOD.GetInt(1);
     return true;
 }
 

@@ -24,6 +24,13 @@
 #include <algorithm>
 #include <array>
 
+namespace
+{
+// Switches of other modules that construction and the dialogue LOD read.
+const FConsoleVariableHandle HumanoidUpdateOverlaps("g.CharacterMesh.UpdateOverlaps");
+const FConsoleVariableHandle HumanoidBackgroundLOD("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD");
+} // namespace
+
 QS_IMPLEMENT_STRUCT(FHumanoidCharacterState, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, LeaderMeshRelativeLocation);
     QS_PROPERTY(S, LeaderMeshRelativeRotation);
@@ -105,8 +112,7 @@ AHumanoidCharacter::AHumanoidCharacter()
         LeaderMesh->bUseBoundsFromLeaderPoseComponent = false;
         LeaderMesh->bUseAttachParentBound = false;
         LeaderMesh->bReceivesDecals = false;
-        const IConsoleVariable* UpdateOverlaps = FConsoleManager::Get().FindVariable("g.CharacterMesh.UpdateOverlaps");
-        LeaderMesh->bUpdateOverlapsOnAnimationFinalize = UpdateOverlaps && UpdateOverlaps->GetInt() >= 1;
+        LeaderMesh->bUpdateOverlapsOnAnimationFinalize = HumanoidUpdateOverlaps.GetInt(0) >= 1;
     }
 }
 
@@ -133,8 +139,7 @@ bool AHumanoidCharacter::HasOverrideLOD(int32& OutLOD) const
     {
         return false;
     }
-    const IConsoleVariable* BackgroundLOD = FConsoleManager::Get().FindVariable("ov.dlg.Optimization.BackgroundHumanoidCharacterLOD");
-    OutLOD = BackgroundLOD ? BackgroundLOD->GetInt() : 1;
+    OutLOD = HumanoidBackgroundLOD.GetInt(1);
     return true;
 }
 
@@ -297,10 +302,7 @@ void AHumanoidCharacter::PostLoad()
 void AHumanoidCharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    for (USkeletalMeshComponent* Mesh : GetComponents<USkeletalMeshComponent>())
-    {
-        Mesh->UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics::SkipAllBones);
-    }
+    ForEachComponent<USkeletalMeshComponent>([](USkeletalMeshComponent* Mesh) { Mesh->UpdateKinematicBonesToAnim(EKinematicBonesUpdateToPhysics::SkipAllBones); });
 }
 
 void AHumanoidCharacter::BeginPlay()

@@ -67,12 +67,9 @@ constexpr ECollisionChannel Channel18 = ECollisionChannel::ECC_GameTraceChannel5
 constexpr ECollisionChannel Channel19 = ECollisionChannel::ECC_GameTraceChannel6;
 
 // Integer console variables of other subsystems, read as 0 while they are not registered.
-int32 ReadIntVariable(const char* Name)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable ? Variable->GetInt() : 0;
-}
-bool PooledObstaclesEnabled() { return ReadIntVariable("ov.NavMesh.EnablePooledObstacles") >= 1; }
+const FConsoleVariableHandle HumanoidNPCPooledObstacles("ov.NavMesh.EnablePooledObstacles");
+const FConsoleVariableHandle HumanoidNPCNavPathSegments("ov.Roads.PathFollowing.EnableNavPathSegments");
+bool PooledObstaclesEnabled() { return HumanoidNPCPooledObstacles.GetInt(0) >= 1; }
 
 bool IsCountedObjectType(ECollisionChannel Type) { return Type == ECollisionChannel::ECC_Pawn || Type == Channel18 || Type == Channel19; }
 
@@ -863,7 +860,7 @@ void AHumanoidNPCBase::OnFinishedFollowing(uint8 Reason)
     {
         bFollowingRoad = false;
     }
-    if (ReadIntVariable("ov.Roads.PathFollowing.EnableNavPathSegments") < 1 || Reason != 1)
+    if (HumanoidNPCNavPathSegments.GetInt(0) < 1 || Reason != 1)
     {
         RemoveRoadLookAtTargets();
         FQuillstoneControllerLookAtTarget Settle;

@@ -15,19 +15,17 @@ QS_IMPLEMENT_CLASS(UQSPlayerMovementComponent, "Quillstone")
 
 namespace
 {
-int32 ReadInt(const char* Name)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable ? Variable->GetInt() : 0;
-}
+// The locomotion plug-in's schedule switches, read every frame.
+const FConsoleVariableHandle PlayerMovementAsync("ov.movement.async");
+const FConsoleVariableHandle PlayerMovementAsyncMode("ov.movement.asyncmode");
+const FConsoleVariableHandle PlayerMovementAsyncTimeStep("ov.movement.asynctimestep");
 } // namespace
 
-bool UQSPlayerMovementComponent::IsAsyncMovementEnabled() const { return bAsync && ReadInt("ov.movement.async") % 3 != 0 && IsMotionWarpingIdle(); }
+bool UQSPlayerMovementComponent::IsAsyncMovementEnabled() const { return bAsync && PlayerMovementAsync.GetInt(0) % 3 != 0 && IsMotionWarpingIdle(); }
 
 bool UQSPlayerMovementComponent::UsesFixedAsyncTimeStep() const
 {
-    const IConsoleVariable* Step = FConsoleManager::Get().FindVariable("ov.movement.asynctimestep");
-    return ReadInt("ov.movement.asyncmode") < 3 && Step && Step->GetFloat() > 0.0f;
+    return PlayerMovementAsyncMode.GetInt(0) < 3 && PlayerMovementAsyncTimeStep.GetFloat(0.0f) > 0.0f;
 }
 
 bool UQSPlayerMovementComponent::IsAsyncStepAllowedThisFrame() const

@@ -51,14 +51,16 @@ FVector FQuillstoneCharacterWidgetSocket::GetSocketLocation(const AActor* Charac
     {
         return FVector::ZeroVector();
     }
-    for (const UWidgetComponent* Widget : Character->GetComponents<UWidgetComponent>())
-    {
-        if (Widget->GetWidgetClass() == Wanted)
+    FVector Location = FVector::ZeroVector();
+    Character->ForEachComponent<UWidgetComponent>([&](const UWidgetComponent* Widget) {
+        if (Widget->GetWidgetClass() != Wanted)
         {
-            return Widget->GetComponentLocation();
+            return true;
         }
-    }
-    return FVector::ZeroVector();
+        Location = Widget->GetComponentLocation();
+        return false;
+    });
+    return Location;
 }
 
 FVector FQuillstoneCharacterRootOffset::GetSocketLocation(const AActor* Character) const

@@ -38,6 +38,7 @@
 QS_IMPLEMENT_STRUCT(FQuillstoneComponentReference, "Quillstone", [](auto& S) { QS_PROPERTY(S, ComponentProperty); })
 
 QS_IMPLEMENT_CLASS(AQuillstoneCommonCharacterBase, "Quillstone", [](auto& C) {
+    C.template Interface<IActorStubInterface>();
     C.template Interface<IDefinedNPCInterface>();
     C.template Interface<ICreatureInterface>();
     C.template Interface<IPopulationVisibilityInterface>();
@@ -104,6 +105,12 @@ void AQuillstoneCommonCharacterBase::SetPopulationVisibility(uint8 Level)
     bVisibleOnScreen = Level == 1 || Level == 2;
 }
 
+namespace
+{
+// The locomotion plug-in's tick-interval limit, read at each budget change.
+const FConsoleVariableHandle CommonCharacterMaxTickInterval("ov.Movement.MaxTickInterval");
+} // namespace
+
 void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
 {
     auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
@@ -111,8 +118,7 @@ void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
     {
         return;
     }
-    const IConsoleVariable* MaxInterval = FConsoleManager::Get().FindVariable("ov.Movement.MaxTickInterval");
-    Movement->SetMovementBudget(Budget, MaxInterval ? MaxInterval->GetFloat() : DefaultMaxMovementTickInterval);
+    Movement->SetMovementBudget(Budget, CommonCharacterMaxTickInterval.GetFloat(DefaultMaxMovementTickInterval));
 }
 
 void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
@@ -628,11 +634,10 @@ void AQuillstoneCommonCharacterBase::SetIsFocusTargeted(bool bTargeted)
 
 void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDepth, int32 StencilValue)
 {
-    for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-    {
-        if (!Primitive || Primitive->IsBeingDestroyed())
+    ForEachComponent<UPrimitiveComponent>([&](UPrimitiveComponent* Primitive) {
+        if (Primitive->IsBeingDestroyed())
         {
-            continue;
+            return;
         }
         if (!bHasSavedCustomDepth)
         {
@@ -642,21 +647,20 @@ void AQuillstoneCommonCharacterBase::EnablePostProcessMode(bool bRenderCustomDep
         }
         Primitive->SetRenderCustomDepth(bRenderCustomDepth);
         Primitive->SetCustomDepthStencilValue(StencilValue);
-    }
+    });
 }
 
 void AQuillstoneCommonCharacterBase::DisablePostProcessMode()
 {
     if (bHasSavedCustomDepth)
     {
-        for (UPrimitiveComponent* Primitive : GetComponents<UPrimitiveComponent>())
-        {
-            if (Primitive && !Primitive->IsBeingDestroyed())
+        ForEachComponent<UPrimitiveComponent>([this](UPrimitiveComponent* Primitive) {
+            if (!Primitive->IsBeingDestroyed())
             {
                 Primitive->SetRenderCustomDepth(bSavedRenderCustomDepth);
                 Primitive->SetCustomDepthStencilValue(SavedCustomDepthStencilValue);
             }
-        }
+        });
     }
     bHasSavedCustomDepth = false;
 }

@@ -209,10 +209,7 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
 
     SetCreatureType(FName("Human"));
     // The player's meshes tick on every frame they need to: the budget keeps them registered but decides nothing.
-    for (USkeletalMeshComponentBudgeted* Budgeted : GetComponents<USkeletalMeshComponentBudgeted>())
-    {
-        Budgeted->bAutoCalculateSignificance = false;
-    }
+    ForEachComponent<USkeletalMeshComponentBudgeted>([](USkeletalMeshComponentBudgeted* Budgeted) { Budgeted->bAutoCalculateSignificance = false; });
     bSendSpeedToAudio = true;
     bSendAltitudeToAudio = true;
     RequestVisAnimTick(FName("Player"), EVisibilityBasedAnimTickOption(0));
@@ -425,13 +422,12 @@ void AQuillstonePlayerCharacter::ApplyAppearanceFromInventory()
         if (FAnimationBudgetAllocator* Budget = FAnimationBudgetAllocator::Find(World))
         {
             const std::vector<USkeletalMeshComponentBudgeted*> Registered = Budget->GetRegisteredComponents();
-            for (USkeletalMeshComponentBudgeted* Budgeted : GetComponents<USkeletalMeshComponentBudgeted>())
-            {
+            ForEachComponent<USkeletalMeshComponentBudgeted>([&Registered](USkeletalMeshComponentBudgeted* Budgeted) {
                 if (std::find(Registered.begin(), Registered.end(), Budgeted) != Registered.end())
                 {
                     Budgeted->SetComponentSignificance(1.0f);
                 }
-            }
+            });
         }
         LinkControlRigAnimLayer();
     }

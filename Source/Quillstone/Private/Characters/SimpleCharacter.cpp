@@ -34,6 +34,12 @@
 #include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemInterface.h"
 
+namespace
+{
+// The AI plug-in's switch: with it off, creatures check for scares themselves.
+const FConsoleVariableHandle SimpleCharacterAISwitch("ov.ai.Subsystem");
+} // namespace
+
 QS_IMPLEMENT_CLASS(ASimpleCharacter, "Quillstone", [](auto& C) {
     C.Config("Game");
     QS_PROPERTY(C, RunAwayQuery);
@@ -83,8 +89,7 @@ void ASimpleCharacter::BeginPlay()
     ScaleCreatureBody(*this);
     UWorld* World = GetWorld();
     const auto* AIStub = Cast<UOstraAIStub>(GetStub());
-    const IConsoleVariable* AISwitch = FConsoleManager::Get().FindVariable("ov.ai.Subsystem");
-    if (World && GetStub() && (!AIStub || !AIStub->HasAIDefinition() || !AISwitch || AISwitch->GetInt() <= 0))
+    if (World && GetStub() && (!AIStub || !AIStub->HasAIDefinition() || SimpleCharacterAISwitch.GetInt(0) <= 0))
     {
         World->GetTimerManager().SetTimer(ScareCheckTimer, FTimerDelegate::CreateWeakLambda(this, [this] { CheckScare(); }), 1.0f, true);
     }

@@ -185,7 +185,7 @@ void AQuillstoneGameModeBase::FadeOutForcedFadeWidget()
     {
         return;
     }
-    if (auto* Fade = dynamic_cast<IForcedFadeWidgetInterface*>(Widget))
+    if (auto* Fade = Cast<IForcedFadeWidgetInterface>(Widget))
     {
         Fade->FadeOut();
     }

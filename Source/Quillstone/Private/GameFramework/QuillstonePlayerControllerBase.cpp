@@ -50,12 +50,9 @@ const FName GameInputBlocker("GameInput");
 const FName ScreenFadeBlocker("ScreenFade");
 const FName VideoQueueBlocker("VideoQueue");
 
-// The utility plug-in's debug-break switch, found once: the tick reads it every frame.
-IConsoleVariable* DebugBreakVariable()
-{
-    static IConsoleVariable* const Variable = FConsoleManager::Get().FindVariable("ov.debugbreak");
-    return Variable;
-}
+// The utility plug-in's debug-break switch: the tick reads it every frame.
+const FConsoleVariableHandle PlayerControllerDebugBreak("ov.debugbreak");
+IConsoleVariable* DebugBreakVariable() { return PlayerControllerDebugBreak.Get(); }
 } // namespace
 
 AQuillstonePlayerControllerBase::AQuillstonePlayerControllerBase() { PlayerCameraManagerClass = AOstraPlayerCameraManager::StaticClass(); }

@@ -41,7 +41,7 @@ public:
 
     UClass* GetPawnDefinition(const AActor& Actor) const override
     {
-        const auto* Defined = dynamic_cast<const IDefinedNPCInterface*>(&Actor);
+        const auto* Defined = Cast<IDefinedNPCInterface>(&Actor);
         UClass* Answer = Defined ? Defined->GetDefinitionClass() : nullptr;
         return Answer && Answer->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Answer : nullptr;
     }

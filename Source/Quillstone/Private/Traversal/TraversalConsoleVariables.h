@@ -1,18 +1,13 @@
 #pragma once
-// The traversal and power switches that the steps read at each call, found once by name in the console
-// registry (they are declared with the module's other console variables).
+// The traversal and power switches that the steps read at each call, held by handles bound when the program
+// starts (they are declared with the module's other console variables).
 #include "Core/ConsoleManager.h"
 
 namespace TraversalCVars
 {
-inline IConsoleVariable* Find(std::string_view Name) { return FConsoleManager::Get().FindVariable(Name); }
-
 #define QS_TRAVERSAL_CVAR(Function, Type, Getter, Name, Default)                                                       \
-    inline Type Function()                                                                                             \
-    {                                                                                                                  \
-        static IConsoleVariable* const Variable = Find(Name);                                                          \
-        return Variable ? Variable->Getter() : Type(Default);                                                          \
-    }
+    inline const FConsoleVariableHandle Function##Handle{Name};                                                        \
+    inline Type Function() { return Function##Handle.Getter(Type(Default)); }
 
 QS_TRAVERSAL_CVAR(VaultingMinSlopeAngle, float, GetFloat, "ov.vaulting.minslopeangle", 55.0f)
 QS_TRAVERSAL_CVAR(GeomProcessorEnabled, int32, GetInt, "ov.movement.GeomProcessorEnabled", 1)

@@ -51,14 +51,13 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
     else
     {
         // Meshes hidden already stay out of the list, so they stay hidden when the character shows again.
-        for (UMeshComponent* Mesh : Character->GetComponents<UMeshComponent>())
-        {
+        Character->ForEachComponent<UMeshComponent>([this](UMeshComponent* Mesh) {
             if (Mesh->IsVisible())
             {
                 MeshesHidden.emplace_back(Mesh);
                 Mesh->SetVisibility(false);
             }
-        }
+        });
     }
     if (const UOstraAIEquipmentProxy* Equipment = AIStub.IsValid() ? AIStub->GetEquipmentProxy() : nullptr)
     {

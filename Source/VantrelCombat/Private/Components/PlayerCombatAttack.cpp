@@ -96,17 +96,10 @@ bool ComponentHas(const UCombatComponentBase* Component, const FGameplayTag& Tag
     return Component && AbilitySystemHas(Component->GetAbilitySystemComponent(), Tag);
 }
 
-// Console values read by name; the defaults hold while the variable is not declared.
-bool ConsoleBool(const char* Name, bool bDefault)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable ? Variable->GetBool() : bDefault;
-}
-int32 ConsoleInt(const char* Name, int32 Default)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable ? Variable->GetInt() : Default;
-}
+// Input settings of other modules; the defaults hold while the variable is not declared.
+const FConsoleVariableHandle AttackInvertHorizontals("ov.input.InvertHorizontals");
+const FConsoleVariableHandle AttackInvertVerticals("ov.input.InvertVerticals");
+const FConsoleVariableHandle AttackNeutralDirectionMode("ov.input.NeutralAttackDirectionMode");
 
 // A uniform draw in 1..N from the shared generator.
 int32 DrawOneTo(int32 N)
@@ -285,12 +278,12 @@ EWeaponSwingDirection UPlayerCombatComponent::ChooseAttackDirection(bool bAllowN
     const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
     if (std::abs(Right) > std::abs(Forward) && std::abs(Right) > DeadZone)
     {
-        const bool bLeft = ConsoleBool("ov.input.InvertHorizontals", false) ? Right < 0.0 : Right > 0.0;
+        const bool bLeft = AttackInvertHorizontals.GetBool(false) ? Right < 0.0 : Right > 0.0;
         return bLeft ? EWeaponSwingDirection::Left : EWeaponSwingDirection::Right;
     }
     if (std::abs(Forward) > DeadZone)
     {
-        const bool bTop = ConsoleBool("ov.input.InvertVerticals", false) ? Forward > 0.0 : Forward <= 0.0;
+        const bool bTop = AttackInvertVerticals.GetBool(false) ? Forward > 0.0 : Forward <= 0.0;
         return bTop ? EWeaponSwingDirection::Top : EWeaponSwingDirection::Bottom;
     }
     if (!bAllowNeutral)
@@ -302,7 +295,7 @@ EWeaponSwingDirection UPlayerCombatComponent::ChooseAttackDirection(bool bAllowN
         const int32 K = DrawOneTo(3);
         return EWeaponSwingDirection(K < int32(LastAttackDirection) ? K : K + 1);
     };
-    switch (ConsoleInt("ov.input.NeutralAttackDirectionMode", 4))
+    switch (AttackNeutralDirectionMode.GetInt(4))
     {
     case 1: return LastAttackDirection != EWeaponSwingDirection::None ? LastAttackDirection : EWeaponSwingDirection(DrawOneTo(4));
     case 2: return EWeaponSwingDirection(DrawOneTo(4));

@@ -4,6 +4,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(ASimpleSummon, "VantrelCombat", [](auto& C) {
+    C.template Interface<ICombatNotifyWindowReceiver>();
     QS_PROPERTY(C, Root);
     QS_PROPERTY(C, SkeletalMesh);
 })

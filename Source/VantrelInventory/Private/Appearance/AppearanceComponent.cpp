@@ -29,6 +29,11 @@
 #include <bit>
 #include <cstring>
 
+namespace
+{
+const FConsoleVariableHandle AppearanceOverrideCinematicLOD("ov.Appearance.OverrideCinematicLOD");
+} // namespace
+
 QS_IMPLEMENT_STRUCT(FSpawnedGarmentComponentInfo, "VantrelInventory", [](auto& S) { QS_PROPERTY(S, SpawnedMeshComponent); })
 QS_IMPLEMENT_STRUCT(FSpawnedGroomComponentInfo, "VantrelInventory", [](auto& S) { QS_PROPERTY(S, SpawnedGroom); })
 QS_IMPLEMENT_CLASS(UAppearanceComponent, "VantrelInventory", [](auto& C) {
@@ -564,8 +569,7 @@ void UAppearanceComponent::ApplyMeshLOD(UMeshComponent* Mesh) const
     const bool bCinematic = ReceiverIsInCinematic();
     int32 OverrideLOD = 0;
     const bool bOwnerOverride = AppearanceReceiver::HasOverrideLOD(ReceiverObject.Get(), OverrideLOD);
-    const IConsoleVariable* CinematicOverride = FConsoleManager::Get().FindVariable("ov.Appearance.OverrideCinematicLOD");
-    int32 LOD = CinematicOverride ? CinematicOverride->GetInt() : -1;
+    int32 LOD = AppearanceOverrideCinematicLOD.GetInt(-1);
     if (LOD == -1)
     {
         LOD = Settings->CinematicModeForcedLOD;

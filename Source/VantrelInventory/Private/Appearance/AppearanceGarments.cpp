@@ -36,11 +36,8 @@ EGarmentMeshType ComponentTypeOf(const USkinnedMeshComponent* Component)
     return Component && Component->IsA<UChaosClothComponent>() ? EGarmentMeshType::ClothAsset : EGarmentMeshType::SkeletalMesh;
 }
 
-bool ConsoleBool(std::string_view Name)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable && Variable->GetBool();
-}
+const FConsoleVariableHandle GarmentsAsyncInitBody("p.Chaos.EnableAsyncInitBody");
+const FConsoleVariableHandle GarmentsAsyncSkeletalPhysics("ov.AsyncSkeletalPhysicCreation");
 } // namespace
 
 USkeletalMesh* UAppearanceComponent::ResolveGarmentMesh(const FAppearanceClothingUnitRow& Row) const
@@ -284,7 +281,7 @@ void UAppearanceComponent::ApplyCurrentBody()
         {
             Leader->SetRelativeScale3D(FVector(Scale, Scale, Scale));
         }
-        Leader->bAsyncPhysicsStateCreation = ConsoleBool("p.Chaos.EnableAsyncInitBody") && ConsoleBool("ov.AsyncSkeletalPhysicCreation");
+        Leader->bAsyncPhysicsStateCreation = GarmentsAsyncInitBody.GetBool(false) && GarmentsAsyncSkeletalPhysics.GetBool(false);
         Leader->SetSkinnedAsset(Body->LeaderPoseMesh.Get(), false);
         Leader->Activate(false);
         if (!Body->Meshes.empty())

@@ -22,17 +22,12 @@ QS_IMPLEMENT_CLASS(UAppearanceSubsystem, "VantrelInventory", [](auto& C) { C.tem
 
 namespace
 {
-float CurrentExclusionFactor()
-{
-    const IConsoleVariable* Factor = FConsoleManager::Get().FindVariable("ov.Appearance.ExclusionFactor");
-    return Factor ? Factor->GetFloat() : 0.0f;
-}
+const FConsoleVariableHandle AppearanceExclusionFactor("ov.Appearance.ExclusionFactor");
+const FConsoleVariableHandle AppearanceQualityLevel("ov.Appearance.QualityLevel");
 
-uint8 CurrentQualityLevel()
-{
-    const IConsoleVariable* Level = FConsoleManager::Get().FindVariable("ov.Appearance.QualityLevel");
-    return Level ? uint8(Level->GetInt() & 0xFF) : 0;
-}
+float CurrentExclusionFactor() { return AppearanceExclusionFactor.GetFloat(0.0f); }
+
+uint8 CurrentQualityLevel() { return uint8(AppearanceQualityLevel.GetInt(0) & 0xFF); }
 
 template <typename TRow, typename TVisit>
 void ForEachRowOf(const UDataTable* Table, TVisit&& Visit)

@@ -66,7 +66,7 @@ void UCreaturesSubsystem::Initialize(FSubsystemCollectionBase&)
 FCreatureEntry UCreaturesSubsystem::GetCreatureEntryFromActor(const AActor* InActor, bool& bOutResult) const
 {
     bOutResult = false;
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(InActor);
+    const auto* Creature = Cast<ICreatureInterface>(InActor);
     if (!Creature)
     {
         return FCreatureEntry();

@@ -15,7 +15,7 @@ IInputFlushNotifier* FlushNotifierOf(const AActor* Avatar)
 {
     const auto* Pawn = Cast<APawn>(Avatar);
     AController* Controller = Pawn ? Pawn->GetController() : nullptr;
-    return Controller ? dynamic_cast<IInputFlushNotifier*>(Controller) : nullptr;
+    return Controller ? Cast<IInputFlushNotifier>(Controller) : nullptr;
 }
 } // namespace
 

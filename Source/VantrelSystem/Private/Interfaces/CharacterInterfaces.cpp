@@ -12,6 +12,6 @@ uint8 GetPlayerMaxLevel(const UObject* WorldContext)
 {
     const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    const auto* Provider = dynamic_cast<const ICharacterStateProvider*>(Controller ? Controller->GetPawn() : nullptr);
+    const auto* Provider = Cast<ICharacterStateProvider>(Controller ? Controller->GetPawn() : nullptr);
     return Provider ? Provider->GetMaxCharacterLevel() : 50;
 }

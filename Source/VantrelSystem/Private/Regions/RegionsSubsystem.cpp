@@ -351,7 +351,7 @@ uint8 URegionsSubsystem::GetLevelForPosition(int32 Kind, const FVector& Position
     int32 PlayerLevel = 1;
     const UWorld* World = GetWorld();
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    if (const auto* Provider = dynamic_cast<const ICharacterStateProvider*>(Controller ? Controller->GetPawn() : nullptr))
+    if (const auto* Provider = Cast<ICharacterStateProvider>(Controller ? Controller->GetPawn() : nullptr))
     {
         PlayerLevel = Provider->GetCharacterLevel();
     }

@@ -525,11 +525,11 @@ void UTimeSystemImpl::HandleLoadingScreenState(ELoadingScreenState LoadingState)
     }
 }
 
-void UTimeSystemImpl::AddDayPhaseChangeBlocker(UObject* Blocker) { DayPhaseChangeBlockers.push_back({Blocker, dynamic_cast<IDayPhaseChangeBlockerInterface*>(Blocker)}); }
+void UTimeSystemImpl::AddDayPhaseChangeBlocker(UObject* Blocker) { DayPhaseChangeBlockers.push_back({Blocker, Cast<IDayPhaseChangeBlockerInterface>(Blocker)}); }
 
 void UTimeSystemImpl::RemoveDayPhaseChangeBlocker(UObject* Blocker)
 {
-    auto* Interface = dynamic_cast<IDayPhaseChangeBlockerInterface*>(Blocker);
+    auto* Interface = Cast<IDayPhaseChangeBlockerInterface>(Blocker);
     if (BlockerRounds == 0)
     {
         std::erase_if(DayPhaseChangeBlockers, [Interface](const FBlocker& Entry) { return Entry.Interface == Interface; });

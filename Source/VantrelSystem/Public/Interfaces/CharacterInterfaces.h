@@ -1,5 +1,5 @@
 #pragma once
-// Interfaces that game characters implement; callers ask an actor for one (dynamic_cast) and fall back when it is
+// Interfaces that game characters implement; callers ask an actor for one (Cast) and fall back when it is
 // missing. Game thread only.
 #include "Interfaces/CharacterStateProvider.h"
 #include "Core/Delegate.h"

@@ -9,11 +9,10 @@ TAutoConsoleVariable<bool> CVarDialogueKeyLightOnLightChannel2(
 
 void ApplyCinematicLightingChannels(UPrimitiveComponent* Component, bool bInCinematic)
 {
-    const IConsoleVariable* KeyLight = FConsoleManager::Get().FindVariable("ov.dlg.Lighting.KeyLightOnLightChannel2");
-    if (!Component || !KeyLight)
+    if (!Component)
     {
         return;
     }
     // SetLightingChannels writes (and marks the render state dirty) only on a change.
-    Component->SetLightingChannels(true, true, bInCinematic && KeyLight->GetBool());
+    Component->SetLightingChannels(true, true, bInCinematic && CVarDialogueKeyLightOnLightChannel2.GetValueOnGameThread());
 }

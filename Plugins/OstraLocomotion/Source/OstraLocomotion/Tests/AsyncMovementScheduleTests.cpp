@@ -446,7 +446,7 @@ namespace
 struct FTaggedPush : FRootMotionSource
 {
     int32 Tag = 7;
-    std::shared_ptr<FRootMotionSource> Clone() const override { return std::make_shared<FTaggedPush>(*this); }
+    void CopyTo(std::shared_ptr<FRootMotionSource>& Slot) const override { CopyKindTo(*this, Slot); }
 };
 } // namespace
 

@@ -23,7 +23,7 @@ public:
                     const FCollisionFilter& Filter, const FCollisionQueryParams& Params, ECollisionQueryMode) const override
     {
         OutHits.clear();
-        Sweeps.push_back({Start, Filter.Channel, Params.bTraceComplex, Params.IgnoredActors.size()});
+        Sweeps.push_back({Start, Filter.Channel, Params.bTraceComplex, size_t(Params.IgnoredActors.Num())});
         const std::optional<double>& Ground = Start.Y > 0.0 ? LeftHeight : RightHeight;
         const double Contact = Ground ? *Ground + Shape.Radius : 0.0;
         if (!Ground || Start.Z < Contact || End.Z > Contact)

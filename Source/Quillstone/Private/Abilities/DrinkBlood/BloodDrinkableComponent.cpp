@@ -174,7 +174,7 @@ float UBloodDrinkableComponent::DrainAll()
 {
     if (!OwnerAbilitySystemComponent)
     {
-        if (auto* Creature = dynamic_cast<ICreatureInterface*>(GetOwner()))
+        if (auto* Creature = Cast<ICreatureInterface>(GetOwner()))
         {
             Creature->OnDrainedWithoutAbilitySystem();
         }
@@ -280,7 +280,7 @@ void UBloodDrinkableComponent::FinishBloodDrinking(EDrinkBloodTriggerContext Tri
     bIsBeingDrunk = false;
     OnBloodDrinkingStopped.Broadcast();
     UDrinkBloodSubsystem* Service = UDrinkBloodSubsystem::GetDrinkBloodSubsystem(this);
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(GetOwner());
+    const auto* Creature = Cast<ICreatureInterface>(GetOwner());
     if (Service && bKilledByDrinking && Creature)
     {
         Service->TryPlayPostBloodDrinkingCreatureDialogue(Creature->GetCreatureType(), TriggerContext);

@@ -407,7 +407,7 @@ void UDrinkBloodFocusAbility::ChooseSequencesSet(const FCreatureEntry& InCreatur
     {
         Sets = &It->second;
     }
-    if (const auto* Creature = dynamic_cast<const ICreatureInterface*>(TargetActor.Get()); Creature && !Creature->GetCreatureType().IsNone())
+    if (const auto* Creature = Cast<ICreatureInterface>(TargetActor.Get()); Creature && !Creature->GetCreatureType().IsNone())
     {
         const FName Type = Creature->GetCreatureType();
         const auto Custom = std::find_if(CustomCreatureSequences.begin(), CustomCreatureSequences.end(),
@@ -967,7 +967,7 @@ float UDrinkBloodFocusAbility::GetMinHealthPercentageToEscape() const
 
 const FDrinkBloodCreatureAnim* UDrinkBloodFocusAbility::FindCustomCreatureAnim() const
 {
-    const auto* Creature = dynamic_cast<const ICreatureInterface*>(TargetActor.Get());
+    const auto* Creature = Cast<ICreatureInterface>(TargetActor.Get());
     if (!Creature)
     {
         return nullptr;
@@ -1020,7 +1020,7 @@ const TSoftObjectPtr<UBloodDrinkableAnims>& UDrinkBloodFocusAbility::FindDrinkab
             return *Found;
         }
     }
-    if (const auto* Creature = dynamic_cast<const ICreatureInterface*>(Target))
+    if (const auto* Creature = Cast<ICreatureInterface>(Target))
     {
         if (const auto* Found = FindSet(Settings->CreaturesDrinkableAnims, Creature->GetCreatureType()))
         {

@@ -181,7 +181,7 @@ void UQuillstoneDrinkBloodSubsystem::TryPlayPostBloodDrinkingCreatureDialogue(FN
 {
     const UWorld* World = GetWorld();
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-    auto* Player = Controller ? dynamic_cast<ICharacterReactionDialoguePlayer*>(Controller->GetPawn()) : nullptr;
+    auto* Player = Controller ? Cast<ICharacterReactionDialoguePlayer>(Controller->GetPawn()) : nullptr;
     if (!Player)
     {
         return;

@@ -277,15 +277,14 @@ void UPetAbility::SettlePlayerCloth()
     {
         return;
     }
-    for (UChaosClothComponent* Cloth : Player->GetComponents<UChaosClothComponent>())
-    {
+    Player->ForEachComponent<UChaosClothComponent>([](UChaosClothComponent* Cloth) {
         Cloth->SetTeleportAndResetOnNextUpdate();
         for (int32 Step = 0; Step < 50; ++Step)
         {
             Cloth->TickComponent(1.0f / 60.0f, ELevelTick::LEVELTICK_All);
         }
         Cloth->MarkRenderStateDirty();
-    }
+    });
 }
 
 void UPetAbility::OnCombatStateChanged(ECombatState) { CancelAbility(); }

@@ -43,7 +43,7 @@ void ATowerTipActor::RefreshAbilityBlocking()
         }
         UWorld* World = GetWorld();
         APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
-        const auto* Player = Controller ? dynamic_cast<const IAbilitySystemInterface*>(Controller->GetPawn()) : nullptr;
+        const auto* Player = Controller ? Cast<IAbilitySystemInterface>(Controller->GetPawn()) : nullptr;
         if (UAbilitySystemComponent* Abilities = Player ? Player->GetAbilitySystemComponent() : nullptr)
         {
             BlockedTags = BlockAbilitiesWithTag;

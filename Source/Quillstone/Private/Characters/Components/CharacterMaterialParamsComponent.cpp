@@ -189,13 +189,12 @@ void UCharacterMaterialParamsComponent::TickComponent(float DeltaTime, ELevelTic
     }
     if (AActor* Owner = GetOwner())
     {
-        for (UPrimitiveComponent* Primitive : Owner->GetComponents<UPrimitiveComponent>())
-        {
+        Owner->ForEachComponent<UPrimitiveComponent>([this](UPrimitiveComponent* Primitive) {
             for (const auto& [Param, Data] : MaterialParams)
             {
                 Primitive->SetCustomPrimitiveDataFloat(int32(Param), Data.OutputValue);
             }
-        }
+        });
     }
     std::erase_if(MaterialParams, [](const auto& Entry) { return Entry.second.Value == 0.0f; });
     if (MaterialParams.empty())

@@ -131,7 +131,7 @@ FVector InterpTo(const FVector& Current, const FVector& Target, float DeltaTime,
 
 bool IsVampireOwner(const AActor* Owner)
 {
-    if (const auto* Provider = dynamic_cast<const ICharacterVampireStateProvider*>(Owner))
+    if (const auto* Provider = Cast<ICharacterVampireStateProvider>(Owner))
     {
         return Provider->IsVampire();
     }
@@ -1300,7 +1300,7 @@ bool UQSCharacterClawRideComponent::IsLedgeLookingDownAllowed() const
     {
         return false;
     }
-    const auto* Fighter = dynamic_cast<const ICombatComponentGetterInterface*>(Owner);
+    const auto* Fighter = Cast<ICombatComponentGetterInterface>(Owner);
     if (const UCombatComponentBase* Combat = Fighter ? Fighter->GetCombatComponent() : nullptr; Combat && Combat->IsActive())
     {
         return false;

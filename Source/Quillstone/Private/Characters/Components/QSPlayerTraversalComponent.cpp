@@ -577,9 +577,9 @@ void UQSPlayerTraversalComponent::TickComponent(float DeltaTime, ELevelTick Tick
     UpdateLedgeStop();
     if (const UAbilitySystemComponent* Abilities = GetOwnerAbilitySystem())
     {
-        FGameplayTagContainer Owned = Abilities->GetOwnedGameplayTags();
+        // Assigned over the kept copy, whose room is reused from frame to frame.
         std::lock_guard Lock(TagCopyLock);
-        GameplayTags = std::move(Owned);
+        Abilities->CopyOwnedGameplayTags(GameplayTags);
     }
     UQuillstoneTraversalComponent::TickComponent(DeltaTime, TickType);
 }

@@ -281,7 +281,11 @@ const FQuillstoneTraversalSnapshot& UQuillstoneTraversalComponent::TakeSnapshot(
         return Snapshot;
     }
     bSnapshotTaken = true;
+    // Renewed whole, the feet's list keeping its capacity.
+    std::vector<FQuillstoneTraversalSnapshot::FFootBones> Feet = std::move(Snapshot.Feet);
+    Feet.clear();
     Snapshot = FQuillstoneTraversalSnapshot();
+    Snapshot.Feet = std::move(Feet);
     ACharacter* Character = Cast<ACharacter>(GetOwner());
     UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
     UCapsuleComponent* Capsule = Character ? Character->GetCapsuleComponent() : nullptr;
@@ -454,8 +458,10 @@ void UQuillstoneTraversalComponent::LaunchKindTask(EOstraGeomProcessorType Type)
     FKind& Entry = Kind(Type);
     Entry.bTaskInFlight = true;
     ++Entry.Launches;
-    // The task works on its own copy: the game thread takes the next frame's snapshot while it runs.
-    Entry.Task = FTasks::Launch([this, Type, Copy = Snapshot] { RunGeomProcessor(Type, Copy); });
+    // The task works on the kind's own copy (its storage reused from launch to launch): the game thread takes the
+    // next frame's snapshot while it runs, and no launch of the kind comes before the task is over with it.
+    Entry.TaskSnapshot = Snapshot;
+    Entry.Task = FTasks::Launch([this, Type] { RunGeomProcessor(Type, Kind(Type).TaskSnapshot); });
 }
 
 void UQuillstoneTraversalComponent::RunGeomProcessor(EOstraGeomProcessorType Type, const FQuillstoneTraversalSnapshot& From)

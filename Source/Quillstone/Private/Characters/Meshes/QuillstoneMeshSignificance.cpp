@@ -3,6 +3,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Framework/ActorSignificance.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -10,9 +11,8 @@
 
 namespace QuillstoneMeshSignificance
 {
-float Calculate(const USkeletalMeshComponentBudgeted* Mesh)
+float CalculateForActor(const AActor* Owner)
 {
-    const AActor* Owner = Mesh ? Mesh->GetOwner() : nullptr;
     const UWorld* World = Owner ? Owner->GetWorld() : nullptr;
     if (!World)
     {
@@ -43,6 +43,23 @@ float Calculate(const USkeletalMeshComponentBudgeted* Mesh)
     return Significance;
 }
 
-void Install() { USkeletalMeshComponentBudgeted::OnCalculateSignificance().BindStatic(&Calculate); }
-void Uninstall() { USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind(); }
+float Calculate(const USkeletalMeshComponentBudgeted* Mesh) { return CalculateForActor(Mesh ? Mesh->GetOwner() : nullptr); }
+
+namespace
+{
+// A character has many budgeted meshes: each asks its owner's significance of the frame, computed once for all.
+float SharedForMesh(const USkeletalMeshComponentBudgeted* Mesh) { return FActorSignificance::Get(Mesh ? Mesh->GetOwner() : nullptr); }
+} // namespace
+
+void Install()
+{
+    FActorSignificance::OnCalculate().BindStatic(&CalculateForActor);
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().BindStatic(&SharedForMesh);
+}
+
+void Uninstall()
+{
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
+    FActorSignificance::OnCalculate().Unbind();
+}
 } // namespace QuillstoneMeshSignificance

@@ -37,7 +37,7 @@ EQuestConditionFilterResult FQuestConditionItemFilter_BloodConsumable::Evaluate(
     {
         return EQuestConditionFilterResult::NotApplicable;
     }
-    if (!dynamic_cast<const IAbilitySystemInterface*>(Owner))
+    if (!Cast<IAbilitySystemInterface>(Owner))
     {
         return EQuestConditionFilterResult::Rejected;
     }

@@ -334,6 +334,8 @@ private:
         std::atomic<bool> bTaskInFlight{false};
         std::atomic<int32> Launches{0};
         FTaskHandle Task;
+        // What the kind's task reads, copied at its launch.
+        FQuillstoneTraversalSnapshot TaskSnapshot;
     };
     // Indexed by EOstraGeomProcessorType: Traversal, Movement, Vaulting, Climbing, LedgeCatching are used.
     std::array<FKind, 9> Kinds;

@@ -4,6 +4,7 @@
 // the population hides rank below every visible one.
 #include "Core/CoreTypes.h"
 
+class AActor;
 class USkeletalMeshComponentBudgeted;
 
 namespace QuillstoneMeshSignificance
@@ -15,8 +16,11 @@ inline constexpr float Foreground = 10.0f;
 // Taken off a hidden population character's score.
 inline constexpr float HiddenPenalty = 100000000.0f;
 
+// The actor's significance as it stands (what a budgeted mesh of the actor gets).
+float CalculateForActor(const AActor* Owner);
 float Calculate(const USkeletalMeshComponentBudgeted* Mesh);
-// Binds Calculate as the process's significance function (the main module does at start-up).
+// Binds CalculateForActor as the process's actor significance, and the budget's mesh significance to the owner's
+// significance of the frame (the main module does at start-up).
 void Install();
 void Uninstall();
 } // namespace QuillstoneMeshSignificance

@@ -302,7 +302,7 @@ float UOstraCameraModeTPP::PreventPenetration(float DeltaTime, bool bCombatVaria
     {
         return 1.0f;
     }
-    FOstraCameraThirdPersonCollisionSettings Settings =
+    const FOstraCameraThirdPersonCollisionSettings& Settings =
         bOverrideCollisionDefaults ? ModeCollisionSettings : GetDefault<UOstraCameraSettings>()->DefaultThirdPersonCollisionSettings;
     AActor* Target = GetTargetActor();
     const auto* Root = Target ? Cast<UPrimitiveComponent>(Target->GetRootComponent()) : nullptr;
@@ -363,7 +363,7 @@ float UOstraCameraModeTPP::PreventPenetration(float DeltaTime, bool bCombatVaria
     return Push;
 }
 
-float UOstraCameraModeTPP::FeelerSweep(const FVector& Safe, FVector& InOutCameraLocation, float DeltaTime, FOstraCameraThirdPersonCollisionSettings& Settings,
+float UOstraCameraModeTPP::FeelerSweep(const FVector& Safe, FVector& InOutCameraLocation, float DeltaTime, const FOstraCameraThirdPersonCollisionSettings& Settings,
                                        bool bCombatVariant)
 {
     AActor* Target = GetTargetActor();

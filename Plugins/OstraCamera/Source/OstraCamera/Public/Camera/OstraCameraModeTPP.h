@@ -61,7 +61,7 @@ protected:
     FOstraCameraOffsetState GetTargetOffset(ECameraType Type, double PivotPitch) const;
     void UpdateCrouchOffset(float DeltaTime);
     FVector GetUpForTilt() const;
-    float FeelerSweep(const FVector& SafeLocation, FVector& InOutCameraLocation, float DeltaTime, FOstraCameraThirdPersonCollisionSettings& Settings,
+    float FeelerSweep(const FVector& SafeLocation, FVector& InOutCameraLocation, float DeltaTime, const FOstraCameraThirdPersonCollisionSettings& Settings,
                       bool bCombatVariant);
 
     bool bResetOffsetBlend = false;

@@ -228,9 +228,9 @@ void UOstraCharacterAnimInstance::NativeUpdateAnimation(float DeltaSeconds)
     UAnimInstance::NativeUpdateAnimation(DeltaSeconds);
     if (AbilitySystemComponent)
     {
-        const FGameplayTagContainer Tags = AbilitySystemComponent->GetOwnedGameplayTags();
+        // Assigned over the kept copy, whose room is reused from frame to frame.
         std::scoped_lock Lock(StateLock);
-        GameplayTags = Tags;
+        AbilitySystemComponent->CopyOwnedGameplayTags(GameplayTags);
     }
 }
 

@@ -236,12 +236,14 @@ bool UOstraTraversalComponent::LaunchMantleCheck(const FOstraLocomotionMantleTra
     {
         return false;
     }
-    FOwnerSnapshot Owner;
-    if (!TakeOwnerSnapshot(Owner))
+    // The task reads the component's own copies, whose storage stays from check to check; none is launched before
+    // the last has finished.
+    if (!TakeOwnerSnapshot(CheckOwner))
     {
         return false;
     }
-    CheckTask = FTasks::Launch([this, Owner, TraceSettings, MovementMode] { RunMantleCheck(Owner, TraceSettings, MovementMode); });
+    CheckSettings = TraceSettings;
+    CheckTask = FTasks::Launch([this, MovementMode] { RunMantleCheck(CheckOwner, CheckSettings, MovementMode); });
     return true;
 }
 

@@ -215,6 +215,9 @@ private:
     FDelegateHandle JumpActivatedHandle;
     TWeakObjectPtr<UObject> RagdollTagSource;
     FTaskHandle CheckTask;
+    // What the check task reads, copied at its launch.
+    FOwnerSnapshot CheckOwner;
+    FOstraLocomotionMantleTraceSettings CheckSettings;
     std::mutex ResultLock;
     FOstraLocomotionComponentAndTransform PendingLedge;
     FOstraLocomotionComponentAndTransform PendingGround;

@@ -26,7 +26,7 @@ class UCommunityNPCDefinitionBase;
 template <typename T = UCommunityNPCDefinitionBase>
 const T* GetNPCDefinitionFromActor(const AActor* Actor)
 {
-    const auto* Defined = dynamic_cast<const IDefinedNPCInterface*>(Actor);
+    const auto* Defined = Cast<IDefinedNPCInterface>(Actor);
     UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
     return DefinitionClass ? Cast<T>(DefinitionClass->GetDefaultObject()) : nullptr;
 }

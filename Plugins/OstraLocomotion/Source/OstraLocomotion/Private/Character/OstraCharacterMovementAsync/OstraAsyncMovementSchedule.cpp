@@ -31,10 +31,10 @@ bool DiffersOnSomeAxis(const FVector& A, const FVector& B)
 }
 } // namespace
 
-// The record steps of a frame go to the workers together, in a few tasks that each run several characters' steps
-// in turn, handed over at once: a frame of many characters pays a few launches and one wake-up of the workers
-// rather than one of each per character. The steps are launched when the frame's ticking is over, and whenever
-// the game thread waits for a step that has not gone yet. Game thread only.
+// The record steps of a frame go to the workers together, as one range task over the characters whose steps wait:
+// a frame of many characters pays one launch and one wake-up of the workers rather than one of each per character.
+// The steps are launched when the frame's ticking is over, and whenever the game thread waits for a step that has
+// not gone yet. The buffers keep their capacity from frame to frame. Game thread only.
 class FOstraAsyncMovementBatch : public FTickableGameObject
 {
 public:
@@ -50,12 +50,12 @@ public:
         Movement->bAsyncStepClaimed.store(false);
         Pending.push_back(Movement);
     }
-    // The component is going: it leaves the batch (a launched step of it has been waited for).
+    // The component is going: it leaves the batch. A launched step of it has been waited for, and a launched batch
+    // reads its steps' list only while it runs, so the list of a launched batch needs no change.
     void Remove(UOstraCharacterMovement* Movement)
     {
         Movement->bAsyncStepQueued = false;
         std::erase(Pending, Movement);
-        std::erase(InFlightSteps, Movement);
     }
     void Launch()
     {
@@ -63,47 +63,33 @@ public:
         {
             return;
         }
-        // Two tasks per worker even out steps of unequal cost; no task gets fewer than a few steps.
-        const size_t Count = Pending.size();
-        const size_t NumTasks = std::clamp<size_t>(Count / MinStepsPerTask, 1, size_t(2 * FTasks::NumWorkers()));
-        Works.clear();
-        for (size_t Task = 0; Task < NumTasks; ++Task)
+        if (InFlightCount == InFlight.size())
         {
-            std::vector<UOstraCharacterMovement*> Steps(Pending.begin() + Count * Task / NumTasks, Pending.begin() + Count * (Task + 1) / NumTasks);
-            Works.emplace_back([Steps = std::move(Steps)] {
-                for (UOstraCharacterMovement* Movement : Steps)
-                    RunStepIfUnclaimed(*Movement);
-            });
+            InFlight.emplace_back();
         }
-        Handles.clear();
-        FTasks::LaunchAll(Works, Handles);
-        for (size_t Task = 0; Task < NumTasks; ++Task)
+        // The pending list becomes the launched one; the batch reads it in place until its last step has run.
+        FLaunched& Batch = InFlight[InFlightCount++];
+        std::swap(Batch.Steps, Pending);
+        UOstraCharacterMovement* const* Steps = Batch.Steps.data();
+        // One step a chunk: a step is long beside taking it, and a worker the machine holds up keeps one step back.
+        Batch.Task = FTasks::LaunchParallelFor(int32(Batch.Steps.size()), [Steps](int32 Index) { RunStepIfUnclaimed(*Steps[Index]); }, 1);
+        for (UOstraCharacterMovement* Movement : Batch.Steps)
         {
-            for (size_t Index = Count * Task / NumTasks; Index < Count * (Task + 1) / NumTasks; ++Index)
-            {
-                Pending[Index]->AsyncTask = Handles[Task];
-                Pending[Index]->bAsyncStepQueued = false;
-            }
+            Movement->AsyncTask = Batch.Task;
+            Movement->bAsyncStepQueued = false;
         }
-        InFlightSteps.insert(InFlightSteps.end(), Pending.begin(), Pending.end());
-        Pending.clear();
-        InFlight.insert(InFlight.end(), Handles.begin(), Handles.end());
-        Handles.clear();
     }
-    // Every launched step has run. The game thread runs each step no worker has taken yet (a worker that the
-    // machine holds up then delays one step at most, not its task's rest), then waits for the tasks. Waiting for all
-    // at the first wait of the frame keeps the hand-backs, which move bodies in the collision scene, from contending
+    // Every launched step has run. The game thread takes steps no worker has taken yet, then waits for the rest. Waiting for all at
+    // the first wait of the frame keeps the hand-backs, which move bodies in the collision scene, from contending
     // with workers still querying it.
     void WaitAll()
     {
-        // From the back: the workers start their tasks at the front, so the game thread takes the steps they would
-        // reach last instead of racing a worker for the same ones.
-        for (auto Step = InFlightSteps.rbegin(); Step != InFlightSteps.rend(); ++Step)
-            RunStepIfUnclaimed(**Step);
-        InFlightSteps.clear();
-        for (const FTaskHandle& Task : InFlight)
-            Task.WaitRunningIfNotStarted();
-        InFlight.clear();
+        for (size_t Index = 0; Index < InFlightCount; ++Index)
+        {
+            InFlight[Index].Task.WaitRunningIfNotStarted();
+            InFlight[Index].Steps.clear();
+        }
+        InFlightCount = 0;
     }
     // Whoever takes a step first runs it: a worker in its task, or the game thread waiting for the batch.
     static void RunStepIfUnclaimed(UOstraCharacterMovement& Movement)
@@ -120,12 +106,15 @@ public:
     bool IsTickableWhenPaused() const override { return true; }
 
 private:
-    static constexpr size_t MinStepsPerTask = 4;
+    struct FLaunched
+    {
+        std::vector<UOstraCharacterMovement*> Steps;
+        FTaskHandle Task;
+    };
     std::vector<UOstraCharacterMovement*> Pending;
-    std::vector<std::function<void()>> Works;
-    std::vector<FTaskHandle> Handles;
-    std::vector<FTaskHandle> InFlight;
-    std::vector<UOstraCharacterMovement*> InFlightSteps;
+    // The batches launched since the last wait: the first InFlightCount entries; the rest keep their lists' capacity.
+    std::vector<FLaunched> InFlight;
+    size_t InFlightCount = 0;
 };
 
 void FOstraAsyncMovementRecordDeleter::operator()(FOstraAsyncMovementRecord* Record) const { delete Record; }
@@ -400,11 +389,18 @@ void UOstraCharacterMovement::AccumulateAsyncInput(float DeltaTime, int32 Iterat
     Record.bRequestedMoveWithMaxSpeed = bRequestedMoveWithMaxSpeed;
     Record.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
     Record.RequestedVelocity = RequestedVelocity;
-    // Deep copies: game code may change or remove the live sources while the step runs on the record.
-    Record.RootMotionSources.clear();
+    // Deep copies: game code may change or remove the live sources while the step runs on the record. Each goes over
+    // the record's copy at its place, which stays allocated from frame to frame while the kinds stay.
+    size_t Copies = 0;
     for (const std::shared_ptr<FRootMotionSource>& Source : GetRootMotionSources())
-        if (Source)
-            Record.RootMotionSources.push_back(Source->Clone());
+    {
+        if (!Source)
+            continue;
+        if (Copies == Record.RootMotionSources.size())
+            Record.RootMotionSources.emplace_back();
+        Source->CopyTo(Record.RootMotionSources[Copies++]);
+    }
+    Record.RootMotionSources.resize(Copies);
     Record.Simulation->RootMotionSources = Record.RootMotionSources;
     if (bHasRequestedVelocity)
     {
@@ -585,7 +581,7 @@ void UOstraCharacterMovement::FindOverlapsAtRecordEnd(FOstraAsyncMovementRecord&
     }
     thread_local std::vector<FOverlapResult> Overlaps;
     thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
-    Params.IgnoredActors.clear();
+    Params.IgnoredActors.Reset();
     Params.AddIgnoredActor(Capsule->GetOwner());
     World->ComponentOverlapMulti(Overlaps, Capsule, Record.Location, Record.Rotation, Params);
     Record.PendingOverlaps.clear();

@@ -1,0 +1,238 @@
+// The whole game's frame on the demo map with 0, 10, 100 and 1,000 extra NPCs: copies of the demo map's own
+// characters (the guard, the villager, the humanoid and the speaking-with-the-dead NPC, the hare and the hound, each
+// with its animation, movement and combat components as the map gives them), placed on a floor of their own beside
+// the demo's, every other one walking to and fro. 600 frames after 60 of warm-up a repetition; the time per
+// character, and the heap allocations per frame in the steady state (every thread, counted by the test allocator).
+//
+// --frames=N and --warmup=N shorten a run. Under callgrind (valgrind --tool=callgrind --collect-atstart=no
+// --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
+// thread's instructions of those frames can be read.
+#include "AllocationCounter.h"
+#include "BenchmarkRatio.h"
+#include "Core/ConfigCache.h"
+#include "Core/Paths.h"
+#include "Core/Tasks.h"
+#include "Framework/Character.h"
+#include "Framework/CharacterMovementComponent.h"
+#include "Framework/Engine.h"
+#include "Framework/EngineLoop.h"
+#include "Framework/World.h"
+#include "Tags/GameplayTagsManager.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+int32 GFrames = 600;
+int32 GWarmUp = 60;
+constexpr int32 Sizes[] = {0, 10, 100, 1000};
+// The demo's characters that the crowd copies (the light pawns of quests and scenes stay single).
+constexpr const char* CrowdSources[] = {"DemoGuard", "DemoVillager", "DemoHumanoidNPC", "DemoNecrospeakNPC", "DemoHare", "DemoHound"};
+constexpr double CrowdOriginX = -20000.0;
+constexpr double CrowdSpacing = 200.0;
+constexpr int32 CrowdColumns = 32;
+
+// A project of its own in a temporary directory: the bundled configuration and content, and one map per crowd size.
+struct FCrowdProject
+{
+    fs::path Root;
+    bool bReady = false;
+
+    FCrowdProject()
+    {
+        const fs::path Source(FPaths::SourceRoot());
+        Root = fs::temp_directory_path() / ("qs-frame-scaling-" + std::to_string(::getpid()));
+        std::error_code Ec;
+        fs::create_directories(Root, Ec);
+        fs::copy(Source / "Config", Root / "Config", fs::copy_options::recursive, Ec);
+        fs::copy(Source / "Content", Root / "Content", fs::copy_options::recursive, Ec);
+        std::ifstream In(Source / "Content/Maps/Demo.json");
+        nlohmann::json Demo = nlohmann::json::parse(In, nullptr, false);
+        if (Ec || Demo.is_discarded())
+        {
+            std::fprintf(stderr, "cannot copy the project to %s\n", Root.c_str());
+            return;
+        }
+        for (const int32 Size : Sizes)
+            WriteMap(Demo, Size);
+        bReady = true;
+    }
+    ~FCrowdProject()
+    {
+        std::error_code Ec;
+        fs::remove_all(Root, Ec);
+    }
+
+    void WriteMap(nlohmann::json Map, int32 Size) const
+    {
+        std::vector<nlohmann::json> Sources;
+        for (const nlohmann::json& Actor : Map["Actors"])
+            for (const char* Name : CrowdSources)
+                if (Actor.value("Name", "") == Name)
+                    Sources.push_back(Actor);
+        nlohmann::json Floor = {{"Class", "StaticMeshActor"},
+                                {"Name", "CrowdFloor"},
+                                {"Location", {CrowdOriginX + 3200.0, 3200.0, -40.15}},
+                                {"Scale", {80.0, 80.0, 1.0}},
+                                {"Components", {{"StaticMeshComponent", {{"StaticMesh", "/Game/Geo/SM_DemoBlock"}}}}}};
+        Map["Actors"].push_back(Floor);
+        for (int32 Index = 0; Index < Size; ++Index)
+        {
+            nlohmann::json Copy = Sources[size_t(Index) % Sources.size()];
+            Copy["Name"] = "Crowd" + std::to_string(Index);
+            const double Z = Copy["Location"][2].get<double>();
+            Copy["Location"] = {CrowdOriginX + CrowdSpacing * (Index % CrowdColumns), CrowdSpacing * (Index / CrowdColumns), Z};
+            Map["Actors"].push_back(Copy);
+        }
+        std::ofstream(Root / ("Content/Maps/FrameScaling" + std::to_string(Size) + ".json")) << Map.dump(1);
+    }
+};
+
+FCrowdProject& Project()
+{
+    static FCrowdProject Instance;
+    return Instance;
+}
+
+struct FGame
+{
+    FEngineLoop Loop;
+    bool bStarted = false;
+    int32 LoadedSize = -1;
+    std::vector<ACharacter*> Walkers;
+    int32 Frame = 0;
+
+    FGame()
+    {
+        if (!Project().bReady)
+            return;
+        FPaths::SetProjectDir(Project().Root.string());
+        FPaths::SetProjectSavedDir((Project().Root / "Saved").string());
+        FConfigCache::Get().Reset();
+        UGameplayTagsManager::Get().AddTagsFromConfig();
+        FString Error;
+        Loop.bFramesWaitForTasks = true; // as the executable runs its frames
+        bStarted = Loop.Init("", Error);
+        if (!bStarted)
+            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
+    }
+
+    bool Load(int32 Size)
+    {
+        if (LoadedSize == Size)
+            return true;
+        FString Error;
+        if (!Loop.LoadMap("/Game/Maps/FrameScaling" + std::to_string(Size), Error))
+        {
+            std::fprintf(stderr, "the crowd map did not load: %s\n", Error.c_str());
+            return false;
+        }
+        LoadedSize = Size;
+        // Every other copy walks (they stand in columns, so the walkers of one column go together).
+        Walkers.clear();
+        UWorld* World = Loop.GetEngine()->GetGameWorld();
+        World->ForEachActor(ACharacter::StaticClass(), [this](AActor* Actor) {
+            const FString Name = Actor->GetName();
+            if (Name.rfind("Crowd", 0) == 0 && std::atoi(Name.c_str() + 5) % 2 == 0)
+            {
+                auto* Character = static_cast<ACharacter*>(Actor);
+                if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
+                    Movement->bRunPhysicsWithNoController = true;
+                Walkers.push_back(Character);
+            }
+        });
+        return true;
+    }
+
+    void Tick()
+    {
+        // To and fro, two seconds each way.
+        const FVector Direction(0.0, (Frame++ / 120) % 2 == 0 ? 1.0 : -1.0, 0.0);
+        for (ACharacter* Walker : Walkers)
+            Walker->AddMovementInput(Direction, 1.0f);
+        Loop.Tick();
+    }
+};
+
+// Made on first use and ended by main before the program's static objects go (the game's own are among them).
+FGame* GGame = nullptr;
+FGame& Game()
+{
+    if (!GGame)
+        GGame = new FGame();
+    return *GGame;
+}
+
+void BM_Frame(benchmark::State& State)
+{
+    const int32 Size = int32(State.range(0));
+    FGame& G = Game();
+    if (!G.bStarted || !G.Load(Size))
+    {
+        State.SkipWithError("the game did not start");
+        return;
+    }
+    for (int32 Frame = 0; Frame < GWarmUp; ++Frame)
+        G.Tick();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    const QSAllocationCounter::FScope Scope;
+    for (auto _ : State)
+        G.Tick();
+    const double Allocations = double(Scope.AllThreads());
+    const double GameThreadAllocations = double(Scope.ThisThread());
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(("FrameScaling/" + std::to_string(Size)).c_str());
+    State.counters["allocations_per_frame"] = benchmark::Counter(Allocations / double(State.iterations()));
+    State.counters["game_thread_allocations_per_frame"] = benchmark::Counter(GameThreadAllocations / double(State.iterations()));
+    State.counters["npcs"] = benchmark::Counter(double(Size));
+}
+
+void ReadOwnArguments(int& Argc, char** Argv)
+{
+    int Kept = 1;
+    for (int Index = 1; Index < Argc; ++Index)
+    {
+        if (std::strncmp(Argv[Index], "--frames=", 9) == 0)
+            GFrames = std::max(1, std::atoi(Argv[Index] + 9));
+        else if (std::strncmp(Argv[Index], "--warmup=", 9) == 0)
+            GWarmUp = std::max(0, std::atoi(Argv[Index] + 9));
+        else
+            Argv[Kept++] = Argv[Index];
+    }
+    Argc = Kept;
+}
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    ReadOwnArguments(Argc, Argv);
+    benchmark::internal::Benchmark* Frame = benchmark::RegisterBenchmark("BM_Frame", BM_Frame);
+    for (const int32 Size : Sizes)
+        Frame->Arg(Size);
+    Frame->Iterations(GFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const auto NameOf = [](int32 Size) { return "BM_Frame/" + std::to_string(Size) + "/iterations:" + std::to_string(GFrames) + "/real_time"; };
+    const std::string Thousand = NameOf(1000), Hundred = NameOf(100);
+    std::printf("workers: %d, hardware threads: %u\n", int(FTasks::NumWorkers()), std::thread::hardware_concurrency());
+    const int Result =
+        QSBenchmark::RunWithRatios(Argc, Argv, {{"time per character, 1,000 vs 100 extra NPCs", Thousand.c_str(), Hundred.c_str(), 1.1, 1000.0, 100.0}}, 3);
+    if (GGame && GGame->bStarted)
+        GGame->Loop.Exit();
+    return Result;
+}
