@@ -5,6 +5,7 @@
 // times, since the point is the work moved off the game thread. It prints the worker count and the heap
 // allocations per character step after warm-up.
 // Release build (the README's build/bench): build/bench/Benchmarks/MovementSimulationBenchmark prints the ratios last.
+#include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
@@ -24,27 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<long long> GAllocations{0};
-}
-
-void* operator new(std::size_t Size)
-{
-    GAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* Memory = std::malloc(Size ? Size : 1))
-    {
-        return Memory;
-    }
-    std::abort();
-}
-void operator delete(void* Memory) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::size_t) noexcept { std::free(Memory); }
 
 namespace
 {
@@ -149,7 +132,7 @@ void RunFrames(benchmark::State& State, const char* Selection, const char* Mode)
     // Warm-up: one run, so that every record and list has its allocations.
     for (int32 Frame = 0; Frame < FramesPerRun; ++Frame)
         Scene.Frame();
-    const long long AllocationsBefore = GAllocations.load();
+    const QSAllocationCounter::FScope Allocations;
     long long Frames = 0;
     for (auto _ : State)
     {
@@ -157,7 +140,7 @@ void RunFrames(benchmark::State& State, const char* Selection, const char* Mode)
         ++Frames;
     }
     const double Steps = double(Frames) * NumCharacters;
-    State.counters["allocations_per_character_step"] = benchmark::Counter(double(GAllocations.load() - AllocationsBefore) / Steps);
+    State.counters["allocations_per_character_step"] = benchmark::Counter(double(Allocations.AllThreads()) / Steps);
     State.counters["workers"] = benchmark::Counter(double(FTasks::NumWorkers()));
 }
 

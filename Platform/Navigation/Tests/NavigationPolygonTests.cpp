@@ -1,6 +1,7 @@
 // Polygon, portal and wall queries on a mesh of two rooms joined by a door and a link over their wall, cut into
 // several tiles: neighbours and their portal edges, walls under a filter, a corridor's portals (across a link too),
 // polygons that are gone, and queries that allocate nothing once their buffers have grown.
+#include "AllocationCounter.h"
 #include "Core/Log.h"
 #include "Core/Tasks.h"
 #include "Navigation/NavLinkComponent.h"
@@ -10,60 +11,6 @@
 
 #include <DetourNavMesh.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every form of the global operator new counts, for the calling thread, and every form goes to malloc and free, so
-// that the sanitizers still see each allocation matched.
-namespace
-{
-thread_local uint64 NavTestAllocationsOfThread = 0;
-
-void* NavTestAllocate(std::size_t Size, std::size_t Alignment) noexcept
-{
-    ++NavTestAllocationsOfThread;
-    Size = Size == 0 ? 1 : Size;
-    return Alignment <= alignof(std::max_align_t) ? std::malloc(Size) : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
-}
-void* NavTestAllocateOrThrow(std::size_t Size, std::size_t Alignment)
-{
-    for (;;)
-    {
-        if (void* Memory = NavTestAllocate(Size, Alignment))
-        {
-            return Memory;
-        }
-        const std::new_handler Handler = std::get_new_handler();
-        if (!Handler)
-        {
-            throw std::bad_alloc();
-        }
-        Handler();
-    }
-}
-} // namespace
-
-void* operator new(std::size_t Size) { return NavTestAllocateOrThrow(Size, 0); }
-void* operator new[](std::size_t Size) { return NavTestAllocateOrThrow(Size, 0); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return NavTestAllocate(Size, 0); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return NavTestAllocate(Size, 0); }
-void* operator new(std::size_t Size, std::align_val_t Alignment) { return NavTestAllocateOrThrow(Size, std::size_t(Alignment)); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment) { return NavTestAllocateOrThrow(Size, std::size_t(Alignment)); }
-void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept { return NavTestAllocate(Size, std::size_t(Alignment)); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept { return NavTestAllocate(Size, std::size_t(Alignment)); }
-void operator delete(void* Memory) noexcept { std::free(Memory); }
-void operator delete[](void* Memory) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::size_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::size_t) noexcept { std::free(Memory); }
-void operator delete(void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::size_t, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::size_t, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(Memory); }
 
 namespace
 {
@@ -298,14 +245,14 @@ TEST_F(NavPolygonTest, PolygonQueriesAllocateNothingOnceTheirBuffersHaveGrown)
         return Answers + Corridor.size();
     };
     const size_t Warm = RunAll();
-    const uint64 Before = NavTestAllocationsOfThread;
+    const QSAllocationCounter::FScope Scope;
     EXPECT_EQ(RunAll(), Warm);
-    EXPECT_EQ(NavTestAllocationsOfThread - Before, 0u);
+    EXPECT_EQ(Scope.ThisThread(), 0u);
     // The counter counts: a buffer that has to grow allocates.
     std::vector<FNavigationPortalEdge> Cold;
     NavMesh()->GetPolyWallSegments(NavMesh()->FindNearestPoly(FVector(-950, 950, 0), FVector(5, 5, 100)), nullptr, nullptr, Cold);
     ASSERT_FALSE(Cold.empty()) << "a corner has walls";
-    EXPECT_GT(NavTestAllocationsOfThread - Before, 0u);
+    EXPECT_GT(Scope.ThisThread(), 0u);
 }
 TEST_F(NavPolygonTest, WallAndPortalQueriesOnWorkersWhileTilesAreRebuiltSeeEachTileWholeBeforeOrAfter)
 {
