@@ -47,45 +47,50 @@ FBox SquareAround(double X, double Y, double Half) { return FBox(FVector(X - Hal
 
 TEST(HierarchicalHashGrid2D, BothQueriesYieldEachItemOfTheCellsInRangeOnceAfterAddsAndRemovals)
 {
-    FTestGrid Grid(250.0f);
-    std::mt19937 Random(61);
-    std::uniform_real_distribution<double> Place(-12000.0, 12000.0);
-    std::uniform_real_distribution<double> Size(0.0, 5000.0);
-    std::vector<FPlacedItem> Items;
-    for (int32 Item = 0; Item < 600; ++Item)
+    // Items of every level and a few spilled, and small items alone (then only level 0's range reaches the top
+    // level's cells).
+    for (const bool bAllLevels : {true, false})
     {
-        // Mostly small items (level 0, a few per cell), some of every other level and a few spilled.
-        const double Width = Item % 5 == 0 ? Size(Random) : 30.0;
-        const FBox Box = SquareAround(Place(Random), Place(Random), Width * 0.5);
-        const FTestCell Cell = Grid.CalculateCellLocation(Box);
-        Grid.Add(Item, Cell);
-        Items.push_back({Item, Cell});
-    }
-    for (int32 Removed = 0; Removed < 150; ++Removed)
-    {
-        const size_t Index = size_t(Random() % Items.size());
-        ASSERT_TRUE(Grid.Remove(Items[Index].Item, Items[Index].Cell));
-        Items.erase(Items.begin() + ptrdiff_t(Index));
-    }
-    for (int32 Level = -1; Level < 3; ++Level)
-    {
-        EXPECT_EQ(Grid.GetLevelItemCount(Level), std::count_if(Items.begin(), Items.end(), [Level](const FPlacedItem& P) { return P.Cell.Level == Level; }));
-    }
-    EXPECT_EQ(Grid.GetNumItems(), int32(Items.size()));
+        SCOPED_TRACE(bAllLevels ? "every level" : "level 0 alone");
+        FTestGrid Grid(250.0f);
+        std::mt19937 Random(61);
+        std::uniform_real_distribution<double> Place(-12000.0, 12000.0);
+        std::uniform_real_distribution<double> Size(0.0, 5000.0);
+        std::vector<FPlacedItem> Items;
+        for (int32 Item = 0; Item < 600; ++Item)
+        {
+            const double Width = bAllLevels && Item % 5 == 0 ? Size(Random) : 30.0;
+            const FBox Box = SquareAround(Place(Random), Place(Random), Width * 0.5);
+            const FTestCell Cell = Grid.CalculateCellLocation(Box);
+            Grid.Add(Item, Cell);
+            Items.push_back({Item, Cell});
+        }
+        for (int32 Removed = 0; Removed < 150; ++Removed)
+        {
+            const size_t Index = size_t(Random() % Items.size());
+            ASSERT_TRUE(Grid.Remove(Items[Index].Item, Items[Index].Cell));
+            Items.erase(Items.begin() + ptrdiff_t(Index));
+        }
+        for (int32 Level = -1; Level < 3; ++Level)
+        {
+            EXPECT_EQ(Grid.GetLevelItemCount(Level), std::count_if(Items.begin(), Items.end(), [Level](const FPlacedItem& P) { return P.Cell.Level == Level; }));
+        }
+        EXPECT_EQ(Grid.GetNumItems(), int32(Items.size()));
 
-    std::vector<int32> Found;
-    for (int32 Query = 0; Query < 200; ++Query)
-    {
-        SCOPED_TRACE(Query);
-        const double Half = Query % 4 == 0 ? 4700.0 : Query % 4 == 1 ? 135.0 : Query % 4 == 2 ? 300.0 : 2000.0;
-        const FBox Box = SquareAround(Place(Random), Place(Random), Half);
-        const std::vector<int32> Expected = ExpectedInBox(Grid, Items, Box);
-        Found.clear();
-        Grid.QueryBox(Box, Found);
-        EXPECT_THAT(Found, testing::UnorderedElementsAreArray(Expected));
-        Found.clear();
-        Grid.QuerySmallBox(Box, Found);
-        EXPECT_THAT(Found, testing::UnorderedElementsAreArray(Expected));
+        std::vector<int32> Found;
+        for (int32 Query = 0; Query < 200; ++Query)
+        {
+            SCOPED_TRACE(Query);
+            const double Half = Query % 4 == 0 ? 4700.0 : Query % 4 == 1 ? 135.0 : Query % 4 == 2 ? 300.0 : 2000.0;
+            const FBox Box = SquareAround(Place(Random), Place(Random), Half);
+            const std::vector<int32> Expected = ExpectedInBox(Grid, Items, Box);
+            Found.clear();
+            Grid.QueryBox(Box, Found);
+            EXPECT_THAT(Found, testing::UnorderedElementsAreArray(Expected));
+            Found.clear();
+            Grid.QuerySmallBox(Box, Found);
+            EXPECT_THAT(Found, testing::UnorderedElementsAreArray(Expected));
+        }
     }
 }
 
