@@ -222,15 +222,36 @@ public:
             }
             else
             {
+                // A query waits on memory, not on arithmetic: the top-level cells are found first and their level
+                // records asked for, then the first rows and items of each, and only then read.
+                constexpr int32 MaxStaged = 64;
+                std::array<FStagedTop, MaxStaged> Staged;
+                int32 NumStaged = 0;
                 for (int32 Y = MinY; Y <= MaxY; ++Y)
                 {
                     for (int32 X = MinX; X <= MaxX; ++X)
                     {
                         if (const FTopCell* Top = FindTop(X, Y))
                         {
-                            VisitTop(*Top, X, Y, Ranges, Visit);
+                            if (NumStaged < MaxStaged)
+                            {
+                                PrefetchLevels(*Top);
+                                Staged[size_t(NumStaged++)] = FStagedTop{Top, X, Y};
+                            }
+                            else
+                            {
+                                VisitTop(*Top, X, Y, Ranges, Visit);
+                            }
                         }
                     }
+                }
+                for (int32 Index = 0; Index < NumStaged; ++Index)
+                {
+                    PrefetchRuns(*Staged[size_t(Index)].Top, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges);
+                }
+                for (int32 Index = 0; Index < NumStaged; ++Index)
+                {
+                    VisitTop(*Staged[size_t(Index)].Top, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges, Visit);
                 }
             }
         }
@@ -286,8 +307,8 @@ public:
     }
 
 private:
-    // One level's items under a top-level cell.
-    struct FLevelCells
+    // One level's items under a top-level cell, on a cache line of its own.
+    struct alignas(64) FLevelCells
     {
         // Grouped by cell, row by row.
         std::vector<ItemType> Items;
@@ -374,6 +395,42 @@ private:
             }
         }
         return MinX <= MaxX;
+    }
+
+    struct FStagedTop
+    {
+        const FTopCell* Top;
+        int32 X;
+        int32 Y;
+    };
+
+    void PrefetchLevels(const FTopCell& Top) const
+    {
+        for (int32 Level = 0; Level < NumLevels; ++Level)
+        {
+            if (LevelCounts[Level] > 0)
+            {
+                __builtin_prefetch(&Top.Levels[size_t(Level)]);
+            }
+        }
+    }
+
+    // Asks for where the first row in range starts and for the first items of each level under the cell.
+    static void PrefetchRuns(const FTopCell& Top, int32 X, int32 Y, const FRanges& Ranges)
+    {
+        for (int32 Level = 0; Level < NumLevels; ++Level)
+        {
+            const FLevelCells& Cells = Top.Levels[size_t(Level)];
+            if (Cells.Items.empty())
+            {
+                continue;
+            }
+            const int32 S = Side(Level);
+            const int32 MinX = int32(std::clamp<int64>(Ranges.MinX[Level] - int64(X) * S, 0, S - 1));
+            const int32 MinY = int32(std::clamp<int64>(Ranges.MinY[Level] - int64(Y) * S, 0, S - 1));
+            __builtin_prefetch(&Cells.Start[size_t(MinY * S + MinX)]);
+            __builtin_prefetch(Cells.Items.data());
+        }
     }
 
     // The items under the top-level cell (X, Y) in the ranges, level by level from the top.

@@ -51,27 +51,32 @@ void UOstraSpatialLayer_HierarchicalHashGrid2D::RunQuery(const FOstraSpatialQuer
     {
         FoundStack.emplace_back();
     }
+    // Sized ahead of the count: every candidate is written and only the ones within reach are kept, so that the
+    // distance rule decides by arithmetic, not by a branch that guesses wrong on every fourth candidate.
     std::vector<FOstraSpatialElement*>& Candidates = FoundStack[size_t(QueryDepth)];
-    Candidates.clear();
+    size_t NumFound = 0;
     const double D = double(Request.Distance);
     const FVector& C = Request.Center;
     const FBox QueryBox(FVector(C.X - D, C.Y - D, C.Z - D), FVector(C.X + D, C.Y + D, C.Z + D));
     const double Limit = D * D;
     Grid.ForEachInBox(QueryBox, [&](const FEntry& Entry) {
+        if (NumFound == Candidates.size())
+        {
+            Candidates.resize(std::max<size_t>(64, Candidates.size() * 2));
+        }
         // The distance rule on the kept box (OstraSpatial::IsWithinDistance), without branches: at most one of the
         // two differences of an axis is positive.
         const double X = std::max(std::max(Entry.MinX - C.X, C.X - Entry.MaxX), 0.0);
         const double Y = std::max(std::max(Entry.MinY - C.Y, C.Y - Entry.MaxY), 0.0);
         const double Z = std::max(std::max(Entry.MinZ - C.Z, C.Z - Entry.MaxZ), 0.0);
-        if (X * X + Y * Y + Z * Z <= Limit)
-        {
-            Candidates.push_back(Entry.Element);
-        }
+        Candidates[NumFound] = Entry.Element;
+        NumFound += size_t(X * X + Y * Y + Z * Z <= Limit);
     });
     ++QueryDepth;
     const bool bCriteria = Request.HasCriteria();
-    for (FOstraSpatialElement* Element : Candidates)
+    for (size_t Index = 0; Index < NumFound; ++Index)
     {
+        FOstraSpatialElement* Element = Candidates[Index];
         if ((!bCriteria || Request.PassesCriteria(*Element)) && !Found(*Element))
         {
             break;
