@@ -203,6 +203,14 @@ public:
     template <typename FVisitor>
     void ForEachInBox(const FBox& Box, FVisitor&& Visit) const
     {
+        ForEachRunInBox(Box, [&Visit](const ItemType* First, const ItemType* Last) { VisitEach(First, Last, Visit); });
+    }
+
+    // The items of ForEachInBox in their order, as runs of adjacent items: Visit(first, end) for each, so that a
+    // caller's loop over a run keeps its state in registers.
+    template <typename FRunVisitor>
+    void ForEachRunInBox(const FBox& Box, FRunVisitor&& Visit) const
+    {
         const FRanges Ranges = MakeRanges(Box);
         int32 MinX, MaxX, MinY, MaxY;
         if (TopRange(Ranges, MinX, MaxX, MinY, MaxY))
@@ -222,8 +230,8 @@ public:
             }
             else
             {
-                // A query waits on memory, not on arithmetic: the top-level cells are found first and their level
-                // records asked for, then the first rows and items of each, and only then read.
+                // A query waits on memory: the top-level cells are found first and their level records asked for,
+                // then the first rows and items of each, and only then read.
                 constexpr int32 MaxStaged = 64;
                 std::array<FStagedTop, MaxStaged> Staged;
                 int32 NumStaged = 0;
@@ -255,9 +263,9 @@ public:
                 }
             }
         }
-        for (const ItemType& Item : Spill)
+        if (!Spill.empty())
         {
-            Visit(Item);
+            Visit(Spill.data(), Spill.data() + Spill.size());
         }
     }
 
@@ -272,12 +280,13 @@ public:
     template <typename FVisitor>
     void ForEachInSmallBox(const FBox& Box, FVisitor&& Visit) const
     {
+        const auto VisitRun = [&Visit](const ItemType* First, const ItemType* Last) { VisitEach(First, Last, Visit); };
         const FRanges Ranges = MakeRanges(Box);
         for (int32 Level = 0; Level < NumLevels; ++Level)
         {
             if (LevelCounts[Level] > 0 && Ranges.Count(Level) > int64(LevelCounts[Level]) * LevelRatio * LevelRatio)
             {
-                ForEachInBox(Box, Visit);
+                ForEachRunInBox(Box, VisitRun);
                 return;
             }
         }
@@ -291,14 +300,11 @@ public:
             {
                 for (int32 X = Ranges.MinX[Level]; X <= Ranges.MaxX[Level]; ++X)
                 {
-                    VisitCell(FCellLocation{X, Y, Level}, Visit);
+                    VisitCell(FCellLocation{X, Y, Level}, VisitRun);
                 }
             }
         }
-        for (const ItemType& Item : Spill)
-        {
-            Visit(Item);
-        }
+        VisitRun(Spill.data(), Spill.data() + Spill.size());
     }
 
     void QuerySmallBox(const FBox& Box, std::vector<ItemType>& Out) const
@@ -434,8 +440,8 @@ private:
     }
 
     // The items under the top-level cell (X, Y) in the ranges, level by level from the top.
-    template <typename FVisitor>
-    static void VisitTop(const FTopCell& Top, int32 X, int32 Y, const FRanges& Ranges, FVisitor& Visit)
+    template <typename FRunVisitor>
+    static void VisitTop(const FTopCell& Top, int32 X, int32 Y, const FRanges& Ranges, FRunVisitor& Visit)
     {
         for (int32 Level = TopLevel; Level >= 0; --Level)
         {
@@ -459,7 +465,7 @@ private:
             const int32* Start = Cells.Start.get();
             if (MinX == 0 && MaxX == S - 1)
             {
-                VisitRun(Items, Start[MinY * S], Start[(MaxY + 1) * S], Visit);
+                Visit(Items + Start[MinY * S], Items + Start[(MaxY + 1) * S]);
                 continue;
             }
             const FRowBits InRange = FRowBits((~uint64(0) >> (63 - MaxX)) & (~uint64(0) << MinX));
@@ -469,23 +475,23 @@ private:
                 {
                     const int32 First = Row * S + std::countr_zero(Held);
                     const int32 Last = Row * S + int32(std::bit_width(Held));
-                    VisitRun(Items, Start[First], Start[Last], Visit);
+                    Visit(Items + Start[First], Items + Start[Last]);
                 }
             }
         }
     }
 
     template <typename FVisitor>
-    static void VisitRun(const ItemType* Items, int32 First, int32 Last, FVisitor& Visit)
+    static void VisitEach(const ItemType* First, const ItemType* Last, FVisitor& Visit)
     {
-        for (int32 Index = First; Index < Last; ++Index)
+        for (; First != Last; ++First)
         {
-            Visit(Items[Index]);
+            Visit(*First);
         }
     }
 
-    template <typename FVisitor>
-    void VisitCell(const FCellLocation& Location, FVisitor& Visit) const
+    template <typename FRunVisitor>
+    void VisitCell(const FCellLocation& Location, FRunVisitor& Visit) const
     {
         const FTopCell* Top = FindTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel));
         if (!Top || !Top->Levels[size_t(Location.Level)].Start)
@@ -494,7 +500,7 @@ private:
         }
         const FLevelCells& Cells = Top->Levels[size_t(Location.Level)];
         const int32 Cell = LocalCell(Location).Index;
-        VisitRun(Cells.Items.data(), Cells.Start[size_t(Cell)], Cells.Start[size_t(Cell + 1)], Visit);
+        Visit(Cells.Items.data() + Cells.Start[size_t(Cell)], Cells.Items.data() + Cells.Start[size_t(Cell + 1)]);
     }
 
     static uint64 TopKey(int32 X, int32 Y) { return (uint64(uint32(X)) << 32) | uint32(Y); }
