@@ -10,8 +10,8 @@
 // Layout: only the top level is hashed. A top-level cell keeps, for each level, the items of that level under it in
 // one array grouped by cell, row by row, with where each cell's run starts and a bit per cell that holds items: a
 // row of cells in range is one run, whole rows in range are one run, and rows with nothing in range are skipped
-// without reading more. Cells, once made, stay until Reset, so a cell handle stays valid as long as its item is in
-// that cell.
+// without reading more. Top-level cells, once made, stay until Reset, so a cell handle stays valid as long as its
+// item stays under that top-level cell.
 //
 // Queries allocate nothing (the caller owns the buffer they append to, or visits items in place). Not locked:
 // one thread at a time.
@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <int32 NumLevels, int32 LevelRatio, typename ItemType>
@@ -49,7 +50,7 @@ public:
         int32 Level = -1;
         bool operator==(const FCellLocation&) const = default;
     };
-    // Where an item was put: with its location, reaches the item again without hashing (FindInCell).
+    // Where an item was put: with its location, reaches the item again without hashing (FindInCell, Move).
     using FCellHandle = const void*;
 
     explicit THierarchicalHashGrid2D(float InCellSize = 100.0f) { Initialize(InCellSize); }
@@ -119,7 +120,8 @@ public:
             Spill.push_back(Item);
             return &Spill;
         }
-        FTopCell& Top = FindOrAddTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel));
+        const auto [TopX, TopY] = TopOf(Location);
+        FTopCell& Top = FindOrAddTop(TopX, TopY);
         FLevelCells& Cells = Top.Levels[size_t(Location.Level)];
         const int32 NumCells = Side(Location.Level) * Side(Location.Level);
         if (!Cells.Start)
@@ -144,7 +146,8 @@ public:
         {
             return EraseSwap(Spill, Item);
         }
-        FTopCell* Top = const_cast<FTopCell*>(FindTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel)));
+        const auto [TopX, TopY] = TopOf(Location);
+        FTopCell* Top = const_cast<FTopCell*>(FindTop(TopX, TopY));
         if (!Top)
         {
             return false;
@@ -174,6 +177,52 @@ public:
         }
         --LevelCounts[Location.Level];
         return true;
+    }
+
+    // Moves the item (the first equal one) from one location to another and stores Item in its place; gives the new
+    // handle. Within one top-level cell and level it goes through the handle Add gave, without hashing, and shifts
+    // only the items between the two cells; otherwise it is Remove and Add.
+    FCellHandle Move(const ItemType& Item, FCellHandle Handle, const FCellLocation& From, const FCellLocation& To)
+    {
+        if (Handle && IsGridLevel(From.Level) && From.Level == To.Level && TopOf(From) == TopOf(To))
+        {
+            FLevelCells& Cells = static_cast<FTopCell*>(const_cast<void*>(Handle))->Levels[size_t(From.Level)];
+            const FLocalCell Old = LocalCell(From);
+            const FLocalCell New = LocalCell(To);
+            const auto First = Cells.Items.begin() + Cells.Start[size_t(Old.Index)];
+            const auto Last = Cells.Items.begin() + Cells.Start[size_t(Old.Index + 1)];
+            const auto Found = std::find(First, Last, Item);
+            if (Found != Last)
+            {
+                *Found = Item;
+                if (Last - First == 1)
+                {
+                    Cells.Rows[size_t(Old.Y)] &= FRowBits(~(FRowBits(1) << Old.X));
+                }
+                Cells.Rows[size_t(New.Y)] |= FRowBits(FRowBits(1) << New.X);
+                // The cells between the two give up or take one place, so the item lands at the near end of its
+                // new cell.
+                if (Old.Index < New.Index)
+                {
+                    std::rotate(Found, Found + 1, Cells.Items.begin() + Cells.Start[size_t(New.Index)]);
+                    for (int32 Cell = Old.Index + 1; Cell <= New.Index; ++Cell)
+                    {
+                        --Cells.Start[size_t(Cell)];
+                    }
+                }
+                else if (New.Index < Old.Index)
+                {
+                    std::rotate(Cells.Items.begin() + Cells.Start[size_t(New.Index + 1)], Found, Found + 1);
+                    for (int32 Cell = New.Index + 1; Cell <= Old.Index; ++Cell)
+                    {
+                        ++Cells.Start[size_t(Cell)];
+                    }
+                }
+                return Handle;
+            }
+        }
+        Remove(Item, From);
+        return Add(Item, To);
     }
 
     // The stored item at the location that Matches accepts, reached through the handle Add gave for it; null
@@ -363,6 +412,10 @@ private:
         }
         return Coordinate;
     }
+    static std::pair<int32, int32> TopOf(const FCellLocation& Location)
+    {
+        return {Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel)};
+    }
     static FLocalCell LocalCell(const FCellLocation& Location)
     {
         const int32 S = Side(Location.Level);
@@ -493,7 +546,8 @@ private:
     template <typename FRunVisitor>
     void VisitCell(const FCellLocation& Location, FRunVisitor& Visit) const
     {
-        const FTopCell* Top = FindTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel));
+        const auto [TopX, TopY] = TopOf(Location);
+        const FTopCell* Top = FindTop(TopX, TopY);
         if (!Top || !Top->Levels[size_t(Location.Level)].Start)
         {
             return;

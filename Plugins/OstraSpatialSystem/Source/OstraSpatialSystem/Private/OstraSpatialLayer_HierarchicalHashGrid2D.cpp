@@ -170,8 +170,7 @@ void UOstraSpatialLayer_HierarchicalHashGrid2D::UpdateElement(FOstraSpatialEleme
         }
         return;
     }
-    Grid.Remove(FEntry{0, 0, 0, 0, 0, 0, &Element}, Old);
-    StoreGridLocation(Record, New, Grid.Add(MakeGridEntry(Element), New));
+    StoreGridLocation(Record, New, Grid.Move(MakeGridEntry(Element), Record.Cell, Old, New));
 }
 
 std::unique_ptr<FOstraSpatialLayerMembershipInfo> UOstraSpatialLayer_HierarchicalHashGrid2D::CreateMembershipInfo() const
