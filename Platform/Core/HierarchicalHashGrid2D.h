@@ -7,10 +7,11 @@
 // a box visits, at each level, the cells in [floor(min x 1/size - 0.5), floor(max x 1/size + 0.5)] (an item reaches
 // at most half a cell beyond its own) and yields every item stored there once, then the spill list.
 //
-// Layout: only the top level is hashed. A cell of a level above 0 reaches its LevelRatio x LevelRatio children
-// directly and counts the items below it, so a query descends only where items are; the level-0 items under one
-// level-1 cell sit together in one array ordered by level-0 cell, so that a row of level-0 cells in range is one
-// run. Cells, once made, stay until Reset, so a cell handle stays valid as long as its item is in that cell.
+// Layout: only the top level is hashed. A top-level cell keeps, for each level, the items of that level under it in
+// one array grouped by cell, row by row, with where each cell's run starts and a bit per cell that holds items: a
+// row of cells in range is one run, whole rows in range are one run, and rows with nothing in range are skipped
+// without reading more. Top-level cells, once made, stay until Reset, so a cell handle stays valid as long as its
+// item stays under that top-level cell.
 //
 // Queries allocate nothing (the caller owns the buffer they append to, or visits items in place). Not locked:
 // one thread at a time.
@@ -19,9 +20,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 template <int32 NumLevels, int32 LevelRatio, typename ItemType>
@@ -30,9 +35,11 @@ class THierarchicalHashGrid2D
     static_assert(NumLevels >= 2, "the grid has a top level above level 0");
     static_assert(LevelRatio >= 2, "each level is larger than the one below");
     static constexpr int64 LevelScale(int32 Level) { return Level == 0 ? 1 : LevelRatio * LevelScale(Level - 1); }
-    static_assert(LevelScale(NumLevels - 1) <= (int64(1) << 20), "the top level's cells stay far apart from int32's ends");
+    static_assert(LevelScale(NumLevels - 1) <= 64, "a row of level-0 cells under a top-level cell fits one 64-bit mask");
     static constexpr int32 TopLevel = NumLevels - 1;
-    static constexpr int32 NumChildren = LevelRatio * LevelRatio;
+    // Cells of a level along one side of a top-level cell.
+    static constexpr int32 Side(int32 Level) { return int32(LevelScale(TopLevel - Level)); }
+    using FRowBits = std::conditional_t<(Side(0) <= 16), uint16, std::conditional_t<(Side(0) <= 32), uint32, uint64>>;
 
 public:
     // The cell an item sits in; Level -1 is the spill list.
@@ -43,7 +50,7 @@ public:
         int32 Level = -1;
         bool operator==(const FCellLocation&) const = default;
     };
-    // Where an item was put: with its location, reaches the item again without hashing (FindInCell).
+    // Where an item was put: with its location, reaches the item again without hashing (FindInCell, Move).
     using FCellHandle = const void*;
 
     explicit THierarchicalHashGrid2D(float InCellSize = 100.0f) { Initialize(InCellSize); }
@@ -66,8 +73,7 @@ public:
     // Forgets every item and cell; the cell sizes stay.
     void Reset()
     {
-        TopNodes.clear();
-        ChildBlocks.clear();
+        TopCells.clear();
         TopSlots.clear();
         TopMask = 0;
         NumTop = 0;
@@ -109,81 +115,114 @@ public:
 
     FCellHandle Add(const ItemType& Item, const FCellLocation& Location)
     {
-        if (Location.Level < 0 || Location.Level >= NumLevels)
+        if (!IsGridLevel(Location.Level))
         {
             Spill.push_back(Item);
             return &Spill;
         }
+        const auto [TopX, TopY] = TopOf(Location);
+        FTopCell& Top = FindOrAddTop(TopX, TopY);
+        FLevelCells& Cells = Top.Levels[size_t(Location.Level)];
+        const int32 NumCells = Side(Location.Level) * Side(Location.Level);
+        if (!Cells.Start)
+        {
+            Cells.Start = std::make_unique<int32[]>(size_t(NumCells + 1));
+        }
+        const FLocalCell Local = LocalCell(Location);
+        Cells.Items.insert(Cells.Items.begin() + Cells.Start[size_t(Local.Index + 1)], Item);
+        for (int32 Next = Local.Index + 1; Next <= NumCells; ++Next)
+        {
+            ++Cells.Start[size_t(Next)];
+        }
+        Cells.Rows[size_t(Local.Y)] |= FRowBits(FRowBits(1) << Local.X);
         ++LevelCounts[Location.Level];
-        FNode* Node = FindOrAddTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel));
-        const int32 Lowest = std::max(Location.Level, 1);
-        for (int32 Level = TopLevel; Level > Lowest; --Level)
-        {
-            ++Node->NumBelow;
-            if (!Node->Children)
-            {
-                Node->Children = ChildBlocks.emplace_back().data();
-            }
-            Node = &Node->Children[ChildIndex(Location, Level - 1)];
-        }
-        if (Location.Level > 0)
-        {
-            Node->Items.push_back(Item);
-            return Node;
-        }
-        ++Node->NumBelow;
-        const int32 Cell = ChildIndex(Location, 0);
-        Node->Level0Items.insert(Node->Level0Items.begin() + Node->Level0Start[Cell + 1], Item);
-        for (int32 Next = Cell + 1; Next <= NumChildren; ++Next)
-        {
-            ++Node->Level0Start[Next];
-        }
-        return Node;
+        return &Top;
     }
 
     // Removes the item (the first equal one) from the location; false when it is not there.
     bool Remove(const ItemType& Item, const FCellLocation& Location)
     {
-        if (Location.Level < 0 || Location.Level >= NumLevels)
+        if (!IsGridLevel(Location.Level))
         {
             return EraseSwap(Spill, Item);
         }
-        std::array<FNode*, NumLevels> Path{};
-        FNode* Node = FindNode(Location, Path);
-        if (!Node)
+        const auto [TopX, TopY] = TopOf(Location);
+        FTopCell* Top = const_cast<FTopCell*>(FindTop(TopX, TopY));
+        if (!Top)
         {
             return false;
         }
-        if (Location.Level > 0)
+        FLevelCells& Cells = Top->Levels[size_t(Location.Level)];
+        if (!Cells.Start)
         {
-            if (!EraseSwap(Node->Items, Item))
-            {
-                return false;
-            }
+            return false;
         }
-        else
+        const FLocalCell Local = LocalCell(Location);
+        const auto First = Cells.Items.begin() + Cells.Start[size_t(Local.Index)];
+        const auto Last = Cells.Items.begin() + Cells.Start[size_t(Local.Index + 1)];
+        const auto Found = std::find(First, Last, Item);
+        if (Found == Last)
         {
-            const int32 Cell = ChildIndex(Location, 0);
-            const auto First = Node->Level0Items.begin() + Node->Level0Start[Cell];
-            const auto Last = Node->Level0Items.begin() + Node->Level0Start[Cell + 1];
-            const auto Found = std::find(First, Last, Item);
-            if (Found == Last)
-            {
-                return false;
-            }
-            Node->Level0Items.erase(Found);
-            for (int32 Next = Cell + 1; Next <= NumChildren; ++Next)
-            {
-                --Node->Level0Start[Next];
-            }
-            --Node->NumBelow;
+            return false;
         }
-        for (int32 Level = TopLevel; Level > std::max(Location.Level, 1); --Level)
+        if (Last - First == 1)
         {
-            --Path[Level]->NumBelow;
+            Cells.Rows[size_t(Local.Y)] &= FRowBits(~(FRowBits(1) << Local.X));
+        }
+        Cells.Items.erase(Found);
+        const int32 NumCells = Side(Location.Level) * Side(Location.Level);
+        for (int32 Next = Local.Index + 1; Next <= NumCells; ++Next)
+        {
+            --Cells.Start[size_t(Next)];
         }
         --LevelCounts[Location.Level];
         return true;
+    }
+
+    // Moves the item (the first equal one) from one location to another and stores Item in its place; gives the new
+    // handle. Within one top-level cell and level it goes through the handle Add gave, without hashing, and shifts
+    // only the items between the two cells; otherwise it is Remove and Add.
+    FCellHandle Move(const ItemType& Item, FCellHandle Handle, const FCellLocation& From, const FCellLocation& To)
+    {
+        if (Handle && IsGridLevel(From.Level) && From.Level == To.Level && TopOf(From) == TopOf(To))
+        {
+            FLevelCells& Cells = static_cast<FTopCell*>(const_cast<void*>(Handle))->Levels[size_t(From.Level)];
+            const FLocalCell Old = LocalCell(From);
+            const FLocalCell New = LocalCell(To);
+            const auto First = Cells.Items.begin() + Cells.Start[size_t(Old.Index)];
+            const auto Last = Cells.Items.begin() + Cells.Start[size_t(Old.Index + 1)];
+            const auto Found = std::find(First, Last, Item);
+            if (Found != Last)
+            {
+                *Found = Item;
+                if (Last - First == 1)
+                {
+                    Cells.Rows[size_t(Old.Y)] &= FRowBits(~(FRowBits(1) << Old.X));
+                }
+                Cells.Rows[size_t(New.Y)] |= FRowBits(FRowBits(1) << New.X);
+                // The cells between the two give up or take one place, so the item lands at the near end of its
+                // new cell.
+                if (Old.Index < New.Index)
+                {
+                    std::rotate(Found, Found + 1, Cells.Items.begin() + Cells.Start[size_t(New.Index)]);
+                    for (int32 Cell = Old.Index + 1; Cell <= New.Index; ++Cell)
+                    {
+                        --Cells.Start[size_t(Cell)];
+                    }
+                }
+                else if (New.Index < Old.Index)
+                {
+                    std::rotate(Cells.Items.begin() + Cells.Start[size_t(New.Index + 1)], Found, Found + 1);
+                    for (int32 Cell = New.Index + 1; Cell <= Old.Index; ++Cell)
+                    {
+                        ++Cells.Start[size_t(Cell)];
+                    }
+                }
+                return Handle;
+            }
+        }
+        Remove(Item, From);
+        return Add(Item, To);
     }
 
     // The stored item at the location that Matches accepts, reached through the handle Add gave for it; null
@@ -195,85 +234,87 @@ public:
         {
             return nullptr;
         }
-        if (Location.Level < 0 || Location.Level >= NumLevels)
+        if (!IsGridLevel(Location.Level))
         {
             return FindIn(Spill.begin(), Spill.end(), Matches);
         }
-        FNode* Node = static_cast<FNode*>(const_cast<void*>(Handle));
-        if (Location.Level > 0)
+        FLevelCells& Cells = static_cast<FTopCell*>(const_cast<void*>(Handle))->Levels[size_t(Location.Level)];
+        if (!Cells.Start)
         {
-            return FindIn(Node->Items.begin(), Node->Items.end(), Matches);
+            return nullptr;
         }
-        const int32 Cell = ChildIndex(Location, 0);
-        return FindIn(Node->Level0Items.begin() + Node->Level0Start[Cell], Node->Level0Items.begin() + Node->Level0Start[Cell + 1], Matches);
+        const int32 Cell = LocalCell(Location).Index;
+        return FindIn(Cells.Items.begin() + Cells.Start[size_t(Cell)], Cells.Items.begin() + Cells.Start[size_t(Cell + 1)], Matches);
     }
 
-    // Visits each item of the cells in the box's range, levels from the top down, then the spill list.
+    // Visits each item of the cells in the box's range, levels from the top down under each top-level cell, then the
+    // spill list.
     template <typename FVisitor>
     void ForEachInBox(const FBox& Box, FVisitor&& Visit) const
     {
-        FRanges Ranges = MakeRanges(Box);
-        const int64 TopCells = Ranges.Count(TopLevel);
-        if (TopCells > int64(NumTop))
+        ForEachRunInBox(Box, [&Visit](const ItemType* First, const ItemType* Last) { VisitEach(First, Last, Visit); });
+    }
+
+    // The items of ForEachInBox in their order, as runs of adjacent items: Visit(first, end) for each, so that a
+    // caller's loop over a run keeps its state in registers.
+    template <typename FRunVisitor>
+    void ForEachRunInBox(const FBox& Box, FRunVisitor&& Visit) const
+    {
+        const FRanges Ranges = MakeRanges(Box);
+        int32 MinX, MaxX, MinY, MaxY;
+        if (TopRange(Ranges, MinX, MaxX, MinY, MaxY))
         {
-            // A box wider than the populated world: walk the cells there are instead of the cells it spans.
-            for (const FTopSlot& Slot : TopSlots)
+            if ((int64(MaxX) - MinX + 1) * (int64(MaxY) - MinY + 1) > int64(NumTop))
             {
-                const int32 X = int32(Slot.Key >> 32);
-                const int32 Y = int32(uint32(Slot.Key));
-                if (Slot.Node && Ranges.Contains(TopLevel, X, Y))
+                // A box wider than the populated world: walk the cells there are instead of the cells it spans.
+                for (const FTopSlot& Slot : TopSlots)
                 {
-                    VisitNode(*Slot.Node, TopLevel, X, Y, Ranges, Visit);
-                }
-            }
-        }
-        else
-        {
-            // A query waits on memory, not on arithmetic: the top cells of the box are found first, then their
-            // children and the level-0 runs below are asked for all at once, and only then read.
-            constexpr int32 MaxStaged = 64;
-            std::array<FStagedCell, MaxStaged> Staged;
-            int32 NumStaged = 0;
-            for (int32 Y = Ranges.MinY[TopLevel]; Y <= Ranges.MaxY[TopLevel]; ++Y)
-            {
-                for (int32 X = Ranges.MinX[TopLevel]; X <= Ranges.MaxX[TopLevel]; ++X)
-                {
-                    if (const FNode* Node = FindTop(X, Y))
+                    const int32 X = int32(Slot.Key >> 32);
+                    const int32 Y = int32(uint32(Slot.Key));
+                    if (Slot.Cell && X >= MinX && X <= MaxX && Y >= MinY && Y <= MaxY)
                     {
-                        if (NumStaged < MaxStaged)
-                        {
-                            PrefetchNode(*Node);
-                            Staged[size_t(NumStaged++)] = FStagedCell{Node, X, Y};
-                        }
-                        else
-                        {
-                            VisitNode(*Node, TopLevel, X, Y, Ranges, Visit);
-                        }
+                        VisitTop(*Slot.Cell, X, Y, Ranges, Visit);
                     }
                 }
             }
-            if constexpr (TopLevel == 2)
+            else
             {
-                for (int32 Index = 0; Index < NumStaged; ++Index)
+                // A query waits on memory: the top-level cells are found first and their level records asked for,
+                // then the first rows and items of each, and only then read.
+                constexpr int32 MaxStaged = 64;
+                std::array<FStagedTop, MaxStaged> Staged;
+                int32 NumStaged = 0;
+                for (int32 Y = MinY; Y <= MaxY; ++Y)
                 {
-                    ForEachChildInRange(*Staged[size_t(Index)].Node, TopLevel, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges,
-                                        [](const FNode& Child, int32, int32) { PrefetchNode(Child); });
+                    for (int32 X = MinX; X <= MaxX; ++X)
+                    {
+                        if (const FTopCell* Top = FindTop(X, Y))
+                        {
+                            if (NumStaged < MaxStaged)
+                            {
+                                PrefetchLevels(*Top);
+                                Staged[size_t(NumStaged++)] = FStagedTop{Top, X, Y};
+                            }
+                            else
+                            {
+                                VisitTop(*Top, X, Y, Ranges, Visit);
+                            }
+                        }
+                    }
                 }
                 for (int32 Index = 0; Index < NumStaged; ++Index)
                 {
-                    ForEachChildInRange(*Staged[size_t(Index)].Node, TopLevel, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges,
-                                        [](const FNode& Child, int32, int32) { PrefetchLevel0(Child); });
+                    PrefetchRuns(*Staged[size_t(Index)].Top, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges);
                 }
-            }
-            for (int32 Index = 0; Index < NumStaged; ++Index)
-            {
-                const FStagedCell& Cell = Staged[size_t(Index)];
-                VisitNode(*Cell.Node, TopLevel, Cell.X, Cell.Y, Ranges, Visit);
+                for (int32 Index = 0; Index < NumStaged; ++Index)
+                {
+                    VisitTop(*Staged[size_t(Index)].Top, Staged[size_t(Index)].X, Staged[size_t(Index)].Y, Ranges, Visit);
+                }
             }
         }
-        for (const ItemType& Item : Spill)
+        if (!Spill.empty())
         {
-            Visit(Item);
+            Visit(Spill.data(), Spill.data() + Spill.size());
         }
     }
 
@@ -288,12 +329,13 @@ public:
     template <typename FVisitor>
     void ForEachInSmallBox(const FBox& Box, FVisitor&& Visit) const
     {
+        const auto VisitRun = [&Visit](const ItemType* First, const ItemType* Last) { VisitEach(First, Last, Visit); };
         const FRanges Ranges = MakeRanges(Box);
         for (int32 Level = 0; Level < NumLevels; ++Level)
         {
-            if (LevelCounts[Level] > 0 && Ranges.Count(Level) > int64(LevelCounts[Level]) * NumChildren)
+            if (LevelCounts[Level] > 0 && Ranges.Count(Level) > int64(LevelCounts[Level]) * LevelRatio * LevelRatio)
             {
-                ForEachInBox(Box, Visit);
+                ForEachRunInBox(Box, VisitRun);
                 return;
             }
         }
@@ -307,14 +349,11 @@ public:
             {
                 for (int32 X = Ranges.MinX[Level]; X <= Ranges.MaxX[Level]; ++X)
                 {
-                    VisitCell(FCellLocation{X, Y, Level}, Visit);
+                    VisitCell(FCellLocation{X, Y, Level}, VisitRun);
                 }
             }
         }
-        for (const ItemType& Item : Spill)
-        {
-            Visit(Item);
-        }
+        VisitRun(Spill.data(), Spill.data() + Spill.size());
     }
 
     void QuerySmallBox(const FBox& Box, std::vector<ItemType>& Out) const
@@ -323,19 +362,19 @@ public:
     }
 
 private:
-    struct FNode
+    // One level's items under a top-level cell, on a cache line of its own.
+    struct alignas(64) FLevelCells
     {
-        // The items of this cell's own level.
+        // Grouped by cell, row by row.
         std::vector<ItemType> Items;
-        // Items stored under this cell at lower levels.
-        int32 NumBelow = 0;
-        // Above level 1: the block of its children, made with the first of them (null until then); the children
-        // of one cell lie side by side.
-        FNode* Children = nullptr;
-        // At level 1: the level-0 items under it, grouped by level-0 cell (row by row); cell i holds
-        // [Level0Start[i], Level0Start[i + 1]).
-        std::vector<ItemType> Level0Items;
-        std::array<int32, NumChildren + 1> Level0Start{};
+        // Cell (x, y) is i = y x side + x and holds [Start[i], Start[i + 1]); made with the level's first item here.
+        std::unique_ptr<int32[]> Start;
+        // Bit x of Rows[y] is set while cell (x, y) holds items.
+        std::array<FRowBits, size_t(Side(0))> Rows{};
+    };
+    struct FTopCell
+    {
+        std::array<FLevelCells, size_t(NumLevels)> Levels;
     };
 
     struct FRanges
@@ -345,8 +384,17 @@ private:
         {
             return (int64(MaxX[Level]) - MinX[Level] + 1) * (int64(MaxY[Level]) - MinY[Level] + 1);
         }
-        bool Contains(int32 Level, int32 X, int32 Y) const { return X >= MinX[Level] && X <= MaxX[Level] && Y >= MinY[Level] && Y <= MaxY[Level]; }
     };
+
+    // A cell's place under its top-level cell.
+    struct FLocalCell
+    {
+        int32 X;
+        int32 Y;
+        int32 Index;
+    };
+
+    static bool IsGridLevel(int32 Level) { return Level >= 0 && Level < NumLevels; }
 
     // Cell coordinates stay well inside int32, so that parents, children and ranges never overflow; the limit of
     // each level is the parent of the limit below, so that a clamped item and a clamped query still meet.
@@ -364,12 +412,16 @@ private:
         }
         return Coordinate;
     }
-    // The slot, in its parent at ChildLevel + 1, of the location's ancestor at ChildLevel.
-    static int32 ChildIndex(const FCellLocation& Location, int32 ChildLevel)
+    static std::pair<int32, int32> TopOf(const FCellLocation& Location)
     {
-        const int32 X = Ancestor(Location.X, Location.Level, ChildLevel);
-        const int32 Y = Ancestor(Location.Y, Location.Level, ChildLevel);
-        return (Y - FloorDiv(Y, LevelRatio) * LevelRatio) * LevelRatio + (X - FloorDiv(X, LevelRatio) * LevelRatio);
+        return {Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel)};
+    }
+    static FLocalCell LocalCell(const FCellLocation& Location)
+    {
+        const int32 S = Side(Location.Level);
+        const int32 X = Location.X - FloorDiv(Location.X, S) * S;
+        const int32 Y = Location.Y - FloorDiv(Location.Y, S) * S;
+        return FLocalCell{X, Y, Y * S + X};
     }
 
     FRanges MakeRanges(const FBox& Box) const
@@ -386,134 +438,129 @@ private:
         return Ranges;
     }
 
-    template <typename FVisitor>
-    void VisitNode(const FNode& Node, int32 Level, int32 X, int32 Y, const FRanges& Ranges, FVisitor& Visit) const
+    // The top-level cells above the ranges of the levels that hold items; false when no level does.
+    bool TopRange(const FRanges& Ranges, int32& MinX, int32& MaxX, int32& MinY, int32& MaxY) const
     {
-        for (const ItemType& Item : Node.Items)
+        MinX = MinY = std::numeric_limits<int32>::max();
+        MaxX = MaxY = std::numeric_limits<int32>::min();
+        for (int32 Level = 0; Level < NumLevels; ++Level)
         {
-            Visit(Item);
-        }
-        if (Node.NumBelow == 0)
-        {
-            return;
-        }
-        if (Level == 1)
-        {
-            int32 MinX, MaxX, MinY, MaxY;
-            LocalRange(Level, X, Y, Ranges, MinX, MaxX, MinY, MaxY);
-            for (int32 LocalY = MinY; LocalY <= MaxY; ++LocalY)
+            if (LevelCounts[Level] > 0)
             {
-                const int32 Row = LocalY * LevelRatio;
-                for (int32 Index = Node.Level0Start[Row + MinX], End = Node.Level0Start[Row + MaxX + 1]; Index < End; ++Index)
+                MinX = std::min(MinX, FloorDiv(Ranges.MinX[Level], Side(Level)));
+                MaxX = std::max(MaxX, FloorDiv(Ranges.MaxX[Level], Side(Level)));
+                MinY = std::min(MinY, FloorDiv(Ranges.MinY[Level], Side(Level)));
+                MaxY = std::max(MaxY, FloorDiv(Ranges.MaxY[Level], Side(Level)));
+            }
+        }
+        return MinX <= MaxX;
+    }
+
+    struct FStagedTop
+    {
+        const FTopCell* Top;
+        int32 X;
+        int32 Y;
+    };
+
+    void PrefetchLevels(const FTopCell& Top) const
+    {
+        for (int32 Level = 0; Level < NumLevels; ++Level)
+        {
+            if (LevelCounts[Level] > 0)
+            {
+                __builtin_prefetch(&Top.Levels[size_t(Level)]);
+            }
+        }
+    }
+
+    // Asks for where the first row in range starts and for the first items of each level under the cell.
+    static void PrefetchRuns(const FTopCell& Top, int32 X, int32 Y, const FRanges& Ranges)
+    {
+        for (int32 Level = 0; Level < NumLevels; ++Level)
+        {
+            const FLevelCells& Cells = Top.Levels[size_t(Level)];
+            if (Cells.Items.empty())
+            {
+                continue;
+            }
+            const int32 S = Side(Level);
+            const int32 MinX = int32(std::clamp<int64>(Ranges.MinX[Level] - int64(X) * S, 0, S - 1));
+            const int32 MinY = int32(std::clamp<int64>(Ranges.MinY[Level] - int64(Y) * S, 0, S - 1));
+            __builtin_prefetch(&Cells.Start[size_t(MinY * S + MinX)]);
+            __builtin_prefetch(Cells.Items.data());
+        }
+    }
+
+    // The items under the top-level cell (X, Y) in the ranges, level by level from the top.
+    template <typename FRunVisitor>
+    static void VisitTop(const FTopCell& Top, int32 X, int32 Y, const FRanges& Ranges, FRunVisitor& Visit)
+    {
+        for (int32 Level = TopLevel; Level >= 0; --Level)
+        {
+            const FLevelCells& Cells = Top.Levels[size_t(Level)];
+            if (Cells.Items.empty())
+            {
+                continue;
+            }
+            const int32 S = Side(Level);
+            const int64 OriginX = int64(X) * S;
+            const int64 OriginY = int64(Y) * S;
+            const int32 MinX = int32(std::max<int64>(Ranges.MinX[Level] - OriginX, 0));
+            const int32 MaxX = int32(std::min<int64>(Ranges.MaxX[Level] - OriginX, S - 1));
+            const int32 MinY = int32(std::max<int64>(Ranges.MinY[Level] - OriginY, 0));
+            const int32 MaxY = int32(std::min<int64>(Ranges.MaxY[Level] - OriginY, S - 1));
+            if (MinX > MaxX || MinY > MaxY)
+            {
+                continue;
+            }
+            const ItemType* Items = Cells.Items.data();
+            const int32* Start = Cells.Start.get();
+            if (MinX == 0 && MaxX == S - 1)
+            {
+                Visit(Items + Start[MinY * S], Items + Start[(MaxY + 1) * S]);
+                continue;
+            }
+            const FRowBits InRange = FRowBits((~uint64(0) >> (63 - MaxX)) & (~uint64(0) << MinX));
+            for (int32 Row = MinY; Row <= MaxY; ++Row)
+            {
+                if (const FRowBits Held = FRowBits(Cells.Rows[size_t(Row)] & InRange))
                 {
-                    Visit(Node.Level0Items[size_t(Index)]);
+                    const int32 First = Row * S + std::countr_zero(Held);
+                    const int32 Last = Row * S + int32(std::bit_width(Held));
+                    Visit(Items + Start[First], Items + Start[Last]);
                 }
             }
-            return;
-        }
-        ForEachChildInRange(Node, Level, X, Y, Ranges, [&](const FNode& ChildNode, int32 ChildX, int32 ChildY) {
-            VisitNode(ChildNode, Level - 1, ChildX, ChildY, Ranges, Visit);
-        });
-    }
-
-    // The children of the cell (X, Y) at Level that lie in the box's range one level down, as slots 0..ratio-1.
-    static void LocalRange(int32 Level, int32 X, int32 Y, const FRanges& Ranges, int32& MinX, int32& MaxX, int32& MinY, int32& MaxY)
-    {
-        const int32 Child = Level - 1;
-        const auto Local = [](int32 Bound, int32 Parent) { return int32(std::clamp<int64>(int64(Bound) - int64(Parent) * LevelRatio, -1, LevelRatio)); };
-        MinX = std::max(Local(Ranges.MinX[Child], X), 0);
-        MaxX = std::min(Local(Ranges.MaxX[Child], X), LevelRatio - 1);
-        MinY = std::max(Local(Ranges.MinY[Child], Y), 0);
-        MaxY = std::min(Local(Ranges.MaxY[Child], Y), LevelRatio - 1);
-    }
-
-    // Calls Fn(child, x, y) for each child of the cell (at Level >= 2) in the box's range that holds items.
-    template <typename FFunction>
-    static void ForEachChildInRange(const FNode& Node, int32 Level, int32 X, int32 Y, const FRanges& Ranges, FFunction&& Fn)
-    {
-        if (!Node.Children || Node.NumBelow == 0)
-        {
-            return;
-        }
-        int32 MinX, MaxX, MinY, MaxY;
-        LocalRange(Level, X, Y, Ranges, MinX, MaxX, MinY, MaxY);
-        for (int32 LocalY = MinY; LocalY <= MaxY; ++LocalY)
-        {
-            for (int32 LocalX = MinX; LocalX <= MaxX; ++LocalX)
-            {
-                const FNode& ChildNode = Node.Children[LocalY * LevelRatio + LocalX];
-                if (ChildNode.NumBelow > 0 || !ChildNode.Items.empty())
-                {
-                    Fn(ChildNode, X * LevelRatio + LocalX, Y * LevelRatio + LocalY);
-                }
-            }
-        }
-    }
-
-    static void PrefetchNode(const FNode& Node)
-    {
-        const char* First = reinterpret_cast<const char*>(&Node);
-        for (size_t Offset = 0; Offset < sizeof(FNode); Offset += 64)
-        {
-            __builtin_prefetch(First + Offset);
-        }
-    }
-
-    // Asks for the level-0 items of a level-1 cell (a few cache lines at most).
-    static void PrefetchLevel0(const FNode& Node)
-    {
-        const char* First = reinterpret_cast<const char*>(Node.Level0Items.data());
-        const size_t Bytes = std::min<size_t>(Node.Level0Items.size() * sizeof(ItemType), 8 * 64);
-        for (size_t Offset = 0; Offset < Bytes; Offset += 64)
-        {
-            __builtin_prefetch(First + Offset);
         }
     }
 
     template <typename FVisitor>
-    void VisitCell(const FCellLocation& Location, FVisitor& Visit) const
+    static void VisitEach(const ItemType* First, const ItemType* Last, FVisitor& Visit)
     {
-        std::array<FNode*, NumLevels> Path{};
-        const FNode* Node = const_cast<THierarchicalHashGrid2D*>(this)->FindNode(Location, Path);
-        if (!Node)
+        for (; First != Last; ++First)
         {
-            return;
-        }
-        if (Location.Level > 0)
-        {
-            for (const ItemType& Item : Node->Items)
-            {
-                Visit(Item);
-            }
-            return;
-        }
-        const int32 Cell = ChildIndex(Location, 0);
-        for (int32 Index = Node->Level0Start[Cell]; Index < Node->Level0Start[Cell + 1]; ++Index)
-        {
-            Visit(Node->Level0Items[size_t(Index)]);
+            Visit(*First);
         }
     }
 
-    // The node that holds the location's items (for level 0, its level-1 parent), with the nodes above it in Path.
-    FNode* FindNode(const FCellLocation& Location, std::array<FNode*, NumLevels>& Path)
+    template <typename FRunVisitor>
+    void VisitCell(const FCellLocation& Location, FRunVisitor& Visit) const
     {
-        FNode* Node = const_cast<FNode*>(FindTop(Ancestor(Location.X, Location.Level, TopLevel), Ancestor(Location.Y, Location.Level, TopLevel)));
-        for (int32 Level = TopLevel; Node; --Level)
+        const auto [TopX, TopY] = TopOf(Location);
+        const FTopCell* Top = FindTop(TopX, TopY);
+        if (!Top || !Top->Levels[size_t(Location.Level)].Start)
         {
-            Path[Level] = Node;
-            if (Level <= std::max(Location.Level, 1))
-            {
-                return Node;
-            }
-            Node = Node->Children ? &Node->Children[ChildIndex(Location, Level - 1)] : nullptr;
+            return;
         }
-        return nullptr;
+        const FLevelCells& Cells = Top->Levels[size_t(Location.Level)];
+        const int32 Cell = LocalCell(Location).Index;
+        Visit(Cells.Items.data() + Cells.Start[size_t(Cell)], Cells.Items.data() + Cells.Start[size_t(Cell + 1)]);
     }
 
     static uint64 TopKey(int32 X, int32 Y) { return (uint64(uint32(X)) << 32) | uint32(Y); }
     size_t TopSlot(uint64 Key) const { return size_t((Key * 0x9E3779B97F4A7C15ull) >> 32) & TopMask; }
 
-    const FNode* FindTop(int32 X, int32 Y) const
+    const FTopCell* FindTop(int32 X, int32 Y) const
     {
         ++NumHashLookups;
         if (TopSlots.empty())
@@ -524,41 +571,41 @@ private:
         for (size_t Slot = TopSlot(Key);; Slot = (Slot + 1) & TopMask)
         {
             const FTopSlot& Entry = TopSlots[Slot];
-            if (!Entry.Node)
+            if (!Entry.Cell)
             {
                 return nullptr;
             }
             if (Entry.Key == Key)
             {
-                return Entry.Node;
+                return Entry.Cell;
             }
         }
     }
 
-    FNode* FindOrAddTop(int32 X, int32 Y)
+    FTopCell& FindOrAddTop(int32 X, int32 Y)
     {
-        if (FNode* Found = const_cast<FNode*>(FindTop(X, Y)))
+        if (const FTopCell* Found = FindTop(X, Y))
         {
-            return Found;
+            return *const_cast<FTopCell*>(Found);
         }
         if ((NumTop + 1) * 2 > TopSlots.size())
         {
             GrowTop();
         }
-        FNode* Node = &TopNodes.emplace_back();
-        InsertTop(TopKey(X, Y), Node);
+        FTopCell* Cell = &TopCells.emplace_back();
+        InsertTop(TopKey(X, Y), Cell);
         ++NumTop;
-        return Node;
+        return *Cell;
     }
 
-    void InsertTop(uint64 Key, FNode* Node)
+    void InsertTop(uint64 Key, FTopCell* Cell)
     {
         size_t Slot = TopSlot(Key);
-        while (TopSlots[Slot].Node)
+        while (TopSlots[Slot].Cell)
         {
             Slot = (Slot + 1) & TopMask;
         }
-        TopSlots[Slot] = FTopSlot{Key, Node};
+        TopSlots[Slot] = FTopSlot{Key, Cell};
     }
 
     void GrowTop()
@@ -569,9 +616,9 @@ private:
         TopMask = Capacity - 1;
         for (const FTopSlot& Slot : Old)
         {
-            if (Slot.Node)
+            if (Slot.Cell)
             {
-                InsertTop(Slot.Key, Slot.Node);
+                InsertTop(Slot.Key, Slot.Cell);
             }
         }
     }
@@ -604,21 +651,13 @@ private:
     std::array<float, NumLevels> CellSizes{};
     std::array<float, NumLevels> InvCellSizes{};
     std::array<int32, NumLevels> LevelCounts{};
-    struct FStagedCell
-    {
-        const FNode* Node;
-        int32 X;
-        int32 Y;
-    };
     struct FTopSlot
     {
         uint64 Key = 0;
-        FNode* Node = nullptr;
+        FTopCell* Cell = nullptr;
     };
-    // Every cell made since the last reset, in deques, so that their addresses stay: the top level's, and the blocks
-    // of children below them.
-    std::deque<FNode> TopNodes;
-    std::deque<std::array<FNode, NumChildren>> ChildBlocks;
+    // Every top-level cell made since the last reset, in a deque, so that their addresses stay.
+    std::deque<FTopCell> TopCells;
     // The top level's cells by (X, Y): open addressing, linear probing, never more than half full.
     std::vector<FTopSlot> TopSlots;
     size_t TopMask = 0;

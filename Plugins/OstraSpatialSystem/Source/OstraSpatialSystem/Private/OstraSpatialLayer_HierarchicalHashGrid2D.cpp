@@ -8,6 +8,7 @@
 #include "OstraSpatialSystemConfig.h"
 
 #include <algorithm>
+#include <bit>
 
 QS_IMPLEMENT_CLASS(UOstraSpatialLayer_HierarchicalHashGrid2D, "OstraSpatialSystem", [](auto& C) {
     QS_PROPERTY(C, CellSize);
@@ -25,6 +26,10 @@ FGridEntry MakeGridEntry(FOstraSpatialElement& Element)
     const FBox& Box = Element.Bounds;
     return FGridEntry{Box.Min.X, Box.Min.Y, Box.Min.Z, Box.Max.X, Box.Max.Y, Box.Max.Z, &Element};
 }
+
+// Value where it is above zero, else zero, by a mask: a plain comparison lets the compiler skip the square on a
+// branch, which guesses wrong on about half the heights of a crowd.
+double PositivePart(double Value) { return std::bit_cast<double>(std::bit_cast<uint64>(Value) & (uint64(0) - uint64(Value > 0.0))); }
 
 UOstraSpatialLayer_HierarchicalHashGrid2D::FGrid::FCellLocation GridLocationOf(const FGridMembership& Membership)
 {
@@ -51,27 +56,39 @@ void UOstraSpatialLayer_HierarchicalHashGrid2D::RunQuery(const FOstraSpatialQuer
     {
         FoundStack.emplace_back();
     }
+    // Each run of candidates is written whole and only the ones within reach are kept, so that the distance rule
+    // decides by arithmetic, not by a branch that guesses wrong on every fourth candidate.
     std::vector<FOstraSpatialElement*>& Candidates = FoundStack[size_t(QueryDepth)];
-    Candidates.clear();
+    size_t NumFound = 0;
     const double D = double(Request.Distance);
-    const FVector& C = Request.Center;
+    const FVector C = Request.Center;
     const FBox QueryBox(FVector(C.X - D, C.Y - D, C.Z - D), FVector(C.X + D, C.Y + D, C.Z + D));
     const double Limit = D * D;
-    Grid.ForEachInBox(QueryBox, [&](const FEntry& Entry) {
-        // The distance rule on the kept box (OstraSpatial::IsWithinDistance), without branches: at most one of the
-        // two differences of an axis is positive.
-        const double X = std::max(std::max(Entry.MinX - C.X, C.X - Entry.MaxX), 0.0);
-        const double Y = std::max(std::max(Entry.MinY - C.Y, C.Y - Entry.MaxY), 0.0);
-        const double Z = std::max(std::max(Entry.MinZ - C.Z, C.Z - Entry.MaxZ), 0.0);
-        if (X * X + Y * Y + Z * Z <= Limit)
+    Grid.ForEachRunInBox(QueryBox, [&Candidates, &NumFound, C, Limit](const FEntry* First, const FEntry* Last) {
+        const size_t Needed = NumFound + size_t(Last - First);
+        if (Needed > Candidates.size())
         {
-            Candidates.push_back(Entry.Element);
+            Candidates.resize(std::max<size_t>(Needed, Candidates.size() * 2));
         }
+        FOstraSpatialElement** Out = Candidates.data() + NumFound;
+        size_t Kept = 0;
+        for (const FEntry* Entry = First; Entry != Last; ++Entry)
+        {
+            // The distance rule on the kept box (OstraSpatial::IsWithinDistance): at most one of the two differences
+            // of an axis is positive.
+            const double X = PositivePart(std::max(Entry->MinX - C.X, C.X - Entry->MaxX));
+            const double Y = PositivePart(std::max(Entry->MinY - C.Y, C.Y - Entry->MaxY));
+            const double Z = PositivePart(std::max(Entry->MinZ - C.Z, C.Z - Entry->MaxZ));
+            Out[Kept] = Entry->Element;
+            Kept += size_t(X * X + Y * Y + Z * Z <= Limit);
+        }
+        NumFound += Kept;
     });
     ++QueryDepth;
     const bool bCriteria = Request.HasCriteria();
-    for (FOstraSpatialElement* Element : Candidates)
+    for (size_t Index = 0; Index < NumFound; ++Index)
     {
+        FOstraSpatialElement* Element = Candidates[Index];
         if ((!bCriteria || Request.PassesCriteria(*Element)) && !Found(*Element))
         {
             break;
@@ -153,8 +170,7 @@ void UOstraSpatialLayer_HierarchicalHashGrid2D::UpdateElement(FOstraSpatialEleme
         }
         return;
     }
-    Grid.Remove(FEntry{0, 0, 0, 0, 0, 0, &Element}, Old);
-    StoreGridLocation(Record, New, Grid.Add(MakeGridEntry(Element), New));
+    StoreGridLocation(Record, New, Grid.Move(MakeGridEntry(Element), Record.Cell, Old, New));
 }
 
 std::unique_ptr<FOstraSpatialLayerMembershipInfo> UOstraSpatialLayer_HierarchicalHashGrid2D::CreateMembershipInfo() const

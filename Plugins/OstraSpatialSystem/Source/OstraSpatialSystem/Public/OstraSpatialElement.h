@@ -32,7 +32,8 @@ struct FOstraSpatialLayerMembershipInfo_HierarchicalHashGrid2D : FOstraSpatialLa
     int32 X = 0;
     int32 Y = 0;
     int32 Level = -1;
-    // The grid's handle of that cell, so that a move within it reaches the layer's entry without a lookup.
+    // The grid's handle of that cell, so that a move within it, or to a cell under the same top-level cell, reaches
+    // the layer's entry without a lookup.
     const void* Cell = nullptr;
 };
 

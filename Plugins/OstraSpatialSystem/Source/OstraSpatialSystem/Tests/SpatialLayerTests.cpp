@@ -152,10 +152,14 @@ TEST_F(SpatialLayers, AMoveWithinTheCellTouchesNothingInTheGridAndAMoveAcrossIts
     EXPECT_THAT(Found(*Grid(), Around(FVector(240, 120, 0), 20)), testing::ElementsAre(Element));
     EXPECT_THAT(Found(*Grid(), Around(FVector(100, 100, 0), 20)), testing::IsEmpty());
 
+    // Into the next cell under the same top-level cell: moved in place, through the record's handle.
+    const uint64 LookupsBeforeStep = Grid()->GetGrid().GetNumHashLookups();
     Proxy->Location = FVector(260, 120, 0);
     Element->UpdateBounds();
     EXPECT_EQ(Record.X, 1);
     EXPECT_EQ(Record.Level, 0);
+    EXPECT_EQ(Grid()->GetGrid().GetNumHashLookups(), LookupsBeforeStep);
+    EXPECT_THAT(Found(*Grid(), Around(FVector(300, 120, 0), 30)), testing::ElementsAre(Element));
     Proxy->Extent = FVector(200, 200, 20);
     Element->UpdateBounds();
     EXPECT_EQ(Record.Level, 1);
