@@ -1,4 +1,5 @@
 #include "SpatialTestTypes.h"
+#include "AllocationCounter.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 #include "OstraSpatialLayer_Dummy.h"
@@ -9,52 +10,6 @@
 #include "OstraSpatialSystemConfig.h"
 
 #include <gmock/gmock.h>
-
-#include <cstdlib>
-#include <new>
-
-// Counts the allocations of the thread that opened a counting window (the queries' no-allocation check); other
-// threads of the engine allocate as they like.
-namespace
-{
-thread_local int64 GSpatialAllocations = 0;
-thread_local bool GSpatialCountAllocations = false;
-
-void* CountedSpatialAllocation(std::size_t Size, std::size_t Alignment, bool bThrow = true)
-{
-    if (GSpatialCountAllocations)
-    {
-        ++GSpatialAllocations;
-    }
-    void* Memory = Alignment > alignof(std::max_align_t) ? std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment) : std::malloc(Size ? Size : 1);
-    if (!Memory && bThrow)
-    {
-        throw std::bad_alloc();
-    }
-    return Memory;
-}
-} // namespace
-
-void* operator new(std::size_t Size) { return CountedSpatialAllocation(Size, alignof(std::max_align_t)); }
-void* operator new[](std::size_t Size) { return CountedSpatialAllocation(Size, alignof(std::max_align_t)); }
-void* operator new(std::size_t Size, std::align_val_t Alignment) { return CountedSpatialAllocation(Size, std::size_t(Alignment)); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment) { return CountedSpatialAllocation(Size, std::size_t(Alignment)); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return CountedSpatialAllocation(Size, alignof(std::max_align_t), false); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return CountedSpatialAllocation(Size, alignof(std::max_align_t), false); }
-void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept { return CountedSpatialAllocation(Size, std::size_t(Alignment), false); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept { return CountedSpatialAllocation(Size, std::size_t(Alignment), false); }
-void operator delete(void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(Memory); }
-void operator delete(void* Memory) noexcept { std::free(Memory); }
-void operator delete[](void* Memory) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::size_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::size_t) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete(void* Memory, std::size_t, std::align_val_t) noexcept { std::free(Memory); }
-void operator delete[](void* Memory, std::size_t, std::align_val_t) noexcept { std::free(Memory); }
 
 namespace
 {
@@ -335,11 +290,9 @@ TEST_F(SpatialLayers, AWarmGridQueryAllocatesNothingAndAQueryFromACallbackHasIts
     const int32 Expected = Counted;
     ASSERT_GT(Expected, 10);
     InnerCounts.reserve(3);
-    GSpatialAllocations = 0;
-    GSpatialCountAllocations = true;
+    const QSAllocationCounter::FScope Scope;
     Query();
-    GSpatialCountAllocations = false;
-    EXPECT_EQ(GSpatialAllocations, 0);
+    EXPECT_EQ(Scope.ThisThread(), 0u);
     EXPECT_EQ(Counted, Expected) << "the inner queries left the outer one's results alone";
     EXPECT_THAT(InnerCounts, testing::ElementsAre(1, 1, 1));
 }
