@@ -14,6 +14,7 @@
 #include "WorldSubsystemRule.h"
 
 #include <algorithm>
+#include <limits>
 
 QS_IMPLEMENT_CLASS(UFocusDetectorSystem, "VantrelWorld")
 
@@ -45,6 +46,7 @@ void UFocusDetectorSystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     Entries.reserve(ReservedEntries);
     DirtyIndices.reserve(ReservedEntries);
+    DirtyQueue.reserve(ReservedEntries);
 }
 
 void UFocusDetectorSystem::Deinitialize()
@@ -148,24 +150,22 @@ void UFocusDetectorSystem::Tick(float DeltaTime)
         UpdateEntry(Index, DeltaTime);
     }
 
-    // Farthest first, so that the nearest come off the end. Entries without a key (invalid, gone) go first and are
-    // equal among themselves: ordering two of them before each other would break the sort's strict weak ordering.
-    std::sort(DirtyIndices.begin(), DirtyIndices.end(), [this](int32 A, int32 B) {
-        double KeyA = 0.0;
-        double KeyB = 0.0;
-        const bool bHasA = DirtyKey(A, KeyA);
-        const bool bHasB = DirtyKey(B, KeyB);
-        if (!bHasA || !bHasB)
-        {
-            return !bHasA && bHasB;
-        }
-        return KeyA > KeyB;
-    });
-
-    while (!DirtyIndices.empty() && UpdatesThisFrame < MaxRefreshesPerFrame)
+    // The dirty entries are taken nearest to the source first until ten refreshes counted: a heap of their squared
+    // distances, keyed once per tick. Entries without a key (invalid, gone) come last and tie among themselves, so
+    // that the order stays a strict weak ordering.
+    DirtyQueue.clear();
+    for (const int32 Index : DirtyIndices)
     {
-        const int32 Index = DirtyIndices.back();
-        DirtyIndices.pop_back();
+        double Key = 0.0;
+        DirtyQueue.emplace_back(DirtyKey(Index, Key) ? Key : std::numeric_limits<double>::infinity(), Index);
+    }
+    const auto Farther = [](const std::pair<double, int32>& A, const std::pair<double, int32>& B) { return A.first > B.first; };
+    std::make_heap(DirtyQueue.begin(), DirtyQueue.end(), Farther);
+    while (!DirtyQueue.empty() && UpdatesThisFrame < MaxRefreshesPerFrame)
+    {
+        std::pop_heap(DirtyQueue.begin(), DirtyQueue.end(), Farther);
+        const int32 Index = DirtyQueue.back().second;
+        DirtyQueue.pop_back();
         if (Index < 0 || size_t(Index) >= Entries.size() || !Entries[size_t(Index)].bDirty)
         {
             continue;
@@ -185,6 +185,11 @@ void UFocusDetectorSystem::Tick(float DeltaTime)
             Entry.LastOwnerLocation = OwnerLocation;
             ++UpdatesThisFrame;
         }
+    }
+    DirtyIndices.clear();
+    for (const auto& [Key, Index] : DirtyQueue)
+    {
+        DirtyIndices.push_back(Index);
     }
     DrawDebug();
 }

@@ -16,6 +16,7 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <utility>
 #include <vector>
 
 class APawn;
@@ -81,6 +82,8 @@ private:
     std::vector<FFocusDetectorEntry> Entries;
     std::vector<int32> FreeIndices;
     std::vector<int32> DirtyIndices;
+    // The tick's working heap of (squared distance, index) of the dirty entries.
+    std::vector<std::pair<double, int32>> DirtyQueue;
     FVector FocusSourceLocation;
     double FocusRange = 0.0;
     int32 UpdatesThisFrame = 0;
