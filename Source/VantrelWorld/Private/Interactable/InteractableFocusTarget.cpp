@@ -4,6 +4,7 @@
 #include "Framework/ChildActorComponent.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Object/ClassRegistration.h"
 #include "QuestComponent.h"
 #include "UI/WidgetComponent.h"

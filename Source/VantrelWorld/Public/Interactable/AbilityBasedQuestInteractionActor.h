@@ -4,6 +4,7 @@
 // that holds ActivationAbilityClass and its interactable is not disabled; its state is then Interactable in focus and
 // NeedsFocus outside it, and its highlight Important; otherwise it is Disabled without highlight.
 #include "FocusAbilityTargetable.h"
+#include "Focusable/FocusableTypes.h"
 #include "Interactable/QuestInteractionActor.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
