@@ -1,10 +1,55 @@
 #include "Audio/AkComponent.h"
 #include "Core/Log.h"
+#include "Core/Tasks.h"
+#include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UAkComponent, "AkAudio")
+
+void UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
+{
+    if (!Event)
+    {
+        return;
+    }
+    PostedEvents.push_back(Event);
+    if (bAutoDestroy && !bDestroyQueued)
+    {
+        bDestroyQueued = true;
+        FGameThreadQueue::Enqueue([Self = TWeakObjectPtr<UAkComponent>(this)] {
+            if (UAkComponent* Component = Self.Get())
+            {
+                Component->DestroyComponent();
+            }
+        });
+    }
+}
+
+UAkComponent* UAkComponent::GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated)
+{
+    bOutCreated = false;
+    for (USceneComponent* Child : AttachTo.GetAttachChildren())
+    {
+        if (auto* Existing = Cast<UAkComponent>(Child); Existing && !Existing->IsBeingDestroyed())
+        {
+            return Existing;
+        }
+    }
+    AActor* Owner = AttachTo.GetOwner();
+    if (!Owner)
+    {
+        return nullptr;
+    }
+    auto* Created = NewObject<UAkComponent>(Owner);
+    Owner->AddOwnedComponent(Created);
+    Created->AttachToComponent(&AttachTo, false);
+    Created->bAutoDestroy = true;
+    Created->RegisterComponent();
+    bOutCreated = true;
+    return Created;
+}
 
 void UAkComponent::SetOcclusionRefreshInterval(float Seconds)
 {

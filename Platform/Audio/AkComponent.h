@@ -23,13 +23,12 @@ class UAkComponent : public USceneComponent
     QS_CLASS(UAkComponent, USceneComponent)
 public:
     // Posts the event on this emitter (recorded in GetPostedEvents); null is ignored.
-    void PostAkEvent(const UAkAudioEvent* Event)
-    {
-        if (Event)
-        {
-            PostedEvents.push_back(Event);
-        }
-    }
+    void PostAkEvent(const UAkAudioEvent* Event);
+    // The emitter attached to the component, or a new one attached and registered there when it has none (then
+    // bOutCreated is set and the new one destroys itself once what it posts is done). None without an owner.
+    static UAkComponent* GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated);
+    // Destroys itself once its posted events are done: nothing plays here, so once the frame of a post has passed.
+    bool bAutoDestroy = false;
     const std::vector<const UAkAudioEvent*>& GetPostedEvents() const { return PostedEvents; }
 
     // Seconds between two occlusion checks; 0 checks every frame. Negative values are refused and the setting kept.
@@ -75,6 +74,7 @@ public:
 
 private:
     std::vector<const UAkAudioEvent*> PostedEvents;
+    bool bDestroyQueued = false;
     struct FParameterRecord
     {
         float Value = 0.0f;

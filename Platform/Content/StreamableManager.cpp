@@ -19,12 +19,8 @@ void FStreamableHandle::CancelHandle()
     OnCancel.ExecuteIfBound();
 }
 
-void FStreamableHandle::Complete()
+void FStreamableHandle::LoadRequested() const
 {
-    if (bCanceled)
-    {
-        return;
-    }
     for (const FSoftObjectPath& Path : Requested)
     {
         // A class path loads its class; the object lookup then answers null, which is expected.
@@ -32,6 +28,32 @@ void FStreamableHandle::Complete()
         {
             Path.TryLoad();
         }
+    }
+}
+
+bool FStreamableHandle::WaitUntilComplete()
+{
+    if (bCanceled)
+    {
+        return false;
+    }
+    if (!bCompleted && !bWaitedFor)
+    {
+        LoadRequested();
+        bWaitedFor = true;
+    }
+    return true;
+}
+
+void FStreamableHandle::Complete()
+{
+    if (bCanceled)
+    {
+        return;
+    }
+    if (!bWaitedFor)
+    {
+        LoadRequested();
     }
     bCompleted = true;
     CancelDelegate.Unbind();
@@ -42,13 +64,13 @@ void FStreamableHandle::Complete()
 
 UObject* FStreamableHandle::GetLoadedAsset() const
 {
-    return bCompleted && !Requested.empty() ? Requested.front().ResolveObject() : nullptr;
+    return HasLoadCompleted() && !Requested.empty() ? Requested.front().ResolveObject() : nullptr;
 }
 
 void FStreamableHandle::GetLoadedAssets(std::vector<UObject*>& OutAssets) const
 {
     OutAssets.clear();
-    if (!bCompleted)
+    if (!HasLoadCompleted())
     {
         return;
     }

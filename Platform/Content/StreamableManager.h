@@ -20,8 +20,8 @@ public:
     FStreamableHandle() = default;
     QS_NONCOPYABLE(FStreamableHandle)
 
-    // The assets were loaded and the completion ran (or is running).
-    bool HasLoadCompleted() const { return bCompleted; }
+    // The assets were loaded: the completion ran (or is running), or a wait loaded them ahead of it.
+    bool HasLoadCompleted() const { return bCompleted || bWaitedFor; }
     bool WasCanceled() const { return bCanceled; }
     // Neither cancelled nor released.
     bool IsActive() const { return !bCanceled && !bReleased; }
@@ -34,6 +34,9 @@ public:
     void CancelHandle();
     // The caller no longer needs the assets. A load still in progress completes all the same.
     void ReleaseHandle() { bReleased = true; }
+    // Loads the requested assets now, for a caller that cannot go on without them; the completion delegate still
+    // runs on the later frame it was queued for. False for a cancelled handle.
+    bool WaitUntilComplete();
 
     // The first requested asset, once completed and loaded (a class path gives null: resolve the class).
     UObject* GetLoadedAsset() const;
@@ -49,12 +52,15 @@ public:
 private:
     friend class FStreamableManager;
     void Complete();
+    void LoadRequested() const;
 
     std::vector<FSoftObjectPath> Requested;
     FStreamableDelegate CompleteDelegate;
     FStreamableDelegate CancelDelegate;
     FString DebugName;
     bool bCompleted = false;
+    // A wait loaded the assets before the completion ran.
+    bool bWaitedFor = false;
     bool bCanceled = false;
     bool bReleased = false;
 };

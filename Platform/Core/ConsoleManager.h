@@ -13,6 +13,8 @@ enum class EConsoleVariableFlags : uint32
 {
     Default = 0,
     Cheat = 1,
+    // Readable on the render thread; recorded only, since nothing renders here.
+    RenderThreadSafe = 2,
     ReadOnly = 4,
     // Part of the scalability settings: device profiles and quality levels set it.
     Scalability = 8,

@@ -1,9 +1,11 @@
 #include "Framework/Actor.h"
 #include "Core/Log.h"
 #include "Framework/CameraComponent.h"
+#include "Framework/ChildActorComponent.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
 #include "Object/ClassRegistration.h"
@@ -437,6 +439,71 @@ void AActor::DetachFromActor(bool bKeepWorld)
 AActor* AActor::GetAttachParentActor() const
 {
     return RootComponent && RootComponent->GetAttachParent() ? RootComponent->GetAttachParent()->GetOwner() : nullptr;
+}
+
+void AActor::GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray, bool bRecursive) const
+{
+    if (bResetArray)
+    {
+        OutActors.clear();
+    }
+    std::vector<const USceneComponent*> Pending;
+    for (const UActorComponent* Component : OwnedComponents)
+    {
+        if (const auto* Scene = Cast<USceneComponent>(Component))
+        {
+            Pending.push_back(Scene);
+        }
+    }
+    while (!Pending.empty())
+    {
+        const USceneComponent* Scene = Pending.back();
+        Pending.pop_back();
+        for (USceneComponent* Child : Scene->GetAttachChildren())
+        {
+            AActor* ChildOwner = Child ? Child->GetOwner() : nullptr;
+            if (!ChildOwner || ChildOwner == this || ChildOwner->GetRootComponent() != Child ||
+                std::find(OutActors.begin(), OutActors.end(), ChildOwner) != OutActors.end())
+            {
+                continue;
+            }
+            OutActors.push_back(ChildOwner);
+            if (bRecursive)
+            {
+                ChildOwner->GetAttachedActors(OutActors, false, true);
+            }
+        }
+    }
+}
+
+FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bIncludeFromChildActors) const
+{
+    FBox Bounds;
+    for (const UActorComponent* Component : OwnedComponents)
+    {
+        if (const auto* Primitive = Cast<UPrimitiveComponent>(Component))
+        {
+            if (Primitive->IsRegistered() && (bNonColliding || Primitive->GetCollisionEnabled() != ECollisionEnabled::NoCollision))
+            {
+                Bounds += Primitive->CalcWorldBounds();
+            }
+        }
+        else if (const auto* Child = bIncludeFromChildActors ? Cast<UChildActorComponent>(Component) : nullptr)
+        {
+            if (const AActor* ChildActor = Child->GetChildActor())
+            {
+                Bounds += ChildActor->GetComponentsBoundingBox(bNonColliding, true);
+            }
+        }
+    }
+    return Bounds;
+}
+
+void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent, bool bIncludeFromChildActors) const
+{
+    const FBox Bounds = GetComponentsBoundingBox(!bOnlyCollidingComponents, bIncludeFromChildActors);
+    OutOrigin = Bounds.bIsValid ? Bounds.GetCenter() : FVector::ZeroVector();
+    OutBoxExtent = Bounds.bIsValid ? Bounds.GetExtent() : FVector::ZeroVector();
 }
 
 void AActor::SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }

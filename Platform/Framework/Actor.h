@@ -1,6 +1,7 @@
 #pragma once
 // AActor: an object placed in a world, with components, a lifecycle (begin play, tick, end play) and a
 // transform given by its root component. Actors are owned by their level.
+#include "Core/Box.h"
 #include "Core/Guid.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/SceneComponent.h"
@@ -176,6 +177,16 @@ public:
     bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName Socket = NAME_None);
     void DetachFromActor(bool bKeepWorld = true);
     AActor* GetAttachParentActor() const;
+    // The actors whose root is attached below this actor's components (appended after emptying OutActors unless
+    // told not to); with bRecursive also the actors attached to those, depth first.
+    void GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray = true, bool bRecursive = false) const;
+
+    // --- bounds ---
+    // The box around the registered primitive components (CalcWorldBounds), only the colliding ones when asked, and
+    // those of child actors (UChildActorComponent) when asked; invalid without any.
+    FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bIncludeFromChildActors = false) const;
+    // Its centre and half size; both the zero vector without any component.
+    void GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent, bool bIncludeFromChildActors = false) const;
 
     // --- visibility and tags ---
     virtual void SetActorHiddenInGame(bool bNewHidden);

@@ -206,6 +206,50 @@ void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& O
     MoveIgnoreComponents = Other.MoveIgnoreComponents;
 }
 
+FBox UPrimitiveComponent::CalcWorldBounds() const
+{
+    std::vector<FPhysShape> Shapes;
+    GetBodyShapes(Shapes);
+    const FTransform World = GetComponentTransform();
+    FBox Bounds;
+    auto AddLocalBox = [&](const FTransform& Local, const FVector& Lo, const FVector& Hi) {
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            const FVector Point((Corner & 1) ? Hi.X : Lo.X, (Corner & 2) ? Hi.Y : Lo.Y, (Corner & 4) ? Hi.Z : Lo.Z);
+            Bounds += World.TransformPosition(Local.TransformPosition(Point));
+        }
+    };
+    for (const FPhysShape& Shape : Shapes)
+    {
+        switch (Shape.Type)
+        {
+        case FPhysShape::EType::Sphere:
+            AddLocalBox(Shape.Local, FVector(-Shape.Radius), FVector(Shape.Radius));
+            break;
+        case FPhysShape::EType::Capsule:
+            AddLocalBox(Shape.Local, FVector(-Shape.Radius, -Shape.Radius, -Shape.HalfHeight), FVector(Shape.Radius, Shape.Radius, Shape.HalfHeight));
+            break;
+        case FPhysShape::EType::Box:
+            AddLocalBox(Shape.Local, -Shape.HalfExtent, Shape.HalfExtent);
+            break;
+        case FPhysShape::EType::Convex:
+        case FPhysShape::EType::TriangleMesh:
+            for (const FVector& Vertex : Shape.Vertices)
+            {
+                Bounds += World.TransformPosition(Shape.Local.TransformPosition(Vertex));
+            }
+            break;
+        case FPhysShape::EType::Plane:
+            break;
+        }
+    }
+    if (!Bounds.bIsValid)
+    {
+        Bounds += World.GetLocation();
+    }
+    return Bounds;
+}
+
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
 {
     // Asked for by every sweep of a moving body: the list keeps its room on the asking thread.

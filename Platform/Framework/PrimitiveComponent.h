@@ -1,6 +1,7 @@
 #pragma once
 // A scene component with a shape that can collide, be rendered and be picked. While registered in a world, its
 // body (GetBodyShapes) is in the world's collision scene and moves with it.
+#include "Core/Box.h"
 #include "Framework/BodySetup.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/NavAreaBase.h"
@@ -239,6 +240,9 @@ public:
     bool bUseAttachParentBound = false;
     // How much its bounds are grown for culling (1: as they are).
     float BoundsScale = 1.0f;
+    // The world box around its shapes (GetBodyShapes) at its transform; a component without shapes is the point of its
+    // location. Planes, which have no end, add nothing.
+    virtual FBox CalcWorldBounds() const;
 
 protected:
     void OnRegister() override;

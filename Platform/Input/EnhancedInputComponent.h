@@ -72,6 +72,17 @@ public:
         return BindAction(Action, TriggerEvent, TDelegate<void(const FInputActionInstance&)>::CreateUObject(Object, Method));
     }
 
+    // With a payload handed to the method after the action's value at every trigger (a slot number, a direction).
+    template <typename T, typename TPayload>
+    FEnhancedInputActionEventBinding& BindAction(const UInputAction* Action, ETriggerEvent TriggerEvent, T* Object,
+                                                 void (T::*Method)(const FInputActionValue&, TPayload), TPayload Payload)
+    {
+        return BindAction(Action, TriggerEvent,
+                          TDelegate<void(const FInputActionInstance&)>::CreateWeakLambda(Object, [Object, Method, Payload](const FInputActionInstance& Instance) {
+                              (Object->*Method)(Instance.GetValue(), Payload);
+                          }));
+    }
+
     bool RemoveBindingByHandle(uint32 Handle);
     void ClearActionEventBindings() { ActionEventBindings.clear(); }
     const std::deque<FEnhancedInputActionEventBinding>& GetActionEventBindings() const { return ActionEventBindings; }

@@ -5,10 +5,23 @@
 #include "Object/SubclassOf.h"
 #include "UI/UserWidget.h"
 
+// Drawn in the world at the component, or over the screen at its projection.
+QS_ENUM(EWidgetSpace, uint8, World, Screen)
+// When the widget ticks: always, only while rendered, automatically (while it needs to), or never.
+QS_ENUM(EWidgetTickMode, uint8, Disabled, Enabled, Automatic)
+
 class UWidgetComponent : public USceneComponent
 {
     QS_CLASS(UWidgetComponent, USceneComponent)
 public:
+    EWidgetSpace Space = EWidgetSpace::World;
+    void SetWidgetSpace(EWidgetSpace InSpace) { Space = InSpace; }
+    // Sized to the widget's own desired size rather than the component's draw size.
+    bool bDrawAtDesiredSize = false;
+    void SetDrawAtDesiredSize(bool bValue) { bDrawAtDesiredSize = bValue; }
+    EWidgetTickMode TickMode = EWidgetTickMode::Enabled;
+    void SetTickMode(EWidgetTickMode InTickMode) { TickMode = InTickMode; }
+
     // Null when none is set, or the class set was no user-widget class.
     UClass* GetWidgetClass() const { return WidgetClass.Get(); }
     void SetWidgetClass(UClass* InWidgetClass) { WidgetClass = InWidgetClass; }

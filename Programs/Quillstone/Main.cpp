@@ -45,6 +45,7 @@
 #include "Navigation/NavigationSystem.h"
 #include "CombatLog.h"
 #include "FocusLog.h"
+#include "InteractionLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -310,6 +311,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCombatLog::Watch);
     QuillstoneFocusLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneFocusLog::Watch);
+    QuillstoneInteractionLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneInteractionLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

@@ -3,6 +3,7 @@
 // a test installs them (FServiceDoubles), which also leaves out the real implementations they stand for.
 #include "CommunityRespawnServiceInterface.h"
 #include "DifficultyConfig.h"
+#include "FastTravelSystem.h"
 #include "MappinSystemInterface.h"
 #include "PopulationDoubles.h"
 #include "QuestSystemDouble.h"
@@ -91,6 +92,17 @@ public:
     void AddOrMoveMappin(uint32 Key, const FVector& Location) override;
     void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
     int32 LastHandle = 0;
+};
+
+// The fast travel's events, raised by the test.
+class UTestFastTravelSystem : public UFastTravelSystem
+{
+    QS_CLASS(UTestFastTravelSystem, UFastTravelSystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override
+    {
+        return FServiceDoubles::IsInstalled(GetClass()) && UWorldSubsystem::ShouldCreateSubsystem(Outer);
+    }
 };
 
 class UTestNotifications : public UNotificationSubsystem

@@ -3,10 +3,12 @@
 // fill by hand (Register). It runs while bRunning. The middleman's double answers the records tests put in
 // Records.
 #include "FactsDB.h"
+#include "Framework/Actor.h"
 #include "Journal.h"
 #include "QuestActorObserver.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "Object/Class.h"
 #include "ServiceDoubles.h"
 
 #include <map>
@@ -73,5 +75,14 @@ public:
         const auto Found = Records.find(Condition);
         return Found != Records.end() ? Found->second : nullptr;
     }
+    // "register Name", "unregister Name", "Started Name" (the action's name), in order.
+    void RegisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("register " + NameOf(Actor)); }
+    void UnregisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("unregister " + NameOf(Actor)); }
+    void ExecuteInteractionAction(AActor* Actor, EInteractionConditionType Action) override
+    {
+        InteractionLog.push_back(StaticEnum<EInteractionConditionType>()->GetNameStringByValue(int64(Action)) + " " + NameOf(Actor));
+    }
+    static FString NameOf(const UObject* Object) { return Object ? Object->GetName() : FString("none"); }
     std::map<const UQuestConditionType*, UQuestConditionRecord*> Records;
+    std::vector<FString> InteractionLog;
 };

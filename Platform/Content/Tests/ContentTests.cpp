@@ -613,6 +613,30 @@ TEST_F(ContentTest, AsynchronousLoadsCompleteOnlyOnALaterDrainOfTheGameThreadQue
     EXPECT_TRUE(Capture.Contains("DA_Nowhere"));
 }
 
+TEST_F(ContentTest, AWaitLoadsTheAssetsAtOnceAndLeavesTheCompletionToItsLaterFrame)
+{
+    FStreamableManager Streamable;
+    int32 Completions = 0;
+    auto Handle = Streamable.RequestAsyncLoad({FSoftObjectPath("/Game/Data/DA_Soft"), FSoftObjectPath("/Game/Data/DA_Nowhere")}, [&] { ++Completions; });
+    FLogCapture Capture;
+    EXPECT_TRUE(Handle->WaitUntilComplete());
+    EXPECT_TRUE(Handle->HasLoadCompleted());
+    ASSERT_NE(Handle->GetLoadedAsset(), nullptr);
+    EXPECT_EQ(Handle->GetLoadedAsset()->GetPathName(), "/Game/Data/DA_Soft.DA_Soft");
+    EXPECT_TRUE(Capture.Contains("DA_Nowhere"));
+    EXPECT_TRUE(Handle->WaitUntilComplete()) << "a second wait loads nothing again";
+    EXPECT_EQ(Completions, 0);
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 1);
+
+    auto Cancelled = Streamable.RequestAsyncLoad(FSoftObjectPath("/Game/Data/DA_Good"), [&] { ++Completions; });
+    Cancelled->CancelHandle();
+    EXPECT_FALSE(Cancelled->WaitUntilComplete());
+    EXPECT_EQ(FindObjectByPath("/Game/Data/DA_Good.DA_Good"), nullptr);
+    FGameThreadQueue::Drain();
+    EXPECT_EQ(Completions, 1);
+}
+
 TEST_F(ContentTest, TheAssetRegistryListsAssetsByPathClassAndTag)
 {
     FAssetRegistry& Registry = FAssetRegistry::Get();

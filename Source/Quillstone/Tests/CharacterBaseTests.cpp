@@ -40,9 +40,8 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
-#include "Focusable/FocusableComponent.h"
 #include "GameplayVisibilitySubsystem.h"
-#include "Interactable/InteractableComponent.h"
+#include "Focusable/InteractableComponent.h"
 #include "Interfaces/InventoryLevelProvider.h"
 #include "LootBags/LootBagSubsystem.h"
 #include "PresentationDoubles.h"
@@ -842,13 +841,6 @@ class UPresentedDefinition : public UCommunityNPCDefinitionBase
     QS_CLASS(UPresentedDefinition, UCommunityNPCDefinitionBase)
 };
 
-class UCharacterTestFocusable : public UFocusableComponent
-{
-    QS_CLASS(UCharacterTestFocusable, UFocusableComponent)
-public:
-    void SetFocusableState(uint8) override {}
-};
-
 class UCharacterLootBags : public ULootBagSubsystem
 {
     QS_CLASS(UCharacterLootBags, ULootBagSubsystem)
@@ -876,7 +868,6 @@ public:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UPresentedDefinition, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UCharacterTestFocusable, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UCharacterLootBags, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AStubHooksController, "QuillstoneTests", [](auto& C) { C.template Interface<IActorStubInterface>(); })
 
@@ -1049,25 +1040,28 @@ TEST_F(CharacterBaseServicesTest, TheFocusStateOfTheLivingFollowsTheAgentsAttitu
     EXPECT_EQ(State, EInteractableState::None);
     auto* Interactable = Cast<UInteractableComponent>(Dead->AddComponentByClass(UInteractableComponent::StaticClass()));
     Interactable->InteractableType = EInteractableType::Quest;
-    for (const auto& [bNeedsFocus, bEnabled, Expected] : std::vector<std::tuple<bool, bool, EInteractableState>>{
-             {true, true, EInteractableState::NeedsFocus}, {false, true, EInteractableState::Disabled}, {true, false, EInteractableState::None}})
+    // Its own state decides (switched on: Interactable or NeedsFocus), never the hook, which is this query.
+    for (const auto& [Own, Expected] : std::vector<std::pair<EInteractableState, EInteractableState>>{
+             {EInteractableState::NeedsFocus, EInteractableState::NeedsFocus},
+             {EInteractableState::Interactable, EInteractableState::Disabled},
+             {EInteractableState::Disabled, EInteractableState::None}})
     {
-        Interactable->bNeedsFocus = bNeedsFocus;
-        Interactable->bInteractionEnabled = bEnabled;
+        Interactable->InteractableState = Own;
         EXPECT_TRUE(Dead->QueryInteractableState(State));
-        EXPECT_EQ(State, Expected) << bNeedsFocus << bEnabled;
+        EXPECT_EQ(State, Expected) << int32(Own);
     }
 }
 
-TEST_F(CharacterBaseServicesTest, TheFocusableComponentAsksTheCharacterFromBeginPlayToEndPlayAndRefreshesOnItsChanges)
+TEST_F(CharacterBaseServicesTest, TheInteractableAsksTheCharacterFromBeginPlayToEndPlayAndRefreshesOnItsChanges)
 {
     auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
-    auto* Focusable = Cast<UCharacterTestFocusable>(Character->AddComponentByClass(UCharacterTestFocusable::StaticClass()));
+    auto* Focusable = Cast<UInteractableComponent>(Character->AddComponentByClass(UInteractableComponent::StaticClass()));
+    Focusable->InteractableState = EInteractableState::None;
     auto* Combat = Cast<UTestNPCCombat>(Character->AddComponentByClass(UTestNPCCombat::StaticClass()));
     Character->FinishSpawning(FTransform());
     // A drinkable character without an agent is visible.
     Character->UpdateBloodDrinkableFlag(true);
-    EXPECT_EQ(Focusable->EvaluateState(), EInteractableState::Visible);
+    EXPECT_EQ(Focusable->GetInteractionState(), EInteractableState::Visible);
 
     Character->Refreshes = 0;
     Combat->OnAttitudeChanged.Broadcast(ECharacterAttitude::Hostile);
@@ -1076,7 +1070,7 @@ TEST_F(CharacterBaseServicesTest, TheFocusableComponentAsksTheCharacterFromBegin
     EXPECT_EQ(Character->Refreshes, 1);
 
     Character->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
-    EXPECT_EQ(Focusable->EvaluateState(), EInteractableState::None);
+    EXPECT_EQ(Focusable->GetInteractionState(), EInteractableState::None) << "its own state again";
     EXPECT_FALSE(Combat->OnAttitudeChanged.IsBound());
     EXPECT_FALSE(Character->InventoryComponent->OnInventoryContentsChanged.IsBound());
 }

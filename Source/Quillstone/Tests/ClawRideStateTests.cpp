@@ -10,7 +10,7 @@
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "CharacterBaseAttributeSet.h"
-#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSPlayerTraversalComponent.h"
 #include "Characters/Player/PlayerInputConfig.h"
 #include "Framework/DebugCameraController.h"

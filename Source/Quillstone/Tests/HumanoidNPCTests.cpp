@@ -653,15 +653,15 @@ TEST_F(HumanoidNPC, EndPlayDropsItsInteractableBindingsListenerAndNavigationBind
     World()->SetNavigationSystem(Navigation);
     AHumanoidNPCBase* NPC = SpawnNPC();
     UInteractableComponent* Interactable = NPC->InteractableComponent;
-    EXPECT_TRUE(Interactable->StateQuery.IsBound());
+    EXPECT_TRUE(Interactable->StateOverride.IsBound());
     EXPECT_EQ(AI()->Listeners.size(), 1u);
     NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh = true;
     Navigation->OnNavigationGenerationFinishedDelegate.Broadcast(nullptr);
     EXPECT_FALSE(NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh);
 
     NPC->Destroy();
-    EXPECT_FALSE(Interactable->StateQuery.IsBound());
-    EXPECT_FALSE(Interactable->LineOfSightQuery.IsBound());
+    EXPECT_FALSE(Interactable->StateOverride.IsBound());
+    EXPECT_FALSE(Interactable->LineOfSightOverride.IsBound());
     EXPECT_EQ(AI()->Unregistered, 1);
     EXPECT_FALSE(Navigation->OnNavigationGenerationFinishedDelegate.IsBound());
 }

@@ -89,7 +89,7 @@ TEST_F(NecrospeakNPC, OnlyItsOwnIdentifierDisablesItAndAnUnavailableSpeakingIsNe
     auto* Service = World()->GetSubsystem<UTestNecrospeakService>();
     Service->OnNecrospeakFinished.Broadcast("Grave_02");
     EXPECT_EQ(NPC->CurrentState, ENecrospeakState::Active);
-    EXPECT_EQ(NPC->InteractableComponent->Highlight, EFocusHighlightType::Disabled) << "the player cannot use the ability";
+    EXPECT_EQ(NPC->InteractableComponent->HighlightType, EFocusHighlightType::Disabled) << "the player cannot use the ability";
     NPC->InteractableComponent->bIsInFocus = true;
     EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Disabled);
     Service->OnNecrospeakFinished.Broadcast("Grave_01");

@@ -10,7 +10,7 @@
 #include "Characters/SimpleCharacter.h"
 #include "CombatDoubles.h"
 #include "Components/PlayerCombatComponent.h"
-#include "Interactable/InteractableComponent.h"
+#include "Focusable/InteractableComponent.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
 #include "VantrelPlayerTags.h"

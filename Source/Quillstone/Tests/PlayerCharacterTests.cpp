@@ -10,7 +10,7 @@
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Character/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
-#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"

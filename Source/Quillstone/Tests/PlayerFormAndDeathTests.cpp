@@ -16,7 +16,7 @@
 #include "Framework/PlayerState.h"
 #include "BloodBarComponent.h"
 #include "GameFramework/QuillstonePlayerStateBase.h"
-#include "Interactable/InteractableComponent.h"
+#include "Focusable/InteractableComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "GameFrameworkDoubles.h"
@@ -212,8 +212,8 @@ TEST_F(PlayerVampireStateTest, TheBloodAndTheHungerAreTheBarsAndTheHungerService
         EXPECT_EQ(Development()->GetVampireStateBloodFill(), Case.Fraction);
         EXPECT_EQ(Development()->GetVampireStateNightStartSegments(), 2.5f);
         EXPECT_EQ(Development()->GetVampireStateBloodBarLength(), 400.0f);
-        EXPECT_EQ(Dog->InteractableComponent->QueryPrompt().GetKey(), Case.bHungerHigh ? "GiveInToTheHunger" : "PetInteractionPrompt");
-        EXPECT_EQ(Dog->InteractableComponent->QueryRiskType(), Case.bHungerHigh ? EInteractionRiskType::MaxHunger : EInteractionRiskType::None);
+        EXPECT_EQ(Dog->InteractableComponent->GetPrompt().GetKey(), Case.bHungerHigh ? "GiveInToTheHunger" : "PetInteractionPrompt");
+        EXPECT_EQ(Dog->InteractableComponent->GetInteractionRiskType(), Case.bHungerHigh ? EInteractionRiskType::MaxHunger : EInteractionRiskType::None);
     }
 }
 

@@ -111,11 +111,15 @@ TEST_F(PlayerInputTest, TheFocusSphereOpensAndClosesAtOneAndLeavingZeroClearsThe
         float New;
         bool bActiveAfter;
     } Cases[] = {{0.0f, 1.0f, true}, {1.0f, 2.0f, true}, {2.0f, 0.0f, false}, {0.0f, 0.5f, false}};
+    // Each change of the flag is reported to the focus detectors, once.
+    std::vector<bool> Reported;
+    Player->OnFocusModeChanged.AddLambda([&Reported](bool bActive) { Reported.push_back(bActive); });
     for (const FCase& Case : Cases)
     {
         Player->OnActiveFocusRangeChanged(Case.New, Case.Old);
         EXPECT_EQ(Player->bFocusSphereActive, Case.bActiveAfter) << Case.Old << " -> " << Case.New;
     }
+    EXPECT_THAT(Reported, testing::ElementsAre(true, false));
 }
 
 TEST_F(PlayerInputTest, CrouchingMakesTheHeadHitboxAQueryOnlyColliderAndStandingUpTurnsItOff)

@@ -58,13 +58,13 @@ TEST_F(QuadrupedCharacterTest, APetIsInteractableUnlessVanishedAndAnotherCreatur
     EXPECT_EQ(Creature->InteractableComponent->InteractableType, EInteractableType::Quest);
     Creature->InteractableComponent->InteractableState = EInteractableState::Visible;
 
-    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Visible) << "no pet type";
+    EXPECT_EQ(Creature->InteractableComponent->GetInteractionState(), EInteractableState::Visible) << "no pet type";
     Creature->SetCreatureType("Dog");
     EXPECT_TRUE(Creature->CanBePetted());
-    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Interactable);
-    EXPECT_EQ(Creature->InteractableComponent->QueryPrompt().GetKey(), "PetInteractionPrompt");
+    EXPECT_EQ(Creature->InteractableComponent->GetInteractionState(), EInteractableState::Interactable);
+    EXPECT_EQ(Creature->InteractableComponent->GetPrompt().GetKey(), "PetInteractionPrompt");
     AddTag(TAG_Character_State_Vanished);
-    EXPECT_EQ(Creature->InteractableComponent->QueryState(), EInteractableState::Disabled);
+    EXPECT_EQ(Creature->InteractableComponent->GetInteractionState(), EInteractableState::Disabled);
 }
 
 TEST_F(QuadrupedCharacterTest, ItsCombatComponentGetsTheDifficultyAndNotifiesTheCharacterUntilEndPlay)

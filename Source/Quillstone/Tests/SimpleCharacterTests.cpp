@@ -212,17 +212,19 @@ TEST_F(SimpleCharacterTest, BeginPlayPushesTheDefaultProfileAndTheClockRefreshes
     Deferred->RunAwayQuery = Main;
     UTestStubComponent::AddTo(*Deferred, NewObject<UTestActorStub>(World()));
     int32 Refreshes = 0;
-    Deferred->InteractableComponent->OnFocusStateRefreshed.AddLambda([&Refreshes] { ++Refreshes; });
+    Deferred->InteractableComponent->OnInteractableUpdated.AddLambda([&Refreshes] { ++Refreshes; });
     Deferred->FinishSpawning(FTransform());
     auto* Movement = Cast<UOstraCharacterMovement>(Deferred->GetCharacterMovement());
     ASSERT_NE(Movement, nullptr);
     Tick(0.01f);
     EXPECT_EQ(Movement->GetCurrentMovementProfile(), Walk) << "the movement takes a pushed profile on its next update";
-    EXPECT_EQ(Refreshes, 1) << "once at begin play";
+    // Once at begin play, and once more by the character base's first refresh of its focus state.
+    const int32 AfterStart = Refreshes;
+    EXPECT_EQ(AfterStart, 2);
 
     auto* Clock = World()->GetGameInstance()->GetSubsystem<UTestTimeSystem>();
     Clock->MoveClockTo(1000);
-    EXPECT_EQ(Refreshes, 2);
+    EXPECT_EQ(Refreshes, AfterStart + 1);
 
     PlayerStub->Location = Deferred->GetActorLocation() + FVector(500, 0, 0);
     Tick(1.0f);
@@ -233,21 +235,21 @@ TEST_F(SimpleCharacterTest, BeginPlayPushesTheDefaultProfileAndTheClockRefreshes
 
     Deferred->Destroy();
     Clock->MoveClockTo(2000);
-    EXPECT_EQ(Refreshes, 2) << "end play unregisters the listener";
+    EXPECT_EQ(Refreshes, AfterStart + 1) << "end play unregisters the listener";
 }
 
 TEST_F(SimpleCharacterTest, ADrinkableCreatureHighlightsAsHostileAndOtherwiseKeepsTheComponentsHighlight)
 {
     UInteractableComponent* Interactable = Creature->InteractableComponent;
-    Interactable->SetHighlight(EFocusHighlightType::Important);
-    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Important);
+    Interactable->HighlightType = EFocusHighlightType::Important;
+    EXPECT_EQ(Interactable->GetHighlightType(), EFocusHighlightType::Important);
     Creature->UpdateBloodDrinkableFlag(true);
-    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Hostile);
+    EXPECT_EQ(Interactable->GetHighlightType(), EFocusHighlightType::Hostile);
     Creature->Destroy();
-    EXPECT_EQ(Interactable->QueryHighlightType(), EFocusHighlightType::Important) << "end play drops the override";
-    EXPECT_FALSE(Interactable->RangeQuery.IsBound());
-    EXPECT_FALSE(Interactable->RiskQuery.IsBound());
-    EXPECT_FALSE(Interactable->LineOfSightQuery.IsBound());
+    EXPECT_EQ(Interactable->GetHighlightType(), EFocusHighlightType::Important) << "end play drops the override";
+    EXPECT_FALSE(Interactable->RangeOverride.IsBound());
+    EXPECT_FALSE(Interactable->RiskTypeOverride.IsBound());
+    EXPECT_FALSE(Interactable->LineOfSightOverride.IsBound());
 }
 
 TEST_F(SimpleCharacterTest, BeyondTheScareDistanceOnlyAFrighteningNPCThePlayerCanSeeIsFledFrom)
@@ -431,10 +433,10 @@ TEST_F(SimpleCharacterTest, OnlyAPetTypeWithoutHostilityIsPettedWhilePettingIsOn
 
         EXPECT_EQ(Deferred->CanBePetted(), Case.bPettable);
         EXPECT_EQ(Deferred->GetInteractableState(), Case.bPettable ? EInteractableState::Interactable : EInteractableState::Disabled);
-        EXPECT_EQ(Deferred->InteractableComponent->QueryPrompt().GetKey(), Case.bPettable ? "PetInteractionPrompt" : "DefaultInteractionPrompt");
-        EXPECT_EQ(Deferred->InteractableComponent->QueryRange(), Case.bPettable ? EInteractionRange::Close : EInteractionRange::Medium)
+        EXPECT_EQ(Deferred->InteractableComponent->GetPrompt().GetKey(), Case.bPettable ? "PetInteractionPrompt" : "DefaultInteractionPrompt");
+        EXPECT_EQ(Deferred->InteractableComponent->GetInteractionRange(), Case.bPettable ? EInteractionRange::Close : EInteractionRange::Medium)
             << "a pet is close, anything else the component's own range";
-        EXPECT_EQ(Deferred->InteractableComponent->QueryRiskType(), EInteractionRiskType::None) << "no player, no hunger";
+        EXPECT_EQ(Deferred->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::None) << "no player, no hunger";
     }
     Pets->ResetToDefault();
     GetMutableDefault<UQuillstonePetSettings>()->PerCreaturePetData.clear();

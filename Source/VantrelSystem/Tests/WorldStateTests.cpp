@@ -1,5 +1,4 @@
 #include "EngineTestFixture.h"
-#include "Focusable/FocusableComponent.h"
 #include "GameSystem/QuillstoneStreamingManager.h"
 #include "GameSystem/WorldStateSystemBlueprintLibrary.h"
 #include "GameSystem/WorldStateSystemImpl.h"
@@ -18,9 +17,9 @@
 namespace
 {
 
-class UTestFocusable : public UFocusableComponent
+class UTestFocusable : public UActorComponent, public IWorldStateFocusable
 {
-    QS_CLASS(UTestFocusable, UFocusableComponent)
+    QS_CLASS(UTestFocusable, UActorComponent)
 public:
     void SetFocusableState(uint8 State) override { States.push_back(State); }
     std::vector<uint8> States;
@@ -70,7 +69,7 @@ const FGuid AreaGuid(1, 2, 3, 4);
 const FGuid ActorGuid(5, 6, 7, 8);
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestFocusable, "VantrelSystemTests")
+QS_IMPLEMENT_CLASS(UTestFocusable, "VantrelSystemTests", [](auto& C) { C.template Interface<IWorldStateFocusable>(); })
 QS_IMPLEMENT_CLASS(UTestWeatherPreset, "VantrelSystemTests")
 
 TEST_F(WorldStateTest, SettingTheSameValueTwiceReportsNoChangeAndAppliesNothing)
@@ -158,11 +157,11 @@ TEST_F(WorldStateTest, ChangesApplyAtOnceToWhatIsLoaded)
     EXPECT_EQ(First->States, std::vector<uint8>{4});
     EXPECT_EQ(Second->States, std::vector<uint8>{4});
     EXPECT_TRUE(Other->States.empty());
-    // A focusable that has ended play no longer listens.
-    Second->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_FALSE(State->SetFocusableStateById(ActorGuid, 4)) << "the same type again is handed to nobody";
     EXPECT_TRUE(State->SetFocusableStateById(ActorGuid, 6));
     EXPECT_EQ(First->States, (std::vector<uint8>{4, 6}));
-    EXPECT_EQ(Second->States, std::vector<uint8>{4});
+    EXPECT_TRUE(State->SetFocusableStateById(FGuid(), 2)) << "stored, but no spawned actor of the zero GUID is told";
+    EXPECT_TRUE(Other->States.empty());
 
     AActor* Barrel = SpawnNamed("Barrel");
     State->SetActorRemoved("Barrel", true);

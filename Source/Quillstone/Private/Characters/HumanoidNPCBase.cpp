@@ -152,11 +152,21 @@ void AHumanoidNPCBase::BeginPlay()
     Super::BeginPlay();
     if (UInteractableComponent* Interactable = InteractableComponent)
     {
-        Interactable->StateQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractableState);
-        Interactable->PromptQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractionPrompt);
-        Interactable->PromptLocationQuery.BindUObject(this, &AHumanoidNPCBase::GetInteractionLocation);
-        Interactable->OnInteractionStarted.AddUObject(this, &AHumanoidNPCBase::OnInteractionStarted);
-        Interactable->LineOfSightQuery.BindUObject(this, &AHumanoidNPCBase::TestLineOfSight);
+        Interactable->StateOverride = TDelegate<bool(EInteractableState&)>::CreateWeakLambda(this, [this](EInteractableState& Out) {
+            Out = GetInteractableState();
+            return true;
+        });
+        Interactable->PromptOverride = TDelegate<bool(FText&)>::CreateWeakLambda(this, [this](FText& Out) {
+            Out = GetInteractionPrompt();
+            return true;
+        });
+        Interactable->PromptLocationOverride = TDelegate<bool(FVector&)>::CreateWeakLambda(this, [this](FVector& Out) {
+            Out = GetInteractionLocation();
+            return true;
+        });
+        Interactable->OnInteractionStarted.AddUnique(TScriptDelegate<void()>::Create(this, "OnInteractionStarted", &AHumanoidNPCBase::OnInteractionStarted));
+        Interactable->LineOfSightOverride = TDelegate<bool(const FHitResult&, const FCollisionQueryParams&)>::CreateWeakLambda(
+            this, [this](const FHitResult& Hit, const FCollisionQueryParams&) { return TestLineOfSight(false, Hit.TraceStart); });
     }
     if (CombatComponent)
     {

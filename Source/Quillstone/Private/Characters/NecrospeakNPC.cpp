@@ -43,7 +43,7 @@ void ANecrospeakNPC::EndPlay(EEndPlayReason Reason)
 {
     if (InteractableComponent)
     {
-        InteractableComponent->StateQuery.Unbind();
+        InteractableComponent->StateOverride.Unbind();
         InteractableComponent->OnInteractionStarted.RemoveAll(this);
     }
     UWorld* World = GetWorld();
@@ -112,7 +112,7 @@ void ANecrospeakNPC::OnEnteredFocus()
 {
     if (InteractableComponent)
     {
-        InteractableComponent->SetHighlight(IsNecrospeakAvailable() ? EFocusHighlightType::Important : EFocusHighlightType::Disabled);
+        InteractableComponent->SetHighlight(IsNecrospeakAvailable() ? EFocusHighlightType::Important : EFocusHighlightType::Disabled, false);
     }
 }
 

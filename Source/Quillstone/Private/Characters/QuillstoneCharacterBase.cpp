@@ -22,7 +22,6 @@
 #include "SkinnedDecalSampler.h"
 #include "FactsDB.h"
 #include "InventoryComponent.h"
-#include "Focusable/FocusableComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/NiagaraComponent.h"
@@ -546,14 +545,14 @@ void AQuillstoneCharacterBase::ApplyPersistedStubFlag(uint16 Flag, uint16 AllFla
 
 void AQuillstoneCharacterBase::BindFocusState()
 {
-    if (!FindComponentByClass<UFocusableComponent>())
+    // The character's focus state is its interactable's state hook; a subclass that binds its own replaces it.
+    UInteractableComponent* Interactable = FindComponentByClass<UInteractableComponent>();
+    if (!Interactable)
     {
         return;
     }
-    UFocusableComponent* Focusable = FindComponentByClass<UFocusableComponent>();
-    FocusSource = Focusable;
-    FocusStateHandle = Focusable->AddStateProvider(
-        UFocusableComponent::FStateProvider::CreateWeakLambda(this, [this](EInteractableState& OutState) { return QueryInteractableState(OutState); }));
+    FocusSource = Interactable;
+    Interactable->StateOverride = TDelegate<bool(EInteractableState&)>::CreateWeakLambda(this, [this](EInteractableState& OutState) { return QueryInteractableState(OutState); });
     if (InventoryComponent)
     {
         InventorySource = InventoryComponent;
@@ -651,9 +650,9 @@ void AQuillstoneCharacterBase::RefreshInteractionState()
     {
         return;
     }
-    if (UFocusableComponent* Focusable = FindComponentByClass<UFocusableComponent>())
+    if (UInteractableComponent* Interactable = FindComponentByClass<UInteractableComponent>())
     {
-        Focusable->RefreshState();
+        Interactable->NotifyInteractableUpdated();
     }
 }
 
@@ -662,9 +661,11 @@ bool AQuillstoneCharacterBase::QueryInteractableState(EInteractableState& OutSta
     if (!IsAlive())
     {
         const UInteractableComponent* Interactable = FindComponentByClass<UInteractableComponent>();
-        if (Interactable && Interactable->IsQuestImportantInteractable() && Interactable->bInteractionEnabled)
+        // Its own state, not the hook's, which is this very query.
+        const EInteractableState Own = Interactable ? Interactable->GetDefaultInteractionState() : EInteractableState::None;
+        if (Interactable && Interactable->IsQuestImportantInteractable() && (Own == EInteractableState::Interactable || Own == EInteractableState::NeedsFocus))
         {
-            OutState = Interactable->bNeedsFocus ? EInteractableState::NeedsFocus : EInteractableState::Disabled;
+            OutState = Own == EInteractableState::NeedsFocus ? EInteractableState::NeedsFocus : EInteractableState::Disabled;
         }
         else if (InventoryComponent && !InventoryComponent->IsEmpty())
         {
@@ -735,12 +736,11 @@ void AQuillstoneCharacterBase::UnbindAll()
     }
     InventorySource.Reset();
     InventoryHandle.Reset();
-    if (UFocusableComponent* Focusable = FocusSource.Get())
+    if (UInteractableComponent* Interactable = FocusSource.Get(); Interactable && Interactable->StateOverride.IsBoundToObject(this))
     {
-        Focusable->RemoveStateProvider(FocusStateHandle);
+        Interactable->StateOverride.Unbind();
     }
     FocusSource.Reset();
-    FocusStateHandle.Reset();
     if (auto* Clock = Cast<UTimeSystemInterface>(TimeSource.Get()))
     {
         Clock->RemoveOnDayTimeChanged(TimeSystemHandle);

@@ -18,7 +18,7 @@
 #include "Character/AudioCharacterEnvironmentComponent.h"
 #include "Character/AudioPlayerCombatComponent.h"
 #include "Characters/Components/FallDamageComponent.h"
-#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Abilities/ClawRideAbility.h"
 #include "Characters/Components/QSCharacterClawRideComponent.h"
@@ -336,6 +336,12 @@ float AQuillstonePlayerCharacter::GetBloodFraction() const
     const float MaxBlood = GetBloodBarLength();
     // A bar of no blood at all is empty, never a division by 0.
     return Set && MaxBlood > 0.0f ? Set->GetBlood() / MaxBlood : 0.0f;
+}
+
+float AQuillstonePlayerCharacter::GetFocusModeActiveRange() const
+{
+    const FGameplayAttribute Attribute = UPlayerAttributeSet::GetActiveFocusRangeAttribute();
+    return AbilitySystemComponent && AbilitySystemComponent->HasAttributeSetForAttribute(Attribute) ? AbilitySystemComponent->GetNumericAttribute(Attribute) : 0.0f;
 }
 
 float AQuillstonePlayerCharacter::GetBloodSegmentsAtNightStart() const
@@ -1231,12 +1237,12 @@ void AQuillstonePlayerCharacter::OnActiveFocusRangeChanged(float NewValue, float
 {
     if (NewValue >= 1.0f && OldValue < 1.0f)
     {
-        bFocusSphereActive = true;
+        SetFocusSphereActive(true);
         OnFocusSphereStarted();
     }
     else if (NewValue <= 1.0f && OldValue > 1.0f)
     {
-        bFocusSphereActive = false;
+        SetFocusSphereActive(false);
         OnFocusSphereEnded();
     }
     if (NewValue > 0.0f && OldValue <= 0.0f && AbilitySystemComponent)

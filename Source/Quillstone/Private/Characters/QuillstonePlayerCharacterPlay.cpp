@@ -18,7 +18,7 @@
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 #include "Characters/LookAt/QuillstoneLookAtTracking.h"
 #include "Characters/LookAt/QuillstoneLookAtTurning.h"
-#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Characters/Player/WorldBorderHandler.h"
 #include "Characters/PlayerDeathAnimationLoader.h"
@@ -701,12 +701,30 @@ void AQuillstonePlayerCharacter::OnDrinkBloodSubsystemBloodDrinkingStopped(AActo
     SetLightbarPreset(*this, "DrinkingBlood", false);
 }
 
+void AQuillstonePlayerCharacter::InputInteraction(bool bValue)
+{
+    const bool bWasPressed = bInteractionPressed;
+    bInteractionPressed = bValue;
+    if (!InteractableActivator || bValue == bWasPressed)
+    {
+        return;
+    }
+    if (bValue)
+    {
+        InteractableActivator->StartInteractionWithTarget();
+    }
+    else
+    {
+        InteractableActivator->EndInteractionWithTarget();
+    }
+}
+
 void AQuillstonePlayerCharacter::OnVampireHungerLevelChanged(EVampireHunger VampireHungerLevel)
 {
     const bool bHungry = VampireHungerLevel == EVampireHunger::High;
     SetLightbarPreset(*this, "Hungry", bHungry);
     if (bHungry && InteractableActivator)
     {
-        InteractableActivator->EndInteraction();
+        InteractableActivator->EndInteractionWithTarget();
     }
 }

@@ -107,13 +107,13 @@ void ASimpleCharacter::BeginPlay()
         TimeSystemListener = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64) {
             if (InteractableComponent)
             {
-                InteractableComponent->RefreshFocusState();
+                InteractableComponent->NotifyInteractableUpdated();
             }
         }));
     }
     if (InteractableComponent)
     {
-        InteractableComponent->RefreshFocusState();
+        InteractableComponent->NotifyInteractableUpdated();
     }
 }
 

@@ -2,7 +2,8 @@
 // What the simple and the quadruped creature share about being petted: whether the player may pet one now, the
 // prompt its interaction shows, and starting the petting.
 #include "Core/Text.h"
-#include "Interactable/InteractableComponent.h"
+#include "Focusable/InteractableComponent.h"
+#include "Framework/CollisionQueries.h"
 
 class AQuillstoneCommonCharacterBase;
 class AQuillstonePlayerCharacter;
@@ -26,19 +27,32 @@ EInteractionRange GetInteractionRange(const AQuillstoneCommonCharacterBase& Crea
 EInteractionRiskType GetInteractionRiskType(const AQuillstoneCommonCharacterBase& Creature);
 // The interactable line-of-sight test of NPCs and creatures: a living AI agent, or an answer already true, stands;
 // otherwise a visibility line from the viewer's point to the capsule must be clear (false without world or capsule).
+// The interactable asks it when the activator's own line was blocked, from that line's start.
 bool TestLineOfSight(const AQuillstoneCommonCharacterBase& Character, bool bIncoming, const FVector& ViewerPoint);
 
 // Binds a creature's answers to its interactable (end play drops them with RemoveBindingsOf).
 template <typename T>
 void BindInteractable(T& Creature, UInteractableComponent& Component)
 {
-    Component.StateQuery.BindUObject(&Creature, &T::GetInteractableState);
-    Component.RangeQuery = TDelegate<EInteractionRange()>::CreateWeakLambda(&Creature, [&Creature, &Component] { return GetInteractionRange(Creature, Component); });
-    Component.PromptQuery.BindUObject(&Creature, &T::GetInteractionPrompt);
-    Component.PromptLocationQuery.BindUObject(&Creature, &T::GetInteractionLocation);
-    Component.OnInteractionStarted.AddUObject(&Creature, &T::OnInteractionStarted);
-    Component.RiskQuery = TDelegate<EInteractionRiskType()>::CreateWeakLambda(&Creature, [&Creature] { return GetInteractionRiskType(Creature); });
-    Component.LineOfSightQuery = TDelegate<bool(bool, const FVector&)>::CreateWeakLambda(
-        &Creature, [&Creature](bool bIncoming, const FVector& ViewerPoint) { return TestLineOfSight(Creature, bIncoming, ViewerPoint); });
+    Component.StateOverride = TDelegate<bool(EInteractableState&)>::CreateWeakLambda(&Creature, [&Creature](EInteractableState& Out) {
+        Out = Creature.GetInteractableState();
+        return true;
+    });
+    Component.RangeOverride = TDelegate<bool(EInteractionRange&)>::CreateWeakLambda(&Creature, [&Creature, &Component](EInteractionRange& Out) {
+        Out = GetInteractionRange(Creature, Component);
+        return true;
+    });
+    Component.PromptOverride = TDelegate<bool(FText&)>::CreateWeakLambda(&Creature, [&Creature](FText& Out) {
+        Out = Creature.GetInteractionPrompt();
+        return true;
+    });
+    Component.PromptLocationOverride = TDelegate<bool(FVector&)>::CreateWeakLambda(&Creature, [&Creature](FVector& Out) {
+        Out = Creature.GetInteractionLocation();
+        return true;
+    });
+    Component.OnInteractionStarted.AddUnique(TScriptDelegate<void()>::Create(&Creature, "OnInteractionStarted", &T::OnInteractionStarted));
+    Component.RiskTypeOverride = TDelegate<EInteractionRiskType()>::CreateWeakLambda(&Creature, [&Creature] { return GetInteractionRiskType(Creature); });
+    Component.LineOfSightOverride = TDelegate<bool(const FHitResult&, const FCollisionQueryParams&)>::CreateWeakLambda(
+        &Creature, [&Creature](const FHitResult& Hit, const FCollisionQueryParams&) { return TestLineOfSight(Creature, false, Hit.TraceStart); });
 }
 } // namespace CreaturePetting

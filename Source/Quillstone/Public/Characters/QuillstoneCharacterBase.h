@@ -31,7 +31,7 @@ class UAudioCharacterBaseComponent;
 class UCharacterAbilityConfig;
 class UCombatSoundParametersBase;
 class UCinematicDialogue;
-class UFocusableComponent;
+class UInteractableComponent;
 class UCharacterBaseAttributeSet;
 class UGameplayAbility;
 class UGameplayEffect;
@@ -308,8 +308,7 @@ private:
     FDelegateHandle AttitudeHandle;
     TWeakObjectPtr<UInventoryComponent> InventorySource;
     FDelegateHandle InventoryHandle;
-    TWeakObjectPtr<UFocusableComponent> FocusSource;
-    FDelegateHandle FocusStateHandle;
+    TWeakObjectPtr<UInteractableComponent> FocusSource;
     // The dialogue that hid this bystander; only its end shows it again.
     TWeakObjectPtr<UCinematicDialogue> HiddenForDialogue;
     FTimerHandle InteractionRefreshTimer;

@@ -15,7 +15,7 @@
 #include "Creatures/CreatureInterface.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "FocusAbilityTargetable.h"
-#include "Interactable/InteractableComponent.h"
+#include "Focusable/InteractableComponent.h"
 #include "Framework/TimerManager.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"

@@ -7,6 +7,7 @@
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/Components/QuillstoneWoundContainerProvider.h"
 #include "Core/Delegate.h"
+#include "Focusable/FocusModeInterface.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Interfaces/CharacterStateProvider.h"
 #include "Interfaces/PlayerCharacterInterfaces.h"
@@ -245,7 +246,8 @@ public:
     virtual void MoveForward(float Value);
     virtual void MoveRight(float Value);
     // Pressed starts the interaction of the character's interactable activator, released stops it.
-    virtual void InputInteraction(bool bValue) { bInteractionPressed = bValue; }
+    // A press starts the interaction with the activator's target, a release ends it.
+    virtual void InputInteraction(bool bValue);
     // A press activates the abilities of "Player.Input.Traversal"; a release does nothing.
     virtual void InputTraversalAbility(bool bInActive);
     virtual void InputDrinkBlood(bool bInActive);
@@ -283,6 +285,9 @@ public:
     // The focus sphere follows "ActiveFocusRange": it opens at 1 and closes at 1; leaving 0 removes the focus
     // charge and discharge effects.
     void OnActiveFocusRangeChanged(float NewValue, float OldValue);
+    // The focus-mode sphere: the current "ActiveFocusRange" (0 without the player's attributes) around the pawn.
+    float GetFocusModeActiveRange() const override;
+    FVector GetFocusModeSourceLocation() const override { return GetActorLocation(); }
     // The handle of the low-health effect while it is applied.
     FActiveGameplayEffectHandle LowHealthEffectHandle;
     virtual void OnFocusSphereStarted() {}

@@ -22,6 +22,7 @@
 #include <limits>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UWorldStateSystemInterface, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(UWorldStateFocusable, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UWorldStateSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UQuillstoneStreamingManager, "VantrelSystem")
 QS_IMPLEMENT_CLASS(AQuillstoneStreamingActor, "VantrelSystem")
@@ -293,9 +294,23 @@ bool UWorldStateSystemImpl::SetFocusableStateById(const FGuid& ActorGuid, uint8 
     {
         return false;
     }
-    if (ActorGuid.IsValid())
+    UWorld* World = ActorGuid.IsValid() ? GetWorld() : nullptr;
+    if (!World)
     {
-        OnFocusableStateChanged.Broadcast(ActorGuid, State);
+        return true;
+    }
+    for (AActor* Actor : World->GetActors())
+    {
+        if (Actor && Actor->PersistentActorGuid == ActorGuid)
+        {
+            for (UActorComponent* Component : Actor->GetComponents())
+            {
+                if (IWorldStateFocusable* Focusable = Cast<IWorldStateFocusable>(Component))
+                {
+                    Focusable->SetFocusableState(State);
+                }
+            }
+        }
     }
     return true;
 }

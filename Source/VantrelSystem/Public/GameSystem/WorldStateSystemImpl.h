@@ -54,8 +54,6 @@ public:
     float GetFogTargetHeight() const override { return FogTargetHeight; }
     FDelegateHandle AddOnWeatherChanged(FOnWeatherChanged Delegate) override { return OnWeatherChanged.Add(std::move(Delegate)); }
     bool RemoveOnWeatherChanged(FDelegateHandle Handle) override { return OnWeatherChanged.Remove(Handle); }
-    FDelegateHandle AddOnFocusableStateChanged(FOnFocusableStateChanged Delegate) override { return OnFocusableStateChanged.Add(std::move(Delegate)); }
-    bool RemoveOnFocusableStateChanged(FDelegateHandle Handle) override { return OnFocusableStateChanged.Remove(Handle); }
     void SetSnowMinLevel(float Value, FName Source) override;
     void BP_ChangeWeather(UObject* InWeatherPreset, float InBlendTime, float InFogMinHeight, float InFogTargetHeight, FName Source) override
     {
@@ -130,5 +128,4 @@ private:
     TWeakObjectPtr<UTimeSystemInterface> TimeSystem;
     FDelegateHandle DayPhaseHandle;
     TMulticastDelegate<void(UObject*, float, float, float, bool)> OnWeatherChanged;
-    TMulticastDelegate<void(const FGuid&, uint8)> OnFocusableStateChanged;
 };

@@ -24,8 +24,20 @@ struct FStreamingProbeResult
 
 // (weather preset, blend time, fog minimum height, fog target height, set from a quest node)
 using FOnWeatherChanged = TDelegate<void(UObject*, float, float, float, bool)>;
-// (persistent GUID of the actor, its new focusable state)
-using FOnFocusableStateChanged = TDelegate<void(const FGuid&, uint8)>;
+// What the world state hands a stored focus highlight type to: each component of the actor with that persistent
+// GUID that implements it (answered through the class descriptor) is told when the stored type changes.
+class UWorldStateFocusable : public UInterface
+{
+    QS_CLASS(UWorldStateFocusable, UInterface)
+};
+class IWorldStateFocusable
+{
+    QS_INTERFACE(UWorldStateFocusable)
+public:
+    virtual ~IWorldStateFocusable() = default;
+    // The highlight type (EFocusHighlightType of the world objects) now stored for the owner.
+    virtual void SetFocusableState(uint8 State) = 0;
+};
 
 class UWorldStateSystemInterface : public UGameInstanceSubsystem
 {
@@ -37,11 +49,9 @@ public:
     virtual bool SetDataLayerState(const FString& DataLayerName, uint8 State) { return false; }
     // Lights and other actors by path; the root component's visibility, children included.
     virtual bool SetActorVisibility(const FString& ActorPath, bool bVisible) { return false; }
-    // Focus highlights of every focusable component of the actor with this persistent GUID: a change is announced
-    // to the focusables, which listen from begin play to end play.
+    // Focus highlights by the actor's persistent GUID: a change is handed to every IWorldStateFocusable component of
+    // the loaded actors with that GUID.
     virtual bool SetFocusableStateById(const FGuid& ActorGuid, uint8 State) { return false; }
-    virtual FDelegateHandle AddOnFocusableStateChanged(FOnFocusableStateChanged Delegate) { return FDelegateHandle(); }
-    virtual bool RemoveOnFocusableStateChanged(FDelegateHandle Handle) { return false; }
     virtual bool GetFocusableStateById(const FGuid& ActorGuid, uint8& OutState) const { return false; }
     // Focus highlights by the focusable's object path (letter case ignored).
     virtual bool SetFocusableStateByName(const FString& ObjectPath, uint8 State) { return false; }

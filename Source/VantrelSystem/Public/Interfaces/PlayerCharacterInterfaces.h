@@ -100,19 +100,6 @@ public:
     virtual void OnCharacterDevelopmentSetup() {}
 };
 
-// Focus mode: the flag is true while the focus sphere is active.
-class UFocusModeInterface : public UInterface
-{
-    QS_CLASS(UFocusModeInterface, UInterface)
-};
-class IFocusModeInterface
-{
-    QS_INTERFACE(UFocusModeInterface)
-public:
-    virtual ~IFocusModeInterface() = default;
-    bool bFocusSphereActive = false;
-};
-
 // A character that carries a torch that burns down.
 class UTorchUser : public UInterface
 {

@@ -12,6 +12,9 @@
 class UPaperSprite;
 class UQuest;
 
+// What the player chose in a chapel's dialogue.
+QS_ENUM(EChapelDialogueResult, uint8, None = 0, FastTravel = 1, SkillUpgrade = 2, Storage = 3, TimeSkip = 4)
+
 // The chapels of the world.
 class UChapelSystemInterface : public UWorldSubsystem
 {

@@ -1,37 +1,96 @@
 #pragma once
-// The component that makes an actor focusable by the player. Declared with what the world state applies and what
-// the characters give it; the component itself is built with the world objects.
-#include "Core/Delegate.h"
-#include "Framework/ActorComponent.h"
-#include "Interactable/InteractableComponent.h"
+// Makes an actor stand out while it is in focus: the meshes of the actor, of the actors attached to it and of extra
+// actors named by the designer are drawn into the custom-depth buffer with the stencil value of a highlight type,
+// which the game's post-process turns into the focus highlight; optionally a sound event and a looping effect play
+// while in focus. An actor with a focusable of its own among those actors is driven through that focusable.
+//
+// The highlight type is the owner's override hook when it answers, else the stored HighlightType. The world state
+// keeps the types that quests set on actors, also on actors that are not loaded: it hands a stored type to every
+// focusable of the actor (SetFocusableState), and begin play applies one stored under the actor's GUID, or moves
+// one stored under its object path to its GUID first. The stencil value is always kept current; custom-depth
+// rendering is on only while in focus. Targets are gathered at begin play and again only when an owner asks.
+// Game thread only; nothing is logged.
+#include "Content/StreamableManager.h"
+#include "Focusable/FocusDetectorComponent.h"
+#include "Focusable/FocusableTypes.h"
+#include "GameSystem/WorldStateSystemInterface.h"
 
-#include <utility>
+#include <memory>
 #include <vector>
 
-class UFocusableComponent : public UActorComponent
-{
-    QS_CLASS(UFocusableComponent, UActorComponent)
-public:
-    // Answers the owner's focus state; false when it has no answer.
-    using FStateProvider = TDelegate<bool(EInteractableState&)>;
+class UAkAudioEvent;
+class UNiagaraComponent;
+class UNiagaraSystem;
+class UPrimitiveComponent;
 
-    // The focusable state (highlight kind) that a quest set for the actor: the world state announces it to the
-    // focusables of the actor with that persistent GUID, from their begin play to their end play.
-    virtual void SetFocusableState(uint8 State) = 0;
+class UFocusableComponent : public UFocusDetectorComponent, public IWorldStateFocusable
+{
+    QS_CLASS(UFocusableComponent, UFocusDetectorComponent)
+public:
+    UFocusableComponent();
+
+    // What kind of thing it is; read by other systems.
+    EFocusableObjectCategory FocusCategory = EFocusableObjectCategory::Default;
+    bool bHighlightOwnerActor = true;
+    // The actors attached to the owner, recursively.
+    bool bHighlightAttachedActors = true;
+    // Plays the enter and leave sound events and the world settings' focus-sound effect while in focus.
+    bool bEmitsSound = false;
+    UAkAudioEvent* EnterFocusSoundEvent = nullptr;
+    UAkAudioEvent* LeaveFocusSoundEvent = nullptr;
+    std::vector<AActor*> ExtraActorsToHighlight;
+    // The effect once loaded, and the component playing it while in focus (transient).
+    UNiagaraSystem* LoadedNiagaraFocusSystem = nullptr;
+    UNiagaraComponent* SpawnedSoundParticle = nullptr;
+    // The stored highlight type.
+    EFocusHighlightType HighlightType = EFocusHighlightType::Regular;
+    // What the last gathering found (transient).
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> HighlightedPrimitives;
+    std::vector<TWeakObjectPtr<UFocusableComponent>> HighlightedFocusables;
+    std::vector<AActor*> HighlightActors;
+    // A refresh touches the meshes only when forced.
+    bool bOnlyForcedRefresh = false;
+    TMulticastDelegate<void()> OnHighlightRefreshed;
+    // The owner's answer: true, with the type written, to override the stored one.
+    TDelegate<bool(EFocusHighlightType&)> HighlightTypeOverride;
+    // The focus effect should play (set from entering until leaving focus).
+    bool bSoundEffectActive = false;
+
+    virtual void RefreshHighlight(bool bForce);
+    virtual bool CanHighlight() const { return GetHighlightType() != EFocusHighlightType::Disabled; }
+
+    // Stores the type and refreshes (with the force) when forced or the type differs.
+    void SetHighlight(EFocusHighlightType Type, bool bForce);
+    EFocusHighlightType GetHighlightType() const;
+    // Regular 225, Important 224, Hostile 226, Disabled 0.
+    static int32 GetFocusModeStencilValue(EFocusHighlightType Type);
+    void GatherHighlightTargets();
+    // The actor's first focusable (subclasses included); none without one.
+    static UFocusableComponent* FindFocusableComponent(const AActor* Actor);
+
+    // The world state's stored type: SetHighlight (type, false).
+    void SetFocusableState(uint8 State) override;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    void EnterFocus() override;
+    void LeaveFocus() override;
 
-    FDelegateHandle AddStateProvider(FStateProvider Provider);
-    void RemoveStateProvider(FDelegateHandle Handle);
-    // The answer of the first provider, in the order they were added, that gives one; None when none does.
-    EInteractableState EvaluateState() const;
-    // Takes the state from the providers again (the focus detection reads it).
-    virtual void RefreshState() { CurrentState = EvaluateState(); }
-    EInteractableState GetCurrentState() const { return CurrentState; }
+protected:
+    // Applies a type the world state stored for the owner (GUID first, then object path); false when none is stored.
+    bool ApplyWorldStateHighlight();
+    void PostFocusSound(UAkAudioEvent* Event) const;
+    void SpawnFocusEffect();
 
 private:
-    std::vector<std::pair<FDelegateHandle, FStateProvider>> StateProviders;
-    FDelegateHandle FocusableStateHandle;
-    EInteractableState CurrentState = EInteractableState::None;
+    std::shared_ptr<FStreamableHandle> EffectLoad;
+};
+
+// A focusable whose focus bounds have a fixed size around the centre of its owner's bounds.
+class UFocusableCustomExtentComponent : public UFocusableComponent
+{
+    QS_CLASS(UFocusableCustomExtentComponent, UFocusableComponent)
+public:
+    FVector CustomExtent;
+    void GetFocusBounds(FVector& OutOrigin, FVector& OutExtent) const override;
 };

@@ -28,7 +28,7 @@
 #include "GameFramework/QuillstonePlayerControllerBase.h"
 #include "GamepadVibrationSubsystem.h"
 #include "QuillstoneSharedHelpers.h"
-#include "Characters/Components/PlayerInteractableActivatorComponent.h"
+#include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Framework/DebugCameraController.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Components/CombatComponentBase.h"

@@ -1,4 +1,5 @@
 #include "FactsDB.h"
+#include "Object/ClassRegistration.h"
 
 #include <array>
 
@@ -119,3 +120,9 @@ void UFactsDB::NotifyFactObservers(const FGameplayTag& Fact)
         Observer.ExecuteIfBound(Fact);
     }
 }
+
+QS_IMPLEMENT_STRUCT(FFactTemplate, "Quest", [](auto& S) {
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, ComparisonOperator);
+    QS_PROPERTY(S, Value);
+})

@@ -8,6 +8,19 @@
 #include <map>
 #include <vector>
 
+// How a fact's value is compared with a condition's value.
+QS_ENUM(EComparisonOperator, uint8, Equal = 0, NotEqual = 1, Greater = 2, GreaterOrEqual = 3, Lesser = 4, LesserOrEqual = 5)
+
+// One condition on a fact: its value (0 when missing) compared with Value.
+struct FFactTemplate
+{
+    QS_STRUCT(FFactTemplate)
+    FGameplayTag Tag;
+    EComparisonOperator ComparisonOperator = EComparisonOperator::Equal;
+    int32 Value = 1;
+    bool operator==(const FFactTemplate&) const = default;
+};
+
 class UFactsDB : public UObject
 {
     QS_CLASS(UFactsDB, UObject)

@@ -1,0 +1,4 @@
+#include "UISystem/Widgets/ButtonHoldInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UButtonHoldInterface, "VantrelUI")

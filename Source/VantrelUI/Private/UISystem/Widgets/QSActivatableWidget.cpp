@@ -1,0 +1,4 @@
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UQSActivatableWidget, "VantrelUI")

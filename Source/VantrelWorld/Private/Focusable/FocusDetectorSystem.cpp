@@ -1,0 +1,285 @@
+#include "Focusable/FocusDetectorSystem.h"
+#include "Core/ConsoleManager.h"
+#include "Focusable/FocusDetectorComponent.h"
+#include "Focusable/FocusModeInterface.h"
+#include "Framework/Actor.h"
+#include "Framework/DebugDraw.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SaveSystemInterface.h"
+#include "WorldSubsystemRule.h"
+
+#include <algorithm>
+#include <limits>
+
+QS_IMPLEMENT_CLASS(UFocusDetectorSystem, "VantrelWorld")
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarDrawFocusDetectorInfo("ov.debug.DrawFocusDetectorInfo", 0,
+                                                      "0 - no debug drawing, 1 - draw scores, 2 - basic info, 3 - extended info, 4 - all info, 5 - also draw view cone");
+TAutoConsoleVariable<float> CVarFocusDetectorInfoMaxRange("ov.debug.FocusDetectorInfoMaxRange", 1000.0f, "in centimeters");
+
+FVector OwnerRootLocation(const UFocusDetectorComponent& Component)
+{
+    const AActor* Owner = Component.GetOwner();
+    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+IFocusModeInterface* FocusSourceOf(APawn* Pawn) { return Cast<IFocusModeInterface>(Pawn); }
+} // namespace
+
+bool UFocusDetectorSystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsWorldObjectsGameWorld(Outer); }
+
+void UFocusDetectorSystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    Collection.InitializeDependency<UOstraSpatialSubsystem>();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystemReadyHandle = SaveSystem->BindOnSaveSystemReady(USaveSystemInterface::FOnSaveSystemReady::CreateUObject(this, &ThisClass::OnSaveSystemReady));
+    }
+    Entries.reserve(ReservedEntries);
+    DirtyIndices.reserve(ReservedEntries);
+    DirtyQueue.reserve(ReservedEntries);
+}
+
+void UFocusDetectorSystem::Deinitialize()
+{
+    if (USaveSystemInterface* SaveSystem = SaveSystemReadyHandle.IsValid() ? GetSaveSystem() : nullptr)
+    {
+        SaveSystem->UnbindOnSaveSystemReady(SaveSystemReadyHandle);
+    }
+    SaveSystemReadyHandle.Reset();
+    if (IFocusModeInterface* Source = FocusSourceOf(FocusSourcePawn.Get()))
+    {
+        Source->OnFocusModeChanged.Remove(FocusModeHandle);
+    }
+    FocusModeHandle.Reset();
+    Super::Deinitialize();
+}
+
+void UFocusDetectorSystem::OnSaveSystemReady()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnbindOnSaveSystemReady(SaveSystemReadyHandle);
+    }
+    SaveSystemReadyHandle.Reset();
+    APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);
+    if (IFocusModeInterface* Source = FocusSourceOf(Pawn))
+    {
+        FocusSourcePawn = Pawn;
+        FocusModeHandle = Source->OnFocusModeChanged.AddUObject(this, &ThisClass::OnFocusModeChanged);
+    }
+}
+
+void UFocusDetectorSystem::RegisterDetector(UFocusDetectorComponent& Component)
+{
+    const bool bCanMove = Component.CanEverMove();
+    FFocusDetectorEntry Entry;
+    static const FGameplayTagContainer LayerTags(TAG_OstraSpatialSystem_Layers_FocusDetectors.GetTag());
+    if (UOstraSpatialSubsystem* Spatial = UOstraSpatialSubsystem::Instance.Get())
+    {
+        Entry.Element = Spatial->AddProxyElement(&Component, LayerTags);
+    }
+    if (FOstraSpatialElement* Element = Entry.Element)
+    {
+        Entry.TransformHandle = Component.TransformUpdated.AddLambda([Element](USceneComponent*) { Element->UpdateBounds(); });
+    }
+    if (!bCanMove && Component.GetOwner())
+    {
+        Entry.FocusBounds = Component.ComputeFocusBox();
+    }
+    Entry.Detector = &Component;
+    Entry.bCanMove = bCanMove;
+    Entry.bValid = true;
+    int32 Index = 0;
+    if (!FreeIndices.empty())
+    {
+        Index = FreeIndices.back();
+        FreeIndices.pop_back();
+        Entries[size_t(Index)] = std::move(Entry);
+    }
+    else
+    {
+        Index = int32(Entries.size());
+        Entries.push_back(std::move(Entry));
+    }
+    Component.EntryIndex = Index;
+    Entries[size_t(Index)].bDirty = true;
+    DirtyIndices.push_back(Index);
+}
+
+void UFocusDetectorSystem::UnregisterDetector(UFocusDetectorComponent& Component)
+{
+    const int32 Index = Component.EntryIndex;
+    if (Index < 0 || size_t(Index) >= Entries.size())
+    {
+        return;
+    }
+    FFocusDetectorEntry& Entry = Entries[size_t(Index)];
+    Entry.bValid = false;
+    RemoveSpatialElement(Entry.Element);
+    Entry.Element = nullptr;
+    Entry.Detector.Reset();
+    Component.EntryIndex = -1;
+    if (Entry.TransformHandle.IsValid())
+    {
+        Component.TransformUpdated.Remove(Entry.TransformHandle);
+        Entry.TransformHandle.Reset();
+    }
+    FreeIndices.push_back(Index);
+}
+
+void UFocusDetectorSystem::Tick(float DeltaTime)
+{
+    if (IFocusModeInterface* Source = FocusSourceOf(UGameplayStatics::GetPlayerPawn(this, 0)))
+    {
+        FocusSourceLocation = Source->GetFocusModeSourceLocation();
+        FocusRange = Source->GetFocusModeActiveRange();
+    }
+    UpdatesThisFrame = 0;
+    for (int32 Index = 0; Index < int32(Entries.size()); ++Index)
+    {
+        UpdateEntry(Index, DeltaTime);
+    }
+
+    // The dirty entries are taken nearest to the source first until ten refreshes counted: a heap of their squared
+    // distances, keyed once per tick. Entries without a key (invalid, gone) come last and tie among themselves, so
+    // that the order stays a strict weak ordering.
+    DirtyQueue.clear();
+    for (const int32 Index : DirtyIndices)
+    {
+        double Key = 0.0;
+        DirtyQueue.emplace_back(DirtyKey(Index, Key) ? Key : std::numeric_limits<double>::infinity(), Index);
+    }
+    const auto Farther = [](const std::pair<double, int32>& A, const std::pair<double, int32>& B) { return A.first > B.first; };
+    std::make_heap(DirtyQueue.begin(), DirtyQueue.end(), Farther);
+    while (!DirtyQueue.empty() && UpdatesThisFrame < MaxRefreshesPerFrame)
+    {
+        std::pop_heap(DirtyQueue.begin(), DirtyQueue.end(), Farther);
+        const int32 Index = DirtyQueue.back().second;
+        DirtyQueue.pop_back();
+        if (Index < 0 || size_t(Index) >= Entries.size() || !Entries[size_t(Index)].bDirty)
+        {
+            continue;
+        }
+        FFocusDetectorEntry& Entry = Entries[size_t(Index)];
+        Entry.RefreshCooldown = RefreshInterval;
+        Entry.bDirty = false;
+        const UFocusDetectorComponent* Component = Entry.Detector.Get();
+        if (!Entry.bValid || !Component)
+        {
+            continue;
+        }
+        const FVector OwnerLocation = OwnerRootLocation(*Component);
+        if (FVector::DistSquared(OwnerLocation, Entry.LastOwnerLocation) >= MinRefreshMoveSquared)
+        {
+            Entry.FocusBounds = Component->ComputeFocusBox();
+            Entry.LastOwnerLocation = OwnerLocation;
+            ++UpdatesThisFrame;
+        }
+    }
+    DirtyIndices.clear();
+    for (const auto& [Key, Index] : DirtyQueue)
+    {
+        DirtyIndices.push_back(Index);
+    }
+    DrawDebug();
+}
+
+bool UFocusDetectorSystem::DirtyKey(int32 Index, double& OutKey) const
+{
+    if (Index < 0 || size_t(Index) >= Entries.size() || !Entries[size_t(Index)].bValid)
+    {
+        return false;
+    }
+    const UFocusDetectorComponent* Component = Entries[size_t(Index)].Detector.Get();
+    if (!Component)
+    {
+        return false;
+    }
+    OutKey = FVector::DistSquared(FocusSourceLocation, Component->GetComponentLocation());
+    return true;
+}
+
+void UFocusDetectorSystem::UpdateEntry(int32 Index, float DeltaSeconds)
+{
+    FFocusDetectorEntry& Entry = Entries[size_t(Index)];
+    if (!Entry.bValid)
+    {
+        return;
+    }
+    UFocusDetectorComponent* Component = Entry.Detector.Get();
+    if (!Component)
+    {
+        Entry.bValid = false;
+        return;
+    }
+    if (Entry.bCanMove)
+    {
+        if (Entry.RefreshCooldown > 0.0f)
+        {
+            Entry.RefreshCooldown -= DeltaSeconds;
+        }
+        if (Entry.RefreshCooldown <= 0.0f && !Entry.bDirty)
+        {
+            Entry.bDirty = true;
+            DirtyIndices.push_back(Index);
+        }
+    }
+    const bool bInRange = Entry.FocusBounds.ComputeSquaredDistanceToPoint(FocusSourceLocation) <= FocusRange * FocusRange;
+    if (Component->IsInFocus() && !bInRange)
+    {
+        Component->LeaveFocus();
+    }
+    else if (!Component->IsInFocus() && bInRange)
+    {
+        Component->EnterFocus();
+    }
+}
+
+void UFocusDetectorSystem::OnFocusModeChanged(bool bActive)
+{
+    if (bActive == bFocusModeActive)
+    {
+        return;
+    }
+    bFocusModeActive = bActive;
+    if (!bActive)
+    {
+        FocusRange = 0.0;
+        for (int32 Index = 0; Index < int32(Entries.size()); ++Index)
+        {
+            UpdateEntry(Index, 0.0f);
+        }
+    }
+}
+
+void UFocusDetectorSystem::DrawDebug() const
+{
+    const int32 Level = CVarDrawFocusDetectorInfo.GetValueOnGameThread();
+    if (Level < 2)
+    {
+        return;
+    }
+    // Recorded, never drawn: the focus sphere, and the focus bounds of the detectors within the range, in focus green.
+    const double MaxRange = CVarFocusDetectorInfoMaxRange.GetValueOnGameThread();
+    const UWorld* World = GetWorld();
+    DrawDebugSphere(World, FocusSourceLocation, float(FocusRange), FColor{0, 255, 255, 255});
+    for (const FFocusDetectorEntry& Entry : Entries)
+    {
+        const UFocusDetectorComponent* Component = Entry.bValid ? Entry.Detector.Get() : nullptr;
+        if (Component && Entry.FocusBounds.bIsValid && FVector::DistSquared(Component->GetComponentLocation(), FocusSourceLocation) <= MaxRange * MaxRange)
+        {
+            DrawDebugBox(World, Entry.FocusBounds.GetCenter(), Entry.FocusBounds.GetExtent(), FQuat::Identity(),
+                         Component->IsInFocus() ? FColor{0, 255, 0, 255} : FColor{255, 0, 0, 255});
+        }
+    }
+}
