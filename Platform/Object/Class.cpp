@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace
@@ -286,6 +287,20 @@ bool UEnum::IsValidEnumValue(int64 Value) const
     return false;
 }
 
+namespace
+{
+std::mutex& EnumRegistryLock()
+{
+    static std::mutex Lock;
+    return Lock;
+}
+std::vector<UEnum*>& EnumRegistry()
+{
+    static auto* Enums = new std::vector<UEnum*>();
+    return *Enums;
+}
+} // namespace
+
 UEnum* QSPrivate::MakeEnum(const char* Name, const char* EntriesText, const int64* Values, int32 Count)
 {
     std::vector<std::pair<FName, int64>> Entries;
@@ -306,7 +321,23 @@ UEnum* QSPrivate::MakeEnum(const char* Name, const char* EntriesText, const int6
         Entries.emplace_back(FName(Entry), Values[Index]);
         ++Index;
     }
-    return new UEnum(FName(Name), std::move(Entries));
+    UEnum* Enum = new UEnum(FName(Name), std::move(Entries));
+    const std::lock_guard Guard(EnumRegistryLock());
+    EnumRegistry().push_back(Enum);
+    return Enum;
+}
+
+UEnum* UEnum::FindEnum(std::string_view Name)
+{
+    const std::lock_guard Guard(EnumRegistryLock());
+    for (UEnum* Enum : EnumRegistry())
+    {
+        if (QS::EqualsIgnoreCase(Enum->GetFName().ToString(), Name))
+        {
+            return Enum;
+        }
+    }
+    return nullptr;
 }
 
 // --- UClass -----------------------------------------------------------------------------------------------------

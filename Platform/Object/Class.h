@@ -74,12 +74,15 @@ public:
         void (*Construct)(void* Memory) = nullptr;
         void (*Destruct)(void* Memory) = nullptr;
         void (*Copy)(void* Dest, const void* Src) = nullptr;
+        // Trivially copied and destroyed: a block of bytes.
+        bool bPlainOldData = false;
     };
 
     UScriptStruct(FName InName, FName InModule, UScriptStruct* InSuper, FOps InOps);
 
     const FOps& GetOps() const { return Ops; }
     size_t GetStructureSize() const { return Ops.Size; }
+    bool IsPlainOldData() const { return Ops.bPlainOldData; }
     void InitializeStruct(void* Memory) const { Ops.Construct(Memory); }
     void DestroyStruct(void* Memory) const { Ops.Destruct(Memory); }
     void CopyScriptStruct(void* Dest, const void* Src) const { Ops.Copy(Dest, Src); }
@@ -110,6 +113,10 @@ public:
     // Accepts "Day" and "EDayPhase::Day", ignoring case; INDEX_NONE when unknown.
     int64 GetValueByName(std::string_view Text) const;
     bool IsValidEnumValue(int64 Value) const;
+
+    // By name ("EDayPhase", case ignored) among the enumerations made so far: each is made the first time code or a
+    // registered property asks for it.
+    static UEnum* FindEnum(std::string_view Name);
 
 private:
     FName Name;

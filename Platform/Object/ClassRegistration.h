@@ -148,6 +148,7 @@ UScriptStruct::FOps MakeStructOps()
     Ops.Construct = [](void* Memory) { new (Memory) T(); };
     Ops.Destruct = [](void* Memory) { static_cast<T*>(Memory)->~T(); };
     Ops.Copy = [](void* Dest, const void* Src) { *static_cast<T*>(Dest) = *static_cast<const T*>(Src); };
+    Ops.bPlainOldData = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
     return Ops;
 }
 

@@ -91,6 +91,7 @@ private:
 template <>
 struct TPropertyTypeTraits<FInstancedStruct>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::InstancedStruct;
     static FString TypeName() { return "FInstancedStruct"; }
     // The text form is the JSON form.
     static bool ImportText(std::string_view Text, FInstancedStruct& Value, FPropertyImportContext& Context);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 // --- text helpers -----------------------------------------------------------------------------------------------
@@ -158,6 +160,9 @@ class TNumericType final : public FPropertyType
 public:
     explicit TNumericType(const char* InName) : Name(InName) {}
     FString GetTypeName() const override { return Name; }
+    EPropertyKind GetKind() const override { return std::is_same_v<T, bool> ? EPropertyKind::Bool : EPropertyKind::PlainData; }
+    size_t GetValueSize() const override { return sizeof(T); }
+    size_t GetValueAlignment() const override { return alignof(T); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         const FString Clean = Unquote(Text);
@@ -235,6 +240,9 @@ class FStringType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return "FString"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::String; }
+    size_t GetValueSize() const override { return sizeof(FString); }
+    size_t GetValueAlignment() const override { return alignof(FString); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext&) const override
     {
         *static_cast<FString*>(Value) = Unquote(Text);
@@ -258,6 +266,9 @@ class FNameType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return "FName"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::Name; }
+    size_t GetValueSize() const override { return sizeof(FName); }
+    size_t GetValueAlignment() const override { return alignof(FName); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         const FString Name = Unquote(Text);
@@ -279,6 +290,9 @@ class FTextType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return "FText"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::Text; }
+    size_t GetValueSize() const override { return sizeof(FText); }
+    size_t GetValueAlignment() const override { return alignof(FText); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         Text = QS::TrimView(Text);
@@ -377,6 +391,9 @@ class FSoftPathType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return "FSoftObjectPath"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::SoftObject; }
+    size_t GetValueSize() const override { return sizeof(FSoftObjectPath); }
+    size_t GetValueAlignment() const override { return alignof(FSoftObjectPath); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         return QSPrivate::ImportSoftPath(Text, *static_cast<FSoftObjectPath*>(Value), Context);
@@ -391,6 +408,10 @@ class FEnumType final : public FPropertyType
 public:
     FEnumType(UEnum* InEnum, size_t InSize, bool bInSigned) : Enum(InEnum), Size(InSize), bSigned(bInSigned) {}
     FString GetTypeName() const override { return Enum->GetFName().ToString(); }
+    EPropertyKind GetKind() const override { return EPropertyKind::PlainData; }
+    size_t GetValueSize() const override { return Size; }
+    size_t GetValueAlignment() const override { return Size; }
+    const UEnum* GetEnum() const override { return Enum; }
     int64 Read(const void* Value) const
     {
         switch (Size)
@@ -464,6 +485,9 @@ class FStructType final : public FPropertyType
 public:
     explicit FStructType(UScriptStruct* InStruct) : Struct(InStruct) {}
     FString GetTypeName() const override { return "F" + Struct->GetName(); }
+    EPropertyKind GetKind() const override { return EPropertyKind::Struct; }
+    size_t GetValueSize() const override { return Struct->GetOps().Size; }
+    size_t GetValueAlignment() const override { return Struct->GetOps().Alignment; }
     const UScriptStruct* GetStruct() const override { return Struct; }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
@@ -589,6 +613,10 @@ class FObjectType final : public FPropertyType
 public:
     explicit FObjectType(QSPrivate::FStaticClassFn InClass) : ClassFn(InClass) {}
     FString GetTypeName() const override { return "U" + ClassFn()->GetName() + "*"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::Object; }
+    size_t GetValueSize() const override { return sizeof(UObject*); }
+    size_t GetValueAlignment() const override { return alignof(UObject*); }
+    const UClass* GetPropertyClass() const override { return ClassFn(); }
     bool IsObjectReference() const override { return true; }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
@@ -649,6 +677,10 @@ class FClassType final : public FPropertyType
 public:
     explicit FClassType(QSPrivate::FStaticClassFn InBase) : BaseFn(InBase) {}
     FString GetTypeName() const override { return "UClass*"; }
+    EPropertyKind GetKind() const override { return EPropertyKind::Class; }
+    size_t GetValueSize() const override { return sizeof(UClass*); }
+    size_t GetValueAlignment() const override { return alignof(UClass*); }
+    const UClass* GetPropertyClass() const override { return BaseFn(); }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         bool bOk = false;
@@ -665,17 +697,30 @@ private:
     QSPrivate::FStaticClassFn BaseFn;
 };
 
+// Dynamic arrays, and fixed-size arrays (std::array<E, N>, Dim N): those take at most N values from content, and the
+// elements after the last value written keep their defaults (their Ops clear by filling and never resize).
 class FArrayType final : public FPropertyType
 {
 public:
-    FArrayType(const FPropertyType& InInner, QSPrivate::FArrayOps InOps) : Inner(InInner), Ops(InOps) {}
-    FString GetTypeName() const override { return "TArray<" + Inner.GetTypeName() + ">"; }
+    FArrayType(const FPropertyType& InInner, QSPrivate::FArrayOps InOps, int32 InDim = 0) : Inner(InInner), Ops(InOps), Dim(InDim) {}
+    FString GetTypeName() const override
+    {
+        return Dim ? Inner.GetTypeName() + "[" + std::to_string(Dim) + "]" : "TArray<" + Inner.GetTypeName() + ">";
+    }
+    EPropertyKind GetKind() const override { return Dim ? EPropertyKind::FixedArray : EPropertyKind::DynamicArray; }
+    int32 GetArrayDim() const override { return Dim ? Dim : 1; }
+    size_t GetValueSize() const override { return Ops.Size; }
+    size_t GetValueAlignment() const override { return Ops.Alignment; }
+    const FPropertyType* GetInner() const override { return &Inner; }
+    const QSPrivate::FArrayOps* GetArrayOps() const override { return &Ops; }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         std::string_view Body = Text;
         if (!StripParens(Body))
             return Fail(Context, GetTypeName() + " is written in brackets", Text);
         const std::vector<std::string_view> Items = Body.empty() ? std::vector<std::string_view>() : SplitTopLevel(Body);
+        if (Dim && Items.size() > size_t(Dim))
+            return Fail(Context, GetTypeName() + ": too many values", Text);
         Ops.Clear(Value);
         Ops.Resize(Value, Items.size());
         for (size_t I = 0; I < Items.size(); ++I)
@@ -701,6 +746,8 @@ public:
     {
         if (!Json.is_array())
             return Fail(Context, GetTypeName() + ": expected an array", Json.dump());
+        if (Dim && Json.size() > size_t(Dim))
+            return Fail(Context, GetTypeName() + ": too many values", Json.dump());
         Ops.Clear(Value);
         Ops.Resize(Value, Json.size());
         for (size_t I = 0; I < Json.size(); ++I)
@@ -741,6 +788,8 @@ public:
     }
     bool ImportLines(const std::vector<FString>& Lines, void* Value, FPropertyImportContext& Context) const
     {
+        if (Dim && Lines.size() > size_t(Dim))
+            return Fail(Context, GetTypeName() + ": too many values", Lines.back());
         Ops.Clear(Value);
         Ops.Resize(Value, Lines.size());
         for (size_t I = 0; I < Lines.size(); ++I)
@@ -752,6 +801,7 @@ public:
 private:
     const FPropertyType& Inner;
     QSPrivate::FArrayOps Ops;
+    int32 Dim;
 };
 
 // Maps: text "((Key,Value),(Key,Value))"; JSON an object {"Key": Value} or an array of [Key, Value].
@@ -760,6 +810,10 @@ class FMapType final : public FPropertyType
 {
 public:
     FMapType(const FPropertyType& InKey, const FPropertyType* InValue, QSPrivate::FMapOps InOps) : Key(InKey), ValueType(InValue), Ops(InOps) {}
+    EPropertyKind GetKind() const override { return ValueType ? EPropertyKind::Map : EPropertyKind::Set; }
+    size_t GetValueSize() const override { return Ops.Size; }
+    size_t GetValueAlignment() const override { return Ops.Alignment; }
+    const FPropertyType* GetInner() const override { return ValueType ? nullptr : &Key; }
     FString GetTypeName() const override
     {
         return ValueType ? "TMap<" + Key.GetTypeName() + "," + ValueType->GetTypeName() + ">" : "TSet<" + Key.GetTypeName() + ">";
@@ -947,10 +1001,21 @@ const FPropertyType& SoftObjectPathType() { static FSoftPathType T; return T; }
 
 // Value types made at run time live for the process; they are made once per C++ type.
 const FPropertyType& MakeEnumType(UEnum* Enum, size_t Size, bool bSigned) { return *new FEnumType(Enum, Size, bSigned); }
-const FPropertyType& MakeStructType(UScriptStruct* Struct) { return *new FStructType(Struct); }
+const FPropertyType& MakeStructType(UScriptStruct* Struct)
+{
+    static std::mutex Lock;
+    // Never destroyed: the types live for the process, reachable from here to its end.
+    static auto* Types = new std::unordered_map<const UScriptStruct*, const FPropertyType*>();
+    const std::lock_guard Guard(Lock);
+    const FPropertyType*& Type = (*Types)[Struct];
+    if (!Type)
+        Type = new FStructType(Struct);
+    return *Type;
+}
 const FPropertyType& MakeObjectType(FStaticClassFn Class) { return *new FObjectType(Class); }
 const FPropertyType& MakeClassType(FStaticClassFn Base) { return *new FClassType(Base); }
 const FPropertyType& MakeArrayType(const FPropertyType& Inner, FArrayOps Ops, const std::type_info&) { return *new FArrayType(Inner, Ops); }
+const FPropertyType& MakeFixedArrayType(const FPropertyType& Inner, FArrayOps Ops, int32 Dim) { return *new FArrayType(Inner, Ops, Dim); }
 const FPropertyType& MakeMapType(const FPropertyType& Key, const FPropertyType& Value, FMapOps Ops, const std::type_info&)
 {
     return *new FMapType(Key, &Value, Ops);
@@ -1102,6 +1167,30 @@ bool ImportConfigValues(const FProperty& Property, const std::vector<FString>& L
     return Type.ImportText(Lines.back(), Value, Context);
 }
 } // namespace QSPrivate
+
+bool IsSamePropertyType(const FPropertyType& A, const FPropertyType& B)
+{
+    if (&A == &B)
+        return true;
+    const EPropertyKind Kind = A.GetKind();
+    if (Kind != B.GetKind())
+        return false;
+    switch (Kind)
+    {
+    case EPropertyKind::Struct: return A.GetStruct() == B.GetStruct();
+    case EPropertyKind::PlainData:
+        // Enumerations are described per use (a bag keeps its own); the same enumeration of the same width is one type.
+        return A.GetEnum() && A.GetEnum() == B.GetEnum() && A.GetValueSize() == B.GetValueSize();
+    case EPropertyKind::DynamicArray:
+    case EPropertyKind::FixedArray:
+    case EPropertyKind::Set:
+        return A.GetArrayDim() == B.GetArrayDim() && IsSamePropertyType(*A.GetInner(), *B.GetInner());
+    default:
+        // Every other type is made once per C++ type (enumerations of one size and sign included), but an
+        // enumeration of another width or a map of other types is another type.
+        return false;
+    }
+}
 
 void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src)
 {

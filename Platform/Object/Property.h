@@ -17,6 +17,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 
+#include <array>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
@@ -43,10 +44,52 @@ struct FPropertyImportContext
     FString Error;
 };
 
+// What a value type is, for code that walks registered properties itself (property paths, bindings that store
+// where a value lives): plain data (numbers and enumerations) copies as bytes, the other kinds do not.
+enum class EPropertyKind : uint8
+{
+    PlainData,
+    Bool,
+    Name,
+    String,
+    Text,
+    Struct,
+    Object,
+    Class,
+    WeakObject,
+    SoftObject,
+    InstancedStruct,
+    // An object pointer owning an inline sub-object (the property's Instanced flag; the type alone says Object).
+    InstancedObject,
+    DynamicArray,
+    FixedArray,
+    Map,
+    Set,
+    Other,
+};
+
+namespace QSPrivate
+{
+struct FArrayOps;
+}
+
 class FPropertyType
 {
 public:
     virtual ~FPropertyType() = default;
+    virtual EPropertyKind GetKind() const { return EPropertyKind::Other; }
+    // The C++ value's size and alignment (a whole std::array for a fixed-size array).
+    virtual size_t GetValueSize() const = 0;
+    virtual size_t GetValueAlignment() const = 0;
+    // The element type of an array, a fixed-size array or a set; null otherwise.
+    virtual const FPropertyType* GetInner() const { return nullptr; }
+    // Element access of a dynamic or fixed-size array; null otherwise.
+    virtual const QSPrivate::FArrayOps* GetArrayOps() const { return nullptr; }
+    // The number of elements of a fixed-size array; 1 otherwise.
+    virtual int32 GetArrayDim() const { return 1; }
+    virtual const UEnum* GetEnum() const { return nullptr; }
+    // The class (or base class) an object, class, weak or soft reference holds.
+    virtual const UClass* GetPropertyClass() const { return nullptr; }
     virtual FString GetTypeName() const = 0;
     // Text is one complete value ("12", "(X=1,Y=2)", "\"quoted\"").
     virtual bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const = 0;
@@ -73,6 +116,18 @@ public:
     size_t GetOffset() const { return Offset; }
     bool HasAnyFlags(EPropertyFlags Mask) const { return (uint64(Flags) & uint64(Mask)) != 0; }
     const FPropertyType& GetType() const { return *Type; }
+    // The type's kind, with an instanced object pointer told apart from a plain one.
+    EPropertyKind GetKind() const
+    {
+        const EPropertyKind Kind = Type->GetKind();
+        return Kind == EPropertyKind::Object && HasAnyFlags(EPropertyFlags::Instanced) ? EPropertyKind::InstancedObject : Kind;
+    }
+    // Of a fixed-size array its element's size; the value's size otherwise.
+    size_t GetElementSize() const
+    {
+        return Type->GetKind() == EPropertyKind::FixedArray ? Type->GetInner()->GetValueSize() : Type->GetValueSize();
+    }
+    int32 GetArrayDim() const { return Type->GetArrayDim(); }
 
     void* ContainerPtrToValuePtr(void* Container) const { return static_cast<uint8*>(Container) + Offset; }
     const void* ContainerPtrToValuePtr(const void* Container) const { return static_cast<const uint8*>(Container) + Offset; }
@@ -134,11 +189,33 @@ concept HasTraits = requires { TPropertyTypeTraits<T>::TypeName(); };
 template <typename T>
 concept HasTraitsJson = requires(const FJson& J, T& V, FPropertyImportContext& C) { TPropertyTypeTraits<T>::ImportJson(J, V, C); };
 
+// Traits may name their kind (static constexpr EPropertyKind Kind) and the class a reference holds (PropertyClass()).
+template <typename T>
+concept HasTraitsKind = requires { TPropertyTypeTraits<T>::Kind; };
+template <typename T>
+concept HasTraitsClass = requires { TPropertyTypeTraits<T>::PropertyClass(); };
+
 template <typename T>
 class TTraitsPropertyType final : public FPropertyType
 {
 public:
     FString GetTypeName() const override { return TPropertyTypeTraits<T>::TypeName(); }
+    EPropertyKind GetKind() const override
+    {
+        if constexpr (HasTraitsKind<T>)
+            return TPropertyTypeTraits<T>::Kind;
+        else
+            return EPropertyKind::Other;
+    }
+    size_t GetValueSize() const override { return sizeof(T); }
+    size_t GetValueAlignment() const override { return alignof(T); }
+    const UClass* GetPropertyClass() const override
+    {
+        if constexpr (HasTraitsClass<T>)
+            return TPropertyTypeTraits<T>::PropertyClass();
+        else
+            return nullptr;
+    }
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         return TPropertyTypeTraits<T>::ImportText(Text, *static_cast<T*>(Value), Context);
@@ -192,6 +269,7 @@ const FPropertyType& SoftObjectPathType();
 
 // Enumerations, structures, objects and classes: erased over their descriptors.
 const FPropertyType& MakeEnumType(UEnum* Enum, size_t Size, bool bSigned);
+// One value type per structure (asking again answers the same one).
 const FPropertyType& MakeStructType(UScriptStruct* Struct);
 // Object pointer (raw) of a class: a path, "None", or (JSON) an inline object naming its "Class".
 // Classes are given as their StaticClass function: a class may hold a pointer of its own kind.
@@ -217,6 +295,9 @@ struct FArrayOps
     void (*Resize)(void* Array, size_t Count);
     void* (*At)(void* Array, size_t Index);
     void (*Clear)(void* Array);
+    // The container's own size and alignment.
+    size_t Size = 0;
+    size_t Alignment = 0;
 };
 struct FMapOps
 {
@@ -227,8 +308,12 @@ struct FMapOps
     void* (*FindOrAdd)(void* Map, const void* Key);
     void* (*NewKey)();
     void (*DeleteKey)(void* Key);
+    size_t Size = 0;
+    size_t Alignment = 0;
 };
 const FPropertyType& MakeArrayType(const FPropertyType& Inner, FArrayOps Ops, const std::type_info& Id);
+// std::array<E, N>: content writes up to N values; the others keep their defaults.
+const FPropertyType& MakeFixedArrayType(const FPropertyType& Inner, FArrayOps Ops, int32 Dim);
 const FPropertyType& MakeMapType(const FPropertyType& Key, const FPropertyType& Value, FMapOps Ops, const std::type_info& Id);
 // Sets are imported and exported like arrays (duplicates collapse).
 const FPropertyType& MakeSetType(const FPropertyType& Inner, FMapOps Ops, const std::type_info& Id);
@@ -253,6 +338,10 @@ template <typename T>
 struct TIsVector : std::false_type {};
 template <typename E, typename A>
 struct TIsVector<std::vector<E, A>> : std::true_type { using Element = E; };
+template <typename T>
+struct TIsFixedArray : std::false_type {};
+template <typename E, size_t N>
+struct TIsFixedArray<std::array<E, N>> : std::true_type { using Element = E; static constexpr size_t Dim = N; };
 template <typename T>
 struct TIsMap : std::false_type {};
 template <typename K, typename V, typename C, typename A>
@@ -326,8 +415,22 @@ const FPropertyType& PropertyTypeOf()
             FArrayOps{[](const void* A) { return static_cast<const T*>(A)->size(); },
                       [](void* A, size_t N) { static_cast<T*>(A)->resize(N); },
                       [](void* A, size_t I) -> void* { return &(*static_cast<T*>(A))[I]; },
-                      [](void* A) { static_cast<T*>(A)->clear(); }},
+                      [](void* A) { static_cast<T*>(A)->clear(); },
+                      sizeof(T), alignof(T)},
             typeid(T));
+        return Type;
+    }
+    else if constexpr (TIsFixedArray<T>::value)
+    {
+        using E = typename TIsFixedArray<T>::Element;
+        static const FPropertyType& Type = MakeFixedArrayType(
+            PropertyTypeOf<E>(),
+            FArrayOps{[](const void*) { return TIsFixedArray<T>::Dim; },
+                      [](void*, size_t) {},
+                      [](void* A, size_t I) -> void* { return &(*static_cast<T*>(A))[I]; },
+                      [](void* A) { static_cast<T*>(A)->fill(E()); },
+                      sizeof(T), alignof(T)},
+            int32(TIsFixedArray<T>::Dim));
         return Type;
     }
     else if constexpr (TIsMap<T>::value)
@@ -348,7 +451,8 @@ const FPropertyType& PropertyTypeOf()
                         return &Slot;
                     },
                     []() -> void* { return new K(); },
-                    [](void* Key) { delete static_cast<K*>(Key); }},
+                    [](void* Key) { delete static_cast<K*>(Key); },
+                    sizeof(T), alignof(T)},
             typeid(T));
         return Type;
     }
@@ -367,7 +471,8 @@ const FPropertyType& PropertyTypeOf()
                         return nullptr;
                     },
                     []() -> void* { return new E(); },
-                    [](void* Key) { delete static_cast<E*>(Key); }},
+                    [](void* Key) { delete static_cast<E*>(Key); },
+                    sizeof(T), alignof(T)},
             typeid(T));
         return Type;
     }
@@ -380,6 +485,8 @@ const FPropertyType& PropertyTypeOf()
 template <typename T>
 struct TPropertyTypeTraits<TSubclassOf<T>>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::Class;
+    static const UClass* PropertyClass() { return T::StaticClass(); }
     static FString TypeName() { return "TSubclassOf<" + T::StaticClass()->GetName() + ">"; }
     static bool ImportText(std::string_view Text, TSubclassOf<T>& Value, FPropertyImportContext& Context)
     {
@@ -395,6 +502,8 @@ struct TPropertyTypeTraits<TSubclassOf<T>>
 template <typename T>
 struct TPropertyTypeTraits<TSoftObjectPtr<T>>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::SoftObject;
+    static const UClass* PropertyClass() { return T::StaticClass(); }
     static FString TypeName() { return "TSoftObjectPtr<" + T::StaticClass()->GetName() + ">"; }
     static bool ImportText(std::string_view Text, TSoftObjectPtr<T>& Value, FPropertyImportContext& Context)
     {
@@ -410,6 +519,8 @@ struct TPropertyTypeTraits<TSoftObjectPtr<T>>
 template <typename T>
 struct TPropertyTypeTraits<TSoftClassPtr<T>>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::SoftObject;
+    static const UClass* PropertyClass() { return T::StaticClass(); }
     static FString TypeName() { return "TSoftClassPtr<" + T::StaticClass()->GetName() + ">"; }
     static bool ImportText(std::string_view Text, TSoftClassPtr<T>& Value, FPropertyImportContext& Context)
     {
@@ -425,6 +536,8 @@ struct TPropertyTypeTraits<TSoftClassPtr<T>>
 template <typename T>
 struct TPropertyTypeTraits<TWeakObjectPtr<T>>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::WeakObject;
+    static const UClass* PropertyClass() { return T::StaticClass(); }
     static FString TypeName() { return "TWeakObjectPtr<" + T::StaticClass()->GetName() + ">"; }
     static bool ImportText(std::string_view Text, TWeakObjectPtr<T>& Value, FPropertyImportContext& Context)
     {
@@ -441,6 +554,7 @@ struct TPropertyTypeTraits<TWeakObjectPtr<T>>
 template <>
 struct TPropertyTypeTraits<FGuid>
 {
+    static constexpr EPropertyKind Kind = EPropertyKind::PlainData;
     static FString TypeName() { return "FGuid"; }
     static bool ImportText(std::string_view Text, FGuid& Value, FPropertyImportContext& Context)
     {
@@ -469,6 +583,10 @@ struct TPropertyTypeTraits<FDateTime>
         Out += Value.ToString(Value.GetMillisecond() != 0 ? "%Y.%m.%d-%H.%M.%S:%s" : "%Y.%m.%d-%H.%M.%S");
     }
 };
+
+// Whether two value types hold the same C++ type: the same type, or the same structure, enumeration, class or
+// element types where those are made per descriptor.
+bool IsSamePropertyType(const FPropertyType& A, const FPropertyType& B);
 
 // Copies every registered property from one object (or structure) to another of the same type.
 void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src);
