@@ -179,9 +179,9 @@ TEST_F(SmallOverridesTest, ATransportReferenceRequestsOneLoadAndMayAskAgainOnceI
 TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
 {
     const FQuillstoneAIStateTreeCondition_isRaining Condition;
-    const FStateTreeConditionBase& Base = Condition;
+    const FStateTreeConditionCommonBase& Base = Condition;
     EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
-    EXPECT_EQ(FStateTreeConditionBase().GetInstanceDataType(), nullptr);
+    EXPECT_EQ(FStateTreeConditionCommonBase().GetInstanceDataType(), nullptr);
 }
 
 TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBoneStaysAtTheOrigin)

@@ -1,6 +1,6 @@
 #pragma once
 // Whether it rains where the NPC is, as a state-tree condition of the NPC's AI agent.
-#include "AI/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeConditionBase.h"
 #include "Object/WeakObjectPtr.h"
 
 class UOstraAIStub;
@@ -12,7 +12,7 @@ struct FQuillstoneAIStateTreeCondition_isRainingInstanceData
     TWeakObjectPtr<UOstraAIStub> AIStub;
 };
 
-struct FQuillstoneAIStateTreeCondition_isRaining : FStateTreeConditionBase
+struct FQuillstoneAIStateTreeCondition_isRaining : FStateTreeConditionCommonBase
 {
     QS_STRUCT(FQuillstoneAIStateTreeCondition_isRaining)
     const UScriptStruct* GetInstanceDataType() const override { return FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the AI plug-in's state-tree tasks that act for one agent: the tree gives each call the agent's
 // stub and world and the task's instance data.
-#include "AI/StateTreeTypes.h"
+#include "AI/StateTree/StateTreeTypes.h"
 
 class UOstraAIStub;
 class UWorld;
@@ -13,8 +13,9 @@ struct FOstraAIStateTreeContext
 };
 
 template <typename TInstanceData>
-struct TOstraAIStateTreeTaskBase : FStateTreeTaskBase
+struct TOstraAIStateTreeTaskBase
 {
+    virtual ~TOstraAIStateTreeTaskBase() = default;
     using FInstanceDataType = TInstanceData;
     virtual EStateTreeRunStatus EnterState(const FOstraAIStateTreeContext& Context, TInstanceData& InstanceData) const = 0;
     virtual void ExitState(const FOstraAIStateTreeContext& Context, TInstanceData& InstanceData) const = 0;

@@ -4,6 +4,7 @@
 #include "OstraDebugServiceTypes.h"
 #include "StateTree/OstraAIStateTreeTaskBase.h"
 #include "Core/Math.h"
+#include "Object/PropertyBag.h"
 
 #include <vector>
 

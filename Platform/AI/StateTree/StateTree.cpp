@@ -1,0 +1,482 @@
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeLog.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
+#include "AI/StateTree/StateTreePropertyRef.h"
+#include "AI/StateTree/StateTreeSchema.h"
+#include "AI/StateTree/StateTreeTaskBase.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <functional>
+
+QS_DEFINE_LOG_CATEGORY(LogStateTree, Log);
+
+QS_IMPLEMENT_STRUCT(FStateTreeEditorNode, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Node);
+    QS_PROPERTY(S, InstanceData);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTransition, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Trigger);
+    QS_PROPERTY(S, EventTag);
+    QS_PROPERTY(S, Type);
+    QS_PROPERTY(S, State);
+    QS_PROPERTY(S, Conditions);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeState, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, EnterConditions);
+    QS_PROPERTY(S, Tasks);
+    QS_PROPERTY(S, Transitions);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeBindingSource, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Context);
+    QS_PROPERTY(S, Parameter);
+    QS_PROPERTY(S, Node);
+    QS_PROPERTY(S, Function);
+    QS_PROPERTY(S, Path);
+})
+QS_IMPLEMENT_STRUCT(FStateTreePropertyBinding, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Source);
+    QS_PROPERTY(S, TargetNode);
+    QS_PROPERTY(S, TargetPath);
+})
+QS_IMPLEMENT_STRUCT(FStateTreePropertyRef, "StateTreeModule")
+QS_IMPLEMENT_CLASS(UStateTree, "StateTreeModule", [](auto& C) {
+    QS_PROPERTY(C, Schema, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Parameters);
+    QS_PROPERTY(C, States);
+    QS_PROPERTY(C, Bindings);
+})
+
+using namespace QSPrivate;
+
+// Turns the authored states, nodes and bindings into the linked form, collecting every problem.
+class FStateTreeLinker
+{
+public:
+    explicit FStateTreeLinker(UStateTree& InTree) : Tree(InTree) {}
+
+    bool Link()
+    {
+        Tree.LinkedNodes.clear();
+        Tree.LinkedStates.clear();
+        Tree.LinkedReferences.clear();
+        Tree.ContextDataDescs.clear();
+        Tree.LinkErrors.clear();
+        if (!Tree.Schema)
+        {
+            Error(FName(), FName(), "", "the tree has no schema");
+            return Finish();
+        }
+        Tree.ContextDataDescs = Tree.Schema->GetContextDataDescs();
+        LinkStates();
+        // Property functions first: other bindings name them as targets.
+        for (FStateTreePropertyBinding& Binding : Tree.Bindings)
+        {
+            FunctionOfBinding.push_back(Binding.Source.Function.Node.IsValid()
+                                            ? AddNode(Binding.Source.Function, EStateTreeNodeRole::PropertyFunction, INDEX_NONE, 0)
+                                            : INDEX_NONE);
+        }
+        LayOut();
+        for (size_t I = 0; I < Tree.Bindings.size(); ++I)
+        {
+            LinkBinding(Tree.Bindings[I], FunctionOfBinding[I]);
+        }
+        CheckFunctionCycles();
+        return Finish();
+    }
+
+private:
+    FString StateNameOf(int32 StateIndex) const
+    {
+        return StateIndex >= 0 && size_t(StateIndex) < Tree.States.size() ? Tree.States[size_t(StateIndex)].Name.ToString() : FString("-");
+    }
+
+    void Error(FName State, FName Node, std::string_view Path, const FString& What)
+    {
+        FString Line = "state " + (State.IsNone() ? FString("-") : State.ToString()) + ", node " + (Node.IsNone() ? FString("-") : Node.ToString());
+        if (!Path.empty())
+        {
+            Line += ", path " + FString(Path);
+        }
+        Tree.LinkErrors.push_back(Line + ": " + What);
+    }
+
+    bool Finish()
+    {
+        Tree.bReadyToRun = Tree.LinkErrors.empty();
+        for (const FString& Line : Tree.LinkErrors)
+        {
+            QS_LOG(LogStateTree, Error, "UStateTree::Link: %s: %s", Tree.GetPathName().c_str(), Line.c_str());
+        }
+        if (!Tree.bReadyToRun)
+        {
+            Tree.LinkedNodes.clear();
+            Tree.LinkedStates.clear();
+            Tree.LinkedReferences.clear();
+        }
+        return Tree.bReadyToRun;
+    }
+
+    int32 FindState(FName Name) const
+    {
+        for (size_t I = 0; I < Tree.States.size(); ++I)
+        {
+            if (Tree.States[I].Name == Name)
+            {
+                return int32(I);
+            }
+        }
+        return INDEX_NONE;
+    }
+
+    int32 FindNode(FName Name) const
+    {
+        for (size_t I = 0; I < Tree.LinkedNodes.size(); ++I)
+        {
+            if (!Name.IsNone() && Tree.LinkedNodes[I].Node->Name == Name)
+            {
+                return int32(I);
+            }
+        }
+        return INDEX_NONE;
+    }
+
+    void LinkStates()
+    {
+        for (size_t S = 0; S < Tree.States.size(); ++S)
+        {
+            FStateTreeState& State = Tree.States[S];
+            if (State.Name.IsNone() || FindState(State.Name) != int32(S))
+            {
+                Error(State.Name, FName(), "", State.Name.IsNone() ? "a state has no name" : "another state has the name");
+            }
+        }
+        for (size_t S = 0; S < Tree.States.size(); ++S)
+        {
+            FStateTreeState& State = Tree.States[S];
+            FStateTreeLinkedState Linked;
+            Linked.Name = State.Name;
+            for (FStateTreeEditorNode& Condition : State.EnterConditions)
+            {
+                Linked.EnterConditions.push_back(AddNode(Condition, EStateTreeNodeRole::EnterCondition, int32(S), 0));
+            }
+            for (size_t T = 0; T < State.Tasks.size(); ++T)
+            {
+                Linked.Tasks.push_back(AddNode(State.Tasks[T], EStateTreeNodeRole::Task, int32(S), int32(T)));
+            }
+            for (FStateTreeTransition& Transition : State.Transitions)
+            {
+                FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, {}};
+                if (Transition.Type == EStateTreeTransitionType::GotoState)
+                {
+                    LinkedTransition.TargetState = FindState(Transition.State);
+                    if (LinkedTransition.TargetState == INDEX_NONE)
+                        Error(State.Name, FName(), "", "a transition leads to an unknown state \"" + Transition.State.ToString() + "\"");
+                }
+                else if (Transition.Type == EStateTreeTransitionType::NextState)
+                {
+                    LinkedTransition.TargetState = S + 1 < Tree.States.size() ? int32(S + 1) : INDEX_NONE;
+                    if (LinkedTransition.TargetState == INDEX_NONE)
+                        Error(State.Name, FName(), "", "a transition leads to the next state, but the state is the last");
+                }
+                if (Transition.Trigger == EStateTreeTransitionTrigger::OnEvent && !Transition.EventTag.IsValid())
+                {
+                    Error(State.Name, FName(), "", "an event transition has no event tag");
+                }
+                for (FStateTreeEditorNode& Condition : Transition.Conditions)
+                {
+                    LinkedTransition.Conditions.push_back(AddNode(Condition, EStateTreeNodeRole::TransitionCondition, int32(S), 0));
+                }
+                Linked.Transitions.push_back(std::move(LinkedTransition));
+            }
+            Tree.LinkedStates.push_back(std::move(Linked));
+        }
+    }
+
+    // Adds a node of the role (INDEX_NONE, logged, when it cannot be one).
+    int32 AddNode(FStateTreeEditorNode& Editor, EStateTreeNodeRole Role, int32 StateIndex, int32 Order)
+    {
+        const FName StateName = StateIndex >= 0 ? Tree.States[size_t(StateIndex)].Name : FName();
+        FStateTreeNodeBase* Node = Editor.Node.GetMutablePtr<FStateTreeNodeBase>();
+        if (!Node)
+        {
+            Error(StateName, FName(), "", Editor.Node.IsValid() ? Editor.Node.GetScriptStruct()->GetName() + " is not a state-tree node" : FString("a node is empty"));
+            return INDEX_NONE;
+        }
+        const UScriptStruct* NodeStruct = Editor.Node.GetScriptStruct();
+        const UScriptStruct* Base = Role == EStateTreeNodeRole::Task                ? FStateTreeTaskBase::StaticStruct()
+                                    : Role == EStateTreeNodeRole::PropertyFunction ? FStateTreePropertyFunctionCommonBase::StaticStruct()
+                                                                                    : FStateTreeConditionCommonBase::StaticStruct();
+        if (!NodeStruct->IsChildOf(Base))
+        {
+            Error(StateName, Node->Name, "", NodeStruct->GetName() + " is not a " + Base->GetName());
+            return INDEX_NONE;
+        }
+        if (!Tree.Schema->IsStructAllowed(NodeStruct))
+        {
+            Error(StateName, Node->Name, "", NodeStruct->GetName() + " is not allowed by the schema " + Tree.Schema->GetClass()->GetName());
+            return INDEX_NONE;
+        }
+        if (FindNode(Node->Name) != INDEX_NONE)
+        {
+            Error(StateName, Node->Name, "", "another node has the name");
+            return INDEX_NONE;
+        }
+        const UScriptStruct* DataType = Node->GetInstanceDataType();
+        if (Editor.InstanceData.IsValid() && Editor.InstanceData.GetScriptStruct() != DataType)
+        {
+            Error(StateName, Node->Name, "",
+                  "its instance data is " + Editor.InstanceData.GetScriptStruct()->GetName() + ", the node's is " + (DataType ? DataType->GetName() : FString("none")));
+            return INDEX_NONE;
+        }
+        if (DataType && !Editor.InstanceData.IsValid())
+        {
+            Editor.InstanceData.InitializeAs(DataType);
+        }
+        FStateTreeLinkedNode Linked;
+        Linked.Node = Node;
+        Linked.InstanceDataType = DataType;
+        Linked.Defaults = Editor.InstanceData.GetMemory();
+        Linked.Role = Role;
+        Linked.StateIndex = StateIndex;
+        Linked.Order = Order;
+        Node->NodeIndex = int32(Tree.LinkedNodes.size());
+        Tree.LinkedNodes.push_back(std::move(Linked));
+        return Node->NodeIndex;
+    }
+
+    void LayOut()
+    {
+        size_t Size = 0;
+        size_t Alignment = 1;
+        for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
+        {
+            if (!Node.InstanceDataType)
+            {
+                continue;
+            }
+            const size_t Align = Node.InstanceDataType->GetOps().Alignment;
+            Alignment = std::max(Alignment, Align);
+            Node.Offset = (Size + Align - 1) / Align * Align;
+            Size = Node.Offset + Node.InstanceDataType->GetStructureSize();
+        }
+        Tree.InstanceDataSize = Size;
+        Tree.InstanceDataAlignment = Alignment;
+    }
+
+    // A path resolved in the defaults; kept as an offset when it crosses only nested structures.
+    bool MakeAccess(const UStruct* Struct, void* Defaults, std::string_view PathText, FStateTreeValueAccess& Out, FPropertyPathResolution& Resolved)
+    {
+        const FPropertyPath Path(PathText);
+        Resolved = Path.Resolve(Struct, Defaults);
+        if (!Resolved.IsValid())
+        {
+            return false;
+        }
+        Out.Type = Resolved.Type;
+        Out.bDynamic = false;
+        const UStruct* Owner = Struct;
+        const std::vector<FPropertyPathSegment>& Segments = Path.GetSegments();
+        for (size_t I = 0; I < Segments.size(); ++I)
+        {
+            const FProperty* Property = Owner->FindPropertyByName(Segments[I].Name);
+            const bool bLast = I + 1 == Segments.size();
+            if (Segments[I].Index != INDEX_NONE || (!bLast && Property->GetKind() != EPropertyKind::Struct))
+            {
+                Out.bDynamic = true;
+                break;
+            }
+            Owner = Property->GetType().GetStruct();
+        }
+        if (Out.bDynamic)
+        {
+            Out.Path = Path;
+        }
+        else
+        {
+            Out.Offset = size_t(static_cast<uint8*>(Resolved.Value) - static_cast<uint8*>(Defaults));
+        }
+        return true;
+    }
+
+    // Whether the source node's instance data lives whenever the target's bindings are copied.
+    bool SourceLives(const FStateTreeLinkedNode& Source, const FStateTreeLinkedNode& Target) const
+    {
+        if (Source.Role != EStateTreeNodeRole::Task)
+        {
+            return true;
+        }
+        if (Source.StateIndex != Target.StateIndex)
+        {
+            return false;
+        }
+        return (Target.Role == EStateTreeNodeRole::Task && Source.Order < Target.Order) || Target.Role == EStateTreeNodeRole::TransitionCondition;
+    }
+
+    void LinkBinding(FStateTreePropertyBinding& Binding, int32 FunctionIndex)
+    {
+        const FStateTreeBindingSource& Source = Binding.Source;
+        const int32 TargetIndex = FindNode(Binding.TargetNode);
+        if (TargetIndex == INDEX_NONE)
+        {
+            Error(FName(), Binding.TargetNode, Binding.TargetPath, "a binding's target node is unknown");
+            return;
+        }
+        FStateTreeLinkedNode& Target = Tree.LinkedNodes[size_t(TargetIndex)];
+        const FName StateName = Target.StateIndex >= 0 ? Tree.States[size_t(Target.StateIndex)].Name : FName();
+        auto Fail = [&](const FString& What) { Error(StateName, Binding.TargetNode, Binding.TargetPath, What); };
+        if (!Target.InstanceDataType)
+        {
+            return Fail("the target node has no instance data");
+        }
+        FStateTreeLinkedBinding Linked;
+        FPropertyPathResolution TargetLeaf;
+        if (!MakeAccess(Target.InstanceDataType, const_cast<void*>(Target.Defaults), Binding.TargetPath, Linked.Target, TargetLeaf))
+        {
+            return Fail("the target does not resolve: " + TargetLeaf.Describe(Binding.TargetPath));
+        }
+        const UScriptStruct* TargetStruct = Linked.Target.Type->GetStruct();
+        const bool bReference = TargetStruct && TargetStruct->IsChildOf(FStateTreePropertyRef::StaticStruct());
+        if (bReference && Linked.Target.bDynamic)
+        {
+            return Fail("a property reference is bound only where it sits directly in the instance data's structures");
+        }
+
+        const int32 Kinds = int32(!Source.Context.IsNone()) + int32(!Source.Parameter.empty()) + int32(!Source.Node.IsNone()) + int32(FunctionIndex != INDEX_NONE);
+        if (Kinds != 1)
+        {
+            return Fail("a binding's source names exactly one of a context datum, a parameter, a node and a property function");
+        }
+        FPropertyPathResolution SourceLeaf;
+        if (!Source.Context.IsNone())
+        {
+            const std::vector<FStateTreeExternalDataDesc>& Descs = Tree.ContextDataDescs;
+            const auto It = std::find_if(Descs.begin(), Descs.end(), [&](const FStateTreeExternalDataDesc& Desc) { return Desc.Name == Source.Context; });
+            if (It == Descs.end())
+            {
+                return Fail("the schema has no context datum \"" + Source.Context.ToString() + "\"");
+            }
+            const EPropertyKind Kind = Linked.Target.Type->GetKind();
+            const UClass* TargetClass = Linked.Target.Type->GetPropertyClass();
+            if (bReference || (Kind != EPropertyKind::Object && Kind != EPropertyKind::WeakObject) || !It->Class || !TargetClass ||
+                !It->Class->IsChildOf(TargetClass))
+            {
+                return Fail("types differ: the context datum is a " + (It->Class ? It->Class->GetName() : FString("?")) + ", the target a " +
+                            Linked.Target.Type->GetTypeName());
+            }
+            Linked.Kind = EStateTreeBindingSourceKind::Context;
+            Linked.SourceIndex = int32(It - Descs.begin());
+            Target.Bindings.push_back(std::move(Linked));
+            return;
+        }
+        if (!Source.Parameter.empty())
+        {
+            const std::vector<FPropertyBagPropertyDesc>& Descs = Tree.Parameters.GetPropertyDescs();
+            const FPropertyBagPropertyDesc* Desc = FName::IsTooLong(Source.Parameter) ? nullptr : Tree.Parameters.FindPropertyDescByName(FName(Source.Parameter));
+            if (!Desc)
+            {
+                return Fail("the tree has no parameter \"" + Source.Parameter + "\"");
+            }
+            Linked.Kind = EStateTreeBindingSourceKind::Parameter;
+            Linked.SourceIndex = int32(Desc - Descs.data());
+            if (Source.Path.empty())
+            {
+                Linked.Source.Type = Desc->Type;
+            }
+            else
+            {
+                Linked.SourceStruct = Desc->ValueStruct;
+                void* Value = Tree.Parameters.GetMutableValueAddress(*Desc);
+                if (!Desc->ValueStruct || Desc->ContainerType != EPropertyBagContainerType::None ||
+                    !MakeAccess(Desc->ValueStruct, Value, Source.Path, Linked.Source, SourceLeaf))
+                {
+                    return Fail("the source does not resolve: parameter " + Source.Parameter + ": " +
+                                (Desc->ValueStruct ? SourceLeaf.Describe(Source.Path) : FString("not a structure")));
+                }
+            }
+        }
+        else
+        {
+            const int32 SourceIndex = FunctionIndex != INDEX_NONE ? FunctionIndex : FindNode(Source.Node);
+            if (SourceIndex == INDEX_NONE)
+            {
+                return Fail(FunctionIndex == INDEX_NONE && Source.Function.Node.IsValid() ? FString("the property function is refused")
+                                                                                            : "the source node \"" + Source.Node.ToString() + "\" is unknown");
+            }
+            const FStateTreeLinkedNode& SourceNode = Tree.LinkedNodes[size_t(SourceIndex)];
+            const bool bFunctionTarget = Target.Role == EStateTreeNodeRole::PropertyFunction;
+            if (!SourceLives(SourceNode, Target) || (bFunctionTarget && SourceNode.Role == EStateTreeNodeRole::Task))
+            {
+                return Fail("the source node \"" + SourceNode.Node->Name.ToString() + "\" does not live whenever the target is copied");
+            }
+            if (!SourceNode.InstanceDataType ||
+                !MakeAccess(SourceNode.InstanceDataType, const_cast<void*>(SourceNode.Defaults), Source.Path, Linked.Source, SourceLeaf))
+            {
+                return Fail("the source does not resolve: node " + SourceNode.Node->Name.ToString() + ": " +
+                            (SourceNode.InstanceDataType ? SourceLeaf.Describe(Source.Path) : FString("no instance data")));
+            }
+            Linked.Kind = EStateTreeBindingSourceKind::Node;
+            Linked.SourceIndex = SourceIndex;
+            Linked.SourceStruct = SourceNode.InstanceDataType;
+            Linked.bFunction = FunctionIndex != INDEX_NONE;
+        }
+        if (bReference)
+        {
+            if (Linked.bFunction)
+            {
+                return Fail("a property reference refers to a parameter or a node's property, not to a property function");
+            }
+            FStateTreeLinkedReference Reference{Linked.Kind, Linked.SourceIndex, Linked.SourceStruct, Linked.Source};
+            static_cast<FStateTreePropertyRef*>(TargetLeaf.Value)->RefIndex = int32(Tree.LinkedReferences.size());
+            Tree.LinkedReferences.push_back(std::move(Reference));
+            return;
+        }
+        if (!IsSamePropertyType(*Linked.Source.Type, *Linked.Target.Type))
+        {
+            return Fail("types differ: the source is " + Linked.Source.Type->GetTypeName() + ", the target " + Linked.Target.Type->GetTypeName());
+        }
+        const EPropertyKind Kind = Linked.Target.Type->GetKind();
+        Linked.PlainSize = Kind == EPropertyKind::PlainData || Kind == EPropertyKind::Bool ? Linked.Target.Type->GetValueSize() : 0;
+        Target.Bindings.push_back(std::move(Linked));
+    }
+
+    // Property functions run when a binding that reads them is copied, after their own bindings: a function whose
+    // inputs come back to it would never end.
+    void CheckFunctionCycles()
+    {
+        std::vector<uint8> Marks(Tree.LinkedNodes.size(), 0);
+        std::function<bool(int32)> Visit = [&](int32 Index) {
+            if (Marks[size_t(Index)] == 1)
+                return false;
+            if (Marks[size_t(Index)] == 2)
+                return true;
+            Marks[size_t(Index)] = 1;
+            for (const FStateTreeLinkedBinding& Binding : Tree.LinkedNodes[size_t(Index)].Bindings)
+                if (Binding.bFunction && !Visit(Binding.SourceIndex))
+                    return false;
+            Marks[size_t(Index)] = 2;
+            return true;
+        };
+        for (size_t I = 0; I < Tree.LinkedNodes.size(); ++I)
+        {
+            if (Tree.LinkedNodes[I].Role == EStateTreeNodeRole::PropertyFunction && !Visit(int32(I)))
+            {
+                Error(FName(), Tree.LinkedNodes[I].Node->Name, "", "property functions feed each other in a cycle");
+                return;
+            }
+        }
+    }
+
+    UStateTree& Tree;
+    std::vector<int32> FunctionOfBinding;
+};
+
+void UStateTree::PostLoad()
+{
+    Super::PostLoad();
+    Link();
+}
+
+bool UStateTree::Link() { return FStateTreeLinker(*this).Link(); }

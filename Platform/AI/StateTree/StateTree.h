@@ -1,0 +1,208 @@
+#pragma once
+// A state-tree asset: its schema, its parameters' defaults, its states and the bindings that feed its nodes'
+// instance data. A document:
+//
+//   {"Class": "StateTree",
+//    "Schema": {"Class": "MySchema"},
+//    "Parameters": [{"Name": "Speed", "ID": "…", "Type": "Float", "Value": 300}],
+//    "States": [{"Name": "Idle",
+//                "EnterConditions": [{"Node": {"Struct": "FMyCondition", "Name": "CanIdle"}}],
+//                "Tasks": [{"Node": {"Struct": "FStateTreeDelayTask", "Name": "Wait"},
+//                           "InstanceData": {"Struct": "FStateTreeDelayTaskInstanceData", "Duration": 2}}],
+//                "Transitions": [{"Trigger": "OnStateCompleted", "Type": "GotoState", "State": "Walk"},
+//                                {"Trigger": "OnEvent", "EventTag": "AI.Alert", "Type": "Failed",
+//                                 "Conditions": [{"Node": {"Struct": "FMyCondition", "Name": "Awake"}}]}]}],
+//    "Bindings": [{"Source": {"Context": "AIStub"}, "TargetNode": "Wait", "TargetPath": "AIStub"},
+//                 {"Source": {"Parameter": "Speed"}, "TargetNode": "Walk", "TargetPath": "Speed"},
+//                 {"Source": {"Parameter": "Range", "Path": "UpperBound.Value"}, "TargetNode": "Walk", "TargetPath": "Max"},
+//                 {"Source": {"Node": "Wait", "Path": "RemainingTime"}, "TargetNode": "Walk", "TargetPath": "Delay"},
+//                 {"Source": {"Function": {"Node": {"Struct": "FMyFunction", "Name": "Double"}}, "Path": "Result"},
+//                  "TargetNode": "Walk", "TargetPath": "Count"}]}
+//
+// A node's "InstanceData" may be left out for its type's defaults. A binding's source is a context datum by name (into
+// an object pointer or weak pointer of a class it is), a tree parameter (with a path into a structure value), a
+// property of another node's instance data or of a property function's (by path); other sources copy into a target
+// of exactly their type. A node source must live whenever the target is copied: a task earlier in the target task's
+// state, a task of the state whose transition condition is the target, or any condition or property function (a
+// property function's inputs read no task). A binding whose target is a property reference makes the reference refer
+// to the source. Node names are unique within a tree.
+//
+// The asset links when it loads (or when Link is called): a node the schema does not allow or of the wrong base, a
+// binding whose source or target does not resolve or whose types differ, a state name that is unknown or taken, and
+// a node name that is taken are each refused with an error naming the state, the node and the path, and the asset
+// does not run. Hierarchical child states, linked trees, utility selection and global tasks are not part of it.
+#include "AI/StateTree/StateTreeTypes.h"
+#include "Object/PropertyBag.h"
+#include "Object/PropertyPath.h"
+
+#include <vector>
+
+class UStateTreeSchema;
+struct FStateTreeNodeBase;
+
+// A node as authored: the node structure and its instance data's defaults.
+struct FStateTreeEditorNode
+{
+    QS_STRUCT(FStateTreeEditorNode)
+    FInstancedStruct Node;
+    FInstancedStruct InstanceData;
+};
+
+struct FStateTreeTransition
+{
+    QS_STRUCT(FStateTreeTransition)
+    EStateTreeTransitionTrigger Trigger = EStateTreeTransitionTrigger::OnStateCompleted;
+    // OnEvent: matched exactly (a tag below or above it does not fire).
+    FGameplayTag EventTag;
+    EStateTreeTransitionType Type = EStateTreeTransitionType::GotoState;
+    // GotoState: the target.
+    FName State;
+    // All must pass.
+    std::vector<FStateTreeEditorNode> Conditions;
+};
+
+struct FStateTreeState
+{
+    QS_STRUCT(FStateTreeState)
+    FName Name;
+    std::vector<FStateTreeEditorNode> EnterConditions;
+    std::vector<FStateTreeEditorNode> Tasks;
+    std::vector<FStateTreeTransition> Transitions;
+};
+
+struct FStateTreeBindingSource
+{
+    QS_STRUCT(FStateTreeBindingSource)
+    // Exactly one of these four.
+    FName Context;
+    FString Parameter;
+    FName Node;
+    FStateTreeEditorNode Function;
+    // Inside a node's or the function's instance data; for a parameter, inside its structure value.
+    FString Path;
+};
+
+struct FStateTreePropertyBinding
+{
+    QS_STRUCT(FStateTreePropertyBinding)
+    FStateTreeBindingSource Source;
+    FName TargetNode;
+    FString TargetPath;
+};
+
+namespace QSPrivate
+{
+enum class EStateTreeNodeRole : uint8
+{
+    Task,
+    EnterCondition,
+    TransitionCondition,
+    PropertyFunction,
+};
+enum class EStateTreeBindingSourceKind : uint8
+{
+    Context,
+    Parameter,
+    Node,
+};
+
+// Where a linked value lives: a fixed offset inside its container, or (through arrays, instanced structures and
+// sub-objects) a path resolved each time.
+struct FStateTreeValueAccess
+{
+    size_t Offset = 0;
+    FPropertyPath Path;
+    bool bDynamic = false;
+    const FPropertyType* Type = nullptr;
+};
+
+struct FStateTreeLinkedBinding
+{
+    EStateTreeBindingSourceKind Kind = EStateTreeBindingSourceKind::Node;
+    // The context datum's index, the parameter's index in the run's bag, or the source node.
+    int32 SourceIndex = INDEX_NONE;
+    // A property function that runs before the source is read (the source node then is the function).
+    bool bFunction = false;
+    const UStruct* SourceStruct = nullptr;
+    FStateTreeValueAccess Source;
+    FStateTreeValueAccess Target;
+    // Numbers, enumerations and bools copy as their bytes (0: through the type).
+    size_t PlainSize = 0;
+};
+
+struct FStateTreeLinkedNode
+{
+    const FStateTreeNodeBase* Node = nullptr;
+    const UScriptStruct* InstanceDataType = nullptr;
+    const void* Defaults = nullptr;
+    size_t Offset = 0;
+    EStateTreeNodeRole Role = EStateTreeNodeRole::Task;
+    int32 StateIndex = INDEX_NONE;
+    // A task's place in its state.
+    int32 Order = 0;
+    std::vector<FStateTreeLinkedBinding> Bindings;
+};
+
+struct FStateTreeLinkedTransition
+{
+    EStateTreeTransitionTrigger Trigger;
+    FGameplayTag EventTag;
+    EStateTreeTransitionType Type;
+    int32 TargetState = INDEX_NONE;
+    std::vector<int32> Conditions;
+};
+
+struct FStateTreeLinkedState
+{
+    FName Name;
+    std::vector<int32> EnterConditions;
+    std::vector<int32> Tasks;
+    std::vector<FStateTreeLinkedTransition> Transitions;
+};
+
+// A property reference's target: a parameter (SourceIndex into the run's bag) or a node's property.
+struct FStateTreeLinkedReference
+{
+    EStateTreeBindingSourceKind Kind = EStateTreeBindingSourceKind::Node;
+    int32 SourceIndex = INDEX_NONE;
+    const UStruct* SourceStruct = nullptr;
+    FStateTreeValueAccess Source;
+};
+} // namespace QSPrivate
+
+class UStateTree : public UObject
+{
+    QS_CLASS(UStateTree, UObject)
+public:
+    UStateTreeSchema* Schema = nullptr;
+    FInstancedPropertyBag Parameters;
+    std::vector<FStateTreeState> States;
+    std::vector<FStateTreePropertyBinding> Bindings;
+
+    void PostLoad() override;
+    // Links the authored data into what runs; false (each problem logged) when it cannot run. Call again after
+    // changing the authored data.
+    bool Link();
+    bool IsReadyToRun() const { return bReadyToRun; }
+    // The problems of the last link, in the order found.
+    const std::vector<FString>& GetLinkErrors() const { return LinkErrors; }
+
+    // For the execution context: the linked form.
+    const std::vector<QSPrivate::FStateTreeLinkedNode>& GetLinkedNodes() const { return LinkedNodes; }
+    const std::vector<QSPrivate::FStateTreeLinkedState>& GetLinkedStates() const { return LinkedStates; }
+    const std::vector<QSPrivate::FStateTreeLinkedReference>& GetLinkedReferences() const { return LinkedReferences; }
+    size_t GetInstanceDataSize() const { return InstanceDataSize; }
+    size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
+
+private:
+    friend class FStateTreeLinker;
+    bool bReadyToRun = false;
+    std::vector<FString> LinkErrors;
+    std::vector<QSPrivate::FStateTreeLinkedNode> LinkedNodes;
+    std::vector<QSPrivate::FStateTreeLinkedState> LinkedStates;
+    std::vector<QSPrivate::FStateTreeLinkedReference> LinkedReferences;
+    std::vector<FStateTreeExternalDataDesc> ContextDataDescs;
+    size_t InstanceDataSize = 0;
+    size_t InstanceDataAlignment = 1;
+};

@@ -1,0 +1,35 @@
+#include "AI/StateTree/StateTreeDelayTask.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_STRUCT(FStateTreeDelayTaskInstanceData, "StateTreeModule", [](auto& S) {
+    QS_PROPERTY(S, Duration);
+    QS_PROPERTY(S, RandomDeviation);
+    QS_PROPERTY(S, bRunForever);
+    QS_PROPERTY(S, RemainingTime);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeDelayTask, "StateTreeModule")
+
+EStateTreeRunStatus FStateTreeDelayTask::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.bRunForever)
+    {
+        Data.RemainingTime = FMath::FRandRange(std::max(Data.Duration - Data.RandomDeviation, 0.0f), Data.Duration + Data.RandomDeviation);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FStateTreeDelayTask::Tick(FStateTreeExecutionContext& Context, float DeltaTime) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.bRunForever)
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    Data.RemainingTime -= DeltaTime;
+    return Data.RemainingTime <= 0.0f ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+}

@@ -1,0 +1,558 @@
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeLog.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
+#include "AI/StateTree/StateTreeTaskBase.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <cstring>
+#include <new>
+
+using namespace QSPrivate;
+
+// --- instance data ----------------------------------------------------------------------------------------------
+
+FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData&& Other) noexcept
+{
+    if (this != &Other)
+    {
+        ReleaseNodes();
+        Tree = std::exchange(Other.Tree, nullptr);
+        Block = std::move(Other.Block);
+        Alive = std::move(Other.Alive);
+        Parameters = std::move(Other.Parameters);
+        ActiveState = std::exchange(Other.ActiveState, INDEX_NONE);
+        RunStatus = std::exchange(Other.RunStatus, EStateTreeRunStatus::Unset);
+        StateStatus = Other.StateStatus;
+        EventQueue = std::move(Other.EventQueue);
+        TickEvents = std::move(Other.TickEvents);
+    }
+    return *this;
+}
+
+FStateTreeInstanceData::~FStateTreeInstanceData() { ReleaseNodes(); }
+
+void FStateTreeInstanceData::ReleaseNodes()
+{
+    if (!Tree || !Block)
+    {
+        return;
+    }
+    const std::vector<FStateTreeLinkedNode>& Nodes = Tree->GetLinkedNodes();
+    for (size_t I = 0; I < Alive.size() && I < Nodes.size(); ++I)
+    {
+        if (Alive[I])
+        {
+            Nodes[I].InstanceDataType->DestroyStruct(Block.get() + Nodes[I].Offset);
+            Alive[I] = 0;
+        }
+    }
+}
+
+void FStateTreeInstanceData::AdvanceEventDelays(float DeltaTime)
+{
+    for (FStateTreeEvent& Event : EventQueue)
+    {
+        Event.Delay -= DeltaTime;
+    }
+}
+
+// --- context ----------------------------------------------------------------------------------------------------
+
+FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
+    : Owner(InOwner), StateTree(InStateTree), InstanceData(InInstanceData), ContextData(InStateTree.GetContextDataDescs().size(), nullptr)
+{
+}
+
+bool FStateTreeExecutionContext::SetContextDataByName(FName Name, UObject* Object)
+{
+    const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
+    for (size_t I = 0; I < Descs.size(); ++I)
+    {
+        if (Descs[I].Name == Name)
+        {
+            ContextData[I] = Object;
+            return true;
+        }
+    }
+    QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SetContextDataByName: %s: the schema describes no context datum %s",
+           StateTree.GetPathName().c_str(), Name.ToString().c_str());
+    return false;
+}
+
+bool FStateTreeExecutionContext::AreContextDataViewsValid() const
+{
+    const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
+    for (size_t I = 0; I < Descs.size(); ++I)
+    {
+        if (!ContextData[I] || !Descs[I].Class || !ContextData[I]->IsA(Descs[I].Class))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FStateTreeExecutionContext::CanRun(const char* Function) const
+{
+    if (!StateTree.IsReadyToRun())
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s did not link and does not run", Function, StateTree.GetPathName().c_str());
+        return false;
+    }
+    if (!AreContextDataViewsValid())
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s: a context datum is not set with an object of its class", Function,
+               StateTree.GetPathName().c_str());
+        return false;
+    }
+    return true;
+}
+
+UWorld* FStateTreeExecutionContext::GetWorld() const { return Owner.GetWorld(); }
+
+FName FStateTreeExecutionContext::GetActiveStateName() const
+{
+    return InstanceData.ActiveState != INDEX_NONE ? StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Name : FName();
+}
+
+void* FStateTreeExecutionContext::GetInstanceDataPtr(const FStateTreeNodeBase& Node) const
+{
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    const int32 Index = Node.NodeIndex;
+    if (InstanceData.Tree != &StateTree || Index < 0 || size_t(Index) >= Nodes.size() || Nodes[size_t(Index)].Node != &Node ||
+        !InstanceData.Alive[size_t(Index)])
+    {
+        return nullptr;
+    }
+    return InstanceData.Block.get() + Nodes[size_t(Index)].Offset;
+}
+
+void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
+{
+    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
+    if (!Node.InstanceDataType || InstanceData.Alive[size_t(NodeIndex)])
+    {
+        return;
+    }
+    void* Memory = InstanceData.Block.get() + Node.Offset;
+    Node.InstanceDataType->InitializeStruct(Memory);
+    Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
+    InstanceData.Alive[size_t(NodeIndex)] = 1;
+}
+
+void FStateTreeExecutionContext::ReleaseNode(int32 NodeIndex)
+{
+    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
+    if (InstanceData.Alive[size_t(NodeIndex)])
+    {
+        Node.InstanceDataType->DestroyStruct(InstanceData.Block.get() + Node.Offset);
+        InstanceData.Alive[size_t(NodeIndex)] = 0;
+    }
+}
+
+void* FStateTreeExecutionContext::AccessValue(const FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
+{
+    if (!Container)
+    {
+        return nullptr;
+    }
+    if (!Access.bDynamic)
+    {
+        return static_cast<uint8*>(Container) + Access.Offset;
+    }
+    // Through arrays and instanced values the leaf may be gone or changed since the link.
+    const FPropertyPathResolution Resolved = Access.Path.Resolve(Struct, Container);
+    return Resolved.IsValid() && IsSamePropertyType(*Resolved.Type, *Access.Type) ? Resolved.Value : nullptr;
+}
+
+void* FStateTreeExecutionContext::ParameterValue(int32 Index) const
+{
+    const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
+    return Index >= 0 && size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
+}
+
+void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Binding)
+{
+    switch (Binding.Kind)
+    {
+    case EStateTreeBindingSourceKind::Context: return ContextData[size_t(Binding.SourceIndex)];
+    case EStateTreeBindingSourceKind::Parameter: return AccessValue(Binding.Source, Binding.SourceStruct, ParameterValue(Binding.SourceIndex));
+    case EStateTreeBindingSourceKind::Node:
+    {
+        const FStateTreeLinkedNode& Source = StateTree.GetLinkedNodes()[size_t(Binding.SourceIndex)];
+        if (Binding.bFunction)
+        {
+            CopyBindings(Binding.SourceIndex);
+            static_cast<const FStateTreePropertyFunctionCommonBase*>(Source.Node)->Execute(*this);
+        }
+        if (!InstanceData.Alive[size_t(Binding.SourceIndex)])
+        {
+            return nullptr;
+        }
+        return AccessValue(Binding.Source, Binding.SourceStruct, InstanceData.Block.get() + Source.Offset);
+    }
+    }
+    return nullptr;
+}
+
+void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
+{
+    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
+    for (const FStateTreeLinkedBinding& Binding : Node.Bindings)
+    {
+        void* Source = SourceValue(Binding);
+        void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
+        if (!Target)
+        {
+            continue;
+        }
+        if (Binding.Kind == EStateTreeBindingSourceKind::Context)
+        {
+            UObject* Object = static_cast<UObject*>(Source);
+            if (Binding.Target.Type->GetKind() == EPropertyKind::WeakObject)
+                // Every weak pointer is the same handle whatever its class.
+                *static_cast<TWeakObjectPtr<UObject>*>(Target) = Object;
+            else
+                *static_cast<UObject**>(Target) = Object;
+        }
+        else if (Source && Binding.PlainSize)
+        {
+            std::memcpy(Target, Source, Binding.PlainSize);
+        }
+        else if (Source)
+        {
+            Binding.Target.Type->Copy(Target, Source);
+        }
+    }
+}
+
+void* FStateTreeExecutionContext::ResolvePropertyRef(int32 RefIndex, const FPropertyType*& OutType) const
+{
+    OutType = nullptr;
+    const std::vector<FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
+    if (InstanceData.Tree != &StateTree || RefIndex < 0 || size_t(RefIndex) >= References.size())
+    {
+        return nullptr;
+    }
+    const FStateTreeLinkedReference& Reference = References[size_t(RefIndex)];
+    void* Value = nullptr;
+    if (Reference.Kind == EStateTreeBindingSourceKind::Parameter)
+    {
+        Value = AccessValue(Reference.Source, Reference.SourceStruct, ParameterValue(Reference.SourceIndex));
+    }
+    else if (InstanceData.Alive[size_t(Reference.SourceIndex)])
+    {
+        const FStateTreeLinkedNode& Source = StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)];
+        Value = AccessValue(Reference.Source, Reference.SourceStruct, InstanceData.Block.get() + Source.Offset);
+    }
+    OutType = Value ? Reference.Source.Type : nullptr;
+    return Value;
+}
+
+bool FStateTreeExecutionContext::TestConditions(const std::vector<int32>& Conditions)
+{
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    for (const int32 Index : Conditions)
+    {
+        CopyBindings(Index);
+        if (!static_cast<const FStateTreeConditionCommonBase*>(Nodes[size_t(Index)].Node)->TestCondition(*this))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRunStatus Answer)
+{
+    if (Current == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Failed)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    return Current == EStateTreeRunStatus::Succeeded || Answer == EStateTreeRunStatus::Succeeded ? EStateTreeRunStatus::Succeeded
+                                                                                              : EStateTreeRunStatus::Running;
+}
+
+// The run's parameters: the asset's defaults, then the given values by id, then by name where no id matched.
+void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstancedPropertyBag& Given)
+{
+    Parameters.CopyMatchingValuesByID(Given);
+    for (const FPropertyBagPropertyDesc& Desc : Given.GetPropertyDescs())
+    {
+        if (Parameters.FindPropertyDescByID(Desc.ID))
+        {
+            continue;
+        }
+        const FPropertyBagPropertyDesc* Target = Parameters.FindPropertyDescByName(Desc.Name);
+        if (Target && Target->ValueType == Desc.ValueType && Target->ContainerType == Desc.ContainerType && Target->ValueEnum == Desc.ValueEnum &&
+            Target->ValueStruct == Desc.ValueStruct && Target->ValueClass == Desc.ValueClass)
+        {
+            Target->Type->Copy(Parameters.GetMutableValueAddress(*Target), Given.GetValueAddress(Desc));
+        }
+    }
+}
+} // namespace
+
+bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
+{
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    InstanceData.ActiveState = StateIndex;
+    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    for (const int32 Task : State.Tasks)
+    {
+        MakeNode(Task);
+    }
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+    for (const int32 Task : State.Tasks)
+    {
+        CopyBindings(Task);
+        Status = CombineTaskStatus(Status, static_cast<const FStateTreeTaskBase*>(Nodes[size_t(Task)].Node)->EnterState(*this, Transition));
+        if (InstanceData.ActiveState != StateIndex)
+        {
+            return false; // a task stopped the run
+        }
+    }
+    if (Status != EStateTreeRunStatus::Running)
+    {
+        CompleteState(Status);
+    }
+    return true;
+}
+
+void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
+{
+    InstanceData.StateStatus = Status;
+    const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
+    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    {
+        static_cast<const FStateTreeTaskBase*>(StateTree.GetLinkedNodes()[size_t(*It)].Node)->StateCompleted(*this, Status);
+    }
+}
+
+void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Transition)
+{
+    if (InstanceData.ActiveState == INDEX_NONE)
+    {
+        return;
+    }
+    const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
+    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    {
+        static_cast<const FStateTreeTaskBase*>(StateTree.GetLinkedNodes()[size_t(*It)].Node)->ExitState(*this, Transition);
+    }
+    for (const int32 Task : Tasks)
+    {
+        ReleaseNode(Task);
+    }
+    InstanceData.ActiveState = INDEX_NONE;
+    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+}
+
+void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
+{
+    ExitState({GetActiveStateName(), FName(), Status});
+    InstanceData.ReleaseNodes();
+    InstanceData.RunStatus = Status;
+    InstanceData.EventQueue.clear();
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBag* InitialParameters)
+{
+    if (!CanRun("Start"))
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    if (InstanceData.RunStatus == EStateTreeRunStatus::Running && InstanceData.Tree == &StateTree)
+    {
+        return InstanceData.RunStatus;
+    }
+    if (InstanceData.Tree && InstanceData.Tree != &StateTree)
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::Start: %s: the instance data ran %s; it starts anew", StateTree.GetPathName().c_str(),
+               InstanceData.Tree->GetPathName().c_str());
+        InstanceData = FStateTreeInstanceData();
+    }
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    if (InstanceData.Tree != &StateTree || InstanceData.Alive.size() != Nodes.size())
+    {
+        InstanceData.ReleaseNodes();
+        const size_t Alignment = std::max<size_t>(StateTree.GetInstanceDataAlignment(), 1);
+        InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
+            static_cast<uint8*>(::operator new[](std::max<size_t>(StateTree.GetInstanceDataSize(), 1), std::align_val_t(Alignment))),
+            FStateTreeInstanceData::FBlockDeleter{Alignment});
+        InstanceData.Alive.assign(Nodes.size(), 0);
+        InstanceData.Tree = &StateTree;
+        // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
+        InstanceData.EventQueue.reserve(4);
+        InstanceData.TickEvents.reserve(4);
+    }
+    InstanceData.Parameters = StateTree.Parameters;
+    if (InitialParameters)
+    {
+        OverlayStateTreeParameters(InstanceData.Parameters, *InitialParameters);
+    }
+    InstanceData.EventQueue.clear();
+    InstanceData.TickEvents.clear();
+    InstanceData.RunStatus = EStateTreeRunStatus::Running;
+    InstanceData.ActiveState = INDEX_NONE;
+    for (size_t I = 0; I < Nodes.size(); ++I)
+    {
+        if (Nodes[I].Role != EStateTreeNodeRole::Task)
+        {
+            MakeNode(int32(I));
+        }
+    }
+    const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
+    for (size_t S = 0; S < States.size(); ++S)
+    {
+        if (TestConditions(States[S].EnterConditions))
+        {
+            EnterState(int32(S), {FName(), States[S].Name, EStateTreeRunStatus::Running});
+            return InstanceData.RunStatus;
+        }
+    }
+    EndRun(EStateTreeRunStatus::Failed);
+    return InstanceData.RunStatus;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
+{
+    if (InstanceData.Tree != &StateTree || InstanceData.RunStatus != EStateTreeRunStatus::Running)
+    {
+        return InstanceData.RunStatus;
+    }
+    if (!CanRun("Tick"))
+    {
+        return InstanceData.RunStatus;
+    }
+    // Events due now become this tick's; the rest, and those sent while it runs, wait in the queue.
+    std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
+    std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
+    Events.clear();
+    size_t Kept = 0;
+    for (size_t I = 0; I < Queue.size(); ++I)
+    {
+        if (Queue[I].Delay <= 0.0f)
+            Events.push_back(std::move(Queue[I]));
+        else if (Kept != I)
+            Queue[Kept++] = std::move(Queue[I]);
+        else
+            ++Kept;
+    }
+    Queue.resize(Kept);
+
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
+    const FStateTreeLinkedState& State = States[size_t(InstanceData.ActiveState)];
+    if (InstanceData.StateStatus == EStateTreeRunStatus::Running)
+    {
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+        for (const int32 Index : State.Tasks)
+        {
+            const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Nodes[size_t(Index)].Node);
+            if (Task->bShouldCallTick)
+            {
+                CopyBindings(Index);
+                Status = CombineTaskStatus(Status, Task->Tick(*this, DeltaTime));
+                if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+                {
+                    Events.clear(); // a task stopped the run
+                    return InstanceData.RunStatus;
+                }
+            }
+        }
+        if (Status != EStateTreeRunStatus::Running)
+        {
+            CompleteState(Status);
+        }
+    }
+
+    const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
+    bool bTransitioned = false;
+    for (const FStateTreeLinkedTransition& Transition : State.Transitions)
+    {
+        bool bFired = false;
+        switch (Transition.Trigger)
+        {
+        case EStateTreeTransitionTrigger::OnStateCompleted: bFired = StateStatus != EStateTreeRunStatus::Running; break;
+        case EStateTreeTransitionTrigger::OnStateSucceeded: bFired = StateStatus == EStateTreeRunStatus::Succeeded; break;
+        case EStateTreeTransitionTrigger::OnStateFailed: bFired = StateStatus == EStateTreeRunStatus::Failed; break;
+        case EStateTreeTransitionTrigger::OnTick: bFired = true; break;
+        case EStateTreeTransitionTrigger::OnEvent:
+            bFired = std::any_of(Events.begin(), Events.end(), [&](const FStateTreeEvent& Event) { return Event.Tag.MatchesTagExact(Transition.EventTag); });
+            break;
+        }
+        if (!bFired || !TestConditions(Transition.Conditions))
+        {
+            continue;
+        }
+        if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
+        {
+            EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
+            bTransitioned = true;
+            break;
+        }
+        if (!TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
+        {
+            continue;
+        }
+        const FStateTreeTransitionResult Result{State.Name, States[size_t(Transition.TargetState)].Name, StateStatus};
+        ExitState(Result);
+        EnterState(Transition.TargetState, Result);
+        bTransitioned = true;
+        break;
+    }
+    if (!bTransitioned && StateStatus != EStateTreeRunStatus::Running)
+    {
+        EndRun(StateStatus);
+    }
+    Events.clear();
+    return InstanceData.RunStatus;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus CompletionStatus)
+{
+    if (CompletionStatus == EStateTreeRunStatus::Running || CompletionStatus == EStateTreeRunStatus::Unset)
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::Stop: %s: a run does not end %s; it ends Stopped", StateTree.GetPathName().c_str(),
+               CompletionStatus == EStateTreeRunStatus::Running ? "Running" : "Unset");
+        CompletionStatus = EStateTreeRunStatus::Stopped;
+    }
+    if (InstanceData.Tree == &StateTree && InstanceData.RunStatus == EStateTreeRunStatus::Running)
+    {
+        EndRun(CompletionStatus);
+        InstanceData.TickEvents.clear();
+    }
+    return CompletionStatus;
+}
+
+void FStateTreeExecutionContext::SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
+{
+    if (!Tag.IsValid())
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SendEvent: %s: an event needs a tag", StateTree.GetPathName().c_str());
+        return;
+    }
+    FStateTreeEvent& Event = InstanceData.EventQueue.emplace_back();
+    Event.Tag = Tag;
+    Event.Payload = Payload;
+    Event.Origin = Origin;
+}
+
+// --- property references ----------------------------------------------------------------------------------------
+
+void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
+{
+    return Context.ResolvePropertyRef(RefIndex, OutType);
+}
+
+const FPropertyType* FStateTreePropertyRef::GetPropertyType(const FStateTreeExecutionContext& Context) const
+{
+    const std::vector<FStateTreeLinkedReference>& References = Context.GetStateTree().GetLinkedReferences();
+    return RefIndex >= 0 && size_t(RefIndex) < References.size() ? References[size_t(RefIndex)].Source.Type : nullptr;
+}

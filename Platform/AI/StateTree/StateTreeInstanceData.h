@@ -1,0 +1,49 @@
+#pragma once
+// What one run of a state tree keeps, owned by its holder: the nodes' instance data (a condition's and a property
+// function's from the start of the run to its end, a task's while its state is active), the run's parameters, the
+// active state, the run status and the queue of events. Moved with its holder, never copied (tasks may keep the
+// address of their instance data while their state is active).
+#include "AI/StateTree/StateTreeTypes.h"
+#include "Object/PropertyBag.h"
+
+#include <memory>
+#include <vector>
+
+class UStateTree;
+
+class FStateTreeInstanceData
+{
+public:
+    FStateTreeInstanceData() = default;
+    FStateTreeInstanceData(FStateTreeInstanceData&&) noexcept = default;
+    FStateTreeInstanceData& operator=(FStateTreeInstanceData&& Other) noexcept;
+    FStateTreeInstanceData(const FStateTreeInstanceData&) = delete;
+    FStateTreeInstanceData& operator=(const FStateTreeInstanceData&) = delete;
+    ~FStateTreeInstanceData();
+
+    // Unset until the first start.
+    EStateTreeRunStatus GetRunStatus() const { return RunStatus; }
+    const FInstancedPropertyBag& GetParameters() const { return Parameters; }
+    // Events not yet delivered, in the order sent.
+    const std::vector<FStateTreeEvent>& GetEventQueue() const { return EventQueue; }
+    // Moves every queued event's delay on; an event is delivered on the first tick after its delay is spent.
+    void AdvanceEventDelays(float DeltaTime);
+
+private:
+    friend class FStateTreeExecutionContext;
+    using FBlockDeleter = QSPrivate::FAlignedBlockDeleter;
+    // Ends every node's instance data that lives.
+    void ReleaseNodes();
+
+    const UStateTree* Tree = nullptr;
+    std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
+    std::vector<uint8> Alive;
+    FInstancedPropertyBag Parameters;
+    int32 ActiveState = INDEX_NONE;
+    EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
+    // The active state's result once one of its tasks completed it (Running until then).
+    EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
+    std::vector<FStateTreeEvent> EventQueue;
+    // This tick's events, dropped at its end.
+    std::vector<FStateTreeEvent> TickEvents;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// A reference from a node's instance data to one property of the running tree: a tree parameter or a property of
+// another node's instance data, chosen by the tree's bindings (a binding whose target is a reference makes it refer
+// instead of copying). Resolution never converts: the address is answered only for the bound property's own type
+// (for a structure, the structure or one it derives from); otherwise, unbound, or while the bound node's instance
+// data does not exist, it is null.
+#include "Object/ObjectMacros.h"
+#include "Object/Property.h"
+
+class FStateTreeExecutionContext;
+
+struct FStateTreePropertyRef
+{
+    QS_STRUCT(FStateTreePropertyRef)
+
+    // The bound property's value and type, or nulls.
+    void* GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const;
+    // What was bound (null when unbound or the tree did not link the binding).
+    const FPropertyType* GetPropertyType(const FStateTreeExecutionContext& Context) const;
+
+    template <typename T>
+    T* GetMutablePtr(const FStateTreeExecutionContext& Context) const
+    {
+        const FPropertyType* Type = nullptr;
+        void* Value = GetMutableValue(Context, Type);
+        if (!Value)
+            return nullptr;
+        if constexpr (QSPrivate::HasStaticStruct<T>)
+        {
+            const UScriptStruct* Struct = Type->GetStruct();
+            return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
+        }
+        else
+            return IsSamePropertyType(*Type, PropertyTypeOf<T>()) ? static_cast<T*>(Value) : nullptr;
+    }
+
+    // The tree's reference entry, written by its link into the node's default instance data.
+    int32 RefIndex = INDEX_NONE;
+};
+
+// The same with the expected type named once.
+template <typename T>
+struct TStateTreePropertyRef : FStateTreePropertyRef
+{
+    using FValueType = T;
+    T* GetMutablePtr(const FStateTreeExecutionContext& Context) const { return FStateTreePropertyRef::GetMutablePtr<T>(Context); }
+};

@@ -1,0 +1,608 @@
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeDelayTask.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
+#include "AI/StateTree/StateTreeReference.h"
+#include "AI/StateTree/StateTreeSchema.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+QS_DEFINE_NATIVE_TAG(TAG_StateTreeTest_Alert, "StateTreeTest.Alert");
+QS_DEFINE_NATIVE_TAG(TAG_StateTreeTest_Alert_Loud, "StateTreeTest.Alert.Loud");
+
+namespace
+{
+std::vector<FString>& StateTreeTestLog()
+{
+    static std::vector<FString> Log;
+    return Log;
+}
+
+class UStateTreeTestStub : public UObject
+{
+    QS_CLASS(UStateTreeTestStub, UObject)
+};
+
+class UStateTreeTestBoard : public UObject
+{
+    QS_CLASS(UStateTreeTestBoard, UObject)
+};
+
+struct FStateTreeTestForbiddenTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestForbiddenTask, FStateTreeTaskBase)
+};
+
+// An owner kind's schema: its agent and its board, and every node but the forbidden one.
+class UStateTreeTestSchema : public UStateTreeSchema
+{
+    QS_CLASS(UStateTreeTestSchema, UStateTreeSchema)
+public:
+    bool IsStructAllowed(const UScriptStruct* Struct) const override
+    {
+        return Super::IsStructAllowed(Struct) && !Struct->IsChildOf(FStateTreeTestForbiddenTask::StaticStruct());
+    }
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const override
+    {
+        static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UStateTreeTestStub::StaticClass()},
+                                                                   {FName("AIBoard"), UStateTreeTestBoard::StaticClass()}};
+        return Descs;
+    }
+};
+
+struct FStateTreeTestTaskInstanceData
+{
+    QS_STRUCT(FStateTreeTestTaskInstanceData)
+    int32 Ticks = 0;
+    int32 Input = 0;
+    int32 Output = 0;
+    EStateTreeRunStatus Answer = EStateTreeRunStatus::Succeeded;
+    UStateTreeTestStub* Stub = nullptr;
+    TWeakObjectPtr<UStateTreeTestBoard> Board;
+};
+
+// Records what the tree calls; answers Answer on tick SucceedOnTick (never with 0) and sends its events from Tick.
+struct FStateTreeTestTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override
+    {
+        const FInstanceDataType& Data = Context.GetInstanceData(*this);
+        StateTreeTestLog().push_back(Name.ToString() + ".Enter" + (Data.Stub ? FString(" with stub") : FString()));
+        return EStateTreeRunStatus::Running;
+    }
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override
+    {
+        StateTreeTestLog().push_back(Name.ToString() + ".Exit");
+    }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        FInstanceDataType& Data = Context.GetInstanceData(*this);
+        ++Data.Ticks;
+        StateTreeTestLog().push_back(QS::Printf("%s.Tick:%d:%d:%d", Name.ToString().c_str(), Data.Ticks, Data.Input, Data.Output));
+        if (SendOnTick > 0 && Data.Ticks == SendOnTick)
+            Context.SendEvent(EventTag);
+        if (SendOnTick > 0 && Data.Ticks == SendOnTick + 1)
+            Context.SendEvent(SecondEventTag);
+        return Data.Ticks == SucceedOnTick ? Data.Answer : EStateTreeRunStatus::Running;
+    }
+    void StateCompleted(FStateTreeExecutionContext& Context, EStateTreeRunStatus CompletionStatus) const override
+    {
+        StateTreeTestLog().push_back(Name.ToString() + ".Completed");
+    }
+
+    int32 SucceedOnTick = 0;
+    int32 SendOnTick = 0;
+    FGameplayTag EventTag;
+    FGameplayTag SecondEventTag;
+};
+
+struct FStateTreeTestConditionInstanceData
+{
+    QS_STRUCT(FStateTreeTestConditionInstanceData)
+    int32 Value = 1;
+    int32 Threshold = 0;
+};
+
+struct FStateTreeTestCondition : FStateTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestCondition, FStateTreeConditionCommonBase)
+    using FInstanceDataType = FStateTreeTestConditionInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override
+    {
+        StateTreeTestLog().push_back(Name.ToString() + ".Test");
+        const FInstanceDataType& Data = Context.GetInstanceData(*this);
+        return Data.Value > Data.Threshold;
+    }
+};
+
+struct FStateTreeTestCountFunctionInstanceData
+{
+    QS_STRUCT(FStateTreeTestCountFunctionInstanceData)
+    int32 Input = 0;
+    int32 Calls = 0;
+    int32 Result = 0;
+};
+
+// Result is its input plus the number of times it ran.
+struct FStateTreeTestCountFunction : FStateTreePropertyFunctionCommonBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestCountFunction, FStateTreePropertyFunctionCommonBase)
+    using FInstanceDataType = FStateTreeTestCountFunctionInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    void Execute(FStateTreeExecutionContext& Context) const override
+    {
+        FInstanceDataType& Data = Context.GetInstanceData(*this);
+        Data.Result = Data.Input + ++Data.Calls;
+    }
+};
+
+struct FStateTreeTestBaseStruct
+{
+    QS_STRUCT(FStateTreeTestBaseStruct)
+    int32 A = 0;
+};
+struct FStateTreeTestMiddleStruct : FStateTreeTestBaseStruct
+{
+    QS_DERIVED_STRUCT(FStateTreeTestMiddleStruct, FStateTreeTestBaseStruct)
+    int32 B = 0;
+};
+struct FStateTreeTestLeafStruct : FStateTreeTestMiddleStruct
+{
+    QS_DERIVED_STRUCT(FStateTreeTestLeafStruct, FStateTreeTestMiddleStruct)
+    int32 C = 0;
+};
+
+struct FStateTreeTestRefTaskInstanceData
+{
+    QS_STRUCT(FStateTreeTestRefTaskInstanceData)
+    TStateTreePropertyRef<int32> IntRef;
+    FStateTreePropertyRef StructRef;
+    TStateTreePropertyRef<int32> OwnerRef;
+    FStateTreePropertyRef Unbound;
+};
+
+// Adds 100 to what OwnerRef refers to on every tick.
+struct FStateTreeTestRefTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestRefTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestRefTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        if (int32* Owned = Context.GetInstanceData(*this).OwnerRef.GetMutablePtr(Context))
+            *Owned += 100;
+        return EStateTreeRunStatus::Running;
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UStateTreeTestBoard, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UStateTreeTestSchema, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestForbiddenTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestTaskInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Ticks);
+    QS_PROPERTY(S, Input);
+    QS_PROPERTY(S, Output);
+    QS_PROPERTY(S, Answer);
+    QS_PROPERTY(S, Stub);
+    QS_PROPERTY(S, Board);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestTask, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, SucceedOnTick);
+    QS_PROPERTY(S, SendOnTick);
+    QS_PROPERTY(S, EventTag);
+    QS_PROPERTY(S, SecondEventTag);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestConditionInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, Threshold);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestCondition, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunctionInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Input);
+    QS_PROPERTY(S, Calls);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunction, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestBaseStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, A); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestMiddleStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, B); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestLeafStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, C); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestRefTaskInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, IntRef);
+    QS_PROPERTY(S, StructRef);
+    QS_PROPERTY(S, OwnerRef);
+    QS_PROPERTY(S, Unbound);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestRefTask, "PlatformAITests")
+
+namespace
+{
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class StateTreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/AI/Tests/Content");
+        StateTreeTestLog().clear();
+        Owner = NewObject<UStateTreeTestStub>();
+        Board = NewObject<UStateTreeTestBoard>();
+    }
+    void TearDown() override
+    {
+        Owner->MarkAsGarbage();
+        Board->MarkAsGarbage();
+        FAssetRegistry::Get().ClearContentRoot();
+    }
+    static UStateTree* Load(const char* Name)
+    {
+        return FContentLoader::LoadObject<UStateTree>(FSoftObjectPath(FString("/Game/StateTree/") + Name));
+    }
+    // The log since the last call.
+    static std::vector<FString> TakeLog() { return std::exchange(StateTreeTestLog(), {}); }
+    template <typename TData>
+    static TData& TaskData(FStateTreeExecutionContext& Context, const UStateTree& Tree, int32 Task)
+    {
+        const FStateTreeNodeBase& Node = Tree.States[0].Tasks[size_t(Task)].Node.Get<FStateTreeNodeBase>();
+        return *static_cast<TData*>(Context.GetInstanceDataPtr(Node));
+    }
+
+    UStateTreeTestStub* Owner = nullptr;
+    UStateTreeTestBoard* Board = nullptr;
+};
+
+TEST_F(StateTreeTest, RunsStatesTasksTransitionsAndEventsInOrder)
+{
+    UStateTree* Tree = Load("ST_Sequence");
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_TRUE(Tree->IsReadyToRun());
+    FStateTreeInstanceData Data;
+    EXPECT_EQ(Data.GetRunStatus(), EStateTreeRunStatus::Unset);
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Work"));
+    EXPECT_THAT(TakeLog(), ElementsAre("IsOpen.Test", "First.Enter", "Second.Enter"));
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running); // a running instance is left as it is
+    EXPECT_TRUE(TakeLog().empty());
+
+    struct FStep
+    {
+        EStateTreeRunStatus Status;
+        const char* State;
+        std::vector<FString> Log;
+    };
+    const FStep Steps[] = {
+        {EStateTreeRunStatus::Running, "Work", {"First.Tick:1:0:0", "Second.Tick:1:0:0"}},
+        // Completed in its second tick: exits in reverse order before the next state's first enter.
+        {EStateTreeRunStatus::Running,
+         "Listen",
+         {"First.Tick:2:0:0", "Second.Tick:2:0:0", "Second.Completed", "First.Completed", "Second.Exit", "First.Exit", "Listener.Enter"}},
+        // Sends the parent tag: it waits for the next tick.
+        {EStateTreeRunStatus::Running, "Listen", {"Listener.Tick:1:0:0"}},
+        // The parent tag arrives and does not fire the child tag's transition; the child tag is sent.
+        {EStateTreeRunStatus::Running, "Listen", {"Listener.Tick:2:0:0"}},
+        {EStateTreeRunStatus::Succeeded, "None", {"Listener.Tick:3:0:0", "Listener.Exit"}},
+    };
+    for (const FStep& Step : Steps)
+    {
+        EXPECT_EQ(Context.Tick(0.1f), Step.Status);
+        EXPECT_EQ(Context.GetActiveStateName(), FName(Step.State));
+        EXPECT_EQ(TakeLog(), Step.Log);
+    }
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded); // an ended run does not tick
+    EXPECT_TRUE(TakeLog().empty());
+
+    // Started again, then stopped: exits in reverse order.
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    TakeLog();
+    EXPECT_EQ(Context.Stop(), EStateTreeRunStatus::Stopped);
+    EXPECT_THAT(TakeLog(), ElementsAre("Second.Exit", "First.Exit"));
+    EXPECT_EQ(Context.GetActiveStateName(), FName());
+    EXPECT_EQ(Data.GetRunStatus(), EStateTreeRunStatus::Stopped);
+}
+
+TEST_F(StateTreeTest, ACompletedStateWithoutTransitionEndsTheTreeWithItsResult)
+{
+    UStateTree* Tree = Load("ST_Result");
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_TRUE(Tree->IsReadyToRun()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    struct FCase
+    {
+        const char* Answer;
+        bool bById;
+        EStateTreeRunStatus Ends;
+    };
+    for (const FCase& Case : {FCase{nullptr, false, EStateTreeRunStatus::Succeeded}, FCase{"Failed", false, EStateTreeRunStatus::Failed},
+                              FCase{"Failed", true, EStateTreeRunStatus::Failed}})
+    {
+        SCOPED_TRACE(Case.Answer ? Case.Answer : "defaults");
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        FInstancedPropertyBag Given;
+        if (Case.Answer)
+        {
+            FPropertyBagPropertyDesc Answer = *Tree->Parameters.FindPropertyDescByName(FName("Answer"));
+            // Given by name, or by id under another name.
+            Answer.ID = Case.bById ? Answer.ID : FGuid();
+            Answer.Name = Case.bById ? FName("Outcome") : Answer.Name;
+            ASSERT_TRUE(Given.AddProperty(Answer));
+            ASSERT_EQ(Given.SetValueFromText(Answer.Name, Case.Answer), EPropertyBagResult::Success);
+        }
+        EXPECT_EQ(Context.Start(&Given), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.0f), Case.Ends);
+        EXPECT_THAT(TakeLog(), ElementsAre("Worker.Enter", "Idle.Enter", "Worker.Tick:1:0:0", "Idle.Tick:1:5:0", "Idle.Completed", "Worker.Completed",
+                                           "Idle.Exit", "Worker.Exit"));
+    }
+
+    // A holder's run: the asset's parameters with one written first, ticked at once up to 10 more times.
+    FInstancedPropertyBag Parameters = Tree->Parameters;
+    ASSERT_EQ(Parameters.SetValueInt32(FName("Count"), 42), EPropertyBagResult::Success);
+    ASSERT_EQ(Parameters.SetValueFromText(FName("Answer"), "Running"), EPropertyBagResult::Success);
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    EStateTreeRunStatus Status = Context.Start(&Parameters);
+    for (int32 Extra = 0; Extra < 10 && Status == EStateTreeRunStatus::Running; ++Extra)
+    {
+        Status = Context.Tick(0.0f);
+    }
+    EXPECT_EQ(Status, EStateTreeRunStatus::Running); // the worker answers Running on its tick
+    EXPECT_EQ(Context.Stop(), EStateTreeRunStatus::Stopped);
+    EXPECT_THAT(TakeLog(), ::testing::Contains("Idle.Tick:10:42:0"));
+    EXPECT_EQ(Data.GetParameters().GetValueInt32(FName("Count")).GetValue(), 42);
+}
+
+TEST_F(StateTreeTest, AHolderKeepsAReferenceInStepWithTheAssetsParametersById)
+{
+    UStateTree* Tree = Load("ST_Result");
+    ASSERT_NE(Tree, nullptr);
+    // What a holder's content gave before the asset changed: the count under its old name, and a removed parameter.
+    struct FHolder
+    {
+        FStateTreeReference Reference;
+        FStateTreeInstanceData InstanceData;
+    } Holder;
+    FInstancedPropertyBag& Old = Holder.Reference.GetMutableParameters();
+    Old.AddProperty(FName("OldCount"), EPropertyBagPropertyType::Int32, Tree->Parameters.FindPropertyDescByName(FName("Count"))->ID);
+    Old.SetValueInt32(FName("OldCount"), 9);
+    Old.AddProperty(FName("Gone"), EPropertyBagPropertyType::Bool);
+    Holder.Reference.SetStateTree(Tree);
+
+    const FInstancedPropertyBag& InStep = Holder.Reference.GetParameters();
+    EXPECT_EQ(InStep.Num(), 2);
+    EXPECT_EQ(InStep.GetValueInt32(FName("Count")).GetValue(), 9);
+    EXPECT_EQ(InStep.GetValueAsText(FName("Answer")).GetValue(), "Succeeded");
+    EXPECT_EQ(InStep.FindPropertyDescByName(FName("Gone")), nullptr);
+
+    FStateTreeExecutionContext Context(*Owner, *Holder.Reference.GetStateTree(), Holder.InstanceData);
+    EXPECT_EQ(Context.Start(&InStep), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.0f), EStateTreeRunStatus::Succeeded);
+    EXPECT_THAT(TakeLog(), ::testing::Contains("Idle.Tick:1:9:0"));
+}
+
+TEST_F(StateTreeTest, TheRunStatusNumbersFitInAByte)
+{
+    static_assert(sizeof(EStateTreeRunStatus) == 1);
+    const std::pair<EStateTreeRunStatus, uint8> Numbers[] = {{EStateTreeRunStatus::Running, 0},
+                                                             {EStateTreeRunStatus::Failed, 1},
+                                                             {EStateTreeRunStatus::Succeeded, 2},
+                                                             {EStateTreeRunStatus::Stopped, 3},
+                                                             {EStateTreeRunStatus::Unset, 4}};
+    for (const auto& [Status, Number] : Numbers)
+    {
+        EXPECT_EQ(uint8(Status), Number);
+    }
+}
+
+TEST_F(StateTreeTest, TheNodeBasesGiveTheirNeutralAnswers)
+{
+    // The base condition never passes; the base task runs until something else ends its state.
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    for (const char* Name : {"Guarded", "Open"})
+    {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        State.Tasks.emplace_back().Node.InitializeAs<FStateTreeTaskBase>();
+    }
+    Tree->States[0].EnterConditions.emplace_back().Node.InitializeAs<FStateTreeConditionCommonBase>();
+    ASSERT_TRUE(Tree->Link());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Open"));
+    for (int32 Tick = 0; Tick < 3; ++Tick)
+    {
+        EXPECT_EQ(Context.Tick(1.0f), EStateTreeRunStatus::Running);
+    }
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
+TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
+{
+    UStateTree* Tree = Load("ST_Context");
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_TRUE(Tree->IsReadyToRun()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    UStateTreeTestStub* OtherStub = NewObject<UStateTreeTestStub>();
+    struct FCase
+    {
+        const char* Name;
+        UObject* Stub;
+        UObject* Board;
+        bool bValid;
+    };
+    const FCase Cases[] = {
+        {"both", Owner, Board, true},
+        {"no stub", nullptr, Board, false},
+        {"no board", Owner, nullptr, false},
+        {"a stub as the board", Owner, OtherStub, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        EXPECT_TRUE(Context.SetContextDataByName(FName("AIStub"), Case.Stub));
+        EXPECT_TRUE(Context.SetContextDataByName(FName("AIBoard"), Case.Board));
+        EXPECT_EQ(Context.AreContextDataViewsValid(), Case.bValid);
+        EXPECT_EQ(Context.Start(), Case.bValid ? EStateTreeRunStatus::Running : EStateTreeRunStatus::Failed);
+        EXPECT_EQ(Context.GetActiveStateName(), Case.bValid ? FName("Watch") : FName());
+        Context.Stop();
+        TakeLog();
+    }
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    EXPECT_FALSE(Context.SetContextDataByName(FName("AIDriver"), Owner));
+    Context.SetContextDataByName(FName("AIStub"), Owner);
+    Context.SetContextDataByName(FName("AIBoard"), Board);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    const auto& Watcher = TaskData<FStateTreeTestTaskInstanceData>(Context, *Tree, 0);
+    EXPECT_EQ(Watcher.Stub, Owner);
+    EXPECT_EQ(Watcher.Board.Get(), Board);
+    // The function runs each time its result is copied: at the enter and at every tick.
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Enter with stub", "Watcher.Tick:1:12:0", "Watcher.Tick:2:13:0"));
+    Context.Stop();
+    OtherStub->MarkAsGarbage();
+}
+
+TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
+{
+    UStateTree* Forbidden = Load("ST_Forbidden");
+    ASSERT_NE(Forbidden, nullptr);
+    EXPECT_FALSE(Forbidden->IsReadyToRun());
+    EXPECT_THAT(Forbidden->GetLinkErrors(), ElementsAre(HasSubstr("state Guarded, node Smuggled: StateTreeTestForbiddenTask is not allowed")));
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Forbidden, Data);
+    Context.SetContextDataByName(FName("AIStub"), Owner);
+    Context.SetContextDataByName(FName("AIBoard"), Board);
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Failed);
+    EXPECT_TRUE(TakeLog().empty());
+
+    UStateTree* Broken = Load("ST_BrokenLinks");
+    ASSERT_NE(Broken, nullptr);
+    EXPECT_FALSE(Broken->IsReadyToRun());
+    EXPECT_THAT(Broken->GetLinkErrors(),
+                ElementsAre(HasSubstr("state A, node -: a transition leads to an unknown state \"Nowhere\""),
+                            HasSubstr("state A, node Early, path Input: types differ: the source is FString, the target int32"),
+                            HasSubstr("state A, node Early, path Input: the source node \"Late\" does not live"),
+                            HasSubstr("state A, node Early, path Board: types differ: the context datum is a StateTreeTestStub"),
+                            HasSubstr("state A, node Late, path Input: the source does not resolve: node Early: Missing: PropertyNotFound")));
+}
+
+TEST_F(StateTreeTest, PropertyReferencesResolveOnlyAsTheBoundType)
+{
+    UStateTree* Tree = Load("ST_Refs");
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_TRUE(Tree->IsReadyToRun()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    const auto& Refs = TaskData<FStateTreeTestRefTaskInstanceData>(Context, *Tree, 1);
+
+    struct FCase
+    {
+        const char* Name;
+        bool bResolves;
+    };
+    const FStateTreePropertyRef& IntRef = Refs.IntRef;
+    const FStateTreePropertyRef& StructRef = Refs.StructRef;
+    const FCase Cases[] = {
+        {"int32 as int32", IntRef.GetMutablePtr<int32>(Context) != nullptr},
+        {"int32 as int64", IntRef.GetMutablePtr<int64>(Context) != nullptr},
+        {"int32 as float", IntRef.GetMutablePtr<float>(Context) != nullptr},
+        {"int32 as double", IntRef.GetMutablePtr<double>(Context) != nullptr},
+        {"struct as itself", StructRef.GetMutablePtr<FStateTreeTestMiddleStruct>(Context) != nullptr},
+        {"struct as its base", StructRef.GetMutablePtr<FStateTreeTestBaseStruct>(Context) != nullptr},
+        {"struct as a derived one", StructRef.GetMutablePtr<FStateTreeTestLeafStruct>(Context) != nullptr},
+        {"unbound", Refs.Unbound.GetMutablePtr<int32>(Context) != nullptr},
+    };
+    const bool Expected[] = {true, false, false, false, true, true, false, false};
+    for (size_t I = 0; I < std::size(Cases); ++I)
+    {
+        EXPECT_EQ(Cases[I].bResolves, Expected[I]) << Cases[I].Name;
+    }
+    EXPECT_EQ(Refs.IntRef.GetPropertyType(Context), &PropertyTypeOf<int32>());
+    EXPECT_EQ(Refs.Unbound.GetPropertyType(Context), nullptr);
+    *Refs.IntRef.GetMutablePtr(Context) = 8;
+    EXPECT_EQ(Data.GetParameters().GetValueInt32(FName("Count")).GetValue(), 8);
+
+    // The writer adds through its reference after the owner's tick: the owner reads it at its next tick.
+    TakeLog();
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Owner.Tick:1:0:0", "Owner.Tick:2:0:100"));
+    const TStateTreePropertyRef<int32> OwnerRef = Refs.OwnerRef;
+    ASSERT_NE(OwnerRef.GetMutablePtr(Context), nullptr);
+    Context.Stop();
+    EXPECT_EQ(OwnerRef.GetMutablePtr(Context), nullptr) << "the owner's instance data is gone with its state";
+}
+
+TEST_F(StateTreeTest, TheDelayTaskDrawsItsTimeWhenItsStateIsEntered)
+{
+    UStateTree* Tree = Load("ST_Delay");
+    ASSERT_NE(Tree, nullptr);
+    ASSERT_TRUE(Tree->IsReadyToRun()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    // Seed 0 leaves the generator where it is.
+    auto Run = [&](float Duration, float Deviation, bool bForever, uint32 Seed, int32 Ticks, float& OutDrawn) {
+        FInstancedPropertyBag Parameters = Tree->Parameters;
+        Parameters.SetValueFloat(FName("Duration"), Duration);
+        Parameters.SetValueFloat(FName("Deviation"), Deviation);
+        Parameters.SetValueBool(FName("Forever"), bForever);
+        if (Seed)
+            FMath::SRand(Seed);
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        Context.Start(&Parameters);
+        OutDrawn = TaskData<FStateTreeDelayTaskInstanceData>(Context, *Tree, 0).RemainingTime;
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+        for (int32 I = 0; I < Ticks && Status == EStateTreeRunStatus::Running; ++I)
+        {
+            Status = Context.Tick(0.1f);
+        }
+        return Status;
+    };
+    float Lowest = 10.0f;
+    float Highest = -1.0f;
+    FMath::SRand(11);
+    for (int32 Draw = 0; Draw < 40; ++Draw)
+    {
+        float Drawn = 0.0f;
+        Run(1.0f, 2.0f, false, 0, 0, Drawn);
+        Lowest = std::min(Lowest, Drawn);
+        Highest = std::max(Highest, Drawn);
+    }
+    float Drawn = -1.0f;
+    Run(1.0f, 2.0f, false, 5, 0, Drawn);
+    FMath::SRand(5);
+    EXPECT_FLOAT_EQ(Drawn, FMath::FRandRange(0.0f, 3.0f)) << "the shared generator, over the range the deviation gives";
+    EXPECT_GE(Lowest, 0.0f);
+    EXPECT_LE(Highest, 3.0f);
+    EXPECT_GT(Highest - Lowest, 1.5f);
+
+    EXPECT_EQ(Run(0.0f, 0.0f, false, 7, 1, Drawn), EStateTreeRunStatus::Succeeded);
+    EXPECT_EQ(Drawn, 0.0f);
+    EXPECT_EQ(Run(0.5f, 0.0f, false, 7, 4, Drawn), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Run(0.5f, 0.0f, false, 7, 6, Drawn), EStateTreeRunStatus::Succeeded);
+    EXPECT_EQ(Run(0.0f, 0.0f, true, 7, 1000, Drawn), EStateTreeRunStatus::Running);
+}
+} // namespace
