@@ -1,10 +1,15 @@
 // Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
 #include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTreeSchema.h"
+#include "AI/StateTree/StateTreeTaskBase.h"
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "InventoryComponent.h"
 #include "ActorStubComponent.h"
+#include "ActorStubDoubles.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/OstraCharacterAnimInstance.h"
 #include "Animation/SkeletalMesh.h"
@@ -21,6 +26,18 @@
 
 namespace
 {
+// The agent's schema as far as the rain condition needs it.
+class URainTestSchema : public UStateTreeSchema
+{
+    QS_CLASS(URainTestSchema, UStateTreeSchema)
+public:
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const override
+    {
+        static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()}};
+        return Descs;
+    }
+};
+
 class UIdStubComponent : public UActorStubComponent, public IPersistentIDProvider
 {
     QS_CLASS(UIdStubComponent, UActorStubComponent)
@@ -31,6 +48,7 @@ public:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UIdStubComponent, "QuillstoneTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
+QS_IMPLEMENT_CLASS(URainTestSchema, "QuillstoneTests")
 
 namespace
 {
@@ -182,6 +200,39 @@ TEST_F(SmallOverridesTest, TheRainConditionNamesItsInstanceDataType)
     const FStateTreeConditionCommonBase& Base = Condition;
     EXPECT_EQ(Base.GetInstanceDataType(), FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct());
     EXPECT_EQ(FStateTreeConditionCommonBase().GetInstanceDataType(), nullptr);
+}
+
+TEST_F(SmallOverridesTest, TheRainConditionFindsNoRainWithoutWeatherInvertedOrNot)
+{
+    // Two rain-guarded states (plain and inverted) before a dry one, each condition's AIStub bound to the agent.
+    auto* Stub = NewObject<UTestAIStub>(World());
+    auto* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<URainTestSchema>(Tree);
+    for (const char* Name : {"Rain", "NoRain", "Dry"})
+    {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        State.Tasks.emplace_back().Node.InitializeAs<FStateTreeTaskBase>();
+    }
+    for (int32 Index = 0; Index < 2; ++Index)
+    {
+        FQuillstoneAIStateTreeCondition_isRaining Condition;
+        Condition.Name = FName(Index ? "Inverted" : "Plain");
+        Condition.bInvert = Index == 1;
+        Tree->States[size_t(Index)].EnterConditions.emplace_back().Node = FInstancedStruct::Make(Condition);
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.Source.Context = FName("AIStub");
+        Binding.TargetNode = Condition.Name;
+        Binding.TargetPath = "AIStub";
+    }
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Stub, *Tree, Data);
+    Context.SetContextDataByName(FName("AIStub"), Stub);
+    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Dry"));
+    Context.Stop();
+    Tree->MarkAsGarbage();
 }
 
 TEST_F(SmallOverridesTest, ThePlayersBoneVelocitiesFollowTheBonesAndAMissingBoneStaysAtTheOrigin)

@@ -1,6 +1,10 @@
 #include "OstraAIService_LogicTree.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "StateTree/OstraAIStateTreeTask_AIStub_DebugText.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTreeSchema.h"
+#include "Object/ClassRegistration.h"
 #include "ActorStubDoubles.h"
 #include "EngineTestFixture.h"
 
@@ -9,6 +13,59 @@
 namespace
 {
 using FSeg = FOstraDebugTextSegment;
+
+// The agent's schema as far as the task needs it: the agent, under "AIStub".
+class UDebugTextTestSchema : public UStateTreeSchema
+{
+    QS_CLASS(UDebugTextTestSchema, UStateTreeSchema)
+public:
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const override
+    {
+        static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()}};
+        return Descs;
+    }
+};
+
+// One state running the task, its instance data's AIStub bound to the agent.
+struct FDebugTextRun
+{
+    FDebugTextRun(const FOstraAIStateTreeTask_AIStub_DebugText& InTask, UOstraAIStub* Stub, const FInstancedPropertyBag* Params = nullptr)
+        : Tree(MakeTree(InTask, Params)), Context(*Stub, *Tree, InstanceData)
+    {
+        EXPECT_TRUE(Tree->IsReadyToRun());
+        Context.SetContextDataByName(FName("AIStub"), Stub);
+    }
+    ~FDebugTextRun() { Tree->MarkAsGarbage(); }
+    static UStateTree* MakeTree(FOstraAIStateTreeTask_AIStub_DebugText Task, const FInstancedPropertyBag* Params)
+    {
+        auto* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UDebugTextTestSchema>(Tree);
+        Task.Name = FName("ShowText");
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName("Show");
+        FStateTreeEditorNode& Node = State.Tasks.emplace_back();
+        Node.Node = FInstancedStruct::Make(Task);
+        if (Params)
+        {
+            Node.InstanceData.InitializeAs<FOstraAIStateTreeTask_AIStub_DebugText_InstanceData>().Params = *Params;
+        }
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.Source.Context = FName("AIStub");
+        Binding.TargetNode = Task.Name;
+        Binding.TargetPath = "AIStub";
+        Tree->Link();
+        return Tree;
+    }
+    const FOstraAIStateTreeTask_AIStub_DebugText_InstanceData& Data() const
+    {
+        return *static_cast<const FOstraAIStateTreeTask_AIStub_DebugText_InstanceData*>(
+            Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+    }
+
+    UStateTree* Tree;
+    FStateTreeInstanceData InstanceData;
+    FStateTreeExecutionContext Context;
+};
 
 class DebugServiceTest : public FEngineTest
 {
@@ -20,6 +77,8 @@ protected:
     }
 };
 } // namespace
+
+QS_IMPLEMENT_CLASS(UDebugTextTestSchema, "OstraAITests")
 
 TEST(DebugTextTemplateTest, ParsesLiteralsPlaceholdersTabsAndLines)
 {
@@ -53,36 +112,41 @@ TEST_F(DebugServiceTest, CategoriesNeverExistSoCategoryAddsAnswerEmptyHandles)
 
 TEST_F(DebugServiceTest, TheDebugTextTaskRegistersOnlyWhenEnabled)
 {
-    auto* Stub = NewObject<UTestAIStub>();
+    auto* Stub = NewObject<UTestAIStub>(World());
     Stub->Id = 42;
-    const FOstraAIStateTreeContext Context{Stub, World()};
 
     FOstraAIStateTreeTask_AIStub_DebugText Disabled;
     Disabled.bEnabled = false;
     Disabled.bForceDraw = true;
-    FOstraAIStateTreeTask_AIStub_DebugText_InstanceData DisabledData;
-    EXPECT_EQ(Disabled.EnterState(Context, DisabledData), EStateTreeRunStatus::Succeeded);
+    FDebugTextRun DisabledRun(Disabled, Stub);
+    EXPECT_EQ(DisabledRun.Context.Start(), EStateTreeRunStatus::Running);
     EXPECT_FALSE(Service()->IsAlwaysDrawnBound());
-    EXPECT_TRUE(DisabledData.Name.IsNone());
+    EXPECT_TRUE(DisabledRun.Data().Name.IsNone());
+    EXPECT_EQ(DisabledRun.Context.Tick(0.1f), EStateTreeRunStatus::Succeeded); // its state completed at the enter
 
     FOstraAIStateTreeTask_AIStub_DebugText Forced;
     Forced.bForceDraw = true;
     Forced.Text = "{State}";
-    FOstraAIStateTreeTask_AIStub_DebugText_InstanceData Data;
-    EXPECT_EQ(Forced.EnterState(Context, Data), EStateTreeRunStatus::Running);
+    FInstancedPropertyBag Params;
+    Params.AddProperty(FName("State"), EPropertyBagPropertyType::String);
+    Params.SetValueString(FName("State"), "Idle");
+    FDebugTextRun ForcedRun(Forced, Stub, &Params);
+    EXPECT_EQ(ForcedRun.Context.Start(), EStateTreeRunStatus::Running);
     EXPECT_TRUE(Service()->IsAlwaysDrawnBound());
+    const FOstraAIStateTreeTask_AIStub_DebugText_InstanceData& Data = ForcedRun.Data();
     EXPECT_EQ(Data.Name, FName("DebugText42"));
+    EXPECT_EQ(Data.Params.GetValueString(FName("State")).GetValue(), "Idle");
     ASSERT_EQ(Data.DebugTextTemplate.Lines.size(), 1u);
     EXPECT_EQ(Data.DebugTextTemplate.Lines[0], (FOstraDebugTextLine{{"State", true}}));
-    Forced.ExitState(Context, Data);
+    EXPECT_EQ(ForcedRun.Context.Stop(), EStateTreeRunStatus::Stopped);
     EXPECT_FALSE(Service()->IsAlwaysDrawnBound());
 
     // In a category: the service has none, so nothing is held and the exit has nothing to remove.
     FOstraAIStateTreeTask_AIStub_DebugText InCategory;
-    FOstraAIStateTreeTask_AIStub_DebugText_InstanceData CategoryData;
-    EXPECT_EQ(InCategory.EnterState(Context, CategoryData), EStateTreeRunStatus::Running);
-    EXPECT_FALSE(CategoryData.Handle.IsValid());
-    InCategory.ExitState(Context, CategoryData);
+    FDebugTextRun CategoryRun(InCategory, Stub);
+    EXPECT_EQ(CategoryRun.Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_FALSE(CategoryRun.Data().Handle.IsValid());
+    CategoryRun.Context.Stop();
 }
 
 TEST_F(DebugServiceTest, TheLogicTreeTeardownLetsItsExecutionsGo)

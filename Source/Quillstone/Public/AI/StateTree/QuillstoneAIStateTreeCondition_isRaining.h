@@ -8,14 +8,18 @@ class UOstraAIStub;
 struct FQuillstoneAIStateTreeCondition_isRainingInstanceData
 {
     QS_STRUCT(FQuillstoneAIStateTreeCondition_isRainingInstanceData)
-    // The agent whose surroundings are tested.
+    // The agent whose surroundings are tested, bound to the tree's "AIStub".
     TWeakObjectPtr<UOstraAIStub> AIStub;
 };
 
 struct FQuillstoneAIStateTreeCondition_isRaining : FStateTreeConditionCommonBase
 {
-    QS_STRUCT(FQuillstoneAIStateTreeCondition_isRaining)
-    const UScriptStruct* GetInstanceDataType() const override { return FQuillstoneAIStateTreeCondition_isRainingInstanceData::StaticStruct(); }
+    QS_DERIVED_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, FStateTreeConditionCommonBase)
+    using FInstanceDataType = FQuillstoneAIStateTreeCondition_isRainingInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    // False without an agent or without weather, whatever bInvert says; the world reports no rain amount until the
+    // weather exists, so it answers false until then.
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
     // True when it does not rain.
     bool bInvert = false;
 };

@@ -1,10 +1,14 @@
 #include "StateTree/OstraAIStateTreeTask_AIStub_DebugText.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
 #include "OstraAIStub.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText_InstanceData, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Params);
+})
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Text);
     QS_PROPERTY(S, WorldOffset);
@@ -57,13 +61,14 @@ FOstraDebugTextTemplate ParseDebugTextTemplate(std::string_view Text)
     return Result;
 }
 
-EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_DebugText::EnterState(const FOstraAIStateTreeContext& Context, FInstanceDataType& InstanceData) const
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_DebugText::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
 {
     if (!bEnabled)
     {
         return EStateTreeRunStatus::Succeeded;
     }
-    UOstraDebugServiceSubsystem* Service = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Context.World);
+    FInstanceDataType& InstanceData = Context.GetInstanceData(*this);
+    UOstraDebugServiceSubsystem* Service = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Context.GetWorld());
     if (!Service)
     {
         return EStateTreeRunStatus::Running;
@@ -71,18 +76,20 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_DebugText::EnterState(const FOs
     // Never drawn here; the callback carries what a drawing build would need.
     auto Draw = FOstraDebugServiceDrawDelegate::CreateLambda([this, Data = &InstanceData](UWorld*) { (void)this, (void)Data; });
     InstanceData.Handle = bForceDraw ? Service->AddAlwaysDrawn(std::move(Draw)) : Service->AddDrawCallback(Category, std::move(Draw));
-    InstanceData.Name = FName(QS::Printf("DebugText%u", Context.Stub ? Context.Stub->GetStubId() : 0u));
+    const UOstraAIStub* Stub = InstanceData.AIStub.Get();
+    InstanceData.Name = FName(QS::Printf("DebugText%u", Stub ? Stub->GetStubId() : 0u));
     InstanceData.DebugTextTemplate = ParseDebugTextTemplate(Text);
     return EStateTreeRunStatus::Running;
 }
 
-void FOstraAIStateTreeTask_AIStub_DebugText::ExitState(const FOstraAIStateTreeContext& Context, FInstanceDataType& InstanceData) const
+void FOstraAIStateTreeTask_AIStub_DebugText::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
 {
     if (!bEnabled)
     {
         return;
     }
-    if (UOstraDebugServiceSubsystem* Service = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Context.World))
+    FInstanceDataType& InstanceData = Context.GetInstanceData(*this);
+    if (UOstraDebugServiceSubsystem* Service = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Context.GetWorld()))
     {
         if (bForceDraw)
         {

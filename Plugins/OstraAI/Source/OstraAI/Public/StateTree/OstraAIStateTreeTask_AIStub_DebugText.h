@@ -2,11 +2,14 @@
 // Registers a debug text for an agent while its state runs. The debug service never draws, so the registration
 // is all that happens.
 #include "OstraDebugServiceTypes.h"
-#include "StateTree/OstraAIStateTreeTaskBase.h"
+#include "AI/StateTree/StateTreeTaskBase.h"
 #include "Core/Math.h"
 #include "Object/PropertyBag.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <vector>
+
+class UOstraAIStub;
 
 // A text template: lines of literal texts and placeholder names, filled from the task's parameters at draw time.
 struct FOstraDebugTextSegment
@@ -28,19 +31,23 @@ FOstraDebugTextTemplate ParseDebugTextTemplate(std::string_view Text);
 struct FOstraAIStateTreeTask_AIStub_DebugText_InstanceData
 {
     QS_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText_InstanceData)
+    // Bound to the tree's "AIStub": the agent whose number names the text.
+    TWeakObjectPtr<UOstraAIStub> AIStub;
     FInstancedPropertyBag Params;
     FDelegateHandle Handle;
     FOstraDebugTextTemplate DebugTextTemplate;
     FName Name;
 };
 
-struct FOstraAIStateTreeTask_AIStub_DebugText : TOstraAIStateTreeTaskBase<FOstraAIStateTreeTask_AIStub_DebugText_InstanceData>
+struct FOstraAIStateTreeTask_AIStub_DebugText : FStateTreeTaskBase
 {
-    QS_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText)
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_DebugText, FStateTreeTaskBase)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_DebugText_InstanceData;
     static constexpr const char* Category = "ai.ST";
 
-    EStateTreeRunStatus EnterState(const FOstraAIStateTreeContext& Context, FInstanceDataType& InstanceData) const override;
-    void ExitState(const FOstraAIStateTreeContext& Context, FInstanceDataType& InstanceData) const override;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 
     FString Text;
     FVector WorldOffset;
