@@ -96,6 +96,8 @@ struct FStateTreeTestTask : FStateTreeTaskBase
             Context.SendEvent(EventTag);
         if (SendOnTick > 0 && Data.Ticks == SendOnTick + 1)
             Context.SendEvent(SecondEventTag);
+        if (Data.Ticks == StopOnTick)
+            return Context.Stop();
         return Data.Ticks == SucceedOnTick ? Data.Answer : EStateTreeRunStatus::Running;
     }
     void StateCompleted(FStateTreeExecutionContext& Context, EStateTreeRunStatus CompletionStatus) const override
@@ -105,6 +107,7 @@ struct FStateTreeTestTask : FStateTreeTaskBase
 
     int32 SucceedOnTick = 0;
     int32 SendOnTick = 0;
+    int32 StopOnTick = 0;
     FGameplayTag EventTag;
     FGameplayTag SecondEventTag;
 };
@@ -205,6 +208,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestTaskInstanceData, "PlatformAITests", [](auto& 
 QS_IMPLEMENT_STRUCT(FStateTreeTestTask, "PlatformAITests", [](auto& S) {
     QS_PROPERTY(S, SucceedOnTick);
     QS_PROPERTY(S, SendOnTick);
+    QS_PROPERTY(S, StopOnTick);
     QS_PROPERTY(S, EventTag);
     QS_PROPERTY(S, SecondEventTag);
 })
@@ -433,6 +437,30 @@ TEST_F(StateTreeTest, TheNodeBasesGiveTheirNeutralAnswers)
         EXPECT_EQ(Context.Tick(1.0f), EStateTreeRunStatus::Running);
     }
     Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
+TEST_F(StateTreeTest, ATaskThatStopsTheRunFromItsTickEndsTheTickThere)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Only");
+    for (const char* Name : {"Stopper", "After"})
+    {
+        FStateTreeTestTask Task;
+        Task.Name = FName(Name);
+        Task.StopOnTick = Task.Name == FName("Stopper") ? 1 : 0;
+        State.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
+    }
+    ASSERT_TRUE(Tree->Link());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    Context.Start();
+    TakeLog();
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Stopped);
+    EXPECT_THAT(TakeLog(), ElementsAre("Stopper.Tick:1:0:0", "After.Exit", "Stopper.Exit"));
+    EXPECT_EQ(Context.GetActiveStateName(), FName());
     Tree->MarkAsGarbage();
 }
 
