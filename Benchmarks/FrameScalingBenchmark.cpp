@@ -8,6 +8,7 @@
 // --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
 // thread's instructions of those frames can be read.
 #include "AllocationCounter.h"
+#include "BenchProject.h"
 #include "BenchmarkRatio.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
@@ -33,8 +34,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
 namespace fs = std::filesystem;
@@ -51,15 +50,16 @@ constexpr int32 CrowdColumns = 32;
 // A project of its own in a temporary directory: the bundled configuration and content, and one map per crowd size.
 struct FCrowdProject
 {
-    fs::path Root;
+    QSBenchmark::FTempDir Temp{"frame-scaling"};
+    const fs::path& Root = Temp.Dir;
     bool bReady = false;
 
     FCrowdProject()
     {
         const fs::path Source(FPaths::SourceRoot());
-        Root = fs::temp_directory_path() / ("qs-frame-scaling-" + std::to_string(::getpid()));
         std::error_code Ec;
-        fs::create_directories(Root, Ec);
+        if (!Temp.IsValid())
+            return;
         fs::copy(Source / "Config", Root / "Config", fs::copy_options::recursive, Ec);
         fs::copy(Source / "Content", Root / "Content", fs::copy_options::recursive, Ec);
         std::ifstream In(Source / "Content/Maps/Demo.json");
@@ -73,12 +73,6 @@ struct FCrowdProject
             WriteMap(Demo, Size);
         bReady = true;
     }
-    ~FCrowdProject()
-    {
-        std::error_code Ec;
-        fs::remove_all(Root, Ec);
-    }
-
     void WriteMap(nlohmann::json Map, int32 Size) const
     {
         std::vector<nlohmann::json> Sources;

@@ -2,17 +2,11 @@
 // actors: loading should grow with the actors, so the time per actor at 100,000 is compared with that at 1,000.
 // The maps are written to a temporary project. Release build (the README's build/bench):
 // build/bench/Benchmarks/MapLoadBenchmark prints the ratio last.
+#include "BenchProject.h"
 #include "BenchmarkRatio.h"
-#include "Core/ConfigCache.h"
-#include "Core/Paths.h"
-#include "Framework/EngineLoop.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -35,45 +29,22 @@ std::string MapDocument(int64 Actors)
 }
 
 // A project of its own for the run, removed at the end.
-class FBenchProject
+class FBenchProject : public QSBenchmark::FProject
 {
 public:
-    FBenchProject()
+    FBenchProject() : FProject("mapload")
     {
-        char Template[] = "/tmp/qs-mapload-XXXXXX";
-        if (!mkdtemp(Template))
+        if (!IsValid())
         {
             return;
         }
-        Dir = Template;
-        std::filesystem::create_directories(Dir / "Content" / "Maps");
-        std::filesystem::create_directories(Dir / "Config");
-        std::ofstream(Dir / "Config" / "DefaultEngine.ini") << "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Map0\n";
+        WriteFile("Config/DefaultEngine.ini") << "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Map0\n";
         for (int64 Actors : {int64(0), SmallMap, LargeMap})
         {
-            std::ofstream(Dir / "Content" / "Maps" / ("Map" + std::to_string(Actors) + ".json")) << MapDocument(Actors);
+            WriteFile("Content/Maps/Map" + std::to_string(Actors) + ".json") << MapDocument(Actors);
         }
-        FPaths::SetProjectDir(Dir.string());
-        FConfigCache::Get().Reset();
-        FString Error;
-        bStarted = Loop.Init("", Error);
-        if (!bStarted)
-        {
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
-        }
+        Start();
     }
-    ~FBenchProject()
-    {
-        Loop.Exit();
-        if (!Dir.empty())
-        {
-            std::filesystem::remove_all(Dir);
-        }
-    }
-
-    std::filesystem::path Dir;
-    FEngineLoop Loop;
-    bool bStarted = false;
 };
 
 FBenchProject& Project()

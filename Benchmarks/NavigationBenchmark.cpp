@@ -3,21 +3,15 @@
 // collision world. The map's static geometry (its static mesh actors, with the meshes they use) is copied into a
 // temporary project, so that no game class is needed. Release build (the README's build/bench):
 // build/bench/Benchmarks/NavigationBenchmark prints the ratios last.
+#include "BenchProject.h"
 #include "BenchmarkRatio.h"
-#include "Core/ConfigCache.h"
-#include "Core/Paths.h"
 #include "Framework/Engine.h"
-#include "Framework/EngineLoop.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -28,16 +22,13 @@ struct FDemoGame
 {
     FDemoGame()
     {
-        char Template[] = "/tmp/qs-navbench-XXXXXX";
-        if (!mkdtemp(Template))
+        if (!Project.IsValid())
         {
             return;
         }
-        Dir = Template;
         const std::filesystem::path Game = FPaths::SourceRoot();
-        std::filesystem::create_directories(Dir / "Content" / "Maps");
-        std::filesystem::create_directories(Dir / "Config");
-        std::filesystem::copy(Game / "Content" / "Geo", Dir / "Content" / "Geo", std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(Project.Dir / "Content");
+        std::filesystem::copy(Game / "Content" / "Geo", Project.Dir / "Content" / "Geo", std::filesystem::copy_options::recursive);
         std::ifstream MapFile(Game / "Content" / "Maps" / "Demo.json");
         nlohmann::json Map = nlohmann::json::parse(MapFile, nullptr, false);
         if (Map.is_discarded() || !Map.contains("Actors"))
@@ -53,9 +44,9 @@ struct FDemoGame
                 Static.push_back(Actor);
             }
         }
-        std::ofstream(Dir / "Content" / "Maps" / "Demo.json") << nlohmann::json{{"Actors", Static}}.dump();
+        Project.WriteFile("Content/Maps/Demo.json") << nlohmann::json{{"Actors", Static}}.dump();
         // The game's navigation agent, with the map as the default one.
-        std::ofstream Engine(Dir / "Config" / "DefaultEngine.ini");
+        std::ofstream Engine = Project.WriteFile("Config/DefaultEngine.ini");
         Engine << "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=" << DemoMap << "\n\n";
         std::ifstream GameEngine(Game / "Config" / "DefaultEngine.ini");
         bool bNavigationSection = false;
@@ -73,27 +64,11 @@ struct FDemoGame
         // Every load builds its mesh: kept tiles have a benchmark of their own (NavigationQueries).
         Engine << "bKeepBuiltTiles=False\n";
         Engine.close();
-        FPaths::SetProjectDir(Dir.string());
-        FConfigCache::Get().Reset();
-        FString Error;
-        bStarted = Loop.Init("", Error) && Loop.LoadMap(DemoMap, Error);
-        if (!bStarted)
-        {
-            std::fprintf(stderr, "the demo map did not load: %s\n", Error.c_str());
-        }
+        bStarted = Project.Start(DemoMap);
     }
-    ~FDemoGame()
-    {
-        Loop.Exit();
-        if (!Dir.empty())
-        {
-            std::filesystem::remove_all(Dir);
-        }
-    }
-    UWorld* World() const { return Loop.GetEngine()->GetGameWorld(); }
+    UWorld* World() const { return Project.Loop.GetEngine()->GetGameWorld(); }
     UNavigationSystemV1* Navigation() const { return UNavigationSystemV1::GetCurrent(World()); }
-    std::filesystem::path Dir;
-    FEngineLoop Loop;
+    QSBenchmark::FProject Project{"navbench"};
     bool bStarted = false;
 };
 
@@ -123,7 +98,7 @@ void BM_LoadDemoMap(benchmark::State& State)
     for (auto _ : State)
     {
         FString Error;
-        if (!Game().Loop.LoadMap(DemoMap, Error))
+        if (!Game().Project.Loop.LoadMap(DemoMap, Error))
         {
             State.SkipWithError(Error.c_str());
             return;

@@ -5,6 +5,7 @@
 // load with the kept tiles, and, for information, the rebuild of one door's tiles. Release build (the README's
 // build/bench): build/bench/Benchmarks/NavigationQueries prints the ratios last.
 #include "BenchEngine.h"
+#include "BenchProject.h"
 #include "BenchmarkRatio.h"
 #include "Core/Paths.h"
 #include "Core/Random.h"
@@ -28,7 +29,6 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
@@ -63,13 +63,11 @@ struct FVillage
 {
     FVillage()
     {
-        char Template[] = "/tmp/qs-navqueries-XXXXXX";
-        if (!QSBenchmark::Engine().bStarted || !mkdtemp(Template))
+        if (!QSBenchmark::Engine().bStarted || !SavedDir.IsValid())
         {
             return;
         }
-        SavedDir = Template;
-        FPaths::SetProjectSavedDir(SavedDir);
+        FPaths::SetProjectSavedDir(SavedDir.Dir.string());
         World = QSBenchmark::Engine().Loop.GetEngine()->GetGameWorld();
         System = UNavigationSystemV1::GetCurrent(World);
         AddBox(FVector(0, 0, -50), FVector(10000, 10000, 50));
@@ -92,13 +90,6 @@ struct FVillage
                      int32(Links()), FTasks::NumWorkers());
         MakeInputs();
         bReady = true;
-    }
-    ~FVillage()
-    {
-        if (!SavedDir.empty())
-        {
-            std::filesystem::remove_all(SavedDir);
-        }
     }
     UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent, AActor* Owner = nullptr)
     {
@@ -201,7 +192,7 @@ struct FVillage
     UWorld* World = nullptr;
     UNavigationSystemV1* System = nullptr;
     ARecastNavMesh* NavMesh = nullptr;
-    FString SavedDir;
+    QSBenchmark::FTempDir SavedDir{"navqueries"};
     std::vector<FVector> Starts, Ends, Points;
     std::vector<NavNodeRef> StartPolys, Polys;
     dtQueryFilter DetourFilter;

@@ -99,7 +99,7 @@ void RunSurfaceNormal(benchmark::State& State, bool bBending)
     const FCollisionShape Capsule = FCollisionShape::MakeCapsule(30.0f, 90.0f);
     for (auto _ : State)
     {
-        Geom.Reset(S.Loop.GetEngine()->GetGameWorld(), 0.71f);
+        Geom.Reset(S.World, 0.71f);
         Geom.Trace(FVector(1900, 0, 600), FVector(2400, 0, 600), FCollisionShape::MakeSphere(30.0f));
         FVector Location, Normal;
         const bool bFound = bBending ? Geom.FindSurfaceNormal(Capsule, 0, Location, Normal) : Geom.FindSurfaceNormalSimple(Capsule, 0, Location, Normal, 70.0f);

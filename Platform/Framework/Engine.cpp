@@ -11,6 +11,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Framework/WorldSettings.h"
+#include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
 #include "Object/ClassRegistration.h"
 
@@ -25,6 +26,7 @@ namespace
 {
 constexpr const char* EngineSection = "/Script/Engine.Engine";
 constexpr const char* MapsSection = "/Script/EngineSettings.GameMapsSettings";
+constexpr const char* StartupPackagesSection = "Engine.StartupPackages";
 
 template <typename T>
 UClass* ConfiguredClass(const char* Section, const char* Key)
@@ -42,6 +44,18 @@ UClass* ConfiguredClass(const char* Section, const char* Key)
         return T::StaticClass();
     }
     return Class;
+}
+// Packages that the game instance's services only look up, never load (the configured string tables): in memory
+// before the game instance starts, and kept for the engine's life as every loaded package is.
+void LoadStartupPackages()
+{
+    for (const FString& Package : FConfigCache::Get().GetArray(StartupPackagesSection, "Package", "Engine"))
+    {
+        if (!FContentLoader::LoadPackage(Package))
+        {
+            QS_LOG(LogEngine, Warning, "The start-up package %s is not loaded", Package.c_str());
+        }
+    }
 }
 } // namespace
 
@@ -61,6 +75,7 @@ bool UEngine::Start(FString& OutError)
 
     Subsystems = std::make_unique<FSubsystemCollectionBase>(UEngineSubsystem::StaticClass());
     Subsystems->Initialize(this);
+    LoadStartupPackages();
 
     GameInstance = NewObject<UGameInstance>(this, GameInstanceClass.Get());
     if (!GameInstance)

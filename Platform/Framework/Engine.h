@@ -31,8 +31,9 @@ public:
     UEngine();
     ~UEngine() override;
 
-    // Start-up: engine services, the game instance (its services, then Init), the viewport client and the
-    // first local player. Answers false with a message when a configured class cannot be made.
+    // Start-up: engine services, the packages of the "Engine" configuration's [Engine.StartupPackages] section
+    // (+Package=/Game/...), the game instance (its services, then Init), the viewport client and the first local
+    // player. Answers false with a message when a configured class cannot be made.
     bool Start(FString& OutError);
     // Loads a map ("/Game/Maps/Demo?Option=Value"); the current map ends first. False with a message on failure.
     bool LoadMap(const FURL& URL, FString& OutError);

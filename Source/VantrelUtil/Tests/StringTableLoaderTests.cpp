@@ -35,7 +35,31 @@ protected:
     }
     UStringTable* Interaction = nullptr;
 };
+
+// The engine's start-up packages bring the interaction table into memory before the game instance starts; a
+// package that cannot be loaded is reported and the engine starts all the same.
+class StringTableLoaderStartupPackagesTest : public StringTableLoaderTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/Maps/Empty\n"
+                           "[Engine.StartupPackages]\n+Package=/Game/Text/ST_Missing\n+Package=/Game/Text/ST_Interaction\n"}};
+    }
+    void Configure(UVantrelStringTableSettings& Settings) override
+    {
+        Settings.InteractionStringTable = TSoftObjectPtr<UStringTable>(FSoftObjectPath("/Game/Text/ST_Interaction.ST_Interaction"));
+    }
+};
 } // namespace
+
+TEST_F(StringTableLoaderStartupPackagesTest, FindsATableThatTheEngineLoadedAtStartUp)
+{
+    const FLoadedStringTable& Loaded = Loader().GetInteractionStringTable();
+    ASSERT_NE(Loaded.StringTable, nullptr);
+    EXPECT_EQ(Loaded.TableId, FName("UtilTestInteraction"));
+    EXPECT_EQ(FText::FromStringTable(Loaded.TableId, "DefaultInteractionPrompt").ToString(), "Interact");
+}
 
 TEST_F(StringTableLoaderTest, WithoutSettingsTheThreeTablesStayEmpty)
 {

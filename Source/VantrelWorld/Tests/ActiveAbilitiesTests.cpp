@@ -6,7 +6,9 @@
 #include "ActiveAbilities/WorldActivationAbilitySlot.h"
 #include "Animation/AnimMontage.h"
 #include "FocusTestTypes.h"
+#include "Focusable/InteractableComponent.h"
 #include "Framework/PlayerController.h"
+#include "Interactable/AbilityBasedQuestInteractionActor.h"
 #include "Input/InputActionValue.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "Object/ClassRegistration.h"
@@ -16,6 +18,7 @@
 #include "VantrelCharacterTags.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelPlayerTags.h"
+#include "VantrelWorldSettings.h"
 
 #include <gmock/gmock.h>
 
@@ -181,4 +184,28 @@ TEST(ElderwakeMontages, TheMontageFollowsTheCombatModeAndTheWeaponsSubtype)
         EXPECT_EQ(Ability->ChooseMontage(Case.bSwordMode, Case.Weapon).GetLongPackageName(), Case.Expected) << Case.bSwordMode;
     }
     EXPECT_TRUE(Ability->ActivationBlockedTags.HasTagExact(TAG_Player_IsVampire.GetTag()));
+}
+
+TEST_F(ActiveAbilitiesTest, ElderwakesRangeIsItsOverrideElseTheDistanceOfItsTargetsRangeClass)
+{
+    ChangeDefaults<UVantrelWorldSettings>()->InteractionRanges = {120.0f, 200.0f, 350.0f, 500.0f, 800.0f, 1200.0f};
+    auto* Target = World()->SpawnActor<AAbilityBasedQuestInteractionActor>();
+    ASSERT_NE(Target->InteractableComponent, nullptr);
+    auto* Ability = NewObject<UElderwakeActivationAbility>(World());
+    struct FCase
+    {
+        float Override;
+        EInteractionRange Range;
+        float Expected;
+    } Cases[] = {{0.0f, EInteractionRange::Close, 120.0f}, {0.0f, EInteractionRange::Farther, 500.0f},
+                 {-5.0f, EInteractionRange::FartherThanFarthest, 1200.0f}, {650.0f, EInteractionRange::Close, 650.0f}};
+    for (const FCase& Case : Cases)
+    {
+        Ability->AbilityRangeOverride = Case.Override;
+        Target->InteractableComponent->InteractionRange = Case.Range;
+        EXPECT_EQ(Ability->GetAbilityRangeForTarget(Target), Case.Expected) << Case.Override << " " << int32(Case.Range);
+    }
+    Ability->AbilityRangeOverride = 0.0f;
+    EXPECT_EQ(Ability->GetAbilityRangeForTarget(Player), 0.0f) << "not a quest interaction actor: no interactable, no range";
+    EXPECT_EQ(Ability->GetAbilityRangeForTarget(nullptr), 0.0f);
 }

@@ -4,7 +4,10 @@
 #include "Focusable/InteractableComponent.h"
 #include "FocusTestTypes.h"
 #include "Framework/CameraComponent.h"
+#include "Camera/OstraCameraComponent.h"
 #include "Framework/PlayerController.h"
+#include "Framework/WorldSettings.h"
+#include "GameSystem/SlowMotionSubsystem.h"
 #include "GameFrameworkDoubles.h"
 #include "Interactable/PlayerInteractableActivatorComponent.h"
 #include "Object/ClassRegistration.h"
@@ -183,4 +186,59 @@ TEST_F(ActivatorTest, FastTravelClearsTheTargetAndStopsTheTickUntilItEnds)
     EXPECT_TRUE(Activator()->IsComponentTickEnabled());
     Step(0.21f);
     EXPECT_NE(Activator()->GetTargetedInteractable(), nullptr);
+}
+
+TEST_F(ActivatorTest, NothingStartsWhileTheWorldStandsStillInSlowMotion)
+{
+    UInteractableComponent* Lever = Place(FVector(300, 0, 0));
+    auto* Counter = NewObject<UFocusEventRecorder>(World());
+    Lever->OnInteractionTriggered.Add(TScriptDelegate<void()>::Create(Counter, "OnEntered", &UFocusEventRecorder::OnEntered));
+    Activator()->UpdateTarget();
+    ASSERT_EQ(Activator()->GetTargetedInteractable(), Lever);
+    ASSERT_NE(World()->GetSubsystem<USlowMotionSubsystem>(), nullptr);
+
+    World()->GetWorldSettings()->TimeDilation = 0.01f;
+    Activator()->StartInteractionWithTarget();
+    EXPECT_TRUE(Counter->Events.empty()) << "a dilation of 0.01 or less holds the world still";
+    EXPECT_FALSE(Activator()->IsInteractionRunning());
+
+    World()->GetWorldSettings()->TimeDilation = 0.02f;
+    Activator()->StartInteractionWithTarget();
+    EXPECT_EQ(Counter->Events.size(), 1u) << "slowed, not stopped";
+    Activator()->EndInteractionWithTarget();
+    World()->GetWorldSettings()->TimeDilation = 1.0f;
+}
+
+TEST_F(ActivatorTest, InFocusModeTheViewIsPolledAndOnlyAMoveOfTheCameraRetargets)
+{
+    auto* Camera = NewObject<UOstraCameraComponent>(Player);
+    Player->AddOwnedComponent(Camera);
+    Camera->AttachToComponent(Player->GetRootComponent(), false);
+    Camera->RegisterComponent();
+    FMinimalViewInfo View;
+    Camera->GetCameraView(1.0f / 60.0f, View);
+    Activator()->SetComponentTickEnabled(false); // only the focus poll updates the target here
+    Activator()->SetInFocusMode(true);
+
+    UInteractableComponent* Lever = Place(FVector(300, 0, 0));
+    Step(0.1f);
+    EXPECT_EQ(Activator()->GetTargetedInteractable(), nullptr) << "the view has not moved";
+
+    Camera->SetWorldLocation(FVector(5, 5, 5));
+    Camera->GetCameraView(1.0f / 60.0f, View);
+    Step(0.06f);
+    EXPECT_EQ(Activator()->GetTargetedInteractable(), nullptr) << "5 units on each axis is below the 7.5 of a move";
+
+    Camera->SetWorldLocation(FVector(0, 0, 13));
+    Camera->GetCameraView(1.0f / 60.0f, View);
+    Step(0.06f);
+    EXPECT_EQ(Activator()->GetTargetedInteractable(), Lever) << "8 units up since the last poll";
+
+    // Out of focus mode the poll stops.
+    Activator()->SetInFocusMode(false);
+    Activator()->ClearTarget();
+    Camera->SetWorldLocation(FVector(0, 0, 100));
+    Camera->GetCameraView(1.0f / 60.0f, View);
+    Step(0.1f);
+    EXPECT_EQ(Activator()->GetTargetedInteractable(), nullptr);
 }

@@ -99,6 +99,7 @@ void UFocusDetectorSystem::RegisterDetector(UFocusDetectorComponent& Component)
     Entry.Detector = &Component;
     Entry.bCanMove = bCanMove;
     Entry.bValid = true;
+    Entry.bInFocus = Component.IsInFocus();
     int32 Index = 0;
     if (!FreeIndices.empty())
     {
@@ -174,7 +175,11 @@ void UFocusDetectorSystem::Tick(float DeltaTime)
         Entry.RefreshCooldown = RefreshInterval;
         Entry.bDirty = false;
         const UFocusDetectorComponent* Component = Entry.Detector.Get();
-        if (!Entry.bValid || !Component)
+        if (!Component)
+        {
+            Entry.bValid = false;
+        }
+        if (!Entry.bValid)
         {
             continue;
         }
@@ -200,7 +205,16 @@ bool UFocusDetectorSystem::DirtyKey(int32 Index, double& OutKey) const
     {
         return false;
     }
-    const UFocusDetectorComponent* Component = Entries[size_t(Index)].Detector.Get();
+    // The element's box is centred on the component and follows each of its moves, so its centre is the component's
+    // location without composing the transforms of its attachment chain again. A detector that is gone is found when
+    // its entry comes out of the queue, and counts no refresh.
+    const FFocusDetectorEntry& Entry = Entries[size_t(Index)];
+    if (Entry.Element)
+    {
+        OutKey = FVector::DistSquared(FocusSourceLocation, Entry.Element->Bounds.GetCenter());
+        return true;
+    }
+    const UFocusDetectorComponent* Component = Entry.Detector.Get();
     if (!Component)
     {
         return false;
@@ -216,12 +230,6 @@ void UFocusDetectorSystem::UpdateEntry(int32 Index, float DeltaSeconds)
     {
         return;
     }
-    UFocusDetectorComponent* Component = Entry.Detector.Get();
-    if (!Component)
-    {
-        Entry.bValid = false;
-        return;
-    }
     if (Entry.bCanMove)
     {
         if (Entry.RefreshCooldown > 0.0f)
@@ -235,14 +243,25 @@ void UFocusDetectorSystem::UpdateEntry(int32 Index, float DeltaSeconds)
         }
     }
     const bool bInRange = Entry.FocusBounds.ComputeSquaredDistanceToPoint(FocusSourceLocation) <= FocusRange * FocusRange;
-    if (Component->IsInFocus() && !bInRange)
+    if (Entry.bInFocus == bInRange)
     {
-        Component->LeaveFocus();
+        return;
     }
-    else if (!Component->IsInFocus() && bInRange)
+    UFocusDetectorComponent* Component = Entry.Detector.Get();
+    if (!Component)
+    {
+        Entry.bValid = false;
+        return;
+    }
+    if (bInRange)
     {
         Component->EnterFocus();
     }
+    else
+    {
+        Component->LeaveFocus();
+    }
+    Entry.bInFocus = Component->IsInFocus();
 }
 
 void UFocusDetectorSystem::OnFocusModeChanged(bool bActive)

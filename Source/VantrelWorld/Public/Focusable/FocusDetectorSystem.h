@@ -33,6 +33,9 @@ struct FFocusDetectorEntry
     // CanEverMove at registration.
     bool bCanMove = false;
     bool bValid = false;
+    // The detector's focus as the system last set it (only the system flips it), so that a tick touches a component
+    // only to flip it.
+    bool bInFocus = false;
     // The binding on the component's transform-updated event that moves its element.
     FDelegateHandle TransformHandle;
     // Waiting in the dirty list.
