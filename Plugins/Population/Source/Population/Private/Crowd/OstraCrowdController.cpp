@@ -69,7 +69,7 @@ void UOstraCrowdController::Initialize(UActorStubSystemImpl* InActorStubSystem, 
     PopulationSystemImpl = InPopulationSystem;
     PopulationSystem = InPopulationSystem;
     VisibilitySubsystem = InVisibilitySubsystem;
-    World = ActorStubSystem ? ActorStubSystem->GetWorld() : nullptr;
+    World = ActorStubSystem ? ActorStubSystem->GetWorld() : GetWorld();
     if (!PopulationSystem && World)
     {
         PopulationSystem = World->GetSubsystem<UPopulationSystemInterface>();
@@ -78,6 +78,8 @@ void UOstraCrowdController::Initialize(UActorStubSystemImpl* InActorStubSystem, 
     {
         VisibilitySubsystem = World->GetSubsystem<UOstraVisibilitySubsystem>();
     }
+    StubService = ActorStubSystem ? static_cast<UActorStubSystemInterface*>(ActorStubSystem)
+                                  : (World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr);
     PathQueryOwners.Reset();
     PathQueryOwners.Prepare(this, PathFindingQueryOwnerWithContext ? PathFindingQueryOwnerWithContext->GetClass() : nullptr,
                             InitialPathQueryOwners);
@@ -130,7 +132,7 @@ void UOstraCrowdController::UpdatePlayerTracking()
 void UOstraCrowdController::Tick(float DeltaTime)
 {
     LastDeltaTime = DeltaTime;
-    MainPlayerCharacterStub = ActorStubSystem ? ActorStubSystem->GetPlayerStub() : nullptr;
+    MainPlayerCharacterStub = StubService ? StubService->GetPlayerStub() : nullptr;
     if (!MainPlayerCharacterStub)
     {
         return;
@@ -149,7 +151,7 @@ void UOstraCrowdController::ClearTransientLists() {}
 
 uint64 UOstraCrowdController::GetObjectKey(const UObject* Object)
 {
-    const FWeakObjectHandle& Handle = TWeakObjectPtr<const UObject>(Object).GetHandle();
+    const FWeakObjectHandle Handle = TWeakObjectPtr<const UObject>(Object).GetHandle();
     return (uint64(uint32(Handle.Index)) << 32) | uint32(Handle.Serial);
 }
 

@@ -56,7 +56,7 @@ const FOstraCrowdStubRecord* UOstraCrowdController::FindRecord(const UActorStub*
     return It == StubToRecord.end() ? nullptr : It->second;
 }
 
-FOstraCrowdAreaContext* UOstraCrowdController::FindAreaContext(const APopulationArea* Area)
+FOstraCrowdAreaContext* UOstraCrowdController::MutableAreaContext(const APopulationArea* Area)
 {
     const auto It = Area ? AreaContexts.find(GetObjectKey(Area)) : AreaContexts.end();
     return It == AreaContexts.end() ? nullptr : &It->second;
@@ -64,10 +64,10 @@ FOstraCrowdAreaContext* UOstraCrowdController::FindAreaContext(const APopulation
 
 const FOstraCrowdAreaContext* UOstraCrowdController::FindAreaContext(const APopulationArea* Area) const
 {
-    return const_cast<UOstraCrowdController*>(this)->FindAreaContext(Area);
+    return const_cast<UOstraCrowdController*>(this)->MutableAreaContext(Area);
 }
 
-FOstraCrowdEntryContext* UOstraCrowdController::FindEntryContext(const FPopulationAreaEntry* Entry)
+FOstraCrowdEntryContext* UOstraCrowdController::MutableEntryContext(const FPopulationAreaEntry* Entry)
 {
     const auto It = Entry ? EntryContexts.find(Entry) : EntryContexts.end();
     return It == EntryContexts.end() ? nullptr : &It->second;
@@ -75,7 +75,7 @@ FOstraCrowdEntryContext* UOstraCrowdController::FindEntryContext(const FPopulati
 
 const FOstraCrowdEntryContext* UOstraCrowdController::FindEntryContext(const FPopulationAreaEntry* Entry) const
 {
-    return const_cast<UOstraCrowdController*>(this)->FindEntryContext(Entry);
+    return const_cast<UOstraCrowdController*>(this)->MutableEntryContext(Entry);
 }
 
 float UOstraCrowdController::GetNow() const { return World ? float(World->GetTimeSeconds()) : 0.0f; }
@@ -112,6 +112,8 @@ void UOstraCrowdController::RegisterStub(UActorStub* Stub, const FOstraCrowdSpaw
         return;
     }
     const FPopulationAreaEntry* Entry = Argument.Entry ? Argument.Entry : Stub->GetCreatingEntry();
+    // Where the stub stood when it came, before its place is given up.
+    const uint8 TagLevel = GetCrowdTagLevel(*Stub);
     APopulationArea* Area = Stub->GetCreatingArea();
     FOstraCrowdAreaContext* AreaContext = nullptr;
     FOstraCrowdEntryContext* EntryContext = nullptr;
@@ -154,7 +156,7 @@ void UOstraCrowdController::RegisterStub(UActorStub* Stub, const FOstraCrowdSpaw
     Record->Entry = Entry;
     StubToRecord[Stub] = Record;
     AllRecords.push_back(Record);
-    SetCrowdTag(*Stub, GetCrowdTagLevel(*Stub), CrowdTagName);
+    SetCrowdTag(*Stub, TagLevel, CrowdTagName);
     SetState(*Record, EOstraCrowdStubState::Pending);
 }
 
@@ -167,10 +169,10 @@ void UOstraCrowdController::ReleaseStub(UActorStub* Stub)
     }
     FOstraCrowdStubRecord* Record = It->second;
     StubToRecord.erase(It);
-    if (FOstraCrowdAreaContext* AreaContext = FindAreaContext(Record->Area.Get(true)))
+    if (FOstraCrowdAreaContext* AreaContext = MutableAreaContext(Record->Area.Get(true)))
     {
         AreaContext->RegisteredStubs = std::max(0, AreaContext->RegisteredStubs - 1);
-        if (FOstraCrowdEntryContext* EntryContext = FindEntryContext(Record->Entry))
+        if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record->Entry))
         {
             EntryContext->RegisteredStubs = std::max(0, EntryContext->RegisteredStubs - 1);
             if (EntryContext->RegisteredStubs == 0)
@@ -184,7 +186,7 @@ void UOstraCrowdController::ReleaseStub(UActorStub* Stub)
             AreaContexts.erase(GetObjectKey(Record->Area.Get(true)));
         }
     }
-    else if (FOstraCrowdEntryContext* EntryContext = FindEntryContext(Record->Entry))
+    else if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record->Entry))
     {
         if (--EntryContext->RegisteredStubs <= 0)
         {
@@ -277,11 +279,11 @@ bool UOstraCrowdController::ReleaseReservations(FOstraCrowdStubRecord& Record, E
     }
     if (!Record.Cell || Record.Cell->ModifierVolumes.empty())
     {
-        if (FOstraCrowdEntryContext* EntryContext = FindEntryContext(Record.Entry))
+        if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record.Entry))
         {
             EntryContext->ActiveStubs = std::max(0, EntryContext->ActiveStubs - 1);
         }
-        if (FOstraCrowdAreaContext* AreaContext = FindAreaContext(Record.Area.Get()))
+        if (FOstraCrowdAreaContext* AreaContext = MutableAreaContext(Record.Area.Get()))
         {
             AreaContext->ActiveThisFrame = std::max(0, AreaContext->ActiveThisFrame - 1);
             Leave();

@@ -15,6 +15,7 @@
 class AOstraCrowdModifierVolume;
 class UActorStub;
 class UActorStubSystemImpl;
+class UActorStubSystemInterface;
 class UPopulationSystemInterface;
 class UCommunitySystemInterface;
 class UNavigationSystemV1;
@@ -39,6 +40,17 @@ struct FOstraCrowdRoadQuery
     const UObject* Controller = nullptr;
     FVector Center;
     float Radius = 0.0f;
+};
+
+// What GetOrCreateCell is handed: a road sample or off-road spot (a spawn position, with its road segment or -1),
+// or a stub standing there (whose pawn's place and facing count when it has one).
+struct FOstraCrowdCellSource
+{
+    FVector Position;
+    FRotator Rotation;
+    UActorStub* Stub = nullptr;
+    int64 RoadSegment = -1;
+    bool bSpawnPosition = false;
 };
 
 // The two answers of a visibility test: the place has not been seen for the test's time, and the answer is known.
@@ -104,6 +116,25 @@ public:
     // and outside the minimum with bCheckMin.
     bool IsInCrowdRange(const FVector& Location, bool bCheckMin, bool bWithDespawnOffset) const;
     bool IsRecordInRange(const FVector& Location, const FOstraCrowdStubRecord* Record) const;
+    // --- cells ---
+    // The level-0 cell at the coordinates, made (with its missing parents) when absent; takes the source's spawn
+    // position (up to 4), facing and road segment.
+    FOstraCrowdCell* GetOrCreateCell(FIntPoint Coords, const FOstraCrowdCellSource& Source);
+    // Fits the boxes and proxies of the cells that took spawn positions.
+    void WorkOffChangedCells();
+    // Releases the cell's proxy, forgets its road segments and takes it out of the candidates and the grid.
+    void RemoveCell(FIntPoint Coords);
+    // Counts the stub in the cell (and its parents); with its record, the record stands there.
+    void OccupyCell(FOstraCrowdCell& Cell, UActorStub& Stub, FOstraCrowdStubRecord* Record);
+    // Moves the record's stub to a usable spawn position of the cell and asks for its pawn; false when the cell has
+    // none usable for it.
+    bool PlaceRecordInCell(FOstraCrowdStubRecord& Record, FOstraCrowdCell& Cell);
+    // Attacking soldiers, torch bearers and whatever carries "OstraCrowd.Modifiers.Threat" spawn no closer than
+    // ThreatMinSpawnDistance.
+    bool IsThreatRecord(const FOstraCrowdStubRecord& Record) const;
+    bool IsSpawnLocationUsable(const FOstraCrowdStubRecord& Record, const FVector& Location) const;
+    const FVector& GetPlayerLocation() const { return PlayerLocation; }
+
     // The path result of a crowd request.
     void OnPathQueryFinished(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path);
     // The frame's update, from the crowd subsystem.
@@ -134,6 +165,8 @@ public:
     UWorld* World = nullptr;
     UCommunitySystemInterface* CommunitySystemInterface = nullptr;
     UActorStubSystemImpl* ActorStubSystem = nullptr;
+    // Where the player's stub is asked for: the actor-stub service (the world's, when none was handed over).
+    UActorStubSystemInterface* StubService = nullptr;
     UPopulationSystemInterface* PopulationSystem = nullptr;
     UPopulationSystemImpl* PopulationSystemImpl = nullptr;
     UOstraVisibilitySubsystem* VisibilitySubsystem = nullptr;
@@ -175,8 +208,8 @@ protected:
     float GetFrameDelta() const;
     FOstraCrowdStubRecord* TakeRecordFromPool();
     void ReturnRecordToPool(FOstraCrowdStubRecord* Record);
-    FOstraCrowdAreaContext* FindAreaContext(const APopulationArea* Area);
-    FOstraCrowdEntryContext* FindEntryContext(const FPopulationAreaEntry* Entry);
+    FOstraCrowdAreaContext* MutableAreaContext(const APopulationArea* Area);
+    FOstraCrowdEntryContext* MutableEntryContext(const FPopulationAreaEntry* Entry);
     // Updates the player's location and view from its stub and camera.
     void UpdatePlayerTracking();
 
@@ -188,6 +221,20 @@ protected:
     // By the area's object key, and by the entry.
     std::unordered_map<uint64, FOstraCrowdAreaContext> AreaContexts;
     std::unordered_map<const FPopulationAreaEntry*, FOstraCrowdEntryContext> EntryContexts;
+
+    // Level-0 cells that took spawn positions since the list was last worked off.
+    std::vector<FIntPoint> ChangedCells;
+    // The road segments sampled into the grid.
+    std::unordered_map<int64, bool> KnownRoadSegments;
+    std::vector<FOstraCrowdCell*> Candidates;
+    // Recent spawns: position, horizontal road direction, world time.
+    struct FOstraCrowdClusterEntry
+    {
+        FVector Position;
+        FVector Direction;
+        float Time = 0.0f;
+    };
+    std::vector<FOstraCrowdClusterEntry> ClusterHistory;
 
     std::unordered_map<const UActorStub*, FOstraCrowdStubRecord*> StubToRecord;
     std::vector<FOstraCrowdStubRecord*> AllRecords;
