@@ -8,6 +8,7 @@
 #include "Crowd/OstraCrowdModifierVolume.h"
 #include "Crowd/OstraCrowdSubsystem.h"
 #include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/MeshComponent.h"
 #include "Framework/Pawn.h"
 #include "Navigation/NavigationPath.h"
@@ -31,6 +32,27 @@ public:
         return bPawnInitReady;
     }
     bool IsCloseProximityDialogueEnabled() override { return bDialogue; }
+    bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override
+    {
+        ++RoadQueries;
+        for (const auto& [Key, Road] : Roads)
+            OutSegments.push_back(Key);
+        return !Roads.empty();
+    }
+    void GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutWidth) override
+    {
+        const FRoad& Road = Roads.at(int64((uint64(GraphId) << 32) | SegmentIndex));
+        OutStart = Road.Start;
+        OutEnd = Road.End;
+        OutWidth = Road.Width;
+    }
+    struct FRoad
+    {
+        FVector Start, End;
+        float Width = 0.0f;
+    };
+    std::map<int64, FRoad> Roads;
+    int32 RoadQueries = 0;
     FOstraCrowdStubRecord& Record(const UActorStub* Stub) { return *StubToRecord.at(Stub); }
     void Enter(const UActorStub* Stub, EOstraCrowdStubState State) { SetState(Record(Stub), State); }
     std::vector<FOstraCrowdStubRecord*>& Records() { return AllRecords; }
@@ -96,6 +118,11 @@ protected:
         Player->Location = FVector(0, 0, 72);
         Stubs->PlayerStub = Player;
         Area = World()->SpawnActor<ATestPopulationArea>();
+        // The area's shape: 20000 across, about the origin.
+        auto* Shape = NewObject<UBoxComponent>(Area);
+        Shape->SetBoxExtent(FVector(10000, 10000, 1000));
+        Area->SetRootComponent(Shape);
+        Area->InnerCollisionComponent = Shape;
         Entry.CrowdDefaultDayQuantityMin = 2;
         Entry.CrowdDefaultDayQuantityMax = 2;
     }
@@ -577,4 +604,239 @@ TEST_F(FCrowdTest, AThreatStubOnlyTakesSpawnPositionsFarEnoughFromThePlayer)
     EXPECT_TRUE(Controller->IsThreatRecord(Record)) << "read once, when the controller was made";
     Torch->Rename("DA_Crowd_Villager");
     EXPECT_FALSE(Controller->IsThreatRecord(Record));
+}
+
+// --- streaming ---
+
+TEST(CrowdTimers, FireAtTheirPeriodKeepingTheRemainder)
+{
+    FOstraCrowdIntervalTimer Timer{0.25f};
+    EXPECT_FALSE(Timer.Advance(0.2f));
+    EXPECT_TRUE(Timer.Advance(0.1f));
+    EXPECT_NEAR(Timer.Accumulator, 0.05f, 1e-6f);
+    EXPECT_TRUE(Timer.Advance(0.5f)) << "fires once for two periods";
+    EXPECT_NEAR(Timer.Accumulator, 0.05f, 1e-6f);
+    for (const float Period : {0.0f, 1e-9f})
+    {
+        FOstraCrowdIntervalTimer Every{Period};
+        EXPECT_TRUE(Every.Advance(0.016f));
+        EXPECT_EQ(Every.Accumulator, 0.0f);
+    }
+}
+
+namespace
+{
+// A road-side cell straight ahead of the player at the distance, with one spawn position and its proxy last
+// rendered that long ago (below 0: never).
+FOstraCrowdCell* MakeCandidateCell(UCrowdTestController* Controller, double Distance, float RenderedAgo, float Now, int64 Segment = 1)
+{
+    FOstraCrowdCellSource Source;
+    Source.Position = FVector(Distance, 100, 72);
+    Source.bSpawnPosition = true;
+    Source.RoadSegment = Segment;
+    FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    if (Cell && RenderedAgo >= 0.0f)
+        Cell->VisibilityProxy->SetLastRenderTime(Now - RenderedAgo);
+    return Cell;
+}
+
+bool IsCandidate(const UCrowdTestController* Controller, const FOstraCrowdCell* Cell)
+{
+    const auto& Candidates = Controller->GetCandidates();
+    return std::find(Candidates.begin(), Candidates.end(), Cell) != Candidates.end();
+}
+} // namespace
+
+TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
+{
+    struct FCase
+    {
+        const char* Timeouts;
+        double Distance;
+        float UnseenFor;
+        bool bCandidate;
+    };
+    const FCase Cases[] = {{"1", 1500, 0.1f, false}, {"1", 1200, 8.9f, false}, {"1", 1200, 9.05f, true},  {"1", 3000, 1.9f, false},
+                           {"1", 3000, 2.05f, true}, {"1", 2100, 5.4f, false}, {"1", 2100, 5.6f, true},  {"0", 2100, 0.1f, false},
+                           {"0", 2100, 0.2f, true},  {"0", 500, 30.0f, false}, {"0", 3600, 30.0f, false}};
+    for (const FCase& Case : Cases)
+    {
+        SetCVar("ov.ai.Crowd.SpawnDespawnTimeouts.Enable", Case.Timeouts);
+        StartCrowd();
+        while (Now() < 12.0f)
+            Loop.Tick();
+        // The cell's centre is (3700, 100); the player stands the distance behind it, looking at it.
+        Player->Location = FVector(3700 - Case.Distance, 100, 72);
+        Controller->Tick(0.0f);
+        ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 3700, Case.UnseenFor, Now());
+        ASSERT_NE(Cell, nullptr);
+        ASSERT_EQ(Cell->Bounds.GetCenter().X, 3700.0);
+        Controller->UpdateCandidateCells(Now());
+        EXPECT_EQ(IsCandidate(Controller, Cell), Case.bCandidate)
+            << "timeouts " << Case.Timeouts << " at " << Case.Distance << " unseen " << Case.UnseenFor << " s";
+        if (!Case.bCandidate && Case.Distance >= 650 && Case.Distance <= 3500)
+        {
+            EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::SeenTooRecently);
+        }
+    }
+}
+
+TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2000, 30.0f, Now());
+    ASSERT_TRUE(Cell && Cell->Parent && Cell->Parent->Parent);
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+    Cell->CrowdStubsInCell = 1;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::CrowdStubLimit);
+    Cell->CrowdStubsInCell = 0;
+    Cell->LastSpawnTime = Now() - 4.9f;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Cooldown);
+    Cell->LastSpawnTime = Now() - 5.1f;
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+
+    // The top level (pitch 1200) holds four, 0.5 s apart.
+    FOstraCrowdCell& Top = *Cell->Parent->Parent;
+    EXPECT_EQ(Controller->GetGrid().Levels[2].Pitch, 1200.0f);
+    Top.CrowdStubsInCell = 3;
+    Top.LastSpawnTime = Now() - 0.6f;
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+    Top.LastSpawnTime = Now() - 0.4f;
+    Cell->RejectFlags = 0;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::ParentRejected);
+    Top.LastSpawnTime = -1.0f;
+    Top.CrowdStubsInCell = 4;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+}
+
+TEST_F(FCrowdTest, AnAssignmentRunPlacesAPendingStubInTheBestCellAndHandlesAtMostElevenCells)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector());
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2000, 30.0f, Now());
+    Controller->UpdateCandidateCells(Now());
+    ASSERT_TRUE(IsCandidate(Controller, Cell));
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->FindRecord(Stub)->State, EOstraCrowdStubState::WaitForAssignment);
+    EXPECT_EQ(Controller->FindRecord(Stub)->Cell, Cell);
+    EXPECT_TRUE(Stub->Location.Equals(Cell->SpawnLocations[0]));
+    EXPECT_TRUE(Controller->GetCandidates().empty());
+
+    // Without pending records every cell is dropped, eleven a run.
+    for (int32 Index = 0; Index < 15; ++Index)
+    {
+        FOstraCrowdCellSource Source;
+        Source.Position = FVector(1000 + 300 * (Index % 5), -1200 + 600 * (Index / 5), 72);
+        Source.bSpawnPosition = true;
+        Source.RoadSegment = 2 + Index;
+        FOstraCrowdCell* More = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+        More->VisibilityProxy->SetLastRenderTime(Now() - 30.0f);
+    }
+    Controller->UpdateCandidateCells(Now());
+    const size_t Before = Controller->GetCandidates().size();
+    ASSERT_GE(Before, 12u);
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->GetCandidates().size(), Before - 11);
+}
+
+TEST_F(FCrowdTest, AThreatStubStaysPendingWhenEverySpotIsWithinItsMinimumDistance)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector());
+    Stub->CommunityRow.PopulationExtension = NewObject<UObject>(World(), UObject::StaticClass(), FName("corvant_soldier_archer"));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    MakeCandidateCell(Controller, 1500, 30.0f, Now());
+    MakeCandidateCell(Controller, 1900, 30.0f, Now(), 2);
+    Controller->UpdateCandidateCells(Now());
+    ASSERT_EQ(Controller->GetCandidates().size(), 2u);
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->FindRecord(Stub)->State, EOstraCrowdStubState::Pending);
+    EXPECT_TRUE(Population->CrowdPawnCalls.empty());
+}
+
+TEST_F(FCrowdTest, CapacitiesMarkOverloadedEntriesAndASingleCellsUpdateStartsTheSumsAfresh)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    PlaceCrowdStub(FVector(1500, 900, 72));
+    const FOstraCrowdEntryContext* EntryContext = Controller->FindEntryContext(&Entry);
+    ASSERT_EQ(EntryContext->ActiveStubs, 2);
+    Controller->UpdateCapacities(nullptr);
+    EXPECT_TRUE(EntryContext->bOverloaded) << "2 of 2";
+    EXPECT_EQ(Controller->GetOverloadExcess(), 0);
+    EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
+    EXPECT_EQ(Controller->FindAreaContext(Area)->OverloadBits, FOstraCrowdAreaContext::SomeEntryOverloaded | FOstraCrowdAreaContext::EveryEntryOverloaded);
+
+    // A cell outside every area updates no area and clears the sums.
+    FOstraCrowdCell Lonely;
+    Controller->UpdateCapacities(&Lonely);
+    EXPECT_FALSE(Controller->IsAnyAreaFullyOverloaded());
+    Controller->UpdateCapacities(Controller->FindRecord(Stub)->Cell);
+    EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
+}
+
+TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAndFarOnesAgainLater)
+{
+    StartCrowd();
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    // Along X at y = 1050: 250 wide gives samples at y 950, 1050 and 1150 every 100; 100 wide only along the middle.
+    Controller->Roads[1] = {FVector(1000, 1050, 0), FVector(1200, 1050, 0), 250.0f};
+    Controller->Roads[2] = {FVector(1900, -1050, 0), FVector(1950, -1050, 0), 100.0f};
+    // Its first sample's cell lies beyond the reach ahead (4200 + 500).
+    Controller->Roads[3] = {FVector(4800, 0, 0), FVector(5100, 0, 0), 100.0f};
+    Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 1) << "the first frame relocates";
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(1));
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(2));
+    EXPECT_FALSE(Controller->IsKnownRoadSegment(3));
+    int32 Samples = 0;
+    for (const auto& [Key, Cell] : Controller->GetGrid().Levels[0].Cells)
+    {
+        for (int32 Index = 0; Index < Cell.NumSpawnLocations; ++Index)
+        {
+            const FVector& Spot = Cell.SpawnLocations[size_t(Index)];
+            EXPECT_TRUE(Cell.Kind & EOstraCrowdCellKind::Road);
+            if (Spot.Y > 0)
+            {
+                EXPECT_TRUE(Spot.Y == 950 || Spot.Y == 1050) << Spot;
+            }
+            else
+            {
+                EXPECT_EQ(Spot, FVector(1925, -1050, 0));
+            }
+            ++Samples;
+        }
+    }
+    // Samples that fall into a cell's gap are skipped: x 1000..1200 at 100 steps is 3 points, y 950/1050/1150 all
+    // within one core (900..1100) but 1150 in the gap: 3 x 2 = 6 on the wide road, 1 on the short one.
+    EXPECT_EQ(Samples, 7);
+
+    // Walking 60 units on relocates at the next T1; the far road stays unknown until it can be placed.
+    Player->Location = FVector(60, 0, 72);
+    for (int32 Frame = 0; Frame < 31; ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 2);
+    EXPECT_FALSE(Controller->IsKnownRoadSegment(3));
+    Player->Location = FVector(600, 0, 72);
+    for (int32 Frame = 0; Frame < 31; ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 3);
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(1));
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(3)) << "sampled once it came within reach";
 }

@@ -47,6 +47,15 @@ constexpr int32 RecordGrowth = 64;
 UOstraCrowdController::UOstraCrowdController() : Settings(FOstraCrowdSettings::FromConsoleVariables())
 {
     Grid.Configure(FOstraCrowdGridParameters::FromConsoleVariable());
+    const float Periods[] = {0.5f, 0.25f, 0.75f, 0.5f, 0.4f, 0.2f, 0.2f, 0.15f, 0.35f};
+    for (size_t Index = 0; Index < Timers.size(); ++Index)
+    {
+        Timers[Index].Period = Periods[Index];
+    }
+    // The first frame may relocate.
+    Timers[size_t(EOstraCrowdTimer::Relocation)].Accumulator = Timers[size_t(EOstraCrowdTimer::Relocation)].Period;
+    Candidates.reserve(256);
+    QueriedSegments.reserve(128);
     StubToRecord.reserve(InitialRecords);
     AllRecords.reserve(InitialRecords);
     PendingRecords.reserve(InitialRecords);
@@ -129,25 +138,11 @@ void UOstraCrowdController::UpdatePlayerTracking()
     }
 }
 
-void UOstraCrowdController::Tick(float DeltaTime)
+void UOstraCrowdController::ClearTransientLists()
 {
-    LastDeltaTime = DeltaTime;
-    MainPlayerCharacterStub = StubService ? StubService->GetPlayerStub() : nullptr;
-    if (!MainPlayerCharacterStub)
-    {
-        return;
-    }
-    bCrowdActive = IsCrowdActive();
-    UpdatePlayerTracking();
-    // Every record is updated before any leaves, so that a record's handlers never see another's list work.
-    for (size_t Index = 0; Index < AllRecords.size(); ++Index)
-    {
-        UpdateRecord(*AllRecords[Index]);
-    }
-    WorkOffUnregisterList();
+    ClusterHistory.clear();
+    ChangedCells.clear();
 }
-
-void UOstraCrowdController::ClearTransientLists() {}
 
 uint64 UOstraCrowdController::GetObjectKey(const UObject* Object)
 {

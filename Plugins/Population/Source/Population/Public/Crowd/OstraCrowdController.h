@@ -10,10 +10,12 @@
 #include "Navigation/NavigationTypes.h"
 #include "Object/Object.h"
 
+#include <array>
 #include <optional>
 
 class AOstraCrowdModifierVolume;
 class UActorStub;
+class UCurveFloat;
 class UActorStubSystemImpl;
 class UActorStubSystemInterface;
 class UPopulationSystemInterface;
@@ -24,6 +26,28 @@ class UOstraSpatialLayer;
 class UOstraVisibilitySubsystem;
 class UPopulationSystemImpl;
 class UWorld;
+
+// The controller's interval timers, in their order.
+QS_ENUM(EOstraCrowdTimer, uint8, Relocation, CandidateCells, Cleanup, Importance, Capacities, SpawnAssignment, OffRoadSeeding, OffRoadProjection,
+        OffRoadCompletion, Count)
+
+// A period and what has run up towards it: fires when the frames' time reaches the period and keeps the remainder
+// (none for a period of 1e-8 or less, which fires every frame).
+struct FOstraCrowdIntervalTimer
+{
+    float Period = 0.0f;
+    float Accumulator = 0.0f;
+    bool Advance(float DeltaTime);
+};
+
+// Counted every frame in the occupancy pass.
+struct FOstraCrowdFrameStatistics
+{
+    int32 StubsNearPlayer = 0;
+    int32 CrowdStubsNearPlayer = 0;
+    int32 StubsWithPawn = 0;
+    int32 CrowdStubsWithPawn = 0;
+};
 
 // The record of a path request in flight: the record it is for (none once that was released) and the owner of its
 // query, which goes back to the pool when the result arrives.
@@ -135,6 +159,46 @@ public:
     bool IsSpawnLocationUsable(const FOstraCrowdStubRecord& Record, const FVector& Location) const;
     const FVector& GetPlayerLocation() const { return PlayerLocation; }
 
+    // --- streaming ---
+    // The cell's rank for the next spawn, from the player's place, view and movement (Importance is not written).
+    float ComputeCellImportance(const FOstraCrowdCell& Cell) const;
+    // The record's rank (it keeps its place before less important ones); needs its cell's importance.
+    float ComputeStubImportance(const FOstraCrowdStubRecord& Record) const;
+    void UpdateCandidateCells(float Now);
+    bool IsCellEligible(FOstraCrowdCell& Cell, float Now);
+    bool PassesDeclustering(FOstraCrowdCell& Cell);
+    void UpdateImportance();
+    void AssignPendingStubs(float Now);
+    // The capacities of the areas (or volumes) of the cell, or of all of them.
+    void UpdateCapacities(const FOstraCrowdCell* Cell);
+    void UpdateVolumeCapacities(const FOstraCrowdCell* Cell);
+    // The entry's curve at the rain's intensity while the rain modifier is on and it rains; else 1.
+    float GetRainMultiplier(const UCurveFloat* Curve) const;
+    // Ready stubs in the actor-stub layer within the radius whose row is a crowd row.
+    int32 CountCrowdStubsInRadius(const FVector& Center, float Radius) const;
+    // The least important record of the entry that may be replaced (none: every one is protected or too early).
+    FOstraCrowdStubRecord* FindOutrankedMember(const FPopulationAreaEntry* Entry, float Now);
+    // Highest importance first; equal ones in no defined order.
+    void SortMembersByPriority();
+    bool IsRecordProtected(const FOstraCrowdStubRecord& Record, float Now) const;
+    // Samples the roads around the player into the grid; forgets the segments the roads no longer give.
+    void Relocate();
+    // Samples one segment: false when a sample's cell lies beyond the crowd's reach (tried again later).
+    bool AddRoadSegment(int64 Segment, const FVector& Start, const FVector& End, float Width);
+    // Removes cells nobody stands in that lie beyond the reach or have no road spawn position.
+    void Cleanup();
+    const std::vector<FOstraCrowdCell*>& GetCandidates() const { return Candidates; }
+    const FOstraCrowdFrameStatistics& GetFrameStatistics() const { return Statistics; }
+    bool IsAnyAreaFullyOverloaded() const { return bAnyAreaFullyOverloaded; }
+    int32 GetOverloadExcess() const { return OverloadExcess; }
+    bool IsKnownRoadSegment(int64 Segment) const { return KnownRoadSegments.contains(Segment); }
+    FOstraCrowdCell* FindCell(FIntPoint Coords) { return Grid.Levels.empty() ? nullptr : Grid.Levels[0].Find(Coords); }
+    FOstraCrowdCell* FindCellAt(const FVector& Location) { return Grid.Levels.empty() ? nullptr : FindCell(Grid.Levels[0].GetCoords(Location)); }
+
+    // T1 to T9: relocation 0.5 s, candidates 0.25, cleanup 0.75, importance 0.5, capacities 0.4, spawn
+    // assignment 0.2, off-road seeding 0.2, projection 0.15, completion 0.35.
+    std::array<FOstraCrowdIntervalTimer, size_t(EOstraCrowdTimer::Count)> Timers;
+
     // The path result of a crowd request.
     void OnPathQueryFinished(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path);
     // The frame's update, from the crowd subsystem.
@@ -212,6 +276,9 @@ protected:
     FOstraCrowdEntryContext* MutableEntryContext(const FPopulationAreaEntry* Entry);
     // Updates the player's location and view from its stub and camera.
     void UpdatePlayerTracking();
+    void ClearFrameCounters(bool bResetEvaluation);
+    void OccupancyPass();
+    bool FiredThisFrame(EOstraCrowdTimer Timer) const { return (FiredTimers & (1u << uint32(Timer))) != 0; }
 
     FOstraCrowdSettings Settings;
     FOstraCrowdGrid Grid;
@@ -258,4 +325,11 @@ protected:
     int16 WaitForUnregisterCount = 0;
     int16 OverloadExcess = 0;
     float LastDeltaTime = 0.0f;
+    FVector AnchorLocation;
+    FVector AnchorDirection;
+    uint32 FiredTimers = 0;
+    int32 LastCandidateCount = 0;
+    FOstraCrowdFrameStatistics Statistics;
+    // Scratch of the relocation, kept to not allocate every run.
+    std::vector<int64> QueriedSegments;
 };
