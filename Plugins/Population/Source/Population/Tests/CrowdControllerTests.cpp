@@ -54,6 +54,7 @@ public:
     std::map<int64, FRoad> Roads;
     int32 RoadQueries = 0;
     FOstraCrowdStubRecord& Record(const UActorStub* Stub) { return *StubToRecord.at(Stub); }
+    FOstraCrowdSettings& MutableSettings() { return Settings; }
     void Enter(const UActorStub* Stub, EOstraCrowdStubState State) { SetState(Record(Stub), State); }
     std::vector<FOstraCrowdStubRecord*>& Records() { return AllRecords; }
 
@@ -631,7 +632,7 @@ namespace
 FOstraCrowdCell* MakeCandidateCell(UCrowdTestController* Controller, double Distance, float RenderedAgo, float Now, int64 Segment = 1)
 {
     FOstraCrowdCellSource Source;
-    Source.Position = FVector(Distance, 100, 72);
+    Source.Position = FVector(Distance, 100, 0);
     Source.bSpawnPosition = true;
     Source.RoadSegment = Segment;
     FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
@@ -839,4 +840,63 @@ TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAnd
     EXPECT_EQ(Controller->RoadQueries, 3);
     EXPECT_TRUE(Controller->IsKnownRoadSegment(1));
     EXPECT_TRUE(Controller->IsKnownRoadSegment(3)) << "sampled once it came within reach";
+}
+
+TEST_F(FCrowdTest, EachCellImportanceTermCountsAloneWithItsFactor)
+{
+    StartCrowd();
+    // The player at (100, 100) looks along +X at a road cell 2100 ahead whose road runs along X.
+    Player->Location = FVector(100, 100, 72);
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCellSource Source;
+    Source.Position = FVector(2200, 100, 0);
+    Source.bSpawnPosition = true;
+    Source.RoadSegment = 1;
+    FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    ASSERT_TRUE(Cell->Bounds.GetCenter().Equals(FVector(2200, 100, 0)));
+    using FFactors = FOstraCrowdCellImportanceFactors;
+    struct FCase
+    {
+        const char* Term;
+        float FFactors::*Factor;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"frustum (not in view)", &FFactors::FrustumFactor, -1.0f},
+        {"proximity (half the front range)", &FFactors::ProximityFactor, 0.0f},
+        {"close proximity (beyond it)", &FFactors::CloseProximityFactor, -1.0f},
+        {"preferred range (inside it)", &FFactors::PreferredSpawnRangeFactor, 1.0f},
+        {"distance to the view ray (on it)", &FFactors::DistToCameraXFactor, 1.0f},
+        {"distance to the side line (half the range)", &FFactors::DistToCameraYFactor, 0.0f},
+        {"forward (straight ahead)", &FFactors::ForwardFactor, 1.0f},
+        {"move direction (standing)", &FFactors::MoveDirFactor, 0.0f},
+        {"off-road (a road cell)", &FFactors::OffRoadFactor, 0.0f},
+        {"road across the view (along it)", &FFactors::RoadAcrossViewFactor, -1.0f},
+        {"side entry (straight ahead)", &FFactors::SideEntryFactor, -1.0f},
+        {"road along the reference direction", &FFactors::RoadAlongReferenceDirectionFactor, 1.0f},
+        {"cluster (no recent spawn)", &FFactors::ClusterFactor, 0.0f},
+    };
+    FFactors& Factors = Controller->MutableSettings().Applied.CellImportance;
+    for (const FCase& Case : Cases)
+    {
+        Factors = FFactors();
+        for (const FCase& Other : Cases)
+            Factors.*Other.Factor = 0.0f;
+        Factors.ClusterDirectionFactor = 0.0f;
+        Factors.*Case.Factor = 2.0f;
+        EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 2.0f * Case.Expected, 1e-4) << Case.Term;
+    }
+    // In view, off-road, and next to a spawn a moment ago on a road the same way.
+    for (const FCase& Other : Cases)
+        Factors.*Other.Factor = 0.0f;
+    Factors.FrustumFactor = 1.0f;
+    Population->FrustumRule = [](const FBox&) { return true; };
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 1.0f, 1e-4);
+    Factors.FrustumFactor = 0.0f;
+    Factors.OffRoadFactor = 1.0f;
+    Cell->Kind = EOstraCrowdCellKind::OffRoad;
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 1.0f, 1e-4);
+    SetCVar("ov.ai.Crowd.OffRoad.Enable", "0");
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 0.0f, 1e-4) << "read as it is used";
 }

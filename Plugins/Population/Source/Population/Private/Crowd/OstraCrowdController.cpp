@@ -92,6 +92,8 @@ void UOstraCrowdController::Initialize(UActorStubSystemImpl* InActorStubSystem, 
     PathQueryOwners.Reset();
     PathQueryOwners.Prepare(this, PathFindingQueryOwnerWithContext ? PathFindingQueryOwnerWithContext->GetClass() : nullptr,
                             InitialPathQueryOwners);
+    QS_LOG(LogOstraCrowd, Display, "Crowd controller %s started by %s", GetClass()->GetName().c_str(),
+           StubService ? StubService->GetClass()->GetName().c_str() : "no actor-stub service");
     if (!World)
     {
         return;

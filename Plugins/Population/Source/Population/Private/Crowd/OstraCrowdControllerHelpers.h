@@ -1,9 +1,12 @@
 #pragma once
 // What the crowd controller's sources share.
+#include "Core/Log.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 
 #include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogOstraCrowd);
 
 namespace OstraCrowd
 {
