@@ -900,3 +900,23 @@ TEST_F(FCrowdTest, EachCellImportanceTermCountsAloneWithItsFactor)
     SetCVar("ov.ai.Crowd.OffRoad.Enable", "0");
     EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 0.0f, 1e-4) << "read as it is used";
 }
+
+TEST_F(FCrowdTest, TheCleanupRemovesEmptyCellsBeyondReachOrWithoutARoadSpawnPosition)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCell* Near = MakeCandidateCell(Controller, 1500, -1.0f, Now());
+    const FIntPoint NearCoords = Near->Coords;
+    const FIntPoint BehindCoords = MakeCandidateCell(Controller, -2500, -1.0f, Now(), 2)->Coords;
+    const FIntPoint OffRoadCoords = MakeCandidateCell(Controller, 2500, -1.0f, Now(), -1)->Coords;
+    FOstraCrowdCell* Standing = MakeCandidateCell(Controller, 3100, -1.0f, Now(), -1);
+    Standing->OtherStubsInCell = 1;
+    const FIntPoint StandingCoords = Standing->Coords;
+    Controller->Cleanup();
+    EXPECT_NE(Controller->FindCell(NearCoords), nullptr);
+    EXPECT_EQ(Controller->FindCell(BehindCoords), nullptr) << "beyond the back reach of 2000";
+    EXPECT_EQ(Controller->FindCell(OffRoadCoords), nullptr) << "no road spawn position";
+    EXPECT_NE(Controller->FindCell(StandingCoords), nullptr) << "a stub stands in it";
+    EXPECT_EQ(Visibility->Released, 2);
+}
