@@ -2,6 +2,7 @@
 // volumes, frame by frame on a test world with the population's shared doubles.
 #include "ActorStubDoubles.h"
 #include "Actors/PopulationArea.h"
+#include "Content/Curves.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Crowd/OstraCrowdController.h"
@@ -64,6 +65,17 @@ public:
     bool bDialogue = false;
 };
 QS_IMPLEMENT_CLASS(UCrowdTestController, "PopulationTests")
+
+// The weather as the crowd reads it.
+class UCrowdTestRain : public UObject, public IOstraCrowdRainSource
+{
+    QS_CLASS(UCrowdTestRain, UObject)
+public:
+    bool IsRainSourceValid() const override { return true; }
+    float GetRainIntensity() const override { return Intensity; }
+    float Intensity = 0.0f;
+};
+QS_IMPLEMENT_CLASS(UCrowdTestRain, "PopulationTests")
 
 namespace
 {
@@ -919,4 +931,24 @@ TEST_F(FCrowdTest, TheCleanupRemovesEmptyCellsBeyondReachOrWithoutARoadSpawnPosi
     EXPECT_EQ(Controller->FindCell(OffRoadCoords), nullptr) << "no road spawn position";
     EXPECT_NE(Controller->FindCell(StandingCoords), nullptr) << "a stub stands in it";
     EXPECT_EQ(Visibility->Released, 2);
+}
+
+TEST_F(FCrowdTest, RainScalesAnEntrysCapacityByItsCurveOnlyWhileTheRainModifierIsOn)
+{
+    StartCrowd();
+    auto* Curve = NewObject<UCurveFloat>(World());
+    Curve->FloatCurve.AddKey(0.0f, 1.0f);
+    Curve->FloatCurve.AddKey(1.0f, 0.5f);
+    auto* Rain = NewObject<UCrowdTestRain>(World());
+    Crowd->SetRainSource(Rain);
+    Rain->Intensity = 1.0f;
+    EXPECT_EQ(Controller->GetRainMultiplier(Curve), 1.0f) << "the modifier is off by default";
+    SetCVar("ov.ai.Crowd.RainModifier", "1");
+    EXPECT_FLOAT_EQ(Controller->GetRainMultiplier(Curve), 0.5f);
+    EXPECT_EQ(Controller->GetRainMultiplier(nullptr), 1.0f);
+    Rain->Intensity = 0.0f;
+    EXPECT_EQ(Controller->GetRainMultiplier(Curve), 1.0f) << "dry";
+    Crowd->SetRainSource(NewObject<UObject>(World()));
+    Rain->Intensity = 1.0f;
+    EXPECT_EQ(Crowd->GetRainIntensity(), 0.0f) << "an object that is no rain source is none";
 }
