@@ -12,6 +12,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/MeshComponent.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
@@ -951,4 +952,30 @@ TEST_F(FCrowdTest, RainScalesAnEntrysCapacityByItsCurveOnlyWhileTheRainModifierI
     Crowd->SetRainSource(NewObject<UObject>(World()));
     Rain->Intensity = 1.0f;
     EXPECT_EQ(Crowd->GetRainIntensity(), 0.0f) << "an object that is no rain source is none";
+}
+
+TEST_F(FCrowdTest, TurningTheViewByMoreThanAboutFiveDegreesRelocatesAtMostEveryHalfSecond)
+{
+    StartCrowd();
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    Controller->Roads[1] = {FVector(1000, 0, 0), FVector(1200, 0, 0), 100.0f};
+    APlayerController* View = World()->GetFirstPlayerController();
+    ASSERT_NE(View, nullptr);
+    Loop.Tick();
+    ASSERT_EQ(Controller->RoadQueries, 1);
+    struct FTurn
+    {
+        double Yaw;
+        int32 Queries;
+    };
+    for (const FTurn& Turn : {FTurn{4.0, 1}, FTurn{10.0, 2}, FTurn{10.0, 2}, FTurn{4.0, 3}})
+    {
+        View->SetControlRotation(FRotator(0.0, Turn.Yaw, 0.0));
+        for (int32 Frame = 0; Frame < 29; ++Frame)
+            Loop.Tick();
+        EXPECT_LE(Controller->RoadQueries, Turn.Queries) << "not before the half second";
+        Loop.Tick();
+        Loop.Tick();
+        EXPECT_EQ(Controller->RoadQueries, Turn.Queries) << "turned to yaw " << Turn.Yaw;
+    }
 }
