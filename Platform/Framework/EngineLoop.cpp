@@ -2,6 +2,8 @@
 #include "Framework/Engine.h"
 #include "Framework/Ticker.h"
 #include "Core/CommandLine.h"
+#include "Core/ConfigCache.h"
+#include "Core/ConsoleVariablesConfig.h"
 #include "Core/CoreDelegates.h"
 #include "Core/ModuleManager.h"
 #include "Core/PlatformTime.h"
@@ -19,6 +21,8 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
     FGameThreadQueue::SetGameThread();
     FPlatformTime::SetOverride(0.0);
     FModuleManager::Get().LoadAllModules();
+    // After the modules declared their variables, before the engine and its first world read them.
+    ApplyConsoleVariablesFromConfig(FConfigCache::Get());
     Engine = NewObject<UEngine>();
     bInitialized = true;
     if (!Engine->Start(OutError))

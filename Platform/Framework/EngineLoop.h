@@ -1,7 +1,8 @@
 #pragma once
 // The fixed-delta frame loop that the executable and the tests drive.
 //
-// Init sets the command line, loads the linked modules and starts the engine; each Tick is one frame of
+// Init sets the command line, loads the linked modules, applies the Engine configuration's [ConsoleVariables]
+// and starts the engine; each Tick is one frame of
 // FixedDeltaSeconds: completions queued for the game thread, the core ticker (also while paused), the
 // engine (world, tickable objects, timers, viewport), the wait for its tasks when asked, then the end-of-frame
 // collection of destroyed objects.

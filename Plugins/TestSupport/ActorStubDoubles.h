@@ -90,6 +90,25 @@ public:
     TSoftObjectPtr<UAnimMontage> SpawnMontageOverride;
     bool bHasCommunityRow = false;
     FCommunityRow CommunityRow;
+
+    // The crowd's use: the community assignment, the creating entry and area, and what the crowd did.
+    bool IsAssignmentResolved() const override { return bAssignmentResolved; }
+    bool GetAssignmentLocation(FVector& OutLocation) const override
+    {
+        OutLocation = AssignmentLocation;
+        return bHasAssignmentLocation;
+    }
+    void ReleaseAssignment() override { ++AssignmentReleases; }
+    const FPopulationAreaEntry* GetCreatingEntry() const override { return CreatingEntry; }
+    APopulationArea* GetCreatingArea() const override { return CreatingArea.Get(); }
+    void NotifyPawnUnhidden() override { ++UnhideNotifications; }
+    bool bAssignmentResolved = false;
+    bool bHasAssignmentLocation = false;
+    FVector AssignmentLocation;
+    int32 AssignmentReleases = 0;
+    const FPopulationAreaEntry* CreatingEntry = nullptr;
+    TWeakObjectPtr<APopulationArea> CreatingArea;
+    int32 UnhideNotifications = 0;
 };
 
 class UTestActorStub : public TTestActorStub<UActorStub>

@@ -1,5 +1,6 @@
 #include "PopulationDoubles.h"
 #include "Core/StringUtils.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -7,6 +8,23 @@
 QS_IMPLEMENT_CLASS(UTestCommunity, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPopulation, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestActorStubSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestVisibility, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(ATestPopulationArea, "QSTestDoubles")
+
+UMeshComponent* UTestVisibility::AcquireBoxProxy(const FBox& Box)
+{
+    auto* Proxy = NewObject<UStaticMeshComponent>(this);
+    Proxy->SetLastRenderTime(-1.0f);
+    Boxes[Proxy] = Box;
+    return Proxy;
+}
+
+void UTestVisibility::ReleaseBoxProxy(UMeshComponent& Proxy)
+{
+    Boxes.erase(&Proxy);
+    ++Released;
+    Proxy.MarkAsGarbage();
+}
 
 uint32 UTestCommunity::FindCommunity(const ICommunityResolveContext& Context)
 {

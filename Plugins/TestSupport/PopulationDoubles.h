@@ -3,6 +3,8 @@
 // maps that the test fills, keeps the bound hours provider, and logs the hours it is told in DoubleCalls
 // ("Community.SetCurrentHour 11 visible"); the population service keeps what it is handed.
 #include "ActorStubSystemInterface.h"
+#include "Actors/PopulationArea.h"
+#include "OstraVisibilitySubsystem.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
@@ -54,6 +56,10 @@ public:
     std::map<const UDataTable*, uint32> Communities;
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
     FCurrentHoursProvider Provider;
+
+    // The stubs whose assignment failed for good.
+    uint8 GetStubAssignmentState(const UActorStub& Stub) const override { return FailedAssignments.count(&Stub) ? 1 : 0; }
+    std::set<const UActorStub*> FailedAssignments;
 };
 
 class UTestPopulation : public UPopulationSystemInterface
@@ -100,6 +106,25 @@ public:
     void QueuePawnUnhide(uint32 StubId, int32 Frames) override { Unhides.emplace_back(StubId, Frames); }
     std::vector<std::pair<uint32, int32>> Unhides;
 
+    // The crowd's view: a box is in the frustum when the rule says so (none: never); render times by stub.
+    bool IsBoxInViewFrustum(const FBox& Box) const override { return FrustumRule && FrustumRule(Box); }
+    std::function<bool(const FBox&)> FrustumRule;
+    float GetStubLastRenderTime(const UActorStub& Stub) const override
+    {
+        const auto Found = StubRenderTimes.find(&Stub);
+        return Found != StubRenderTimes.end() ? Found->second : -1.0f;
+    }
+    std::map<const UActorStub*, float> StubRenderTimes;
+    // The crowd's pawn requests, in order ("Prepare", "Spawn", "Release" with the stub), and its answers.
+    void PrepareCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Prepare", &Stub); }
+    void SpawnCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Spawn", &Stub); }
+    void ReleaseCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Release", &Stub); }
+    bool CanReleaseCrowdPawn(const UActorStub& Stub) const override { return !HeldCrowdPawns.count(&Stub); }
+    bool IsCrowdPawnSeen(const UActorStub& Stub) const override { return SeenCrowdPawns.count(&Stub) > 0; }
+    std::vector<std::pair<FString, const UActorStub*>> CrowdPawnCalls;
+    std::set<const UActorStub*> HeldCrowdPawns;
+    std::set<const UActorStub*> SeenCrowdPawns;
+
     FConvexVolume LastFrustum;
     int32 FrustumCalls = 0;
     std::function<FString(const AActor*)> LabelFunction;
@@ -130,4 +155,28 @@ public:
     std::vector<std::pair<uint32, bool>> CinematicMarks;
     UActorStub* GetPlayerStub() const override { return PlayerStub; }
     UActorStub* PlayerStub = nullptr;
+};
+
+// The visibility proxies: plain mesh components owned by the double, whose boxes it keeps; a released one is destroyed
+// (its holders' weak references go stale). Tests set the render times.
+class UTestVisibility : public UOstraVisibilitySubsystem
+{
+    QS_CLASS(UTestVisibility, UOstraVisibilitySubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    UMeshComponent* AcquireBoxProxy(const FBox& Box) override;
+    void UpdateBoxProxy(UMeshComponent& Proxy, const FBox& Box) override { Boxes[&Proxy] = Box; }
+    void ReleaseBoxProxy(UMeshComponent& Proxy) override;
+    std::map<const UMeshComponent*, FBox> Boxes;
+    int32 Released = 0;
+};
+
+// An area that tells day from night by its flag.
+class ATestPopulationArea : public APopulationArea
+{
+    QS_CLASS(ATestPopulationArea, APopulationArea)
+public:
+    bool IsDayPhase() const override { return bDay; }
+    bool IsNightPhase() const override { return !bDay; }
+    bool bDay = true;
 };

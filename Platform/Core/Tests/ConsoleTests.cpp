@@ -1,4 +1,6 @@
+#include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
+#include "Core/ConsoleVariablesConfig.h"
 #include "Core/Log.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +145,27 @@ TEST(ConsoleVariables, AHandleHoldsItsVariableWhicheverCameFirstAndReadsItWithou
     FConsoleManager::Get().Unregister(Variable);
     EXPECT_EQ(Early.Get(), nullptr);
     EXPECT_EQ(Late.GetInt(9), 9);
+}
+
+TEST(ConsoleVariables, TheStartUpSectionSetsKnownVariablesBelowTheCommandLineAndSkipsTheRestWithAWarning)
+{
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
+    FConfigCache::Get().SetFileText("TestStartUp", "[ConsoleVariables]\nqs.test.Int=12\nqs.test.NoSuch=1\nqs.test.Bool=maybe\n"
+                                                   "[Other]\nqs.test.Bool=1\n");
+    FLogCapture Capture;
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestStartUp"), 1);
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 12);
+    EXPECT_EQ(CVarTestInt->GetSetBy(), EConsoleSetBy::SystemSettingsIni);
+    EXPECT_FALSE(CVarTestBool.GetValueOnGameThread()); // refused, and another section is not read
+    EXPECT_TRUE(Capture.Contains("'qs.test.NoSuch'"));
+    EXPECT_TRUE(Capture.Contains("'qs.test.Bool' refuses the value 'maybe'"));
+
+    // The command line still wins over the section; the section cannot undo it.
+    EXPECT_TRUE(FConsoleManager::Get().ProcessLine("qs.test.Int 3", EConsoleSetBy::Commandline));
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestStartUp"), 0);
+    EXPECT_EQ(CVarTestInt.GetValueOnGameThread(), 3);
+    EXPECT_EQ(ApplyConsoleVariablesFromConfig(FConfigCache::Get(), "TestNoSuchFile"), 0);
+    CVarTestInt->ResetToDefault();
+    CVarTestBool->ResetToDefault();
 }

@@ -297,6 +297,16 @@ grep -qF "slot name refused: the slot holds the global save record" <<<"$out" ||
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=../Config/DefaultGame 2>&1) || fail "hostile slot run exited $?: $out"
 grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save directory was not refused: $out"
 
+# Switched on in the user's Engine.ini before the world starts, the crowd runs the game's controller, handed the
+# actor-stub service, to the end of the run.
+CROWD_SAVED="$SAVED/crowd"
+mkdir -p "$CROWD_SAVED/Config"
+printf '[ConsoleVariables]\nov.ai.Crowd.Enable=1\n' >"$CROWD_SAVED/Config/Engine.ini"
+out=$("$GAME" -frames=120 -savedir="$CROWD_SAVED" 2>&1) || fail "the crowd run exited $?: $out"
+grep -qF "Crowd controller QuillstoneCrowdController started by ActorStubSystemImpl" <<<"$out" || fail "the crowd did not start: $out"
+grep -qF "Ran 120 frames" <<<"$out" || fail "the crowd run did not end: $out"
+! grep -qE "Error:|\[ConsoleVariables\]" <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
+
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"

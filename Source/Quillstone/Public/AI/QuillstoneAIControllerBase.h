@@ -41,4 +41,9 @@ public:
     // and its handling. This base takes every pawn and does nothing until the game AI exists.
     virtual bool ShouldHandleDoorFor(const APawn& Pawn) const { return true; }
     virtual void OnDoorTriggerReached(ADoor* Door) {}
+
+    // The state of the pawn's AI agent (3: about to be ready, 5: ready); 0 until the game AI exists.
+    virtual int32 GetAgentState() const { return 0; }
+    // The controller's own query of its pawn; false until the game AI exists.
+    virtual bool QueryOwnPawn() const { return false; }
 };

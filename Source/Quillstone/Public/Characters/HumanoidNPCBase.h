@@ -10,6 +10,8 @@
 #include "OstraRoadsAgentInterface.h"
 #include "PopulationPoolInterface.h"
 
+#include <map>
+
 class UAnimSequence;
 class UAudioNPCCombatComponent;
 class UVantrelNPCDefinition;
@@ -32,6 +34,11 @@ class AHumanoidNPCBase : public AHumanoidCharacter,
     QS_CLASS(AHumanoidNPCBase, AHumanoidCharacter)
 public:
     AHumanoidNPCBase();
+
+    // --- crowd ---
+    // The crowd's tags on the NPC with their level (0 near the player, 3 far), and whether the crowd tagged it.
+    std::map<FName, uint8> CrowdTagLevels;
+    bool bCrowdTagged = false;
 
     // --- components ---
     UInteractableComponent* InteractableComponent = nullptr;

@@ -1,6 +1,8 @@
 #include "OstraPooledNavModifierObstacleSubsystem.h"
 #include "OstraRoadsAgentInterface.h"
+#include "OstraRoadsSubsystemInterface.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UOstraRoadsAgentInterface, "OstraRoads")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraPooledNavModifierObstacleSubsystem, "OstraRoads")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraRoadsSubsystemInterface, "OstraRoads")

@@ -2,6 +2,7 @@
 #include "ActorIdSystemImpl.h"
 #include "Core/ConsoleManager.h"
 #include "Crowd/OstraCrowdController.h"
+#include "Crowd/OstraCrowdDebugSubsystem.h"
 #include "Crowd/OstraCrowdSubsystem.h"
 #include "Object/ClassRegistration.h"
 #include "OstraVisibilitySubsystem.h"
@@ -10,12 +11,6 @@
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubSystemInterface, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorIdSystemImpl, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraVisibilitySubsystem, "Population")
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
-    QS_PROPERTY(C, CrowdControllerClass);
-    QS_PROPERTY(C, CrowdController);
-})
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdDebugSubsystem, "Population")
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraCrowdController, "Population")
 QS_IMPLEMENT_CLASS(UActorStubSystemImpl, "Population", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     QS_PROPERTY(C, IdSystem);
@@ -54,7 +49,7 @@ void UActorStubSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     if (CVarCrowdEnable.GetValueOnGameThread() == 1 && CrowdSubsystem && CrowdSubsystem->CrowdController)
     {
         bCrowdEnabled = true;
-        CrowdSubsystem->CrowdController->InitializeCrowd(this, PopulationSystem, VisibilitySubsystem);
+        CrowdSubsystem->CrowdController->Initialize(this, PopulationSystem, VisibilitySubsystem);
     }
 }
 

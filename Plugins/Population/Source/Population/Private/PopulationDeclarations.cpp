@@ -9,6 +9,8 @@
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
 
+#include <limits>
+
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population", [](auto& C) {
     C.template Interface<IOstraSpatialElementProxyInterface>();
     QS_PROPERTY(C, Flags, EPropertyFlags::Transient);
@@ -36,6 +38,19 @@ void UActorStub::ReleaseCommunityObject(bool bMark)
         SetAssignedCommunityObjectState(2);
     }
     ReleaseAssignment();
+}
+
+void UActorStub::InvalidatePlacement()
+{
+    const double Far = std::numeric_limits<double>::max();
+    SetStubLocation(FVector(Far, Far, Far));
+}
+
+bool UActorStub::IsPlacementValid() const
+{
+    const FVector Location = GetStubLocation();
+    const double Far = std::numeric_limits<double>::max();
+    return !(Location.X == Far && Location.Y == Far && Location.Z == Far);
 }
 
 void UActorStub::BeginDestroy()

@@ -10,7 +10,9 @@
 #include "Tags/GameplayTagContainer.h"
 
 class APawn;
+class APopulationArea;
 struct FOstraSpatialElement;
+struct FPopulationAreaEntry;
 class UAnimMontage;
 struct FCommunityRow;
 
@@ -30,6 +32,25 @@ namespace EActorStubFlags
 // The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
 constexpr uint8 Ready = 0x1;
 } // namespace EActorStubFlags
+
+// Bits of a stub's state flags that the crowd reads and writes.
+namespace EActorStubStateFlags
+{
+// The stub asks for its shown pawn to be hidden again.
+constexpr uint8 HideRequested = 0x8;
+// The pawn is spawned hidden and waits for its reveal.
+constexpr uint8 PawnHiddenForReveal = 0x10;
+} // namespace EActorStubStateFlags
+
+// Bits of the crowd's requests on a stub.
+namespace EActorStubCrowdFlags
+{
+constexpr uint8 PawnRequested = 0x1;
+constexpr uint8 PawnSpawned = 0x2;
+constexpr uint8 PawnReturned = 0x4;
+// The crowd moved the stub to a spawn position.
+constexpr uint8 Placed = 0x8;
+} // namespace EActorStubCrowdFlags
 
 // As a proxy of the spatial index it stands in the actor-stub layer once ready: at its stored location, 42 units
 // each way, naming its live pawn as the element's actor.
@@ -118,6 +139,28 @@ public:
     virtual void ReleaseAssignment() {}
     // Releases the assigned community object, when there is one; with bMark its state becomes 2 first.
     void ReleaseCommunityObject(bool bMark);
+    // Whether the community has decided where the stub goes (its assignment is resolved); false until the
+    // community exists.
+    virtual bool IsAssignmentResolved() const { return false; }
+    // Where the resolved assignment wants the stub: the assigned object's slot, or the stub's stored location; none
+    // until one is known.
+    virtual bool GetAssignmentLocation(FVector& OutLocation) const { return false; }
+
+    // --- crowd ---
+    // EActorStubStateFlags.
+    uint8 StateFlags = 0;
+    // EActorStubCrowdFlags.
+    uint8 CrowdFlags = 0;
+    // Moves the stub, keeping its yaw.
+    void SetStubLocation(const FVector& Location) { SetStubLocationAndYaw(Location, GetStubYaw()); }
+    // The stub has no place until the crowd gives it one: its location is the largest double in each axis.
+    void InvalidatePlacement();
+    bool IsPlacementValid() const;
+    // The population-area entry that created the stub and its area; null for a stub no area made.
+    virtual const FPopulationAreaEntry* GetCreatingEntry() const { return nullptr; }
+    virtual APopulationArea* GetCreatingArea() const { return nullptr; }
+    // The crowd revealed the stub's pawn.
+    virtual void NotifyPawnUnhidden() {}
 
 private:
     void ReleaseSpatialElement();

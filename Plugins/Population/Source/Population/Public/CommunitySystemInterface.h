@@ -110,6 +110,10 @@ public:
     // Runs the activator for the phase of the entry; Reason names who asked.
     virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
 
+    // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
+    // 0 until the community exists.
+    virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const { return 0; }
+
     // --- Quest-side watching of community entries ---
     // Raised on the game thread for events about community entries; listeners bind and unbind by handle.
     TMulticastDelegate<void(const FCommunityEntryEvent&)> OnEntryEvent;

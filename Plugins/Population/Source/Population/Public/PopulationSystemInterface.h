@@ -1,6 +1,7 @@
 #pragma once
 // The world's population service: which NPCs exist where and when. Operations are declared as the game
 // needs them; the implementation lives with the population system.
+#include "Core/Box.h"
 #include "Core/Guid.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
@@ -8,6 +9,7 @@
 #include <functional>
 
 class AActor;
+class UActorStub;
 
 // How the actor-stub debug drawing shows the stubs; the defaults are what the debug tools ask for.
 struct FActorStubDebugDrawOptions
@@ -40,4 +42,18 @@ public:
     // The pawn of the stub, hidden as it plays its spawn presentation, is shown again after that many frames;
     // nothing here.
     virtual void QueuePawnUnhide(uint32 StubId, int32 Frames) {}
+    // Whether the box lies in the current view frustum; false until the population exists.
+    virtual bool IsBoxInViewFrustum(const FBox& Box) const { return false; }
+    // The world time at which the stub's pawn was last seen; -1 (never) until the population exists.
+    virtual float GetStubLastRenderTime(const UActorStub& Stub) const { return -1.0f; }
+
+    // --- the crowd's pawn requests (nothing until the crowd hand-over exists) ---
+    // Gets the stub's pawn ready to spawn, then spawns it hidden.
+    virtual void PrepareCrowdPawn(UActorStub& Stub) {}
+    virtual void SpawnCrowdPawn(UActorStub& Stub) {}
+    // Gives the stub's pawn back; whether that may happen now (false while its pawn cannot leave yet).
+    virtual void ReleaseCrowdPawn(UActorStub& Stub) {}
+    virtual bool CanReleaseCrowdPawn(const UActorStub& Stub) const { return true; }
+    // Whether the player sees the stub's pawn.
+    virtual bool IsCrowdPawnSeen(const UActorStub& Stub) const { return false; }
 };

@@ -2,8 +2,10 @@
 // world services they depend on.
 #include "ActorIdSystemImpl.h"
 #include "ActorStubSystemImpl.h"
+#include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
 #include "Crowd/OstraCrowdController.h"
+#include "Crowd/OstraCrowdDebugSubsystem.h"
 #include "Crowd/OstraCrowdSubsystem.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
@@ -68,34 +70,25 @@ class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
     QS_CLASS(UTestVisibilitySubsystem, UOstraVisibilitySubsystem)
 public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["Visibility"]; }
+    UMeshComponent* AcquireBoxProxy(const FBox&) override { return nullptr; }
+    void UpdateBoxProxy(UMeshComponent&, const FBox&) override {}
+    void ReleaseBoxProxy(UMeshComponent&) override {}
 };
 
 class UTestCrowdController : public UOstraCrowdController
 {
     QS_CLASS(UTestCrowdController, UOstraCrowdController)
 public:
-    void InitializeCrowd(UActorStubSystemImpl* Stubs, UPopulationSystemImpl* Population, UOstraVisibilitySubsystem* Visibility) override
+    void Initialize(UActorStubSystemImpl* Stubs, UPopulationSystemImpl* Population, UOstraVisibilitySubsystem* Visibility) override
     {
         FRecord& R = Record();
         ++R.CrowdSetUps;
         R.CrowdStubs = Stubs;
         R.CrowdPopulation = Population;
         R.CrowdVisibility = Visibility;
+        const auto* Crowd = GetTypedOuter<UOstraCrowdSubsystem>();
         R.bAllReadyAtCrowdSetUp = R.Initialized["Ids"] == 1 && R.Initialized["Population"] == 1 && R.Initialized["Visibility"] == 1 &&
-                                  R.Initialized["Crowd"] == 1 && R.Initialized["CrowdDebug"] == 1;
-    }
-};
-
-// The crowd makes its controller when the switch reads 1, as the crowd does.
-class UTestCrowdSubsystem : public UOstraCrowdSubsystem
-{
-    QS_CLASS(UTestCrowdSubsystem, UOstraCrowdSubsystem)
-public:
-    void Initialize(FSubsystemCollectionBase&) override
-    {
-        if (FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->GetInt() == 1)
-            CrowdController = NewObject<UTestCrowdController>(this);
-        ++Record().Initialized["Crowd"];
+                                  Crowd && Crowd->IsInitialized() && R.Initialized["CrowdDebug"] == 1;
     }
 };
 
@@ -110,7 +103,6 @@ QS_IMPLEMENT_CLASS(UTestActorIdSystem, "PopulationTests", [](auto& C) { C.TestDo
 QS_IMPLEMENT_CLASS(UTestPopulationSystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestVisibilitySubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCrowdController, "PopulationTests")
-QS_IMPLEMENT_CLASS(UTestCrowdSubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCrowdDebugSubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 
 namespace
@@ -123,9 +115,15 @@ protected:
     {
         FEngineTest::TearDown();
         FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set("0", EConsoleSetBy::Console);
+        FConfigCache::Get().GetFile("Game").FindOrAddSection("/Script/Population.OstraCrowdSubsystem").RemoveKey("CrowdControllerClass");
+        GetMutableDefault<UOstraCrowdSubsystem>()->CrowdControllerClass = nullptr;
     }
     void StartWorld(const char* CrowdSwitch)
     {
+        // The real crowd, making the test's controller as configured.
+        FConfigCache::Get().SetString("/Script/Population.OstraCrowdSubsystem", "CrowdControllerClass", UTestCrowdController::StaticClass()->GetPathName(),
+                                      "Game");
+        GetMutableDefault<UOstraCrowdSubsystem>()->ReloadConfig();
         ASSERT_TRUE(FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set(CrowdSwitch, EConsoleSetBy::Console));
         Record() = FRecord();
         FString Error;
@@ -143,12 +141,13 @@ TEST_F(FActorStubStartupTest, StartsItsDependenciesOnceEachAndKeepsFourOfThem)
     EXPECT_EQ(Service->IdSystem, World()->GetSubsystem<UTestActorIdSystem>());
     EXPECT_EQ(Service->PopulationSystem, World()->GetSubsystem<UTestPopulationSystem>());
     EXPECT_EQ(Service->VisibilitySubsystem, World()->GetSubsystem<UTestVisibilitySubsystem>());
-    EXPECT_EQ(Service->CrowdSubsystem, World()->GetSubsystem<UTestCrowdSubsystem>());
+    EXPECT_EQ(Service->CrowdSubsystem, World()->GetSubsystem<UOstraCrowdSubsystem>());
     EXPECT_NE(Service->IdSystem, nullptr);
     EXPECT_NE(Service->CrowdSubsystem, nullptr);
-    EXPECT_THAT(Record().Initialized, testing::ElementsAre(testing::Pair("Crowd", 1), testing::Pair("CrowdDebug", 1), testing::Pair("Ids", 1),
+    EXPECT_THAT(Record().Initialized, testing::ElementsAre(testing::Pair("CrowdDebug", 1), testing::Pair("Ids", 1),
                                                            testing::Pair("Population", 1), testing::Pair("Visibility", 1)));
     EXPECT_TRUE(Record().bPersistencyReadyForPopulation) << "the population service starts the persistency service first";
+    EXPECT_TRUE(Service->CrowdSubsystem->IsInitialized());
     EXPECT_FALSE(Service->bCrowdEnabled);
     EXPECT_EQ(Record().CrowdSetUps, 0);
 }

@@ -1,21 +1,50 @@
 #pragma once
-// The world's crowd: with "ov.ai.Crowd.Enable" at 1 it makes its crowd controller at its initialisation.
-// Declared for the actor-stub service's start-up; its behaviour lives with the crowd.
+// The world's crowd: with "ov.ai.Crowd.Enable" at exactly 1 when it initialises, it makes its crowd controller (of
+// the configured class, UOstraCrowdController when that is not one), ticks it every frame and takes the crowd stubs
+// that the population creates. Otherwise the world has no crowd: nothing registers and nothing ticks. Present in game,
+// editor and play-in-editor worlds.
 #include "Framework/Subsystems.h"
 #include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
 
+class UActorStub;
 class UOstraCrowdController;
 
-class UOstraCrowdSubsystem : public UWorldSubsystem
+// Whatever reports the rain to the crowd (the weather, until the weather exists nothing does).
+class IOstraCrowdRainSource
 {
-    QS_CLASS(UOstraCrowdSubsystem, UWorldSubsystem)
 public:
-    TSubclassOf<UOstraCrowdController> CrowdControllerClass;
-    UOstraCrowdController* CrowdController = nullptr;
+    virtual ~IOstraCrowdRainSource() = default;
+    virtual bool IsRainSourceValid() const = 0;
+    // 0 (dry) upwards.
+    virtual float GetRainIntensity() const = 0;
 };
 
-// The crowd's debugging service.
-class UOstraCrowdDebugSubsystem : public UWorldSubsystem
+class UOstraCrowdSubsystem : public UTickableWorldSubsystem
 {
-    QS_CLASS(UOstraCrowdDebugSubsystem, UWorldSubsystem)
+    QS_CLASS(UOstraCrowdSubsystem, UTickableWorldSubsystem)
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+    void Tick(float DeltaTime) override;
+    bool DoesSupportWorldType(EWorldType WorldType) const override;
+
+    // Takes a stub that the population created: false without a controller or for a stub whose community row was
+    // not made for a crowd entry; otherwise the controller registers it.
+    bool RegisterCrowdStub(UActorStub* Stub);
+
+    bool HasController() const { return bHasController; }
+    // The rain source's intensity, 0 without a valid one.
+    float GetRainIntensity() const;
+    // An object that implements IOstraCrowdRainSource, or null for none; held weakly.
+    void SetRainSource(UObject* Source);
+
+    // The controller's class (configuration: [/Script/Population.OstraCrowdSubsystem] CrowdControllerClass).
+    TSubclassOf<UOstraCrowdController> CrowdControllerClass;
+    UOstraCrowdController* CrowdController = nullptr;
+
+private:
+    bool bHasController = false;
+    TWeakObjectPtr<UObject> RainSource;
 };

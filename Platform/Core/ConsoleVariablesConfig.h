@@ -1,0 +1,11 @@
+#pragma once
+// The start-up console variables of a configuration file's [ConsoleVariables] section: one "Name=Value" per line.
+#include "Core/CoreTypes.h"
+
+class FConfigCache;
+
+// Sets every variable that the section of the file (base "Engine" at start-up, the user's file over the default
+// one) names, with the priority SystemSettingsIni, so that a command line set later still wins. A name that no
+// variable has, or a value that its variable refuses, is logged as a warning naming it and skipped. Answers how
+// many variables took their value.
+int32 ApplyConsoleVariablesFromConfig(FConfigCache& Config, std::string_view Base = "Engine");

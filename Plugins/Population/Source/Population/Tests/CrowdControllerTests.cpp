@@ -1,0 +1,981 @@
+// The crowd subsystem, its controller's stub records and states, its cells, its path-query owners and the modifier
+// volumes, frame by frame on a test world with the population's shared doubles.
+#include "ActorStubDoubles.h"
+#include "Actors/PopulationArea.h"
+#include "Content/Curves.h"
+#include "Core/ConsoleManager.h"
+#include "Core/Random.h"
+#include "Crowd/OstraCrowdController.h"
+#include "Crowd/OstraCrowdModifierVolume.h"
+#include "Crowd/OstraCrowdSubsystem.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/MeshComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Navigation/NavigationPath.h"
+#include "Object/ClassRegistration.h"
+#include "PopulationDoubles.h"
+#include "ServiceDoubles.h"
+
+#include <gmock/gmock.h>
+
+// The game's side played by the test: it records the tags and answers the pawn's AI readiness; it reaches the
+// records it has to set up.
+class UCrowdTestController : public UOstraCrowdController
+{
+    QS_CLASS(UCrowdTestController, UOstraCrowdController)
+public:
+    void SetCrowdTag(UActorStub& Stub, uint8 Level, FName Tag) override { Tags.push_back(Tag.ToString() + QS::Printf(" %u", Level)); }
+    void RemoveCrowdTag(UActorStub& Stub, FName Tag) override { Tags.push_back("-" + Tag.ToString()); }
+    bool IsPawnInitReady(UActorStub& Stub) override
+    {
+        ++InitReadyQueries;
+        return bPawnInitReady;
+    }
+    bool IsCloseProximityDialogueEnabled() override { return bDialogue; }
+    bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override
+    {
+        ++RoadQueries;
+        for (const auto& [Key, Road] : Roads)
+            OutSegments.push_back(Key);
+        return !Roads.empty();
+    }
+    void GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutWidth) override
+    {
+        const FRoad& Road = Roads.at(int64((uint64(GraphId) << 32) | SegmentIndex));
+        OutStart = Road.Start;
+        OutEnd = Road.End;
+        OutWidth = Road.Width;
+    }
+    struct FRoad
+    {
+        FVector Start, End;
+        float Width = 0.0f;
+    };
+    std::map<int64, FRoad> Roads;
+    int32 RoadQueries = 0;
+    FOstraCrowdStubRecord& Record(const UActorStub* Stub) { return *StubToRecord.at(Stub); }
+    FOstraCrowdSettings& MutableSettings() { return Settings; }
+    void Enter(const UActorStub* Stub, EOstraCrowdStubState State) { SetState(Record(Stub), State); }
+    std::vector<FOstraCrowdStubRecord*>& Records() { return AllRecords; }
+
+    std::vector<FString> Tags;
+    int32 InitReadyQueries = 0;
+    bool bPawnInitReady = false;
+    bool bDialogue = false;
+};
+QS_IMPLEMENT_CLASS(UCrowdTestController, "PopulationTests")
+
+// The weather as the crowd reads it.
+class UCrowdTestRain : public UObject, public IOstraCrowdRainSource
+{
+    QS_CLASS(UCrowdTestRain, UObject)
+public:
+    bool IsRainSourceValid() const override { return true; }
+    float GetRainIntensity() const override { return Intensity; }
+    float Intensity = 0.0f;
+};
+QS_IMPLEMENT_CLASS(UCrowdTestRain, "PopulationTests")
+
+namespace
+{
+IConsoleVariable* CrowdCVar(std::string_view Name) { return FConsoleManager::Get().FindVariable(Name); }
+
+class FCrowdTest : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Game", "[/Script/Population.OstraCrowdSubsystem]\nCrowdControllerClass=" + ControllerClassPath + "\n"}};
+    }
+    FString GetMapUrl() const override { return FString(); }
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestPopulation::StaticClass(), UTestCommunity::StaticClass(), UTestActorStubSystem::StaticClass(),
+                                  UTestVisibility::StaticClass()},
+                                 {UPopulationSystemInterface::StaticClass(), UCommunitySystemInterface::StaticClass(),
+                                  UActorStubSystemInterface::StaticClass(), UOstraVisibilitySubsystem::StaticClass()});
+        FEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+        for (IConsoleVariable* Variable : Touched)
+            Variable->ResetToDefault();
+    }
+    void SetCVar(std::string_view Name, std::string_view Value)
+    {
+        IConsoleVariable* Variable = CrowdCVar(Name);
+        ASSERT_TRUE(Variable && Variable->Set(Value, EConsoleSetBy::Console)) << Name;
+        Touched.push_back(Variable);
+    }
+    // Starts the world with the crowd switched on; the player stands at the origin looking along +X.
+    void StartCrowd(const char* Switch = "1")
+    {
+        SetCVar("ov.ai.Crowd.Enable", Switch);
+        FString Error;
+        ASSERT_TRUE(Loop.LoadMap("/Game/Maps/Empty", Error)) << Error;
+        Crowd = World()->GetSubsystem<UOstraCrowdSubsystem>();
+        ASSERT_NE(Crowd, nullptr);
+        Population = World()->GetSubsystem<UTestPopulation>();
+        Community = World()->GetSubsystem<UTestCommunity>();
+        Stubs = World()->GetSubsystem<UTestActorStubSystem>();
+        Visibility = World()->GetSubsystem<UTestVisibility>();
+        Controller = Cast<UCrowdTestController>(Crowd->CrowdController);
+        if (!Crowd->CrowdController)
+            return;
+        Crowd->CrowdController->Initialize(nullptr, nullptr, nullptr);
+        Player = NewObject<UTestActorStub>(World());
+        Player->Flags = EActorStubFlags::Ready;
+        Player->Location = FVector(0, 0, 72);
+        Stubs->PlayerStub = Player;
+        Area = World()->SpawnActor<ATestPopulationArea>();
+        // The area's shape: 20000 across, about the origin.
+        auto* Shape = NewObject<UBoxComponent>(Area);
+        Shape->SetBoxExtent(FVector(10000, 10000, 1000));
+        Area->SetRootComponent(Shape);
+        Area->InnerCollisionComponent = Shape;
+        Entry.CrowdDefaultDayQuantityMin = 2;
+        Entry.CrowdDefaultDayQuantityMax = 2;
+    }
+    // A ready crowd stub of the test's entry, standing at the location.
+    UTestActorStub* MakeCrowdStub(const FVector& Location, bool bCrowdRow = true)
+    {
+        auto* Stub = NewObject<UTestActorStub>(World());
+        Stub->Flags = EActorStubFlags::Ready;
+        Stub->Location = Location;
+        Stub->bHasCommunityRow = true;
+        Stub->CommunityRow.bCrowdRow = bCrowdRow;
+        Stub->CreatingEntry = &Entry;
+        Stub->CreatingArea = Area;
+        return Stub;
+    }
+    // Registers a stub and places it in the level-0 cell under the location (one spawn position there).
+    UTestActorStub* PlaceCrowdStub(const FVector& Location)
+    {
+        UTestActorStub* Stub = MakeCrowdStub(Location);
+        EXPECT_TRUE(Crowd->RegisterCrowdStub(Stub));
+        FOstraCrowdCellSource Source;
+        Source.Position = Location;
+        Source.bSpawnPosition = true;
+        const FIntPoint Coords = Controller->GetGrid().Levels[0].GetCoords(Location);
+        FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Coords, Source);
+        EXPECT_TRUE(Cell && Controller->PlaceRecordInCell(Controller->Record(Stub), *Cell));
+        return Stub;
+    }
+    // The stub's assignment is known and leads along +X.
+    static void Assign(UTestActorStub* Stub, UCrowdTestController* Controller)
+    {
+        Stub->bAssignmentResolved = true;
+        Stub->bHasAssignmentLocation = true;
+        Stub->AssignmentLocation = Stub->Location + FVector(500, 0, 0);
+        Controller->Record(Stub).FirstPathDirection = FVector(1, 0, 0);
+        Controller->Record(Stub).bFirstPathDirectionValid = true;
+    }
+    APawn* GivePawn(UTestActorStub* Stub)
+    {
+        APawn* Pawn = World()->SpawnActor<APawn>();
+        Stub->Pawn = Pawn;
+        return Pawn;
+    }
+    float Now() const { return float(World()->GetTimeSeconds()); }
+
+    FString ControllerClassPath = "/Script/PopulationTests.CrowdTestController";
+    std::vector<IConsoleVariable*> Touched;
+    UOstraCrowdSubsystem* Crowd = nullptr;
+    UCrowdTestController* Controller = nullptr;
+    UTestPopulation* Population = nullptr;
+    UTestCommunity* Community = nullptr;
+    UTestActorStubSystem* Stubs = nullptr;
+    UTestVisibility* Visibility = nullptr;
+    UTestActorStub* Player = nullptr;
+    ATestPopulationArea* Area = nullptr;
+    FPopulationAreaEntry Entry;
+};
+
+class FCrowdFallbackTest : public FCrowdTest
+{
+protected:
+    FCrowdFallbackTest() { ControllerClassPath = "/Script/Engine.Actor"; }
+};
+} // namespace
+
+// --- subsystem ---
+
+TEST_F(FCrowdTest, OnlyTheSwitchAtOneMakesAControllerAndWithoutOneNoStubRegisters)
+{
+    StartCrowd("2");
+    EXPECT_FALSE(Crowd->HasController());
+    EXPECT_EQ(Crowd->CrowdController, nullptr);
+    EXPECT_FALSE(Crowd->RegisterCrowdStub(NewObject<UTestActorStub>(World())));
+    EXPECT_TRUE(Crowd->DoesSupportWorldType(EWorldType::Editor));
+    EXPECT_TRUE(Crowd->DoesSupportWorldType(EWorldType::PIE));
+    EXPECT_FALSE(Crowd->DoesSupportWorldType(EWorldType::EditorPreview));
+
+    StartCrowd("1");
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_TRUE(Crowd->HasController());
+    EXPECT_FALSE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 0), false))) << "not made for a crowd entry";
+    EXPECT_FALSE(Crowd->RegisterCrowdStub(nullptr));
+    UTestActorStub* Stub = MakeCrowdStub(FVector(1000, 0, 0));
+    Stub->CommunityRow.PopulationExtension = Area;
+    EXPECT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    ASSERT_NE(Controller->FindRecord(Stub), nullptr);
+    EXPECT_EQ(Controller->FindRecord(Stub)->SpawnData, Area);
+    EXPECT_EQ(Controller->FindRecord(Stub)->Entry, &Entry);
+}
+
+TEST_F(FCrowdFallbackTest, AConfiguredClassThatIsNoControllerFallsBackToTheCrowdsOwn)
+{
+    StartCrowd();
+    ASSERT_NE(Crowd->CrowdController, nullptr);
+    EXPECT_EQ(Crowd->CrowdController->GetClass(), UOstraCrowdController::StaticClass());
+}
+
+TEST_F(FCrowdTest, ThePathQueryOwnerPoolStartsWith32GrowsBy16AndFreesAnOwnerOnce)
+{
+    StartCrowd();
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().Num(), 32);
+    std::vector<UOstraCrowdPathFindingQueryOwnerWithContext*> InFlight;
+    for (int32 Index = 0; Index < 33; ++Index)
+        InFlight.push_back(Controller->AcquirePathQueryOwner());
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().Num(), 48);
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 33);
+    EXPECT_EQ(std::set<UOstraCrowdPathFindingQueryOwnerWithContext*>(InFlight.begin(), InFlight.end()).size(), 33u);
+
+    UOstraCrowdPathFindingQueryOwnerWithContext* Owner = InFlight.back();
+    EXPECT_EQ(Owner->GetOuter(), Controller);
+    Owner->Owner = Controller;
+    Owner->ContextObject = Area;
+    Owner->RequestType = EOstraCrowdPathFindingRequestType::CrowdPath;
+    Controller->ReleasePathQueryOwner(Owner);
+    Controller->ReleasePathQueryOwner(Owner);
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 32);
+    EXPECT_EQ(Owner->Owner, nullptr);
+    EXPECT_EQ(Owner->ContextObject.Get(), nullptr);
+    EXPECT_EQ(Owner->RequestType, EOstraCrowdPathFindingRequestType::None);
+    EXPECT_EQ(Controller->AcquirePathQueryOwner(), Owner) << "the freed owner is taken again";
+}
+
+TEST_F(FCrowdTest, AVolumesQuantitiesAreDrawnBetweenItsBoundsAndAgainOnceEmpty)
+{
+    StartCrowd();
+    EXPECT_EQ(DrawOstraCrowdQuantity(3, 3), 3);
+    EXPECT_EQ(DrawOstraCrowdQuantity(5, 2), 5);
+    FMath::SRand(7);
+    std::set<int32> Drawn;
+    for (int32 Index = 0; Index < 200; ++Index)
+        Drawn.insert(DrawOstraCrowdQuantity(1, 3));
+    EXPECT_EQ(Drawn, (std::set<int32>{1, 2, 3}));
+
+    auto* Volume = World()->SpawnActor<AOstraCrowdModifierVolume>();
+    ASSERT_NE(Volume, nullptr);
+    FOstraCrowdModifierVolumeContext* Context = Controller->FindModifierVolumeContext(Volume);
+    ASSERT_NE(Context, nullptr) << "an enabled volume in play has a context";
+    EXPECT_EQ(Context->Flags, 0);
+    Volume->DayQuantityMin = 3;
+    Volume->DayQuantityMax = 3;
+    Volume->NightQuantityMin = 5;
+    Volume->NightQuantityMax = 2;
+    UOstraCrowdController::DrawModifierVolumeQuantities(*Context);
+    EXPECT_EQ(Context->DayQuantity, 3);
+    EXPECT_EQ(Context->NightQuantity, 5);
+    EXPECT_EQ(Context->Flags, FOstraCrowdModifierVolumeContext::QuantitiesDrawn);
+    Volume->Destroy();
+    EXPECT_EQ(Controller->FindModifierVolumeContext(Volume), nullptr);
+}
+
+// --- records and states ---
+
+TEST_F(FCrowdTest, ARegisteredStubIsTaggedNearOrFarGivesUpItsPlaceAndWaits)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Near = MakeCrowdStub(FVector(1400, 0, 72));
+    UTestActorStub* Far = MakeCrowdStub(FVector(0, 1600, 72));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Near));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Far));
+    EXPECT_THAT(Controller->Tags, testing::ElementsAre("Crowd 0", "Crowd 3"));
+    EXPECT_EQ(Near->AssignmentReleases, 1);
+    EXPECT_FALSE(Near->IsPlacementValid());
+    EXPECT_EQ(Controller->FindRecord(Near)->State, EOstraCrowdStubState::Pending);
+    EXPECT_EQ(Controller->GetPendingRecords().size(), 2u);
+    const FOstraCrowdEntryContext* EntryContext = Controller->FindEntryContext(&Entry);
+    ASSERT_NE(EntryContext, nullptr);
+    EXPECT_EQ(EntryContext->RegisteredStubs, 2);
+    EXPECT_EQ(EntryContext->DayQuantity, 2);
+    EXPECT_EQ(Controller->FindAreaContext(Area)->RegisteredStubs, 2);
+}
+
+TEST_F(FCrowdTest, TheAutomaticQuantityAppliesToEntriesRegisteredAfterIt)
+{
+    StartCrowd();
+    Entry.Quantity = 10;
+    SetCVar("ov.ai.Crowd.AutoQuantity.Day.Mul", "0.25");
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 72))));
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->DayQuantity, 2);
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->NightQuantity, 0);
+    SetCVar("ov.ai.Crowd.AutoQuantity.Day.Mul", "0.01");
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 72))));
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->DayQuantity, 2) << "drawn once, at the entry's first stub";
+    FPopulationAreaEntry Other;
+    Other.Quantity = 10;
+    UTestActorStub* OtherStub = MakeCrowdStub(FVector(1000, 0, 72));
+    OtherStub->CreatingEntry = &Other;
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(OtherStub));
+    EXPECT_EQ(Controller->FindEntryContext(&Other)->DayQuantity, 1) << "at least 1";
+    Controller->ReleaseStub(OtherStub);
+}
+
+TEST_F(FCrowdTest, AnAssignedRecordWithItsPawnInAnUnseenPlaceGoesThroughThreeStatesInOneFrame)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    ASSERT_EQ(Controller->PopulationSystem, Population);
+    EXPECT_EQ(Controller->FindRecord(Stub)->State, EOstraCrowdStubState::WaitForAssignment);
+    EXPECT_THAT(Population->CrowdPawnCalls, testing::ElementsAre(testing::Pair("Prepare", Stub), testing::Pair("Spawn", Stub)));
+    Assign(Stub, Controller);
+    GivePawn(Stub);
+    Loop.Tick();
+    const FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::InitPawn);
+    EXPECT_EQ(Record.PreviousState, EOstraCrowdStubState::WaitForPawn);
+    EXPECT_EQ(Controller->InitReadyQueries, 1) << "the InitPawn handler ran in that frame";
+    EXPECT_TRUE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
+    EXPECT_EQ(Record.Cell->LastSpawnTime, Now());
+    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnRequested);
+
+    // Ready: the pawn is turned along the first path direction, and waits for its reveal.
+    Controller->bPawnInitReady = true;
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::PawnUnhide);
+}
+
+TEST_F(FCrowdTest, WaitingForAPawnThatNeverComesEndsAfterThirteenSeconds)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    Assign(Stub, Controller);
+    Loop.Tick();
+    const FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    ASSERT_EQ(Record.State, EOstraCrowdStubState::WaitForPawn);
+    const float Entered = Record.StateEnterTime;
+    while (Record.State == EOstraCrowdStubState::WaitForPawn && Now() < 30.0f)
+        Loop.Tick();
+    EXPECT_GE(Now() - Entered, 13.0f);
+    EXPECT_LT(Now() - Entered, 13.0f + 1.5f / 60.0f);
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForUnregister);
+    EXPECT_EQ(Record.WaitForUnregisterReason, EOstraCrowdWaitForUnregisterReason::WaitForPawnStalled);
+    EXPECT_EQ(Controller->GetWaitForUnregisterCount(), 1);
+    // It leaves through the unregister list: pawn given back, place given up, pending again.
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::Pending);
+    EXPECT_EQ(Controller->GetWaitForUnregisterCount(), 0);
+    EXPECT_EQ(Population->CrowdPawnCalls.back(), (std::pair<FString, const UActorStub*>("Release", Stub)));
+    EXPECT_TRUE(Stub->CrowdFlags & EActorStubCrowdFlags::PawnReturned);
+    EXPECT_FALSE(Stub->IsPlacementValid());
+    EXPECT_EQ(Record.Cell, nullptr);
+    EXPECT_EQ(Record.LastSeenTime, -2000.0f);
+}
+
+TEST_F(FCrowdTest, AnUnseenPawnBeyondTheInvisibleSpawnRangeIsSentBackUnlessTheRangeIsOff)
+{
+    for (const char* Range : {"3500", "0"})
+    {
+        SetCVar("ov.ai.Crowd.Range.InvisibleSpawn", Range);
+        StartCrowd();
+        Controller->Tick(0.0f);
+        UTestActorStub* Stub = PlaceCrowdStub(FVector(3600, 0, 72));
+        Assign(Stub, Controller);
+        GivePawn(Stub);
+        Loop.Tick();
+        const FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+        if (FString(Range) == "0")
+        {
+            EXPECT_EQ(Record.State, EOstraCrowdStubState::InitPawn);
+        }
+        else
+        {
+            EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForUnregister);
+            EXPECT_EQ(Record.WaitForUnregisterReason, EOstraCrowdWaitForUnregisterReason::OutsideInvisibleSpawnRange);
+        }
+    }
+}
+
+TEST_F(FCrowdTest, ARecordOutOfRangeStaysForTheDespawnTimeoutAfterItWasLastSeen)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    struct FCase
+    {
+        FVector Location;
+        float SeenAgo;
+        bool bInRange;
+    };
+    // Behind the player the reach is 1500 + 500: 2100 behind waits 13.5 s, 3000 or more 9 s; never seen leaves.
+    const FCase Cases[] = {{FVector(-2100, 0, 72), 13.4f, true}, {FVector(-2100, 0, 72), 13.6f, false}, {FVector(-3000, 0, 72), 8.9f, true},
+                           {FVector(-3000, 0, 72), 9.1f, false}, {FVector(-4000, 0, 72), 8.9f, true},  {FVector(-2100, 0, 72), -1.0f, false},
+                           {FVector(-1900, 0, 72), -1.0f, true}};
+    UTestActorStub* Stub = MakeCrowdStub(FVector(-2100, 0, 72));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    while (Now() < 20.0f)
+        Loop.Tick();
+    Controller->Enter(Stub, EOstraCrowdStubState::Active);
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    for (const FCase& Case : Cases)
+    {
+        Record.LastSeenTime = Case.SeenAgo < 0.0f ? -2000.0f : Now() - Case.SeenAgo;
+        EXPECT_EQ(Controller->IsRecordInRange(Case.Location, &Record), Case.bInRange) << Case.Location << " seen " << Case.SeenAgo << " s ago";
+    }
+}
+
+TEST_F(FCrowdTest, WithoutTheTimeoutsARecordOutOfRangeLeavesAtOnce)
+{
+    SetCVar("ov.ai.Crowd.SpawnDespawnTimeouts.Enable", "0");
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector(-2100, 0, 72));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    Controller->Enter(Stub, EOstraCrowdStubState::Active);
+    Controller->Record(Stub).LastSeenTime = Now();
+    EXPECT_FALSE(Controller->IsRecordInRange(Stub->Location, &Controller->Record(Stub)));
+}
+
+TEST_F(FCrowdTest, TheFirstPathDirectionHoldsARecordOneFrameOnlyOnceAndARequestThatCannotStartHoldsNone)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    // No navigation data: the request cannot start, the record goes on.
+    Controller->NavSystem = nullptr;
+    UTestActorStub* Unrouted = PlaceCrowdStub(FVector(1500, 0, 72));
+    Unrouted->bAssignmentResolved = true;
+    Unrouted->bHasAssignmentLocation = true;
+    Loop.Tick();
+    EXPECT_EQ(Controller->Record(Unrouted).State, EOstraCrowdStubState::WaitForPawn);
+    EXPECT_FALSE(Controller->Record(Unrouted).Flags & EOstraCrowdRecordFlags::PathRequested);
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0);
+
+    // A result came back without a path: one frame's wait, then on.
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 600, 72));
+    Stub->bAssignmentResolved = true;
+    Stub->bHasAssignmentLocation = true;
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    Record.Flags |= EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived;
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForAssignment);
+    EXPECT_EQ(Record.WaitForAssignmentReason, EOstraCrowdWaitForAssignmentReason::WaitingForFirstPathDirection);
+    EXPECT_TRUE(Record.bFirstDirectionDone);
+    Record.Flags |= EOstraCrowdRecordFlags::PathResultArrived;
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForPawn) << "only the first time";
+}
+
+TEST_F(FCrowdTest, APathResultSetsTheFirstDirectionAndTurnsTheStub)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    Stub->bAssignmentResolved = true;
+    Stub->bHasAssignmentLocation = true;
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    UOstraCrowdPathFindingQueryOwnerWithContext* Owner = Controller->AcquirePathQueryOwner();
+    Controller->PathRequestToStubContextMap[7] = {&Record, Owner};
+    Record.Flags |= EOstraCrowdRecordFlags::PathRequested;
+    auto Path = std::make_shared<FNavigationPath>();
+    Path->PathPoints = {FNavPathPoint{FVector(1500, 0, 72)}, FNavPathPoint{FVector(1500, 300, 72)}};
+    Controller->OnPathQueryFinished(99, ENavigationQueryResult::Success, Path);
+    EXPECT_EQ(Record.Flags & EOstraCrowdRecordFlags::PathResultArrived, 0) << "an unknown id touches no record";
+    Controller->OnPathQueryFinished(7, ENavigationQueryResult::Success, Path);
+    EXPECT_EQ(Record.Flags & (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived),
+              EOstraCrowdRecordFlags::PathResultArrived);
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0);
+    Record.Flags |= EOstraCrowdRecordFlags::PathRequested;
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::WaitForPawn);
+    EXPECT_TRUE(Record.bFirstPathDirectionValid);
+    EXPECT_TRUE(Record.FirstPathDirection.Equals(FVector(0, 1, 0)));
+    EXPECT_FLOAT_EQ(Stub->Yaw, 90.0f);
+}
+
+TEST_F(FCrowdTest, AFailedAssignmentGivesTheRecordUp)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    Loop.Tick();
+    EXPECT_EQ(Controller->Record(Stub).WaitForAssignmentReason, EOstraCrowdWaitForAssignmentReason::WaitingForResolvedAssignment);
+    EXPECT_EQ(Controller->Record(Stub).State, EOstraCrowdStubState::WaitForAssignment);
+    Community->FailedAssignments.insert(Stub);
+    Loop.Tick();
+    EXPECT_EQ(Controller->Record(Stub).State, EOstraCrowdStubState::WaitForUnregister);
+    EXPECT_EQ(Controller->Record(Stub).WaitForUnregisterReason, EOstraCrowdWaitForUnregisterReason::WaitForAssignmentStalled);
+}
+
+TEST_F(FCrowdTest, AShownRecordThatLeavesComesBackWhenItOutranksTheLeastImportantOne)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Leaving = PlaceCrowdStub(FVector(1500, 0, 72));
+    UTestActorStub* Least = PlaceCrowdStub(FVector(1500, 900, 72));
+    GivePawn(Leaving);
+    for (const float Importance : {2.0f, 0.5f})
+    {
+        Controller->Enter(Leaving, EOstraCrowdStubState::Active);
+        Controller->Enter(Leaving, EOstraCrowdStubState::WaitForUnregister);
+        Controller->Record(Leaving).Importance = Importance;
+        Controller->Record(Least).Importance = 1.0f;
+        ASSERT_EQ(Controller->Records().back(), &Controller->Record(Least));
+        Population->HeldCrowdPawns.insert(Leaving);
+        Loop.Tick();
+        if (Importance > 1.0f)
+        {
+            EXPECT_EQ(Controller->Record(Leaving).State, EOstraCrowdStubState::Active) << Importance;
+        }
+        else
+        {
+            EXPECT_EQ(Controller->Record(Leaving).State, EOstraCrowdStubState::WaitForUnregister) << "held while it cannot be released";
+            Population->HeldCrowdPawns.clear();
+            Loop.Tick();
+            EXPECT_EQ(Controller->Record(Leaving).State, EOstraCrowdStubState::Pending);
+        }
+    }
+}
+
+TEST_F(FCrowdTest, DialogueTagsStubsCloseToThePlayerWhileItIsOn)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1000, 0, 72));
+    GivePawn(Stub);
+    Controller->Enter(Stub, EOstraCrowdStubState::Active);
+    Controller->Tags.clear();
+    Controller->bDialogue = true;
+    Loop.Tick();
+    Loop.Tick();
+    Controller->bDialogue = false;
+    Loop.Tick();
+    EXPECT_THAT(Controller->Tags, testing::ElementsAre("CrowdDialogue 0", "-CrowdDialogue"));
+}
+
+TEST_F(FCrowdTest, AReleasedStubLeavesEveryListAndContextAndItsPathResultTouchesNoRecord)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* First = PlaceCrowdStub(FVector(1500, 0, 72));
+    UTestActorStub* Second = MakeCrowdStub(FVector(1500, 300, 72));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Second));
+    UOstraCrowdPathFindingQueryOwnerWithContext* Owner = Controller->AcquirePathQueryOwner();
+    Controller->PathRequestToStubContextMap[3] = {&Controller->Record(First), Owner};
+
+    Controller->ReleaseStub(First);
+    EXPECT_EQ(Controller->FindRecord(First), nullptr);
+    EXPECT_EQ(Controller->GetAllRecords().size(), 1u);
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->RegisteredStubs, 1);
+    Controller->OnPathQueryFinished(3, ENavigationQueryResult::Success, std::make_shared<FNavigationPath>());
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0) << "the owner of the request in flight went back";
+    EXPECT_EQ(Controller->FindRecord(Second)->Flags & EOstraCrowdRecordFlags::PathResultArrived, 0);
+
+    Controller->ReleaseStub(Second);
+    Controller->ReleaseStub(Second);
+    EXPECT_TRUE(Controller->GetAllRecords().empty());
+    EXPECT_TRUE(Controller->GetPendingRecords().empty());
+    EXPECT_EQ(Controller->FindEntryContext(&Entry), nullptr);
+    EXPECT_EQ(Controller->FindAreaContext(Area), nullptr);
+    EXPECT_EQ(Controller->GetWaitForUnregisterCount(), 0);
+    // The pool takes the records back: a new registration reuses one.
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 72))));
+    EXPECT_EQ(Controller->GetAllRecords().size(), 1u);
+    Loop.Tick();
+}
+
+TEST_F(FCrowdTest, AThreatStubOnlyTakesSpawnPositionsFarEnoughFromThePlayer)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector(0, 0, 72));
+    auto* Torch = NewObject<UObject>(World(), UObject::StaticClass(), FName("DA_Crowd_Torch_3"));
+    Stub->CommunityRow.PopulationExtension = Torch;
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    EXPECT_TRUE(Controller->IsThreatRecord(Record));
+    FOstraCrowdCellSource Source;
+    Source.bSpawnPosition = true;
+    Source.Position = FVector(1900, 0, 72);
+    FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_FALSE(Controller->PlaceRecordInCell(Record, *Cell));
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::Pending);
+    Source.Position = FVector(2050, 0, 72);
+    Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    EXPECT_TRUE(Controller->PlaceRecordInCell(Record, *Cell));
+    EXPECT_TRUE(Stub->Location.Equals(Source.Position));
+
+    SetCVar("ov.ai.Crowd.Threat.Enable", "0");
+    EXPECT_TRUE(Controller->IsThreatRecord(Record)) << "read once, when the controller was made";
+    Torch->Rename("DA_Crowd_Villager");
+    EXPECT_FALSE(Controller->IsThreatRecord(Record));
+}
+
+// --- streaming ---
+
+TEST(CrowdTimers, FireAtTheirPeriodKeepingTheRemainder)
+{
+    FOstraCrowdIntervalTimer Timer{0.25f};
+    EXPECT_FALSE(Timer.Advance(0.2f));
+    EXPECT_TRUE(Timer.Advance(0.1f));
+    EXPECT_NEAR(Timer.Accumulator, 0.05f, 1e-6f);
+    EXPECT_TRUE(Timer.Advance(0.5f)) << "fires once for two periods";
+    EXPECT_NEAR(Timer.Accumulator, 0.05f, 1e-6f);
+    for (const float Period : {0.0f, 1e-9f})
+    {
+        FOstraCrowdIntervalTimer Every{Period};
+        EXPECT_TRUE(Every.Advance(0.016f));
+        EXPECT_EQ(Every.Accumulator, 0.0f);
+    }
+}
+
+namespace
+{
+// A road-side cell straight ahead of the player at the distance, with one spawn position and its proxy last
+// rendered that long ago (below 0: never).
+FOstraCrowdCell* MakeCandidateCell(UCrowdTestController* Controller, double Distance, float RenderedAgo, float Now, int64 Segment = 1)
+{
+    FOstraCrowdCellSource Source;
+    Source.Position = FVector(Distance, 100, 0);
+    Source.bSpawnPosition = true;
+    Source.RoadSegment = Segment;
+    FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    if (Cell && RenderedAgo >= 0.0f)
+        Cell->VisibilityProxy->SetLastRenderTime(Now - RenderedAgo);
+    return Cell;
+}
+
+bool IsCandidate(const UCrowdTestController* Controller, const FOstraCrowdCell* Cell)
+{
+    const auto& Candidates = Controller->GetCandidates();
+    return std::find(Candidates.begin(), Candidates.end(), Cell) != Candidates.end();
+}
+} // namespace
+
+TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
+{
+    struct FCase
+    {
+        const char* Timeouts;
+        double Distance;
+        float UnseenFor;
+        bool bCandidate;
+    };
+    const FCase Cases[] = {{"1", 1500, 0.1f, false}, {"1", 1200, 8.9f, false}, {"1", 1200, 9.05f, true},  {"1", 3000, 1.9f, false},
+                           {"1", 3000, 2.05f, true}, {"1", 2100, 5.4f, false}, {"1", 2100, 5.6f, true},  {"0", 2100, 0.1f, false},
+                           {"0", 2100, 0.2f, true},  {"0", 500, 30.0f, false}, {"0", 3600, 30.0f, false}};
+    for (const FCase& Case : Cases)
+    {
+        SetCVar("ov.ai.Crowd.SpawnDespawnTimeouts.Enable", Case.Timeouts);
+        StartCrowd();
+        while (Now() < 12.0f)
+            Loop.Tick();
+        // The cell's centre is (3700, 100); the player stands the distance behind it, looking at it.
+        Player->Location = FVector(3700 - Case.Distance, 100, 72);
+        Controller->Tick(0.0f);
+        ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 3700, Case.UnseenFor, Now());
+        ASSERT_NE(Cell, nullptr);
+        ASSERT_EQ(Cell->Bounds.GetCenter().X, 3700.0);
+        Controller->UpdateCandidateCells(Now());
+        EXPECT_EQ(IsCandidate(Controller, Cell), Case.bCandidate)
+            << "timeouts " << Case.Timeouts << " at " << Case.Distance << " unseen " << Case.UnseenFor << " s";
+        if (!Case.bCandidate && Case.Distance >= 650 && Case.Distance <= 3500)
+        {
+            EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::SeenTooRecently);
+        }
+    }
+}
+
+TEST_F(FCrowdTest, ACellTakesNoNewStubWhileFullOrCoolingDownUpItsParents)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2000, 30.0f, Now());
+    ASSERT_TRUE(Cell && Cell->Parent && Cell->Parent->Parent);
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+    Cell->CrowdStubsInCell = 1;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::CrowdStubLimit);
+    Cell->CrowdStubsInCell = 0;
+    Cell->LastSpawnTime = Now() - 4.9f;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Cooldown);
+    Cell->LastSpawnTime = Now() - 5.1f;
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+
+    // The top level (pitch 1200) holds four, 0.5 s apart.
+    FOstraCrowdCell& Top = *Cell->Parent->Parent;
+    EXPECT_EQ(Controller->GetGrid().Levels[2].Pitch, 1200.0f);
+    Top.CrowdStubsInCell = 3;
+    Top.LastSpawnTime = Now() - 0.6f;
+    EXPECT_TRUE(Controller->IsCellEligible(*Cell, Now()));
+    Top.LastSpawnTime = Now() - 0.4f;
+    Cell->RejectFlags = 0;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::ParentRejected);
+    Top.LastSpawnTime = -1.0f;
+    Top.CrowdStubsInCell = 4;
+    EXPECT_FALSE(Controller->IsCellEligible(*Cell, Now()));
+}
+
+TEST_F(FCrowdTest, AnAssignmentRunPlacesAPendingStubInTheBestCellAndHandlesAtMostElevenCells)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector());
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2000, 30.0f, Now());
+    Controller->UpdateCandidateCells(Now());
+    ASSERT_TRUE(IsCandidate(Controller, Cell));
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->FindRecord(Stub)->State, EOstraCrowdStubState::WaitForAssignment);
+    EXPECT_EQ(Controller->FindRecord(Stub)->Cell, Cell);
+    EXPECT_TRUE(Stub->Location.Equals(Cell->SpawnLocations[0]));
+    EXPECT_TRUE(Controller->GetCandidates().empty());
+
+    // Without pending records every cell is dropped, eleven a run.
+    for (int32 Index = 0; Index < 15; ++Index)
+    {
+        FOstraCrowdCellSource Source;
+        Source.Position = FVector(1000 + 300 * (Index % 5), -1200 + 600 * (Index / 5), 72);
+        Source.bSpawnPosition = true;
+        Source.RoadSegment = 2 + Index;
+        FOstraCrowdCell* More = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+        More->VisibilityProxy->SetLastRenderTime(Now() - 30.0f);
+    }
+    Controller->UpdateCandidateCells(Now());
+    const size_t Before = Controller->GetCandidates().size();
+    ASSERT_GE(Before, 12u);
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->GetCandidates().size(), Before - 11);
+}
+
+TEST_F(FCrowdTest, AThreatStubStaysPendingWhenEverySpotIsWithinItsMinimumDistance)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = MakeCrowdStub(FVector());
+    Stub->CommunityRow.PopulationExtension = NewObject<UObject>(World(), UObject::StaticClass(), FName("corvant_soldier_archer"));
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    MakeCandidateCell(Controller, 1500, 30.0f, Now());
+    MakeCandidateCell(Controller, 1900, 30.0f, Now(), 2);
+    Controller->UpdateCandidateCells(Now());
+    ASSERT_EQ(Controller->GetCandidates().size(), 2u);
+    Controller->AssignPendingStubs(Now());
+    EXPECT_EQ(Controller->FindRecord(Stub)->State, EOstraCrowdStubState::Pending);
+    EXPECT_TRUE(Population->CrowdPawnCalls.empty());
+}
+
+TEST_F(FCrowdTest, CapacitiesMarkOverloadedEntriesAndASingleCellsUpdateStartsTheSumsAfresh)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1500, 0, 72));
+    PlaceCrowdStub(FVector(1500, 900, 72));
+    const FOstraCrowdEntryContext* EntryContext = Controller->FindEntryContext(&Entry);
+    ASSERT_EQ(EntryContext->ActiveStubs, 2);
+    Controller->UpdateCapacities(nullptr);
+    EXPECT_TRUE(EntryContext->bOverloaded) << "2 of 2";
+    EXPECT_EQ(Controller->GetOverloadExcess(), 0);
+    EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
+    EXPECT_EQ(Controller->FindAreaContext(Area)->OverloadBits, FOstraCrowdAreaContext::SomeEntryOverloaded | FOstraCrowdAreaContext::EveryEntryOverloaded);
+
+    // A cell outside every area updates no area and clears the sums.
+    FOstraCrowdCell Lonely;
+    Controller->UpdateCapacities(&Lonely);
+    EXPECT_FALSE(Controller->IsAnyAreaFullyOverloaded());
+    Controller->UpdateCapacities(Controller->FindRecord(Stub)->Cell);
+    EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
+}
+
+TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAndFarOnesAgainLater)
+{
+    StartCrowd();
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    // Along X at y = 1050: 250 wide gives samples at y 950, 1050 and 1150 every 100; 100 wide only along the middle.
+    Controller->Roads[1] = {FVector(1000, 1050, 0), FVector(1200, 1050, 0), 250.0f};
+    Controller->Roads[2] = {FVector(1900, -1050, 0), FVector(1950, -1050, 0), 100.0f};
+    // Its first sample's cell lies beyond the reach ahead (4200 + 500).
+    Controller->Roads[3] = {FVector(4800, 0, 0), FVector(5100, 0, 0), 100.0f};
+    Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 1) << "the first frame relocates";
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(1));
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(2));
+    EXPECT_FALSE(Controller->IsKnownRoadSegment(3));
+    int32 Samples = 0;
+    for (const auto& [Key, Cell] : Controller->GetGrid().Levels[0].Cells)
+    {
+        for (int32 Index = 0; Index < Cell.NumSpawnLocations; ++Index)
+        {
+            const FVector& Spot = Cell.SpawnLocations[size_t(Index)];
+            EXPECT_TRUE(Cell.Kind & EOstraCrowdCellKind::Road);
+            if (Spot.Y > 0)
+            {
+                EXPECT_TRUE(Spot.Y == 950 || Spot.Y == 1050) << Spot;
+            }
+            else
+            {
+                EXPECT_EQ(Spot, FVector(1925, -1050, 0));
+            }
+            ++Samples;
+        }
+    }
+    // Samples that fall into a cell's gap are skipped: x 1000..1200 at 100 steps is 3 points, y 950/1050/1150 all
+    // within one core (900..1100) but 1150 in the gap: 3 x 2 = 6 on the wide road, 1 on the short one.
+    EXPECT_EQ(Samples, 7);
+
+    // Walking 60 units on relocates at the next T1; the far road stays unknown until it can be placed.
+    Player->Location = FVector(60, 0, 72);
+    for (int32 Frame = 0; Frame < 31; ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 2);
+    EXPECT_FALSE(Controller->IsKnownRoadSegment(3));
+    Player->Location = FVector(600, 0, 72);
+    for (int32 Frame = 0; Frame < 31; ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Controller->RoadQueries, 3);
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(1));
+    EXPECT_TRUE(Controller->IsKnownRoadSegment(3)) << "sampled once it came within reach";
+}
+
+TEST_F(FCrowdTest, EachCellImportanceTermCountsAloneWithItsFactor)
+{
+    StartCrowd();
+    // The player at (100, 100) looks along +X at a road cell 2100 ahead whose road runs along X.
+    Player->Location = FVector(100, 100, 72);
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCellSource Source;
+    Source.Position = FVector(2200, 100, 0);
+    Source.bSpawnPosition = true;
+    Source.RoadSegment = 1;
+    FOstraCrowdCell* Cell = Controller->GetOrCreateCell(Controller->GetGrid().Levels[0].GetCoords(Source.Position), Source);
+    ASSERT_TRUE(Cell->Bounds.GetCenter().Equals(FVector(2200, 100, 0)));
+    using FFactors = FOstraCrowdCellImportanceFactors;
+    struct FCase
+    {
+        const char* Term;
+        float FFactors::*Factor;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"frustum (not in view)", &FFactors::FrustumFactor, -1.0f},
+        {"proximity (half the front range)", &FFactors::ProximityFactor, 0.0f},
+        {"close proximity (beyond it)", &FFactors::CloseProximityFactor, -1.0f},
+        {"preferred range (inside it)", &FFactors::PreferredSpawnRangeFactor, 1.0f},
+        {"distance to the view ray (on it)", &FFactors::DistToCameraXFactor, 1.0f},
+        {"distance to the side line (half the range)", &FFactors::DistToCameraYFactor, 0.0f},
+        {"forward (straight ahead)", &FFactors::ForwardFactor, 1.0f},
+        {"move direction (standing)", &FFactors::MoveDirFactor, 0.0f},
+        {"off-road (a road cell)", &FFactors::OffRoadFactor, 0.0f},
+        {"road across the view (along it)", &FFactors::RoadAcrossViewFactor, -1.0f},
+        {"side entry (straight ahead)", &FFactors::SideEntryFactor, -1.0f},
+        {"road along the reference direction", &FFactors::RoadAlongReferenceDirectionFactor, 1.0f},
+        {"cluster (no recent spawn)", &FFactors::ClusterFactor, 0.0f},
+    };
+    FFactors& Factors = Controller->MutableSettings().Applied.CellImportance;
+    for (const FCase& Case : Cases)
+    {
+        Factors = FFactors();
+        for (const FCase& Other : Cases)
+            Factors.*Other.Factor = 0.0f;
+        Factors.ClusterDirectionFactor = 0.0f;
+        Factors.*Case.Factor = 2.0f;
+        EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 2.0f * Case.Expected, 1e-4) << Case.Term;
+    }
+    // In view, off-road, and next to a spawn a moment ago on a road the same way.
+    for (const FCase& Other : Cases)
+        Factors.*Other.Factor = 0.0f;
+    Factors.FrustumFactor = 1.0f;
+    Population->FrustumRule = [](const FBox&) { return true; };
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 1.0f, 1e-4);
+    Factors.FrustumFactor = 0.0f;
+    Factors.OffRoadFactor = 1.0f;
+    Cell->Kind = EOstraCrowdCellKind::OffRoad;
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 1.0f, 1e-4);
+    SetCVar("ov.ai.Crowd.OffRoad.Enable", "0");
+    EXPECT_NEAR(Controller->ComputeCellImportance(*Cell), 0.0f, 1e-4) << "read as it is used";
+}
+
+TEST_F(FCrowdTest, TheCleanupRemovesEmptyCellsBeyondReachOrWithoutARoadSpawnPosition)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    FOstraCrowdCell* Near = MakeCandidateCell(Controller, 1500, -1.0f, Now());
+    const FIntPoint NearCoords = Near->Coords;
+    const FIntPoint BehindCoords = MakeCandidateCell(Controller, -2500, -1.0f, Now(), 2)->Coords;
+    const FIntPoint OffRoadCoords = MakeCandidateCell(Controller, 2500, -1.0f, Now(), -1)->Coords;
+    FOstraCrowdCell* Standing = MakeCandidateCell(Controller, 3100, -1.0f, Now(), -1);
+    Standing->OtherStubsInCell = 1;
+    const FIntPoint StandingCoords = Standing->Coords;
+    Controller->Cleanup();
+    EXPECT_NE(Controller->FindCell(NearCoords), nullptr);
+    EXPECT_EQ(Controller->FindCell(BehindCoords), nullptr) << "beyond the back reach of 2000";
+    EXPECT_EQ(Controller->FindCell(OffRoadCoords), nullptr) << "no road spawn position";
+    EXPECT_NE(Controller->FindCell(StandingCoords), nullptr) << "a stub stands in it";
+    EXPECT_EQ(Visibility->Released, 2);
+}
+
+TEST_F(FCrowdTest, RainScalesAnEntrysCapacityByItsCurveOnlyWhileTheRainModifierIsOn)
+{
+    StartCrowd();
+    auto* Curve = NewObject<UCurveFloat>(World());
+    Curve->FloatCurve.AddKey(0.0f, 1.0f);
+    Curve->FloatCurve.AddKey(1.0f, 0.5f);
+    auto* Rain = NewObject<UCrowdTestRain>(World());
+    Crowd->SetRainSource(Rain);
+    Rain->Intensity = 1.0f;
+    EXPECT_EQ(Controller->GetRainMultiplier(Curve), 1.0f) << "the modifier is off by default";
+    SetCVar("ov.ai.Crowd.RainModifier", "1");
+    EXPECT_FLOAT_EQ(Controller->GetRainMultiplier(Curve), 0.5f);
+    EXPECT_EQ(Controller->GetRainMultiplier(nullptr), 1.0f);
+    Rain->Intensity = 0.0f;
+    EXPECT_EQ(Controller->GetRainMultiplier(Curve), 1.0f) << "dry";
+    Crowd->SetRainSource(NewObject<UObject>(World()));
+    Rain->Intensity = 1.0f;
+    EXPECT_EQ(Crowd->GetRainIntensity(), 0.0f) << "an object that is no rain source is none";
+}
+
+TEST_F(FCrowdTest, TurningTheViewByMoreThanAboutFiveDegreesRelocatesAtMostEveryHalfSecond)
+{
+    StartCrowd();
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector())));
+    Controller->Roads[1] = {FVector(1000, 0, 0), FVector(1200, 0, 0), 100.0f};
+    APlayerController* View = World()->GetFirstPlayerController();
+    ASSERT_NE(View, nullptr);
+    Loop.Tick();
+    ASSERT_EQ(Controller->RoadQueries, 1);
+    struct FTurn
+    {
+        double Yaw;
+        int32 Queries;
+    };
+    for (const FTurn& Turn : {FTurn{4.0, 1}, FTurn{10.0, 2}, FTurn{10.0, 2}, FTurn{4.0, 3}})
+    {
+        View->SetControlRotation(FRotator(0.0, Turn.Yaw, 0.0));
+        for (int32 Frame = 0; Frame < 29; ++Frame)
+            Loop.Tick();
+        EXPECT_LE(Controller->RoadQueries, Turn.Queries) << "not before the half second";
+        Loop.Tick();
+        Loop.Tick();
+        EXPECT_EQ(Controller->RoadQueries, Turn.Queries) << "turned to yaw " << Turn.Yaw;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's crowd controller: no new crowd NPC in combat or while loading, day and night from the game clock,
+// cinematic dialogue tags near the player, roads from the road network, the crowd's tags on humanoid NPCs, and a pawn
+// that faces along its path. The crowd subsystem's configured CrowdControllerClass.
+#include "Crowd/OstraCrowdController.h"
+
+class UCombatSubsystem;
+class UOstraRoadsSubsystemInterface;
+
+class UQuillstoneCrowdController : public UOstraCrowdController
+{
+    QS_CLASS(UQuillstoneCrowdController, UOstraCrowdController)
+public:
+    void OnWorldBeginPlay() override;
+    bool IsCrowdActive() override;
+    bool IsDayPhase(const APopulationArea* Area) override;
+    bool IsCloseProximityDialogueEnabled() override;
+    std::optional<FVector> GetMoveDirection(UActorStub& Stub, const FOstraCrowdStubRecord& Record) override;
+    bool IsPawnInitReady(UActorStub& Stub) override;
+    bool QueryPawnAi(UActorStub& Stub) override;
+    bool IsPawnInitPending(UActorStub& Stub) override;
+    void SetCrowdTag(UActorStub& Stub, uint8 Level, FName Tag) override;
+    void RemoveCrowdTag(UActorStub& Stub, FName Tag) override;
+    bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override;
+    void GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutWidth) override;
+
+    // Found when the world begins play; null without them.
+    UCombatSubsystem* CombatSubsystem = nullptr;
+    UOstraRoadsSubsystemInterface* RoadsSubsystem = nullptr;
+};

@@ -1,0 +1,135 @@
+// The game's crowd controller: combat and loading stop new spawns, the clock gives day and night, cinematics turn on
+// the dialogue tag, the roads come from the road network, and only humanoid NPCs carry the crowd's tags.
+#include "AI/Crowd/QuillstoneCrowdController.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "ActorStubDoubles.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "EngineTestFixture.h"
+#include "GameFrameworkDoubles.h"
+#include "Object/ClassRegistration.h"
+#include "RoadsDoubles.h"
+#include "ServiceDoubles.h"
+
+#include <gtest/gtest.h>
+
+// The game AI's answer about its agent, as the test sets it.
+class ACrowdAgentController : public AQuillstoneAIControllerBase
+{
+    QS_CLASS(ACrowdAgentController, AQuillstoneAIControllerBase)
+public:
+    int32 GetAgentState() const override { return AgentState; }
+    bool QueryOwnPawn() const override { return true; }
+    int32 AgentState = 0;
+};
+QS_IMPLEMENT_CLASS(ACrowdAgentController, "QuillstoneTests")
+
+namespace
+{
+class FGameCrowdTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestCombat::StaticClass(), UTestRoads::StaticClass()},
+                                 {UCombatSubsystem::StaticClass(), UOstraRoadsSubsystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Controller = NewObject<UQuillstoneCrowdController>(World());
+        Controller->Initialize(nullptr, nullptr, nullptr);
+        Controller->OnWorldBeginPlay();
+        Stub = NewObject<UTestActorStub>(World());
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UQuillstoneCrowdController* Controller = nullptr;
+    UTestActorStub* Stub = nullptr;
+};
+} // namespace
+
+TEST_F(FGameCrowdTest, CombatStopsNewSpawnsAtOnce)
+{
+    auto* Combat = Cast<UTestCombat>(Controller->CombatSubsystem);
+    ASSERT_NE(Combat, nullptr);
+    EXPECT_TRUE(Controller->IsCrowdActive());
+    Combat->bInCombat = true;
+    EXPECT_FALSE(Controller->IsCrowdActive());
+    Combat->bInCombat = false;
+    EXPECT_TRUE(Controller->IsCrowdActive());
+}
+
+TEST_F(FGameCrowdTest, CinematicsTurnOnTheCloseProximityDialogue)
+{
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    EXPECT_FALSE(Controller->IsCloseProximityDialogueEnabled());
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    Cinematics->ActiveDialogue = Dialogue;
+    EXPECT_TRUE(Controller->IsCloseProximityDialogueEnabled());
+    Cinematics->ActiveDialogue = nullptr;
+    EXPECT_FALSE(Controller->IsCloseProximityDialogueEnabled());
+}
+
+TEST_F(FGameCrowdTest, OnlyHumanoidNPCsCarryTheCrowdsTags)
+{
+    Stub->Pawn = World()->SpawnActor<APawn>();
+    Controller->SetCrowdTag(*Stub, 0, FName("Crowd"));
+    Controller->RemoveCrowdTag(*Stub, FName("Crowd"));
+
+    auto* NPC = World()->SpawnActor<AHumanoidNPCBase>();
+    ASSERT_NE(NPC, nullptr);
+    Stub->Pawn = NPC;
+    Controller->SetCrowdTag(*Stub, 3, FName("Crowd"));
+    Controller->SetCrowdTag(*Stub, 0, FName("CrowdDialogue"));
+    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}, {FName("CrowdDialogue"), 0}}));
+    EXPECT_TRUE(NPC->bCrowdTagged);
+    Controller->RemoveCrowdTag(*Stub, FName("CrowdDialogue"));
+    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}}));
+    EXPECT_FALSE(NPC->bCrowdTagged);
+    Stub->Pawn = nullptr;
+    Controller->SetCrowdTag(*Stub, 0, FName("Crowd"));
+}
+
+TEST_F(FGameCrowdTest, AgentStateFiveIsReadyAndThreePendingAndTheMoveFallsBackToThePathDirection)
+{
+    EXPECT_FALSE(Controller->IsPawnInitReady(*Stub)) << "no pawn";
+    APawn* Pawn = World()->SpawnActor<APawn>();
+    auto* AI = World()->SpawnActor<ACrowdAgentController>();
+    AI->Possess(Pawn);
+    Stub->Pawn = Pawn;
+    for (const int32 State : {0, 3, 5})
+    {
+        AI->AgentState = State;
+        EXPECT_EQ(Controller->IsPawnInitReady(*Stub), State == 5) << State;
+        EXPECT_EQ(Controller->IsPawnInitPending(*Stub), State == 3) << State;
+    }
+    EXPECT_TRUE(Controller->QueryPawnAi(*Stub));
+
+    FOstraCrowdStubRecord Record;
+    EXPECT_FALSE(Controller->GetMoveDirection(*Stub, Record).has_value());
+    Record.FirstPathDirection = FVector(0, 1, 0);
+    Record.bFirstPathDirectionValid = true;
+    EXPECT_EQ(Controller->GetMoveDirection(*Stub, Record), FVector(0, 1, 0)) << "not following a path";
+}
+
+TEST_F(FGameCrowdTest, TheRoadsComeFromTheRoadNetwork)
+{
+    auto* Roads = Cast<UTestRoads>(Controller->RoadsSubsystem);
+    ASSERT_NE(Roads, nullptr);
+    const int64 Key = UTestRoads::MakeKey(7, 3);
+    Roads->Segments[Key] = {FVector(100, 0, 0), FVector(400, 0, 0), 250.0f};
+    Roads->Segments[UTestRoads::MakeKey(1, 1)] = {FVector(90000, 0, 0), FVector(90100, 0, 0), 100.0f};
+    std::vector<int64> Segments;
+    EXPECT_TRUE(Controller->QueryRoadSegments(FOstraCrowdRoadQuery{World(), Controller, FVector(), 1000.0f}, Segments));
+    EXPECT_EQ(Segments, std::vector<int64>{Key});
+    FVector Start, End;
+    float Width = 0.0f;
+    Controller->GetRoadSegmentInfo(7, 3, Start, End, Width);
+    EXPECT_EQ(Start, FVector(100, 0, 0));
+    EXPECT_EQ(End, FVector(400, 0, 0));
+    EXPECT_EQ(Width, 250.0f);
+    Roads->bAnswers = false;
+    EXPECT_FALSE(Controller->QueryRoadSegments(FOstraCrowdRoadQuery{World(), Controller, FVector(), 1000.0f}, Segments));
+}
