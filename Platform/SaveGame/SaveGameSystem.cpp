@@ -133,6 +133,18 @@ bool RemoveFile(const fs::path& Path)
     return AllowStep(ESaveFileStep::Remove, true, Path);
 }
 
+// Closes the file written; a close that fails (a deferred write error) fails the write.
+bool CloseFile(int Fd, const fs::path& Path)
+{
+    if (!AllowStep(ESaveFileStep::Close, false, Path))
+    {
+        ::close(Fd);
+        errno = EIO;
+        return false;
+    }
+    return ::close(Fd) == 0 && AllowStep(ESaveFileStep::Close, true, Path);
+}
+
 bool Exists(const fs::path& Path)
 {
     struct stat Info{};
@@ -150,7 +162,7 @@ bool WriteNewFile(const fs::path& Path, std::span<const uint8> Bytes)
     }
     const bool bWritten = WriteAll(Fd, Path, Bytes.data(), Bytes.size()) && Flush(Fd, Path);
     const int WriteErrno = errno;
-    const bool bClosed = ::close(Fd) == 0;
+    const bool bClosed = CloseFile(Fd, Path);
     if (!bWritten || !bClosed)
     {
         QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Path.c_str(), std::strerror(bWritten ? errno : WriteErrno));
@@ -428,6 +440,19 @@ EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotNam
     return Outcome;
 }
 
+// A save whose journal is not known to be on disk commits nothing: the journal goes before the files written for it,
+// so the slot keeps its old save. One that cannot be removed is emptied, so that the slot's next use discards it;
+// with the files gone, even a journal left whole has nothing to put in place.
+void DiscardUnrecordedSave(const fs::path& Directory, std::string_view SlotName, const fs::path& Journal)
+{
+    if (!RemoveFile(Journal) && !RemoveFile(Journal) && ::truncate(Journal.c_str(), 0) != 0)
+    {
+        QS_LOG(LogSaveGame, Error, "Cannot remove %s: %s", Journal.c_str(), std::strerror(errno));
+    }
+    RemoveTemporaryFiles(Directory, SlotName);
+    SyncDirectory(Directory);
+}
+
 // Runs Work with the slot locked and any unfinished save of it completed. A reader that cannot take the lock
 // (a directory it may not write to) reads without; a writer must have it.
 template <typename F>
@@ -531,14 +556,8 @@ protected:
             if (!WriteNewFile(Journal, EncodeJournal(SlotName, Entries)) || !SyncDirectory(Dir))
             {
                 QS_LOG(LogSaveGame, Warning, "Cannot record the save of slot %.*s: %s", int(SlotName.size()), SlotName.data(), std::strerror(errno));
-                // A journal that is not known to be durable commits nothing: it goes before the files written for it,
-                // so the slot keeps its old save. Only one that cannot be removed is left to decide below.
-                if (RemoveFile(Journal))
-                {
-                    SyncDirectory(Dir);
-                    RemoveTemporaryFiles(Dir, SlotName);
-                    return ESlotWriteResult::NotWritten;
-                }
+                DiscardUnrecordedSave(Dir, SlotName, Journal);
+                return ESlotWriteResult::NotWritten;
             }
             // From here the journal on disk decides, as it would for whoever came next: whole, it is carried out;
             // damaged, the files written for it go and the slot stays as it was.
