@@ -289,10 +289,13 @@ out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Damaged 2>&1) || fail "damag
 for want in "Game RESTORE ERROR!" "LOADING ERROR!" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
-# Only regular files are slot files: a named pipe at a slot's metadata is refused by name and never waited on.
+# Only regular files are slot files: a named pipe at a slot's metadata is refused by name and never waited on. A
+# lock file that a killed save left goes at start-up.
 mkfifo "$SAVED/SaveGames/Piped.meta"
+: > "$SAVED/SaveGames/Killed.lock"
 out=$(timeout 60 "$GAME" -frames=5 -savedir="$SAVED" -saveslot=Piped 2>&1) || fail "piped slot save run exited $?: $out"
-for want in "SaveGames/Piped.meta is not a file" "Game NOT SAVED as Piped!" "Quillstone exited"; do
+[ ! -e "$SAVED/SaveGames/Killed.lock" ] || fail "the lock file left by a killed save is still there"
+for want in "SaveGames/Piped.meta is a named pipe, not a file of the slot: it must be removed" "Game NOT SAVED as Piped!" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 [ -p "$SAVED/SaveGames/Piped.meta" ] && [ ! -e "$SAVED/SaveGames/Piped.sav" ] || fail "the piped slot was changed"
