@@ -1,6 +1,8 @@
 #include "Core/CommandLine.h"
 #include "Core/StringUtils.h"
 
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -142,20 +144,32 @@ bool FParse::Value(std::string_view Stream, std::string_view Match, FString& Out
     return false;
 }
 
-bool FParse::Value(std::string_view Stream, std::string_view Match, int32& OutValue)
+FParse::ENumberSwitch FParse::WholeNumber(std::string_view Stream, std::string_view Match, int32& OutValue, FString& OutReason)
 {
     FString Text;
     if (!Value(Stream, Match, Text))
     {
-        return false;
+        return ENumberSwitch::Missing;
     }
     const auto Parsed = QS::ParseInt(Text);
-    if (!Parsed)
+    if (Parsed && *Parsed >= std::numeric_limits<int32>::min() && *Parsed <= std::numeric_limits<int32>::max())
     {
-        return false;
+        OutValue = int32(*Parsed);
+        return ENumberSwitch::Read;
     }
-    OutValue = int32(*Parsed);
-    return true;
+    // A whole number too long for int64 still reads as a double.
+    const auto AsDouble = QS::ParseDouble(Text);
+    const bool bWhole = Parsed || (AsDouble && std::isfinite(*AsDouble) && std::trunc(*AsDouble) == *AsDouble);
+    OutReason = bWhole ? QS::Printf("\"%s\" does not fit a 32-bit integer (%d to %d)", Text.c_str(), std::numeric_limits<int32>::min(),
+                                    std::numeric_limits<int32>::max())
+                       : QS::Printf("\"%s\" is not a whole number", Text.c_str());
+    return ENumberSwitch::Refused;
+}
+
+bool FParse::Value(std::string_view Stream, std::string_view Match, int32& OutValue)
+{
+    FString Reason;
+    return WholeNumber(Stream, Match, OutValue, Reason) == ENumberSwitch::Read;
 }
 
 bool FParse::Value(std::string_view Stream, std::string_view Match, float& OutValue)
@@ -166,7 +180,7 @@ bool FParse::Value(std::string_view Stream, std::string_view Match, float& OutVa
         return false;
     }
     const auto Parsed = QS::ParseDouble(Text);
-    if (!Parsed)
+    if (!Parsed || !(std::fabs(*Parsed) <= double(std::numeric_limits<float>::max())))
     {
         return false;
     }

@@ -22,8 +22,19 @@ bool Param(std::string_view Stream, std::string_view Switch);
 // Finds "Key=" (Match includes the "=", ignoring case) at the start of a word, after an optional "-" or "/",
 // and reads the value up to white space; a quoted value is read whole, without its quotes.
 bool Value(std::string_view Stream, std::string_view Match, FString& OutValue);
+// A number is read only when it fits: false (OutValue unchanged) for one that is not a whole number or is outside
+// int32, or for a float that is not finite or is beyond a float.
 bool Value(std::string_view Stream, std::string_view Match, int32& OutValue);
 bool Value(std::string_view Stream, std::string_view Match, float& OutValue);
+
+enum class ENumberSwitch : uint8
+{
+    Missing, // the switch is not there; OutValue is unchanged
+    Read,
+    Refused, // OutReason names the value and why it is not a number of the type
+};
+// A whole-number switch checked where it enters, so that its caller can refuse the command line.
+ENumberSwitch WholeNumber(std::string_view Stream, std::string_view Match, int32& OutValue, FString& OutReason);
 // The words of a command line: white-space separated, quotes group and are removed.
 std::vector<FString> Tokens(std::string_view Stream);
 } // namespace FParse

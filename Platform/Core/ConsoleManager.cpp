@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 QS_DEFINE_LOG_CATEGORY(LogConsole, Log);
 
@@ -72,30 +73,37 @@ public:
             // A number outside int32 (or NaN) is refused, never wrapped or converted.
             constexpr int64 Lowest = std::numeric_limits<int32>::min();
             constexpr int64 Highest = std::numeric_limits<int32>::max();
+            int32 Number = 0;
             if (const auto Parsed = QS::ParseInt(Value))
             {
                 if (*Parsed < Lowest || *Parsed > Highest)
                     return Refuse(Value);
-                *IntPtr() = int32(*Parsed);
+                Number = int32(*Parsed);
             }
             else if (const auto AsFloat = QS::ParseDouble(Value))
             {
                 // Taken towards zero ("2.7" is 2), when that is in range.
                 if (!(std::trunc(*AsFloat) >= double(Lowest) && std::trunc(*AsFloat) <= double(Highest)))
                     return Refuse(Value);
-                *IntPtr() = FMath::TruncToInt32(*AsFloat);
+                Number = FMath::TruncToInt32(*AsFloat);
             }
             else if (const auto AsBool = QS::ParseBool(Value))
-                *IntPtr() = *AsBool ? 1 : 0;
+                Number = *AsBool ? 1 : 0;
             else
                 return Refuse(Value);
+            if (!IsInRange(Number))
+                return RefuseOutOfRange(Value);
+            *IntPtr() = Number;
             break;
         }
         case EConsoleVariableType::Float:
         {
+            // A number beyond the float's range would become an infinity.
             const auto Parsed = QS::ParseDouble(Value);
-            if (!Parsed)
+            if (!Parsed || !(std::fabs(*Parsed) <= double(std::numeric_limits<float>::max())))
                 return Refuse(Value);
+            if (!IsInRange(*Parsed))
+                return RefuseOutOfRange(Value);
             *FloatPtr() = float(*Parsed);
             break;
         }
@@ -136,7 +144,11 @@ public:
         case EConsoleVariableType::Bool: return *BoolPtr() ? 1.0f : 0.0f;
         case EConsoleVariableType::Int: return float(*IntPtr());
         case EConsoleVariableType::Float: return *FloatPtr();
-        case EConsoleVariableType::String: return float(QS::ParseDouble(StringValue).value_or(0.0));
+        case EConsoleVariableType::String:
+        {
+            constexpr double Largest = std::numeric_limits<float>::max();
+            return float(std::clamp(QS::ParseDouble(StringValue).value_or(0.0), -Largest, Largest));
+        }
         }
         return 0.0f;
     }
@@ -152,6 +164,7 @@ public:
         return FString();
     }
     FString GetDefaultString() const override { return DefaultString; }
+    void SetRange(FConsoleVariableRange InRange) override { Range = InRange; }
 
     void InitOwned(bool Value) { OwnedBool = Value; Finish(); }
     void InitOwned(int32 Value) { OwnedInt = Value; Finish(); }
@@ -170,10 +183,22 @@ private:
             QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s': an integer variable holds %d to %d.", Name.c_str(),
                    int(Value.size()), Value.data(), std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max());
         }
+        else if (Type == EConsoleVariableType::Float)
+        {
+            QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s': a float variable holds finite numbers of at most %g.",
+                   Name.c_str(), int(Value.size()), Value.data(), double(std::numeric_limits<float>::max()));
+        }
         else
         {
             QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s'.", Name.c_str(), int(Value.size()), Value.data());
         }
+        return false;
+    }
+    bool IsInRange(double Number) const { return !Range || (Number >= Range->Min && Number <= Range->Max); }
+    bool RefuseOutOfRange(std::string_view Value)
+    {
+        QS_LOG(LogConsole, Warning, "Console variable '%s' cannot take the value '%.*s': it holds %g to %g.", Name.c_str(), int(Value.size()),
+               Value.data(), Range->Min, Range->Max);
         return false;
     }
     bool* BoolPtr() const { return RefBool ? RefBool : const_cast<bool*>(&OwnedBool); }
@@ -193,6 +218,7 @@ private:
     int32* RefInt = nullptr;
     float* RefFloat = nullptr;
     FString DefaultString;
+    std::optional<FConsoleVariableRange> Range;
     FConsoleVariableChanged Changed;
 };
 

@@ -57,13 +57,23 @@ public:
     virtual bool IsCommand() const { return false; }
 };
 
+// The values a numeric variable's meaning allows (its help text gives them), both ends included.
+struct FConsoleVariableRange
+{
+    double Min;
+    double Max;
+};
+
 class IConsoleVariable : public IConsoleObject
 {
 public:
     virtual EConsoleVariableType GetType() const = 0;
     virtual EConsoleSetBy GetSetBy() const = 0;
-    // Sets from text; answers false when refused (lower priority, unparsable, read-only).
+    // Sets from text; answers false when refused (lower priority, unparsable, read-only, outside the integer's type
+    // or the variable's range, a float that is not finite), with a warning naming the variable.
     virtual bool Set(std::string_view Value, EConsoleSetBy SetBy = EConsoleSetBy::Code) = 0;
+    // Limits later sets of a numeric variable to the range.
+    virtual void SetRange(FConsoleVariableRange Range) = 0;
     virtual bool GetBool() const = 0;
     virtual int32 GetInt() const = 0;
     virtual float GetFloat() const = 0;
@@ -169,6 +179,13 @@ public:
             Variable = FConsoleManager::Get().RegisterFloat(Name, Default, Help, Flags);
         else
             Variable = FConsoleManager::Get().RegisterString(Name, Default, Help, Flags);
+    }
+    // A numeric variable whose sets outside the range are refused.
+    TAutoConsoleVariable(std::string_view Name, T Default, FConsoleVariableRange Range, std::string_view Help, uint32 Flags = 0)
+        : TAutoConsoleVariable(Name, Default, Help, Flags)
+    {
+        static_assert(std::is_same_v<T, int32> || std::is_same_v<T, float>, "only numbers have a range");
+        Variable->SetRange(Range);
     }
     QS_NONCOPYABLE(TAutoConsoleVariable)
 

@@ -104,10 +104,10 @@ FString FPaths::GetExtension(std::string_view Path)
 
 FString FPaths::GetPath(std::string_view Path) { return fs::path(Path).parent_path().string(); }
 
-namespace
+const char* FFileHelper::DescribeFileType(uint32 Mode)
 {
-const char* DescribeFileType(mode_t Mode)
-{
+    if (S_ISLNK(Mode))
+        return "a symbolic link";
     if (S_ISDIR(Mode))
         return "a directory";
     if (S_ISFIFO(Mode))
@@ -118,7 +118,6 @@ const char* DescribeFileType(mode_t Mode)
         return "a socket";
     return "not a regular file";
 }
-} // namespace
 
 int FFileHelper::OpenRegularFileForReading(std::string_view Path, FString* OutError)
 {
@@ -137,7 +136,7 @@ int FFileHelper::OpenRegularFileForReading(std::string_view Path, FString* OutEr
     if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))
     {
         if (OutError)
-            *OutError = QS::Printf("it is %s, not a file", DescribeFileType(Info.st_mode));
+            *OutError = QS::Printf("it is %s, not a file", FFileHelper::DescribeFileType(Info.st_mode));
         ::close(Fd);
         return -1;
     }

@@ -40,6 +40,9 @@ int OpenRegularFileForReading(std::string_view Path, FString* OutError = nullptr
 // The whole content of a regular file of at most MaxBytes. False when there is no file, and with an error
 // logged that names the path when it is not a regular file, is larger or cannot be read.
 bool LoadFileToBytes(std::vector<uint8>& Out, std::string_view Path, int64 MaxBytes = std::numeric_limits<int64>::max());
+// What a file that is not a regular file is, from its lstat or stat mode: "a directory", "a named pipe",
+// "a symbolic link", "a device", "a socket".
+const char* DescribeFileType(uint32 Mode);
 // As LoadFileToBytes, into text.
 bool LoadFileToString(FString& Out, std::string_view Path);
 // Writes beside the target and renames over it, so the file is either the old or the new one.

@@ -120,12 +120,18 @@ bool RenameFile(const fs::path& From, const fs::path& To)
     return AllowStep(ESaveFileStep::Rename, false, To) && ::rename(From.c_str(), To.c_str()) == 0 && AllowStep(ESaveFileStep::Rename, true, To);
 }
 
-// True when the file is gone afterwards (also when it was not there).
+// True when the file is gone afterwards (also when it was not there). What is not a regular file is not ours: it
+// stays, and the answer is false.
 bool RemoveFile(const fs::path& Path)
 {
     struct stat Info{};
     if (::lstat(Path.c_str(), &Info) != 0 && errno == ENOENT)
         return true;
+    if (!S_ISREG(Info.st_mode))
+    {
+        errno = EPERM;
+        return false;
+    }
     if (!AllowStep(ESaveFileStep::Remove, false, Path))
         return false;
     if (::unlink(Path.c_str()) != 0 && errno != ENOENT)
@@ -133,10 +139,28 @@ bool RemoveFile(const fs::path& Path)
     return AllowStep(ESaveFileStep::Remove, true, Path);
 }
 
+// Closes the file written; a close that fails (a deferred write error) fails the write.
+bool CloseFile(int Fd, const fs::path& Path)
+{
+    if (!AllowStep(ESaveFileStep::Close, false, Path))
+    {
+        ::close(Fd);
+        errno = EIO;
+        return false;
+    }
+    return ::close(Fd) == 0 && AllowStep(ESaveFileStep::Close, true, Path);
+}
+
 bool Exists(const fs::path& Path)
 {
     struct stat Info{};
     return ::lstat(Path.c_str(), &Info) == 0;
+}
+
+bool IsRegularFile(const fs::path& Path)
+{
+    struct stat Info{};
+    return ::lstat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
 // Creates the file (which must not exist), writes and flushes it.
@@ -150,7 +174,7 @@ bool WriteNewFile(const fs::path& Path, std::span<const uint8> Bytes)
     }
     const bool bWritten = WriteAll(Fd, Path, Bytes.data(), Bytes.size()) && Flush(Fd, Path);
     const int WriteErrno = errno;
-    const bool bClosed = ::close(Fd) == 0;
+    const bool bClosed = CloseFile(Fd, Path);
     if (!bWritten || !bClosed)
     {
         QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Path.c_str(), std::strerror(bWritten ? errno : WriteErrno));
@@ -159,15 +183,6 @@ bool WriteNewFile(const fs::path& Path, std::span<const uint8> Bytes)
     return true;
 }
 
-// A slot's file may be replaced only when it is a file (or a link, which the rename replaces) or not there.
-bool CanReplace(const fs::path& Path, std::string_view SlotName)
-{
-    struct stat Info{};
-    if (::lstat(Path.c_str(), &Info) != 0 || S_ISREG(Info.st_mode) || S_ISLNK(Info.st_mode))
-        return true;
-    QS_LOG(LogSaveGame, Warning, "Cannot save %.*s: %s is not a file", int(SlotName.size()), SlotName.data(), Path.c_str());
-    return false;
-}
 
 bool ReadFile(const fs::path& Path, std::vector<uint8>& Out, int64 MaxBytes = MaxSlotFileBytes)
 {
@@ -394,7 +409,8 @@ EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotNam
 {
     const fs::path Journal = JournalPath(Directory, SlotName);
     EJournalOutcome Outcome = EJournalOutcome::None;
-    if (Exists(Journal))
+    // Anything but a file at the journal's name is not a journal of ours: it is not read through.
+    if (IsRegularFile(Journal))
     {
         std::vector<uint8> Bytes;
         std::vector<FJournalEntry> Entries;
@@ -428,6 +444,50 @@ EJournalOutcome CompleteSlot(const fs::path& Directory, std::string_view SlotNam
     return Outcome;
 }
 
+// A save whose journal is not known to be on disk commits nothing: the journal goes before the files written for it,
+// so the slot keeps its old save. One that cannot be removed is emptied, so that the slot's next use discards it;
+// with the files gone, even a journal left whole has nothing to put in place.
+void DiscardUnrecordedSave(const fs::path& Directory, std::string_view SlotName, const fs::path& Journal)
+{
+    if (!RemoveFile(Journal) && !RemoveFile(Journal) && ::truncate(Journal.c_str(), 0) != 0)
+    {
+        QS_LOG(LogSaveGame, Error, "Cannot remove %s: %s", Journal.c_str(), std::strerror(errno));
+    }
+    RemoveTemporaryFiles(Directory, SlotName);
+    SyncDirectory(Directory);
+}
+
+// Every name a slot's files take: its files, their temporary files, its journal and its lock.
+std::vector<fs::path> OwnNames(const fs::path& Directory, std::string_view SlotName)
+{
+    std::vector<fs::path> Names;
+    for (ESaveFileKind Kind : AllKinds)
+    {
+        Names.emplace_back(SlotPath(Directory.string(), SlotName, Kind));
+        Names.push_back(TempPath(Directory, SlotName, Kind));
+    }
+    Names.push_back(JournalPath(Directory, SlotName));
+    Names.push_back(Directory / (FString(SlotName) + ".lock"));
+    return Names;
+}
+
+// A directory, named pipe, link or device at one of the slot's own names is not ours: it is never removed or
+// followed, and the slot is not written until someone removes it. False, with the one message naming it, when so.
+bool CheckOwnNames(const fs::path& Directory, std::string_view SlotName, const char* Operation)
+{
+    for (const fs::path& Name : OwnNames(Directory, SlotName))
+    {
+        struct stat Info{};
+        if (::lstat(Name.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode))
+        {
+            QS_LOG(LogSaveGame, Warning, "Cannot %s %.*s: %s is %s, not a file of the slot: it must be removed", Operation, int(SlotName.size()),
+                   SlotName.data(), Name.c_str(), FFileHelper::DescribeFileType(Info.st_mode));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Runs Work with the slot locked and any unfinished save of it completed. A reader that cannot take the lock
 // (a directory it may not write to) reads without; a writer must have it.
 template <typename F>
@@ -437,7 +497,16 @@ auto WithSlot(const FString& Directory, std::string_view SlotName, bool bWrites,
     const fs::path Dir(Directory);
     std::error_code Ec;
     if (bWrites)
+    {
+        if (!CheckOwnNames(Dir, SlotName, "save"))
+        {
+            if constexpr (std::is_same_v<FResult, ESlotWriteResult>)
+                return ESlotWriteResult::NotWritten;
+            else
+                return FResult();
+        }
         fs::create_directories(Dir, Ec);
+    }
     FSlotLock Lock(Dir, SlotName, true);
     if (!Lock.IsHeld())
     {
@@ -462,11 +531,13 @@ auto WithSlot(const FString& Directory, std::string_view SlotName, bool bWrites,
     return Work();
 }
 
-// The slot (and the kind) that a journal or temporary file in the save directory belongs to, if it is one.
+// The slot that a journal, temporary file or lock file in the save directory belongs to, if it is one.
 std::optional<FString> SlotOfLeftover(const FString& FileName)
 {
     if (FileName.ends_with(".journal"))
         return FileName.substr(0, FileName.size() - 8);
+    if (FileName.ends_with(".lock"))
+        return FileName.substr(0, FileName.size() - 5);
     if (!FileName.ends_with(".tmp"))
         return std::nullopt;
     const std::string_view Base = std::string_view(FileName).substr(0, FileName.size() - 4);
@@ -489,8 +560,6 @@ protected:
             const fs::path Dir(Directory);
             const fs::path Target(SlotPath(Directory, SlotName, Kind));
             const fs::path Temp = TempPath(Dir, SlotName, Kind);
-            if (!CanReplace(Target, SlotName))
-                return false;
             if (!WriteNewFile(Temp, Bytes) || !RenameFile(Temp, Target))
             {
                 QS_LOG(LogSaveGame, Warning, "Cannot write %s: %s", Target.c_str(), std::strerror(errno));
@@ -508,11 +577,6 @@ protected:
         return WithSlot(Directory, SlotName, true, [&] {
             const fs::path Dir(Directory);
             const bool bThumbnail = Contents.Thumbnail && !Contents.Thumbnail->empty();
-            for (ESaveFileKind Kind : AllKinds)
-            {
-                if (!CanReplace(fs::path(SlotPath(Directory, SlotName, Kind)), SlotName))
-                    return ESlotWriteResult::NotWritten;
-            }
             const std::span<const uint8> Meta(reinterpret_cast<const uint8*>(Contents.MetadataText.data()), Contents.MetadataText.size());
             const bool bWritten = WriteNewFile(TempPath(Dir, SlotName, ESaveFileKind::Data), *Contents.Data) &&
                                   WriteNewFile(TempPath(Dir, SlotName, ESaveFileKind::Metadata), Meta) &&
@@ -531,14 +595,8 @@ protected:
             if (!WriteNewFile(Journal, EncodeJournal(SlotName, Entries)) || !SyncDirectory(Dir))
             {
                 QS_LOG(LogSaveGame, Warning, "Cannot record the save of slot %.*s: %s", int(SlotName.size()), SlotName.data(), std::strerror(errno));
-                // A journal that is not known to be durable commits nothing: it goes before the files written for it,
-                // so the slot keeps its old save. Only one that cannot be removed is left to decide below.
-                if (RemoveFile(Journal))
-                {
-                    SyncDirectory(Dir);
-                    RemoveTemporaryFiles(Dir, SlotName);
-                    return ESlotWriteResult::NotWritten;
-                }
+                DiscardUnrecordedSave(Dir, SlotName, Journal);
+                return ESlotWriteResult::NotWritten;
             }
             // From here the journal on disk decides, as it would for whoever came next: whole, it is carried out;
             // damaged, the files written for it go and the slot stays as it was.
@@ -564,6 +622,8 @@ protected:
     bool DeleteSlotFiles(const FString& Directory, std::string_view SlotName) override
     {
         return WithSlot(Directory, SlotName, false, [&] {
+            if (!CheckOwnNames(fs::path(Directory), SlotName, "delete"))
+                return false;
             bool bAnyExisted = false;
             bool bAllGone = true;
             for (ESaveFileKind Kind : AllKinds)
@@ -607,7 +667,8 @@ protected:
             return false;
         }
         // Unfinished saves first, so that each slot is listed as the one save it is. A slot locked by another
-        // writer is being saved right now: that writer completes it.
+        // writer is being saved right now: that writer completes it. A lock file that no process holds was left by a
+        // killed save: taking it removes it.
         std::set<FString> Unfinished;
         for (const FString& File : Files)
         {

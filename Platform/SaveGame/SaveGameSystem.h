@@ -16,11 +16,14 @@
 // committed: a rename that fails is tried once more, and one that fails again is left to whoever next uses the slot
 // (a read, a write, a deletion, the listing), who first completes a journal it finds, or discards one that is
 // damaged together with the files written for it, so a slot is always wholly one save. A journal that could not be
-// made durable is removed with the files written for it: that save is not made. Only regular files are read or replaced:
-// a FIFO, device or directory at a slot's path is refused with an error naming it.
+// made durable is removed (or, when it cannot be, emptied) with the files written for it: that save is not made. Only
+// regular files are read or replaced: a FIFO, device or directory at a slot's path is refused with an error naming it,
+// and anything but a regular file at one of a slot's own names (its files, their ".tmp" files, its journal, its lock)
+// is never removed or written through: every write of that slot is refused with one message naming it.
 //
 // Processes share the save directory: the operations on one slot are serialised by an advisory lock on the
-// slot (flock on "<Slot>.lock", which the holder removes as it lets go).
+// slot (flock on "<Slot>.lock", which the holder removes as it lets go). The listing also takes and so removes the lock
+// files that no process holds, which killed saves leave.
 //
 // This platform keeps one user's saves: the user index is accepted and does not tell slots apart.
 #include "Core/CoreTypes.h"
@@ -155,6 +158,7 @@ enum class ESaveFileStep : uint8
     Flush, // of a file, or of the save directory
     Rename,
     Remove,
+    Close, // of a file written
 };
 using FSaveFileStepHook = std::function<bool(ESaveFileStep Step, bool bAfter, const FString& Path)>;
 void SetSaveFileStepHookForTests(FSaveFileStepHook Hook);

@@ -5,7 +5,8 @@
 // -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
-// A map that cannot be loaded ends with the error and exit status 1. Unknown switches are ignored.
+// A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
+// exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Appearance/AppearanceBase.h"
@@ -208,11 +209,34 @@ void ReportCamera(UGameInstance* GameInstance)
         }
     }
 }
+
+// The numeric switches are checked where they enter: one that is not a number of its type ends the run before
+// anything starts, naming the switch, the value and the reason.
+bool CheckNumberSwitches(const FString& CommandLine)
+{
+    for (const char* Switch : {"frames=", "skiptime="})
+    {
+        int32 Value = 0;
+        FString Reason;
+        if (FParse::WholeNumber(CommandLine, Switch, Value, Reason) == FParse::ENumberSwitch::Refused)
+        {
+            FString Text;
+            FParse::Value(CommandLine, Switch, Text);
+            QS_LOG(LogQuillstoneProgram, Error, "Command line refused: -%s%s: %s", Switch, Text.c_str(), Reason.c_str());
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main(int Argc, char** Argv)
 {
     const FString CommandLine = FCommandLine::FromArguments(Argc, Argv);
+    if (!CheckNumberSwitches(CommandLine))
+    {
+        return 1;
+    }
     FString SaveDir;
     if (FParse::Value(CommandLine, "savedir=", SaveDir) && !SaveDir.empty())
     {

@@ -1,6 +1,9 @@
-// Writes a few real saves into a directory: the starting corpus of the save reader's fuzz target.
+// Writes a few real saves into a directory, and copies of one with each of the damaged save counters: the starting
+// corpus of the save reader's fuzz target.
 //   SaveReaderFuzzSeeds <corpus directory>
+#include "CharDevPersistentData.h"
 #include "Core/Log.h"
+#include "DamagedSaveCounters.h"
 #include "SaveGame/Compression.h"
 #include "SaveWorldInfo.h"
 #include "SaveWriterImpl.h"
@@ -92,6 +95,13 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             WriteInventoryRecord(Writer, Record);
         }
         {
+            SaveSection Development(Writer, "CharacterDevelopmentSubsystem");
+            FCharDevPersistentData Record;
+            Record.CurrentLevel = 3;
+            Record.TraitLevels.Add(FName("Trait.Strength"), 2);
+            Record.Write(Writer);
+        }
+        {
             SaveSection NewGamePlus(Writer, NewGamePlusSectionName());
             int32 Counter = 1;
             Writer << Counter;
@@ -129,6 +139,19 @@ int main(int Argc, char** Argv)
             std::ofstream File(Directory / ("seed-" + std::to_string(Count++) + ".sav"), std::ios::binary);
             File.write(reinterpret_cast<const char*>(Seed.data()), std::streamsize(Seed.size()));
         }
+    }
+    // Uncompressed saves each holding one counter the game cannot reach.
+    const std::vector<uint8> Whole = WriteSeed(FName(), ESaveVersion::Current, 1);
+    for (const FDamagedSaveCounter& Row : DamagedSaveCounters())
+    {
+        std::vector<uint8> Damaged = Whole;
+        if (!Row.Apply(Damaged))
+        {
+            std::fprintf(stderr, "%s: no section %s to damage\n", Argv[0], Row.Section);
+            return 1;
+        }
+        std::ofstream File(Directory / ("seed-" + std::to_string(Count++) + ".sav"), std::ios::binary);
+        File.write(reinterpret_cast<const char*>(Damaged.data()), std::streamsize(Damaged.size()));
     }
     const std::vector<uint8> Journal = MakeWholeSaveJournal("Slot");
     std::ofstream File(Directory / "seed-journal.journal", std::ios::binary);

@@ -8,6 +8,8 @@
 namespace
 {
 TAutoConsoleVariable<int32> CVarTestInt("qs.test.Int", 5, "An integer for the console tests.");
+TAutoConsoleVariable<float> CVarTestRanged("qs.test.RangedFloat", 0.5f, FConsoleVariableRange{0.0, 1.0}, "0 - 1, a ranged float for the console tests.");
+TAutoConsoleVariable<int32> CVarTestRangedInt("qs.test.RangedInt", 1, FConsoleVariableRange{0, 3}, "0 - 3, a ranged integer for the console tests.");
 TAutoConsoleVariable<bool> CVarTestBool("qs.test.Bool", false, "A switch for the console tests.", uint32(EConsoleVariableFlags::Cheat));
 float GTestRefFloat = -1.0f;
 FAutoConsoleVariableRef CVarTestRef("qs.test.RefFloat", GTestRefFloat, "A reference variable.");
@@ -105,12 +107,58 @@ TEST(ConsoleVariables, AnIntegerVariableRefusesNumbersOutsideItsTypeNamingTheRan
 TEST(ConsoleVariables, AFloatVariableReadAsAnIntegerStaysWithinTheType)
 {
     for (const auto& [Value, Expected] : std::vector<std::pair<const char*, int32>>{
-             {"1e20", 2147483647}, {"-1e20", -2147483647 - 1}, {"nan", 0}, {"-3.9", -3}})
+             {"1e20", 2147483647}, {"-1e20", -2147483647 - 1}, {"-3.9", -3}})
     {
         ASSERT_TRUE(CVarTestRef->Set(Value, EConsoleSetBy::Console)) << Value;
         EXPECT_EQ(CVarTestRef->GetInt(), Expected) << Value;
     }
     CVarTestRef->Set("-1", EConsoleSetBy::Console);
+}
+
+TEST(ConsoleVariables, AFloatVariableRefusesWhatIsNotAFiniteFloatAndARangedVariableWhatIsOutsideItsRange)
+{
+    struct FCase
+    {
+        IConsoleVariable* Variable;
+        const char* Value;
+        const char* Reason; // empty: accepted
+    };
+    const char* NotFinite = "a float variable holds finite numbers of at most 3.40282e+38";
+    const FCase Cases[] = {
+        {CVarTestRef.AsVariable(), "nan", NotFinite},
+        {CVarTestRef.AsVariable(), "-nan", NotFinite},
+        {CVarTestRef.AsVariable(), "inf", NotFinite},
+        {CVarTestRef.AsVariable(), "-infinity", NotFinite},
+        {CVarTestRef.AsVariable(), "1e39", NotFinite},
+        {CVarTestRef.AsVariable(), "-1e300", NotFinite},
+        {CVarTestRef.AsVariable(), "ten", NotFinite},
+        {CVarTestRef.AsVariable(), "1e30", ""},
+        {CVarTestRanged.AsVariable(), "nan", NotFinite},
+        {CVarTestRanged.AsVariable(), "1e30", "it holds 0 to 1"},
+        {CVarTestRanged.AsVariable(), "1.0001", "it holds 0 to 1"},
+        {CVarTestRanged.AsVariable(), "-0.5", "it holds 0 to 1"},
+        {CVarTestRanged.AsVariable(), "1", ""},
+        {CVarTestRanged.AsVariable(), "0", ""},
+        {CVarTestRangedInt.AsVariable(), "4", "it holds 0 to 3"},
+        {CVarTestRangedInt.AsVariable(), "-1", "it holds 0 to 3"},
+        {CVarTestRangedInt.AsVariable(), "3.9", ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        IConsoleVariable* Variable = Case.Variable;
+        const FString Where = Variable->GetName() + " " + Case.Value;
+        const FString Before = Variable->GetString();
+        FLogCapture Capture;
+        EXPECT_EQ(FConsoleManager::Get().ProcessLine(Variable->GetName() + " " + Case.Value), *Case.Reason == 0) << Where;
+        if (*Case.Reason != 0)
+        {
+            EXPECT_EQ(Variable->GetString(), Before) << Where;
+            EXPECT_TRUE(Capture.Contains("'" + Variable->GetName() + "' cannot take the value '" + Case.Value + "': " + Case.Reason)) << Where;
+        }
+    }
+    EXPECT_EQ(CVarTestRangedInt.GetValueOnGameThread(), 3);
+    for (IConsoleVariable* Variable : {CVarTestRef.AsVariable(), CVarTestRanged.AsVariable(), CVarTestRangedInt.AsVariable()})
+        Variable->ResetToDefault();
 }
 
 TEST(ConsoleVariables, ResetToDefaultUndoesAnySetAndItsPriority)

@@ -204,7 +204,7 @@ TEST_F(SaveGameSystemTest, AFailedWriteAnswersFalseAndLeavesNothingBehind)
     FLogCapture Capture;
     EXPECT_FALSE(System->SaveGame("Blocked", 0, Bytes("data")));
     EXPECT_THAT(FilesInSaveDir(), testing::ElementsAre("Blocked.sav"));
-    EXPECT_TRUE(Capture.Contains("Blocked.sav is not a file"));
+    EXPECT_TRUE(Capture.Contains("Blocked.sav is a directory, not a file of the slot: it must be removed"));
 }
 
 namespace

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -328,11 +331,83 @@ TEST_F(FSaveSlotTest, WhatIsNotAFileAtASlotsPathIsRefusedByNameAndNeverWaitedOn)
     EXPECT_EQ(System->SaveSlot("Piped", 0, Generation(2)), ESlotWriteResult::NotWritten);
     EXPECT_FALSE(System->SaveMetadata("Piped", 0, "meta 2"));
     EXPECT_EQ(System->SaveSlot("Folder", 0, Generation(2)), ESlotWriteResult::NotWritten);
-    EXPECT_TRUE(Capture.Contains("Cannot save Piped: " + PipePath + " is not a file"));
+    EXPECT_TRUE(Capture.Contains("Cannot save Piped: " + PipePath + " is a named pipe, not a file of the slot: it must be removed"));
     struct stat Info{};
     ASSERT_EQ(::lstat(PipePath.c_str(), &Info), 0);
     EXPECT_TRUE(S_ISFIFO(Info.st_mode));
     EXPECT_TRUE(System->LoadGame("Piped", 0, Data));
     EXPECT_EQ(Data, Bytes("data 1"));
     EXPECT_THAT(Files(), testing::ElementsAre("Device.sav", "Folder.png", "OnlyPipe.sav", "Piped.meta", "Piped.png", "Piped.sav"));
+}
+
+TEST_F(FSaveSlotTest, TheListingRemovesLockFilesThatNoProcessHolds)
+{
+    ASSERT_EQ(System->SaveSlot("Killed", 0, Generation(1)), ESlotWriteResult::Written);
+    ASSERT_EQ(System->SaveSlot("Busy", 0, Generation(1)), ESlotWriteResult::Written);
+    // A killed save leaves its lock file; a live holder keeps its own.
+    ASSERT_TRUE(FFileHelper::SaveStringToFile("", (Dir / "Killed.lock").string()));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile("", (Dir / "Orphan.lock").string()));
+    const int Held = ::open((Dir / "Busy.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(Held, 0);
+    ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+    ISaveGameSystem::FSlotListing Listing;
+    ASSERT_TRUE(System->ListSaves(0, Listing));
+    EXPECT_THAT(Listing, testing::ElementsAre(testing::Pair("Busy", "meta 1"), testing::Pair("Killed", "meta 1")));
+    EXPECT_THAT(Files(), testing::ElementsAre("Busy.lock", "Busy.meta", "Busy.png", "Busy.sav", "Killed.meta", "Killed.png", "Killed.sav"));
+    ::close(Held);
+    EXPECT_EQ(SaveOnDisk("Killed"), 1);
+}
+
+TEST_F(FSaveSlotTest, WhatIsNotAFileAtOneOfASlotsOwnNamesIsNeverRemovedOrFollowedAndEverySaveOfTheSlotIsRefusedNamingIt)
+{
+    const fs::path Outside = Dir.parent_path() / "Outside.txt";
+    const char* Names[] = {".lock", ".sav.tmp", ".meta.tmp", ".png.tmp", ".journal", ".sav", ".meta", ".png"};
+    struct FKind
+    {
+        const char* What;
+        std::function<void(const fs::path&)> Make;
+        std::function<bool(const struct stat&)> Is;
+    };
+    const FKind Kinds[] = {
+        {"a directory", [](const fs::path& P) { fs::create_directories(P / "inside"); }, [](const struct stat& S) { return S_ISDIR(S.st_mode); }},
+        {"a named pipe", [](const fs::path& P) { ASSERT_EQ(::mkfifo(P.c_str(), 0644), 0); }, [](const struct stat& S) { return S_ISFIFO(S.st_mode); }},
+        {"a symbolic link", [&](const fs::path& P) { fs::create_symlink(Outside, P); }, [](const struct stat& S) { return S_ISLNK(S.st_mode); }},
+    };
+    for (const char* Name : Names)
+    {
+        for (const FKind& Kind : Kinds)
+        {
+            const FString Where = FString(Kind.What) + " at Slot" + Name;
+            fs::remove_all(Dir);
+            ASSERT_EQ(System->SaveSlot("Slot", 0, Generation(1)), ESlotWriteResult::Written) << Where;
+            ASSERT_TRUE(FFileHelper::SaveStringToFile("not the game's", Outside.string()));
+            const fs::path Foreign = Dir / (FString("Slot") + Name);
+            fs::remove(Foreign);
+            Kind.Make(Foreign);
+            std::vector<FString> Before = Files();
+
+            FLogCapture Capture;
+            EXPECT_EQ(System->SaveSlot("Slot", 0, Generation(2)), ESlotWriteResult::NotWritten) << Where;
+            EXPECT_FALSE(System->SaveGame("Slot", 0, Bytes("data 2"))) << Where;
+            EXPECT_FALSE(System->SaveMetadata("Slot", 0, "meta 2")) << Where;
+            EXPECT_FALSE(System->DeleteGame("Slot", 0)) << Where;
+            ISaveGameSystem::FSlotListing Listing;
+            EXPECT_TRUE(System->ListSaves(0, Listing)) << Where;
+            const FString Message = Foreign.string() + " is " + Kind.What + ", not a file of the slot: it must be removed";
+            EXPECT_EQ(Capture.Count("Cannot save Slot: " + Message), 3) << Where;
+            EXPECT_EQ(Capture.Count("Cannot delete Slot: " + Message), 1) << Where;
+
+            struct stat Info{};
+            ASSERT_EQ(::lstat(Foreign.c_str(), &Info), 0) << Where;
+            EXPECT_TRUE(Kind.Is(Info)) << Where;
+            EXPECT_EQ(Files(), Before) << Where;
+            FString Text;
+            EXPECT_TRUE(FFileHelper::LoadFileToString(Text, Outside.string()));
+            EXPECT_EQ(Text, "not the game's") << Where << ": the link was followed";
+            if (std::string_view(Name).find(".tmp") == std::string_view::npos && std::string_view(Name) != ".journal" && std::string_view(Name) != ".lock")
+                continue; // the slot's own file is the foreign one
+            EXPECT_EQ(SaveOnDisk("Slot"), 1) << Where;
+        }
+    }
+    fs::remove(Outside);
 }

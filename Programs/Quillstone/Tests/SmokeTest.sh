@@ -84,6 +84,19 @@ for cmds in "" "ov.movement.async 1" "ov.movement.async 1;ov.movement.asyncmode 
   grep -qE "Pawn at X=[0-9]{3}\.[0-9] Y=2[0-9]{3}\.[0-9] Z=-152\.0, facing yaw -?[0-9.]+, movement mode Walking" <<<"$out" ||
     fail "the pawn (${cmds:-plain}) did not end on the ground beyond the block: $out"
 done
+# A numeric switch that is not a number of its type is refused with the switch, the value and the reason, before
+# anything starts.
+for bad in '-frames=4294967297|"4294967297" does not fit a 32-bit integer (-2147483648 to 2147483647)' \
+           '-frames=2147483648|"2147483648" does not fit a 32-bit integer' '-frames=1e10|"1e10" does not fit a 32-bit integer' \
+           '-frames=nan|"nan" is not a whole number' '-skiptime=4294967308|"4294967308" does not fit a 32-bit integer' \
+           '-skiptime=nan|"nan" is not a whole number' '-skiptime=abc|"abc" is not a whole number'; do
+  switch="${bad%%|*}"
+  out=$("$GAME" -savedir="$SAVED" "$switch" 2>&1); status=$?
+  [ "$status" -eq 1 ] || fail "$switch exited $status: $out"
+  grep -qF "Command line refused: $switch: ${bad#*|}" <<<"$out" || fail "$switch not refused: $out"
+  ! grep -qE "Quillstone starting|Ran [0-9]+ frames" <<<"$out" || fail "$switch started the game: $out"
+done
+
 # A bad line is refused with the file, the line and the reason, before any frame runs.
 printf '0 /Game/Input/IA_Move 0 1\n5 /Game/Input/IA_Move sideways\n' > "$SAVED/bad.input"
 out=$("$GAME" -frames=10 -savedir="$SAVED" -input="$SAVED/bad.input" 2>&1); status=$?
@@ -276,10 +289,13 @@ out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Damaged 2>&1) || fail "damag
 for want in "Game RESTORE ERROR!" "LOADING ERROR!" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
-# Only regular files are slot files: a named pipe at a slot's metadata is refused by name and never waited on.
+# Only regular files are slot files: a named pipe at a slot's metadata is refused by name and never waited on. A
+# lock file that a killed save left goes at start-up.
 mkfifo "$SAVED/SaveGames/Piped.meta"
+: > "$SAVED/SaveGames/Killed.lock"
 out=$(timeout 60 "$GAME" -frames=5 -savedir="$SAVED" -saveslot=Piped 2>&1) || fail "piped slot save run exited $?: $out"
-for want in "SaveGames/Piped.meta is not a file" "Game NOT SAVED as Piped!" "Quillstone exited"; do
+[ ! -e "$SAVED/SaveGames/Killed.lock" ] || fail "the lock file left by a killed save is still there"
+for want in "SaveGames/Piped.meta is a named pipe, not a file of the slot: it must be removed" "Game NOT SAVED as Piped!" "Quillstone exited"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 [ -p "$SAVED/SaveGames/Piped.meta" ] && [ ! -e "$SAVED/SaveGames/Piped.sav" ] || fail "the piped slot was changed"

@@ -1,6 +1,7 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
 #include "Camera/OstraCameraComponent.h"
+#include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
 #include "Core/ConsoleManager.h"
 #include "Core/ConfigCache.h"
@@ -21,6 +22,7 @@
 #include "SaveSystemInterface.h"
 #include "SaveWorldInfo.h"
 #include "SaveWriterImpl.h"
+#include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -152,7 +154,8 @@ protected:
     static FName SectionOf(const ISaveGameInterface* Savable) { return Savable->_getUObject()->GetClass()->GetFName(); }
     // A save of an older build, by hand: the sections of the savables that the version has (those whose first
     // version it reaches), but for Omitted, each an empty record as every version writes one (its counts and
-    // values zero).
+    // values zero, but for the levels and starting levels of the character development and of New Game+'s carried
+    // progress, which are 1 at the least).
     std::vector<uint8> WriteOldSave(const std::vector<std::pair<FName, ESaveVersion>>& Savables, ESaveVersion Version, FName Omitted)
     {
         std::vector<uint8> Bytes;
@@ -176,6 +179,10 @@ protected:
             {
                 SaveSection Section(Writer, Name);
                 std::vector<uint8> Empty(1024, 0);
+                if (Name == FName("CharacterDevelopmentSubsystem"))
+                    Empty[0] = Empty[4] = 1;
+                if (Name == FName("QuillstoneNewGamePlusSubsystem"))
+                    Empty[4] = Empty[8] = 1; // after the counter
                 Writer.Serialize(Empty.data(), int64(Empty.size()));
             }
         }
@@ -189,6 +196,17 @@ protected:
         std::vector<uint8> Bytes;
         FFileHelper::LoadFileToBytes(Bytes, FPaths::Combine(FPaths::SaveGameDir(), Slot + Extension));
         return Bytes;
+    }
+    // Saves into the slot without compression, so that the reader's positions are the file's offsets; answers the
+    // slot's data file.
+    std::vector<uint8> SaveUncompressed(const FString& Slot)
+    {
+        IConsoleVariable* Compression = FConsoleManager::Get().FindVariable("ov.save.compression");
+        const FString Before = Compression->GetString();
+        Compression->Set("0", EConsoleSetBy::Console);
+        Save(Slot);
+        Compression->Set(Before, EConsoleSetBy::Console);
+        return SlotFile(Slot, ".sav");
     }
     UOstraGameUserSettings* UserSettings() const { return Cast<UOstraGameUserSettings>(Loop.GetEngine()->GetGameUserSettings()); }
 
@@ -312,20 +330,9 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
     Set(EOstraSetting::Game_Difficulty_CombatAction, 3.0f);
     Set(EOstraSetting::Game_Interface_ExplorationCameraDistance, 1.0f);
     Set(EOstraSetting::Game_Interface_CombatCameraDistance, 2.0f);
-    IConsoleVariable* Compression = FConsoleManager::Get().FindVariable("ov.save.compression");
-    const FString Before = Compression->GetString();
-    Compression->Set("0", EConsoleSetBy::Console);
-    Save("Settings");
-    Compression->Set(Before, EConsoleSetBy::Console);
-    const std::vector<uint8> Saved = SlotFile("Settings", ".sav");
-    // Uncompressed, the reader's positions are the file's offsets.
-    int64 RecordAt = 0;
-    {
-        std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
-        FSaveReaderImpl Reader(std::make_shared<const std::vector<uint8>>(Saved), Scratch);
-        ASSERT_TRUE(Reader.Open() && Reader.OpenSection("Root") && Reader.OpenSection("VantrelPlaythoughSettingsSubsystem"));
-        RecordAt = Reader.Tell();
-    }
+    const std::vector<uint8> Saved = SaveUncompressed("Settings");
+    const size_t RecordAt = FDamagedSaveCounter::SectionAt(Saved, "VantrelPlaythoughSettingsSubsystem");
+    ASSERT_NE(RecordAt, 0u);
     const auto FieldAt = [&](EOstraSetting Setting) {
         const auto& Fields = FPlaythroughSettingsRecord::Fields();
         const auto It = std::find_if(Fields.begin(), Fields.end(), [&](const auto& Field) { return Field.Setting == Setting; });
@@ -399,4 +406,52 @@ TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadA
     FLogCapture Capture;
     ASSERT_TRUE(LoadBytes(Damaged));
     EXPECT_TRUE(Capture.Contains("lowest difficulty used 200 is beyond the difficulties: read as none"));
+}
+
+TEST_F(FBundledGameTest, ASaveHoldingACounterTheGameCannotReachIsRefusedAsItIsReadAndTheSlotStaysAsItWas)
+{
+    UCharacterDevelopmentSubsystem* Development = Loop.GetEngine()->GameInstance->GetSubsystem<UCharacterDevelopmentSubsystem>();
+    ASSERT_NE(Development, nullptr);
+    const std::vector<uint8> Saved = SaveUncompressed("Counters");
+    ASSERT_FALSE(Saved.empty());
+    const FString Path = FPaths::Combine(FPaths::SaveGameDir(), FString("Counters.sav"));
+    const auto LoadSlot = [&](const std::vector<uint8>& Bytes) {
+        EXPECT_TRUE(FFileHelper::SaveStringToFile(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()), Path));
+        const std::vector<uint8> Meta = SlotFile("Counters", ".meta");
+        const std::vector<uint8> Png = SlotFile("Counters", ".png");
+        EXPECT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
+        EXPECT_TRUE(Saves()->LoadGame("Counters"));
+        EXPECT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
+        Frame();
+        EXPECT_EQ(SlotFile("Counters", ".sav"), Bytes);
+        EXPECT_EQ(SlotFile("Counters", ".meta"), Meta);
+        EXPECT_EQ(SlotFile("Counters", ".png"), Png);
+    };
+    ASSERT_EQ(Development->GetCurrentLevel(), 1);
+
+    for (const FDamagedSaveCounter& Row : DamagedSaveCounters())
+    {
+        std::vector<uint8> Damaged = Saved;
+        ASSERT_TRUE(Row.Apply(Damaged)) << Row.What;
+        FLogCapture Capture;
+        LoadSlot(Damaged);
+        EXPECT_FALSE(Capture.Contains("Game LOADED!")) << Row.What;
+        EXPECT_TRUE(Capture.Contains(FString(Row.Section) + " could not read its state")) << Row.What;
+        EXPECT_TRUE(Capture.Contains(Row.Reason)) << Row.What;
+        EXPECT_EQ(Development->GetCurrentLevel(), 1) << Row.What;
+    }
+
+    // What the game can reach loads: experience below zero at level 1, the cap, the highest starting level.
+    const int32 Cap = int32(Development->PlayerLevelCap);
+    ASSERT_GT(Cap, 1);
+    const std::vector<std::vector<FDamagedSaveCounter::FPatch>> Reachable = {{{8, 4, -40}}, {{0, 4, Cap}}, {{4, 4, Cap}}};
+    for (const auto& Patches : Reachable)
+    {
+        std::vector<uint8> Edited = Saved;
+        ASSERT_TRUE((FDamagedSaveCounter{"", "CharacterDevelopmentSubsystem", false, Patches, ""}.Apply(Edited)));
+        FLogCapture Capture;
+        LoadSlot(Edited);
+        EXPECT_TRUE(Capture.Contains("Game LOADED!")) << Patches[0].Offset;
+    }
+    EXPECT_EQ(Development->GetPersistentData().StartingLevel, Cap);
 }

@@ -1,7 +1,9 @@
 #include "CharDevPersistentData.h"
 #include "SaveGame/Archive.h"
+#include "Core/StringUtils.h"
 #include "SaveVersion.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -130,23 +132,40 @@ void FCharDevPersistentData::Write(FArchive& Ar) const
     Ar << bDemo << Types;
 }
 
-void FCharDevPersistentData::Read(FArchive& Ar, uint16 SaveVersion)
+namespace
+{
+// Refuses a counter outside what the game can reach, naming it: a damaged level would otherwise be climbed one
+// step at a time by the next experience.
+void CheckCounter(FArchive& Ar, const char* What, int32 Value, int64 Low, int64 High)
+{
+    if (!Ar.IsError() && (Value < Low || Value > High))
+    {
+        Ar.SetError(QS::Printf("Character development record: %s %d is outside %lld to %lld", What, Value, (long long)Low, (long long)High));
+    }
+}
+} // namespace
+
+void FCharDevPersistentData::Read(FArchive& Ar, uint16 SaveVersion, int32 LevelCap)
 {
     if (SaveVersion < V(ESaveVersion::SavingCharacterDevelopment))
     {
         return;
     }
+    LevelCap = std::clamp(LevelCap, 1, MaxLevelCap);
     Ar << CurrentLevel;
+    CheckCounter(Ar, "level", CurrentLevel, 1, LevelCap);
     if (SaveVersion >= V(ESaveVersion::SavingCharDevStartingLevel))
     {
         Ar << StartingLevel;
+        CheckCounter(Ar, "starting level", StartingLevel, 1, LevelCap);
     }
     if (SaveVersion < V(ESaveVersion::SavingCharacterDevelopmentv2))
     {
         // The old layout kept two experience values and two counters no longer used; its points are given back.
         int32 XPA = 0, XPB = 0, Unused = 0;
         Ar << XPA << XPB << Unused << Unused;
-        CurrentXP = int32(int64(XPA) + int64(XPB));
+        CurrentXP = int32(std::clamp<int64>(int64(XPA) + int64(XPB), INT32_MIN, INT32_MAX));
+        CheckCounter(Ar, "experience", CurrentXP, CurrentLevel == 1 ? INT32_MIN : 0, INT32_MAX);
         TraitPoints = 123;
         SpentTraitPoints = 0;
         std::vector<FName> Discarded;
@@ -154,6 +173,9 @@ void FCharDevPersistentData::Read(FArchive& Ar, uint16 SaveVersion)
         return;
     }
     Ar << CurrentXP << TraitPoints << SpentTraitPoints << EnabledModes;
+    // Experience goes below zero only at level 1; points are spent, never given back below zero.
+    CheckCounter(Ar, "experience", CurrentXP, CurrentLevel == 1 ? INT32_MIN : 0, INT32_MAX);
+    CheckCounter(Ar, "spent trait points", SpentTraitPoints, 0, INT32_MAX);
     ReadLevels(Ar, TraitLevels);
     if (SaveVersion >= V(ESaveVersion::SavingOnceBoughtTraits))
     {

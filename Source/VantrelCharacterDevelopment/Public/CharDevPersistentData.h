@@ -140,8 +140,12 @@ struct FCharDevPersistentData
     void Write(FArchive& Ar) const;
     // Reads in place by the save's version (fields a version lacks keep their value or take the copies the layout
     // gives). A negative count, one the bytes left cannot hold, or a boolean other than 0 or 1 sets the archive's
-    // error before anything is allocated.
-    void Read(FArchive& Ar, uint16 SaveVersion);
+    // error before anything is allocated. So does a counter the game cannot reach: a level or starting level outside
+    // 1 to LevelCap, experience below zero above level 1 or a negative spent-point count.
+    void Read(FArchive& Ar, uint16 SaveVersion, int32 LevelCap = MaxLevelCap);
+
+    // The highest level cap the balance can give (the cap is a byte).
+    static constexpr int32 MaxLevelCap = 255;
 };
 
 // One quick-slot preset: a reserved value (0) and the ability in each direction.

@@ -192,6 +192,22 @@ TEST_F(CharacterDevelopment, NothingChangesAtTheCapOrWithEveryModeDisabled)
     EXPECT_THAT(Heard(), testing::IsEmpty());
 }
 
+TEST_F(CharacterDevelopment, ALevelOutsideTheTableIsReachedInStepsOfTheTableNotOfItsDistance)
+{
+    // A record that holds a level the table cannot give (set in code: a save's is refused as it is read).
+    UseLevelTable({{2, 100, 1}, {3, 200, 2}});
+    Dev()->PlayerLevelCap = 3;
+    for (const int32 Level : {-2147483647, 0, 40, 2147483647})
+    {
+        SetRecord(Level, 0);
+        Heard().clear();
+        Dev()->AddExperience(150, true);
+        EXPECT_EQ(Dev()->GetCurrentLevel(), Level < 1 ? 2 : 3) << Level;
+        EXPECT_EQ(Dev()->GetCurrentXP(), Level < 1 ? 50 : 150) << Level;
+        EXPECT_LE(std::count(Heard().begin(), Heard().end(), "TraitPoints 1"), 1) << Level;
+    }
+}
+
 TEST_F(CharacterDevelopment, ForcedLevelsLandOnTheLevelWithNoExperienceLeft)
 {
     UseLevelTable({{2, 100, 1}, {3, 200, 2}, {4, 300, 4}});

@@ -25,7 +25,7 @@ constexpr uint32 Scalability = uint32(EConsoleVariableFlags::Scalability);
 constexpr uint32 Cheat = uint32(EConsoleVariableFlags::Cheat);
 
 TAutoConsoleVariable<float> CVarAppearanceExclusionFactor(
-    "ov.Appearance.ExclusionFactor", 0.0f,
+    "ov.Appearance.ExclusionFactor", 0.0f, FConsoleVariableRange{0.0, 1.0},
     "0 - 1, will exclude (value * 100)% of appearances from any given group, determined by name and suffix _A to _Z, with minimum one appearance left",
     Scalability);
 TAutoConsoleVariable<int32> CVarAppearanceQualityLevel(

@@ -115,7 +115,7 @@ TEST_F(AppearanceService, TheVarietyReductionKeepsTheCeilingOfTheRestAndAtLeastO
         int32 Active;
         size_t Excluded;
     };
-    for (const FCase& Case : {FCase{10, "0.25", 8, 2}, FCase{10, "0.95", 1, 9}, FCase{1, "1.5", 1, 0}, FCase{10, "0", 0, 0}})
+    for (const FCase& Case : {FCase{10, "0.25", 8, 2}, FCase{10, "0.95", 1, 9}, FCase{1, "1", 1, 0}, FCase{10, "0", 0, 0}})
     {
         const std::vector<UAppearanceBase*> Group = MakeGroup("Appearance.Group.Villager", Case.Count);
         Set("ov.Appearance.ExclusionFactor", Case.Factor);
@@ -141,6 +141,24 @@ TEST_F(AppearanceService, SmallFactorMovesChangeNothingAndTheOrderStays)
     Set("ov.Appearance.ExclusionFactor", "0.51");
     EXPECT_EQ(Appearances()->ExcludedAppearances.size(), 5u);
     EXPECT_EQ(Appearances()->AppearanceGroups.begin()->second.Appearances, Group) << "only NumActive and the set are recomputed";
+}
+
+TEST_F(AppearanceService, AnExclusionFactorOutsideZeroToOneIsRefusedAndTheReductionKeepsTheFactorItHad)
+{
+    MakeGroup("Appearance.Group.Villager", 10);
+    Set("ov.Appearance.ExclusionFactor", "0.3");
+    ASSERT_EQ(Appearances()->ExcludedAppearances.size(), 3u);
+    for (const char* Value : {"nan", "-nan", "inf", "-inf", "1e30", "1.5", "-0.25"})
+    {
+        FLogCapture Capture;
+        Set("ov.Appearance.ExclusionFactor", Value);
+        EXPECT_TRUE(Capture.Contains(FString("'ov.Appearance.ExclusionFactor' cannot take the value '") + Value + "'")) << Value;
+        Appearances()->ApplyExclusion(true);
+        EXPECT_FLOAT_EQ(Appearances()->CachedExclusionFactor, 0.3f) << Value;
+        EXPECT_EQ(Appearances()->ExcludedAppearances.size(), 3u) << Value;
+    }
+    Set("ov.Appearance.ExclusionFactor", "1");
+    EXPECT_EQ(Appearances()->AppearanceGroups.begin()->second.NumActive, 1) << "at least one stays";
 }
 
 TEST_F(AppearanceService, AnExcludedAppearanceResolvesToItsIndexModuloTheActiveCount)

@@ -23,6 +23,7 @@
 #include "VantrelQuestSettings.h"
 #include "VantrelStatsSettings.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -391,10 +392,15 @@ bool UQuillstoneNewGamePlusSubsystem::Load(SaveArchiveBase& Archive)
     {
         Archive << Counter;
     }
+    if (!Archive.IsError() && Counter < 0)
+    {
+        // The counter only counts up from 0.
+        Archive.SetError(QS::Printf("New Game+ record: counter %d is below 0", Counter));
+    }
     FNewGamePlusCarriedProgress Read;
     if (Archive.IsError() || !Read.Read(Archive) || Archive.IsError())
     {
-        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::Load: the New Game+ record is damaged");
+        QS_LOG(LogNewGamePlus, Warning, "UQuillstoneNewGamePlusSubsystem::Load: the New Game+ record is damaged: %s", Archive.GetErrorText().c_str());
         return false;
     }
     NgpCounter = Counter;

@@ -288,6 +288,8 @@ void UCharacterDevelopmentSubsystem::AddExperience(int32 Amount, bool bGrantRewa
     {
         return;
     }
+    // The steps below are bounded by the level table: a level outside it (a lowered cap) starts from its end.
+    Data.CurrentLevel = std::clamp(Data.CurrentLevel, 1, PlayerLevelCap > 0 ? int32(PlayerLevelCap) : FCharDevPersistentData::MaxLevelCap);
     Data.CurrentXP = SaturatingAdd(Data.CurrentXP, Amount);
     OnExperienceChanged.Broadcast();
     OnExperienceGained.Broadcast(Amount);
@@ -372,20 +374,20 @@ void UCharacterDevelopmentSubsystem::ApplyLevelStats()
 
 void UCharacterDevelopmentSubsystem::ReceiveTraitPoints(int32 Value)
 {
-    PersistentData.TraitPoints += Value;
+    PersistentData.TraitPoints = SaturatingAdd(PersistentData.TraitPoints, Value);
     OnTraitPointsChanged.Broadcast(Value);
 }
 
 void UCharacterDevelopmentSubsystem::SpendTraitPoints(int32 Value)
 {
-    PersistentData.TraitPoints -= Value;
-    PersistentData.SpentTraitPoints += Value;
+    PersistentData.TraitPoints = SaturatingAdd(PersistentData.TraitPoints, -int64(Value));
+    PersistentData.SpentTraitPoints = SaturatingAdd(PersistentData.SpentTraitPoints, Value);
     OnTraitPointsChanged.Broadcast(-Value);
 }
 
 void UCharacterDevelopmentSubsystem::SetTraitPointsAmount(int32 Value)
 {
-    const int32 Change = Value - PersistentData.TraitPoints;
+    const int32 Change = SaturatingAdd(Value, -int64(PersistentData.TraitPoints));
     PersistentData.TraitPoints = Value;
     OnTraitPointsChanged.Broadcast(Change);
 }
@@ -645,12 +647,16 @@ bool UCharacterDevelopmentSubsystem::Load(SaveArchiveBase& Archive)
     {
         bSkipDefaultFocusAbilities = true;
     }
-    PersistentData.Read(Archive, uint16(Version));
+    // Read beside the current record, so that a refused one leaves it as it was.
+    FCharDevPersistentData Read = PersistentData;
+    Read.Read(Archive, uint16(Version), PlayerLevelCap > 0 ? int32(PlayerLevelCap) : FCharDevPersistentData::MaxLevelCap);
     if (Archive.IsError())
     {
-        QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Load: the character development record is damaged");
+        QS_LOG(LogCharacterDevelopment, Warning, "UCharacterDevelopmentSubsystem::Load: the character development record is damaged: %s",
+               Archive.GetErrorText().c_str());
         return false;
     }
+    PersistentData = std::move(Read);
     LogRecord("read", PersistentData);
     return true;
 }

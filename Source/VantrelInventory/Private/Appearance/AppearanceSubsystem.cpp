@@ -8,6 +8,7 @@
 #include "ProductRegion.h"
 #include "VantrelInventorySettings.h"
 #include "Content/AssetManager.h"
+#include "Core/Math.h"
 #include "Content/AssetRegistry.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
@@ -215,7 +216,7 @@ void UAppearanceSubsystem::ApplyExclusion(bool bForce)
     for (auto& [Tag, Group] : AppearanceGroups)
     {
         const int32 Count = int32(Group.Appearances.size());
-        Group.NumActive = std::max(1, int32(std::ceil((1.0f - Factor) * float(Count))));
+        Group.NumActive = std::max(1, FMath::TruncToInt32(std::ceil((1.0f - Factor) * float(Count)), 0, Count));
         for (int32 Index = Group.NumActive; Index < Count; ++Index)
         {
             ExcludedAppearances.insert(Group.Appearances[size_t(Index)]);

@@ -9,6 +9,7 @@
 #include "SaveSystemInterface.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Core/Paths.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
@@ -85,6 +86,11 @@ bool FRegionsSaveRecord::Read(SaveArchiveBase& Archive)
     if (Archive.GetSaveVersion() >= ESaveVersion::SavingLockedRegion)
     {
         Archive << LockedRegionIndex;
+        // -1 is none; any other negative index would be taken as a region.
+        if (!Archive.IsError() && LockedRegionIndex < -1)
+        {
+            Archive.SetError(QS::Printf("Regions record: locked region index %d is not a region", int32(LockedRegionIndex)));
+        }
     }
     return !Archive.IsError();
 }
@@ -378,7 +384,7 @@ bool URegionsSubsystem::Load(SaveArchiveBase& Archive)
     FRegionsSaveRecord Record;
     if (!Record.Read(Archive))
     {
-        QS_LOG(LogRegions, Warning, "URegionsSubsystem::Load: the regions record is damaged");
+        QS_LOG(LogRegions, Warning, "URegionsSubsystem::Load: the regions record is damaged: %s", Archive.GetErrorText().c_str());
         return false;
     }
     RegionLevels = std::move(Record.RegionLevels);

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <filesystem>
 
 namespace
@@ -209,23 +210,30 @@ TEST_F(FSavingOnDiskTest, EverySaveSaysWhetherItWasMadeWhenAFileStepOfItsSlotFai
     struct FCase
     {
         const char* What;
-        ESaveFileStep Step;
-        const char* PathEnd;   // of the path the failing step acts on
-        int32 Failures;        // how often it fails in a row
+        // The failing steps, each with the end of the path it acts on.
+        std::vector<std::pair<ESaveFileStep, const char*>> Steps;
+        int32 Failures;        // how often they fail, in all
         bool bSaved;
         const char* Pending;   // the files the warning names for the slot's next use; empty for none
+        bool bEmptiedJournal = false; // a journal that cannot be removed is left empty, for the slot's next use to discard
     };
     const FCase Cases[] = {
-        {"the rename of the data fails once", ESaveFileStep::Rename, "Slot.sav", 1, true, ""},
-        {"the rename of the metadata fails once", ESaveFileStep::Rename, "Slot.meta", 1, true, ""},
-        {"the rename of the thumbnail fails once", ESaveFileStep::Rename, "Slot.png", 1, true, ""},
-        {"the rename of the data keeps failing", ESaveFileStep::Rename, "Slot.sav", 1000, true, "Slot.sav, Slot.meta, Slot.png"},
-        {"the rename of the metadata keeps failing", ESaveFileStep::Rename, "Slot.meta", 1000, true, "Slot.meta, Slot.png"},
-        {"the rename of the thumbnail keeps failing", ESaveFileStep::Rename, "Slot.png", 1000, true, "Slot.png"},
-        {"the journal cannot be created", ESaveFileStep::Open, "Slot.journal", 1, false, ""},
-        {"the journal cannot be written", ESaveFileStep::Write, "Slot.journal", 1, false, ""},
-        {"the journal cannot be flushed", ESaveFileStep::Flush, "Slot.journal", 1, false, ""},
-        {"the directory holding the journal cannot be flushed", ESaveFileStep::Flush, "SaveGames", 1, false, ""},
+        {"the rename of the data fails once", {{ESaveFileStep::Rename, "Slot.sav"}}, 1, true, ""},
+        {"the rename of the metadata fails once", {{ESaveFileStep::Rename, "Slot.meta"}}, 1, true, ""},
+        {"the rename of the thumbnail fails once", {{ESaveFileStep::Rename, "Slot.png"}}, 1, true, ""},
+        {"the rename of the data keeps failing", {{ESaveFileStep::Rename, "Slot.sav"}}, 1000, true, "Slot.sav, Slot.meta, Slot.png"},
+        {"the rename of the metadata keeps failing", {{ESaveFileStep::Rename, "Slot.meta"}}, 1000, true, "Slot.meta, Slot.png"},
+        {"the rename of the thumbnail keeps failing", {{ESaveFileStep::Rename, "Slot.png"}}, 1000, true, "Slot.png"},
+        {"the journal cannot be created", {{ESaveFileStep::Open, "Slot.journal"}}, 1, false, ""},
+        {"the journal cannot be written", {{ESaveFileStep::Write, "Slot.journal"}}, 1, false, ""},
+        {"the journal cannot be flushed", {{ESaveFileStep::Flush, "Slot.journal"}}, 1, false, ""},
+        {"the directory holding the journal cannot be flushed", {{ESaveFileStep::Flush, "SaveGames"}}, 1, false, ""},
+        {"the journal cannot be closed", {{ESaveFileStep::Close, "Slot.journal"}}, 1, false, ""},
+        // The journal is on the disk, but that is not known: it goes, and when it cannot, its save is not made either.
+        {"the journal cannot be flushed nor removed", {{ESaveFileStep::Flush, "Slot.journal"}, {ESaveFileStep::Remove, "Slot.journal"}}, 1000, false, "", true},
+        {"the journal cannot be closed nor removed", {{ESaveFileStep::Close, "Slot.journal"}, {ESaveFileStep::Remove, "Slot.journal"}}, 1000, false, "", true},
+        {"the directory keeps failing its flush and the journal cannot be removed",
+         {{ESaveFileStep::Flush, "SaveGames"}, {ESaveFileStep::Remove, "Slot.journal"}}, 1000, false, "", true},
     };
     int32 Value = 42;
     for (const FCase& Case : Cases)
@@ -233,9 +241,17 @@ TEST_F(FSavingOnDiskTest, EverySaveSaysWhetherItWasMadeWhenAFileStepOfItsSlotFai
         PassCooldown();
         const int32 Before = Value;
         Savable->Value = ++Value;
+        const auto SlotFiles = [] {
+            std::vector<std::vector<uint8>> Files(3);
+            for (size_t I = 0; I < 3; ++I)
+                FFileHelper::LoadFileToBytes(Files[I], FPaths::Combine(FPaths::SaveGameDir(), FString("Slot") + std::array{".sav", ".meta", ".png"}[I]));
+            return Files;
+        };
+        const auto FilesBefore = SlotFiles();
         int32 Failures = 0;
         SetSaveFileStepHookForTests([&](ESaveFileStep Step, bool bAfter, const FString& Path) {
-            if (bAfter || Step != Case.Step || !Path.ends_with(Case.PathEnd) || Failures == Case.Failures)
+            const bool bFailing = std::any_of(Case.Steps.begin(), Case.Steps.end(), [&](const auto& S) { return S.first == Step && Path.ends_with(S.second); });
+            if (bAfter || !bFailing || Failures == Case.Failures)
                 return true;
             ++Failures;
             return false;
@@ -250,7 +266,11 @@ TEST_F(FSavingOnDiskTest, EverySaveSaysWhetherItWasMadeWhenAFileStepOfItsSlotFai
         EXPECT_EQ(Capture.Count("Game NOT SAVED as Slot!"), Case.bSaved ? 0 : 1) << Case.What;
         const FString Warning = QS::Printf("The save as Slot is recorded, but %s could not be put in place yet: the slot's next use completes it", Case.Pending);
         EXPECT_EQ(Capture.Contains(Warning), *Case.Pending != 0) << Case.What;
-        EXPECT_EQ(OnDisk("Slot.journal"), *Case.Pending != 0) << Case.What << ": the journal waits for the slot's next use";
+        EXPECT_EQ(OnDisk("Slot.journal"), *Case.Pending != 0 || Case.bEmptiedJournal) << Case.What << ": the journal waits for the slot's next use";
+        if (Case.bEmptiedJournal)
+            EXPECT_EQ(std::filesystem::file_size(FPaths::Combine(FPaths::SaveGameDir(), FString("Slot.journal"))), 0u) << Case.What;
+        if (!Case.bSaved)
+            EXPECT_EQ(SlotFiles(), FilesBefore) << Case.What << ": the slot's files are as they were";
         // The slot's next use finds it wholly the new save or wholly the old one, as the message said.
         if (!Case.bSaved)
             Value = Before;
