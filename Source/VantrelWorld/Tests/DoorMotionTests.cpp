@@ -237,3 +237,25 @@ TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensThe
     EXPECT_FLOAT_EQ(std::abs(Door->GetOpenAlpha()), 1.0f);
     EXPECT_TRUE(Door->SecondWingDoorTrigger->bDynamicObstacle);
 }
+
+TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
+{
+    ADoorTestPlayer* Player = SpawnPlayer(FVector(-400, 0, 0), false);
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
+    Door->OpenCurve = OneSecondCurve;
+    Door->CloseCurve = OneSecondCurve;
+    Door->SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0));
+    Door->FinishSpawning(FTransform());
+    Player->SetActorLocation(Door->SecondInvisibleWallForCombat->GetComponentLocation());
+    Door->OnCombatStarted();
+    EXPECT_FALSE(Door->IsCombatLocked());
+    EXPECT_TRUE(Door->IsCombatWallWaiting());
+    Player->SetActorLocation(FVector(-400, 0, 0));
+    Step(0.25f);
+    EXPECT_TRUE(Door->IsCombatLocked());
+    EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+    Door->OnCombatEnded();
+    EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
