@@ -35,9 +35,21 @@ void UTimelineComponent::PlayFromStart()
     bPlaying = true;
 }
 
-void UTimelineComponent::SetPlaybackPosition(float NewPosition, bool bFireUpdate)
+void UTimelineComponent::SetTimelineLengthFromCurve()
 {
-    Position = std::isfinite(NewPosition) ? std::clamp(NewPosition, 0.0f, std::max(Length, 0.0f)) : 0.0f;
+    float MinTime = 0.0f;
+    float MaxTime = 0.0f;
+    if (TrackCurve)
+    {
+        TrackCurve->GetTimeRange(MinTime, MaxTime);
+    }
+    SetTimelineLength(MaxTime);
+}
+
+void UTimelineComponent::SetPlaybackPosition(float NewPosition, bool bFireUpdate, bool bAllowBeforeStart)
+{
+    const float End = std::max(Length, 0.0f);
+    Position = !std::isfinite(NewPosition) ? 0.0f : bAllowBeforeStart ? std::min(NewPosition, End) : std::clamp(NewPosition, 0.0f, End);
     if (bFireUpdate)
     {
         OnTrackUpdate.ExecuteIfBound(TrackCurve ? TrackCurve->GetFloatValue(Position) : 0.0f);

@@ -23,13 +23,18 @@ public:
     void SetPlayRate(float Rate);
     float GetPlayRate() const { return PlayRate; }
     void PlayFromStart();
+    // Plays forward from the current position.
+    void Play() { bPlaying = true; }
     // Stops where it is; the finished event does not run.
     void Stop() { bPlaying = false; }
     bool IsPlaying() const { return bPlaying; }
     float GetPlaybackPosition() const { return Position; }
-    // Moves the position (clamped to [0, length]); with bFireUpdate the track's callback runs with the new value.
-    // The finished event does not run.
-    void SetPlaybackPosition(float NewPosition, bool bFireUpdate);
+    // Moves the position (clamped to [0, length], or only to the length with bAllowBeforeStart, for a lead-in that
+    // plays up to 0 first); with bFireUpdate the track's callback runs with the new value. The finished event does not run.
+    void SetPlaybackPosition(float NewPosition, bool bFireUpdate, bool bAllowBeforeStart = false);
+    // The float track's curve, and a length set to the time of its last key (0 without keys or curve).
+    UCurveFloat* GetTrackCurve() const { return TrackCurve; }
+    void SetTimelineLengthFromCurve();
     void SetLooping(bool bLoop) {}
 
     void TickComponent(float DeltaTime, ELevelTick TickType) override;

@@ -5,6 +5,7 @@
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Core/StringUtils.h"
 #include "Doors/Door.h"
 #include "Framework/SphereComponent.h"
 #include "Tags/GameplayTagsManager.h"
@@ -434,14 +435,19 @@ TEST_F(HumanoidNPC, OnlyABoxNamedTriggerOfADoorTellsTheControllerAndOnlyWhenItTa
     AHumanoidNPCBase* NPC = SpawnNPC();
     auto* DoorController = World()->SpawnActor<ADoorAwareController>();
     DoorController->Possess(NPC);
+    // Each part stands at the NPC; the door actors themselves, with their own boxes, stand far away.
     const auto SpawnDoorPart = [this](UClass* ActorClass, UClass* ComponentClass, const char* Name) {
-        AActor* Actor = World()->SpawnActor(ActorClass, FTransform());
+        AActor* Actor = World()->SpawnActor(ActorClass, FTransform(FVector(0, 0, 10000)));
+        if (auto* Door = Cast<ADoor>(Actor); Door && QS::EqualsIgnoreCase(Name, "Trigger"))
+        {
+            // The door's own leaf box takes the name under test; the part is a new one.
+            Door->DoorTrigger->Rename("Leaf");
+        }
         auto* Part = Cast<UShapeComponent>(NewObject<UObject>(Actor, ComponentClass, FName(Name)));
         Actor->AddOwnedComponent(Part);
         Part->SetCollisionObjectType(ECollisionChannel::ECC_WorldDynamic);
         Part->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
         Part->RegisterComponent();
-        Actor->SetRootComponent(Part);
         Part->SetWorldLocation(FVector(0, 0, 0));
         return Cast<ADoor>(Actor);
     };

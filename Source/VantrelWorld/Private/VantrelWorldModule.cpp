@@ -1,7 +1,17 @@
 #include "Core/ConsoleManager.h"
 #include "Core/ModuleManager.h"
+#include "Doors/DoorTypes.h"
 
-QS_IMPLEMENT_MODULE(FDefaultModuleImpl, VantrelWorld)
+namespace
+{
+class FVantrelWorldModule : public FDefaultModuleImpl
+{
+public:
+    void StartupModule() override { RegisterDoorPersistentState(); }
+};
+} // namespace
+
+QS_IMPLEMENT_MODULE(FVantrelWorldModule, VantrelWorld)
 
 namespace
 {

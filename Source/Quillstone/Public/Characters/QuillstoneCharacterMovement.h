@@ -41,7 +41,7 @@ public:
     // of slots 1 to 3 both enabled and requested blocks; slot 0 is kept but decides nothing. Answers the combined
     // state; an index outside 0..4 changes nothing. A change of the combined state, or a pending reset, clears
     // bMovementBlockApplied, the flag the locomotion sets once it has applied the state.
-    bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest);
+    bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest) override;
     bool IsMovementBlocked() const { return bMovementBlocked; }
     static constexpr int32 NumMovementBlockers = 5;
     std::array<bool, NumMovementBlockers> MovementBlockerRequests{};

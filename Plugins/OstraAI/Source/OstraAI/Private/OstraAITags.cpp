@@ -22,6 +22,7 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage, "OstraAI.Parameter.Damage");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost, "OstraAI.Parameter.StaminaCost");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath, "OstraAI.Flag.AllowCombatWithoutPath");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Flag_UsingDoor, "OstraAI.Flag.UsingDoor");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Attack, "OstraAI.Action.Attack");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable, "OstraAI.CharacterState.Untargetable");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats, "OstraAI.Event.ExitedVats");

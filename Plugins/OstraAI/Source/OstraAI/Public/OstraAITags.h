@@ -25,6 +25,8 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
 // The agent knows attack windows: its combat waits for them.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present);
+// The agent is on its way through a door (added on the door's approach, removed on leaving it).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_UsingDoor);
 // The agent's weapon, and the damage and stamina parameters its attacks carry (read by the damage calculations).
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);

@@ -274,6 +274,9 @@ public:
     int32 PushMovementProfile(UOstraCharacterMovementProfile* MovementProfile) { return PushMovementProfile(MovementProfile, 0); }
     int32 PushMovementProfile(UOstraCharacterMovementProfile* MovementProfile, uint64 ExternalId);
     bool PopMovementProfile(int32 Handle);
+    // A request slot of the game's movement that can block movement or suspend the navigation-mesh lock (slot 4,
+    // enabled, decides alone); neutral here until the game's movement overrides it. Answers the combined state.
+    virtual bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest) { return false; }
     int32 PushRotationMode(EOstraRotationMode RotationMode, uint8 Priority);
     bool PopRotationMode(int32 Handle);
     int32 PushLookAtMode(EOstraLookAtMode LookAtMode, uint8 Priority);

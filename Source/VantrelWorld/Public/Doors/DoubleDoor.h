@@ -1,0 +1,39 @@
+#pragma once
+// A door with a second wing hung on the opposite jamb. Both wings share the door's state, open amount, timelines,
+// triggers, interactables, link and record; the second wing has its own mesh, leaf trigger and combat wall and
+// mirrors every placement of the first.
+#include "Doors/Door.h"
+
+class ADoubleDoor : public ADoor
+{
+    QS_CLASS(ADoubleDoor, ADoor)
+public:
+    ADoubleDoor();
+
+    UStaticMeshComponent* SecondWingMesh = nullptr;
+    // "SecondWingTrigger": the second leaf's box.
+    UBoxComponent* SecondWingDoorTrigger = nullptr;
+    UBoxComponent* SecondInvisibleWallForCombat = nullptr;
+
+    FRotator GetSecondClosedRotation() const { return SecondClosedRotation; }
+    FRotator GetSecondOpenRotation() const { return SecondOpenRotation; }
+
+    void OnConstruction(const FTransform& Transform) override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+protected:
+    void ApplyWingRotation(float Alpha, FHitResult* OutHit, bool bSweep) override;
+    void SetLeafOverlapEvents(bool bGenerate) override;
+    void SetLeafObstacle(bool bOn) override;
+    void PlaceCombatWall() override;
+    void SetCombatWallCollision(bool bBlocking) override;
+    bool IsPlayerInsideCombatWall() const override;
+    void ComputeClosedMeshBounds() override;
+
+private:
+    void ComputeSecondRotations();
+
+    FRotator SecondClosedRotation;
+    FRotator SecondOpenRotation;
+};

@@ -1,0 +1,261 @@
+#include "Doors/DoubleDoor.h"
+#include "DoorTestTypes.h"
+#include "Focusable/InteractableComponent.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/StaticMesh.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/TimelineComponent.h"
+#include "Navigation/NavArea.h"
+#include "Navigation/NavLinkComponent.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+class DoorMotionTest : public FDoorTest
+{
+protected:
+    // A wing of 100 × 10 × 200 cm hung at its jamb: its box runs from the hinge along +Y.
+    UStaticMesh* WingMesh() const
+    {
+        auto* Mesh = NewObject<UStaticMesh>(GameInstance());
+        FKBoxElem Box;
+        Box.Center = FVector(0, 50, 100);
+        Box.X = 10;
+        Box.Y = 100;
+        Box.Z = 200;
+        Mesh->AggGeom.BoxElems.push_back(Box);
+        return Mesh;
+    }
+    // Runs the open timeline to its end.
+    void FinishOpening() { Step(0.25f, 5); }
+};
+
+TEST_F(DoorMotionTest, TheConstructorPlacesTheComponentsTheLeafAndTheLink)
+{
+    auto* Door = SpawnDoor(FVector());
+    struct FBoxCase
+    {
+        UBoxComponent* Box;
+        const char* Name;
+        FVector Extent;
+    };
+    const FBoxCase Boxes[] = {
+        {Door->ApproachTrigger, "ApproachTrigger", FVector(200, 100, 110)},
+        {Door->OpenTrigger, "OpenVolume", FVector(160, 60, 110)},
+        {Door->DoorTrigger, "Trigger", FVector(20, 30, 110)},
+        {Door->LockedObstacle, "LockedObstacle", FVector(120, 60, 110)},
+        {Door->TraversalAreaTrigger, "TraversalAreaTrigger", FVector(60, 60, 110)},
+    };
+    for (const FBoxCase& Case : Boxes)
+    {
+        EXPECT_EQ(Case.Box->GetName(), Case.Name);
+        EXPECT_EQ(Case.Box->GetUnscaledBoxExtent(), Case.Extent) << Case.Name;
+    }
+    EXPECT_EQ(Door->DoorTrigger->GetAttachParent(), Door->DoorMesh);
+    EXPECT_EQ(Door->DoorTrigger->AreaClass.Get(), UNavArea_Obstacle::StaticClass());
+    EXPECT_EQ(Door->ObstacleEscapePoint->GetRelativeLocation(), FVector(0, -82, -105));
+    EXPECT_EQ(Door->FrontInteractable->GetRelativeLocation(), FVector(50, 0, 0));
+    EXPECT_EQ(Door->RearInteractable->GetRelativeLocation(), FVector(-50, 0, 0));
+    EXPECT_EQ(Door->InvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(Door->DoorMesh->bGenerateOverlapEvents);
+    EXPECT_TRUE(Door->DoorMesh->bNotifyRigidBodyCollision);
+
+    ASSERT_EQ(Door->NavLink->Links.size(), 1u);
+    const FNavigationLink& Link = Door->NavLink->Links[0];
+    EXPECT_EQ(Door->NavLink->GetRelativeLocation(), FVector(0, 0, -90));
+    EXPECT_EQ(Link.Left, FVector(100, 0, 0));
+    EXPECT_EQ(Link.Right, FVector(-100, 0, 0));
+    EXPECT_EQ(Link.Direction, ENavLinkDirection::BothWays);
+    EXPECT_EQ(Link.LeftProjectHeight, 100.0f);
+    EXPECT_EQ(Link.MaxFallDownLength, 100.0f);
+    EXPECT_EQ(Link.SnapHeight, 100.0f);
+    EXPECT_TRUE(Link.bUseSnapHeight);
+    EXPECT_EQ(Link.AreaClass.Get(), UNavArea_Default::StaticClass());
+}
+
+TEST_F(DoorMotionTest, TheWingSwingsAwayFromTheOpener)
+{
+    struct FCase
+    {
+        const char* What;
+        FVector Opener;
+        EDoorOpenDirection Side;
+    };
+    const FCase Cases[] = {
+        {"from behind", FVector(-200, 10, 0), EDoorOpenDirection::Forward},
+        {"from in front", FVector(200, -10, 0), EDoorOpenDirection::Backward},
+    };
+    uint32 Seed = 1;
+    for (const FCase& Case : Cases)
+    {
+        const FVector At(0, 1000.0 * Seed, 0);
+        auto* Door = SpawnDoor(At, {}, Seed++);
+        auto* Opener = SpawnStandingCharacter<ACharacter>(At + FVector(0, 0, 3000));
+        Opener->SetActorLocation(At + Case.Opener);
+        std::vector<bool> Started;
+        Door->OnStartedOpening.AddLambda([&](bool b) { Started.push_back(b); });
+        Door->Open(Opener);
+        EXPECT_EQ(Door->DoorOpenDirection, Case.Side) << Case.What;
+        EXPECT_EQ(Started, std::vector<bool>{false}) << Case.What;
+        FinishOpening();
+        EXPECT_FLOAT_EQ(Door->GetOpenAlpha(), DoorDirectionSign(Case.Side)) << Case.What;
+        EXPECT_NEAR(Door->DoorMesh->GetRelativeRotation().Yaw, 100.0 * DoorDirectionSign(Case.Side), 1e-3) << Case.What;
+        EXPECT_TRUE(Door->DoorTrigger->bDynamicObstacle) << Case.What << ": the leaf is an obstacle once open";
+    }
+}
+
+TEST_F(DoorMotionTest, ACrackedWingStartsAtItsCrackOrSwingsBackThroughClosedFromTheOtherSide)
+{
+    struct FCase
+    {
+        EDoorOpenDirection Side;
+        float Start;
+    };
+    const FCase Cases[] = {{EDoorOpenDirection::Forward, 0.2f}, {EDoorOpenDirection::Backward, -0.2f}};
+    uint32 Seed = 1;
+    for (const FCase& Case : Cases)
+    {
+        auto* Door = SpawnDoor(FVector(0, 1000.0 * Seed, 0), [](ARecordingDoor& D) { D.DoorCrackAmount = 0.2f; }, Seed);
+        ++Seed;
+        Door->DoorOpenDirection = Case.Side;
+        Door->Open(nullptr);
+        EXPECT_FLOAT_EQ(Door->OpenTimeline->GetPlaybackPosition(), Case.Start);
+        EXPECT_EQ(Door->DoorCrackAmount, 0.0f) << "every opening clears the crack";
+        if (Case.Start < 0.0f)
+        {
+            // The lead-in before the curve: linearly back through closed.
+            Step(0.1f);
+            EXPECT_NEAR(Door->GetOpenAlpha(), 0.1f, 1e-5);
+        }
+    }
+}
+
+TEST_F(DoorMotionTest, TheDoorClosesTwoSecondsAfterOpeningOnceNobodyStandsInItsOpenVolume)
+{
+    auto* Door = SpawnDoor(FVector());
+    auto* Pawn = SpawnStandingCharacter<ACharacter>(FVector(-120, 0, 0));
+    Door->Open(Pawn);
+    FinishOpening();
+    EXPECT_TRUE(Door->IsAutoCloseArmed());
+    Door->Events.clear();
+    Step(0.5f, 5);
+    EXPECT_TRUE(Door->Events.empty()) << "the pawn stands in the open volume";
+    EXPECT_TRUE(Door->IsAutoCloseArmed());
+    Pawn->SetActorLocation(FVector(-600, 0, 0));
+    Step(0.5f, 4);
+    EXPECT_THAT(Door->Events, ::testing::ElementsAre("close"));
+    Step(0.25f, 5);
+    EXPECT_EQ(Door->GetOpenAlpha(), 0.0f);
+    EXPECT_FALSE(Door->DoorTrigger->bDynamicObstacle) << "the leaf stops being an obstacle when the close finishes";
+
+    // Closing a shut door only stops the tick.
+    Door->Events.clear();
+    Door->Close(false);
+    EXPECT_TRUE(Door->Events.empty());
+    EXPECT_FALSE(Door->IsActorTickEnabled());
+}
+
+TEST_F(DoorMotionTest, TouchingTheLeafOpensOnlyAClosedDoorThatIsNotAlreadyOpening)
+{
+    auto* Door = SpawnDoor(FVector());
+    auto* Pawn = SpawnStandingCharacter<ACharacter>(FVector(0, 0, 3000));
+    const FHitResult NoSweep;
+    Door->SetDoorOpenAlpha(0.85f, nullptr);
+    Door->OnTriggerOverlapStarted(Door->DoorTrigger, Pawn, nullptr, 0, false, NoSweep);
+    EXPECT_FALSE(Door->OpenTimeline->IsPlaying()) << "beyond 0.8 open";
+    Door->SetDoorOpenAlpha(0.0f, nullptr);
+    Door->OnTriggerOverlapStarted(Door->DoorTrigger, Pawn, nullptr, 0, false, NoSweep);
+    EXPECT_TRUE(Door->OpenTimeline->IsPlaying());
+    Door->Events.clear();
+    Door->OnTriggerOverlapStarted(Door->DoorTrigger, Pawn, nullptr, 0, false, NoSweep);
+    EXPECT_TRUE(Door->Events.empty()) << "ignored while opening";
+    // The door's own leaf trigger, touched by a walking pawn, opens it.
+    auto* Walker = SpawnStandingCharacter<ACharacter>(FVector(0, 3000, 0));
+    auto* Other = SpawnDoor(FVector(0, 3000, 0) + FVector(300, 0, 0), {}, 2);
+    Walker->SetActorLocation(Other->DoorTrigger->GetComponentLocation() - FVector(30, 0, 0));
+    EXPECT_TRUE(Other->OpenTimeline->IsPlaying());
+}
+
+TEST_F(DoorMotionTest, AWingThatMeetsAnObstacleStopsThereWithoutClosingByItself)
+{
+    auto* Door = SpawnDoor(FVector(), [&](ARecordingDoor& D) { D.DoorMesh->SetStaticMesh(WingMesh()); });
+    Door->DoorMesh->RecreatePhysicsState();
+    // A crate where the wing passes half open (a forward opening swings the wing from +Y towards -X).
+    auto* Crate = World()->SpawnActor<AActor>(AActor::StaticClass(), FTransform(FVector(-60, 60, 100)));
+    auto* Box = Cast<UBoxComponent>(Crate->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(15, 15, 50));
+    Box->SetCollisionObjectType(ECollisionChannel::ECC_WorldStatic);
+    Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
+    Crate->SetRootComponent(Box);
+    Box->SetWorldLocation(FVector(-60, 60, 100));
+    Door->DoorOpenDirection = EDoorOpenDirection::Forward;
+    Door->Open(nullptr);
+    Step(0.1f, 15);
+    EXPECT_GT(Door->GetOpenAlpha(), 0.0f);
+    EXPECT_LT(Door->GetOpenAlpha(), 0.9f);
+    EXPECT_FALSE(Door->OpenTimeline->IsPlaying());
+    EXPECT_FALSE(Door->IsActorTickEnabled());
+    EXPECT_FALSE(Door->IsAutoCloseArmed());
+    EXPECT_TRUE(Door->DoorTrigger->bGenerateOverlapEvents);
+}
+
+TEST_F(DoorMotionTest, TheLockedObstacleStandsExactlyWhileTheDoorIsNotPassable)
+{
+    auto* Door = SpawnDoor(FVector(), [](ARecordingDoor& D) { D.DoorState = EDoorState::Locked; });
+    EXPECT_TRUE(Door->LockedObstacle->bDynamicObstacle);
+    EXPECT_FALSE(Door->DoorTrigger->bDynamicObstacle);
+    Door->SetDoorForcedOpen(true, EDoorOpenDirection::Backward, true);
+    EXPECT_FALSE(Door->LockedObstacle->bDynamicObstacle) << "forced wide open is passable";
+    EXPECT_FLOAT_EQ(Door->GetOpenAlpha(), -1.0f);
+    EXPECT_FLOAT_EQ(Door->DoorCrackAmount, -1.0f);
+    Door->Close(false);
+    EXPECT_FALSE(Door->CloseTimeline->IsPlaying()) << "a forced door ignores closing";
+}
+
+class DoubleDoorTest : public DoorMotionTest
+{
+};
+
+TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensTheDoor)
+{
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
+    Door->OpenCurve = OneSecondCurve;
+    Door->CloseCurve = OneSecondCurve;
+    Door->FinishSpawning(FTransform());
+    EXPECT_EQ(Door->OpenTrigger->GetUnscaledBoxExtent(), FVector(160, 120, 110));
+    EXPECT_EQ(Door->TraversalAreaTrigger->GetUnscaledBoxExtent(), FVector(60, 120, 110));
+    EXPECT_EQ(Door->SecondWingDoorTrigger->GetName(), "SecondWingTrigger");
+    EXPECT_NEAR(Door->GetSecondOpenRotation().Yaw, -100.0, 1e-9);
+
+    auto* Pawn = SpawnStandingCharacter<ACharacter>(FVector(0, 0, 3000));
+    Door->OnTriggerOverlapStarted(Door->SecondWingDoorTrigger, Pawn, nullptr, 0, false, FHitResult());
+    Step(0.25f, 5);
+    EXPECT_NEAR(Door->DoorMesh->GetRelativeRotation().Yaw, 100.0 * Door->GetOpenAlpha(), 1e-3);
+    EXPECT_NEAR(Door->SecondWingMesh->GetRelativeRotation().Yaw, -100.0 * Door->GetOpenAlpha(), 1e-3);
+    EXPECT_FLOAT_EQ(std::abs(Door->GetOpenAlpha()), 1.0f);
+    EXPECT_TRUE(Door->SecondWingDoorTrigger->bDynamicObstacle);
+}
+
+TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
+{
+    ADoorTestPlayer* Player = SpawnPlayer(FVector(-400, 0, 0), false);
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
+    Door->OpenCurve = OneSecondCurve;
+    Door->CloseCurve = OneSecondCurve;
+    Door->SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0));
+    Door->FinishSpawning(FTransform());
+    Player->SetActorLocation(Door->SecondInvisibleWallForCombat->GetComponentLocation());
+    Door->OnCombatStarted();
+    EXPECT_FALSE(Door->IsCombatLocked());
+    EXPECT_TRUE(Door->IsCombatWallWaiting());
+    Player->SetActorLocation(FVector(-400, 0, 0));
+    Step(0.25f);
+    EXPECT_TRUE(Door->IsCombatLocked());
+    EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+    Door->OnCombatEnded();
+    EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}

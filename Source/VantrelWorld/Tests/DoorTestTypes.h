@@ -1,0 +1,61 @@
+#pragma once
+// The doors' test world: a player character carrying an inventory (the key item of this folder's content), the time
+// service's double, curves of one second, and doors spawned with a persistent GUID so that they keep a record.
+#include "Doors/Door.h"
+#include "Framework/Character.h"
+#include "PersistentIDProvider.h"
+#include "WorldTestTypes.h"
+
+#include <vector>
+
+class UCurveFloat;
+class UInventoryComponent;
+class UItemBaseDataAsset;
+class UTestTimeSystem;
+
+class ADoorTestPlayer : public ACharacter, public IPersistentIDProvider
+{
+    QS_CLASS(ADoorTestPlayer, ACharacter)
+public:
+    ADoorTestPlayer();
+    int32 GetPersistentID() const override { return 91; }
+    UInventoryComponent* Inventory = nullptr;
+};
+
+// A door that writes its script events into a log.
+class ARecordingDoor : public ADoor
+{
+    QS_CLASS(ARecordingDoor, ADoor)
+public:
+    void OnDoorOpen() override { Events.push_back("open"); }
+    void OnDoorOpenFailed() override { Events.push_back("open failed"); }
+    void OnDoorUnlocked() override { Events.push_back("unlocked"); }
+    void OnDoorClose(bool bSilently) override { Events.push_back(bSilently ? "close systemic" : "close"); }
+    std::vector<FString> Events;
+};
+
+class FDoorTest : public FWorldObjectsTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override;
+    void BeforeEngineStart() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    UTestTimeSystem* Clock() const;
+    UItemBaseDataAsset* Key() const;
+    // A door at the place, yaw 0, with one-second curves (unless told otherwise), before its begin play runs Configure.
+    ARecordingDoor* SpawnDoor(const FVector& Location, const std::function<void(ARecordingDoor&)>& Configure = {}, uint32 GuidSeed = 1);
+    // The player character at the place, possessed by the first player controller, holding the key when asked.
+    ADoorTestPlayer* SpawnPlayer(const FVector& Location, bool bWithKey);
+    UCurveFloat* LinearCurve() const;
+    // A character that neither falls nor walks.
+    ACharacter* SpawnStandingCharacterOfClass(UClass* Class, const FVector& Location);
+    template <typename T>
+    T* SpawnStandingCharacter(const FVector& Location)
+    {
+        return Cast<T>(SpawnStandingCharacterOfClass(T::StaticClass(), Location));
+    }
+
+    UCurveFloat* OneSecondCurve = nullptr;
+};
