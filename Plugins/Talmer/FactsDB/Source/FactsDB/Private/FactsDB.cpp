@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -53,15 +54,38 @@ uint32 NextCodePoint(std::string_view Text, size_t& At)
     return Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF) ? 0xFFFD : Code;
 }
 
+// Both bytes of a unit at once: the table is linear, so the two steps fold into one lookup per byte.
+constexpr std::array<uint32, 256> MakeFactPairTable()
+{
+    std::array<uint32, 256> Table{};
+    for (uint32 I = 0; I < 256; ++I)
+    {
+        Table[I] = (FactTable[I] >> 8) ^ FactTable[FactTable[I] & 0xFF];
+    }
+    return Table;
+}
+constexpr std::array<uint32, 256> FactPairTable = MakeFactPairTable();
+
 void FeedFactUnit(uint32& Hash, uint16 Unit)
 {
     if (Unit >= 'a' && Unit <= 'z')
     {
         Unit = uint16(Unit - 32);
     }
-    Hash = (Hash >> 8) ^ FactTable[(Hash ^ (Unit & 0xFF)) & 0xFF];
-    Hash = (Hash >> 8) ^ FactTable[(Hash ^ (Unit >> 8)) & 0xFF];
+    Hash = (Hash >> 16) ^ FactPairTable[(Hash ^ Unit) & 0xFF] ^ FactTable[((Hash >> 8) ^ (Unit >> 8)) & 0xFF];
 }
+
+constexpr uint32 FeedFactUnitSteps(uint32 Hash, uint16 Unit)
+{
+    Hash = (Hash >> 8) ^ FactTable[(Hash ^ (Unit & 0xFF)) & 0xFF];
+    return (Hash >> 8) ^ FactTable[(Hash ^ (Unit >> 8)) & 0xFF];
+}
+constexpr uint32 FeedFactUnitFolded(uint32 Hash, uint16 Unit)
+{
+    return (Hash >> 16) ^ FactPairTable[(Hash ^ Unit) & 0xFF] ^ FactTable[((Hash >> 8) ^ (Unit >> 8)) & 0xFF];
+}
+static_assert(FeedFactUnitSteps(0x12345678u, 0x41) == FeedFactUnitFolded(0x12345678u, 0x41) &&
+              FeedFactUnitSteps(0x9ABCDEF0u, 0xD83D) == FeedFactUnitFolded(0x9ABCDEF0u, 0xD83D));
 
 void FeedFactText(uint32& Hash, std::string_view Text)
 {
@@ -98,6 +122,13 @@ uint32 HashFactName(std::string_view Text)
 
 uint32 HashFactTagName(FName TagName)
 {
+    // A plain name's key is kept beside its interned index (per thread, so any thread may ask).
+    thread_local std::vector<uint32> KeyPlusOneByIndex;
+    const uint32 Index = TagName.GetComparisonIndex();
+    if (TagName.GetNumber() == 0 && Index < KeyPlusOneByIndex.size() && KeyPlusOneByIndex[Index] != 0)
+    {
+        return KeyPlusOneByIndex[Index] - 1;
+    }
     // The printed form ("Name_N") without building it.
     uint32 Hash = 0;
     FeedFactText(Hash, TagName.GetPlainName());
@@ -106,6 +137,14 @@ uint32 HashFactTagName(FName TagName)
         char Digits[16];
         const int Length = std::snprintf(Digits, sizeof(Digits), "_%d", TagName.GetNumber() - 1);
         FeedFactText(Hash, std::string_view(Digits, size_t(Length)));
+    }
+    else if (Hash != 0xFFFFFFFFu)
+    {
+        if (Index >= KeyPlusOneByIndex.size())
+        {
+            KeyPlusOneByIndex.resize(size_t(Index) + 1 + Index / 2, 0);
+        }
+        KeyPlusOneByIndex[Index] = Hash + 1;
     }
     return Hash;
 }
