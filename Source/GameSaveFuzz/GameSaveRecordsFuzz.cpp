@@ -2,12 +2,13 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
-// record with its carried progress), and the game clock's and the world state's records, read by the services
-// themselves.
+// record with its carried progress), and the facts database's, the game clock's and the world state's records, read by
+// the services themselves.
 #include "Appearance/BarberSubsystem.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "CharDevPersistentData.h"
+#include "FactsDB.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
@@ -73,6 +74,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);
     // The services whose record is their own state: a fresh one of each reads its section.
+    ReadServiceSection<UFactsDB>(Reader);
     ReadServiceSection<UTimeSystemImpl>(Reader);
     ReadServiceSection<UWorldStateSystemImpl>(Reader);
     CollectGarbage();

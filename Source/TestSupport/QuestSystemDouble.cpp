@@ -2,22 +2,15 @@
 #include "QuestComponent.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UTestFacts, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestQuestSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestQuestMiddleman, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
-
-int32 UTestFacts::FactGetInt(const FGameplayTag& Fact) const
-{
-    const auto It = Facts.find(Fact.GetTagName());
-    return It == Facts.end() ? 0 : It->second;
-}
 
 void UTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     UQuestSystemInterface::Initialize(Collection);
     Observer = NewObject<UQuestActorObserver>(this);
     Journal = NewObject<UJournal>(this);
-    Facts = NewObject<UTestFacts>(this);
+    Facts = NewObject<UFactsDB>(this);
 }
 
 void UTestQuestSystem::Register(UQuestComponent* Component)

@@ -1,6 +1,6 @@
 #pragma once
-// The quest runtime's double: a facts database kept in a map, a journal, and an actor observer that tests
-// fill by hand (Register). It runs while bRunning. The middleman's double answers the records tests put in
+// The quest runtime's double: the real facts database (not registered as a savable), a journal, and an actor
+// observer that tests fill by hand (Register). It runs while bRunning. The middleman's double answers the records tests put in
 // Records.
 #include "FactsDB.h"
 #include "Framework/Actor.h"
@@ -15,39 +15,48 @@
 
 class UQuestComponent;
 
-class UTestFacts : public UFactsDB
-{
-    QS_CLASS(UTestFacts, UFactsDB)
-public:
-    int32 FactGetInt(const FGameplayTag& Fact) const override;
-    bool FactDoesExist(const FGameplayTag& Fact) const override { return Facts.count(Fact.GetTagName()) > 0; }
-    void FactSetInt(const FGameplayTag& Fact, int32 Value) override
-    {
-        Facts[Fact.GetTagName()] = Value;
-        NotifyFactObservers(Fact);
-    }
-    void RemoveFact(const FGameplayTag& Fact) override
-    {
-        if (Facts.erase(Fact.GetTagName()) > 0)
-        {
-            NotifyFactObservers(Fact);
-        }
-    }
-    std::map<FName, int32> Facts;
-};
-
 class UTestQuestSystem : public UQuestSystemInterface
 {
     QS_CLASS(UTestQuestSystem, UQuestSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
-    UQuestActorObserver* GetActorObserver() const override { return Observer; }
     void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
     void OnEndPlay() override {}
+    // Runs no quests: every operation of the runtime answers neutrally.
+    void StartSketch(TSubclassOf<UQuestSketch>, UObject*) override {}
     bool IsRunning() const override { return bRunning; }
+    void QueueTask(UQuestTaskBase*) override {}
+    bool AddWaitingNode(const FQuestNodeKey&, int32) override { return false; }
+    void RemoveWaitingNode(const FQuestNodeKey&) override {}
+    bool HasWaitingNode(const FQuestNodeKey&) const override { return false; }
+    void WakeUpNodeAtInput(const FQuestNodeKey&, int32) override {}
+    void WakeUpNodeAtOutput(const FQuestNodeKey&, int32, uint8) override {}
+    void ResumeNodeAtInput(const FQuestNodeKey&, int32) override {}
+    void ResumeNodeAtOutput(const FQuestNodeKey&, int32) override {}
+    void CollectActiveFullPath(const FQuestFullPath&) override {}
+    bool CollectPathHashAndFullPath(const FQuestFullPath&) override { return false; }
+    void AddInputForWaitingNode(const FQuestNodeKey&, int32) override {}
+    const FQuestFullPath* GetFullPath(uint64) const override { return nullptr; }
+    FString GetHumanFriendlyPath(const FQuestNodeKey&) const override { return "Error: path not found"; }
+    void ForEachInputForWaitingNode(const FQuestNodeKey&, const std::function<void(int32)>&) override {}
+    void ForEachWaitingNode(const std::function<void(const FQuestFullPath&, int64, int32)>&) const override {}
+    void ForEachWaitingNode(const UQuestGraphInstance*, const std::function<void(UQuestNode*)>&) const override {}
+    void RegisterSaveLockingNode(const FQuestNodeKey&) override {}
+    void UnregisterSaveLockingNode(const FQuestNodeKey&) override {}
+    UQuestGraphInstance* GetRootGraphInstance() const override { return nullptr; }
     UFactsDB* GetFactsDB() const override { return Facts; }
     UJournal* GetJournal() const override { return Journal; }
+    UQuestActorObserver* GetActorObserver() const override { return Observer; }
+    UQuestMemoryBaseProfiler* GetProfiler() const override { return nullptr; }
+    void ScheduleAutosave(const FString&, const FString&, bool, EQuestAutosaveType) override {}
+    UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
+    bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
+    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId&) const override { return nullptr; }
+    bool HasWaitController(const FQuestNodeRuntimeId&) const override { return false; }
+    bool WasGameLoadedFromDebugSave() const override { return false; }
+    void EnableInfiniteLoopDetection(bool) override {}
+    bool IsEnabledInfiniteLoopDetection() const override { return true; }
     UQuest* GetTrackedQuest() const override { return TrackedQuest; }
     // Starts running and runs the ready callbacks.
     void BecomeReady()
@@ -61,7 +70,7 @@ public:
     UQuestActorObserver* Observer = nullptr;
     UJournal* Journal = nullptr;
     UQuest* TrackedQuest = nullptr;
-    UTestFacts* Facts = nullptr;
+    UFactsDB* Facts = nullptr;
     bool bRunning = true;
 };
 

@@ -1,5 +1,6 @@
 #include "Core/AlphaBlend.h"
 #include "Core/Guid.h"
+#include "Core/Hash.h"
 #include "Core/InlineArray.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
@@ -177,4 +178,14 @@ TEST(Clipboard, KeepsTheLastCopyAndReadsNothingWhileBusy)
     EXPECT_EQ(Text, "second");
     EXPECT_EQ(FPlatformApplicationMisc::GetClipboardCopyCount(), 2);
     FPlatformApplicationMisc::ResetClipboard();
+}
+
+TEST(Hash64, IsXXH3WithSeedZeroAndTheDefaultSecret)
+{
+    EXPECT_EQ(XXH3Hash64("", 0), 0x2D06800538D394C2ull);
+    EXPECT_EQ(XXH3Hash64("abc", 3), 0x78AF5F94892F3950ull);
+    const int64 Path[2] = {0, 5};
+    EXPECT_EQ(XXH3Hash64(Path, sizeof(Path)), 0xACE144D934729048ull);
+    static_assert(GetTypeHash64(0x0000000200000001ull) == 1u + 2u * 23u);
+    static_assert(HashCombine(1, 2) != HashCombine(2, 1));
 }

@@ -3,6 +3,8 @@
 #include "Camera/OstraCameraComponent.h"
 #include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
+#include "FactsDB.h"
+#include "QuestSystemInterface.h"
 #include "Core/ConsoleManager.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
@@ -149,7 +151,10 @@ protected:
                     return Cast<ISaveGameInterface>(Service);
             }
         }
-        return nullptr;
+        // The facts database is the quest system's object, not a service of its own.
+        const UQuestSystemInterface* Quests = Loop.GetEngine()->GameInstance->GetSubsystem<UQuestSystemInterface>();
+        UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+        return Facts && Facts->GetClass()->GetFName() == ClassName ? Facts : nullptr;
     }
     static FName SectionOf(const ISaveGameInterface* Savable) { return Savable->_getUObject()->GetClass()->GetFName(); }
     // A save of an older build, by hand: the sections of the savables that the version has (those whose first
@@ -230,6 +235,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
     };
     const FRow Rows[] = {
         {"PersistencySystemImpl", ESaveVersion::Initial},
+        {"FactsDB", ESaveVersion::SavingFactsDB},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

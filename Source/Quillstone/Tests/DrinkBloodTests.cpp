@@ -349,10 +349,10 @@ TEST_F(DrinkBloodTest, InnocentKillsCountOnlyWithAFact)
     Service->OnInnocentKill();
     Service->OnInnocentKill();
     EXPECT_EQ(InnocentKills(), 2);
-    const auto Facts = GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->Facts;
+    const auto Facts = GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->GetAllFacts();
     ChangeDefaults<UDrinkBloodSettings>()->KilledInnocentFactTag = FGameplayTag();
     Service->OnInnocentKill();
-    EXPECT_EQ(GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->Facts, Facts);
+    EXPECT_EQ(GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts->GetAllFacts(), Facts);
 }
 
 TEST_F(DrinkBloodTest, TheVictimIsKnownFromTheDrinksInitialisationToItsStop)

@@ -322,7 +322,7 @@ TEST_F(GameModeTest, TheInventoryQuestionsAnswerFromTheirServicesOrTheirDefaults
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Long), 1.25f);
     EXPECT_FLOAT_EQ(Mode()->GetPlayerWeaponAttackSpeed(EItemWeaponSubtype::Great), 1.0f);
 
-    auto* Facts = Cast<UTestFacts>(GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetFactsDB());
+    auto* Facts = Cast<UFactsDB>(GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetFactsDB());
     Facts->FactSetInt(TAG_Gamestate_Inventory_LootingDisabled, 0);
     EXPECT_TRUE(Mode()->IsLootingEnabled());
     Facts->FactSetInt(TAG_Gamestate_Inventory_LootingDisabled, 2);

@@ -137,7 +137,7 @@ protected:
     UQuillstoneNewGamePlusSubsystem* Service() const { return GameInstance()->GetSubsystem<UQuillstoneNewGamePlusSubsystem>(); }
     UTestSaveSystem* Saves() const { return Cast<UTestSaveSystem>(GetSaveSystem()); }
     UOstraGameUserSettings* Settings() const { return Cast<UOstraGameUserSettings>(Engine()->GetGameUserSettings()); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
 
     FGameplayTag Finished;
 };
@@ -468,7 +468,7 @@ TEST_F(NewGamePlusCarry, RestoringStartsFromTheCarriedLevelWithTheCarriedMutatio
     EXPECT_EQ(Development()->GetTraitPointAmount(), 3);
     EXPECT_EQ(Player->AbilitySystem->GetNumericAttributeBase(UVampireAttributeSet::GetMutationLevelAttribute()), 3.0f);
     EXPECT_EQ(Player->AbilitySystem->GetNumericAttributeBase(UVampireAttributeSet::GetMutationChargedAttribute()), 0.0f); // none carried
-    EXPECT_EQ(Facts()->Facts[FName("Fact.CharDev.AstralCommunionsFinished")], 4);
+    EXPECT_EQ(Facts()->FactGetInt(FGameplayTag::RequestGameplayTag(FName("Fact.CharDev.AstralCommunionsFinished"))), 4);
     // The carried copies stay for the run's own saves.
     EXPECT_EQ(Service()->GetCarriedProgress().CharacterDevelopment.CurrentLevel, 12);
 }

@@ -389,7 +389,7 @@ TEST_F(PlayerBeginEndPlayTest, TheLightbarFollowsCombatDrinkingAndHungerAndABloo
 
     // The blood rises only where the vampire's attributes are; without them no drink counts.
     auto* Drinking = GameService<UDrinkBloodSubsystem>();
-    UTestFacts* Facts = GameService<UTestQuestSystem>()->Facts;
+    UFactsDB* Facts = GameService<UTestQuestSystem>()->Facts;
     const bool bHasBlood = ASC->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodAttribute());
     Drinking->OnBloodDrinkingStarted.Broadcast(nullptr);
     EXPECT_THAT(Stack(*Bar), testing::ElementsAre("Default", "DrinkingBlood"));

@@ -65,7 +65,7 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UTestTimeSystem* Clock() const { return World()->GetGameInstance()->GetSubsystem<UTestTimeSystem>(); }
-    UTestFacts* Facts() const { return World()->GetGameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return World()->GetGameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
     ARecordingPlayer* Spawn()
     {
         ARecordingPlayer* Player = World()->SpawnActor<ARecordingPlayer>();

@@ -161,7 +161,7 @@ public:
     UWorld* Map() const { return World(); }
     URewardInventories* Inventories() const { return GameInstance()->GetSubsystem<URewardInventories>(); }
     UTestNotifications* Notifications() const { return World()->GetSubsystem<UTestNotifications>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
 
     AQuillstonePlayerCharacter* Player = nullptr;
     URewardInventory* Inventory = nullptr;
@@ -305,7 +305,7 @@ TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStopp
         EXPECT_EQ(Total.VampireMutation, Case.Total.VampireMutation) << Case.Name;
         EXPECT_EQ(Total.Skills.size(), Case.Total.Skills.size()) << Case.Name;
         // Back to the common start.
-        Facts()->Facts.clear();
+        Facts()->ClearAllFacts();
         GameInstance()->GetSubsystem<UTestNewGamePlus>()->bNewGamePlus = false;
         Inventory->AddResult = Inventory->RemoveResult = Inventory->CurrencyResult = EInventoryResult::Success;
         World()->GetFirstPlayerController()->Possess(Player);

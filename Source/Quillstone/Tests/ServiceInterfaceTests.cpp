@@ -50,7 +50,7 @@ protected:
         FServiceDoubles::Uninstall();
         FAssetRegistry::Get().ClearContentRoot();
     }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
 };
 } // namespace
 

@@ -309,7 +309,7 @@ protected:
         }
     }
     UTestCombat* Combat() const { return World()->GetSubsystem<UTestCombat>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
 
     AStepTestCharacter* Player = nullptr;
     UOstraCharacterMovement* Movement = nullptr;
@@ -348,7 +348,7 @@ TEST_F(ShadowstepStepTest, IdleToTransitionFliesTowardsTheCapsuleCentreOverTheTa
     ASSERT_THAT(Started, ElementsAre(VectorNear(FVector(500, 0, 90.02), 1e-6)));
     EXPECT_TRUE(Abilities->HasMatchingGameplayTag(TAG_Traversal_Shadowstep_Ground));
     EXPECT_EQ(Player->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel(19)), ECollisionResponse::ECR_Overlap);
-    EXPECT_EQ(Facts()->Facts[FName("System.Achievement.LikeShadow")], 7) << "five whole metres added";
+    EXPECT_EQ(Facts()->FactGetInt(FGameplayTag::RequestGameplayTag(FName("System.Achievement.LikeShadow"))), 7) << "five whole metres added";
     EXPECT_TRUE(Step->HasBeenTriggeredRecently(0.1f));
     EXPECT_EQ(ClawRide->Ends, 0) << "no ride was running";
     TickFrames(30);

@@ -91,6 +91,36 @@ public:
     UFactsDB* GetFactsDB() const override { return nullptr; }
     UJournal* GetJournal() const override { return nullptr; }
     UQuest* GetTrackedQuest() const override { return nullptr; }
+    // Only the order of begin and end play is watched.
+    void StartSketch(TSubclassOf<UQuestSketch>, UObject*) override {}
+    void QueueTask(UQuestTaskBase*) override {}
+    bool AddWaitingNode(const FQuestNodeKey&, int32) override { return false; }
+    void RemoveWaitingNode(const FQuestNodeKey&) override {}
+    bool HasWaitingNode(const FQuestNodeKey&) const override { return false; }
+    void WakeUpNodeAtInput(const FQuestNodeKey&, int32) override {}
+    void WakeUpNodeAtOutput(const FQuestNodeKey&, int32, uint8) override {}
+    void ResumeNodeAtInput(const FQuestNodeKey&, int32) override {}
+    void ResumeNodeAtOutput(const FQuestNodeKey&, int32) override {}
+    void CollectActiveFullPath(const FQuestFullPath&) override {}
+    bool CollectPathHashAndFullPath(const FQuestFullPath&) override { return false; }
+    void AddInputForWaitingNode(const FQuestNodeKey&, int32) override {}
+    const FQuestFullPath* GetFullPath(uint64) const override { return nullptr; }
+    FString GetHumanFriendlyPath(const FQuestNodeKey&) const override { return FString(); }
+    void ForEachInputForWaitingNode(const FQuestNodeKey&, const std::function<void(int32)>&) override {}
+    void ForEachWaitingNode(const std::function<void(const FQuestFullPath&, int64, int32)>&) const override {}
+    void ForEachWaitingNode(const UQuestGraphInstance*, const std::function<void(UQuestNode*)>&) const override {}
+    void RegisterSaveLockingNode(const FQuestNodeKey&) override {}
+    void UnregisterSaveLockingNode(const FQuestNodeKey&) override {}
+    UQuestGraphInstance* GetRootGraphInstance() const override { return nullptr; }
+    UQuestMemoryBaseProfiler* GetProfiler() const override { return nullptr; }
+    void ScheduleAutosave(const FString&, const FString&, bool, EQuestAutosaveType) override {}
+    UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
+    bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
+    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId&) const override { return nullptr; }
+    bool HasWaitController(const FQuestNodeRuntimeId&) const override { return false; }
+    bool WasGameLoadedFromDebugSave() const override { return false; }
+    void EnableInfiniteLoopDetection(bool) override {}
+    bool IsEnabledInfiniteLoopDetection() const override { return true; }
 };
 
 class UOrderWorldState : public UWorldStateSystemInterface

@@ -113,7 +113,7 @@ protected:
     }
     UCharacterDevelopmentSubsystem* Dev() const { return GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>(); }
     UTestTimeSystem* Time() const { return GameInstance()->GetSubsystem<UTestTimeSystem>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
     UTestSaveSystem* Saves() const { return GEngine->GetEngineSubsystem<UTestSaveSystem>(); }
 
     // A level table of (key, requirement, reward) rows.
@@ -365,7 +365,7 @@ TEST_F(CharacterDevelopment, ModesSetTheirUndiscoveredFactOnlyForASingleTree)
     Dev()->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Vampire, false);
     Dev()->SetCharacterDevelopmentMode(ECharacterDevelopmentMode(uint8(ECharacterDevelopmentMode::Human) | uint8(ECharacterDevelopmentMode::Vampire)), true);
     EXPECT_TRUE(Dev()->GetCharacterDevelopmentMode(ECharacterDevelopmentMode::Vampire));
-    EXPECT_THAT(Facts()->Facts, testing::IsEmpty());
+    EXPECT_THAT(Facts()->GetAllFacts(), testing::IsEmpty());
     Dev()->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Human, false);
     Dev()->SetCharacterDevelopmentMode(ECharacterDevelopmentMode::Human, true);
     EXPECT_EQ(Dev()->GetModeUndiscoveredState(ECharacterDevelopmentMode::Human), ECharacterDevelopmentModeUndiscoveredType::Unseen);

@@ -153,7 +153,7 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UCharacterDevelopmentSubsystem* Dev() const { return GameInstance()->GetSubsystem<UCharacterDevelopmentSubsystem>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
 
     // A trait whose levels cost (points, time) each, every level with an effect of its own.
     UTraitAsset* MakeTrait(const char* Id, std::vector<std::pair<int32, int32>> Costs, ECharacterDevelopmentMode Tree = ECharacterDevelopmentMode::Shared)
@@ -246,7 +246,7 @@ TEST_F(Traits, ABuyPaysPointsAndTimeAndOnlyAnAppliedLevelIsBought)
     EXPECT_EQ(Dev()->GetSpentTraitPointAmount(), 2);
     EXPECT_EQ(Dev()->GetTimePointAmount(), 2);
     EXPECT_EQ(EffectCount(Trait, 1), 1);
-    EXPECT_EQ(Facts()->Facts[FName("Fact.Test.Zeal")], 1);
+    EXPECT_EQ(Facts()->FactGetInt(FGameplayTag::RequestGameplayTag(FName("Fact.Test.Zeal"))), 1);
     EXPECT_EQ(Dev()->GetUnlockedTraitPointCosts(ECharacterDevelopmentMode::Shared), 2);
     EXPECT_THAT(Heard(), testing::ElementsAre("Bought Zeal", "BoughtConfirmed Zeal 1"));
 
@@ -423,7 +423,7 @@ TEST_F(Traits, RaisingASlotLimitAutoEquipsTheNewestSlotOnly)
     SetSlotLimit(0);
     EXPECT_TRUE(Dev()->IsTraitEquipped(First)); // lowering unequips nothing
 
-    Facts()->Facts[FName("Fact.CharDev.DisableActiveAbilitiesAutoEquip")] = 1;
+    Facts()->FactSetInt(FGameplayTag::RequestGameplayTag(FName("Fact.CharDev.DisableActiveAbilitiesAutoEquip")), 1);
     EXPECT_FALSE(Dev()->CanAutoEquipAbilities());
 }
 

@@ -26,9 +26,10 @@ protected:
     // Fires the input and answers the activation's result (the index of the triggered output, -1 for none).
     static int32 Fire(UQuestNode& Node, const char* Input)
     {
-        FQuestNodeActivation Activation(Node);
-        Node.OnInputActivated(FName(Input), Activation);
-        return Activation.Result;
+        FQuestNodeActivation Activation(&Node, Node.FindInputIndex(FName(Input)));
+        FQuestRunContext Context;
+        Node.Activate(Context, nullptr, Activation);
+        return Activation.Result[0];
     }
 };
 

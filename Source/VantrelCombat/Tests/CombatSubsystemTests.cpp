@@ -326,14 +326,14 @@ TEST_F(CombatWorldTest, TheForcingFactIsObservedOnceTheQuestSystemIsReady)
     // A world made while the quests are not running binds its observer when they start.
     Quests()->bRunning = false;
     ReloadMap();
-    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 0);
+    EXPECT_EQ(ForceCombatObservers(), 0);
     Quests()->BecomeReady();
-    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+    EXPECT_EQ(ForceCombatObservers(), 1);
     Quests()->GetFactsDB()->FactSetInt(TAG_System_ForceCombatMode, 2);
     EXPECT_TRUE(Combat()->GetIsInCombat());
     // The world's end removes its observer.
     ReloadMap();
-    EXPECT_EQ(Quests()->GetFactsDB()->GetNumFactObservers(TAG_System_ForceCombatMode), 1);
+    EXPECT_EQ(ForceCombatObservers(), 1);
 }
 } // namespace
 

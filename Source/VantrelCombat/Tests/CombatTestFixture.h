@@ -11,6 +11,7 @@
 #include "Framework/PlayerController.h"
 #include "QuestSystemDouble.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "VantrelWorldTags.h"
 
 class ACombatTestPawn : public APawn, public IAbilitySystemInterface
 {
@@ -77,6 +78,13 @@ protected:
     UCombatSubsystem* Combat() const { return World()->GetSubsystem<UCombatSubsystem>(); }
     UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }
     UTestQuestSystem* Quests() const { return GameInstance()->GetSubsystem<UTestQuestSystem>(); }
+    // The live observers of the force-combat fact.
+    int32 ForceCombatObservers() const
+    {
+        const auto& Observers = Quests()->GetFactsDB()->GetFactsDelegates();
+        const auto Found = Observers.find(TAG_System_ForceCombatMode.GetTag());
+        return Found == Observers.end() ? 0 : int32(Found->second.GetBindings().size());
+    }
     // An NPC at the offset from the player, with its agent and board; aggressive when asked (through the attitude).
     FCombatTestNpc SpawnNpc(const FVector& Offset, bool bAggressive = true);
     void Frame(float DeltaSeconds = 1.0f / 60.0f);

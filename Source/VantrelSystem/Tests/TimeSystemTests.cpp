@@ -103,7 +103,7 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UTestSaveSystem* Save() const { return Engine()->GetEngineSubsystem<UTestSaveSystem>(); }
-    UTestFacts* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
+    UFactsDB* Facts() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->Facts; }
     // Puts the clock at Time at once and forgets what that raised.
     void StartAt(int64 Time)
     {
@@ -399,8 +399,8 @@ TEST_F(TimeSystemTest, AddingSegmentsAnswersWhetherTheClockMoved)
 TEST_F(TimeSystemTest, PostBeginPlayWritesThePhaseFactsAndTheMainGoalIsAFact)
 {
     Clock->OnPostBeginPlay();
-    EXPECT_EQ(Facts()->Facts[FName("Time.IsDay")], 1);
-    EXPECT_EQ(Facts()->Facts[FName("System.Time.UseNewTransitions")], 1);
+    EXPECT_EQ(Facts()->FactGetInt(FGameplayTag::RequestGameplayTag(FName("Time.IsDay"))), 1);
+    EXPECT_EQ(Facts()->FactGetInt(FGameplayTag::RequestGameplayTag(FName("System.Time.UseNewTransitions"))), 1);
     int32 Moved = 0;
     Clock->OnMainGoalMoved.AddLambda([&Moved] { ++Moved; });
     EXPECT_EQ(Clock->GetMainGoalOffset(), 0);

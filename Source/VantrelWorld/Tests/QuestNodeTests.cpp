@@ -37,9 +37,10 @@ TEST_F(QuestNodeTest, TheFocusableManagerStoresTheTypeForAnUnloadedActorWhichSho
     Node->ActorReference = ReferenceTo(PathOf("Relic"));
     Node->bModifyHighlightType = true;
     Node->FocusHighlightType = EFocusHighlightType::Hostile;
-    FQuestNodeActivation Activation(*Node);
-    Node->OnInputActivated("In", Activation);
-    EXPECT_EQ(Activation.Result, 0) << "Out";
+    FQuestNodeActivation Activation(Node, Node->FindInputIndex(FName("In")));
+    FQuestRunContext Context;
+    Node->Activate(Context, nullptr, Activation);
+    EXPECT_EQ(Activation.Result[0], 0) << "Out";
     uint8 Stored = 0;
     EXPECT_TRUE(WorldState()->GetFocusableStateByName(PathOf("Relic").ToString(), Stored));
 
@@ -55,8 +56,8 @@ TEST_F(QuestNodeTest, TheFocusableManagerStoresTheTypeForAnUnloadedActorWhichSho
 
     // Loaded now: the type is stored under its GUID and reaches its focusables at once.
     Node->FocusHighlightType = EFocusHighlightType::Important;
-    FQuestNodeActivation Again(*Node);
-    Node->OnInputActivated("In", Again);
+    FQuestNodeActivation Again(Node, Node->FindInputIndex(FName("In")));
+    Node->Activate(Context, nullptr, Again);
     EXPECT_EQ(Cast<UBoxComponent>(Relic->GetRootComponent())->CustomDepthStencilValue, 224);
 }
 
@@ -66,9 +67,10 @@ TEST_F(QuestNodeTest, TheInteractableManagerTriggersOutFirstAndSetsEveryInteract
     Node->ActorReference = ReferenceTo(PathOf("Nowhere"));
     Node->bModifyInteractableState = true;
     Node->InteractableState = EInteractableState::Visible;
-    FQuestNodeActivation Activation(*Node);
-    Node->OnInputActivated("In", Activation);
-    EXPECT_EQ(Activation.Result, 0) << "Out, also when nothing resolves";
+    FQuestNodeActivation Activation(Node, Node->FindInputIndex(FName("In")));
+    FQuestRunContext Context;
+    Node->Activate(Context, nullptr, Activation);
+    EXPECT_EQ(Activation.Result[0], 0) << "Out, also when nothing resolves";
 
     FActorSpawnParameters Params;
     Params.Name = FName("Chest");
@@ -79,8 +81,8 @@ TEST_F(QuestNodeTest, TheInteractableManagerTriggersOutFirstAndSetsEveryInteract
     First->QuestInteractionCounter = 2;
     Node->ActorReference = ReferenceTo(PathOf("Chest"));
     Node->bResetQuestInteractionCounter = true;
-    FQuestNodeActivation Again(*Node);
-    Node->OnInputActivated("In", Again);
+    FQuestNodeActivation Again(Node, Node->FindInputIndex(FName("In")));
+    Node->Activate(Context, nullptr, Again);
     EXPECT_EQ(First->InteractableState, EInteractableState::Visible);
     EXPECT_EQ(Second->InteractableState, EInteractableState::Visible);
     EXPECT_EQ(First->QuestInteractionCounter, 0);

@@ -268,19 +268,12 @@ void UQuillstoneNewGamePlusSubsystem::SetNewGamePlusSave(const FString& Save)
     });
     ReadSection(UAttributeSaveSystem::StaticClass()->GetFName(), [&] { return Fresh.Attributes.Read(Archive); });
     ReadSection(FFactsSaveRecord::SectionName(), [&] {
-        const int64 Start = Archive.Tell();
-        uint16 RecordVersion = 0;
-        Archive << RecordVersion;
-        if (Archive.IsError() || RecordVersion != FFactsSaveRecord::Version)
-        {
-            // Facts of another layout are not carried.
-            return !Archive.IsError();
-        }
-        Archive.Seek(Start);
+        // The facts database's own read: facts of another layout are not carried.
         FFactsSaveRecord Facts;
-        if (!Facts.Read(Archive))
+        const EFactsRecordRead Read = Facts.ReadRecord(Archive);
+        if (Read != EFactsRecordRead::Read)
         {
-            return false;
+            return Read == EFactsRecordRead::OtherVersion;
         }
         for (const FGameplayTag& Tag : CarriedFactTags())
         {

@@ -8,8 +8,9 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeCombatBase, "VantrelCombat")
 QS_IMPLEMENT_CLASS(UQuestNodeForceExitCombat, "VantrelCombat")
 QS_IMPLEMENT_CLASS(UQuestNodeForceLoseTarget, "VantrelCombat")
 
-void UQuestNodeCombatBase::OnInputActivated(FName InputName, FQuestNodeActivation& Activation)
+void UQuestNodeCombatBase::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
+    const FName InputName = Activation.GetInputName();
     if (InputName != FName("In"))
     {
         return;

@@ -140,8 +140,7 @@ void UCombatSubsystem::Initialize(FSubsystemCollectionBase& Collection)
             UFactsDB* Facts = This ? Quests->GetFactsDB() : nullptr;
             if (Facts)
             {
-                This->ForceCombatFactObserver = Facts->AddFactObserver(
-                    TAG_System_ForceCombatMode, UFactsDB::FFactObserver::CreateUObject(This, &UCombatSubsystem::OnFactEntryChanged));
+                Facts->AddFactObserver(TAG_System_ForceCombatMode, This->ForceCombatFactObserver());
             }
             if (This)
             {
@@ -223,10 +222,9 @@ void UCombatSubsystem::Deinitialize()
         Quests->RemoveReadyCallback(QuestSystemReadyHandle);
         if (UFactsDB* Facts = Quests->GetFactsDB())
         {
-            Facts->RemoveFactObserver(TAG_System_ForceCombatMode, ForceCombatFactObserver);
+            Facts->RemoveFactObserver(TAG_System_ForceCombatMode, ForceCombatFactObserver());
         }
     }
-    ForceCombatFactObserver.Reset();
     if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
     {
         Loading->LoadingScreenStateChanged.Remove(LoadingScreenHandle);

@@ -11,8 +11,12 @@ class UQuestNodeCombatBase : public UQuestNode
 {
     QS_CLASS(UQuestNodeCombatBase, UQuestNode)
 public:
-    UQuestNodeCombatBase() { Outputs = {FName("Out")}; }
-    void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) override;
+    UQuestNodeCombatBase()
+    {
+        Inputs = {FName("In")};
+        Outputs = {FName("Out")};
+    }
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     // The actors to act on.
     FActorReference ActorRef;
 

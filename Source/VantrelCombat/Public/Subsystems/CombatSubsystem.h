@@ -168,7 +168,12 @@ public:
     void OnAttackerUnregistered(UOstraAIStub* Attacker, UOstraAIStub* Defender);
     // Called by the NPC's component after every change of its attitude.
     void OnNPCAttitudeChanged(UNPCCombatComponent* NPC);
-    void OnFactEntryChanged(const FGameplayTag& FactName) { UpdateCombatState(); }
+    void OnFactEntryChanged(FGameplayTag FactName) { UpdateCombatState(); }
+    // The binding that follows the force-combat fact.
+    TScriptDelegate<void(FGameplayTag)> ForceCombatFactObserver()
+    {
+        return TScriptDelegate<void(FGameplayTag)>::Create(this, FName("OnFactEntryChanged"), &UCombatSubsystem::OnFactEntryChanged);
+    }
     void OnSettingChanged(EOstraSetting Setting, float Value, EOstraSettingChangeMode Mode);
     void OnLoadingScreenStateChanged(ELoadingScreenState State);
 
@@ -205,7 +210,6 @@ private:
     FDelegateHandle QuestSystemReadyHandle;
     FDelegateHandle SettingChangedHandle;
     FDelegateHandle LoadingScreenHandle;
-    FDelegateHandle ForceCombatFactObserver;
     FDelegateHandle PreDeathHandle;
     FDelegateHandle DiedHandle;
     FDelegateHandle AttackerAddedHandle;

@@ -30,8 +30,9 @@ UQuestNodeFocusableManager::UQuestNodeFocusableManager()
     Outputs = {QuestNodeOut};
 }
 
-void UQuestNodeFocusableManager::OnInputActivated(FName InputName, FQuestNodeActivation& Activation)
+void UQuestNodeFocusableManager::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
+    const FName InputName = Activation.GetInputName();
     if (InputName != QuestNodeIn)
     {
         return;
@@ -65,8 +66,9 @@ UQuestNodeInteractableManager::UQuestNodeInteractableManager()
     Outputs = {QuestNodeOut};
 }
 
-void UQuestNodeInteractableManager::OnInputActivated(FName InputName, FQuestNodeActivation& Activation)
+void UQuestNodeInteractableManager::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
+    const FName InputName = Activation.GetInputName();
     if (InputName != QuestNodeIn)
     {
         return;

@@ -16,7 +16,7 @@ public:
     bool bModifyHighlightType = false;
     EFocusHighlightType FocusHighlightType = EFocusHighlightType::Disabled;
 
-    void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) override;
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
 };
 
 // On "In": triggers "Out" first, then sets the state of, or resets the quest counter of, every interactable of every
@@ -32,5 +32,5 @@ public:
     EInteractableState InteractableState = EInteractableState::None;
     bool bResetQuestInteractionCounter = false;
 
-    void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) override;
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
 };

@@ -1,11 +1,9 @@
-#include "FactsDB.h"
 #include "QuestObjective.h"
 #include "QuestSettings.h"
 #include "QuestSketch.h"
 #include "QuestSystemInterface.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UFactsDB, "Quest")
 QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, DaysToPass);

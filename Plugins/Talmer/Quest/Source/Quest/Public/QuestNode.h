@@ -1,52 +1,122 @@
 #pragma once
-// The frame of quest nodes as far as the game's nodes use it: a node is told which of its inputs fired, passes
-// control on through its outputs by name and reports its failures as texts, and the controller that runs one
-// activation of a node reaches its node.
-#include "Core/Name.h"
+// The frame of quest nodes. A node is activated at an input with an activation record whose result lists the
+// outputs it leaves through (-1 keeps it active and waiting); a waiting node is woken up or resumed on a later
+// tick. A node lives in a sketch instance, whose outer is the graph instance it runs in.
+#include "Nodes/NodeBase.h"
+#include "_New/QuestRuntimeTypes.h"
 #include "Core/Text.h"
-#include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
-class UQuestNode;
+class UFactsDB;
+class UQuestGraphInstance;
+class UQuestNodeController;
+class UQuestSystemInterface;
+class UQuestSketch;
 
-// One activation of a node: the output it triggers is the activation's result.
-struct FQuestNodeActivation
+class UQuestNode : public UNodeBase
 {
-    explicit FQuestNodeActivation(const UQuestNode& InNode) : Node(&InNode) {}
-    // Records the index of the node's output of that name; false (and nothing recorded) for a name it has not.
-    bool TriggerOutputByName(FName OutputName);
-    // The triggered output's index; -1 while none is.
-    int32 Result = -1;
-
-private:
-    const UQuestNode* Node;
-};
-
-class UQuestNode : public UObject
-{
-    QS_CLASS(UQuestNode, UObject)
+    QS_CLASS(UQuestNode, UNodeBase)
 public:
-    // The input pin of that name fired.
-    virtual void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) {}
-    // The node's error channel: logged as a warning with the node's name.
+    // "<instance path>:<GUID>".
+    FString GetDebugName(const FGraphInstance* GraphInstance) const override;
+    // "<message> --- node: <name>, GUID: <id>, asset: <package>/<asset>".
+    void AppendDebugInfo(FString& Message) const override;
+    // Passes the message through AppendDebugInfo; nothing else is done with it.
+    void LogError(FString Message) const override;
+    bool HasGraphInstance() const override { return GetGraphInstance() != nullptr; }
+    // Asks the quest system to resume this node at that pin on the next tick; nothing for a template node.
+    void ResumeAtInput(FName InputName) override;
+    void ResumeAtOutput(FName OutputName) override;
+
+    // The game nodes' failure report: logged as a warning with the node's name.
     virtual void ReportError(const FText& Text);
-    // The node's input and output pins, in order.
-    std::vector<FName> Inputs;
-    std::vector<FName> Outputs;
+
+    void AddInputPin(FName Name) { Inputs.push_back({Name}); }
+    void AddOutputPin(FName Name) { Outputs.push_back({Name}); }
+    // Reached through the world of the node's sketch, or the game instance of the quest system it runs under.
+    UQuestSystemInterface* GetQuestSystem() const;
+    UFactsDB* GetFactsDB() const;
+    // The node's outer's outer, when it is a graph instance.
+    UQuestGraphInstance* GetGraphInstance() const;
+    UQuestSketch* GetSketch() const;
+    // The path hash of the first outer that is a graph instance; 0 for none.
+    uint64 GetPathHash() const;
+    FQuestNodeKey GetNodeKey() const { return {GetPathHash(), GUID}; }
 };
 
+// Nodes that finish within their activation: pins "In" and "Out".
+class UQuestNodeActionBase : public UQuestNode
+{
+    QS_CLASS(UQuestNodeActionBase, UQuestNode)
+public:
+    UQuestNodeActionBase();
+};
+
+class UQuestNodeWaitingBase_TEMP : public UQuestNode
+{
+    QS_CLASS(UQuestNodeWaitingBase_TEMP, UQuestNode)
+public:
+    // Activated with input -1 through a wake-up at an input.
+    virtual void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) {}
+};
+
+// Implemented by what waits: the node as an object, its runtime id and the class of controller it watches with.
+class UQuestWaitableInterface : public UInterface
+{
+    QS_CLASS(UQuestWaitableInterface, UInterface)
+};
+
+class IQuestWaitableInterface
+{
+    QS_INTERFACE(UQuestWaitableInterface)
+public:
+    virtual ~IQuestWaitableInterface() = default;
+    virtual UObject* GetWaitableObject() const = 0;
+    virtual FQuestNodeRuntimeId GetRuntimeId() const = 0;
+    virtual UClass* GetControllerClass() const { return nullptr; }
+};
+
+class UQuestNodeWaitingBase : public UQuestNodeWaitingBase_TEMP, public IQuestWaitableInterface
+{
+    QS_CLASS(UQuestNodeWaitingBase, UQuestNodeWaitingBase_TEMP)
+public:
+    UObject* GetWaitableObject() const override { return const_cast<UQuestNodeWaitingBase*>(this); }
+    // The graph instance's path hash, the node's id, condition -1.
+    FQuestNodeRuntimeId GetRuntimeId() const override;
+    // Destroys the wait controller when there is one.
+    void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) override;
+
+    // The quest system's controller for this node, made now; null when one exists already.
+    UQuestNodeController* CreateWaitController(FQuestRunContext& Context, UQuestGraphInstance* GraphInstance);
+    // Stops and forgets the controller; whether one was removed.
+    bool DestroyWaitController(FQuestRunContext& Context);
+    UQuestNodeController* FindWaitController(const UObject* WorldContext) const;
+    bool HasWaitController(FQuestRunContext& Context) const;
+};
+
+// The per-activation watcher of a waiting node.
 class UQuestNodeController : public UObject
 {
     QS_CLASS(UQuestNodeController, UObject)
 public:
+    virtual void Start(FQuestRunContext& Context) {}
+    virtual void Stop(FQuestRunContext& Context) {}
+
     UQuestNode* GetNode() const { return Node.Get(); }
     // A failure of this activation, for the quest's designers: the node's report when there is a node, else
     // logged as a warning with the controller's name.
     virtual void ReportError(const FText& Text);
-    // Something this activation waits for happened: the quest runtime evaluates the node again. Nothing
-    // happens here; the runtime that drives the activation wakes its node.
-    virtual void WakeUpNode() {}
+    // Something this activation waits for happened: the quest system wakes the node at input -1 on the next tick.
+    virtual void WakeUpNode();
+
+    FQuestNodeRuntimeId RuntimeId;
+    TWeakObjectPtr<UQuestGraphInstance> GraphInstance;
     TWeakObjectPtr<UQuestNode> Node;
+};
+
+class UQuestNodeController_Null : public UQuestNodeController
+{
+    QS_CLASS(UQuestNodeController_Null, UQuestNodeController)
 };

@@ -12,8 +12,8 @@ TEST(QuestObjectiveNodes, EveryObjectiveNodeHasTheOneInputInAndTheOneOutputOutAn
     for (const UQuestNodeObjectiveBase* Node : Nodes)
     {
         SCOPED_TRACE(Node->GetClass()->GetName());
-        EXPECT_EQ(Node->Inputs, (std::vector<FName>{"In"}));
-        EXPECT_EQ(Node->Outputs, (std::vector<FName>{"Out"}));
+        EXPECT_EQ(Node->Inputs, (std::vector<FNodePin>{FName("In")}));
+        EXPECT_EQ(Node->Outputs, (std::vector<FNodePin>{FName("Out")}));
         EXPECT_EQ(Node->Objective.Quest, nullptr);
         EXPECT_TRUE(Node->Objective.Text.IsEmpty());
         EXPECT_FALSE(Node->Objective.Guid.IsValid());

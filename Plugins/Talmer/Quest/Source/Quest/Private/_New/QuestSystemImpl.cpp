@@ -1,0 +1,688 @@
+#include "_New/QuestSystemImpl.h"
+#include "FactsDB.h"
+#include "Journal.h"
+#include "QuestActorObserver.h"
+#include "QuestNode.h"
+#include "Nodes/QuestNodeAutoStart.h"
+#include "SaveSystemInterface.h"
+#include "_New/QuestGraphInstance.h"
+#include "_New/QuestTasks.h"
+#include "_New/Tools/Profiler/QuestMemoryProfiler.h"
+#include "Core/Log.h"
+#include "Core/StringUtils.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+QS_IMPLEMENT_CLASS(UQuestSystemImpl, "Quest")
+
+namespace
+{
+QS_DEFINE_LOG_CATEGORY(LogQuestSystem, Log);
+}
+
+void UQuestSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    GameThread = std::this_thread::get_id();
+    WaitingNodes.reserve(50);
+}
+
+void UQuestSystemImpl::Deinitialize()
+{
+    if (RootGraphInstance)
+    {
+        OnEndPlay();
+    }
+    Super::Deinitialize();
+}
+
+void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
+{
+    OnBeginPlayStarted.Broadcast();
+    FactsDBs = NewObject<UFactsDB>(this);
+    FactsDBs->Init();
+    OnFactsDBCreated.Broadcast();
+    Journal = NewObject<UJournal>(this);
+    Journal->ValidationCountdown = 0;
+    ActorObserver = NewObject<UQuestActorObserver>(this);
+    Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
+    Profiler->OnBeginPlay();
+    RootGraphInstance = NewObject<UQuestGraphInstance>(this, nullptr, FName("RootGraphInstance"));
+    bool bLoading = false;
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        // The quest system's own section comes with the quest save records; here it only asks what to do.
+        bLoading = SaveSystem->IsLoadingGame();
+    }
+    auto* Wait = NewObject<UQuestTask_Wait>(this);
+    Wait->RemainingTime = 0.5f;
+    QueueTask(Wait);
+    if (!bLoading)
+    {
+        StartSketch(QuestSketch, nullptr);
+        return;
+    }
+    auto* Restore = NewObject<UQuestTask_CallFunc>(this);
+    Restore->Function = [this] { RestoreWaitingNodes(); };
+    QueueTask(Restore);
+}
+
+void UQuestSystemImpl::OnEndPlay()
+{
+    bRunning = false;
+    QueuedTasks.clear();
+    if (RootGraphInstance)
+    {
+        RootGraphInstance->Teardown();
+        RootGraphInstance->MarkAsGarbage();
+        RootGraphInstance = nullptr;
+    }
+    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Normal);
+    for (auto& [Id, Controller] : WaitControllers)
+    {
+        Controller->Stop(Context);
+    }
+    ActiveQuestSketchNames.clear();
+    ActiveFullPaths.clear();
+    FullPathsByHash.clear();
+    {
+        std::lock_guard Lock(WakeUpLock);
+        WaitingNodes.clear();
+        WaitingSlotByKey.clear();
+        PendingWakeUpsAtInput.clear();
+    }
+    WaitingNodeInputs.clear();
+    PendingWakeUpsAtOutput.clear();
+    FreedWaitingSlots.clear();
+    WaitControllers.clear();
+    PendingResumesAtInput.clear();
+    PendingResumesAtOutput.clear();
+    SaveLockingNodes.clear();
+    if (Profiler)
+    {
+        Profiler->OnEndPlay();
+        Profiler = nullptr;
+    }
+    if (ActorObserver)
+    {
+        ActorObserver->TaggedQuestComponents.clear();
+        ActorObserver->UntaggedQuestComponents.clear();
+        ActorObserver = nullptr;
+    }
+    Journal = nullptr;
+    if (FactsDBs)
+    {
+        // Leaves the save system now, not when it is collected.
+        FactsDBs->MarkAsGarbage();
+        FactsDBs->BeginDestroy();
+        FactsDBs = nullptr;
+    }
+}
+
+void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject*)
+{
+    UClass* Class = QuestClass.Get();
+    if (!Class || !Class->IsChildOf(UQuestSketch::StaticClass()))
+    {
+        return;
+    }
+    auto* Task = NewObject<UQuestTask_CallFunc>(this);
+    const TSoftClassPtr<UQuestSketch> SoftClass(Class);
+    Task->Function = [this, SoftClass] {
+        StartTopLevelSketch(SoftClass);
+        if (const UClass* Loaded = SoftClass.Get())
+        {
+            const auto* Default = Cast<UQuestSketch>(Loaded->GetDefaultObject());
+            if (Default && !Default->SecondarySketchClass.IsNull())
+            {
+                StartTopLevelSketch(Default->SecondarySketchClass);
+            }
+        }
+    };
+    QueueTask(Task);
+}
+
+void UQuestSystemImpl::StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass)
+{
+    if (SoftClass.IsNull() || !RootGraphInstance)
+    {
+        return;
+    }
+    UClass* Class = SoftClass.LoadSynchronous();
+    if (!Class || !Class->IsChildOf(UQuestSketch::StaticClass()))
+    {
+        return;
+    }
+    // The next free id: a terminated sketch leaves its entry (as empty text), so ids never repeat and index = id
+    // holds for the names.
+    const int64 Id = int64(ActiveQuestSketchNames.size());
+    ActiveQuestSketchNames.push_back(SoftClass.ToString());
+    if (Profiler)
+    {
+        Profiler->OnStartingSketch();
+    }
+    RootGraphInstance->CreateChildInstance(Id, FString(), SoftClass, Class, UQuestSketch::GetFirstGraphGuid(Class), false, true);
+    UQuestGraphInstance* Child = RootGraphInstance->FindChild(Id);
+    UQuestNode* Start = Child ? Child->GetStartNode() : nullptr;
+    if (!Start)
+    {
+        return;
+    }
+    FString SketchName = Class->GetName();
+    if (SketchName.ends_with("_C"))
+    {
+        SketchName.resize(SketchName.size() - 2);
+    }
+    QS_LOG(LogQuestSystem, Display, "Quest sketch started: %lld %s", (long long)Id, SketchName.c_str());
+    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Normal);
+    FQuestFullPath Path;
+    Path.Add(Id);
+    Path.Add(Start->GUID);
+    RootGraphInstance->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
+    if (UQuestGraphInstance* Still = RootGraphInstance->FindChild(Id))
+    {
+        RunAutoStartNodes(Still);
+    }
+    bRunning = true;
+    RunReadyCallbacks();
+}
+
+void UQuestSystemImpl::RunAutoStartNodes(UQuestGraphInstance* Instance)
+{
+    if (!Instance || !Instance->Test_QuestSketch || !Instance->IsTopLevel())
+    {
+        return;
+    }
+    std::vector<int64> AutoStarts;
+    for (const auto& [Id, Node] : Instance->Test_QuestSketch->RuntimeNodes)
+    {
+        if (Node && Node->IsA<UQuestNodeAutoStart>())
+        {
+            AutoStarts.push_back(Id);
+        }
+    }
+    const int64 InstanceId = Instance->InstanceId;
+    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Normal);
+    for (int64 NodeId : AutoStarts)
+    {
+        // An auto-start node may end its sketch.
+        if (!RootGraphInstance->FindChild(InstanceId))
+        {
+            return;
+        }
+        FQuestFullPath Path;
+        Path.Add(InstanceId);
+        Path.Add(NodeId);
+        RootGraphInstance->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
+    }
+}
+
+void UQuestSystemImpl::RestoreWaitingNodes()
+{
+    if (!RootGraphInstance)
+    {
+        return;
+    }
+    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Restore);
+    const std::vector<FQuestWaitingNode> Slots = WaitingNodes;
+    for (const FQuestWaitingNode& Slot : Slots)
+    {
+        const FQuestFullPath* Registered = GetFullPath(Slot.Key.PathHash);
+        if (Slot.Key.PathHash == 0 || !Registered)
+        {
+            continue;
+        }
+        FQuestFullPath Path = *Registered;
+        if (Path.Add(Slot.Key.NodeId))
+        {
+            RootGraphInstance->ActivateNodeAtPath(Context, Path, 0, false, Slot.InputIndex, 0);
+        }
+    }
+    const std::vector<UQuestGraphInstance*> TopLevel = RootGraphInstance->ChildInstances;
+    for (UQuestGraphInstance* Child : TopLevel)
+    {
+        RunAutoStartNodes(Child);
+    }
+    bRunning = true;
+    RunReadyCallbacks();
+}
+
+void UQuestSystemImpl::QueueTask(UQuestTaskBase* Task)
+{
+    if (Task)
+    {
+        QueuedTasks.push_back(Task);
+    }
+}
+
+int32 UQuestSystemImpl::FindWaitingSlot(const FQuestNodeKey& Key) const
+{
+    const auto Found = WaitingSlotByKey.find(Key);
+    return Found == WaitingSlotByKey.end() ? -1 : Found->second;
+}
+
+bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex)
+{
+    if (FindWaitingSlot(Key) >= 0)
+    {
+        return false;
+    }
+    std::lock_guard Lock(WakeUpLock);
+    for (size_t Slot = 0; Slot < WaitingNodes.size(); ++Slot)
+    {
+        FQuestWaitingNode& Waiting = WaitingNodes[Slot];
+        if (Waiting.Key.PathHash == 0 && Waiting.Key.NodeId == -1 &&
+            std::find(FreedWaitingSlots.begin(), FreedWaitingSlots.end(), int32(Slot)) == FreedWaitingSlots.end())
+        {
+            Waiting = {Key, InputIndex};
+            WaitingSlotByKey[Key] = int32(Slot);
+            return true;
+        }
+    }
+    WaitingNodes.push_back({Key, InputIndex});
+    WaitingSlotByKey[Key] = int32(WaitingNodes.size() - 1);
+    return true;
+}
+
+void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
+{
+    const int32 Slot = FindWaitingSlot(Key);
+    if (Slot < 0)
+    {
+        return;
+    }
+    {
+        std::lock_guard Lock(WakeUpLock);
+        WaitingNodes[size_t(Slot)] = FQuestWaitingNode{};
+        WaitingSlotByKey.erase(Key);
+        std::erase_if(PendingWakeUpsAtInput, [Slot](const auto& Pending) { return Pending.first == Slot; });
+    }
+    std::erase_if(PendingWakeUpsAtOutput, [Slot](const FWakeUpAtOutput& Pending) { return Pending.Slot == Slot; });
+    FreedWaitingSlots.push_back(Slot);
+}
+
+void UQuestSystemImpl::WakeUpNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex)
+{
+    const bool bGameThread = std::this_thread::get_id() == GameThread;
+    std::unique_lock Lock(WakeUpLock, std::defer_lock);
+    if (!bGameThread)
+    {
+        // Another thread may not read the slots while the game thread changes them.
+        Lock.lock();
+    }
+    const int32 Slot = FindWaitingSlot(Key);
+    if (Slot < 0)
+    {
+        return;
+    }
+    if (bGameThread)
+    {
+        Lock.lock();
+    }
+    const std::pair<int32, int32> Request{Slot, InputIndex};
+    if (std::find(PendingWakeUpsAtInput.begin(), PendingWakeUpsAtInput.end(), Request) == PendingWakeUpsAtInput.end())
+    {
+        PendingWakeUpsAtInput.push_back(Request);
+    }
+}
+
+void UQuestSystemImpl::WakeUpNodeAtOutput(const FQuestNodeKey& Key, int32 OutputIndex, uint8 Flag)
+{
+    const int32 Slot = FindWaitingSlot(Key);
+    if (Slot >= 0)
+    {
+        PendingWakeUpsAtOutput.push_back({Slot, OutputIndex, Flag});
+    }
+}
+
+bool UQuestSystemImpl::CollectPathHashAndFullPath(const FQuestFullPath& Path)
+{
+    return FullPathsByHash.try_emplace(HashQuestPath(Path.Elements, Path.Count), Path).second;
+}
+
+const FQuestFullPath* UQuestSystemImpl::GetFullPath(uint64 PathHash) const
+{
+    const auto Found = FullPathsByHash.find(PathHash);
+    return Found == FullPathsByHash.end() ? nullptr : &Found->second;
+}
+
+FString UQuestSystemImpl::GetHumanFriendlyPath(const FQuestNodeKey& Key) const
+{
+    const FQuestFullPath* Path = GetFullPath(Key.PathHash);
+    if (!Path)
+    {
+        return "Error: path not found";
+    }
+    if (Path->Count < 1)
+    {
+        return "Error: empty path";
+    }
+    if (Path->Elements[0] < 0 || Path->Elements[0] >= int64(ActiveQuestSketchNames.size()))
+    {
+        return "Error: invalid sketch index";
+    }
+    FString Text = ActiveQuestSketchNames[size_t(Path->Elements[0])] + "\n";
+    for (int32 I = 1; I < Path->Count; ++I)
+    {
+        Text += QS::Printf(I > 1 ? "-%llu" : "%llu", (unsigned long long)Path->Elements[I]);
+    }
+    Text += QS::Printf("-%llu", (unsigned long long)Key.NodeId);
+    Text += "\n";
+    const UQuestGraphInstance* Instance = RootGraphInstance ? RootGraphInstance->FindChild(Path->Elements[0]) : nullptr;
+    for (int32 I = 1; I < Path->Count && Instance; ++I)
+    {
+        // The nested levels are sub-sketch nodes, which describe themselves once sub-sketches exist.
+        Text += QS::Printf("embedded: id = %llu", (unsigned long long)Path->Elements[I]);
+        Instance = Instance->FindChild(Path->Elements[I]);
+    }
+    const UQuestNode* Node = Instance ? Instance->FindNode(Key.NodeId) : nullptr;
+    if (!Node)
+    {
+        return Text + "[<unknown>]";
+    }
+    return Text + QS::Printf("[%s: id = %llu] ", Node->GetClass()->GetName().c_str(), (unsigned long long)Key.NodeId);
+}
+
+void UQuestSystemImpl::ForEachInputForWaitingNode(const FQuestNodeKey& Key, const std::function<void(int32)>& Callback)
+{
+    std::vector<int32> Inputs;
+    std::erase_if(WaitingNodeInputs, [&](const auto& Entry) {
+        if (Entry.first == Key)
+        {
+            Inputs.push_back(Entry.second);
+            return true;
+        }
+        return false;
+    });
+    for (int32 Input : Inputs)
+    {
+        Callback(Input);
+    }
+}
+
+void UQuestSystemImpl::ForEachWaitingNode(const std::function<void(const FQuestFullPath&, int64, int32)>& Callback) const
+{
+    for (const FQuestWaitingNode& Waiting : WaitingNodes)
+    {
+        if (const FQuestFullPath* Path = Waiting.Key.PathHash != 0 ? GetFullPath(Waiting.Key.PathHash) : nullptr)
+        {
+            Callback(*Path, Waiting.Key.NodeId, Waiting.InputIndex);
+        }
+    }
+}
+
+void UQuestSystemImpl::ForEachWaitingNode(const UQuestGraphInstance* Instance, const std::function<void(UQuestNode*)>& Callback) const
+{
+    if (!Instance || Instance->IsRoot())
+    {
+        return;
+    }
+    const uint64 Hash = Instance->GetKey().PathHash;
+    const std::vector<FQuestWaitingNode> Slots = WaitingNodes;
+    for (const FQuestWaitingNode& Waiting : Slots)
+    {
+        if (Waiting.Key.PathHash == Hash)
+        {
+            Callback(Instance->FindNode(Waiting.Key.NodeId));
+        }
+    }
+}
+
+void UQuestSystemImpl::ScheduleAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Type)
+{
+    if (bAutosaveScheduled)
+    {
+        return;
+    }
+    AutosaveSource = Source;
+    AutosaveSourceLocation = SourceLocation;
+    bAutosaveIgnoreSaveLock = bIgnoreSaveLock;
+    AutosaveType = Type;
+    bAutosaveScheduled = true;
+}
+
+UQuestNodeController* UQuestSystemImpl::CreateWaitController(FQuestRunContext&, UQuestGraphInstance* GraphInstance, IQuestWaitableInterface* Waitable)
+{
+    if (!Waitable)
+    {
+        return nullptr;
+    }
+    const FQuestNodeRuntimeId Id = Waitable->GetRuntimeId();
+    if (WaitControllers.contains(Id))
+    {
+        return nullptr;
+    }
+    UClass* ControllerClass = Waitable->GetControllerClass();
+    if (!ControllerClass || !ControllerClass->IsChildOf(UQuestNodeController::StaticClass()))
+    {
+        return nullptr;
+    }
+    auto* Controller = NewObject<UQuestNodeController>(this, ControllerClass);
+    if (!Controller)
+    {
+        return nullptr;
+    }
+    Controller->RuntimeId = Id;
+    Controller->GraphInstance = GraphInstance;
+    Controller->Node = Cast<UQuestNode>(Waitable->GetWaitableObject());
+    WaitControllers[Id] = Controller;
+    return Controller;
+}
+
+bool UQuestSystemImpl::DestroyWaitController(FQuestRunContext& Context, const FQuestNodeRuntimeId& Id)
+{
+    const auto Found = WaitControllers.find(Id);
+    if (Found == WaitControllers.end())
+    {
+        return false;
+    }
+    UQuestNodeController* Controller = Found->second;
+    WaitControllers.erase(Found);
+    Controller->Stop(Context);
+    Controller->MarkAsGarbage();
+    return true;
+}
+
+UQuestNodeController* UQuestSystemImpl::GetWaitController(const FQuestNodeRuntimeId& Id) const
+{
+    const auto Found = WaitControllers.find(Id);
+    return Found == WaitControllers.end() ? nullptr : Found->second;
+}
+
+bool UQuestSystemImpl::WasGameLoadedFromDebugSave() const
+{
+    if (bLastSaveWasDebug)
+    {
+        return true;
+    }
+    const USaveSystemInterface* SaveSystem = GetSaveSystem();
+    return SaveSystem && QS::FindIgnoreCase(SaveSystem->GetCurrentSlotName(), "debugsave") != FString::npos;
+}
+
+FQuestRunContext UQuestSystemImpl::MakeRunContext(EQuestActivationMode Mode) const
+{
+    FQuestRunContext Context;
+    Context.GameInstance = GetGameInstance();
+    Context.World = GetWorld();
+    Context.Mode = Mode;
+    return Context;
+}
+
+void UQuestSystemImpl::ActivateNodeByKey(const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag)
+{
+    if (Key.PathHash == 0 || !RootGraphInstance)
+    {
+        return;
+    }
+    const FQuestFullPath* Registered = GetFullPath(Key.PathHash);
+    if (!Registered)
+    {
+        return;
+    }
+    FQuestFullPath Path = *Registered;
+    if (!Path.Add(Key.NodeId))
+    {
+        return;
+    }
+    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Normal);
+    RootGraphInstance->ActivateNodeAtPath(Context, Path, 0, bAtOutput, PinIndex, Flag);
+}
+
+bool UQuestSystemImpl::IsPausable(uint64 PathHash) const
+{
+    const FQuestFullPath* Path = GetFullPath(PathHash);
+    const UQuestGraphInstance* TopLevel = Path && Path->Count > 0 && RootGraphInstance ? RootGraphInstance->FindChild(Path->Elements[0]) : nullptr;
+    return !TopLevel || !TopLevel->Test_QuestSketch || TopLevel->Test_QuestSketch->Options.bPausable;
+}
+
+void UQuestSystemImpl::AddFailureEntry(const FString& InstanceDescription, const FString& Detail)
+{
+    QS_LOG(LogQuestSystem, Warning, "Quest node failure: %s%s", InstanceDescription.c_str(), Detail.c_str());
+    FailureEntries.emplace_back(InstanceDescription, Detail);
+}
+
+void UQuestSystemImpl::OnTopLevelInstanceRemoved(int64 Id)
+{
+    if (Id >= 0 && Id < int64(ActiveQuestSketchNames.size()))
+    {
+        ActiveQuestSketchNames[size_t(Id)].clear();
+    }
+}
+
+void UQuestSystemImpl::Tick(float DeltaTime)
+{
+    if (Profiler)
+    {
+        Profiler->TickDrawingImGui(DeltaTime);
+    }
+    if (!QueuedTasks.empty())
+    {
+        UQuestTaskBase* Task = QueuedTasks.front();
+        if (!Task->Execute(DeltaTime))
+        {
+            // The task may have queued others or ended play.
+            const auto Found = std::find(QueuedTasks.begin(), QueuedTasks.end(), Task);
+            if (Found != QueuedTasks.end())
+            {
+                QueuedTasks.erase(Found);
+            }
+        }
+    }
+    if (!bRunning)
+    {
+        return;
+    }
+    const UWorld* World = GetWorld();
+    const bool bPaused = World && World->IsPaused();
+
+    std::vector<std::pair<int32, int32>> WakeUpsAtInput;
+    {
+        std::lock_guard Lock(WakeUpLock);
+        if (!bPaused)
+        {
+            WakeUpsAtInput.swap(PendingWakeUpsAtInput);
+        }
+        else
+        {
+            std::erase_if(PendingWakeUpsAtInput, [&](const auto& Pending) {
+                if (IsPausable(WaitingNodes[size_t(Pending.first)].Key.PathHash))
+                {
+                    return false;
+                }
+                WakeUpsAtInput.push_back(Pending);
+                return true;
+            });
+        }
+    }
+    for (const auto& [Slot, Input] : WakeUpsAtInput)
+    {
+        // A slot freed meanwhile holds path hash 0 and does nothing.
+        if (Slot < int32(WaitingNodes.size()))
+        {
+            ActivateNodeByKey(WaitingNodes[size_t(Slot)].Key, false, Input, 0);
+        }
+    }
+
+    std::vector<FWakeUpAtOutput> WakeUpsAtOutput;
+    if (!bPaused)
+    {
+        WakeUpsAtOutput.swap(PendingWakeUpsAtOutput);
+    }
+    else
+    {
+        std::erase_if(PendingWakeUpsAtOutput, [&](const FWakeUpAtOutput& Pending) {
+            if (IsPausable(WaitingNodes[size_t(Pending.Slot)].Key.PathHash))
+            {
+                return false;
+            }
+            WakeUpsAtOutput.push_back(Pending);
+            return true;
+        });
+    }
+    for (const FWakeUpAtOutput& WakeUp : WakeUpsAtOutput)
+    {
+        if (WakeUp.Slot < int32(WaitingNodes.size()))
+        {
+            ActivateNodeByKey(WaitingNodes[size_t(WakeUp.Slot)].Key, true, WakeUp.OutputIndex, WakeUp.Flag);
+        }
+    }
+
+    const auto RunResumes = [&](std::vector<std::pair<FQuestNodeKey, int32>>& Resumes, bool bAtOutput) {
+        std::vector<std::pair<FQuestNodeKey, int32>> Taken;
+        if (!bPaused)
+        {
+            Taken.swap(Resumes);
+        }
+        else
+        {
+            std::erase_if(Resumes, [&](const auto& Resume) {
+                if (IsPausable(Resume.first.PathHash))
+                {
+                    return false;
+                }
+                Taken.push_back(Resume);
+                return true;
+            });
+        }
+        for (const auto& [Key, Pin] : Taken)
+        {
+            ActivateNodeByKey(Key, bAtOutput, Pin, 0);
+        }
+    };
+    RunResumes(PendingResumesAtInput, false);
+    RunResumes(PendingResumesAtOutput, true);
+
+    FreedWaitingSlots.clear();
+    if (Journal)
+    {
+        if (Journal->ValidationCountdown > 0)
+        {
+            --Journal->ValidationCountdown;
+        }
+        else
+        {
+            Journal->ValidateTrackedQuests();
+        }
+    }
+    if (bPaused)
+    {
+        return;
+    }
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    bSavingLocked = SaveSystem && SaveSystem->IsSavingLocked();
+    if (bAutosaveScheduled)
+    {
+        bAutosaveScheduled = false;
+        if (SaveSystem)
+        {
+            SaveSystem->TryAutosave(AutosaveSource, AutosaveSourceLocation, bAutosaveIgnoreSaveLock, AutosaveType);
+        }
+        AutosaveSource.clear();
+        AutosaveSourceLocation.clear();
+        AutosaveType = EQuestAutosaveType::Default;
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The quest runtime's one implementation of UQuestSystemInterface: the root graph instance, the path registry,
+// the waiting nodes with their wake-ups and resumes, the wait controllers, the task queue, the save-locking nodes
+// and the quest logic's autosave request. Ticks every frame, also while the game is paused.
+#include "QuestSystemInterface.h"
+#include "Framework/Tickable.h"
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject
+{
+    QS_CLASS(UQuestSystemImpl, UQuestSystemInterface)
+public:
+    UQuestSystemImpl() = default;
+    QS_NONCOPYABLE(UQuestSystemImpl)
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    void OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch) override;
+    void OnEndPlay() override;
+    void StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject* OwnerInfo) override;
+    bool IsRunning() const override { return bRunning; }
+    void QueueTask(UQuestTaskBase* Task) override;
+
+    bool AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex) override;
+    void RemoveWaitingNode(const FQuestNodeKey& Key) override;
+    bool HasWaitingNode(const FQuestNodeKey& Key) const override { return FindWaitingSlot(Key) >= 0; }
+    void WakeUpNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex) override;
+    void WakeUpNodeAtOutput(const FQuestNodeKey& Key, int32 OutputIndex, uint8 Flag) override;
+    void ResumeNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex) override { PendingResumesAtInput.push_back({Key, InputIndex}); }
+    void ResumeNodeAtOutput(const FQuestNodeKey& Key, int32 OutputIndex) override { PendingResumesAtOutput.push_back({Key, OutputIndex}); }
+
+    void CollectActiveFullPath(const FQuestFullPath& Path) override { ActiveFullPaths.push_back(Path); }
+    bool CollectPathHashAndFullPath(const FQuestFullPath& Path) override;
+    void AddInputForWaitingNode(const FQuestNodeKey& Key, int32 InputIndex) override { WaitingNodeInputs.emplace_back(Key, InputIndex); }
+    const FQuestFullPath* GetFullPath(uint64 PathHash) const override;
+    FString GetHumanFriendlyPath(const FQuestNodeKey& Key) const override;
+    void ForEachInputForWaitingNode(const FQuestNodeKey& Key, const std::function<void(int32)>& Callback) override;
+    void ForEachWaitingNode(const std::function<void(const FQuestFullPath&, int64, int32)>& Callback) const override;
+    void ForEachWaitingNode(const UQuestGraphInstance* Instance, const std::function<void(UQuestNode*)>& Callback) const override;
+    void RegisterSaveLockingNode(const FQuestNodeKey& Key) override { SaveLockingNodes.insert(Key); }
+    void UnregisterSaveLockingNode(const FQuestNodeKey& Key) override { SaveLockingNodes.erase(Key); }
+
+    UQuestGraphInstance* GetRootGraphInstance() const override { return RootGraphInstance; }
+    UFactsDB* GetFactsDB() const override { return FactsDBs; }
+    UJournal* GetJournal() const override { return Journal; }
+    UQuestActorObserver* GetActorObserver() const override { return ActorObserver; }
+    UQuestMemoryBaseProfiler* GetProfiler() const override { return Profiler; }
+
+    void ScheduleAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Type) override;
+
+    UQuestNodeController* CreateWaitController(FQuestRunContext& Context, UQuestGraphInstance* GraphInstance, IQuestWaitableInterface* Waitable) override;
+    bool DestroyWaitController(FQuestRunContext& Context, const FQuestNodeRuntimeId& Id) override;
+    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId& Id) const override;
+    bool HasWaitController(const FQuestNodeRuntimeId& Id) const override { return WaitControllers.contains(Id); }
+
+    bool WasGameLoadedFromDebugSave() const override;
+    void EnableInfiniteLoopDetection(bool bEnable) override { bInfiniteLoopDetection = bEnable; }
+    bool IsEnabledInfiniteLoopDetection() const override { return bInfiniteLoopDetection; }
+    UQuest* GetTrackedQuest() const override { return nullptr; }
+
+    // --- FTickableGameObject ---
+    void Tick(float DeltaTime) override;
+    bool IsTickable() const override { return !IsTemplate(); }
+    bool IsTickableWhenPaused() const override { return true; }
+
+    // Activates the node of a key at an input (or output) with a run context of mode 0; nothing for path hash 0 or
+    // an unregistered path.
+    void ActivateNodeByKey(const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // Whether the sketch of the path's top-level instance pauses with the game (unknown ones do).
+    bool IsPausable(uint64 PathHash) const;
+    FQuestRunContext MakeRunContext(EQuestActivationMode Mode) const;
+
+    // A run or restore that could not find its node or instance: described from the root down, for the
+    // designers. Kept here until the quest save manager exists to hold them.
+    void AddFailureEntry(const FString& InstanceDescription, const FString& Detail);
+    const std::vector<std::pair<FString, FString>>& GetFailureEntries() const { return FailureEntries; }
+
+    // The path texts of the started sketch classes, index = top-level id; a terminated sketch's entry is empty.
+    const std::vector<FString>& GetActiveQuestSketchNames() const { return ActiveQuestSketchNames; }
+    // The top-level instance of that id terminated and was removed: its name no longer names a running sketch.
+    void OnTopLevelInstanceRemoved(int64 Id);
+    const std::vector<FQuestWaitingNode>& GetWaitingNodes() const { return WaitingNodes; }
+    const std::unordered_set<FQuestNodeKey>& GetSaveLockingNodes() const { return SaveLockingNodes; }
+    bool IsSavingLockedSample() const { return bSavingLocked; }
+
+    // The longest run of one activation call while the loop detection is on.
+    static constexpr int32 MaxActivationsPerCall = 100'000;
+
+private:
+    int32 FindWaitingSlot(const FQuestNodeKey& Key) const;
+    void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass);
+    void RunAutoStartNodes(UQuestGraphInstance* Instance);
+    void RestoreWaitingNodes();
+
+    bool bRunning = false;
+    bool bInfiniteLoopDetection = true;
+    std::vector<UQuestTaskBase*> QueuedTasks;
+    UQuestGraphInstance* RootGraphInstance = nullptr;
+    std::vector<FString> ActiveQuestSketchNames;
+    std::vector<FQuestFullPath> ActiveFullPaths;
+    std::unordered_map<uint64, FQuestFullPath> FullPathsByHash;
+    std::vector<FQuestWaitingNode> WaitingNodes;
+    std::unordered_map<FQuestNodeKey, int32> WaitingSlotByKey;
+    std::vector<std::pair<FQuestNodeKey, int32>> WaitingNodeInputs;
+    // Guards the pending wake-ups at input, and every change of the waiting slots (an off-thread wake-up looks its
+    // slot up under it).
+    mutable std::mutex WakeUpLock;
+    std::vector<std::pair<int32, int32>> PendingWakeUpsAtInput;
+    struct FWakeUpAtOutput
+    {
+        int32 Slot = -1;
+        int32 OutputIndex = -1;
+        uint8 Flag = 0;
+    };
+    std::vector<FWakeUpAtOutput> PendingWakeUpsAtOutput;
+    std::vector<int32> FreedWaitingSlots;
+    std::unordered_map<FQuestNodeRuntimeId, UQuestNodeController*> WaitControllers;
+    std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtInput;
+    std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtOutput;
+    std::unordered_set<FQuestNodeKey> SaveLockingNodes;
+    FString AutosaveSource;
+    FString AutosaveSourceLocation;
+    bool bAutosaveIgnoreSaveLock = false;
+    bool bAutosaveScheduled = false;
+    EQuestAutosaveType AutosaveType = EQuestAutosaveType::Default;
+    bool bLastSaveIgnoredLock = false;
+    bool bLastSaveWasDebug = false;
+    UFactsDB* FactsDBs = nullptr;
+    UJournal* Journal = nullptr;
+    UQuestActorObserver* ActorObserver = nullptr;
+    UQuestMemoryBaseProfiler* Profiler = nullptr;
+    bool bSavingLocked = false;
+    std::vector<std::pair<FString, FString>> FailureEntries;
+    // The thread that runs the frame: wake-ups from it look their slot up without the lock.
+    std::thread::id GameThread;
+};

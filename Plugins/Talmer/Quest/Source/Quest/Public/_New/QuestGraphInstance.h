@@ -1,0 +1,68 @@
+#pragma once
+// The tree of running graphs: the quest system's root instance, one child per started sketch, and below them one
+// child per running sub-sketch. An activation enters by path and spreads breadth-first along the connections of
+// its sketch within one call.
+#include "NodeRuntimeTypes.h"
+#include "_New/QuestRuntimeTypes.h"
+#include "Object/Object.h"
+#include "Object/SoftObjectPtr.h"
+
+class UParameterBlueprintGeneratedClass;
+class UQuestNode;
+class UQuestSketch;
+class UQuestSystemImpl;
+
+// What the run reached at an exit node: its output name and whether it ends the sketch.
+struct FQuestSketchResult
+{
+    FName OutputName;
+    bool bTerminatesSketch = false;
+};
+
+class UQuestGraphInstance : public UObject
+{
+    QS_CLASS(UQuestGraphInstance, UObject)
+public:
+    // Creates, registers (path, profiler) and appends a child.
+    UQuestGraphInstance* CreateChildInstance(int64 Id, const FString& Name, const TSoftClassPtr<UQuestSketch>& SoftClass, UClass* Class,
+                                             const FGuid& GraphGuid, bool bRestoring, bool bNotifyProfiler);
+    // Descends the path from Depth and runs the node at its end; true when the sketch it ran in terminated.
+    bool ActivateNodeAtPath(FQuestRunContext& Context, const FQuestFullPath& Path, int32 Depth, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // Tears the child of that id down and removes it, keeping the others' order.
+    void RemoveChildInstance(int64 Id);
+    void Teardown();
+    UQuestGraphInstance* FindChild(int64 Id) const;
+    // The first start node of the sketch instance, or null.
+    UQuestNode* GetStartNode() const;
+    UQuestNode* FindNode(int64 NodeId) const;
+    // One activation of a node of this instance: runs it, updates its active flag, the save-locking set and the
+    // waiting list, finishes it when it left, and answers the outputs it leaves through that have connections.
+    FQuestNodeActivation::FResultList ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex, uint8 Flag);
+
+    // The ids from the root's top-level child down to this instance (empty for the root).
+    FQuestFullPath CollectQuestNodePath() const;
+    // The key of the instance itself (node id -1); computed once, the path never changes.
+    const FQuestNodeKey& GetKey() const;
+    bool IsRoot() const;
+    // This instance's parent is the root.
+    bool IsTopLevel() const;
+    UQuestGraphInstance* GetParentInstance() const;
+    UQuestSystemImpl* GetQuestSystem() const;
+    // "[ROOT] [Name][Id] ...", the instances from the root down, for failure entries.
+    FString GetDescription() const;
+
+    int64 InstanceId = -1;
+    FGuid GraphGuid;
+    std::vector<UQuestGraphInstance*> ChildInstances;
+    TSoftClassPtr<UQuestSketch> QuestSketchClass;
+    UClass* QuestSketchClassObject = nullptr;
+    UQuestSketch* Test_QuestSketch = nullptr;
+    FString InstanceName;
+
+private:
+    void RunActivations(FQuestRunContext& Context, UQuestNode* First, bool bAtOutput, int32 PinIndex, uint8 Flag,
+                        std::vector<FQuestSketchResult>& OutResults);
+
+    mutable FQuestNodeKey CachedKey;
+    mutable bool bKeyCached = false;
+};

@@ -1,0 +1,559 @@
+// The quest runtime through its real classes: the system, its instances and the basic node kinds, on sketch
+// classes built in code.
+#include "FactsDB.h"
+#include "Nodes/QuestNodeAutoStart.h"
+#include "Nodes/QuestNodeEnd.h"
+#include "Nodes/QuestNodeFactIncrementInt.h"
+#include "Nodes/QuestNodeFactSetInt.h"
+#include "Nodes/QuestNodeFlipFlop.h"
+#include "Nodes/QuestNodeRandomPath.h"
+#include "Nodes/QuestNodeSequence.h"
+#include "Nodes/QuestNodeStart.h"
+#include "ParameterBlueprintGeneratedClass.h"
+#include "QuestNodeController_WaitForATick.h"
+#include "QuestSketch.h"
+#include "SaveSystemDouble.h"
+#include "_New/QuestGraphInstance.h"
+#include "_New/QuestSystemImpl.h"
+#include "_New/QuestTasks.h"
+#include "EngineTestFixture.h"
+#include "Core/Log.h"
+#include "Core/Random.h"
+#include "Core/Tasks.h"
+#include "Object/ClassRegistration.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Started, "Test.Quest.Started");
+QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Steps, "Test.Quest.Steps");
+QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Begun, "Test.Quest.Begun");
+
+namespace
+{
+std::vector<FString>& RunLog()
+{
+    static std::vector<FString> Log;
+    return Log;
+}
+} // namespace
+
+// Plays a designer's node: logs "Name@input" and leaves through the outputs it is told; with no outputs set it
+// stays active and waits, and a wake-up logs "Name!" and leaves through WakeOutputs.
+class UTestQuestStep : public UQuestNodeWaitingBase
+{
+    QS_CLASS(UTestQuestStep, UQuestNodeWaitingBase)
+public:
+    UTestQuestStep()
+    {
+        AddInputPin(FName("In"));
+        AddOutputPin(FName("A"));
+        AddOutputPin(FName("B"));
+    }
+    void Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation) override
+    {
+        RunLog().push_back(Label + "@" + std::to_string(Activation.InputIndex) + (Context.Mode == EQuestActivationMode::Restore ? "r" : ""));
+        if (!Leaves.empty())
+        {
+            Activation.SetResults(Leaves);
+        }
+    }
+    void OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) override
+    {
+        RunLog().push_back(Label + "!");
+        if (!WakeLeaves.empty())
+        {
+            Activation.SetResults(WakeLeaves);
+        }
+    }
+    void Deactivate(FQuestRunContext& Context, int32 Reason) override
+    {
+        RunLog().push_back(Label + "~" + std::to_string(Reason));
+        Super::Deactivate(Context, Reason);
+    }
+    UClass* GetControllerClass() const override { return ControllerClass; }
+
+    FString Label;
+    std::vector<int32> Leaves;
+    std::vector<int32> WakeLeaves;
+    UClass* ControllerClass = nullptr;
+};
+QS_IMPLEMENT_CLASS(UTestQuestStep, "QuestTests", [](auto& C) {
+    QS_PROPERTY(C, Label);
+    QS_PROPERTY(C, Leaves);
+    QS_PROPERTY(C, WakeLeaves);
+})
+
+class UTestOneTickController : public UQuestNodeController_WaitForATick
+{
+    QS_CLASS(UTestOneTickController, UQuestNodeController_WaitForATick)
+public:
+    void Start(FQuestRunContext&) override { ScheduleWakeUp(); }
+};
+QS_IMPLEMENT_CLASS(UTestOneTickController, "QuestTests")
+
+namespace
+{
+// A sketch class built in code: template nodes by id and links from an output to an input.
+class FSketchBuilder
+{
+public:
+    explicit FSketchBuilder(bool bPausable = true) : bSketchPausable(bPausable) {}
+
+    template <typename T>
+    T* Add(int64 Id)
+    {
+        T* Node = NewObject<T>(GetTransientPackage());
+        Node->GUID = Id;
+        Graph.Nodes[Id] = Node;
+        return Node;
+    }
+    UTestQuestStep* Step(int64 Id, const char* Label, std::vector<int32> Leaves = {0})
+    {
+        UTestQuestStep* Node = Add<UTestQuestStep>(Id);
+        Node->Label = Label;
+        Node->Leaves = std::move(Leaves);
+        return Node;
+    }
+    FSketchBuilder& Link(int64 From, int32 Output, int64 To, int32 Input = 0)
+    {
+        FNodeOutLinks& Links = Graph.Connections[From];
+        Links.GUID = From;
+        auto Out = std::find_if(Links.OutLinks.begin(), Links.OutLinks.end(), [&](const FNodePinOut& Each) { return Each.OutputPinIdx == Output; });
+        if (Out == Links.OutLinks.end())
+        {
+            Links.OutLinks.push_back({Output, {}});
+            Out = Links.OutLinks.end() - 1;
+        }
+        Out->Inputs.push_back({To, Input});
+        return *this;
+    }
+    // Registered under a fresh name for the life of the process, like a loaded content class.
+    UClass* Build()
+    {
+        static int32 Counter = 0;
+        const FName Name(QS::Printf("QS_TestSketch%d_C", ++Counter));
+        auto* Class = new UParameterBlueprintGeneratedClass(Name, FName("QuestTests"), UQuestSketch::StaticClass(), nullptr, EClassFlags::None);
+        Graph.GraphGuid = FGuid(uint32(Counter), 2, 3, 4);
+        Class->GraphDescriptors.push_back(Graph);
+        QSPrivate::RegisterClassDescriptor(Class);
+        Cast<UQuestSketch>(Class->GetDefaultObject())->Options.bPausable = bSketchPausable;
+        return Class;
+    }
+
+private:
+    FRuntimeGraphDescriptor Graph;
+    bool bSketchPausable;
+};
+
+class QuestSystemTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass()}, {USaveSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        RunLog().clear();
+        System = Cast<UQuestSystemImpl>(GameInstance()->GetSubsystem<UQuestSystemInterface>());
+        ASSERT_NE(System, nullptr);
+        Saves = Cast<UTestSaveSystem>(GetSaveSystem());
+        ASSERT_NE(Saves, nullptr);
+    }
+    void TearDown() override
+    {
+        if (System->GetRootGraphInstance())
+        {
+            System->OnEndPlay();
+        }
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // Begins play and ticks past the half-second wait, so that the sketch has started.
+    void BeginAndStart(UClass* Sketch)
+    {
+        System->OnBeginPlay(Sketch);
+        for (int32 I = 0; I < 4; ++I)
+        {
+            System->Tick(0.2f);
+        }
+    }
+    UQuestGraphInstance* TopLevel(int64 Id) const { return System->GetRootGraphInstance()->FindChild(Id); }
+    FQuestNodeKey KeyOf(int64 Instance, int64 Node) const
+    {
+        const int64 Path[1] = {Instance};
+        return {HashQuestPath(Path, 1), Node};
+    }
+
+    UQuestSystemImpl* System = nullptr;
+    UTestSaveSystem* Saves = nullptr;
+};
+
+TEST(QuestTaskTest, WaitAndCallTasksTakeTheirTicks)
+{
+    auto* Wait = NewObject<UQuestTask_Wait>();
+    Wait->RemainingTime = 0.5f;
+    EXPECT_TRUE(Wait->Execute(0.2f));
+    EXPECT_TRUE(Wait->Execute(0.2f));
+    EXPECT_FALSE(Wait->Execute(0.2f)) << "finished on the third tick";
+    auto* Empty = NewObject<UQuestTask_CallFunc>();
+    EXPECT_FALSE(Empty->Execute(0.1f));
+    EXPECT_FALSE(NewObject<UQuestTaskBase>()->Execute(0.1f));
+}
+
+TEST(QuestKeyTest, PathsHashTheirElementsAndRuntimeIdsCombine)
+{
+    FQuestFullPath Path;
+    for (int64 Element : {0, 5})
+    {
+        EXPECT_TRUE(Path.Add(Element));
+    }
+    EXPECT_EQ(HashQuestPath(Path.Elements, 2), 0xACE144D934729048ull);
+    const FQuestNodeKey Key = HashQuestNodePath(Path);
+    EXPECT_EQ(Key.NodeId, 5);
+    EXPECT_EQ(Key.PathHash, HashQuestPath(Path.Elements, 1));
+    FQuestFullPath Full;
+    for (int32 I = 0; I < FQuestFullPath::MaxElements; ++I)
+    {
+        EXPECT_TRUE(Full.Add(I));
+    }
+    EXPECT_FALSE(Full.Add(99)) << "a path holds at most 16 elements";
+    const FQuestNodeRuntimeId Id{0x0000000100000002ull, 7, -1};
+    EXPECT_EQ(GetTypeHash(Id), HashCombine(HashCombine(2u + 23u * 1u, 7u), uint32(-1)));
+}
+
+TEST_F(QuestSystemTest, BeginPlayStartsTheSketchAfterHalfASecondAndRunsItsNodes)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    auto* SetStarted = Sketch.Add<UQuestNodeFactSetInt>(2);
+    SetStarted->Fact.Tag = TAG_TestQuest_Started;
+    SetStarted->NewValue = 1;
+    Sketch.Add<UQuestNodeSequence>(3);
+    Sketch.Add<UQuestNodeFactIncrementInt>(4)->Fact.Tag = TAG_TestQuest_Steps;
+    Sketch.Add<UQuestNodeFactIncrementInt>(5)->Fact.Tag = TAG_TestQuest_Steps;
+    Sketch.Add<UQuestNodeEnd>(6)->bTerminatesSketch = false;
+    Sketch.Add<UQuestNodeAutoStart>(7);
+    Sketch.Add<UQuestNodeFactIncrementInt>(8)->Fact.Tag = TAG_TestQuest_Begun;
+    Sketch.Link(1, 0, 2).Link(2, 0, 3).Link(3, 0, 4).Link(3, 1, 5).Link(5, 0, 6).Link(7, 0, 8);
+    UClass* Class = Sketch.Build();
+
+    std::vector<FString> Order;
+    System->OnBeginPlayStarted.AddLambda([&] { Order.push_back(System->GetFactsDB() ? "started with facts" : "started"); });
+    System->OnFactsDBCreated.AddLambda([&] { Order.push_back(System->GetJournal() ? "facts after journal" : "facts"); });
+    FLogCapture Log;
+    System->OnBeginPlay(Class);
+    EXPECT_THAT(Order, testing::ElementsAre("started", "facts"));
+    EXPECT_TRUE(System->GetJournal() && System->GetActorObserver() && System->GetProfiler() && System->GetRootGraphInstance());
+    for (int32 I = 0; I < 3; ++I)
+    {
+        System->Tick(0.2f);
+        EXPECT_FALSE(System->IsRunning()) << "tick " << I;
+    }
+    System->Tick(0.2f);
+    EXPECT_TRUE(System->IsRunning());
+    EXPECT_TRUE(Log.Contains("Quest sketch started: 0 " + Class->GetName().substr(0, Class->GetName().size() - 2)));
+    UFactsDB* Facts = System->GetFactsDB();
+    EXPECT_EQ(Facts->FactGetInt(TAG_TestQuest_Started), 1);
+    EXPECT_EQ(Facts->FactGetInt(TAG_TestQuest_Steps), 2);
+    EXPECT_EQ(Facts->FactGetInt(TAG_TestQuest_Begun), 1);
+    EXPECT_NE(TopLevel(0), nullptr) << "a non-terminating end leaves the sketch running";
+    EXPECT_THAT(System->GetActiveQuestSketchNames(), testing::ElementsAre(TSoftClassPtr<UQuestSketch>(Class).ToString()));
+    const FString ClassBase = Class->GetName().substr(0, Class->GetName().size() - 2);
+    EXPECT_EQ(TopLevel(0)->Test_QuestSketch->GetName(), ClassBase + "_" + TopLevel(0)->GraphGuid.ToString());
+    EXPECT_EQ(TopLevel(0)->GraphGuid.ToString().size(), 32u);
+    EXPECT_THAT(Saves->Log, testing::Contains("register:FactsDB"));
+}
+
+TEST_F(QuestSystemTest, ActivationsSpreadInStoredLinkOrderAndSkipMissingTargets)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    // Leaves through B then A; the links list A first.
+    Sketch.Step(2, "fan", {1, 0});
+    Sketch.Step(3, "a", {});
+    Sketch.Step(4, "b", {});
+    Sketch.Link(1, 0, 2).Link(2, 0, 3).Link(2, 0, 99).Link(2, 1, 4);
+    BeginAndStart(Sketch.Build());
+    EXPECT_THAT(RunLog(), testing::ElementsAre("fan@0", "fan~1", "a@0", "b@0"));
+    EXPECT_TRUE(System->HasWaitingNode(KeyOf(0, 3)));
+    EXPECT_TRUE(System->HasWaitingNode(KeyOf(0, 4)));
+    EXPECT_FALSE(System->HasWaitingNode(KeyOf(0, 2)));
+    EXPECT_EQ(System->GetHumanFriendlyPath(KeyOf(0, 3)).substr(System->GetHumanFriendlyPath(KeyOf(0, 3)).find('\n')), "\n-3\n[TestQuestStep: id = 3] ");
+}
+
+TEST_F(QuestSystemTest, ATerminatingEndDropsTheQueueAndFreesItsIdForNoOne)
+{
+    FSketchBuilder Ending;
+    Ending.Add<UQuestNodeStart>(1);
+    Ending.Add<UQuestNodeSequence>(2);
+    Ending.Add<UQuestNodeEnd>(3);
+    Ending.Step(4, "after", {});
+    Ending.Link(1, 0, 2).Link(2, 0, 3).Link(2, 1, 4);
+    UClass* EndingClass = Ending.Build();
+    FSketchBuilder Waiting;
+    Waiting.Add<UQuestNodeStart>(1);
+    Waiting.Step(2, "w", {});
+    Waiting.Link(1, 0, 2);
+    UClass* WaitingClass = Waiting.Build();
+
+    System->OnBeginPlay(WaitingClass);
+    System->StartSketch(EndingClass, nullptr);
+    System->StartSketch(WaitingClass, nullptr);
+    for (int32 I = 0; I < 6; ++I)
+    {
+        System->Tick(0.2f);
+    }
+    EXPECT_THAT(RunLog(), testing::ElementsAre("w@0", "after~2", "w@0")) << "the node after the end never ran; the teardown deactivated it";
+    EXPECT_NE(TopLevel(0), nullptr);
+    EXPECT_EQ(TopLevel(1), nullptr) << "the terminated sketch is removed";
+    ASSERT_NE(TopLevel(2), nullptr) << "the next sketch takes a fresh id";
+    EXPECT_THAT(System->GetActiveQuestSketchNames(), testing::ElementsAre(testing::Not(testing::IsEmpty()), testing::IsEmpty(), testing::Not(testing::IsEmpty())));
+    EXPECT_NE(KeyOf(0, 2).PathHash, KeyOf(2, 2).PathHash);
+    EXPECT_TRUE(System->HasWaitingNode(KeyOf(2, 2)));
+}
+
+TEST_F(QuestSystemTest, WakeUpsAtAnInputCountOnceAndAtAnOutputEveryTime)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    UTestQuestStep* Waiter = Sketch.Step(2, "w", {});
+    Waiter->WakeLeaves = {0, -1};
+    Sketch.Step(3, "next", {});
+    Sketch.Link(1, 0, 2).Link(2, 0, 3);
+    BeginAndStart(Sketch.Build());
+    RunLog().clear();
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->WakeUpNodeAtInput(KeyOf(0, 77), -1);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("w!", "next@0"));
+    RunLog().clear();
+    System->WakeUpNodeAtOutput(KeyOf(0, 2), 0, 0);
+    System->WakeUpNodeAtOutput(KeyOf(0, 2), 0, 0);
+    System->Tick(0.1f);
+    // Both requests were taken; the first finishes the node, so the second finds its slot free.
+    EXPECT_THAT(RunLog(), testing::ElementsAre("w~1", "next@0"));
+}
+
+TEST_F(QuestSystemTest, WhilePausedOnlyUnpausableSketchesWake)
+{
+    FSketchBuilder Pausable;
+    Pausable.Add<UQuestNodeStart>(1);
+    Pausable.Step(2, "p", {})->WakeLeaves = {-1};
+    Pausable.Link(1, 0, 2);
+    FSketchBuilder Always(false);
+    Always.Add<UQuestNodeStart>(1);
+    Always.Step(2, "u", {})->WakeLeaves = {-1};
+    Always.Link(1, 0, 2);
+    System->OnBeginPlay(Pausable.Build());
+    System->StartSketch(Always.Build(), nullptr);
+    for (int32 I = 0; I < 5; ++I)
+    {
+        System->Tick(0.2f);
+    }
+    RunLog().clear();
+    World()->SetPaused(true);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->WakeUpNodeAtInput(KeyOf(1, 2), -1);
+    System->ResumeNodeAtInput(KeyOf(0, 2), 0);
+    System->ScheduleAutosave("Quest", "Here", false, EQuestAutosaveType::Final);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("u!"));
+    EXPECT_THAT(Saves->Log, testing::Not(testing::Contains(testing::StartsWith("autosave:"))));
+    RunLog().clear();
+    World()->SetPaused(false);
+    System->ScheduleAutosave("Other", "There", true, EQuestAutosaveType::Debug);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("p!", "p@0"));
+    EXPECT_THAT(Saves->Log, testing::Contains("autosave:Quest|Here|kind"));
+    EXPECT_EQ(std::count_if(Saves->Log.begin(), Saves->Log.end(), [](const FString& Line) { return Line.starts_with("autosave:"); }), 1);
+}
+
+TEST_F(QuestSystemTest, AOneTickControllerWakesItsNodeUnlessStoppedFirst)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    Sketch.Step(2, "w", {});
+    Sketch.Link(1, 0, 2);
+    BeginAndStart(Sketch.Build());
+    auto* Node = Cast<UTestQuestStep>(TopLevel(0)->FindNode(2));
+    Node->ControllerClass = UTestOneTickController::StaticClass();
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    UQuestNodeController* Controller = Node->CreateWaitController(Context, TopLevel(0));
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Node->CreateWaitController(Context, TopLevel(0)), nullptr) << "one controller per runtime id";
+    EXPECT_EQ(Node->FindWaitController(Node), Controller);
+    RunLog().clear();
+    Controller->Start(Context);
+    EXPECT_TRUE(Node->DestroyWaitController(Context));
+    Loop.TickFrames(2);
+    System->Tick(0.1f);
+    EXPECT_TRUE(RunLog().empty()) << "a stopped controller wakes nothing";
+
+    UQuestNodeController* Again = Node->CreateWaitController(Context, TopLevel(0));
+    Again->Start(Context);
+    Loop.TickFrames(2);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::Contains("w!"));
+}
+
+TEST_F(QuestSystemTest, RestoreModeTurnsOutputsIntoResumes)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    Sketch.Step(2, "w", {});
+    Sketch.Step(3, "next", {});
+    Sketch.Link(1, 0, 2).Link(2, 0, 3);
+    BeginAndStart(Sketch.Build());
+    auto* Node = Cast<UTestQuestStep>(TopLevel(0)->FindNode(2));
+    Node->Leaves = {0};
+    RunLog().clear();
+    FQuestRunContext Restore = System->MakeRunContext(EQuestActivationMode::Restore);
+    FQuestFullPath Path;
+    Path.Add(0);
+    Path.Add(2);
+    System->GetRootGraphInstance()->ActivateNodeAtPath(Restore, Path, 0, false, 0, 0);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("w@0r", "w~1"));
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("w@0r", "w~1", "w~1", "next@0")) << "the resume at the output runs on the next tick";
+}
+
+TEST_F(QuestSystemTest, MissingInstancesAndNodesBecomeFailureEntries)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    FQuestFullPath NoChild;
+    NoChild.Add(9);
+    NoChild.Add(-5);
+    System->GetRootGraphInstance()->ActivateNodeAtPath(Context, NoChild, 0, false, 0, 0);
+    FQuestFullPath NoNode;
+    NoNode.Add(0);
+    NoNode.Add(1234567890123ll);
+    System->GetRootGraphInstance()->ActivateNodeAtPath(Context, NoNode, 0, false, 0, 0);
+    ASSERT_EQ(System->GetFailureEntries().size(), 2u);
+    EXPECT_EQ(System->GetFailureEntries()[0], std::make_pair(FString("[ROOT] "), FString("[9] [-5]")));
+    EXPECT_THAT(System->GetFailureEntries()[1].first, testing::StartsWith("[ROOT] ["));
+    EXPECT_EQ(System->GetFailureEntries()[1].second, "[1234567890123]");
+
+    EXPECT_EQ(System->GetHumanFriendlyPath({12345, 1}), "Error: path not found");
+}
+
+TEST_F(QuestSystemTest, ACycleThatPassesOnAtOnceIsStoppedWhileDetectionIsOn)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    Sketch.Add<UQuestNodeSequence>(2);
+    Sketch.Add<UQuestNodeSequence>(3);
+    Sketch.Link(1, 0, 2).Link(2, 0, 3).Link(3, 0, 2);
+    FLogCapture Log;
+    BeginAndStart(Sketch.Build());
+    EXPECT_TRUE(Log.Contains("100000 activations in one call"));
+    EXPECT_TRUE(System->IsRunning()) << "the process goes on";
+}
+
+TEST_F(QuestSystemTest, ASketchWithoutItsCompiledGraphRunsNoNodes)
+{
+    auto* Broken = new UParameterBlueprintGeneratedClass(FName("QS_TestUncompiled_C"), FName("QuestTests"), UQuestSketch::StaticClass(), nullptr,
+                                                         EClassFlags::None);
+    QSPrivate::RegisterClassDescriptor(Broken);
+    FLogCapture Log;
+    BeginAndStart(Broken);
+    EXPECT_TRUE(Log.Contains("Missing graph in UParameterBlueprintGeneratedClass::Test_InitInstance, did you forget to run the Compile scripted "
+                             "action for the [QS_TestUncompiled_C] asset?"));
+    ASSERT_NE(TopLevel(0), nullptr);
+    EXPECT_TRUE(TopLevel(0)->Test_QuestSketch->RuntimeNodes.empty());
+    EXPECT_FALSE(System->IsRunning()) << "no start node, no start";
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    FQuestFullPath Path;
+    Path.Add(0);
+    Path.Add(1);
+    System->GetRootGraphInstance()->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
+    EXPECT_EQ(System->GetFailureEntries().size(), 1u) << "the activation finds no node and records it";
+}
+
+TEST_F(QuestSystemTest, WakeUpsFromWorkersWhileTheGameThreadChangesTheList)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    std::atomic<bool> bStop = false;
+    std::vector<FTaskHandle> Workers;
+    for (int32 W = 0; W < 3; ++W)
+    {
+        Workers.push_back(FTasks::Launch([this, &bStop, W] {
+            for (int32 I = 0; !bStop; ++I)
+            {
+                System->WakeUpNodeAtInput({uint64(1000 + I % 64), W}, 0);
+            }
+        }));
+    }
+    for (int32 Round = 0; Round < 200; ++Round)
+    {
+        for (int32 I = 0; I < 64; ++I)
+        {
+            System->AddWaitingNode({uint64(1000 + I), Round % 3}, 0);
+        }
+        for (int32 I = 0; I < 64; I += 2)
+        {
+            System->RemoveWaitingNode({uint64(1000 + I), Round % 3});
+        }
+        System->Tick(0.01f);
+    }
+    bStop = true;
+    for (FTaskHandle& Worker : Workers)
+    {
+        Worker.Wait();
+    }
+}
+
+TEST_F(QuestSystemTest, NodeKinds)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    FQuestRunContext Context = System->MakeRunContext(EQuestActivationMode::Normal);
+    const auto Fire = [&](UQuestNode* Node, const char* Input) {
+        FQuestNodeActivation Activation(Node, Node->FindInputIndex(FName(Input)));
+        Node->Activate(Context, nullptr, Activation);
+        return std::vector<int32>(Activation.Result.begin(), Activation.Result.end());
+    };
+    auto* FlipFlop = NewObject<UQuestNodeFlipFlop>();
+    EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{0});
+    EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{1});
+    EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{0});
+    EXPECT_EQ(Fire(FlipFlop, "Reset"), std::vector<int32>{-1}) << "stays active";
+    EXPECT_EQ(Fire(FlipFlop, "Enter"), std::vector<int32>{0});
+
+    auto* Sequence = NewObject<UQuestNodeSequence>();
+    Sequence->AddOutputPin(FName("2"));
+    EXPECT_EQ(Fire(Sequence, "In"), (std::vector<int32>{0, 1, 2}));
+
+    auto* Random = NewObject<UQuestNodeRandomPath>();
+    for (const char* Name : {"0", "1", "2", "3"})
+    {
+        Random->AddOutputPin(FName(Name));
+    }
+    Random->DrawsNumber = 9;
+    FMath::SRand(7);
+    std::vector<int32> Drawn = Fire(Random, "In");
+    std::sort(Drawn.begin(), Drawn.end());
+    EXPECT_EQ(Drawn, (std::vector<int32>{0, 1, 2, 3})) << "every output once";
+    Random->bDrawWithRepetition = true;
+    Random->bSortAscendingDrawedOutputs = true;
+    Drawn = Fire(Random, "In");
+    EXPECT_EQ(Drawn.size(), 9u);
+    EXPECT_TRUE(std::is_sorted(Drawn.begin(), Drawn.end()));
+    Random->DrawsNumber = 0;
+    EXPECT_TRUE(Fire(Random, "In").empty());
+
+    auto* SetFact = NewObject<UQuestNodeFactSetInt>();
+    FLogCapture Log;
+    EXPECT_EQ(Fire(SetFact, "In"), std::vector<int32>{0});
+    EXPECT_TRUE(Log.Contains("Fact's tag is invalid."));
+}
+} // namespace

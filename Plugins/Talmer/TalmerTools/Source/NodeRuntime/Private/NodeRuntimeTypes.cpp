@@ -1,0 +1,92 @@
+#include "NodeRuntimeTypes.h"
+#include "Nodes/NodeBase.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+FName FQuestNodeActivation::GetInputName() const
+{
+    if (!Node || InputIndex < 0 || InputIndex >= int32(Node->Inputs.size()))
+    {
+        return NAME_None;
+    }
+    return Node->Inputs[size_t(InputIndex)].Name;
+}
+
+bool FQuestNodeActivation::IsInput(std::string_view InputName) const
+{
+    if (!Node || InputIndex < 0 || InputIndex >= int32(Node->Inputs.size()))
+    {
+        return InputName.empty();
+    }
+    return Node->Inputs[size_t(InputIndex)].Name.IsEqual(InputName);
+}
+
+void FQuestNodeActivation::SetResult(int32 OutputIndex, bool bStayActive)
+{
+    Result.Reset();
+    Result.Add(OutputIndex);
+    if (bStayActive)
+    {
+        Result.Add(-1);
+    }
+}
+
+void FQuestNodeActivation::SetResults(const std::vector<int32>& OutputIndices, bool bStayActive)
+{
+    Result.Reset();
+    for (int32 Index : OutputIndices)
+    {
+        Result.Add(Index);
+    }
+    if (bStayActive)
+    {
+        Result.Add(-1);
+    }
+}
+
+void FQuestNodeActivation::TriggerOutputByName(FName OutputName, bool bStayActive)
+{
+    const int32 Index = Node ? Node->FindOutputIndex(OutputName) : -1;
+    if (Index >= 0)
+    {
+        SetResult(Index, bStayActive);
+    }
+}
+
+void FQuestNodeActivation::TriggerOutputs(const std::vector<FName>& OutputNames, bool bStayActive)
+{
+    std::vector<int32> Indices;
+    for (FName Name : OutputNames)
+    {
+        if (const int32 Index = Node ? Node->FindOutputIndex(Name) : -1; Index >= 0)
+        {
+            Indices.push_back(Index);
+        }
+    }
+    if (!Indices.empty() || bStayActive)
+    {
+        SetResults(Indices, bStayActive);
+    }
+}
+
+bool FQuestNodeActivation::StaysActive() const { return std::any_of(Result.begin(), Result.end(), [](int32 Entry) { return Entry < 0; }); }
+
+QS_IMPLEMENT_STRUCT(FNodePin, "NodeRuntime", [](auto& S) { QS_PROPERTY(S, Name); })
+QS_IMPLEMENT_STRUCT(FNodePinIn, "NodeRuntime", [](auto& S) {
+    QS_PROPERTY(S, NodeGUID);
+    QS_PROPERTY(S, InputPinIdx);
+})
+QS_IMPLEMENT_STRUCT(FNodePinOut, "NodeRuntime", [](auto& S) {
+    QS_PROPERTY(S, OutputPinIdx);
+    QS_PROPERTY(S, Inputs);
+})
+QS_IMPLEMENT_STRUCT(FNodeOutLinks, "NodeRuntime", [](auto& S) {
+    QS_PROPERTY(S, GUID);
+    QS_PROPERTY(S, OutLinks);
+})
+QS_IMPLEMENT_STRUCT(FRuntimeGraphDescriptor, "NodeRuntime", [](auto& S) {
+    QS_PROPERTY(S, GraphGuid);
+    QS_PROPERTY(S, Nodes);
+    QS_PROPERTY(S, Connections);
+})
