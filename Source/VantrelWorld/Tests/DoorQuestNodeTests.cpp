@@ -30,9 +30,10 @@ protected:
     }
     int32 Run(UQuestNodeDoorManager& Manager)
     {
-        FQuestNodeActivation Activation(Manager);
-        Manager.OnInputActivated("In", Activation);
-        return Activation.Result;
+        FQuestNodeActivation Activation(&Manager, Manager.FindInputIndex(FName("In")));
+        FQuestRunContext Context;
+        Manager.Activate(Context, nullptr, Activation);
+        return Activation.Result[0];
     }
     ARecordingDoor* SpawnNamedDoor(const char* Name, const FGuid& Guid, const std::function<void(ARecordingDoor&)>& Configure = {})
     {

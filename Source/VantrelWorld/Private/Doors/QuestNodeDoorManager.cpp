@@ -79,9 +79,9 @@ void UQuestNodeDoorManager::ApplyToPlacedDoor(ADoor& Door)
     }
 }
 
-void UQuestNodeDoorManager::OnInputActivated(FName InputName, FQuestNodeActivation& Activation)
+void UQuestNodeDoorManager::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
-    if (InputName != DoorNodeIn)
+    if (Activation.GetInputName() != DoorNodeIn)
     {
         return;
     }

@@ -33,7 +33,7 @@ public:
     bool bNewForceOpenState = false;
     EDoorOpenDirection ForceOpenDirection = EDoorOpenDirection::Forward;
 
-    void OnInputActivated(FName InputName, FQuestNodeActivation& Activation) override;
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
 
 private:
     void ApplyToPlacedDoor(ADoor& Door);
