@@ -7,11 +7,13 @@
 #include "Framework/PlayerController.h"
 #include "Interactable/AbilityBasedQuestInteractionActor.h"
 #include "Interactable/InteractableBlueprintPassthrough.h"
+#include "Interactable/InteractableFocusTarget.h"
 #include "Interactable/InteractableTimeSkipPoint.h"
 #include "Interactable/QuestInteractionActor.h"
 #include "Object/ClassRegistration.h"
 #include "OpenWorldFocusAbility.h"
 #include "TimeSystem/TimeSystemInterface.h"
+#include "UI/WidgetComponent.h"
 #include "VantrelPlayerTags.h"
 
 #include <gmock/gmock.h>
@@ -111,4 +113,38 @@ TEST_F(QuestInteractionActorTest, AnAbilityBasedActorIsTargetableOnlyWithTheAbil
     EXPECT_EQ(Interactable->GetPrompt().ToString(), "Awaken");
     Interactable->OnStateChanged.Broadcast();
     EXPECT_EQ(Interactable->HighlightType, EFocusHighlightType::Important);
+}
+
+TEST_F(QuestInteractionActorTest, TheDeprecatedFocusTargetWaitsForFocusShowsItsMarkerNearThePlayerAndIsUsedOnce)
+{
+    AActor* Statue = SpawnOwner(FVector(1000, 100, 0));
+    auto* Target = World()->SpawnActorDeferred<AInteractableFocusTarget>(nullptr, FTransform(FVector(1000, 0, 0)));
+    Target->TargetHighlightActor = Statue;
+    Target->FinishSpawning(FTransform(FVector(1000, 0, 0)));
+    UInteractableComponent* Interactable = Target->InteractableComponent;
+    EXPECT_THAT(Interactable->ExtraActorsToHighlight, testing::Contains(Statue));
+    EXPECT_EQ(Interactable->InteractableType, EInteractableType::Quest);
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::NeedsFocus);
+    EXPECT_EQ(Target->PrimaryActorTick.TickInterval, 0.5f);
+    EXPECT_FALSE(Target->FocusWidgetComponent->IsVisible());
+
+    Interactable->EnterFocus();
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::Interactable);
+    Target->Tick(0.5f);
+    EXPECT_TRUE(Target->FocusWidgetComponent->IsVisible()) << "the player stands 1000 away, within 3000";
+    Pawn->SetActorLocation(FVector(-2500, 0, 0));
+    Target->Tick(0.5f);
+    EXPECT_FALSE(Target->FocusWidgetComponent->IsVisible()) << "3500 away";
+
+    Interactable->OnInteractionStarted.Broadcast();
+    EXPECT_TRUE(Target->bWasInteracted);
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::Disabled);
+    Target->SetInteractionEnabled(true);
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::Disabled) << "used once";
+    Target->bDisableAfterUse = false;
+    Target->SetInteractionEnabled(true);
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::Interactable);
+    Target->SetEnabled(false);
+    EXPECT_EQ(Interactable->GetInteractionState(), EInteractableState::Disabled);
+    EXPECT_FALSE(Target->CanBeInteractedWith());
 }
