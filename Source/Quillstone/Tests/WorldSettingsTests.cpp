@@ -3,6 +3,7 @@
 #include "AudioMusicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuestBlockSystemInterface.h"
+#include "QuestSystemDouble.h"
 #include "QuestSystemInterface.h"
 #include "TimeSystem/GameTimeSystemInterface.h"
 #include "TimeSystem/RealTimeSystemInterface.h"
@@ -76,51 +77,21 @@ public:
     void UnregisterElapsedTimeCallback(uint64) override {}
 };
 
-class UOrderQuests : public UQuestSystemInterface
+// The quest runtime's double, watched only for the order of its begin and end play.
+class UOrderQuests : public UTestQuestSystem
 {
-    QS_CLASS(UOrderQuests, UQuestSystemInterface)
-    QS_ORDER_DOUBLE()
+    QS_CLASS(UOrderQuests, UTestQuestSystem)
 public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override
+    {
+        const auto& Installed = InstalledDoubles();
+        return std::find(Installed.begin(), Installed.end(), GetClass()) != Installed.end() && UQuestSystemInterface::ShouldCreateSubsystem(Outer);
+    }
     void OnBeginPlay(TSubclassOf<UQuestSketch> Sketch) override
     {
         OrderLog().push_back("quests begin " + (Sketch ? Sketch.Get()->GetName() : FString("none")));
     }
     void OnEndPlay() override { OrderLog().push_back("quests end"); }
-    UQuestActorObserver* GetActorObserver() const override { return nullptr; }
-    bool IsRunning() const override { return false; }
-    UFactsDB* GetFactsDB() const override { return nullptr; }
-    UJournal* GetJournal() const override { return nullptr; }
-    UQuest* GetTrackedQuest() const override { return nullptr; }
-    // Only the order of begin and end play is watched.
-    void StartSketch(TSubclassOf<UQuestSketch>, UObject*) override {}
-    void QueueTask(UQuestTaskBase*) override {}
-    bool AddWaitingNode(const FQuestNodeKey&, int32) override { return false; }
-    void RemoveWaitingNode(const FQuestNodeKey&) override {}
-    bool HasWaitingNode(const FQuestNodeKey&) const override { return false; }
-    void WakeUpNodeAtInput(const FQuestNodeKey&, int32) override {}
-    void WakeUpNodeAtOutput(const FQuestNodeKey&, int32, uint8) override {}
-    void ResumeNodeAtInput(const FQuestNodeKey&, int32) override {}
-    void ResumeNodeAtOutput(const FQuestNodeKey&, int32) override {}
-    void CollectActiveFullPath(const FQuestFullPath&) override {}
-    bool CollectPathHashAndFullPath(const FQuestFullPath&) override { return false; }
-    void AddInputForWaitingNode(const FQuestNodeKey&, int32) override {}
-    const FQuestFullPath* GetFullPath(uint64) const override { return nullptr; }
-    FString GetHumanFriendlyPath(const FQuestNodeKey&) const override { return FString(); }
-    void ForEachInputForWaitingNode(const FQuestNodeKey&, const std::function<void(int32)>&) override {}
-    void ForEachWaitingNode(const std::function<void(const FQuestFullPath&, int64, int32)>&) const override {}
-    void ForEachWaitingNode(const UQuestGraphInstance*, const std::function<void(UQuestNode*)>&) const override {}
-    void RegisterSaveLockingNode(const FQuestNodeKey&) override {}
-    void UnregisterSaveLockingNode(const FQuestNodeKey&) override {}
-    UQuestGraphInstance* GetRootGraphInstance() const override { return nullptr; }
-    UQuestMemoryBaseProfiler* GetProfiler() const override { return nullptr; }
-    void ScheduleAutosave(const FString&, const FString&, bool, EQuestAutosaveType) override {}
-    UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
-    bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
-    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId&) const override { return nullptr; }
-    bool HasWaitController(const FQuestNodeRuntimeId&) const override { return false; }
-    bool WasGameLoadedFromDebugSave() const override { return false; }
-    void EnableInfiniteLoopDetection(bool) override {}
-    bool IsEnabledInfiniteLoopDetection() const override { return true; }
 };
 
 class UOrderWorldState : public UWorldStateSystemInterface
