@@ -232,6 +232,7 @@ TEST_F(FCrowdFallbackTest, AConfiguredClassThatIsNoControllerFallsBackToTheCrowd
     StartCrowd();
     ASSERT_NE(Crowd->CrowdController, nullptr);
     EXPECT_EQ(Crowd->CrowdController->GetClass(), UOstraCrowdController::StaticClass());
+    EXPECT_TRUE(Crowd->CrowdController->GetClass()->ImplementsInterface(UOstraCrowdControllerInterface::StaticClass()));
 }
 
 TEST_F(FCrowdTest, ThePathQueryOwnerPoolStartsWith32GrowsBy16AndFreesAnOwnerOnce)

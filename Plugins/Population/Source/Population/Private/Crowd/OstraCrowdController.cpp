@@ -23,7 +23,9 @@
 #include "Object/ClassRegistration.h"
 #include "OstraSpatialSubsystem.h"
 
+QS_IMPLEMENT_CLASS(UOstraCrowdControllerInterface, "Population")
 QS_IMPLEMENT_CLASS(UOstraCrowdController, "Population", [](auto& C) {
+    C.template Interface<IOstraCrowdControllerInterface>();
     QS_PROPERTY(C, World, EPropertyFlags::Transient);
     QS_PROPERTY(C, CommunitySystemInterface, EPropertyFlags::Transient);
     QS_PROPERTY(C, ActorStubSystem, EPropertyFlags::Transient);

@@ -4,6 +4,7 @@
 // night and the roads. Its settings are read from the "ov.ai.Crowd." variables when it is made, and its grid from
 // "ov.ai.Crowd.Grid.Override".
 #include "Core/InlineArray.h"
+#include "Crowd/OstraCrowdControllerInterface.h"
 #include "Crowd/OstraCrowdPathFindingQueryOwnerWithContext.h"
 #include "Crowd/OstraCrowdStubRecord.h"
 #include "Crowd/OstraCrowdTypes.h"
@@ -85,7 +86,7 @@ struct FOstraCrowdVisibility
     bool IsUnseen() const { return bNotSeen && bValid; }
 };
 
-class UOstraCrowdController : public UObject
+class UOstraCrowdController : public UObject, public IOstraCrowdControllerInterface
 {
     QS_CLASS(UOstraCrowdController, UObject)
 public:
