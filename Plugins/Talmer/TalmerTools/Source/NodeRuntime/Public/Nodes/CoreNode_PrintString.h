@@ -12,5 +12,5 @@ public:
 
     FString MessageStr;
     float Duration = 15.0f;
-    FColor Color = FColor(255, 255, 0, 255);
+    FColor Color{255, 255, 0, 255};
 };
