@@ -1,6 +1,7 @@
 // The quest runtime through its real classes: the system, its instances and the basic node kinds, on sketch
 // classes built in code.
 #include "FactsDB.h"
+#include "Journal.h"
 #include "Nodes/QuestNodeAutoStart.h"
 #include "Nodes/QuestNodeEnd.h"
 #include "Nodes/QuestNodeFactIncrementInt.h"
@@ -9,7 +10,9 @@
 #include "Nodes/QuestNodeRandomPath.h"
 #include "Nodes/QuestNodeSequence.h"
 #include "Nodes/QuestNodeStart.h"
+#include "Nodes/QuestNodeTrackQuest.h"
 #include "ParameterBlueprintGeneratedClass.h"
+#include "Quest.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSketch.h"
 #include "SaveSystemDouble.h"
@@ -550,6 +553,13 @@ TEST_F(QuestSystemTest, NodeKinds)
     EXPECT_TRUE(std::is_sorted(Drawn.begin(), Drawn.end()));
     Random->DrawsNumber = 0;
     EXPECT_TRUE(Fire(Random, "In").empty());
+
+    // Until the journal holds quests nothing is tracked, but the node always goes on through "Out".
+    auto* Track = NewObject<UQuestNodeTrackQuest>();
+    EXPECT_EQ(Fire(Track, "In"), std::vector<int32>{0}) << "no quest set";
+    Track->Quest = NewObject<UQuest>();
+    EXPECT_EQ(Fire(Track, "In"), std::vector<int32>{0}) << "a quest the journal has not opened";
+    EXPECT_EQ(System->GetJournal() ? System->GetJournal()->GetTrackedQuest() : nullptr, nullptr);
 
     auto* SetFact = NewObject<UQuestNodeFactSetInt>();
     FLogCapture Log;
