@@ -8,8 +8,10 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
+#include "OstraLoadingSystem.h"
 #include "RoadsDoubles.h"
 #include "ServiceDoubles.h"
+#include "TimeSystem/TimeSystemInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +31,18 @@ namespace
 class FGameCrowdTest : public FEngineTest
 {
 protected:
+    // The clock's double in place of the game's clock.
+    virtual bool UsesClockDouble() const { return false; }
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestCombat::StaticClass(), UTestRoads::StaticClass()},
-                                 {UCombatSubsystem::StaticClass(), UOstraRoadsSubsystemInterface::StaticClass()});
+        std::vector<const UClass*> Doubles = {UTestCombat::StaticClass(), UTestRoads::StaticClass()};
+        std::vector<const UClass*> Replaced = {UCombatSubsystem::StaticClass(), UOstraRoadsSubsystemInterface::StaticClass()};
+        if (UsesClockDouble())
+        {
+            Doubles.push_back(UTestTimeSystem::StaticClass());
+            Replaced.push_back(UTimeSystemInterface::StaticClass());
+        }
+        FServiceDoubles::Install(Doubles, Replaced);
         FEngineTest::SetUp();
         Controller = NewObject<UQuillstoneCrowdController>(World());
         Controller->Initialize(nullptr, nullptr, nullptr);
@@ -46,6 +56,12 @@ protected:
     }
     UQuillstoneCrowdController* Controller = nullptr;
     UTestActorStub* Stub = nullptr;
+};
+
+class FGameCrowdClockTest : public FGameCrowdTest
+{
+protected:
+    bool UsesClockDouble() const override { return true; }
 };
 } // namespace
 
@@ -132,4 +148,23 @@ TEST_F(FGameCrowdTest, TheRoadsComeFromTheRoadNetwork)
     EXPECT_EQ(Width, 250.0f);
     Roads->bAnswers = false;
     EXPECT_FALSE(Controller->QueryRoadSegments(FOstraCrowdRoadQuery{World(), Controller, FVector(), 1000.0f}, Segments));
+}
+
+TEST_F(FGameCrowdTest, ALoadingScreenStopsNewSpawns)
+{
+    auto* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    EXPECT_TRUE(Controller->IsCrowdActive());
+    Loading->ShowLoadingScreen(true);
+    ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
+    EXPECT_FALSE(Controller->IsCrowdActive());
+}
+
+TEST_F(FGameCrowdClockTest, TheClockGivesDayAndNight)
+{
+    auto* Clock = Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>());
+    ASSERT_NE(Clock, nullptr);
+    EXPECT_TRUE(Controller->IsDayPhase(nullptr));
+    Clock->bDay = false;
+    EXPECT_FALSE(Controller->IsDayPhase(nullptr));
 }
