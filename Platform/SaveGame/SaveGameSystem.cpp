@@ -611,7 +611,19 @@ protected:
 
     bool ReadSlotFile(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind, FBytes& OutBytes) override
     {
-        return WithSlot(Directory, SlotName, false, [&] { return ReadFile(fs::path(SlotPath(Directory, SlotName, Kind)), OutBytes); });
+        return WithSlot(Directory, SlotName, false, [&] {
+            const fs::path Path(SlotPath(Directory, SlotName, Kind));
+            // A link at the slot's own file is not ours, and is never followed.
+            struct stat Info{};
+            if (::lstat(Path.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode))
+            {
+                OutBytes.clear();
+                QS_LOG(LogSaveGame, Warning, "Cannot read %.*s: %s is %s, not a file of the slot: it must be removed", int(SlotName.size()), SlotName.data(),
+                       Path.c_str(), FFileHelper::DescribeFileType(Info.st_mode));
+                return false;
+            }
+            return ReadFile(Path, OutBytes);
+        });
     }
 
     bool SlotFileExists(const FString& Directory, std::string_view SlotName, ESaveFileKind Kind) override

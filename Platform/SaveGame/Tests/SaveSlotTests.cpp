@@ -321,7 +321,8 @@ TEST_F(FSaveSlotTest, WhatIsNotAFileAtASlotsPathIsRefusedByNameAndNeverWaitedOn)
     EXPECT_FALSE(System->LoadGame("Device", 0, Data));
     EXPECT_FALSE(System->LoadGame("OnlyPipe", 0, Data));
     EXPECT_FALSE(System->LoadThumbnail("Folder", 0, Data));
-    EXPECT_TRUE(Capture.Contains((Dir / "Device.sav").string() + ": it is a device, not a file"));
+    EXPECT_TRUE(Capture.Contains("Cannot read Device: " + (Dir / "Device.sav").string() + " is a symbolic link, not a file of the slot: it must be removed"))
+        << "a link is not followed, not even to a device";
     ISaveGameSystem::FSlotListing Listing;
     ASSERT_TRUE(System->ListSaves(0, Listing));
     EXPECT_THAT(Listing, testing::ElementsAre(testing::Pair("Piped", "")));
@@ -404,6 +405,13 @@ TEST_F(FSaveSlotTest, WhatIsNotAFileAtOneOfASlotsOwnNamesIsNeverRemovedOrFollowe
             FString Text;
             EXPECT_TRUE(FFileHelper::LoadFileToString(Text, Outside.string()));
             EXPECT_EQ(Text, "not the game's") << Where << ": the link was followed";
+            if (std::string_view(Kind.What) == "a symbolic link" && std::string_view(Name) == ".sav")
+            {
+                ISaveGameSystem::FBytes Read;
+                EXPECT_FALSE(System->LoadGame("Slot", 0, Read)) << Where << ": the link is not read through";
+                EXPECT_TRUE(Read.empty());
+                EXPECT_EQ(Capture.Count("Cannot read Slot: " + Message), 1) << Where;
+            }
             if (std::string_view(Name).find(".tmp") == std::string_view::npos && std::string_view(Name) != ".journal" && std::string_view(Name) != ".lock")
                 continue; // the slot's own file is the foreign one
             EXPECT_EQ(SaveOnDisk("Slot"), 1) << Where;
