@@ -41,6 +41,10 @@ public:
     bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
     bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
     bool IsActorInitialized() const { return bActorInitialized; }
+    // Networking answers of the standalone game: the world's net mode, and authority over every actor.
+    ENetMode GetNetMode() const { return ENetMode::NM_Standalone; }
+    ENetRole GetLocalRole() const { return ENetRole::ROLE_Authority; }
+    bool HasAuthority() const { return GetLocalRole() == ENetRole::ROLE_Authority; }
     // Ends play, destroys the components and the actor at the end of the frame.
     bool Destroy();
 

@@ -61,6 +61,24 @@ struct FTickFunction
     uint64 LastTickFrame = 0;
 };
 
+// Where a world runs in a networked game. The game is single-player and headless: every world is standalone.
+enum class ENetMode : uint8
+{
+    NM_Standalone,
+    NM_DedicatedServer,
+    NM_ListenServer,
+    NM_Client,
+};
+
+// Who owns an actor's state across the network; a standalone world has authority over all of its actors.
+enum class ENetRole : uint8
+{
+    ROLE_None,
+    ROLE_SimulatedProxy,
+    ROLE_AutonomousProxy,
+    ROLE_Authority,
+};
+
 enum class ESpawnActorCollisionHandlingMethod : uint8
 {
     Undefined,

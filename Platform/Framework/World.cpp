@@ -535,3 +535,22 @@ bool UWorld::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocation, c
 {
     return !CollisionScene || CollisionScene->FindTeleportSpot(TestActor, InOutLocation, Rotation);
 }
+
+void UWorld::AddPermanentMessage(FString Text, FColor Color, const UObject* Owner)
+{
+    std::erase_if(PermanentMessages, [](const FPermanentMessage& Message) { return !Message.Owner.IsValid(); });
+    PermanentMessages.push_back({std::move(Text), Color, Owner});
+}
+
+std::vector<UWorld::FPermanentMessage> UWorld::GetPermanentMessages() const
+{
+    std::vector<FPermanentMessage> Alive;
+    for (const FPermanentMessage& Message : PermanentMessages)
+    {
+        if (Message.Owner.IsValid())
+        {
+            Alive.push_back(Message);
+        }
+    }
+    return Alive;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // UWorld: the running map. It owns its level and actors, its world subsystems, its timers, its time
 // (dilated, paused) and the tick of its actors and components by tick group.
+#include "Core/Color.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/Subsystems.h"
@@ -309,6 +310,21 @@ public:
     void BlockTillLevelStreamingCompleted();
     bool bRequestedBlockOnAsyncLoading = false;
 
+    // --- on-screen messages ---
+    // A line shown for as long as its owner lives (there is no screen: tests and tools read the list).
+    struct FPermanentMessage
+    {
+        FString Text;
+        FColor Color;
+        TWeakObjectPtr<UObject> Owner;
+    };
+    void AddPermanentMessage(FString Text, FColor Color, const UObject* Owner);
+    // The messages whose owners are alive, in the order they were added.
+    std::vector<FPermanentMessage> GetPermanentMessages() const;
+
+    // The standalone game's answer (see ENetMode).
+    ENetMode GetNetMode() const { return ENetMode::NM_Standalone; }
+
     // --- the map ---
     FString GetMapName() const { return MapName; }
     const FURL& GetURL() const { return URL; }
@@ -351,5 +367,6 @@ private:
     bool bPaused = false;
     bool bBeganTearingDown = false;
     std::vector<UMaterialParameterCollectionInstance*> ParameterCollectionInstances;
+    std::vector<FPermanentMessage> PermanentMessages;
     std::shared_ptr<ICollisionScene> CollisionScene;
 };

@@ -17,10 +17,11 @@ QS_IMPLEMENT_CLASS(UTestActorRegisteredNode, "FlowTests")
 TEST(FlowObserverNodes, AnObserverIsStartedAndStoppedByItsInputsAndSucceedsOnceByDefault)
 {
     const auto* Node = NewObject<UTestActorRegisteredNode>();
-    EXPECT_EQ(Node->InputPins, (std::vector<FName>{"Start", "Stop"}));
-    EXPECT_EQ(Node->OutputPins, (std::vector<FName>{"Success", "Completed", "Stopped"}));
+    EXPECT_EQ(Node->GetInputNames(), (std::vector<FName>{"Start", "Stop"}));
+    EXPECT_EQ(Node->GetOutputNames(), (std::vector<FName>{"Success", "Completed", "Stopped"}));
     EXPECT_EQ(Node->SuccessLimit, 1);
     EXPECT_EQ(Node->SuccessCount, 0);
     EXPECT_EQ(Node->IdentityMatchType, EFlowTagContainerMatchType::HasAnyExact);
-    EXPECT_TRUE(NewObject<UFlowNode>()->InputPins.empty()) << "a plain node has no pins";
+    EXPECT_EQ(NewObject<UFlowNode>()->GetInputNames(), std::vector<FName>{"In"}) << "a plain node has the default pins";
+    EXPECT_EQ(NewObject<UFlowNode>()->GetOutputNames(), std::vector<FName>{"Out"});
 }

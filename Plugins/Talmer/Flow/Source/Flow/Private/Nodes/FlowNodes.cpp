@@ -1,10 +1,6 @@
 #include "Nodes/FlowNode_ComponentObserver.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UFlowNode, "Flow", [](auto& C) {
-    QS_PROPERTY(C, InputPins);
-    QS_PROPERTY(C, OutputPins);
-})
 QS_IMPLEMENT_ABSTRACT_CLASS(UFlowNode_ComponentObserver, "Flow", [](auto& C) {
     QS_PROPERTY(C, IdentityTags);
     QS_PROPERTY(C, IdentityMatchType);
@@ -14,6 +10,6 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UFlowNode_ComponentObserver, "Flow", [](auto& C) {
 
 UFlowNode_ComponentObserver::UFlowNode_ComponentObserver()
 {
-    InputPins = {FName("Start"), FName("Stop")};
-    OutputPins = {FName("Success"), FName("Completed"), FName("Stopped")};
+    InputPins = {FFlowPin("Start"), FFlowPin("Stop")};
+    OutputPins = {FFlowPin("Success"), FFlowPin("Completed"), FFlowPin("Stopped")};
 }

@@ -1,0 +1,17 @@
+#pragma once
+// An object's SaveGame-flagged properties as a byte array and back, for save records that hold objects' state
+// without knowing their classes. Each property is stored by name with its text form, so a property added to or
+// removed from the class later still loads (an unknown name is skipped); object references are path names and are
+// loaded on read when not in memory; names keep their number.
+#include "Object/Object.h"
+
+#include <vector>
+
+namespace FSavedProperties
+{
+// Replaces OutBytes; an object without saved properties writes nothing (an empty array).
+void Write(const UObject& Object, std::vector<uint8>& OutBytes);
+// An empty array changes nothing and answers true. Bytes that do not parse are refused whole (false, an error
+// naming the object): nothing is changed. A value a property refuses is skipped with a warning.
+bool Read(UObject& Object, const std::vector<uint8>& Bytes);
+} // namespace FSavedProperties

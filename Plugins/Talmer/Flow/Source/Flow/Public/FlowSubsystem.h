@@ -1,0 +1,124 @@
+#pragma once
+// The game-instance service that runs flow graphs: it makes the running instances of flow assets, keeps them per
+// owner (root flows) and per sub-graph node (sub-flows), finishes and aborts them, fills and reads the node-graph
+// save game, and keeps the registry of flow components by identity tag.
+//
+// Contract: game thread only. Instances are owned by the subsystem (their outer); a root instance stays listed for
+// its owner until FinishRootFlow, FinishAllRootFlows or AbortActiveFlows, also after it finished from inside.
+// Registry queries skip components that are gone. A project subclass replaces this class (the base declines to be
+// created when a subclass exists).
+#include "FlowTypes.h"
+#include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+class AActor;
+class UFlowAsset;
+class UFlowComponent;
+class UFlowNode_SubGraph;
+class UFlowSaveGame;
+
+// How a query's tag container must match (the engine's container match).
+QS_ENUM(EGameplayContainerMatchType, uint8, Any, All)
+
+class UFlowSubsystem : public UGameInstanceSubsystem
+{
+    QS_CLASS(UFlowSubsystem, UGameInstanceSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // --- root flows and sub-flows ---
+    virtual void AbortActiveFlows();
+    virtual void StartRootFlow(UObject* Owner, UFlowAsset* FlowAsset, bool bAllowMultipleInstances = true);
+    // None when Owner already runs that template, or when the template runs anywhere and multiples are refused.
+    virtual UFlowAsset* CreateRootFlow(UObject* Owner, UFlowAsset* FlowAsset, bool bAllowMultipleInstances = true);
+    virtual void FinishRootFlow(UObject* Owner, UFlowAsset* TemplateAsset, EFlowFinishPolicy FinishPolicy);
+    virtual void FinishAllRootFlows(UObject* Owner, EFlowFinishPolicy FinishPolicy);
+    virtual void AddInstancedTemplate(UFlowAsset* Template);
+    virtual void RemoveInstancedTemplate(UFlowAsset* Template);
+    UFlowAsset* CreateSubFlow(UFlowNode_SubGraph* SubGraphNode, const FString& SavedInstanceName = {}, bool bPreloading = false);
+    void RemoveSubFlow(UFlowNode_SubGraph* SubGraphNode, EFlowFinishPolicy FinishPolicy);
+    // A new instance of the asset for Owner, named RequestedName or a name made unique from the template's path.
+    UFlowAsset* CreateFlowInstance(const TWeakObjectPtr<UObject>& Owner, UFlowAsset* FlowAsset, const FString& RequestedName = {});
+
+    UFlowAsset* GetRootFlow(const UObject* Owner) const;
+    std::vector<UFlowAsset*> GetRootInstancesByOwner(const UObject* Owner) const;
+    // Owner -> one of its root instances.
+    std::map<UObject*, UFlowAsset*> GetRootInstances() const;
+    const std::map<UFlowNode_SubGraph*, UFlowAsset*>& GetInstancedSubFlows() const { return InstancedSubFlows; }
+    const std::vector<UFlowAsset*>& GetInstancedTemplates() const { return InstancedTemplates; }
+    // Root instance and owner pairs, in the order they were made.
+    const std::vector<std::pair<UFlowAsset*, TWeakObjectPtr<UObject>>>& GetRootInstanceList() const { return RootInstances; }
+    // "root <instance> of <owner>" and "template <path>" lines, for logs and tests.
+    std::vector<FString> DescribeInstances() const;
+
+    // --- saving (see FlowSaveGame.h) ---
+    virtual void OnGameSaved(UFlowSaveGame* SaveGame);
+    virtual void OnGameLoaded(UFlowSaveGame* SaveGame);
+    virtual void LoadRootFlow(UObject* Owner, UFlowAsset* FlowAsset, const FString& SavedAssetInstanceName);
+    virtual void LoadSubFlow(UFlowNode_SubGraph* SubGraphNode, const FString& SavedAssetInstanceName);
+    UFlowSaveGame* GetLoadedSaveGame() const { return LoadedSaveGame; }
+    // Available to save code; the runtime never fires it.
+    TMulticastDelegate<void()> OnSaveGame;
+
+    // --- the component registry ---
+    virtual void RegisterComponent(UFlowComponent* Component);
+    virtual void OnIdentityTagAdded(UFlowComponent* Component, const FGameplayTag& Tag);
+    virtual void OnIdentityTagsAdded(UFlowComponent* Component, const FGameplayTagContainer& Tags);
+    virtual void UnregisterComponent(UFlowComponent* Component);
+    virtual void OnIdentityTagRemoved(UFlowComponent* Component, const FGameplayTag& Tag);
+    virtual void OnIdentityTagsRemoved(UFlowComponent* Component, const FGameplayTagContainer& Tags);
+
+    TMulticastDelegate<void(UFlowComponent*)> OnComponentRegistered;
+    TMulticastDelegate<void(UFlowComponent*, const FGameplayTagContainer&)> OnComponentTagAdded;
+    TMulticastDelegate<void(UFlowComponent*)> OnComponentUnregistered;
+    TMulticastDelegate<void(UFlowComponent*, const FGameplayTagContainer&)> OnComponentTagRemoved;
+
+    std::set<UFlowComponent*> GetFlowComponentsByTag(const FGameplayTag& Tag, const UClass* ComponentClass, bool bExactMatch = true) const;
+    std::set<UFlowComponent*> GetFlowComponentsByTags(const FGameplayTagContainer& Tags, EGameplayContainerMatchType MatchType,
+                                                      const UClass* ComponentClass, bool bExactMatch = true) const;
+    std::set<AActor*> GetFlowActorsByTag(const FGameplayTag& Tag, const UClass* ActorClass, bool bExactMatch = true) const;
+    std::set<AActor*> GetFlowActorsByTags(const FGameplayTagContainer& Tags, EGameplayContainerMatchType MatchType, const UClass* ActorClass,
+                                          bool bExactMatch = true) const;
+    std::map<AActor*, UFlowComponent*> GetFlowActorsAndComponentsByTag(const FGameplayTag& Tag, const UClass* ActorClass, bool bExactMatch = true) const;
+    std::map<AActor*, UFlowComponent*> GetFlowActorsAndComponentsByTags(const FGameplayTagContainer& Tags, EGameplayContainerMatchType MatchType,
+                                                                        const UClass* ActorClass, bool bExactMatch = true) const;
+    // Components of one class under exactly one tag.
+    template <typename T>
+    std::set<T*> GetComponents(const FGameplayTag& Tag) const
+    {
+        std::set<T*> Found;
+        for (UFlowComponent* Component : GetFlowComponentsByTag(Tag, T::StaticClass(), true))
+        {
+            Found.insert(static_cast<T*>(Component));
+        }
+        return Found;
+    }
+
+    // Used by random-path nodes; never saved.
+    std::map<FGuid, int32> RandomPathSelections;
+
+    // --- the guard against runaway delivery (see UFlowAsset::TriggerInput) ---
+    // Answers false (and counts nothing) when the delivery would nest deeper than the limit.
+    bool EnterSignalDelivery();
+    void LeaveSignalDelivery() { --SignalDepth; }
+
+private:
+    std::set<UFlowComponent*> CollectByTag(const FGameplayTag& Tag, bool bExactMatch) const;
+    void RemoveRegistryPairs(const UFlowComponent* Component, const FGameplayTagContainer& Tags);
+
+    std::vector<UFlowAsset*> InstancedTemplates;
+    std::vector<std::pair<UFlowAsset*, TWeakObjectPtr<UObject>>> RootInstances;
+    std::map<UFlowNode_SubGraph*, UFlowAsset*> InstancedSubFlows;
+    UFlowSaveGame* LoadedSaveGame = nullptr;
+    std::multimap<FGameplayTag, TWeakObjectPtr<UFlowComponent>> FlowComponentRegistry;
+    int32 SignalDepth = 0;
+    FDelegateHandle PreWorldInitializationHandle;
+};
