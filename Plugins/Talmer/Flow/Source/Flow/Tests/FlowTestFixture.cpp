@@ -51,7 +51,20 @@ void UFlowTestNode::ExecuteInput(const FName& PinName)
     }
 }
 
-void UFlowTestNode::Cleanup() { FlowTestEvents().push_back(Label + ":Cleanup"); }
+void UFlowTestNode::Cleanup()
+{
+    FlowTestEvents().push_back(Label + ":Cleanup");
+    if (CleanupProbe())
+    {
+        CleanupProbe()(*this);
+    }
+}
+
+std::function<void(UFlowTestNode&)>& UFlowTestNode::CleanupProbe()
+{
+    static std::function<void(UFlowTestNode&)> Probe;
+    return Probe;
+}
 
 void UFlowTestNode::OnLoad() { FlowTestEvents().push_back(Label + ":Load"); }
 
@@ -91,6 +104,7 @@ void FlowWorldTest::SetUp()
     GetMutableDefault<UFlowSettings>()->ReloadConfig();
     UGameplayTagsManager::Get().AddTagsFromConfig();
     FlowTestEvents().clear();
+    UFlowTestNode::CleanupProbe() = nullptr;
     FString Error;
     ASSERT_TRUE(Loop.Init("", Error)) << Error;
     ASSERT_TRUE(Loop.LoadMap("", Error)) << Error;
@@ -100,6 +114,7 @@ void FlowWorldTest::SetUp()
 
 void FlowWorldTest::TearDown()
 {
+    UFlowTestNode::CleanupProbe() = nullptr;
     Loop.Exit();
     std::filesystem::remove_all(FPaths::ProjectSavedDir());
     FPaths::SetProjectDir(SavedProjectDir);

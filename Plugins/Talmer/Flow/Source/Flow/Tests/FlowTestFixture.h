@@ -11,6 +11,7 @@
 #include "Nodes/FlowNode.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 // What a test node does when a signal reaches one of its inputs.
@@ -32,6 +33,9 @@ public:
     void ExecuteInput(const FName& PinName) override;
     void Cleanup() override;
     void OnLoad() override;
+
+    // Runs inside Cleanup, for tests that look at the runtime's state at that moment.
+    static std::function<void(UFlowTestNode&)>& CleanupProbe();
 };
 
 std::vector<FString>& FlowTestEvents();
