@@ -49,6 +49,7 @@ public:
         Log.push_back(Handle.IsValid() ? "unbind-game-loaded" : "unbind-game-loaded none");
         return GameLoaded.Remove(Handle);
     }
+    bool IsLoadingGame() const override { return bLoadingGame; }
     bool GetLoadedPlayerTransform(FVector& OutLocation, FRotator& OutRotation) const override
     {
         if (!bLoading)
@@ -158,6 +159,8 @@ public:
     std::vector<std::shared_ptr<std::vector<uint8>>> KeptScratch;
     // A load is under way, with this player transform.
     bool bLoading = false;
+    // What IsLoadingGame answers (apart from bLoading, which other tests set for the transform alone).
+    bool bLoadingGame = false;
     FVector Location;
     FRotator Rotation;
 };

@@ -135,8 +135,15 @@ void UFlowSubsystem::FinishRootFlow(UObject* Owner, UFlowAsset* TemplateAsset, E
     {
         UFlowAsset* Instance = Found->first;
         RootInstances.erase(Found);
-        Instance->FinishAllNodes(FinishPolicy, true);
+        ReleaseInstance(Instance, FinishPolicy);
     }
+}
+
+void UFlowSubsystem::ReleaseInstance(UFlowAsset* Instance, EFlowFinishPolicy FinishPolicy)
+{
+    Instance->FinishAllNodes(FinishPolicy, true);
+    // No list names it any more: its objects go at the end of the frame, and its name is free for a restored one.
+    Instance->MarkAsGarbage();
 }
 
 void UFlowSubsystem::FinishAllRootFlows(UObject* Owner, EFlowFinishPolicy FinishPolicy)
@@ -144,23 +151,33 @@ void UFlowSubsystem::FinishAllRootFlows(UObject* Owner, EFlowFinishPolicy Finish
     for (UFlowAsset* Instance : GetRootInstancesByOwner(Owner))
     {
         std::erase_if(RootInstances, [&](const auto& Entry) { return Entry.first == Instance; });
-        Instance->FinishAllNodes(FinishPolicy, true);
+        ReleaseInstance(Instance, FinishPolicy);
     }
 }
 
 void UFlowSubsystem::AbortActiveFlows()
 {
     const std::vector<UFlowAsset*> Templates = InstancedTemplates;
+    std::vector<UFlowAsset*> Released;
     for (auto Template = Templates.rbegin(); Template != Templates.rend(); ++Template)
     {
         if (IsValid(*Template))
         {
+            Released.insert(Released.end(), (*Template)->ActiveInstances.begin(), (*Template)->ActiveInstances.end());
             (*Template)->ClearInstances();
         }
+    }
+    for (const auto& [Instance, Owner] : RootInstances)
+    {
+        Released.push_back(Instance);
     }
     InstancedTemplates.clear();
     InstancedSubFlows.clear();
     RootInstances.clear();
+    for (UFlowAsset* Instance : Released)
+    {
+        Instance->MarkAsGarbage();
+    }
 }
 
 void UFlowSubsystem::AddInstancedTemplate(UFlowAsset* Template)
@@ -221,7 +238,7 @@ void UFlowSubsystem::RemoveSubFlow(UFlowNode_SubGraph* SubGraphNode, EFlowFinish
         Parent->ActiveSubGraphs.erase(SubGraphNode);
     }
     InstancedSubFlows.erase(Found);
-    SubFlow->FinishAllNodes(FinishPolicy, true);
+    ReleaseInstance(SubFlow, FinishPolicy);
 }
 
 UFlowAsset* UFlowSubsystem::GetRootFlow(const UObject* Owner) const

@@ -113,6 +113,7 @@ public:
 private:
     std::set<UFlowComponent*> CollectByTag(const FGameplayTag& Tag, bool bExactMatch) const;
     void RemoveRegistryPairs(const UFlowComponent* Component, const FGameplayTagContainer& Tags);
+    void ReleaseInstance(UFlowAsset* Instance, EFlowFinishPolicy FinishPolicy);
 
     std::vector<UFlowAsset*> InstancedTemplates;
     std::vector<std::pair<UFlowAsset*, TWeakObjectPtr<UObject>>> RootInstances;

@@ -5,6 +5,8 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "SaveSystemDouble.h"
+#include "ServiceDoubles.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <filesystem>
@@ -105,17 +107,21 @@ void FlowWorldTest::SetUp()
     UGameplayTagsManager::Get().AddTagsFromConfig();
     FlowTestEvents().clear();
     UFlowTestNode::CleanupProbe() = nullptr;
+    FServiceDoubles::Install({UTestSaveSystem::StaticClass()}, {USaveSystemInterface::StaticClass()});
     FString Error;
     ASSERT_TRUE(Loop.Init("", Error)) << Error;
     ASSERT_TRUE(Loop.LoadMap("", Error)) << Error;
     Subsystem = Loop.GetEngine()->GameInstance->GetSubsystem<UFlowSubsystem>();
     ASSERT_NE(Subsystem, nullptr);
+    Saves = Cast<UTestSaveSystem>(GetSaveSystem());
+    ASSERT_NE(Saves, nullptr);
 }
 
 void FlowWorldTest::TearDown()
 {
     UFlowTestNode::CleanupProbe() = nullptr;
     Loop.Exit();
+    FServiceDoubles::Uninstall();
     std::filesystem::remove_all(FPaths::ProjectSavedDir());
     FPaths::SetProjectDir(SavedProjectDir);
     FPaths::SetProjectSavedDir(SavedSavedDir);

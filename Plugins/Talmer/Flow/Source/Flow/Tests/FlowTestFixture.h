@@ -80,6 +80,8 @@ struct FFlowTestGraph
 // Labels of the instance's nodes in a list (ActiveNodes, RecordedNodes).
 std::vector<FString> FlowLabels(const std::vector<UFlowNode*>& Nodes);
 
+class UTestSaveSystem;
+
 class FlowWorldTest : public testing::Test
 {
 protected:
@@ -92,4 +94,5 @@ protected:
     FString SavedProjectDir;
     FString SavedSavedDir;
     UFlowSubsystem* Subsystem = nullptr;
+    UTestSaveSystem* Saves = nullptr;
 };
