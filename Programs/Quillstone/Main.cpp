@@ -18,6 +18,8 @@
 #include "Characters/FlyingNonInteractablePawn.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "FlowAsset.h"
+#include "FlowSubsystem.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemConfig.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
@@ -154,6 +156,28 @@ void RunExecCmds(const FString& CommandLine)
     }
 }
 // Every layer of the world's spatial index in configuration order: its tag, kind, elements and load.
+// The flow subsystem's root instances and the templates that still have instances.
+void ReportFlows(const UGameInstance* GameInstance)
+{
+    const UFlowSubsystem* Flows = GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
+    if (!Flows)
+    {
+        return;
+    }
+    const std::vector<FString> Roots = Flows->DescribeRootInstances();
+    QS_LOG(LogQuillstoneProgram, Display, "Flow root instances: %zu", Roots.size());
+    for (const FString& Line : Roots)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Flow root instance: %s", Line.c_str());
+    }
+    FString Templates;
+    for (const UFlowAsset* Template : Flows->GetInstancedTemplates())
+    {
+        Templates += (Templates.empty() ? "" : ", ") + Template->GetPathName();
+    }
+    QS_LOG(LogQuillstoneProgram, Display, "Flow instanced templates: %s", Templates.empty() ? "none" : Templates.c_str());
+}
+
 void ReportSpatialLayers(UWorld* World)
 {
     const UOstraSpatialSubsystem* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
@@ -402,6 +426,7 @@ int main(int Argc, char** Argv)
     }
     ReportSpatialLayers(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
+    ReportFlows(GameInstance);
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();

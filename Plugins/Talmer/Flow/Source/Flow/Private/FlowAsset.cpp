@@ -82,6 +82,8 @@ void UFlowAsset::InitializeInstance(UObject* InOwner, UFlowAsset* InTemplateAsse
     {
         return;
     }
+    // Made after the template, so the settings' default must not stand in for what the template was authored with.
+    ExpectedOwnerClass = InTemplateAsset->ExpectedOwnerClass;
     // The template's node map is not copied with the instance (it owns its nodes): each node gets its own copy.
     Nodes.clear();
     for (const auto& [Guid, TemplateNode] : InTemplateAsset->Nodes)

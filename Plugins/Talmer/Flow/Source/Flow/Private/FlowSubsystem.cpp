@@ -277,18 +277,18 @@ std::map<UObject*, UFlowAsset*> UFlowSubsystem::GetRootInstances() const
     return ByOwner;
 }
 
-std::vector<FString> UFlowSubsystem::DescribeInstances() const
+std::vector<FString> UFlowSubsystem::DescribeRootInstances() const
 {
     std::vector<FString> Lines;
     for (const auto& [Instance, Owner] : RootInstances)
     {
         const UObject* Alive = Owner.Get();
-        Lines.push_back(QS::Printf("root %s of %s%s", Instance->GetName().c_str(), Alive ? Alive->GetPathName().c_str() : "(gone)",
-                                   Instance->IsActive() ? ", running" : ""));
-    }
-    for (const UFlowAsset* Template : InstancedTemplates)
-    {
-        Lines.push_back(QS::Printf("template %s, %zu instances", Template->GetPathName().c_str(), Template->ActiveInstances.size()));
+        FString OwnerName = Alive ? Alive->GetName() : FString("(gone)");
+        if (const auto* Component = Cast<UActorComponent>(Alive); Component && Component->GetOwner())
+        {
+            OwnerName = Component->GetOwner()->GetName() + "." + OwnerName;
+        }
+        Lines.push_back(QS::Printf("%s for %s, %zu active nodes", Instance->GetName().c_str(), OwnerName.c_str(), Instance->GetActiveNodes().size()));
     }
     return Lines;
 }

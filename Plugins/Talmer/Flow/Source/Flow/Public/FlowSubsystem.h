@@ -56,8 +56,9 @@ public:
     const std::vector<UFlowAsset*>& GetInstancedTemplates() const { return InstancedTemplates; }
     // Root instance and owner pairs, in the order they were made.
     const std::vector<std::pair<UFlowAsset*, TWeakObjectPtr<UObject>>>& GetRootInstanceList() const { return RootInstances; }
-    // "root <instance> of <owner>" and "template <path>" lines, for logs and tests.
-    std::vector<FString> DescribeInstances() const;
+    // "<instance> for <owner>, <n> active nodes" per root instance, for logs and tests; an owner component is named with its
+    // actor ("Beacon.FlowComponent").
+    std::vector<FString> DescribeRootInstances() const;
 
     // --- saving (see FlowSaveGame.h) ---
     virtual void OnGameSaved(UFlowSaveGame* SaveGame);

@@ -250,10 +250,11 @@ TEST_F(FlowWorldTest, OwnerFunctionsGoToTheOwnerOrItsActorOfTheExpectedClass)
     auto* Actor = World()->SpawnActor<AFlowOwnerTestActor>(nullptr, FTransform(), Params);
     Actor->Flow->IdentityTags.AddTag(FlowTag("C"));
     Actor->FinishSpawning(FTransform());
+    Graph.Asset->ExpectedOwnerClass = AFlowOwnerTestActor::StaticClass();
     UFlowAsset* Instance = Subsystem->CreateRootFlow(Actor->Flow, Graph.Asset);
-    EXPECT_EQ(UFlowOwnerFunctionParams::ResolveFlowOwner(Graph.In(Instance, "X")), nullptr) << "the component is no owner of functions";
-    Instance->ExpectedOwnerClass = AFlowOwnerTestActor::StaticClass();
-    EXPECT_EQ(UFlowOwnerFunctionParams::ResolveFlowOwner(Graph.In(Instance, "X")), Actor);
+    EXPECT_EQ(UFlowOwnerFunctionParams::ResolveFlowOwner(Graph.In(Instance, "X")), Actor) << "the instance keeps its template's expected class";
+    Instance->ExpectedOwnerClass = UFlowComponent::StaticClass();
+    EXPECT_EQ(UFlowOwnerFunctionParams::ResolveFlowOwner(Graph.In(Instance, "X")), nullptr) << "the component offers no owner functions";
     EXPECT_TRUE(NewObject<UFlowOwnerFunctionParams>()->BP_GetOutputNames().empty());
 }
 

@@ -24,7 +24,7 @@ class UFlowSubsystem;
 struct FFlowNodeSaveData;
 
 // Which on-screen message a node's or component's error also becomes.
-QS_ENUM(EFlowOnScreenMessageType, uint8, Temporary, Permanent, Disabled)
+QS_ENUM(EFlowOnScreenMessageType, uint8, Temporary, Permanent)
 
 class UFlowNode : public UObject
 {
