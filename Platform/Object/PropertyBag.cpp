@@ -415,17 +415,6 @@ const FPropertyBagPropertyDesc* FInstancedPropertyBag::FindPropertyDescByID(cons
     return nullptr;
 }
 
-void* FInstancedPropertyBag::GetMutableValueAddress(const FPropertyBagPropertyDesc& Desc)
-{
-    return const_cast<void*>(std::as_const(*this).GetValueAddress(Desc));
-}
-
-const void* FInstancedPropertyBag::GetValueAddress(const FPropertyBagPropertyDesc& Desc) const
-{
-    const bool bOwn = !Descs.empty() && &Desc >= Descs.data() && &Desc < Descs.data() + Descs.size();
-    return bOwn ? Memory.get() + Desc.Offset : nullptr;
-}
-
 // --- typed access -----------------------------------------------------------------------------------------------
 
 const FPropertyBagPropertyDesc* FInstancedPropertyBag::FindValueDesc(FName Name, EPropertyBagResult& OutResult) const

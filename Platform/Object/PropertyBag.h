@@ -17,6 +17,7 @@
 #include "Object/Property.h"
 
 #include <memory>
+#include <utility>
 
 QS_ENUM(EPropertyBagPropertyType, uint8, None, Bool, Int32, Int64, Float, Double, String, Name, Enum, Struct, Object, Class)
 // Arrays hold every type but Bool, Enum and Struct.
@@ -93,8 +94,12 @@ public:
     const FPropertyBagPropertyDesc* FindPropertyDescByName(FName Name) const;
     const FPropertyBagPropertyDesc* FindPropertyDescByID(const FGuid& ID) const;
     // The value's storage (of the desc's Type); null for a desc of another bag.
-    void* GetMutableValueAddress(const FPropertyBagPropertyDesc& Desc);
-    const void* GetValueAddress(const FPropertyBagPropertyDesc& Desc) const;
+    void* GetMutableValueAddress(const FPropertyBagPropertyDesc& Desc) { return const_cast<void*>(std::as_const(*this).GetValueAddress(Desc)); }
+    const void* GetValueAddress(const FPropertyBagPropertyDesc& Desc) const
+    {
+        const bool bOwn = !Descs.empty() && &Desc >= Descs.data() && &Desc < Descs.data() + Descs.size();
+        return bOwn ? Memory.get() + Desc.Offset : nullptr;
+    }
 
     TPropertyBagValue<bool> GetValueBool(FName Name) const;
     TPropertyBagValue<int32> GetValueInt32(FName Name) const;

@@ -84,6 +84,7 @@ public:
             LinkBinding(Tree.Bindings[I], FunctionOfBinding[I]);
         }
         CheckFunctionCycles();
+        FlattenTicks();
         return Finish();
     }
 
@@ -117,6 +118,29 @@ private:
             Tree.LinkedReferences.clear();
         }
         return Tree.bReadyToRun;
+    }
+
+    // What a tick of each state reads, at hand: the tasks that tick, and whether a transition can fire while the
+    // state runs.
+    void FlattenTicks()
+    {
+        for (FStateTreeLinkedState& State : Tree.LinkedStates)
+        {
+            for (const int32 Index : State.Tasks)
+            {
+                if (Index == INDEX_NONE)
+                    continue;
+                const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
+                const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
+                if (Task->bShouldCallTick)
+                    State.TickTasks.push_back({Task, Index, !Node.Bindings.empty()});
+            }
+            for (const FStateTreeLinkedTransition& Transition : State.Transitions)
+            {
+                State.bHasTickTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnTick;
+                State.bHasEventTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent;
+            }
+        }
     }
 
     int32 FindState(FName Name) const

@@ -39,6 +39,7 @@
 
 class UStateTreeSchema;
 struct FStateTreeNodeBase;
+struct FStateTreeTaskBase;
 
 // A node as authored: the node structure and its instance data's defaults.
 struct FStateTreeEditorNode
@@ -152,12 +153,23 @@ struct FStateTreeLinkedTransition
     std::vector<int32> Conditions;
 };
 
+struct FStateTreeTickTask
+{
+    const FStateTreeTaskBase* Task = nullptr;
+    int32 NodeIndex = INDEX_NONE;
+    bool bHasBindings = false;
+};
+
 struct FStateTreeLinkedState
 {
     FName Name;
     std::vector<int32> EnterConditions;
     std::vector<int32> Tasks;
     std::vector<FStateTreeLinkedTransition> Transitions;
+    // The tasks whose bShouldCallTick is set, in order.
+    std::vector<FStateTreeTickTask> TickTasks;
+    bool bHasTickTransition = false;
+    bool bHasEventTransition = false;
 };
 
 // A property reference's target: a parameter (SourceIndex into the run's bag) or a node's property.

@@ -20,7 +20,8 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
         Block = std::move(Other.Block);
-        Alive = std::move(Other.Alive);
+        Alive = std::exchange(Other.Alive, nullptr);
+        NodeCount = std::exchange(Other.NodeCount, 0);
         Parameters = std::move(Other.Parameters);
         ActiveState = std::exchange(Other.ActiveState, INDEX_NONE);
         RunStatus = std::exchange(Other.RunStatus, EStateTreeRunStatus::Unset);
@@ -40,7 +41,7 @@ void FStateTreeInstanceData::ReleaseNodes()
         return;
     }
     const std::vector<FStateTreeLinkedNode>& Nodes = Tree->GetLinkedNodes();
-    for (size_t I = 0; I < Alive.size() && I < Nodes.size(); ++I)
+    for (size_t I = 0; I < NodeCount && I < Nodes.size(); ++I)
     {
         if (Alive[I])
         {
@@ -73,6 +74,7 @@ bool FStateTreeExecutionContext::SetContextDataByName(FName Name, UObject* Objec
         if (Descs[I].Name == Name)
         {
             ContextData[I] = Object;
+            ContextDataCheck = -1;
             return true;
         }
     }
@@ -94,20 +96,18 @@ bool FStateTreeExecutionContext::AreContextDataViewsValid() const
     return true;
 }
 
-bool FStateTreeExecutionContext::CanRun(const char* Function) const
+bool FStateTreeExecutionContext::RefuseRun(const char* Function) const
 {
     if (!StateTree.IsReadyToRun())
     {
         QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s did not link and does not run", Function, StateTree.GetPathName().c_str());
-        return false;
     }
-    if (!AreContextDataViewsValid())
+    else
     {
         QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s: a context datum is not set with an object of its class", Function,
                StateTree.GetPathName().c_str());
-        return false;
     }
-    return true;
+    return false;
 }
 
 UWorld* FStateTreeExecutionContext::GetWorld() const { return Owner.GetWorld(); }
@@ -115,18 +115,6 @@ UWorld* FStateTreeExecutionContext::GetWorld() const { return Owner.GetWorld(); 
 FName FStateTreeExecutionContext::GetActiveStateName() const
 {
     return InstanceData.ActiveState != INDEX_NONE ? StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Name : FName();
-}
-
-void* FStateTreeExecutionContext::GetInstanceDataPtr(const FStateTreeNodeBase& Node) const
-{
-    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
-    const int32 Index = Node.NodeIndex;
-    if (InstanceData.Tree != &StateTree || Index < 0 || size_t(Index) >= Nodes.size() || Nodes[size_t(Index)].Node != &Node ||
-        !InstanceData.Alive[size_t(Index)])
-    {
-        return nullptr;
-    }
-    return InstanceData.Block.get() + Nodes[size_t(Index)].Offset;
 }
 
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
@@ -152,25 +140,11 @@ void FStateTreeExecutionContext::ReleaseNode(int32 NodeIndex)
     }
 }
 
-void* FStateTreeExecutionContext::AccessValue(const FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
+void* FStateTreeExecutionContext::ResolveDynamicValue(const FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
 {
-    if (!Container)
-    {
-        return nullptr;
-    }
-    if (!Access.bDynamic)
-    {
-        return static_cast<uint8*>(Container) + Access.Offset;
-    }
     // Through arrays and instanced values the leaf may be gone or changed since the link.
     const FPropertyPathResolution Resolved = Access.Path.Resolve(Struct, Container);
     return Resolved.IsValid() && IsSamePropertyType(*Resolved.Type, *Access.Type) ? Resolved.Value : nullptr;
-}
-
-void* FStateTreeExecutionContext::ParameterValue(int32 Index) const
-{
-    const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
-    return Index >= 0 && size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
 }
 
 void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Binding)
@@ -226,29 +200,6 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
             Binding.Target.Type->Copy(Target, Source);
         }
     }
-}
-
-void* FStateTreeExecutionContext::ResolvePropertyRef(int32 RefIndex, const FPropertyType*& OutType) const
-{
-    OutType = nullptr;
-    const std::vector<FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
-    if (InstanceData.Tree != &StateTree || RefIndex < 0 || size_t(RefIndex) >= References.size())
-    {
-        return nullptr;
-    }
-    const FStateTreeLinkedReference& Reference = References[size_t(RefIndex)];
-    void* Value = nullptr;
-    if (Reference.Kind == EStateTreeBindingSourceKind::Parameter)
-    {
-        Value = AccessValue(Reference.Source, Reference.SourceStruct, ParameterValue(Reference.SourceIndex));
-    }
-    else if (InstanceData.Alive[size_t(Reference.SourceIndex)])
-    {
-        const FStateTreeLinkedNode& Source = StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)];
-        Value = AccessValue(Reference.Source, Reference.SourceStruct, InstanceData.Block.get() + Source.Offset);
-    }
-    OutType = Value ? Reference.Source.Type : nullptr;
-    return Value;
 }
 
 bool FStateTreeExecutionContext::TestConditions(const std::vector<int32>& Conditions)
@@ -378,14 +329,17 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         InstanceData = FStateTreeInstanceData();
     }
     const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
-    if (InstanceData.Tree != &StateTree || InstanceData.Alive.size() != Nodes.size())
+    if (InstanceData.Tree != &StateTree || InstanceData.NodeCount != Nodes.size())
     {
         InstanceData.ReleaseNodes();
         const size_t Alignment = std::max<size_t>(StateTree.GetInstanceDataAlignment(), 1);
+        const size_t DataSize = StateTree.GetInstanceDataSize();
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
-            static_cast<uint8*>(::operator new[](std::max<size_t>(StateTree.GetInstanceDataSize(), 1), std::align_val_t(Alignment))),
+            static_cast<uint8*>(::operator new[](std::max<size_t>(DataSize + Nodes.size(), 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
-        InstanceData.Alive.assign(Nodes.size(), 0);
+        InstanceData.Alive = InstanceData.Block.get() + DataSize;
+        InstanceData.NodeCount = Nodes.size();
+        std::memset(InstanceData.Alive, 0, Nodes.size());
         InstanceData.Tree = &StateTree;
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
@@ -430,40 +384,27 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
     {
         return InstanceData.RunStatus;
     }
-    // Events due now become this tick's; the rest, and those sent while it runs, wait in the queue.
-    std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
     std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
-    Events.clear();
-    size_t Kept = 0;
-    for (size_t I = 0; I < Queue.size(); ++I)
+    if (!InstanceData.EventQueue.empty())
     {
-        if (Queue[I].Delay <= 0.0f)
-            Events.push_back(std::move(Queue[I]));
-        else if (Kept != I)
-            Queue[Kept++] = std::move(Queue[I]);
-        else
-            ++Kept;
+        TakeDueEvents();
     }
-    Queue.resize(Kept);
 
-    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
-    const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
-    const FStateTreeLinkedState& State = States[size_t(InstanceData.ActiveState)];
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
     if (InstanceData.StateStatus == EStateTreeRunStatus::Running)
     {
         EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-        for (const int32 Index : State.Tasks)
+        for (const FStateTreeTickTask& Ticking : State.TickTasks)
         {
-            const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Nodes[size_t(Index)].Node);
-            if (Task->bShouldCallTick)
+            if (Ticking.bHasBindings)
             {
-                CopyBindings(Index);
-                Status = CombineTaskStatus(Status, Task->Tick(*this, DeltaTime));
-                if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
-                {
-                    Events.clear(); // a task stopped the run
-                    return InstanceData.RunStatus;
-                }
+                CopyBindings(Ticking.NodeIndex);
+            }
+            Status = CombineTaskStatus(Status, Ticking.Task->Tick(*this, DeltaTime));
+            if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+            {
+                Events.clear(); // a task stopped the run
+                return InstanceData.RunStatus;
             }
         }
         if (Status != EStateTreeRunStatus::Running)
@@ -471,9 +412,20 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
             CompleteState(Status);
         }
     }
+    // While the state runs only tick and event transitions can fire.
+    if (InstanceData.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Events.empty()))
+    {
+        TakeTransition(State);
+    }
+    Events.clear();
+    return InstanceData.RunStatus;
+}
 
+void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& State)
+{
+    const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
+    const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
-    bool bTransitioned = false;
     for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
         bool bFired = false;
@@ -494,8 +446,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
         if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
         {
             EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
-            bTransitioned = true;
-            break;
+            return;
         }
         if (!TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
         {
@@ -504,15 +455,31 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
         const FStateTreeTransitionResult Result{State.Name, States[size_t(Transition.TargetState)].Name, StateStatus};
         ExitState(Result);
         EnterState(Transition.TargetState, Result);
-        bTransitioned = true;
-        break;
+        return;
     }
-    if (!bTransitioned && StateStatus != EStateTreeRunStatus::Running)
+    if (StateStatus != EStateTreeRunStatus::Running)
     {
         EndRun(StateStatus);
     }
+}
+
+void FStateTreeExecutionContext::TakeDueEvents()
+{
+    // Events due now become this tick's; the rest, and those sent while it runs, wait in the queue.
+    std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
+    std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     Events.clear();
-    return InstanceData.RunStatus;
+    size_t Kept = 0;
+    for (size_t I = 0; I < Queue.size(); ++I)
+    {
+        if (Queue[I].Delay <= 0.0f)
+            Events.push_back(std::move(Queue[I]));
+        else if (Kept != I)
+            Queue[Kept++] = std::move(Queue[I]);
+        else
+            ++Kept;
+    }
+    Queue.resize(Kept);
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus CompletionStatus)
@@ -545,11 +512,6 @@ void FStateTreeExecutionContext::SendEvent(const FGameplayTag& Tag, const FInsta
 }
 
 // --- property references ----------------------------------------------------------------------------------------
-
-void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
-{
-    return Context.ResolvePropertyRef(RefIndex, OutType);
-}
 
 const FPropertyType* FStateTreePropertyRef::GetPropertyType(const FStateTreeExecutionContext& Context) const
 {

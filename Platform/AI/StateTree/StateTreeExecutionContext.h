@@ -17,16 +17,11 @@
 // completed state that takes no transition ends the tree with its result; a Succeeded or Failed target ends it so.
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
 // releases their instance data; the end of the run releases the rest.
+// The paths every tick takes (instance data, property references, the run checks) are inline.
+#include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
+#include "AI/StateTree/StateTreeNodeBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
-
-class UStateTree;
-struct FStateTreeNodeBase;
-namespace QSPrivate
-{
-struct FStateTreeLinkedBinding;
-struct FStateTreeValueAccess;
-}
 
 class FStateTreeExecutionContext
 {
@@ -58,7 +53,16 @@ public:
     const std::vector<FStateTreeEvent>& GetEventsToProcess() const { return InstanceData.TickEvents; }
 
     // A node's instance data while it lives; null otherwise or for a node of another tree.
-    void* GetInstanceDataPtr(const FStateTreeNodeBase& Node) const;
+    void* GetInstanceDataPtr(const FStateTreeNodeBase& Node) const
+    {
+        const std::vector<QSPrivate::FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+        const size_t Index = size_t(Node.NodeIndex); // INDEX_NONE wraps past every size
+        if (InstanceData.Tree != &StateTree || Index >= Nodes.size() || Nodes[Index].Node != &Node || !InstanceData.Alive[Index])
+        {
+            return nullptr;
+        }
+        return InstanceData.Block.get() + Nodes[Index].Offset;
+    }
     template <typename TNode>
     typename TNode::FInstanceDataType& GetInstanceData(const TNode& Node) const
     {
@@ -68,17 +72,69 @@ public:
     }
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
-    void* ResolvePropertyRef(int32 RefIndex, const FPropertyType*& OutType) const;
+    void* ResolvePropertyRef(int32 RefIndex, const FPropertyType*& OutType) const
+    {
+        OutType = nullptr;
+        const std::vector<QSPrivate::FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
+        if (InstanceData.Tree != &StateTree || size_t(RefIndex) >= References.size())
+        {
+            return nullptr;
+        }
+        const QSPrivate::FStateTreeLinkedReference& Reference = References[size_t(RefIndex)];
+        void* Container = nullptr;
+        if (Reference.Kind == QSPrivate::EStateTreeBindingSourceKind::Parameter)
+        {
+            Container = ParameterValue(Reference.SourceIndex);
+        }
+        else if (InstanceData.Alive[size_t(Reference.SourceIndex)])
+        {
+            Container = InstanceData.Block.get() + StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)].Offset;
+        }
+        void* Value = AccessValue(Reference.Source, Reference.SourceStruct, Container);
+        OutType = Value ? Reference.Source.Type : nullptr;
+        return Value;
+    }
 
 private:
-    bool CanRun(const char* Function) const;
+    bool CanRun(const char* Function) const
+    {
+        return (StateTree.IsReadyToRun() && HasValidContextData()) || RefuseRun(Function);
+    }
+    // Logs why the tree does not run; false.
+    bool RefuseRun(const char* Function) const;
+    // The check of AreContextDataViewsValid, made again only after a datum is set.
+    bool HasValidContextData() const
+    {
+        if (ContextDataCheck < 0)
+        {
+            ContextDataCheck = AreContextDataViewsValid() ? 1 : 0;
+        }
+        return ContextDataCheck != 0;
+    }
+    // Moves the queued events that are due into this tick's.
+    void TakeDueEvents();
+    // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
+    // ends the run with its result.
+    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TestConditions(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
     void ReleaseNode(int32 NodeIndex);
     void CopyBindings(int32 NodeIndex);
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
-    void* AccessValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const;
-    void* ParameterValue(int32 Index) const;
+    void* AccessValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
+    {
+        if (!Container)
+        {
+            return nullptr;
+        }
+        return Access.bDynamic ? ResolveDynamicValue(Access, Struct, Container) : static_cast<uint8*>(Container) + Access.Offset;
+    }
+    void* ResolveDynamicValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const;
+    void* ParameterValue(int32 Index) const
+    {
+        const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
+        return size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
+    }
     bool EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition);
     void ExitState(const FStateTreeTransitionResult& Transition);
     void CompleteState(EStateTreeRunStatus Status);
@@ -88,4 +144,30 @@ private:
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
     std::vector<UObject*> ContextData;
+    // -1 until checked.
+    mutable int8 ContextDataCheck = -1;
 };
+
+inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
+{
+    return Context.ResolvePropertyRef(RefIndex, OutType);
+}
+
+template <typename T>
+T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
+{
+    const FPropertyType* Type = nullptr;
+    void* Value = GetMutableValue(Context, Type);
+    if (!Value)
+        return nullptr;
+    if constexpr (QSPrivate::HasStaticStruct<T>)
+    {
+        const UScriptStruct* Struct = Type->GetStruct();
+        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
+    }
+    else
+    {
+        static const FPropertyType& Expected = PropertyTypeOf<T>();
+        return Type == &Expected || IsSamePropertyType(*Type, Expected) ? static_cast<T*>(Value) : nullptr;
+    }
+}

@@ -15,7 +15,7 @@ class FStateTreeInstanceData
 {
 public:
     FStateTreeInstanceData() = default;
-    FStateTreeInstanceData(FStateTreeInstanceData&&) noexcept = default;
+    FStateTreeInstanceData(FStateTreeInstanceData&& Other) noexcept { *this = std::move(Other); }
     FStateTreeInstanceData& operator=(FStateTreeInstanceData&& Other) noexcept;
     FStateTreeInstanceData(const FStateTreeInstanceData&) = delete;
     FStateTreeInstanceData& operator=(const FStateTreeInstanceData&) = delete;
@@ -35,10 +35,12 @@ private:
     // Ends every node's instance data that lives.
     void ReleaseNodes();
 
+    // What every tick reads comes first, to share a cache line.
     const UStateTree* Tree = nullptr;
+    // The nodes' instance data, then a byte per node that is 1 while the node's data lives.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
-    std::vector<uint8> Alive;
-    FInstancedPropertyBag Parameters;
+    uint8* Alive = nullptr;
+    size_t NodeCount = 0;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
@@ -46,4 +48,5 @@ private:
     std::vector<FStateTreeEvent> EventQueue;
     // This tick's events, dropped at its end.
     std::vector<FStateTreeEvent> TickEvents;
+    FInstancedPropertyBag Parameters;
 };

@@ -13,26 +13,14 @@ struct FStateTreePropertyRef
 {
     QS_STRUCT(FStateTreePropertyRef)
 
-    // The bound property's value and type, or nulls.
+    // The bound property's value and type, or nulls. Defined with the execution context, whose header every node
+    // that resolves references includes.
     void* GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const;
     // What was bound (null when unbound or the tree did not link the binding).
     const FPropertyType* GetPropertyType(const FStateTreeExecutionContext& Context) const;
 
     template <typename T>
-    T* GetMutablePtr(const FStateTreeExecutionContext& Context) const
-    {
-        const FPropertyType* Type = nullptr;
-        void* Value = GetMutableValue(Context, Type);
-        if (!Value)
-            return nullptr;
-        if constexpr (QSPrivate::HasStaticStruct<T>)
-        {
-            const UScriptStruct* Struct = Type->GetStruct();
-            return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
-        }
-        else
-            return IsSamePropertyType(*Type, PropertyTypeOf<T>()) ? static_cast<T*>(Value) : nullptr;
-    }
+    T* GetMutablePtr(const FStateTreeExecutionContext& Context) const;
 
     // The tree's reference entry, written by its link into the node's default instance data.
     int32 RefIndex = INDEX_NONE;

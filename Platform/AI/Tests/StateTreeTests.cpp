@@ -633,4 +633,50 @@ TEST_F(StateTreeTest, TheDelayTaskDrawsItsTimeWhenItsStateIsEntered)
     EXPECT_EQ(Run(0.5f, 0.0f, false, 7, 6, Drawn), EStateTreeRunStatus::Succeeded);
     EXPECT_EQ(Run(0.0f, 0.0f, true, 7, 1000, Drawn), EStateTreeRunStatus::Running);
 }
+
+TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheckedAgainAfterItChanges)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    FStateTreeTaskBase Idle;
+    Idle.Name = FName("Idle");
+    Idle.bShouldCallTick = false;
+    FStateTreeDelayTask Wait;
+    Wait.Name = FName("Wait");
+    FStateTreeState& First = Tree->States.emplace_back();
+    First.Name = FName("First");
+    First.Tasks.emplace_back().Node = FInstancedStruct::Make(Idle);
+    FStateTreeTransition& OnTick = First.Transitions.emplace_back();
+    OnTick.Trigger = EStateTreeTransitionTrigger::OnTick;
+    OnTick.State = FName("Second");
+    FStateTreeState& Second = Tree->States.emplace_back();
+    Second.Name = FName("Second");
+    Second.Tasks.emplace_back().Node = FInstancedStruct::Make(Wait);
+    Second.Tasks[0].InstanceData.InitializeAs<FStateTreeDelayTaskInstanceData>().bRunForever = true;
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("First"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Second"));
+
+    UStateTree* Checked = Load("ST_Context");
+    ASSERT_NE(Checked, nullptr);
+    FStateTreeInstanceData CheckedData;
+    FStateTreeExecutionContext CheckedContext(*Owner, *Checked, CheckedData);
+    CheckedContext.SetContextDataByName(FName("AIStub"), Owner);
+    CheckedContext.SetContextDataByName(FName("AIBoard"), Board);
+    ASSERT_EQ(CheckedContext.Start(), EStateTreeRunStatus::Running);
+    TakeLog();
+    CheckedContext.SetContextDataByName(FName("AIBoard"), nullptr);
+    CheckedContext.Tick(0.1f);
+    EXPECT_TRUE(TakeLog().empty()) << "a tick without its context data does not run";
+    CheckedContext.SetContextDataByName(FName("AIBoard"), Board);
+    CheckedContext.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Tick:1:12:0"));
+    CheckedContext.Stop();
+    Tree->MarkAsGarbage();
+}
 } // namespace
