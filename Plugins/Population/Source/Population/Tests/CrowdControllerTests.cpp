@@ -20,8 +20,11 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
+#include "SpatialTestLayers.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 // The game's side played by the test: it records the tags and answers the pawn's AI readiness; it reaches the
 // records it has to set up.
@@ -983,6 +986,115 @@ TEST_F(FCrowdTest, TurningTheViewByMoreThanAboutFiveDegreesRelocatesAtMostEveryH
         Loop.Tick();
         EXPECT_EQ(Controller->RoadQueries, Turn.Queries) << "turned to yaw " << Turn.Yaw;
     }
+}
+
+TEST_F(FCrowdTest, EachStubImportanceTermCountsAloneWithItsFactor)
+{
+    StartCrowd();
+    Loop.Tick();
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1000, 0, 0));
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    ASSERT_NE(Record.Cell, nullptr);
+    Record.Cell->Importance = 0.75f;
+    struct FCase
+    {
+        const char* Name;
+        FOstraCrowdStubImportanceFactors Factors;
+        FVector At;
+        // Moving from there to At, when set.
+        std::optional<FVector> From;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"straight ahead", {0, 1, 0}, FVector(1000, 0, 0), {}, 1.0f},
+        {"to the side", {0, 1, 0}, FVector(0, 1000, 0), {}, 0.5f},
+        {"behind", {0, 1, 0}, FVector(-1000, 0, 0), {}, 0.0f},
+        {"standing still", {1, 0, 0}, FVector(1000, 0, 0), {}, 1.0f},
+        // Straight at the player along the view ray: a = 1, b = 0.
+        {"coming at the player", {1, 0, 0}, FVector(1000, 0, 0), FVector(1100, 0, 0), 0.6875f},
+        // Towards the view ray, not at the player: a = 0, b = 1.
+        {"crossing towards the view", {1, 0, 0}, FVector(1000, 500, 0), FVector(1000, 600, 0), 0.625f},
+        {"its cell", {0, 0, 1}, FVector(1000, 0, 0), {}, 0.75f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Controller->MutableSettings().Applied.StubImportance = Case.Factors;
+        Stub->Location = Case.At;
+        Record.bHasPreviousLocation = Case.From.has_value();
+        Record.bHasCurrentLocation = Case.From.has_value();
+        Record.PreviousLocation = Case.From.value_or(FVector());
+        Record.CurrentLocation = Case.At;
+        EXPECT_NEAR(Controller->ComputeStubImportance(Record), Case.Expected, 1e-3) << Case.Name;
+    }
+    Record.Cell = nullptr;
+    EXPECT_EQ(Controller->ComputeStubImportance(Record), -1.0f) << "without a cell";
+}
+
+namespace
+{
+// The crowd with the game's spatial layers, so that the controller counts the stubs of the actor-stub layer.
+class FCrowdLayerTest : public FCrowdTest
+{
+protected:
+    void SetUp() override
+    {
+        // After the set-up, which reads the spatial settings again from the test's Game file; before StartCrowd's world.
+        FCrowdTest::SetUp();
+        Layers = std::make_unique<FSpatialTestLayers>();
+    }
+    void TearDown() override
+    {
+        FCrowdTest::TearDown();
+        Layers.reset();
+    }
+    // A ready stub in the actor-stub layer (of a crowd row or not).
+    UTestActorStub* StubInLayer(const FVector& Location, bool bCrowdRow)
+    {
+        UTestActorStub* Stub = MakeCrowdStub(Location, bCrowdRow);
+        Stub->Id = NextId += 2;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        Stubs->Stubs[Stub->Id] = Stub;
+        Stub->UpdateSpatialElement();
+        return Stub;
+    }
+    std::unique_ptr<FSpatialTestLayers> Layers;
+    uint32 NextId = 101;
+};
+} // namespace
+
+TEST_F(FCrowdLayerTest, DeclusteringCountsReadyCrowdStubsNearTheCellAndKeepsItsAnswerForItsCooldowns)
+{
+    StartCrowd();
+    ASSERT_NE(Controller->AgentsSpatialLayer, nullptr);
+    FOstraCrowdSettingsValues& Values = Controller->MutableSettings().Applied;
+    Values.DeclusteringRadius = 300.0f;
+    Values.DeclusteringAllowedStubs = 1;
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 1500, -1.0f, Now());
+    const FVector Center = Cell->Bounds.GetCenter();
+    StubInLayer(Center + FVector(100, 0, 0), true);
+    UTestActorStub* Second = StubInLayer(Center + FVector(0, -150, 0), true);
+    StubInLayer(Center + FVector(0, 100, 0), false);  // not of a crowd row
+    StubInLayer(Center + FVector(600, 0, 0), true);   // beyond the radius
+    EXPECT_EQ(Controller->CountCrowdStubsInRadius(Center, 300.0f), 2);
+
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "two crowd stubs where one is allowed";
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    // The refusal holds for the reject cooldown, even once the crowd thins out.
+    Second->SetStubLocationAndYaw(Center + FVector(2000, 0, 0), 0.0f);
+    Second->UpdateSpatialElement();
+    Loop.TickSeconds(3.0);
+    Cell->RejectFlags = 0;
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    Loop.TickSeconds(0.6);
+    EXPECT_TRUE(Controller->PassesDeclustering(*Cell)) << "counted again after 3.5 s: one is left";
+    // A pass is kept for the cooldown, even once the crowd gathers again.
+    Second->SetStubLocationAndYaw(Center, 0.0f);
+    Second->UpdateSpatialElement();
+    Loop.TickSeconds(1.4);
+    EXPECT_TRUE(Controller->PassesDeclustering(*Cell));
+    Loop.TickSeconds(0.2);
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "counted again after 1.5 s";
 }
 
 // --- off-road spawn positions ---
