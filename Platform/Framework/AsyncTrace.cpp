@@ -34,9 +34,21 @@ void RunAsyncTrace(const UWorld& World, FTraceDatum& Datum)
 
 FTraceHandle FAsyncTraceQueue::Start(const UWorld& World, FTraceDatum Request)
 {
-    auto Entry = std::make_unique<FEntry>();
+    std::unique_ptr<FEntry> Entry;
+    if (Free.empty())
+    {
+        Entry = std::make_unique<FEntry>();
+    }
+    else
+    {
+        Entry = std::move(Free.back());
+        Free.pop_back();
+    }
     Entry->Id = ++LastId;
+    // The entry's hits keep their room from its last trace.
+    std::vector<FHitResult> Hits = std::move(Entry->Datum.OutHits);
     Entry->Datum = std::move(Request);
+    Entry->Datum.OutHits = std::move(Hits);
     Entry->Datum.OutHits.clear();
     FEntry* Raw = Entry.get();
     const UWorld* TracedWorld = &World;
@@ -65,6 +77,10 @@ bool FAsyncTraceQueue::IsValid(const FTraceHandle& Handle) const
 void FAsyncTraceQueue::EndFrame()
 {
     WaitAll();
+    for (std::unique_ptr<FEntry>& Entry : Readable)
+    {
+        Free.push_back(std::move(Entry));
+    }
     Readable.clear();
     std::swap(Readable, Running);
 }

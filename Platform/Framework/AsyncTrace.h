@@ -63,5 +63,7 @@ private:
     };
     std::vector<std::unique_ptr<FEntry>> Running;
     std::vector<std::unique_ptr<FEntry>> Readable;
+    // Entries whose frame of reading is over, for the next traces: a steady number of traces allocates nothing.
+    std::vector<std::unique_ptr<FEntry>> Free;
     uint64 LastId = 0;
 };

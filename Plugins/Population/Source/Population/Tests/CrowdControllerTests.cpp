@@ -1221,7 +1221,7 @@ TEST_F(FCrowdOffRoadTest, SpotsBesideTheRoadAreTracedProjectedAndKeptWhenAPathLe
     ASSERT_EQ(Inserted->NumSpawnLocations, 1);
     EXPECT_NEAR(Inserted->SpawnLocations[0].X, 1000.0, 1.0);
     EXPECT_NEAR(Inserted->SpawnLocations[0].Y, 400.0, 1.0);
-    EXPECT_EQ(Inserted->RoadSegments, std::vector<int64>{1});
+    EXPECT_EQ(std::vector<int64>(Inserted->RoadSegments.begin(), Inserted->RoadSegments.end()), std::vector<int64>{1});
     ASSERT_NE(Controller->FindOffRoadResult(CoordsOf(OnFloor)), nullptr);
     EXPECT_TRUE(Controller->FindOffRoadResult(CoordsOf(OnFloor))->bFound);
 
@@ -1290,7 +1290,7 @@ TEST_F(FCrowdOffRoadTest, AnOffRoadSpotGoesIntoAMissingCellOrRefillsAnEmptyOffRo
     EXPECT_TRUE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot + FVector(10, 0, 0), AlongY, 7, true));
     EXPECT_EQ(Cell->NumSpawnLocations, 1);
     EXPECT_EQ(Cell->SpawnLocations[0].X, 1010.0);
-    EXPECT_EQ(Cell->RoadSegments, std::vector<int64>{7}) << "a segment is listed once";
+    EXPECT_EQ(std::vector<int64>(Cell->RoadSegments.begin(), Cell->RoadSegments.end()), std::vector<int64>{7}) << "a segment is listed once";
     Cell->CrowdStubsInCell = 1;
     EXPECT_FALSE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot, AlongY, 7, true)) << "a crowd stub stands in it";
     EXPECT_FALSE(Controller->AddOffRoadRequest(Spot, 7, FVector(), FVector(), AlongY)) << "nor is it asked for";

@@ -79,7 +79,7 @@ void UOstraCrowdController::SeedOffRoadRequests()
         int64 Segment = -1;
         FVector SegmentStart;
         FVector SegmentEnd;
-        if (!Cell.RoadSegments.empty())
+        if (!Cell.RoadSegments.IsEmpty())
         {
             Segment = Cell.RoadSegments[0];
             float Width = 0.0f;
@@ -175,7 +175,7 @@ void UOstraCrowdController::UpdateOffRoadTraces()
         ++Started;
     }
     int32 Taken = 0;
-    FTraceDatum Datum;
+    FTraceDatum& Datum = OffRoadTraceData;
     for (FOstraCrowdOffRoadRequest& Request : OffRoadRequests)
     {
         if (Taken == OffRoadTracesPerFrame)
@@ -365,7 +365,7 @@ bool UOstraCrowdController::InsertOffRoadLocation(FIntPoint Coords, const FVecto
     Cell->Kind = EOstraCrowdCellKind::OffRoad;
     if (Segment != -1 && std::find(Cell->RoadSegments.begin(), Cell->RoadSegments.end(), Segment) == Cell->RoadSegments.end())
     {
-        Cell->RoadSegments.push_back(Segment);
+        Cell->RoadSegments.Add(Segment);
     }
     if (std::find(ChangedCells.begin(), ChangedCells.end(), Coords) == ChangedCells.end())
     {

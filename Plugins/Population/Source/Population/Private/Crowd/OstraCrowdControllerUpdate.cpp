@@ -255,7 +255,7 @@ void UOstraCrowdController::UpdateCandidateCells(float Now)
     for (auto& [Key, Cell] : Grid.Levels[0].Cells)
     {
         Cell.EvalFlags &= uint8(~EOstraCrowdCellEval::Candidate);
-        if (Cell.Areas.empty())
+        if (Cell.Areas.IsEmpty())
         {
             Cell.EvalFlags |= EOstraCrowdCellEval::NoArea;
             continue;

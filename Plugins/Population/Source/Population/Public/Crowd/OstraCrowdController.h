@@ -351,10 +351,12 @@ protected:
     std::unordered_map<uint64, FOstraCrowdAreaContext> AreaContexts;
     std::unordered_map<const FPopulationAreaEntry*, FOstraCrowdEntryContext> EntryContexts;
 
+    // The nodes of the maps that change as the player walks (known segments, off-road results) come back here.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> StreamingPool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
     // Level-0 cells that took spawn positions since the list was last worked off.
     std::vector<FIntPoint> ChangedCells;
     // The road segments sampled into the grid.
-    std::unordered_map<int64, bool> KnownRoadSegments;
+    std::pmr::unordered_map<int64, bool> KnownRoadSegments{StreamingPool.get()};
     std::vector<FOstraCrowdCell*> Candidates;
     // Recent spawns: position, horizontal road direction, world time.
     struct FOstraCrowdClusterEntry
@@ -398,10 +400,12 @@ protected:
     void CacheOffRoadFailure(const FOstraCrowdOffRoadRequest& Request);
     std::vector<FOstraCrowdOffRoadRequest> OffRoadRequests;
     // By the cell's grid key.
-    std::unordered_map<uint64, FOstraCrowdOffRoadResult> OffRoadResults;
+    std::pmr::unordered_map<uint64, FOstraCrowdOffRoadResult> OffRoadResults{StreamingPool.get()};
     // The query owners of the off-road path checks in flight, by query id: given back when the result comes, also
     // for a request that is gone by then.
     std::unordered_map<uint32, UOstraCrowdPathFindingQueryOwnerWithContext*> OffRoadQueryOwners;
     // The default navigation data's filter, copied once.
     std::shared_ptr<FNavigationQueryFilter> OffRoadQueryFilter;
+    // Scratch of the trace poll, kept to not allocate every frame.
+    FTraceDatum OffRoadTraceData;
 };
