@@ -202,6 +202,7 @@ void UWorld::EndPlay(EEndPlayReason Reason)
 void UWorld::CleanupWorld()
 {
     BeginTearingDown();
+    AsyncTraces.WaitAll();
     if (SubsystemCollection)
     {
         SubsystemCollection->Deinitialize();
@@ -492,6 +493,7 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
     std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); });
+    AsyncTraces.EndFrame();
     if (bBegunPlay)
     {
         bStreamingCompleted = true;

@@ -2,6 +2,7 @@
 // UWorld: the running map. It owns its level and actors, its world subsystems, its timers, its time
 // (dilated, paused) and the tick of its actors and components by tick group.
 #include "Core/Color.h"
+#include "Framework/AsyncTrace.h"
 #include "Framework/CollisionQueries.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/Subsystems.h"
@@ -243,6 +244,13 @@ public:
     // Every component the shape overlaps on the channel (OutOverlaps replaced); answers whether one of them blocks.
     bool OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
                                const FCollisionShape& Shape, const FCollisionQueryParams& Params = FCollisionQueryParams());
+    // A line trace run on a worker against the collision scene; its data are read with QueryTraceData from the next
+    // frame on (AsyncTrace.h).
+    FTraceHandle AsyncLineTraceByChannel(EAsyncTraceType TraceType, const FVector& Start, const FVector& End, ECollisionChannel Channel,
+                                         const FCollisionQueryParams& Params = FCollisionQueryParams(),
+                                         const FCollisionResponseParams& Responses = FCollisionResponseParams());
+    bool QueryTraceData(const FTraceHandle& Handle, FTraceDatum& OutData) const { return AsyncTraces.Query(Handle, OutData); }
+    bool IsTraceHandleValid(const FTraceHandle& Handle) const { return AsyncTraces.IsValid(Handle); }
     // Traces, sweeps and overlaps by the engine's names (WorldCollision.cpp; the rules are ICollisionScene's). Single
     // forms answer the first blocking hit, Multi forms the touches before it and then it, Test forms whether
     // anything blocks; overlap AnyTest forms whether anything overlaps at all. Any thread may call them.
@@ -369,4 +377,6 @@ private:
     std::vector<UMaterialParameterCollectionInstance*> ParameterCollectionInstances;
     std::vector<FPermanentMessage> PermanentMessages;
     std::shared_ptr<ICollisionScene> CollisionScene;
+    // After the collision scene, so that running traces end before the scene goes.
+    FAsyncTraceQueue AsyncTraces;
 };

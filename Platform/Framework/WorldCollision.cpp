@@ -47,6 +47,20 @@ bool OverlapTest(const ICollisionScene* Scene, const FVector& Position, const FQ
 const FCollisionShape Line;
 } // namespace
 
+FTraceHandle UWorld::AsyncLineTraceByChannel(EAsyncTraceType TraceType, const FVector& Start, const FVector& End, ECollisionChannel Channel,
+                                             const FCollisionQueryParams& Params, const FCollisionResponseParams& Responses)
+{
+    FTraceDatum Request;
+    Request.Start = Start;
+    Request.End = End;
+    Request.TraceChannel = Channel;
+    Request.TraceType = TraceType;
+    Request.CollisionParams = Params;
+    Request.ResponseParams = Responses;
+    Request.FrameNumber = FrameCounter;
+    return AsyncTraces.Start(*this, std::move(Request));
+}
+
 bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel, const FCollisionQueryParams& Params,
                                       const FCollisionResponseParams& Responses) const
 {

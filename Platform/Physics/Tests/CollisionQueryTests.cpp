@@ -358,6 +358,40 @@ TEST_F(FPhysicsSceneTest, TheWorldsQueriesByNameReachTheScene)
     EXPECT_EQ(Scene().FindBody(Component("Wall")), 0u);
 }
 
+TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
+{
+    const FTraceHandle Single = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility);
+    const FTraceHandle Multi = World()->AsyncLineTraceByChannel(EAsyncTraceType::Multi, FVector(0, 100, 50), FVector(0, 700, 50), ECC::ECC_Visibility);
+    const FTraceHandle Test = World()->AsyncLineTraceByChannel(EAsyncTraceType::Test, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility);
+    const FTraceHandle Miss = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 300), FVector(0, 0, 200), ECC::ECC_Visibility);
+    ASSERT_TRUE(Single.IsValid());
+    EXPECT_NE(Single, Multi);
+    FTraceDatum Datum;
+    EXPECT_FALSE(World()->QueryTraceData(Single, Datum)) << "not in the frame that asked";
+    EXPECT_TRUE(World()->IsTraceHandleValid(Single));
+
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    ASSERT_TRUE(World()->QueryTraceData(Single, Datum));
+    ASSERT_EQ(Datum.OutHits.size(), 1u);
+    EXPECT_TRUE(Datum.OutHits[0].bBlockingHit);
+    EXPECT_EQ(Datum.OutHits[0].GetComponent(), Component("Floor"));
+    EXPECT_EQ(Datum.TraceChannel, ECC::ECC_Visibility);
+    ASSERT_TRUE(World()->QueryTraceData(Multi, Datum));
+    ASSERT_EQ(Datum.OutHits.size(), 2u);
+    EXPECT_EQ(Datum.OutHits[0].GetComponent(), Component("Trigger"));
+    EXPECT_EQ(Datum.OutHits[1].GetComponent(), Component("Wall"));
+    ASSERT_TRUE(World()->QueryTraceData(Test, Datum));
+    EXPECT_EQ(Datum.OutHits.size(), 1u);
+    ASSERT_TRUE(World()->QueryTraceData(Miss, Datum));
+    EXPECT_TRUE(Datum.OutHits.empty());
+
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    EXPECT_FALSE(World()->QueryTraceData(Single, Datum)) << "forgotten after its frame of reading";
+    EXPECT_FALSE(World()->IsTraceHandleValid(Single));
+    EXPECT_FALSE(World()->QueryTraceData(FTraceHandle(), Datum));
+    EXPECT_FALSE(World()->QueryTraceData(FTraceHandle{12345}, Datum));
+}
+
 TEST_F(FPhysicsSceneTest, ConvexHullsAnswerLinesSweepsAndOverlaps)
 {
     FPhysShape Hull;

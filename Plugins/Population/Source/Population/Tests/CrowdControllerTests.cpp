@@ -1,10 +1,12 @@
 // The crowd subsystem, its controller's stub records and states, its cells, its path-query owners and the modifier
 // volumes, frame by frame on a test world with the population's shared doubles.
 #include "ActorStubDoubles.h"
+#include "CollisionSceneDouble.h"
 #include "Actors/PopulationArea.h"
 #include "Content/Curves.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Random.h"
+#include "Core/Tasks.h"
 #include "Crowd/OstraCrowdController.h"
 #include "Crowd/OstraCrowdModifierVolume.h"
 #include "Crowd/OstraCrowdSubsystem.h"
@@ -14,11 +16,15 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
+#include "SpatialTestLayers.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 // The game's side played by the test: it records the tags and answers the pawn's AI readiness; it reaches the
 // records it has to set up.
@@ -59,6 +65,7 @@ public:
     FOstraCrowdSettings& MutableSettings() { return Settings; }
     void Enter(const UActorStub* Stub, EOstraCrowdStubState State) { SetState(Record(Stub), State); }
     std::vector<FOstraCrowdStubRecord*>& Records() { return AllRecords; }
+    std::vector<FOstraCrowdCell*>& MutableCandidates() { return Candidates; }
 
     std::vector<FString> Tags;
     int32 InitReadyQueries = 0;
@@ -979,4 +986,331 @@ TEST_F(FCrowdTest, TurningTheViewByMoreThanAboutFiveDegreesRelocatesAtMostEveryH
         Loop.Tick();
         EXPECT_EQ(Controller->RoadQueries, Turn.Queries) << "turned to yaw " << Turn.Yaw;
     }
+}
+
+TEST_F(FCrowdTest, EachStubImportanceTermCountsAloneWithItsFactor)
+{
+    StartCrowd();
+    Loop.Tick();
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(1000, 0, 0));
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    ASSERT_NE(Record.Cell, nullptr);
+    Record.Cell->Importance = 0.75f;
+    struct FCase
+    {
+        const char* Name;
+        FOstraCrowdStubImportanceFactors Factors;
+        FVector At;
+        // Moving from there to At, when set.
+        std::optional<FVector> From;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"straight ahead", {0, 1, 0}, FVector(1000, 0, 0), {}, 1.0f},
+        {"to the side", {0, 1, 0}, FVector(0, 1000, 0), {}, 0.5f},
+        {"behind", {0, 1, 0}, FVector(-1000, 0, 0), {}, 0.0f},
+        {"standing still", {1, 0, 0}, FVector(1000, 0, 0), {}, 1.0f},
+        // Straight at the player along the view ray: a = 1, b = 0.
+        {"coming at the player", {1, 0, 0}, FVector(1000, 0, 0), FVector(1100, 0, 0), 0.6875f},
+        // Towards the view ray, not at the player: a = 0, b = 1.
+        {"crossing towards the view", {1, 0, 0}, FVector(1000, 500, 0), FVector(1000, 600, 0), 0.625f},
+        {"its cell", {0, 0, 1}, FVector(1000, 0, 0), {}, 0.75f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Controller->MutableSettings().Applied.StubImportance = Case.Factors;
+        Stub->Location = Case.At;
+        Record.bHasPreviousLocation = Case.From.has_value();
+        Record.bHasCurrentLocation = Case.From.has_value();
+        Record.PreviousLocation = Case.From.value_or(FVector());
+        Record.CurrentLocation = Case.At;
+        EXPECT_NEAR(Controller->ComputeStubImportance(Record), Case.Expected, 1e-3) << Case.Name;
+    }
+    Record.Cell = nullptr;
+    EXPECT_EQ(Controller->ComputeStubImportance(Record), -1.0f) << "without a cell";
+}
+
+namespace
+{
+// The crowd with the game's spatial layers, so that the controller counts the stubs of the actor-stub layer.
+class FCrowdLayerTest : public FCrowdTest
+{
+protected:
+    void SetUp() override
+    {
+        // After the set-up, which reads the spatial settings again from the test's Game file; before StartCrowd's world.
+        FCrowdTest::SetUp();
+        Layers = std::make_unique<FSpatialTestLayers>();
+    }
+    void TearDown() override
+    {
+        FCrowdTest::TearDown();
+        Layers.reset();
+    }
+    // A ready stub in the actor-stub layer (of a crowd row or not).
+    UTestActorStub* StubInLayer(const FVector& Location, bool bCrowdRow)
+    {
+        UTestActorStub* Stub = MakeCrowdStub(Location, bCrowdRow);
+        Stub->Id = NextId += 2;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
+        Stubs->Stubs[Stub->Id] = Stub;
+        Stub->UpdateSpatialElement();
+        return Stub;
+    }
+    std::unique_ptr<FSpatialTestLayers> Layers;
+    uint32 NextId = 101;
+};
+} // namespace
+
+TEST_F(FCrowdLayerTest, DeclusteringCountsReadyCrowdStubsNearTheCellAndKeepsItsAnswerForItsCooldowns)
+{
+    StartCrowd();
+    ASSERT_NE(Controller->AgentsSpatialLayer, nullptr);
+    FOstraCrowdSettingsValues& Values = Controller->MutableSettings().Applied;
+    Values.DeclusteringRadius = 300.0f;
+    Values.DeclusteringAllowedStubs = 1;
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 1500, -1.0f, Now());
+    const FVector Center = Cell->Bounds.GetCenter();
+    StubInLayer(Center + FVector(100, 0, 0), true);
+    UTestActorStub* Second = StubInLayer(Center + FVector(0, -150, 0), true);
+    StubInLayer(Center + FVector(0, 100, 0), false);  // not of a crowd row
+    StubInLayer(Center + FVector(600, 0, 0), true);   // beyond the radius
+    EXPECT_EQ(Controller->CountCrowdStubsInRadius(Center, 300.0f), 2);
+
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "two crowd stubs where one is allowed";
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    // The refusal holds for the reject cooldown, even once the crowd thins out.
+    Second->SetStubLocationAndYaw(Center + FVector(2000, 0, 0), 0.0f);
+    Second->UpdateSpatialElement();
+    Loop.TickSeconds(3.0);
+    Cell->RejectFlags = 0;
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell));
+    EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::Declustering);
+    Loop.TickSeconds(0.6);
+    EXPECT_TRUE(Controller->PassesDeclustering(*Cell)) << "counted again after 3.5 s: one is left";
+    // A pass is kept for the cooldown, even once the crowd gathers again.
+    Second->SetStubLocationAndYaw(Center, 0.0f);
+    Second->UpdateSpatialElement();
+    Loop.TickSeconds(1.4);
+    EXPECT_TRUE(Controller->PassesDeclustering(*Cell));
+    Loop.TickSeconds(0.2);
+    EXPECT_FALSE(Controller->PassesDeclustering(*Cell)) << "counted again after 1.5 s";
+}
+
+// --- off-road spawn positions ---
+
+namespace
+{
+// The floor's top for the traces: a line down across z 0 within its square blocks there.
+class FCrowdFloorScene : public FCollisionSceneDouble
+{
+public:
+    bool SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat&, const FCollisionShape&, const FCollisionFilter&,
+                    const FCollisionQueryParams&, ECollisionQueryMode) const override
+    {
+        OutHits.clear();
+        if (Start.Z < 0.0 || End.Z > 0.0 || Start.Z == End.Z)
+            return false;
+        const double Time = Start.Z / (Start.Z - End.Z);
+        const FVector At = Start + (End - Start) * Time;
+        if (At.X < -3000 || At.X > 3000 || At.Y < -150 || At.Y > 1800)
+            return false;
+        FHitResult& Hit = OutHits.emplace_back(Start, End);
+        Hit.bBlockingHit = true;
+        Hit.Time = Time;
+        Hit.Location = At;
+        Hit.ImpactPoint = At;
+        return true;
+    }
+};
+
+// The crowd with its own passes held, a floor (top at z 0, x -3000..3000, y -150..1800) with its navigation mesh,
+// and a road along +X at y 0; the test drives the off-road steps by hand.
+class FCrowdOffRoadTest : public FCrowdTest
+{
+protected:
+    void StartOffRoad()
+    {
+        StartCrowd();
+        ASSERT_NE(Controller, nullptr);
+        SetCVar("ov.ai.Crowd.OffRoad.Enable", "0");
+        for (FOstraCrowdIntervalTimer& Timer : Controller->Timers)
+            Timer.Period = 1e9f;
+        auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+        Floor->SetBoxExtent(FVector(3000, 975, 50));
+        Floor->SetWorldTransform(FTransform(FQuat(), FVector(0, 825, -50)));
+        UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World());
+        ASSERT_NE(System, nullptr);
+        System->Build();
+        ASSERT_NE(System->GetReadyNavData(), nullptr);
+        Controller->Roads[1] = {FVector(500, 0, 0), FVector(3000, 0, 0), 100.0f};
+        World()->SetCollisionScene(std::make_shared<FCrowdFloorScene>());
+        Loop.Tick();
+    }
+    // A road cell of segment 1 at (x, 100) that the last candidate pass took.
+    FOstraCrowdCell* RoadCandidate(double X)
+    {
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, X, -1.0f, Now());
+        Cell->EvalFlags |= EOstraCrowdCellEval::Candidate;
+        Controller->MutableCandidates().push_back(Cell);
+        return Cell;
+    }
+    FIntPoint CoordsOf(const FVector& Point) const { return Controller->GetGrid().Levels[0].GetCoords(Point); }
+    std::vector<EOstraCrowdOffRoadStatus> Statuses() const
+    {
+        std::vector<EOstraCrowdOffRoadStatus> Made;
+        for (const FOstraCrowdOffRoadRequest& Request : Controller->GetOffRoadRequests())
+            Made.push_back(Request.Status);
+        return Made;
+    }
+    // The workers' searches done, and the frame that delivers them.
+    void Settle()
+    {
+        FTasks::WaitUntilIdle();
+        Loop.Tick();
+    }
+};
+using EStatus = EOstraCrowdOffRoadStatus;
+} // namespace
+
+TEST_F(FCrowdOffRoadTest, SpotsBesideTheRoadAreTracedProjectedAndKeptWhenAPathLeadsBackToTheRoad)
+{
+    StartOffRoad();
+    for (const double X : {1000.0, 1600.0, 2200.0})
+        RoadCandidate(X);
+    Controller->SeedOffRoadRequests();
+    // One pitch to either side of each cell's spawn position, four in a run: the side at y 400 lies on the floor, the
+    // one at y -200 beside it.
+    ASSERT_EQ(Controller->GetOffRoadRequests().size(), 4u);
+    const FVector OnFloor(1000, 400, 0);
+    const FVector BesideFloor(1000, -200, 0);
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].CellCoords, CoordsOf(OnFloor));
+    EXPECT_EQ(Controller->GetOffRoadRequests()[1].CellCoords, CoordsOf(BesideFloor));
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].RoadSegment, 1);
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].SegmentEnd, FVector(3000, 0, 0));
+
+    Controller->UpdateOffRoadTraces();
+    EXPECT_TRUE(Controller->GetOffRoadRequests()[3].TraceHandle.IsValid());
+    EXPECT_EQ(Statuses(), std::vector<EStatus>(4, EStatus::New)) << "traces are read on a later frame";
+    Loop.Tick();
+    Controller->UpdateOffRoadTraces();
+    EXPECT_EQ(Statuses(), (std::vector<EStatus>{EStatus::Traced, EStatus::Finished, EStatus::Traced, EStatus::Finished}));
+    EXPECT_NEAR(Controller->GetOffRoadRequests()[0].Spot.Z, 0.0, 0.01) << "the ground under the point";
+    ASSERT_NE(Controller->FindOffRoadResult(CoordsOf(BesideFloor)), nullptr);
+    EXPECT_FALSE(Controller->FindOffRoadResult(CoordsOf(BesideFloor))->bFound);
+
+    Controller->ProjectOffRoadSpots();
+    EXPECT_EQ(Statuses()[0], EStatus::Projected);
+    EXPECT_EQ(Statuses()[2], EStatus::Projected);
+    // The path check stops after two requests it counts, the finished one among them.
+    Controller->CheckOffRoadPaths();
+    EXPECT_EQ(Statuses(), (std::vector<EStatus>{EStatus::PathQueryInFlight, EStatus::Finished, EStatus::Projected, EStatus::Finished}));
+    Controller->CompleteOffRoadRequests();
+    Controller->CheckOffRoadPaths();
+    EXPECT_EQ(Statuses(), (std::vector<EStatus>{EStatus::PathQueryInFlight, EStatus::PathQueryInFlight}));
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 2);
+    Settle();
+    EXPECT_EQ(Statuses(), (std::vector<EStatus>{EStatus::PathResultIn, EStatus::PathResultIn}));
+    EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0);
+    Controller->CheckOffRoadPaths();
+    Controller->CompleteOffRoadRequests();
+    EXPECT_TRUE(Controller->GetOffRoadRequests().empty());
+    const FOstraCrowdCell* Inserted = Controller->FindCell(CoordsOf(OnFloor));
+    ASSERT_NE(Inserted, nullptr);
+    EXPECT_EQ(Inserted->Kind, EOstraCrowdCellKind::OffRoad);
+    ASSERT_EQ(Inserted->NumSpawnLocations, 1);
+    EXPECT_NEAR(Inserted->SpawnLocations[0].X, 1000.0, 1.0);
+    EXPECT_NEAR(Inserted->SpawnLocations[0].Y, 400.0, 1.0);
+    EXPECT_EQ(std::vector<int64>(Inserted->RoadSegments.begin(), Inserted->RoadSegments.end()), std::vector<int64>{1});
+    ASSERT_NE(Controller->FindOffRoadResult(CoordsOf(OnFloor)), nullptr);
+    EXPECT_TRUE(Controller->FindOffRoadResult(CoordsOf(OnFloor))->bFound);
+
+    // Holding no road spawn position, the off-road cell goes at the next cleanup; its cached spot comes back without
+    // a trace, and the failed side is not asked again.
+    Controller->Cleanup();
+    EXPECT_EQ(Controller->FindCell(CoordsOf(OnFloor)), nullptr);
+    EXPECT_FALSE(Controller->AddOffRoadRequest(OnFloor, 1, FVector(500, 0, 0), FVector(3000, 0, 0), FRotator()));
+    EXPECT_TRUE(Controller->GetOffRoadRequests().empty());
+    ASSERT_NE(Controller->FindCell(CoordsOf(OnFloor)), nullptr);
+    EXPECT_EQ(Controller->FindCell(CoordsOf(OnFloor))->Kind, EOstraCrowdCellKind::OffRoad);
+    EXPECT_FALSE(Controller->AddOffRoadRequest(BesideFloor, 1, FVector(500, 0, 0), FVector(3000, 0, 0), FRotator()));
+    EXPECT_TRUE(Controller->GetOffRoadRequests().empty());
+
+    // The cache lasts while the player stays within 4200 + 500 of the cells.
+    Player->Location = FVector(-3500, 0, 72);
+    Loop.Tick();
+    Controller->Cleanup();
+    EXPECT_NE(Controller->FindOffRoadResult(CoordsOf(BesideFloor)), nullptr);
+    Player->Location = FVector(-9000, 0, 72);
+    Loop.Tick();
+    Controller->Cleanup();
+    EXPECT_EQ(Controller->FindOffRoadResult(CoordsOf(OnFloor)), nullptr);
+    EXPECT_EQ(Controller->FindOffRoadResult(CoordsOf(BesideFloor)), nullptr);
+}
+
+TEST_F(FCrowdOffRoadTest, FourTracesStartAFrameAndOneNotReadWithinHalfASecondIsAskedAgain)
+{
+    StartOffRoad();
+    for (int32 Index = 0; Index < 6; ++Index)
+        EXPECT_TRUE(Controller->AddOffRoadRequest(FVector(1000 + 300 * Index, 400, 0), 1, FVector(500, 0, 0), FVector(3000, 0, 0), FRotator()));
+    EXPECT_FALSE(Controller->AddOffRoadRequest(FVector(1010, 410, 0), 1, FVector(), FVector(), FRotator())) << "one request a cell";
+    Controller->UpdateOffRoadTraces();
+    auto Traced = [&] {
+        return std::count_if(Controller->GetOffRoadRequests().begin(), Controller->GetOffRoadRequests().end(),
+                             [](const FOstraCrowdOffRoadRequest& Request) { return Request.TraceHandle.IsValid(); });
+    };
+    EXPECT_EQ(Traced(), 4);
+    // Their data are missed: two frames pass without reading them.
+    Loop.Tick();
+    Loop.Tick();
+    Controller->UpdateOffRoadTraces();
+    EXPECT_EQ(Traced(), 6) << "the two left start now; the missed ones wait for their timeout";
+    EXPECT_EQ(Statuses(), std::vector<EStatus>(6, EStatus::New));
+    Loop.TickSeconds(0.48);
+    Controller->UpdateOffRoadTraces();
+    EXPECT_EQ(Traced(), 2) << "the first four gave up after half a second; the last two wait on";
+    Controller->UpdateOffRoadTraces();
+    EXPECT_EQ(Traced(), 6) << "asked again";
+    Loop.Tick();
+    Controller->UpdateOffRoadTraces();
+    EXPECT_EQ(Statuses(), (std::vector<EStatus>{EStatus::Traced, EStatus::Traced, EStatus::Traced, EStatus::Traced, EStatus::New, EStatus::New}))
+        << "the traces asked again are read";
+}
+
+TEST_F(FCrowdOffRoadTest, AnOffRoadSpotGoesIntoAMissingCellOrRefillsAnEmptyOffRoadOne)
+{
+    StartOffRoad();
+    const FRotator AlongY(0, 90, 0);
+    const FVector Spot(1000, 400, 0);
+    EXPECT_TRUE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot, AlongY, 7, false));
+    FOstraCrowdCell* Cell = Controller->FindCell(CoordsOf(Spot));
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_NEAR(Cell->RoadDirection.Y, 1.0, 1e-9);
+    EXPECT_FALSE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot, AlongY, 7, false)) << "an existing cell only refills";
+    EXPECT_TRUE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot + FVector(10, 0, 0), AlongY, 7, true));
+    EXPECT_EQ(Cell->NumSpawnLocations, 1);
+    EXPECT_EQ(Cell->SpawnLocations[0].X, 1010.0);
+    EXPECT_EQ(std::vector<int64>(Cell->RoadSegments.begin(), Cell->RoadSegments.end()), std::vector<int64>{7}) << "a segment is listed once";
+    Cell->CrowdStubsInCell = 1;
+    EXPECT_FALSE(Controller->InsertOffRoadLocation(CoordsOf(Spot), Spot, AlongY, 7, true)) << "a crowd stub stands in it";
+    EXPECT_FALSE(Controller->AddOffRoadRequest(Spot, 7, FVector(), FVector(), AlongY)) << "nor is it asked for";
+    const FOstraCrowdCell* Road = RoadCandidate(1600);
+    EXPECT_FALSE(Controller->InsertOffRoadLocation(Road->Coords, Spot, AlongY, 7, true)) << "a road cell is no off-road cell";
+
+    // A refill that fails in an empty off-road cell removes it.
+    Cell->CrowdStubsInCell = 0;
+    const FVector OffTheMesh(5000, 0, 0);
+    ASSERT_TRUE(Controller->AddOffRoadRequest(Spot, 7, OffTheMesh, OffTheMesh, AlongY));
+    EXPECT_EQ(Controller->GetOffRoadRequests()[0].Flags, EOstraCrowdOffRoadFlags::Refill | EOstraCrowdOffRoadFlags::NoStubAtRequest);
+    Controller->ProjectOffRoadSpots();
+    Controller->UpdateOffRoadTraces();
+    Loop.Tick();
+    Controller->UpdateOffRoadTraces();
+    Controller->ProjectOffRoadSpots();
+    ASSERT_EQ(Statuses(), std::vector<EStatus>{EStatus::Projected});
+    Controller->CheckOffRoadPaths(); // its road lies off the floor: no path leads there
+    Settle();
+    Controller->CheckOffRoadPaths();
+    EXPECT_EQ(Statuses(), std::vector<EStatus>{EStatus::Finished});
+    EXPECT_EQ(Controller->FindCell(CoordsOf(Spot)), nullptr);
 }

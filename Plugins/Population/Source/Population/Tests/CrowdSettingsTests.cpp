@@ -239,7 +239,7 @@ TEST_F(FCrowdVariablesTest, ABrokenOverrideKeepsTheDefaultGrid)
 {
     Set("ov.ai.Crowd.Grid.Override", "150,50;2,2;-1;3.0");
     UOstraCrowdController* Controller = NewObject<UOstraCrowdController>();
-    const FOstraCrowdGrid Grid = Controller->GetGrid();
+    const FOstraCrowdGrid& Grid = Controller->GetGrid();
     Controller->MarkAsGarbage();
     ASSERT_EQ(Grid.Levels.size(), 3u);
     const float Pitches[] = {300, 600, 1200};

@@ -146,6 +146,10 @@ void UOstraCrowdController::ClearTransientLists()
 {
     ClusterHistory.clear();
     ChangedCells.clear();
+    OffRoadRequests.clear();
+    OffRoadResults.clear();
+    // The pool goes with the world; the owners of checks in flight with it.
+    OffRoadQueryOwners.clear();
 }
 
 uint64 UOstraCrowdController::GetObjectKey(const UObject* Object)

@@ -102,19 +102,20 @@ FOstraCrowdCell* UOstraCrowdController::GetOrCreateCell(FIntPoint Coords, const 
         for (const auto& [Key, Context] : AreaContexts)
         {
             if (APopulationArea* Area = Context.Area.Get(); Area && Area->IsInside(Center))
-                Cell.Areas.push_back(Area);
+                Cell.Areas.Add(Area);
         }
         for (const auto& [Key, Context] : ModifierVolumeContexts)
         {
             if (const AOstraCrowdModifierVolume* Volume = Context.Volume.Get(); Volume && Volume->EncompassesPoint(Center))
-                Cell.ModifierVolumes.push_back(Key);
+                Cell.ModifierVolumes.Add(Key);
         }
     }
     Cell.RoadDirection = Rotation.Vector();
     if (Source.RoadSegment != -1)
     {
         Cell.Kind = uint8((Cell.Kind | EOstraCrowdCellKind::Road) & ~EOstraCrowdCellKind::OffRoad);
-        Cell.RoadSegments.push_back(Source.RoadSegment);
+        if (std::find(Cell.RoadSegments.begin(), Cell.RoadSegments.end(), Source.RoadSegment) == Cell.RoadSegments.end())
+            Cell.RoadSegments.Add(Source.RoadSegment);
     }
     return &Cell;
 }
@@ -219,7 +220,7 @@ void UOstraCrowdController::OccupyCell(FOstraCrowdCell& Cell, UActorStub& Stub, 
         }
         ++Context.ActiveStubs;
     }
-    if (Cell.ModifierVolumes.empty())
+    if (Cell.ModifierVolumes.IsEmpty())
     {
         if (FOstraCrowdAreaContext* AreaContext = MutableAreaContext(Record->Area.Get()))
             ++AreaContext->ActiveThisFrame;

@@ -277,7 +277,7 @@ bool UOstraCrowdController::ReleaseReservations(FOstraCrowdStubRecord& Record, E
             }
         }
     }
-    if (!Record.Cell || Record.Cell->ModifierVolumes.empty())
+    if (!Record.Cell || Record.Cell->ModifierVolumes.IsEmpty())
     {
         if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record.Entry))
         {

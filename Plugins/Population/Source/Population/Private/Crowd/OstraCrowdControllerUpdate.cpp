@@ -2,9 +2,11 @@
 // and records, placing pending records and keeping the quantities of areas, entries and modifier volumes.
 //
 //   Tick: player -> timers -> relocation (T1) -> clear counters -> changed cells -> occupancy -> volume redraws (T3)
-//         -> [crowd active: candidates (T2), importance (T4), capacities (T5), assignment (T6)]
+//         -> off-road traces -> [crowd active: candidates (T2), importance (T4), off-road (T7-T9), capacities (T5),
+//         assignment (T6)]
 //         -> every record's handlers -> unregister list -> cleanup (T3)
 #include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
 #include "Actors/PopulationArea.h"
 #include "CommunityRow.h"
 #include "Content/Curves.h"
@@ -104,6 +106,11 @@ void UOstraCrowdController::Tick(float DeltaTime)
                 Context.Flags &= uint8(~FOstraCrowdModifierVolumeContext::QuantitiesDrawn);
         }
     }
+    const bool bOffRoad = OstraCrowdLiveSwitches::IsOffRoadEnabled();
+    if (bOffRoad && !OffRoadRequests.empty())
+    {
+        UpdateOffRoadTraces();
+    }
     if (bCrowdActive)
     {
         if (FiredThisFrame(EOstraCrowdTimer::CandidateCells))
@@ -114,6 +121,18 @@ void UOstraCrowdController::Tick(float DeltaTime)
         if (FiredThisFrame(EOstraCrowdTimer::Importance))
         {
             UpdateImportance();
+        }
+        if (bOffRoad)
+        {
+            if (FiredThisFrame(EOstraCrowdTimer::OffRoadSeeding) && !Candidates.empty())
+                SeedOffRoadRequests();
+            if (FiredThisFrame(EOstraCrowdTimer::OffRoadProjection) && !OffRoadRequests.empty())
+                ProjectOffRoadSpots();
+            if (FiredThisFrame(EOstraCrowdTimer::OffRoadCompletion) && !OffRoadRequests.empty())
+            {
+                CheckOffRoadPaths();
+                CompleteOffRoadRequests();
+            }
         }
         if (FiredThisFrame(EOstraCrowdTimer::Capacities))
         {
@@ -236,7 +255,7 @@ void UOstraCrowdController::UpdateCandidateCells(float Now)
     for (auto& [Key, Cell] : Grid.Levels[0].Cells)
     {
         Cell.EvalFlags &= uint8(~EOstraCrowdCellEval::Candidate);
-        if (Cell.Areas.empty())
+        if (Cell.Areas.IsEmpty())
         {
             Cell.EvalFlags |= EOstraCrowdCellEval::NoArea;
             continue;
@@ -751,4 +770,11 @@ void UOstraCrowdController::Cleanup()
     {
         RemoveCell(Coords);
     }
+    const double Reach = Settings.Applied.RangeDespawnOffset + Settings.Applied.RangeFront;
+    const FOstraCrowdGridLevel& Level0 = Grid.Levels[0];
+    std::erase_if(OffRoadResults, [&](const auto& Entry) {
+        const FIntPoint Coords(int32(uint32(Entry.first >> 32)), int32(uint32(Entry.first)));
+        const FVector Center(Coords.X * Level0.Pitch + 0.5 * Grid.CellCoreSize, Coords.Y * Level0.Pitch + 0.5 * Grid.CellCoreSize, 0.0);
+        return Coords != PlayerCellCoords && CrowdDistance2D(Center, PlayerLocation) > Reach;
+    });
 }

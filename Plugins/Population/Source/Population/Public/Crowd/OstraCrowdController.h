@@ -8,6 +8,7 @@
 #include "Crowd/OstraCrowdPathFindingQueryOwnerWithContext.h"
 #include "Crowd/OstraCrowdStubRecord.h"
 #include "Crowd/OstraCrowdTypes.h"
+#include "Framework/AsyncTrace.h"
 #include "Navigation/NavigationTypes.h"
 #include "Object/Object.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 
 class AOstraCrowdModifierVolume;
+struct FNavigationQueryFilter;
 class UActorStub;
 class UCurveFloat;
 class UActorStubSystemImpl;
@@ -56,6 +58,46 @@ struct FOstraCrowdPathRequest1Context
 {
     FOstraCrowdStubRecord* Record = nullptr;
     UOstraCrowdPathFindingQueryOwnerWithContext* TempPathFindingQueryOwnerWithContext = nullptr;
+};
+
+// An off-road spawn spot looked for beside a road cell: traced down onto the ground, projected onto the navigation
+// mesh and checked for a path back to its road. One per level-0 cell at most.
+QS_ENUM(EOstraCrowdOffRoadStatus, uint8, New, Traced, Projected, PathQueryInFlight, PathResultIn, Accepted, Finished)
+namespace EOstraCrowdOffRoadFlags
+{
+// The cell exists as an off-road cell and is to be refilled.
+constexpr uint8 Refill = 0x1;
+// No stub of any kind stood in the cell when the request was made.
+constexpr uint8 NoStubAtRequest = 0x2;
+} // namespace EOstraCrowdOffRoadFlags
+
+struct FOstraCrowdOffRoadRequest
+{
+    FIntPoint CellCoords;
+    FVector Point;
+    // The trace's hit, then its projection onto the navigation mesh.
+    FVector Spot;
+    FVector SegmentStart;
+    FVector SegmentEnd;
+    int64 RoadSegment = -1;
+    FRotator Rotation;
+    EOstraCrowdOffRoadStatus Status = EOstraCrowdOffRoadStatus::New;
+    FTraceHandle TraceHandle;
+    float TraceStartTime = -1.0f;
+    uint32 PathQueryId = 0;
+    // The complete path back to the road, when one came.
+    std::shared_ptr<FNavigationPath> Path;
+    float CreationTime = 0.0f;
+    uint8 Flags = 0;
+};
+
+// What the off-road search found for a level-0 cell, kept while the player is near it.
+struct FOstraCrowdOffRoadResult
+{
+    bool bFound = false;
+    FVector Spot;
+    FRotator Rotation;
+    int64 RoadSegment = -1;
 };
 
 // What the roads are asked around the player.
@@ -186,8 +228,27 @@ public:
     void Relocate();
     // Samples one segment: false when a sample's cell lies beyond the crowd's reach (tried again later).
     bool AddRoadSegment(int64 Segment, const FVector& Start, const FVector& End, float Width);
-    // Removes cells nobody stands in that lie beyond the reach or have no road spawn position.
+    // Removes cells nobody stands in that lie beyond the reach or have no road spawn position, and the off-road
+    // results of cells far from the player.
     void Cleanup();
+
+    // --- off-road spawn positions ---
+    // Asks for off-road spots beside up to 4 road candidates in front of the player.
+    void SeedOffRoadRequests();
+    // A request for the point's cell unless one exists, its result is cached or the cell may not take one; a cached
+    // success is inserted at once. True when a request was made.
+    bool AddOffRoadRequest(const FVector& Point, int64 Segment, const FVector& SegmentStart, const FVector& SegmentEnd, const FRotator& Rotation);
+    // Starts and polls the requests' ground traces (every frame).
+    void UpdateOffRoadTraces();
+    void ProjectOffRoadSpots();
+    void CheckOffRoadPaths();
+    void CompleteOffRoadRequests();
+    // Makes the cell (or refills an off-road one nobody stands in) an off-road cell holding the spot alone; false when
+    // an existing cell refuses.
+    bool InsertOffRoadLocation(FIntPoint Coords, const FVector& Spot, const FRotator& Rotation, int64 Segment, bool bRefill);
+    void OnOffRoadPathQueryFinished(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path);
+    const std::vector<FOstraCrowdOffRoadRequest>& GetOffRoadRequests() const { return OffRoadRequests; }
+    const FOstraCrowdOffRoadResult* FindOffRoadResult(FIntPoint Coords) const;
     const std::vector<FOstraCrowdCell*>& GetCandidates() const { return Candidates; }
     const FOstraCrowdFrameStatistics& GetFrameStatistics() const { return Statistics; }
     bool IsAnyAreaFullyOverloaded() const { return bAnyAreaFullyOverloaded; }
@@ -290,10 +351,12 @@ protected:
     std::unordered_map<uint64, FOstraCrowdAreaContext> AreaContexts;
     std::unordered_map<const FPopulationAreaEntry*, FOstraCrowdEntryContext> EntryContexts;
 
+    // The nodes of the maps that change as the player walks (known segments, off-road results) come back here.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> StreamingPool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
     // Level-0 cells that took spawn positions since the list was last worked off.
     std::vector<FIntPoint> ChangedCells;
     // The road segments sampled into the grid.
-    std::unordered_map<int64, bool> KnownRoadSegments;
+    std::pmr::unordered_map<int64, bool> KnownRoadSegments{StreamingPool.get()};
     std::vector<FOstraCrowdCell*> Candidates;
     // Recent spawns: position, horizontal road direction, world time.
     struct FOstraCrowdClusterEntry
@@ -333,4 +396,16 @@ protected:
     FOstraCrowdFrameStatistics Statistics;
     // Scratch of the relocation, kept to not allocate every run.
     std::vector<int64> QueriedSegments;
+
+    void CacheOffRoadFailure(const FOstraCrowdOffRoadRequest& Request);
+    std::vector<FOstraCrowdOffRoadRequest> OffRoadRequests;
+    // By the cell's grid key.
+    std::pmr::unordered_map<uint64, FOstraCrowdOffRoadResult> OffRoadResults{StreamingPool.get()};
+    // The query owners of the off-road path checks in flight, by query id: given back when the result comes, also
+    // for a request that is gone by then.
+    std::unordered_map<uint32, UOstraCrowdPathFindingQueryOwnerWithContext*> OffRoadQueryOwners;
+    // The default navigation data's filter, copied once.
+    std::shared_ptr<FNavigationQueryFilter> OffRoadQueryFilter;
+    // Scratch of the trace poll, kept to not allocate every frame.
+    FTraceDatum OffRoadTraceData;
 };

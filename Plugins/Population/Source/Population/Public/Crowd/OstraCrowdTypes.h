@@ -3,10 +3,13 @@
 // around the player, the cells, and the contexts that count crowd stubs per population area, per area entry and
 // per crowd modifier volume. Crowd times are world seconds; -1 (or -2000 for a record's last sighting) is never.
 #include "Core/Box.h"
+#include "Core/InlineArray.h"
 #include "Core/Math.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <array>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -182,15 +185,15 @@ struct FOstraCrowdCell
     float Importance = 0.0f;
     std::array<FVector, MaxSpawnLocations> SpawnLocations{};
     int32 NumSpawnLocations = 0;
-    // The road segments (graph id high, segment index low) whose samples gave the cell spawn positions.
-    std::vector<int64> RoadSegments;
+    // The road segments (graph id high, segment index low) whose samples gave the cell spawn positions, each once.
+    TInlineArray<int64, 4> RoadSegments;
     // EOstraCrowdCellKind.
     uint8 Kind = 0;
     // Stubs placed here turn along it; the road terms of the importance read it.
     FVector RoadDirection = FVector(1.0, 0.0, 0.0);
-    std::vector<TWeakObjectPtr<APopulationArea>> Areas;
+    TInlineArray<TWeakObjectPtr<APopulationArea>, 4> Areas;
     // The keys of the modifier volumes that contain the cell.
-    std::vector<uint64> ModifierVolumes;
+    TInlineArray<uint64, 4> ModifierVolumes;
     // Stubs standing in the cell or its sub-cells this frame; saturate at 127, never below 0.
     int8 CrowdStubsInCell = 0;
     int8 OtherStubsInCell = 0;
@@ -208,13 +211,21 @@ struct FOstraCrowdCell
 // One level of the grid: square cells of Pitch, with what each may hold.
 struct FOstraCrowdGridLevel
 {
+    FOstraCrowdGridLevel() = default;
+    FOstraCrowdGridLevel(FOstraCrowdGridLevel&&) noexcept = default;
+    // Not assigned: its cells live in its own pool.
+    FOstraCrowdGridLevel& operator=(FOstraCrowdGridLevel&&) = delete;
+
     float Pitch = 300.0f;
     // Below 0: unlimited.
     int16 MaxCrowdStubsPerCell = -1;
     int16 MaxOtherStubsPerCell = -1;
     // The time between two spawns in a cell; below 0: none.
     float SpawnCooldown = -1.0f;
-    std::unordered_map<uint64, FOstraCrowdCell> Cells;
+    // The cells' nodes come back to this pool when cells go, so that the grid streaming with the player allocates
+    // nothing once it has held its most cells.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> CellPool = std::make_unique<std::pmr::unsynchronized_pool_resource>();
+    std::pmr::unordered_map<uint64, FOstraCrowdCell> Cells{CellPool.get()};
 
     static uint64 MakeKey(FIntPoint Coords) { return (uint64(uint32(Coords.X)) << 32) | uint32(Coords.Y); }
     FIntPoint GetCoords(const FVector& Location) const;
@@ -242,6 +253,9 @@ struct FOstraCrowdGridParameters
 // The hierarchy of square cell levels around the player: level i has pitch (core + gap) x 2^i.
 struct FOstraCrowdGrid
 {
+    // Level-0 cells held without allocating: more than a reach of 4700 with a pitch of 300 holds.
+    static constexpr uint64 ReservedLevel0Cells = 1024;
+
     float CellCoreSize = 200.0f;
     float CellGap = 100.0f;
     std::vector<FOstraCrowdGridLevel> Levels;

@@ -1,0 +1,69 @@
+#pragma once
+// Traces that run on a task-system worker and are read on a later frame. A trace asked for during a frame is done
+// by the end of that frame's world tick; its data can then be read through the next frame, after which its handle
+// no longer answers (as an unknown or empty one never does). Game thread only; the workers only trace.
+#include "Core/Tasks.h"
+#include "Framework/CollisionQueries.h"
+
+#include <memory>
+#include <vector>
+
+class UWorld;
+
+QS_ENUM(EAsyncTraceType, uint8, Test, Single, Multi)
+
+struct FTraceHandle
+{
+    // 0: no trace.
+    uint64 Data = 0;
+    bool IsValid() const { return Data != 0; }
+    void Invalidate() { Data = 0; }
+    friend bool operator==(const FTraceHandle&, const FTraceHandle&) = default;
+};
+
+// A trace's request and, once done, its hits: Test and Single at most the blocking hit, Multi the touches before
+// the block and then it.
+struct FTraceDatum
+{
+    FVector Start;
+    FVector End;
+    ECollisionChannel TraceChannel = ECollisionChannel::ECC_WorldStatic;
+    EAsyncTraceType TraceType = EAsyncTraceType::Single;
+    FCollisionQueryParams CollisionParams;
+    FCollisionResponseParams ResponseParams;
+    std::vector<FHitResult> OutHits;
+    // The world's frame counter when it was asked for.
+    uint64 FrameNumber = 0;
+};
+
+class FAsyncTraceQueue
+{
+public:
+    FAsyncTraceQueue() = default;
+    FAsyncTraceQueue(const FAsyncTraceQueue&) = delete;
+    FAsyncTraceQueue& operator=(const FAsyncTraceQueue&) = delete;
+    ~FAsyncTraceQueue() { WaitAll(); }
+
+    FTraceHandle Start(const UWorld& World, FTraceDatum Request);
+    // The done trace's data; false while it runs, after its frame of reading, or for a handle it never gave.
+    bool Query(const FTraceHandle& Handle, FTraceDatum& OutData) const;
+    // Running or readable.
+    bool IsValid(const FTraceHandle& Handle) const;
+    // The world's frame ends: this frame's traces become readable, the ones readable through it are forgotten.
+    void EndFrame();
+    // Waits for every running trace (the world goes away).
+    void WaitAll();
+
+private:
+    struct FEntry
+    {
+        uint64 Id = 0;
+        FTraceDatum Datum;
+        FTaskHandle Task;
+    };
+    std::vector<std::unique_ptr<FEntry>> Running;
+    std::vector<std::unique_ptr<FEntry>> Readable;
+    // Entries whose frame of reading is over, for the next traces: a steady number of traces allocates nothing.
+    std::vector<std::unique_ptr<FEntry>> Free;
+    uint64 LastId = 0;
+};
