@@ -4,6 +4,9 @@
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Core/Log.h"
+#include "Framework/CameraComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -53,6 +56,7 @@ QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, Spawnables);
     QS_PROPERTY(C, ObjectBindings);
     QS_PROPERTY(C, MarkedFrames);
+    QS_PROPERTY(C, BindingGroups);
     QS_PROPERTY(C, ClockSource);
     QS_PROPERTY(C, bEvaluateLockedToDisplayRate);
     QS_PROPERTY(C, bForceFixedFrameIntervalPlayback);
@@ -376,6 +380,33 @@ void ULevelSequencePlayer::Initialize(ULevelSequence* InSequence, UObject* InPla
     BoundObjectCache.clear();
 }
 
+void ULevelSequencePlayer::UpdateCameraCut(AActor* CameraActor, float BlendSeconds)
+{
+    UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (!Controller || !CameraActor || Controller->GetViewTarget() == CameraActor)
+    {
+        return;
+    }
+    if (!ViewTargetBeforeCuts)
+    {
+        ViewTargetBeforeCuts = TWeakObjectPtr<AActor>(Controller->GetViewTarget());
+    }
+    FViewTargetTransitionParams Blend;
+    Blend.BlendTime = std::max(0.0f, BlendSeconds);
+    Controller->SetViewTarget(CameraActor, Blend);
+    UCameraComponent* Camera = nullptr;
+    for (UActorComponent* Component : CameraActor->GetComponents())
+    {
+        if (auto* Found = Cast<UCameraComponent>(Component))
+        {
+            Camera = Found;
+            break;
+        }
+    }
+    OnCameraCut.Broadcast(Camera, true);
+}
+
 const UMovieScene* ULevelSequencePlayer::FindMovieScene(FMovieSceneSequenceID SequenceID) const
 {
     if (SequenceID == FMovieSceneSequenceID::Root())
@@ -502,6 +533,16 @@ void ULevelSequencePlayer::StopInternal(const FFrameTime& TimeToResetTo)
     }
     TearDownAll(false);
     PreAnimatedState.RestoreAll(*this);
+    if (ViewTargetBeforeCuts)
+    {
+        UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+        if (APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr)
+        {
+            AActor* Before = ViewTargetBeforeCuts->Get();
+            Controller->SetViewTarget(Before ? Before : static_cast<AActor*>(Controller->GetPawn()));
+        }
+        ViewTargetBeforeCuts.reset();
+    }
     GetSpawnRegister().CleanUp(*this);
     PersistentData.Reset();
     ConditionResults.clear();

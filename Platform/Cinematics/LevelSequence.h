@@ -178,6 +178,9 @@ public:
     void SetSpawnRegister(FMovieSceneSpawnRegister* Register) { CustomSpawnRegister = Register; }
     // No event contexts by default.
     std::vector<UObject*> GetEventContexts() const override { return {}; }
+    // Makes the camera actor the view target of the first local player controller (a blend over the seconds, 0: a
+    // cut) and raises OnCameraCut; the view target before the first cut is put back when the player stops.
+    void UpdateCameraCut(AActor* CameraActor, float BlendSeconds);
     // The movie scene of that sequence of the hierarchy; null when the player has none of that id.
     const UMovieScene* FindMovieScene(FMovieSceneSequenceID SequenceID) const;
     // Work to run after the evaluation under way (or at once when none is); restore actions queue theirs here.
@@ -234,6 +237,8 @@ private:
     std::map<std::pair<FMovieSceneSequenceID, const UObject*>, bool> ConditionResults;
     std::vector<std::function<void()>> LatentActions;
     bool bEvaluating = false;
+    // What the view looked through before this playback's first cut.
+    std::optional<TWeakObjectPtr<AActor>> ViewTargetBeforeCuts;
 };
 
 // What a sequence actor hands its sequence when the actor overrides the instance data: the actor whose transform

@@ -1,8 +1,16 @@
 #include "Cinematics/MovieSceneEvaluation.h"
 #include "Cinematics/MovieSceneTrack.h"
 
+#include "Object/ClassRegistration.h"
+
 #include <algorithm>
 #include <atomic>
+
+QS_IMPLEMENT_STRUCT(FMovieSceneSequenceID, "MovieScene", [](auto& S) { QS_PROPERTY(S, Value); })
+QS_IMPLEMENT_STRUCT(FMovieSceneObjectBindingID, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, Guid);
+    QS_PROPERTY(S, SequenceID);
+})
 
 FMovieSceneEvaluationRange::FMovieSceneEvaluationRange(const FFrameTime& InTime, const FFrameRate& InRate)
     : Range(TRange<FFrameTime>::Inclusive(InTime, InTime)), Current(InTime), Previous(InTime), FrameRate(InRate)

@@ -2,9 +2,11 @@
 // Which sequence of a hierarchy (the root, or a sub-sequence played inside it) something belongs to, and the
 // binding of an object within it.
 #include "Core/Guid.h"
+#include "Object/ObjectMacros.h"
 
 struct FMovieSceneSequenceID
 {
+    QS_STRUCT(FMovieSceneSequenceID)
     uint32 Value = 0;
     static constexpr FMovieSceneSequenceID Root() { return FMovieSceneSequenceID{}; }
     bool operator==(const FMovieSceneSequenceID&) const = default;
@@ -13,6 +15,7 @@ struct FMovieSceneSequenceID
 
 struct FMovieSceneObjectBindingID
 {
+    QS_STRUCT(FMovieSceneObjectBindingID)
     FGuid Guid;
     FMovieSceneSequenceID SequenceID;
 

@@ -1,7 +1,11 @@
 #include "Cinematics/CineCameraActor.h"
 #include "Cinematics/LevelSequence.h"
+#include "Cinematics/MovieSceneCameraCutTrack.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
+#include "Cinematics/MovieSceneTransformTrack.h"
 #include "EngineTestFixture.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
@@ -310,4 +314,65 @@ TEST_F(MovieSceneBindingTest, SpawnablesLiveWithTheirSectionAndAreBoundInTheSame
     EXPECT_EQ(Other->FindBoundObjects(Guid(5), FMovieSceneSequenceID::Root()), std::vector<UObject*>{Kept});
     Other->SetSpawnRegister(nullptr);
     Player->SetSpawnRegister(nullptr);
+}
+
+TEST_F(MovieSceneBindingTest, ACameraCutSwitchesTheViewTargetAndTheStopPutsItBack)
+{
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    ASSERT_NE(Controller, nullptr);
+    AActor* Before = Controller->GetViewTarget();
+    FActorSpawnParameters Params;
+    Params.Name = FName("ShotCamera");
+    auto* Camera = World()->SpawnActor<ACineCameraActor>(nullptr, FTransform(), Params);
+    Possess(3, "ShotCamera", {});
+    auto* Cuts = NewObject<UMovieSceneCameraCutTrack>(Sequence->MovieScene);
+    Cuts->bCanBlend = true;
+    auto* Cut = NewObject<UMovieSceneCameraCutSection>(Cuts);
+    Cut->SetRange(Frames(10, 20));
+    Cut->CameraBindingID = FMovieSceneObjectBindingID{Guid(3), {}};
+    // Half a second of ease-in at 24000 ticks a second.
+    Cut->Easing.EaseInDuration = 12000;
+    Cuts->AddSection(Cut);
+    Sequence->MovieScene->AddTrack(Cuts);
+    MakePlayer();
+    std::vector<UCameraComponent*> CutTo;
+    Player->OnCameraCut.AddLambda([&](UCameraComponent* Component, bool) { CutTo.push_back(Component); });
+
+    Player->JumpToFrame(FFrameTime(5));
+    EXPECT_EQ(Controller->GetViewTarget(), Before);
+    Player->JumpToFrame(FFrameTime(12));
+    Player->JumpToFrame(FFrameTime(13));
+    EXPECT_EQ(Controller->GetViewTarget(), Camera);
+    EXPECT_EQ(CutTo, std::vector<UCameraComponent*>{Camera->GetCineCameraComponent()}) << "one cut while the shot lasts";
+    ASSERT_TRUE(Controller->PlayerCameraManager->GetViewTargetBlend().has_value());
+    EXPECT_FLOAT_EQ(Controller->PlayerCameraManager->GetViewTargetBlend()->Params.BlendTime, 0.5f);
+    Player->Stop();
+    EXPECT_EQ(Controller->GetViewTarget(), Before);
+}
+
+TEST_F(MovieSceneBindingTest, ATransformTrackMovesItsActorInTheSequencesSpaceAndPutsItBack)
+{
+    AActor* Hero = Spawn("Hero");
+    Hero->SetActorLocation(FVector(5, 5, 5));
+    Possess(1, "Hero", {});
+    auto* Track = NewObject<UMovieScene3DTransformTrack>(Sequence->MovieScene);
+    auto* Section = NewObject<UMovieScene3DTransformSection>(Track);
+    Section->SetRange(Frames(0, 30));
+    Section->EvalOptions.CompletionMode = EMovieSceneCompletionMode::RestoreState;
+    Section->Translation[0].AddKey(FFrameNumber(0), 0.0f);
+    Section->Translation[0].AddKey(FFrameNumber(20 * 800), 200.0f);
+    Section->Rotation[2].AddKey(FFrameNumber(0), 90.0f);
+    Track->AddSection(Section);
+    Sequence->MovieScene->AddTrack(Track, Guid(1));
+    MakePlayer();
+    AActor* Origin = Spawn("Origin");
+    Origin->SetActorLocation(FVector(0, 1000, 0));
+    SequenceActor->bOverrideInstanceData = true;
+    Cast<UDefaultLevelSequenceInstanceData>(SequenceActor->GetInstanceData())->TransformOriginActor = Origin;
+
+    Player->JumpToFrame(FFrameTime(10));
+    EXPECT_TRUE(Hero->GetActorLocation().Equals(FVector(100, 1000, 0), 1e-3));
+    EXPECT_NEAR(Hero->GetActorRotation().Yaw, 90.0, 1e-3);
+    Player->JumpToFrame(FFrameTime(40));
+    EXPECT_TRUE(Hero->GetActorLocation().Equals(FVector(5, 5, 5), 1e-3)) << "put back as it was";
 }
