@@ -3,12 +3,16 @@
 // checked afterwards. A missing or malformed field refuses the document with the field's name.
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
+#include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Content/ContentLoader.h"
 #include "Core/StringUtils.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <type_traits>
+#include <vector>
 #include <limits>
 #include <set>
 
@@ -81,10 +85,40 @@ bool ParseFrameRate(const FJson& Value, FFrameRate& OutRate)
     return OutRate.IsValid();
 }
 
-// Turns a "Range" text of a section into its fields.
-bool RewriteSection(FJson& Section, const FString& Where, FString& OutError)
+// A channel written in a section's document ({"DefaultValue": v, "Keys": [[frame, value], ...]}), applied to the
+// section once it is made: channels are no properties.
+struct FChannelDocument
 {
-    if (!Section.is_object() || !Section.contains("Range"))
+    // -1: a master track; else the index of the binding.
+    int32 Binding = -1;
+    size_t Track = 0;
+    size_t Section = 0;
+    FString Member;
+    FString Where;
+    FJson Channel;
+};
+
+const char* const ChannelMembers[] = {"Channel", "FloatCurve"};
+
+// Turns a "Range" text of a section into its fields and takes its channels out for later.
+bool RewriteSection(FJson& Section, const FString& Where, FChannelDocument Place, std::vector<FChannelDocument>& OutChannels, FString& OutError)
+{
+    if (!Section.is_object())
+    {
+        return true;
+    }
+    for (const char* Member : ChannelMembers)
+    {
+        if (Section.contains(Member))
+        {
+            Place.Member = Member;
+            Place.Where = Where + "." + Member;
+            Place.Channel = Section[Member];
+            OutChannels.push_back(Place);
+            Section.erase(Member);
+        }
+    }
+    if (!Section.contains("Range"))
     {
         return true;
     }
@@ -102,7 +136,7 @@ bool RewriteSection(FJson& Section, const FString& Where, FString& OutError)
     return true;
 }
 
-bool RewriteTracks(FJson& Tracks, const FString& Where, FString& OutError)
+bool RewriteTracks(FJson& Tracks, const FString& Where, int32 Binding, std::vector<FChannelDocument>& OutChannels, FString& OutError)
 {
     if (!Tracks.is_array())
     {
@@ -118,7 +152,11 @@ bool RewriteTracks(FJson& Tracks, const FString& Where, FString& OutError)
         for (size_t SectionIndex = 0; SectionIndex < Track["Sections"].size(); ++SectionIndex)
         {
             const FString At = QS::Printf("%s[%d].Sections[%d]", Where.c_str(), int32(TrackIndex), int32(SectionIndex));
-            if (!RewriteSection(Track["Sections"][SectionIndex], At, OutError))
+            FChannelDocument Place;
+            Place.Binding = Binding;
+            Place.Track = TrackIndex;
+            Place.Section = SectionIndex;
+            if (!RewriteSection(Track["Sections"][SectionIndex], At, Place, OutChannels, OutError))
             {
                 return false;
             }
@@ -128,7 +166,7 @@ bool RewriteTracks(FJson& Tracks, const FString& Where, FString& OutError)
 }
 
 // The text forms of the movie scene's document, as fields; the rates, which are no properties, are read here.
-bool RewriteMovieScene(FJson& Scene, FFrameRate& OutTicks, FFrameRate& OutDisplay, FString& OutError)
+bool RewriteMovieScene(FJson& Scene, FFrameRate& OutTicks, FFrameRate& OutDisplay, std::vector<FChannelDocument>& OutChannels, FString& OutError)
 {
     for (const auto& [Name, Rate] : {std::pair<const char*, FFrameRate*>{"TickResolution", &OutTicks}, {"DisplayRate", &OutDisplay}})
     {
@@ -160,7 +198,7 @@ bool RewriteMovieScene(FJson& Scene, FFrameRate& OutTicks, FFrameRate& OutDispla
         OutError = "MovieScene.PlaybackRange: missing (or PlaybackStart and PlaybackEnd)";
         return false;
     }
-    if (Scene.contains("Tracks") && !RewriteTracks(Scene["Tracks"], "MovieScene.Tracks", OutError))
+    if (Scene.contains("Tracks") && !RewriteTracks(Scene["Tracks"], "MovieScene.Tracks", -1, OutChannels, OutError))
     {
         return false;
     }
@@ -169,10 +207,95 @@ bool RewriteMovieScene(FJson& Scene, FFrameRate& OutTicks, FFrameRate& OutDispla
         for (size_t Index = 0; Index < Scene["ObjectBindings"].size(); ++Index)
         {
             FJson& Binding = Scene["ObjectBindings"][Index];
-            if (Binding.is_object() && Binding.contains("Tracks") && !RewriteTracks(Binding["Tracks"], QS::Printf("MovieScene.ObjectBindings[%d].Tracks", int32(Index)), OutError))
+            if (Binding.is_object() && Binding.contains("Tracks") &&
+                !RewriteTracks(Binding["Tracks"], QS::Printf("MovieScene.ObjectBindings[%d].Tracks", int32(Index)), int32(Index), OutChannels, OutError))
             {
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+// Reads [[frame, value], ...] keys and a default into the channel; false (with the reason) when malformed.
+template <typename TChannel, typename TValue>
+bool ReadChannel(const FJson& Document, TChannel& Channel, FString& OutError)
+{
+    const auto IsValue = [](const FJson& Value) {
+        if constexpr (std::is_same_v<TValue, bool>)
+        {
+            return Value.is_boolean();
+        }
+        else
+        {
+            return Value.is_number() && std::isfinite(Value.get<double>());
+        }
+    };
+    if (!Document.is_object())
+    {
+        OutError = "not an object with DefaultValue and Keys";
+        return false;
+    }
+    if (Document.contains("DefaultValue"))
+    {
+        if (!IsValue(Document["DefaultValue"]))
+        {
+            OutError = "DefaultValue: " + Document["DefaultValue"].dump();
+            return false;
+        }
+        Channel.DefaultValue = Document["DefaultValue"].get<TValue>();
+    }
+    if (!Document.contains("Keys"))
+    {
+        return true;
+    }
+    if (!Document["Keys"].is_array())
+    {
+        OutError = "Keys: not an array";
+        return false;
+    }
+    for (size_t Index = 0; Index < Document["Keys"].size(); ++Index)
+    {
+        const FJson& Key = Document["Keys"][Index];
+        if (!Key.is_array() || Key.size() != 2 || !Key[0].is_number_integer() || !IsValue(Key[1]))
+        {
+            OutError = QS::Printf("Keys[%d]: not [frame, value]: ", int32(Index)) + Key.dump();
+            return false;
+        }
+        Channel.AddKey(FFrameNumber(Key[0].get<int32>()), Key[1].get<TValue>());
+    }
+    return true;
+}
+
+bool ApplyChannels(UMovieScene& Scene, const std::vector<FChannelDocument>& Channels, FString& OutError)
+{
+    for (const FChannelDocument& Doc : Channels)
+    {
+        const std::vector<UMovieSceneTrack*>* Tracks = &Scene.Tracks;
+        if (Doc.Binding >= 0)
+        {
+            Tracks = size_t(Doc.Binding) < Scene.ObjectBindings.size() ? &Scene.ObjectBindings[size_t(Doc.Binding)].Tracks : nullptr;
+        }
+        UMovieSceneTrack* Track = Tracks && Doc.Track < Tracks->size() ? (*Tracks)[Doc.Track] : nullptr;
+        UMovieSceneSection* Section = Track && Doc.Section < Track->Sections.size() ? Track->Sections[Doc.Section] : nullptr;
+        FString Problem;
+        bool bRead = false;
+        if (auto* Spawn = Cast<UMovieSceneSpawnSection>(Section); Spawn && Doc.Member == "Channel")
+        {
+            bRead = ReadChannel<FMovieSceneBoolChannel, bool>(Doc.Channel, Spawn->Channel, Problem);
+        }
+        else if (auto* Slomo = Cast<UMovieSceneSlomoSection>(Section); Slomo && Doc.Member == "FloatCurve")
+        {
+            bRead = ReadChannel<FMovieSceneFloatChannel, float>(Doc.Channel, Slomo->FloatCurve, Problem);
+        }
+        else
+        {
+            Problem = "the section has no such channel";
+        }
+        if (!bRead)
+        {
+            OutError = Doc.Where + ": " + Problem;
+            return false;
         }
     }
     return true;
@@ -219,7 +342,8 @@ bool ImportLevelSequence(UObject* Asset, const FJson& Document, FPropertyImportC
     FJson Rewritten = Document;
     FFrameRate Ticks(24000, 1);
     FFrameRate Display(30, 1);
-    if (!RewriteMovieScene(Rewritten["MovieScene"], Ticks, Display, Context.Error))
+    std::vector<FChannelDocument> Channels;
+    if (!RewriteMovieScene(Rewritten["MovieScene"], Ticks, Display, Channels, Context.Error))
     {
         return false;
     }
@@ -239,6 +363,10 @@ bool ImportLevelSequence(UObject* Asset, const FJson& Document, FPropertyImportC
     }
     Sequence->MovieScene->TickResolution = Ticks;
     Sequence->MovieScene->DisplayRate = Display;
+    if (!ApplyChannels(*Sequence->MovieScene, Channels, Context.Error))
+    {
+        return false;
+    }
     Context.Error = ValidateMovieScene(*Sequence->MovieScene);
     return Context.Error.empty();
 }

@@ -1,6 +1,7 @@
 #include "Cinematics/CineCameraActor.h"
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieSceneCameraCutTrack.h"
+#include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
@@ -41,6 +42,13 @@ TEST(LevelSequenceDocument, ASequenceLoadsWithItsRangesBindingsAndTracks)
     const UMovieSceneSection* Spawn = SpawnTracks.front()->GetAllSections().front();
     EXPECT_EQ(Spawn->GetRange(), TRange<FFrameNumber>(FFrameNumber(8000), FFrameNumber(16000)));
     EXPECT_EQ(Spawn->GetCompletionMode(), EMovieSceneCompletionMode::KeepState);
+    const auto* SpawnKeys = Cast<UMovieSceneSpawnSection>(Spawn);
+    ASSERT_NE(SpawnKeys, nullptr);
+    EXPECT_TRUE(SpawnKeys->Channel.Evaluate(FFrameTime(10000)));
+    EXPECT_FALSE(SpawnKeys->Channel.Evaluate(FFrameTime(13000)));
+    const auto* Slomo = Scene->FindMasterTrack<UMovieSceneSlomoTrack>();
+    ASSERT_NE(Slomo, nullptr);
+    EXPECT_FLOAT_EQ(Cast<UMovieSceneSlomoSection>(Slomo->GetAllSections().front())->FloatCurve.Evaluate(FFrameTime(12000)), 0.75f);
     EXPECT_EQ(Scene->AllTaggedBindings().at(FName("Lead")).front().Guid, Hero);
 
     const auto* Cuts = Scene->FindMasterTrack<UMovieSceneCameraCutTrack>();
@@ -71,6 +79,7 @@ TEST(LevelSequenceDocument, BrokenSequencesAreRefusedNamingTheField)
         {"/Game/Broken/LS_BadRate", "MovieScene.TickResolution"},
         {"/Game/Broken/LS_UnboundBinding", "MovieScene.ObjectBindings[0].ObjectGuid: no possessable"},
         {"/Game/Broken/LS_NoTemplate", "MovieScene.Spawnables[0].ObjectTemplate: missing"},
+        {"/Game/Broken/LS_BadKey", "MovieScene.Tracks[0].Sections[0].FloatCurve: Keys[0]: not [frame, value]"},
     };
     for (const FCase& Case : Cases)
     {
