@@ -24,6 +24,14 @@ private:
 class UAkAudioEvent : public UAkAudioType
 {
     QS_CLASS(UAkAudioEvent, UAkAudioType)
+public:
+    // Seconds it plays for (the longest of its variants); an infinite event never ends by itself.
+    float MaximumDuration = 0.0f;
+    float MinimumDuration = 0.0f;
+    bool IsInfinite = false;
+    // The sound engine's id of the event (a hash of its name unless the document gives one).
+    uint32 GetShortID() const;
+    uint32 ShortID = 0;
 };
 
 // One value of a switch group (a surface, a weapon kind); setting it on an emitter selects that variant of every
@@ -31,6 +39,15 @@ class UAkAudioEvent : public UAkAudioType
 class UAkSwitchValue : public UAkAudioType
 {
     QS_CLASS(UAkSwitchValue, UAkAudioType)
+public:
+    FName GroupName;
+    FName ValueName;
+};
+
+// One state of a state group (the world's music mood, the player's health band): set globally.
+class UAkStateValue : public UAkAudioType
+{
+    QS_CLASS(UAkStateValue, UAkAudioType)
 public:
     FName GroupName;
     FName ValueName;

@@ -1,4 +1,5 @@
 #include "Audio/AkComponent.h"
+#include "Audio/AkSoundEngine.h"
 #include "Core/Log.h"
 #include "Core/Tasks.h"
 #include "Framework/Actor.h"
@@ -8,13 +9,42 @@
 
 QS_IMPLEMENT_CLASS(UAkComponent, "AkAudio")
 
-void UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
+void UAkComponent::OnRegister()
+{
+    Super::OnRegister();
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->RegisterComponent(*this);
+    }
+}
+
+void UAkComponent::OnUnregister()
+{
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->UnregisterComponent(*this);
+    }
+    Super::OnUnregister();
+}
+
+void UAkComponent::BeginDestroy()
+{
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->UnregisterComponent(*this);
+    }
+    Super::BeginDestroy();
+}
+
+uint32 UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
 {
     if (!Event)
     {
-        return;
+        return AK_INVALID_PLAYING_ID;
     }
     PostedEvents.push_back(Event);
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    const AkPlayingID PlayingID = Device && IsRegistered() ? Device->PostEvent(Event, this) : AK_INVALID_PLAYING_ID;
     if (bAutoDestroy && !bDestroyQueued)
     {
         bDestroyQueued = true;
@@ -25,6 +55,7 @@ void UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
             }
         });
     }
+    return PlayingID;
 }
 
 UAkComponent* UAkComponent::GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated)

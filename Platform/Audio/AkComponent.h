@@ -22,8 +22,12 @@ class UAkComponent : public USceneComponent
 {
     QS_CLASS(UAkComponent, USceneComponent)
 public:
-    // Posts the event on this emitter (recorded in GetPostedEvents); null is ignored.
-    void PostAkEvent(const UAkAudioEvent* Event);
+    // Posts the event on this emitter (recorded in GetPostedEvents; null is ignored) and answers the sound engine's
+    // playing id (0 while the emitter is not registered).
+    uint32 PostAkEvent(const UAkAudioEvent* Event);
+    void OnRegister() override;
+    void OnUnregister() override;
+    void BeginDestroy() override;
     // The emitter attached to the component, or a new one attached and registered there when it has none (then
     // bOutCreated is set and the new one destroys itself once what it posts is done). None without an owner.
     static UAkComponent* GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated);

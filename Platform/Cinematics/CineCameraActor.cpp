@@ -1,10 +1,23 @@
 #include "Cinematics/CineCameraActor.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 
+QS_IMPLEMENT_STRUCT(FCameraTrackingFocusSettings, "CinematicCamera", [](auto& S) {
+    QS_PROPERTY(S, ActorToTrack);
+    QS_PROPERTY(S, RelativeOffset);
+})
+QS_IMPLEMENT_STRUCT(FCameraFocusSettings, "CinematicCamera", [](auto& S) {
+    QS_PROPERTY(S, FocusMethod);
+    QS_PROPERTY(S, ManualFocusDistance);
+    QS_PROPERTY(S, TrackingFocusSettings);
+    QS_PROPERTY(S, FocusOffset);
+    QS_PROPERTY(S, bSmoothFocusChanges);
+    QS_PROPERTY(S, FocusSmoothingInterpSpeed);
+})
 QS_IMPLEMENT_CLASS(UCineCameraComponent, "CinematicCamera", [](auto& C) {
-    QS_PROPERTY(C, ManualFocusDistance);
+    QS_PROPERTY(C, FocusSettings);
     QS_PROPERTY(C, SensorWidth);
     QS_PROPERTY(C, CurrentFocalLength);
 })
@@ -18,6 +31,49 @@ void UCineCameraComponent::SetFieldOfView(float InFieldOfView)
         CurrentFocalLength = float((double(SensorWidth) * 0.5) / std::tan(HalfAngle));
     }
 }
+
+void UCineCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
+{
+    Super::GetCameraView(DeltaTime, DesiredView);
+    float Target = 0.0f;
+    switch (FocusSettings.FocusMethod)
+    {
+    case ECameraFocusMethod::DoNotOverride:
+        bHasFocusDistance = false;
+        return;
+    case ECameraFocusMethod::Disable:
+        bHasFocusDistance = false;
+        DesiredView.PostProcessSettings.bOverride_DepthOfFieldFocalDistance = true;
+        DesiredView.PostProcessSettings.DepthOfFieldFocalDistance = 0.0f;
+        DesiredView.PostProcessBlendWeight = 1.0f;
+        return;
+    case ECameraFocusMethod::Manual:
+        Target = FocusSettings.ManualFocusDistance;
+        break;
+    case ECameraFocusMethod::Tracking:
+    {
+        const FCameraTrackingFocusSettings& Tracking = FocusSettings.TrackingFocusSettings;
+        const AActor* Tracked = Tracking.ActorToTrack.Get();
+        const FVector Point = Tracked ? Tracked->GetActorTransform().TransformPosition(Tracking.RelativeOffset) : Tracking.RelativeOffset;
+        Target = float((Point - DesiredView.Location).Size());
+        break;
+    }
+    }
+    Target = std::max(0.0f, Target + FocusSettings.FocusOffset);
+    if (FocusSettings.bSmoothFocusChanges && bHasFocusDistance && DeltaTime > 0.0f)
+    {
+        // Eases towards the target at the interpolation speed (a share of the gap per second).
+        const float Alpha = std::clamp(DeltaTime * FocusSettings.FocusSmoothingInterpSpeed, 0.0f, 1.0f);
+        Target = CurrentFocusDistance + (Target - CurrentFocusDistance) * Alpha;
+    }
+    CurrentFocusDistance = Target;
+    bHasFocusDistance = true;
+    DesiredView.PostProcessSettings.bOverride_DepthOfFieldFocalDistance = true;
+    DesiredView.PostProcessSettings.DepthOfFieldFocalDistance = Target;
+    DesiredView.PostProcessBlendWeight = 1.0f;
+    LastView = DesiredView;
+}
+
 QS_IMPLEMENT_CLASS(ACineCameraActor, "CinematicCamera")
 
 ACineCameraActor::ACineCameraActor()

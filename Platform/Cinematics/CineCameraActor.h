@@ -1,20 +1,55 @@
 #pragma once
-// A cinematic camera: an actor whose root is a camera component with a lens focused by hand.
+// A cinematic camera: an actor whose root is a camera component with a filmback, a lens and a focus.
 #include "Framework/Actor.h"
 #include "Framework/CameraComponent.h"
+#include "Object/WeakObjectPtr.h"
+
+// How the lens finds its focus: left to the post-process settings, a distance by hand, the distance to a tracked
+// actor, or no depth of field at all.
+QS_ENUM(ECameraFocusMethod, uint8, DoNotOverride, Manual, Tracking, Disable)
+
+struct FCameraTrackingFocusSettings
+{
+    QS_STRUCT(FCameraTrackingFocusSettings)
+    TWeakObjectPtr<AActor> ActorToTrack;
+    // In the tracked actor's space (in world space without an actor).
+    FVector RelativeOffset;
+};
+
+struct FCameraFocusSettings
+{
+    QS_STRUCT(FCameraFocusSettings)
+    ECameraFocusMethod FocusMethod = ECameraFocusMethod::Manual;
+    // Distance at which the lens is sharp, in world units.
+    float ManualFocusDistance = 100000.0f;
+    FCameraTrackingFocusSettings TrackingFocusSettings;
+    // Added to the distance the method gives.
+    float FocusOffset = 0.0f;
+    // Moves the focus towards its target at this speed rather than at once.
+    bool bSmoothFocusChanges = false;
+    float FocusSmoothingInterpSpeed = 8.0f;
+};
 
 class UCineCameraComponent : public UCameraComponent
 {
     QS_CLASS(UCineCameraComponent, UCameraComponent)
 public:
-    // Distance at which the lens is sharp, in world units.
-    float ManualFocusDistance = 100000.0f;
+    FCameraFocusSettings FocusSettings;
     // The filmback's width (mm) and the lens's focal length (mm) that gives FieldOfView over it.
     float SensorWidth = 24.89f;
     float CurrentFocalLength = 35.0f;
     // Sets the horizontal field of view (degrees) and the focal length that gives it; a view outside (0, 180)
     // keeps the focal length as it was.
     void SetFieldOfView(float InFieldOfView);
+    // The view, with the focus distance the focus settings give in the view's post-process record (0 with focus
+    // disabled; untouched when they do not override it).
+    void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView) override;
+    // The focus distance of the last view; none before the first or when the settings do not override it.
+    float GetCurrentFocusDistance() const { return CurrentFocusDistance; }
+
+private:
+    float CurrentFocusDistance = 0.0f;
+    bool bHasFocusDistance = false;
 };
 
 class ACineCameraActor : public AActor

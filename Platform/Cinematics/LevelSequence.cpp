@@ -1,26 +1,89 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/LevelSequenceDirector.h"
+#include "Cinematics/MovieSceneCondition.h"
+#include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Core/Log.h"
+#include "Framework/CameraComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
 #include <cmath>
 
+QS_IMPLEMENT_STRUCT(FMovieScenePossessable, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, Guid);
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, PossessedObjectClass);
+})
+QS_IMPLEMENT_STRUCT(FMovieSceneSpawnable, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, Guid);
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, ObjectTemplate, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, SpawnTransform);
+    QS_PROPERTY(S, SpawnOwnership);
+})
+QS_IMPLEMENT_STRUCT(FMovieSceneBinding, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, ObjectGuid);
+    QS_PROPERTY(S, BindingName);
+    QS_PROPERTY(S, Tracks, EPropertyFlags::Instanced);
+    QS_PROPERTY(S, CustomBinding, EPropertyFlags::Instanced);
+})
+QS_IMPLEMENT_STRUCT(FMovieSceneMarkedFrame, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, FrameNumber);
+    QS_PROPERTY(S, Label);
+})
+QS_IMPLEMENT_STRUCT(FMovieSceneEasingSettings, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, EaseInDuration);
+    QS_PROPERTY(S, EaseOutDuration);
+})
+QS_IMPLEMENT_STRUCT(FMovieSceneSectionEvalOptions, "MovieScene", [](auto& S) { QS_PROPERTY(S, CompletionMode); })
+QS_IMPLEMENT_STRUCT(FMovieSceneTrackEvalOptions, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, bEvaluateInPreroll);
+    QS_PROPERTY(S, bEvaluateInPostroll);
+})
+QS_IMPLEMENT_STRUCT(FLevelSequenceCameraSettings, "LevelSequence", [](auto& S) {
+    QS_PROPERTY(S, bOverrideAspectRatioAxisConstraint);
+    QS_PROPERTY(S, AspectRatioAxisConstraint);
+})
 QS_IMPLEMENT_CLASS(UMovieScene, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, Tracks, EPropertyFlags::Instanced);
     QS_PROPERTY(C, PlaybackStart);
     QS_PROPERTY(C, PlaybackEnd);
+    QS_PROPERTY(C, Possessables);
+    QS_PROPERTY(C, Spawnables);
+    QS_PROPERTY(C, ObjectBindings);
+    QS_PROPERTY(C, MarkedFrames);
+    QS_PROPERTY(C, BindingGroups);
+    QS_PROPERTY(C, ClockSource);
+    QS_PROPERTY(C, bEvaluateLockedToDisplayRate);
+    QS_PROPERTY(C, bForceFixedFrameIntervalPlayback);
 })
 QS_IMPLEMENT_CLASS(UMovieSceneSection, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, bIsActive);
     QS_PROPERTY(C, StartFrame);
     QS_PROPERTY(C, EndFrame);
+    QS_PROPERTY(C, bHasStartFrame);
+    QS_PROPERTY(C, bHasEndFrame);
+    QS_PROPERTY(C, RowIndex);
+    QS_PROPERTY(C, Easing);
+    QS_PROPERTY(C, EvalOptions);
+    QS_PROPERTY(C, Condition, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
     QS_PROPERTY(C, bIsEvalDisabled);
     QS_PROPERTY(C, Sections, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, EvalOptions);
+    QS_PROPERTY(C, EvaluationGroup);
+    QS_PROPERTY(C, EvaluationPriority);
+    QS_PROPERTY(C, bSwept);
+    QS_PROPERTY(C, bAllowEmptySegments);
+    QS_PROPERTY(C, Condition, EPropertyFlags::Instanced);
 })
+QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCondition, "MovieScene")
+QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCustomBinding, "MovieScene")
 QS_IMPLEMENT_CLASS(UMovieSceneNameableTrack, "MovieScene", [](auto& C) { QS_PROPERTY(C, DisplayName); })
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
@@ -34,14 +97,107 @@ QS_IMPLEMENT_CLASS(UDefaultLevelSequenceInstanceData, "LevelSequence", [](auto& 
 })
 QS_IMPLEMENT_CLASS(ALevelSequenceActor, "LevelSequence", [](auto& C) {
     QS_PROPERTY(C, LevelSequenceAsset);
+    QS_PROPERTY(C, CameraSettings);
     QS_PROPERTY(C, bOverrideInstanceData);
     QS_PROPERTY(C, DefaultInstanceData, EPropertyFlags::Instanced);
 })
 
-FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid)
+namespace
 {
-    const auto It = std::find_if(Spawnables.begin(), Spawnables.end(), [&Guid](const FMovieSceneSpawnable& Spawnable) { return Spawnable.Guid == Guid; });
-    return It != Spawnables.end() ? &*It : nullptr;
+template <typename TList, typename TGuidOf>
+auto* FindByGuid(TList& List, const FGuid& Guid, TGuidOf GuidOf)
+{
+    const auto It = std::find_if(List.begin(), List.end(), [&](const auto& Entry) { return GuidOf(Entry) == Guid; });
+    return It != List.end() ? &*It : nullptr;
+}
+const auto SpawnableGuid = [](const FMovieSceneSpawnable& Entry) { return Entry.Guid; };
+const auto PossessableGuid = [](const FMovieScenePossessable& Entry) { return Entry.Guid; };
+const auto BindingGuid = [](const FMovieSceneBinding& Entry) { return Entry.ObjectGuid; };
+} // namespace
+
+FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid) { return FindByGuid(Spawnables, Guid, SpawnableGuid); }
+const FMovieSceneSpawnable* UMovieScene::FindSpawnable(const FGuid& Guid) const { return FindByGuid(Spawnables, Guid, SpawnableGuid); }
+FMovieScenePossessable* UMovieScene::FindPossessable(const FGuid& Guid) { return FindByGuid(Possessables, Guid, PossessableGuid); }
+const FMovieScenePossessable* UMovieScene::FindPossessable(const FGuid& Guid) const { return FindByGuid(Possessables, Guid, PossessableGuid); }
+FMovieSceneBinding* UMovieScene::FindBinding(const FGuid& Guid) { return FindByGuid(ObjectBindings, Guid, BindingGuid); }
+const FMovieSceneBinding* UMovieScene::FindBinding(const FGuid& Guid) const { return FindByGuid(ObjectBindings, Guid, BindingGuid); }
+
+UMovieSceneCustomBinding* UMovieScene::FindCustomBinding(const FGuid& Guid) const
+{
+    const FMovieSceneBinding* Binding = FindBinding(Guid);
+    return Binding ? Binding->CustomBinding : nullptr;
+}
+
+std::vector<UMovieSceneTrack*> UMovieScene::FindTracks(const UClass* TrackClass, const FGuid& BindingGuidToFind, FName Name) const
+{
+    const std::vector<UMovieSceneTrack*>* List = &Tracks;
+    if (BindingGuidToFind.IsValid())
+    {
+        const FMovieSceneBinding* Binding = FindBinding(BindingGuidToFind);
+        if (!Binding)
+        {
+            return {};
+        }
+        List = &Binding->Tracks;
+    }
+    std::vector<UMovieSceneTrack*> Found;
+    for (UMovieSceneTrack* Track : *List)
+    {
+        if (!Track || (TrackClass && !Track->IsA(TrackClass)))
+        {
+            continue;
+        }
+        if (!Name.IsNone())
+        {
+            const auto* Nameable = Cast<UMovieSceneNameableTrack>(Track);
+            if (!Nameable || FName(Nameable->DisplayName) != Name)
+            {
+                continue;
+            }
+        }
+        Found.push_back(Track);
+    }
+    return Found;
+}
+
+bool UMovieScene::AddTrack(UMovieSceneTrack* Track, const FGuid& BindingGuidToAdd)
+{
+    FMovieSceneBinding* Binding = FindBinding(BindingGuidToAdd);
+    if (!Track || !Binding)
+    {
+        return false;
+    }
+    Binding->Tracks.push_back(Track);
+    return true;
+}
+
+TRange<FFrameNumber> UMovieSceneSection::GetRange() const
+{
+    return TRange<FFrameNumber>(bHasStartFrame ? TRangeBound<FFrameNumber>::Inclusive(FFrameNumber(StartFrame)) : TRangeBound<FFrameNumber>::Open(),
+                                bHasEndFrame ? TRangeBound<FFrameNumber>::Exclusive(FFrameNumber(EndFrame)) : TRangeBound<FFrameNumber>::Open());
+}
+
+void UMovieSceneSection::SetRange(const TRange<FFrameNumber>& Range)
+{
+    bHasStartFrame = Range.HasLowerBound();
+    bHasEndFrame = Range.HasUpperBound();
+    StartFrame = bHasStartFrame ? DiscreteInclusiveLower(Range).Value : 0;
+    EndFrame = bHasEndFrame ? DiscreteExclusiveUpper(Range).Value : 0;
+}
+
+float UMovieSceneSection::EvaluateEasing(const FFrameTime& Time) const
+{
+    const double At = Time.AsDecimal();
+    double Weight = 1.0;
+    if (bHasStartFrame && Easing.EaseInDuration > 0)
+    {
+        Weight *= std::clamp((At - double(StartFrame)) / double(Easing.EaseInDuration), 0.0, 1.0);
+    }
+    if (bHasEndFrame && Easing.EaseOutDuration > 0)
+    {
+        Weight *= std::clamp((double(EndFrame) - At) / double(Easing.EaseOutDuration), 0.0, 1.0);
+    }
+    return float(Weight);
 }
 
 UMovieSceneTrack* UMovieScene::FindTrack(const UClass* TrackClass) const
@@ -75,17 +231,6 @@ void UMovieSceneTrack::RemoveSection(UMovieSceneSection& Section) { std::erase(S
 
 std::unique_ptr<FMovieSceneEvalTemplate> UMovieSceneTrack::CreateTemplateForSection(const UMovieSceneSection&) const { return nullptr; }
 
-void FMovieSceneExecutionTokens::Apply(IMovieScenePlayer& Player)
-{
-    // A token may queue nothing here, but take the list first so that one running cannot disturb it.
-    std::vector<FQueued> Running = std::move(Tokens);
-    Tokens.clear();
-    for (FQueued& Queued : Running)
-    {
-        Queued.Token->Execute(Queued.Context, Player);
-    }
-}
-
 void ULevelSequence::Initialize()
 {
     MovieScene = NewObject<UMovieScene>(this, UMovieScene::StaticClass(), FName("MovieScene"));
@@ -102,32 +247,80 @@ FFrameTime FrameTimeFromDecimal(double Frames)
     {
         Frames = Nearest;
     }
-    const double Whole = std::floor(Frames);
-    return FFrameTime(FFrameNumber(int32(Whole)), float(Frames - Whole));
+    return FFrameTime::FromDecimal(Frames);
 }
 
-bool SameTime(const FFrameTime& A, const FFrameTime& B) { return A.FrameNumber == B.FrameNumber && A.SubFrame == B.SubFrame; }
-
-template <typename Visit>
-void ForEachEvaluatedSection(const UMovieScene& Scene, Visit&& Fn)
+TRange<FFrameTime> SectionTimeRange(const UMovieSceneSection& Section)
 {
+    const auto Convert = [](const TRangeBound<FFrameNumber>& Bound) {
+        if (Bound.IsOpen())
+        {
+            return TRangeBound<FFrameTime>::Open();
+        }
+        return Bound.IsInclusive() ? TRangeBound<FFrameTime>::Inclusive(FFrameTime(Bound.Value)) : TRangeBound<FFrameTime>::Exclusive(FFrameTime(Bound.Value));
+    };
+    const TRange<FFrameNumber> Range = Section.GetRange();
+    return TRange<FFrameTime>(Convert(Range.GetLowerBound()), Convert(Range.GetUpperBound()));
+}
+
+// The order of the evaluation groups; any other group runs with the default one.
+int32 EvaluationGroupOrder(FName Group)
+{
+    if (Group == MovieSceneEvaluationGroups::PreEvaluation)
+    {
+        return 0;
+    }
+    if (Group == MovieSceneEvaluationGroups::SpawnObjects)
+    {
+        return 1;
+    }
+    if (Group == MovieSceneEvaluationGroups::PostEvaluation)
+    {
+        return 3;
+    }
+    return 2;
+}
+
+struct FTrackToEvaluate
+{
+    const UMovieSceneTrack* Track = nullptr;
+    FMovieSceneEvaluationOperand Operand;
+    int32 Group = 2;
+    int32 Priority = 0;
+};
+
+// Master tracks, then the tracks of each binding in binding order; sorted by group, then by descending priority.
+std::vector<FTrackToEvaluate> CollectTracks(const UMovieScene& Scene, FMovieSceneSequenceID SequenceID)
+{
+    std::vector<FTrackToEvaluate> Result;
+    const auto Add = [&](const UMovieSceneTrack* Track, const FGuid& Binding) {
+        if (Track && !Track->bIsEvalDisabled)
+        {
+            Result.push_back({Track, FMovieSceneEvaluationOperand{SequenceID, Binding}, EvaluationGroupOrder(Track->GetEvaluationGroup()),
+                              Track->GetEvaluationPriority()});
+        }
+    };
     for (const UMovieSceneTrack* Track : Scene.Tracks)
     {
-        if (!Track || Track->bIsEvalDisabled)
+        Add(Track, FGuid());
+    }
+    for (const FMovieSceneBinding& Binding : Scene.ObjectBindings)
+    {
+        for (const UMovieSceneTrack* Track : Binding.Tracks)
         {
-            continue;
-        }
-        for (const UMovieSceneSection* Section : Track->Sections)
-        {
-            if (Section && Section->IsActive())
-            {
-                Fn(*Track, *Section);
-            }
+            Add(Track, Binding.ObjectGuid);
         }
     }
+    std::stable_sort(Result.begin(), Result.end(), [](const FTrackToEvaluate& A, const FTrackToEvaluate& B) {
+        return A.Group != B.Group ? A.Group < B.Group : A.Priority > B.Priority;
+    });
+    return Result;
 }
-
 } // namespace
+
+ULevelSequencePlayer::ULevelSequencePlayer() : DefaultSpawnRegister(std::make_unique<FMovieSceneSpawnRegister>()) {}
+
+ULevelSequencePlayer::~ULevelSequencePlayer() = default;
 
 FFrameTime ULevelSequencePlayer::ToTicks(const FFrameTime& Time, const UMovieScene& Scene) const
 {
@@ -139,6 +332,16 @@ FFrameTime ULevelSequencePlayer::ToTicks(const FFrameTime& Time, const UMovieSce
     return FrameTimeFromDecimal(FrameRate.AsSeconds(Time) * Ticks.AsDecimal());
 }
 
+FFrameTime ULevelSequencePlayer::FromTicks(FFrameNumber Ticks, const UMovieScene& Scene) const
+{
+    const FFrameRate Resolution = Scene.GetTickResolution();
+    if (!Resolution.IsValid())
+    {
+        return FFrameTime();
+    }
+    return FrameTimeFromDecimal(Resolution.AsSeconds(FFrameTime(Ticks)) * FrameRate.AsDecimal());
+}
+
 ULevelSequencePlayer* ULevelSequencePlayer::CreateLevelSequencePlayer(UObject* WorldContextObject, ULevelSequence* InSequence,
                                                                      const FMovieSceneSequencePlaybackSettings& Settings, ALevelSequenceActor*& OutActor)
 {
@@ -148,34 +351,69 @@ ULevelSequencePlayer* ULevelSequencePlayer::CreateLevelSequencePlayer(UObject* W
     {
         return nullptr;
     }
-    auto* Actor = World->SpawnActor<ALevelSequenceActor>();
+    // Deferred, so that the actor has its sequence and settings before it begins play.
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Actor = Cast<ALevelSequenceActor>(World->SpawnActor(ALevelSequenceActor::StaticClass(), FTransform(), Params));
     if (!Actor || !Actor->GetSequencePlayer())
     {
         return nullptr;
     }
+    Actor->PlaybackSettings = Settings;
     Actor->SetSequence(InSequence);
-    Actor->GetSequencePlayer()->SetPlaybackSettings(Settings);
+    Actor->FinishSpawning(FTransform());
     OutActor = Actor;
     return Actor->GetSequencePlayer();
 }
 
 void ULevelSequencePlayer::Initialize(ULevelSequence* InSequence, UObject* InPlaybackContext)
 {
+    if (Status != EMovieScenePlayerStatus::Stopped)
+    {
+        StopInternal(CurrentTime);
+    }
     Sequence = InSequence;
     PlaybackContext = InPlaybackContext;
-    bPlaying = false;
+    Status = EMovieScenePlayerStatus::Stopped;
     CurrentTime = GetStartTime();
     LastEvaluatedTime.reset();
+    BoundObjectCache.clear();
 }
 
-FFrameTime ULevelSequencePlayer::FromTicks(FFrameNumber Ticks, const UMovieScene& Scene) const
+void ULevelSequencePlayer::UpdateCameraCut(AActor* CameraActor, float BlendSeconds)
 {
-    const FFrameRate Resolution = Scene.GetTickResolution();
-    if (!Resolution.IsValid())
+    UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (!Controller || !CameraActor || Controller->GetViewTarget() == CameraActor)
     {
-        return FFrameTime();
+        return;
     }
-    return FrameTimeFromDecimal(Resolution.AsSeconds(FFrameTime(Ticks)) * FrameRate.AsDecimal());
+    if (!ViewTargetBeforeCuts)
+    {
+        ViewTargetBeforeCuts = TWeakObjectPtr<AActor>(Controller->GetViewTarget());
+    }
+    FViewTargetTransitionParams Blend;
+    Blend.BlendTime = std::max(0.0f, BlendSeconds);
+    Controller->SetViewTarget(CameraActor, Blend);
+    UCameraComponent* Camera = nullptr;
+    for (UActorComponent* Component : CameraActor->GetComponents())
+    {
+        if (auto* Found = Cast<UCameraComponent>(Component))
+        {
+            Camera = Found;
+            break;
+        }
+    }
+    OnCameraCut.Broadcast(Camera, true);
+}
+
+const UMovieScene* ULevelSequencePlayer::FindMovieScene(FMovieSceneSequenceID SequenceID) const
+{
+    if (SequenceID == FMovieSceneSequenceID::Root())
+    {
+        return Sequence ? Sequence->GetMovieScene() : nullptr;
+    }
+    return nullptr;
 }
 
 FFrameTime ULevelSequencePlayer::GetStartTime() const
@@ -195,98 +433,529 @@ std::optional<FFrameTime> ULevelSequencePlayer::GetEndTime() const
     return FromTicks(std::max(Scene->GetPlaybackEnd(), Scene->GetPlaybackStart()), *Scene);
 }
 
+FQualifiedFrameTime ULevelSequencePlayer::GetDuration() const
+{
+    const std::optional<FFrameTime> End = GetEndTime();
+    const double Frames = End ? End->AsDecimal() - GetStartTime().AsDecimal() : 0.0;
+    return FQualifiedFrameTime(FrameTimeFromDecimal(Frames), FrameRate);
+}
+
+FMovieSceneSpawnRegister& ULevelSequencePlayer::GetSpawnRegister() { return CustomSpawnRegister ? *CustomSpawnRegister : *DefaultSpawnRegister; }
+
+void ULevelSequencePlayer::BeginPlayback()
+{
+    ConditionResults.clear();
+    CurrentLoop = 0;
+    PreAnimatedState.EnableGlobalCapture(PlaybackSettings.bRestoreState);
+}
+
 void ULevelSequencePlayer::Play()
 {
     if (const std::optional<FFrameTime> End = GetEndTime(); End && CurrentTime.AsDecimal() >= End->AsDecimal())
     {
         SetPlaybackPosition(GetStartTime());
     }
-    bPlaying = true;
+    if (StartPlaying(false))
+    {
+        OnPlay.Broadcast();
+    }
+}
+
+bool ULevelSequencePlayer::StartPlaying(bool bReverse)
+{
+    if (IsPlaying() && bReversePlayback == bReverse)
+    {
+        return false;
+    }
+    if (Status == EMovieScenePlayerStatus::Stopped)
+    {
+        BeginPlayback();
+    }
+    bReversePlayback = bReverse;
+    Status = EMovieScenePlayerStatus::Playing;
+    return true;
+}
+
+void ULevelSequencePlayer::PlayReverse()
+{
+    if (CurrentTime.AsDecimal() <= GetStartTime().AsDecimal())
+    {
+        if (const std::optional<FFrameTime> End = GetEndTime())
+        {
+            SetPlaybackPosition(*End);
+        }
+    }
+    if (StartPlaying(true))
+    {
+        OnPlayReverse.Broadcast();
+    }
+}
+
+void ULevelSequencePlayer::PlayLooping(int32 NumLoops)
+{
+    PlaybackSettings.LoopCount = NumLoops;
+    Play();
+}
+
+void ULevelSequencePlayer::Pause()
+{
+    if (!IsPlaying())
+    {
+        return;
+    }
+    Status = EMovieScenePlayerStatus::Paused;
+    OnPause.Broadcast();
+}
+
+void ULevelSequencePlayer::Stop() { StopInternal(bReversePlayback ? GetEndTime().value_or(GetStartTime()) : GetStartTime()); }
+
+void ULevelSequencePlayer::StopAtCurrentTime() { StopInternal(CurrentTime); }
+
+void ULevelSequencePlayer::GoToEndAndStop()
+{
+    if (const std::optional<FFrameTime> End = GetEndTime())
+    {
+        SetPlaybackPosition(FMovieSceneSequencePlaybackParams(*End, EUpdatePositionMethod::Jump));
+    }
+    StopAtCurrentTime();
+}
+
+void ULevelSequencePlayer::StopInternal(const FFrameTime& TimeToResetTo)
+{
+    const bool bWasStopped = Status == EMovieScenePlayerStatus::Stopped && ActiveSections.empty() && PreAnimatedState.Num() == 0;
+    Status = EMovieScenePlayerStatus::Stopped;
+    CurrentTime = TimeToResetTo;
+    LastEvaluatedTime.reset();
+    CurrentLoop = 0;
+    if (bWasStopped)
+    {
+        return;
+    }
+    TearDownAll(false);
+    PreAnimatedState.RestoreAll(*this);
+    if (ViewTargetBeforeCuts)
+    {
+        UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
+        if (APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr)
+        {
+            AActor* Before = ViewTargetBeforeCuts->Get();
+            Controller->SetViewTarget(Before ? Before : static_cast<AActor*>(Controller->GetPawn()));
+        }
+        ViewTargetBeforeCuts.reset();
+    }
+    GetSpawnRegister().CleanUp(*this);
+    PersistentData.Reset();
+    ConditionResults.clear();
+    BoundObjectCache.clear();
+    RunLatentActions();
+    OnStop.Broadcast();
+}
+
+void ULevelSequencePlayer::TearDownAll(bool bSilent)
+{
+    std::map<FMovieSceneEvaluationKey, FActiveSection> Ending = std::move(ActiveSections);
+    ActiveSections.clear();
+    for (auto& [Key, Active] : Ending)
+    {
+        // What they saved goes back with the rest of the playback's state.
+        TearDownSection(Key, Active, bSilent, false);
+    }
+}
+
+void ULevelSequencePlayer::TearDownSection(const FMovieSceneEvaluationKey& Key, FActiveSection& Active, bool bSilent, bool bRestore)
+{
+    const EMovieSceneCompletionMode Mode = Active.Section ? Active.Section->GetCompletionMode() : EMovieSceneCompletionMode::KeepState;
+    PreAnimatedState.SetCaptureEntity(Key, Mode);
+    FPersistentEvaluationData Data(PersistentData, Active.Operand, Active.Section, Active.Track);
+    Active.Template->TearDown(Data, *this, bSilent);
+    PreAnimatedState.SetCaptureEntity(FMovieSceneEvaluationKey(), EMovieSceneCompletionMode::KeepState);
+    if (bRestore && RestoresState(Mode))
+    {
+        PreAnimatedState.RestoreEntity(Key, *this);
+    }
+}
+
+void ULevelSequencePlayer::RestorePreAnimatedState()
+{
+    PreAnimatedState.RestoreAll(*this);
+    RunLatentActions();
+}
+
+void ULevelSequencePlayer::QueueLatentAction(std::function<void()> Action)
+{
+    if (!Action)
+    {
+        return;
+    }
+    LatentActions.push_back(std::move(Action));
+    if (!bEvaluating)
+    {
+        RunLatentActions();
+    }
+}
+
+void ULevelSequencePlayer::RunLatentActions()
+{
+    while (!LatentActions.empty())
+    {
+        std::vector<std::function<void()>> Running = std::move(LatentActions);
+        LatentActions.clear();
+        for (std::function<void()>& Action : Running)
+        {
+            Action();
+        }
+    }
 }
 
 void ULevelSequencePlayer::Update(float DeltaSeconds)
 {
-    if (!bPlaying)
+    if (!IsPlaying())
     {
         return;
     }
     const FFrameTime Old = CurrentTime;
-    const bool bOldEvaluated = LastEvaluatedTime && SameTime(*LastEvaluatedTime, Old);
-    const double Advance = double(std::max(DeltaSeconds, 0.0f)) * double(std::max(PlaybackSettings.PlayRate, 0.0f));
-    CurrentTime = FrameTimeFromDecimal(Old.AsDecimal() + Advance * FrameRate.AsDecimal());
-    const std::optional<FFrameTime> End = GetEndTime();
-    const bool bReachedEnd = End && CurrentTime.AsDecimal() >= End->AsDecimal();
-    if (bReachedEnd)
+    const double Advance = double(std::max(DeltaSeconds, 0.0f)) * double(std::max(PlaybackSettings.PlayRate, 0.0f)) * FrameRate.AsDecimal();
+    const double Start = GetStartTime().AsDecimal();
+    const std::optional<FFrameTime> EndTime = GetEndTime();
+    const double New = bReversePlayback ? Old.AsDecimal() - Advance : Old.AsDecimal() + Advance;
+    const bool bPastEnd = bReversePlayback ? New <= Start && EndTime : EndTime && New >= EndTime->AsDecimal();
+    if (!bPastEnd)
     {
-        CurrentTime = *End;
-    }
-    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
-    if (!Scene)
-    {
-        LastEvaluatedTime = CurrentTime;
+        CurrentTime = FrameTimeFromDecimal(New);
+        EvaluateBetween(Old, CurrentTime, EUpdatePositionMethod::Play);
         return;
     }
-    const double OldTicks = ToTicks(Old, *Scene).AsDecimal();
-    const double NewTicks = ToTicks(CurrentTime, *Scene).AsDecimal();
-    std::vector<FSectionOfTrack> Crossed;
-    ForEachEvaluatedSection(*Scene, [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section) {
-        const double Start = double(Section.GetInclusiveStartFrame().Value);
-        if ((bOldEvaluated ? Start > OldTicks : Start >= OldTicks) && Start < NewTicks)
-        {
-            Crossed.push_back({&Track, &Section});
-        }
-    });
-    Evaluate(ToTicks(CurrentTime, *Scene), Crossed);
-    if (bReachedEnd)
+    const FFrameTime Boundary = bReversePlayback ? GetStartTime() : *EndTime;
+    const double Duration = EndTime->AsDecimal() - Start;
+    const bool bLoops = PlaybackSettings.LoopCount < 0 || CurrentLoop < PlaybackSettings.LoopCount;
+    CurrentTime = Boundary;
+    EvaluateBetween(Old, Boundary, EUpdatePositionMethod::Play);
+    if (bLoops && Duration > 0.0 && IsPlaying())
     {
-        bPlaying = false;
+        ++CurrentLoop;
+        // The rest of the advance plays on from the other end, as a sweep that holds that end.
+        const double Overshoot = std::fmod(bReversePlayback ? Start - New : New - EndTime->AsDecimal(), Duration);
+        const FFrameTime Wrapped = bReversePlayback ? *EndTime : GetStartTime();
+        CurrentTime = FrameTimeFromDecimal(bReversePlayback ? EndTime->AsDecimal() - Overshoot : Start + Overshoot);
+        LastEvaluatedTime.reset();
+        EvaluateBetween(Wrapped, CurrentTime, EUpdatePositionMethod::Play);
+        return;
+    }
+    if (!IsPlaying())
+    {
+        return;
+    }
+    // The end of this play: pause or stop there, then tell once.
+    const TWeakObjectPtr<ULevelSequencePlayer> Self(this);
+    if (PlaybackSettings.bPauseAtEnd)
+    {
+        Pause();
+    }
+    else
+    {
+        StopInternal(Boundary);
+    }
+    if (Self.Get())
+    {
         OnFinished.Broadcast();
     }
 }
 
-void ULevelSequencePlayer::JumpToFrame(FFrameTime Time)
+void ULevelSequencePlayer::JumpToFrame(FFrameTime Time) { SetPlaybackPosition(FMovieSceneSequencePlaybackParams(Time, EUpdatePositionMethod::Jump)); }
+
+void ULevelSequencePlayer::SetPlaybackPosition(FFrameTime Time)
 {
     CurrentTime = Time;
+    LastEvaluatedTime.reset();
+}
+
+std::optional<FFrameTime> ULevelSequencePlayer::FindMarkedFrame(const FString& Label) const
+{
     const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
     if (!Scene)
     {
-        LastEvaluatedTime = CurrentTime;
-        return;
+        return std::nullopt;
     }
-    Evaluate(ToTicks(CurrentTime, *Scene), {});
+    for (const FMovieSceneMarkedFrame& Marked : Scene->MarkedFrames)
+    {
+        if (Marked.Label == Label)
+        {
+            return FromTicks(FFrameNumber(Marked.FrameNumber), *Scene);
+        }
+    }
+    return std::nullopt;
 }
 
-void ULevelSequencePlayer::Evaluate(const FFrameTime& NewTicks, const std::vector<FSectionOfTrack>& Crossed)
+void ULevelSequencePlayer::SetPlaybackPosition(const FMovieSceneSequencePlaybackParams& Params)
 {
-    LastEvaluatedTime = CurrentTime;
-    const UMovieScene& Scene = *Sequence->GetMovieScene();
-    const FFrameRate Rate = Scene.GetTickResolution();
-    FMovieSceneExecutionTokens Tokens;
-    const auto EvaluateAt = [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section, const FFrameTime& Time) {
-        if (const std::unique_ptr<FMovieSceneEvalTemplate> Template = Track.CreateTemplateForSection(Section))
-        {
-            const FMovieSceneContext Context{Time, Rate};
-            Tokens.SetContext(Context);
-            Template->Evaluate(Context, Tokens);
-        }
-    };
-    ForEachEvaluatedSection(Scene, [&](const UMovieSceneTrack& Track, const UMovieSceneSection& Section) {
-        if (Section.ContainsTime(NewTicks))
-        {
-            EvaluateAt(Track, Section, NewTicks);
-        }
-    });
-    for (const auto& [Track, Section] : Crossed)
+    FFrameTime Target = Params.Frame;
+    if (Params.PositionType == EMovieScenePositionType::Time)
     {
-        EvaluateAt(*Track, *Section, FFrameTime(Section->GetInclusiveStartFrame()));
+        Target = FrameTimeFromDecimal(double(Params.Time) * FrameRate.AsDecimal());
     }
-    Tokens.Apply(*this);
+    else if (Params.PositionType == EMovieScenePositionType::MarkedFrame)
+    {
+        const std::optional<FFrameTime> Marked = FindMarkedFrame(Params.MarkedFrame);
+        if (!Marked)
+        {
+            QS_LOG(LogCore, Warning, "SetPlaybackPosition: %s has no marked frame \"%s\"", GetName().c_str(), Params.MarkedFrame.c_str());
+            return;
+        }
+        Target = *Marked;
+    }
+    if (const std::optional<FFrameTime> End = GetEndTime())
+    {
+        Target = std::clamp(Target, GetStartTime(), *End, [](const FFrameTime& A, const FFrameTime& B) { return A < B; });
+    }
+    const FFrameTime Old = CurrentTime;
+    CurrentTime = Target;
+    switch (Params.UpdateMethod)
+    {
+    case EUpdatePositionMethod::Play:
+        EvaluateBetween(Old, Target, EUpdatePositionMethod::Play);
+        break;
+    case EUpdatePositionMethod::Jump:
+    {
+        const EMovieScenePlayerStatus Previous = Status;
+        Status = EMovieScenePlayerStatus::Jumping;
+        EvaluateBetween(Target, Target, EUpdatePositionMethod::Jump);
+        if (Status == EMovieScenePlayerStatus::Jumping)
+        {
+            Status = Previous;
+        }
+        break;
+    }
+    case EUpdatePositionMethod::Scrub:
+        Status = EMovieScenePlayerStatus::Scrubbing;
+        EvaluateBetween(Target, Target, EUpdatePositionMethod::Scrub);
+        break;
+    }
+}
+
+bool ULevelSequencePlayer::EvaluateConditionFor(const UObject& Owner, const UMovieSceneCondition& Condition, const FMovieSceneObjectBindingID& Binding)
+{
+    const auto Key = std::make_pair(Binding.SequenceID, &Owner);
+    if (const auto It = ConditionResults.find(Key); It != ConditionResults.end())
+    {
+        return It->second;
+    }
+    const bool bResult = Condition.EvaluateCondition(Binding, *this);
+    ConditionResults[Key] = bResult;
+    return bResult;
+}
+
+void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFrameTime& Current, EUpdatePositionMethod Method)
+{
+    const bool bPreviousEvaluated = LastEvaluatedTime && *LastEvaluatedTime == Previous;
+    LastEvaluatedTime = Current;
+    const UMovieScene* Scene = FindMovieScene(FMovieSceneSequenceID::Root());
+    if (!Scene)
+    {
+        return;
+    }
+    BoundObjectCache.clear();
+    const FFrameRate Rate = Scene->GetTickResolution();
+    const FFrameTime NewTicks = ToTicks(Current, *Scene);
+    const FFrameTime OldTicks = ToTicks(Previous, *Scene);
+    const bool bSweep = Method == EUpdatePositionMethod::Play && OldTicks != NewTicks;
+    FMovieSceneEvaluationRange Range(NewTicks, Rate);
+    if (bSweep)
+    {
+        // From a position no evaluation stood at, the old time is part of the sweep.
+        Range = FMovieSceneEvaluationRange(NewTicks, OldTicks, Rate);
+        if (!bPreviousEvaluated)
+        {
+            TRange<FFrameTime> Held = Range.GetRange();
+            if (Range.GetDirection() == EPlayDirection::Forwards)
+            {
+                Held.SetLowerBound(TRangeBound<FFrameTime>::Inclusive(OldTicks));
+            }
+            else
+            {
+                Held.SetUpperBound(TRangeBound<FFrameTime>::Inclusive(OldTicks));
+            }
+            Range = FMovieSceneEvaluationRange(Held, Rate, Range.GetDirection());
+        }
+    }
+    const EMovieScenePlayerStatus EvaluationStatus = Method == EUpdatePositionMethod::Jump    ? EMovieScenePlayerStatus::Jumping
+                                                     : Method == EUpdatePositionMethod::Scrub ? EMovieScenePlayerStatus::Scrubbing
+                                                                                              : EMovieScenePlayerStatus::Playing;
+    FMovieSceneContext Swept(Range, EvaluationStatus);
+    Swept.SetHasJumped(Method == EUpdatePositionMethod::Jump).SetIsSilent(Method == EUpdatePositionMethod::Scrub);
+    Swept.SetSequenceID(FMovieSceneSequenceID::Root());
+    const FMovieSceneContext AtTime = Swept.Transform(FMovieSceneEvaluationRange(NewTicks, Rate));
+
+    struct FPlanned
+    {
+        const FTrackToEvaluate* Track;
+        const UMovieSceneSection* Section;
+        std::vector<FMovieSceneContext> Contexts;
+    };
+    const std::vector<FTrackToEvaluate> Tracks = CollectTracks(*Scene, FMovieSceneSequenceID::Root());
+    std::vector<FPlanned> Planned;
+    for (const FTrackToEvaluate& Entry : Tracks)
+    {
+        const UMovieSceneTrack& Track = *Entry.Track;
+        const FMovieSceneObjectBindingID Binding{Entry.Operand.ObjectBindingID, Entry.Operand.SequenceID};
+        if (Track.Condition && !EvaluateConditionFor(Track, *Track.Condition, Binding))
+        {
+            continue;
+        }
+        for (const UMovieSceneSection* Section : Track.Sections)
+        {
+            if (!Section || !Section->IsActive())
+            {
+                continue;
+            }
+            std::vector<FMovieSceneContext> Contexts;
+            if (Track.bAllowEmptySegments || (Track.bSwept && Range.GetRange().Overlaps(SectionTimeRange(*Section))))
+            {
+                Contexts.push_back(Swept);
+            }
+            else if (!Track.bSwept)
+            {
+                if (Section->ContainsTime(NewTicks))
+                {
+                    Contexts.push_back(AtTime);
+                }
+                // A section whose start a forward play passed is evaluated once at its start as well.
+                const double SectionStart = double(Section->GetInclusiveStartFrame().Value);
+                const double From = OldTicks.AsDecimal();
+                if (bSweep && Range.GetDirection() == EPlayDirection::Forwards && Section->HasStartFrame() &&
+                    (bPreviousEvaluated ? SectionStart > From : SectionStart >= From) && SectionStart < NewTicks.AsDecimal())
+                {
+                    Contexts.push_back(Swept.Transform(FMovieSceneEvaluationRange(FFrameTime(Section->GetInclusiveStartFrame()), Rate)));
+                }
+            }
+            if (Contexts.empty() || (Section->Condition && !EvaluateConditionFor(*Section, *Section->Condition, Binding)))
+            {
+                continue;
+            }
+            Planned.push_back({&Entry, Section, std::move(Contexts)});
+        }
+    }
+
+    bEvaluating = true;
+    // Sections no longer evaluated stop first: their templates tear down and what they saved is put back.
+    std::map<FMovieSceneEvaluationKey, FActiveSection> Ending;
+    for (auto It = ActiveSections.begin(); It != ActiveSections.end();)
+    {
+        const bool bStillEvaluated = std::any_of(Planned.begin(), Planned.end(), [&It](const FPlanned& Plan) { return Plan.Section == It->second.Section; });
+        if (bStillEvaluated)
+        {
+            ++It;
+            continue;
+        }
+        Ending.insert(ActiveSections.extract(It++));
+    }
+    for (auto& [Key, Active] : Ending)
+    {
+        TearDownSection(Key, Active, false, true);
+    }
+
+    FMovieSceneExecutionTokens Tokens;
+    for (const FPlanned& Plan : Planned)
+    {
+        const FMovieSceneEvaluationKey Key{FMovieSceneSequenceID::Root(), Plan.Section};
+        const FMovieSceneEvaluationOperand& Operand = Plan.Track->Operand;
+        FPersistentEvaluationData Data(PersistentData, Operand, Plan.Section, Plan.Track->Track);
+        auto Found = ActiveSections.find(Key);
+        if (Found == ActiveSections.end())
+        {
+            std::unique_ptr<FMovieSceneEvalTemplate> Template = Plan.Track->Track->CreateTemplateForSection(*Plan.Section);
+            if (!Template)
+            {
+                continue;
+            }
+            Found = ActiveSections.emplace(Key, FActiveSection{Plan.Track->Track, Plan.Section, Operand, std::move(Template)}).first;
+            PreAnimatedState.SetCaptureEntity(Key, Plan.Section->GetCompletionMode());
+            Found->second.Template->Setup(Data, *this);
+            PreAnimatedState.SetCaptureEntity(FMovieSceneEvaluationKey(), EMovieSceneCompletionMode::KeepState);
+        }
+        for (const FMovieSceneContext& Context : Plan.Contexts)
+        {
+            Tokens.SetScope({Context, Operand, Plan.Section, Plan.Track->Track, Plan.Section->GetCompletionMode()});
+            Found->second.Template->Evaluate(Operand, Context, Data, Tokens);
+        }
+    }
+    Tokens.Apply(*this, PersistentData);
+    bEvaluating = false;
+    RunLatentActions();
+    OnSequenceUpdated.Broadcast(*this, Current, Previous);
+}
+
+std::vector<UObject*> ULevelSequencePlayer::FindBoundObjects(const FGuid& BindingID, FMovieSceneSequenceID SequenceID)
+{
+    const FMovieSceneObjectBindingID Binding{BindingID, SequenceID};
+    std::vector<UObject*> Result;
+    if (const auto Cached = BoundObjectCache.find(Binding); Cached != BoundObjectCache.end())
+    {
+        for (const TWeakObjectPtr<UObject>& Object : Cached->second)
+        {
+            if (UObject* Live = Object.Get())
+            {
+                Result.push_back(Live);
+            }
+        }
+        return Result;
+    }
+    bool bFromAsset = true;
+    if (const auto* Actor = Cast<ALevelSequenceActor>(PlaybackContext))
+    {
+        if (const ALevelSequenceActor::FBindingOverride* Override = Actor->FindBindingOverride(Binding))
+        {
+            for (const TWeakObjectPtr<AActor>& Bound : Override->Actors)
+            {
+                if (AActor* Live = Bound.Get())
+                {
+                    Result.push_back(Live);
+                }
+            }
+            bFromAsset = !Override->bOverridesDefault;
+        }
+    }
+    const UMovieScene* Scene = FindMovieScene(SequenceID);
+    if (bFromAsset && Scene)
+    {
+        UObject* Resolved = nullptr;
+        if (const UMovieSceneCustomBinding* Custom = Scene->FindCustomBinding(BindingID))
+        {
+            Resolved = Custom->ResolveCustomBinding(*this, PlaybackContext);
+        }
+        else if (Scene->FindSpawnable(BindingID))
+        {
+            Resolved = GetSpawnRegister().FindSpawnedObject(BindingID, *Scene, SequenceID);
+        }
+        else if (const FMovieScenePossessable* Possessable = Scene->FindPossessable(BindingID))
+        {
+            if (UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr)
+            {
+                World->ForEachActor<AActor>([&](AActor* Candidate) {
+                    if (!Resolved && Candidate->GetName() == Possessable->Name &&
+                        (!Possessable->PossessedObjectClass || Candidate->IsA(Possessable->PossessedObjectClass)))
+                    {
+                        Resolved = Candidate;
+                    }
+                });
+            }
+        }
+        if (Resolved && std::find(Result.begin(), Result.end(), Resolved) == Result.end())
+        {
+            Result.push_back(Resolved);
+        }
+    }
+    std::vector<TWeakObjectPtr<UObject>>& Cache = BoundObjectCache[Binding];
+    for (UObject* Object : Result)
+    {
+        Cache.emplace_back(Object);
+    }
+    return Result;
 }
 
 ALevelSequenceActor::ALevelSequenceActor()
 {
     PrimaryActorTick.bCanEverTick = true;
-    SequencePlayer = NewObject<ULevelSequencePlayer>(this, ULevelSequencePlayer::StaticClass(), FName("AnimationPlayer"));
+    SequencePlayer = CreateDefaultSubobject<ULevelSequencePlayer>(SequencePlayerName, GetDefaultSubobjectClass(SequencePlayerName, ULevelSequencePlayer::StaticClass()));
     DefaultInstanceData = NewObject<UDefaultLevelSequenceInstanceData>(this, UDefaultLevelSequenceInstanceData::StaticClass(), FName("InstanceData"));
 }
 
@@ -297,6 +966,66 @@ void ALevelSequenceActor::Tick(float DeltaSeconds)
     {
         SequencePlayer->Update(DeltaSeconds);
     }
+}
+
+void ALevelSequenceActor::SetSequence(ULevelSequence* InSequence)
+{
+    LevelSequenceAsset = InSequence;
+    if (SequencePlayer)
+    {
+        SequencePlayer->SetPlaybackSettings(PlaybackSettings);
+        SequencePlayer->Initialize(InSequence, this);
+    }
+}
+
+void ALevelSequenceActor::ResetBindings()
+{
+    BindingOverrides.clear();
+    if (SequencePlayer)
+    {
+        SequencePlayer->InvalidateCachedBindings();
+    }
+}
+
+void ALevelSequenceActor::AddBindingByTag(FName BindingTag, AActor* Actor, bool bReplaceExisting)
+{
+    const UMovieScene* Scene = LevelSequenceAsset ? LevelSequenceAsset->GetMovieScene() : nullptr;
+    if (!Scene || !Actor)
+    {
+        return;
+    }
+    const auto Group = Scene->AllTaggedBindings().find(BindingTag);
+    if (Group == Scene->AllTaggedBindings().end())
+    {
+        return;
+    }
+    for (const FMovieSceneObjectBindingID& Binding : Group->second)
+    {
+        FBindingOverride& Override = BindingOverrides[Binding];
+        if (bReplaceExisting)
+        {
+            Override.Actors.clear();
+        }
+        if (std::find(Override.Actors.begin(), Override.Actors.end(), Actor) == Override.Actors.end())
+        {
+            Override.Actors.emplace_back(Actor);
+        }
+    }
+    if (SequencePlayer)
+    {
+        SequencePlayer->InvalidateCachedBindings();
+    }
+}
+
+FMovieSceneObjectBindingID ALevelSequenceActor::FindNamedBinding(FName BindingTag) const
+{
+    const UMovieScene* Scene = LevelSequenceAsset ? LevelSequenceAsset->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        return {};
+    }
+    const auto Group = Scene->AllTaggedBindings().find(BindingTag);
+    return Group != Scene->AllTaggedBindings().end() && !Group->second.empty() ? Group->second.front() : FMovieSceneObjectBindingID();
 }
 
 void ALevelSequenceActor::SetBindingByTag(FName BindingTag, const std::vector<AActor*>& Actors, bool bAllowBindingsFromAsset)
@@ -340,9 +1069,20 @@ void ALevelSequenceActor::SetBinding(const FMovieSceneObjectBindingID& Binding, 
         }
     }
     Override.bOverridesDefault = !bAllowBindingsFromAsset;
+    if (SequencePlayer)
+    {
+        SequencePlayer->InvalidateCachedBindings();
+    }
 }
 
-void ALevelSequenceActor::ResetBinding(const FMovieSceneObjectBindingID& Binding) { BindingOverrides.erase(Binding); }
+void ALevelSequenceActor::ResetBinding(const FMovieSceneObjectBindingID& Binding)
+{
+    BindingOverrides.erase(Binding);
+    if (SequencePlayer)
+    {
+        SequencePlayer->InvalidateCachedBindings();
+    }
+}
 
 const ALevelSequenceActor::FBindingOverride* ALevelSequenceActor::FindBindingOverride(const FMovieSceneObjectBindingID& Binding) const
 {

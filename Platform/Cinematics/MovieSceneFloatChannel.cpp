@@ -34,3 +34,27 @@ float FMovieSceneFloatChannel::Evaluate(const FFrameTime& Time) const
     const double Alpha = (At - Prev->Time.Value) / double(Next->Time.Value - Prev->Time.Value);
     return float(Prev->Value + (Next->Value - Prev->Value) * Alpha);
 }
+
+bool FMovieSceneFloatChannel::RemoveKey(FFrameNumber Time)
+{
+    const auto It = std::find_if(Keys.begin(), Keys.end(), [Time](const FMovieSceneFloatValue& Key) { return Key.Time == Time; });
+    if (It == Keys.end())
+    {
+        return false;
+    }
+    Keys.erase(It);
+    return true;
+}
+
+bool FMovieSceneFloatChannel::MoveKey(FFrameNumber From, FFrameNumber To)
+{
+    const auto It = std::find_if(Keys.begin(), Keys.end(), [From](const FMovieSceneFloatValue& Key) { return Key.Time == From; });
+    if (It == Keys.end())
+    {
+        return false;
+    }
+    const float Value = It->Value;
+    Keys.erase(It);
+    AddKey(To, Value);
+    return true;
+}

@@ -16,6 +16,10 @@ class FMovieSceneFloatChannel
 public:
     // Adds a key, or moves the value of the key at that frame; keys stay in time order.
     void AddKey(FFrameNumber Time, float Value);
+    // False when no key stands at that frame.
+    bool RemoveKey(FFrameNumber Time);
+    // Moves the key at From to To (replacing one there); false when no key stands at From.
+    bool MoveKey(FFrameNumber From, FFrameNumber To);
     float Evaluate(const FFrameTime& Time) const;
     const std::vector<FMovieSceneFloatValue>& GetKeys() const { return Keys; }
 

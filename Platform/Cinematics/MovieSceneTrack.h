@@ -1,33 +1,66 @@
 #pragma once
 // What a movie scene animates: tracks, each with its sections (spans of the scene that carry the values).
 #include "Cinematics/FrameTime.h"
+#include "Cinematics/MovieScenePreAnimatedState.h"
+#include "Core/Name.h"
 #include "Object/Object.h"
 
 #include <memory>
 #include <vector>
 
 struct FMovieSceneEvalTemplate;
+class UMovieSceneCondition;
+
+// How a section fades in at its start and out at its end (durations in ticks; 0: none).
+struct FMovieSceneEasingSettings
+{
+    QS_STRUCT(FMovieSceneEasingSettings)
+    int32 EaseInDuration = 0;
+    int32 EaseOutDuration = 0;
+};
+
+struct FMovieSceneSectionEvalOptions
+{
+    QS_STRUCT(FMovieSceneSectionEvalOptions)
+    EMovieSceneCompletionMode CompletionMode = EMovieSceneCompletionMode::ProjectDefault;
+};
 
 class UMovieSceneSection : public UObject
 {
     QS_CLASS(UMovieSceneSection, UObject)
 public:
     bool IsActive() const { return bIsActive; }
-    // The span [start, end) in frames of the movie scene's tick resolution.
-    FFrameNumber GetInclusiveStartFrame() const { return FFrameNumber(StartFrame); }
-    FFrameNumber GetExclusiveEndFrame() const { return FFrameNumber(EndFrame); }
-    void SetRange(FFrameNumber Start, FFrameNumber End)
+    // The span in frames of the movie scene's tick resolution: [start, end), either end open.
+    TRange<FFrameNumber> GetRange() const;
+    void SetRange(const TRange<FFrameNumber>& Range);
+    void SetRange(FFrameNumber Start, FFrameNumber End) { SetRange(TRange<FFrameNumber>(Start, End)); }
+    bool HasStartFrame() const { return bHasStartFrame; }
+    bool HasEndFrame() const { return bHasEndFrame; }
+    // An open start answers the lowest frame, an open end the highest.
+    FFrameNumber GetInclusiveStartFrame() const { return DiscreteInclusiveLower(GetRange()); }
+    FFrameNumber GetExclusiveEndFrame() const { return DiscreteExclusiveUpper(GetRange()); }
+    bool ContainsTime(const FFrameTime& Time) const { return RangeContainsTime(GetRange(), Time); }
+
+    // The weight (0 to 1) easing gives the section at the time: rising over the ease-in from the start, falling over
+    // the ease-out to the end, their product where both apply; 1 at an open end.
+    float EvaluateEasing(const FFrameTime& Time) const;
+    // KeepState or RestoreState (ProjectDefault reads as RestoreState).
+    EMovieSceneCompletionMode GetCompletionMode() const
     {
-        StartFrame = Start.Value;
-        EndFrame = End.Value;
+        return RestoresState(EvalOptions.CompletionMode) ? EMovieSceneCompletionMode::RestoreState : EMovieSceneCompletionMode::KeepState;
     }
-    // Whether the time lies in [start, end).
-    bool ContainsTime(const FFrameTime& Time) const { return Time.AsDecimal() >= double(StartFrame) && Time.AsDecimal() < double(EndFrame); }
 
     // An inactive section is kept but not evaluated.
     bool bIsActive = true;
     int32 StartFrame = 0;
     int32 EndFrame = 0;
+    bool bHasStartFrame = true;
+    bool bHasEndFrame = true;
+    int32 RowIndex = 0;
+    FMovieSceneEasingSettings Easing;
+    FMovieSceneSectionEvalOptions EvalOptions;
+    // While it answers false for a playback the section is skipped; none: always evaluated.
+    UMovieSceneCondition* Condition = nullptr;
 };
 
 // How a section's values combine with those beneath them.
@@ -45,6 +78,21 @@ private:
     uint8 Bits = 0;
 };
 
+struct FMovieSceneTrackEvalOptions
+{
+    QS_STRUCT(FMovieSceneTrackEvalOptions)
+    bool bEvaluateInPreroll = false;
+    bool bEvaluateInPostroll = false;
+};
+
+// The evaluation groups, in the order one evaluation runs them; any other name runs with the default group.
+namespace MovieSceneEvaluationGroups
+{
+inline const FName PreEvaluation("PreEvaluation");
+inline const FName SpawnObjects("SpawnObjects");
+inline const FName PostEvaluation("PostEvaluation");
+} // namespace MovieSceneEvaluationGroups
+
 class UMovieSceneTrack : public UObject
 {
     QS_CLASS(UMovieSceneTrack, UObject)
@@ -59,10 +107,26 @@ public:
     // The evaluation template of one of its sections; null for a track that the sequencer does not evaluate.
     virtual std::unique_ptr<FMovieSceneEvalTemplate> CreateTemplateForSection(const UMovieSceneSection& Section) const;
 
+    // The group it is evaluated in (None: the default group) and its order there (higher first).
+    virtual FName GetEvaluationGroup() const { return EvaluationGroup; }
+    virtual int32 GetEvaluationPriority() const { return EvaluationPriority; }
+    virtual bool SupportsMultipleRows() const { return false; }
+
     // The sequence no longer applies this track itself (someone else evaluates it).
     bool bIsEvalDisabled = false;
     std::vector<UMovieSceneSection*> Sections;
     FMovieSceneBlendTypeField SupportedBlendTypes;
+    FMovieSceneTrackEvalOptions EvalOptions;
+    FName EvaluationGroup;
+    int32 EvaluationPriority = 0;
+    // Its templates get the whole span played since the previous evaluation rather than the current time, for
+    // every section that span touches.
+    bool bSwept = false;
+    // Every gap between its sections is filled with an empty segment: each section's template is evaluated over
+    // the whole playback, whatever the time (event-like tracks that look at the range themselves).
+    bool bAllowEmptySegments = false;
+    // While it answers false for a playback the whole track is skipped; none: always evaluated.
+    UMovieSceneCondition* Condition = nullptr;
 };
 
 // A track that carries a name of its own for editors.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A sequence whose playback range covers display frames [Start, End) at 30 frames per second (800 ticks a frame).
@@ -38,16 +42,16 @@ TEST(LevelSequencePlayer, PlaysToTheEndOfItsRangeAndRaisesFinishedOncePerPlay)
     Player->Update(1.0f);
     EXPECT_EQ(Finished, 1) << "a finished player stays where it is";
 
-    // Playing again starts over and finishes again; a stop raises nothing.
+    // Playing again starts over and finishes again; a pause raises nothing.
     Player->Play();
     EXPECT_EQ(Frame(*Player), 0);
     Player->Update(0.1f);
-    Player->Stop();
+    Player->Pause();
     Player->Update(5.0f);
     EXPECT_EQ(Finished, 1);
     EXPECT_EQ(Frame(*Player), 3);
     Player->Play();
-    EXPECT_EQ(Frame(*Player), 3) << "a stopped player resumes where it stood";
+    EXPECT_EQ(Frame(*Player), 3) << "a paused player resumes where it stood";
     Player->Update(1.0f);
     EXPECT_EQ(Finished, 2);
 }
@@ -158,4 +162,102 @@ TEST_F(LevelSequenceActorTest, TagsBindTheirGroupsAndTheOverriddenInstanceDataPl
     EXPECT_TRUE(Actor->GetSequenceTransformOrigin().GetLocation().Equals(FVector(100, 200, 0)));
     Origin->Destroy();
     EXPECT_TRUE(Actor->GetSequenceTransformOrigin().GetLocation().Equals(FVector())) << "a gone origin actor leaves the data's own origin";
+}
+
+TEST(LevelSequencePlayer, StatusAndEventsFollowTheCalls)
+{
+    ULevelSequence* Sequence = MakeSequence(nullptr, 0, 30);
+    auto* Player = NewObject<ULevelSequencePlayer>();
+    Player->Initialize(Sequence, Sequence);
+    std::vector<std::string> Events;
+    Player->OnPlay.AddLambda([&] { Events.push_back("play"); });
+    Player->OnPlayReverse.AddLambda([&] { Events.push_back("reverse"); });
+    Player->OnPause.AddLambda([&] { Events.push_back("pause"); });
+    Player->OnStop.AddLambda([&] { Events.push_back("stop"); });
+    Player->OnFinished.AddLambda([&] { Events.push_back("finished"); });
+    // The status an evaluation runs with.
+    Player->OnSequenceUpdated.AddLambda([&](const ULevelSequencePlayer& P, FFrameTime, FFrameTime) {
+        Events.push_back("update " + std::to_string(int32(P.GetPlaybackStatus())));
+    });
+    const auto Take = [&Events] { return std::exchange(Events, {}); };
+    using FList = std::vector<std::string>;
+
+    EXPECT_EQ(int32(Player->GetPlaybackStatus()), 1);
+    Player->Play();
+    Player->Update(0.1f);
+    EXPECT_EQ(Take(), (FList{"play", "update 2"}));
+    Player->Pause();
+    EXPECT_TRUE(Player->IsPaused());
+    EXPECT_EQ(int32(Player->GetPlaybackStatus()), 3);
+    Player->Update(1.0f);
+    EXPECT_EQ(Frame(*Player), 3) << "the playhead stays while paused";
+    Player->Play();
+    EXPECT_EQ(Frame(*Player), 3);
+    Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(FFrameTime(10), EUpdatePositionMethod::Jump));
+    EXPECT_EQ(int32(Player->GetPlaybackStatus()), 2) << "playing again after the jump";
+    Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(0.4f, EUpdatePositionMethod::Scrub));
+    EXPECT_EQ(Frame(*Player), 12);
+    EXPECT_EQ(int32(Player->GetPlaybackStatus()), 4);
+    EXPECT_EQ(Take(), (FList{"pause", "play", "update 5", "update 4"}));
+    Player->Stop();
+    EXPECT_EQ(int32(Player->GetPlaybackStatus()), 1);
+    EXPECT_EQ(Frame(*Player), 0);
+    EXPECT_EQ(Take(), FList{"stop"});
+
+    // The end pauses on the last frame with bPauseAtEnd, else stops; either way OnFinished comes once, last.
+    FMovieSceneSequencePlaybackSettings Settings;
+    Settings.bPauseAtEnd = true;
+    Player->SetPlaybackSettings(Settings);
+    Player->Play();
+    Player->Update(2.0f);
+    Player->Update(2.0f);
+    EXPECT_EQ(Frame(*Player), 30);
+    EXPECT_TRUE(Player->IsPaused());
+    EXPECT_EQ(Take(), (FList{"play", "update 2", "pause", "finished"}));
+    Player->SetPlaybackSettings({});
+    Player->Play();
+    Player->Update(2.0f);
+    EXPECT_EQ(Take(), (FList{"play", "update 2", "stop", "finished"}));
+    EXPECT_EQ(Frame(*Player), 30);
+    // Backwards it ends at the start.
+    Player->PlayReverse();
+    Player->Update(0.5f);
+    EXPECT_EQ(Frame(*Player), 15);
+    EXPECT_TRUE(Player->IsReversed());
+    Player->Update(1.0f);
+    EXPECT_EQ(Frame(*Player), 0);
+    EXPECT_EQ(Take(), (FList{"reverse", "update 2", "update 2", "stop", "finished"}));
+}
+
+TEST(LevelSequencePlayer, LoopsAndHandlersThatReplay)
+{
+    ULevelSequence* Sequence = MakeSequence(nullptr, 0, 30);
+    auto* Player = NewObject<ULevelSequencePlayer>();
+    Player->Initialize(Sequence, Sequence);
+    int32 Finished = 0;
+    Player->OnFinished.AddLambda([&] { ++Finished; });
+    Player->PlayLooping(1);
+    Player->Update(1.5f);
+    EXPECT_EQ(Frame(*Player), 15) << "the rest of the advance plays on from the start";
+    EXPECT_EQ(Finished, 0);
+    Player->Update(1.0f);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_FALSE(Player->IsPlaying());
+
+    // A handler of OnFinished may play again: the player then plays on from the start.
+    Player->SetPlaybackSettings({});
+    bool bReplayed = false;
+    Player->OnFinished.AddLambda([&] {
+        if (!bReplayed)
+        {
+            bReplayed = true;
+            Player->Play();
+        }
+    });
+    Player->Play();
+    Player->Update(2.0f);
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_EQ(Frame(*Player), 0) << "replayed from the start";
+    Player->Update(0.5f);
+    EXPECT_EQ(Frame(*Player), 15);
 }

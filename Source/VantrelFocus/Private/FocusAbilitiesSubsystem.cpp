@@ -1881,7 +1881,7 @@ void UFocusAbilitiesSubsystem::UpdateSequenceCamera()
         if (UCineCameraComponent* Lens = Camera->GetCineCameraComponent())
         {
             const float PulledIn = float(std::sqrt(Squared(Hit.Location, C)));
-            Lens->ManualFocusDistance = std::max(40.0f, Lens->ManualFocusDistance - PulledIn);
+            Lens->FocusSettings.ManualFocusDistance = std::max(40.0f, Lens->FocusSettings.ManualFocusDistance - PulledIn);
         }
     }
 }

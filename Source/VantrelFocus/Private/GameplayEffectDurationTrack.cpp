@@ -18,7 +18,7 @@ class FTimedEffectToken : public IMovieSceneExecutionToken
 public:
     FTimedEffectToken(double InLength, ETimeEffectType InType) : Length(InLength), Type(InType) {}
 
-    void Execute(const FMovieSceneContext&, IMovieScenePlayer& Player) override
+    void Execute(const FMovieSceneContext&, const FMovieSceneEvaluationOperand&, FPersistentEvaluationData&, IMovieScenePlayer& Player) override
     {
         const UObject* PlaybackContext = Player.GetPlaybackContext();
         UWorld* World = PlaybackContext ? PlaybackContext->GetWorld() : nullptr;
@@ -77,12 +77,14 @@ std::unique_ptr<FMovieSceneEvalTemplate> UGameplayEffectDurationTrack::CreateTem
     return std::make_unique<FGameplayEffectDurationTemplate>(&Section);
 }
 
-void FGameplayEffectDurationTemplate::Evaluate(const FMovieSceneContext& Context, FMovieSceneExecutionTokens& ExecutionTokens) const
+void FGameplayEffectDurationTemplate::Evaluate(const FMovieSceneEvaluationOperand&, const FMovieSceneContext& Context, const FPersistentEvaluationData&,
+                                               FMovieSceneExecutionTokens& ExecutionTokens) const
 {
     QueueAtFirstFrame(Section.Get(), Context, ExecutionTokens, ETimeEffectType::SmoothDrain);
 }
 
-void FGameplayEffectHitFlurryTemplate::Evaluate(const FMovieSceneContext& Context, FMovieSceneExecutionTokens& ExecutionTokens) const
+void FGameplayEffectHitFlurryTemplate::Evaluate(const FMovieSceneEvaluationOperand&, const FMovieSceneContext& Context, const FPersistentEvaluationData&,
+                                                FMovieSceneExecutionTokens& ExecutionTokens) const
 {
     QueueAtFirstFrame(Section.Get(), Context, ExecutionTokens, ETimeEffectType::FlurryInterval);
 }

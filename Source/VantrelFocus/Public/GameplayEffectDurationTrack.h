@@ -28,13 +28,15 @@ public:
 struct FGameplayEffectDurationTemplate : FMovieSceneEvalTemplate
 {
     explicit FGameplayEffectDurationTemplate(const UMovieSceneSection* InSection) : Section(const_cast<UMovieSceneSection*>(InSection)) {}
-    void Evaluate(const FMovieSceneContext& Context, FMovieSceneExecutionTokens& ExecutionTokens) const override;
+    void Evaluate(const FMovieSceneEvaluationOperand& Operand, const FMovieSceneContext& Context, const FPersistentEvaluationData& PersistentData,
+                  FMovieSceneExecutionTokens& ExecutionTokens) const override;
     TWeakObjectPtr<UMovieSceneSection> Section;
 };
 
 struct FGameplayEffectHitFlurryTemplate : FMovieSceneEvalTemplate
 {
     explicit FGameplayEffectHitFlurryTemplate(const UMovieSceneSection* InSection) : Section(const_cast<UMovieSceneSection*>(InSection)) {}
-    void Evaluate(const FMovieSceneContext& Context, FMovieSceneExecutionTokens& ExecutionTokens) const override;
+    void Evaluate(const FMovieSceneEvaluationOperand& Operand, const FMovieSceneContext& Context, const FPersistentEvaluationData& PersistentData,
+                  FMovieSceneExecutionTokens& ExecutionTokens) const override;
     TWeakObjectPtr<UMovieSceneSection> Section;
 };

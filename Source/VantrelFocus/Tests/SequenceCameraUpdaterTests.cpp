@@ -87,10 +87,10 @@ TEST_F(SequenceCameraTest, AHiddenCameraMovesInFrontOfTheWallAndItsFocusFollowsW
         }
         Camera->SetActorLocation(FVector(Case.CameraX, 0.0, 100.0));
         Loop.Tick();
-        Camera->GetCineCameraComponent()->ManualFocusDistance = Case.Focus;
+        Camera->GetCineCameraComponent()->FocusSettings.ManualFocusDistance = Case.Focus;
         Focus()->UpdateSequenceCamera();
         EXPECT_NEAR(Camera->GetActorLocation().X, Case.ExpectedX, 0.5);
-        EXPECT_NEAR(Camera->GetCineCameraComponent()->ManualFocusDistance, Case.ExpectedFocus, 0.5f);
+        EXPECT_NEAR(Camera->GetCineCameraComponent()->FocusSettings.ManualFocusDistance, Case.ExpectedFocus, 0.5f);
     }
 }
 

@@ -1,0 +1,66 @@
+#include "Audio/AkGameplayStatics.h"
+#include "Audio/AkComponent.h"
+#include "Audio/MovieSceneAkTrack.h"
+#include "Framework/Actor.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAkGameplayStatics, "AkAudio")
+QS_IMPLEMENT_CLASS(UMovieSceneAkTrack, "AkAudio")
+
+AkPlayingID UAkGameplayStatics::PostEvent(const UAkAudioEvent* Event, AActor* Actor, uint32 CallbackMask, FAkCallback Callback, void* Cookie)
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device)
+    {
+        return AK_INVALID_PLAYING_ID;
+    }
+    UAkComponent* Emitter = nullptr;
+    if (Actor)
+    {
+        bool bCreated = false;
+        Emitter = GetAkComponent(Actor->GetRootComponent(), bCreated);
+        if (!Emitter)
+        {
+            return AK_INVALID_PLAYING_ID;
+        }
+    }
+    return Device->PostEvent(Event, Emitter, CallbackMask, std::move(Callback), Cookie);
+}
+
+void UAkGameplayStatics::SetState(const UAkStateValue* State)
+{
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->SetState(State);
+    }
+}
+
+void UAkGameplayStatics::SetState(FName Group, FName State)
+{
+    if (FAkAudioDevice* Device = FAkAudioDevice::Get())
+    {
+        Device->SetState(Group, State);
+    }
+}
+
+void UAkGameplayStatics::SetRTPCValue(FName Parameter, float Value, int32 InterpolationMs, AActor* Actor)
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device)
+    {
+        return;
+    }
+    bool bCreated = false;
+    UAkComponent* Emitter = Actor ? GetAkComponent(Actor->GetRootComponent(), bCreated) : nullptr;
+    if (Actor && !Emitter)
+    {
+        return;
+    }
+    Device->SetRTPCValue(Parameter, Value, InterpolationMs, Emitter);
+}
+
+UAkComponent* UAkGameplayStatics::GetAkComponent(USceneComponent* AttachToComponent, bool& bOutCreated)
+{
+    bOutCreated = false;
+    return AttachToComponent ? UAkComponent::GetAttachedAkComponent(*AttachToComponent, bOutCreated) : nullptr;
+}

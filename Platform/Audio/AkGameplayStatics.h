@@ -1,0 +1,24 @@
+#pragma once
+// The sound engine's calls for game code: posts on an actor's emitter, global states and game parameters.
+#include "Audio/AkSoundEngine.h"
+#include "Object/BlueprintFunctionLibrary.h"
+
+class AActor;
+class USceneComponent;
+
+class UAkGameplayStatics : public UBlueprintFunctionLibrary
+{
+    QS_CLASS(UAkGameplayStatics, UBlueprintFunctionLibrary)
+public:
+    // Posts the event on the actor's emitter (made on its root when it has none); without an actor, globally.
+    // Answers the playing id (0 when refused).
+    static AkPlayingID PostEvent(const UAkAudioEvent* Event, AActor* Actor, uint32 CallbackMask = 0, FAkCallback Callback = nullptr,
+                                 void* Cookie = nullptr);
+    static void SetState(const UAkStateValue* State);
+    static void SetState(FName Group, FName State);
+    // On the actor's emitter, or globally without an actor.
+    static void SetRTPCValue(FName Parameter, float Value, int32 InterpolationMs, AActor* Actor);
+    // The emitter attached to the component, or a new one attached there (bOutCreated set) that destroys itself once
+    // what it posts is done.
+    static UAkComponent* GetAkComponent(USceneComponent* AttachToComponent, bool& bOutCreated);
+};

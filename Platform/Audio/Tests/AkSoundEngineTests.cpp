@@ -1,0 +1,205 @@
+#include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+#include "Audio/AkGameplayStatics.h"
+#include "Audio/MovieSceneAudioTrack.h"
+#include "Audio/SoundBase.h"
+#include "Cinematics/LevelSequence.h"
+#include "Core/Log.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class AkSoundEngineTest : public FEngineTest
+{
+protected:
+    FAkAudioDevice& Device = *FAkAudioDevice::Get();
+    std::vector<std::string> Calls;
+
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Device.ResetForTests();
+        Device.SetClockDrivenByTest(true);
+        Loop.FixedDeltaSeconds = 0.1f;
+    }
+    void TearDown() override
+    {
+        Device.ResetForTests();
+        FEngineTest::TearDown();
+    }
+    UAkAudioEvent* Event(const char* Name, float Seconds, bool bInfinite = false)
+    {
+        auto* Made = NewObject<UAkAudioEvent>(nullptr, nullptr, FName(Name));
+        Made->MaximumDuration = Seconds;
+        Made->IsInfinite = bInfinite;
+        return Made;
+    }
+    AActor* Emitter()
+    {
+        AActor* Actor = World()->SpawnActor<AActor>();
+        Actor->SetRootComponent(Cast<USceneComponent>(Actor->AddComponentByClass(USceneComponent::StaticClass())));
+        return Actor;
+    }
+    FAkCallback Record()
+    {
+        return [this](AkCallbackType Type, AkCallbackInfo* Info) {
+            auto* Event = static_cast<AkDurationCallbackInfo*>(Info);
+            Calls.push_back((Type == AK_EndOfEvent ? "end " : "duration ") + std::to_string(Event->playingID) +
+                            (Type == AK_Duration ? " " + std::to_string(int32(Event->fDuration)) : ""));
+        };
+    }
+};
+
+TEST_F(AkSoundEngineTest, PlayingIdsCountUpAndRefusedPostsAnswerZero)
+{
+    UAkAudioEvent* Step = Event("Play_Step", 0.5f);
+    AActor* Actor = Emitter();
+    const AkPlayingID First = UAkGameplayStatics::PostEvent(Step, Actor);
+    ASSERT_NE(First, AK_INVALID_PLAYING_ID);
+    EXPECT_EQ(UAkGameplayStatics::PostEvent(Step, nullptr), First + 1) << "a global post";
+    bool bCreated = false;
+    UAkComponent* Component = UAkGameplayStatics::GetAkComponent(Actor->GetRootComponent(), bCreated);
+    EXPECT_FALSE(bCreated) << "the emitter the first post made";
+    EXPECT_EQ(Component->PostAkEvent(Step), First + 2);
+    Device.StopPlayingID(First);
+    EXPECT_EQ(Device.PostEvent(Step, Component), First + 3) << "ids are never reused";
+
+    FLogCapture Log;
+    auto* Loose = NewObject<UAkComponent>(Actor, nullptr, FName("LooseEmitter"));
+    EXPECT_EQ(Device.PostEvent(Step, Loose), AK_INVALID_PLAYING_ID);
+    EXPECT_TRUE(Log.Contains("LooseEmitter"));
+    EXPECT_EQ(Loose->PostAkEvent(Step), AK_INVALID_PLAYING_ID);
+    EXPECT_EQ(Loose->GetPostedEvents().size(), 1u) << "the emitter still records what it was asked";
+    EXPECT_EQ(Device.PostEvent(nullptr, Component), AK_INVALID_PLAYING_ID);
+}
+
+TEST_F(AkSoundEngineTest, EndAndDurationCallbacksComeOnceOnALaterFrame)
+{
+    UAkAudioEvent* Line = Event("Play_Line", 1.0f);
+    UAkAudioEvent* Loop = Event("Play_Ambience", 0.0f, true);
+    const AkPlayingID Timed = Device.PostEvent(Line, nullptr, AK_EndOfEvent | AK_Duration, Record());
+    const AkPlayingID Stopped = Device.PostEvent(Line, nullptr, AK_EndOfEvent, Record());
+    const AkPlayingID Endless = Device.PostEvent(Loop, nullptr, AK_EndOfEvent, Record());
+    Device.StopPlayingID(Stopped);
+    Device.StopPlayingID(Stopped);
+    EXPECT_TRUE(Calls.empty()) << "never inside the call";
+    this->Loop.Tick();
+    const std::string T = std::to_string(Timed);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"duration " + T + " 1000", "end " + std::to_string(Stopped)}));
+    Calls.clear();
+    Device.AdvanceClock(0.999f);
+    this->Loop.Tick();
+    EXPECT_TRUE(Calls.empty());
+    Device.AdvanceClock(0.001f);
+    EXPECT_FALSE(Device.IsPlaying(Timed));
+    EXPECT_TRUE(Calls.empty());
+    Device.DeliverPendingCallbacks();
+    EXPECT_EQ(Calls, std::vector<std::string>{"end " + T});
+    Device.AdvanceClock(100.0f);
+    this->Loop.Tick();
+    EXPECT_EQ(Calls.size(), 1u) << "once per playing id; an infinite event never ends by itself";
+    EXPECT_TRUE(Device.IsPlaying(Endless));
+
+    // A pause holds the rest of the duration; a seek moves where it ends.
+    const AkPlayingID Paused = Device.PostEvent(Line, nullptr, AK_EndOfEvent, Record());
+    Device.ExecuteActionOnPlayingID(AkActionOnEventType::Pause, Paused, 200, AkCurveInterpolation::Linear);
+    Device.AdvanceClock(5.0f);
+    EXPECT_TRUE(Device.IsPlaying(Paused));
+    Device.ExecuteActionOnPlayingID(AkActionOnEventType::Resume, Paused);
+    EXPECT_TRUE(Device.SeekOnEvent(Paused, 0.75f));
+    EXPECT_EQ(Device.FindPost(Paused)->SeekPosition, 750);
+    Device.AdvanceClock(0.25f);
+    EXPECT_FALSE(Device.IsPlaying(Paused));
+    ASSERT_EQ(Device.FindPost(Paused)->Actions.size(), 2u);
+    EXPECT_EQ(Device.FindPost(Paused)->Actions[0], std::make_pair(AkActionOnEventType::Pause, 200));
+    Device.StopAll();
+    EXPECT_FALSE(Device.IsPlaying(Endless));
+}
+
+TEST_F(AkSoundEngineTest, StatesParametersAndExternalSourcesAreKeptExactly)
+{
+    auto* Mood = NewObject<UAkStateValue>();
+    Mood->GroupName = FName("Music");
+    Mood->ValueName = FName("Combat");
+    UAkGameplayStatics::SetState(Mood);
+    EXPECT_EQ(Device.GetState(FName("Music")), FName("Combat"));
+    UAkGameplayStatics::SetState(FName("Music"), FName("Calm"));
+    EXPECT_EQ(Device.GetState(FName("Music")), FName("Calm"));
+
+    AActor* Actor = Emitter();
+    UAkGameplayStatics::SetRTPCValue(FName("Health"), 0.25f, 300, nullptr);
+    UAkGameplayStatics::SetRTPCValue(FName("Health"), 0.75f, 0, Actor);
+    EXPECT_FLOAT_EQ(Device.GetRTPCValue(FName("Health")), 0.25f);
+    EXPECT_EQ(Device.GetLastRTPCInterpolation(FName("Health")), 300);
+    bool bCreated = false;
+    EXPECT_FLOAT_EQ(Device.GetRTPCValue(FName("Health"), UAkGameplayStatics::GetAkComponent(Actor->GetRootComponent(), bCreated)), 0.75f);
+
+    static uint8 Media[16] = {};
+    const AkExternalSourceInfo Voice{0x084A85C6u, 4, Media, sizeof(Media)};
+    int32 Cookie = 0;
+    const AkPlayingID Posted = Device.PostEvent(Event("Play_Voice", 2.0f), nullptr, 9, Record(), &Cookie, {Voice});
+    const FAkAudioDevice::FPost* Post = Device.FindPost(Posted);
+    ASSERT_NE(Post, nullptr);
+    ASSERT_EQ(Post->ExternalSources.size(), 1u);
+    EXPECT_EQ(Post->ExternalSources[0].iExternalSrcCookie, 0x084A85C6u);
+    EXPECT_EQ(Post->ExternalSources[0].idCodec, 4u);
+    EXPECT_EQ(Post->ExternalSources[0].pInMemory, static_cast<void*>(Media));
+    EXPECT_EQ(Post->ExternalSources[0].uiMemorySize, 16u);
+    EXPECT_EQ(Post->CallbackMask, 9u);
+    EXPECT_EQ(Post->Cookie, &Cookie);
+}
+
+TEST_F(AkSoundEngineTest, AnAudioTrackPlaysItsSoundWithTheSequence)
+{
+    auto* Sequence = NewObject<ULevelSequence>(World());
+    Sequence->Initialize();
+    Sequence->MovieScene->SetPlaybackRange(FFrameNumber(0), 100 * 800);
+    auto* Sound = NewObject<USoundBase>();
+    Sound->Duration = 5.0f;
+    FActorSpawnParameters Params;
+    Params.Name = FName("Singer");
+    AActor* Singer = World()->SpawnActor<AActor>(nullptr, FTransform(), Params);
+    auto* Voice = Cast<UAudioComponent>(Singer->AddComponentByClass(UAudioComponent::StaticClass()));
+    const FGuid Binding(1, 0, 0, 0);
+    Sequence->MovieScene->Possessables.push_back({Binding, "Singer", nullptr});
+    Sequence->MovieScene->ObjectBindings.push_back({Binding, "Singer", {}, nullptr});
+    const auto AddTrack = [&](const FGuid& Under) {
+        auto* Track = NewObject<UMovieSceneAudioTrack>(Sequence->MovieScene);
+        auto* Section = NewObject<UMovieSceneAudioSection>(Track);
+        Section->SetRange(FFrameNumber(10 * 800), FFrameNumber(40 * 800));
+        Section->Sound = Sound;
+        Section->StartOffset = 0.5f;
+        Track->AddSection(Section);
+        Under.IsValid() ? (void)Sequence->MovieScene->AddTrack(Track, Under) : Sequence->MovieScene->AddTrack(Track);
+    };
+    AddTrack(Binding);
+    AddTrack(FGuid());
+    ALevelSequenceActor* Actor = nullptr;
+    ULevelSequencePlayer* Player = ULevelSequencePlayer::CreateLevelSequencePlayer(World(), Sequence, {}, Actor);
+
+    Player->JumpToFrame(FFrameTime(13));
+    EXPECT_EQ(Voice->GetCalls(), std::vector<FString>{"Play 0.60"});
+    // Played on with the world: no new call while it keeps up; a jump seeks.
+    Player->Play();
+    this->Loop.FixedDeltaSeconds = 0.1f;
+    this->Loop.TickFrames(2);
+    EXPECT_EQ(Voice->GetCalls().size(), 1u);
+    Player->JumpToFrame(FFrameTime(30));
+    EXPECT_EQ(Voice->GetCalls().back(), "Play 1.17");
+    Player->Stop();
+    EXPECT_EQ(Voice->GetCalls().back(), "Stop");
+    EXPECT_FALSE(Voice->IsPlaying());
+    // The master track played on a two-dimensional component of the sequence actor.
+    UAudioComponent* Own = nullptr;
+    for (UActorComponent* Component : Actor->GetComponents())
+    {
+        Own = Own ? Own : Cast<UAudioComponent>(Component);
+    }
+    ASSERT_NE(Own, nullptr);
+    EXPECT_EQ(Own->GetCalls().front(), "Play 0.60");
+    EXPECT_EQ(Own->GetCalls().back(), "Stop");
+}
