@@ -25,14 +25,8 @@ protected:
         FDoorTest::SetUp();
         System = UNavigationSystemV1::GetCurrent(World());
         ASSERT_NE(System, nullptr);
-        Wing = NewObject<UStaticMesh>(GameInstance());
-        FKBoxElem Box;
-        // 100 wide along +Y from the hinge, 10 thick, from the floor up (the door's origin stands 90 above it).
-        Box.Center = FVector(0, 50, 10);
-        Box.X = 10;
-        Box.Y = 100;
-        Box.Z = 200;
-        Wing->AggGeom.BoxElems.push_back(Box);
+        // Its bottom on the floor: the door's origin stands 90 above it.
+        Wing = WingMeshAbove(-90.0);
     }
     UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent)
     {
