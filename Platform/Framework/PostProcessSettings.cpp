@@ -1,5 +1,8 @@
 #include "Framework/PostProcessSettings.h"
+#include "Framework/PostProcessVolume.h"
 #include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UInterface_PostProcessVolume, "Engine")
 
 QS_IMPLEMENT_STRUCT(FWeightedBlendable, "Engine", [](auto& S) {
     QS_PROPERTY(S, Weight);
@@ -20,6 +23,13 @@ QS_IMPLEMENT_STRUCT(FPostProcessSettings, "Engine", [](auto& S) {
     QS_POST_PROCESS_SETTING(S, SceneFringeIntensity);
     QS_POST_PROCESS_SETTING(S, FilmGrainIntensity);
     QS_POST_PROCESS_SETTING(S, AutoExposureBias);
+    QS_POST_PROCESS_SETTING(S, AutoExposureMinBrightness);
+    QS_POST_PROCESS_SETTING(S, AutoExposureMaxBrightness);
+    QS_POST_PROCESS_SETTING(S, BloomThreshold);
+    QS_POST_PROCESS_SETTING(S, LocalExposureShadowContrastScale);
+    QS_POST_PROCESS_SETTING(S, LocalExposureMiddleGreyBias);
+    QS_POST_PROCESS_SETTING(S, WhiteTemp);
+    QS_POST_PROCESS_SETTING(S, LumenSkylightLeaking);
     QS_POST_PROCESS_SETTING(S, MotionBlurAmount);
     QS_POST_PROCESS_SETTING(S, DepthOfFieldFocalDistance);
     QS_PROPERTY(S, WeightedBlendables);
@@ -49,6 +59,13 @@ void FPostProcessSettings::BlendIn(const FPostProcessSettings& Source, float Wei
     Blend(Source.bOverride_SceneFringeIntensity, SceneFringeIntensity, Source.SceneFringeIntensity);
     Blend(Source.bOverride_FilmGrainIntensity, FilmGrainIntensity, Source.FilmGrainIntensity);
     Blend(Source.bOverride_AutoExposureBias, AutoExposureBias, Source.AutoExposureBias);
+    Blend(Source.bOverride_AutoExposureMinBrightness, AutoExposureMinBrightness, Source.AutoExposureMinBrightness);
+    Blend(Source.bOverride_AutoExposureMaxBrightness, AutoExposureMaxBrightness, Source.AutoExposureMaxBrightness);
+    Blend(Source.bOverride_BloomThreshold, BloomThreshold, Source.BloomThreshold);
+    Blend(Source.bOverride_LocalExposureShadowContrastScale, LocalExposureShadowContrastScale, Source.LocalExposureShadowContrastScale);
+    Blend(Source.bOverride_LocalExposureMiddleGreyBias, LocalExposureMiddleGreyBias, Source.LocalExposureMiddleGreyBias);
+    Blend(Source.bOverride_WhiteTemp, WhiteTemp, Source.WhiteTemp);
+    Blend(Source.bOverride_LumenSkylightLeaking, LumenSkylightLeaking, Source.LumenSkylightLeaking);
     Blend(Source.bOverride_MotionBlurAmount, MotionBlurAmount, Source.MotionBlurAmount);
     Blend(Source.bOverride_DepthOfFieldFocalDistance, DepthOfFieldFocalDistance, Source.DepthOfFieldFocalDistance);
     for (const FWeightedBlendable& Blendable : Source.WeightedBlendables)

@@ -45,6 +45,25 @@ struct FPostProcessSettings
     // Exposure compensation in stops.
     bool bOverride_AutoExposureBias = false;
     float AutoExposureBias = 0.0f;
+    // The darkest and brightest scene (EV100) that auto exposure adapts to.
+    bool bOverride_AutoExposureMinBrightness = false;
+    float AutoExposureMinBrightness = -10.0f;
+    bool bOverride_AutoExposureMaxBrightness = false;
+    float AutoExposureMaxBrightness = 20.0f;
+    // The brightness above which bloom starts; negative lets every pixel bloom.
+    bool bOverride_BloomThreshold = false;
+    float BloomThreshold = -1.0f;
+    // Local exposure: how much shadows keep their contrast (1 all), and the middle grey's bias in stops.
+    bool bOverride_LocalExposureShadowContrastScale = false;
+    float LocalExposureShadowContrastScale = 0.8f;
+    bool bOverride_LocalExposureMiddleGreyBias = false;
+    float LocalExposureMiddleGreyBias = 0.0f;
+    // White balance temperature in kelvin.
+    bool bOverride_WhiteTemp = false;
+    float WhiteTemp = 6500.0f;
+    // Sky light let through closed geometry by global illumination, 0 (none) to 1.
+    bool bOverride_LumenSkylightLeaking = false;
+    float LumenSkylightLeaking = 0.0f;
     // Motion blur strength, 0 (off) to 1.
     bool bOverride_MotionBlurAmount = false;
     float MotionBlurAmount = 0.5f;

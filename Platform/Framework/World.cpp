@@ -5,6 +5,7 @@
 #include "Framework/GameStateBase.h"
 #include "Framework/MaterialParameterCollection.h"
 #include "Framework/PlayerController.h"
+#include "Framework/PostProcessVolume.h"
 #include "Framework/WorldSettings.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
@@ -526,6 +527,20 @@ UMaterialParameterCollectionInstance* UWorld::GetParameterCollectionInstance(con
     ParameterCollectionInstances.push_back(Instance);
     return Instance;
 }
+
+void UWorld::InsertPostProcessVolume(IInterface_PostProcessVolume* Volume)
+{
+    if (!Volume || std::find(PostProcessVolumes.begin(), PostProcessVolumes.end(), Volume) != PostProcessVolumes.end())
+    {
+        return;
+    }
+    const float Priority = Volume->GetProperties().Priority;
+    const auto After = std::find_if(PostProcessVolumes.begin(), PostProcessVolumes.end(),
+                                    [Priority](const IInterface_PostProcessVolume* Other) { return Other->GetProperties().Priority > Priority; });
+    PostProcessVolumes.insert(After, Volume);
+}
+
+void UWorld::RemovePostProcessVolume(IInterface_PostProcessVolume* Volume) { std::erase(PostProcessVolumes, Volume); }
 
 bool UWorld::OverlapMultiByChannel(std::vector<FOverlapResult>& OutOverlaps, const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel,
                                    const FCollisionShape& Shape, const FCollisionQueryParams& Params)

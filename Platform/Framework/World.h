@@ -26,6 +26,7 @@ class UPrimitiveComponent;
 class UNavigationSystemBase;
 class UWorld;
 struct FSceneView;
+class IInterface_PostProcessVolume;
 struct FTickFunction;
 
 namespace FWorldDelegates
@@ -236,6 +237,11 @@ public:
     TMulticastDelegate<void(FVector, FSceneView*)>& SecondPostProcessHook() { return OnBeginPostProcessSettings; }
     // This world's values of a parameter collection, made on first request; null for a null collection.
     UMaterialParameterCollectionInstance* GetParameterCollectionInstance(const UMaterialParameterCollection* Collection);
+    // The registered post-process volumes, by priority (lowest first; equal priorities in the order they came).
+    // A volume registers once (a second insertion changes nothing) and removes itself before it goes.
+    void InsertPostProcessVolume(IInterface_PostProcessVolume* Volume);
+    void RemovePostProcessVolume(IInterface_PostProcessVolume* Volume);
+    const std::vector<IInterface_PostProcessVolume*>& GetPostProcessVolumes() const { return PostProcessVolumes; }
 
     // --- collision ---
     // The scene collision queries run against; none until the physics layer installs one.
@@ -376,6 +382,7 @@ private:
     bool bBeganTearingDown = false;
     std::vector<UMaterialParameterCollectionInstance*> ParameterCollectionInstances;
     std::vector<FPermanentMessage> PermanentMessages;
+    std::vector<IInterface_PostProcessVolume*> PostProcessVolumes;
     std::shared_ptr<ICollisionScene> CollisionScene;
     // After the collision scene, so that running traces end before the scene goes.
     FAsyncTraceQueue AsyncTraces;

@@ -1,4 +1,5 @@
 #include "Navigation/NavigationGeometry.h"
+#include "Framework/ShapeComponent.h"
 #include "Core/Log.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Navigation/NavArea.h"
@@ -174,6 +175,11 @@ void AddTriangleMeshShape(FNavMeshTriangles& Out, const FPhysShape& Shape, const
     }
 }
 } // namespace
+
+bool MarksObstacleArea(const UPrimitiveComponent& Component)
+{
+    return Component.IsRegistered() && Component.bCanEverAffectNavigation && Component.bDynamicObstacle && Component.IsA<UShapeComponent>();
+}
 
 bool ShapesNavigation(const UPrimitiveComponent& Component)
 {

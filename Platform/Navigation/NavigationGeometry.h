@@ -10,6 +10,9 @@ class UClass;
 // Whether the component's collision is part of what walking characters meet: registered, able to affect
 // navigation, with query collision that blocks pawns.
 bool ShapesNavigation(const UPrimitiveComponent& Component);
+// A shape that is a dynamic obstacle marks its area whatever its collision: triggers and boxes without collision
+// stand for what moves on the mesh (a door's swinging leaf) without being geometry.
+bool MarksObstacleArea(const UPrimitiveComponent& Component);
 // Its simple shapes (boxes, capsules, spheres, convex hulls), or its triangles where it has none, into Out.
 void ExportComponentGeometry(const UPrimitiveComponent& Component, FNavMeshTriangles& Out);
 // One modifier of the area per shape (a hull's points for a convex or triangle mesh), reaching the agent's height

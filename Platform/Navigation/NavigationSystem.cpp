@@ -505,7 +505,7 @@ void UNavigationSystemV1::Gather(FNavigationElement& Element)
     {
         return;
     }
-    if (auto* Primitive = Cast<UPrimitiveComponent>(Object); Primitive && ShapesNavigation(*Primitive) && !Cast<APawn>(Primitive->GetOwner()))
+    if (auto* Primitive = Cast<UPrimitiveComponent>(Object); Primitive && (ShapesNavigation(*Primitive) || MarksObstacleArea(*Primitive)) && !Cast<APawn>(Primitive->GetOwner()))
     {
         if (Primitive->bDynamicObstacle)
         {

@@ -52,6 +52,7 @@
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
+#include "DoorLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -361,6 +362,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneFocusLog::Watch);
     QuillstoneInteractionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneInteractionLog::Watch);
+    QuillstoneDoorLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

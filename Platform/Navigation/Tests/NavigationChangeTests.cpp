@@ -259,6 +259,32 @@ TEST_F(NavTilesTest, ADynamicObstacleMarksItsAreaFromTheNextTickAndLosesItOnceIt
     EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UTestRoadArea>());
 }
 
+TEST_F(NavTilesTest, AnObstacleShapeMarksItsAreaWhateverItsCollision)
+{
+    ASSERT_NE(Build(), nullptr);
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(UBoxComponent&)> Change;
+    };
+    const FCase Cases[] = {
+        {"a trigger", [](UBoxComponent& Box) { Box.SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap); }},
+        {"a box without collision", [](UBoxComponent& Box) { Box.SetCollisionEnabled(ECollisionEnabled::NoCollision); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UBoxComponent* Obstacle = AddBox(FVector(1600, 0, 50), FVector(60, 60, 50));
+        Case.Change(*Obstacle);
+        Obstacle->bDynamicObstacle = true;
+        FNavigationSystem::UpdateComponentData(*Obstacle);
+        Frame();
+        EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UNavArea_Obstacle>()) << Case.Name;
+        Obstacle->GetOwner()->Destroy();
+        Frame();
+        EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UNavArea_Default>()) << Case.Name;
+    }
+}
+
 // A 1200 x 1200 floor, a dynamic obstacle on it at X -300 and a component of modifiers a case gives.
 class NavModifierTest : public FNavigationTest
 {

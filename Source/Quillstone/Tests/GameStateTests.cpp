@@ -159,6 +159,8 @@ TEST_F(GameStateTest, TheStartingHourAndTheVisibilityOfGameplayReachTheCommunity
 TEST_F(GameStateTest, ASecondMapLoadLeavesNoBindingOfTheFirstGameStateBehind)
 {
     TWeakObjectPtr<AQuillstoneGameStateBase> First = State();
+    // Game-instance services listen to the day phase too; the game state's own binding is the one that must not double.
+    const int32 PhaseListeners = Time()->PhaseChanged.Num();
     ReloadMap();
     Loop.Tick(); // the first game state is freed at the end of the frame
     EXPECT_FALSE(First.IsValid());
@@ -166,7 +168,7 @@ TEST_F(GameStateTest, ASecondMapLoadLeavesNoBindingOfTheFirstGameStateBehind)
     EXPECT_EQ(Journal()->OnQuestAdded.Num(), 1);
     EXPECT_EQ(Journal()->OnQuestObjectiveUpdated.Num(), 1);
     EXPECT_EQ(Time()->TimeChanged.Num(), 1);
-    EXPECT_EQ(Time()->PhaseChanged.Num(), 1);
+    EXPECT_EQ(Time()->PhaseChanged.Num(), PhaseListeners);
     int32 Heard = 0;
     State()->OnQuestAddedMulticastDelegate.AddLambda([&](UQuest*, bool) { ++Heard; });
     DoubleCalls().clear();

@@ -2,6 +2,7 @@
 // obstacle while it stands near the player, the belt meshes, its view-target camera, its road-following hooks and
 // the bindings of its begin and end play.
 #include "AI/AIController.h"
+#include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -104,8 +105,10 @@ class ADoorAwareController : public AQuillstoneAIControllerBase
 public:
     bool ShouldHandleDoorFor(const APawn&) const override { return bHandlesDoors; }
     void OnDoorTriggerReached(ADoor* Door) override { Doors.push_back(Door); }
+    void RequestLeaveDoorArea(const ADoor& Door) override { Escapes.push_back(&Door); }
     bool bHandlesDoors = true;
     std::vector<ADoor*> Doors;
+    std::vector<const ADoor*> Escapes;
 };
 
 // Puts the characters a test names into the playing dialogue.
@@ -459,6 +462,79 @@ TEST_F(HumanoidNPC, OnlyABoxNamedTriggerOfADoorTellsTheControllerAndOnlyWhenItTa
     DoorController->bHandlesDoors = false;
     SpawnDoorPart(ADoor::StaticClass(), UBoxComponent::StaticClass(), "Trigger");
     EXPECT_EQ(DoorController->Doors.size(), 1u);
+}
+
+TEST_F(HumanoidNPC, AnNPCLeavingADoorsLeafTriggerInsideTheObstacleAreaIsSentOutOfIt)
+{
+    // A floor with its top at Z 0 and, round X 0, an area the door's leaf marks as an obstacle.
+    const auto AddBox = [this](const FVector& Centre, const FVector& Extent) {
+        auto* Box = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(Extent);
+        Box->SetWorldTransform(FTransform(FQuat(), Centre));
+        return Box;
+    };
+    AddBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
+    UBoxComponent* Leaf = AddBox(FVector(0, 0, 100), FVector(150, 150, 100));
+    Leaf->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
+    Leaf->bDynamicObstacle = true;
+    UNavigationSystemV1::GetCurrent(World())->Build();
+    struct FCase
+    {
+        const char* What;
+        FVector At;
+        const char* Part;
+        bool bEscapes;
+    };
+    const FCase Cases[] = {
+        {"in the obstacle area", FVector(0, 0, 90), "trigger", true},
+        {"on plain ground", FVector(600, 0, 90), "Trigger", false},
+        {"leaving another box of the door", FVector(0, 0, 90), "Frame", false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AHumanoidNPCBase* NPC = SpawnNPC(Case.At);
+        auto* Controller = World()->SpawnActor<ADoorAwareController>();
+        Controller->Possess(NPC);
+        auto* Door = World()->SpawnActor<ADoor>(nullptr, FTransform(FVector(0, 0, 10000)));
+        Door->DoorTrigger->Rename("Leaf");
+        auto* Part = Cast<UBoxComponent>(NewObject<UObject>(Door, UBoxComponent::StaticClass(), FName(Case.Part)));
+        Door->AddOwnedComponent(Part);
+        Part->SetCollisionObjectType(ECollisionChannel::ECC_WorldDynamic);
+        Part->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
+        Part->RegisterComponent();
+        Part->SetWorldLocation(Case.At);
+        Part->SetWorldLocation(FVector(0, 0, 10000));
+        EXPECT_EQ(Controller->Escapes.size(), Case.bEscapes ? 1u : 0u) << Case.What;
+        if (Case.bEscapes && !Controller->Escapes.empty())
+        {
+            EXPECT_EQ(Controller->Escapes.front(), Door) << Case.What;
+        }
+        NPC->Destroy();
+        Door->Destroy();
+        Controller->Destroy();
+    }
+}
+
+TEST_F(HumanoidNPC, ALeaveDoorAreaRequestMovesThePawnToTheEscapePointOnceUntilTheMoveEnds)
+{
+    auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Floor->SetBoxExtent(FVector(1000, 1000, 50));
+    Floor->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, -50)));
+    UNavigationSystemV1::GetCurrent(World())->Build();
+    AHumanoidNPCBase* NPC = SpawnNPC(FVector(0, 0, 90));
+    auto* Controller = World()->SpawnActor<AQuillstoneAIControllerBase>();
+    Controller->Possess(NPC);
+    auto* Door = World()->SpawnActor<ADoor>(nullptr, FTransform(FVector(300, 0, 90)));
+    Controller->RequestLeaveDoorArea(*Door);
+    ASSERT_TRUE(Controller->IsLeavingDoorArea());
+    const FAIRequestID Move = Controller->GetPathFollowingComponent()->GetCurrentRequestId();
+    EXPECT_TRUE(Move.IsValid());
+    Controller->RequestLeaveDoorArea(*Door);
+    EXPECT_EQ(Controller->GetPathFollowingComponent()->GetCurrentRequestId(), Move) << "leaving already: no second move";
+    Controller->StopMovement();
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+        Loop.Tick();
+    EXPECT_FALSE(Controller->IsLeavingDoorArea()) << "the move's end clears the mark";
 }
 
 TEST_F(HumanoidNPC, TheSpawnMontageTicksTheAnimationAndTagsTheNPCUntilItIsShown)

@@ -24,7 +24,9 @@
 #include "TraversalTestScene.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
-#include "World/InteriorSubsystem.h"
+#include "Framework/BoxComponent.h"
+#include "Interiors/InteriorSubsystem.h"
+#include "Interiors/InteriorVolume.h"
 
 using namespace testing;
 using EKind = EOstraGeomProcessorType;
@@ -533,26 +535,31 @@ TEST_F(TraversalPlayerOnPlatformTest, AChosenClimbStartsByItselfOnlyWhileTheAuto
 
 TEST_F(TraversalPlayerMovementTest, InsideAnInteriorTheMovementTakesTheInteriorProfileOnceTheInteriorsAreReady)
 {
-    auto* Interiors = World()->GetSubsystem<UInteriorSubsystem>();
+    auto* Interiors = GameInstance()->GetSubsystem<UInteriorSubsystem>();
     ASSERT_NE(Interiors, nullptr);
+    auto* Cellar = World()->SpawnActor<AInteriorVolume>(nullptr, FTransform(FVector(5000, 0, 0)));
     auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
     auto* Movement = Player->GetQSPlayerMovementComponent();
     auto* Traversal = Cast<UQSPlayerTraversalComponent>(Player->AddComponentByClass(UQSPlayerTraversalComponent::StaticClass()));
     Traversal->InteriorMovementProfile = NewObject<UOstraCharacterMovementProfile>(World());
     const size_t Before = Movement->MovementProfileStack.size();
+    auto Enter = [&] { Interiors->EnterInterior(*Cellar->BrushComponent, Cellar->ActiveSettings); };
+    auto Leave = [&] { Interiors->LeaveInterior(*Cellar->BrushComponent); };
 
-    Interiors->SetInInterior(true);
+    Enter();
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "not ready yet";
-    Interiors->SetReady();
-    EXPECT_EQ(Movement->GetTopMovementProfile(), Traversal->InteriorMovementProfile) << "already inside when it became ready";
+    Interiors->OnGameLoaded();
+    EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "a finished load forgets the interiors";
+    Enter();
+    EXPECT_EQ(Movement->GetTopMovementProfile(), Traversal->InteriorMovementProfile);
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before + 1);
-    Interiors->SetInInterior(false);
+    Leave();
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before);
-    Interiors->SetInInterior(true);
+    Enter();
     Traversal->EndPlay(EEndPlayReason::Destroyed);
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "end of play leaves the interior profile";
-    Interiors->SetInInterior(false);
-    Interiors->SetInInterior(true);
+    Leave();
+    Enter();
     EXPECT_EQ(Movement->MovementProfileStack.size(), Before) << "and listens no more";
 }
 

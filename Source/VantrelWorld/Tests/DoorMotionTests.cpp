@@ -14,18 +14,8 @@
 class DoorMotionTest : public FDoorTest
 {
 protected:
-    // A wing of 100 × 10 × 200 cm hung at its jamb: its box runs from the hinge along +Y.
-    UStaticMesh* WingMesh() const
-    {
-        auto* Mesh = NewObject<UStaticMesh>(GameInstance());
-        FKBoxElem Box;
-        Box.Center = FVector(0, 50, 100);
-        Box.X = 10;
-        Box.Y = 100;
-        Box.Z = 200;
-        Mesh->AggGeom.BoxElems.push_back(Box);
-        return Mesh;
-    }
+    // A wing hung at its jamb, its bottom at the door's origin.
+    UStaticMesh* WingMesh() const { return WingMeshAbove(0.0); }
     // Runs the open timeline to its end.
     void FinishOpening() { Step(0.25f, 5); }
 };

@@ -5,6 +5,7 @@
 #include "Content/StringTable.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
+#include "Framework/StaticMesh.h"
 #include "GameFrameworkDoubles.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -100,4 +101,16 @@ ADoorTestPlayer* FDoorTest::SpawnPlayer(const FVector& Location, bool bWithKey)
     else if (!bWithKey && Held > 0)
         Player->Inventory->RemoveItem(Handle, Held);
     return Player;
+}
+
+UStaticMesh* FDoorTest::WingMeshAbove(double Bottom) const
+{
+    auto* Mesh = NewObject<UStaticMesh>(GameInstance());
+    FKBoxElem Box;
+    Box.Center = FVector(0, 50, Bottom + 100.0);
+    Box.X = 10;
+    Box.Y = 100;
+    Box.Z = 200;
+    Mesh->AggGeom.BoxElems.push_back(Box);
+    return Mesh;
 }

@@ -11,6 +11,7 @@
 class UCurveFloat;
 class UInventoryComponent;
 class UItemBaseDataAsset;
+class UStaticMesh;
 class UTestTimeSystem;
 
 class ADoorTestPlayer : public ACharacter, public IPersistentIDProvider
@@ -56,6 +57,9 @@ protected:
     {
         return Cast<T>(SpawnStandingCharacterOfClass(T::StaticClass(), Location));
     }
+
+    // A wing of 100 × 10 × 200 cm: its box runs from the hinge along +Y, its bottom Bottom above the door's origin.
+    UStaticMesh* WingMeshAbove(double Bottom) const;
 
     UCurveFloat* OneSecondCurve = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "AI/QuillstoneAIControllerBase.h"
+#include "Doors/Door.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
@@ -76,4 +77,31 @@ bool AQuillstoneAIControllerBase::WantsNavMeshResultAsRoadPath() const
 {
     const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
     return Agent && Agent->WantsNavMeshResultAsRoadPath();
+}
+
+void AQuillstoneAIControllerBase::RequestLeaveDoorArea(const ADoor& Door)
+{
+    if (bLeavingDoorArea || !Door.ObstacleEscapePoint)
+    {
+        return;
+    }
+    bLeavingDoorArea = true;
+    StopMovement();
+    const FPathFollowingRequestResult Move = MoveToLocation(Door.ObstacleEscapePoint->GetComponentLocation(), DoorEscapeAcceptanceRadius);
+    if (Move.Code == EPathFollowingRequestResult::Failed)
+    {
+        bLeavingDoorArea = false;
+        return;
+    }
+    DoorEscapeMove = Move.MoveId;
+}
+
+void AQuillstoneAIControllerBase::OnMoveCompleted(FAIRequestID RequestID, const FPathFollowingResult& Result)
+{
+    if (bLeavingDoorArea && RequestID == DoorEscapeMove)
+    {
+        bLeavingDoorArea = false;
+        DoorEscapeMove = FAIRequestID();
+    }
+    AAIController::OnMoveCompleted(RequestID, Result);
 }

@@ -22,7 +22,9 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/MinimalViewInfo.h"
+#include "Navigation/NavArea.h"
 #include "Navigation/NavigationSystem.h"
+#include "Navigation/RecastNavMesh.h"
 #include "Framework/PlayerController.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
@@ -316,6 +318,28 @@ void AHumanoidNPCBase::OnOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Oth
             OverlappingChannel18Count = OverlappingChannel18Count > 0 ? OverlappingChannel18Count - 1 : 0;
         }
     }
+    EscapeDoorLeafArea(OtherActor, *OtherComponent);
+}
+
+void AHumanoidNPCBase::EscapeDoorLeafArea(AActor* OtherActor, const UPrimitiveComponent& OtherComponent)
+{
+    auto* Controller = Cast<AQuillstoneAIControllerBase>(GetController());
+    const auto* Door = Cast<ADoor>(OtherActor);
+    if (!Controller || !IsValid(Door) || !Cast<UBoxComponent>(&OtherComponent) || !QS::EqualsIgnoreCase(OtherComponent.GetName(), "Trigger"))
+    {
+        return;
+    }
+    // Left standing where the leaf marks the mesh as an obstacle, the NPC would be stuck there.
+    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld());
+    const auto* NavMesh = Navigation ? Cast<ARecastNavMesh>(Navigation->GetDefaultNavDataInstance()) : nullptr;
+    FNavLocation Projected;
+    uint8 Area = 0;
+    if (!NavMesh || !NavMesh->ProjectPoint(GetActorLocation(), Projected, FVector(5, 5, 100)) || !NavMesh->GetPolyAreaID(Projected.NodeRef, Area) ||
+        int32(Area) != NavMesh->GetAreaID(UNavArea_Obstacle::StaticClass()))
+    {
+        return;
+    }
+    Controller->RequestLeaveDoorArea(*Door);
 }
 
 void AHumanoidNPCBase::TryRestoreCapsuleResponses()

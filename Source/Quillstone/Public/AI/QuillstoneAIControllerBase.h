@@ -41,9 +41,21 @@ public:
     // and its handling. This base takes every pawn and does nothing until the game AI exists.
     virtual bool ShouldHandleDoorFor(const APawn& Pawn) const { return true; }
     virtual void OnDoorTriggerReached(ADoor* Door) {}
+    // The pawn was left standing in a door's obstacle area: unless it is leaving one already, the controller marks
+    // itself as leaving, stops its current movement and moves the pawn to the door's ObstacleEscapePoint (acceptance
+    // radius 10); the mark is cleared when that move finishes.
+    virtual void RequestLeaveDoorArea(const ADoor& Door);
+    bool IsLeavingDoorArea() const { return bLeavingDoorArea; }
+    void OnMoveCompleted(FAIRequestID RequestID, const FPathFollowingResult& Result) override;
+    // Centimetres from the escape point at which the pawn is out of the door's way.
+    static constexpr float DoorEscapeAcceptanceRadius = 10.0f;
 
     // The state of the pawn's AI agent (3: about to be ready, 5: ready); 0 until the game AI exists.
     virtual int32 GetAgentState() const { return 0; }
     // The controller's own query of its pawn; false until the game AI exists.
     virtual bool QueryOwnPawn() const { return false; }
+
+private:
+    bool bLeavingDoorArea = false;
+    FAIRequestID DoorEscapeMove;
 };

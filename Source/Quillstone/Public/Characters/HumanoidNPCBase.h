@@ -170,7 +170,9 @@ protected:
     void OnNavRebuilt(UObject* NavData);
     void OnOverlapBegin(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex, bool bFromSweep,
                         const FHitResult& Sweep);
+    // After the counts: leaving a door's leaf trigger while standing in its obstacle area sends the NPC out of it.
     void OnOverlapEnd(UPrimitiveComponent* Overlapped, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32 BodyIndex);
+    void EscapeDoorLeafArea(AActor* OtherActor, const UPrimitiveComponent& OtherComponent);
     // Whether nothing stands between the point and the capsule (a living AI agent, or an answer already true, stands).
     bool TestLineOfSight(bool bIncoming, const FVector& ViewerPoint) const;
 

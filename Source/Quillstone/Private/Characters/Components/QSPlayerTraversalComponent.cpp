@@ -17,13 +17,14 @@
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Traversal/QuillstoneTraversalSweepTest.h"
 #include "VantrelAbilityTags.h"
-#include "World/InteriorSubsystem.h"
+#include "Interiors/InteriorSubsystem.h"
 
 #include <algorithm>
 #include "VantrelPlayerTags.h"
@@ -670,18 +671,28 @@ void UQSPlayerTraversalComponent::UpdateMovementTest(float DeltaTime)
     }
 }
 
+namespace
+{
+UInteriorSubsystem* TraversalInteriorsOf(const UActorComponent& Component)
+{
+    UWorld* World = Component.GetWorld();
+    UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+    return Instance ? Instance->GetSubsystem<UInteriorSubsystem>() : nullptr;
+}
+} // namespace
+
 void UQSPlayerTraversalComponent::OnInteriorSubsystemReady()
 {
-    UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr;
+    UInteriorSubsystem* Interiors = TraversalInteriorsOf(*this);
     if (!Interiors)
     {
         return;
     }
-    Interiors->OnReady.Remove(InteriorReadyHandle);
+    Interiors->OnInteriorSubsystemReady.Remove(InteriorReadyHandle);
     InteriorReadyHandle = FDelegateHandle();
     if (!InteriorChangedHandle.IsValid())
     {
-        InteriorChangedHandle = Interiors->OnInteriorChanged.AddUObject(this, &UQSPlayerTraversalComponent::OnInteriorChanged);
+        InteriorChangedHandle = Interiors->OnTopmostInteriorChanged.AddWeakLambda(this, [this](const FInteriorVolumeData& Topmost) { OnInteriorChanged(Topmost.bIsValid); });
     }
     OnInteriorChanged(Interiors->IsInInterior());
 }
@@ -727,7 +738,7 @@ void UQSPlayerTraversalComponent::BeginPlay()
     {
         HitHandle = Character->GetCapsuleComponent()->OnComponentHit.AddUObject(this, &UQSPlayerTraversalComponent::OnHit);
     }
-    if (UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr)
+    if (UInteriorSubsystem* Interiors = TraversalInteriorsOf(*this))
     {
         if (Interiors->IsReady())
         {
@@ -735,7 +746,7 @@ void UQSPlayerTraversalComponent::BeginPlay()
         }
         else
         {
-            InteriorReadyHandle = Interiors->OnReady.AddUObject(this, &UQSPlayerTraversalComponent::OnInteriorSubsystemReady);
+            InteriorReadyHandle = Interiors->OnInteriorSubsystemReady.AddUObject(this, &UQSPlayerTraversalComponent::OnInteriorSubsystemReady);
         }
     }
     RefreshSlideableAngles();
@@ -761,10 +772,10 @@ void UQSPlayerTraversalComponent::EndPlay(EEndPlayReason Reason)
         Anim->OnMontageBlendingOut.Remove(SlidingBlendOutHandle);
     }
     SlidingAnimInstance.Reset();
-    if (UInteriorSubsystem* Interiors = GetWorld() ? GetWorld()->GetSubsystem<UInteriorSubsystem>() : nullptr)
+    if (UInteriorSubsystem* Interiors = TraversalInteriorsOf(*this))
     {
-        Interiors->OnReady.Remove(InteriorReadyHandle);
-        Interiors->OnInteriorChanged.Remove(InteriorChangedHandle);
+        Interiors->OnInteriorSubsystemReady.Remove(InteriorReadyHandle);
+        Interiors->OnTopmostInteriorChanged.Remove(InteriorChangedHandle);
     }
     InteriorReadyHandle = InteriorChangedHandle = FDelegateHandle();
     OnInteriorChanged(false);
