@@ -3,6 +3,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsConfig.h"
 #include "OstraRoadsGraph.h"
+#include "OstraRoadsModule.h"
 #include "OstraRoadsSettings.h"
 
 QS_IMPLEMENT_CLASS(UOstraRoadsSubsystemImpl, "OstraRoads", [](auto& C) {
@@ -37,6 +38,8 @@ void UOstraRoadsSubsystemImpl::RegisterGraph(AOstraRoadsGraph* Graph)
         Free = &Graphs.emplace_back();
     *Free = FGraphSlot{Graph, ++NextGraphId};
     RebuildGraphDataList();
+    QS_LOG(LogOstraRoads, Display, "Road graph %s registered: identifier %u, %d way points, %d segments", Graph->GetName().c_str(), Free->GraphId,
+           int32(Graph->Data.Nodes.size()), int32(Graph->Data.Segments.size()));
 }
 
 void UOstraRoadsSubsystemImpl::UnregisterGraph(AOstraRoadsGraph* Graph)
@@ -46,6 +49,7 @@ void UOstraRoadsSubsystemImpl::UnregisterGraph(AOstraRoadsGraph* Graph)
     {
         if (Graph && Slot.Graph == Graph)
         {
+            QS_LOG(LogOstraRoads, Display, "Road graph %s unregistered: identifier %u", Graph->GetName().c_str(), Slot.GraphId);
             Slot = FGraphSlot{};
             RebuildGraphDataList();
             return;

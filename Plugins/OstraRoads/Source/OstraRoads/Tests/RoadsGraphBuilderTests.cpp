@@ -138,7 +138,9 @@ TEST(RoadsGraphBuilder, TheQuadTreeHoldsEverySegmentOnceWithinItsLimits)
     for (const FOstraRoadsQuadTreeNode& Node : Tree.Nodes)
     {
         if (Node.ChildrenIndices.empty())
+        {
             EXPECT_LE(Node.SegmentIndices.size(), 8u);
+        }
         for (uint32 Info : Node.SegmentIndices)
         {
             ++Held[Info];

@@ -1,5 +1,10 @@
 #include "RoadsWorldTest.h"
 
+#include "Core/CustomVersion.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "OstraRoadsDemoTown.h"
+
 #include "Object/Class.h"
 #include "OstraRoadsAgentSubsystem.h"
 #include "OstraRoadsConfig.h"
@@ -11,7 +16,10 @@
 #include "RoadsTestGraphs.h"
 
 #include <gmock/gmock.h>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 namespace
 {
@@ -269,5 +277,99 @@ TEST_F(RoadsService, RadiusQueryFindsSegmentsTouchingTheCircleInEveryGraph)
     EXPECT_FALSE(Roads()->QueryRoadsInRadius(FOstraRoadsAreaQuery{FVector(500, 1000, 0), 999.0f}, Keys));
     EXPECT_FALSE(Roads()->QueryRoadsInRadius(FOstraRoadsAreaQuery{FVector(-9000, 0, 0), 100.0f}, Keys));
     EXPECT_TRUE(Keys.empty());
+}
+} // namespace
+
+namespace
+{
+struct FLoadCase
+{
+    const char* Name;
+    std::optional<int32> Layout; // the map's recorded RoadsGraph version
+    uint32 GraphVersion;
+    bool bBreak;
+    bool bKept;
+    const char* Line;
+};
+
+TEST_F(RoadsService, PostLoadKeepsOnlyCurrentSoundRecords)
+{
+    const FLoadCase Cases[] = {
+        {"current and sound", 0, 1, false, true, nullptr},
+        {"no RoadsGraph version recorded", std::nullopt, 1, false, false, "it records no RoadsGraph layout version"},
+        {"another layout version", 1, 1, false, false, "its RoadsGraph layout version is 1, not 0"},
+        {"never built", 0, 0, false, false, "its graph version is 0, not 1"},
+        {"a broken index", 0, 1, true, false, "is broken at Segments[1].EndNodeIdx"},
+    };
+    for (const FLoadCase& Case : Cases)
+    {
+        auto* Graph = World()->SpawnActor<AOstraRoadsGraph>();
+        Graph->Data = BakeRoads(CrossroadsBuilder());
+        Graph->Data.GraphVersion = Case.GraphVersion;
+        if (Case.bBreak)
+            Graph->Data.Segments[1].EndNodeIdx = 77;
+        const size_t TreeNodes = Graph->Data.QuadTree.Nodes.size();
+        FCustomVersionContainer Versions;
+        if (Case.Layout)
+            Versions.SetVersion(FGuid(0xCE00448E, 0xCC004618, 0x9A171EBC, 0xE4107C63), *Case.Layout);
+        FLogCapture Log;
+        {
+            FScopedLoadCustomVersions Scope(Versions);
+            Graph->PostLoad();
+        }
+        EXPECT_EQ(Graph->Data.bShouldRebuildRoads, !Case.bKept) << Case.Name;
+        EXPECT_EQ(Graph->Data.Segments.size(), Case.bKept ? 4u : 0u) << Case.Name;
+        // Out of date: the quad tree stays; broken: it goes too, so that nothing walks it.
+        EXPECT_EQ(Graph->Data.QuadTree.Nodes.size(), Case.bBreak ? 0u : TreeNodes) << Case.Name;
+        if (Case.Line)
+        {
+            EXPECT_TRUE(Log.Contains(Case.Line)) << Case.Name;
+            EXPECT_TRUE(Log.Contains(Graph->GetName())) << Case.Name;
+        }
+        Graph->Destroy();
+    }
+}
+
+TEST_F(RoadsService, ABrokenGraphPlaysAsAnEmptyNetwork)
+{
+    auto* Graph = World()->SpawnActor<AOstraRoadsGraph>();
+    Graph->Data = StraightRoad();
+    Graph->Data.Lanes[0].SegmentIdx = 5;
+    FCustomVersionContainer Versions;
+    Versions.SetVersion(FGuid(0xCE00448E, 0xCC004618, 0x9A171EBC, 0xE4107C63), 0);
+    {
+        FScopedLoadCustomVersions Scope(Versions);
+        Graph->PostLoad();
+    }
+    std::vector<int64> Keys;
+    EXPECT_FALSE(Roads()->QueryRoadsInRadius(FOstraRoadsAreaQuery{FVector(500, 0, 0), 5000.0f}, Keys));
+    FVector Nearest;
+    EXPECT_FALSE(Roads()->FindNearestPointOnSegments(FVector(500, 0, 0), Nearest));
+    FOstraRoadsSegmentInfo Info;
+    EXPECT_FALSE(Roads()->GetRoadSegmentInfo(1, 0, Info));
+}
+
+TEST(RoadsDemoMap, HoldsAFreshBakeOfTheDemoTown)
+{
+    std::ifstream File(FPaths::SourceRoot() + "/Content/Maps/Demo.json");
+    ASSERT_TRUE(File.good());
+    const FJson Map = FJson::parse(File);
+    ASSERT_TRUE(Map.contains("CustomVersions"));
+    EXPECT_EQ(Map["CustomVersions"].value("CE00448E-CC004618-9A171EBC-E4107C63", -1), 0);
+    const FJson* Record = nullptr;
+    for (const FJson& Actor : Map["Actors"])
+    {
+        if (Actor.value("Name", "") == "DemoRoads")
+            Record = &Actor["Properties"]["Data"];
+    }
+    ASSERT_NE(Record, nullptr) << "tools/bake-demo-roads.sh writes it";
+    FOstraRoadsGraphData Fresh;
+    FString Error;
+    ASSERT_TRUE(OstraRoadsDemoTown::MakeBuilder().Build(Fresh, Error)) << Error;
+    FJson FreshJson;
+    PropertyTypeOf<FOstraRoadsGraphData>().ExportJson(FreshJson, &Fresh);
+    EXPECT_EQ(*Record, FreshJson) << "bake the demo roads again: tools/bake-demo-roads.sh";
+    EXPECT_EQ(Fresh.FindBrokenField(), "");
+    EXPECT_EQ(Fresh.Nodes.size(), 12u);
 }
 } // namespace
