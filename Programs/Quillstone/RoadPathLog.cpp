@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "GraphFollowing/OstraRoadsPathSearch.h"
 #include "Object/Class.h"
+#include "Object/Property.h"
 #include "OstraRoadsUtils.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "Object/BoxProperty.h"
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsModule.h"
+#include "OstraRoadsQueries.h"
 #include "OstraRoadsSubsystemImpl.h"
 
 QS_DEFINE_LOG_CATEGORY(LogOstraRoads, Log);
@@ -61,7 +62,9 @@ void AOstraRoadsGraph::PostLoad()
         Data.Reset();
         Data.QuadTree = FOstraRoadsQuadTree{};
         Data.bShouldRebuildRoads = true;
+        return;
     }
+    Data.bQuadTreeIndexesEverySegment = OstraRoads::IsEverySegmentIndexed(Data);
 }
 
 void AOstraRoadsGraph::BeginPlay()

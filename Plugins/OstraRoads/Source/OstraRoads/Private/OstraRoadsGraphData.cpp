@@ -104,6 +104,7 @@ void FOstraRoadsGraphData::Reset()
     SegmentConvexPoints.clear();
     Bounds = FBox();
     GraphVersion = CurrentGraphVersion;
+    bQuadTreeIndexesEverySegment = false;
 }
 
 bool FOstraRoadsGraphData::IsPointOnSegmentLanes(uint32 SegmentIdx, const FVector& Point) const

@@ -91,7 +91,7 @@ bool OstraRoads::IsEverySegmentIndexed(const FOstraRoadsGraphData& Data)
 
 bool OstraRoads::FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest)
 {
-    if (!IsEverySegmentIndexed(Data))
+    if (!Data.bQuadTreeIndexesEverySegment)
         return FindNearestPointOnSegmentsByScan(Data, Location, OutNearest);
     // Nodes by their horizontal distance, a lower bound of every 3D distance to the segments they hold; the walk
     // ends once that bound passes the best distance found.

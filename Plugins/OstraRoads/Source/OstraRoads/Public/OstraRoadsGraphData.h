@@ -153,8 +153,12 @@ struct FOstraRoadsGraphData
     uint32 CurrentGraphVersion = OstraRoads::CurrentGraphVersion;
     // Not saved: loaded data was discarded (out of date or broken) and the roads must be rebuilt.
     bool bShouldRebuildRoads = false;
+    // Not saved: the quad tree holds every segment once, inside its boxes (found by the load check or the build),
+    // so that the nearest point on the segments may be looked up through it.
+    bool bQuadTreeIndexesEverySegment = false;
 
-    // Empties every array but the quad tree's, keeping their storage; the empty bounds; the current version.
+    // Empties every array but the quad tree's, keeping their storage; the empty bounds; the current version. The
+    // tree then indexes no segment of the record.
     void Reset();
     // The point lies on one of the segment's lanes, within the segment's length (never on a segment shorter
     // than 0.0001 or an unknown one).

@@ -26,11 +26,12 @@ namespace OstraRoads
 void QueryQuadTree(const FOstraRoadsQuadTree& QuadTree, uint32 GraphId, const FVector& Center, float Radius, std::vector<int64>& OutKeys);
 
 // The nearest point on any segment in 3D (the lower index among equal single-precision squared distances);
-// false when the graph has no segment. Answers through the quad tree when it indexes every segment.
+// false when the graph has no segment. Answers through the quad tree when the record says it indexes every
+// segment (bQuadTreeIndexesEverySegment).
 bool FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest);
 // The same by looking at every segment: the reference the quad-tree answer must equal.
 bool FindNearestPointOnSegmentsByScan(const FOstraRoadsGraphData& Data, const FVector& Location, FOstraRoadsNearestPoint& OutNearest);
-// The tree indexes every segment once, so that FindNearestPointOnSegments may answer through it.
+// The tree indexes every segment once, inside its boxes: what the load check and the build record.
 bool IsEverySegmentIndexed(const FOstraRoadsGraphData& Data);
 
 // The horizontally nearest point of segment AB, its height interpolated; A for a segment shorter than 0.01.

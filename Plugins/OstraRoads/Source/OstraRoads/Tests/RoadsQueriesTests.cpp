@@ -61,7 +61,7 @@ TEST(RoadsQueries, TheQuadTreeFindsTheScansNearestPointEverywhere)
                 Builder.AddSegment(Y * 20 + X, (Y + 1) * 20 + X);
         }
     const FOstraRoadsGraphData Data = BakeRoads(Builder);
-    ASSERT_TRUE(OstraRoads::IsEverySegmentIndexed(Data));
+    ASSERT_TRUE(Data.bQuadTreeIndexesEverySegment);
     std::uniform_real_distribution<double> Place(-2000.0, 14000.0);
     for (int32 I = 0; I < 2000; ++I)
     {

@@ -1,6 +1,7 @@
 #include "OstraRoadsGraphBuilder.h"
 
 #include "Core/StringUtils.h"
+#include "OstraRoadsQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,6 +406,7 @@ bool FOstraRoadsGraphBuilder::Build(FOstraRoadsGraphData& Out, FString& OutError
     for (const FVector& Point : Data.LanePoints)
         Data.Bounds += Point;
 
+    Data.bQuadTreeIndexesEverySegment = OstraRoads::IsEverySegmentIndexed(Data);
     Out = std::move(Data);
     if (OutStatistics)
     {

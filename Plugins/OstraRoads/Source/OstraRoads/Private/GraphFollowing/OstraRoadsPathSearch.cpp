@@ -77,6 +77,15 @@ FString RoadsPenaltyNames(uint8 Penalties)
     return Out;
 }
 
+struct FRoadOpenEntry
+{
+    float Key;
+    uint32 Join;
+    uint32 Slot;
+    float Cost;
+    bool operator>(const FRoadOpenEntry& O) const { return Key > O.Key || (Key == O.Key && Join > O.Join); }
+};
+
 // Per-thread dense state over the way points and the nine virtual slots, cleared only where a search touched it.
 struct FRoadSearchScratch
 {
@@ -86,12 +95,14 @@ struct FRoadSearchScratch
     std::vector<uint32> JoinOrder; // of the node's current stay in the open set
     std::vector<uint32> Touched;
     std::vector<FOstraRoadsNeighbor> Neighbors;
+    std::vector<FRoadOpenEntry> Heap;
 
     void Prepare(size_t Slots)
     {
         for (uint32 Slot : Touched)
             Flags[Slot] = 0;
         Touched.clear();
+        Heap.clear();
         if (Cost.size() < Slots)
         {
             Cost.resize(Slots);
@@ -103,14 +114,6 @@ struct FRoadSearchScratch
 };
 thread_local FRoadSearchScratch GRoadSearchScratch;
 
-struct FRoadOpenEntry
-{
-    float Key;
-    uint32 Join;
-    uint32 Slot;
-    float Cost;
-    bool operator>(const FRoadOpenEntry& O) const { return Key > O.Key || (Key == O.Key && Join > O.Join); }
-};
 } // namespace
 
 float OstraRoads::PenaltyAmount(uint8 Penalties)
@@ -150,7 +153,7 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
     const bool bDirections = Options->Has(FOstraRoadsPathFindingOptions::bDirectionPenalties) && (NodeId != OstraRoads::StartNodeId || bStartInLanes);
     const bool bZone = Options->Has(FOstraRoadsPathFindingOptions::bUseZone);
     const bool bFromOutOfZone = bZone && !OstraRoads::IsPointInTransformedBox(From, Options->ZoneTransform, Options->ZoneExtent);
-    const FVector InDirection = Predecessor != -1 ? HorizontalUnit(From - GetNodeLocation(Predecessor)) : FVector();
+    const FVector InDirection = bDirections && Predecessor != -1 ? HorizontalUnit(From - GetNodeLocation(Predecessor)) : FVector();
 
     auto Push = [&](int32 To, const FVector& ToLocation, int32 StepSegment) {
         uint8 Penalties = 0;
@@ -199,22 +202,20 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
 
 bool FOstraRoadsPathSearch::GetCost(int32 NodeId, float& OutCost) const
 {
-    for (const auto& [Id, Cost] : Costs)
-    {
-        if (Id == NodeId)
-            return OutCost = Cost, true;
-    }
-    return false;
+    const auto It = std::lower_bound(Costs.begin(), Costs.end(), NodeId, [](const auto& Entry, int32 Id) { return Entry.first < Id; });
+    if (It == Costs.end() || It->first != NodeId)
+        return false;
+    OutCost = It->second;
+    return true;
 }
 
 bool FOstraRoadsPathSearch::GetPredecessor(int32 NodeId, FOstraRoadsPathPredecessor& Out) const
 {
-    for (const auto& [Id, Pred] : Predecessors)
-    {
-        if (Id == NodeId)
-            return Out = Pred, true;
-    }
-    return false;
+    const auto It = std::lower_bound(Predecessors.begin(), Predecessors.end(), NodeId, [](const auto& Entry, int32 Id) { return Entry.first < Id; });
+    if (It == Predecessors.end() || It->first != NodeId)
+        return false;
+    Out = It->second;
+    return true;
 }
 
 void OstraRoads::BuildVirtualGraph(FOstraRoadsPathSearch& Search)
@@ -377,7 +378,9 @@ bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
     const FVector Goal = Search.GetNodeLocation(EndNodeId);
     auto Heuristic = [&](int32 NodeId) { return float((Search.GetNodeLocation(NodeId) - Goal).Size()); };
 
-    std::priority_queue<FRoadOpenEntry, std::vector<FRoadOpenEntry>, std::greater<>> Open;
+    // The open set: a binary heap keyed by (key, join order); an entry whose node left or got cheaper is stale.
+    std::vector<FRoadOpenEntry>& Open = S.Heap;
+    const std::greater<> Later;
     uint32 NextJoin = 0;
     auto Reach = [&](uint32 Slot, float Cost, int32 PredId, bool bHasPred, int32 NodeId) {
         if (!(S.Flags[Slot] & 1))
@@ -390,7 +393,8 @@ bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
             S.Flags[Slot] |= 4;
             S.JoinOrder[Slot] = NextJoin++;
         }
-        Open.push(FRoadOpenEntry{Cost + Heuristic(NodeId), S.JoinOrder[Slot], Slot, Cost});
+        Open.push_back(FRoadOpenEntry{Cost + Heuristic(NodeId), S.JoinOrder[Slot], Slot, Cost});
+        std::push_heap(Open.begin(), Open.end(), Later);
     };
     const uint32 StartSlot = SlotOf(StartNodeId);
     const uint32 EndSlot = SlotOf(EndNodeId);
@@ -398,8 +402,9 @@ bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
 
     while (!Open.empty())
     {
-        const FRoadOpenEntry Entry = Open.top();
-        Open.pop();
+        std::pop_heap(Open.begin(), Open.end(), Later);
+        const FRoadOpenEntry Entry = Open.back();
+        Open.pop_back();
         // An entry of a node that left the open set, or whose cost fell since, is stale.
         if (!(S.Flags[Entry.Slot] & 4) || S.Cost[Entry.Slot] != Entry.Cost || S.JoinOrder[Entry.Slot] != Entry.Join)
             continue;
@@ -447,11 +452,30 @@ bool OstraRoads::RunSearch(FOstraRoadsPathSearch& Search)
         }
     }
 
-    for (uint32 Slot : S.Touched)
-    {
+    // Kept by node identifier (the virtual nodes first), so that the result stage and callers look them up by
+    // halving: a search that reached a good share of the graph walks the slots, a small one sorts what it touched.
+    Search.Costs.reserve(S.Touched.size());
+    Search.Predecessors.reserve(S.Touched.size());
+    auto Keep = [&](uint32 Slot) {
         const int32 Id = IdOf(Slot);
         Search.Costs.emplace_back(Id, S.Cost[Slot]);
         Search.Predecessors.emplace_back(Id, FOstraRoadsPathPredecessor{(S.Flags[Slot] & 2) ? S.Pred[Slot] : -1, (S.Flags[Slot] & 2) != 0});
+    };
+    const uint32 Slots = uint32(N) + 9;
+    if (S.Touched.size() * 16 >= Slots)
+    {
+        for (uint32 Slot = uint32(N); Slot < Slots; ++Slot)
+            if (S.Flags[Slot] & 1)
+                Keep(Slot);
+        for (uint32 Slot = 0; Slot < uint32(N); ++Slot)
+            if (S.Flags[Slot] & 1)
+                Keep(Slot);
+    }
+    else
+    {
+        std::sort(S.Touched.begin(), S.Touched.end(), [&IdOf](uint32 A, uint32 B) { return IdOf(A) < IdOf(B); });
+        for (uint32 Slot : S.Touched)
+            Keep(Slot);
     }
     return (S.Flags[EndSlot] & 2) != 0;
 }

@@ -132,7 +132,7 @@ struct FOstraRoadsPathSearch
     FVector AgentLastDirection;
     // The options the context points at, kept with it.
     FOstraRoadsPathFindingOptions OwnOptions;
-    // The best way found to each node reached: the cost and the predecessor, by node identifier.
+    // The best way found to each node reached: the cost and the predecessor, in increasing node identifier.
     std::vector<std::pair<int32, float>> Costs;
     std::vector<std::pair<int32, FOstraRoadsPathPredecessor>> Predecessors;
     // With bTrace: a chain text per picked node and a verdict per neighbour.
