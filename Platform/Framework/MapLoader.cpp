@@ -4,6 +4,7 @@
 #include "Framework/WorldSettings.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
+#include "Core/CustomVersion.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Object/Property.h"
@@ -107,6 +108,22 @@ bool FMapLoader::Read(std::string_view MapPath, FMapDocument& OutMap, FString& O
         OutError = File + ": Actors must be an array";
         return false;
     }
+    if (auto It = Json->find("CustomVersions"); It != Json->end())
+    {
+        bool bValid = It->is_object();
+        if (bValid)
+        {
+            for (const auto& [Key, Version] : It->items())
+            {
+                bValid = bValid && FGuid::Parse(Key).has_value() && Version.is_number_integer();
+            }
+        }
+        if (!bValid)
+        {
+            OutError = File + ": CustomVersions maps version keys (GUIDs) to whole numbers";
+            return false;
+        }
+    }
     OutMap.Json = Json;
     return true;
 }
@@ -141,6 +158,16 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
     {
         return true;
     }
+    // The placed actors' PostLoad reads the versions the document recorded when it was saved.
+    FCustomVersionContainer Versions;
+    if (auto It = Json.find("CustomVersions"); It != Json.end())
+    {
+        for (const auto& [Key, Version] : It->items())
+        {
+            Versions.SetVersion(*FGuid::Parse(Key), Version.get<int32>());
+        }
+    }
+    FScopedLoadCustomVersions VersionScope(Versions);
     int32 Index = 0;
     for (const FJson& Entry : *ActorsIt)
     {

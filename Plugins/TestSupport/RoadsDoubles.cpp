@@ -9,14 +9,14 @@ bool UTestRoads::QueryRoadsInRadius(const FOstraRoadsAreaQuery& Query, std::vect
 {
     ++Queries;
     OutSegments.clear();
-    if (!bAnswers)
+    if (!bAnswers || !Query.Center || !Query.Radius)
     {
         return false;
     }
     const auto Within = [&Query](const FVector& Point) {
-        const double DX = Point.X - Query.Center.X;
-        const double DY = Point.Y - Query.Center.Y;
-        return DX * DX + DY * DY <= double(Query.Radius) * Query.Radius;
+        const double DX = Point.X - Query.Center->X;
+        const double DY = Point.Y - Query.Center->Y;
+        return DX * DX + DY * DY <= double(*Query.Radius) * *Query.Radius;
     };
     for (const auto& [Key, Segment] : Segments)
     {

@@ -5,6 +5,7 @@
 // -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
 // extra frames until it is done. The game clock is printed as it moves; -skiptime moves it (GameClock.h).
 // -input feeds scripted input actions to the player (ScriptedInputRun.h).
+// -roadpath=X1,Y1,Z1,X2,Y2,Z2 prints the road path search between two locations after the frames (RoadPathLog.h).
 // A map that cannot be loaded, or a numeric switch whose value is not a number of its type, ends with the error and
 // exit status 1. Unknown switches are ignored.
 #include "Settings/CombatConfig.h"
@@ -49,6 +50,7 @@
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "InteractionLog.h"
+#include "RoadPathLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -435,6 +437,7 @@ int main(int Argc, char** Argv)
     World = Engine->GetGameWorld();
     QS_LOG(LogQuillstoneProgram, Display, "Ran %d frames: game time %.3f s, real time %.3f s", int32(Loop.GetFrameCount()),
            World ? World->GetTimeSeconds() : 0.0, World ? World->GetRealTimeSeconds() : 0.0);
+    QuillstoneRoadPathLog::Run(CommandLine, World);
     QuillstoneSaveSlots::Finish(CommandLine, Loop);
     Loop.Exit();
     QS_LOG(LogQuillstoneProgram, Display, "Quillstone exited");

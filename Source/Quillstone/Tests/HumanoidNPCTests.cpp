@@ -86,16 +86,20 @@ public:
     int32 Unregistered = 0;
 };
 
-// A console variable of another subsystem, registered only for the test's time.
+// A console variable of the roads, set for the test's time and given back its value afterwards.
 class FScopedIntVariable
 {
 public:
-    FScopedIntVariable(const char* Name, int32 Value) : Variable(FConsoleManager::Get().RegisterInt(Name, Value, "test", 0)) {}
-    ~FScopedIntVariable() { FConsoleManager::Get().Unregister(Variable); }
+    FScopedIntVariable(const char* Name, int32 Value) : Variable(FConsoleManager::Get().RegisterInt(Name, 0, "test", 0)), Previous(Variable->GetInt())
+    {
+        Variable->Set(std::to_string(Value));
+    }
+    ~FScopedIntVariable() { Variable->Set(std::to_string(Previous)); }
     QS_NONCOPYABLE(FScopedIntVariable)
 
 private:
     IConsoleVariable* Variable;
+    int32 Previous;
 };
 
 // Records the doors its pawn reaches and whether it takes doors for that pawn.

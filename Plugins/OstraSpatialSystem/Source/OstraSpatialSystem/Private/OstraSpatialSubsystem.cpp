@@ -20,7 +20,6 @@ QS_DEFINE_LOG_CATEGORY(LogOstraSpatial, Log);
 QS_DEFINE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_Population_ActorStubs, "OstraSpatialSystem.Layers.Population.ActorStubs", "Layer of the population's actor stubs");
 QS_DEFINE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_Population_ChatAreas, "OstraSpatialSystem.Layers.Population.ChatAreas", "Layer of the population's chat areas");
 QS_DEFINE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_FocusDetectors, "OstraSpatialSystem.Layers.FocusDetectors", "Layer of focus detectors");
-QS_DEFINE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_OstraRoads_Test, "OstraSpatialSystem.Layers.OstraRoads.Test", "Layer of the roads' test character");
 
 QS_IMPLEMENT_CLASS(UOstraSpatialElementProxyInterface, "OstraSpatialSystem")
 QS_IMPLEMENT_CLASS(UOstraSpatialSystemSettings, "OstraSpatialSystem", [](auto& C) {

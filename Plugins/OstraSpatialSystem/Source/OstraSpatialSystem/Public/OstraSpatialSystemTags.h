@@ -8,5 +8,5 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_Population_ActorStubs);
 QS_DECLARE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_Population_ChatAreas);
 // Focus detectors, queried by the focus abilities and the interactable activator.
 QS_DECLARE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_FocusDetectors);
-// The roads' test character; queried by nothing.
-QS_DECLARE_NATIVE_TAG(TAG_OstraSpatialSystem_Layers_OstraRoads_Test);
+// The roads' test character's layer, "OstraSpatialSystem.Layers.OstraRoads.Test", is declared by the roads' unified
+// navigation module.

@@ -1,0 +1,3 @@
+#include "OstraRoadsNavigationPath.h"
+
+const FNavPathType FOstraRoadsNavigationPath::Type(&FNavMeshPath::Type);

@@ -1,0 +1,45 @@
+#pragma once
+// A level's road network: one placed actor owning the baked graph record, registered with the world's roads
+// service from BeginPlay to EndPlay. PostLoad discards data of another layout or graph version, and data that
+// breaks the record's invariants, so that the level plays as an empty network until the roads are rebuilt.
+#include "Framework/Actor.h"
+#include "OstraRoadsGraphData.h"
+
+class AOstraRoadsGraph : public AActor
+{
+    QS_CLASS(AOstraRoadsGraph, AActor)
+public:
+    AOstraRoadsGraph();
+
+    void PostLoad() override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+    // Debug drawing switches.
+    bool bDrawNodes = true;
+    bool bDrawSegments = true;
+    bool bDrawLanes = true;
+    bool bDrawCrossings = true;
+    bool bDrawSegmentConvexes = false;
+    bool bDrawQuadTree = false;
+    float DrawQuadTreeOffset = 0.0f;
+
+    // The baked graph; saved with the level and never changed while it plays.
+    FOstraRoadsGraphData Data;
+
+    float DrawOffset = 0.0f;
+    int32 QuadTreeCapacity = 8;
+    int32 QuadTreeMaxDepth = 12;
+    // Where the road navigation data chunks go.
+    FName RuntimeGridName = FName("NavMesh");
+    float NavChunkSize = 5168.0f;
+    FVector NavChunkOrigin = FVector(2584.0, 2584.0, 0.0);
+
+    // Statistics of the last build.
+    int32 TotalNodes = 0;
+    int32 TotalSegments = 0;
+    int32 QuadTreeTotalNodes = 0;
+    int32 QuadTreeTotalSegments = 0;
+    int64 QuadTreeTotalMemory = 0;
+    int64 TotalMemory = 0;
+};
