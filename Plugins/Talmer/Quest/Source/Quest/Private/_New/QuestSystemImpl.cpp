@@ -2,6 +2,7 @@
 #include "FactsDB.h"
 #include "Journal.h"
 #include "QuestActorObserver.h"
+#include "QuestImGuiHelper.h"
 #include "QuestNode.h"
 #include "Nodes/QuestNodeAutoStart.h"
 #include "SaveSystemInterface.h"
@@ -51,6 +52,7 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     ActorObserver = NewObject<UQuestActorObserver>(this);
     Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
     Profiler->OnBeginPlay();
+    ImGuiHelper = NewObject<UQuestImGuiHelper>(this);
     RootGraphInstance = NewObject<UQuestGraphInstance>(this, nullptr, FName("RootGraphInstance"));
     bool bLoading = false;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
@@ -113,6 +115,7 @@ void UQuestSystemImpl::OnEndPlay()
         ActorObserver->UntaggedQuestComponents.clear();
         ActorObserver = nullptr;
     }
+    ImGuiHelper = nullptr;
     Journal = nullptr;
     if (FactsDBs)
     {

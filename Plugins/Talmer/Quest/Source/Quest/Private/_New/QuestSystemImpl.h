@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class UQuestImGuiHelper;
+
 class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject
 {
     QS_CLASS(UQuestSystemImpl, UQuestSystemInterface)
@@ -134,6 +136,7 @@ private:
     UJournal* Journal = nullptr;
     UQuestActorObserver* ActorObserver = nullptr;
     UQuestMemoryBaseProfiler* Profiler = nullptr;
+    UQuestImGuiHelper* ImGuiHelper = nullptr;
     bool bSavingLocked = false;
     std::vector<std::pair<FString, FString>> FailureEntries;
     // The thread that runs the frame: wake-ups from it look their slot up without the lock.
