@@ -47,6 +47,7 @@
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "InteractionLog.h"
+#include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -402,6 +403,7 @@ int main(int Argc, char** Argv)
     }
     ReportSpatialLayers(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
+    QuillstoneQuestLog::Report(GameInstance);
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();
