@@ -48,7 +48,7 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     FactsDBs->Init();
     OnFactsDBCreated.Broadcast();
     Journal = NewObject<UJournal>(this);
-    Journal->ValidationCountdown = 0;
+    Journal->TrackingValidationDelay = 0;
     ActorObserver = NewObject<UQuestActorObserver>(this);
     Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
     Profiler->OnBeginPlay();
@@ -72,6 +72,8 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     Restore->Function = [this] { RestoreWaitingNodes(); };
     QueueTask(Restore);
 }
+
+UQuest* UQuestSystemImpl::GetTrackedQuest() const { return Journal ? Journal->GetTrackedQuest() : nullptr; }
 
 void UQuestSystemImpl::OnEndPlay()
 {
@@ -662,14 +664,8 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     FreedWaitingSlots.clear();
     if (Journal)
     {
-        if (Journal->ValidationCountdown > 0)
-        {
-            --Journal->ValidationCountdown;
-        }
-        else
-        {
-            Journal->ValidateTrackedQuests();
-        }
+        // Counts its delay down itself.
+        Journal->ValidateTrackedQuests();
     }
     if (bPaused)
     {

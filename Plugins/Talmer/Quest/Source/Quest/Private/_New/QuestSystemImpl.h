@@ -63,7 +63,7 @@ public:
     bool WasGameLoadedFromDebugSave() const override;
     void EnableInfiniteLoopDetection(bool bEnable) override { bInfiniteLoopDetection = bEnable; }
     bool IsEnabledInfiniteLoopDetection() const override { return bInfiniteLoopDetection; }
-    UQuest* GetTrackedQuest() const override { return nullptr; }
+    UQuest* GetTrackedQuest() const override;
 
     // --- FTickableGameObject ---
     void Tick(float DeltaTime) override;
