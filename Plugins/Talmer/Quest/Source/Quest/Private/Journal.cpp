@@ -411,13 +411,15 @@ void UJournal::AutoTrackQuest(ETrackedQuestType Slot)
     }
     TrackedQuests[Index].Reset();
     TrackedObjectiveGuids[Index] = FGuid();
+    // Runs every tick while a slot is empty: walked in place, so that an idle tick allocates nothing.
     UQuest* Best = nullptr;
-    ForEachOpenedQuest([&](UQuest* Quest) {
+    for (const auto& [Key, Quest] : OpenedQuests.GetEntries())
+    {
         if (IsQuestTrackable(Slot, Quest) && (!Best || uint8(Quest->NewType) < uint8(Best->NewType)))
         {
             Best = Quest;
         }
-    });
+    }
     if (Best)
     {
         TrackedQuests[Index] = Best;
