@@ -1,9 +1,12 @@
 #include "Content/Blueprint.h"
 #include "Content/ContentLoader.h"
 #include "Object/ClassRegistration.h"
+#include "Object/ContentClass.h"
 #include "Core/StringUtils.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UBlueprint, "Engine")
 
@@ -23,12 +26,15 @@ bool Fail(FPropertyImportContext& Context, FString Error)
     return false;
 }
 
-bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportContext& Context)
+} // namespace
+
+bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind)
 {
-    auto* Blueprint = static_cast<UBlueprint*>(Asset);
+    UObject* Asset = &Blueprint;
     for (const auto& [Member, Value] : Document.items())
     {
-        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults")
+        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults" &&
+            std::find(Kind.ExtraMembers.begin(), Kind.ExtraMembers.end(), Member) == Kind.ExtraMembers.end())
         {
             return Fail(Context, "a content class has no member " + Member + " (its properties go in \"Defaults\")");
         }
@@ -73,7 +79,8 @@ bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportConte
     Parent->GetDefaultObject();
     QSPrivate::UnregisterContentClass(QSPrivate::FindContentClass(Path));
     FString ClassError;
-    UClass* Class = UClass::CreateContentClass(Parent, FName(Name), Path, ClassError);
+    UClass* Class = Kind.MakeClass ? QSPrivate::RegisterContentClass(Kind.MakeClass(FName(Name), Parent), Path, ClassError)
+                                   : UClass::CreateContentClass(Parent, FName(Name), Path, ClassError);
     if (!Class)
     {
         return Fail(Context, ClassError);
@@ -95,9 +102,16 @@ bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportConte
         }
     }
     FContentLoader::PostLoadObjects(Defaults);
-    Blueprint->GeneratedClass = Class;
-    Blueprint->ParentClass = Parent;
+    Blueprint.GeneratedClass = Class;
+    Blueprint.ParentClass = Parent;
     return true;
+}
+
+namespace
+{
+bool ImportBlueprint(UObject* Asset, const FJson& Document, FPropertyImportContext& Context)
+{
+    return ImportContentClass(*static_cast<UBlueprint*>(Asset), Document, Context, FContentClassKind());
 }
 
 [[maybe_unused]] const bool GBlueprintImporterRegistered = (FContentLoader::RegisterDocumentImporter(UBlueprint::StaticClass(), &ImportBlueprint), true);

@@ -7,7 +7,12 @@
 // The document's asset is this object; its class resolves through TSoftClassPtr, UClass::FindClass and
 // class properties, and new instances start from its defaults. The class is findable while this asset is
 // loaded.
-#include "Object/Object.h"
+#include "Object/Property.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 class UBlueprint : public UObject
 {
@@ -19,3 +24,17 @@ public:
 
     void BeginDestroy() override;
 };
+
+// What a kind of content class adds to the document of a plain one: the members it reads itself and the class
+// object it makes. Its importer reads those members first, then calls ImportContentClass.
+struct FContentClassKind
+{
+    // Document members beside "Class", "ParentClass" and "Defaults".
+    std::vector<std::string_view> ExtraMembers;
+    // The class named Name deriving from Parent (of Parent's module); unset makes a plain UClass.
+    std::function<std::unique_ptr<UClass>(FName Name, UClass* Parent)> MakeClass;
+};
+
+// Reads "ParentClass" and "Defaults", makes and registers the class and sets the asset's GeneratedClass and
+// ParentClass. False with Context.Error set for a document that is wrong; no class stays registered then.
+bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind);

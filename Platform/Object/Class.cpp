@@ -1,4 +1,5 @@
 #include "Object/Class.h"
+#include "Object/ContentClass.h"
 #include "Object/Object.h"
 #include "Object/Property.h"
 #include "Core/StringUtils.h"
@@ -484,9 +485,20 @@ UClass* UClass::CreateContentClass(UClass* Parent, FName Name, FString Path, FSt
         OutError = "a content class needs a parent class";
         return nullptr;
     }
-    auto Class = std::make_unique<UClass>(Name, Parent->GetModuleName(), Parent, nullptr, EClassFlags::None);
+    return QSPrivate::RegisterContentClass(std::make_unique<UClass>(Name, Parent->GetModuleName(), Parent, nullptr, EClassFlags::None), std::move(Path),
+                                           OutError);
+}
+
+UClass* QSPrivate::RegisterContentClass(std::unique_ptr<UClass> Class, FString Path, FString& OutError)
+{
+    if (!Class)
+    {
+        OutError = "no class was made for " + Path;
+        return nullptr;
+    }
     Class->SetPathName(std::move(Path));
-    Class->bCopyDefaults = true;
+    Class->SetInstancesCopyDefaults();
+    const FName Name = Class->GetFName();
     // Content is outside input: a name that is taken refuses the class instead of stopping the process.
     FTypeRegistry& R = Registry();
     std::lock_guard Lock(R.Mutex);

@@ -51,6 +51,7 @@
 #include "FocusLog.h"
 #include "InteractionLog.h"
 #include "RoadPathLog.h"
+#include "QuestLog.h"
 #include "GameClock.h"
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
@@ -432,6 +433,7 @@ int main(int Argc, char** Argv)
     ReportSpatialLayers(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
     ReportFlows(GameInstance);
+    QuillstoneQuestLog::Report(GameInstance);
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();

@@ -13,11 +13,4 @@ void UTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
     Facts = NewObject<UFactsDB>(this);
 }
 
-void UTestQuestSystem::Register(UQuestComponent* Component)
-{
-    for (const FGameplayTag& Tag : Component->IDTags)
-    {
-        Observer->TaggedQuestComponents[FQuestActorKey{Tag}].Components.emplace_back(Component);
-    }
-    Observer->OnQuestComponentRegistered.Broadcast(Component);
-}
+void UTestQuestSystem::Register(UQuestComponent* Component) { Observer->RegisterQuestComponent(Component); }

@@ -1,6 +1,6 @@
 #pragma once
 // The quest runtime's double: the real facts database (not registered as a savable), a journal, and an actor
-// observer that tests fill by hand (Register). It runs while bRunning. The middleman's double answers the records tests put in
+// observer that tests fill by hand or through Register. It runs while bRunning. The middleman's double answers the records tests put in
 // Records.
 #include "FactsDB.h"
 #include "Framework/Actor.h"
@@ -64,7 +64,7 @@ public:
         bRunning = true;
         RunReadyCallbacks();
     }
-    // Lists the component under each of its identity tags, as the observer does when a component begins play.
+    // Lists the component as the observer does when a component begins play.
     void Register(UQuestComponent* Component);
 
     UQuestActorObserver* Observer = nullptr;

@@ -150,7 +150,7 @@ TEST(FrameworkRecords, ObjectivesAndCameraSpecsStartWithTheirDefaults)
     EXPECT_NE(A.Id, B.Id);
     EXPECT_TRUE(A.Text.IsEmpty());
     EXPECT_FALSE(A.bPushTimeToSpecificHour);
-    EXPECT_EQ(A.CompletedObjectiveTimeProgression, 0);
+    EXPECT_EQ(A.CompletedObjectiveTimeProgression, EQuestTimeProgressionType::None);
     EXPECT_EQ(A.TimeProgressionTargetHour, 8);
     EXPECT_FALSE(A.bIsOptional);
     EXPECT_FALSE(A.bIsTimeSensitive);

@@ -97,7 +97,7 @@ TEST_F(GameStateTest, ACompletedObjectiveMovesGameTimeByItsProgressionOrToItsHou
     {
         FObjective Objective;
         Objective.State = Case.State;
-        Objective.CompletedObjectiveTimeProgression = uint8(Case.Progression);
+        Objective.CompletedObjectiveTimeProgression = Case.Progression;
         Objective.bPushTimeToSpecificHour = Case.bToHour;
         Time()->SegmentsToTargetHour = Case.SegmentsToHour;
         int32 Raised = 0;

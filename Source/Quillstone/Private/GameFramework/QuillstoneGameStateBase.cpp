@@ -196,7 +196,7 @@ void AQuillstoneGameStateBase::OnQuestObjectiveUpdated(UQuest* Quest, const FObj
         }
         else
         {
-            const auto Progression = EQuestTimeProgressionType(Objective.CompletedObjectiveTimeProgression);
+            const auto Progression = Objective.CompletedObjectiveTimeProgression;
             Time->ProgressTime(Progression);
             if (Time->CanProgressTime(Progression))
             {

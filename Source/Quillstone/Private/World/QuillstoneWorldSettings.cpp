@@ -179,12 +179,6 @@ void AQuillstoneWorldSettings::SetQuest(TSubclassOf<UQuestSketch> NewQuest)
     }
 }
 
-TSubclassOf<UQuestSketch> AQuillstoneWorldSettings::GetQuestSketch() const
-{
-    UClass* Override = OverrideQuestClass.Get();
-    return Override && Override->IsChildOf(UQuestSketch::StaticClass()) ? OverrideQuestClass : Quest;
-}
-
 const FWorldBorderDef* AQuillstoneWorldSettings::FindWorldBorderDefinition(FName DefinitionName) const
 {
     for (const FWorldBorderDef& Definition : WorldBorderDefinitions)

@@ -9,6 +9,7 @@
 #include "Core/Random.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
+#include "Quest.h"
 #include "QuestNode.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -61,8 +62,6 @@ struct FQuestRewardInfo
     int32 TraitPoints = 0;
     int32 VampireMutation = 0;
 };
-
-QS_ENUM(EQuestState, uint8, EQS_Init = 0, EQS_Active = 1, EQS_Success = 2, EQS_Failure = 3)
 
 // The quest-end notification: the ended quest and what its rewards gave.
 class UQuestEndNotificationInfo : public UObject

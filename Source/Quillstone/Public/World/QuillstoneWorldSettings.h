@@ -30,16 +30,12 @@ public:
     void SetQuestOverride(TSubclassOf<UQuestSketch> InOverride) { OverrideQuestClass = InOverride; }
     // The map's overridden bounds: none in this game.
     static bool GetOverridenMapBounds(const UObject*, FVector2D&, FVector2D&) { return false; }
-    // The override when it is a quest sketch class, else the map's Quest.
-    TSubclassOf<UQuestSketch> GetQuestSketch() const;
     // The first world-border definition of that name, or null.
     const FWorldBorderDef* FindWorldBorderDefinition(FName DefinitionName) const;
 
     void NotifyBeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
-    // Set by the game mode's test starts or SetQuestOverride, until the map ends.
-    TSubclassOf<UQuestSketch> OverrideQuestClass;
     TSubclassOf<UQuestSketch> CourtSketchClass;
     std::vector<FWorldBorderDef> WorldBorderDefinitions;
     bool bOverrideWorldMapBounds = false;

@@ -601,7 +601,7 @@ FString UTimeSystemImpl::GetQuestTimeProgressionTypeTimeString(EQuestTimeProgres
 
 int32 UTimeSystemImpl::GetObjectiveSegmentTimeProgression(const FObjective& Objective) const
 {
-    return GetProgressionSegmentCount(EQuestTimeProgressionType(Objective.CompletedObjectiveTimeProgression), Objective.bPushTimeToSpecificHour,
+    return GetProgressionSegmentCount(Objective.CompletedObjectiveTimeProgression, Objective.bPushTimeToSpecificHour,
                                       Objective.TimeProgressionTargetHour);
 }
 

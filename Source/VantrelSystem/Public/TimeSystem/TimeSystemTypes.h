@@ -1,8 +1,7 @@
 #pragma once
 // Shared types of the game clock.
 #include "Content/DataTable.h"
-
-QS_ENUM(EQuestTimeProgressionType, uint8, None = 0, Minimal = 1, Small = 2, Medium = 3, Large = 4, Huge = 5, HalfDay = 6, FullDay = 7, Custom = 8)
+#include "QuestObjective.h"
 
 // One row of the time-progression table: how far a type of progression moves the clock.
 struct FQuestTimeProgressionTypeDefinition : public FTableRowBase

@@ -1,13 +1,50 @@
+#include "QuestEditorUserSettings.h"
+#include "QuestImGuiHelper.h"
 #include "QuestObjective.h"
+#include "QuestOwnerInfo.h"
 #include "QuestSettings.h"
 #include "QuestSketch.h"
+#include "QuestSystemBlueprintLibrary.h"
 #include "QuestSystemInterface.h"
+#include "Content/DataTable.h"
+#include "Content/StringTable.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UQuestSettings, "Quest", [](auto& C) {
     C.Config("Game");
+    QS_CONFIG_PROPERTY(C, QuestSpotSprite);
+    QS_CONFIG_PROPERTY(C, QuestTriggerSprite);
+    QS_CONFIG_PROPERTY(C, TriggerNoticeCollisionOffset);
+    QS_CONFIG_PROPERTY(C, TimeTrackedObjective);
     QS_CONFIG_PROPERTY(C, DaysToPass);
+    QS_CONFIG_PROPERTY(C, DebugCookQuestNodeCache);
+    QS_CONFIG_PROPERTY(C, JournalCommonStringTable);
 })
+QS_IMPLEMENT_CLASS(UQuestEditorUserSettings, "Quest", [](auto& C) {
+    C.Config("EditorPerProjectUserSettings");
+    QS_CONFIG_PROPERTY(C, EditorQuestSketchOverride);
+})
+QS_IMPLEMENT_CLASS(UQuestOwnerInfo, "Quest")
+QS_IMPLEMENT_CLASS(UQuestImGuiHelper, "Quest")
+QS_IMPLEMENT_CLASS(UQuestSystemBlueprintLibrary, "Quest")
+
+void UQuestSystemBlueprintLibrary::StartSketch(UQuestSystemInterface* QuestSystemInterface, TSubclassOf<UQuestSketch> QuestClass, UObject* OwnerInfo)
+{
+    if (QuestSystemInterface)
+    {
+        QuestSystemInterface->StartSketch(QuestClass, OwnerInfo);
+    }
+}
+
+UJournal* UQuestSystemBlueprintLibrary::GetJournal(UQuestSystemInterface* QuestSystemInterface)
+{
+    return QuestSystemInterface ? QuestSystemInterface->GetJournal() : nullptr;
+}
+
+UFactsDB* UQuestSystemBlueprintLibrary::GetFactsDB(UQuestSystemInterface* QuestSystemInterface)
+{
+    return QuestSystemInterface ? QuestSystemInterface->GetFactsDB() : nullptr;
+}
 QS_IMPLEMENT_STRUCT(FObjective, "Quest", [](auto& S) {
     QS_PROPERTY(S, Text);
     QS_PROPERTY(S, Id);

@@ -11,6 +11,8 @@
 // Stored in saves: the numbers stay.
 QS_ENUM(EObjectiveState, uint8, EOS_None = 0, EOS_Active = 1, EOS_Success = 2, EOS_Failure = 3)
 QS_ENUM(EObjectiveDayPhase, uint8, DayAndNight = 0, Day = 1, Night = 2)
+QS_ENUM(EQuestTimeProgressionType, uint8, None = 0, Minimal = 1, Small = 2, Medium = 3, Large = 4, Huge = 5, HalfDay = 6, FullDay = 7,
+        Custom = 8)
 
 struct FObjective
 {
@@ -22,9 +24,9 @@ struct FObjective
     FGuid Id;
     FText ActiveObjectiveDescription;
     // Game time moves to TimeProgressionTargetHour when the objective completes, instead of by
-    // CompletedObjectiveTimeProgression (an EQuestTimeProgressionType).
+    // CompletedObjectiveTimeProgression.
     bool bPushTimeToSpecificHour = false;
-    uint8 CompletedObjectiveTimeProgression = 0;
+    EQuestTimeProgressionType CompletedObjectiveTimeProgression = EQuestTimeProgressionType::None;
     uint8 TimeProgressionTargetHour = 8;
     bool bIsOptional = false;
     bool bIsTimeSensitive = false;

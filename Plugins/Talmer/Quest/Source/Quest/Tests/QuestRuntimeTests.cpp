@@ -554,12 +554,19 @@ TEST_F(QuestSystemTest, NodeKinds)
     Random->DrawsNumber = 0;
     EXPECT_TRUE(Fire(Random, "In").empty());
 
-    // Until the journal holds quests nothing is tracked, but the node always goes on through "Out".
-    auto* Track = NewObject<UQuestNodeTrackQuest>();
+    // The track-quest node tracks the journal's opened instance of its quest; it always goes on through "Out".
+    auto* Track = NewObject<UQuestNodeTrackQuest>(World());
     EXPECT_EQ(Fire(Track, "In"), std::vector<int32>{0}) << "no quest set";
     Track->Quest = NewObject<UQuest>();
+    Track->Quest->Objectives.emplace_back();
     EXPECT_EQ(Fire(Track, "In"), std::vector<int32>{0}) << "a quest the journal has not opened";
-    EXPECT_EQ(System->GetJournal() ? System->GetJournal()->GetTrackedQuest() : nullptr, nullptr);
+    UJournal* Journal = System->GetJournal();
+    EXPECT_EQ(Journal->GetTrackedQuest(), nullptr);
+    UQuest* Opened = Journal->AddQuest(Track->Quest, false);
+    Opened->Objectives[0].State = EObjectiveState::EOS_Active;
+    EXPECT_EQ(Fire(Track, "In"), std::vector<int32>{0});
+    EXPECT_EQ(Journal->GetTrackedQuest(), Opened);
+    EXPECT_EQ(System->GetTrackedQuest(), Opened) << "the quest system answers the User slot";
 
     auto* SetFact = NewObject<UQuestNodeFactSetInt>();
     FLogCapture Log;

@@ -1,12 +1,20 @@
 #include "GraphContainerNodeInterface.h"
 #include "Nodes/CoreNode_PrintString.h"
 #include "Nodes/CoreNode_Reroute.h"
+#include "ParameterBlueprint.h"
 #include "ParameterBlueprintGeneratedClass.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 // A node that records what it was told when instanced.
 class UTestInstancedNode : public UNodeBase
@@ -156,3 +164,119 @@ TEST_F(GraphInstancingTest, AMissingGraphIsAContentErrorAndLeavesNoNodes)
     EXPECT_EQ(Empty.GetFirstGraphGuid(), FGuid());
 }
 } // namespace
+
+namespace
+{
+// Graph documents written to a content root of their own.
+class ParameterBlueprintTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Root = std::filesystem::temp_directory_path() / ("qs-node-graphs-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Graphs");
+        FAssetRegistry::Get().SetContentRoot(Root.string());
+    }
+    void TearDown() override
+    {
+        DestroyAllObjects();
+        FAssetRegistry::Get().ClearContentRoot();
+        std::filesystem::remove_all(Root);
+    }
+    // The document with the graphs member given, under a fresh name.
+    FString Write(const FString& Graphs)
+    {
+        const FString Name = "PB_Graph" + std::to_string(++Written);
+        std::ofstream(Root / "Graphs" / (Name + ".json"))
+            << R"({"Class": "ParameterBlueprint", "ParentClass": "/Script/NodeRuntimeTests.TestInstancedNode", "Defaults": {"Weight": 9}, "GraphDescriptors": )"
+            << Graphs << "}";
+        FAssetRegistry::Get().Rescan();
+        return "/Game/Graphs/" + Name;
+    }
+    UParameterBlueprint* Load(const FString& Path, FString& OutLog)
+    {
+        FLogCapture Capture;
+        auto* Asset = FContentLoader::LoadObject<UParameterBlueprint>(FSoftObjectPath(Path));
+        for (const FLogLine& Line : Capture.GetLines())
+        {
+            OutLog += Line.Message + "\n";
+        }
+        return Asset;
+    }
+
+    std::filesystem::path Root;
+    int32 Written = 0;
+};
+
+constexpr const char* GMainGraphGuid = "0000000A-0000-0000-0000-000000000001";
+} // namespace
+
+TEST_F(ParameterBlueprintTest, ADocumentDeclaresAClassCarryingItsGraphsInOrder)
+{
+    const FString Path = Write(QS::Printf(R"([{"GraphGuid": "%s",
+        "Nodes": [{"Class": "TestInstancedNode", "GUID": 7, "Weight": 3, "Outputs": [{"Name": "Then"}]}, {"Class": "CoreNode_Reroute", "GUID": 8}],
+        "Connections": [{"GUID": 7, "OutLinks": [{"OutputPinIdx": 0, "Inputs": [{"NodeGUID": 8}, {"NodeGUID": 99, "InputPinIdx": 2}]}]}]},
+      {"GraphGuid": "0000000B-0000-0000-0000-000000000002"}])",
+                                          GMainGraphGuid));
+    FString Log;
+    UParameterBlueprint* Asset = Load(Path, Log);
+    ASSERT_NE(Asset, nullptr) << Log;
+    auto* Class = dynamic_cast<UParameterBlueprintGeneratedClass*>(Asset->GeneratedClass);
+    ASSERT_NE(Class, nullptr);
+    EXPECT_EQ(UClass::FindClass(Path + "." + Asset->GetName() + "_C"), Class);
+    EXPECT_EQ(Class->GetFirstGraphGuid().ToString(), FGuid::Parse(GMainGraphGuid)->ToString());
+    ASSERT_EQ(Class->GraphDescriptors.size(), 2u);
+    EXPECT_TRUE(Class->GraphDescriptors[1].Nodes.empty());
+    EXPECT_EQ(Cast<UTestInstancedNode>(Class->GetDefaultObject())->Weight, 9) << "defaults as a content class's";
+
+    UObject* Instance = NewObject<UObject>();
+    FRuntimeNodeMap Nodes;
+    FRuntimeConnectionMap Connections;
+    ASSERT_TRUE(Class->InitInstance(Instance, Class->GetFirstGraphGuid(), Nodes, Connections));
+    ASSERT_EQ(Nodes.size(), 2u);
+    auto* First = Cast<UTestInstancedNode>(Nodes[7]);
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->Weight, 3);
+    EXPECT_EQ(First->Outputs, std::vector<FNodePin>{FNodePin(FName("Then"))});
+    EXPECT_NE(Cast<UCoreNode_Reroute>(Nodes[8]), nullptr);
+    ASSERT_EQ(Connections.size(), 1u);
+    const FNodeOutLinks& Links = Connections[7];
+    ASSERT_EQ(Links.OutLinks.size(), 1u);
+    EXPECT_EQ(Links.OutLinks[0].Inputs, (std::vector<FNodePinIn>{{8, 0}, {99, 2}})) << "a link to a node the graph lacks stays";
+}
+
+TEST_F(ParameterBlueprintTest, ABrokenGraphRefusesTheDocumentNamingTheField)
+{
+    const struct
+    {
+        const char* Graphs;
+        const char* Error;
+    } Cases[] = {
+        {R"([{"GraphGuid": "G", "Nodes": [{"GUID": 1}, {"GUID": 2}]}])", "GraphDescriptors[0].Nodes[0].Class: a node names its class"},
+        {R"([{"GraphGuid": "G", "Nodes": [{"Class": "CoreNode_Reroute", "GUID": 4}, {"Class": "CoreNode_Reroute", "GUID": 4}]}])",
+         "GraphDescriptors[0].Nodes[1].GUID: 4 is the GUID of node 0 too"},
+        {R"([{"GraphGuid": "G", "Nodes": [{"Class": "CoreNode_Reroute"}]}])", "GraphDescriptors[0].Nodes[0].GUID: a node has a whole-number GUID"},
+        {R"([{"GraphGuid": "G", "Nodes": [{"Class": "CoreNode_Reroute", "GUID": 1, "Speed": 2}]}])", "GraphDescriptors[0].Nodes[0]: "},
+        {R"([{"GraphGuid": "G", "Nodes": [{"Class": "ParameterBlueprint", "GUID": 1}]}])", "GraphDescriptors[0].Nodes[0]: "},
+        {R"([{"Nodes": []}])", "GraphDescriptors[0].GraphGuid: a graph has a GUID that is not zero"},
+        {R"([{"GraphGuid": "G"}, {"GraphGuid": "G"}])", "GraphDescriptors[1].GraphGuid: "},
+        {R"([{"GraphGuid": "G", "Connections": [{"OutLinks": []}]}])", "GraphDescriptors[0].Connections[0].GUID: links name their source node"},
+        {R"([{"GraphGuid": "G", "Connections": [{"GUID": 1}, {"GUID": 1}]}])", "GraphDescriptors[0].Connections[1].GUID: the links of node 1 are listed twice"},
+        {R"([{"GraphGuid": "G", "Connections": [{"GUID": 1, "OutLinks": [{"OutputPinIdx": "first"}]}]}])", "GraphDescriptors[0].Connections[0]: "},
+        {R"({"GraphGuid": "G"})", "GraphDescriptors: an array of graphs"},
+    };
+    for (const auto& Case : Cases)
+    {
+        FString Graphs = Case.Graphs;
+        for (size_t At; (At = Graphs.find("\"G\"")) != FString::npos;)
+        {
+            Graphs.replace(At, 3, FString("\"") + GMainGraphGuid + "\"");
+        }
+        const FString Path = Write(Graphs);
+        FString Log;
+        EXPECT_EQ(Load(Path, Log), nullptr) << Case.Graphs;
+        EXPECT_THAT(Log, testing::HasSubstr(Case.Error)) << Case.Graphs;
+        EXPECT_EQ(UClass::FindClass(Path + "." + Path.substr(Path.rfind('/') + 1) + "_C"), nullptr) << "no class stays: " << Case.Graphs;
+    }
+}

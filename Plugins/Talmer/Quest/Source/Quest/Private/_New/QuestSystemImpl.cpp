@@ -2,6 +2,7 @@
 #include "FactsDB.h"
 #include "Journal.h"
 #include "QuestActorObserver.h"
+#include "QuestImGuiHelper.h"
 #include "QuestNode.h"
 #include "Nodes/QuestNodeAutoStart.h"
 #include "SaveSystemInterface.h"
@@ -47,10 +48,11 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     FactsDBs->Init();
     OnFactsDBCreated.Broadcast();
     Journal = NewObject<UJournal>(this);
-    Journal->ValidationCountdown = 0;
+    Journal->TrackingValidationDelay = 0;
     ActorObserver = NewObject<UQuestActorObserver>(this);
     Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
     Profiler->OnBeginPlay();
+    ImGuiHelper = NewObject<UQuestImGuiHelper>(this);
     RootGraphInstance = NewObject<UQuestGraphInstance>(this, nullptr, FName("RootGraphInstance"));
     bool bLoading = false;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
@@ -70,6 +72,8 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     Restore->Function = [this] { RestoreWaitingNodes(); };
     QueueTask(Restore);
 }
+
+UQuest* UQuestSystemImpl::GetTrackedQuest() const { return Journal ? Journal->GetTrackedQuest() : nullptr; }
 
 void UQuestSystemImpl::OnEndPlay()
 {
@@ -113,6 +117,7 @@ void UQuestSystemImpl::OnEndPlay()
         ActorObserver->UntaggedQuestComponents.clear();
         ActorObserver = nullptr;
     }
+    ImGuiHelper = nullptr;
     Journal = nullptr;
     if (FactsDBs)
     {
@@ -659,14 +664,8 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     FreedWaitingSlots.clear();
     if (Journal)
     {
-        if (Journal->ValidationCountdown > 0)
-        {
-            --Journal->ValidationCountdown;
-        }
-        else
-        {
-            Journal->ValidateTrackedQuests();
-        }
+        // Counts its delay down itself.
+        Journal->ValidateTrackedQuests();
     }
     if (bPaused)
     {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class UQuestImGuiHelper;
+
 class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject
 {
     QS_CLASS(UQuestSystemImpl, UQuestSystemInterface)
@@ -61,7 +63,7 @@ public:
     bool WasGameLoadedFromDebugSave() const override;
     void EnableInfiniteLoopDetection(bool bEnable) override { bInfiniteLoopDetection = bEnable; }
     bool IsEnabledInfiniteLoopDetection() const override { return bInfiniteLoopDetection; }
-    UQuest* GetTrackedQuest() const override { return nullptr; }
+    UQuest* GetTrackedQuest() const override;
 
     // --- FTickableGameObject ---
     void Tick(float DeltaTime) override;
@@ -134,6 +136,7 @@ private:
     UJournal* Journal = nullptr;
     UQuestActorObserver* ActorObserver = nullptr;
     UQuestMemoryBaseProfiler* Profiler = nullptr;
+    UQuestImGuiHelper* ImGuiHelper = nullptr;
     bool bSavingLocked = false;
     std::vector<std::pair<FString, FString>> FailureEntries;
     // The thread that runs the frame: wake-ups from it look their slot up without the lock.
