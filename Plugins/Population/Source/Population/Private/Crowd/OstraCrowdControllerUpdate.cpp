@@ -773,7 +773,7 @@ void UOstraCrowdController::Cleanup()
     const double Reach = Settings.Applied.RangeDespawnOffset + Settings.Applied.RangeFront;
     const FOstraCrowdGridLevel& Level0 = Grid.Levels[0];
     std::erase_if(OffRoadResults, [&](const auto& Entry) {
-        const FIntPoint Coords(int32(uint32(Entry.first >> 32)), int32(uint32(Entry.first)));
+        const FIntPoint Coords{int32(uint32(Entry.first >> 32)), int32(uint32(Entry.first))};
         const FVector Center(Coords.X * Level0.Pitch + 0.5 * Grid.CellCoreSize, Coords.Y * Level0.Pitch + 0.5 * Grid.CellCoreSize, 0.0);
         return Coords != PlayerCellCoords && CrowdDistance2D(Center, PlayerLocation) > Reach;
     });
