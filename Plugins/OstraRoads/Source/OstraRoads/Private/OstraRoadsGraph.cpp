@@ -65,6 +65,7 @@ void AOstraRoadsGraph::PostLoad()
         return;
     }
     Data.bQuadTreeIndexesEverySegment = OstraRoads::IsEverySegmentIndexed(Data);
+    Data.BuildNeighborLinks();
 }
 
 void AOstraRoadsGraph::BeginPlay()

@@ -1,6 +1,7 @@
 #include "OstraRoadsGraphData.h"
 
 #include "Core/StringUtils.h"
+#include "OstraRoadsQueries.h"
 #include "Object/BoxProperty.h"
 #include "Object/ClassRegistration.h"
 
@@ -105,6 +106,29 @@ void FOstraRoadsGraphData::Reset()
     Bounds = FBox();
     GraphVersion = CurrentGraphVersion;
     bQuadTreeIndexesEverySegment = false;
+    NeighborLinkStart.clear();
+    NeighborLinks.clear();
+}
+
+void FOstraRoadsGraphData::BuildNeighborLinks()
+{
+    NeighborLinkStart.assign(Nodes.size() + 1, 0);
+    NeighborLinks.clear();
+    for (uint32 Node = 0; Node < uint32(Nodes.size()); ++Node)
+    {
+        NeighborLinkStart[Node] = uint32(NeighborLinks.size());
+        for (const FOstraRoadsCrossingConnectionData& Connection : OstraRoads::GetCrossingConnections(*this, Node))
+        {
+            if (Connection.SegmentIdx >= Segments.size())
+                continue;
+            const FOstraRoadsSegmentData& Segment = Segments[Connection.SegmentIdx];
+            const uint32 To = Segment.StartNodeIdx == Node ? Segment.EndNodeIdx : Segment.StartNodeIdx;
+            if (To >= Nodes.size())
+                continue;
+            NeighborLinks.push_back({To, Connection.SegmentIdx, float((Nodes[To] - Nodes[Node]).Size())});
+        }
+    }
+    NeighborLinkStart[Nodes.size()] = uint32(NeighborLinks.size());
 }
 
 bool FOstraRoadsGraphData::IsPointOnSegmentLanes(uint32 SegmentIdx, const FVector& Point) const

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 namespace
 {
@@ -97,14 +96,22 @@ bool OstraRoads::FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, co
     // ends once that bound passes the best distance found.
     const FOstraRoadsQuadTree& Tree = Data.QuadTree;
     using FOpen = std::pair<double, uint32>;
-    std::priority_queue<FOpen, std::vector<FOpen>, std::greater<>> Open;
-    Open.emplace(SquaredDistanceToRoadsBox(Tree.Nodes[Tree.RootIndex].Bounds, Location), Tree.RootIndex);
+    // The open nodes' heap, kept per thread: a search projects its two ends, and neither allocates once warm.
+    thread_local std::vector<FOpen> OpenNodes;
+    OpenNodes.clear();
+    const std::greater<> Nearer;
+    auto PushOpen = [&](double Bound, uint32 Index) {
+        OpenNodes.emplace_back(Bound, Index);
+        std::push_heap(OpenNodes.begin(), OpenNodes.end(), Nearer);
+    };
+    PushOpen(SquaredDistanceToRoadsBox(Tree.Nodes[Tree.RootIndex].Bounds, Location), Tree.RootIndex);
     float Best = std::numeric_limits<float>::max();
     uint32 BestSegment = IndexNone;
-    while (!Open.empty())
+    while (!OpenNodes.empty())
     {
-        const auto [Bound, NodeIdx] = Open.top();
-        Open.pop();
+        std::pop_heap(OpenNodes.begin(), OpenNodes.end(), Nearer);
+        const auto [Bound, NodeIdx] = OpenNodes.back();
+        OpenNodes.pop_back();
         if (BestSegment != IndexNone && Bound > double(Best) * (1.0 + 1e-5) + 1e-3)
             break;
         const FOstraRoadsQuadTreeNode& Node = Tree.Nodes[NodeIdx];
@@ -121,7 +128,7 @@ bool OstraRoads::FindNearestPointOnSegments(const FOstraRoadsGraphData& Data, co
             }
         }
         for (uint32 Child : Node.ChildrenIndices)
-            Open.emplace(SquaredDistanceToRoadsBox(Tree.Nodes[Child].Bounds, Location), Child);
+            PushOpen(SquaredDistanceToRoadsBox(Tree.Nodes[Child].Bounds, Location), Child);
     }
     return true;
 }

@@ -156,6 +156,19 @@ struct FOstraRoadsGraphData
     // Not saved: the quad tree holds every segment once, inside its boxes (found by the load check or the build),
     // so that the nearest point on the segments may be looked up through it.
     bool bQuadTreeIndexesEverySegment = false;
+    // Not saved: each way point's crossing connections as the way points they lead to, with the segment and its
+    // length, in connection order (way point N's from NeighborLinkStart[N]): a search walks one array per step
+    // instead of the connections, the segments and their ends. Made with the load check or the build.
+    struct FNeighborLink
+    {
+        uint32 To = 0;
+        uint32 SegmentIdx = 0;
+        float Length = 0.0f;
+    };
+    std::vector<uint32> NeighborLinkStart;
+    std::vector<FNeighborLink> NeighborLinks;
+    void BuildNeighborLinks();
+    bool HasNeighborLinks() const { return !Nodes.empty() && NeighborLinkStart.size() == Nodes.size() + 1; }
 
     // Empties every array but the quad tree's, keeping their storage; the empty bounds; the current version. The
     // tree then indexes no segment of the record.

@@ -407,6 +407,7 @@ bool FOstraRoadsGraphBuilder::Build(FOstraRoadsGraphData& Out, FString& OutError
         Data.Bounds += Point;
 
     Data.bQuadTreeIndexesEverySegment = OstraRoads::IsEverySegmentIndexed(Data);
+    Data.BuildNeighborLinks();
     Out = std::move(Data);
     if (OutStatistics)
     {

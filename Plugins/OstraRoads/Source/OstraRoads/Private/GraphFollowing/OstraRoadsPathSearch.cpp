@@ -155,7 +155,7 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
     const bool bFromOutOfZone = bZone && !OstraRoads::IsPointInTransformedBox(From, Options->ZoneTransform, Options->ZoneExtent);
     const FVector InDirection = bDirections && Predecessor != -1 ? HorizontalUnit(From - GetNodeLocation(Predecessor)) : FVector();
 
-    auto Push = [&](int32 To, const FVector& ToLocation, int32 StepSegment) {
+    auto Push = [&](int32 To, const FVector& ToLocation, int32 StepSegment, float Length) {
         uint8 Penalties = 0;
         if (bZone && (bFromOutOfZone || !OstraRoads::IsPointInTransformedBox(ToLocation, Options->ZoneTransform, Options->ZoneExtent)))
             Penalties |= OstraRoads::OutOfZone;
@@ -175,7 +175,7 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
                     Penalties |= OstraRoads::SharpAngle;
             }
         }
-        Out.push_back(FOstraRoadsNeighbor{uint32(To), float((ToLocation - From).Size()), Penalties});
+        Out.push_back(FOstraRoadsNeighbor{uint32(To), Length, Penalties});
     };
 
     for (const FOstraRoadsVirtualEdge& Edge : VirtualEdges)
@@ -185,10 +185,23 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
         const FOstraRoadsVirtualNode* A = FindVirtualNode(Edge.From);
         const FOstraRoadsVirtualNode* B = FindVirtualNode(Edge.To);
         const int32 StepSegment = (A && A->bInLanes) ? A->SegmentIndex : ((B && B->bInLanes) ? B->SegmentIndex : -1);
-        Push(Edge.To, GetNodeLocation(Edge.To), StepSegment);
+        const FVector ToLocation = GetNodeLocation(Edge.To);
+        Push(Edge.To, ToLocation, StepSegment, float((ToLocation - From).Size()));
     }
     if (!IsGraphNode(NodeId))
         return;
+    if (Data.HasNeighborLinks())
+    {
+        const uint32 End = Data.NeighborLinkStart[size_t(NodeId) + 1];
+        for (uint32 Index = Data.NeighborLinkStart[size_t(NodeId)]; Index < End; ++Index)
+        {
+            const FOstraRoadsGraphData::FNeighborLink& Link = Data.NeighborLinks[Index];
+            if (!SplitSegments.empty() && std::find(SplitSegments.begin(), SplitSegments.end(), int32(Link.SegmentIdx)) != SplitSegments.end())
+                continue;
+            Push(int32(Link.To), Data.Nodes[Link.To], int32(Link.SegmentIdx), Link.Length);
+        }
+        return;
+    }
     for (const FOstraRoadsCrossingConnectionData& Connection : OstraRoads::GetCrossingConnections(Data, uint32(NodeId)))
     {
         const int32 Segment = int32(Connection.SegmentIdx);
@@ -196,7 +209,7 @@ void FOstraRoadsPathSearch::GetNeighbors(int32 NodeId, int32 Depth, int32 Predec
             continue;
         const FOstraRoadsSegmentData& Record = Data.Segments[Connection.SegmentIdx];
         const int32 To = int32(Record.StartNodeIdx == uint32(NodeId) ? Record.EndNodeIdx : Record.StartNodeIdx);
-        Push(To, Data.Nodes[size_t(To)], Segment);
+        Push(To, Data.Nodes[size_t(To)], Segment, float((Data.Nodes[size_t(To)] - From).Size()));
     }
 }
 
