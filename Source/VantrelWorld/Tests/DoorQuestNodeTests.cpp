@@ -12,15 +12,6 @@
 class DoorQuestNodeTest : public FDoorTest
 {
 protected:
-    FActorReference ReferenceTo(const FSoftObjectPath& Path)
-    {
-        auto* Static = NewObject<UStaticActorReference>(World());
-        Static->Actor = TSoftObjectPtr<AActor>(Path);
-        FActorReference Reference;
-        Reference.ReferenceType = Static;
-        return Reference;
-    }
-    FSoftObjectPath PathOf(const char* Name) const { return FSoftObjectPath(FSoftObjectPath(World()->GetCurrentLevel()).ToString() + "." + Name); }
     UQuestNodeDoorManager* Node(const FSoftObjectPath& Path, EDoorState State)
     {
         auto* Made = NewObject<UQuestNodeDoorManager>(World());

@@ -13,15 +13,6 @@ namespace
 class QuestNodeTest : public FFocusWorldTest
 {
 protected:
-    FActorReference ReferenceTo(const FSoftObjectPath& Path)
-    {
-        auto* Static = NewObject<UStaticActorReference>(World());
-        Static->Actor = TSoftObjectPtr<AActor>(Path);
-        FActorReference Reference;
-        Reference.ReferenceType = Static;
-        return Reference;
-    }
-    FSoftObjectPath PathOf(const char* Name) const { return FSoftObjectPath(FSoftObjectPath(World()->GetCurrentLevel()).ToString() + "." + Name); }
     UWorldStateSystemInterface* WorldState() const { return GameInstance()->GetSubsystem<UWorldStateSystemInterface>(); }
     template <typename T>
     T* MakeNode()

@@ -35,3 +35,17 @@ void FWorldObjectsTest::Step(float Seconds, int32 Frames)
     Loop.TickFrames(Frames);
     Loop.FixedDeltaSeconds = Saved;
 }
+
+FActorReference FWorldObjectsTest::ReferenceTo(const FSoftObjectPath& Path)
+{
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(Path);
+    FActorReference Reference;
+    Reference.ReferenceType = Static;
+    return Reference;
+}
+
+FSoftObjectPath FWorldObjectsTest::PathOf(const char* Name) const
+{
+    return FSoftObjectPath(FSoftObjectPath(World()->GetCurrentLevel()).ToString() + "." + Name);
+}

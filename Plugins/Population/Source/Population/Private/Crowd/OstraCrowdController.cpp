@@ -76,6 +76,7 @@ void UOstraCrowdController::PostInitProperties()
 void UOstraCrowdController::Initialize(UActorStubSystemImpl* InActorStubSystem, UPopulationSystemImpl* InPopulationSystem,
                                        UOstraVisibilitySubsystem* InVisibilitySubsystem)
 {
+    Grid.ReserveCells();
     ActorStubSystem = InActorStubSystem;
     PopulationSystemImpl = InPopulationSystem;
     PopulationSystem = InPopulationSystem;

@@ -288,15 +288,22 @@ void FOstraCrowdGrid::Configure(const FOstraCrowdGridParameters& Parameters)
         Levels[Index].MaxOtherStubsPerCell = Parameters.MaxOtherStubsPerCell[Index];
         Levels[Index].SpawnCooldown = Parameters.SpawnCooldown[Index];
     }
-    // Room for the cells of the crowd's whole reach, made once: the cells come and go as the player walks (a level
-    // holds a quarter of the cells of the one below).
+}
+
+void FOstraCrowdGrid::ReserveCells()
+{
+    // A level holds a quarter of the cells of the one below.
     uint64 Reserved = ReservedLevel0Cells;
     for (FOstraCrowdGridLevel& Level : Levels)
     {
-        Level.Cells.reserve(Reserved);
-        for (uint64 Key = 0; Key < Reserved; ++Key)
-            Level.Cells.try_emplace(Key);
-        Level.Cells.clear();
+        // A level that holds cells already has its room (and its cells are pointed at).
+        if (Level.Cells.empty())
+        {
+            Level.Cells.reserve(Reserved);
+            for (uint64 Key = 0; Key < Reserved; ++Key)
+                Level.Cells.try_emplace(Key);
+            Level.Cells.clear();
+        }
         Reserved = std::max<uint64>(Reserved / 4, 16);
     }
 }

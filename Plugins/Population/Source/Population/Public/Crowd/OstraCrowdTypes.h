@@ -261,6 +261,9 @@ struct FOstraCrowdGrid
     std::vector<FOstraCrowdGridLevel> Levels;
 
     void Configure(const FOstraCrowdGridParameters& Parameters);
+    // Makes room for the cells of the crowd's whole reach in each level's pool, once the controller runs: the cells
+    // come and go as the player walks, and then allocate nothing.
+    void ReserveCells();
     float GetPitch0() const { return Levels.empty() ? CellCoreSize + CellGap : Levels[0].Pitch; }
 };
 
