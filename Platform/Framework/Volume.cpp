@@ -23,3 +23,15 @@ bool AVolume::EncompassesPoint(const FVector& Point, float SphereRadius, float* 
     }
     return Distance <= SphereRadius;
 }
+
+FBox AVolume::GetBrushBounds() const
+{
+    const auto* Shape = Cast<UPrimitiveComponent>(GetRootComponent());
+    return Shape ? Shape->CalcWorldBounds() : FBox();
+}
+
+double AVolume::GetBrushHorizontalArea() const
+{
+    const FBox Bounds = GetBrushBounds();
+    return Bounds.bIsValid ? (Bounds.Max.X - Bounds.Min.X) * (Bounds.Max.Y - Bounds.Min.Y) : 0.0;
+}

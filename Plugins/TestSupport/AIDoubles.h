@@ -176,6 +176,9 @@ public:
         FOstraAIEvent Event;
     };
     std::vector<FReported> Reported;
+    // QueueEvent's events with their source.
+    void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) override { Queued.push_back({Source, Event}); }
+    std::vector<FReported> Queued;
     TWeakObjectPtr<UOstraAIStub> PlayerStub;
     std::map<const UOstraAIStub*, bool> PathAnswers;
     std::vector<const UOstraAIStub*> PathQueries;

@@ -142,6 +142,8 @@ public:
     bool bInCombat = false;
     bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
     bool IsInteractionBlockedByReaction() const override { return bReactionBlocksInteraction; }
+    bool IsAtRiskOfPunishment() const override { return bAtRiskOfPunishment; }
+    bool bAtRiskOfPunishment = false;
     bool bInPlayerFormation = false;
     bool bReactionBlocksInteraction = false;
     TWeakObjectPtr<const UOstraAIStub> TowardsPlayer;

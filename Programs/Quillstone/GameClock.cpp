@@ -1,4 +1,5 @@
 #include "GameClock.h"
+#include "SaveSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Core/CommandLine.h"
 #include "Core/Log.h"
@@ -37,9 +38,28 @@ void QuillstoneGameClock::Start(const FString& CommandLine, UEngine* Engine)
         QS_LOG(LogQuillstoneClock, Display, "Day phase transition finished: %s", PhaseName(Phase));
     });
     int32 Hours = 0;
-    if (FParse::Value(CommandLine, "skiptime=", Hours) && Hours > 0)
+    if (!FParse::Value(CommandLine, "skiptime=", Hours) || Hours <= 0)
     {
+        return;
+    }
+    const auto Skip = [Clock, Hours] {
         QS_LOG(LogQuillstoneClock, Display, "Skipping %d hours of game time", Hours);
         Clock->AddTime(int64(Hours) * GameTime::MsPerHour);
+    };
+    FString Slot;
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    if (!SaveSystem || !FParse::Value(CommandLine, "loadslot=", Slot))
+    {
+        Skip();
+        return;
     }
+    // A loaded game brings its own clock: the skip moves that one, once.
+    static FDelegateHandle LoadedHandle;
+    LoadedHandle = SaveSystem->BindOnGameLoaded(USaveSystemInterface::FOnGameLoaded::CreateLambda([Skip](const FString&) {
+        if (USaveSystemInterface* Saves = GetSaveSystem())
+        {
+            Saves->UnbindOnGameLoaded(LoadedHandle);
+        }
+        Skip();
+    }));
 }

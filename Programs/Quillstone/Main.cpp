@@ -56,6 +56,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "DoorLog.h"
+#include "PickupLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -367,6 +368,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneInteractionLog::Watch);
     QuillstoneDoorLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
+    QuillstonePickupLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

@@ -6,6 +6,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
+#include "UISystem/Audio/VantrelUIAudio.h"
 #include "VantrelDialogueSubsystem.h"
 
 #include <map>
@@ -90,4 +91,17 @@ class UTestDialogueHub : public UVantrelDialogueSubsystem
 public:
     bool WasLastVampireUrgeForced() const override { return bLastForced; }
     bool bLastForced = false;
+};
+
+// Keeps every UI sound asked for, as "<category> <widget type> <action> <item handle> <context's name>".
+class UTestUIAudio : public UVantrelUIAudio
+{
+    QS_CLASS(UTestUIAudio, UVantrelUIAudio)
+    QS_SERVICE_DOUBLE()
+public:
+    std::vector<FString> Played;
+
+protected:
+    void PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
+                               const UObject* Context) override;
 };

@@ -178,6 +178,7 @@ void UInventorySubsystem::ResetPersistentData()
     BuybackCounts.clear();
     EquipmentLocks.clear();
     DisabledFunctionalities.clear();
+    ExcludedItems.clear();
     const int32 R1 = FMath::Rand();
     const int32 R2 = FMath::Rand();
     const int32 R3 = FMath::Rand();
@@ -332,6 +333,14 @@ bool UInventorySubsystem::IsItemNewGamePlusVersion(FItemHandle ItemHandle) const
 {
     const FName Id = PersistentData.GetItemIdOfHandle(ItemHandle);
     return !Id.IsNone() && NewGamePlusItemIds.contains(Id);
+}
+
+void UInventorySubsystem::AddExcludedItem(FItemHandle ItemHandle)
+{
+    if (ItemHandle >= 0)
+    {
+        ExcludedItems.insert(ItemHandle);
+    }
 }
 
 bool UInventorySubsystem::IsQuestItem(FItemHandle ItemHandle)

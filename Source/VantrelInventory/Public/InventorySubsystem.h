@@ -109,6 +109,11 @@ public:
     bool DoItemIDsMatch(FName LHS, FName RHS) const;
     bool IsItemNewGamePlusVersion(FItemHandle ItemHandle) const;
     bool IsQuestItem(FItemHandle ItemHandle);
+    // Items out of play for good (the catalysts of an ended speaking with the dead): never offered again. Kept in
+    // memory only and emptied at the start of a playthrough; their owners exclude them again after a load.
+    bool IsItemExcluded(FItemHandle ItemHandle) const { return ItemHandle >= 0 && ExcludedItems.contains(ItemHandle); }
+    // A handle once; negative handles are ignored.
+    void AddExcludedItem(FItemHandle ItemHandle);
     UItemBaseDataAsset* GetReplacementItem(UItemBaseDataAsset* Item);
     FItemHandle GetNewGamePlusVersionHandle(FItemHandle Handle);
 
@@ -307,6 +312,7 @@ private:
     UCurveFloat* LoadedItemLevelSpreadCurve = nullptr;
     std::vector<ILootGenerationInterface*> LootGenerators;
     std::vector<EEquipmentLockType> EquipmentLocks;
+    std::unordered_set<FItemHandle> ExcludedItems;
     std::map<EItemRarityType, FItemRarityRow> ItemRaritiesData;
     std::map<EQuestCurrencyTransactionType, FQuestCurrencyTransactionRow> QuestCurrencyTransactionsMap;
     UDataTable* LoadedNewGamePlusItemReplacementTable = nullptr;

@@ -50,6 +50,20 @@ TEST_F(InventoryService, HandlesResolveToTheirItemAndLevel)
     }
 }
 
+TEST_F(InventoryService, ExcludedItemsAreKeptOnceIgnoreNegativeHandlesAndEndWithThePlaythrough)
+{
+    Loop.TickFrames(2);
+    const FItemHandle Sword = Handle("TestSword", 0);
+    Inventories()->AddExcludedItem(Sword);
+    Inventories()->AddExcludedItem(Sword);
+    Inventories()->AddExcludedItem(InvalidItemHandle);
+    EXPECT_TRUE(Inventories()->IsItemExcluded(Sword));
+    EXPECT_FALSE(Inventories()->IsItemExcluded(Sword + 1));
+    EXPECT_FALSE(Inventories()->IsItemExcluded(InvalidItemHandle));
+    Inventories()->ResetPersistentData();
+    EXPECT_FALSE(Inventories()->IsItemExcluded(Sword));
+}
+
 TEST_F(InventoryService, ResetDrawsTheSeedFromThreeSharedRollsRegistersOnceAndItsPairUndoesIt)
 {
     FMath::SRand(77);

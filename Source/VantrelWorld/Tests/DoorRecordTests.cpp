@@ -1,7 +1,7 @@
 #include "Doors/DoorTypes.h"
 #include "Object/Class.h"
 #include "PersistentStateRegistry.h"
-#include "SaveArchiveBase.h"
+#include "MemorySaveArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +10,6 @@
 
 namespace
 {
-// A save archive over bytes in memory, of one save version, without sections.
-class FDoorRecordArchive final : public SaveArchiveBase
-{
-public:
-    explicit FDoorRecordArchive(ESaveVersion InVersion) : SaveArchiveBase(false), Version(InVersion) {}
-    FDoorRecordArchive(ESaveVersion InVersion, std::vector<uint8> InBytes) : SaveArchiveBase(true), Version(InVersion), Bytes(std::move(InBytes)) {}
-
-    ESaveVersion GetSaveVersion() const override { return Version; }
-    EGameVersion GetGameVersion() const override { return EGameVersion::Current; }
-    bool OpenSection(FName) override { return true; }
-    void CloseSection() override {}
-    void Serialize(void* Data, int64 Num) override
-    {
-        if (IsError())
-            return;
-        if (IsSaving())
-        {
-            const auto* From = static_cast<const uint8*>(Data);
-            Bytes.insert(Bytes.end(), From, From + Num);
-            return;
-        }
-        if (ReadAt + size_t(Num) > Bytes.size())
-        {
-            std::memset(Data, 0, size_t(Num));
-            SetError("read past the end");
-            return;
-        }
-        std::memcpy(Data, Bytes.data() + ReadAt, size_t(Num));
-        ReadAt += size_t(Num);
-    }
-    int64 Tell() const override { return IsSaving() ? int64(Bytes.size()) : int64(ReadAt); }
-    int64 TotalSize() const override { return int64(Bytes.size()); }
-
-    ESaveVersion Version;
-    std::vector<uint8> Bytes;
-    size_t ReadAt = 0;
-};
-
 // The record's documented layout, byte by byte.
 std::vector<uint8> DoorBytes(uint8 State, uint32 bWasOpen, uint8 Direction, uint32 bForced, float Crack, bool bExtras)
 {
@@ -85,11 +47,11 @@ TEST_P(DoorRecordVersions, RoundTripsAndMatchesTheHandWrittenLayout)
     const auto Version = ESaveVersion(GetParam());
     const bool bExtras = Version >= ESaveVersion::SavingDoorExtras;
     FDoorPS Written = SampleRecord();
-    FDoorRecordArchive Writer(Version);
+    FMemorySaveArchive Writer(Version);
     ASSERT_TRUE(SerializeDoorPS(Written, Writer));
     EXPECT_EQ(Writer.Bytes, DoorBytes(3, 1, 1, 1, -0.25f, bExtras));
 
-    FDoorRecordArchive Reader(Version, Writer.Bytes);
+    FMemorySaveArchive Reader(Version, Writer.Bytes);
     FDoorPS Read;
     ASSERT_TRUE(SerializeDoorPS(Read, Reader));
     EXPECT_EQ(Reader.ReadAt, Writer.Bytes.size());
@@ -120,7 +82,7 @@ TEST(DoorRecord, DamagedBytesFailTheArchive)
     };
     for (const FCase& Case : Cases)
     {
-        FDoorRecordArchive Reader(ESaveVersion::Current, Case.Bytes);
+        FMemorySaveArchive Reader(ESaveVersion::Current, Case.Bytes);
         FDoorPS Read;
         EXPECT_FALSE(SerializeDoorPS(Read, Reader)) << Case.What;
         EXPECT_TRUE(Reader.IsError()) << Case.What;

@@ -1,4 +1,6 @@
 #include "DoorTestTypes.h"
+#include "CharDevAttributeSet.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Content/AssetManager.h"
 #include "Content/ContentLoader.h"
 #include "Content/Curves.h"
@@ -14,13 +16,18 @@
 #include "Object/ClassRegistration.h"
 #include "SaveSystemDouble.h"
 
-QS_IMPLEMENT_CLASS(ADoorTestPlayer, "VantrelWorldTests", [](auto& C) { C.template Interface<IPersistentIDProvider>(); })
+QS_IMPLEMENT_CLASS(ADoorTestPlayer, "VantrelWorldTests", [](auto& C) {
+    C.template Interface<IPersistentIDProvider>();
+    C.template Interface<IAbilitySystemInterface>();
+})
 QS_IMPLEMENT_CLASS(ARecordingDoor, "VantrelWorldTests")
 
 ADoorTestPlayer::ADoorTestPlayer()
 {
     Inventory = CreateDefaultSubobject<UInventoryComponent>("Inventory");
     Inventory->bIsPlayerInventory = true;
+    Abilities = CreateDefaultSubobject<UAbilitySystemComponent>("Abilities");
+    CharDev = Abilities->AddAttributeSetSubobject(CreateDefaultSubobject<UCharDevAttributeSet>("CharDev"));
 }
 
 std::map<FString, FString> FDoorTest::GetConfig() const
@@ -31,10 +38,24 @@ std::map<FString, FString> FDoorTest::GetConfig() const
 
 void FDoorTest::BeforeEngineStart()
 {
-    FServiceDoubles::Install({UTestSaveSystem::StaticClass(), UTestTimeSystem::StaticClass()},
-                             {USaveSystemInterface::StaticClass(), UTimeSystemInterface::StaticClass()});
+    std::vector<const UClass*> Doubles;
+    std::vector<const UClass*> Replaced;
+    for (const auto& [Double, Service] : GetServiceDoubles())
+    {
+        if (Double)
+        {
+            Doubles.push_back(Double);
+        }
+        Replaced.push_back(Service);
+    }
+    FServiceDoubles::Install(Doubles, Replaced);
     UAssetManager::Get().RescanPrimaryAssets();
     FContentLoader::LoadObject<UStringTable>(FSoftObjectPath("/Game/Text/ST_Interaction"));
+}
+
+std::vector<std::pair<const UClass*, const UClass*>> FDoorTest::GetServiceDoubles() const
+{
+    return {{UTestSaveSystem::StaticClass(), USaveSystemInterface::StaticClass()}, {UTestTimeSystem::StaticClass(), UTimeSystemInterface::StaticClass()}};
 }
 
 void FDoorTest::SetUp()

@@ -2,25 +2,32 @@
 // The doors' test world: a player character carrying an inventory (the key item of this folder's content), the time
 // service's double, curves of one second, and doors spawned with a persistent GUID so that they keep a record.
 #include "Doors/Door.h"
+#include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Character.h"
 #include "PersistentIDProvider.h"
 #include "WorldTestTypes.h"
 
 #include <vector>
 
+class UAbilitySystemComponent;
+class UCharDevAttributeSet;
 class UCurveFloat;
 class UInventoryComponent;
 class UItemBaseDataAsset;
 class UStaticMesh;
 class UTestTimeSystem;
 
-class ADoorTestPlayer : public ACharacter, public IPersistentIDProvider
+// The player of the world-object tests: its inventory, and an ability system with the character-development set.
+class ADoorTestPlayer : public ACharacter, public IPersistentIDProvider, public IAbilitySystemInterface
 {
     QS_CLASS(ADoorTestPlayer, ACharacter)
 public:
     ADoorTestPlayer();
     int32 GetPersistentID() const override { return 91; }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return Abilities; }
     UInventoryComponent* Inventory = nullptr;
+    UAbilitySystemComponent* Abilities = nullptr;
+    UCharDevAttributeSet* CharDev = nullptr;
 };
 
 // A door that writes its script events into a log.
@@ -40,6 +47,8 @@ class FDoorTest : public FWorldObjectsTest
 protected:
     std::map<FString, FString> GetConfig() const override;
     void BeforeEngineStart() override;
+    // The doubles installed before the engine starts, with the services they replace (no double: left out).
+    virtual std::vector<std::pair<const UClass*, const UClass*>> GetServiceDoubles() const;
     void SetUp() override;
     void TearDown() override;
 

@@ -90,18 +90,9 @@ void Report(UQuestRewardNodeBase& Reporter, const char* Text) { Reporter.ReportE
 // One notification per entry, the delta negated for a loss.
 void PushItemNotifications(const UObject& Context, const std::vector<std::pair<FItemHandle, int32>>& Entries, bool bLost)
 {
-    const UWorld* World = Context.GetWorld();
-    UNotificationSubsystem* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr;
-    if (!Notifications)
-    {
-        return;
-    }
     for (const auto& [Handle, Quantity] : Entries)
     {
-        auto* Info = NewObject<UItemNotificationInfo>(GetTransientPackage());
-        Info->TargetItemHandle = Handle;
-        Info->QuantityDelta = bLost ? -Quantity : Quantity;
-        Notifications->PushNotification(Info);
+        UNotificationSystemLibrary::PushItemNotification(&Context, Handle, bLost ? -Quantity : Quantity);
     }
 }
 

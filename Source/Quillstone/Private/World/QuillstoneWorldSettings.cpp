@@ -11,6 +11,7 @@
 #include "AudioMusicSubsystem.h"
 #include "InventorySubsystem.h"
 #include "LootBags/LootBagSubsystem.h"
+#include "Pickups/LootableSubsystem.h"
 #include "Traversal/TraversalSubsystem.h"
 #include "UISystem/Notifications/QuestNotificationMiddlemanSystem.h"
 #include "VantrelAbilitySubsystem.h"
@@ -108,6 +109,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UVantrelAbilitySubsystem>, 4, "started", Call<&UVantrelAbilitySubsystem::OnBeginPlay>, 23, Call<&UVantrelAbilitySubsystem::OnEndPlay>},
     {GameService<UInventorySubsystem>, 5, "reset for the playthrough", Call<&UInventorySubsystem::ResetPersistentData>, 21,
      Call<&UInventorySubsystem::OnEndPlay>},
+    {GameService<ULootableSubsystem>, 6, "reset for the playthrough", Call<&ULootableSubsystem::ResetLootables>, 20, Call<&ULootableSubsystem::OnEndPlay>},
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},

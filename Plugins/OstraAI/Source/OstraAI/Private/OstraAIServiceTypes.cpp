@@ -1,5 +1,6 @@
 #include "OstraAICombatPayloads.h"
 #include "OstraAIFocusPayloads.h"
+#include "OstraAIItemPayloads.h"
 #include "OstraAILogicNode_Filter.h"
 #include "OstraAIReactionCondition.h"
 #include "OstraAIReactionParams.h"
@@ -41,6 +42,10 @@ QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction_EngageInCombat, "OstraAI")
 
 // The montage is handed over in memory only; nothing addresses it by name.
+QS_IMPLEMENT_STRUCT(FOstraAI_ItemStolen_Payload, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bAllowExtraPoliceSpawning);
+    QS_PROPERTY(S, bAtRiskOfPunishment);
+})
 QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, StartTimeOffset);
     QS_PROPERTY(S, bBlendInstant);

@@ -1,6 +1,9 @@
 #include "OstraAITags.h"
 
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started, "OstraAI.Event.Combat.Started");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_Item_Stolen, "OstraAI.Event.Item.Stolen");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_Item_Opened, "OstraAI.Event.Item.Opened");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Changed, "OstraAI.Event.RiskOfPunishment.Changed");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked, "OstraAI.Event.PathBlocked");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped, "OstraAI.Event.TargetEscaped");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died, "OstraAI.Action.Reaction.Died");

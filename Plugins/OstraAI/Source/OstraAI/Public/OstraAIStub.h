@@ -46,6 +46,8 @@ public:
     virtual bool IsLeaderOrFollowerOfPlayer() const = 0;
     // The agent's active reaction forbids the player to interact with it.
     virtual bool IsInteractionBlockedByReaction() const = 0;
+    // The player (whose agent this is) may be punished for a crime now; false until the crime reactions exist.
+    virtual bool IsAtRiskOfPunishment() const { return false; }
 
     // The AI has initialised the agent and not yet let it go.
     bool IsReady() const { return (StubState & StubStateInitialized) != 0 && (StubState & StubStateDeinitialized) == 0; }

@@ -71,6 +71,9 @@ public:
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
     virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
     virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
+    // Queues an event from the source agent for every agent and tells the tag listeners; nothing until the AI's own
+    // event queue exists.
+    virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) {}
 
 protected:
     // Made in Initialize; a service of another kind may put its own in place.

@@ -7,6 +7,11 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked);
 // The target of an agent's fight got away.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped);
+// The player took a stealable thing (with FOstraAI_ItemStolen_Payload) or opened a stealable container; the player's
+// risk of punishment changed.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Stolen);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Opened);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Changed);
 // The death reaction of an AI agent, and the one without its death montage.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);

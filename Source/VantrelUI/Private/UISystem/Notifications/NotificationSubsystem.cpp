@@ -30,3 +30,16 @@ void UNotificationSystemLibrary::PushRegionEnteredNotification(const UObject* Wo
         Notifications->PushRegionEnteredNotification(Region, bIsNewlyDiscovered);
     }
 }
+
+void UNotificationSystemLibrary::PushItemNotification(const UObject* WorldContext, int32 ItemHandle, int32 Quantity, bool bShowInventoryPrompt)
+{
+    UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    if (auto* Notifications = World ? World->GetSubsystem<UNotificationSubsystem>() : nullptr)
+    {
+        auto* Info = NewObject<UItemNotificationInfo>(GetTransientPackage());
+        Info->TargetItemHandle = ItemHandle;
+        Info->QuantityDelta = Quantity;
+        Info->bShowInventoryPrompt = bShowInventoryPrompt;
+        Notifications->PushNotification(Info);
+    }
+}

@@ -51,4 +51,7 @@ namespace UNotificationSystemLibrary
 void PushTimePassedNotification(const UObject* WorldContext);
 // Queues the region-entered notice with the world's notification service; nothing without one.
 void PushRegionEnteredNotification(const UObject* WorldContext, const FRegionData& Region, bool bIsNewlyDiscovered);
+// Queues the notification that the player gained (a positive quantity) or lost items of the handle; nothing without a
+// notification service.
+void PushItemNotification(const UObject* WorldContext, int32 ItemHandle, int32 Quantity, bool bShowInventoryPrompt = false);
 } // namespace UNotificationSystemLibrary

@@ -1,0 +1,162 @@
+#include "Pickups/LootableSubsystem.h"
+#include "Pickups/LootableComponent.h"
+#include "SaveArchiveBase.h"
+#include "SaveSystemInterface.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "Framework/GameInstance.h"
+#include "Object/ClassRegistration.h"
+
+#include <limits>
+
+QS_IMPLEMENT_CLASS(ULootableSubsystem, "VantrelWorld", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
+
+namespace
+{
+// Days of the clock begin at its day start; a time before the first day start is day 0.
+int64 DayNumberOf(int64 Time, int64 DayStart)
+{
+    const int64 SinceStart = Time - DayStart;
+    const int64 Day = SinceStart >= 0 ? SinceStart / GameTime::MsPerDay : -((-SinceStart + GameTime::MsPerDay - 1) / GameTime::MsPerDay);
+    return std::max<int64>(Day, 0);
+}
+} // namespace
+
+bool LootableRecord::Write(SaveArchiveBase& Archive, const std::vector<FPickedLootableRecord>& Records)
+{
+    if (Records.size() > std::numeric_limits<uint16>::max())
+    {
+        Archive.SetError("more picked-up lootables than their record can count");
+        return false;
+    }
+    uint16 Count = uint16(Records.size());
+    Archive << Count;
+    for (const FPickedLootableRecord& Record : Records)
+    {
+        uint32 Id = Record.LootableId;
+        uint8 Bytes[4] = {uint8(Record.bRegenerates ? 1 : 0), Record.RegenerationDay, 0, 0};
+        Archive << Id;
+        Archive.SerializeBytes(Bytes, 4);
+    }
+    return !Archive.IsError();
+}
+
+bool LootableRecord::Read(SaveArchiveBase& Archive, std::vector<FPickedLootableRecord>& OutRecords)
+{
+    uint16 Count = 0;
+    Archive << Count;
+    if (Archive.IsError() || !Archive.IsCountPlausible(Count, 8))
+    {
+        return false;
+    }
+    OutRecords.clear();
+    OutRecords.reserve(Count);
+    for (uint16 I = 0; I < Count; ++I)
+    {
+        FPickedLootableRecord Record;
+        uint8 Bytes[4] = {};
+        Archive << Record.LootableId;
+        Archive.SerializeBytes(Bytes, 4);
+        Record.bRegenerates = Bytes[0] != 0;
+        Record.RegenerationDay = Bytes[1];
+        OutRecords.push_back(Record);
+    }
+    return !Archive.IsError();
+}
+
+void ULootableSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    Collection.InitializeDependency(UTimeSystemInterface::StaticClass());
+    if (UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>())
+    {
+        DayTimeChangedHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateUObject(this, &ULootableSubsystem::OnDayTimeChanged));
+    }
+}
+
+void ULootableSubsystem::Deinitialize()
+{
+    if (UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>())
+    {
+        Clock->RemoveOnDayTimeChanged(DayTimeChangedHandle);
+    }
+    DayTimeChangedHandle.Reset();
+    Super::Deinitialize();
+}
+
+void ULootableSubsystem::ResetLootables()
+{
+    Records.clear();
+    Index.clear();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+}
+
+void ULootableSubsystem::OnEndPlay()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
+}
+
+uint8 ULootableSubsystem::GetCurrentDay() const
+{
+    const UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>();
+    return Clock ? uint8(Clock->GetCurrentDay()) : 0;
+}
+
+void ULootableSubsystem::MarkPickedUp(const ULootableComponent& Lootable)
+{
+    const uint32 Id = uint32(Lootable.GetPersistentID());
+    auto [Found, bAdded] = Index.try_emplace(Id, Records.size());
+    if (bAdded)
+    {
+        Records.push_back(FPickedLootableRecord{Id});
+    }
+    FPickedLootableRecord& Record = Records[Found->second];
+    Record.bRegenerates = Lootable.bShouldRegenerate;
+    Record.RegenerationDay = Record.bRegenerates ? uint8(GetCurrentDay() + Lootable.GetRegenerationDays()) : 0;
+}
+
+void ULootableSubsystem::OnDayTimeChanged(int64 OldTime, int64 NewTime)
+{
+    const UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>();
+    const int64 DayStart = Clock ? Clock->GetDayStartTime() : 0;
+    if (DayNumberOf(OldTime, DayStart) == DayNumberOf(NewTime, DayStart))
+    {
+        return;
+    }
+    const uint8 Day = GetCurrentDay();
+    std::erase_if(Records, [Day](const FPickedLootableRecord& Record) { return Record.bRegenerates && LootableRecord::IsDue(Day, Record.RegenerationDay); });
+    RebuildIndex();
+    OnLootablesRegenerated.Broadcast();
+}
+
+void ULootableSubsystem::RebuildIndex()
+{
+    Index.clear();
+    for (size_t I = 0; I < Records.size(); ++I)
+    {
+        Index[Records[I].LootableId] = I;
+    }
+}
+
+bool ULootableSubsystem::Save(SaveArchiveBase& Archive) { return LootableRecord::Write(Archive, Records); }
+
+bool ULootableSubsystem::Load(SaveArchiveBase& Archive)
+{
+    if (Archive.GetSaveVersion() < ESaveVersion::SavingLootables)
+    {
+        return true;
+    }
+    std::vector<FPickedLootableRecord> Loaded;
+    if (!LootableRecord::Read(Archive, Loaded))
+    {
+        return false;
+    }
+    Records = std::move(Loaded);
+    RebuildIndex();
+    return true;
+}
