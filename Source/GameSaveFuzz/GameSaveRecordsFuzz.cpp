@@ -2,7 +2,7 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
-// record with its carried progress), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "Appearance/BarberSubsystem.h"
 #include "GameSystem/WorldStateSystemImpl.h"
@@ -11,6 +11,7 @@
 #include "FactsDB.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
+#include "Pickups/LootableRecord.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
@@ -70,6 +71,10 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         Reader << Counter;
         Record.Read(Reader);
     });
+    if (Version >= uint16(ESaveVersion::SavingLootables))
+    {
+        ReadSection<std::vector<FPickedLootableRecord>>(Reader, "LootableSubsystem", [&](auto& Records) { LootableRecord::Read(Reader, Records); });
+    }
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

@@ -252,6 +252,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"InventoryQuickslotSubsystem", ESaveVersion::SavingInventoryQuickslotLoadouts},
         {"QuillstoneNewGamePlusSubsystem", ESaveVersion::NewGamePlus},
         {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
+        {"LootableSubsystem", ESaveVersion::SavingLootables},
     };
     std::vector<std::pair<FName, ESaveVersion>> Savables;
     for (const ISaveGameInterface* Savable : RegisteredSavables())

@@ -364,6 +364,8 @@ TEST_F(CharacterBaseTest, ADeathRunsItsSideEffectsOnceHoweverOftenTheDeadTagIsCo
 
 TEST_F(CharacterBaseTest, EndPlayRemovesEveryBindingThatBeginPlayMade)
 {
+    // The game services' own bindings to the clock stay.
+    const int32 ServiceClockBindings = Time()->DayTimeChanged.Num();
     auto* Character = World()->SpawnActorDeferred<ARecordingCharacter>(nullptr, FTransform());
     Character->RunBlockingTags.AddTag(TAG_Traversal_Torch);
     Character->FinishSpawning(FTransform());
@@ -374,7 +376,7 @@ TEST_F(CharacterBaseTest, EndPlayRemovesEveryBindingThatBeginPlayMade)
     ASSERT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBoundToObject(Character));
 
     World()->DestroyActor(Character);
-    EXPECT_FALSE(Time()->DayTimeChanged.IsBound());
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), ServiceClockBindings);
     EXPECT_FALSE(Combat()->OnRPGDifficultyChanged.IsBound());
     EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Character_State_Dead).IsBound());
     EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_Traversal_Torch).IsBound());
@@ -388,16 +390,17 @@ TEST_F(CharacterBaseTest, EndPlayRemovesEveryBindingThatBeginPlayMade)
 
 TEST_F(CharacterBaseTest, TwoMapLoadsInARowNeverCallIntoADestroyedCharacter)
 {
+    const int32 ServiceClockBindings = Time()->DayTimeChanged.Num();
     Spawn(MakeStub(12));
-    ASSERT_EQ(Time()->DayTimeChanged.Num(), 1);
+    ASSERT_EQ(Time()->DayTimeChanged.Num(), ServiceClockBindings + 1);
     ReloadMap();
-    EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), ServiceClockBindings);
     Spawn(MakeStub(13));
     ReloadMap();
-    EXPECT_EQ(Time()->DayTimeChanged.Num(), 0);
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), ServiceClockBindings);
     Spawn(MakeStub(14));
     Time()->DayTimeChanged.Broadcast(0, 1);
-    EXPECT_EQ(Time()->DayTimeChanged.Num(), 1);
+    EXPECT_EQ(Time()->DayTimeChanged.Num(), ServiceClockBindings + 1);
 }
 
 TEST_F(CharacterBaseTest, TheBodyScaleIsDrawnFromTheStubIdSoAStubAlwaysGetsTheSameScale)
