@@ -1,4 +1,5 @@
 #include "Framework/NiagaraComponent.h"
+#include "Framework/SplineComponent.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"
@@ -40,6 +41,7 @@ FString FNiagaraParameterSet::Describe() const
     case ENiagaraParameterSetter::Bool: return Prefix + (Bool ? "true" : "false");
     case ENiagaraParameterSetter::Vector: return Prefix + DescribeVector(Vector);
     case ENiagaraParameterSetter::Color: return Prefix + QS::Printf("(%g,%g,%g,%g)", Color.R, Color.G, Color.B, Color.A);
+    case ENiagaraParameterSetter::SplineComponent: return Prefix + (Spline.IsValid() ? Spline->GetName() : FString("none"));
     case ENiagaraParameterSetter::Float:
     case ENiagaraParameterSetter::VariableFloat: break;
     }
@@ -109,6 +111,13 @@ void UNiagaraComponent::SetIntParameter(FName Name, int32 Value)
 {
     FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::Int, Name);
     Set.Int = Value;
+    RecordParameter(std::move(Set));
+}
+
+void UNiagaraComponent::SetSplineComponentParameter(FName Name, USplineComponent* Spline)
+{
+    FNiagaraParameterSet Set = MakeSet(ENiagaraParameterSetter::SplineComponent, Name);
+    Set.Spline = Spline;
     RecordParameter(std::move(Set));
 }
 

@@ -16,6 +16,7 @@
 
 class AActor;
 class UNiagaraComponent;
+class USplineComponent;
 class UWorld;
 
 class UNiagaraSystem : public UObject
@@ -29,7 +30,7 @@ QS_ENUM(ENCPoolMethod, uint8, None, AutoRelease, ManualRelease, ManualRelease_On
 QS_ENUM(EAttachLocation, uint8, KeepRelativeOffset, KeepWorldPosition, SnapToTarget, SnapToTargetIncludingScale)
 
 // Which setter put a parameter on a component.
-QS_ENUM(ENiagaraParameterSetter, uint8, Float, Int, Bool, Vector, Color, VariableFloat)
+QS_ENUM(ENiagaraParameterSetter, uint8, Float, Int, Bool, Vector, Color, VariableFloat, SplineComponent)
 
 // One parameter set on a component, in the order the sets came.
 struct FNiagaraParameterSet
@@ -41,8 +42,9 @@ struct FNiagaraParameterSet
     bool Bool = false;
     FVector Vector;
     FLinearColor Color;
+    TWeakObjectPtr<USplineComponent> Spline;
 
-    // "Float Size=2", "Color Tint=(1,0,0,1)", "Vector End=(1,2,3)": what tests compare.
+    // "Float Size=2", "Color Tint=(1,0,0,1)", "Vector End=(1,2,3)", "SplineComponent Path=Spline0": what tests compare.
     FString Describe() const;
 };
 
@@ -99,6 +101,8 @@ public:
     void SetVectorParameter(FName Name, const FVector& Value);
     void SetColorParameter(FName Name, const FLinearColor& Value);
     void SetVariableFloat(FName Name, float Value);
+    // A spline the system reads its path from (a spline data interface of the system's user parameters).
+    void SetSplineComponentParameter(FName Name, USplineComponent* Spline);
     // Every set since the component's latest spawn, in order.
     const std::vector<FNiagaraParameterSet>& GetParameterSets() const { return ParameterSets; }
     // The latest value a float setter (either) gave the name.

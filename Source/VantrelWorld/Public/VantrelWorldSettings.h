@@ -85,6 +85,9 @@ public:
 
     // The one load of all references, once a getter needed it (inspection and tests).
     const std::shared_ptr<FStreamableHandle>& GetReferencesLoad() const { return ReferencesLoad; }
+    // Lets the load go, so that the next getter loads again: what it brought in goes with the engine that held it
+    // (a test's engine; the game has one).
+    void ReleaseReferences() const { ReferencesLoad.reset(); }
 
 private:
     template <typename T>
