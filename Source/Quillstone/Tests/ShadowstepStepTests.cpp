@@ -874,6 +874,8 @@ TEST_F(ShadowstepStepTest, EndToEndAShadowstepOntoAWallThenAWalkRoundItsOutsideC
             Player->AddMovementInput(FVector(0, 1, 0), 1.0f);
         }
         TickFrames(1);
+        // The corner's search runs on workers; a loaded machine must not let the walk outrun it.
+        FTasks::WaitUntilIdle();
         // Prompt 2: the claw ride and the corner.
         if (!bRequested && AntiGrav->PromptState == 2)
         {
