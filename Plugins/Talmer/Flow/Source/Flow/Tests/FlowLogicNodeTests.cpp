@@ -36,6 +36,8 @@ struct FLogicCase
     const char* LogText = nullptr;
 };
 
+void PrintTo(const FLogicCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 template <typename T>
 std::function<UFlowNode*(FFlowTestGraph&)> LogicNode(std::function<void(T&)> Set = nullptr)
 {
@@ -100,53 +102,10 @@ const FLogicCase FlowLogicCases[] = {
     {"TimerSkipLeavesAtOnce", LogicNode<UFlowNode_Timer>(), {{"In", ""}, {"Skip", "Skipped finished"}, {"+2", " finished"}}},
 };
 
-class FlowLogicTest : public FlowWorldTest
+class FlowLogicTest : public FlowNodeTest
 {
 protected:
-    // Instances Graph with the node N and a recorder per output of N.
-    UFlowNode* Run(FFlowTestGraph& Graph, UFlowNode* TemplateNode)
-    {
-        for (const FFlowPin& Pin : TemplateNode->OutputPins)
-        {
-            Graph.Add(Pin.PinName.ToString());
-            Graph.Connect("N", Pin.PinName.ToString().c_str(), Pin.PinName.ToString());
-        }
-        Instance = Subsystem->CreateRootFlow(World(), Graph.Asset);
-        EXPECT_NE(Instance, nullptr);
-        Node = Instance ? FFlowTestGraph::CopyIn(Instance, TemplateNode) : nullptr;
-        return Node;
-    }
-    // Runs the step and answers what it reached.
-    FString Step(const char* Input)
-    {
-        FlowTestEvents().clear();
-        if (Input[0] == '+')
-        {
-            const int32 Frames = int32(std::stof(Input + 1) * 10.0f + 0.5f);
-            Loop.FixedDeltaSeconds = 0.1f;
-            Loop.TickFrames(Frames);
-        }
-        else
-        {
-            Instance->TriggerInput(Node->NodeGuid, Input);
-        }
-        FString Reached;
-        for (const FString& Event : FlowTestEvents())
-        {
-            if (const size_t At = Event.find(":Execute:"); At != FString::npos)
-            {
-                Reached += (Reached.empty() ? "" : ",") + Event.substr(0, At);
-            }
-        }
-        if (Node->ActivationState != EFlowNodeState::Active && Node->ActivationState != EFlowNodeState::NeverActivated)
-        {
-            Reached += " finished";
-        }
-        return Reached;
-    }
-
-    UFlowAsset* Instance = nullptr;
-    UFlowNode* Node = nullptr;
+    FString Step(const char* Input) { return Input[0] == '+' ? Wait(std::stof(Input + 1)) : FlowNodeTest::Input(Input); }
 };
 
 class FlowLogicCaseTest : public FlowLogicTest, public testing::WithParamInterface<FLogicCase>
@@ -157,9 +116,9 @@ class FlowLogicCaseTest : public FlowLogicTest, public testing::WithParamInterfa
 TEST_P(FlowLogicCaseTest, ReachesTheExpectedOutputsStepByStep)
 {
     const FLogicCase& Case = GetParam();
-    FFlowTestGraph Graph("FA_Logic");
     FLogCapture Log;
-    ASSERT_NE(Run(Graph, Case.Make(Graph)), nullptr);
+    Case.Make(Graph);
+    ASSERT_NE(Run(), nullptr);
     for (size_t Index = 0; Index < Case.Steps.size(); ++Index)
     {
         EXPECT_EQ(Step(Case.Steps[Index].Input), Case.Steps[Index].Expect) << "step " << Index << " (" << Case.Steps[Index].Input << ")";
@@ -174,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowLogicCaseTest, testing::ValuesIn(FlowLogicCa
 
 TEST_F(FlowLogicTest, AFinishedJoinOrCounterStartsItsNextActivationEmpty)
 {
-    FFlowTestGraph Graph("FA_LogicReset");
-    auto* And = static_cast<UFlowNode_LogicalAND*>(Run(Graph, Graph.Add<UFlowNode_LogicalAND>("N")));
+    Graph.Add<UFlowNode_LogicalAND>("N");
+    auto* And = static_cast<UFlowNode_LogicalAND*>(Run());
     Step("0");
     Step("1");
     EXPECT_TRUE(And->ExecutedInputNames.empty());
@@ -184,8 +143,8 @@ TEST_F(FlowLogicTest, AFinishedJoinOrCounterStartsItsNextActivationEmpty)
 
 TEST_F(FlowLogicTest, ARandomPathWithoutRepetitionAlternatesAndRemembersItsChoiceInTheSubsystem)
 {
-    FFlowTestGraph Graph("FA_Random");
-    UFlowNode* Random = Run(Graph, Graph.Add<UFlowNode_RandomPath>("N"));
+    Graph.Add<UFlowNode_RandomPath>("N");
+    UFlowNode* Random = Run();
     FMath::SRand(7);
     FString Previous = Step("In");
     for (int32 Index = 0; Index < 20; ++Index)
@@ -237,24 +196,19 @@ TEST_F(FlowLogicTest, PinsCarryTheirTooltips)
 
 TEST_F(FlowLogicTest, ATimerSavedMidwayStoresWhatIsLeftAndGoesOnFromThereAfterTheLoad)
 {
-    FFlowTestGraph Graph("FA_TimerSave");
     auto* TemplateTimer = Graph.Add<UFlowNode_Timer>("N");
     TemplateTimer->StepTime = 0.5f;
     TemplateTimer->CompletionTime = 2.0f;
-    auto* Timer = static_cast<UFlowNode_Timer*>(Run(Graph, TemplateTimer));
+    auto* Timer = static_cast<UFlowNode_Timer*>(Run());
     Step("In");
     EXPECT_EQ(Step("+0.7"), "Step");
-    FFlowNodeSaveData Record;
-    Timer->SaveInstance(Record);
+    Timer->OnSave();
     EXPECT_NEAR(Timer->RemainingCompletionTime, 1.3f, 1e-4f);
     EXPECT_NEAR(Timer->RemainingStepTime, 0.3f, 1e-4f);
     EXPECT_FLOAT_EQ(Timer->SumOfSteps, 0.5f);
-    Subsystem->FinishRootFlow(World(), Graph.Asset, EFlowFinishPolicy::Abort);
 
-    Instance = Subsystem->CreateRootFlow(World(), Graph.Asset);
-    ASSERT_NE(Instance, nullptr);
-    Node = Timer = static_cast<UFlowNode_Timer*>(FFlowTestGraph::CopyIn(Instance, TemplateTimer));
-    Timer->LoadInstance(Record);
+    EXPECT_EQ(SaveAndLoad(), "");
+    Timer = static_cast<UFlowNode_Timer*>(Node);
     EXPECT_FLOAT_EQ(Timer->SumOfSteps, 0.5f);
     EXPECT_EQ(Timer->RemainingCompletionTime, 0.0f);
     EXPECT_EQ(Step("+0.2"), "");
@@ -265,12 +219,10 @@ TEST_F(FlowLogicTest, ATimerSavedMidwayStoresWhatIsLeftAndGoesOnFromThereAfterTh
 
 TEST_F(FlowLogicTest, ATimerSavedWithNothingLeftIsNotRearmed)
 {
-    FFlowTestGraph Graph("FA_TimerIdle");
-    auto* Timer = static_cast<UFlowNode_Timer*>(Run(Graph, Graph.Add<UFlowNode_Timer>("N")));
-    Timer->ActivationState = EFlowNodeState::Active;
-    FFlowNodeSaveData Record;
-    Timer->SaveInstance(Record);
-    Timer->LoadInstance(Record);
+    Graph.Add<UFlowNode_Timer>("N");
+    Run()->ActivationState = EFlowNodeState::Active;
+    EXPECT_EQ(SaveAndLoad(), "");
+    auto* Timer = static_cast<UFlowNode_Timer*>(Node);
     EXPECT_FALSE(Timer->GetCompletionTimerHandle().IsValid());
     EXPECT_FALSE(Timer->GetStepTimerHandle().IsValid());
     EXPECT_EQ(Step("+2"), "");
@@ -278,30 +230,19 @@ TEST_F(FlowLogicTest, ATimerSavedWithNothingLeftIsNotRearmed)
 
 TEST_F(FlowLogicTest, ASequenceWithSavedStateFiresOnlyNewConnectionsAfterALoad)
 {
-    FFlowTestGraph Graph("FA_SequenceSave");
-    auto* Sequence = static_cast<UFlowNode_ExecutionSequence*>(Run(Graph, Graph.Add<UFlowNode_ExecutionSequence>("N")));
+    UFlowNode* TemplateSequence = Graph.Add<UFlowNode_ExecutionSequence>("N");
+    Run();
     EXPECT_EQ(Step("In"), "0,1");
-    FFlowNodeSaveData Record;
-    Sequence->SaveInstance(Record);
-    Subsystem->FinishRootFlow(World(), Graph.Asset, EFlowFinishPolicy::Abort);
-
     // The graph grew a third output after the save; the second now leads where the first does.
-    UFlowNode* TemplateSequence = Graph.ByLabel.at("N");
     TemplateSequence->OutputPins.emplace_back("2");
     Graph.Add("Late");
     Graph.Connect("N", "2", "Late");
     Graph.Connect("N", "1", "0");
-    Instance = Subsystem->CreateRootFlow(World(), Graph.Asset);
-    ASSERT_NE(Instance, nullptr);
-    Node = FFlowTestGraph::CopyIn(Instance, TemplateSequence);
-    FlowTestEvents().clear();
-    Node->LoadInstance(Record);
-    EXPECT_EQ(FlowTestEvents(), (std::vector<FString>{"Late:Activate", "Late:Execute:In"}));
+    EXPECT_EQ(SaveAndLoad(), "Late");
 }
 
 TEST_F(FlowLogicTest, ACheckpointWritesTheGraphsIntoTheFlowSaveAndPassesOn)
 {
-    FFlowTestGraph Graph("FA_Checkpoint");
     Graph.Add<UFlowNode_Start>("Start");
     Graph.Add<UFlowNode_Checkpoint>("N");
     Graph.Add("After");
