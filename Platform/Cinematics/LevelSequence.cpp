@@ -1,6 +1,7 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/LevelSequenceDirector.h"
 #include "Cinematics/MovieSceneCondition.h"
+#include "Cinematics/MovieSceneSubTrack.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Core/Log.h"
@@ -85,6 +86,22 @@ QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCondition, "MovieScene")
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCustomBinding, "MovieScene")
 QS_IMPLEMENT_CLASS(UMovieSceneNameableTrack, "MovieScene", [](auto& C) { QS_PROPERTY(C, DisplayName); })
+QS_IMPLEMENT_CLASS(UMovieSceneSubSection, "MovieScene", [](auto& C) { QS_PROPERTY(C, SubSequence); })
+QS_IMPLEMENT_CLASS(UMovieSceneSubTrack, "MovieScene")
+
+UMovieSceneSubSection* UMovieSceneSubTrack::AddSequence(UMovieSceneSequence* Sequence, FFrameNumber Start, int32 Duration)
+{
+    UMovieSceneSubSection* Section = CreateNewSection();
+    if (!Section)
+    {
+        return nullptr;
+    }
+    Section->SubSequence = Sequence;
+    Section->SetRange(Start, FFrameNumber(Start.Value + Duration));
+    AddSection(Section);
+    return Section;
+}
+
 QS_IMPLEMENT_STRUCT(FMovieSceneSequencePlaybackSettings, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, PlayRate);
     QS_PROPERTY(S, bPauseAtEnd);
