@@ -2,7 +2,9 @@
 // fires the node's outputs by name.
 #include "FlowTestFixture.h"
 #include "MovieScene/FlowLevelSequencePlayer.h"
+#include "MovieScene/MovieSceneFlowRepeaterSection.h"
 #include "MovieScene/MovieSceneFlowTrack.h"
+#include "MovieScene/MovieSceneFlowTriggerSection.h"
 #include "Nodes/FlowNode_PlayLevelSequence.h"
 
 namespace

@@ -5,7 +5,9 @@
 #include "Framework/World.h"
 #include "MovieScene/FlowLevelSequenceActor.h"
 #include "MovieScene/FlowLevelSequencePlayer.h"
+#include "MovieScene/MovieSceneFlowRepeaterSection.h"
 #include "MovieScene/MovieSceneFlowTrack.h"
+#include "MovieScene/MovieSceneFlowTriggerSection.h"
 #include "Nodes/FlowNode_PlayLevelSequence.h"
 #include "Object/ClassRegistration.h"
 

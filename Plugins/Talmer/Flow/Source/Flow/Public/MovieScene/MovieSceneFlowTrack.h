@@ -1,32 +1,10 @@
 #pragma once
 // A sequencer track through which a sequence talks back to the graph node playing it: its keys and sections name
 // output pins of the node (UFlowLevelSequencePlayer's event context), fired as the playhead passes them.
-#include "Cinematics/MovieSceneChannels.h"
-#include "Cinematics/MovieSceneTrack.h"
 #include "Cinematics/MovieSceneEvaluation.h"
+#include "Cinematics/MovieSceneTrack.h"
 
-class UMovieSceneFlowSectionBase : public UMovieSceneSection
-{
-    QS_CLASS(UMovieSceneFlowSectionBase, UMovieSceneSection)
-};
-
-// Keys whose strings name the outputs to fire; created with an infinite range.
-class UMovieSceneFlowTriggerSection : public UMovieSceneFlowSectionBase
-{
-    QS_CLASS(UMovieSceneFlowTriggerSection, UMovieSceneFlowSectionBase)
-public:
-    UMovieSceneFlowTriggerSection();
-    FMovieSceneStringChannel StringChannel;
-    FMovieSceneStringChannel* FindStringChannel(const FString& Member) override { return Member == "StringChannel" ? &StringChannel : nullptr; }
-};
-
-// Fires EventName on every evaluation while the playhead is inside the section.
-class UMovieSceneFlowRepeaterSection : public UMovieSceneFlowSectionBase
-{
-    QS_CLASS(UMovieSceneFlowRepeaterSection, UMovieSceneFlowSectionBase)
-public:
-    FString EventName;
-};
+class UMovieSceneFlowTriggerSection;
 
 class UMovieSceneFlowTrack : public UMovieSceneNameableTrack
 {
