@@ -15,6 +15,7 @@
 #include "Object/ClassRegistration.h"
 #include "QuestComponent.h"
 #include "Tags/NativeGameplayTags.h"
+#include "TestLevelSequence.h"
 
 #include <map>
 
@@ -59,13 +60,8 @@ protected:
         FEngineTest::SetUp();
         Bindings = World()->GetSubsystem<UCinematicBindingSubsystem>();
         ASSERT_NE(Bindings, nullptr);
-        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Cinematics/LS_Speakers"));
-        Sequence = NewObject<ULevelSequence>(Package, nullptr, FName("LS_Speakers"));
-        Sequence->Initialize();
+        Sequence = MakeTestLevelSequence("LS_Speakers", FFrameRate(30, 1), FFrameRate(30, 1), 60);
         UMovieScene* Scene = Sequence->MovieScene;
-        Scene->TickResolution = FFrameRate(30, 1);
-        Scene->DisplayRate = FFrameRate(30, 1);
-        Scene->SetPlaybackRange(FFrameNumber(0), 60);
         auto* Speaker = NewObject<UMovieSceneCinematicBinding>(Scene);
         Speaker->SpeakerTag = TAG_TestSpeaker_A;
         Scene->ObjectBindings.push_back({FGuid(0, 0, 0, 1), "Speaker", {}, Speaker});

@@ -6,6 +6,7 @@
 #include "MovieScene/MovieSceneFlowTrack.h"
 #include "MovieScene/MovieSceneFlowTriggerSection.h"
 #include "Nodes/FlowNode_PlayLevelSequence.h"
+#include "TestLevelSequence.h"
 
 namespace
 {
@@ -17,13 +18,8 @@ protected:
     void SetUp() override
     {
         FlowNodeTest::SetUp();
-        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Cinematics/LS_FlowTest"));
-        Sequence = NewObject<ULevelSequence>(Package, nullptr, FName("LS_FlowTest"));
-        Sequence->Initialize();
+        Sequence = MakeTestLevelSequence("LS_FlowTest", FFrameRate(30, 1), FFrameRate(30, 1), 60);
         UMovieScene* Scene = Sequence->MovieScene;
-        Scene->TickResolution = FFrameRate(30, 1);
-        Scene->DisplayRate = FFrameRate(30, 1);
-        Scene->SetPlaybackRange(FFrameNumber(0), 60);
         Track = NewObject<UMovieSceneFlowTrack>(Scene);
         Scene->AddTrack(Track);
         Trigger = Track->CreateNewSection();

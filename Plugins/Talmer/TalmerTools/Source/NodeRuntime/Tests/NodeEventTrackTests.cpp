@@ -6,6 +6,7 @@
 #include "Nodes/NodeEventRepeaterSection.h"
 #include "Nodes/NodeEventTrack.h"
 #include "Nodes/NodeEventTriggerSection.h"
+#include "TestLevelSequence.h"
 
 namespace
 {
@@ -17,13 +18,8 @@ protected:
     void SetUp() override
     {
         FEngineTest::SetUp();
-        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Cinematics/LS_NodeEvents"));
-        Sequence = NewObject<ULevelSequence>(Package, nullptr, FName("LS_NodeEvents"));
-        Sequence->Initialize();
+        Sequence = MakeTestLevelSequence("LS_NodeEvents", FFrameRate(24000, 1), FFrameRate(30, 1), 48000);
         UMovieScene* Scene = Sequence->MovieScene;
-        Scene->TickResolution = FFrameRate(24000, 1);
-        Scene->DisplayRate = FFrameRate(30, 1);
-        Scene->SetPlaybackRange(FFrameNumber(0), 48000);
         Track = NewObject<UNodeEventTrack>(Scene);
         Scene->AddTrack(Track);
         Trigger = Track->CreateNewSection();

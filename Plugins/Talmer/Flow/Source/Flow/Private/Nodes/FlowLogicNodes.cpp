@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 QS_IMPLEMENT_CLASS(UFlowNode_LogicalAND, "Flow", [](auto& C) { QS_PROPERTY(C, ExecutedInputNames, EPropertyFlags::SaveGame); })
 QS_IMPLEMENT_CLASS(UFlowNode_LogicalANDTwoOutputs, "Flow", [](auto& C) { QS_PROPERTY(C, ExecutedInputNames, EPropertyFlags::SaveGame); })
@@ -331,12 +332,19 @@ void UFlowNode_RandomPath::ExecuteInput(const FName& PinName)
         return;
     }
     UFlowSubsystem* Subsystem = GetFlowSubsystem();
-    const auto Last = Subsystem ? Subsystem->RandomPathSelections.find(NodeGuid) : std::map<FGuid, int32>::iterator();
+    std::optional<int32> Last;
+    if (Subsystem)
+    {
+        if (const auto Found = Subsystem->RandomPathSelections.find(NodeGuid); Found != Subsystem->RandomPathSelections.end())
+        {
+            Last = Found->second;
+        }
+    }
     int32 Chosen = 0;
-    if (bNoRepetition && Count > 1 && Subsystem && Last != Subsystem->RandomPathSelections.end())
+    if (bNoRepetition && Count > 1 && Last)
     {
         const int32 Other = RandomIndex(Count - 1);
-        Chosen = Other < Last->second ? Other : Other + 1;
+        Chosen = Other < *Last ? Other : Other + 1;
     }
     else
     {
