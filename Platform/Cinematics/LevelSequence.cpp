@@ -1,6 +1,7 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/LevelSequenceDirector.h"
 #include "Cinematics/MovieSceneCondition.h"
+#include "Cinematics/MovieSceneSubTrack.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Core/Log.h"
@@ -85,6 +86,45 @@ QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCondition, "MovieScene")
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCustomBinding, "MovieScene")
 QS_IMPLEMENT_CLASS(UMovieSceneNameableTrack, "MovieScene", [](auto& C) { QS_PROPERTY(C, DisplayName); })
+QS_IMPLEMENT_CLASS(UMovieSceneSubSection, "MovieScene", [](auto& C) { QS_PROPERTY(C, SubSequence); })
+QS_IMPLEMENT_CLASS(UMovieSceneSubTrack, "MovieScene")
+
+UMovieSceneSubSection* UMovieSceneSubTrack::AddSequence(UMovieSceneSequence* Sequence, FFrameNumber Start, int32 Duration)
+{
+    UMovieSceneSubSection* Section = CreateNewSection();
+    if (!Section)
+    {
+        return nullptr;
+    }
+    Section->SubSequence = Sequence;
+    Section->SetRange(Start, FFrameNumber(Start.Value + Duration));
+    AddSection(Section);
+    return Section;
+}
+
+QS_IMPLEMENT_STRUCT(FMovieSceneSequencePlaybackSettings, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, PlayRate);
+    QS_PROPERTY(S, bPauseAtEnd);
+    QS_PROPERTY(S, LoopCount);
+    QS_PROPERTY(S, bRestoreState);
+    QS_PROPERTY(S, bDisableMovementInput);
+    QS_PROPERTY(S, bDisableLookAtInput);
+    QS_PROPERTY(S, bHidePlayer);
+    QS_PROPERTY(S, bHideHud);
+})
+
+FName GetEventEvaluationGroup(EFireEventsAtPosition Position)
+{
+    switch (Position)
+    {
+    case EFireEventsAtPosition::AtStartOfEvaluation: return MovieSceneEvaluationGroups::PreEvaluation;
+    case EFireEventsAtPosition::AtEndOfEvaluation: return MovieSceneEvaluationGroups::PostEvaluation;
+    case EFireEventsAtPosition::AfterSpawn: return MovieSceneEvaluationGroups::SpawnObjects;
+    }
+    return FName();
+}
+
+int32 GetEventEvaluationPriority(EFireEventsAtPosition Position) { return Position == EFireEventsAtPosition::AfterSpawn ? 3995 : 0; }
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoSection, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSlomoTrack, "MovieSceneTracks")
 QS_IMPLEMENT_CLASS(UMovieSceneSequence, "MovieScene")

@@ -27,6 +27,7 @@ class UCameraComponent;
 // How a sequence is played; a default value plays it once at normal speed.
 struct FMovieSceneSequencePlaybackSettings
 {
+    QS_STRUCT(FMovieSceneSequencePlaybackSettings)
     // Sequence seconds per second of world time (1: as authored); below 0 counts as 0.
     float PlayRate = 1.0f;
     // At the end of the range: pause on the last frame instead of stopping.

@@ -2,6 +2,7 @@
 // explicit fields; the text forms are turned into the fields before the properties are read, and the scene is
 // checked afterwards. A missing or malformed field refuses the document with the field's name.
 #include "Cinematics/LevelSequence.h"
+#include "Cinematics/MovieSceneChannels.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
 #include "Content/ContentLoader.h"
@@ -98,7 +99,7 @@ struct FChannelDocument
     FJson Channel;
 };
 
-const char* const ChannelMembers[] = {"Channel", "FloatCurve"};
+const char* const ChannelMembers[] = {"Channel", "FloatCurve", "StringChannel"};
 
 // Turns a "Range" text of a section into its fields and takes its channels out for later.
 bool RewriteSection(FJson& Section, const FString& Where, FChannelDocument Place, std::vector<FChannelDocument>& OutChannels, FString& OutError)
@@ -226,6 +227,10 @@ bool ReadChannel(const FJson& Document, TChannel& Channel, FString& OutError)
         {
             return Value.is_boolean();
         }
+        else if constexpr (std::is_same_v<TValue, FString>)
+        {
+            return Value.is_string();
+        }
         else
         {
             return Value.is_number() && std::isfinite(Value.get<double>());
@@ -287,6 +292,10 @@ bool ApplyChannels(UMovieScene& Scene, const std::vector<FChannelDocument>& Chan
         else if (auto* Slomo = Cast<UMovieSceneSlomoSection>(Section); Slomo && Doc.Member == "FloatCurve")
         {
             bRead = ReadChannel<FMovieSceneFloatChannel, float>(Doc.Channel, Slomo->FloatCurve, Problem);
+        }
+        else if (FMovieSceneStringChannel* Strings = Section ? Section->FindStringChannel(Doc.Member) : nullptr)
+        {
+            bRead = ReadChannel<FMovieSceneStringChannel, FString>(Doc.Channel, *Strings, Problem);
         }
         else
         {

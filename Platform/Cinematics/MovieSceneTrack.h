@@ -9,6 +9,7 @@
 #include <vector>
 
 struct FMovieSceneEvalTemplate;
+class FMovieSceneStringChannel;
 class UMovieSceneCondition;
 
 // How a section fades in at its start and out at its end (durations in ticks; 0: none).
@@ -61,6 +62,9 @@ public:
     FMovieSceneSectionEvalOptions EvalOptions;
     // While it answers false for a playback the section is skipped; none: always evaluated.
     UMovieSceneCondition* Condition = nullptr;
+
+    // The section's string channel written under that member name in a sequence document; none by default.
+    virtual FMovieSceneStringChannel* FindStringChannel(const FString& Member) { return nullptr; }
 };
 
 // How a section's values combine with those beneath them.
@@ -128,6 +132,12 @@ public:
     // While it answers false for a playback the whole track is skipped; none: always evaluated.
     UMovieSceneCondition* Condition = nullptr;
 };
+
+// When in an evaluation an event-like track fires: the group it is evaluated in ("PreEvaluation",
+// "PostEvaluation", or "SpawnObjects" at priority 3995, right after the objects were spawned).
+QS_ENUM(EFireEventsAtPosition, uint8, AtStartOfEvaluation, AtEndOfEvaluation, AfterSpawn)
+FName GetEventEvaluationGroup(EFireEventsAtPosition Position);
+int32 GetEventEvaluationPriority(EFireEventsAtPosition Position);
 
 // A track that carries a name of its own for editors.
 class UMovieSceneNameableTrack : public UMovieSceneTrack

@@ -137,11 +137,15 @@ public:
 
     // A function that scripts can call by name, without arguments. Script events are the ones a designer's
     // script implements (the default does nothing or the native answer); other functions are plain calls.
+    // A function that takes an object instead (of ArgumentClass or a subclass) and answers a name is called
+    // through InvokeWithObject; its Invoke is null.
     struct FFunction
     {
         FName Name;
         void (*Invoke)(UObject*) = nullptr;
         bool bScriptEvent = false;
+        FName (*InvokeWithObject)(UObject* Self, UObject* Argument) = nullptr;
+        const UClass* ArgumentClass = nullptr;
     };
 
     UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags);

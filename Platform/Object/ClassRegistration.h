@@ -60,6 +60,14 @@ protected:
     UStruct* Target;
 };
 
+template <typename M>
+struct TObjectFunctionTraits;
+template <typename C, typename A>
+struct TObjectFunctionTraits<FName (C::*)(A*)>
+{
+    using FArgument = A;
+};
+
 template <typename T>
 class TClassBuilder : public TPropertyBuilder<T>
 {
@@ -90,6 +98,20 @@ public:
     TClassBuilder& Function(const char* Name)
     {
         Class->AddFunction({FName(Name), [](UObject* Object) { (static_cast<T*>(Object)->*Method)(); }, false});
+        return *this;
+    }
+    // A function taking one object and answering a name: C.ObjectFunction<&T::OpenGate>("OpenGate") for
+    // FName T::OpenGate(UGateParams*). Called with an object of another class, it answers None without running.
+    template <auto Method>
+    TClassBuilder& ObjectFunction(const char* Name)
+    {
+        using FArgument = typename TObjectFunctionTraits<decltype(Method)>::FArgument;
+        Class->AddFunction({FName(Name), nullptr, false,
+                            [](UObject* Object, UObject* Argument) -> FName {
+                                auto* Typed = Cast<FArgument>(Argument);
+                                return Typed ? (static_cast<T*>(Object)->*Method)(Typed) : FName();
+                            },
+                            FArgument::StaticClass()});
         return *this;
     }
     template <typename I>

@@ -638,7 +638,7 @@ TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionTh
     EXPECT_FALSE(Speaker->ScabbardMesh->IsVisible());
     EXPECT_FALSE(Speaker->IsHidden());
     EXPECT_TRUE(Companion->IsHidden());
-    EXPECT_FALSE(Companion->GetDialogueVisibility());
+    EXPECT_FALSE(Companion->bVisibleInCinematic);
     EXPECT_FALSE(Bystander->IsHidden());
 
     Cinematics->Participant = nullptr;
@@ -649,7 +649,7 @@ TEST_F(HumanoidNPC, ADialoguePutsAParticipantsBeltAwayAndHidesAPlayerCompanionTh
     EXPECT_TRUE(Speaker->SheathedWeaponMesh->IsVisible());
     EXPECT_TRUE(Speaker->ScabbardMesh->IsVisible());
     EXPECT_FALSE(Companion->IsHidden());
-    EXPECT_TRUE(Companion->GetDialogueVisibility());
+    EXPECT_TRUE(Companion->bVisibleInCinematic);
 }
 
 TEST_F(HumanoidNPC, ADialogueCancelsAParticipantsPendingWeaponStowOrDrawOnlyOutOfCombat)

@@ -655,7 +655,7 @@ void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, b
     // A companion of the player that is not in the scene would stand in it: it is hidden for the dialogue.
     if (const UOstraAIStub* AIStub = GetAIStub(); AIStub && AIStub->IsLeaderOrFollowerOfPlayer())
     {
-        SetDialogueVisibility(false);
+        SetVisibleInCinematic(false);
     }
 }
 
@@ -669,9 +669,9 @@ void AHumanoidNPCBase::OnDialoguePlaybackFinished(UCinematicDialogue* Dialogue, 
         SetScabbardVisible(true);
         return;
     }
-    if (!GetDialogueVisibility())
+    if (!bVisibleInCinematic)
     {
-        SetDialogueVisibility(true);
+        SetVisibleInCinematic(true);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FCinematicCharacterStateBase, "DialogueSystem")
-QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem")
+QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, bVisibleInCinematic); })
 
 namespace
 {

@@ -81,13 +81,14 @@ public:
     virtual UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const;
     UAkAudioEvent* CombatGameplayVo = nullptr;
     UAkAudioEvent* CombatCinematicGameplayVo = nullptr;
-    // The dialogue-visibility switch: stored, and the actor hidden while it is false.
-    void SetDialogueVisibility(bool bVisible)
+    // Whether the character stays visible in cinematics; while false the actor is hidden in the game. Written
+    // through SetVisibleInCinematic so that the two never disagree.
+    bool bVisibleInCinematic = true;
+    void SetVisibleInCinematic(bool bVisible)
     {
-        bDialogueVisible = bVisible;
+        bVisibleInCinematic = bVisible;
         SetActorHiddenInGame(!bVisible);
     }
-    bool GetDialogueVisibility() const { return bDialogueVisible; }
     // Idle lines the character says on its own now and then.
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }
@@ -118,5 +119,4 @@ private:
     bool bInCinematic = false;
     bool bRandomizedChatter = false;
     FDelegateHandle DialogueFinishedHandle;
-    bool bDialogueVisible = true;
 };

@@ -1,4 +1,5 @@
 #include "FlowTestFixture.h"
+#include "FlowSaveGame.h"
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 #include "Framework/Engine.h"
@@ -144,4 +145,60 @@ AFlowTestActor* FlowWorldTest::SpawnFlowActor(const char* Name, std::initializer
     Actor->Flow->RootFlow = RootFlow;
     Actor->FinishSpawning(FTransform());
     return Actor;
+}
+
+UFlowNode* FlowNodeTest::Run(UObject* Owner)
+{
+    UFlowNode* Template = Graph.ByLabel.at("N");
+    for (const FFlowPin& Pin : Template->OutputPins)
+    {
+        const FString Label = Pin.PinName.ToString();
+        Graph.Add(Label);
+        Graph.Connect("N", Label.c_str(), Label);
+    }
+    Instance = Subsystem->CreateRootFlow(Owner ? Owner : World(), Graph.Asset);
+    EXPECT_NE(Instance, nullptr);
+    Node = Instance ? FFlowTestGraph::CopyIn(Instance, Template) : nullptr;
+    return Node;
+}
+
+FString FlowNodeTest::Reached(const std::function<void()>& Action)
+{
+    FlowTestEvents().clear();
+    Action();
+    FString Text;
+    for (const FString& Event : FlowTestEvents())
+    {
+        if (const size_t At = Event.find(":Execute:"); At != FString::npos)
+        {
+            Text += (Text.empty() ? "" : ",") + Event.substr(0, At);
+        }
+    }
+    const bool bFinished = Node && (Node->ActivationState == EFlowNodeState::Completed || Node->ActivationState == EFlowNodeState::Aborted);
+    return Text + (bFinished ? " finished" : "");
+}
+
+FString FlowNodeTest::Input(const char* Pin)
+{
+    return Reached([&] { Instance->TriggerInput(Node->NodeGuid, Pin); });
+}
+
+FString FlowNodeTest::Wait(float Seconds)
+{
+    return Reached([&] {
+        Loop.FixedDeltaSeconds = 0.1f;
+        Loop.TickFrames(int32(Seconds * 10.0f + 0.5f));
+    });
+}
+
+FString FlowNodeTest::SaveAndLoad()
+{
+    FFlowNodeSaveData Record;
+    Node->SaveInstance(Record);
+    Subsystem->FinishRootFlow(Instance->GetOwner(), Graph.Asset, EFlowFinishPolicy::Abort);
+    UObject* Owner = Instance->GetOwner();
+    Instance = Subsystem->CreateRootFlow(Owner, Graph.Asset);
+    EXPECT_NE(Instance, nullptr);
+    Node = Instance ? FFlowTestGraph::CopyIn(Instance, Graph.ByLabel.at("N")) : nullptr;
+    return Node ? Reached([&] { Node->LoadInstance(Record); }) : FString("<no instance>");
 }

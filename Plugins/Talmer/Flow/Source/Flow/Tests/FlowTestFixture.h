@@ -96,3 +96,24 @@ protected:
     UFlowSubsystem* Subsystem = nullptr;
     UTestSaveSystem* Saves = nullptr;
 };
+
+// One node kind under test: the node "N" of Graph, each of whose outputs leads to a test node named after the pin.
+class FlowNodeTest : public FlowWorldTest
+{
+protected:
+    // Adds the recorders and makes the running instance (for Owner, the world by default); answers its node N.
+    UFlowNode* Run(UObject* Owner = nullptr);
+    // What the action reached: the recorders in the order they ran, joined by ",", then " finished" when N no
+    // longer runs.
+    FString Reached(const std::function<void()>& Action);
+    // A signal to an input of N.
+    FString Input(const char* Pin);
+    // Seconds of world time in frames of 0.1 s.
+    FString Wait(float Seconds);
+    // N after it was saved and the instance replaced by a new one into which N's record is loaded.
+    FString SaveAndLoad();
+
+    FFlowTestGraph Graph{"FA_NodeUnderTest"};
+    UFlowAsset* Instance = nullptr;
+    UFlowNode* Node = nullptr;
+};
