@@ -19,10 +19,10 @@ class TTestActorStub : public TStub
 {
 public:
     uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    APawn* GetPawn() const override { return Pawn.Get(); }
     void ClearSpawnedPawn() override { Pawn.Reset(); }
     uint16 GetRecordFlags() const override { return Flags; }
-    void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
+    void SetPersistentRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
     void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
     // Kept in order of the notifications.

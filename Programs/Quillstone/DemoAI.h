@@ -27,9 +27,9 @@ class UDemoAIStub : public UOstraAIStub
 public:
     // The record the population would keep; the demo's agents only carry their pawn and id.
     uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
+    APawn* GetPawn() const override { return Pawn.Get(); }
     uint16 GetRecordFlags() const override { return 0; }
-    void SetRecordFlag(uint16, bool) override {}
+    void SetPersistentRecordFlag(uint16, bool) override {}
     uint16 GetAppearanceIndex() const override { return 0; }
     void SetAppearanceIndex(uint16) override {}
     void NotifyRecordFlagChanged(uint16) override {}

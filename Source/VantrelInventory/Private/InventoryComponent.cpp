@@ -174,7 +174,7 @@ void UInventoryComponent::ResolveStorage()
     const UActorStubComponent* StubComponent = Owner ? Owner->FindComponentByClass<UActorStubComponent>() : nullptr;
     if (UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr; Stub && (Stub->GetRecordFlags() & EActorStubRecordFlags::RefillStoredInventory))
     {
-        Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
         bStorageRestored = false;
         if (Id != 0)
         {

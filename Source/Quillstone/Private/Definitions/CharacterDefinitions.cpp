@@ -213,7 +213,7 @@ void UVantrelGenericCharacterDefinition::ApplyToStub(UActorStub& Stub) const
     const FGameplayTagContainer* EntryTags = Stub.GetSpawnEntryTags();
     if (AITags.HasTag(TAG_OstraAI_Flag_AttackWindow_Present) || (EntryTags && EntryTags->HasTag(TAG_OstraAI_Flag_AttackWindow_Present)))
     {
-        Stub.SetRecordFlag(EActorStubRecordFlags::AttackWindowPresent, true);
+        Stub.SetPersistentRecordFlag(EActorStubRecordFlags::AttackWindowPresent, true);
     }
     UCommunityNPCDefinitionBase::ApplyToStub(Stub);
 }
@@ -749,7 +749,7 @@ void UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(const UVantrel
     {
         return;
     }
-    Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
     Inventories->CreateStoredInventory(StubId);
     const bool bNewGamePlus = Inventories->IsNewGamePlusItemReplacementActive();
     // The key names the asset, as for the pawn's own inventory.

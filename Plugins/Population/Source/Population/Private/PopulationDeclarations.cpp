@@ -59,7 +59,7 @@ void UActorStub::BeginDestroy()
     Super::BeginDestroy();
 }
 
-AActor* UActorStub::GetProxyActor() const { return GetSpawnedPawn(); }
+AActor* UActorStub::GetProxyActor() const { return GetPawn(); }
 
 FOstraSpatialElement* UActorStub::GetSpatialElement() const
 {

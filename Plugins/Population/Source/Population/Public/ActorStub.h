@@ -82,12 +82,12 @@ public:
     // The stub's identifier (0: none).
     virtual uint32 GetStubId() const = 0;
     // The spawned pawn; null while the NPC is not spawned.
-    virtual APawn* GetSpawnedPawn() const = 0;
+    virtual APawn* GetPawn() const = 0;
     // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
     virtual void ClearSpawnedPawn() {}
     // The flag word of the persistent record and one flag of it.
     virtual uint16 GetRecordFlags() const = 0;
-    virtual void SetRecordFlag(uint16 Flag, bool bSet) = 0;
+    virtual void SetPersistentRecordFlag(uint16 Flag, bool bSet) = 0;
     // The appearance override of the record: 0 none, else one more than its index in the world state's list.
     virtual uint16 GetAppearanceIndex() const = 0;
     virtual void SetAppearanceIndex(uint16 Index) = 0;

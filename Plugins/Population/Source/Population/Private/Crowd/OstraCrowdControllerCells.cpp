@@ -41,7 +41,7 @@ FOstraCrowdCell* UOstraCrowdController::GetOrCreateCell(FIntPoint Coords, const 
     FRotator Rotation = Source.Rotation;
     if (Source.Stub)
     {
-        if (const APawn* Pawn = Source.Stub->GetSpawnedPawn())
+        if (const APawn* Pawn = Source.Stub->GetPawn())
         {
             Position = Pawn->GetActorLocation();
             Rotation = Pawn->GetActorRotation();
