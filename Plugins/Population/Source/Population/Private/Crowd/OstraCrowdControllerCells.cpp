@@ -9,16 +9,14 @@
 #include "Framework/Pawn.h"
 #include "OstraVisibilitySubsystem.h"
 #include "PopulationSystemInterface.h"
+#include "PopulationTags.h"
 #include "Tags/GameplayTagAssetInterface.h"
 #include "Tags/GameplayTagContainer.h"
-#include "Tags/NativeGameplayTags.h"
 #include "Core/StringUtils.h"
 
 #include <algorithm>
 
 using namespace OstraCrowd;
-
-QS_DEFINE_NATIVE_TAG(TAG_OstraCrowd_Modifiers_Threat, "OstraCrowd.Modifiers.Threat", "A crowd NPC that never spawns close to the player");
 
 namespace
 {
