@@ -18,9 +18,6 @@ template <typename TStub>
 class TTestActorStub : public TStub
 {
 public:
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetPawn() const override { return Pawn.Get(); }
-    void ClearSpawnedPawn() override { Pawn.Reset(); }
     uint16 GetRecordFlags() const override { return Flags; }
     void SetPersistentRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
@@ -67,8 +64,6 @@ public:
     void SetInCinematic(bool bInCinematic) override { this->bInCinematic = bInCinematic; }
     bool bInCinematic = false;
 
-    uint32 Id = 0;
-    TWeakObjectPtr<APawn> Pawn;
     bool bPawnDead = false;
     int32 PawnDeadChanges = 0;
     bool bSkipPersistedStates = false;

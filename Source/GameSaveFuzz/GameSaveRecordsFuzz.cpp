@@ -4,6 +4,8 @@
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
 // record with its carried progress), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
+#include "ActorIdCounters.h"
+#include "ActorStubPS.h"
 #include "Appearance/BarberSubsystem.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -70,6 +72,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
         Reader << Counter;
         Record.Read(Reader);
     });
+    ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
+    ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);
