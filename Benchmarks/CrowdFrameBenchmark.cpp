@@ -133,7 +133,7 @@ public:
     {
         return CrowdBenchView().Sees(Stub.GetStubLocation()) && GetWorld() ? float(GetWorld()->GetTimeSeconds()) : -1.0f;
     }
-    bool IsCrowdPawnSeen(const UActorStub& Stub) const override { return Stub.GetSpawnedPawn() && CrowdBenchView().Sees(Stub.GetStubLocation()); }
+    bool IsCrowdPawnSeen(const UActorStub& Stub) const override { return Stub.GetPawn() && CrowdBenchView().Sees(Stub.GetStubLocation()); }
     void PrepareCrowdPawn(UActorStub& Stub) override {}
     void SpawnCrowdPawn(UActorStub& Stub) override
     {

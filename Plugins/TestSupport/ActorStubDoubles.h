@@ -18,11 +18,8 @@ template <typename TStub>
 class TTestActorStub : public TStub
 {
 public:
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    void ClearSpawnedPawn() override { Pawn.Reset(); }
     uint16 GetRecordFlags() const override { return Flags; }
-    void SetRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
+    void SetPersistentRecordFlag(uint16 Flag, bool bSet) override { Flags = bSet ? uint16(Flags | Flag) : uint16(Flags & ~Flag); }
     uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
     void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
     // Kept in order of the notifications.
@@ -67,8 +64,6 @@ public:
     void SetInCinematic(bool bInCinematic) override { this->bInCinematic = bInCinematic; }
     bool bInCinematic = false;
 
-    uint32 Id = 0;
-    TWeakObjectPtr<APawn> Pawn;
     bool bPawnDead = false;
     int32 PawnDeadChanges = 0;
     bool bSkipPersistedStates = false;

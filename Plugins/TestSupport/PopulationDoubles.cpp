@@ -26,6 +26,59 @@ void UTestVisibility::ReleaseBoxProxy(UMeshComponent& Proxy)
     Proxy.MarkAsGarbage();
 }
 
+bool UTestPopulation::RegisterStub(UActorStub* Stub)
+{
+    if (!Stub)
+    {
+        return false;
+    }
+    RegisteredStubs[Stub->GetStubId()] = Stub;
+    return true;
+}
+
+void UTestPopulation::UnregisterStub(UActorStub* Stub)
+{
+    if (Stub)
+    {
+        RegisteredStubs.erase(Stub->GetStubId());
+    }
+}
+
+UActorStub* UTestActorStubSystem::CreateStub(const FActorStubCreateParams& Params)
+{
+    UClass* Class = Params.StubClass.Get();
+    if (!Class || Class->HasAnyClassFlags(EClassFlags::Abstract))
+    {
+        return nullptr;
+    }
+    auto* Stub = NewObject<UActorStub>(this, Class);
+    Stub->Id = Params.RequestedId ? Params.RequestedId : NextId++;
+    Stub->Row = Params.Row;
+    Stub->CommunityNumber = Params.CommunityNumber;
+    Stubs[Stub->Id] = Stub;
+    return Stub;
+}
+
+void UTestActorStubSystem::DestroyStub(UActorStub* Stub)
+{
+    if (Stub)
+    {
+        Stubs.erase(Stub->Id);
+    }
+}
+
+UActorStub* UTestActorStubSystem::FindStubByPawn(const APawn* Pawn) const
+{
+    for (const auto& [Id, Stub] : Stubs)
+    {
+        if (Pawn && Stub && Stub->GetPawn() == Pawn)
+        {
+            return Stub;
+        }
+    }
+    return nullptr;
+}
+
 uint32 UTestCommunity::FindCommunity(const ICommunityResolveContext& Context)
 {
     const auto It = Communities.find(Context.GetCommunityDefinition());

@@ -67,6 +67,21 @@ class UTestPopulation : public UPopulationSystemInterface
     QS_CLASS(UTestPopulation, UPopulationSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
+    // The stubs registered, by id.
+    bool RegisterStub(UActorStub* Stub) override;
+    void UnregisterStub(UActorStub* Stub) override;
+    UActorStub* FindStub(uint32 StubId) const override
+    {
+        const auto Found = RegisteredStubs.find(StubId);
+        return Found != RegisteredStubs.end() ? Found->second : nullptr;
+    }
+    int32 GetStats(FPopulationStats& OutStats) const override
+    {
+        OutStats = FPopulationStats();
+        OutStats.NumRegisteredStubs = int32(RegisteredStubs.size());
+        return 0;
+    }
+    std::map<uint32, UActorStub*> RegisteredStubs;
     void SetViewFrustum(const FConvexVolume& ViewFrustum) override
     {
         LastFrustum = ViewFrustum;
@@ -132,12 +147,17 @@ public:
     std::vector<uint8> Phases;
 };
 
-// Reports as resolved the identifiers in Resolved; tests raise OnStubEvent themselves.
+// Reports as resolved the identifiers in Resolved; tests raise OnStubEvent themselves. Creates the stubs it is asked
+// for under the requested id (made ids count up from 1001) and keeps them in its table until destroyed.
 class UTestActorStubSystem : public UActorStubSystemInterface
 {
     QS_CLASS(UTestActorStubSystem, UActorStubSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
+    UActorStub* CreateStub(const FActorStubCreateParams& Params) override;
+    void DestroyStub(UActorStub* Stub) override;
+    UActorStub* FindStubByPawn(const APawn* Pawn) const override;
+    uint32 NextId = 1001;
     bool IsStubResolved(uint32 StubId) const override { return Resolved.count(StubId) > 0; }
     std::set<uint32> Resolved;
     // The stub table: what FindStubById answers.

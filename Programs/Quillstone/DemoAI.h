@@ -25,11 +25,7 @@ class UDemoAIStub : public UOstraAIStub
 {
     QS_CLASS(UDemoAIStub, UOstraAIStub)
 public:
-    // The record the population would keep; the demo's agents only carry their pawn and id.
-    uint32 GetStubId() const override { return Id; }
-    APawn* GetSpawnedPawn() const override { return Pawn.Get(); }
-    uint16 GetRecordFlags() const override { return 0; }
-    void SetRecordFlag(uint16, bool) override {}
+    // What the population would keep beside the stub's own id, pawn and record.
     uint16 GetAppearanceIndex() const override { return 0; }
     void SetAppearanceIndex(uint16) override {}
     void NotifyRecordFlagChanged(uint16) override {}
@@ -64,8 +60,6 @@ public:
     bool IsLeaderOrFollowerOfPlayer() const override { return false; }
     bool IsInteractionBlockedByReaction() const override { return false; }
 
-    uint32 Id = 0;
-    TWeakObjectPtr<APawn> Pawn;
     UDemoAIBoard* Board = nullptr;
 };
 

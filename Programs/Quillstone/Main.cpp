@@ -47,6 +47,9 @@
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationSystem.h"
+#include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
+#include "PopulationSystemInterface.h"
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "InteractionLog.h"
@@ -195,6 +198,31 @@ void ReportSpatialLayers(UWorld* World)
         QS_LOG(LogQuillstoneProgram, Display, "Spatial layer: %s (%s), %d proxy and %d standalone elements, %d queries in the last second",
                Layer->LayerDef ? Layer->LayerDef->Tag.ToString().c_str() : "None", Layer->GetDebugName().c_str(), Layer->NumProxyElements,
                Layer->NumStandaloneElements, Layer->NumQueriesLastSecond);
+    }
+}
+
+// What the population holds after the frames: its statistics by name, and the player's stub.
+void ReportPopulation(UWorld* World)
+{
+    auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    if (Population)
+    {
+        FPopulationStats Stats;
+        Population->GetStats(Stats);
+        QS_LOG(LogQuillstoneProgram, Display,
+               "Population: NumRegisteredStubs %d, NumStubsInRange %d, NumStubsVisible %d, NumStubsForcedVis %d, NumSpawnedPawns %d, "
+               "NumSkippablePawns %d, NumTickingStubs %d, NumReadyToSpawn %d, NumBestMovementQualityPawns %d",
+               Stats.NumRegisteredStubs, Stats.NumStubsInRange, Stats.NumStubsVisible, Stats.NumStubsForcedVis, Stats.NumSpawnedPawns,
+               Stats.NumSkippablePawns, Stats.NumTickingStubs, Stats.NumReadyToSpawn, Stats.NumBestMovementQualityPawns);
+    }
+    const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
+    if (const UActorStub* Player = Stubs ? Stubs->GetPlayerStub() : nullptr)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Player's stub: %u (%s)", Player->GetStubId(), Player->GetClass()->GetName().c_str());
+    }
+    else if (Stubs)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Player's stub: none (no concrete stub class configured)");
     }
 }
 
@@ -434,6 +462,7 @@ int main(int Argc, char** Argv)
         });
     }
     ReportSpatialLayers(Engine->GetGameWorld());
+    ReportPopulation(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);

@@ -4,6 +4,8 @@
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
 // record with its carried progress, the picked-up lootables), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
+#include "ActorIdCounters.h"
+#include "ActorStubPS.h"
 #include "Appearance/BarberSubsystem.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -75,6 +77,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     {
         ReadSection<std::vector<FPickedLootableRecord>>(Reader, "LootableSubsystem", [&](auto& Records) { LootableRecord::Read(Reader, Records); });
     }
+    ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
+    ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

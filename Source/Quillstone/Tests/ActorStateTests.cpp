@@ -578,10 +578,10 @@ TEST_F(ActorStateTest, AStubsStoredInventoryIsFilledFromItsDefinitionOnceOrWhenI
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
     EXPECT_TRUE(Inventories->Filled.empty()) << "an existing stored inventory is kept";
 
-    Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, true);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, true);
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(Definition, Stub);
     EXPECT_EQ(Inventories->Filled.size(), 4u) << "a refill makes it anew";
-    EXPECT_EQ(Stub->GetRecordFlags() & EActorStubRecordFlags::RefillStoredInventory, 0) << "and clears the request";
+    EXPECT_EQ(Stub->GetRecordFlags() & EActorStubRecordFlags::CreatedByCommunity, 0) << "and clears the request";
 
     Inventories->Filled.clear();
     UVantrelNPCDefinition::InitializeStubInventoryFromDefinition(nullptr, Stub);

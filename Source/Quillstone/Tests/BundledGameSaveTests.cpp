@@ -188,6 +188,8 @@ protected:
                     Empty[0] = Empty[4] = 1;
                 if (Name == FName("QuillstoneNewGamePlusSubsystem"))
                     Empty[4] = Empty[8] = 1; // after the counter
+                if (Name == FName("ActorIdSystemImpl"))
+                    Empty[0] = Empty[4] = 2; // the id counters start at 2
                 Writer.Serialize(Empty.data(), int64(Empty.size()));
             }
         }
@@ -235,6 +237,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
     };
     const FRow Rows[] = {
         {"PersistencySystemImpl", ESaveVersion::Initial},
+        {"ActorIdSystemImpl", ESaveVersion::Initial},
+        {"ActorStubSystemImpl", ESaveVersion::Initial},
         {"FactsDB", ESaveVersion::SavingFactsDB},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},

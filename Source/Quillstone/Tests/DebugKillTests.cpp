@@ -35,7 +35,7 @@ class UKillTestAI : public UTestAISubsystem
 public:
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override
     {
-        const APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+        const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
         DoubleCalls().push_back((Pawn ? Pawn->GetName() : FString("none")) + " Event " + Event.EventTag.ToString());
     }
     FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }

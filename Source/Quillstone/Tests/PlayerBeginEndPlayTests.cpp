@@ -247,7 +247,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the world border handler", 2, [&] { return Player->WorldBorderHandler != nullptr; }},
         {"focus mode shows the viewed enemy's bar", 3, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
         {"the player's mappin", 5, [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
-        {"the player stub's pawn", 5, [&] { return PlayerStub->GetSpawnedPawn() == Player; }},
+        {"the player stub's pawn", 5, [&] { return PlayerStub->GetPawn() == Player; }},
         {"anim instance changes relink and rebind", 6, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
         {"the capsule's overlaps", 6, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
         {"the animation audio services measure from the player", 7, AudioKnowsPlayer},
@@ -308,7 +308,7 @@ TEST_F(PlayerBeginEndPlayTest, EndPlayLeavesAnotherPawnsStubAndAnotherReferenceC
     WorldService<UAudioAnimPoseMockupSubsystem>()->SetMainCharacter(Other);
     WorldService<UAudioAnimationNotifyProcessingSubsystem>()->SetReferenceCharacter(Other);
     Player->Destroy();
-    EXPECT_EQ(Stub->GetSpawnedPawn(), Other);
+    EXPECT_EQ(Stub->GetPawn(), Other);
     EXPECT_EQ(WorldService<UAudioAnimPoseMockupSubsystem>()->GetMainCharacter(), Other);
     EXPECT_EQ(WorldService<UAudioAnimationNotifyProcessingSubsystem>()->GetReferenceCharacter(), Other);
 }
@@ -326,7 +326,7 @@ TEST_F(PlayerBeginEndPlayTest, APlayerThatItsControllerLetGoStillLeavesItsStub)
     AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
         if (Step == AQuillstonePlayerCharacter::EndPlayStepCount)
         {
-            bHeldAfterEndPlay = Stub->GetSpawnedPawn() == Player;
+            bHeldAfterEndPlay = Stub->GetPawn() == Player;
         }
     };
     Player->Destroy();

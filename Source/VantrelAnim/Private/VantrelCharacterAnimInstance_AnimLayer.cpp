@@ -120,7 +120,7 @@ void UVantrelCharacterAnimInstance_AnimLayer::NativeUpdateAnimation(float DeltaS
 {
     Super::NativeUpdateAnimation(DeltaSeconds);
     const UOstraAIStub* Agent = GetLiveAgent();
-    if (!Agent || !IsValid(Agent->GetSpawnedPawn()) || !CombatPoseService)
+    if (!Agent || !IsValid(Agent->GetPawn()) || !CombatPoseService)
     {
         return;
     }
@@ -175,7 +175,7 @@ void UVantrelCharacterAnimInstance_AnimLayer::UpdateFromAgent(const UOstraAIStub
     GuardState.GuardDirection = 0;
     bSwordSimulationEnabled = false;
 
-    APawn* Pawn = Agent.GetSpawnedPawn();
+    APawn* Pawn = Agent.GetPawn();
     const USkeletalMeshComponent* Mesh = GetPawnMesh(Pawn);
     const UAnimInstance* PawnInstance = Mesh ? Mesh->GetAnimInstance() : nullptr;
     if (!PawnInstance || PawnInstance->GetRootMotionMontageInstance())

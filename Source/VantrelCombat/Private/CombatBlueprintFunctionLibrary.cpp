@@ -407,7 +407,7 @@ namespace
 {
 UAnimInstance* StubAnimInstance(const UOstraAIStub* Stub)
 {
-    const auto* Character = Stub ? Cast<ACharacter>(Stub->GetSpawnedPawn()) : nullptr;
+    const auto* Character = Stub ? Cast<ACharacter>(Stub->GetPawn()) : nullptr;
     USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr;
     return Mesh ? Mesh->GetAnimInstance() : nullptr;
 }
@@ -476,7 +476,7 @@ bool UCombatBlueprintFunctionLibrary::AreHitWindowsCover(float CoverThreshold, c
     }
     const float A1 = GetHitWindowTime(Attacker, true);
     const float T1 = GetHitWindowTime(Target, true);
-    const APawn* Pawn = Attacker->GetSpawnedPawn();
+    const APawn* Pawn = Attacker->GetPawn();
     const UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
     const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
     const float Multiplier = Combat ? Combat->GetActionDifficultySettings().AttackParryCoverWindowMultiplier : FVantrelActionDifficulty().AttackParryCoverWindowMultiplier;

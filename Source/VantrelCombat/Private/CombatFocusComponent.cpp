@@ -139,7 +139,7 @@ bool IsAoETargetAllowed(const UFocusAbilityBase& Ability, AActor* Actor)
     {
         return false;
     }
-    const UAbilitySystemComponent* Holder = NullCheckedAbilitySystemOf(Agent->GetSpawnedPawn());
+    const UAbilitySystemComponent* Holder = NullCheckedAbilitySystemOf(Agent->GetPawn());
     return Holder && !Holder->HasMatchingGameplayTag(TAG_Character_State_CantUseAAOnMe);
 }
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(PlayerCombatDefenceTest, AnEnemySwingOverlappingThePlayersOwnIsAttackParr
     // Each agent's character plays a swing with one hit window.
     const auto Swing = [this](UTestAIStub* Stub, float Start, float End) {
         UAnimMontage* Montage = MakeHitWindowMontage({{Start, End}});
-        auto* Character = Cast<ACharacter>(Stub->GetSpawnedPawn());
+        auto* Character = Cast<ACharacter>(Stub->GetPawn());
         if (!Character)
         {
             Character = World()->SpawnActor<ACharacter>();

@@ -838,7 +838,7 @@ void SendAIEvent(UWorld* World, const AActor* Actor, FGameplayTag Tag, FInstance
 // The agent's pawn carries "OstraAI.CharacterState.Untargetable", or its board does.
 bool IsAgentUntargetable(const UOstraAIStub& Agent)
 {
-    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent.GetSpawnedPawn(), true);
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent.GetPawn(), true);
     return (Abilities && Abilities->HasMatchingGameplayTag(TAG_OstraAI_CharacterState_Untargetable)) || Agent.HasTag(TAG_OstraAI_CharacterState_Untargetable);
 }
 

@@ -57,7 +57,7 @@ bool IsAgentAlive(const UOstraAIStub* Agent)
     {
         return false;
     }
-    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent->GetSpawnedPawn());
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent->GetPawn());
     if (Abilities && Abilities->HasMatchingGameplayTag(TAG_Character_State_Dead))
     {
         return false;

@@ -141,7 +141,7 @@ TEST_F(FocusQueryTests, TheCountTestCountsOtherLivingNonFriendlyAgentsInCombat)
          0.0f},
         {"dead by tag",
          [](UTestAIStub& Agent, UTestAIStub&) {
-             static_cast<AFocusTestCharacter*>(Agent.GetSpawnedPawn())->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Dead);
+             static_cast<AFocusTestCharacter*>(Agent.GetPawn())->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Dead);
          },
          0.0f},
         {"flagged dead", [](UTestAIStub& Agent, UTestAIStub&) { Agent.GetBoard()->bIsDead = true; }, 0.0f},
@@ -155,7 +155,7 @@ TEST_F(FocusQueryTests, TheCountTestCountsOtherLivingNonFriendlyAgentsInCombat)
         FEnvQueryInstance Run = Instance({FVector(1000, 100, 0), FVector(5000, 0, 0)});
         Test->RunTest(Run);
         EXPECT_THAT(Scores(Run), testing::ElementsAre(Case.Expected, 0.0f)) << Case.Name;
-        Agent->GetSpawnedPawn()->Destroy();
+        Agent->GetPawn()->Destroy();
         Scene->Actors.clear();
         PlayerAgent->TowardsPlayer = nullptr;
     }

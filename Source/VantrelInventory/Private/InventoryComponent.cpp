@@ -172,9 +172,9 @@ void UInventoryComponent::ResolveStorage()
     bStorageRestored = GetStorage() != nullptr;
     const AActor* Owner = GetOwner();
     const UActorStubComponent* StubComponent = Owner ? Owner->FindComponentByClass<UActorStubComponent>() : nullptr;
-    if (UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr; Stub && (Stub->GetRecordFlags() & EActorStubRecordFlags::RefillStoredInventory))
+    if (UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr; Stub && (Stub->GetRecordFlags() & EActorStubRecordFlags::CreatedByCommunity))
     {
-        Stub->SetRecordFlag(EActorStubRecordFlags::RefillStoredInventory, false);
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, false);
         bStorageRestored = false;
         if (Id != 0)
         {

@@ -64,7 +64,7 @@ constexpr float FollowerDamageFloor = 10.0f;
 // The stub's pawn's attribute; 0 without the pawn, its ability system or the attribute's set.
 float PawnAttribute(const UOstraAIStub& Stub, const FGameplayAttribute& Attribute)
 {
-    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Stub.GetSpawnedPawn());
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Stub.GetPawn());
     return Abilities && Abilities->HasAttributeSetForAttribute(Attribute) ? Abilities->GetNumericAttribute(Attribute) : 0.0f;
 }
 } // namespace

@@ -48,7 +48,7 @@ protected:
         ASSERT_NE(Stats, nullptr);
         Player = Agent(Spawn(EKind::Player));
         World->GetSubsystem<UTestAISubsystem>()->PlayerStub = Player;
-        SetBase(*Cast<AStatsTestCharacter>(Player->GetSpawnedPawn()), UPlayerAttributeSet::GetBaseFollowerDamageAttribute(), 20.0f);
+        SetBase(*Cast<AStatsTestCharacter>(Player->GetPawn()), UPlayerAttributeSet::GetBaseFollowerDamageAttribute(), 20.0f);
         FollowerPawn = Spawn();
         Follower = Agent(FollowerPawn);
         Cast<UActorStubComponent>(FollowerPawn->AddComponentByClass(UActorStubComponent::StaticClass()))->SetStub(Follower);

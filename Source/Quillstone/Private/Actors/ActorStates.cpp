@@ -75,7 +75,7 @@ bool EffectiveTorch(const UObject* Context, bool bEnabled, bool bOnlyAtNight)
 // The stub's stored inventory, when the NPC is not spawned and has one.
 UInventorySubsystem* StoredInventoryOf(const UActorStub* Stub)
 {
-    if (!Stub || IsValid(Stub->GetSpawnedPawn()))
+    if (!Stub || IsValid(Stub->GetPawn()))
     {
         return nullptr;
     }
@@ -278,9 +278,9 @@ bool UActorStateTorch::ApplyToStub(UActorStub* Stub)
     {
         return false;
     }
-    Stub->SetRecordFlag(EActorStubRecordFlags::TorchLit, EffectiveTorch(Stub, bEnabled, bOnlyAtNight));
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, EffectiveTorch(Stub, bEnabled, bOnlyAtNight));
     Stub->NotifyRecordFlagChanged(EActorStubRecordFlags::TorchLit);
-    Stub->SetRecordFlag(EActorStubRecordFlags::TorchOnlyAtNight, bOnlyAtNight);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchOnlyAtNight, bOnlyAtNight);
     return true;
 }
 

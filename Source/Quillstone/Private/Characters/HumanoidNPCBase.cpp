@@ -832,7 +832,7 @@ void AHumanoidNPCBase::UnregisterCombatStartedListener()
 void AHumanoidNPCBase::OnCombatStarted(const FOstraAIEvent& Event)
 {
     const UOstraAIStub* Subject = Event.Recipient.Get();
-    if (!Subject || Subject->GetSpawnedPawn() != this)
+    if (!Subject || Subject->GetPawn() != this)
     {
         return;
     }

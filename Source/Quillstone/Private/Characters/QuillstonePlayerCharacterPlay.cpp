@@ -405,7 +405,7 @@ void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reaso
         // Likewise the player's stub lets go of this pawn, possessed or not.
         if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(*this))
         {
-            if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetSpawnedPawn() == this)
+            if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetPawn() == this)
             {
                 Current->ClearSpawnedPawn();
             }

@@ -237,7 +237,7 @@ UOstraAIStub* ASimpleCharacter::FindFrighteningStub() const
 
 bool ASimpleCharacter::IsAggressionTowardsCreatures(const UOstraAIStub& PlayerStub, double DistanceSquared) const
 {
-    auto* PlayerPawn = PlayerStub.GetSpawnedPawn();
+    auto* PlayerPawn = PlayerStub.GetPawn();
     const auto* Abilities = Cast<IAbilitySystemInterface>(PlayerPawn);
     const UAbilitySystemComponent* PlayerAbilities = Abilities ? Abilities->GetAbilitySystemComponent() : nullptr;
     const FGameplayTag Killed = FGameplayTag::RequestGameplayTag("Character.State.HasRecentlyKilledSimpleCharacter", false);

@@ -389,7 +389,7 @@ FRotator AQuillstonePlayerControllerBase::GetDesiredRotation() const
         {
             return Character->GetActorRotation();
         }
-        Target = Stub->GetSpawnedPawn();
+        Target = Stub->GetPawn();
     }
     if (!Target)
     {

@@ -72,7 +72,7 @@ void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FA
 
     // Unspawned NPCs first; a stub with a pawn is moved through its pawn below.
     Context.ResolveStubs([this](UActorStub* Stub) -> uint8 {
-        if (!Stub || Stub->GetSpawnedPawn())
+        if (!Stub || Stub->GetPawn())
         {
             return 0;
         }

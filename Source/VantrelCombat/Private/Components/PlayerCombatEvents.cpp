@@ -72,7 +72,7 @@ void AddIfAbsent(std::vector<AActor*>& Actors, AActor* Actor)
 
 UCombatComponentBase* CombatOfStub(const UOstraAIStub* Stub)
 {
-    APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+    APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     return Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
 }
 
@@ -733,7 +733,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
     }
     const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
     const UOstraAIStub* TargetStub = Payload ? Payload->TargetStub.Get() : nullptr;
-    AActor* HitActor = TargetStub ? TargetStub->GetSpawnedPawn() : nullptr;
+    AActor* HitActor = TargetStub ? TargetStub->GetPawn() : nullptr;
     UCombatComponentBase* Enemy = CombatOfStub(TargetStub);
     UAbilitySystemComponent* EnemyAbilities = Enemy ? Enemy->GetAbilitySystemComponent() : nullptr;
     if (CurrentAttack.Weapon && FocusConfig)

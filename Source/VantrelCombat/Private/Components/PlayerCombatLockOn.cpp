@@ -656,7 +656,7 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
     UOstraAIBoard* PlayerBoard = PlayerAgent ? PlayerAgent->GetBoard() : nullptr;
     UOstraAIStub* Holder = PlayerBoard ? PlayerBoard->GetTicketHolder(TAG_OstraAI_Ticket_Standard) : nullptr;
     const auto CombatOf = [](const UOstraAIStub* Agent) -> UNPCCombatComponent* {
-        const APawn* Pawn = Agent ? Agent->GetSpawnedPawn() : nullptr;
+        const APawn* Pawn = Agent ? Agent->GetPawn() : nullptr;
         return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
     };
     UCombatComponentBase* Next = nullptr;

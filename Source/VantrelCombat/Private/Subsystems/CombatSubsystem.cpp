@@ -82,13 +82,13 @@ void ResetPathCache(UOstraAIBoard* Board, double Now)
 
 UCombatComponentBase* CombatComponentOf(const UOstraAIStub* Stub)
 {
-    const APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+    const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     return Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr;
 }
 
 UNPCCombatComponent* NPCCombatComponentOf(const UOstraAIStub* Stub)
 {
-    const APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+    const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
 }
 
@@ -100,7 +100,7 @@ bool IsStubAlive(const UOstraAIStub* Stub)
     {
         return false;
     }
-    const UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Stub->GetSpawnedPawn());
+    const UAbilitySystemComponent* AbilitySystem = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Stub->GetPawn());
     if (AbilitySystem && AbilitySystem->HasMatchingGameplayTag(TAG_Character_State_Dead))
     {
         return false;
@@ -634,7 +634,7 @@ int32 UCombatSubsystem::CountAggressiveNPCs(bool bCheckPath, bool bForcePathRech
             continue;
         }
         // Close enough to hit the player without a path, unless the NPC may not leave the navigation mesh.
-        const APawn* Pawn = Stub->GetSpawnedPawn();
+        const APawn* Pawn = Stub->GetPawn();
         const UOstraCharacterMovement* Movement = Pawn ? Pawn->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
         if (Player && Movement && !Movement->bLockedToNavMesh &&
             FVector::DistSquared(Player->GetStubLocation(), Stub->GetStubLocation()) < 90000.0)
@@ -700,7 +700,7 @@ void UCombatSubsystem::PurgeInvalidAggressiveNPCs()
     std::erase_if(AggressiveNPCs, [](const TWeakObjectPtr<UNPCCombatComponent>& Entry) {
         const UNPCCombatComponent* NPC = Entry.Get();
         const UOstraAIStub* Stub = NPC ? NPC->GetAIStub() : nullptr;
-        return !IsValid(Stub) || !Stub->GetSpawnedPawn();
+        return !IsValid(Stub) || !Stub->GetPawn();
     });
 }
 

@@ -196,7 +196,7 @@ EActorReferenceResolveResult UBaseStubReference::ResolveEntries(const FActorRefe
 EActorReferenceResolveResult UBaseStubReference::ForEachResolvedActor(const FActorReferenceResolveContext& Context, const FResolvedActorCallback& ActorCallback)
 {
     return ResolveEntries(Context, [&ActorCallback](UActorStub* Stub) -> uint8 {
-        APawn* Pawn = Stub ? Stub->GetSpawnedPawn() : nullptr;
+        APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
         return ::IsValid(Pawn) ? ActorCallback(Pawn) : 0;
     });
 }

@@ -41,7 +41,7 @@ namespace
 // The flag is on the agent's board or on its pawn's ability system (where the blood drink puts its own).
 bool IsFlagged(const UOstraAIStub& Agent, const FGameplayTag& Flag)
 {
-    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent.GetSpawnedPawn(), true);
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Agent.GetPawn(), true);
     return Agent.HasTag(Flag) || (Abilities && Abilities->HasMatchingGameplayTag(Flag));
 }
 } // namespace

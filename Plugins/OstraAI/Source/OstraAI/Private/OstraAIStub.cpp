@@ -6,7 +6,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIStub, "OstraAI")
 
 bool UOstraAIStub::IsInitializedAndHasPawn() const
 {
-    const APawn* Pawn = GetSpawnedPawn();
+    const APawn* Pawn = GetPawn();
     return Pawn && IsValid(Pawn) && !Pawn->IsActorBeingDestroyed() && (StubState & StubStateInitialized) != 0;
 }
 

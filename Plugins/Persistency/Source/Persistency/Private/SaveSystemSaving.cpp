@@ -571,6 +571,17 @@ bool USaveSystemImpl::LoadSavablesFromReader()
             return false;
         }
     }
+    // Only what is registered still: a savable may have left during another's Load.
+    const std::vector<ISaveGameInterface*> Loaded = Savables;
+    for (ISaveGameInterface* Savable : Loaded)
+    {
+        if (!Savable->PostLoadGame())
+        {
+            QS_LOG(LogPersistency, Error, "Loading failed: %s could not finish the load", SavableClassName(Savable).ToString().c_str());
+            SetSaveGameStage(ESaveGameStage::DoneLoading);
+            return false;
+        }
+    }
     SetSaveGameStage(ESaveGameStage::PostLoading);
     return true;
 }

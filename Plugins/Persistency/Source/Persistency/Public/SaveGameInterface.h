@@ -35,6 +35,10 @@ class ISaveGameInterface
     // Reads the savable's state from the open section; test Archive.GetSaveVersion() before reading data that a
     // later version added. False fails the load.
     virtual bool Load(SaveArchiveBase& Archive) = 0;
+    // Called once on every registered savable after every savable's Load succeeded (also on those whose section the
+    // save lacked), before the load is reported done: what needs the whole loaded state goes here. False fails the
+    // load.
+    virtual bool PostLoadGame() { return true; }
     // The savable has finished applying the load (true at once for one that applies it in Load).
     virtual bool IsLoadFinished() const { return true; }
 };

@@ -1,6 +1,7 @@
 // Loading: the read and check of the slot, the level change, the savables of the new world, the end of the load.
 #include "Core/Log.h"
 #include "Core/PlatformTime.h"
+#include "Core/StringUtils.h"
 #include "Framework/Pawn.h"
 #include "Framework/WorldPartitionStreaming.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
@@ -205,6 +206,42 @@ TEST_F(FLoadingTest, AFailingSavableOrANewSavableWithoutSectionFailsTheLoad)
         EXPECT_TRUE(Capture.Contains("SaveTestOtherSavable could not read its state"));
         NextFrame();
         EXPECT_TRUE(Capture.Contains("LOADING ERROR!"));
+    }
+}
+
+TEST_F(FLoadingTest, EverySavableFinishesTheLoadOnceAfterAllHaveReadAndARefusalFailsIt)
+{
+    AddSavable<USaveTestOtherSavable>()->Value = 7;
+    SaveTestSlot();
+    for (const bool bRefuse : {false, true})
+    {
+        ASSERT_TRUE(Service()->LoadGame("Slot"));
+        NextFrame();
+        // Read in the order they register: the first one's Load runs before the second's.
+        USaveTestSavable* First = NewObject<USaveTestSavable>(World());
+        USaveTestSavable* Second = NewObject<USaveTestOtherSavable>(World());
+        std::vector<FString> Seen;
+        First->PostLoad = [&] {
+            Seen.push_back(QS::Printf("first after %d+%d loads", First->Loads, Second->Loads));
+            return !bRefuse;
+        };
+        Second->PostLoad = [&] {
+            Seen.push_back(QS::Printf("second after %d+%d loads", First->Loads, Second->Loads));
+            return true;
+        };
+        FLogCapture Capture;
+        Service()->RegisterSavable(First);
+        EXPECT_TRUE(Seen.empty()) << "not before every awaited savable has read";
+        Service()->RegisterSavable(Second);
+        if (bRefuse)
+            EXPECT_THAT(Seen, testing::ElementsAre("first after 1+1 loads"));
+        else
+            EXPECT_THAT(Seen, testing::ElementsAre("first after 1+1 loads", "second after 1+1 loads"));
+        EXPECT_EQ(Capture.Contains("SaveTestSavable could not finish the load"), bRefuse);
+        ASSERT_TRUE(RunUntilStage(ESaveGameStage::Idle));
+        EXPECT_EQ(Capture.Contains("Game LOADED!"), !bRefuse);
+        EXPECT_EQ(Capture.Contains("LOADING ERROR!"), bRefuse);
+        EXPECT_EQ(First->PostLoads, 1);
     }
 }
 

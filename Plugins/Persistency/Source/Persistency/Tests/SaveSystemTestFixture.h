@@ -10,6 +10,7 @@
 #include "SaveGameInterface.h"
 #include "SaveSystemImpl.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -61,6 +62,12 @@ public:
     bool Save(SaveArchiveBase& Archive) override;
     void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
     bool Load(SaveArchiveBase& Archive) override;
+    // Counted; answers what PostLoad answers (true without one).
+    bool PostLoadGame() override
+    {
+        ++PostLoads;
+        return !PostLoad || PostLoad();
+    }
     bool IsLoadFinished() const override { return bLoadFinished; }
     // Leaves the save system with its world, as owners of persistent state do.
     void BeginDestroy() override;
@@ -75,6 +82,8 @@ public:
     bool bLoadFinished = true;
     int32 Saves = 0;
     int32 Loads = 0;
+    int32 PostLoads = 0;
+    std::function<bool()> PostLoad;
 };
 
 // A second class, for a second section.

@@ -1,14 +1,19 @@
 #pragma once
-// The actor-stub service. Here: its start-up, which initialises the world services it depends on in a fixed
-// order (ids, population, spatial index, persistency, debug service, visibility, crowd, crowd debugging), keeps
-// four of them, and hands itself to the crowd controller when "ov.ai.Crowd.Enable" reads 1. Its stub table and
-// its savable side live with the population system.
+// The actor-stub service. Its start-up initialises the world services it depends on in a fixed order (ids,
+// population, spatial index, persistency, debug service, visibility, crowd, crowd debugging), keeps four of them,
+// and hands itself to the crowd controller when "ov.ai.Crowd.Enable" reads 1; then it registers its (empty) save
+// section and makes the player's stub, at once or, while a save loads, once every savable has read its state.
 #include "ActorStubSystemInterface.h"
+#include "CommunityRow.h"
 #include "SaveGameInterface.h"
 
-class UActorIdSystemImpl;
+#include <map>
+#include <memory>
+
+class UActorIdSystemInterface;
 class UOstraCrowdSubsystem;
 class UOstraVisibilitySubsystem;
+class UPersistencySystemInterface;
 class UPopulationSystemImpl;
 
 class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameInterface
@@ -16,21 +21,42 @@ class UActorStubSystemImpl : public UActorStubSystemInterface, public ISaveGameI
     QS_CLASS(UActorStubSystemImpl, UActorStubSystemInterface)
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
 
-    // No stub is resolved or found until the population exists.
+    UActorStub* CreateStub(const FActorStubCreateParams& Params) override;
+    void DestroyStub(UActorStub* Stub) override;
+    UActorStub* FindStubById(uint32 StubId) const override;
+    UActorStub* FindStubByPawn(const APawn* Pawn) const override;
+    // No stub is resolved until the community exists.
     bool IsStubResolved(uint32 StubId) const override { return false; }
-    UActorStub* FindStubById(uint32 StubId) const override { return nullptr; }
+    UActorStub* GetPlayerStub() const override { return MainPlayerCharacterStub; }
+
     UObject* _getUObject() const override { return const_cast<UActorStubSystemImpl*>(this); }
     ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::Initial; }
-    // Its record holds nothing of its own (the stubs keep theirs with the persistency service): both answer true.
+    // Its section holds nothing of its own (the stubs keep their records with the persistency service): both answer
+    // true.
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
+    // Makes the player's stub of the loaded world.
+    bool PostLoadGame() override;
+
+    // Makes MainPlayerCharacterStub (id 1) from the population settings; nothing when one exists or the configured
+    // class is not a concrete stub class.
+    void CreatePlayerStub();
 
     // The world's services found at start-up (null when the world has none).
-    UActorIdSystemImpl* IdSystem = nullptr;
+    UActorIdSystemInterface* IdSystem = nullptr;
     UPopulationSystemImpl* PopulationSystem = nullptr;
     UOstraVisibilitySubsystem* VisibilitySubsystem = nullptr;
     UOstraCrowdSubsystem* CrowdSubsystem = nullptr;
+    UPersistencySystemInterface* Persistency = nullptr;
+    // Every live stub by id.
+    std::map<uint32, UActorStub*> Stubs;
+    UActorStub* MainPlayerCharacterStub = nullptr;
     // The crowd took part in this world's start-up: new stubs are offered to it first.
     bool bCrowdEnabled = false;
+
+private:
+    // The player's stub's row, owned here (the stub keeps a pointer to it).
+    std::shared_ptr<FCommunityRow> MainPlayerCharacterRow;
 };

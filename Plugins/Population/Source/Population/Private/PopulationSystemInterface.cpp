@@ -1,6 +1,16 @@
 #include "PopulationSystemInterface.h"
+#include "ActorStubPS.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Population)
+namespace
+{
+class FPopulationModule : public FDefaultModuleImpl
+{
+public:
+    void StartupModule() override { RegisterActorStubPersistentState(); }
+};
+} // namespace
+
+QS_IMPLEMENT_MODULE(FPopulationModule, Population)
 QS_IMPLEMENT_ABSTRACT_CLASS(UPopulationSystemInterface, "Population")

@@ -1,6 +1,8 @@
 #pragma once
-// An NPC's persistent stand-in, which lives while its pawn is not spawned. Declared with the operations the
-// game's framework uses; the implementation lives with the population system.
+// An NPC's persistent stand-in: who the NPC is (its community row and id), where it is (its persistent record), and
+// which pawn stands for it while the population keeps one spawned. Created, found and destroyed by the world's
+// actor-stub service (UActorStubSystemInterface). Game thread only.
+#include "ActorStubPS.h"
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
@@ -13,33 +15,33 @@ class APawn;
 class APopulationArea;
 struct FOstraSpatialElement;
 struct FPopulationAreaEntry;
+class UActorStubDebug;
 class UAnimMontage;
+class UPopulationSystemInterface;
 struct FCommunityRow;
-
-// Bits of the flag word of a stub's persistent record.
-namespace EActorStubRecordFlags
-{
-// The AI agent knows attack windows (its definition or spawn entry carries the tag).
-constexpr uint16 AttackWindowPresent = 0x2;
-constexpr uint16 TorchLit = 0x10;
-constexpr uint16 TorchOnlyAtNight = 0x20;
-constexpr uint16 RefillStoredInventory = 0x200;
-} // namespace EActorStubRecordFlags
 
 // Bits of a stub's own flag byte.
 namespace EActorStubFlags
 {
 // The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
 constexpr uint8 Ready = 0x1;
+// The pawn died (set once).
+constexpr uint8 Dead = 0x8;
+// A simple spawner started the stub: its pawn has the Default priority whatever its role.
+constexpr uint8 HighImportance = 0x10;
 } // namespace EActorStubFlags
 
 // Bits of a stub's state flags that the crowd reads and writes.
 namespace EActorStubStateFlags
 {
+// The population system keeps the stub (a stub the crowd took has it clear): the spawn pass may give it a pawn.
+constexpr uint8 RegisteredWithPopulation = 0x4;
 // The stub asks for its shown pawn to be hidden again.
 constexpr uint8 HideRequested = 0x8;
 // The pawn is spawned hidden and waits for its reveal.
 constexpr uint8 PawnHiddenForReveal = 0x10;
+// A despawned pawn may go back to the population's pawn pool.
+constexpr uint8 Poolable = 0x20;
 } // namespace EActorStubStateFlags
 
 // Bits of the crowd's requests on a stub.
@@ -79,15 +81,54 @@ public:
     // The engine frame (as a float) at which the bound pawn last climbed a ladder or squeezed through a gap; 0
     // before. Written by those components every frame they run, read by the population to keep such a pawn spawned.
     float TraversalFrame = 0.0f;
-    // The stub's identifier (0: none).
-    virtual uint32 GetStubId() const = 0;
+    // --- identity ---
+    // The stub's id (0: none): odd for stubs whose records are saved, even for the rest; 1 is the player's.
+    uint32 Id = 0;
+    // The number of the community entry that created the stub, and the two stable per-NPC numbers it gave.
+    int32 CommunityNumber = 0;
+    int32 IdentityNumbers[2] = {0, 0};
+    // The community table row that describes the NPC; null for none. Owned by the table (or, for the player's stub,
+    // by the stub service).
+    const FCommunityRow* Row = nullptr;
+    // The community entry record that created the stub; null for none.
+    const void* EntryRecord = nullptr;
+    // The index of the current phase in the row's phases (-1 none) and of the current entry of the phase's life
+    // cycle (255 none).
+    int16 PhaseIndex = -1;
+    uint8 LifePhaseIndex = 255;
+    // Frames spent in the post-spawn update.
+    uint8 PostSpawnFrames = 0;
+    // Reasons set by other systems to keep the pawn spawned (any bit makes the stub always spawned); bit 1 is the
+    // spawn waiters'.
+    uint8 KeepSpawnedFlags = 0;
+    // The record the persistency service keeps under Id; null until the stub service fetched it.
+    FActorStubPS* PersistentRecord = nullptr;
+    // The world's population service, set at creation.
+    UPopulationSystemInterface* PopulationSystem = nullptr;
+    // The stub's debug log; null until something writes into it.
+    UActorStubDebug* Debug = nullptr;
+    // The pawn that stands for the stub now.
+    TWeakObjectPtr<APawn> Pawn;
+
+    // Whether the stub may get a pawn: it is ready and has a phase (the life-cycle rule waits for the community).
+    virtual bool CanBeResolved() const;
+
+    uint32 GetStubId() const { return Id; }
     // The spawned pawn; null while the NPC is not spawned.
-    virtual APawn* GetSpawnedPawn() const = 0;
+    APawn* GetPawn() const { return Pawn.Get(); }
     // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
-    virtual void ClearSpawnedPawn() {}
-    // The flag word of the persistent record and one flag of it.
-    virtual uint16 GetRecordFlags() const = 0;
-    virtual void SetRecordFlag(uint16 Flag, bool bSet) = 0;
+    void ClearSpawnedPawn() { Pawn.Reset(); }
+    UActorStubDebug* GetDebug() const { return Debug; }
+    // The stub's object name, then "[DEAD]" or the text of its community assignment.
+    FString GetDebugString() const;
+    // As GetDebugString, after "[P]" when a pawn is bound or "[  ]" when none.
+    FString GetDebugStringEx() const;
+    // The assignment part of the debug texts; "None: (None/0/0) obj: null" until the community exists.
+    virtual FString GetAssignmentDebugString() const;
+    // The flag word of the persistent record (EActorStubRecordFlags; 0 without a record) and one flag of it (nothing
+    // without a record).
+    virtual uint16 GetRecordFlags() const;
+    virtual void SetPersistentRecordFlag(uint16 Flag, bool bSet);
     // The appearance override of the record: 0 none, else one more than its index in the world state's list.
     virtual uint16 GetAppearanceIndex() const = 0;
     virtual void SetAppearanceIndex(uint16 Index) = 0;
@@ -99,10 +140,11 @@ public:
     virtual uint8 GetLevel() const = 0;
     // Recomputes the level from the level settings of the stub's definition (level 1 without a definition).
     virtual void RefreshLevelFromDefinition() = 0;
-    // Where the NPC is while unspawned (the world origin when the stub has no location) and its yaw in degrees.
-    virtual FVector GetStubLocation() const = 0;
-    virtual float GetStubYaw() const = 0;
-    virtual void SetStubLocationAndYaw(const FVector& Location, float Yaw) = 0;
+    // Where the NPC is while unspawned (the world origin when the stub has no record) and its yaw in degrees (0
+    // without a record); the move writes the record.
+    virtual FVector GetStubLocation() const;
+    virtual float GetStubYaw() const;
+    virtual void SetStubLocationAndYaw(const FVector& Location, float Yaw);
     // Whether the stub's pawn died (the mark the stub and its record keep until a resurrection clears it).
     virtual bool IsPawnDead() const = 0;
     // The pawn died (true) or was resurrected (false): marks or clears the stub and its record.
@@ -162,8 +204,10 @@ public:
     // The crowd revealed the stub's pawn.
     virtual void NotifyPawnUnhidden() {}
 
-private:
+    // Takes the stub's element out of the index; nothing without one.
     void ReleaseSpatialElement();
+
+private:
     FOstraSpatialElement* SpatialElement = nullptr;
     // The index that holds SpatialElement: once it ends, the record is gone.
     TWeakObjectPtr<UObject> SpatialIndex;

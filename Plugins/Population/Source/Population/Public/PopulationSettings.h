@@ -1,6 +1,9 @@
 #pragma once
 // Designers' tuning of the population (configuration file "Game"), read through the default object.
 #include "Object/DeveloperSettings.h"
+#include "Object/SoftObjectPtr.h"
+
+class UActorStub;
 
 class UPopulationSettings : public UDeveloperSettings
 {
@@ -12,4 +15,9 @@ public:
     int16 SpawnLevelOffsetBosses = 0;
     int16 SpawnLevelOffsetNormalOutscaled = 0;
     int16 SpawnLevelOffsetBossesOutscaled = 0;
+    // The class of the player character's stub (a class that is not a stub class makes none), and the AI and pawn
+    // definitions its row carries (none when unset; the pawn definition only when it is a player definition).
+    TSoftClassPtr<UActorStub> DefaultPlayerStubClass{FSoftObjectPath("/Script/Population.ActorStub")};
+    TSoftClassPtr<UObject> DefaultPlayerAIDefinition;
+    TSoftClassPtr<UObject> DefaultPlayerDefinition;
 };

@@ -5,6 +5,7 @@
 #include "Core/Guid.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
+#include "PopulationTypes.h"
 
 #include <functional>
 
@@ -20,6 +21,14 @@ class UPopulationSystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UPopulationSystemInterface, UWorldSubsystem)
 public:
+    // Enters a registry record for the stub, replacing (after releasing) the record of its id; false for null.
+    virtual bool RegisterStub(UActorStub* Stub) = 0;
+    // Takes the stub's record out (its pawn is destroyed by the next tick); nothing for null or an unregistered stub.
+    virtual void UnregisterStub(UActorStub* Stub) = 0;
+    // The stub registered under the id; null for none.
+    virtual UActorStub* FindStub(uint32 StubId) const = 0;
+    // Fills the statistics; answers the number of pawns in the best movement quality.
+    virtual int32 GetStats(FPopulationStats& OutStats) const = 0;
     // Keeps a copy of the camera's view frustum as the current one and marks it valid. Called every time
     // the engine computes the player's view.
     virtual void SetViewFrustum(const FConvexVolume& ViewFrustum) = 0;

@@ -13,6 +13,7 @@
 #include "OstraVisibilitySubsystem.h"
 #include "PersistencySystemInterface.h"
 #include "PopulationSystemImpl.h"
+#include "ServiceDoubles.h"
 
 #include <gmock/gmock.h>
 
@@ -39,6 +40,7 @@ FRecord& Record()
 class UTestActorIdSystem : public UActorIdSystemImpl
 {
     QS_CLASS(UTestActorIdSystem, UActorIdSystemImpl)
+    QS_SERVICE_DOUBLE()
 public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["Ids"]; }
 };
@@ -46,6 +48,7 @@ public:
 class UTestPopulationSystem : public UPopulationSystemImpl
 {
     QS_CLASS(UTestPopulationSystem, UPopulationSystemImpl)
+    QS_SERVICE_DOUBLE()
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override
     {
@@ -68,6 +71,7 @@ public:
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem
 {
     QS_CLASS(UTestVisibilitySubsystem, UOstraVisibilitySubsystem)
+    QS_SERVICE_DOUBLE()
 public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["Visibility"]; }
     UMeshComponent* AcquireBoxProxy(const FBox&) override { return nullptr; }
@@ -95,6 +99,7 @@ public:
 class UTestCrowdDebugSubsystem : public UOstraCrowdDebugSubsystem
 {
     QS_CLASS(UTestCrowdDebugSubsystem, UOstraCrowdDebugSubsystem)
+    QS_SERVICE_DOUBLE()
 public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["CrowdDebug"]; }
 };
@@ -111,9 +116,18 @@ class FActorStubStartupTest : public FEngineTest
 {
 protected:
     FString GetMapUrl() const override { return FString(); }
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestActorIdSystem::StaticClass(), UTestPopulationSystem::StaticClass(), UTestVisibilitySubsystem::StaticClass(),
+                                  UTestCrowdDebugSubsystem::StaticClass()},
+                                 {UActorIdSystemImpl::StaticClass(), UPopulationSystemImpl::StaticClass(), UOstraVisibilitySubsystem::StaticClass(),
+                                  UOstraCrowdDebugSubsystem::StaticClass()});
+        FEngineTest::SetUp();
+    }
     void TearDown() override
     {
         FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
         FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set("0", EConsoleSetBy::Console);
         FConfigCache::Get().GetFile("Game").FindOrAddSection("/Script/Population.OstraCrowdSubsystem").RemoveKey("CrowdControllerClass");
         GetMutableDefault<UOstraCrowdSubsystem>()->CrowdControllerClass = nullptr;

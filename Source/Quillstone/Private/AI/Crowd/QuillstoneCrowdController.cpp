@@ -23,7 +23,7 @@ namespace
 {
 AQuillstoneAIControllerBase* CrowdPawnAIController(const UActorStub& Stub)
 {
-    const APawn* Pawn = Stub.GetSpawnedPawn();
+    const APawn* Pawn = Stub.GetPawn();
     return Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr;
 }
 } // namespace
@@ -99,7 +99,7 @@ bool UQuillstoneCrowdController::IsPawnInitPending(UActorStub& Stub)
 
 void UQuillstoneCrowdController::SetCrowdTag(UActorStub& Stub, uint8 Level, FName Tag)
 {
-    if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetSpawnedPawn()))
+    if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
         NPC->CrowdTagLevels[Tag] = Level;
         NPC->bCrowdTagged = true;
@@ -108,7 +108,7 @@ void UQuillstoneCrowdController::SetCrowdTag(UActorStub& Stub, uint8 Level, FNam
 
 void UQuillstoneCrowdController::RemoveCrowdTag(UActorStub& Stub, FName Tag)
 {
-    if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetSpawnedPawn()))
+    if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
         NPC->CrowdTagLevels.erase(Tag);
         NPC->bCrowdTagged = false;

@@ -9,16 +9,14 @@
 #include "Framework/Pawn.h"
 #include "OstraVisibilitySubsystem.h"
 #include "PopulationSystemInterface.h"
+#include "PopulationTags.h"
 #include "Tags/GameplayTagAssetInterface.h"
 #include "Tags/GameplayTagContainer.h"
-#include "Tags/NativeGameplayTags.h"
 #include "Core/StringUtils.h"
 
 #include <algorithm>
 
 using namespace OstraCrowd;
-
-QS_DEFINE_NATIVE_TAG(TAG_OstraCrowd_Modifiers_Threat, "OstraCrowd.Modifiers.Threat", "A crowd NPC that never spawns close to the player");
 
 namespace
 {
@@ -41,7 +39,7 @@ FOstraCrowdCell* UOstraCrowdController::GetOrCreateCell(FIntPoint Coords, const 
     FRotator Rotation = Source.Rotation;
     if (Source.Stub)
     {
-        if (const APawn* Pawn = Source.Stub->GetSpawnedPawn())
+        if (const APawn* Pawn = Source.Stub->GetPawn())
         {
             Position = Pawn->GetActorLocation();
             Rotation = Pawn->GetActorRotation();

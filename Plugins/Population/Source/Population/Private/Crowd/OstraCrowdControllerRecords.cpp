@@ -598,7 +598,7 @@ bool UOstraCrowdController::HandleWaitForPawn(FOstraCrowdStubRecord& Record, UAc
     {
         return false;
     }
-    if (!Stub.GetSpawnedPawn())
+    if (!Stub.GetPawn())
     {
         return false;
     }
@@ -628,7 +628,7 @@ bool UOstraCrowdController::HandleInitPawn(FOstraCrowdStubRecord& Record, UActor
     {
         return false;
     }
-    APawn* Pawn = Stub.GetSpawnedPawn();
+    APawn* Pawn = Stub.GetPawn();
     if (Pawn && (IsPawnInitReady(Stub) || IsPawnInitPending(Stub)))
     {
         if (const std::optional<FVector> Direction = GetMoveDirection(Stub, Record); Direction && !Direction->IsNearlyZero())
@@ -649,7 +649,7 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
         RequestUnregister(Record, EUnregister::LeftCrowdDistance);
         return false;
     }
-    APawn* Pawn = Stub.GetSpawnedPawn();
+    APawn* Pawn = Stub.GetPawn();
     if (!Pawn)
     {
         RequestUnregister(Record, EUnregister::PawnMissing);
@@ -695,7 +695,7 @@ bool UOstraCrowdController::HandleActive(FOstraCrowdStubRecord& Record, UActorSt
         SetState(Record, EOstraCrowdStubState::PawnUnhide);
         return false;
     }
-    const bool bHasPawn = Stub.GetSpawnedPawn() != nullptr;
+    const bool bHasPawn = Stub.GetPawn() != nullptr;
     if (bInRange && bHasPawn)
     {
         return true;
@@ -707,7 +707,7 @@ bool UOstraCrowdController::HandleActive(FOstraCrowdStubRecord& Record, UActorSt
 
 bool UOstraCrowdController::HandleWaitForUnregister(FOstraCrowdStubRecord& Record, UActorStub& Stub, bool bInRange)
 {
-    APawn* Pawn = Stub.GetSpawnedPawn();
+    APawn* Pawn = Stub.GetPawn();
     if (bInRange && Record.PreviousState == EOstraCrowdStubState::Active && Pawn && !Pawn->IsActorBeingDestroyed() &&
         ((WaitForUnregisterCount > 0 && !bAnyAreaFullyOverloaded) || (WaitForUnregisterCount > 1 && OverloadExcess < 1)))
     {
@@ -750,7 +750,7 @@ void UOstraCrowdController::RequestCrowdPath(FOstraCrowdStubRecord& Record, UAct
     Query.StartLocation = Stub.GetStubLocation();
     Query.EndLocation = Record.AssignmentLocation;
     Query.QueryFilter = NavData->GetDefaultQueryFilter();
-    if (APawn* Pawn = Stub.GetSpawnedPawn())
+    if (APawn* Pawn = Stub.GetPawn())
     {
         if (const AAIController* Controller = Cast<AAIController>(Pawn->GetController()); Controller && Controller->GetDefaultNavigationFilterClass())
         {

@@ -218,7 +218,7 @@ void UOstraCrowdController::OccupancyPass()
         {
             ++Statistics.StubsNearPlayer;
             Statistics.CrowdStubsNearPlayer += Record ? 1 : 0;
-            if (Stub->GetSpawnedPawn())
+            if (Stub->GetPawn())
             {
                 ++Statistics.StubsWithPawn;
                 Statistics.CrowdStubsWithPawn += Record ? 1 : 0;

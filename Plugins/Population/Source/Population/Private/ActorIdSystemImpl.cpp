@@ -1,0 +1,73 @@
+#include "ActorIdSystemImpl.h"
+#include "Core/StringUtils.h"
+#include "ActorIdCounters.h"
+#include "Object/ClassRegistration.h"
+#include "SaveArchiveBase.h"
+#include "SaveSystemInterface.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorIdSystemInterface, "Population")
+QS_IMPLEMENT_CLASS(UActorIdSystemImpl, "Population", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
+
+void UActorIdSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    EvenCounter.exchange(2);
+    OddCounter.exchange(2);
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+}
+
+void UActorIdSystemImpl::Deinitialize()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
+    Super::Deinitialize();
+}
+
+uint32 UActorIdSystemImpl::GenerateId(bool bOdd)
+{
+    if (bOdd)
+    {
+        return uint32(OddCounter.fetch_add(1)) * 2u - 1u;
+    }
+    return uint32(EvenCounter.fetch_add(1)) * 2u;
+}
+
+bool FActorIdCounters::Serialize(SaveArchiveBase& Archive)
+{
+    FActorIdCounters Read = *this;
+    Archive << Read.EvenCounter << Read.OddCounter;
+    if (Archive.IsError())
+    {
+        return false;
+    }
+    if (Archive.IsLoading() && (Read.EvenCounter < 2 || Read.OddCounter < 2))
+    {
+        Archive.SetError(QS::Printf("ActorIdSystem: id counters %d and %d below 2", Read.EvenCounter, Read.OddCounter));
+        return false;
+    }
+    *this = Read;
+    return true;
+}
+
+bool UActorIdSystemImpl::Save(SaveArchiveBase& Archive)
+{
+    FActorIdCounters Counters{EvenCounter.load(), OddCounter.load()};
+    return Counters.Serialize(Archive);
+}
+
+bool UActorIdSystemImpl::Load(SaveArchiveBase& Archive)
+{
+    FActorIdCounters Counters;
+    if (!Counters.Serialize(Archive))
+    {
+        return false;
+    }
+    EvenCounter.exchange(Counters.EvenCounter);
+    OddCounter.exchange(Counters.OddCounter);
+    return true;
+}

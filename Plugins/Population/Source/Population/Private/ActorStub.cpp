@@ -1,0 +1,135 @@
+#include "ActorStub.h"
+#include "ActorStubDebug.h"
+#include "ActorStubSystemInterface.h"
+#include "Core/StringUtils.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "PopulationSystemInterface.h"
+
+#include <limits>
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UActorStub, "Population", [](auto& C) {
+    C.template Interface<IOstraSpatialElementProxyInterface>();
+    QS_PROPERTY(C, Flags, EPropertyFlags::Transient);
+    QS_PROPERTY(C, Debug);
+})
+
+uint16 UActorStub::GetRecordFlags() const { return PersistentRecord ? PersistentRecord->Flags : 0; }
+
+void UActorStub::SetPersistentRecordFlag(uint16 Flag, bool bSet)
+{
+    if (PersistentRecord)
+    {
+        PersistentRecord->Flags = bSet ? uint16(PersistentRecord->Flags | Flag) : uint16(PersistentRecord->Flags & ~Flag);
+    }
+}
+
+FVector UActorStub::GetStubLocation() const { return PersistentRecord ? PersistentRecord->Location : FVector(); }
+
+float UActorStub::GetStubYaw() const { return PersistentRecord ? PersistentRecord->Yaw : 0.0f; }
+
+void UActorStub::SetStubLocationAndYaw(const FVector& Location, float Yaw)
+{
+    if (PersistentRecord)
+    {
+        PersistentRecord->Location = Location;
+        PersistentRecord->Yaw = Yaw;
+    }
+}
+
+bool UActorStub::CanBeResolved() const { return (Flags & EActorStubFlags::Ready) != 0 && PhaseIndex != -1; }
+
+FString UActorStub::GetAssignmentDebugString() const { return "None: (None/0/0) obj: null"; }
+
+FString UActorStub::GetDebugString() const
+{
+    return QS::Printf("%s, %s", GetName().c_str(), IsPawnDead() ? "[DEAD]" : GetAssignmentDebugString().c_str());
+}
+
+FString UActorStub::GetDebugStringEx() const
+{
+    return QS::Printf("%s %s, %s", GetPawn() ? "[P]" : "[  ]", GetName().c_str(), IsPawnDead() ? "[DEAD]" : GetAssignmentDebugString().c_str());
+}
+
+void UActorStub::ReleaseCommunityObject(bool bMark)
+{
+    if (!GetAssignedCommunityObject())
+    {
+        return;
+    }
+    if (bMark)
+    {
+        SetAssignedCommunityObjectState(2);
+    }
+    ReleaseAssignment();
+}
+
+void UActorStub::InvalidatePlacement()
+{
+    const double Far = std::numeric_limits<double>::max();
+    SetStubLocation(FVector(Far, Far, Far));
+}
+
+bool UActorStub::IsPlacementValid() const
+{
+    const FVector Location = GetStubLocation();
+    const double Far = std::numeric_limits<double>::max();
+    return !(Location.X == Far && Location.Y == Far && Location.Z == Far);
+}
+
+void UActorStub::BeginDestroy()
+{
+    ReleaseSpatialElement();
+    Super::BeginDestroy();
+}
+
+AActor* UActorStub::GetProxyActor() const { return GetPawn(); }
+
+FOstraSpatialElement* UActorStub::GetSpatialElement() const
+{
+    const auto* Index = Cast<UOstraSpatialSubsystem>(SpatialIndex.Get());
+    return Index && Index->HoldsElement(SpatialElement) ? SpatialElement : nullptr;
+}
+
+void UActorStub::UpdateSpatialElement()
+{
+    if (!IsReady())
+    {
+        return;
+    }
+    if (FOstraSpatialElement* Element = GetSpatialElement())
+    {
+        Element->UpdateBounds();
+        return;
+    }
+    SpatialElement = nullptr;
+    UOstraSpatialSubsystem* Spatial = UOstraSpatialSubsystem::Instance.Get();
+    if (!Spatial)
+    {
+        return;
+    }
+    if (GetStubId() != 1)
+    {
+        const UWorld* World = GetWorld();
+        const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
+        if (!Stubs || Stubs->FindStubById(GetStubId()) != this)
+        {
+            return;
+        }
+    }
+    SpatialElement = Spatial->AddProxyElement(this, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag()));
+    SpatialIndex = Spatial;
+}
+
+void UActorStub::ReleaseSpatialElement()
+{
+    if (auto* Index = Cast<UOstraSpatialSubsystem>(SpatialIndex.Get()))
+    {
+        Index->RemoveElement(SpatialElement);
+    }
+    SpatialElement = nullptr;
+    SpatialIndex.Reset();
+}

@@ -1,0 +1,6 @@
+#include "PopulationTags.h"
+
+QS_DEFINE_NATIVE_TAG(TAG_OstraCrowd_Modifiers_Threat, "OstraCrowd.Modifiers.Threat");
+QS_DEFINE_NATIVE_TAG(TAG_Character_State_OneLinersBlocked, "Character.State.OneLinersBlocked");
+QS_DEFINE_NATIVE_TAG(TAG_Character_State_PlayingSpawnMontage, "Character.State.PlayingSpawnMontage");
+QS_DEFINE_NATIVE_TAG(TAG_Character_State_ActionPoint, "Character.State.ActionPoint");

@@ -1,0 +1,55 @@
+#pragma once
+// An actor stub's persistent record (type name "ActorStubPS"), kept by the persistency service under the stub's
+// id. Plain data copied bytewise: a save holds its first 39 bytes as they lie in memory (little-endian).
+#include "Core/Math.h"
+#include "Object/ObjectMacros.h"
+
+#include <limits>
+
+class SaveArchiveBase;
+
+// Bits of FActorStubPS::Flags.
+namespace EActorStubRecordFlags
+{
+// The AI agent knows attack windows (its definition or spawn entry carries the tag).
+constexpr uint16 AttackWindowPresent = 0x2;
+constexpr uint16 TorchLit = 0x10;
+constexpr uint16 TorchOnlyAtNight = 0x20;
+// The NPC has begun using its assigned action point (the point's stub query answers false while it is clear).
+constexpr uint16 ActionPointUseStarted = 0x80;
+// The stub was placed by the spawn placement check.
+constexpr uint16 PlacedBySpawnCheck = 0x100;
+// A community entry created the stub; its stored inventory is refilled while this is set.
+constexpr uint16 CreatedByCommunity = 0x200;
+} // namespace EActorStubRecordFlags
+
+struct alignas(8) FActorStubPS
+{
+    QS_STRUCT(FActorStubPS)
+    // The largest finite double in a component: no stored location.
+    static constexpr double NoLocation = std::numeric_limits<double>::max();
+
+    // Where the NPC is while its pawn is not spawned.
+    FVector Location{NoLocation, NoLocation, NoLocation};
+    // Degrees.
+    float Yaw = 0.0f;
+    // The persistent id of the assigned community object's root persistency component: written on every successful
+    // assignment, 0 once a new one is requested; the stub finds its object again by it after a load.
+    int32 CommunityObjectId = 0;
+    // The slot in that object, 255 once a new assignment is requested.
+    uint8 SlotIndex = 0;
+    // What the stub's GetPersistentState answered.
+    uint8 PersistentState = 0;
+    // EActorStubRecordFlags; cleared when an unsaved stub is destroyed.
+    uint16 Flags = 0;
+    uint8 Unused[4] = {};
+
+    bool HasLocation() const { return Location.X != NoLocation; }
+};
+static_assert(sizeof(FActorStubPS) == 40 && alignof(FActorStubPS) == 8, "the record's layout is its save format");
+
+// Writes the record's first 39 bytes, or reads them back and clears byte 39. A location or yaw that is not a finite
+// number fails the archive (a damaged save), leaving the record as it was.
+bool SerializeActorStubPS(FActorStubPS& Record, SaveArchiveBase& Archive);
+// Enters "ActorStubPS" in the table of persistent-state types (once per process).
+void RegisterActorStubPersistentState();

@@ -1,0 +1,370 @@
+// The actor stubs and their ids: the id counters and their saved record, the stub's persistent record, the stub
+// service's creation, lookup and destruction of stubs, the player's stub, and the stubs' debug texts.
+#include "ActorIdCounters.h"
+#include "ActorIdSystemImpl.h"
+#include "ActorStubDebug.h"
+#include "ActorStubDoubles.h"
+#include "ActorStubPS.h"
+#include "ActorStubSystemImpl.h"
+#include "EngineTestFixture.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "PersistencySystemInterface.h"
+#include "PersistentStateRegistry.h"
+#include "PopulationSettings.h"
+#include "SaveFileLayout.h"
+#include "SaveReaderImpl.h"
+#include "SaveWriterImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace
+{
+// Writes with Write into a whole save of the version, then opens it and reads with Read; false when the save did
+// not open.
+bool RoundTrip(ESaveVersion Version, const std::function<void(SaveArchiveBase&)>& Write, const std::function<void(SaveArchiveBase&)>& Read)
+{
+    std::vector<uint8> Output;
+    std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
+    {
+        FSaveWriterImpl Writer(Output, Scratch, NAME_None, Version);
+        Writer.WriteHeader();
+        {
+            SaveSection Root(Writer, FName("Root"));
+            Write(Writer);
+        }
+        Writer.WriteTablesAndFooter();
+        if (Writer.IsError())
+        {
+            return false;
+        }
+    }
+    std::vector<uint8> ReadScratch(SaveFileLayout::ScratchSize);
+    FSaveReaderImpl Reader(std::make_shared<const std::vector<uint8>>(Output), ReadScratch);
+    if (!Reader.Open())
+    {
+        return false;
+    }
+    SaveSection Root(Reader, FName("Root"));
+    Read(Reader);
+    return true;
+}
+
+std::vector<ESaveVersion> AllSaveVersions()
+{
+    std::vector<ESaveVersion> Versions;
+    for (uint16 V = uint16(ESaveVersion::Initial); V <= uint16(ESaveVersion::Current); ++V)
+    {
+        Versions.push_back(ESaveVersion(V));
+    }
+    return Versions;
+}
+} // namespace
+
+TEST(ActorIdSystem, HandsOutOddAndEvenIdsFromThreeAndFourAndGoesOnFromLoadedCounters)
+{
+    auto* Ids = NewObject<UActorIdSystemImpl>();
+    EXPECT_EQ(Ids->GenerateId(true), 3u);
+    EXPECT_EQ(Ids->GenerateId(false), 4u);
+    EXPECT_EQ(Ids->GenerateId(true), 5u);
+    EXPECT_EQ(Ids->GenerateId(false), 6u);
+
+    ASSERT_TRUE(RoundTrip(
+        ESaveVersion::Current,
+        [](SaveArchiveBase& Writer) {
+            int32 Even = 10;
+            int32 Odd = 7;
+            Writer << Even << Odd;
+        },
+        [&](SaveArchiveBase& Reader) { EXPECT_TRUE(Ids->Load(Reader)); }));
+    EXPECT_EQ(Ids->EvenCounter.load(), 10);
+    EXPECT_EQ(Ids->OddCounter.load(), 7);
+    EXPECT_EQ(Ids->GenerateId(false), 20u);
+    EXPECT_EQ(Ids->GenerateId(true), 13u);
+    Ids->MarkAsGarbage();
+}
+
+TEST(ActorIdSystem, CountersRoundTripUnderEverySaveVersionAndReservedOnesAreRefused)
+{
+    for (ESaveVersion Version : AllSaveVersions())
+    {
+        FActorIdCounters Written{41, 17};
+        FActorIdCounters Read;
+        ASSERT_TRUE(RoundTrip(
+            Version, [&](SaveArchiveBase& Writer) { EXPECT_TRUE(Written.Serialize(Writer)); }, [&](SaveArchiveBase& Reader) { EXPECT_TRUE(Read.Serialize(Reader)); }))
+            << int32(Version);
+        EXPECT_EQ(Read.EvenCounter, 41) << int32(Version);
+        EXPECT_EQ(Read.OddCounter, 17) << int32(Version);
+    }
+    for (const auto [Even, Odd] : {std::pair{1, 5}, std::pair{5, 0}, std::pair{-3, -3}})
+    {
+        FActorIdCounters Read;
+        ASSERT_TRUE(RoundTrip(
+            ESaveVersion::Current, [&](SaveArchiveBase& Writer) { Writer << const_cast<int32&>(Even) << const_cast<int32&>(Odd); },
+            [&](SaveArchiveBase& Reader) {
+                EXPECT_FALSE(Read.Serialize(Reader));
+                EXPECT_TRUE(Reader.IsError());
+            }));
+        EXPECT_EQ(Read.EvenCounter, 2) << Even << " " << Odd;
+        EXPECT_EQ(Read.OddCounter, 2) << Even << " " << Odd;
+    }
+}
+
+TEST(ActorStubRecord, IsFortyBytesWithoutALocationAndIsRegisteredAsActorStubPS)
+{
+    EXPECT_EQ(sizeof(FActorStubPS), 40u);
+    const FActorStubPS Record;
+    EXPECT_EQ(Record.Location.X, 1.7976931348623157e308);
+    EXPECT_EQ(Record.Location.Z, 1.7976931348623157e308);
+    EXPECT_FALSE(Record.HasLocation());
+    RegisterActorStubPersistentState();
+    const FPersistentStateType* Type = PersistentStateRegistry::Get().Find("ActorStubPS");
+    ASSERT_NE(Type, nullptr);
+    EXPECT_EQ(Type->Type, FActorStubPS::StaticStruct());
+}
+
+TEST(ActorStubRecord, WritesItsFirstThirtyNineBytesAsTheyLieAndReadsThemBackUnderEverySaveVersion)
+{
+    FActorStubPS Written;
+    Written.Location = FVector(1.5, -2.25, 300.0);
+    Written.Yaw = 90.5f;
+    Written.CommunityObjectId = 1000000001;
+    Written.SlotIndex = 3;
+    Written.PersistentState = 9;
+    Written.Flags = EActorStubRecordFlags::ActionPointUseStarted | EActorStubRecordFlags::CreatedByCommunity;
+    const uint8 Tail[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    std::memcpy(Written.Unused, Tail, 4);
+    // The record's layout by offset, as the save holds it.
+    std::vector<uint8> Expected(39);
+    const double Parts[3] = {1.5, -2.25, 300.0};
+    std::memcpy(&Expected[0], Parts, 24);
+    std::memcpy(&Expected[24], &Written.Yaw, 4);
+    std::memcpy(&Expected[28], &Written.CommunityObjectId, 4);
+    Expected[32] = 3;
+    Expected[33] = 9;
+    const uint16 Flags = 0x280;
+    std::memcpy(&Expected[34], &Flags, 2);
+    std::memcpy(&Expected[36], Tail, 3);
+
+    for (ESaveVersion Version : AllSaveVersions())
+    {
+        FActorStubPS Read;
+        Read.Unused[3] = 0x55;
+        ASSERT_TRUE(RoundTrip(
+            Version,
+            [&](SaveArchiveBase& Writer) {
+                const int64 Start = Writer.Tell();
+                EXPECT_TRUE(SerializeActorStubPS(Written, Writer));
+                EXPECT_EQ(Writer.Tell() - Start, 39);
+            },
+            [&](SaveArchiveBase& Reader) {
+                std::vector<uint8> Raw(39);
+                const int64 Start = Reader.Tell();
+                Reader.Serialize(Raw.data(), 39);
+                EXPECT_EQ(Raw, Expected) << int32(Version);
+                Reader.Seek(Start);
+                EXPECT_TRUE(SerializeActorStubPS(Read, Reader));
+            }))
+            << int32(Version);
+        EXPECT_EQ(std::memcmp(&Read, &Written, 39), 0) << int32(Version);
+        EXPECT_EQ(Read.Unused[3], 0) << "byte 39 is cleared on load";
+    }
+}
+
+TEST(ActorStubRecord, ALocationOrYawThatIsNotANumberFailsTheLoadAndKeepsTheRecord)
+{
+    FActorStubPS Damaged;
+    std::memset(&Damaged.Location.Y, 0xFF, 8);
+    FActorStubPS Read;
+    Read.Yaw = 12.0f;
+    ASSERT_TRUE(RoundTrip(
+        ESaveVersion::Current, [&](SaveArchiveBase& Writer) { SerializeActorStubPS(Damaged, Writer); },
+        [&](SaveArchiveBase& Reader) {
+            EXPECT_FALSE(SerializeActorStubPS(Read, Reader));
+            EXPECT_TRUE(Reader.IsError());
+        }));
+    EXPECT_EQ(Read.Yaw, 12.0f);
+    EXPECT_FALSE(Read.HasLocation());
+}
+
+TEST(ActorStubDebug, LogLinesComeOldestFirstAcrossTheRingsEnd)
+{
+    auto* Debug = NewObject<UActorStubDebug>();
+    for (int32 Index = 0; Index < 5; ++Index)
+    {
+        auto* Line = NewObject<UActorStubDebugLogLine>(Debug);
+        Line->Line = std::to_string(Index);
+        Debug->LogLines.push_back(Line);
+    }
+    const struct
+    {
+        int32 Oldest;
+        const char* Order;
+    } Cases[] = {{0, "01234"}, {2, "23401"}, {4, "40123"}};
+    for (const auto& Case : Cases)
+    {
+        Debug->OldestIndex = Case.Oldest;
+        FString Order;
+        for (const UActorStubDebugLogLine* Line : Debug->GetLogLines())
+        {
+            Order += Line->Line;
+        }
+        EXPECT_EQ(Order, Case.Order) << Case.Oldest;
+    }
+    Debug->MarkAsGarbage();
+}
+
+namespace
+{
+class FActorStubServiceTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Service = World()->GetSubsystem<UActorStubSystemImpl>();
+        ASSERT_NE(Service, nullptr);
+    }
+    UTestActorStub* Create(const char* BaseName, uint32 RequestedId, bool bOdd = false, const FCommunityRow* Row = nullptr)
+    {
+        FActorStubCreateParams Params;
+        Params.StubClass = UTestActorStub::StaticClass();
+        Params.BaseName = FName(BaseName);
+        Params.RequestedId = RequestedId;
+        Params.bOddId = bOdd;
+        Params.Row = Row;
+        Params.CommunityNumber = 12;
+        Params.IdentityNumbers[0] = 12001;
+        return Cast<UTestActorStub>(Service->CreateStub(Params));
+    }
+    UActorStubSystemImpl* Service = nullptr;
+};
+} // namespace
+
+TEST_F(FActorStubServiceTest, MakesNamedStubsUnderGivenOrGeneratedIdsWithTheirRecords)
+{
+    const FCommunityRow Row;
+    UTestActorStub* Seven = Create("Row", 7, false, &Row);
+    ASSERT_NE(Seven, nullptr);
+    EXPECT_EQ(Seven->GetName(), "Row_7");
+    EXPECT_EQ(Seven->GetStubId(), 7u);
+    EXPECT_EQ(Seven->Row, &Row);
+    EXPECT_EQ(Seven->CommunityNumber, 12);
+    EXPECT_EQ(Seven->IdentityNumbers[0], 12001);
+    EXPECT_EQ(Seven->PhaseIndex, -1);
+    EXPECT_EQ(Seven->LifePhaseIndex, 255);
+    EXPECT_NE(Seven->StateFlags & EActorStubStateFlags::RegisteredWithPopulation, 0);
+    auto* Persistency = World()->GetSubsystem<UPersistencySystemInterface>();
+    ASSERT_NE(Persistency, nullptr);
+    EXPECT_EQ(Seven->PersistentRecord, Persistency->GetPersistentData<FActorStubPS>(7, false));
+    EXPECT_EQ(Service->FindStubById(7), Seven);
+
+    UTestActorStub* Odd = Create("Guard", 0, true);
+    UTestActorStub* Even = Create("Crowd", 0, false);
+    ASSERT_NE(Odd, nullptr);
+    ASSERT_NE(Even, nullptr);
+    EXPECT_EQ(Odd->GetStubId() % 2, 1u);
+    EXPECT_EQ(Even->GetStubId() % 2, 0u);
+    EXPECT_GT(Odd->GetStubId(), 2u);
+    EXPECT_GT(Even->GetStubId(), 2u);
+    EXPECT_EQ(Service->FindStubById(Odd->GetStubId()), Odd);
+    EXPECT_EQ(Service->FindStubById(12345), nullptr);
+
+    FActorStubCreateParams Abstract;
+    Abstract.StubClass = UActorStub::StaticClass();
+    EXPECT_EQ(Service->CreateStub(Abstract), nullptr);
+}
+
+TEST_F(FActorStubServiceTest, AnEvenStubsRecordForgetsItsPlaceWhenDestroyedAndAnOddOnesStays)
+{
+    UTestActorStub* Seven = Create("Kept", 7);
+    UTestActorStub* Eight = Create("Gone", 8);
+    for (UActorStub* Stub : {static_cast<UActorStub*>(Seven), static_cast<UActorStub*>(Eight)})
+    {
+        Stub->PersistentRecord->Location = FVector(100.0, 200.0, 300.0);
+        Stub->PersistentRecord->Flags = EActorStubRecordFlags::CreatedByCommunity;
+    }
+    FActorStubPS* SevenRecord = Seven->PersistentRecord;
+    FActorStubPS* EightRecord = Eight->PersistentRecord;
+    Service->DestroyStub(Seven);
+    Service->DestroyStub(Eight);
+    EXPECT_EQ(Service->FindStubById(7), nullptr);
+    EXPECT_EQ(Service->FindStubById(8), nullptr);
+    EXPECT_EQ(Seven->PersistentRecord, nullptr);
+    EXPECT_TRUE(SevenRecord->Location.Equals(FVector(100.0, 200.0, 300.0)));
+    EXPECT_EQ(SevenRecord->Flags, EActorStubRecordFlags::CreatedByCommunity);
+    EXPECT_EQ(EightRecord->Location.X, 1.7976931348623157e308);
+    EXPECT_EQ(EightRecord->Location.Y, 200.0);
+    EXPECT_EQ(EightRecord->Flags, 0);
+
+    // Made again under its id, the odd stub resumes from its record.
+    UTestActorStub* Again = Create("Kept", 7);
+    EXPECT_EQ(Again->PersistentRecord, SevenRecord);
+}
+
+TEST_F(FActorStubServiceTest, FindsAStubByItsBoundPawnOnly)
+{
+    UTestActorStub* Stub = Create("Row", 9);
+    APawn* Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+    EXPECT_EQ(Service->FindStubByPawn(Pawn), nullptr);
+    Stub->Pawn = Pawn;
+    EXPECT_EQ(Service->FindStubByPawn(Pawn), Stub);
+    EXPECT_EQ(Service->FindStubByPawn(nullptr), nullptr);
+}
+
+TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssignment)
+{
+    UTestActorStub* Stub = Create("Row", 7);
+    EXPECT_EQ(Stub->GetDebugString(), "Row_7, None: (None/0/0) obj: null");
+    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, None: (None/0/0) obj: null");
+    Stub->bPawnDead = true;
+    EXPECT_EQ(Stub->GetDebugString(), "Row_7, [DEAD]");
+    EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, [DEAD]");
+    Stub->Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+    EXPECT_EQ(Stub->GetDebugStringEx(), "[P] Row_7, [DEAD]");
+}
+
+namespace
+{
+class FPlayerStubTest : public FActorStubServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        GetMutableDefault<UPopulationSettings>()->DefaultPlayerStubClass = TSoftClassPtr<UActorStub>(FSoftObjectPath(UTestActorStub::StaticClass()->GetPathName()));
+        FActorStubServiceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FActorStubServiceTest::TearDown();
+        GetMutableDefault<UPopulationSettings>()->DefaultPlayerStubClass = TSoftClassPtr<UActorStub>(FSoftObjectPath("/Script/Population.ActorStub"));
+    }
+};
+} // namespace
+
+TEST_F(FPlayerStubTest, ThePlayersStubIsIdOneOfTheConfiguredClassWithARowOfItsOwn)
+{
+    UActorStub* Player = Service->GetPlayerStub();
+    ASSERT_NE(Player, nullptr);
+    EXPECT_EQ(Player->GetClass(), UTestActorStub::StaticClass());
+    EXPECT_EQ(Player->GetStubId(), 1u);
+    EXPECT_EQ(Service->FindStubById(1), Player);
+    ASSERT_NE(Player->Row, nullptr);
+    EXPECT_EQ(Player->Row->NPCRole, ENPCRole::Quest_FullSave);
+    EXPECT_EQ(Player->Row->SpawnPriority, ESpawnPriority::AlwaysSpawned);
+    EXPECT_NE(Player->PersistentRecord, nullptr);
+
+    // After a load the loaded world makes its player's stub once every savable has read its state.
+    Service->DestroyStub(Player);
+    EXPECT_EQ(Service->GetPlayerStub(), nullptr);
+    EXPECT_TRUE(Service->PostLoadGame());
+    ASSERT_NE(Service->GetPlayerStub(), nullptr);
+    EXPECT_EQ(Service->GetPlayerStub()->GetStubId(), 1u);
+    UActorStub* Again = Service->GetPlayerStub();
+    EXPECT_TRUE(Service->PostLoadGame());
+    EXPECT_EQ(Service->GetPlayerStub(), Again);
+}
