@@ -3,6 +3,7 @@
 #include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSettings.h"
+#include "PopulationSpawnTypes.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -106,3 +107,5 @@ void UActorStub::ReleaseSpatialElement()
     SpatialElement = nullptr;
     SpatialIndex.Reset();
 }
+
+QS_IMPLEMENT_STRUCT(FSpawnLevelSettings, "Population", [](auto& S) { QS_PROPERTY(S, LevelModifier); })
