@@ -3,9 +3,11 @@
 #include "BypassingTestParticipants.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OstraBypassingCharacter.h"
 #include "OstraBypassingSystem.h"
@@ -315,6 +317,37 @@ TEST_F(BypassingTest, ANonAICharacterWalkingIntoAnotherBumpsItOncePerTick)
     Steer(Player, FVector(-1, 0, 0));
     System->DuringPhysicsTick(1.0f / 60.0f);
     EXPECT_EQ(Other->Bumps, 2);
+}
+
+TEST_F(BypassingTest, AnApproachingAICharacterStepsAsideForThePlayerAndASuccessfulReactionBlocksTheNextForThreeSeconds)
+{
+    // A floor for the AI's path: its move gives it a heading.
+    auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Floor->SetBoxExtent(FVector(1000, 1000, 50));
+    Floor->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, -50)));
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World());
+    ASSERT_NE(Navigation, nullptr);
+    Navigation->Build();
+    UBypassTestParticipant* Mover = Spawn(FVector(-80, 0, 90.2), EDriver::AI);
+    UBypassTestParticipant* Player = Spawn(FVector(0, 10, 90.2), EDriver::Player);
+    Cast<AAIController>(Mover->Character->GetController())->MoveToLocation(FVector(600, 0, 0));
+    ASSERT_TRUE(UOstraBypassingSystem::IsMovingTowards(Mover->Character, Player->Character));
+    ScanAndTick();
+    const FBypassingCharacterPair* Pair = PairOf(Mover, Player);
+    ASSERT_NE(Pair, nullptr);
+    (Pair->First->Character == Mover->Character ? Pair->FirstMoverContact() : Pair->SecondMoverContact()).bWedgeContact = true;
+
+    // Refused reactions block nothing; the player stands to the mover's right of its way.
+    Mover->bReactionStarts = false;
+    System->DuringPhysicsTick(1.0f / 60.0f);
+    System->DuringPhysicsTick(1.0f / 60.0f);
+    EXPECT_EQ(Mover->Reactions, (std::vector<bool>{true, true}));
+    Mover->bReactionStarts = true;
+    System->DuringPhysicsTick(1.0f / 60.0f);
+    System->DuringPhysicsTick(1.0f / 60.0f);
+    EXPECT_EQ(Mover->Reactions.size(), 3u);
+    EXPECT_DOUBLE_EQ(PairOf(Mover, Player)->NextReactionTime, World()->GetTimeSeconds() + 3.0);
+    EXPECT_TRUE(Player->Reactions.empty());
 }
 
 TEST_F(BypassingTest, DeinitializeRestoresEveryCapsuleAndRemovesEveryDetector)
