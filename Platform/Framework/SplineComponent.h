@@ -25,4 +25,9 @@ public:
 
     // In the component's space.
     std::vector<FVector> Points;
+    // The path closes from its last point back to its first (authored areas); the queries above walk the open path
+    // until a caller needs the closing segment.
+    bool bClosedLoop = false;
+    // The closed loop's input key range is set by hand.
+    bool bLoopPositionOverride = false;
 };

@@ -140,6 +140,26 @@ public:
     std::set<const UActorStub*> HeldCrowdPawns;
     std::set<const UActorStub*> SeenCrowdPawns;
 
+    // Simple spawners: each request takes the next entry of SimpleSpawnStubs (none: the request makes nothing and
+    // answers 0) and answers an id counting from 1; binds and despawns are kept in order.
+    uint32 RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs) override
+    {
+        SimpleSpawnRequests.emplace_back(&Spawner, Transform);
+        if (SimpleSpawnStubs.empty())
+        {
+            return 0;
+        }
+        OutStubs = {SimpleSpawnStubs.front()};
+        SimpleSpawnStubs.erase(SimpleSpawnStubs.begin());
+        return uint32(SimpleSpawnRequests.size());
+    }
+    void BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner) override { SimpleSpawnBinds.emplace_back(&Stub, &Spawner); }
+    void DespawnSimpleSpawnerStub(uint32 StubId) override { SimpleSpawnDespawns.push_back(StubId); }
+    std::vector<UActorStub*> SimpleSpawnStubs;
+    std::vector<std::pair<APopulationSimpleSpawner*, FTransform>> SimpleSpawnRequests;
+    std::vector<std::pair<UActorStub*, APopulationSimpleSpawner*>> SimpleSpawnBinds;
+    std::vector<uint32> SimpleSpawnDespawns;
+
     FConvexVolume LastFrustum;
     int32 FrustumCalls = 0;
     std::function<FString(const AActor*)> LabelFunction;

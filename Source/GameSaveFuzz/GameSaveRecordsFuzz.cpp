@@ -1,8 +1,8 @@
 // The game records' readers, run by the save reader's fuzz entry over whatever save it opened: each reads its
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
-// its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block and the New Game+
-// record with its carried progress, the picked-up lootables), and the facts database's, the game clock's and the world state's records, read by
+// its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
+// record with its carried progress, the picked-up lootables, the actor ids and stub records, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "ActorStubPS.h"
@@ -15,6 +15,7 @@
 #include "InventoryPersistentData.h"
 #include "Pickups/LootableRecord.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
+#include "OstraFormationGroup_PawnDataPS.h"
 #include "NewGamePlus/NewGamePlusSaveRecords.h"
 #include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Regions/RegionsSubsystem.h"
@@ -79,6 +80,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     }
     ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
+    // The transports will keep their formations' records under their own section; the record's reader is the same.
+    ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

@@ -257,6 +257,14 @@ TEST_F(SimpleCharacterTest, BeyondTheScareDistanceOnlyAFrighteningNPCThePlayerCa
     auto* Spatial = World()->GetSubsystem<UOstraSpatialSubsystem>();
     const UOstraSpatialLayer* Layer = Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs);
     ASSERT_NE(Layer, nullptr);
+    // The layer's query count is the creature's alone: the bypassing scan, which queries it too, is off meanwhile.
+    IConsoleVariable* Bypassing = FConsoleManager::Get().FindVariable("ov.Bypassing.Enable");
+    ASSERT_TRUE(Bypassing && Bypassing->Set("0", EConsoleSetBy::Console));
+    struct FResetBypassing
+    {
+        IConsoleVariable* Variable;
+        ~FResetBypassing() { Variable->ResetToDefault(); }
+    } ResetBypassing{Bypassing};
     auto* Scary = NewObject<UVantrelGenericCharacterDefinition>(World());
     Scary->bIsScaryToSimpleCharacters = true;
     auto* Calm = NewObject<UVantrelGenericCharacterDefinition>(World());

@@ -40,11 +40,14 @@ public:
     bool CanUseRoads() const override { return bRoads; }
     bool CanUseRoadFollower() const override { return bFollower; }
     bool WantsNavMeshResultAsRoadPath() const override { return bNavMeshAsRoad; }
+    bool IsBypassing() const override { return bBypassing; }
+    void SetIsBypassing(bool bInBypassing) override { bBypassing = bInBypassing; }
 
     EOstraRoadsUseMode Mode = EOstraRoadsUseMode::Enable;
     bool bRoads = true;
     bool bFollower = true;
     bool bNavMeshAsRoad = true;
+    bool bBypassing = false;
     std::vector<std::string> Heard;
 };
 } // namespace
@@ -79,7 +82,7 @@ class SmallOperationsTest : public FEngineTest
 TEST_F(SmallOperationsTest, TheAIControllerAnswersRoadQueriesWithItsPawnsAnswersAndNeutrallyWithoutARoadAgent)
 {
     auto* Controller = World()->SpawnActor<AQuillstoneAIControllerBase>();
-    const IOstraRoadsAgentInterface* AsAgent = Cast<IOstraRoadsAgentInterface>(static_cast<AActor*>(Controller));
+    IOstraRoadsAgentInterface* AsAgent = Cast<IOstraRoadsAgentInterface>(static_cast<AActor*>(Controller));
     ASSERT_NE(AsAgent, nullptr);
 
     struct FCase
@@ -118,6 +121,9 @@ TEST_F(SmallOperationsTest, TheAIControllerAnswersRoadQueriesWithItsPawnsAnswers
         EXPECT_EQ(AsAgent->CanUseRoadFollower(), Case.bExpectedFollower);
         EXPECT_EQ(AsAgent->WantsNavMeshResultAsRoadPath(), Case.bExpectedNavMeshAsRoad);
         EXPECT_EQ(AsAgent->GetOverlappingPawnCount(), std::string(Case.Pawn) == "agent" ? 3 : 0);
+        // The bypassing flag goes to the pawn and back.
+        AsAgent->SetIsBypassing(true);
+        EXPECT_EQ(AsAgent->IsBypassing(), std::string(Case.Pawn) == "agent");
         // The controller has no turning settings of its own to give.
         EXPECT_EQ(AsAgent->GetRoadFollowingSettings(), nullptr);
     }

@@ -73,6 +73,20 @@ bool AQuillstoneAIControllerBase::CanUseRoadFollower() const
     return Agent && Agent->CanUseRoadFollower();
 }
 
+bool AQuillstoneAIControllerBase::IsBypassing() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->IsBypassing();
+}
+
+void AQuillstoneAIControllerBase::SetIsBypassing(bool bBypassing)
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->SetIsBypassing(bBypassing);
+    }
+}
+
 bool AQuillstoneAIControllerBase::WantsNavMeshResultAsRoadPath() const
 {
     const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);

@@ -21,6 +21,8 @@ public:
     bool CanUseRoads() const override;
     bool CanUseRoadFollower() const override;
     bool WantsNavMeshResultAsRoadPath() const override;
+    bool IsBypassing() const override;
+    void SetIsBypassing(bool bBypassing) override;
 
     // The threat an NPC flees from (object entry, an actor).
     FName EscapeTargetActorBBKey = FName("EscapeTargetActor");

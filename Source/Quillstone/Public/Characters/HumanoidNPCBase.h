@@ -123,6 +123,10 @@ public:
     void SetFaceControlRotation() override { bFaceControlRotation = true; }
     void ClearFaceControlRotation() override { bFaceControlRotation = false; }
     uint16 GetOverlappingPawnCount() const override { return OverlappingPawnCount; }
+    bool IsBypassing() const override { return bIsBypassing; }
+    void SetIsBypassing(bool bBypassing) override { bIsBypassing = bBypassing; }
+    // Set by the bypassing pass while the NPC steps around another character.
+    bool bIsBypassing = false;
 
     // --- population pool: the NPC keeps no pool entries, so it never goes back to the pool (the interface's own
     // answers) ---

@@ -7,4 +7,3 @@ TAutoConsoleVariable<int32> CVarOstraAISubsystem("ov.ai.Subsystem", 0, "Enable O
 TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled(
     "ov.ai.eqs.AsyncPathfinding.Enabled", 1,
     "Enables UOstraAIEnvQueryTest_AsyncPathfinding. PathCost/PathLength use async; PathExist always uses the engine test. Zero disables async.");
-TAutoConsoleVariable<float> CVarFormationChangePositionDistance("ov.ai.OstraFormation.ChangePositionDistance", 500.0f, "");

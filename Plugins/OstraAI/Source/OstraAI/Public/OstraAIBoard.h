@@ -9,6 +9,7 @@
 #include <vector>
 
 class UOstraAIStub;
+class UOstraFormationGroup;
 class UScriptStruct;
 
 // The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
@@ -59,6 +60,8 @@ public:
         }
     }
     FOstraAIBoardFragment_Combat Combat;
+    // The formation group the agent marches in; none outside a formation.
+    TWeakObjectPtr<UOstraFormationGroup> Formation;
     // The game's combat flag of the agent, mirrored into the combat fragment.
     virtual void SetInCombat(bool bInCombat) { Combat.bInCombat = bInCombat; }
     // Makes the stub (or none) the agent's target; nothing when it already is. The AI service hears of every change,

@@ -7,5 +7,3 @@
 extern TAutoConsoleVariable<int32> CVarOstraAISubsystem;
 // 0 makes the path-cost and path-length query tests fall back to the engine's synchronous test.
 extern TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled;
-// Compared with a member's distance before it is told to stop changing position.
-extern TAutoConsoleVariable<float> CVarFormationChangePositionDistance;

@@ -46,4 +46,8 @@ public:
     virtual bool CanUseRoadFollower() const { return false; }
     // A road-path request takes a navigation-mesh path that it finds as a road path (one of the request's flags).
     virtual bool WantsNavMeshResultAsRoadPath() const { return false; }
+    // The bypassing pass sets this while the agent is in wedge contact with another character; the road driver then
+    // leaves out part of its per-agent checks.
+    virtual bool IsBypassing() const = 0;
+    virtual void SetIsBypassing(bool bBypassing) = 0;
 };

@@ -2,6 +2,7 @@
 #include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSettings.h"
+#include "PopulationSpawnTypes.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
@@ -18,3 +19,5 @@ QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
     QS_CONFIG_PROPERTY(C, DefaultPlayerAIDefinition);
     QS_CONFIG_PROPERTY(C, DefaultPlayerDefinition);
 })
+
+QS_IMPLEMENT_STRUCT(FSpawnLevelSettings, "Population", [](auto& S) { QS_PROPERTY(S, LevelModifier); })

@@ -8,8 +8,10 @@
 #include "PopulationTypes.h"
 
 #include <functional>
+#include <vector>
 
 class AActor;
+class APopulationSimpleSpawner;
 class UActorStub;
 
 // How the actor-stub debug drawing shows the stubs; the defaults are what the debug tools ask for.
@@ -65,4 +67,16 @@ public:
     virtual bool CanReleaseCrowdPawn(const UActorStub& Stub) const { return true; }
     // Whether the player sees the stub's pawn.
     virtual bool IsCrowdPawnSeen(const UActorStub& Stub) const { return false; }
+
+    // --- simple spawners ---
+    // Spawns the spawner's entry at the transform: the request id (0: none, until the population's spawner exists)
+    // and the stubs it made.
+    virtual uint32 RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs)
+    {
+        return 0;
+    }
+    // The stub's pawn is reported to the spawner (OnStubPawnSpawned, OnStubSpawnFailed) from now on.
+    virtual void BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner) {}
+    // Releases the stub and its pawn (the pawn goes back to the pool or is destroyed).
+    virtual void DespawnSimpleSpawnerStub(uint32 StubId) {}
 };

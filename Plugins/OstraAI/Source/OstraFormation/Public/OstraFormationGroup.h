@@ -1,0 +1,141 @@
+#pragma once
+// One formation at run time: its columns laid out from the formation definition, one pawn data per pawn, its state
+// and the decisions when to spawn and despawn its pawns. Its owner (the game's transport) feeds it a marching point
+// every update (SetMoveLocation) and moves its members (UpdateMembers, RefreshMemberTransforms). Game thread only.
+//
+//   not spawned ──SpawnPawns──▶ spawned ──RequestDespawn──(0.05 s)──Despawn──▶ not spawned
+//
+// Every per-member step skips a pawn data without a pawn or Dead.
+#include "Core/Math.h"
+#include "Framework/TimerManager.h"
+#include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+#include "OstraFormationTypes.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+class AActor;
+class APawn;
+class AOstraFormationMoveLocation;
+class UDataTable;
+class UOstraFormationDataDefinition;
+class UOstraFormationGroupDefinition;
+class UOstraFormationGroup_PawnData;
+
+class UOstraFormationGroup : public UObject
+{
+    QS_CLASS(UOstraFormationGroup, UObject)
+public:
+    // Reflected, in order.
+    UOstraFormationDataDefinition* FormationDefinition = nullptr;
+    FOstraFormationGroup_FormationPositionData FormationPositionData;
+    std::vector<FOstraFormationGroup_ColumnData> ColumnsData;
+    // Owned by the group.
+    std::vector<UOstraFormationGroup_PawnData*> FormationPawnsData;
+    std::unordered_map<TWeakObjectPtr<AActor>, UOstraFormationGroup_PawnData*> PawnToData;
+    // One entry per pawn data: where its pawn stood at the last refresh.
+    std::vector<FVector> LastPawnPosition;
+    // The group's current marching point.
+    FVector Position;
+    EOstraFormationState FormationState = EOstraFormationState::Active;
+    UOstraFormationGroupDefinition* GroupDefinition = nullptr;
+    AOstraFormationMoveLocation* FormationActor = nullptr;
+    UDataTable* GroupDataTable = nullptr;
+
+    // Pawn type → position index → where that slot sits.
+    std::map<int32, std::map<int32, FOstraFormationGroup_PositionData>> SlotPositions;
+    bool bSpawned = false;
+    bool bHasMoved = false;
+    bool bDespawnRequested = false;
+    FTimerHandle DespawnTimerHandle;
+    bool bSpawningBlocked = false;
+    // The columns' mean speed factor of the last move (1: straight on; lower in turns).
+    float SpeedFactor = 1.0f;
+
+    // --- virtual operations, in slot order; slots without behaviour are named by the game's transport ---
+    virtual void SetFormationDefinition(UOstraFormationDataDefinition* Definition) { FormationDefinition = Definition; }
+    // Lays out the definition's slots into columns; zero arguments stand for the last position and direction.
+    virtual void BuildColumns(FVector Location, FVector Direction);
+    virtual void RequestDespawnForward() { RequestDespawn(); }
+    // The owner's marching point and direction for this update; the interpolation speeds are per second, 0 snaps.
+    virtual void SetMoveLocation(const FVector& Location, const FVector& Direction, float DeltaTime, float PositionInterpSpeed,
+                                 float DirectionInterpSpeed);
+    virtual void UpdateMembers(float DeltaTime);
+    virtual void OnPawnSpawned(UOstraFormationGroup_PawnData* PawnData);
+    virtual void GroupSlot7() {}
+    virtual void PauseTransport(bool bForce);
+    virtual void ResumeTransport(bool bForce);
+    virtual bool CanStartCombatBehaviour() { return false; }
+    virtual void StartCombatBehaviour() {}
+    virtual void StopCombatBehaviour() {}
+    virtual void RefreshMemberTransforms();
+    virtual bool IsNotInCombat() const;
+    virtual bool IsInCombat() const;
+    virtual bool IsGuardDefeated() const;
+    virtual bool IsGuard(const APawn* Pawn) const;
+    virtual void SetSpeedFactor(float Value) { SpeedFactor = Value; }
+    virtual void AssignPositionIndices();
+    virtual void GroupSlot20() {}
+    // The game's alert level of the group; −1: none (every pawn may spawn).
+    virtual int32 GetAlertLevel() const { return -1; }
+    virtual bool IsFormationSpawned() const;
+    virtual bool CheckIsInArea(EOstraFormationAreaType Area, const AActor* Actor) const { return false; }
+    virtual bool CheckEnteredArea(EOstraFormationAreaType Area, bool bPlayerOnly) { return false; }
+    virtual bool CheckLeftArea(EOstraFormationAreaType Area, bool bPlayerOnly) { return false; }
+    virtual FVector GetAreaSize(EOstraFormationAreaType Area) const { return FVector(); }
+    virtual bool IsPointInArea(EOstraFormationAreaType Area, const FVector& Point) const { return false; }
+    // The game keeps a pawn out of formation moves while it is busy.
+    virtual bool IsPawnBusy(const APawn* Pawn) const { return false; }
+    virtual float GetFloatValue() const { return -1.0f; }
+    // Where member Index is: its pawn, else its last known position, else the group's marching point.
+    virtual FVector GetMemberLocation(int32 Index) const;
+    virtual void GroupSlot31() {}
+    // Despawns 0.05 s later; a second request meanwhile does nothing.
+    virtual void RequestDespawn();
+    virtual void GroupSlot33() {}
+    virtual void GroupSlot34() {}
+    virtual bool NeedsRegroup() const;
+    virtual bool GroupSlot36() { return false; }
+    virtual bool GroupSlot37() { return false; }
+    virtual void SpawnPawns();
+    virtual void Despawn();
+    virtual void SpawnPawn(int32 Index);
+    virtual void GroupSlot41() {}
+    // The first pawn data whose RowName equals Name ignoring case; −1.
+    virtual int32 FindPawnDataIndexByRowName(const FString& Name) const;
+    virtual void UpdateSpawning();
+    virtual bool ShouldSpawn() const;
+    virtual bool HasPawnsToRespawn() const;
+    virtual bool ShouldStartSpawning() const { return !bSpawned && ShouldSpawn(); }
+    virtual bool ShouldDespawn() const;
+
+    EOstraFormationState GetFormationState() const { return FormationState; }
+    FVector GetFormationPosition() const { return Position; }
+    // The spawned guards' pawns.
+    std::vector<APawn*> GetSpawnedGuards() const;
+
+    // A guard, or a hostile payload pawn, that fights.
+    static bool IsFighter(const UOstraFormationGroup_PawnData& PawnData);
+    UOstraFormationGroup_PawnData* FindPawnData(const APawn* Pawn) const;
+    // The slot's current world position and facing; zero for a pawn data without a slot.
+    FVector GetSlotPosition(const UOstraFormationGroup_PawnData& PawnData) const;
+    FVector GetSlotDirection(const UOstraFormationGroup_PawnData& PawnData) const;
+    AOstraFormationMoveLocation* GetOrCreateMoveLocation(bool bCreate);
+    // Asks the pawn data's spawner for its pawn (one request at a time).
+    void SpawnPawnData(UOstraFormationGroup_PawnData* PawnData);
+    // The spawner's answers.
+    void HandlePawnSpawned(UOstraFormationGroup_PawnData* PawnData, APawn* Pawn);
+    void HandlePawnSpawnFailed(UOstraFormationGroup_PawnData* PawnData);
+    // The teleport rule of the member updates: nobody sees the pawn, nor is it near the player.
+    bool ShouldTeleport(const UOstraFormationGroup_PawnData& PawnData) const;
+    // The text a member update gives a pawn as its debug label.
+    FString BuildDebugLabel(const UOstraFormationGroup_PawnData& PawnData) const;
+
+protected:
+    void BeginDestroy() override;
+    // The column step of SetMoveLocation; answers the column's speed factor.
+    float UpdateColumn(FOstraFormationGroup_ColumnData& Column, const FVector& TargetPoint, FVector TargetDirection, float DeltaTime,
+                       float PositionInterpSpeed, float DirectionInterpSpeed, double MovedDistance);
+};
