@@ -143,24 +143,12 @@ protected:
     void SetUp() override
     {
         RoadsNavMeshScene::SetUp();
-        FOstraRoadsGraphBuilder Builder;
-        Builder.AddSegment(Builder.AddWayPoint(FVector(-1000, 0, 0)), Builder.AddWayPoint(FVector(1000, 0, 0)), FOstraRoadsGraphBuilder::MakeLanes(2, 100.0f));
-        SpawnGraph(Builder);
-        SpawnChunk({Rectangle(-1000, -100, 1000, 100)});
+        AddStraightRoad();
         Wall = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
         Wall->SetBoxExtent(FVector(10, 300, 200));
         Wall->SetWorldTransform(FTransform(FQuat(), FVector(2015, 1500, 100)));
         Mesh = BuildMesh();
         ASSERT_NE(Mesh, nullptr);
-    }
-    FPathFindingQuery Query(const UObject* Querier, const FVector& Start, const FVector& End) const
-    {
-        FPathFindingQuery Made;
-        Made.NavData = Mesh;
-        Made.Querier = Querier;
-        Made.StartLocation = Start;
-        Made.EndLocation = End;
-        return Made;
     }
     UOstraRoadsPathFindingQueryOwnerWithContext* HybridOwner() const
     {
@@ -169,7 +157,6 @@ protected:
         return Owner;
     }
 
-    AOstraRoadsNavMesh* Mesh = nullptr;
     UBoxComponent* Wall = nullptr;
 };
 

@@ -35,17 +35,8 @@ protected:
         }
         return Path;
     }
-    FPathFindingQuery Query(const FVector& Start, const FVector& End) const
-    {
-        FPathFindingQuery Made;
-        Made.NavData = Mesh;
-        Made.Querier = Roads();
-        Made.StartLocation = Start;
-        Made.EndLocation = End;
-        return Made;
-    }
+    FPathFindingQuery Query(const FVector& Start, const FVector& End) const { return RoadsNavMeshScene::Query(Roads(), Start, End); }
 
-    AOstraRoadsNavMesh* Mesh = nullptr;
     OstraRoads::FOstraRoadAreaProbe Probe;
 };
 

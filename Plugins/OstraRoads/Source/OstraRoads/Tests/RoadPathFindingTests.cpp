@@ -39,23 +39,11 @@ protected:
     void SetUp() override
     {
         RoadsNavMeshScene::SetUp();
-        FOstraRoadsGraphBuilder Builder;
-        Builder.AddSegment(Builder.AddWayPoint(FVector(-1000, 0, 0)), Builder.AddWayPoint(FVector(1000, 0, 0)), FOstraRoadsGraphBuilder::MakeLanes(2, 100.0f));
-        SpawnGraph(Builder);
-        SpawnChunk({Rectangle(-1000, -100, 1000, 100)});
+        AddStraightRoad();
         Mesh = BuildMesh();
         ASSERT_NE(Mesh, nullptr);
         Plain = NewObject<UObject>(World());
         GHookCalls = 0;
-    }
-    FPathFindingQuery Query(const UObject* Querier, const FVector& Start, const FVector& End) const
-    {
-        FPathFindingQuery Made;
-        Made.NavData = Mesh;
-        Made.Querier = Querier;
-        Made.StartLocation = Start;
-        Made.EndLocation = End;
-        return Made;
     }
     UOstraRoadsPathFindingQueryOwnerWithContext* OwnerWith(uint8 Flags, UObject* Outer = nullptr) const
     {
@@ -103,7 +91,6 @@ protected:
         return OstraRoads::GetAsyncQueryContexts().size();
     }
 
-    AOstraRoadsNavMesh* Mesh = nullptr;
     UObject* Plain = nullptr;
     std::vector<FDelivery> Delivered;
 };

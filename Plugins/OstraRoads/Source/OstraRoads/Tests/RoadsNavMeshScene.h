@@ -86,6 +86,26 @@ protected:
         return Poly && Mesh.GetPolyAreaID(Poly, AreaId) ? Mesh.GetAreaClass(AreaId) : nullptr;
     }
     int32 RoadArea(const AOstraRoadsNavMesh& Mesh) const { return Mesh.GetAreaID(UOstraNavArea_Road::StaticClass()); }
+    // A two-lane road along X from (-1000, 0) to (1000, 0), registered, and its ground (Y -100..100) stamped.
+    void AddStraightRoad()
+    {
+        FOstraRoadsGraphBuilder Builder;
+        Builder.AddSegment(Builder.AddWayPoint(FVector(-1000, 0, 0)), Builder.AddWayPoint(FVector(1000, 0, 0)), FOstraRoadsGraphBuilder::MakeLanes(2, 100.0f));
+        SpawnGraph(Builder);
+        SpawnChunk({Rectangle(-1000, -100, 1000, 100)});
+    }
+    // A query on the built mesh.
+    FPathFindingQuery Query(const UObject* Querier, const FVector& Start, const FVector& End) const
+    {
+        FPathFindingQuery Made;
+        Made.NavData = Mesh;
+        Made.Querier = Querier;
+        Made.StartLocation = Start;
+        Made.EndLocation = End;
+        return Made;
+    }
 
     UNavigationSystemV1* System = nullptr;
+    // Set by the fixtures that build the mesh in their set-up.
+    AOstraRoadsNavMesh* Mesh = nullptr;
 };
