@@ -190,7 +190,50 @@ struct FRoadSearch
     }
 
     FPathFindingResult Run();
+    FPathFindingResult RunRoadOnly();
+    // A plain query reads the graphs the roads service of its querier's world publishes (game thread).
+    void TakeGraphsOfQuerier()
+    {
+        const UObject* Querier = Query.Querier.Get();
+        const UWorld* World = Querier ? Querier->GetWorld() : nullptr;
+        if (const auto* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemImpl>() : nullptr)
+        {
+            GraphData = Roads->GetGraphData();
+            GraphList = Roads->GetGraphLock()->GraphDataList;
+        }
+    }
+    // The query's end projected onto the mesh (its default extent and filter); the end itself when off it.
+    FVector ProjectedEnd() const
+    {
+        FNavLocation Projected;
+        return Mesh.ProjectPoint(Query.EndLocation, Projected, Mesh.GetDefaultQueryExtent(), Mesh.GetDefaultQueryFilter().get()) ? Projected.Location
+                                                                                                                                : Query.EndLocation;
+    }
 };
+
+FPathFindingResult FRoadSearch::RunRoadOnly()
+{
+    if (!Query.QueryFilter && !Mesh.GetDefaultQueryFilter())
+    {
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    const FVector End = ProjectedEnd();
+    if (NearlyEqualPerAxis(Query.StartLocation, End))
+    {
+        return BuildSinglePointPath(End, true);
+    }
+    FPathFindingResult Result(ENavigationQueryResult::Error);
+    EOstraRoadsFindPathStatus Status = EOstraRoadsFindPathStatus::Unknown;
+    if (!FindRoadPathAsNavPath(Query.StartLocation, End, Result, Status))
+    {
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    if (Result.Result == ENavigationQueryResult::Success && Result.Path)
+    {
+        Result.Path->MarkReady();
+    }
+    return Result;
+}
 
 FPathFindingResult FRoadSearch::Run()
 {
@@ -209,10 +252,7 @@ FPathFindingResult FRoadSearch::Run()
         return RunMeshQuery(Query, false);
     }
 
-    FNavLocation ProjectedEnd;
-    const FVector End = Mesh.ProjectPoint(Query.EndLocation, ProjectedEnd, Mesh.GetDefaultQueryExtent(), Mesh.GetDefaultQueryFilter().get())
-                            ? ProjectedEnd.Location
-                            : Query.EndLocation;
+    const FVector End = ProjectedEnd();
     if (NearlyEqualPerAxis(Query.StartLocation, End))
     {
         return BuildSinglePointPath(End, bAlwaysRecord);
@@ -429,16 +469,25 @@ FPathFindingResult AOstraRoadsNavMesh::FindPathWithRoads(const FNavAgentProperti
         }
         Search.Query.NavDataFlags &= ~EOstraRoadsNavDataFlags::AsyncRoadRequest;
     }
-    else if (const UObject* Querier = Query.Querier.Get())
+    else
     {
-        const UWorld* World = Querier->GetWorld();
-        if (const auto* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemImpl>() : nullptr)
-        {
-            Search.GraphData = Roads->GetGraphData();
-            Search.GraphList = Roads->GetGraphLock()->GraphDataList;
-        }
+        Search.TakeGraphsOfQuerier();
     }
     return Search.Run();
+}
+
+FPathFindingResult AOstraRoadsNavMesh::FindRoadOnlyPath(const FPathFindingQuery& Query, const FOstraRoadsPathFindingOptions& Options)
+{
+    const auto* Mesh = Cast<AOstraRoadsNavMesh>(Query.NavData.Get());
+    if (!Mesh)
+    {
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    }
+    static const FNavAgentProperties NoAgent;
+    FRoadSearch Search{NoAgent, *Mesh, Query, nullptr};
+    Search.Options = Options;
+    Search.TakeGraphsOfQuerier();
+    return Search.RunRoadOnly();
 }
 
 uint32 AOstraRoadsNavMesh::FindPathAsync(UNavigationSystemV1* NavSys, const FNavAgentProperties& AgentProperties, FPathFindingQuery Query,

@@ -30,8 +30,8 @@ public:
     FBox Bounds;
     // The graph the chunk was built from (its identifier in the roads service).
     uint32 SourceGraphId = 0;
-    // The chunk's cell in the grid; (-1, -1) for none.
-    FIntPoint CellCoord{-1, -1};
+    // The chunk's cell in the grid (with bHasBuildMetadata).
+    FIntPoint CellCoord;
     // Hash of the build inputs.
     uint32 BuildHash = 0;
     // The build fields above are filled.

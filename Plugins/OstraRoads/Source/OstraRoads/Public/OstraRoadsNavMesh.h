@@ -47,6 +47,10 @@ public:
     static FPathFindingResult FindPathWithRoads(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
     // The unified navigation hook when one is installed, else the recast mesh's own search.
     static FPathFindingResult FindPathThroughHook(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
+    // The road path search alone from the query's start to its end projected onto the mesh, with the options given
+    // (a one-point road record when they meet); Error without the mesh or a filter, or when a plain query's owner
+    // has no world. Game thread.
+    static FPathFindingResult FindRoadOnlyPath(const FPathFindingQuery& Query, const FOstraRoadsPathFindingOptions& Options);
 
     uint32 FindPathAsync(UNavigationSystemV1* NavSys, const FNavAgentProperties& AgentProperties, FPathFindingQuery Query,
                          const FNavPathQueryDelegate& ResultDelegate, const FName* ContextName, int32 Mode) override;

@@ -171,7 +171,9 @@ TEST_F(RoadPathFinding, AStartAtTheProjectedEndGivesOneReadyPoint)
         const FOstraRoadsNavigationPath* Road = RoadRecord(Result);
         EXPECT_EQ(Road != nullptr, Flags == FOptions::bAlwaysRoadPathRecord);
         if (Road)
+        {
             EXPECT_TRUE(AllNavMeshPoints(*Road));
+        }
     }
 }
 
@@ -191,7 +193,11 @@ TEST_F(RoadPathFinding, WithUnifiedNavigationAQueryWithoutOwnerOrDefaultOptionsG
 {
     FScopedRoadsVariable Unified("ov.Roads.EnableUnifiedNavigation", 1);
     const FPathFindingQuery Asked = Query(Roads(), FVector(-600, 20, 0), FVector(700, -20, 0));
-    const FPathFindingResult WithoutHook = Find(Asked);
+    FPathFindingResult WithoutHook;
+    {
+        OstraRoads::FScopedUnifiedPathFindingHook NoHook(nullptr);
+        WithoutHook = Find(Asked);
+    }
     EXPECT_EQ(RoadRecord(WithoutHook), nullptr) << "the recast search when no hook is installed";
     EXPECT_EQ(Points(WithoutHook), Points(ARecastNavMesh::FindPath(FNavAgentProperties(), Asked)));
 
@@ -277,6 +283,27 @@ TEST_F(RoadPathFinding, ACancelledAsynchronousRequestIsRefusedBySearchAndDeliver
     Cancelled.reset();
     EXPECT_EQ(Find(Searched).Result, ENavigationQueryResult::Error);
     EXPECT_EQ(RegisteredContexts(), 0u) << "a context that dies leaves the registry";
+}
+
+TEST_F(RoadPathFinding, AGraphRegistrationWhileEightRoadSearchesRunWaitsForThem)
+{
+    std::vector<uint32> Ids;
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        const FPathFindingQuery Asked = Query(Roads(), FVector(-900 + 50.0 * Index, 20, 0), FVector(900, -20, 0));
+        Ids.push_back(Mesh->FindPathAsync(System, FNavAgentProperties(), Asked, Recorder(), nullptr, 0));
+        ASSERT_NE(Ids.back(), 0u);
+    }
+    // The registration takes the graph lock exclusively while the workers may hold it shared.
+    SpawnGraph(500.0);
+    Settle();
+    ASSERT_EQ(Delivered.size(), 8u);
+    for (const FDelivery& Delivery : Delivered)
+    {
+        EXPECT_EQ(Delivery.Result, ENavigationQueryResult::Success);
+        EXPECT_TRUE(Delivery.Path && Delivery.Path->IsA(FOstraRoadsNavigationPath::Type));
+    }
+    EXPECT_EQ(RegisteredContexts(), 0u);
 }
 
 TEST_F(RoadPathFinding, AFailedWorkerSearchAsksForTheGameThreadsRetry)
