@@ -62,7 +62,14 @@ run_all() {
     case "$name" in '' | '#'*) continue ;; esac
     mapfile -t args < <(xargs printf '%s\n' <<<"$rest")
     status=0
+    # A run with a user Engine configuration of its own (NAME.Engine.ini beside its log) has it for its time only.
+    local user_ini="$QS_ROOT/Programs/Quillstone/$name.Engine.ini"
+    if [ -f "$user_ini" ]; then
+      mkdir -p "$saved/Config"
+      cp "$user_ini" "$saved/Config/Engine.ini"
+    fi
     "$game" "${args[@]}" -savedir="$saved" >"$saved/$name.raw" 2>&1 || status=$?
+    rm -f "$saved/Config/Engine.ini"
     echo "Exited $status" >>"$saved/$name.raw"
     normalise "$QS_ROOT" "$saved" <"$saved/$name.raw" >"$saved/$name.out"
     local expected="$QS_ROOT/Programs/Quillstone/$name.expected.log"

@@ -25,7 +25,7 @@ if [ "${1:-}" = "--tsan" ]; then
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
   qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
-    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests
+    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
@@ -39,6 +39,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Plugins/OstraCamera/Source/OstraCamera/OstraCameraTests --gtest_brief=1 --gtest_filter='FCameraStackTest.OffTheGameThread*'
   "$TSAN_DIR"/Plugins/Talmer/Quest/Source/Quest/QuestTests --gtest_brief=1 --gtest_filter='QuestSystemTest.WakeUpsFromWorkers*'
   "$TSAN_DIR"/Plugins/OstraBypassing/Source/OstraBypassing/OstraBypassingTests --gtest_brief=1 --gtest_filter='BypassingThreadTest.*'
+  "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*'
 
   exit 0
 fi

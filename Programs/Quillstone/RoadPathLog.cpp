@@ -4,7 +4,9 @@
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Framework/World.h"
-#include "GraphFollowing/OstraRoadsPathSearch.h"
+#include "Navigation/NavigationPath.h"
+#include "OstraRoadsNavigationPath.h"
+#include "OstraRoadsSubsystemInterface.h"
 #include "Object/Class.h"
 #include "Object/Property.h"
 #include "OstraRoadsUtils.h"
@@ -44,29 +46,23 @@ void QuillstoneRoadPathLog::Run(const FString& CommandLine, UWorld* World)
         QS_LOG(LogQuillstoneRoads, Error, "Command line refused: -roadpath=%s: give six finite numbers X1,Y1,Z1,X2,Y2,Z2", Text.c_str());
         return;
     }
-    const UOstraRoadsSubsystemInterface* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemInterface>() : nullptr;
-    FOstraRoadsPathQuery Query;
-    Query.GraphData = Roads ? Roads->GetGraphData() : nullptr;
-    Query.StartLocation = FVector(V[0], V[1], V[2]);
-    Query.EndLocation = FVector(V[3], V[4], V[5]);
-    std::vector<FOstraRoadsPathPoint> Points;
-    std::shared_ptr<FOstraRoadsPathSearch> Search;
-    const EOstraRoadsFindPathStatus Status = OstraRoads::FindRoadPath(Query, Points, &Search);
-    double Length = 0.0;
-    for (size_t I = 1; I < Points.size(); ++I)
-        Length += (Points[I].Location - Points[I - 1].Location).Size();
-    QS_LOG(LogQuillstoneRoads, Display, "Road path from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f): %s, length %.1f, %d points", V[0], V[1], V[2], V[3],
-           V[4], V[5], StaticEnum<EOstraRoadsFindPathStatus>()->GetNameStringByValue(int64(Status)).c_str(), Length, int32(Points.size()));
-    for (const FOstraRoadsPathPoint& Point : Points)
+    UOstraRoadsSubsystemInterface* Roads = World ? World->GetSubsystem<UOstraRoadsSubsystemInterface>() : nullptr;
+    const FVector Start(V[0], V[1], V[2]);
+    const FVector End(V[3], V[4], V[5]);
+    std::shared_ptr<FNavigationPath> Path;
+    const bool bFound = Roads && Roads->GeneratePath(Roads, Start, End, Path) && Path;
+    const FOstraRoadsNavigationPath* Road = bFound ? Path->CastPath<FOstraRoadsNavigationPath>() : nullptr;
+    const size_t NumPoints = bFound ? Path->PathPoints.size() : 0;
+    QS_LOG(LogQuillstoneRoads, Display, "Road path from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f): %s, length %.1f, %d points%s", V[0], V[1], V[2], V[3],
+           V[4], V[5], bFound ? "Success" : "NoPath", bFound ? Path->GetLength() : 0.0, int32(NumPoints), bFound && !Road ? " (a navigation-mesh path)" : "");
+    for (size_t Index = 0; Index < NumPoints; ++Index)
     {
-        int32 Label = Point.NodeIdx;
-        for (const FOstraRoadsVirtualNode& Node : Search->VirtualNodes)
-        {
-            // A virtual node by the location the search gave it.
-            if (Label == -1 && Node.NodeId != -1 && Node.Location == Point.Location)
-                Label = Node.NodeId;
-        }
-        QS_LOG(LogQuillstoneRoads, Display, "Road path point %s at (%.1f, %.1f, %.1f), segment %d, flags 0x%02x", OstraRoads::GetNodeLabel(Label).c_str(),
-               Point.Location.X, Point.Location.Y, Point.Location.Z, Point.SegmentIdx, unsigned(Point.Flags));
+        const FNavPathPoint& Point = Path->PathPoints[Index];
+        const FOstraRoadsPointInfo Info = Road && Index < Road->RoadPointInfos.size() ? Road->RoadPointInfos[Index] : FOstraRoadsPointInfo();
+        // A road record's point names its way point; any other point is "-".
+        const bool bWayPoint = (Info.PointFlags & EOstraRoadsPointFlags::WayPoint) != 0;
+        const FString Label = bWayPoint ? QS::Printf("%u", unsigned(Point.NodeRef)) : FString("-");
+        QS_LOG(LogQuillstoneRoads, Display, "Road path point %s at (%.1f, %.1f, %.1f), segment %d, flags 0x%02x", Label.c_str(), Point.Location.X,
+               Point.Location.Y, Point.Location.Z, Info.SegmentIndex, unsigned(Info.PointFlags));
     }
 }

@@ -1,7 +1,11 @@
 // Bakes the demo map's road network and prints the road graph actor's "Properties" (the record and the build's
-// statistics) as JSON, for tools/bake-demo-roads.sh to put into Content/Maps/Demo.json.
+// statistics) as JSON on the first line, then the "Properties" of each of its navigation data chunks a line, for
+// tools/bake-demo-roads.sh to put into Content/Maps/Demo.json.
+#include "Object/BoxProperty.h"
 #include "Object/Property.h"
 #include "OstraRoadsDemoTown.h"
+#include "OstraRoadsGraph.h"
+#include "OstraRoadsNavChunkBake.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -25,5 +29,7 @@ int main()
     Properties["QuadTreeTotalNodes"] = Stats.QuadTreeTotalNodes;
     Properties["QuadTreeTotalSegments"] = Stats.QuadTreeTotalSegments;
     std::printf("%s\n", Properties.dump().c_str());
+    for (const FJson& Chunk : OstraRoadsDemoTown::BakeChunkProperties(Data))
+        std::printf("%s\n", Chunk.dump().c_str());
     return 0;
 }

@@ -55,6 +55,26 @@ uint16 AQuillstoneAIControllerBase::GetOverlappingPawnCount() const
     return Agent ? Agent->GetOverlappingPawnCount() : 0;
 }
 
+void AQuillstoneAIControllerBase::SetUseRoadsMode(EOstraRoadsUseMode Mode, EOstraRoadsUseRoadsChannel Channel)
+{
+    if (IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this))
+    {
+        Agent->SetUseRoadsMode(Mode, Channel);
+    }
+}
+
+bool AQuillstoneAIControllerBase::CanFollowRoads() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->CanFollowRoads();
+}
+
+bool AQuillstoneAIControllerBase::IsHybridAllowed() const
+{
+    const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);
+    return Agent && Agent->IsHybridAllowed();
+}
+
 EOstraRoadsUseMode AQuillstoneAIControllerBase::GetUseRoadsMode() const
 {
     const IOstraRoadsAgentInterface* Agent = PawnRoadsAgent(*this);

@@ -6,8 +6,9 @@
 
 class ADoor;
 
-// As a road agent the controller passes every query and notification on to its pawn's own road agent; without a
-// pawn that is one the answers are neutral (Disable, false, 0).
+// As a road agent the controller passes the road-use votes and most queries and notifications on to its pawn's own
+// road agent; without a pawn that is one the answers are neutral (Disable, false, 0). It wants a navigation-mesh
+// path when no road path is found and hybrid paths with smoothed joins whatever its pawn is.
 class AQuillstoneAIControllerBase : public AAIController, public IOstraRoadsAgentInterface
 {
     QS_CLASS(AQuillstoneAIControllerBase, AAIController)
@@ -17,7 +18,13 @@ public:
     void SetFaceControlRotation() override;
     void ClearFaceControlRotation() override;
     uint16 GetOverlappingPawnCount() const override;
+    void SetUseRoadsMode(EOstraRoadsUseMode Mode, EOstraRoadsUseRoadsChannel Channel) override;
     EOstraRoadsUseMode GetUseRoadsMode() const override;
+    bool CanFollowRoads() const override;
+    bool IsHybridAllowed() const override;
+    bool WantsNavMeshIfNoRoadPath() const override { return true; }
+    bool WantsHybridPath() const override { return true; }
+    bool WantsHybridSmoothing() const override { return true; }
     bool CanUseRoads() const override;
     bool CanUseRoadFollower() const override;
     bool WantsNavMeshResultAsRoadPath() const override;

@@ -127,6 +127,13 @@ public:
     void SetIsBypassing(bool bBypassing) override { bIsBypassing = bBypassing; }
     // Set by the bypassing pass while the NPC steps around another character.
     bool bIsBypassing = false;
+    void SetUseRoadsMode(EOstraRoadsUseMode Mode, EOstraRoadsUseRoadsChannel Channel) override { UseRoadsModes.Set(Mode, Channel); }
+    EOstraRoadsUseMode GetUseRoadsMode() const override { return UseRoadsModes.Get(); }
+    // Its road path queries may become hybrid, with smoothed joins, and fall back to the navigation mesh.
+    bool IsHybridAllowed() const override { return true; }
+    bool WantsNavMeshIfNoRoadPath() const override { return true; }
+    bool WantsHybridPath() const override { return true; }
+    bool WantsHybridSmoothing() const override { return true; }
 
     // --- population pool: the NPC keeps no pool entries, so it never goes back to the pool (the interface's own
     // answers) ---
@@ -204,6 +211,8 @@ private:
     FVector ObstacleCheckLocation = FVector::ZeroVector();
     float StationaryTime = 0.0f;
     TWeakObjectPtr<AActor> PooledObstacle;
+    // The road-use votes of the volumes, traits, scripts and behaviour-tree services.
+    FOstraRoadsUseModes UseRoadsModes;
     TWeakObjectPtr<UNavigationSystemV1> NavSystem;
     FDelegateHandle NavRebuiltHandle;
     bool bChannel19BlockPending = false;

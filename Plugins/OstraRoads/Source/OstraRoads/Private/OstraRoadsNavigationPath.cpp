@@ -1,3 +1,9 @@
 #include "OstraRoadsNavigationPath.h"
 
 const FNavPathType FOstraRoadsNavigationPath::Type(&FNavMeshPath::Type);
+
+void FOstraRoadsNavigationPath::ResetForSearch()
+{
+    FNavMeshPath::ResetForSearch();
+    RoadPointInfos.clear();
+}

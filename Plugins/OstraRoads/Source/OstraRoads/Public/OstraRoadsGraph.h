@@ -32,8 +32,11 @@ public:
     int32 QuadTreeMaxDepth = 12;
     // Where the road navigation data chunks go.
     FName RuntimeGridName = FName("NavMesh");
-    float NavChunkSize = 5168.0f;
-    FVector NavChunkOrigin = FVector(2584.0, 2584.0, 0.0);
+    // The cells of the road navigation data chunks: their size and the corner of cell (0, 0).
+    static constexpr float DefaultNavChunkSize = 5168.0f;
+    static constexpr FVector DefaultNavChunkOrigin = FVector(2584.0, 2584.0, 0.0);
+    float NavChunkSize = DefaultNavChunkSize;
+    FVector NavChunkOrigin = DefaultNavChunkOrigin;
 
     // Statistics of the last build.
     int32 TotalNodes = 0;

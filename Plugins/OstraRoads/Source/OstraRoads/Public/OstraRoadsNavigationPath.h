@@ -28,6 +28,7 @@ struct FOstraRoadsNavigationPath : public FNavMeshPath
 {
     static const FNavPathType Type;
     FOstraRoadsNavigationPath() { PathType = &Type; }
+    void ResetForSearch() override;
 
     // Parallel to PathPoints.
     std::vector<FOstraRoadsPointInfo> RoadPointInfos;

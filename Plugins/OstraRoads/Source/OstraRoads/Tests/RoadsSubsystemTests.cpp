@@ -357,10 +357,13 @@ TEST(RoadsDemoMap, HoldsAFreshBakeOfTheDemoTown)
     ASSERT_TRUE(Map.contains("CustomVersions"));
     EXPECT_EQ(Map["CustomVersions"].value("CE00448E-CC004618-9A171EBC-E4107C63", -1), 0);
     const FJson* Record = nullptr;
+    std::vector<FJson> Chunks;
     for (const FJson& Actor : Map["Actors"])
     {
         if (Actor.value("Name", "") == "DemoRoads")
             Record = &Actor["Properties"]["Data"];
+        if (Actor.value("Class", "") == "/Script/OstraRoads.OstraRoadsNavDataChunk")
+            Chunks.push_back(Actor["Properties"]);
     }
     ASSERT_NE(Record, nullptr) << "tools/bake-demo-roads.sh writes it";
     FOstraRoadsGraphData Fresh;
@@ -369,6 +372,8 @@ TEST(RoadsDemoMap, HoldsAFreshBakeOfTheDemoTown)
     FJson FreshJson;
     PropertyTypeOf<FOstraRoadsGraphData>().ExportJson(FreshJson, &Fresh);
     EXPECT_EQ(*Record, FreshJson) << "bake the demo roads again: tools/bake-demo-roads.sh";
+    EXPECT_EQ(Chunks, OstraRoadsDemoTown::BakeChunkProperties(Fresh)) << "and its navigation data chunks";
+    EXPECT_FALSE(Chunks.empty());
     EXPECT_EQ(Fresh.FindBrokenField(), "");
     EXPECT_EQ(Fresh.Nodes.size(), 12u);
 }

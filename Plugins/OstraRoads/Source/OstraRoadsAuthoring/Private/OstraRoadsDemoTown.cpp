@@ -1,5 +1,11 @@
 #include "OstraRoadsDemoTown.h"
 
+#include "Object/BoxProperty.h"
+#include "OstraRoadsGraph.h"
+#include "OstraRoadsNavChunkBake.h"
+
+#include <nlohmann/json.hpp>
+
 FOstraRoadsGraphBuilder OstraRoadsDemoTown::MakeBuilder()
 {
     FOstraRoadsGraphBuilder Builder;
@@ -16,4 +22,24 @@ FOstraRoadsGraphBuilder OstraRoadsDemoTown::MakeBuilder()
     for (const auto& [A, B] : Roads)
         Builder.AddSegment(A, B);
     return Builder;
+}
+
+std::vector<FJson> OstraRoadsDemoTown::BakeChunkProperties(const FOstraRoadsGraphData& Data)
+{
+    std::vector<FOstraRoadsNavChunkBake> Chunks;
+    OstraRoadsAuthoring::BakeNavDataChunks(Data, AOstraRoadsGraph::DefaultNavChunkSize, AOstraRoadsGraph::DefaultNavChunkOrigin, Chunks);
+    std::vector<FJson> Out;
+    for (const FOstraRoadsNavChunkBake& Chunk : Chunks)
+    {
+        FJson Properties = FJson::object();
+        PropertyTypeOf<std::vector<FOstraRoadsNavVolumeData>>().ExportJson(Properties["SerializedVolumes"], &Chunk.Volumes);
+        PropertyTypeOf<FBox>().ExportJson(Properties["Bounds"], &Chunk.Bounds);
+        Properties["SourceGraphId"] = 1;
+        PropertyTypeOf<FIntPoint>().ExportJson(Properties["CellCoord"], &Chunk.CellCoord);
+        Properties["BuildHash"] = Chunk.BuildHash;
+        Properties["bHasBuildMetadata"] = true;
+        Properties["SourceChunkSize"] = AOstraRoadsGraph::DefaultNavChunkSize;
+        Out.push_back(std::move(Properties));
+    }
+    return Out;
 }
