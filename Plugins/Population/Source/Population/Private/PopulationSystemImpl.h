@@ -7,6 +7,7 @@
 // the spawn ranges follow the pawn count; without view data the population is inactive and only the flush runs;
 // otherwise the post-teleport hold counts down, a view that jumped more than 50 m in the plane holds spawning for
 // 0.5 s to 5 s, and the frame ends with the flush. Game thread only.
+#include "CommunityRow.h"
 #include "Core/Delegate.h"
 #include "Framework/Tickable.h"
 #include "PopulationSystemInterface.h"
