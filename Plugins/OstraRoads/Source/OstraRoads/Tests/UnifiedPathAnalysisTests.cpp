@@ -2,6 +2,7 @@
 
 #include "Navigation/RecastNavMesh.h"
 #include "OstraRoadsUnifiedPathAnalysis.h"
+#include "OstraRoadsUnifiedPathSections.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +326,52 @@ TEST_F(UnifiedPathRegion, SeedsTheNearestCorridorPolygonWhenNoneIsNearTheWindow)
     EXPECT_FALSE(Query.IsUsable());
     EXPECT_FALSE(BuildRegion(Query, Region));
 }
+TEST_F(UnifiedPathRegion, TheCorridorsSectionsAreBoundedByItsEdgesAndChainAlongIt)
+{
+    // Every step in turn into the analysis record, as the follower runs them.
+    FOstraUnifiedPathAnalysis Analysis;
+    Analysis.Geometry = Geometry;
+    Analysis.bHasPath = !Geometry.Points.empty();
+    const FVector Pawn(0, 20, 0);
+    FOstraUnifiedRegionQuery Query;
+    auto Mark = [&](bool bDone, uint8 Stage) {
+        if (bDone)
+            Analysis.StageFlags |= Stage;
+        return bDone;
+    };
+    ASSERT_TRUE(Mark(LocateOnPath(Analysis.Geometry, Pawn, Tuning, Analysis.Location), EOstraUnifiedAnalysisStage::Located));
+    ASSERT_TRUE(PrepareRegionQuery(Analysis.Geometry, Analysis.Location, Path.get(), nullptr, Tuning, Query));
+    Mark(BuildRegion(Query, Analysis.Region), EOstraUnifiedAnalysisStage::RegionBuilt);
+    Mark(BuildWalls(Analysis.Location, Analysis.Region, Analysis.Walls), EOstraUnifiedAnalysisStage::WallsBuilt);
+    Mark(BuildSections(Analysis.Location, Analysis.Region, &Analysis.Walls, nullptr, Tuning.Section, Analysis.Sections), EOstraUnifiedAnalysisStage::SectionsBuilt);
+    EXPECT_EQ(Analysis.StageFlags, 0x0F);
+
+    const FOstraUnifiedPathSections& Sections = Analysis.Sections;
+    ASSERT_FALSE(Sections.Sections.empty());
+    EXPECT_EQ(Sections.WindowStart, Analysis.Location.WindowStart);
+    std::vector<int32> Selected;
+    for (const FOstraUnifiedPathSection& Section : Sections.Sections)
+    {
+        // One gap across the walkable floor between the walls' inner faces at 200 either side.
+        ASSERT_EQ(Section.Gaps.size(), 1u) << Section.Distance;
+        const FOstraUnifiedPathGap& Gap = Section.Gaps[0];
+        EXPECT_GT(Gap.Width, 200);
+        EXPECT_LT(Gap.Width, 400);
+        EXPECT_NEAR(Gap.Center.Y, 0, 40);
+        EXPECT_EQ(Gap.LeftSourceKind, EOstraUnifiedHitSource::RegionEdge);
+        EXPECT_EQ(Gap.RightSourceKind, EOstraUnifiedHitSource::RegionEdge);
+        Selected.push_back(int32(Selected.size()));
+    }
+    std::vector<int32> Chosen;
+    EXPECT_TRUE(FindGapPath(Sections, Selected, Pawn, FVector(300, 0, 0), &Analysis.Walls, Chosen));
+    EXPECT_EQ(Chosen, std::vector<int32>(Selected.size(), 0));
+
+    Analysis.Reset();
+    EXPECT_FALSE(Analysis.bHasPath);
+    EXPECT_EQ(Analysis.StageFlags, 0);
+    EXPECT_TRUE(Analysis.Sections.Sections.empty());
+    EXPECT_EQ(Analysis.Location.SegmentIndex, -1);
+    EXPECT_TRUE(Analysis.Geometry.Segments.empty());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/InlineArray.h"
 #include "Core/PlatformTime.h"
+#include "OstraRoadsUnifiedPathMath.h"
 #include "Framework/Pawn.h"
 #include "Navigation/RecastNavMesh.h"
 
@@ -19,8 +20,6 @@ constexpr double SameEdgeTolerance = 2.0;
 
 using FNodeSet = std::unordered_set<NavNodeRef>;
 
-double MillisecondsSince(double StartSeconds) { return (FPlatformTime::Seconds() - StartSeconds) * 1000.0; }
-
 FVector ClosestPointOnSegment3D(const FVector& Point, const FVector& Start, const FVector& End)
 {
     const FVector Along = End - Start;
@@ -29,15 +28,6 @@ FVector ClosestPointOnSegment3D(const FVector& Point, const FVector& Start, cons
         return Start;
     const double T = std::clamp((Point - Start).Dot(Along) / LengthSquared, 0.0, 1.0);
     return Start + Along * T;
-}
-
-FVector SafeNormal2D(const FVector& Vector)
-{
-    const double SizeSquared = Vector.SizeSquared2D();
-    if (SizeSquared < FMath::SmallNumber)
-        return FVector();
-    const double Size = std::sqrt(SizeSquared);
-    return FVector(Vector.X / Size, Vector.Y / Size, 0.0);
 }
 
 uint8 SegmentKind(uint8 SourceBits)
