@@ -374,4 +374,68 @@ TEST_F(UnifiedPathRegion, TheCorridorsSectionsAreBoundedByItsEdgesAndChainAlongI
     EXPECT_TRUE(Analysis.Geometry.Segments.empty());
 }
 
+// A pillar (X and Y -100..100) standing in the open floor, the path passing beside it.
+class UnifiedPathPillar : public RoadsNavMeshScene
+{
+protected:
+    void SetUp() override
+    {
+        RoadsNavMeshScene::SetUp();
+        auto* Pillar = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+        Pillar->SetBoxExtent(FVector(100, 100, 150));
+        Pillar->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, 150)));
+        Mesh = BuildMesh();
+        ASSERT_NE(Mesh, nullptr);
+        const FPathFindingResult Found = ARecastNavMesh::FindPath(FNavAgentProperties(), Query(nullptr, FVector(-800, 0, 0), FVector(800, 0, 0)));
+        ASSERT_EQ(Found.Result, ENavigationQueryResult::Success);
+        Path = Found.Path;
+        FOstraUnifiedPathData Data;
+        Data.Points = Path->PathPoints;
+        Data.Corridor = Path->CastPath<FNavMeshPath>()->PathCorridor;
+        BuildPathGeometry(Data, Geometry);
+        Geometry.Corridor = Data.Corridor;
+    }
+
+    std::shared_ptr<FNavigationPath> Path;
+    FOstraUnifiedPathGeometry Geometry;
+};
+
+TEST_F(UnifiedPathPillar, SectionsBesideThePillarOpenOnEitherSideAndTheChainKeepsClearOfIt)
+{
+    const FOstraUnifiedPathTuning Tuning;
+    FOstraUnifiedPathLocation Location;
+    FOstraUnifiedRegionQuery Query;
+    FOstraUnifiedPathRegion Region;
+    FOstraUnifiedPathWalls Walls;
+    FOstraUnifiedPathSections Sections;
+    ASSERT_TRUE(LocateOnPath(Geometry, FVector(-150, 0, 0), Tuning, Location));
+    ASSERT_TRUE(PrepareRegionQuery(Geometry, Location, Path.get(), nullptr, Tuning, Query));
+    ASSERT_TRUE(BuildRegion(Query, Region));
+    ASSERT_TRUE(BuildWalls(Location, Region, Walls));
+    ASSERT_TRUE(BuildSections(Location, Region, &Walls, nullptr, Tuning.Section, Sections));
+    ASSERT_FALSE(Sections.Sections.empty());
+
+    auto InPillar = [](const FVector& Point) { return std::abs(Point.X) < 100 && std::abs(Point.Y) < 100; };
+    bool bSplit = false;
+    std::vector<int32> Selected;
+    for (const FOstraUnifiedPathSection& Section : Sections.Sections)
+    {
+        for (const FOstraUnifiedPathGap& Gap : Section.Gaps)
+            EXPECT_FALSE(InPillar(Gap.Center)) << Section.Distance;
+        // Across the pillar: free ground on both sides of it, the pillar itself between them.
+        if (Section.Gaps.size() >= 2 && std::abs(Section.Point.X) < 60)
+            for (const FOstraUnifiedRejectedSpan& Span : Section.RejectedSpans)
+                bSplit |= Span.Code == EOstraUnifiedSpanCode::NeitherOpen && InPillar(Span.Center);
+        Selected.push_back(int32(Selected.size()));
+    }
+    EXPECT_TRUE(bSplit);
+    std::vector<int32> Chosen;
+    ASSERT_TRUE(FindGapPath(Sections, Selected, Location.Point, FVector(250, Location.Point.Y, 0), &Walls, Chosen));
+    for (size_t Index = 0; Index < Chosen.size(); ++Index)
+    {
+        const FOstraUnifiedPathGap& Gap = Sections.Sections[Index].Gaps[size_t(Chosen[Index])];
+        EXPECT_FALSE(InPillar(Gap.Center));
+    }
+}
+
 } // namespace
