@@ -65,6 +65,21 @@ FVector FVector::GetSafeNormal(double Tolerance) const
     return *this / std::sqrt(SquareSum);
 }
 
+FVector FVector::GetSafeNormal2D(double Tolerance) const
+{
+    const double SquareSum = SizeSquared2D();
+    if (SquareSum == 1.0)
+    {
+        return FVector(X, Y, 0.0);
+    }
+    if (SquareSum < Tolerance)
+    {
+        return FVector();
+    }
+    const double Scale = 1.0 / std::sqrt(SquareSum);
+    return FVector(X * Scale, Y * Scale, 0.0);
+}
+
 FRotator FVector::Rotation() const
 {
     FRotator R;

@@ -114,6 +114,8 @@ struct FVector
     }
     // The unit vector, or zero when the vector is too short to normalise.
     FVector GetSafeNormal(double Tolerance = FMath::SmallNumber) const;
+    // The unit vector of the horizontal part (Z dropped), or zero when that part is shorter than the tolerance.
+    FVector GetSafeNormal2D(double Tolerance = FMath::SmallNumber) const;
     static double Dist(const FVector& A, const FVector& B) { return (A - B).Size(); }
     static constexpr double DistSquared(const FVector& A, const FVector& B) { return (A - B).SizeSquared(); }
     static constexpr double DistSquared2D(const FVector& A, const FVector& B) { return (A - B).SizeSquared2D(); }

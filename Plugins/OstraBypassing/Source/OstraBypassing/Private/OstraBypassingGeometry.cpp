@@ -5,20 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-FVector UOstraBypassingCharacter::SafeNormal2D(const FVector& V)
-{
-    const double SizeSquared = V.X * V.X + V.Y * V.Y;
-    if (SizeSquared == 1.0)
-    {
-        return FVector(V.X, V.Y, 0.0);
-    }
-    if (SizeSquared < 1.0e-8)
-    {
-        return FVector();
-    }
-    const double Scale = 1.0 / std::sqrt(SizeSquared);
-    return FVector(V.X * Scale, V.Y * Scale, 0.0);
-}
+FVector UOstraBypassingCharacter::SafeNormal2D(const FVector& V) { return V.GetSafeNormal2D(); }
 
 FBypassingWedge UOstraBypassingCharacter::MakeWedge(const FVector& Origin, const FVector& Direction, float Length, float Width, float Offset)
 {
