@@ -128,7 +128,7 @@ class UCrowdBenchPopulation : public UTestPopulation
 {
     QS_CLASS(UCrowdBenchPopulation, UTestPopulation)
 public:
-    bool IsBoxInViewFrustum(const FBox& Box) const override { return CrowdBenchView().Sees(Box.GetCenter()); }
+    bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override { return CrowdBenchView().Sees(Origin); }
     float GetStubLastRenderTime(const UActorStub& Stub) const override
     {
         return CrowdBenchView().Sees(Stub.GetStubLocation()) && GetWorld() ? float(GetWorld()->GetTimeSeconds()) : -1.0f;

@@ -44,6 +44,24 @@ void UTestPopulation::UnregisterStub(UActorStub* Stub)
     }
 }
 
+void UTestPopulation::ForEachSpawnedStub(const FSpawnedStubVisitor& Visitor) const
+{
+    for (const auto& [Id, Stub] : RegisteredStubs)
+    {
+        const auto Found = SpawnedActors.find(Id);
+        if (APawn* Pawn = Found != SpawnedActors.end() ? Cast<APawn>(Found->second.Get()) : nullptr)
+        {
+            Visitor(Pawn, Stub);
+        }
+    }
+}
+
+bool UTestPopulation::IsStubInView(uint32 StubId) const
+{
+    const UActorStub* Stub = FindStub(StubId);
+    return Stub && IsBoxInViewFrustum(Stub->GetStubLocation(), FVector(4.0, 4.0, 3.0));
+}
+
 UActorStub* UTestActorStubSystem::CreateStub(const FActorStubCreateParams& Params)
 {
     UClass* Class = Params.StubClass.Get();

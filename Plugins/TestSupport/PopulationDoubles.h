@@ -9,6 +9,7 @@
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <map>
@@ -62,50 +63,178 @@ public:
     std::set<const UActorStub*> FailedAssignments;
 };
 
+// Keeps what it is handed: registered stubs by id, view pushes, handlers on its own notifications (which tests
+// broadcast), guard-area requests, tracked objects and volume rows; answers the rest from the maps tests fill.
 class UTestPopulation : public UPopulationSystemInterface
 {
     QS_CLASS(UTestPopulation, UPopulationSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
+    void ActivatePopulation(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
+    std::function<FString(const AActor*)> LabelFunction;
+
     // The stubs registered, by id.
     bool RegisterStub(UActorStub* Stub) override;
+    void BroadcastStubRegistered(UActorStub* Stub) override { OnStubRegistered.Broadcast(Stub); }
     void UnregisterStub(UActorStub* Stub) override;
     UActorStub* FindStub(uint32 StubId) const override
     {
         const auto Found = RegisteredStubs.find(StubId);
         return Found != RegisteredStubs.end() ? Found->second : nullptr;
     }
+    std::map<uint32, UActorStub*> RegisteredStubs;
+
+    void SetViewFrustum(const FConvexVolume& ViewFrustum) override
+    {
+        LastFrustum = ViewFrustum;
+        ++FrustumCalls;
+    }
+    FConvexVolume LastFrustum;
+    int32 FrustumCalls = 0;
+    void SetViewLocation(const FVector& Location) override { ViewLocations.push_back(Location); }
+    std::vector<FVector> ViewLocations;
+    bool GetReferenceLocation(FVector& OutLocation) override
+    {
+        if (!ViewLocations.empty())
+        {
+            OutLocation = ViewLocations.back();
+        }
+        return !ViewLocations.empty();
+    }
+    void ResetLastReferenceLocation() override {}
+
+    FDelegateHandle AddSpawnEventHandler(const TBinder<FOnSpawnEvent>& Binder) override { return Binder(OnSpawnEvent); }
+    bool RemoveSpawnEventHandler(FDelegateHandle Handle) override { return OnSpawnEvent.Remove(Handle); }
+    FDelegateHandle AddStubNotifiedHandler(const TBinder<FOnStubNotified>& Binder) override { return Binder(OnStubNotified); }
+    bool RemoveStubNotifiedHandler(FDelegateHandle Handle) override { return OnStubNotified.Remove(Handle); }
+    FDelegateHandle AddStubsUnregisteredHandler(const TBinder<FOnStubsUnregistered>& Binder) override { return Binder(OnStubsUnregistered); }
+    bool RemoveStubsUnregisteredHandler(FDelegateHandle Handle) override { return OnStubsUnregistered.Remove(Handle); }
+    bool AddStubRegistrationHandlers(const FRegistrationBinder& Binder, FDelegateHandle& OutRegistered, FDelegateHandle& OutUnregistered) override
+    {
+        return Binder(OnStubRegistered, OnStubUnregistered, OutRegistered, OutUnregistered);
+    }
+    bool UnbindStubListeners(FDelegateHandle Registered, FDelegateHandle Unregistered) override
+    {
+        const bool bRegistered = OnStubRegistered.Remove(Registered);
+        return OnStubUnregistered.Remove(Unregistered) && bRegistered;
+    }
+    FDelegateHandle AddPrerequisitesLoadedHandler(const FPrerequisitesBinder& Binder, UObject* Extra) override { return Binder(OnPrerequisitesLoaded, Extra); }
+    bool RemovePrerequisitesLoadedHandler(FDelegateHandle Handle) override { return OnPrerequisitesLoaded.Remove(Handle); }
+    FOnSpawnEvent OnSpawnEvent;
+    FOnStubNotified OnStubNotified;
+    FOnStubsUnregistered OnStubsUnregistered;
+    FOnStubRegistration OnStubRegistered;
+    FOnStubRegistration OnStubUnregistered;
+    FOnPrerequisitesLoaded OnPrerequisitesLoaded;
+
+    // Records each lookup in Lookups.
+    APawn* GetStubPawn(uint32 Id) const override
+    {
+        Lookups.push_back(Id);
+        const auto Found = SpawnedActors.find(Id);
+        return Found != SpawnedActors.end() ? Cast<APawn>(Found->second.Get()) : nullptr;
+    }
+    std::map<uint32, TWeakObjectPtr<AActor>> SpawnedActors;
+    mutable std::vector<uint32> Lookups;
+    // Render times by stub.
+    float GetStubLastRenderTime(const UActorStub& Stub) const override
+    {
+        const auto Found = StubRenderTimes.find(&Stub);
+        return Found != StubRenderTimes.end() ? Found->second : -1.0f;
+    }
+    std::map<const UActorStub*, float> StubRenderTimes;
+
+    bool RegisterGuardArea(ACommunityObject* GuardArea) override { return false; }
+    bool UnregisterGuardArea(ACommunityObject* GuardArea) override { return false; }
+    UObject* FindGuardArea(const FGameplayTag& Tag, int32 Index) const override { return nullptr; }
+    // (stub, tag), in order.
+    bool RequestGuardArea(UActorStub* Stub, const FGameplayTag& Tag) override
+    {
+        GuardAreaRequests.emplace_back(Stub, Tag);
+        return false;
+    }
+    std::vector<std::pair<UActorStub*, FGameplayTag>> GuardAreaRequests;
+    bool RegisterCommunityObject(ACommunityObject* Object) override { return false; }
+    bool UnregisterCommunityObject(ACommunityObject* Object) override { return false; }
+    ACommunityObject* FindCommunityObject(const FGameplayTag& Tag) const override { return nullptr; }
+    bool IsPopulationPending() const override { return bPending; }
+    bool bPending = false;
+
+    // (stub id, frames), in order.
+    void QueuePawnUnhide(uint32 StubId, int32 Frames) override { Unhides.emplace_back(StubId, Frames); }
+    std::vector<std::pair<uint32, int32>> Unhides;
+    // Each addition and removal, in order; the answers are the call's place in the list and 1.
+    int32 AddTrackedObject(UObject* Object) override
+    {
+        TrackedObjectCalls.emplace_back(true, Object);
+        return int32(TrackedObjectCalls.size()) - 1;
+    }
+    int32 RemoveTrackedObject(UObject* Object) override
+    {
+        TrackedObjectCalls.emplace_back(false, Object);
+        return 1;
+    }
+    std::vector<std::pair<bool, UObject*>> TrackedObjectCalls;
+    // Volume and activator rows, appended.
+    int16 RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType, EVisibilityType) override
+    {
+        ForcedVisibilityVolumes.push_back(Volume);
+        return int16(ForcedVisibilityVolumes.size() - 1);
+    }
+    void UnregisterForcedVisibilityVolume(int16 Index) override { ForcedVisibilityVolumes.at(size_t(Index)) = nullptr; }
+    int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16) override
+    {
+        ForcedVisibilityActivators.push_back(Activator);
+        return int16(ForcedVisibilityActivators.size() - 1);
+    }
+    void UnregisterForcedVisibilityActivator(int16 Index) override { ForcedVisibilityActivators.at(size_t(Index)) = nullptr; }
+    std::vector<UPrimitiveComponent*> ForcedVisibilityVolumes;
+    std::vector<UPrimitiveComponent*> ForcedVisibilityActivators;
+    void SetTeleportInProgress(bool bInProgress) override { bTeleportInProgress = bInProgress; }
+    bool bTeleportInProgress = false;
     int32 GetStats(FPopulationStats& OutStats) const override
     {
         OutStats = FPopulationStats();
         OutStats.NumRegisteredStubs = int32(RegisteredStubs.size());
         return 0;
     }
-    std::map<uint32, UActorStub*> RegisteredStubs;
-    void SetViewFrustum(const FConvexVolume& ViewFrustum) override
+    UPopulationExtension* GetExtension(const UClass* ExtensionClass) const override
     {
-        LastFrustum = ViewFrustum;
-        ++FrustumCalls;
+        const auto Found = Extensions.find(ExtensionClass);
+        return Found != Extensions.end() ? Found->second : nullptr;
     }
-    void SetActorLabelFunction(std::function<FString(const AActor*)> Function) override { LabelFunction = std::move(Function); }
+    std::map<const UClass*, UPopulationExtension*> Extensions;
+    // The registered stubs that SpawnedActors gives a pawn, by id.
+    void ForEachSpawnedStub(const FSpawnedStubVisitor& Visitor) const override;
+    void SetCutsceneMode(bool bCutscene) override { bCutsceneMode = bCutscene; }
+    bool bCutsceneMode = false;
+    bool IsStubVisibleById(uint32 StubId) const override { return VisibleStubs.count(StubId) > 0; }
+    std::set<uint32> VisibleStubs;
+    // The crowd's view: a box is in the frustum when the rule says so (none: never).
+    bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override { return FrustumRule && FrustumRule(FBox(Origin - Extent, Origin + Extent)); }
+    std::function<bool(const FBox&)> FrustumRule;
+    // A stub-sized box at the registered stub's place, by the rule.
+    bool IsStubInView(uint32 StubId) const override;
+
     void SetPopulationAreaEnabled(const FGuid& Guid, bool bEnabled) override { Areas.emplace_back(Guid, bEnabled); }
     void NotifyDayPhaseChanged(uint8 Phase) override { Phases.push_back(Phase); }
+    std::vector<std::pair<FGuid, bool>> Areas;
+    std::vector<uint8> Phases;
+
+    // The crowd's pawn requests, in order ("Prepare", "Spawn", "Release" with the stub), and its answers.
+    void PrepareCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Prepare", &Stub); }
+    void SpawnCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Spawn", &Stub); }
+    void ReleaseCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Release", &Stub); }
+    bool CanReleaseCrowdPawn(const UActorStub& Stub) const override { return !HeldCrowdPawns.count(&Stub); }
+    bool IsCrowdPawnSeen(const UActorStub& Stub) const override { return SeenCrowdPawns.count(&Stub) > 0; }
+    std::vector<std::pair<FString, const UActorStub*>> CrowdPawnCalls;
+    std::set<const UActorStub*> HeldCrowdPawns;
+    std::set<const UActorStub*> SeenCrowdPawns;
+
     void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions&) override { StubDebugRequesters.insert(Requester); }
     void RemoveActorStubDebugDrawRequester(FName Requester) override { StubDebugRequesters.erase(Requester); }
-    void SetPlayerLocation(const FVector& Location) override { PlayerLocations.push_back(Location); }
-    std::vector<FVector> PlayerLocations;
-
     std::set<FName> StubDebugRequesters;
     // Records only the stubs listed in StubRecords; keeps each marking in order.
-    // Records each lookup in Lookups.
-    AActor* FindSpawnedActor(uint32 Id) const override
-    {
-        Lookups.push_back(Id);
-        const auto Found = SpawnedActors.find(Id);
-        return Found != SpawnedActors.end() ? Found->second.Get() : nullptr;
-    }
-    std::map<uint32, TWeakObjectPtr<AActor>> SpawnedActors;
-    mutable std::vector<uint32> Lookups;
     bool SetStubStateFlag(uint32 StubId, uint8 Flag) override
     {
         if (!StubRecords.count(StubId))
@@ -117,28 +246,6 @@ public:
     }
     std::set<uint32> StubRecords;
     std::vector<std::pair<uint32, uint8>> Marked;
-    // (stub id, frames), in order.
-    void QueuePawnUnhide(uint32 StubId, int32 Frames) override { Unhides.emplace_back(StubId, Frames); }
-    std::vector<std::pair<uint32, int32>> Unhides;
-
-    // The crowd's view: a box is in the frustum when the rule says so (none: never); render times by stub.
-    bool IsBoxInViewFrustum(const FBox& Box) const override { return FrustumRule && FrustumRule(Box); }
-    std::function<bool(const FBox&)> FrustumRule;
-    float GetStubLastRenderTime(const UActorStub& Stub) const override
-    {
-        const auto Found = StubRenderTimes.find(&Stub);
-        return Found != StubRenderTimes.end() ? Found->second : -1.0f;
-    }
-    std::map<const UActorStub*, float> StubRenderTimes;
-    // The crowd's pawn requests, in order ("Prepare", "Spawn", "Release" with the stub), and its answers.
-    void PrepareCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Prepare", &Stub); }
-    void SpawnCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Spawn", &Stub); }
-    void ReleaseCrowdPawn(UActorStub& Stub) override { CrowdPawnCalls.emplace_back("Release", &Stub); }
-    bool CanReleaseCrowdPawn(const UActorStub& Stub) const override { return !HeldCrowdPawns.count(&Stub); }
-    bool IsCrowdPawnSeen(const UActorStub& Stub) const override { return SeenCrowdPawns.count(&Stub) > 0; }
-    std::vector<std::pair<FString, const UActorStub*>> CrowdPawnCalls;
-    std::set<const UActorStub*> HeldCrowdPawns;
-    std::set<const UActorStub*> SeenCrowdPawns;
 
     // Simple spawners: each request takes the next entry of SimpleSpawnStubs (none: the request makes nothing and
     // answers 0) and answers an id counting from 1; binds and despawns are kept in order.
@@ -159,12 +266,6 @@ public:
     std::vector<std::pair<APopulationSimpleSpawner*, FTransform>> SimpleSpawnRequests;
     std::vector<std::pair<UActorStub*, APopulationSimpleSpawner*>> SimpleSpawnBinds;
     std::vector<uint32> SimpleSpawnDespawns;
-
-    FConvexVolume LastFrustum;
-    int32 FrustumCalls = 0;
-    std::function<FString(const AActor*)> LabelFunction;
-    std::vector<std::pair<FGuid, bool>> Areas;
-    std::vector<uint8> Phases;
 };
 
 // Reports as resolved the identifiers in Resolved; tests raise OnStubEvent themselves. Creates the stubs it is asked

@@ -196,7 +196,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         {"the player tag", 5, [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
         {"the population service", 6, [&] { return Player->PopulationSystem == Population; }},
         {"the player's mappin", 7, [&] { return HasDoubleCall("Mappins.CreatePlayer 10 20 30 0") && Player->PlayerMappinHandle == 1; }},
-        {"the population told the location", 7, [&] { return !Population->PlayerLocations.empty(); }},
+        {"the population told the location", 7, [&] { return !Population->ViewLocations.empty(); }},
         {"the lock target reaches the indicator", 7, [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
         {"the helper's removal hides its indicator", 7, [&] {
              return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));

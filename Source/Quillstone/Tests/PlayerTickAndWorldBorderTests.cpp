@@ -111,12 +111,12 @@ TEST_F(PlayerTickTest, OnlyAPlayerControlledPawnTellsThePopulationWhereItIs)
 {
     auto* Population = static_cast<UTestPopulation*>(World()->GetSubsystem<UPopulationSystemInterface>());
     ASSERT_NE(Population, nullptr);
-    Population->PlayerLocations.clear();
+    Population->ViewLocations.clear();
     Seconds(1.0f / 60.0f);
-    EXPECT_TRUE(Population->PlayerLocations.empty());
+    EXPECT_TRUE(Population->ViewLocations.empty());
 
     World()->GetFirstPlayerController()->Possess(Player);
     Seconds(1.0f / 60.0f);
-    ASSERT_FALSE(Population->PlayerLocations.empty());
-    EXPECT_EQ(Population->PlayerLocations.back(), Player->GetActorLocation());
+    ASSERT_FALSE(Population->ViewLocations.empty());
+    EXPECT_EQ(Population->ViewLocations.back(), Player->GetActorLocation());
 }

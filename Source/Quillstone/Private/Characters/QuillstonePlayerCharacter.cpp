@@ -894,7 +894,7 @@ void AQuillstonePlayerCharacter::Tick(float DeltaSeconds)
     if (PopulationSystem && IsPlayerControlled())
     {
         const FVector Location = GetActorLocation();
-        PopulationSystem->SetPlayerLocation(Location);
+        PopulationSystem->SetViewLocation(Location);
         if (auto* Viewport = GEngine ? Cast<UQuillstoneGameViewportClient>(GEngine->GameViewport) : nullptr)
         {
             Viewport->SignificanceViewLocation = Location;

@@ -177,7 +177,7 @@ void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
         }
         if (PopulationSystem)
         {
-            PopulationSystem->SetPlayerLocation(GetActorLocation());
+            PopulationSystem->SetViewLocation(GetActorLocation());
         }
         if (CombatComponent)
         {

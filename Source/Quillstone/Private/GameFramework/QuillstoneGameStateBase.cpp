@@ -53,7 +53,7 @@ void AQuillstoneGameStateBase::BeginPlay()
     }
     if (auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr)
     {
-        Population->SetActorLabelFunction(&AQuillstoneGameStateBase::GetActorLabel);
+        Population->ActivatePopulation(&AQuillstoneGameStateBase::GetActorLabel);
     }
 }
 

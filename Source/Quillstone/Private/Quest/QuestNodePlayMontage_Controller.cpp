@@ -30,7 +30,7 @@ void UQuestNodePlayMontage_Controller::OnCharacterFound(const std::vector<uint32
             Found = Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
             break;
         }
-        if ((Found = Population->FindSpawnedActor(Id)))
+        if ((Found = Population->GetStubPawn(Id)))
         {
             break;
         }

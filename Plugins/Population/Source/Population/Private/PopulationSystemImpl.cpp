@@ -2,18 +2,29 @@
 #include "ActorStub.h"
 #include "CommunityRow.h"
 #include "Core/Random.h"
+#include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
+#include "Framework/MeshComponent.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Framework/GameInstance.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationConsoleVariables.h"
+#include "BudgetedMovementInterface.h"
+#include "PopulationPoolInterface.h"
+#include "PopulationVisibilityInterface.h"
+#include "PopulationSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UPopulationSystemImpl, "Population", [](auto& C) {
+    C.template Interface<ILoadingProviderInterface>();
     QS_PROPERTY(C, VisibilityActor, EPropertyFlags::Transient);
+    QS_PROPERTY(C, PawnsPool, EPropertyFlags::Transient);
 })
 
 namespace
@@ -35,6 +46,24 @@ float SpawnDelayFor(const UActorStub& Stub)
 }
 
 void RemoveId(std::vector<uint32>& Ids, uint32 Id) { std::erase(Ids, Id); }
+
+// The first row without a component, else a new one at the end.
+template <typename FRow>
+int16 FreeRow(std::vector<FRow>& Rows)
+{
+    const auto Free = std::find_if(Rows.begin(), Rows.end(), [](const FRow& Row) { return Row.Component == nullptr; });
+    if (Free != Rows.end())
+    {
+        return int16(Free - Rows.begin());
+    }
+    Rows.emplace_back();
+    return int16(Rows.size() - 1);
+}
+
+bool HoldsPoint(const FBox2D& Box, const FVector& Point)
+{
+    return Box.bIsValid && Point.X >= Box.Min.X && Point.X <= Box.Max.X && Point.Y >= Box.Min.Y && Point.Y <= Box.Max.Y;
+}
 } // namespace
 
 void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
@@ -49,20 +78,78 @@ void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     StubNotifiedThisFrame.reserve(16);
     UnregisteredThisFrame.reserve(512);
     SpawnedIds.reserve(128);
+    SpawnQueue.reserve(256);
+    PawnUnhides.reserve(16);
     PendingDestructions.reserve(16);
+    // The extensions themselves are made with their classes; the tick waits until each has reported ready.
+    NumExtensions = int32(GetDefault<UPopulationSettings>()->ExtensionCDOs.size());
+    NumExtensionsReady = 0;
+    UWorld* World = GetWorld();
+    if (UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr)
+    {
+        if ((LoadingSystem = GameInstance->GetSubsystem<UOstraLoadingSystem>()))
+        {
+            LoadingSystem->AddLoadingProvider(this, this);
+        }
+    }
     SpawnVisibilityActor();
+}
+
+void UPopulationSystemImpl::OnWorldBeginPlay(UWorld& InWorld)
+{
+    if (!PopulationCVars::bVisibilityComponentsPoolEnable || !VisibilityActor)
+    {
+        return;
+    }
+    // Made up front, so that stubs coming into view near the camera create no components.
+    const int32 Size = std::max(PopulationCVars::VisibilityComponentsPoolMaxSize, 0);
+    ProbePool.reserve(ProbePool.size() + size_t(Size));
+    for (int32 Index = 0; Index < Size; ++Index)
+    {
+        UStaticMeshComponent* Probe = CreateVisibilityProbe();
+        Probe->SetVisibility(false);
+        Probe->RegisterComponent();
+        ProbePool.push_back({Probe, 0});
+    }
 }
 
 void UPopulationSystemImpl::Deinitialize()
 {
+    bActive = false;
+    TeleportHold = 0.0f;
     DestroyPendingPawns();
+    for (auto& [Id, Record] : Registry)
+    {
+        // The records go right after: their stubs' rows may be gone already.
+        ReleasePawn(Id, Record, false);
+    }
+    DestroyPendingPawns();
+    SpawnBudget = 0.002;
+    bViewValid = bReferenceLocationValid = bLastViewKnown = bTeleportWaitElapsed = false;
+    bInitialPopulationPending = bInitialTickDone = false;
+    bSpawningHeld = true;
+    NumSpawnedPawns = 0;
+    NumBestMovementQualityPawns = 0;
     Registry.clear();
+    PrerequisitesLoaded.clear();
+    SpawnedThisFrame.clear();
+    DespawnedThisFrame.clear();
+    StubNotifiedThisFrame.clear();
+    SpawnQueue.clear();
     SpawnedIds.clear();
+    PendingStubCallbacks.Empty();
+    if (LoadingSystem)
+    {
+        LoadingSystem->RemoveLoadingProvider(this);
+        LoadingSystem = nullptr;
+    }
     if (VisibilityActor)
     {
         VisibilityActor->Destroy();
         VisibilityActor = nullptr;
     }
+    ProbePool.clear();
+    ProbeCursor = 0;
 }
 
 void UPopulationSystemImpl::SpawnVisibilityActor()
@@ -73,6 +160,12 @@ void UPopulationSystemImpl::SpawnVisibilityActor()
     // Never saved with a level.
     Params.ObjectFlags = EObjectFlags::Transient;
     VisibilityActor = World ? World->SpawnActor<AActor>(AActor::StaticClass(), FTransform(), Params) : nullptr;
+    if (World && !VisibilityActor)
+    {
+        // The name is taken (another population of the world): a generated one does as well.
+        Params.Name = FName();
+        VisibilityActor = World->SpawnActor<AActor>(AActor::StaticClass(), FTransform(), Params);
+    }
 }
 
 // --- the registry ------------------------------------------------------------------------------------------------
@@ -185,20 +278,36 @@ void UPopulationSystemImpl::UnregisterStub(UActorStub* Stub)
 void UPopulationSystemImpl::ReleaseRecord(uint32 StubId, FRegEntry& Record)
 {
     ReleasePawn(StubId, Record);
-    // The probe and the pending loads go with the visibility pass and the spawn pass.
+    // The pending loads go with the spawn pass.
+    if (auto* Probe = Cast<UStaticMeshComponent>(Record.VisibilityComponent))
+    {
+        ReleaseVisibilityProbe(Probe);
+    }
     Record.VisibilityComponent = nullptr;
 }
 
-void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record)
+void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool bRecordStays)
 {
     if (!Record.Pawn)
     {
         return;
     }
-    PendingDestructions.emplace_back(StubId, Record.Pawn);
     RemoveId(SpawnedIds, StubId);
+    APawn* Pawn = Record.Pawn;
+    auto* Poolable = Cast<IPopulationPoolInterface>(Pawn);
+    const int32 Capacity = PopulationCVars::PoolCapacity;
+    const bool bPoolable = Record.Stub && (Record.Stub->StateFlags & EActorStubStateFlags::Poolable);
+    if (PopulationCVars::bPoolAllowed && bPoolable && (Capacity < 0 || int32(PawnsPool.size()) < Capacity) && Poolable && Poolable->CanReturnToPool())
+    {
+        Poolable->OnReturnedToPool();
+        PawnsPool.push_back(Pawn);
+    }
+    else
+    {
+        PendingDestructions.emplace_back(StubId, Pawn);
+    }
     Record.Pawn = nullptr;
-    if (Record.Stub)
+    if (Record.Stub && bRecordStays)
     {
         Record.Stub->ClearSpawnedPawn();
         Record.SpawnDelay = SpawnDelayFor(*Record.Stub);
@@ -208,6 +317,7 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record)
     // One event per stub and frame: a pawn spawned and released in one frame reports its despawn only.
     RemoveId(SpawnedThisFrame, StubId);
     DespawnedThisFrame.push_back(StubId);
+    --NumSpawnedPawns;
 }
 
 void UPopulationSystemImpl::DestroyPendingPawns()
@@ -217,9 +327,9 @@ void UPopulationSystemImpl::DestroyPendingPawns()
         if (IsValid(Pawn))
         {
             Pawn->Destroy();
+            ++NumDestroyedThisFrame;
         }
     }
-    NumSpawnedPawns -= int32(PendingDestructions.size());
     PendingDestructions.clear();
 }
 
@@ -240,8 +350,6 @@ APawn* UPopulationSystemImpl::GetStubPawn(uint32 StubId) const
     const FRegEntry* Record = FindRecord(StubId);
     return Record ? Record->Pawn : nullptr;
 }
-
-AActor* UPopulationSystemImpl::FindSpawnedActor(uint32 Id) const { return GetStubPawn(Id); }
 
 bool UPopulationSystemImpl::SetStubStateFlag(uint32 StubId, uint8 Flag)
 {
@@ -275,8 +383,7 @@ int32 UPopulationSystemImpl::GetStats(FPopulationStats& OutStats) const
             OutStats.NumSkippablePawns += Record.SkipOrder != 0;
         }
     }
-    // The spawn queue joins with the spawn pass.
-    OutStats.NumReadyToSpawn = int32(SpawnedThisFrame.size());
+    OutStats.NumReadyToSpawn = int32(SpawnQueue.size() + SpawnedThisFrame.size());
     OutStats.NumBestMovementQualityPawns = NumBestMovementQualityPawns;
     return OutStats.NumBestMovementQualityPawns;
 }
@@ -311,7 +418,7 @@ void UPopulationSystemImpl::SetViewLocation(const FVector& Location)
     }
 }
 
-void UPopulationSystemImpl::SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction)
+void UPopulationSystemImpl::ActivatePopulation(std::function<FString(const AActor*)> LabelFunction)
 {
     PawnDescriber = std::move(LabelFunction);
     bActive = true;
@@ -367,37 +474,576 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
         bInitialTickDone = true;
         bInitialPopulationPending = true;
     }
+    // Behind a loading screen the frame may spend far more on the population.
+    SpawnBudget = LoadingSystem && LoadingSystem->IsInLoadingState() ? 0.03 : 0.002;
+    NumDestroyedThisFrame = 0;
+    const double DestroyStart = FPlatformTime::Seconds();
     DestroyPendingPawns();
-    if (UpdateSpawnRanges())
+    SpawnBudget -= FPlatformTime::Seconds() - DestroyStart;
+    bReferenceLocationValid = UpdateSpawnRanges();
+    if (bReferenceLocationValid)
     {
         bActive = true;
     }
-    if (bViewValid)
+    // An extension still loading holds the whole population back.
+    if (NumExtensionsReady != NumExtensions)
+    {
+        return;
+    }
+    ServePawnUnhides();
+    if (!bReferenceLocationValid)
+    {
+        bWorkLeft = true;
+    }
+    else
     {
         if (TeleportHold > 0.0f)
         {
             TeleportHold -= DeltaTime;
         }
-        bHoldOver = TeleportHold <= 0.0f;
+        if (TeleportHold <= 0.0f)
+        {
+            bTeleportWaitElapsed = true;
+        }
+        UpdateVisibility(DeltaTime);
+        UpdateMovementQuality();
+        const double Moved = PlanarDistanceSquared(ViewLocation, LastViewLocation);
         if (bLastViewKnown)
         {
-            if (const float Hold = GetTeleportHoldSeconds(PlanarDistanceSquared(ViewLocation, LastViewLocation)); Hold > 0.0f)
+            if (const float Hold = GetTeleportHoldSeconds(Moved); Hold > 0.0f)
             {
+                if (LoadingSystem && !LoadingSystem->IsInLoadingState())
+                {
+                    LoadingSystem->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
+                }
+                bTeleported = true;
                 TeleportHold = Hold;
-                bHoldOver = false;
+                bTeleportWaitElapsed = false;
             }
         }
-        if (!bLastViewKnown || PlanarDistanceSquared(ViewLocation, LastViewLocation) > 400.0)
+        if (!bLastViewKnown || Moved > 400.0)
         {
             LastViewLocation = ViewLocation;
             bLastViewKnown = true;
+            UpdateForcedVisibilityPlayerInside();
             for (auto& [Id, Record] : Registry)
             {
                 Record.Importance = ComputeImportance(Record);
             }
         }
+        // The spawning of the queue comes with the definitions' loading; until then only the despawns run.
+        bWorkLeft = false;
+        if (SpawnBudget > 0.0 && RunDecisionPass())
+        {
+            RunDespawns();
+        }
+    }
+    ServePendingStubCallbacks();
+    UWorld* World = GetWorld();
+    if (bInitialPopulationPending && bActive && FarRange > 0.0 && bTeleportWaitElapsed && !bWorkLeft && (!World || World->IsStreamingCompleted()))
+    {
+        bInitialPopulationPending = false;
+    }
+    if ((bTeleported || bTeleportInProgress) && NumDestroyedThisFrame >= PopulationCVars::TeleportNumPawnsGCThreshold)
+    {
+        // Counted until the engine takes full collection requests.
+        ++NumGarbageCollectionRequests;
+        bTeleported = false;
     }
     FlushEvents();
+}
+
+// --- visibility and movement quality ----------------------------------------------------------------------------
+
+namespace
+{
+// A stub's place is unknown while its X is out of the float range (a new record's largest double).
+bool HasLocation(const FVector& Location) { return std::abs(Location.X) < double(FLT_MAX); }
+
+void TellVisibility(APawn* Pawn, EVisibilityType Visibility)
+{
+    if (auto* Receiver = Cast<IPopulationVisibilityInterface>(Pawn))
+    {
+        Receiver->SetPopulationVisibility(uint8(Visibility));
+    }
+}
+
+bool IsSeen(EVisibilityType Visibility) { return Visibility == EVisibilityType::Visible || Visibility == EVisibilityType::BecomesVisible; }
+} // namespace
+
+float UPopulationSystemImpl::ComputeVisibilityScore(EVisibilityType Visibility, double DistanceSquared)
+{
+    float Score = float(22500.0 - std::clamp(DistanceSquared, 0.0, 22500.0));
+    if (IsSeen(Visibility))
+    {
+        Score += 5625.0f;
+    }
+    else if (Visibility == EVisibilityType::NotVisibleButSeenRecently)
+    {
+        Score += 400.0f;
+    }
+    if (DistanceSquared < 225.0)
+    {
+        Score += 225.0f;
+    }
+    return Score;
+}
+
+int16 UPopulationSystemImpl::FindForcedVisibilityVolume(const FVector& Location) const
+{
+    for (size_t Index = 0; Index < ForcedVisibilityVolumes.size(); ++Index)
+    {
+        const FForcedVisibilityVolume& Row = ForcedVisibilityVolumes[Index];
+        if (!Row.Component || !HoldsPoint(Row.Box, Location))
+        {
+            continue;
+        }
+        float DistanceSquared = 0.0f;
+        FVector Closest;
+        const bool bFound = Row.Component->GetSquaredDistanceToCollision(Location, DistanceSquared, Closest);
+        if ((bFound && DistanceSquared == 0.0f) || (!bFound && DistanceSquared <= 0.0f))
+        {
+            return int16(Index);
+        }
+    }
+    return -1;
+}
+
+void UPopulationSystemImpl::UpdateForcedVisibilityPlayerInside()
+{
+    // Within 100 m of the volume, inside its planar box.
+    const auto Near = [this](const FBox2D& Box, const UPrimitiveComponent& Component) {
+        if (!HoldsPoint(Box, ViewLocation))
+        {
+            return false;
+        }
+        float DistanceSquared = 0.0f;
+        FVector Closest;
+        const bool bFound = Component.GetSquaredDistanceToCollision(ViewLocation, DistanceSquared, Closest);
+        return bFound ? DistanceSquared <= 10000.0f * 10000.0f : DistanceSquared == 0.0f;
+    };
+    std::vector<bool> Inside(ForcedVisibilityVolumes.size(), false);
+    for (size_t Index = 0; Index < ForcedVisibilityVolumes.size(); ++Index)
+    {
+        const FForcedVisibilityVolume& Row = ForcedVisibilityVolumes[Index];
+        Inside[Index] = Row.Component && Near(Row.Box, *Row.Component);
+    }
+    for (const FForcedVisibilityActivator& Activator : ForcedVisibilityActivators)
+    {
+        if (Activator.Component && Activator.VolumeIndex >= 0 && size_t(Activator.VolumeIndex) < Inside.size() && Near(Activator.Box, *Activator.Component))
+        {
+            Inside[size_t(Activator.VolumeIndex)] = true;
+        }
+    }
+    for (size_t Index = 0; Index < ForcedVisibilityVolumes.size(); ++Index)
+    {
+        if (ForcedVisibilityVolumes[Index].bPlayerInside != Inside[Index])
+        {
+            ForcedVisibilityVolumes[Index].bPlayerInside = Inside[Index];
+            bForcedVisibilityDirty = true;
+        }
+    }
+}
+
+void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
+{
+    using namespace PopulationCVars;
+    const FVector Default(DefaultStubExtentXY, DefaultStubExtentXY, DefaultStubExtentZ);
+    const FVector Large(LargeStubExtentXY, LargeStubExtentXY, LargeStubExtentZ);
+    const bool bRescale = !(Default == DefaultStubExtent) || !(Large == LargeStubExtent);
+    DefaultStubExtent = Default;
+    LargeStubExtent = Large;
+    const bool bZonesChanged = bForcedVisibilityDirty;
+    bForcedVisibilityDirty = false;
+    const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    const double SeenWindow = std::max(3.0 * DeltaTime + 0.0001, 0.1);
+    const double FarSquared = FarRange * FarRange;
+    for (auto& [Id, Record] : Registry)
+    {
+        const bool bHasLocation = HasLocation(Record.Location);
+        if ((Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible) && bHasLocation)
+        {
+            if (Record.Visibility != EVisibilityType::Visible)
+            {
+                Record.Visibility = EVisibilityType::Visible;
+                Record.Importance = ComputeImportance(Record);
+                TellVisibility(Record.Pawn, EVisibilityType::Visible);
+            }
+            Record.Score = ComputeVisibilityScore(EVisibilityType::Visible, 0.1);
+            continue;
+        }
+        const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
+        const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
+        const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < FarSquared;
+        auto* Probe = Cast<UStaticMeshComponent>(Record.VisibilityComponent);
+        if (!Record.Pawn && (!bInRange || !bHasLocation))
+        {
+            ReleaseVisibilityProbe(Probe);
+            Record.VisibilityComponent = nullptr;
+            Record.Visibility = EVisibilityType::NotVisibleAndNotSeenRecently;
+            continue;
+        }
+        if (bZonesChanged)
+        {
+            Record.ForcedVisibilityVolume = bHasLocation ? FindForcedVisibilityVolume(Record.Location) : int16(-1);
+            Record.Importance = ComputeImportance(Record);
+        }
+        const FVector& Scale = (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
+        if (bHasLocation && !Probe)
+        {
+            Probe = AcquireVisibilityProbe(Scale, Record.Location);
+            Record.VisibilityComponent = Probe;
+        }
+        else if (Probe)
+        {
+            if (!Probe->GetComponentLocation().Equals(Record.Location, 0.0))
+            {
+                Probe->SetWorldLocation(Record.Location);
+            }
+            if (bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed))
+            {
+                Probe->SetRelativeScale3D(Scale);
+            }
+        }
+        Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::Changed);
+        const double DistanceSquared = Planar + Vertical;
+        const EVisibilityType Was = Record.Visibility;
+        if (Record.ForcedVisibilityVolume >= 0 && size_t(Record.ForcedVisibilityVolume) < ForcedVisibilityVolumes.size())
+        {
+            const FForcedVisibilityVolume& Zone = ForcedVisibilityVolumes[size_t(Record.ForcedVisibilityVolume)];
+            Record.Visibility = Zone.bPlayerInside ? Zone.WhenInside : Zone.WhenOutside;
+            TellVisibility(Record.Pawn, Record.Visibility);
+            Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+            continue;
+        }
+        const double SinceRendered = Probe ? Now - double(Probe->LastRenderTimeOnScreen) : DBL_MAX;
+        const bool bSeen = SinceRendered <= SeenWindow;
+        const bool bNearEnough = DebugVisibleRange < 0.0f || std::sqrt(DistanceSquared) < DebugVisibleRange;
+        if (bSeen && bNearEnough)
+        {
+            Record.Visibility = IsSeen(Was) ? EVisibilityType::Visible : EVisibilityType::BecomesVisible;
+        }
+        else
+        {
+            Record.Visibility = SinceRendered < SeenRecentlySeconds ? EVisibilityType::NotVisibleButSeenRecently : EVisibilityType::NotVisibleAndNotSeenRecently;
+        }
+        if (Record.Visibility != Was)
+        {
+            TellVisibility(Record.Pawn, Record.Visibility);
+        }
+        Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+    }
+}
+
+void UPopulationSystemImpl::UpdateMovementQuality()
+{
+    using namespace PopulationCVars;
+    const int32 Limit = PawnLimit >= 1 ? PawnLimit : 100;
+    const double CloseDistance = MovementCloseDist * Limit * 0.01;
+    const double CloseSquared = CloseDistance * CloseDistance;
+    int32 FarFullQuality = int32(MovementMinFullQualityPawns * float(Limit));
+    const int32 NearFullQuality = int32(MovementMaxFullQualityPawns * float(Limit));
+    const float Step = (100.0f / float(Limit)) * MovementQualitySlope;
+    const auto Give = [](FRegEntry& Record, float Quality) {
+        if (std::abs(Record.PawnTimer - Quality) > 0.001f)
+        {
+            Record.PawnTimer = Quality;
+            if (auto* Budgeted = Cast<IBudgetedMovementInterface>(Record.Pawn))
+            {
+                Budgeted->SetMovementBudget(Quality);
+            }
+        }
+    };
+    MovementNear.clear();
+    MovementFar.clear();
+    for (uint32 Id : SpawnedIds)
+    {
+        auto Found = Registry.find(Id);
+        if (Found == Registry.end() || !Found->second.Pawn)
+        {
+            continue;
+        }
+        FRegEntry& Record = Found->second;
+        if (Record.Visibility == EVisibilityType::Visible)
+        {
+            MovementNear.push_back(Id);
+        }
+        else if (Record.Visibility == EVisibilityType::BecomesVisible)
+        {
+            --FarFullQuality;
+            Give(Record, 1.0f);
+        }
+        else
+        {
+            const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
+            const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
+            (std::max(Planar, Vertical) >= CloseSquared ? MovementFar : MovementNear).push_back(Id);
+        }
+    }
+    const auto ByScore = [this](uint32 A, uint32 B) { return Registry.at(A).Score > Registry.at(B).Score; };
+    std::sort(MovementNear.begin(), MovementNear.end(), ByScore);
+    std::sort(MovementFar.begin(), MovementFar.end(), ByScore);
+    int32 Full = 0;
+    float Quality = 1.0f;
+    for (uint32 Id : MovementNear)
+    {
+        if (Full < NearFullQuality)
+        {
+            ++Full;
+        }
+        else
+        {
+            Quality = std::max(Quality - Step, 0.0f);
+        }
+        Give(Registry.at(Id), Quality);
+    }
+    for (uint32 Id : MovementFar)
+    {
+        if (Full < std::max(FarFullQuality, 0))
+        {
+            ++Full;
+        }
+        else
+        {
+            Quality = std::max(Quality - Step, 0.0f);
+        }
+        Give(Registry.at(Id), Quality);
+    }
+    NumBestMovementQualityPawns = Full;
+}
+
+// --- decisions ---------------------------------------------------------------------------------------------------
+
+namespace
+{
+// The player's stub: its pawn is the game mode's, never the population's to spawn or despawn.
+constexpr uint32 PlayerStubId = 1;
+
+bool IsSeenLately(EVisibilityType Visibility) { return IsSeen(Visibility) || Visibility == EVisibilityType::NotVisibleButSeenRecently; }
+} // namespace
+
+bool UPopulationSystemImpl::IsWanted(const FRegEntry& Record, double DistanceSquared) const
+{
+    using namespace PopulationCVars;
+    const double FarSquared = FarRange * FarRange;
+    const bool bKeep = DistanceSquared < FarSquared && IsSeenLately(Record.Visibility);
+    const bool bAlways = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned;
+    if (Record.ForcedVisibilityVolume >= 0)
+    {
+        return bAlways || bKeep;
+    }
+    if (bCutsceneModeAllowed && bCutsceneMode && Record.SpawnPriority == ESpawnPriority::Background)
+    {
+        const double Near = CutsceneModeBackgroundSpawnRangeNear;
+        return DistanceSquared < Near * Near || bKeep;
+    }
+    const double Near = Record.SpawnPriority < ESpawnPriority::Background ? NearRange : NearRangeBackground;
+    return bAlways || DistanceSquared < Near * Near || bKeep;
+}
+
+bool UPopulationSystemImpl::RunDecisionPass()
+{
+    using namespace PopulationCVars;
+    SpawnQueue.clear();
+    DespawnCandidates.clear();
+    OutOfRange.clear();
+    ExcessCandidates.clear();
+    const double FarSquared = FarRange * FarRange;
+    const FVector Extent = DefaultStubExtent;
+    for (const auto& [Id, Record] : Registry)
+    {
+        if (Id == PlayerStubId)
+        {
+            continue;
+        }
+        const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
+        const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
+        const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < FarSquared;
+        const bool bWanted = IsWanted(Record, Planar + Vertical);
+        const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
+        if (!Record.Pawn)
+        {
+            if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && bWanted)
+            {
+                SpawnQueue.push_back(Id);
+            }
+            continue;
+        }
+        if (!bInRange)
+        {
+            OutOfRange.push_back(Id);
+        }
+        else if (!((bResolvable || IsBoxInViewFrustum(Record.Location, Extent)) && bWanted) || (Record.SpawnFlags & ERegEntrySpawnFlags::ForcedDespawn))
+        {
+            DespawnCandidates.push_back(Id);
+        }
+        else if (Record.SkipOrder != 0)
+        {
+            ExcessCandidates.push_back(Id);
+        }
+    }
+    // Ties fall to the id, so that the order never depends on the map's.
+    const auto LessImportant = [this](uint32 A, uint32 B) {
+        const float ImportanceA = Registry.at(A).Importance;
+        const float ImportanceB = Registry.at(B).Importance;
+        return ImportanceA != ImportanceB ? ImportanceA < ImportanceB : A < B;
+    };
+    std::sort(SpawnQueue.begin(), SpawnQueue.end(), [&](uint32 A, uint32 B) { return LessImportant(B, A); });
+    std::sort(OutOfRange.begin(), OutOfRange.end(), LessImportant);
+    if (PawnLimit >= 0)
+    {
+        const size_t Excess = size_t(std::max(0, NumSpawnedPawns - PawnLimit));
+        const size_t Taken = std::min(Excess, ExcessCandidates.size());
+        std::partial_sort(ExcessCandidates.begin(), ExcessCandidates.begin() + ptrdiff_t(Taken), ExcessCandidates.end(), LessImportant);
+        DespawnCandidates.insert(DespawnCandidates.end(), ExcessCandidates.begin(), ExcessCandidates.begin() + ptrdiff_t(Taken));
+    }
+    if (PawnLimitKeep > 0)
+    {
+        // The least important pawns go first.
+        std::sort(DespawnCandidates.begin(), DespawnCandidates.end(), LessImportant);
+    }
+    return !SpawnQueue.empty() || !OutOfRange.empty() || !DespawnCandidates.empty();
+}
+
+void UPopulationSystemImpl::RunDespawns()
+{
+    using namespace PopulationCVars;
+    const auto Despawn = [this](uint32 Id) {
+        const double Start = FPlatformTime::Seconds();
+        if (auto Found = Registry.find(Id); Found != Registry.end())
+        {
+            ReleasePawn(Id, Found->second);
+        }
+        SpawnBudget -= FPlatformTime::Seconds() - Start;
+        return SpawnBudget > 0.0;
+    };
+    for (uint32 Id : DespawnCandidates)
+    {
+        if (PawnLimit >= 0 && PawnLimitKeep >= NumSpawnedPawns)
+        {
+            break;
+        }
+        if (!Despawn(Id))
+        {
+            bWorkLeft = true;
+            return;
+        }
+    }
+    for (uint32 Id : OutOfRange)
+    {
+        if (!Despawn(Id))
+        {
+            bWorkLeft = true;
+            return;
+        }
+    }
+}
+
+void UPopulationSystemImpl::ServePawnUnhides()
+{
+    for (size_t Index = 0; Index < PawnUnhides.size();)
+    {
+        auto& [Id, Frames] = PawnUnhides[Index];
+        if (Frames-- > 0)
+        {
+            ++Index;
+            continue;
+        }
+        if (APawn* Pawn = GetStubPawn(Id))
+        {
+            Pawn->SetActorHiddenInGame(false);
+        }
+        PawnUnhides[Index] = PawnUnhides.back();
+        PawnUnhides.pop_back();
+    }
+}
+
+void UPopulationSystemImpl::ServePendingStubCallbacks()
+{
+    // Only the rows there at the start; a callback may add more.
+    const size_t Count = PendingStubCallbacks.Ids.size();
+    std::vector<bool> Done(Count, false);
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        const FRegEntry* Record = FindRecord(PendingStubCallbacks.Ids[Index]);
+        if (!Record || !Record->Stub || !Record->Pawn)
+        {
+            Done[Index] = true;
+            continue;
+        }
+        // A copy: the callback may add rows, which moves the list.
+        const FPendingStubCallbacks::FCallback Callback = PendingStubCallbacks.Callbacks[Index];
+        Done[Index] = Callback(Record->Stub) == 2;
+    }
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < PendingStubCallbacks.Ids.size(); ++Index)
+    {
+        if (Index < Count && Done[Index])
+        {
+            continue;
+        }
+        PendingStubCallbacks.Ids[Kept] = PendingStubCallbacks.Ids[Index];
+        PendingStubCallbacks.Callbacks[Kept] = std::move(PendingStubCallbacks.Callbacks[Index]);
+        ++Kept;
+    }
+    PendingStubCallbacks.Ids.resize(Kept);
+    PendingStubCallbacks.Callbacks.resize(Kept);
+}
+
+// --- the probes --------------------------------------------------------------------------------------------------
+
+UStaticMeshComponent* UPopulationSystemImpl::CreateVisibilityProbe()
+{
+    ++NumProbesCreated;
+    return NewObject<UStaticMeshComponent>(VisibilityActor);
+}
+
+UStaticMeshComponent* UPopulationSystemImpl::AcquireVisibilityProbe(const FVector& Scale, const FVector& Location)
+{
+    MaxProbesInUse = std::max(MaxProbesInUse, ++NumProbesInUse);
+    const uint64 Frame = GetWorld() ? GetWorld()->GetFrameCounter() : 0;
+    if (PopulationCVars::bVisibilityComponentsPoolEnable)
+    {
+        for (size_t Tried = 0; Tried < ProbePool.size(); ++Tried)
+        {
+            FProbeRow& Row = ProbePool[ProbeCursor];
+            ProbeCursor = (ProbeCursor + 1) % ProbePool.size();
+            // A probe released in the last 5 frames may still carry its last stub's render time.
+            if (!Row.Probe || Row.ReleaseFrame + 5 >= Frame)
+            {
+                continue;
+            }
+            UStaticMeshComponent* Probe = Row.Probe;
+            Row = FProbeRow();
+            Probe->SetVisibility(true);
+            Probe->SetLastRenderTime(-1000.0f);
+            Probe->SetRelativeScale3D(Scale);
+            Probe->SetWorldLocation(Location);
+            return Probe;
+        }
+    }
+    UStaticMeshComponent* Probe = CreateVisibilityProbe();
+    Probe->SetRelativeScale3D(Scale);
+    Probe->SetWorldLocation(Location);
+    Probe->RegisterComponent();
+    return Probe;
+}
+
+void UPopulationSystemImpl::ReleaseVisibilityProbe(UStaticMeshComponent* Probe)
+{
+    if (!Probe)
+    {
+        return;
+    }
+    --NumProbesInUse;
+    Probe->SetVisibility(false);
+    const auto Free = std::find_if(ProbePool.begin(), ProbePool.end(), [](const FProbeRow& Row) { return Row.Probe == nullptr; });
+    if (PopulationCVars::bVisibilityComponentsPoolEnable && Free != ProbePool.end())
+    {
+        *Free = {Probe, GetWorld() ? GetWorld()->GetFrameCounter() : 0};
+        return;
+    }
+    Probe->DestroyComponent();
 }
 
 void UPopulationSystemImpl::FlushEvents()
@@ -430,4 +1076,186 @@ void UPopulationSystemImpl::FlushEvents()
     DespawnedThisFrame.clear();
     StubNotifiedThisFrame.clear();
     UnregisteredThisFrame.clear();
+}
+
+// --- the remaining service operations ----------------------------------------------------------------------------
+
+bool UPopulationSystemImpl::GetReferenceLocation(FVector& OutLocation)
+{
+    if (!bReferenceLocationValid)
+    {
+        bReferenceLocationValid = UpdateSpawnRanges();
+    }
+    if (bReferenceLocationValid)
+    {
+        OutLocation = ViewLocation;
+    }
+    return bReferenceLocationValid;
+}
+
+bool UPopulationSystemImpl::UnbindStubListeners(FDelegateHandle Registered, FDelegateHandle Unregistered)
+{
+    // Both removals run: a half-bound pair still loses the half that is there.
+    const bool bRegistered = OnStubRegistered.Remove(Registered);
+    const bool bUnregistered = OnStubUnregistered.Remove(Unregistered);
+    return bRegistered && bUnregistered;
+}
+
+float UPopulationSystemImpl::GetStubLastRenderTime(const UActorStub& Stub) const
+{
+    const FRegEntry* Record = FindRecord(Stub.GetStubId());
+    const auto* Probe = Record ? Cast<UMeshComponent>(Record->VisibilityComponent) : nullptr;
+    return Probe ? Probe->LastRenderTimeOnScreen : -1.0f;
+}
+
+UObject* UPopulationSystemImpl::FindGuardArea(const FGameplayTag& Tag, int32 Index) const
+{
+    const auto Found = GuardAreas.find({Tag, Index});
+    return Found != GuardAreas.end() ? Found->second : nullptr;
+}
+
+bool UPopulationSystemImpl::RequestGuardArea(UActorStub* Stub, const FGameplayTag& Tag)
+{
+    if (!Stub)
+    {
+        return false;
+    }
+    // Handing a registered area to the pawn comes with the community objects, the only guard areas.
+    if (FindGuardArea(Tag, 0))
+    {
+        return false;
+    }
+    // Kept under the tag asked for: a phase's own guard-area tag must not be served its row's default area.
+    DeferredGuardAreaRequests.insert({{Tag, 0}, Stub->GetStubId()});
+    return false;
+}
+
+bool UPopulationSystemImpl::IsPopulationPending() const
+{
+    return bActive && (!bTeleportWaitElapsed || (!SpawnQueue.empty() && bSpawningHeld));
+}
+
+int32 UPopulationSystemImpl::AddTrackedObject(UObject* Object)
+{
+    const auto Found = std::find(TrackedObjects.begin(), TrackedObjects.end(), Object);
+    if (Found != TrackedObjects.end())
+    {
+        return int32(Found - TrackedObjects.begin());
+    }
+    TrackedObjects.push_back(Object);
+    return int32(TrackedObjects.size()) - 1;
+}
+
+int32 UPopulationSystemImpl::RemoveTrackedObject(UObject* Object) { return int32(std::erase(TrackedObjects, Object)); }
+
+FBox2D UPopulationSystemImpl::ForcedVisibilityBox(const UPrimitiveComponent& Component)
+{
+    const FBox Bounds = Component.CalcWorldBounds();
+    const FVector Origin = Bounds.GetCenter();
+    const FVector Extent = Bounds.GetExtent();
+    return FBox2D(FVector2D(Origin.X - Extent.X - 100.0, Origin.Y - Extent.Y - 100.0), FVector2D(Origin.X + Extent.X + 100.0, Origin.Y + Extent.Y + 100.0));
+}
+
+FVector UPopulationSystemImpl::PlayerLocationForVolumes() const { return bReferenceLocationValid ? ViewLocation : FVector(); }
+
+
+int16 UPopulationSystemImpl::RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType WhenOutside, EVisibilityType WhenInside)
+{
+    if (!Volume)
+    {
+        return -1;
+    }
+    bForcedVisibilityDirty = true;
+    const int16 Index = FreeRow(ForcedVisibilityVolumes);
+    FForcedVisibilityVolume& Row = ForcedVisibilityVolumes[size_t(Index)];
+    Row.Box = ForcedVisibilityBox(*Volume);
+    Row.Component = Volume;
+    Row.WhenOutside = WhenOutside;
+    Row.WhenInside = WhenInside;
+    Row.bPlayerInside = HoldsPoint(Row.Box, PlayerLocationForVolumes());
+    return Index;
+}
+
+void UPopulationSystemImpl::UnregisterForcedVisibilityVolume(int16 Index)
+{
+    bForcedVisibilityDirty = true;
+    if (Index >= 0 && size_t(Index) < ForcedVisibilityVolumes.size())
+    {
+        ForcedVisibilityVolumes[size_t(Index)].Component = nullptr;
+        ForcedVisibilityVolumes[size_t(Index)].bPlayerInside = false;
+    }
+}
+
+int16 UPopulationSystemImpl::RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16 VolumeIndex)
+{
+    if (!Activator)
+    {
+        return -1;
+    }
+    const int16 Index = FreeRow(ForcedVisibilityActivators);
+    FForcedVisibilityActivator& Row = ForcedVisibilityActivators[size_t(Index)];
+    Row.Box = ForcedVisibilityBox(*Activator);
+    Row.Component = Activator;
+    Row.VolumeIndex = VolumeIndex;
+    return Index;
+}
+
+void UPopulationSystemImpl::UnregisterForcedVisibilityActivator(int16 Index)
+{
+    if (Index >= 0 && size_t(Index) < ForcedVisibilityActivators.size())
+    {
+        ForcedVisibilityActivators[size_t(Index)].Component = nullptr;
+        ForcedVisibilityActivators[size_t(Index)].VolumeIndex = -1;
+    }
+}
+
+UPopulationExtension* UPopulationSystemImpl::GetExtension(const UClass* ExtensionClass) const
+{
+    const auto Found = ExtensionInstances.find(ExtensionClass);
+    return Found != ExtensionInstances.end() ? Found->second : nullptr;
+}
+
+void UPopulationSystemImpl::ForEachSpawnedStub(const FSpawnedStubVisitor& Visitor) const
+{
+    // A copy: the visitor may release pawns.
+    const std::vector<uint32> Ids = SpawnedIds;
+    for (uint32 Id : Ids)
+    {
+        if (const FRegEntry* Record = FindRecord(Id); Record && Record->Pawn)
+        {
+            Visitor(Record->Pawn, Record->Stub);
+        }
+    }
+}
+
+bool UPopulationSystemImpl::IsStubVisibleById(uint32 StubId) const
+{
+    const FRegEntry* Record = FindRecord(StubId);
+    return Record && (Record->Visibility == EVisibilityType::Visible || Record->Visibility == EVisibilityType::BecomesVisible);
+}
+
+bool UPopulationSystemImpl::IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const
+{
+    // Nothing is seen before the first view arrives.
+    if (!bViewValid)
+    {
+        return false;
+    }
+    for (const FPlane& Plane : ViewFrustum.Planes)
+    {
+        // How far the box reaches towards the plane's outside.
+        const double Reach = std::abs(Plane.X * Extent.X) + std::abs(Plane.Y * Extent.Y) + std::abs(Plane.Z * Extent.Z);
+        if (Plane.PlaneDot(Origin) > Reach)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UPopulationSystemImpl::IsStubInView(uint32 StubId) const
+{
+    const FRegEntry* Record = FindRecord(StubId);
+    using namespace PopulationCVars;
+    return Record && IsBoxInViewFrustum(Record->Location, FVector(DefaultStubExtentXY, DefaultStubExtentXY, DefaultStubExtentZ));
 }

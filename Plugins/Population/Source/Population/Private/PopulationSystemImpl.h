@@ -8,13 +8,16 @@
 // otherwise the post-teleport hold counts down, a view that jumped more than 50 m in the plane holds spawning for
 // 0.5 s to 5 s, and the frame ends with the flush. Game thread only.
 #include "CommunityRow.h"
+#include "Core/Box2D.h"
 #include "Core/Delegate.h"
 #include "Framework/Tickable.h"
+#include "OstraLoadingSystem.h"
 #include "PopulationSystemInterface.h"
 #include "PopulationTypes.h"
 
 #include <cfloat>
 #include <limits>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +26,7 @@ class AActor;
 class APawn;
 class UClass;
 class UPrimitiveComponent;
+class UStaticMeshComponent;
 
 // Bits of FRegEntry::RecordFlags.
 namespace ERegEntryRecordFlags
@@ -77,20 +81,55 @@ struct FRegEntry
     UPrimitiveComponent* VisibilityComponent = nullptr;
 };
 
-class UPopulationSystemImpl : public UPopulationSystemInterface, public FTickableGameObject
+// A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
+struct FForcedVisibilityVolume
+{
+    FBox2D Box;
+    UPrimitiveComponent* Component = nullptr;
+    EVisibilityType WhenOutside = EVisibilityType::Unknown;
+    EVisibilityType WhenInside = EVisibilityType::Unknown;
+    bool bPlayerInside = false;
+};
+
+struct FForcedVisibilityActivator
+{
+    FBox2D Box;
+    UPrimitiveComponent* Component = nullptr;
+    int16 VolumeIndex = -1;
+};
+
+// Work waiting for a stub's pawn: each tick calls the callback of a row whose stub has a pawn (answer 2: done, the
+// row goes) and drops the rows whose stub is gone or has no pawn, uncalled.
+struct FPendingStubCallbacks
+{
+    using FCallback = std::function<int32(UActorStub*)>;
+    void Add(uint32 StubId, FCallback Callback)
+    {
+        Ids.push_back(StubId);
+        Callbacks.push_back(std::move(Callback));
+    }
+    void Empty()
+    {
+        Ids.clear();
+        Callbacks.clear();
+    }
+    std::vector<uint32> Ids;
+    std::vector<FCallback> Callbacks;
+};
+
+class UPopulationSystemImpl : public UPopulationSystemInterface, public ILoadingProviderInterface, public FTickableGameObject
 {
     QS_CLASS(UPopulationSystemImpl, UPopulationSystemInterface)
 public:
-    using FOnSpawnEvent = TMulticastDelegate<void(ESpawnEventType, uint32)>;
-    using FOnStubNotified = TMulticastDelegate<void(uint32)>;
-    using FOnStubRegistration = TMulticastDelegate<void(UActorStub*)>;
-    using FOnStubsUnregistered = TMulticastDelegate<void(const std::vector<uint32>&)>;
-    using FOnPrerequisitesLoaded = TMulticastDelegate<void(UActorStub*, const std::vector<UObject*>&)>;
-
-    // Makes sure the persistency service is initialised first; ends by spawning the visibility actor.
+    // Makes sure the persistency service is initialised first, counts the extensions, registers with the loading
+    // screen and ends by spawning the visibility actor.
     void Initialize(FSubsystemCollectionBase& Collection) override;
-    // Destroys the pawns whose destruction is pending and the visibility actor; forgets every record.
+    // Fills the probe pool.
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+    // Releases every pawn and record, leaves the loading screen and destroys the visibility actor with its probes.
     void Deinitialize() override;
+    // Busy while the first population around an active view is still being built.
+    bool IsLoading() const override { return bActive && bInitialPopulationPending; }
     // Spawns the transient plain actor "PopulationVisibility" at the world origin into VisibilityActor (null when
     // the spawn fails).
     void SpawnVisibilityActor();
@@ -100,14 +139,64 @@ public:
     // Only the world's service ticks (never the default object).
     bool IsTickable() const override { return IsInitialized(); }
 
-    // --- the registry ---
+    // --- the service operations, in their order ---
+    void ActivatePopulation(std::function<FString(const AActor*)> PawnDescriber) override;
     bool RegisterStub(UActorStub* Stub) override;
+    void BroadcastStubRegistered(UActorStub* Stub) override { OnStubRegistered.Broadcast(Stub); }
     void UnregisterStub(UActorStub* Stub) override;
+    void SetViewFrustum(const FConvexVolume& ViewFrustum) override;
+    void SetViewLocation(const FVector& Location) override;
+    bool GetReferenceLocation(FVector& OutLocation) override;
+    void ResetLastReferenceLocation() override { bLastViewKnown = false; }
+    FDelegateHandle AddSpawnEventHandler(const TBinder<FOnSpawnEvent>& Binder) override { return Binder(OnSpawnEvent); }
+    bool RemoveSpawnEventHandler(FDelegateHandle Handle) override { return OnSpawnEvent.Remove(Handle); }
+    FDelegateHandle AddStubNotifiedHandler(const TBinder<FOnStubNotified>& Binder) override { return Binder(OnStubNotified); }
+    bool RemoveStubNotifiedHandler(FDelegateHandle Handle) override { return OnStubNotified.Remove(Handle); }
+    FDelegateHandle AddStubsUnregisteredHandler(const TBinder<FOnStubsUnregistered>& Binder) override { return Binder(OnStubsUnregistered); }
+    bool RemoveStubsUnregisteredHandler(FDelegateHandle Handle) override { return OnStubsUnregistered.Remove(Handle); }
+    bool AddStubRegistrationHandlers(const FRegistrationBinder& Binder, FDelegateHandle& OutRegistered, FDelegateHandle& OutUnregistered) override
+    {
+        return Binder(OnStubRegistered, OnStubUnregistered, OutRegistered, OutUnregistered);
+    }
+    bool UnbindStubListeners(FDelegateHandle Registered, FDelegateHandle Unregistered) override;
+    FDelegateHandle AddPrerequisitesLoadedHandler(const FPrerequisitesBinder& Binder, UObject* Extra) override { return Binder(OnPrerequisitesLoaded, Extra); }
+    bool RemovePrerequisitesLoadedHandler(FDelegateHandle Handle) override { return OnPrerequisitesLoaded.Remove(Handle); }
+    APawn* GetStubPawn(uint32 StubId) const override;
     UActorStub* FindStub(uint32 StubId) const override;
+    float GetStubLastRenderTime(const UActorStub& Stub) const override;
+    FString GetStubDebugName(uint32 StubId) const override;
+    // Nothing registers until the community objects exist: their community tags key both tables.
+    bool RegisterGuardArea(ACommunityObject* GuardArea) override { return false; }
+    bool UnregisterGuardArea(ACommunityObject* GuardArea) override { return false; }
+    UObject* FindGuardArea(const FGameplayTag& Tag, int32 Index) const override;
+    bool RequestGuardArea(UActorStub* Stub, const FGameplayTag& Tag) override;
+    bool RegisterCommunityObject(ACommunityObject* Object) override { return false; }
+    bool UnregisterCommunityObject(ACommunityObject* Object) override { return false; }
+    ACommunityObject* FindCommunityObject(const FGameplayTag& Tag) const override { return nullptr; }
+    bool IsPopulationPending() const override;
+    void QueuePawnUnhide(uint32 StubId, int32 Frames) override { PawnUnhides.emplace_back(StubId, Frames); }
+    int32 AddTrackedObject(UObject* Object) override;
+    int32 RemoveTrackedObject(UObject* Object) override;
+    int16 RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType WhenOutside, EVisibilityType WhenInside) override;
+    void UnregisterForcedVisibilityVolume(int16 Index) override;
+    int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16 VolumeIndex) override;
+    void UnregisterForcedVisibilityActivator(int16 Index) override;
+    void SetTeleportInProgress(bool bInProgress) override { bTeleportInProgress = bInProgress; }
     int32 GetStats(FPopulationStats& OutStats) const override;
-    // The pawn of the stub's record; null for an unregistered id or a despawned stub.
-    APawn* GetStubPawn(uint32 StubId) const;
-    FString GetStubDebugName(uint32 StubId) const;
+    UPopulationExtension* GetExtension(const UClass* ExtensionClass) const override;
+    void ForEachSpawnedStub(const FSpawnedStubVisitor& Visitor) const override;
+    void SetCutsceneMode(bool bCutscene) override { bCutsceneMode = bCutscene; }
+    bool IsStubVisibleById(uint32 StubId) const override;
+    bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override;
+    bool IsStubInView(uint32 StubId) const override;
+    // Nothing until the population areas exist.
+    void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override {}
+    void NotifyDayPhaseChanged(uint8 DayPhase) override {}
+    void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) override { DebugDrawRequesters.insert(Requester); }
+    void RemoveActorStubDebugDrawRequester(FName Requester) override { DebugDrawRequesters.erase(Requester); }
+    bool SetStubStateFlag(uint32 StubId, uint8 Flag) override;
+
+    // --- the registry ---
     const FRegEntry* FindRecord(uint32 StubId) const;
     // The spawn priority the stub's record takes: always-spawned for a stub kept spawned or of an always-spawned
     // row, Default for a high-importance stub, else by the row's role (Default without a row).
@@ -120,13 +209,6 @@ public:
     float ComputeImportance(const FRegEntry& Record) const;
 
     // --- the view ---
-    void SetViewFrustum(const FConvexVolume& ViewFrustum) override;
-    // Where the population is built around; ignored while a teleport is in progress.
-    void SetViewLocation(const FVector& Location);
-    void SetPlayerLocation(const FVector& Location) override { SetViewLocation(Location); }
-    // While set, view locations are ignored, so that a fast travel's destination stays the place the population
-    // builds around.
-    void SetTeleportInProgress(bool bInProgress) { bTeleportInProgress = bInProgress; }
     // The seconds spawning waits after the view jumped by the squared planar distance (cm²); 0 for a jump of 50 m
     // or less.
     static float GetTeleportHoldSeconds(double PlanarDistanceSquared);
@@ -134,18 +216,69 @@ public:
     // population is active (view data arrived and a far range above 0).
     bool UpdateSpawnRanges();
 
-    // --- the remaining service operations ---
-    void SetActorLabelFunction(std::function<FString(const AActor*)> LabelFunction) override;
-    // Nothing until the population areas exist.
-    void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override {}
-    void NotifyDayPhaseChanged(uint8 DayPhase) override {}
-    void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) override { DebugDrawRequesters.insert(Requester); }
-    void RemoveActorStubDebugDrawRequester(FName Requester) override { DebugDrawRequesters.erase(Requester); }
-    bool SetStubStateFlag(uint32 StubId, uint8 Flag) override;
-    AActor* FindSpawnedActor(uint32 Id) const override;
+    // --- visibility and movement quality ---
+    // Each record's visibility state from its probe's last render time, a forced-visibility volume or the
+    // forced-visible flag, and its visibility score; records without a pawn out of range give their probe back.
+    void UpdateVisibility(float DeltaTime);
+    // Full movement quality for the pawns that matter most, falling off for the rest, by visibility score.
+    void UpdateMovementQuality();
+    // (22500 - clamp(d², 0, 22500)), plus 5625 when seen, 400 when seen recently and 225 within 15 m (d in metres).
+    static float ComputeVisibilityScore(EVisibilityType Visibility, double DistanceSquared);
+    // The forced-visibility volume that holds the place, -1 for none, and the visibility it forces.
+    int16 FindForcedVisibilityVolume(const FVector& Location) const;
+    // Whether the player's view stands in each volume (directly or through an activator).
+    void UpdateForcedVisibilityPlayerInside();
+
+    // --- decisions ---
+    // Sorts the records into the spawn queue (most important first), the despawn candidates (least important
+    // first while pawns are kept; the pawn limit's excess among them) and the pawns out of range (least important
+    // first). Answers whether any list has work.
+    bool RunDecisionPass();
+    // Despawns the candidates in order while no pawn limit holds or more pawns than kept stand, then every pawn
+    // out of range; stops when the frame's budget is spent (work left).
+    void RunDespawns();
+    // Whether the record's stub should have a pawn around the view (d²: 3D distance in m²).
+    bool IsWanted(const FRegEntry& Record, double DistanceSquared) const;
+
+    // --- probes and pools ---
+    // A probe for a stub's place: from the pool when a row was released more than 5 frames ago, else a new one;
+    // its render times read as never seen.
+    UStaticMeshComponent* AcquireVisibilityProbe(const FVector& Scale, const FVector& Location);
+    // Hides the probe and gives it back to a free pool row (stamped with the frame), or destroys it.
+    void ReleaseVisibilityProbe(UStaticMeshComponent* Probe);
+    // Served by the tick while the stub has a pawn.
+    void AddPendingStubCallback(uint32 StubId, FPendingStubCallbacks::FCallback Callback) { PendingStubCallbacks.Add(StubId, std::move(Callback)); }
+    // An extension's answer that it is ready; the tick waits for every one.
+    void NotifyExtensionReady() { ++NumExtensionsReady; }
 
     AActor* VisibilityActor = nullptr;
     std::unordered_map<uint32, FRegEntry> Registry;
+    std::vector<APawn*> PawnsPool;
+    struct FProbeRow
+    {
+        UStaticMeshComponent* Probe = nullptr;
+        uint64 ReleaseFrame = 0;
+    };
+    std::vector<FProbeRow> ProbePool;
+    size_t ProbeCursor = 0;
+    int32 NumProbesCreated = 0;
+    int32 NumProbesInUse = 0;
+    int32 MaxProbesInUse = 0;
+    FPendingStubCallbacks PendingStubCallbacks;
+    int32 NumExtensions = 0;
+    int32 NumExtensionsReady = 0;
+    UOstraLoadingSystem* LoadingSystem = nullptr;
+    // Seconds of work the frame may spend on spawning and destroying.
+    double SpawnBudget = 0.002;
+    // Set by a detected teleport: a frame that then destroys many pawns asks for a full collection.
+    bool bTeleported = false;
+    // Whether spawning work was left over by the last tick.
+    bool bWorkLeft = false;
+    // Pawns destroyed by this frame's tick.
+    int32 NumDestroyedThisFrame = 0;
+    int32 NumGarbageCollectionRequests = 0;
+    // One instance per extension class of the settings.
+    std::map<const UClass*, UPopulationExtension*> ExtensionInstances;
 
     FOnPrerequisitesLoaded OnPrerequisitesLoaded;
     FOnSpawnEvent OnSpawnEvent;
@@ -162,21 +295,48 @@ public:
     std::vector<uint32> UnregisteredThisFrame;
     // Stubs that have a pawn, in spawn order.
     std::vector<uint32> SpawnedIds;
+    // The ids waiting for a pawn, most important first.
+    std::vector<uint32> SpawnQueue;
+    std::vector<uint32> DespawnCandidates;
+    std::vector<uint32> OutOfRange;
+    // Spawned records the pawn limit may drop; kept to spare allocations.
+    std::vector<uint32> ExcessCandidates;
     // Pawns released by the spawn pass or an unregistration, destroyed by the next tick.
     std::vector<std::pair<uint32, APawn*>> PendingDestructions;
+    // (stub id, frames left) of the pawns to show again.
+    std::vector<std::pair<uint32, int32>> PawnUnhides;
+    std::vector<UObject*> TrackedObjects;
     int32 NumSpawnedPawns = 0;
     int32 NumBestMovementQualityPawns = 0;
+
+    // Guard areas by (community tag, index), and the stubs waiting for an area of a tag.
+    std::map<std::pair<FGameplayTag, int32>, UObject*> GuardAreas;
+    std::set<std::pair<std::pair<FGameplayTag, int32>, uint32>> DeferredGuardAreaRequests;
+
+    // The probes' scales; a change rescales every probe.
+    FVector DefaultStubExtent;
+    FVector LargeStubExtent;
+    // Near and far pawns of the movement-quality pass; kept to spare allocations.
+    std::vector<uint32> MovementNear;
+    std::vector<uint32> MovementFar;
+
+    std::vector<FForcedVisibilityVolume> ForcedVisibilityVolumes;
+    std::vector<FForcedVisibilityActivator> ForcedVisibilityActivators;
+    bool bForcedVisibilityDirty = false;
 
     // The view.
     FVector ViewLocation;
     FConvexVolume ViewFrustum;
     bool bViewValid = false;
+    bool bReferenceLocationValid = false;
     FVector LastViewLocation;
     bool bLastViewKnown = false;
     bool bTeleportInProgress = false;
     // Seconds spawning still waits after a teleport.
     float TeleportHold = 0.0f;
-    bool bHoldOver = true;
+    bool bTeleportWaitElapsed = false;
+    bool bSpawningHeld = false;
+    bool bCutsceneMode = false;
 
     // Spawn ranges in metres; the near ones -1 until the first update.
     double FarRange = 0.0;
@@ -192,11 +352,18 @@ public:
 
 private:
     // Takes the record's pawn away: destroyed by the next tick, the frame's lists and the count updated.
-    void ReleasePawn(uint32 StubId, FRegEntry& Record);
+    void ReleasePawn(uint32 StubId, FRegEntry& Record, bool bRecordStays = true);
     // Drops what the record holds before it goes: its pawn (and, later, its probe and loads).
     void ReleaseRecord(uint32 StubId, FRegEntry& Record);
     void DestroyPendingPawns();
     void FlushEvents();
+    // Counts the unhide rows down; a row already at 0 shows the pawn again.
+    void ServePawnUnhides();
+    void ServePendingStubCallbacks();
+    UStaticMeshComponent* CreateVisibilityProbe();
+    // The volume's planar bounds, enlarged by 100 on every side.
+    static FBox2D ForcedVisibilityBox(const UPrimitiveComponent& Component);
+    FVector PlayerLocationForVolumes() const;
 
     std::function<FString(const AActor*)> PawnDescriber;
     std::set<FName> DebugDrawRequesters;

@@ -1,6 +1,7 @@
 #include "PopulationSystemInterface.h"
 #include "ActorStubPS.h"
 #include "Core/ModuleManager.h"
+#include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
 namespace
@@ -14,3 +15,5 @@ public:
 
 QS_IMPLEMENT_MODULE(FPopulationModule, Population)
 QS_IMPLEMENT_ABSTRACT_CLASS(UPopulationSystemInterface, "Population")
+
+FString UPopulationSystemInterface::GetStubDebugName(uint32 StubId) const { return std::to_string(StubId); }

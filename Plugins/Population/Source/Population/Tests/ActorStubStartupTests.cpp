@@ -57,15 +57,6 @@ public:
         Record().bPersistencyReadyForPopulation = Persistency && Persistency->IsInitialized();
         ++Record().Initialized["Population"];
     }
-    void SetViewFrustum(const FConvexVolume&) override {}
-    void SetActorLabelFunction(std::function<FString(const AActor*)>) override {}
-    void SetPopulationAreaEnabled(const FGuid&, bool) override {}
-    void NotifyDayPhaseChanged(uint8) override {}
-    void AddActorStubDebugDrawRequester(FName, const FActorStubDebugDrawOptions&) override {}
-    void RemoveActorStubDebugDrawRequester(FName) override {}
-    bool SetStubStateFlag(uint32, uint8) override { return false; }
-    void SetPlayerLocation(const FVector&) override {}
-    AActor* FindSpawnedActor(uint32) const override { return nullptr; }
 };
 
 class UTestVisibilitySubsystem : public UOstraVisibilitySubsystem

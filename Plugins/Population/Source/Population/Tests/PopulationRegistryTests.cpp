@@ -243,7 +243,7 @@ TEST_F(FPopulationRegistryTest, DebugNamesNameThePawnOrTheStubOrReportAnUnknownI
     EXPECT_EQ(Population->GetStubDebugName(4), "Stub Row_4");
     EXPECT_EQ(Population->GetStubDebugName(77), "ERROR: Stub 77: UNKNOWN");
     Spawn(Made);
-    Population->SetActorLabelFunction([](const AActor*) { return FString("Guard at the gate"); });
+    Population->ActivatePopulation([](const AActor*) { return FString("Guard at the gate"); });
     EXPECT_EQ(Population->GetStubDebugName(4), "Pawn Guard at the gate");
 }
 
@@ -294,13 +294,13 @@ TEST_F(FPopulationRegistryTest, AViewThatJumpsHoldsSpawningLongerTheFartherItWen
     Population->SetViewLocation(FVector(6000.0, 0.0, 0.0));
     Population->Tick(1.0f / 60.0f);
     EXPECT_NEAR(Population->TeleportHold, 0.6f, 1e-5);
-    EXPECT_FALSE(Population->bHoldOver);
+    EXPECT_FALSE(Population->bTeleportWaitElapsed);
     for (int32 Frame = 0; Frame < 40; ++Frame)
         Population->Tick(1.0f / 60.0f);
-    EXPECT_TRUE(Population->bHoldOver);
+    EXPECT_TRUE(Population->bTeleportWaitElapsed);
 
     // While a fast travel is in progress its destination stays the place the population builds around.
     Population->SetTeleportInProgress(true);
-    Population->SetPlayerLocation(FVector(-90000.0, 0.0, 0.0));
+    Population->SetViewLocation(FVector(-90000.0, 0.0, 0.0));
     EXPECT_TRUE(Population->ViewLocation.Equals(FVector(6000.0, 0.0, 0.0)));
 }

@@ -396,7 +396,7 @@ FOstraCrowdVisibility UOstraCrowdController::GetVisibilityState(const FVector& L
                 return {Threshold <= Now - Proxy->LastRenderTime, true};
             }
             if (Now - Cell->CreatedOrTestedTime > Settings.Applied.VisibilityShortTestTimeout ||
-                !(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell->Bounds)))
+                !(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell->Bounds.GetCenter(), Cell->Bounds.GetExtent())))
             {
                 return {true, true};
             }
@@ -404,7 +404,7 @@ FOstraCrowdVisibility UOstraCrowdController::GetVisibilityState(const FVector& L
         }
     }
     const FBox Box(Location - Extent, Location + Extent);
-    if (!(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Box)))
+    if (!(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Box.GetCenter(), Box.GetExtent())))
     {
         return {true, true};
     }
@@ -425,7 +425,7 @@ bool UOstraCrowdController::IsCellAlwaysRevealable(const FOstraCrowdCell& Cell) 
         return false;
     }
     const float Threshold = std::max(3.0f * GetFrameDelta() + 1e-4f, Settings.Applied.VisibilityShortTestTimeout);
-    return !(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds)) || GetNow() - Cell.CreatedOrTestedTime >= Threshold;
+    return !(PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds.GetCenter(), Cell.Bounds.GetExtent())) || GetNow() - Cell.CreatedOrTestedTime >= Threshold;
 }
 
 // --- the handlers ---

@@ -283,7 +283,7 @@ void UOstraCrowdController::UpdateCandidateCells(float Now)
         bool bTooFresh = Proxy->LastRenderTime >= 0.0f
                              ? Now - Proxy->LastRenderTime < FreshThreshold
                              : Now - Cell.CreatedOrTestedTime <= Settings.Applied.VisibilityShortTestTimeout &&
-                                   PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds);
+                                   PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds.GetCenter(), Cell.Bounds.GetExtent());
         if (!bTooFresh && Settings.Applied.bSpawnDespawnTimeouts && !IsCellAlwaysRevealable(Cell))
         {
             bTooFresh = !(Proxy->LastRenderTime >= 0.0f && std::max(0.0f, Now - Proxy->LastRenderTime) >= Settings.GetSpawnTimeout(float(Distance)));
@@ -384,7 +384,7 @@ float UOstraCrowdController::ComputeCellImportance(const FOstraCrowdCell& Cell) 
     const FVector Road = CrowdHorizontal(Cell.RoadDirection);
     const auto Dot2D = [](const FVector& A, const FVector& B) { return A.X * B.X + A.Y * B.Y; };
 
-    double Importance = F.FrustumFactor * (PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds) ? 1.0 : -1.0);
+    double Importance = F.FrustumFactor * (PopulationSystem && PopulationSystem->IsBoxInViewFrustum(Cell.Bounds.GetCenter(), Cell.Bounds.GetExtent()) ? 1.0 : -1.0);
     Importance += F.ProximityFactor * (1.0 - 2.0 * CrowdClamp01(L / S.RangeFront));
     Importance += F.CloseProximityFactor * (1.0 - 2.0 * CrowdClamp01(L / std::max(S.RangeCloseProximity, 1.0f)));
     const double Low = std::max(S.PreferredSpawnMin, 0.0f);

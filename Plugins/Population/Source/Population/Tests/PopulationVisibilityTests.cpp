@@ -1,0 +1,141 @@
+// How the population sees its stubs: states from the probes' render times and from forced-visibility volumes, the
+// visibility score, and the movement quality handed out by it.
+#include "ActorStubDoubles.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/World.h"
+#include "PopulationSystemImpl.h"
+
+#include <gmock/gmock.h>
+
+#include <cfloat>
+
+namespace
+{
+class FPopulationVisibilityTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Population = NewObject<UPopulationSystemImpl>(World());
+        Population->SpawnVisibilityActor();
+        Population->SetViewFrustum(FConvexVolume());
+        Population->SetViewLocation(FVector());
+    }
+    void TearDown() override
+    {
+        Population->Deinitialize();
+        FEngineTest::TearDown();
+    }
+    FRegEntry& Stub(uint32 Id, const FVector& Location)
+    {
+        auto* Made = NewObject<UTestActorStub>(World());
+        Made->Id = Id;
+        Made->Location = Location;
+        Population->RegisterStub(Made);
+        return Population->Registry.at(Id);
+    }
+    void Tick() { Population->Tick(1.0f / 60.0f); }
+    void Render(const FRegEntry& Record)
+    {
+        ASSERT_NE(Record.VisibilityComponent, nullptr);
+        Cast<UStaticMeshComponent>(Record.VisibilityComponent)->SetLastRenderTime(float(World()->GetTimeSeconds()));
+    }
+    UPopulationSystemImpl* Population = nullptr;
+};
+} // namespace
+
+TEST(PopulationVisibilityScore, FallsWithDistanceAndRisesWhenSeenOrClose)
+{
+    struct FCase
+    {
+        EVisibilityType Visibility;
+        double DistanceSquared;
+        float Score;
+    };
+    const FCase Cases[] = {
+        {EVisibilityType::Visible, 0.1, 22500.0f - 0.1f + 5625.0f + 225.0f},
+        {EVisibilityType::BecomesVisible, 400.0, 22100.0f + 5625.0f},
+        {EVisibilityType::NotVisibleButSeenRecently, 224.0, 22276.0f + 400.0f + 225.0f},
+        {EVisibilityType::NotVisibleAndNotSeenRecently, 225.0, 22275.0f},
+        {EVisibilityType::NotVisibleAndNotSeenRecently, 30000.0, 0.0f},
+        {EVisibilityType::Unknown, -5.0, 22500.0f + 225.0f},
+    };
+    for (const FCase& Case : Cases)
+        EXPECT_FLOAT_EQ(UPopulationSystemImpl::ComputeVisibilityScore(Case.Visibility, Case.DistanceSquared), Case.Score) << Case.DistanceSquared;
+}
+
+TEST_F(FPopulationVisibilityTest, AProbeRenderedInTheLastFrameMakesTheStubBecomeVisibleThenVisible)
+{
+    FRegEntry& Seen = Stub(3, FVector(1000.0, 0.0, 0.0));
+    FRegEntry& Nowhere = Stub(5, FVector(DBL_MAX, 0.0, 0.0));
+    FRegEntry& Far = Stub(7, FVector(50000.0, 0.0, 0.0));
+    Tick();
+    EXPECT_EQ(Seen.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently) << "a new probe was never rendered";
+    EXPECT_EQ(Nowhere.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently);
+    EXPECT_EQ(Nowhere.VisibilityComponent, nullptr) << "no place, no probe";
+    EXPECT_EQ(Far.VisibilityComponent, nullptr) << "out of the far range";
+    ASSERT_NE(Seen.VisibilityComponent, nullptr);
+    EXPECT_TRUE(Seen.VisibilityComponent->GetComponentLocation().Equals(FVector(1000.0, 0.0, 0.0)));
+    EXPECT_TRUE(Seen.VisibilityComponent->GetComponentScale().Equals(FVector(4.0, 4.0, 3.0)));
+
+    Render(Seen);
+    Tick();
+    EXPECT_EQ(Seen.Visibility, EVisibilityType::BecomesVisible);
+    Render(Seen);
+    Tick();
+    EXPECT_EQ(Seen.Visibility, EVisibilityType::Visible);
+    EXPECT_TRUE(Population->IsStubVisibleById(3));
+    EXPECT_FLOAT_EQ(Seen.Score, UPopulationSystemImpl::ComputeVisibilityScore(EVisibilityType::Visible, 100.0));
+
+    // Not rendered since: seen recently within a second, then not at all.
+    Cast<UStaticMeshComponent>(Seen.VisibilityComponent)->SetLastRenderTime(float(World()->GetTimeSeconds()) - 0.5f);
+    Tick();
+    EXPECT_EQ(Seen.Visibility, EVisibilityType::NotVisibleButSeenRecently);
+    Cast<UStaticMeshComponent>(Seen.VisibilityComponent)->SetLastRenderTime(float(World()->GetTimeSeconds()) - 2.0f);
+    Tick();
+    EXPECT_EQ(Seen.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently);
+}
+
+TEST_F(FPopulationVisibilityTest, AStubInAForcedVisibilityVolumeTakesItsStateByWhetherThePlayerIsInside)
+{
+    auto* Owner = World()->SpawnActor<AActor>(AActor::StaticClass(), FTransform(FVector(3000.0, 0.0, 0.0)));
+    auto* Shape = NewObject<UBoxComponent>(Owner);
+    Owner->SetRootComponent(Shape);
+    Shape->SetWorldLocation(FVector(3000.0, 0.0, 0.0));
+    Shape->SetBoxExtent(FVector(500.0, 500.0, 500.0));
+    Shape->RegisterComponent();
+    Population->RegisterForcedVisibilityVolume(Shape, EVisibilityType::NotVisibleAndNotSeenRecently, EVisibilityType::Visible);
+    FRegEntry& Inside = Stub(3, FVector(3000.0, 0.0, 0.0));
+    FRegEntry& Outside = Stub(5, FVector(1000.0, 0.0, 0.0));
+    Tick();
+    EXPECT_EQ(Inside.ForcedVisibilityVolume, 0);
+    EXPECT_EQ(Outside.ForcedVisibilityVolume, -1);
+    EXPECT_EQ(Inside.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently) << "the player is outside";
+    Render(Inside);
+
+    Population->SetViewLocation(FVector(3100.0, 0.0, 0.0));
+    Tick();
+    EXPECT_TRUE(Population->ForcedVisibilityVolumes[0].bPlayerInside);
+    Tick();
+    EXPECT_EQ(Inside.Visibility, EVisibilityType::Visible) << "the renderer's answer does not count";
+}
+
+TEST_F(FPopulationVisibilityTest, WithoutAPawnLimitTheFirstFortyNearPawnsKeepFullQualityAndTheRestLoseAStepEach)
+{
+    for (uint32 Id = 1; Id <= 45; ++Id)
+    {
+        FRegEntry& Record = Stub(Id, FVector(100.0 * Id, 0.0, 0.0));
+        Record.Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+        Record.Visibility = EVisibilityType::Visible;
+        Record.Score = 1000.0f - float(Id);
+        Population->SpawnedIds.push_back(Id);
+    }
+    Population->UpdateMovementQuality();
+    EXPECT_EQ(Population->NumBestMovementQualityPawns, 40);
+    for (uint32 Id = 1; Id <= 45; ++Id)
+        EXPECT_NEAR(Population->Registry.at(Id).PawnTimer, Id <= 40 ? 1.0f : 1.0f - 0.05f * float(Id - 40), 1e-5) << Id;
+}
