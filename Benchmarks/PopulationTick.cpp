@@ -1,5 +1,5 @@
 // One tick of the population system over 10,000 registered stubs without pawns: probes pooled, the view moving 1 m
-// per tick so that every importance is recomputed, nothing to spawn. The baseline is a plain loop over a vector of
+// to and fro each tick so that every importance is recomputed, nothing to spawn. The baseline is a plain loop over a vector of
 // the same 10,000 records doing the same range, visibility-state, score and wanted tests and the same sort of the
 // candidates, in the same binary. Allocations are counted over the ticks once the lists have grown.
 #include "ActorStubDoubles.h"
@@ -25,8 +25,8 @@ namespace
 constexpr int32 Stubs = 10000;
 constexpr float FrameTime = 1.0f / 60.0f;
 
-// The stubs on a 100 x 100 grid 4 m apart around the origin: most within the far range.
-FVector GridLocation(int32 Index) { return FVector((Index % 100 - 50) * 400.0, (Index / 100 - 50) * 400.0, 0.0); }
+// The stubs on a 100 x 100 grid 2 m apart around the origin: all within the far range of the view going to and fro.
+FVector GridLocation(int32 Index) { return FVector((Index % 100 - 50) * 200.0, (Index / 100 - 50) * 200.0, 0.0); }
 
 struct FBenchPopulation
 {
@@ -55,7 +55,7 @@ struct FBenchPopulation
     }
     void Step()
     {
-        View.X += 100.0;
+        View.X = View.X > 0.0 ? 0.0 : 100.0;
         Population->SetViewLocation(View);
         Population->Tick(FrameTime);
     }
@@ -87,7 +87,7 @@ struct FPlainPopulation
     }
     void Step()
     {
-        View.X += 100.0;
+        View.X = View.X > 0.0 ? 0.0 : 100.0;
         const double Far = 150.0 * 150.0;
         const double Near = 50.0 * 50.0;
         const double Now = 0.0;

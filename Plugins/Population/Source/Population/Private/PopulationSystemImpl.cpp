@@ -675,7 +675,8 @@ void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
         const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
         const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
         const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < FarSquared;
-        auto* Probe = Cast<UStaticMeshComponent>(Record.VisibilityComponent);
+        // Only the pool's static-mesh probes are stored there.
+        auto* Probe = static_cast<UStaticMeshComponent*>(Record.VisibilityComponent);
         if (!Record.Pawn && (!bInRange || !bHasLocation))
         {
             ReleaseVisibilityProbe(Probe);
@@ -694,16 +695,11 @@ void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
             Probe = AcquireVisibilityProbe(Scale, Record.Location);
             Record.VisibilityComponent = Probe;
         }
-        else if (Probe)
+        else if (Probe && (bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed)))
         {
-            if (!Probe->GetComponentLocation().Equals(Record.Location, 0.0))
-            {
-                Probe->SetWorldLocation(Record.Location);
-            }
-            if (bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed))
-            {
-                Probe->SetRelativeScale3D(Scale);
-            }
+            // The stub marks its record changed when it moves or takes up a torch.
+            Probe->SetWorldLocation(Record.Location);
+            Probe->SetRelativeScale3D(Scale);
         }
         Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::Changed);
         const double DistanceSquared = Planar + Vertical;
