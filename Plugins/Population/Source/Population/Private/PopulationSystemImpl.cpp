@@ -2,6 +2,7 @@
 #include "ActorStub.h"
 #include "CommunityRow.h"
 #include "Core/Random.h"
+#include "Content/AssetManager.h"
 #include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
@@ -81,9 +82,28 @@ void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     SpawnQueue.reserve(256);
     PawnUnhides.reserve(16);
     PendingDestructions.reserve(16);
-    // The extensions themselves are made with their classes; the tick waits until each has reported ready.
-    NumExtensions = int32(GetDefault<UPopulationSettings>()->ExtensionCDOs.size());
+    // The tick waits until every instance has reported ready.
+    const std::vector<UPopulationExtension*>& Defaults = GetDefault<UPopulationSettings>()->ExtensionCDOs;
+    NumExtensions = int32(Defaults.size());
     NumExtensionsReady = 0;
+    for (UPopulationExtension* Default : Defaults)
+    {
+        FObjectCreateParams Params;
+        Params.Outer = this;
+        Params.Class = Default->GetClass();
+        Params.Template = Default;
+        auto* Instance = static_cast<UPopulationExtension*>(StaticConstructObject(Params));
+        if (!Instance)
+        {
+            continue;
+        }
+        Instance->OnReady = TDelegate<bool()>::CreateWeakLambda(this, [this] {
+            NotifyExtensionReady();
+            return true;
+        });
+        ExtensionInstances[Default->GetClass()] = Instance;
+        Instance->Initialize(UAssetManager::GetStreamableManager());
+    }
     UWorld* World = GetWorld();
     if (UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr)
     {

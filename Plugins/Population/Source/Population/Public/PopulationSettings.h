@@ -1,6 +1,7 @@
 #pragma once
 // Designers' tuning of the population (configuration file "Game"), read through the default object.
 #include "Core/Color.h"
+#include "Extensions/PopulationExtension.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
@@ -11,13 +12,6 @@
 #include <vector>
 
 class UActorStub;
-
-// A per-world addition to the population; the population system creates one from each concrete class's default
-// object. Its components and operations come with the extensions themselves.
-class UPopulationExtension : public UObject
-{
-    QS_CLASS(UPopulationExtension, UObject)
-};
 
 // Post-processes the entries that a population area generates.
 class UPopulationAreaEntryProcessor : public UObject

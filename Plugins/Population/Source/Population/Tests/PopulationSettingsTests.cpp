@@ -143,8 +143,10 @@ TEST_F(PopulationSettingsTest, TheExtensionListHoldsOneDefaultObjectPerConcreteC
     UPopulationSettings* Settings = GetMutableDefault<UPopulationSettings>();
     Settings->ExtensionCDOs = {GetMutableDefault<UTestExtensionA>()}; // a stale list is replaced, not extended
     Settings->CollectExtensionDefaults();
-    ASSERT_EQ(Settings->ExtensionCDOs.size(), 2u);
-    EXPECT_EQ(Settings->ExtensionCDOs[0], GetDefault<UTestExtensionA>());
-    EXPECT_EQ(Settings->ExtensionCDOs[1], GetDefault<UTestExtensionB>());
+    // The concrete extensions of this test program: these two and the extension tests' slow one.
+    ASSERT_EQ(Settings->ExtensionCDOs.size(), 3u);
+    EXPECT_EQ(Settings->ExtensionCDOs[0]->GetClass()->GetName(), "SlowExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[1], GetDefault<UTestExtensionA>());
+    EXPECT_EQ(Settings->ExtensionCDOs[2], GetDefault<UTestExtensionB>());
     Settings->ExtensionCDOs.clear();
 }
