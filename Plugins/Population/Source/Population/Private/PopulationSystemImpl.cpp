@@ -1,6 +1,7 @@
 #include "PopulationSystemImpl.h"
 #include "ActorStub.h"
 #include "CommunityRow.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Core/Random.h"
 #include "Content/AssetManager.h"
 #include "Core/PlatformTime.h"
@@ -363,6 +364,30 @@ const FRegEntry* UPopulationSystemImpl::FindRecord(uint32 StubId) const
 {
     const auto Found = Registry.find(StubId);
     return Found != Registry.end() ? &Found->second : nullptr;
+}
+
+void UPopulationSystemImpl::SetRecordPawnFlag(uint32 StubId, bool bValue)
+{
+    const auto Found = Registry.find(StubId);
+    if (Found == Registry.end())
+    {
+        return;
+    }
+    FRegEntry& Record = Found->second;
+    Record.RecordFlags |= ERegEntryRecordFlags::PawnFlag;
+    Record.SpawnFlags = uint8(bValue ? Record.SpawnFlags | ERegEntrySpawnFlags::ForcedVisible : Record.SpawnFlags & ~ERegEntrySpawnFlags::ForcedVisible);
+}
+
+float UPopulationSystemImpl::GetStubDefinitionHeight(uint32 StubId) const
+{
+    const FRegEntry* Record = FindRecord(StubId);
+    if (!Record || !Record->Stub || !Record->LoadedDefinitionClass || !Record->LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
+    {
+        return 0.0f;
+    }
+    float Height = 0.0f;
+    const auto* Definition = static_cast<const UCommunityNPCDefinitionBase*>(Record->LoadedDefinitionClass->GetDefaultObject());
+    return Definition && Definition->GetCapsuleHalfHeightForStub(*Record->Stub, Height) ? Height : 0.0f;
 }
 
 APawn* UPopulationSystemImpl::GetStubPawn(uint32 StubId) const

@@ -198,6 +198,10 @@ public:
 
     // --- the registry ---
     const FRegEntry* FindRecord(uint32 StubId) const;
+    // The pawn's state flag changed: the record keeps it as its pawn flag and in its forced-visible bit.
+    void SetRecordPawnFlag(uint32 StubId, bool bValue);
+    // The height the record's loaded community definition gives the stub; 0 without one (or an unregistered id).
+    float GetStubDefinitionHeight(uint32 StubId) const;
     // The spawn priority the stub's record takes: always-spawned for a stub kept spawned or of an always-spawned
     // row, Default for a high-importance stub, else by the row's role (Default without a row).
     static ESpawnPriority GetEffectiveSpawnPriority(const UActorStub& Stub);

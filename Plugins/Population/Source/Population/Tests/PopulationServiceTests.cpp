@@ -2,11 +2,13 @@
 // the reference location, the pending answer, tracked objects, forced-visibility rows, guard-area requests and the
 // view tests.
 #include "ActorStubDoubles.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
+#include "Object/ClassRegistration.h"
 #include "PopulationSystemImpl.h"
 #include "PopulationTags.h"
 
@@ -14,6 +16,18 @@
 
 namespace
 {
+// A community definition that gives every stub 88 of height.
+class UTallDefinition : public UCommunityNPCDefinitionBase
+{
+    QS_CLASS(UTallDefinition, UCommunityNPCDefinitionBase)
+public:
+    bool GetCapsuleHalfHeightForStub(const UActorStub&, float& OutHalfHeight) const override
+    {
+        OutHalfHeight = 88.0f;
+        return true;
+    }
+};
+
 class FPopulationServiceTest : public FEngineTest
 {
 protected:
@@ -58,6 +72,8 @@ protected:
     UPopulationSystemInterface* Service = nullptr;
 };
 } // namespace
+
+QS_IMPLEMENT_CLASS(UTallDefinition, "PopulationTests")
 
 TEST_F(FPopulationServiceTest, HandlersAddedThroughBindersHearTheirNotificationAndGoByTheirHandle)
 {
@@ -276,4 +292,23 @@ TEST_F(FPopulationServiceTest, SpawnedStubsAreVisitedInSpawnOrderAndAProbeGivesT
     auto* Unregistered = NewObject<UTestActorStub>(World());
     Unregistered->Id = 40;
     EXPECT_EQ(Service->GetStubLastRenderTime(*Unregistered), -1.0f);
+}
+
+TEST_F(FPopulationServiceTest, ThePawnFlagLandsOnTheRecordAndTheDefinitionGivesTheHeight)
+{
+    Stub(3);
+    FRegEntry& Record = Population->Registry.at(3);
+    Population->SetRecordPawnFlag(3, true);
+    EXPECT_EQ(Record.RecordFlags & ERegEntryRecordFlags::PawnFlag, ERegEntryRecordFlags::PawnFlag);
+    EXPECT_TRUE(Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible);
+    Population->SetRecordPawnFlag(3, false);
+    EXPECT_FALSE(Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible);
+    Population->SetRecordPawnFlag(77, true);
+
+    EXPECT_EQ(Population->GetStubDefinitionHeight(3), 0.0f) << "nothing loaded";
+    Record.LoadedDefinitionClass = UPawnDefinitionBase::StaticClass();
+    EXPECT_EQ(Population->GetStubDefinitionHeight(3), 0.0f) << "not a community definition";
+    Record.LoadedDefinitionClass = UTallDefinition::StaticClass();
+    EXPECT_EQ(Population->GetStubDefinitionHeight(3), 88.0f);
+    EXPECT_EQ(Population->GetStubDefinitionHeight(77), 0.0f);
 }
