@@ -97,6 +97,10 @@ public:
     const FPopulationAreaEntry* GetCreatingEntry() const override { return CreatingEntry; }
     APopulationArea* GetCreatingArea() const override { return CreatingArea.Get(); }
     void NotifyPawnUnhidden() override { ++UnhideNotifications; }
+    void OnPostponedRevealStarted() override { ++RevealStarts; }
+    void OnPostponedRevealEnded() override { ++RevealEnds; }
+    int32 RevealStarts = 0;
+    int32 RevealEnds = 0;
     bool bAssignmentResolved = false;
     bool bHasAssignmentLocation = false;
     FVector AssignmentLocation;

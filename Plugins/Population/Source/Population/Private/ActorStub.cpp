@@ -7,6 +7,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
+#include "PopulationConsoleVariables.h"
 #include "PopulationSystemInterface.h"
 
 #include <limits>
@@ -38,6 +39,28 @@ void UActorStub::SetStubLocationAndYaw(const FVector& Location, float Yaw)
         PersistentRecord->Location = Location;
         PersistentRecord->Yaw = Yaw;
     }
+}
+
+void UActorStub::OnPawnAssigned(APawn* InPawn)
+{
+    Pawn = InPawn;
+    if ((StateFlags & EActorStubStateFlags::HideRequested) == 0 || !PopulationCVars::bPostponedRevealEnabled)
+    {
+        return;
+    }
+    InPawn->SetActorHiddenInGame(true);
+    StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
+    OnPostponedRevealStarted();
+}
+
+void UActorStub::RevealPostponedPawn()
+{
+    if (APawn* Bound = GetPawn())
+    {
+        Bound->SetActorHiddenInGame(false);
+    }
+    StateFlags &= uint8(~EActorStubStateFlags::PawnHiddenForReveal);
+    OnPostponedRevealEnded();
 }
 
 bool UActorStub::CanBeResolved() const { return (Flags & EActorStubFlags::Ready) != 0 && PhaseIndex != -1; }

@@ -1,3 +1,4 @@
+#include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"

@@ -118,6 +118,16 @@ public:
     APawn* GetPawn() const { return Pawn.Get(); }
     // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
     void ClearSpawnedPawn() { Pawn.Reset(); }
+    // The population spawned or took from its pool the pawn (never null) that now stands for the stub. A stub that
+    // asks for a postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
+    // RevealPostponedPawn.
+    virtual void OnPawnAssigned(APawn* InPawn);
+    // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
+    void RevealPostponedPawn();
+    bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }
+    // Hooks for stubs that follow the postponed reveal; nothing here.
+    virtual void OnPostponedRevealStarted() {}
+    virtual void OnPostponedRevealEnded() {}
     UActorStubDebug* GetDebug() const { return Debug; }
     // The stub's object name, then "[DEAD]" or the text of its community assignment.
     FString GetDebugString() const;

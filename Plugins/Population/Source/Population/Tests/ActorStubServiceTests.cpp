@@ -3,6 +3,7 @@
 #include "ActorIdCounters.h"
 #include "ActorIdSystemImpl.h"
 #include "ActorStubDebug.h"
+#include "ActorStubComponent.h"
 #include "ActorStubDoubles.h"
 #include "ActorStubPS.h"
 #include "ActorStubSystemImpl.h"
@@ -11,7 +12,9 @@
 #include "Framework/World.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
+#include "PopulationBlueprintFunctionLibrary.h"
 #include "PopulationSettings.h"
+#include "ScopedConsoleVariable.h"
 #include "SaveFileLayout.h"
 #include "SaveReaderImpl.h"
 #include "SaveWriterImpl.h"
@@ -326,6 +329,46 @@ TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssig
     EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, [DEAD]");
     Stub->Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
     EXPECT_EQ(Stub->GetDebugStringEx(), "[P] Row_7, [DEAD]");
+}
+
+TEST_F(FActorStubServiceTest, AnAssignedPawnWaitsHiddenForItsRevealOnlyWhenTheStubAsksAndRevealsAreOn)
+{
+    struct FCase
+    {
+        bool bAsks;
+        const char* Enabled;
+        bool bPostponed;
+    };
+    for (const FCase& Case : {FCase{true, "1", true}, FCase{true, "0", false}, FCase{false, "1", false}})
+    {
+        SCOPED_TRACE(std::string(Case.bAsks ? "asks, " : "does not ask, ") + Case.Enabled);
+        FScopedConsoleVariable Enabled("ov.stub.PostponedRevealEnabled", Case.Enabled);
+        UTestActorStub* Stub = Create("Row", 0);
+        ASSERT_NE(Stub, nullptr);
+        Stub->StateFlags = Case.bAsks ? uint8(Stub->StateFlags | EActorStubStateFlags::HideRequested) : Stub->StateFlags;
+        APawn* Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+        auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
+        Component->SetStub(Stub);
+        Stub->OnPawnAssigned(Pawn);
+        EXPECT_EQ(Stub->GetPawn(), Pawn);
+        EXPECT_EQ(Pawn->IsHidden(), Case.bPostponed);
+        EXPECT_EQ(Stub->RevealStarts, Case.bPostponed ? 1 : 0);
+        EXPECT_EQ(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Pawn), Case.bPostponed);
+        EXPECT_EQ(UPopulationBlueprintFunctionLibrary::IsComponentOwnerInPostponedSpawnRevealState(Component), Case.bPostponed);
+
+        Stub->RevealPostponedPawn();
+        EXPECT_FALSE(Pawn->IsHidden());
+        EXPECT_FALSE(Stub->IsInPostponedReveal());
+        EXPECT_EQ(Stub->RevealEnds, 1);
+        EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Pawn));
+    }
+    // No actor, no component, an unbound component.
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(nullptr));
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsComponentOwnerInPostponedSpawnRevealState(nullptr));
+    APawn* Plain = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Plain));
+    auto* Unbound = Cast<UActorStubComponent>(Plain->AddComponentByClass(UActorStubComponent::StaticClass()));
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsComponentOwnerInPostponedSpawnRevealState(Unbound));
 }
 
 namespace

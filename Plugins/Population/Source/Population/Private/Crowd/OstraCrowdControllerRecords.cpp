@@ -677,7 +677,7 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
         {
             return false;
         }
-        Pawn->SetActorHiddenInGame(false);
+        Stub.RevealPostponedPawn();
         Stub.StateFlags &= uint8(~EActorStubStateFlags::HideRequested);
         Stub.NotifyPawnUnhidden();
         Record.Flags &= uint8(~EOstraCrowdRecordFlags::PawnHidden);
