@@ -571,16 +571,22 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
             LastViewLocation = ViewLocation;
             bLastViewKnown = true;
             UpdateForcedVisibilityPlayerInside();
-            for (auto& [Id, Record] : Registry)
-            {
-                Record.Importance = ComputeImportance(Record);
-            }
+            // The decision pass recomputes them on its own walk of the records.
+            bImportanceStale = true;
         }
         // The spawning of the queue comes with the definitions' loading; until then only the despawns run.
         bWorkLeft = false;
         if (SpawnBudget > 0.0 && RunDecisionPass())
         {
             RunDespawns();
+        }
+        if (bImportanceStale)
+        {
+            for (auto& [Id, Record] : Registry)
+            {
+                Record.Importance = ComputeImportance(Record);
+            }
+            bImportanceStale = false;
         }
     }
     ServePendingStubCallbacks();
@@ -891,8 +897,14 @@ bool UPopulationSystemImpl::RunDecisionPass()
     ExcessCandidates.clear();
     const double FarSquared = FarRange * FarRange;
     const FVector Extent = DefaultStubExtent;
-    for (const auto& [Id, Record] : Registry)
+    const bool bRecomputeImportance = bImportanceStale;
+    bImportanceStale = false;
+    for (auto& [Id, Record] : Registry)
     {
+        if (bRecomputeImportance)
+        {
+            Record.Importance = ComputeImportance(Record);
+        }
         if (Id == PlayerStubId)
         {
             continue;

@@ -327,6 +327,8 @@ public:
     std::vector<FForcedVisibilityVolume> ForcedVisibilityVolumes;
     std::vector<FForcedVisibilityActivator> ForcedVisibilityActivators;
     bool bForcedVisibilityDirty = false;
+    // The view moved far enough for the records' importance to be computed again this tick.
+    bool bImportanceStale = false;
 
     // The view.
     FVector ViewLocation;
