@@ -51,12 +51,14 @@ constexpr uint8 ForcedVisible = 0x1;
 constexpr uint8 ForcedDespawn = 0x2;
 } // namespace ERegEntrySpawnFlags
 
-// One registered stub.
+// One registered stub. What every tick reads of every record comes first, so that a walk of the records touches
+// as few cache lines as it can.
 struct FRegEntry
 {
     UActorStub* Stub = nullptr;
     // Null while despawned.
     APawn* Pawn = nullptr;
+    UPrimitiveComponent* VisibilityComponent = nullptr;
     uint8 RecordFlags = 0;
     uint8 SpawnFlags = 0;
     // The forced-visibility volume that holds the stub's place; -1 for none.
@@ -67,10 +69,10 @@ struct FRegEntry
     uint8 SkipOrder = 0;
     uint8 SpawnRoll = 0;
     float Score = FLT_MIN;
+    float Importance = -1.0f;
+    FVector Location;
     // The movement quality last given to the pawn; -1 while it has none.
     float PawnTimer = -1.0f;
-    FVector Location;
-    float Importance = -1.0f;
     // Seconds an animated spawn still waits; FLT_MAX while not decided.
     float SpawnDelay = -1.0f;
     int32 FailedSpawns = 0;
@@ -78,7 +80,6 @@ struct FRegEntry
     FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     UClass* LoadedPawnClass = nullptr;
     UClass* LoadedDefinitionClass = nullptr;
-    UPrimitiveComponent* VisibilityComponent = nullptr;
 };
 
 // A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
