@@ -8,6 +8,7 @@
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
 #include "PopulationConsoleVariables.h"
+#include "PopulationSystemImpl.h"
 #include "PopulationSystemInterface.h"
 
 #include <limits>
@@ -65,6 +66,58 @@ void UActorStub::RevealPostponedPawn()
 
 bool UActorStub::CanBeResolved() const { return (Flags & EActorStubFlags::Ready) != 0 && PhaseIndex != -1; }
 
+namespace
+{
+// The stubs' records live in the population's own service; a stand-in service keeps none.
+UPopulationSystemImpl* RecordsOf(const UActorStub& Stub) { return Cast<UPopulationSystemImpl>(Stub.PopulationSystem); }
+} // namespace
+
+void UActorStub::RefreshRegistration(bool bFlag)
+{
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubResolvable(*this);
+        Population->PushStubRegistrationFlag(Id, bFlag);
+    }
+}
+
+void UActorStub::SetRecordFlag(bool bLarge)
+{
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubLargeExtent(Id, bLarge);
+    }
+}
+
+void UActorStub::SetActorStubFlags(bool bSet, uint8 Mask)
+{
+    const uint8 Was = KeepSpawnedFlags;
+    KeepSpawnedFlags = bSet ? uint8(KeepSpawnedFlags | Mask) : uint8(KeepSpawnedFlags & ~Mask);
+    if (KeepSpawnedFlags == Was)
+    {
+        return;
+    }
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubPriority(*this);
+        Population->PushStubResolvable(*this);
+    }
+}
+
+void UActorStub::MarkActionPointUseStarted() { SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true); }
+
+void UActorStub::SetStubLocation(const FVector& Location)
+{
+    SetStubLocationAndYaw(Location, GetStubYaw());
+    Flags |= EActorStubFlags::Ready;
+    SetPersistentRecordFlag(EActorStubRecordFlags::PlacedBySpawnCheck, false);
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubLocation(Id, Location);
+        Population->PushStubResolvable(*this);
+    }
+}
+
 FString UActorStub::GetAssignmentDebugString() const { return "None: (None/0/0) obj: null"; }
 
 FString UActorStub::GetDebugString() const
@@ -93,7 +146,7 @@ void UActorStub::ReleaseCommunityObject(bool bMark)
 void UActorStub::InvalidatePlacement()
 {
     const double Far = std::numeric_limits<double>::max();
-    SetStubLocation(FVector(Far, Far, Far));
+    SetStubLocationAndYaw(FVector(Far, Far, Far), GetStubYaw());
 }
 
 bool UActorStub::IsPlacementValid() const

@@ -366,6 +366,59 @@ const FRegEntry* UPopulationSystemImpl::FindRecord(uint32 StubId) const
     return Found != Registry.end() ? &Found->second : nullptr;
 }
 
+FRegEntry* UPopulationSystemImpl::FindRecord(uint32 StubId)
+{
+    const auto Found = Registry.find(StubId);
+    return Found != Registry.end() ? &Found->second : nullptr;
+}
+
+namespace
+{
+uint8 WithBits(uint8 Byte, uint8 Bits, bool bSet) { return bSet ? uint8(Byte | Bits) : uint8(Byte & ~Bits); }
+} // namespace
+
+void UPopulationSystemImpl::PushStubResolvable(const UActorStub& Stub)
+{
+    if (FRegEntry* Record = FindRecord(Stub.GetStubId()))
+    {
+        Record->RecordFlags = WithBits(Record->RecordFlags, ERegEntryRecordFlags::Resolvable, Stub.CanBeResolved());
+    }
+}
+
+void UPopulationSystemImpl::PushStubRegistrationFlag(uint32 StubId, bool bValue)
+{
+    if (FRegEntry* Record = FindRecord(StubId))
+    {
+        Record->SpawnFlags = WithBits(Record->SpawnFlags, ERegEntrySpawnFlags::ForcedDespawn, bValue);
+    }
+}
+
+void UPopulationSystemImpl::PushStubLocation(uint32 StubId, const FVector& Location)
+{
+    if (FRegEntry* Record = FindRecord(StubId))
+    {
+        Record->Location = Location;
+        Record->RecordFlags |= ERegEntryRecordFlags::Changed;
+    }
+}
+
+void UPopulationSystemImpl::PushStubLargeExtent(uint32 StubId, bool bLarge)
+{
+    if (FRegEntry* Record = FindRecord(StubId))
+    {
+        Record->RecordFlags = uint8(WithBits(Record->RecordFlags, ERegEntryRecordFlags::LargeExtent, bLarge) | ERegEntryRecordFlags::Changed);
+    }
+}
+
+void UPopulationSystemImpl::PushStubPriority(const UActorStub& Stub)
+{
+    if (FRegEntry* Record = FindRecord(Stub.GetStubId()))
+    {
+        StubNotifiedThisFrame.push_back(Stub.GetStubId());
+        Record->SpawnPriority = GetEffectiveSpawnPriority(Stub);
+    }
+}
+
 void UPopulationSystemImpl::SetRecordPawnFlag(uint32 StubId, bool bValue)
 {
     const auto Found = Registry.find(StubId);
@@ -403,7 +456,7 @@ bool UPopulationSystemImpl::SetStubStateFlag(uint32 StubId, uint8 Flag)
     {
         return false;
     }
-    Stub->KeepSpawnedFlags = uint8(Stub->KeepSpawnedFlags | Flag);
+    Stub->SetActorStubFlags(true, Flag);
     return true;
 }
 

@@ -199,8 +199,18 @@ public:
 
     // --- the registry ---
     const FRegEntry* FindRecord(uint32 StubId) const;
+    FRegEntry* FindRecord(uint32 StubId);
     // The pawn's state flag changed: the record keeps it as its pawn flag and in its forced-visible bit.
     void SetRecordPawnFlag(uint32 StubId, bool bValue);
+    // What a stub pushes into its record; nothing for an unregistered id. Its CanBeResolved answer; the flag of
+    // RefreshRegistration; its place (the probe follows); whether it carries a torch (the probe's large extent);
+    // a change of its keep-spawned reasons: listeners hear of the stub at the end of the tick and the record takes
+    // its new effective priority.
+    void PushStubResolvable(const UActorStub& Stub);
+    void PushStubRegistrationFlag(uint32 StubId, bool bValue);
+    void PushStubLocation(uint32 StubId, const FVector& Location);
+    void PushStubLargeExtent(uint32 StubId, bool bLarge);
+    void PushStubPriority(const UActorStub& Stub);
     // The height the record's loaded community definition gives the stub; 0 without one (or an unregistered id).
     float GetStubDefinitionHeight(uint32 StubId) const;
     // The spawn priority the stub's record takes: always-spawned for a stub kept spawned or of an always-spawned

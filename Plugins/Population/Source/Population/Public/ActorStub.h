@@ -112,6 +112,19 @@ public:
 
     // Whether the stub may get a pawn: it is ready and has a phase (the life-cycle rule waits for the community).
     virtual bool CanBeResolved() const;
+    // Tells the population's record whether the stub can be resolved now, and stores the flag in it (a set flag
+    // has the pawn despawned).
+    virtual void RefreshRegistration(bool bFlag);
+    // The record's creator is a community entry.
+    virtual void MarkCreatedByCommunity() { SetPersistentRecordFlag(EActorStubRecordFlags::CreatedByCommunity, true); }
+    // Whether the stub carries a torch: the population measures its visibility with the larger extent.
+    void SetRecordFlag(bool bLarge);
+    // Sets or clears reasons to keep the pawn spawned; a change reaches the population's record (its priority,
+    // then whether the stub can be resolved) and its listeners.
+    void SetActorStubFlags(bool bSet, uint8 Mask);
+    // The NPC began using its assigned action point: the record keeps it. Ending the slot's random start waits
+    // for the community objects.
+    void MarkActionPointUseStarted();
 
     uint32 GetStubId() const { return Id; }
     // The spawned pawn; null while the NPC is not spawned.
@@ -203,8 +216,10 @@ public:
     uint8 StateFlags = 0;
     // EActorStubCrowdFlags.
     uint8 CrowdFlags = 0;
-    // Moves the stub, keeping its yaw.
-    void SetStubLocation(const FVector& Location) { SetStubLocationAndYaw(Location, GetStubYaw()); }
+    // Places the stub, keeping its yaw: it becomes ready, its record loses the placed-by-spawn mark, and the
+    // population's record takes the place and whether the stub can now be resolved. The creating entry hears of a
+    // stub that became ready once the communities exist.
+    void SetStubLocation(const FVector& Location);
     // The stub has no place until the crowd gives it one: its location is the largest double in each axis.
     void InvalidatePlacement();
     bool IsPlacementValid() const;

@@ -304,3 +304,60 @@ TEST_F(FPopulationRegistryTest, AViewThatJumpsHoldsSpawningLongerTheFartherItWen
     Population->SetViewLocation(FVector(-90000.0, 0.0, 0.0));
     EXPECT_TRUE(Population->ViewLocation.Equals(FVector(6000.0, 0.0, 0.0)));
 }
+
+TEST_F(FPopulationRegistryTest, AStubPushesItsPlaceResolvabilityFlagsAndKeepReasonsIntoItsRecord)
+{
+    UTestActorStub* Made = Stub(7);
+    Made->PopulationSystem = Population;
+    ASSERT_TRUE(Population->RegisterStub(Made));
+    const FRegEntry& Record = Population->Registry.at(7);
+    Population->Registry.at(7).RecordFlags = 0;
+    Made->Flags = EActorStubRecordFlags::PlacedBySpawnCheck | EActorStubRecordFlags::CreatedByCommunity;
+
+    // Placed without a phase: ready, but not yet resolvable; with one it is.
+    Made->SetStubLocation(FVector(500.0, 0.0, 0.0));
+    EXPECT_TRUE(Made->IsReady());
+    EXPECT_EQ(Made->Flags, EActorStubRecordFlags::CreatedByCommunity) << "the placed-by-spawn mark is cleared";
+    EXPECT_TRUE(Record.Location.Equals(FVector(500.0, 0.0, 0.0)));
+    EXPECT_EQ(Record.RecordFlags, ERegEntryRecordFlags::Changed);
+    Made->PhaseIndex = 0;
+    Made->SetStubLocation(FVector(600.0, 0.0, 0.0));
+    EXPECT_NE(Record.RecordFlags & ERegEntryRecordFlags::Resolvable, 0);
+
+    Made->SetRecordFlag(true);
+    EXPECT_NE(Record.RecordFlags & ERegEntryRecordFlags::LargeExtent, 0);
+    Made->SetRecordFlag(false);
+    EXPECT_EQ(Record.RecordFlags & ERegEntryRecordFlags::LargeExtent, 0);
+
+    Made->PhaseIndex = -1;
+    Made->RefreshRegistration(true);
+    EXPECT_EQ(Record.RecordFlags & ERegEntryRecordFlags::Resolvable, 0);
+    EXPECT_NE(Record.SpawnFlags & ERegEntrySpawnFlags::ForcedDespawn, 0);
+    Made->RefreshRegistration(false);
+    EXPECT_EQ(Record.SpawnFlags & ERegEntrySpawnFlags::ForcedDespawn, 0);
+
+    // A keep reason raises the priority and is heard once per change; the same bits again change nothing.
+    Listen();
+    const ESpawnPriority Before = Record.SpawnPriority;
+    Made->SetActorStubFlags(true, 2);
+    Made->SetActorStubFlags(true, 2);
+    EXPECT_EQ(Record.SpawnPriority, ESpawnPriority::AlwaysSpawned);
+    EXPECT_TRUE(Population->SetStubStateFlag(7, 4));
+    EXPECT_EQ(Made->KeepSpawnedFlags, 6);
+    Made->SetActorStubFlags(false, 6);
+    EXPECT_EQ(Record.SpawnPriority, Before);
+    Population->Tick(1.0f / 60.0f);
+    EXPECT_THAT(Events, testing::ElementsAre("notified 7", "notified 7", "notified 7"));
+
+    Made->MarkActionPointUseStarted();
+    EXPECT_NE(Made->Flags & EActorStubRecordFlags::ActionPointUseStarted, 0);
+
+    // Without a record (or with a stand-in service) only the stub changes.
+    UTestActorStub* Loose = Stub(9);
+    Loose->PopulationSystem = Population;
+    Loose->SetStubLocation(FVector(1.0, 2.0, 3.0));
+    Loose->RefreshRegistration(true);
+    Loose->SetActorStubFlags(true, 1);
+    EXPECT_TRUE(Loose->IsReady());
+    EXPECT_EQ(Population->FindRecord(9), nullptr);
+}
