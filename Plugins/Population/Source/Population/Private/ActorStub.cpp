@@ -104,6 +104,23 @@ void UActorStub::SetActorStubFlags(bool bSet, uint8 Mask)
     }
 }
 
+void UActorStub::NotifyPawnDied()
+{
+    if (Flags & EActorStubFlags::Dead)
+    {
+        return;
+    }
+    Flags |= EActorStubFlags::Dead;
+    if (GetAssignedCommunityObject())
+    {
+        ReleaseAssignment();
+    }
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubDead(Id);
+    }
+}
+
 void UActorStub::MarkActionPointUseStarted() { SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true); }
 
 void UActorStub::SetStubLocation(const FVector& Location)

@@ -419,6 +419,14 @@ void UPopulationSystemImpl::PushStubPriority(const UActorStub& Stub)
     }
 }
 
+void UPopulationSystemImpl::PushStubDead(uint32 StubId)
+{
+    if (FRegEntry* Record = FindRecord(StubId))
+    {
+        Record->RecordFlags |= ERegEntryRecordFlags::Dead;
+    }
+}
+
 void UPopulationSystemImpl::SetRecordPawnFlag(uint32 StubId, bool bValue)
 {
     const auto Found = Registry.find(StubId);

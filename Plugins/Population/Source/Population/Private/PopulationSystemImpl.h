@@ -211,6 +211,8 @@ public:
     void PushStubLocation(uint32 StubId, const FVector& Location);
     void PushStubLargeExtent(uint32 StubId, bool bLarge);
     void PushStubPriority(const UActorStub& Stub);
+    // The stub's pawn died: its record keeps it dead (the decision pass spawns it no pawn again).
+    void PushStubDead(uint32 StubId);
     // The height the record's loaded community definition gives the stub; 0 without one (or an unregistered id).
     float GetStubDefinitionHeight(uint32 StubId) const;
     // The spawn priority the stub's record takes: always-spawned for a stub kept spawned or of an always-spawned

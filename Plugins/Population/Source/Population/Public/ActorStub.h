@@ -122,6 +122,9 @@ public:
     // Sets or clears reasons to keep the pawn spawned; a change reaches the population's record (its priority,
     // then whether the stub can be resolved) and its listeners.
     void SetActorStubFlags(bool bSet, uint8 Mask);
+    // The pawn died (only the first call counts): the stub and its population record are dead and the assignment
+    // is given up. The community and its respawn service hear of the death once they take stub deaths.
+    void NotifyPawnDied();
     // The NPC began using its assigned action point: the record keeps it. Ending the slot's random start waits
     // for the community objects.
     void MarkActionPointUseStarted();

@@ -361,3 +361,16 @@ TEST_F(FPopulationRegistryTest, AStubPushesItsPlaceResolvabilityFlagsAndKeepReas
     EXPECT_TRUE(Loose->IsReady());
     EXPECT_EQ(Population->FindRecord(9), nullptr);
 }
+
+TEST_F(FPopulationRegistryTest, ADeadStubsRecordIsDeadAndASecondDeathChangesNothing)
+{
+    UTestActorStub* Made = Stub(11);
+    Made->PopulationSystem = Population;
+    ASSERT_TRUE(Population->RegisterStub(Made));
+    Made->NotifyPawnDied();
+    EXPECT_NE(static_cast<UActorStub*>(Made)->Flags & EActorStubFlags::Dead, 0);
+    EXPECT_NE(Population->Registry.at(11).RecordFlags & ERegEntryRecordFlags::Dead, 0);
+    Population->Registry.at(11).RecordFlags = 0;
+    Made->NotifyPawnDied();
+    EXPECT_EQ(Population->Registry.at(11).RecordFlags, 0) << "the first death is the only one";
+}
