@@ -2,7 +2,7 @@
 
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FGTTestNode, "OstraGenericTreeTests", [](auto& S) {
+QS_IMPLEMENT_STRUCT(FGTTestNode, "QSTestDoubles", [](auto& S) {
     QS_PROPERTY(S, Id);
     QS_PROPERTY(S, Guid);
     QS_PROPERTY(S, IncludeType);
@@ -10,12 +10,12 @@ QS_IMPLEMENT_STRUCT(FGTTestNode, "OstraGenericTreeTests", [](auto& S) {
     QS_PROPERTY(S, Children);
     QS_PROPERTY(S, Decorators);
 });
-QS_IMPLEMENT_STRUCT(FGTTestIncludeNode, "OstraGenericTreeTests", [](auto& S) {
+QS_IMPLEMENT_STRUCT(FGTTestIncludeNode, "QSTestDoubles", [](auto& S) {
     QS_PROPERTY(S, Tree);
     QS_PROPERTY(S, IncludedRootNodes);
 });
-QS_IMPLEMENT_STRUCT(FGTForeignNode, "OstraGenericTreeTests", [](auto& S) { QS_PROPERTY(S, Value); });
-QS_IMPLEMENT_CLASS(UGTTestSchema, "OstraGenericTreeTests")
+QS_IMPLEMENT_STRUCT(FGTForeignNode, "QSTestDoubles", [](auto& S) { QS_PROPERTY(S, Value); });
+QS_IMPLEMENT_CLASS(UGTTestSchema, "QSTestDoubles")
 
 bool UGTTestSchema::IsNodeIncluded(const FInstancedStruct& Node) const
 {
