@@ -2,6 +2,8 @@
 // The bases of the nodes a high-level tree keeps in its flat node list, and the external data they ask for.
 #include "OstraHLTreeTypes.h"
 
+class UOstraHLTreeSchema;
+
 QS_ENUM(EOstraHLTreeConditionOperand, uint8, Copy = 0, And = 1, Or = 2)
 QS_ENUM(EOstraHLTreeConditionEvaluationMode, uint8, Evaluated = 0, ForcedTrue = 1, ForcedFalse = 2)
 QS_ENUM(EOstraHLTreeExternalDataRequirement, uint8, Required = 0, Optional = 1)
@@ -21,10 +23,32 @@ struct FOstraHLTreeExternalDataDesc
     EOstraHLTreeExternalDataRequirement Requirement = EOstraHLTreeExternalDataRequirement::Required;
 };
 
+QS_ENUM(EOstraHLTreeLinkerStatus, uint8, Succeeded = 0, Failed = 1)
+
+// What nodes link against: the tree's schema, the external data they ask for, and whether linking still holds.
+class FOstraHLTreeLinker
+{
+public:
+    explicit FOstraHLTreeLinker(const UOstraHLTreeSchema* InSchema) : Schema(InSchema) {}
+    const UOstraHLTreeSchema* GetSchema() const { return Schema; }
+    EOstraHLTreeLinkerStatus GetStatus() const { return Status; }
+    void Fail() { Status = EOstraHLTreeLinkerStatus::Failed; }
+    const std::vector<FOstraHLTreeExternalDataDesc>& GetExternalDataDescs() const { return ExternalDataDescs; }
+    // Registers external data a node reads; answers its handle.
+    FOstraHLTreeExternalDataHandle AddExternalData(const UStruct* Struct, FName Name, bool bOptional);
+
+private:
+    const UOstraHLTreeSchema* Schema;
+    EOstraHLTreeLinkerStatus Status = EOstraHLTreeLinkerStatus::Succeeded;
+    std::vector<FOstraHLTreeExternalDataDesc> ExternalDataDescs;
+};
+
 struct FOstraHLTreeNodeBase
 {
     QS_STRUCT(FOstraHLTreeNodeBase)
     virtual ~FOstraHLTreeNodeBase() = default;
+    // Takes what the node needs from the linker; false fails the tree's link.
+    virtual bool Link(FOstraHLTreeLinker& Linker) { return true; }
     FName Name;
     // The node's copy batch and instance-data template.
     FOstraHLTreeIndex16 BindingsBatch;

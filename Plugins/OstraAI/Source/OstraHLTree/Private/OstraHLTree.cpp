@@ -1,0 +1,136 @@
+#include "OstraHLTree.h"
+
+#include "Core/CustomVersion.h"
+#include "Object/ClassRegistration.h"
+#include "OstraHLTreeSchema.h"
+
+#include <mutex>
+
+QS_IMPLEMENT_STRUCT(FOstraHLTreeRandomTimeDuration, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Duration);
+    QS_PROPERTY(S, RandomVariance);
+})
+QS_IMPLEMENT_STRUCT(FCompactOstraHLTreeState, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, LinkedState);
+    QS_PROPERTY(S, LinkedAsset);
+    QS_PROPERTY(S, Parent);
+    QS_PROPERTY(S, ChildrenBegin);
+    QS_PROPERTY(S, ChildrenEnd);
+    QS_PROPERTY(S, EnterConditionsBegin);
+    QS_PROPERTY(S, TransitionsBegin);
+    QS_PROPERTY(S, TasksBegin);
+    QS_PROPERTY(S, ParameterTemplateIndex);
+    QS_PROPERTY(S, ParameterDataHandle);
+    QS_PROPERTY(S, ParameterBindingsBatch);
+    QS_PROPERTY(S, EnterConditionsNum);
+    QS_PROPERTY(S, TransitionsNum);
+    QS_PROPERTY(S, TasksNum);
+    QS_PROPERTY(S, InstanceDataNum);
+    QS_PROPERTY(S, Type);
+    QS_PROPERTY(S, SelectionBehavior);
+    QS_PROPERTY(S, bHasTransitionTasks);
+    QS_PROPERTY(S, bEnabled);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompactStateTransition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, EventTag);
+    QS_PROPERTY(S, ConditionsBegin);
+    QS_PROPERTY(S, State);
+    QS_PROPERTY(S, Delay);
+    QS_PROPERTY(S, Trigger);
+    QS_PROPERTY(S, Priority);
+    QS_PROPERTY(S, Fallback);
+    QS_PROPERTY(S, ConditionsNum);
+    QS_PROPERTY(S, bTransitionEnabled);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceStorage, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, InstanceStructs); })
+QS_IMPLEMENT_CLASS(UOstraHLTree, "OstraHLTree", [](auto& C) {
+    QS_PROPERTY(C, LastCompiledEditorDataHash);
+    C.Property("Schema", &UOstraHLTree::Schema, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, States);
+    QS_PROPERTY(C, Transitions);
+    QS_PROPERTY(C, Nodes);
+    QS_PROPERTY(C, PropertyBindings);
+    QS_PROPERTY(C, Parameters);
+    QS_PROPERTY(C, NumContextData);
+    QS_PROPERTY(C, NumGlobalInstanceData);
+    QS_PROPERTY(C, EvaluatorsBegin);
+    QS_PROPERTY(C, EvaluatorsNum);
+    QS_PROPERTY(C, GlobalTasksBegin);
+    QS_PROPERTY(C, GlobalTasksNum);
+    QS_PROPERTY(C, bHasGlobalTransitionTasks);
+})
+
+FOstraHLTreeExternalDataHandle FOstraHLTreeLinker::AddExternalData(const UStruct* Struct, FName Name, bool bOptional)
+{
+    FOstraHLTreeExternalDataDesc& Desc = ExternalDataDescs.emplace_back();
+    Desc.Struct = Struct;
+    Desc.Name = Name;
+    Desc.Requirement = bOptional ? EOstraHLTreeExternalDataRequirement::Optional : EOstraHLTreeExternalDataRequirement::Required;
+    Desc.Handle.DataHandle = {EOstraHLTreeDataSourceType::ExternalData, uint16(ExternalDataDescs.size() - 1), {}};
+    return Desc.Handle;
+}
+
+void UOstraHLTree::ResetLinked()
+{
+    bLinked = false;
+    ExternalDataDescs.clear();
+    std::unique_lock Lock(SharedInstanceDataLock);
+    SharedInstanceDataCache.clear();
+}
+
+bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
+{
+    ResetLinked();
+    FOstraHLTreeLinker Linker(Schema);
+    for (FInstancedStruct& Node : Nodes)
+    {
+        FOstraHLTreeNodeBase* Base = Node.GetMutablePtr<FOstraHLTreeNodeBase>();
+        if (Base && (!Base->Link(Linker) || Linker.GetStatus() == EOstraHLTreeLinkerStatus::Failed))
+        {
+            return false;
+        }
+    }
+    ExternalDataDescs = Linker.GetExternalDataDescs();
+    if (!States.empty())
+    {
+        for (const FInstancedStruct& Node : Nodes)
+        {
+            if (!Node.IsValid())
+            {
+                return false;
+            }
+        }
+    }
+    if (!PropertyBindings.ResolvePaths(OutErrors))
+    {
+        return false;
+    }
+    bLinked = true;
+    return true;
+}
+
+void UOstraHLTree::PostLoad()
+{
+    Super::PostLoad();
+    if (GetCustomVersion(OstraHLTreeAssetVersionGuid) < OstraHLTreeFirstLinkedVersion)
+    {
+        return;
+    }
+    Link();
+}
+
+void UOstraHLTree::AddSharedInstanceData(std::shared_ptr<FOstraHLTreeInstanceStorage> Storage)
+{
+    std::unique_lock Lock(SharedInstanceDataLock);
+    SharedInstanceDataCache.push_back(std::move(Storage));
+}
+
+void UOstraHLTree::ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceStorage&)>& Visit) const
+{
+    std::shared_lock Lock(SharedInstanceDataLock);
+    for (const std::shared_ptr<FOstraHLTreeInstanceStorage>& Storage : SharedInstanceDataCache)
+    {
+        Visit(*Storage);
+    }
+}

@@ -1,0 +1,109 @@
+#include "OstraHLTree.h"
+
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/Tasks.h"
+#include "Object/ClassRegistration.h"
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+struct FHLTestCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FHLTestCondition, FOstraHLTreeConditionCommonBase)
+    bool bLinkFails = false;
+    bool Link(FOstraHLTreeLinker& Linker) override
+    {
+        Linker.AddExternalData(FHLTestCondition::StaticStruct(), FName("Needed"), false);
+        return !bLinkFails;
+    }
+};
+QS_IMPLEMENT_STRUCT(FHLTestCondition, "OstraHLTreeTests", [](auto& S) { QS_PROPERTY(S, bLinkFails); })
+
+namespace
+{
+class HLTreeAssetTest : public testing::Test
+{
+protected:
+    void SetUp() override { FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Plugins/OstraAI/Source/OstraHLTree/Tests/Content"); }
+    void TearDown() override { FAssetRegistry::Get().ClearContentRoot(); }
+    static UOstraHLTree* Load(const char* Name)
+    {
+        return FContentLoader::LoadObject<UOstraHLTree>(FSoftObjectPath(FString("/Game/") + Name + "." + Name));
+    }
+};
+
+TEST_F(HLTreeAssetTest, AnAssetStoredBeforeVersionSixteenStaysUnlinked)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bLinked;
+    };
+    for (const FCase& Case : {FCase{"HLT_V15", false}, FCase{"HLT_V16", true}, FCase{"HLT_Current", true}})
+    {
+        const UOstraHLTree* Tree = Load(Case.Name);
+        ASSERT_NE(Tree, nullptr) << Case.Name;
+        EXPECT_EQ(Tree->IsReadyToRun(), Case.bLinked) << Case.Name;
+        EXPECT_EQ(Tree->ExternalDataDescs.size(), Case.bLinked ? 1u : 0u) << Case.Name;
+    }
+    FLogCapture Log;
+    EXPECT_EQ(Load("HLT_BadVersions"), nullptr);
+    EXPECT_TRUE(Log.Contains("CustomVersions maps version keys (GUIDs) to whole numbers"));
+}
+
+TEST(HLTreeLinkTest, ATreeWithStatesNeedsEveryNodeSlotAndEveryNodeLinked)
+{
+    UOstraHLTree* Tree = NewObject<UOstraHLTree>();
+    Tree->Nodes.emplace_back();
+    EXPECT_TRUE(Tree->Link()) << "without states an empty slot is not looked at";
+    Tree->States.emplace_back();
+    EXPECT_FALSE(Tree->Link());
+    EXPECT_FALSE(Tree->IsReadyToRun());
+    Tree->Nodes[0] = FInstancedStruct::Make(FHLTestCondition{});
+    EXPECT_TRUE(Tree->Link());
+    Tree->Nodes[0].GetMutable<FHLTestCondition>().bLinkFails = true;
+    EXPECT_FALSE(Tree->Link());
+    EXPECT_TRUE(Tree->ExternalDataDescs.empty());
+    Tree->MarkAsGarbage();
+}
+
+TEST(HLTreeCacheTest, WorkersReadTheSharedInstanceDataWhileTheGameThreadResetsIt)
+{
+    UOstraHLTree* Tree = NewObject<UOstraHLTree>();
+    Tree->AddToRoot();
+    std::atomic<bool> bStop = false;
+    std::atomic<int32> Reads = 0;
+    std::vector<FTaskHandle> Readers;
+    for (int32 Worker = 0; Worker < 4; ++Worker)
+    {
+        Readers.push_back(FTasks::Launch([&] {
+            while (!bStop)
+            {
+                int32 Seen = 0;
+                Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceStorage& Storage) { Seen += int32(Storage.InstanceStructs.size()); });
+                ++Reads;
+            }
+        }));
+    }
+    for (int32 Round = 0; Round < 200; ++Round)
+    {
+        auto Storage = std::make_shared<FOstraHLTreeInstanceStorage>();
+        Storage->InstanceStructs.resize(3);
+        Tree->AddSharedInstanceData(Storage);
+        Tree->AddSharedInstanceData(Storage);
+        Tree->ResetLinked();
+    }
+    bStop = true;
+    for (const FTaskHandle& Reader : Readers)
+        Reader.Wait();
+    int32 Left = 0;
+    Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceStorage&) { ++Left; });
+    EXPECT_EQ(Left, 0);
+    EXPECT_GT(Reads.load(), 0);
+    Tree->MarkAsGarbage();
+}
+} // namespace
