@@ -1,0 +1,173 @@
+#include "OstraHLTreeTasks.h"
+
+#include "Core/Random.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraHLTreeNodeBlueprintBase.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_STRUCT(FOstraHLTreeEvent, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, Payload);
+    QS_PROPERTY(S, Origin);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeEventQueue, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Events); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTransitionRequest, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, SourceState);
+    QS_PROPERTY(S, SourceOstraHLTree);
+    QS_PROPERTY(S, SourceRootState);
+    QS_PROPERTY(S, TargetState);
+    QS_PROPERTY(S, Priority);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeStateLink, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, StateHandle); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTaskBase, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, TaskFlags); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTaskCommonBase, "OstraHLTree")
+QS_IMPLEMENT_STRUCT(FOstraHLTreeDelayTaskInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Duration);
+    QS_PROPERTY(S, RandomDeviation);
+    QS_PROPERTY(S, bRunForever);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeDelayTask, "OstraHLTree")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeNodeBlueprintBase, "OstraHLTree", [](auto& C) { QS_PROPERTY(C, CachedOwner); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeTaskBlueprintBase, "OstraHLTree", [](auto& C) {
+    QS_PROPERTY(C, bShouldStateChangeOnReselect);
+    QS_PROPERTY(C, bShouldCallTickOnlyOnEvents);
+    QS_PROPERTY(C, bShouldCopyBoundPropertiesOnTick);
+    QS_PROPERTY(C, bShouldCopyBoundPropertiesOnExitState);
+})
+
+float OstraHLTreeRandomFraction() { return float(FMath::Rand() & 0x7FFF) * (1.0f / 32767.0f); }
+
+EOstraHLTreeRunStatus FOstraHLTreeDelayTask::EnterState(FOstraHLTreeExecutionContext& Context) const
+{
+    FOstraHLTreeDelayTaskInstanceData& Data = Context.GetInstanceData<FOstraHLTreeDelayTaskInstanceData>();
+    if (!Data.bRunForever)
+    {
+        const float Low = std::max(Data.Duration - Data.RandomDeviation, 0.0f);
+        const float High = Data.Duration + Data.RandomDeviation;
+        Data.RemainingTime = Low + (High - Low) * OstraHLTreeRandomFraction();
+    }
+    return EOstraHLTreeRunStatus::Running;
+}
+
+EOstraHLTreeRunStatus FOstraHLTreeDelayTask::Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const
+{
+    FOstraHLTreeDelayTaskInstanceData& Data = Context.GetInstanceData<FOstraHLTreeDelayTaskInstanceData>();
+    if (Data.bRunForever)
+    {
+        return EOstraHLTreeRunStatus::Running;
+    }
+    Data.RemainingTime -= DeltaTime;
+    return Data.RemainingTime <= 0.0f ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Running;
+}
+
+void UOstraHLTreeNodeBlueprintBase::CacheContext(const FOstraHLTreeExecutionContext& Context)
+{
+    CachedStorage = Context.Storage;
+    CachedState = Context.CurrentlyProcessedState;
+    CachedOwner = Context.Owner;
+}
+
+void UOstraHLTreeNodeBlueprintBase::ClearCachedContext()
+{
+    CachedStorage = nullptr;
+    CachedState = FOstraHLTreeStateHandle();
+    CachedOwner = nullptr;
+}
+
+bool UOstraHLTreeNodeBlueprintBase::ImplementsEvent(const char* EventName) const
+{
+    // The bases register none of these events: a function of that name comes from a designer's class.
+    const UClass::FFunction* Function = GetClass()->FindFunctionByName(FName(EventName));
+    return Function && Function->bScriptEvent;
+}
+
+UWorld* UOstraHLTreeNodeBlueprintBase::GetWorld() const
+{
+    if (HasAnyFlags(EObjectFlags::ClassDefaultObject))
+    {
+        return nullptr;
+    }
+    if (CachedOwner)
+    {
+        return CachedOwner->GetWorld();
+    }
+    return GetOuter() ? GetOuter()->GetWorld() : nullptr;
+}
+
+void UOstraHLTreeNodeBlueprintBase::RequestTransition(const FOstraHLTreeStateLink& TargetState, EOstraHLTreeTransitionPriority Priority)
+{
+    if (!CachedStorage || !CachedOwner ||
+        int32(CachedStorage->TransitionRequests.size()) >= FOstraHLTreeTransitionRequest::MaxPendingTransitionRequests)
+    {
+        return;
+    }
+    FOstraHLTreeTransitionRequest& Request = CachedStorage->TransitionRequests.emplace_back();
+    Request.SourceState = CachedState;
+    Request.TargetState = TargetState.StateHandle;
+    Request.Priority = Priority;
+}
+
+void UOstraHLTreeNodeBlueprintBase::SendEvent(const FOstraHLTreeEvent& Event)
+{
+    if (!CachedStorage || !CachedOwner || int32(CachedStorage->EventQueue.Events.size()) >= FOstraHLTreeEventQueue::MaxActiveEvents)
+    {
+        return;
+    }
+    CachedStorage->EventQueue.Events.push_back(Event);
+}
+
+UOstraHLTreeTaskBlueprintBase::UOstraHLTreeTaskBlueprintBase() = default;
+
+void UOstraHLTreeTaskBlueprintBase::ReadImplementsFlags()
+{
+    if (bFlagsRead)
+    {
+        return;
+    }
+    bFlagsRead = true;
+    bHasLatentEnterState = ImplementsEvent("ReceiveLatentEnterState");
+    bHasEnterState = ImplementsEvent("ReceiveEnterState");
+    bHasExitState = ImplementsEvent("ReceiveExitState");
+    bHasLatentTick = ImplementsEvent("ReceiveLatentTick");
+    bHasTick = ImplementsEvent("ReceiveTick");
+}
+
+EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::EnterState(FOstraHLTreeExecutionContext& Context)
+{
+    ReadImplementsFlags();
+    CacheContext(Context);
+    RunStatus = EOstraHLTreeRunStatus::Running;
+    if (bHasLatentEnterState)
+    {
+        ReceiveLatentEnterState();
+        return RunStatus;
+    }
+    return bHasEnterState ? ReceiveEnterState() : EOstraHLTreeRunStatus::Running;
+}
+
+EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime)
+{
+    ReadImplementsFlags();
+    if (bHasLatentTick)
+    {
+        ReceiveLatentTick(DeltaTime);
+        return RunStatus;
+    }
+    return bHasTick ? ReceiveTick(DeltaTime) : RunStatus;
+}
+
+void UOstraHLTreeTaskBlueprintBase::ExitState(FOstraHLTreeExecutionContext& Context)
+{
+    ReadImplementsFlags();
+    if (bHasExitState)
+    {
+        ReceiveExitState();
+    }
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearAllTimersForObject(this);
+    }
+    ClearCachedContext();
+}

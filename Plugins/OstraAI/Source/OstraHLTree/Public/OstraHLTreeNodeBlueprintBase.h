@@ -1,0 +1,69 @@
+#pragma once
+// The bases of designer-written high-level tree nodes. A node caches the running context while it is entered and
+// clears it on exit; its requests to the tree go to the cached storage, up to the storage's limits.
+#include "Object/Object.h"
+#include "OstraHLTreeExecution.h"
+
+class UOstraHLTreeNodeBlueprintBase : public UObject
+{
+    QS_CLASS(UOstraHLTreeNodeBlueprintBase, UObject)
+public:
+    UObject* CachedOwner = nullptr;
+
+    // Asks the tree for a transition from the cached state; dropped without cached storage and owner, or once 32
+    // requests wait.
+    void RequestTransition(const FOstraHLTreeStateLink& TargetState, EOstraHLTreeTransitionPriority Priority);
+    // Queues a copy of the event; dropped without cached storage and owner, or once 64 events wait.
+    void SendEvent(const FOstraHLTreeEvent& Event);
+    // None for the class default object; the cached owner's world, else the outer's.
+    UWorld* GetWorld() const override;
+
+protected:
+    void CacheContext(const FOstraHLTreeExecutionContext& Context);
+    void ClearCachedContext();
+    // Whether the object's class (a designer's) implements the script event.
+    bool ImplementsEvent(const char* EventName) const;
+
+    FOstraHLTreeStateHandle CachedState;
+    FOstraHLTreeRunStorage* CachedStorage = nullptr;
+};
+
+class UOstraHLTreeTaskBlueprintBase : public UOstraHLTreeNodeBlueprintBase
+{
+    QS_CLASS(UOstraHLTreeTaskBlueprintBase, UOstraHLTreeNodeBlueprintBase)
+public:
+    UOstraHLTreeTaskBlueprintBase();
+
+    bool bShouldStateChangeOnReselect = true;
+    bool bShouldCallTickOnlyOnEvents = false;
+    bool bShouldCopyBoundPropertiesOnTick = true;
+    bool bShouldCopyBoundPropertiesOnExitState = true;
+
+    // The latent event when the class implements it, else the plain one, else Running.
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context);
+    EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime);
+    // The exit event, then the object's timers cleared, then the cached context.
+    void ExitState(FOstraHLTreeExecutionContext& Context);
+    // What the next EnterState or Tick that reads the status answers.
+    void FinishTask(bool bSucceeded) { RunStatus = bSucceeded ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Failed; }
+    EOstraHLTreeRunStatus GetRunStatus() const { return RunStatus; }
+
+    // Script events a designer's class implements (registered as script events of that class).
+    virtual void ReceiveLatentEnterState() {}
+    virtual EOstraHLTreeRunStatus ReceiveEnterState() { return EOstraHLTreeRunStatus::Running; }
+    virtual void ReceiveExitState() {}
+    virtual void ReceiveLatentTick(float DeltaTime) {}
+    virtual EOstraHLTreeRunStatus ReceiveTick(float DeltaTime) { return EOstraHLTreeRunStatus::Running; }
+
+protected:
+    EOstraHLTreeRunStatus RunStatus = EOstraHLTreeRunStatus::Running;
+    bool bHasLatentEnterState = false;
+    bool bHasEnterState = false;
+    bool bHasExitState = false;
+    bool bHasLatentTick = false;
+    bool bHasTick = false;
+
+private:
+    void ReadImplementsFlags();
+    bool bFlagsRead = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The built-in tasks and conditions of the high-level tree.
+#include "OstraHLTreeExecution.h"
+#include "OstraHLTreeNodeBase.h"
+
+struct FOstraHLTreeTaskBase : FOstraHLTreeNodeBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeTaskBase, FOstraHLTreeNodeBase)
+    enum EFlags : uint8
+    {
+        StateChangeOnReselect = 1 << 0,
+        CallTick = 1 << 1,
+        CallTickOnlyOnEvents = 1 << 2,
+        CopyBoundPropertiesOnTick = 1 << 3,
+        CopyBoundPropertiesOnExit = 1 << 4,
+        TaskEnabled = 1 << 6,
+    };
+    uint8 TaskFlags = StateChangeOnReselect | CallTick | CopyBoundPropertiesOnTick | CopyBoundPropertiesOnExit | TaskEnabled;
+
+    virtual EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const { return EOstraHLTreeRunStatus::Running; }
+    virtual void ExitState(FOstraHLTreeExecutionContext& Context) const {}
+    virtual EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const { return EOstraHLTreeRunStatus::Running; }
+};
+
+struct FOstraHLTreeTaskCommonBase : FOstraHLTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeTaskCommonBase, FOstraHLTreeTaskBase)
+};
+
+struct FOstraHLTreeDelayTaskInstanceData
+{
+    QS_STRUCT(FOstraHLTreeDelayTaskInstanceData)
+    // Seconds, and the most the draw departs from them either way.
+    float Duration = 1.0f;
+    float RandomDeviation = 0.0f;
+    bool bRunForever = false;
+    // Seconds left (not stored).
+    float RemainingTime = 0.0f;
+};
+
+// Succeeds once a drawn time has passed, or runs for ever.
+struct FOstraHLTreeDelayTask : FOstraHLTreeTaskCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeDelayTask, FOstraHLTreeTaskCommonBase)
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
+    EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const override;
+};
+
+// A uniform fraction in [0, 1] from the shared 15-bit generator.
+float OstraHLTreeRandomFraction();
