@@ -80,6 +80,37 @@ public:
         if (FBenchTreeNode* Typed = Node.GetMutablePtr<FBenchTreeNode>())
             Typed->Owner = &Tree;
     }
+    // One look at the node, as a concrete schema answers the walks.
+    FOstraGenericTreeNodeLinks GetNodeLinks(FInstancedStruct& Node) const override
+    {
+        FOstraGenericTreeNodeLinks Links;
+        FBenchTreeNode* Typed = Node.GetMutablePtr<FBenchTreeNode>();
+        if (!Typed)
+            return Links;
+        Links.Id = Typed->Id;
+        Links.Guid = Typed->Guid;
+        FBenchTreeInclude* Include = Node.GetMutablePtr<FBenchTreeInclude>();
+        Links.bInclude = Include != nullptr;
+        Links.IncludedTree = Include ? Include->Tree : nullptr;
+        Links.Content = Include ? &Include->IncludedRootNodes : &Typed->Children;
+        return Links;
+    }
+    FOstraGenericTreeNodeLinks RegisterNodeWithParent(FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree) const override
+    {
+        FOstraGenericTreeNodeLinks Links;
+        FBenchTreeNode* Typed = Node.GetMutablePtr<FBenchTreeNode>();
+        if (!Typed)
+            return Links;
+        Typed->Parent = Parent;
+        Typed->Owner = &Tree;
+        Links.Id = Typed->Id;
+        Links.Guid = Typed->Guid;
+        FBenchTreeInclude* Include = Node.GetMutablePtr<FBenchTreeInclude>();
+        Links.bInclude = Include != nullptr;
+        Links.IncludedTree = Include ? Include->Tree : nullptr;
+        Links.Content = Include ? &Include->IncludedRootNodes : &Typed->Children;
+        return Links;
+    }
     void LinkIncludedTree(FInstancedStruct& Node, int32& InOutNodeCount, UOstraGenericTree&) const override
     {
         FBenchTreeInclude* Include = Node.GetMutablePtr<FBenchTreeInclude>();

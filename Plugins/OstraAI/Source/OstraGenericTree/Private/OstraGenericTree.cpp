@@ -37,3 +37,29 @@ std::vector<FOstraGenericTreeBindingData>* UOstraGenericTreeSchema::GetMutableIn
 }
 
 std::vector<FName> UOstraGenericTreeSchema::GetChildrenPropertyNames() const { return {FName("Children")}; }
+
+FOstraGenericTreeNodeLinks UOstraGenericTreeSchema::GetNodeLinks(FInstancedStruct& Node) const
+{
+    FOstraGenericTreeNodeLinks Links;
+    Links.Id = GetNodeId(Node);
+    Links.Guid = GetNodeGuid(Node);
+    Links.bInclude = IsIncludeNode(Node);
+    if (Links.bInclude)
+    {
+        Links.IncludedTree = GetIncludedTree(Node);
+        Links.Content = GetIncludedRootNodes(Node);
+    }
+    else
+    {
+        Links.Content = GetNodeChildren(Node);
+    }
+    return Links;
+}
+
+FOstraGenericTreeNodeLinks UOstraGenericTreeSchema::RegisterNodeWithParent(FInstancedStruct& Node, const FInstancedStruct* Parent,
+                                                                           UOstraGenericTree& Tree) const
+{
+    SetParent(Node, Parent);
+    RegisterNode(Node, Tree);
+    return GetNodeLinks(Node);
+}

@@ -39,15 +39,14 @@ void WalkBreadthFirst(const UOstraGenericTreeSchema& Schema, UOstraGenericTree& 
     }
 }
 
-bool MatchesNode(const UOstraGenericTreeSchema& Schema, const FInstancedStruct& Node, int32 Id, const FGuid& Guid)
+bool MatchesNode(const FOstraGenericTreeNodeLinks& Node, int32 Id, const FGuid& Guid)
 {
-    const FGuid NodeGuid = Schema.GetNodeGuid(Node);
     // A zero GUID names no node: only the identifier finds a node that has none.
-    if (NodeGuid.IsValid())
+    if (Node.Guid.IsValid())
     {
-        return Guid.IsValid() && NodeGuid == Guid;
+        return Guid.IsValid() && Node.Guid == Guid;
     }
-    return Schema.GetNodeId(Node) == Id;
+    return Node.Id == Id;
 }
 
 FInstancedStruct* FindIn(const UOstraGenericTreeSchema& Schema, std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid)
@@ -55,15 +54,14 @@ FInstancedStruct* FindIn(const UOstraGenericTreeSchema& Schema, std::vector<FIns
     for (auto It = Nodes.rbegin(); It != Nodes.rend(); ++It)
     {
         FInstancedStruct& Node = *It;
-        if (MatchesNode(Schema, Node, Id, Guid))
+        const FOstraGenericTreeNodeLinks Links = Schema.GetNodeLinks(Node);
+        if (MatchesNode(Links, Id, Guid))
         {
             return &Node;
         }
-        std::vector<FInstancedStruct>* Content =
-            Schema.IsIncludeNode(Node) ? Schema.GetIncludedRootNodes(Node) : Schema.GetNodeChildren(Node);
-        if (Content)
+        if (Links.Content)
         {
-            if (FInstancedStruct* Found = FindIn(Schema, *Content, Id, Guid))
+            if (FInstancedStruct* Found = FindIn(Schema, *Links.Content, Id, Guid))
             {
                 return Found;
             }
@@ -155,27 +153,17 @@ void ResolveIncludes(UOstraGenericTree& Tree)
 
 void RegisterNodes(const UOstraGenericTreeSchema& Schema, FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree)
 {
-    Schema.SetParent(Node, Parent);
-    Schema.RegisterNode(Node, Tree);
-    if (Schema.IsIncludeNode(Node))
+    const FOstraGenericTreeNodeLinks Links = Schema.RegisterNodeWithParent(Node, Parent, Tree);
+    if (Links.bInclude && !Links.IncludedTree)
     {
-        UOstraGenericTree* Included = Schema.GetIncludedTree(Node);
-        std::vector<FInstancedStruct>* IncludedRoots = Schema.GetIncludedRootNodes(Node);
-        if (!Included || !IncludedRoots)
-        {
-            return;
-        }
-        for (FInstancedStruct& IncludedRoot : *IncludedRoots)
-        {
-            RegisterNodes(Schema, IncludedRoot, &Node, *Included);
-        }
         return;
     }
-    if (std::vector<FInstancedStruct>* Children = Schema.GetNodeChildren(Node))
+    if (Links.Content)
     {
-        for (FInstancedStruct& Child : *Children)
+        UOstraGenericTree& Owner = Links.bInclude ? *Links.IncludedTree : Tree;
+        for (FInstancedStruct& Content : *Links.Content)
         {
-            RegisterNodes(Schema, Child, &Node, Tree);
+            RegisterNodes(Schema, Content, &Node, Owner);
         }
     }
 }

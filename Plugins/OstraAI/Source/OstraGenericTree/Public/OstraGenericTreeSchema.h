@@ -13,6 +13,17 @@ struct FOstraAI_Include_Override;
 
 QS_DECLARE_LOG_CATEGORY(LogOstraGenericTree);
 
+// What the walks over a tree read of one node, answered at once: its identity and where its content lies (an include
+// node's copy of the included roots, owned by the included tree, else its children).
+struct FOstraGenericTreeNodeLinks
+{
+    int32 Id = -1;
+    FGuid Guid;
+    bool bInclude = false;
+    UOstraGenericTree* IncludedTree = nullptr;
+    std::vector<FInstancedStruct>* Content = nullptr;
+};
+
 class UOstraGenericTreeSchema : public UObject
 {
     QS_CLASS(UOstraGenericTreeSchema, UObject)
@@ -70,6 +81,12 @@ public:
     // Takes the included tree into the include node; InOutNodeCount is the running count of the including tree's
     // nodes, which the link advances by what it takes in.
     virtual void LinkIncludedTree(FInstancedStruct& Node, int32& InOutNodeCount, UOstraGenericTree& Tree) const {}
+    // The node's identity and content from the queries above; a schema may answer it with one look at the node,
+    // which the node searches and registration walk once per node.
+    virtual FOstraGenericTreeNodeLinks GetNodeLinks(FInstancedStruct& Node) const;
+    // SetParent, then RegisterNode, then the node's links: registration's step for one node, which a schema may
+    // answer with one look at the node.
+    virtual FOstraGenericTreeNodeLinks RegisterNodeWithParent(FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree) const;
 
 protected:
     // Open for the concrete schemas; -1 until one gives it a meaning.
