@@ -54,3 +54,16 @@ QS_IMPLEMENT_CLASS(UOstraAIDef, "OstraAI", [](auto& C) {
 })
 
 const UOstraAIConfig* UOstraAIDef::GetAIConfig() const { return Config.GetDefaultObject(); }
+
+bool UOstraAIDef::FindConfigBindingSource(FName PropertyName, const FProperty*& OutProperty, const void*& OutValue) const
+{
+    const UOstraAIConfig* AIConfig = GetAIConfig();
+    const FProperty* Property = AIConfig && !PropertyName.IsNone() ? AIConfig->GetClass()->FindPropertyByName(PropertyName) : nullptr;
+    if (!Property)
+    {
+        return false;
+    }
+    OutProperty = Property;
+    OutValue = Property->ContainerPtrToValuePtr(static_cast<const void*>(AIConfig));
+    return true;
+}

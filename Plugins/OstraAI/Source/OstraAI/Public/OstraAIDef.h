@@ -16,6 +16,7 @@ class UOstraAIConfig;
 class UOstraAIEquipmentProxy;
 class UOstraCharacterMovementProfile;
 class UOstraGenericTree;
+class FProperty;
 
 // The senses of an NPC kind. Its sense configurations wait until the platform's AI layer has them.
 class UOstraAIPerceptionProfile : public UDataAsset
@@ -104,4 +105,7 @@ public:
 
     // The configuration class's default object, shared by every definition naming that class; none without one.
     const UOstraAIConfig* GetAIConfig() const;
+    // What a Config binding of a tree reads: the configuration default object's property of that name and its
+    // value. False (outputs untouched) without a configuration or such a property; the binding is then skipped.
+    bool FindConfigBindingSource(FName PropertyName, const FProperty*& OutProperty, const void*& OutValue) const;
 };

@@ -48,6 +48,21 @@ TEST(AIDefinitionTest, TheConfigurationIsTheClassDefaultSharedByEveryDefinition)
         Def->MarkAsGarbage();
 }
 
+TEST(AIDefinitionTest, AConfigBindingReadsTheConfigurationDefaultsPropertyByName)
+{
+    UOstraAIDef* Def = NewObject<UOstraAIDef>();
+    const FProperty* Property = nullptr;
+    const void* Value = nullptr;
+    EXPECT_FALSE(Def->FindConfigBindingSource(FName("FinishersDistance"), Property, Value));
+    Def->Config = UOtherTestAIConfig::StaticClass();
+    ASSERT_TRUE(Def->FindConfigBindingSource(FName("FinishersDistance"), Property, Value));
+    EXPECT_EQ(Value, &GetDefault<UOtherTestAIConfig>()->FinishersDistance);
+    EXPECT_FLOAT_EQ(*static_cast<const float*>(Value), 180.0f);
+    EXPECT_FALSE(Def->FindConfigBindingSource(FName("NoSuchProperty"), Property, Value));
+    EXPECT_FALSE(Def->FindConfigBindingSource(FName(), Property, Value));
+    Def->MarkAsGarbage();
+}
+
 TEST(AIConfigTest, InterruptibleActionsComeFromThePairThenThePhaseThenTheDefault)
 {
     UOstraAIConfig* Config = NewObject<UOstraAIConfig>();

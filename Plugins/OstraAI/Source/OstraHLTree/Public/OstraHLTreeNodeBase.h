@@ -3,6 +3,7 @@
 #include "OstraHLTreeTypes.h"
 
 class UOstraHLTreeSchema;
+struct FOstraHLTreeExecutionContext;
 
 QS_ENUM(EOstraHLTreeConditionOperand, uint8, Copy = 0, And = 1, Or = 2)
 QS_ENUM(EOstraHLTreeConditionEvaluationMode, uint8, Evaluated = 0, ForcedTrue = 1, ForcedFalse = 2)
@@ -64,6 +65,9 @@ struct FOstraHLTreeConditionBase : FOstraHLTreeNodeBase
     EOstraHLTreeConditionOperand Operand = EOstraHLTreeConditionOperand::And;
     int8 DeltaIndent = 0;
     EOstraHLTreeConditionEvaluationMode EvaluationMode = EOstraHLTreeConditionEvaluationMode::Evaluated;
+
+    // Reads the node's instance data from the context; false by default.
+    virtual bool TestCondition(FOstraHLTreeExecutionContext& Context) const { return false; }
 };
 
 struct FOstraHLTreeConditionCommonBase : FOstraHLTreeConditionBase

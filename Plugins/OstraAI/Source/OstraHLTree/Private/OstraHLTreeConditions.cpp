@@ -1,0 +1,78 @@
+#include "OstraHLTreeConditions.h"
+
+#include "Object/ClassRegistration.h"
+#include "OstraHLTreeTasks.h"
+
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareIntConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareIntCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Operator);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareFloatConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareFloatCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Operator);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareBoolConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, bLeft);
+    QS_PROPERTY(S, bRight);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareBoolCondition, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeRandomConditionInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Threshold); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeRandomCondition, "OstraHLTree")
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagContainerMatchConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, TagContainer);
+    QS_PROPERTY(S, OtherContainer);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagContainerMatchCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, MatchType);
+    QS_PROPERTY(S, bExactMatch);
+    QS_PROPERTY(S, bInvert);
+})
+
+bool FOstraHLTreeCompareIntCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeCompareIntConditionInstanceData>();
+    return OstraHLTreeCompare(Data.Left, Data.Right, Operator) ^ bInvert;
+}
+
+bool FOstraHLTreeCompareFloatCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeCompareFloatConditionInstanceData>();
+    return OstraHLTreeCompare(Data.Left, Data.Right, Operator) ^ bInvert;
+}
+
+bool FOstraHLTreeCompareBoolCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeCompareBoolConditionInstanceData>();
+    return (Data.bLeft == Data.bRight) ^ bInvert;
+}
+
+bool FOstraHLTreeRandomCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    return OstraHLTreeRandomFraction() < Context.GetInstanceData<FOstraHLTreeRandomConditionInstanceData>().Threshold;
+}
+
+bool FOstraHLTreeGameplayTagContainerMatchCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeGameplayTagContainerMatchConditionInstanceData>();
+    bool bResult = false;
+    switch (MatchType)
+    {
+    case EGameplayContainerMatchType::Any:
+        bResult = bExactMatch ? Data.TagContainer.HasAnyExact(Data.OtherContainer) : Data.TagContainer.HasAny(Data.OtherContainer);
+        break;
+    case EGameplayContainerMatchType::All:
+        bResult = bExactMatch ? Data.TagContainer.HasAllExact(Data.OtherContainer) : Data.TagContainer.HasAll(Data.OtherContainer);
+        break;
+    default:
+        break;
+    }
+    return bResult ^ bInvert;
+}

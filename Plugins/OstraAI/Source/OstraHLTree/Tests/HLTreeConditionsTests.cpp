@@ -1,0 +1,67 @@
+#include "OstraHLTreeConditions.h"
+
+#include "Core/Random.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <typename FCondition, typename FData>
+bool Check(const FCondition& Condition, FData Data)
+{
+    FOstraHLTreeExecutionContext Context;
+    Context.InstanceData = &Data;
+    return Condition.TestCondition(Context);
+}
+
+TEST(HLTreeConditionsTest, ComparisonsFollowTheOperatorAndInvert)
+{
+    struct FCase
+    {
+        EGenericAICheck Operator;
+        int32 Left, Right;
+        bool bExpected;
+    };
+    for (const FCase& Case : {FCase{EGenericAICheck::Less, 1, 2, true}, FCase{EGenericAICheck::LessOrEqual, 2, 2, true},
+                              FCase{EGenericAICheck::Equal, 2, 3, false}, FCase{EGenericAICheck::NotEqual, 2, 3, true},
+                              FCase{EGenericAICheck::GreaterOrEqual, 1, 2, false}, FCase{EGenericAICheck::Greater, 3, 2, true},
+                              FCase{EGenericAICheck::IsTrue, 1, 1, false}})
+    {
+        FOstraHLTreeCompareIntCondition Int;
+        Int.Operator = Case.Operator;
+        EXPECT_EQ(Check(Int, FOstraHLTreeCompareIntConditionInstanceData{Case.Left, Case.Right}), Case.bExpected) << int(Case.Operator);
+        Int.bInvert = true;
+        EXPECT_EQ(Check(Int, FOstraHLTreeCompareIntConditionInstanceData{Case.Left, Case.Right}), !Case.bExpected) << int(Case.Operator);
+        FOstraHLTreeCompareFloatCondition Float;
+        Float.Operator = Case.Operator;
+        EXPECT_EQ(Check(Float, FOstraHLTreeCompareFloatConditionInstanceData{double(Case.Left), double(Case.Right)}), Case.bExpected);
+    }
+    FOstraHLTreeCompareBoolCondition Bool;
+    EXPECT_TRUE(Check(Bool, FOstraHLTreeCompareBoolConditionInstanceData{true, true}));
+    Bool.bInvert = true;
+    EXPECT_TRUE(Check(Bool, FOstraHLTreeCompareBoolConditionInstanceData{true, false}));
+}
+
+TEST(HLTreeConditionsTest, AContainerMatchOfAllWithNothingToMatchHoldsAndOfAnyDoesNot)
+{
+    FOstraHLTreeGameplayTagContainerMatchCondition Match;
+    Match.MatchType = EGameplayContainerMatchType::All;
+    EXPECT_TRUE(Check(Match, FOstraHLTreeGameplayTagContainerMatchConditionInstanceData{}));
+    Match.MatchType = EGameplayContainerMatchType::Any;
+    EXPECT_FALSE(Check(Match, FOstraHLTreeGameplayTagContainerMatchConditionInstanceData{}));
+    Match.MatchType = EGameplayContainerMatchType(7);
+    EXPECT_FALSE(Check(Match, FOstraHLTreeGameplayTagContainerMatchConditionInstanceData{}));
+}
+
+TEST(HLTreeConditionsTest, TheRandomConditionHoldsBelowItsThreshold)
+{
+    FMath::SRand(5);
+    FOstraHLTreeRandomCondition Random;
+    EXPECT_FALSE(Check(Random, FOstraHLTreeRandomConditionInstanceData{0.0f}));
+    int32 Held = 0;
+    for (int32 Draw = 0; Draw < 1000; ++Draw)
+        Held += Check(Random, FOstraHLTreeRandomConditionInstanceData{0.5f});
+    EXPECT_GT(Held, 400);
+    EXPECT_LT(Held, 600);
+}
+} // namespace
