@@ -2,6 +2,7 @@
 
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
+#include "Object/Class.h"
 #include "OstraAISubsystem.h"
 #include "OstraGenericTreePreparation.h"
 
@@ -44,13 +45,15 @@ void ScanGenericTrees(UOstraAISubsystem& AI)
         return;
     }
     GScanStarted = true;
-    FARFilter Filter;
-    Filter.PackagePaths = {"/Game"};
-    Filter.bRecursivePaths = true;
-    Filter.Classes = {UOstraGenericTree::StaticClass()};
-    Filter.bRecursiveClasses = true;
-    for (const FAssetData& Asset : Registry.GetAssets(Filter))
+    // Classes are looked up, never loaded: asking the registry to filter by class would load every content class
+    // of the game to test it, and what those load would outlive the scan.
+    for (const FAssetData& Asset : Registry.GetAssetsByPath("/Game", true))
     {
+        const UClass* Class = Asset.AssetClass.empty() ? nullptr : UClass::FindClass(Asset.AssetClass);
+        if (!Class || !Class->IsChildOf(UOstraGenericTree::StaticClass()))
+        {
+            continue;
+        }
         const FSoftObjectPath Path = Asset.ToSoftObjectPath();
         if (Asset.IsAssetLoaded())
         {
