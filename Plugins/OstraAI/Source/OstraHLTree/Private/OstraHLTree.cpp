@@ -4,6 +4,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraHLTreeSchema.h"
 
+#include <algorithm>
 #include <mutex>
 
 QS_IMPLEMENT_STRUCT(FOstraHLTreeRandomTimeDuration, "OstraHLTree", [](auto& S) {
@@ -42,6 +43,11 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeCompactStateTransition, "OstraHLTree", [](auto& 
     QS_PROPERTY(S, Fallback);
     QS_PROPERTY(S, ConditionsNum);
     QS_PROPERTY(S, bTransitionEnabled);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeReference, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, OstraHLTree);
+    QS_PROPERTY(S, Parameters);
+    QS_PROPERTY(S, PropertyOverrides);
 })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceStorage, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, InstanceStructs); })
 QS_IMPLEMENT_CLASS(UOstraHLTree, "OstraHLTree", [](auto& C) {
@@ -133,4 +139,24 @@ void UOstraHLTree::ForEachSharedInstanceData(const std::function<void(const FOst
     {
         Visit(*Storage);
     }
+}
+
+void FOstraHLTreeReference::PostLoad(int32 StoredVersion)
+{
+    if (StoredVersion >= FirstVersionWithOverrides)
+    {
+        return;
+    }
+    for (const FPropertyBagPropertyDesc& Desc : Parameters.GetPropertyDescs())
+    {
+        if (!IsPropertyOverridden(Desc.ID))
+        {
+            PropertyOverrides.push_back(Desc.ID);
+        }
+    }
+}
+
+bool FOstraHLTreeReference::IsPropertyOverridden(const FGuid& ID) const
+{
+    return std::find(PropertyOverrides.begin(), PropertyOverrides.end(), ID) != PropertyOverrides.end();
 }

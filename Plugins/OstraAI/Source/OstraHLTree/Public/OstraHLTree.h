@@ -125,3 +125,20 @@ private:
     mutable std::shared_mutex SharedInstanceDataLock;
     std::vector<std::shared_ptr<FOstraHLTreeInstanceStorage>> SharedInstanceDataCache;
 };
+
+// A use of a tree with its own values for some of the tree's parameters.
+struct FOstraHLTreeReference
+{
+    QS_STRUCT(FOstraHLTreeReference)
+    // References saved before this asset version kept every value of their bag: all of them count as overridden.
+    static constexpr int32 FirstVersionWithOverrides = 14;
+
+    UOstraHLTree* OstraHLTree = nullptr;
+    FInstancedPropertyBag Parameters;
+    // The parameters (by id) whose values here replace the tree's.
+    std::vector<FGuid> PropertyOverrides;
+
+    // After loading data of the stored asset version: below 14, every own parameter is marked overridden.
+    void PostLoad(int32 StoredVersion);
+    bool IsPropertyOverridden(const FGuid& ID) const;
+};

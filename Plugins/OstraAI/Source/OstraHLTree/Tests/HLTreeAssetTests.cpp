@@ -106,4 +106,18 @@ TEST(HLTreeCacheTest, WorkersReadTheSharedInstanceDataWhileTheGameThreadResetsIt
     EXPECT_GT(Reads.load(), 0);
     Tree->MarkAsGarbage();
 }
+TEST(HLTreeReferenceTest, AReferenceStoredBeforeOverridesExistedOverridesEveryOwnParameter)
+{
+    for (const auto& [Version, Expected] : std::vector<std::pair<int32, size_t>>{{13, 2u}, {14, 1u}, {16, 1u}})
+    {
+        FOstraHLTreeReference Reference;
+        Reference.Parameters.AddProperty(FName("Speed"), EPropertyBagPropertyType::Float);
+        Reference.Parameters.AddProperty(FName("Range"), EPropertyBagPropertyType::Float);
+        const FGuid Speed = Reference.Parameters.FindPropertyDescByName(FName("Speed"))->ID;
+        Reference.PropertyOverrides = {Speed};
+        Reference.PostLoad(Version);
+        EXPECT_EQ(Reference.PropertyOverrides.size(), Expected) << Version;
+        EXPECT_TRUE(Reference.IsPropertyOverridden(Speed));
+    }
+}
 } // namespace
