@@ -76,3 +76,65 @@ bool FOstraHLTreeGameplayTagContainerMatchCondition::TestCondition(FOstraHLTreeE
     }
     return bResult ^ bInvert;
 }
+
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagMatchConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, TagContainer);
+    QS_PROPERTY(S, Tag);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagMatchCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, bExactMatch);
+    QS_PROPERTY(S, bInvert);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareDistanceConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Source);
+    QS_PROPERTY(S, Target);
+    QS_PROPERTY(S, Distance);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareDistanceCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Operator);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectIsValidConditionInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Object); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectIsValidCondition, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectEqualsConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectEqualsCondition, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectIsChildOfClassConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Object);
+    QS_PROPERTY(S, Class);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeObjectIsChildOfClassCondition, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, bInvert); })
+
+bool FOstraHLTreeGameplayTagMatchCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeGameplayTagMatchConditionInstanceData>();
+    const bool bHeld = Data.Tag.IsValid() && (bExactMatch ? Data.TagContainer.HasTagExact(Data.Tag) : Data.TagContainer.HasTag(Data.Tag));
+    return bHeld ^ bInvert;
+}
+
+bool FOstraHLTreeCompareDistanceCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeCompareDistanceConditionInstanceData>();
+    const double DX = Data.Target.X - Data.Source.X, DY = Data.Target.Y - Data.Source.Y, DZ = Data.Target.Z - Data.Source.Z;
+    return OstraHLTreeCompare(DX * DX + DY * DY + DZ * DZ, Data.Distance * Data.Distance, Operator) ^ bInvert;
+}
+
+bool FOstraHLTreeObjectIsValidCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const UObject* Object = Context.GetInstanceData<FOstraHLTreeObjectIsValidConditionInstanceData>().Object;
+    return IsValid(Object) ^ bInvert;
+}
+
+bool FOstraHLTreeObjectEqualsCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeObjectEqualsConditionInstanceData>();
+    return (Data.Left == Data.Right) ^ bInvert;
+}
+
+bool FOstraHLTreeObjectIsChildOfClassCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeObjectIsChildOfClassConditionInstanceData>();
+    return (Data.Object && Data.Class && Data.Object->GetClass()->IsChildOf(Data.Class)) ^ bInvert;
+}

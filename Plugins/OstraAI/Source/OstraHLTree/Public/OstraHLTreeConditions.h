@@ -92,3 +92,74 @@ struct FOstraHLTreeGameplayTagContainerMatchCondition : FOstraHLTreeConditionCom
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
 };
+
+struct FOstraHLTreeGameplayTagMatchConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeGameplayTagMatchConditionInstanceData)
+    FGameplayTagContainer TagContainer;
+    FGameplayTag Tag;
+};
+// The container holds the tag (exactly, or also as a parent of a held tag when not exact); an empty tag is false.
+struct FOstraHLTreeGameplayTagMatchCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeGameplayTagMatchCondition, FOstraHLTreeConditionCommonBase)
+    bool bExactMatch = false;
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+};
+
+struct FOstraHLTreeCompareDistanceConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeCompareDistanceConditionInstanceData)
+    FVector Source;
+    FVector Target;
+    double Distance = 0.0;
+};
+// The squared distance against the squared Distance, so no root is taken.
+struct FOstraHLTreeCompareDistanceCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeCompareDistanceCondition, FOstraHLTreeConditionCommonBase)
+    bool bInvert = false;
+    EGenericAICheck Operator = EGenericAICheck::Equal;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+};
+
+struct FOstraHLTreeObjectIsValidConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeObjectIsValidConditionInstanceData)
+    UObject* Object = nullptr;
+};
+// The object exists and is not marked for destruction.
+struct FOstraHLTreeObjectIsValidCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeObjectIsValidCondition, FOstraHLTreeConditionCommonBase)
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+};
+
+struct FOstraHLTreeObjectEqualsConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeObjectEqualsConditionInstanceData)
+    UObject* Left = nullptr;
+    UObject* Right = nullptr;
+};
+struct FOstraHLTreeObjectEqualsCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeObjectEqualsCondition, FOstraHLTreeConditionCommonBase)
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+};
+
+struct FOstraHLTreeObjectIsChildOfClassConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeObjectIsChildOfClassConditionInstanceData)
+    UObject* Object = nullptr;
+    UClass* Class = nullptr;
+};
+// Both set and the object's class derives from Class.
+struct FOstraHLTreeObjectIsChildOfClassCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeObjectIsChildOfClassCondition, FOstraHLTreeConditionCommonBase)
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+};

@@ -64,4 +64,29 @@ TEST(HLTreeConditionsTest, TheRandomConditionHoldsBelowItsThreshold)
     EXPECT_GT(Held, 400);
     EXPECT_LT(Held, 600);
 }
+TEST(HLTreeConditionsTest, DistanceTagAndObjectConditions)
+{
+    FOstraHLTreeCompareDistanceCondition Distance;
+    Distance.Operator = EGenericAICheck::Less;
+    EXPECT_TRUE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.5}));
+    EXPECT_FALSE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.0}));
+
+    FOstraHLTreeGameplayTagMatchCondition Match;
+    EXPECT_FALSE(Check(Match, FOstraHLTreeGameplayTagMatchConditionInstanceData{}));
+    Match.bInvert = true;
+    EXPECT_TRUE(Check(Match, FOstraHLTreeGameplayTagMatchConditionInstanceData{}));
+
+    UObject* Object = NewObject<UObject>();
+    FOstraHLTreeObjectIsValidCondition Valid;
+    EXPECT_TRUE(Check(Valid, FOstraHLTreeObjectIsValidConditionInstanceData{Object}));
+    EXPECT_FALSE(Check(Valid, FOstraHLTreeObjectIsValidConditionInstanceData{nullptr}));
+    FOstraHLTreeObjectEqualsCondition Equals;
+    EXPECT_TRUE(Check(Equals, FOstraHLTreeObjectEqualsConditionInstanceData{Object, Object}));
+    EXPECT_FALSE(Check(Equals, FOstraHLTreeObjectEqualsConditionInstanceData{Object, nullptr}));
+    FOstraHLTreeObjectIsChildOfClassCondition ChildOf;
+    EXPECT_TRUE(Check(ChildOf, FOstraHLTreeObjectIsChildOfClassConditionInstanceData{Object, UObject::StaticClass()}));
+    EXPECT_FALSE(Check(ChildOf, FOstraHLTreeObjectIsChildOfClassConditionInstanceData{Object, nullptr}));
+    Object->MarkAsGarbage();
+    EXPECT_FALSE(Check(Valid, FOstraHLTreeObjectIsValidConditionInstanceData{Object}));
+}
 } // namespace
