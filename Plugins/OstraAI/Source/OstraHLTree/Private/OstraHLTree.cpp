@@ -49,14 +49,92 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeReference, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Parameters);
     QS_PROPERTY(S, PropertyOverrides);
 })
-QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceStorage, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, InstanceStructs); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeStateIdToHandle, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, Handle);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeNodeIdToIndex, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, Index);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTransitionIdToIndex, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, Index);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeActiveStates, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, States);
+    QS_PROPERTY(S, NumStates);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeExecutionFrame, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, OstraHLTree);
+    QS_PROPERTY(S, RootState);
+    QS_PROPERTY(S, ActiveStates);
+    QS_PROPERTY(S, ExternalDataBaseIndex);
+    QS_PROPERTY(S, GlobalInstanceIndexBase);
+    QS_PROPERTY(S, ActiveInstanceIndexBase);
+    QS_PROPERTY(S, StateParameterDataHandle);
+    QS_PROPERTY(S, GlobalParameterDataHandle);
+    QS_PROPERTY(S, bIsGlobalFrame);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTransitionDelayedState, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, OstraHLTree);
+    QS_PROPERTY(S, TransitionIndex);
+    QS_PROPERTY(S, TimeLeft);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTransitionResult, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, NextActiveFrames);
+    QS_PROPERTY(S, CurrentRunStatus);
+    QS_PROPERTY(S, SourceState);
+    QS_PROPERTY(S, TargetState);
+    QS_PROPERTY(S, CurrentState);
+    QS_PROPERTY(S, ChangeType);
+    QS_PROPERTY(S, Priority);
+    QS_PROPERTY(S, SourceOstraHLTree);
+    QS_PROPERTY(S, SourceRootState);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeExecutionState, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, ActiveFrames);
+    QS_PROPERTY(S, DelayedTransitions);
+    QS_PROPERTY(S, EnterStateFailedFrameIndex);
+    QS_PROPERTY(S, EnterStateFailedTaskIndex);
+    QS_PROPERTY(S, LastTickStatus);
+    QS_PROPERTY(S, TreeRunStatus);
+    QS_PROPERTY(S, RequestedStop);
+    QS_PROPERTY(S, CurrentPhase);
+    QS_PROPERTY(S, CompletedFrameIndex);
+    QS_PROPERTY(S, CompletedStateHandle);
+    QS_PROPERTY(S, StateChangeCount);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceObjectWrapper, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, InstanceObject); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeTemporaryInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, OstraHLTree);
+    QS_PROPERTY(S, RootState);
+    QS_PROPERTY(S, DataHandle);
+    QS_PROPERTY(S, OwnerNodeIndex);
+    QS_PROPERTY(S, Instance);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceStorage, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, ExecutionState);
+    QS_PROPERTY(S, InstanceStructs);
+    QS_PROPERTY(S, TemporaryInstances);
+    QS_PROPERTY(S, EventQueue);
+    QS_PROPERTY(S, TransitionRequests);
+    QS_PROPERTY(S, GlobalParameters);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Storage); })
 QS_IMPLEMENT_CLASS(UOstraHLTree, "OstraHLTree", [](auto& C) {
     QS_PROPERTY(C, LastCompiledEditorDataHash);
     C.Property("Schema", &UOstraHLTree::Schema, EPropertyFlags::Instanced);
     QS_PROPERTY(C, States);
     QS_PROPERTY(C, Transitions);
     QS_PROPERTY(C, Nodes);
+    QS_PROPERTY(C, DefaultInstanceData);
+    QS_PROPERTY(C, SharedInstanceData);
+    QS_PROPERTY(C, ContextDataDescs);
     QS_PROPERTY(C, PropertyBindings);
+    QS_PROPERTY(C, IDToStateMappings);
+    QS_PROPERTY(C, IDToNodeMappings);
+    QS_PROPERTY(C, IDToTransitionMappings);
     QS_PROPERTY(C, Parameters);
     QS_PROPERTY(C, NumContextData);
     QS_PROPERTY(C, NumGlobalInstanceData);
@@ -66,6 +144,27 @@ QS_IMPLEMENT_CLASS(UOstraHLTree, "OstraHLTree", [](auto& C) {
     QS_PROPERTY(C, GlobalTasksNum);
     QS_PROPERTY(C, bHasGlobalTransitionTasks);
 })
+
+void FOstraHLTreeInstanceStorage::Reset()
+{
+    ExecutionState = {};
+    InstanceStructs.clear();
+    TemporaryInstances.clear();
+    EventQueue.Events.clear();
+    TransitionRequests.clear();
+}
+
+bool FOstraHLTreeInstanceStorage::IsValid() const
+{
+    return std::all_of(InstanceStructs.begin(), InstanceStructs.end(), [](const FInstancedStruct& Instance) {
+        if (!Instance.IsValid())
+        {
+            return false;
+        }
+        const FOstraHLTreeInstanceObjectWrapper* Wrapper = Instance.GetPtr<FOstraHLTreeInstanceObjectWrapper>();
+        return !Wrapper || Wrapper->InstanceObject;
+    });
+}
 
 FOstraHLTreeExternalDataHandle FOstraHLTreeLinker::AddExternalData(const UStruct* Struct, FName Name, bool bOptional)
 {
@@ -108,6 +207,10 @@ bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
             }
         }
     }
+    if (!DefaultInstanceData.IsValid() || !SharedInstanceData.IsValid())
+    {
+        return false;
+    }
     if (!PropertyBindings.ResolvePaths(OutErrors))
     {
         return false;
@@ -119,6 +222,11 @@ bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
 void UOstraHLTree::PostLoad()
 {
     Super::PostLoad();
+    if (GetCustomVersion(OstraHLTreeInstanceDataVersionGuid) < 1)
+    {
+        DefaultInstanceData = {};
+        SharedInstanceData = {};
+    }
     if (GetCustomVersion(OstraHLTreeAssetVersionGuid) < OstraHLTreeFirstLinkedVersion)
     {
         return;
@@ -126,16 +234,16 @@ void UOstraHLTree::PostLoad()
     Link();
 }
 
-void UOstraHLTree::AddSharedInstanceData(std::shared_ptr<FOstraHLTreeInstanceStorage> Storage)
+void UOstraHLTree::AddSharedInstanceData(std::shared_ptr<FOstraHLTreeInstanceData> Storage)
 {
     std::unique_lock Lock(SharedInstanceDataLock);
     SharedInstanceDataCache.push_back(std::move(Storage));
 }
 
-void UOstraHLTree::ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceStorage&)>& Visit) const
+void UOstraHLTree::ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceData&)>& Visit) const
 {
     std::shared_lock Lock(SharedInstanceDataLock);
-    for (const std::shared_ptr<FOstraHLTreeInstanceStorage>& Storage : SharedInstanceDataCache)
+    for (const std::shared_ptr<FOstraHLTreeInstanceData>& Storage : SharedInstanceDataCache)
     {
         Visit(*Storage);
     }

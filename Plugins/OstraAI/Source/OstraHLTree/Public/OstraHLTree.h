@@ -6,6 +6,7 @@
 #include "Content/DataAsset.h"
 #include "Object/InstancedStruct.h"
 #include "Object/PropertyBag.h"
+#include "OstraHLTreeInstanceData.h"
 #include "OstraHLTreeNodeBase.h"
 #include "OstraHLTreePropertyBindings.h"
 #include "Tags/GameplayTagContainer.h"
@@ -26,7 +27,6 @@ QS_ENUM(EOstraHLTreeStateType, uint8, State = 0, Group = 1, Linked = 2, LinkedAs
 QS_ENUM(EOstraHLTreeStateSelectionBehavior, uint8, None = 0, TryEnterState = 1, TrySelectChildrenInOrder = 2, TryFollowTransitions = 3)
 QS_ENUM(EOstraHLTreeTransitionTrigger, uint8, None = 0, OnStateSucceeded = 1, OnStateFailed = 2, OnStateCompleted = 3, OnTick = 4,
         OnEvent = 8, MAX = 9)
-QS_ENUM(EOstraHLTreeTransitionPriority, uint8, None = 0, Normal = 1, Medium = 2, High = 3, Critical = 4)
 QS_ENUM(EOstraHLTreeSelectionFallback, uint8, None = 0, NextSelectableSibling = 1)
 
 struct FOstraHLTreeRandomTimeDuration
@@ -78,11 +78,25 @@ struct FOstraHLTreeCompactStateTransition
     bool bTransitionEnabled = true;
 };
 
-// The per-instance data of running nodes; shared by the instances that use one cache entry.
-struct FOstraHLTreeInstanceStorage
+struct FOstraHLTreeStateIdToHandle
 {
-    QS_STRUCT(FOstraHLTreeInstanceStorage)
-    std::vector<FInstancedStruct> InstanceStructs;
+    QS_STRUCT(FOstraHLTreeStateIdToHandle)
+    FGuid Id;
+    FOstraHLTreeStateHandle Handle;
+};
+
+struct FOstraHLTreeNodeIdToIndex
+{
+    QS_STRUCT(FOstraHLTreeNodeIdToIndex)
+    FGuid Id;
+    FOstraHLTreeIndex16 Index;
+};
+
+struct FOstraHLTreeTransitionIdToIndex
+{
+    QS_STRUCT(FOstraHLTreeTransitionIdToIndex)
+    FGuid Id;
+    FOstraHLTreeIndex16 Index;
 };
 
 class UOstraHLTree : public UDataAsset
@@ -95,7 +109,15 @@ public:
     std::vector<FOstraHLTreeCompactStateTransition> Transitions;
     // Every node (evaluators, global tasks, enter conditions, tasks, transition conditions) in one list.
     std::vector<FInstancedStruct> Nodes;
+    // Templates of the instance data of tasks, evaluators and global tasks.
+    FOstraHLTreeInstanceData DefaultInstanceData;
+    // The instance data of conditions, shared by all instances.
+    FOstraHLTreeInstanceData SharedInstanceData;
+    std::vector<FOstraHLTreeExternalDataDesc> ContextDataDescs;
     FOstraHLTreePropertyBindings PropertyBindings;
+    std::vector<FOstraHLTreeStateIdToHandle> IDToStateMappings;
+    std::vector<FOstraHLTreeNodeIdToIndex> IDToNodeMappings;
+    std::vector<FOstraHLTreeTransitionIdToIndex> IDToTransitionMappings;
     FInstancedPropertyBag Parameters;
     uint16 NumContextData = 0;
     uint16 NumGlobalInstanceData = 0;
@@ -112,18 +134,19 @@ public:
     // Unlinked again: the flag and the external data cleared, the shared instance-data cache emptied.
     void ResetLinked();
     bool IsReadyToRun() const { return bLinked; }
-    // Links unless the document was stored below the first linked version.
+    // Links unless the document was stored below the first linked version. Instance data stored before the
+    // storage's first version starts fresh.
     void PostLoad() override;
 
     // The shared instance data kept for the threads that ran the tree. Any thread.
-    void AddSharedInstanceData(std::shared_ptr<FOstraHLTreeInstanceStorage> Storage);
+    void AddSharedInstanceData(std::shared_ptr<FOstraHLTreeInstanceData> Storage);
     // Visits every cached entry under the shared lock (as a reference collector does). Any thread.
-    void ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceStorage&)>& Visit) const;
+    void ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceData&)>& Visit) const;
 
 private:
     bool bLinked = false;
     mutable std::shared_mutex SharedInstanceDataLock;
-    std::vector<std::shared_ptr<FOstraHLTreeInstanceStorage>> SharedInstanceDataCache;
+    std::vector<std::shared_ptr<FOstraHLTreeInstanceData>> SharedInstanceDataCache;
 };
 
 // A use of a tree with its own values for some of the tree's parameters.

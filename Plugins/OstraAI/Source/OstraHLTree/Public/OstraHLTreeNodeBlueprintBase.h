@@ -25,7 +25,7 @@ protected:
     bool ImplementsEvent(const char* EventName) const;
 
     FOstraHLTreeStateHandle CachedState;
-    FOstraHLTreeRunStorage* CachedStorage = nullptr;
+    FOstraHLTreeInstanceStorage* CachedStorage = nullptr;
 };
 
 class UOstraHLTreeTaskBlueprintBase : public UOstraHLTreeNodeBlueprintBase

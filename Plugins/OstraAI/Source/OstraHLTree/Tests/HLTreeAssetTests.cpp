@@ -55,6 +55,77 @@ TEST_F(HLTreeAssetTest, AnAssetStoredBeforeVersionSixteenStaysUnlinked)
     EXPECT_TRUE(Log.Contains("CustomVersions maps version keys (GUIDs) to whole numbers"));
 }
 
+TEST_F(HLTreeAssetTest, InstanceDataStoredBeforeItsFirstVersionStartsFresh)
+{
+    // The stored shared data holds an object wrapper without an object, which keeps the tree unlinked.
+    const UOstraHLTree* Old = Load("HLT_InstanceData_V0");
+    const UOstraHLTree* Current = Load("HLT_InstanceData_V1");
+    ASSERT_NE(Old, nullptr);
+    ASSERT_NE(Current, nullptr);
+    EXPECT_TRUE(Old->DefaultInstanceData.Storage.InstanceStructs.empty());
+    EXPECT_EQ(Old->DefaultInstanceData.Storage.ExecutionState.StateChangeCount, 0);
+    EXPECT_TRUE(Old->SharedInstanceData.Storage.InstanceStructs.empty());
+    EXPECT_TRUE(Old->IsReadyToRun());
+    ASSERT_EQ(Current->DefaultInstanceData.Storage.InstanceStructs.size(), 1u);
+    EXPECT_TRUE(Current->DefaultInstanceData.Storage.InstanceStructs[0].Get<FHLTestCondition>().bLinkFails);
+    EXPECT_EQ(Current->DefaultInstanceData.Storage.ExecutionState.StateChangeCount, 3);
+    EXPECT_FALSE(Current->IsReadyToRun());
+}
+
+TEST(HLTreeLinkTest, EveryInstanceStructureNeedsATypeAndEveryWrapperAnObject)
+{
+    UOstraHLTree* Tree = NewObject<UOstraHLTree>();
+    UOstraHLTree* Held = NewObject<UOstraHLTree>();
+    struct FCase
+    {
+        FOstraHLTreeInstanceData UOstraHLTree::*Data;
+        FInstancedStruct Instance;
+        bool bLinks;
+    };
+    const FCase Cases[] = {
+        {&UOstraHLTree::DefaultInstanceData, FInstancedStruct(), false},
+        {&UOstraHLTree::SharedInstanceData, FInstancedStruct(), false},
+        {&UOstraHLTree::SharedInstanceData, FInstancedStruct::Make(FOstraHLTreeInstanceObjectWrapper{}), false},
+        {&UOstraHLTree::DefaultInstanceData, FInstancedStruct::Make(FOstraHLTreeInstanceObjectWrapper{Held}), true},
+        {&UOstraHLTree::DefaultInstanceData, FInstancedStruct::Make(FHLTestCondition{}), true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Tree->DefaultInstanceData = {};
+        Tree->SharedInstanceData = {};
+        (Tree->*Case.Data).Storage.InstanceStructs.push_back(Case.Instance);
+        EXPECT_EQ(Tree->Link(), Case.bLinks) << (&(Tree->*Case.Data) == &Tree->DefaultInstanceData ? "default " : "shared ")
+                                              << int32(&Case - Cases);
+    }
+    Tree->MarkAsGarbage();
+    Held->MarkAsGarbage();
+}
+
+TEST(HLTreeInstanceDataTest, ACopyIsDeepAndResetRestoresTheStartingState)
+{
+    FOstraHLTreeInstanceData Data;
+    Data.Storage.InstanceStructs.push_back(FInstancedStruct::Make(FHLTestCondition{}));
+    Data.Storage.EventQueue.Events.emplace_back();
+    Data.Storage.TransitionRequests.emplace_back();
+    Data.Storage.TemporaryInstances.emplace_back();
+    Data.Storage.ExecutionState.ActiveFrames.emplace_back();
+    Data.Storage.ExecutionState.TreeRunStatus = EOstraHLTreeRunStatus::Running;
+    FOstraHLTreeInstanceData Copy = Data;
+    Copy.Storage.InstanceStructs[0].GetMutable<FHLTestCondition>().bLinkFails = true;
+    EXPECT_FALSE(Data.Storage.InstanceStructs[0].Get<FHLTestCondition>().bLinkFails);
+
+    Data.Storage.Reset();
+    const FOstraHLTreeInstanceStorage Fresh;
+    EXPECT_TRUE(Data.Storage.InstanceStructs.empty());
+    EXPECT_TRUE(Data.Storage.EventQueue.Events.empty());
+    EXPECT_TRUE(Data.Storage.TransitionRequests.empty());
+    EXPECT_TRUE(Data.Storage.TemporaryInstances.empty());
+    EXPECT_TRUE(FOstraHLTreeExecutionState::StaticStruct()->CompareScriptStruct(&Data.Storage.ExecutionState, &Fresh.ExecutionState));
+    EXPECT_EQ(Fresh.ExecutionState.LastTickStatus, EOstraHLTreeRunStatus::Failed);
+    EXPECT_EQ(Fresh.ExecutionState.TreeRunStatus, EOstraHLTreeRunStatus::Unset);
+    EXPECT_EQ(Copy.Storage.EventQueue.Events.size(), 1u);
+}
+
 TEST(HLTreeLinkTest, ATreeWithStatesNeedsEveryNodeSlotAndEveryNodeLinked)
 {
     UOstraHLTree* Tree = NewObject<UOstraHLTree>();
@@ -84,15 +155,15 @@ TEST(HLTreeCacheTest, WorkersReadTheSharedInstanceDataWhileTheGameThreadResetsIt
             while (!bStop)
             {
                 int32 Seen = 0;
-                Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceStorage& Storage) { Seen += int32(Storage.InstanceStructs.size()); });
+                Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceData& Data) { Seen += int32(Data.Storage.InstanceStructs.size()); });
                 ++Reads;
             }
         }));
     }
     for (int32 Round = 0; Round < 200; ++Round)
     {
-        auto Storage = std::make_shared<FOstraHLTreeInstanceStorage>();
-        Storage->InstanceStructs.resize(3);
+        auto Storage = std::make_shared<FOstraHLTreeInstanceData>();
+        Storage->Storage.InstanceStructs.resize(3);
         Tree->AddSharedInstanceData(Storage);
         Tree->AddSharedInstanceData(Storage);
         Tree->ResetLinked();
@@ -101,7 +172,7 @@ TEST(HLTreeCacheTest, WorkersReadTheSharedInstanceDataWhileTheGameThreadResetsIt
     for (const FTaskHandle& Reader : Readers)
         Reader.Wait();
     int32 Left = 0;
-    Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceStorage&) { ++Left; });
+    Tree->ForEachSharedInstanceData([&](const FOstraHLTreeInstanceData&) { ++Left; });
     EXPECT_EQ(Left, 0);
     EXPECT_GT(Reads.load(), 0);
     Tree->MarkAsGarbage();

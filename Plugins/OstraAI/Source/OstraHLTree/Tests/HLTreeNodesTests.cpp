@@ -99,7 +99,7 @@ protected:
         Context.CurrentlyProcessedState.Index = 4;
         return Context;
     }
-    FOstraHLTreeRunStorage Storage;
+    FOstraHLTreeInstanceStorage Storage;
 };
 
 TEST_F(HLTreeBlueprintTaskTest, EnterStateCallsTheLatentEventFirstThenThePlainOneThenRuns)
