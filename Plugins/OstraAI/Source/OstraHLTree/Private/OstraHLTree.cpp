@@ -211,11 +211,152 @@ bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
     {
         return false;
     }
-    if (!PropertyBindings.ResolvePaths(OutErrors))
+    if (!LinkDataHandles(OutErrors) || !PropertyBindings.ResolvePaths(OutErrors))
     {
         return false;
     }
     bLinked = true;
+    return true;
+}
+
+namespace
+{
+// The data a handle leads to. A parameter bag has no structure of its own to walk: its paths are checked against the
+// bindings' description of it (no value at hand), and left to the bindings' resolution without one.
+struct FDataView
+{
+    const UStruct* Struct = nullptr;
+    void* Memory = nullptr;
+    bool bParameterBag = false;
+};
+
+bool IsObjectSource(EOstraHLTreeDataSourceType Source)
+{
+    return Source == EOstraHLTreeDataSourceType::GlobalInstanceDataObject || Source == EOstraHLTreeDataSourceType::ActiveInstanceDataObject ||
+           Source == EOstraHLTreeDataSourceType::SharedInstanceDataObject;
+}
+
+bool IsStepInto(EOstraHLTreePropertyAccessType Type)
+{
+    return Type != EOstraHLTreePropertyAccessType::Offset && Type != EOstraHLTreePropertyAccessType::IndexArray;
+}
+} // namespace
+
+bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
+{
+    std::vector<std::pair<FOstraHLTreeDataHandle, FDataView>> Views;
+    for (const std::vector<FOstraHLTreeExternalDataDesc>* Descs : {&ContextDataDescs, &ExternalDataDescs})
+    {
+        for (const FOstraHLTreeExternalDataDesc& Desc : *Descs)
+        {
+            Views.emplace_back(Desc.Handle.DataHandle, FDataView{Desc.Struct});
+        }
+    }
+    for (const FCompactOstraHLTreeState& State : States)
+    {
+        Views.emplace_back(State.ParameterDataHandle, FDataView{nullptr, nullptr, true});
+    }
+    for (FInstancedStruct& Node : Nodes)
+    {
+        const FOstraHLTreeNodeBase* Base = Node.GetPtr<FOstraHLTreeNodeBase>();
+        if (!Base || !Base->InstanceDataHandle.IsValid() || !Base->InstanceTemplateIndex.IsValid())
+        {
+            continue;
+        }
+        FOstraHLTreeInstanceData& Data = Node.GetPtr<FOstraHLTreeConditionBase>() ? SharedInstanceData : DefaultInstanceData;
+        if (Base->InstanceTemplateIndex.Value >= Data.Storage.InstanceStructs.size())
+        {
+            continue;
+        }
+        FInstancedStruct& Instance = Data.Storage.InstanceStructs[Base->InstanceTemplateIndex.Value];
+        FDataView View{Instance.GetScriptStruct(), Instance.GetMutableMemory()};
+        if (IsObjectSource(Base->InstanceDataHandle.Source))
+        {
+            const FOstraHLTreeInstanceObjectWrapper* Wrapper = Instance.GetPtr<FOstraHLTreeInstanceObjectWrapper>();
+            UObject* Object = Wrapper ? Wrapper->InstanceObject : nullptr;
+            View = {Object ? Object->GetClass() : nullptr, Object};
+        }
+        Views.emplace_back(Base->InstanceDataHandle, View);
+    }
+    auto Find = [&](const FOstraHLTreeDataHandle& Handle) -> const FDataView* {
+        static const FDataView GlobalParameters{nullptr, nullptr, true};
+        if (Handle.Source == EOstraHLTreeDataSourceType::GlobalParameterData)
+        {
+            return &GlobalParameters;
+        }
+        for (const auto& [Key, View] : Views)
+        {
+            if (Handle.IsValid() && Key == Handle)
+            {
+                return &View;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<FOstraHLTreePropertyIndirection> Steps;
+    auto Check = [&](const FDataView& View, const FOstraHLTreeDataHandle& Handle, FOstraHLTreePropertyPath& Path) {
+        if (Path.Segments.empty())
+        {
+            return true;
+        }
+        const UStruct* Struct = View.Struct;
+        if (View.bParameterBag)
+        {
+            const FOstraHLTreeBindableStructDesc* Desc = PropertyBindings.FindSourceStruct(Handle);
+            if (!Desc || !Desc->Struct)
+            {
+                return true;
+            }
+            Struct = Desc->Struct;
+        }
+        Steps.clear();
+        FString Error;
+        const std::optional<FOstraHLTreeResolvedPath> Resolved = ResolveIndirections(Path, Struct, View.Memory, Steps, Error);
+        if (!Resolved)
+        {
+            if (OutErrors)
+            {
+                OutErrors->push_back(std::move(Error));
+            }
+            return false;
+        }
+        // Each segment made one step, followed by a step into the instanced value when it passes through one.
+        uint16 Step = Resolved->FirstIndirection.Value;
+        for (FOstraHLTreePropertyPathSegment& Segment : Path.Segments)
+        {
+            Segment.InstanceStruct = nullptr;
+            if (Step >= Steps.size())
+            {
+                continue;
+            }
+            uint16 Next = Steps[Step].NextIndex.Value;
+            if (Next < Steps.size() && IsStepInto(Steps[Next].Type))
+            {
+                Segment.InstanceStruct = Steps[Next].InstanceStruct;
+                Next = Steps[Next].NextIndex.Value;
+            }
+            Step = Next;
+        }
+        return true;
+    };
+    for (const FOstraHLTreePropertyCopyBatch& Batch : PropertyBindings.CopyBatches)
+    {
+        const FDataView* Target = Find(Batch.TargetStruct.DataHandle);
+        if (!Target)
+        {
+            return false;
+        }
+        for (uint16 Index = Batch.BindingsBegin; Index < Batch.BindingsEnd && Index < PropertyBindings.PropertyPathBindings.size(); ++Index)
+        {
+            FOstraHLTreePropertyPathBinding& Binding = PropertyBindings.PropertyPathBindings[Index];
+            const FDataView* Source = Find(Binding.SourceDataHandle);
+            if (!Source || !Check(*Source, Binding.SourceDataHandle, Binding.SourcePropertyPath) ||
+                !Check(*Target, Batch.TargetStruct.DataHandle, Binding.TargetPropertyPath))
+            {
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -144,6 +144,10 @@ public:
     void ForEachSharedInstanceData(const std::function<void(const FOstraHLTreeInstanceData&)>& Visit) const;
 
 private:
+    // Every copy batch's target and every binding's paths are found through their data handles in the data this
+    // tree holds; each path's instanced-structure types are refreshed from what was met.
+    bool LinkDataHandles(std::vector<FString>* OutErrors);
+
     bool bLinked = false;
     mutable std::shared_mutex SharedInstanceDataLock;
     std::vector<std::shared_ptr<FOstraHLTreeInstanceData>> SharedInstanceDataCache;

@@ -23,6 +23,23 @@ struct FHLTestCondition : FOstraHLTreeConditionCommonBase
 };
 QS_IMPLEMENT_STRUCT(FHLTestCondition, "OstraHLTreeTests", [](auto& S) { QS_PROPERTY(S, bLinkFails); })
 
+struct FHLLinkInner
+{
+    QS_STRUCT(FHLLinkInner)
+    float Value = 0.0f;
+};
+struct FHLLinkData
+{
+    QS_STRUCT(FHLLinkData)
+    float Speed = 0.0f;
+    FInstancedStruct Any;
+};
+QS_IMPLEMENT_STRUCT(FHLLinkInner, "OstraHLTreeTests", [](auto& S) { QS_PROPERTY(S, Value); })
+QS_IMPLEMENT_STRUCT(FHLLinkData, "OstraHLTreeTests", [](auto& S) {
+    QS_PROPERTY(S, Speed);
+    QS_PROPERTY(S, Any);
+})
+
 namespace
 {
 class HLTreeAssetTest : public testing::Test
@@ -99,6 +116,90 @@ TEST(HLTreeLinkTest, EveryInstanceStructureNeedsATypeAndEveryWrapperAnObject)
     }
     Tree->MarkAsGarbage();
     Held->MarkAsGarbage();
+}
+
+namespace
+{
+FOstraHLTreePropertyPath PathOf(std::initializer_list<const char*> Names)
+{
+    FOstraHLTreePropertyPath Path;
+    for (const char* Name : Names)
+        Path.Segments.push_back({FName(Name)});
+    return Path;
+}
+} // namespace
+
+// A condition whose shared instance data binds its own nested instanced value to its speed.
+class HLTreeLinkDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Tree = NewObject<UOstraHLTree>();
+        FHLTestCondition Condition;
+        Condition.InstanceTemplateIndex.Value = 0;
+        Condition.InstanceDataHandle = Shared;
+        Tree->Nodes.push_back(FInstancedStruct::Make(Condition));
+        FHLLinkData Data;
+        Data.Any = FInstancedStruct::Make(FHLLinkInner{});
+        Tree->SharedInstanceData.Storage.InstanceStructs.push_back(FInstancedStruct::Make(Data));
+        FOstraHLTreePropertyBindings& Bindings = Tree->PropertyBindings;
+        Bindings.SourceStructs.push_back({FHLLinkData::StaticStruct(), FName("Condition"), Shared});
+        FOstraHLTreePropertyCopyBatch& Batch = Bindings.CopyBatches.emplace_back();
+        Batch.TargetStruct = Bindings.SourceStructs[0];
+        Batch.BindingsBegin = 0;
+        Batch.BindingsEnd = 1;
+        FOstraHLTreePropertyPathBinding& Binding = Bindings.PropertyPathBindings.emplace_back();
+        Binding.SourcePropertyPath = PathOf({"Any", "Value"});
+        Binding.TargetPropertyPath = PathOf({"Speed"});
+        Binding.SourceDataHandle = Shared;
+    }
+    void TearDown() override { Tree->MarkAsGarbage(); }
+    FOstraHLTreePropertyPathBinding& Binding() { return Tree->PropertyBindings.PropertyPathBindings[0]; }
+    FHLLinkData& Data() { return Tree->SharedInstanceData.Storage.InstanceStructs[0].GetMutable<FHLLinkData>(); }
+
+    const FOstraHLTreeDataHandle Shared{EOstraHLTreeDataSourceType::SharedInstanceData, 0, {}};
+    UOstraHLTree* Tree = nullptr;
+};
+
+TEST_F(HLTreeLinkDataTest, PathsResolveAgainstTheHeldDataAndLearnTheInstancedTypesMet)
+{
+    Binding().SourcePropertyPath.Segments[1].InstanceStruct = FHLLinkData::StaticStruct();
+    ASSERT_TRUE(Tree->Link());
+    EXPECT_EQ(Binding().SourcePropertyPath.Segments[0].InstanceStruct, FHLLinkInner::StaticStruct());
+    EXPECT_EQ(Binding().SourcePropertyPath.Segments[1].InstanceStruct, nullptr) << "a stale type is cleared";
+    EXPECT_EQ(Tree->PropertyBindings.PropertyCopies[0].Type, EOstraHLTreePropertyCopyType::CopyPlain);
+
+    // Parameters are walked by the bindings' description of them.
+    const FOstraHLTreeDataHandle Parameters{EOstraHLTreeDataSourceType::GlobalParameterData, 0, {}};
+    Tree->PropertyBindings.SourceStructs.push_back({FHLLinkInner::StaticStruct(), FName("Parameters"), Parameters});
+    Binding().SourceDataHandle = Parameters;
+    Binding().SourcePropertyPath = PathOf({"Value"});
+    EXPECT_TRUE(Tree->Link());
+    Binding().SourcePropertyPath = PathOf({"Speed"});
+    EXPECT_FALSE(Tree->Link());
+}
+
+TEST_F(HLTreeLinkDataTest, AMissingTargetOrSourceOrAnUnresolvedPathFailsLinking)
+{
+    std::vector<FString> Errors;
+    Data().Any.Reset();
+    EXPECT_FALSE(Tree->Link(&Errors));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "Expecting valid instanced struct value at path '<Any>.Value'.");
+    EXPECT_FALSE(Tree->IsReadyToRun());
+
+    Data().Any = FInstancedStruct::Make(FHLLinkInner{});
+    Binding().TargetPropertyPath = PathOf({"Missing"});
+    EXPECT_FALSE(Tree->Link());
+    Binding().TargetPropertyPath = PathOf({"Speed"});
+    Binding().SourceDataHandle = {EOstraHLTreeDataSourceType::ActiveInstanceData, 0, {}};
+    EXPECT_FALSE(Tree->Link()) << "no node's data has that handle";
+    Binding().SourceDataHandle = Shared;
+    Tree->PropertyBindings.CopyBatches[0].TargetStruct.DataHandle = {EOstraHLTreeDataSourceType::ContextData, 2, {}};
+    EXPECT_FALSE(Tree->Link());
+    Tree->PropertyBindings.CopyBatches[0].TargetStruct.DataHandle = Shared;
+    EXPECT_TRUE(Tree->Link());
 }
 
 TEST(HLTreeInstanceDataTest, ACopyIsDeepAndResetRestoresTheStartingState)
