@@ -85,6 +85,11 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagMatchCondition, "OstraHLTree", [](aut
     QS_PROPERTY(S, bExactMatch);
     QS_PROPERTY(S, bInvert);
 })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagQueryConditionInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, TagContainer); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagQueryCondition, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, TagQuery);
+    QS_PROPERTY(S, bInvert);
+})
 QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareDistanceConditionInstanceData, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Source);
     QS_PROPERTY(S, Target);
@@ -112,6 +117,11 @@ bool FOstraHLTreeGameplayTagMatchCondition::TestCondition(FOstraHLTreeExecutionC
     const auto& Data = Context.GetInstanceData<FOstraHLTreeGameplayTagMatchConditionInstanceData>();
     const bool bHeld = Data.Tag.IsValid() && (bExactMatch ? Data.TagContainer.HasTagExact(Data.Tag) : Data.TagContainer.HasTag(Data.Tag));
     return bHeld ^ bInvert;
+}
+
+bool FOstraHLTreeGameplayTagQueryCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    return TagQuery.Matches(Context.GetInstanceData<FOstraHLTreeGameplayTagQueryConditionInstanceData>().TagContainer) ^ bInvert;
 }
 
 bool FOstraHLTreeCompareDistanceCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const

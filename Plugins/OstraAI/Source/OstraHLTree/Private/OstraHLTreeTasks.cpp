@@ -1,6 +1,7 @@
 #include "OstraHLTreeTasks.h"
 
 #include "Core/Random.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraHLTreeNodeBlueprintBase.h"
@@ -29,6 +30,18 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeDelayTaskInstanceData, "OstraHLTree", [](auto& S
     QS_PROPERTY(S, bRunForever);
 })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeDelayTask, "OstraHLTree")
+QS_IMPLEMENT_STRUCT(FOstraHLTreeDebugTextTaskInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, ReferenceActor); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeDebugTextTask, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Text);
+    QS_PROPERTY(S, TextColor);
+    QS_PROPERTY(S, FontScale);
+    QS_PROPERTY(S, Offset);
+    QS_PROPERTY(S, bEnabled);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeEvaluatorBase, "OstraHLTree")
+QS_IMPLEMENT_STRUCT(FOstraHLTreeEvaluatorCommonBase, "OstraHLTree")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeConditionBlueprintBase, "OstraHLTree")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeEvaluatorBlueprintBase, "OstraHLTree")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeNodeBlueprintBase, "OstraHLTree", [](auto& C) { QS_PROPERTY(C, CachedOwner); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeTaskBlueprintBase, "OstraHLTree", [](auto& C) {
     QS_PROPERTY(C, bShouldStateChangeOnReselect);
@@ -60,6 +73,17 @@ EOstraHLTreeRunStatus FOstraHLTreeDelayTask::Tick(FOstraHLTreeExecutionContext& 
     }
     Data.RemainingTime -= DeltaTime;
     return Data.RemainingTime <= 0.0f ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Running;
+}
+
+EOstraHLTreeRunStatus FOstraHLTreeDebugTextTask::EnterState(FOstraHLTreeExecutionContext& Context) const
+{
+    if (!bEnabled)
+    {
+        return EOstraHLTreeRunStatus::Succeeded;
+    }
+    const AActor* Reference = Context.GetInstanceData<FOstraHLTreeDebugTextTaskInstanceData>().ReferenceActor;
+    const bool bInWorld = (Context.Owner && Context.Owner->GetWorld()) || (Reference && Reference->GetWorld());
+    return bInWorld ? EOstraHLTreeRunStatus::Running : EOstraHLTreeRunStatus::Failed;
 }
 
 void UOstraHLTreeNodeBlueprintBase::CacheContext(const FOstraHLTreeExecutionContext& Context)
@@ -130,6 +154,7 @@ void UOstraHLTreeTaskBlueprintBase::ReadImplementsFlags()
     bHasLatentEnterState = ImplementsEvent("ReceiveLatentEnterState");
     bHasEnterState = ImplementsEvent("ReceiveEnterState");
     bHasExitState = ImplementsEvent("ReceiveExitState");
+    bHasStateCompleted = ImplementsEvent("ReceiveStateCompleted");
     bHasLatentTick = ImplementsEvent("ReceiveLatentTick");
     bHasTick = ImplementsEvent("ReceiveTick");
 }
@@ -170,4 +195,58 @@ void UOstraHLTreeTaskBlueprintBase::ExitState(FOstraHLTreeExecutionContext& Cont
         World->GetTimerManager().ClearAllTimersForObject(this);
     }
     ClearCachedContext();
+}
+
+void UOstraHLTreeTaskBlueprintBase::StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
+                                                   const FOstraHLTreeActiveStates& CompletedActiveStates)
+{
+    ReadImplementsFlags();
+    if (bHasStateCompleted)
+    {
+        ReceiveStateCompleted(CompletionStatus, CompletedActiveStates);
+    }
+}
+
+bool UOstraHLTreeTaskBlueprintBase::ShouldCallTick()
+{
+    ReadImplementsFlags();
+    return bShouldCallTick || bHasLatentTick || bHasTick;
+}
+
+bool UOstraHLTreeConditionBlueprintBase::TestCondition(FOstraHLTreeExecutionContext& Context)
+{
+    if (!ImplementsEvent("ReceiveTestCondition"))
+    {
+        return false;
+    }
+    CacheContext(Context);
+    const bool bResult = ReceiveTestCondition();
+    ClearCachedContext();
+    return bResult;
+}
+
+void UOstraHLTreeEvaluatorBlueprintBase::TreeStart(FOstraHLTreeExecutionContext& Context)
+{
+    CacheContext(Context);
+    if (ImplementsEvent("ReceiveTreeStart"))
+    {
+        ReceiveTreeStart();
+    }
+}
+
+void UOstraHLTreeEvaluatorBlueprintBase::TreeStop(FOstraHLTreeExecutionContext& Context)
+{
+    if (ImplementsEvent("ReceiveTreeStop"))
+    {
+        ReceiveTreeStop();
+    }
+    ClearCachedContext();
+}
+
+void UOstraHLTreeEvaluatorBlueprintBase::Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime)
+{
+    if (ImplementsEvent("ReceiveTick"))
+    {
+        ReceiveTick(DeltaTime);
+    }
 }

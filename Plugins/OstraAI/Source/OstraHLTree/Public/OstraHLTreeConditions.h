@@ -3,6 +3,7 @@
 // the answer is flipped by the node's bInvert.
 #include "OstraHLTreeExecution.h"
 #include "OstraHLTreeNodeBase.h"
+#include "Tags/GameplayTagQuery.h"
 
 // The engine's comparison: IsTrue and any unknown value compare as false.
 QS_ENUM(EGenericAICheck, uint8, Less = 0, LessOrEqual = 1, Equal = 2, NotEqual = 3, GreaterOrEqual = 4, Greater = 5, IsTrue = 6)
@@ -35,6 +36,7 @@ struct FOstraHLTreeCompareIntCondition : FOstraHLTreeConditionCommonBase
     bool bInvert = false;
     EGenericAICheck Operator = EGenericAICheck::Equal;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeCompareIntConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeCompareFloatConditionInstanceData
@@ -49,6 +51,7 @@ struct FOstraHLTreeCompareFloatCondition : FOstraHLTreeConditionCommonBase
     bool bInvert = false;
     EGenericAICheck Operator = EGenericAICheck::Equal;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeCompareFloatConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeCompareBoolConditionInstanceData
@@ -62,6 +65,7 @@ struct FOstraHLTreeCompareBoolCondition : FOstraHLTreeConditionCommonBase
     QS_DERIVED_STRUCT(FOstraHLTreeCompareBoolCondition, FOstraHLTreeConditionCommonBase)
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeCompareBoolConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeRandomConditionInstanceData
@@ -75,6 +79,7 @@ struct FOstraHLTreeRandomCondition : FOstraHLTreeConditionCommonBase
 {
     QS_DERIVED_STRUCT(FOstraHLTreeRandomCondition, FOstraHLTreeConditionCommonBase)
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeRandomConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeGameplayTagContainerMatchConditionInstanceData
@@ -91,6 +96,7 @@ struct FOstraHLTreeGameplayTagContainerMatchCondition : FOstraHLTreeConditionCom
     bool bExactMatch = false;
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeGameplayTagContainerMatchConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeGameplayTagMatchConditionInstanceData
@@ -106,6 +112,7 @@ struct FOstraHLTreeGameplayTagMatchCondition : FOstraHLTreeConditionCommonBase
     bool bExactMatch = false;
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeGameplayTagMatchConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeCompareDistanceConditionInstanceData
@@ -122,6 +129,7 @@ struct FOstraHLTreeCompareDistanceCondition : FOstraHLTreeConditionCommonBase
     bool bInvert = false;
     EGenericAICheck Operator = EGenericAICheck::Equal;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeCompareDistanceConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeObjectIsValidConditionInstanceData
@@ -135,6 +143,7 @@ struct FOstraHLTreeObjectIsValidCondition : FOstraHLTreeConditionCommonBase
     QS_DERIVED_STRUCT(FOstraHLTreeObjectIsValidCondition, FOstraHLTreeConditionCommonBase)
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeObjectIsValidConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeObjectEqualsConditionInstanceData
@@ -148,6 +157,7 @@ struct FOstraHLTreeObjectEqualsCondition : FOstraHLTreeConditionCommonBase
     QS_DERIVED_STRUCT(FOstraHLTreeObjectEqualsCondition, FOstraHLTreeConditionCommonBase)
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeObjectEqualsConditionInstanceData::StaticStruct(); }
 };
 
 struct FOstraHLTreeObjectIsChildOfClassConditionInstanceData
@@ -162,4 +172,19 @@ struct FOstraHLTreeObjectIsChildOfClassCondition : FOstraHLTreeConditionCommonBa
     QS_DERIVED_STRUCT(FOstraHLTreeObjectIsChildOfClassCondition, FOstraHLTreeConditionCommonBase)
     bool bInvert = false;
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeObjectIsChildOfClassConditionInstanceData::StaticStruct(); }
+};
+
+struct FOstraHLTreeGameplayTagQueryConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeGameplayTagQueryConditionInstanceData)
+    FGameplayTagContainer TagContainer;
+};
+struct FOstraHLTreeGameplayTagQueryCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeGameplayTagQueryCondition, FOstraHLTreeConditionCommonBase)
+    FGameplayTagQuery TagQuery;
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeGameplayTagQueryConditionInstanceData::StaticStruct(); }
 };

@@ -3,6 +3,7 @@
 // events, the owner, the state being processed and the current node's instance data. Nothing here runs a tree; a
 // runner fills the context before each node operation.
 #include "Object/InstancedStruct.h"
+#include "Object/Object.h"
 #include "OstraHLTree.h"
 
 class UObject;
@@ -14,6 +15,13 @@ struct FOstraHLTreeExecutionContext
     FOstraHLTreeStateHandle CurrentlyProcessedState;
     // The current node's instance data (a structure of its instance-data type).
     void* InstanceData = nullptr;
+
+    // The instance object of a node whose instance data is an object; none when it is not a T.
+    template <typename T>
+    T* GetInstanceObject() const
+    {
+        return Cast<T>(static_cast<UObject*>(InstanceData));
+    }
 
     template <typename T>
     T& GetInstanceData() const

@@ -44,12 +44,23 @@ private:
     std::vector<FOstraHLTreeExternalDataDesc> ExternalDataDescs;
 };
 
+// A value of a structure, or an object with its class.
+struct FOstraHLTreeDataView
+{
+    const UStruct* Struct = nullptr;
+    void* Memory = nullptr;
+};
+
 struct FOstraHLTreeNodeBase
 {
     QS_STRUCT(FOstraHLTreeNodeBase)
     virtual ~FOstraHLTreeNodeBase() = default;
+    // The structure or class of the node's instance data; none when it keeps none.
+    virtual const UStruct* GetInstanceDataType() const { return nullptr; }
     // Takes what the node needs from the linker; false fails the tree's link.
     virtual bool Link(FOstraHLTreeLinker& Linker) { return true; }
+    // After the asset is loaded, with the node's instance data (an object for an object type).
+    virtual void PostLoad(const FOstraHLTreeDataView& InstanceData) {}
     FName Name;
     // The node's copy batch and instance-data template.
     FOstraHLTreeIndex16 BindingsBatch;
@@ -73,4 +84,18 @@ struct FOstraHLTreeConditionBase : FOstraHLTreeNodeBase
 struct FOstraHLTreeConditionCommonBase : FOstraHLTreeConditionBase
 {
     QS_DERIVED_STRUCT(FOstraHLTreeConditionCommonBase, FOstraHLTreeConditionBase)
+};
+
+// Runs over the whole life of a tree instance.
+struct FOstraHLTreeEvaluatorBase : FOstraHLTreeNodeBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeEvaluatorBase, FOstraHLTreeNodeBase)
+    virtual void TreeStart(FOstraHLTreeExecutionContext& Context) const {}
+    virtual void TreeStop(FOstraHLTreeExecutionContext& Context) const {}
+    virtual void Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const {}
+};
+
+struct FOstraHLTreeEvaluatorCommonBase : FOstraHLTreeEvaluatorBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeEvaluatorCommonBase, FOstraHLTreeEvaluatorBase)
 };

@@ -44,6 +44,10 @@ public:
     EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime);
     // The exit event, then the object's timers cleared, then the cached context.
     void ExitState(FOstraHLTreeExecutionContext& Context);
+    void StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
+                        const FOstraHLTreeActiveStates& CompletedActiveStates);
+    // Whether the tree should tick this task: its own flag, or a tick event of its class.
+    bool ShouldCallTick();
     // What the next EnterState or Tick that reads the status answers.
     void FinishTask(bool bSucceeded) { RunStatus = bSucceeded ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Failed; }
     EOstraHLTreeRunStatus GetRunStatus() const { return RunStatus; }
@@ -52,6 +56,7 @@ public:
     virtual void ReceiveLatentEnterState() {}
     virtual EOstraHLTreeRunStatus ReceiveEnterState() { return EOstraHLTreeRunStatus::Running; }
     virtual void ReceiveExitState() {}
+    virtual void ReceiveStateCompleted(EOstraHLTreeRunStatus CompletionStatus, const FOstraHLTreeActiveStates& CompletedActiveStates) {}
     virtual void ReceiveLatentTick(float DeltaTime) {}
     virtual EOstraHLTreeRunStatus ReceiveTick(float DeltaTime) { return EOstraHLTreeRunStatus::Running; }
 
@@ -60,10 +65,34 @@ protected:
     bool bHasLatentEnterState = false;
     bool bHasEnterState = false;
     bool bHasExitState = false;
+    bool bHasStateCompleted = false;
+    bool bShouldCallTick = true;
     bool bHasLatentTick = false;
     bool bHasTick = false;
 
 private:
     void ReadImplementsFlags();
     bool bFlagsRead = false;
+};
+
+class UOstraHLTreeConditionBlueprintBase : public UOstraHLTreeNodeBlueprintBase
+{
+    QS_CLASS(UOstraHLTreeConditionBlueprintBase, UOstraHLTreeNodeBlueprintBase)
+public:
+    // False unless the class implements the test event; the context is cached only while it runs.
+    bool TestCondition(FOstraHLTreeExecutionContext& Context);
+    virtual bool ReceiveTestCondition() { return false; }
+};
+
+class UOstraHLTreeEvaluatorBlueprintBase : public UOstraHLTreeNodeBlueprintBase
+{
+    QS_CLASS(UOstraHLTreeEvaluatorBlueprintBase, UOstraHLTreeNodeBlueprintBase)
+public:
+    // The context stays cached from the start of the tree to its stop.
+    void TreeStart(FOstraHLTreeExecutionContext& Context);
+    void TreeStop(FOstraHLTreeExecutionContext& Context);
+    void Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime);
+    virtual void ReceiveTreeStart() {}
+    virtual void ReceiveTreeStop() {}
+    virtual void ReceiveTick(float DeltaTime) {}
 };

@@ -2,6 +2,10 @@
 // The built-in tasks and conditions of the high-level tree.
 #include "OstraHLTreeExecution.h"
 #include "OstraHLTreeNodeBase.h"
+#include "Core/Color.h"
+#include "Core/Math.h"
+
+class AActor;
 
 struct FOstraHLTreeTaskBase : FOstraHLTreeNodeBase
 {
@@ -19,6 +23,10 @@ struct FOstraHLTreeTaskBase : FOstraHLTreeNodeBase
 
     virtual EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const { return EOstraHLTreeRunStatus::Running; }
     virtual void ExitState(FOstraHLTreeExecutionContext& Context) const {}
+    virtual void StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
+                                const FOstraHLTreeActiveStates& CompletedActiveStates) const
+    {
+    }
     virtual EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const { return EOstraHLTreeRunStatus::Running; }
 };
 
@@ -44,6 +52,28 @@ struct FOstraHLTreeDelayTask : FOstraHLTreeTaskCommonBase
     QS_DERIVED_STRUCT(FOstraHLTreeDelayTask, FOstraHLTreeTaskCommonBase)
     EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
     EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeDelayTaskInstanceData::StaticStruct(); }
+};
+
+struct FOstraHLTreeDebugTextTaskInstanceData
+{
+    QS_STRUCT(FOstraHLTreeDebugTextTaskInstanceData)
+    AActor* ReferenceActor = nullptr;
+};
+
+// Runs while its state is active; nothing is drawn in a headless game.
+struct FOstraHLTreeDebugTextTask : FOstraHLTreeTaskCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeDebugTextTask, FOstraHLTreeTaskCommonBase)
+    FString Text;
+    FColor TextColor{255, 255, 255, 255};
+    float FontScale = 1.0f;
+    FVector Offset;
+    bool bEnabled = true;
+
+    // Succeeded when disabled; Failed when neither the owner nor the reference actor is in a world.
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeDebugTextTaskInstanceData::StaticStruct(); }
 };
 
 // A uniform fraction in [0, 1] from the shared 15-bit generator.

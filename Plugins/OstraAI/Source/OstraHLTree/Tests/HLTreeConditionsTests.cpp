@@ -71,6 +71,12 @@ TEST(HLTreeConditionsTest, DistanceTagAndObjectConditions)
     EXPECT_TRUE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.5}));
     EXPECT_FALSE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.0}));
 
+    FOstraHLTreeGameplayTagQueryCondition Query;
+    EXPECT_FALSE(Check(Query, FOstraHLTreeGameplayTagQueryConditionInstanceData{})) << "an empty query matches nothing";
+    Query.bInvert = true;
+    EXPECT_TRUE(Check(Query, FOstraHLTreeGameplayTagQueryConditionInstanceData{}));
+    EXPECT_EQ(Query.GetInstanceDataType(), FOstraHLTreeGameplayTagQueryConditionInstanceData::StaticStruct());
+
     FOstraHLTreeGameplayTagMatchCondition Match;
     EXPECT_FALSE(Check(Match, FOstraHLTreeGameplayTagMatchConditionInstanceData{}));
     Match.bInvert = true;

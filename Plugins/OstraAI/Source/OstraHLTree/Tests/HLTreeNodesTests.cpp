@@ -1,3 +1,4 @@
+#include "OstraHLTreeBlueprintWrappers.h"
 #include "OstraHLTreeNodeBlueprintBase.h"
 #include "OstraHLTreeTasks.h"
 
@@ -51,6 +52,65 @@ QS_IMPLEMENT_CLASS(UHLBothEntersTask, "OstraHLTreeTests", [](auto& C) {
 QS_IMPLEMENT_CLASS(UHLPlainEnterTask, "OstraHLTreeTests",
                    [](auto& C) { C.template ScriptEvent<&UHLPlainEnterTask::ReceiveEnterState>("ReceiveEnterState"); })
 QS_IMPLEMENT_CLASS(UHLNoEventsTask, "OstraHLTreeTests")
+
+// A task that asks to tick only on events and copies nothing on tick, and reports its completions.
+class UHLEventTickTask : public UOstraHLTreeTaskBlueprintBase
+{
+    QS_CLASS(UHLEventTickTask, UOstraHLTreeTaskBlueprintBase)
+public:
+    UHLEventTickTask()
+    {
+        bShouldCallTickOnlyOnEvents = true;
+        bShouldCopyBoundPropertiesOnTick = false;
+        bShouldStateChangeOnReselect = false;
+    }
+    void ReceiveStateCompleted(EOstraHLTreeRunStatus Status, const FOstraHLTreeActiveStates& States) override
+    {
+        Completed = Status;
+        CompletedStates = States.NumStates;
+    }
+    // Script events with arguments register under their name; the argument-less stand-in only marks them present.
+    void Implemented() {}
+    EOstraHLTreeRunStatus Completed = EOstraHLTreeRunStatus::Unset;
+    int32 CompletedStates = -1;
+};
+QS_IMPLEMENT_CLASS(UHLEventTickTask, "OstraHLTreeTests",
+                   [](auto& C) { C.template ScriptEvent<&UHLEventTickTask::Implemented>("ReceiveStateCompleted"); })
+
+// A condition that answers whether it saw an owner; one that implements no test.
+class UHLOwnerCondition : public UOstraHLTreeConditionBlueprintBase
+{
+    QS_CLASS(UHLOwnerCondition, UOstraHLTreeConditionBlueprintBase)
+public:
+    bool ReceiveTestCondition() override { return CachedOwner != nullptr; }
+};
+class UHLSilentCondition : public UOstraHLTreeConditionBlueprintBase
+{
+    QS_CLASS(UHLSilentCondition, UOstraHLTreeConditionBlueprintBase)
+public:
+    bool ReceiveTestCondition() override { return true; }
+};
+QS_IMPLEMENT_CLASS(UHLOwnerCondition, "OstraHLTreeTests",
+                   [](auto& C) { C.template ScriptEvent<&UHLOwnerCondition::ReceiveTestCondition>("ReceiveTestCondition"); })
+QS_IMPLEMENT_CLASS(UHLSilentCondition, "OstraHLTreeTests")
+
+class UHLCountingEvaluator : public UOstraHLTreeEvaluatorBlueprintBase
+{
+    QS_CLASS(UHLCountingEvaluator, UOstraHLTreeEvaluatorBlueprintBase)
+public:
+    void ReceiveTreeStart() override { bOwnerAtStart = CachedOwner != nullptr; }
+    void ReceiveTick(float DeltaTime) override { Ticked += DeltaTime; }
+    void ReceiveTreeStop() override { bOwnerAtStop = CachedOwner != nullptr; }
+    bool bOwnerAtStart = false;
+    bool bOwnerAtStop = false;
+    void Implemented() {}
+    float Ticked = 0.0f;
+};
+QS_IMPLEMENT_CLASS(UHLCountingEvaluator, "OstraHLTreeTests", [](auto& C) {
+    C.template ScriptEvent<&UHLCountingEvaluator::ReceiveTreeStart>("ReceiveTreeStart");
+    C.template ScriptEvent<&UHLCountingEvaluator::Implemented>("ReceiveTick");
+    C.template ScriptEvent<&UHLCountingEvaluator::ReceiveTreeStop>("ReceiveTreeStop");
+})
 
 namespace
 {
@@ -149,5 +209,75 @@ TEST_F(HLTreeBlueprintTaskTest, RequestsBeyondTheQueueLimitsAreDropped)
     EXPECT_EQ(First.Priority, EOstraHLTreeTransitionPriority::High);
     EXPECT_EQ(First.SourceOstraHLTree, nullptr);
     EXPECT_FALSE(First.SourceRootState.IsValid());
+}
+TEST_F(HLTreeBlueprintTaskTest, TheTaskWrapperTakesTheObjectsFlagsAndForwardsToIt)
+{
+    FOstraHLTreeBlueprintTaskWrapper Wrapper;
+    EXPECT_EQ(Wrapper.GetInstanceDataType(), nullptr);
+    Wrapper.TaskClass = UHLEventTickTask::StaticClass();
+    EXPECT_EQ(Wrapper.GetInstanceDataType(), UHLEventTickTask::StaticClass());
+
+    UHLEventTickTask* Task = Make<UHLEventTickTask>();
+    Wrapper.PostLoad({Task->GetClass(), Task});
+    using F = FOstraHLTreeTaskBase;
+    EXPECT_EQ(Wrapper.TaskFlags, uint8(F::CallTick | F::CallTickOnlyOnEvents | F::CopyBoundPropertiesOnExit | F::TaskEnabled));
+
+    FOstraHLTreeExecutionContext Context = ContextFor(World());
+    EXPECT_EQ(Wrapper.EnterState(Context), EOstraHLTreeRunStatus::Failed) << "no instance object";
+    Context.InstanceData = Task;
+    EXPECT_EQ(Wrapper.EnterState(Context), EOstraHLTreeRunStatus::Running);
+    Task->FinishTask(false);
+    EXPECT_EQ(Wrapper.Tick(Context, 0.1f), EOstraHLTreeRunStatus::Failed);
+    FOstraHLTreeActiveStates Completed;
+    Completed.NumStates = 2;
+    Wrapper.StateCompleted(Context, EOstraHLTreeRunStatus::Succeeded, Completed);
+    EXPECT_EQ(Task->Completed, EOstraHLTreeRunStatus::Succeeded);
+    EXPECT_EQ(Task->CompletedStates, 2);
+    Wrapper.ExitState(Context);
+    EXPECT_EQ(Task->CachedOwner, nullptr);
+}
+
+TEST_F(HLTreeBlueprintTaskTest, ConditionAndEvaluatorWrappersForwardWithTheContextCachedWhileTheyRun)
+{
+    FOstraHLTreeBlueprintConditionWrapper Condition;
+    FOstraHLTreeExecutionContext Context = ContextFor(World());
+    EXPECT_FALSE(Condition.TestCondition(Context)) << "no instance object";
+    UHLOwnerCondition* Owner = Make<UHLOwnerCondition>();
+    Context.InstanceData = Owner;
+    EXPECT_TRUE(Condition.TestCondition(Context));
+    EXPECT_EQ(Owner->CachedOwner, nullptr);
+    Context.InstanceData = Make<UHLSilentCondition>();
+    EXPECT_FALSE(Condition.TestCondition(Context)) << "a class without the test event is false";
+
+    FOstraHLTreeBlueprintEvaluatorWrapper Evaluator;
+    Evaluator.EvaluatorClass = UHLCountingEvaluator::StaticClass();
+    EXPECT_EQ(Evaluator.GetInstanceDataType(), UHLCountingEvaluator::StaticClass());
+    UHLCountingEvaluator* Counting = Make<UHLCountingEvaluator>();
+    Context.InstanceData = Counting;
+    Evaluator.TreeStart(Context);
+    Evaluator.Tick(Context, 0.25f);
+    Evaluator.Tick(Context, 0.5f);
+    EXPECT_NE(Counting->CachedOwner, nullptr);
+    Evaluator.TreeStop(Context);
+    EXPECT_TRUE(Counting->bOwnerAtStart);
+    EXPECT_TRUE(Counting->bOwnerAtStop);
+    EXPECT_FLOAT_EQ(Counting->Ticked, 0.75f);
+    EXPECT_EQ(Counting->CachedOwner, nullptr);
+}
+
+TEST_F(HLTreeBlueprintTaskTest, TheDebugTextTaskRunsOnlyWithAWorld)
+{
+    FOstraHLTreeDebugTextTask Task;
+    FOstraHLTreeDebugTextTaskInstanceData Data;
+    FOstraHLTreeExecutionContext Context;
+    Context.InstanceData = &Data;
+    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Failed);
+    Context.Owner = World();
+    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Running);
+    EXPECT_EQ(Task.Tick(Context, 1.0f), EOstraHLTreeRunStatus::Running);
+    Task.bEnabled = false;
+    Context.Owner = nullptr;
+    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Succeeded);
+    EXPECT_EQ(Task.GetInstanceDataType(), FOstraHLTreeDebugTextTaskInstanceData::StaticStruct());
 }
 } // namespace
