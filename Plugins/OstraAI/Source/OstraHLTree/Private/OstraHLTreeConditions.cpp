@@ -85,6 +85,11 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagMatchCondition, "OstraHLTree", [](aut
     QS_PROPERTY(S, bExactMatch);
     QS_PROPERTY(S, bInvert);
 })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareEnumConditionInstanceData, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+})
+QS_IMPLEMENT_STRUCT(FOstraHLTreeCompareEnumCondition, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, bInvert); })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagQueryConditionInstanceData, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, TagContainer); })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeGameplayTagQueryCondition, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, TagQuery);
@@ -117,6 +122,12 @@ bool FOstraHLTreeGameplayTagMatchCondition::TestCondition(FOstraHLTreeExecutionC
     const auto& Data = Context.GetInstanceData<FOstraHLTreeGameplayTagMatchConditionInstanceData>();
     const bool bHeld = Data.Tag.IsValid() && (bExactMatch ? Data.TagContainer.HasTagExact(Data.Tag) : Data.TagContainer.HasTag(Data.Tag));
     return bHeld ^ bInvert;
+}
+
+bool FOstraHLTreeCompareEnumCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const
+{
+    const auto& Data = Context.GetInstanceData<FOstraHLTreeCompareEnumConditionInstanceData>();
+    return (Data.Left.Value == Data.Right.Value && Data.Left.Enum == Data.Right.Enum) ^ bInvert;
 }
 
 bool FOstraHLTreeGameplayTagQueryCondition::TestCondition(FOstraHLTreeExecutionContext& Context) const

@@ -17,6 +17,7 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeDataHandle, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, StateHandle);
 })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeStructRef, "OstraHLTree")
+QS_IMPLEMENT_STRUCT(FOstraHLTreeAnyEnum, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Value); })
 QS_IMPLEMENT_STRUCT(FOstraHLTreePropertyPathSegment, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, ArrayIndex);

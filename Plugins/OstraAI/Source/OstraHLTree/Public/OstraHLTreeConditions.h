@@ -188,3 +188,18 @@ struct FOstraHLTreeGameplayTagQueryCondition : FOstraHLTreeConditionCommonBase
     bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
     const UStruct* GetInstanceDataType() const override { return FOstraHLTreeGameplayTagQueryConditionInstanceData::StaticStruct(); }
 };
+
+struct FOstraHLTreeCompareEnumConditionInstanceData
+{
+    QS_STRUCT(FOstraHLTreeCompareEnumConditionInstanceData)
+    FOstraHLTreeAnyEnum Left;
+    FOstraHLTreeAnyEnum Right;
+};
+// The same value of the same enumeration.
+struct FOstraHLTreeCompareEnumCondition : FOstraHLTreeConditionCommonBase
+{
+    QS_DERIVED_STRUCT(FOstraHLTreeCompareEnumCondition, FOstraHLTreeConditionCommonBase)
+    bool bInvert = false;
+    bool TestCondition(FOstraHLTreeExecutionContext& Context) const override;
+    const UStruct* GetInstanceDataType() const override { return FOstraHLTreeCompareEnumConditionInstanceData::StaticStruct(); }
+};

@@ -70,6 +70,14 @@ struct FOstraHLTreeDataHandle
     bool operator==(const FOstraHLTreeDataHandle&) const = default;
 };
 
+// A value of any enumeration. Only the value is stored: type references are not stored by the content format.
+struct FOstraHLTreeAnyEnum
+{
+    QS_STRUCT(FOstraHLTreeAnyEnum)
+    uint32 Value = 0;
+    const UEnum* Enum = nullptr;
+};
+
 // A typed reference to a structure instance; the target of a StructReference copy.
 struct FOstraHLTreeStructRef
 {

@@ -71,6 +71,15 @@ TEST(HLTreeConditionsTest, DistanceTagAndObjectConditions)
     EXPECT_TRUE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.5}));
     EXPECT_FALSE(Check(Distance, FOstraHLTreeCompareDistanceConditionInstanceData{FVector(0, 0, 0), FVector(3, 4, 0), 5.0}));
 
+    const UEnum* Operators = StaticEnum<EGenericAICheck>();
+    const UEnum* Matches = StaticEnum<EGameplayContainerMatchType>();
+    FOstraHLTreeCompareEnumCondition Enum;
+    EXPECT_TRUE(Check(Enum, FOstraHLTreeCompareEnumConditionInstanceData{{1, Operators}, {1, Operators}}));
+    EXPECT_FALSE(Check(Enum, FOstraHLTreeCompareEnumConditionInstanceData{{1, Operators}, {2, Operators}}));
+    EXPECT_FALSE(Check(Enum, FOstraHLTreeCompareEnumConditionInstanceData{{1, Operators}, {1, Matches}})) << "another enumeration";
+    Enum.bInvert = true;
+    EXPECT_TRUE(Check(Enum, FOstraHLTreeCompareEnumConditionInstanceData{{1, Operators}, {1, Matches}}));
+
     FOstraHLTreeGameplayTagQueryCondition Query;
     EXPECT_FALSE(Check(Query, FOstraHLTreeGameplayTagQueryConditionInstanceData{})) << "an empty query matches nothing";
     Query.bInvert = true;
