@@ -242,6 +242,28 @@ bool IsStepInto(EOstraHLTreePropertyAccessType Type)
 }
 } // namespace
 
+std::optional<FOstraHLTreeDataView> UOstraHLTree::FindInstanceData(const FInstancedStruct& Node)
+{
+    const FOstraHLTreeNodeBase* Base = Node.GetPtr<FOstraHLTreeNodeBase>();
+    if (!Base || !Base->InstanceTemplateIndex.IsValid())
+    {
+        return std::nullopt;
+    }
+    FOstraHLTreeInstanceData& Data = Node.GetPtr<FOstraHLTreeConditionBase>() ? SharedInstanceData : DefaultInstanceData;
+    if (Base->InstanceTemplateIndex.Value >= Data.Storage.InstanceStructs.size())
+    {
+        return std::nullopt;
+    }
+    FInstancedStruct& Instance = Data.Storage.InstanceStructs[Base->InstanceTemplateIndex.Value];
+    if (IsObjectSource(Base->InstanceDataHandle.Source))
+    {
+        const FOstraHLTreeInstanceObjectWrapper* Wrapper = Instance.GetPtr<FOstraHLTreeInstanceObjectWrapper>();
+        UObject* Object = Wrapper ? Wrapper->InstanceObject : nullptr;
+        return FOstraHLTreeDataView{Object ? Object->GetClass() : nullptr, Object};
+    }
+    return FOstraHLTreeDataView{Instance.GetScriptStruct(), Instance.GetMutableMemory()};
+}
+
 bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
 {
     std::vector<std::pair<FOstraHLTreeDataHandle, FDataView>> Views;
@@ -256,27 +278,16 @@ bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
     {
         Views.emplace_back(State.ParameterDataHandle, FDataView{nullptr, nullptr, true});
     }
-    for (FInstancedStruct& Node : Nodes)
+    for (const FInstancedStruct& Node : Nodes)
     {
         const FOstraHLTreeNodeBase* Base = Node.GetPtr<FOstraHLTreeNodeBase>();
-        if (!Base || !Base->InstanceDataHandle.IsValid() || !Base->InstanceTemplateIndex.IsValid())
+        if (Base && Base->InstanceDataHandle.IsValid())
         {
-            continue;
+            if (const std::optional<FOstraHLTreeDataView> View = FindInstanceData(Node))
+            {
+                Views.emplace_back(Base->InstanceDataHandle, FDataView{View->Struct, View->Memory});
+            }
         }
-        FOstraHLTreeInstanceData& Data = Node.GetPtr<FOstraHLTreeConditionBase>() ? SharedInstanceData : DefaultInstanceData;
-        if (Base->InstanceTemplateIndex.Value >= Data.Storage.InstanceStructs.size())
-        {
-            continue;
-        }
-        FInstancedStruct& Instance = Data.Storage.InstanceStructs[Base->InstanceTemplateIndex.Value];
-        FDataView View{Instance.GetScriptStruct(), Instance.GetMutableMemory()};
-        if (IsObjectSource(Base->InstanceDataHandle.Source))
-        {
-            const FOstraHLTreeInstanceObjectWrapper* Wrapper = Instance.GetPtr<FOstraHLTreeInstanceObjectWrapper>();
-            UObject* Object = Wrapper ? Wrapper->InstanceObject : nullptr;
-            View = {Object ? Object->GetClass() : nullptr, Object};
-        }
-        Views.emplace_back(Base->InstanceDataHandle, View);
     }
     auto Find = [&](const FOstraHLTreeDataHandle& Handle) -> const FDataView* {
         static const FDataView GlobalParameters{nullptr, nullptr, true};
@@ -367,6 +378,13 @@ void UOstraHLTree::PostLoad()
     {
         DefaultInstanceData = {};
         SharedInstanceData = {};
+    }
+    for (FInstancedStruct& Node : Nodes)
+    {
+        if (FOstraHLTreeNodeBase* Base = Node.GetMutablePtr<FOstraHLTreeNodeBase>())
+        {
+            Base->PostLoad(FindInstanceData(Node).value_or(FOstraHLTreeDataView()));
+        }
     }
     if (GetCustomVersion(OstraHLTreeAssetVersionGuid) < OstraHLTreeFirstLinkedVersion)
     {

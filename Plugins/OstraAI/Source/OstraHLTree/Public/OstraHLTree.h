@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 
 class UOstraHLTreeSchema;
@@ -134,8 +135,8 @@ public:
     // Unlinked again: the flag and the external data cleared, the shared instance-data cache emptied.
     void ResetLinked();
     bool IsReadyToRun() const { return bLinked; }
-    // Links unless the document was stored below the first linked version. Instance data stored before the
-    // storage's first version starts fresh.
+    // Instance data stored before the storage's first version starts fresh; each node then sees its instance data,
+    // and the tree links unless the document was stored below the first linked version.
     void PostLoad() override;
 
     // The shared instance data kept for the threads that ran the tree. Any thread.
@@ -147,6 +148,8 @@ private:
     // Every copy batch's target and every binding's paths are found through their data handles in the data this
     // tree holds; each path's instanced-structure types are refreshed from what was met.
     bool LinkDataHandles(std::vector<FString>* OutErrors);
+    // The node's instance-data template (shared for conditions), or the object its wrapper holds.
+    std::optional<FOstraHLTreeDataView> FindInstanceData(const FInstancedStruct& Node);
 
     bool bLinked = false;
     mutable std::shared_mutex SharedInstanceDataLock;

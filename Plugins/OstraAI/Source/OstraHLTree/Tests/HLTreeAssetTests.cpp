@@ -1,4 +1,5 @@
 #include "OstraHLTree.h"
+#include "OstraHLTreeTasks.h"
 
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
@@ -39,6 +40,20 @@ QS_IMPLEMENT_STRUCT(FHLLinkData, "OstraHLTreeTests", [](auto& S) {
     QS_PROPERTY(S, Speed);
     QS_PROPERTY(S, Any);
 })
+
+// A task that records the instance data it was shown after loading.
+struct FHLPostLoadTask : FOstraHLTreeTaskCommonBase
+{
+    QS_DERIVED_STRUCT(FHLPostLoadTask, FOstraHLTreeTaskCommonBase)
+    void PostLoad(const FOstraHLTreeDataView& InstanceData) override
+    {
+        Seen = InstanceData.Struct;
+        ++Calls;
+    }
+    const UStruct* Seen = nullptr;
+    int32 Calls = 0;
+};
+QS_IMPLEMENT_STRUCT(FHLPostLoadTask, "OstraHLTreeTests")
 
 namespace
 {
@@ -200,6 +215,28 @@ TEST_F(HLTreeLinkDataTest, AMissingTargetOrSourceOrAnUnresolvedPathFailsLinking)
     EXPECT_FALSE(Tree->Link());
     Tree->PropertyBindings.CopyBatches[0].TargetStruct.DataHandle = Shared;
     EXPECT_TRUE(Tree->Link());
+}
+
+TEST(HLTreeLinkTest, AfterLoadingEachNodeSeesItsInstanceDataOrNone)
+{
+    UOstraHLTree* Tree = NewObject<UOstraHLTree>();
+    UOstraHLTree* Held = NewObject<UOstraHLTree>();
+    Tree->DefaultInstanceData.Storage.InstanceStructs.push_back(FInstancedStruct::Make(FHLLinkData{}));
+    Tree->DefaultInstanceData.Storage.InstanceStructs.push_back(FInstancedStruct::Make(FOstraHLTreeInstanceObjectWrapper{Held}));
+    FHLPostLoadTask WithData, WithObject, Without;
+    WithData.InstanceTemplateIndex.Value = 0;
+    WithObject.InstanceTemplateIndex.Value = 1;
+    WithObject.InstanceDataHandle = {EOstraHLTreeDataSourceType::ActiveInstanceDataObject, 1, {}};
+    Without.InstanceTemplateIndex.Value = 7;
+    for (const FHLPostLoadTask& Task : {WithData, WithObject, Without})
+        Tree->Nodes.push_back(FInstancedStruct::Make(Task));
+    Tree->PostLoad();
+    EXPECT_EQ(Tree->Nodes[0].Get<FHLPostLoadTask>().Seen, FHLLinkData::StaticStruct());
+    EXPECT_EQ(Tree->Nodes[1].Get<FHLPostLoadTask>().Seen, UOstraHLTree::StaticClass());
+    EXPECT_EQ(Tree->Nodes[2].Get<FHLPostLoadTask>().Seen, nullptr);
+    EXPECT_EQ(Tree->Nodes[2].Get<FHLPostLoadTask>().Calls, 1);
+    Tree->MarkAsGarbage();
+    Held->MarkAsGarbage();
 }
 
 TEST(HLTreeInstanceDataTest, ACopyIsDeepAndResetRestoresTheStartingState)
