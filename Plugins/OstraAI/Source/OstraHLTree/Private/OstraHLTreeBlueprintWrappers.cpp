@@ -36,17 +36,17 @@ void FOstraHLTreeBlueprintTaskWrapper::PostLoad(const FOstraHLTreeDataView& Inst
     Set(CopyBoundPropertiesOnExit, Task->bShouldCopyBoundPropertiesOnExitState);
 }
 
-EOstraHLTreeRunStatus FOstraHLTreeBlueprintTaskWrapper::EnterState(FOstraHLTreeExecutionContext& Context) const
+EOstraHLTreeRunStatus FOstraHLTreeBlueprintTaskWrapper::EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const
 {
     UOstraHLTreeTaskBlueprintBase* Task = Context.GetInstanceObject<UOstraHLTreeTaskBlueprintBase>();
-    return Task ? Task->EnterState(Context) : EOstraHLTreeRunStatus::Failed;
+    return Task ? Task->EnterState(Context, Transition) : EOstraHLTreeRunStatus::Failed;
 }
 
-void FOstraHLTreeBlueprintTaskWrapper::ExitState(FOstraHLTreeExecutionContext& Context) const
+void FOstraHLTreeBlueprintTaskWrapper::ExitState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const
 {
     if (UOstraHLTreeTaskBlueprintBase* Task = Context.GetInstanceObject<UOstraHLTreeTaskBlueprintBase>())
     {
-        Task->ExitState(Context);
+        Task->ExitState(Context, Transition);
     }
 }
 

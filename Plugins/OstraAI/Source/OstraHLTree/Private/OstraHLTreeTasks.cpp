@@ -52,7 +52,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UOstraHLTreeTaskBlueprintBase, "OstraHLTree", [](aut
 
 float OstraHLTreeRandomFraction() { return float(FMath::Rand() & 0x7FFF) * (1.0f / 32767.0f); }
 
-EOstraHLTreeRunStatus FOstraHLTreeDelayTask::EnterState(FOstraHLTreeExecutionContext& Context) const
+EOstraHLTreeRunStatus FOstraHLTreeDelayTask::EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const
 {
     FOstraHLTreeDelayTaskInstanceData& Data = Context.GetInstanceData<FOstraHLTreeDelayTaskInstanceData>();
     if (!Data.bRunForever)
@@ -75,7 +75,7 @@ EOstraHLTreeRunStatus FOstraHLTreeDelayTask::Tick(FOstraHLTreeExecutionContext& 
     return Data.RemainingTime <= 0.0f ? EOstraHLTreeRunStatus::Succeeded : EOstraHLTreeRunStatus::Running;
 }
 
-EOstraHLTreeRunStatus FOstraHLTreeDebugTextTask::EnterState(FOstraHLTreeExecutionContext& Context) const
+EOstraHLTreeRunStatus FOstraHLTreeDebugTextTask::EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const
 {
     if (!bEnabled)
     {
@@ -159,17 +159,17 @@ void UOstraHLTreeTaskBlueprintBase::ReadImplementsFlags()
     bHasTick = ImplementsEvent("ReceiveTick");
 }
 
-EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::EnterState(FOstraHLTreeExecutionContext& Context)
+EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition)
 {
     ReadImplementsFlags();
     CacheContext(Context);
     RunStatus = EOstraHLTreeRunStatus::Running;
     if (bHasLatentEnterState)
     {
-        ReceiveLatentEnterState();
+        ReceiveLatentEnterState(Transition);
         return RunStatus;
     }
-    return bHasEnterState ? ReceiveEnterState() : EOstraHLTreeRunStatus::Running;
+    return bHasEnterState ? ReceiveEnterState(Transition) : EOstraHLTreeRunStatus::Running;
 }
 
 EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime)
@@ -183,12 +183,12 @@ EOstraHLTreeRunStatus UOstraHLTreeTaskBlueprintBase::Tick(FOstraHLTreeExecutionC
     return bHasTick ? ReceiveTick(DeltaTime) : RunStatus;
 }
 
-void UOstraHLTreeTaskBlueprintBase::ExitState(FOstraHLTreeExecutionContext& Context)
+void UOstraHLTreeTaskBlueprintBase::ExitState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition)
 {
     ReadImplementsFlags();
     if (bHasExitState)
     {
-        ReceiveExitState();
+        ReceiveExitState(Transition);
     }
     if (UWorld* World = GetWorld())
     {

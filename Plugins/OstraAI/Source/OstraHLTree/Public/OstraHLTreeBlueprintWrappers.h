@@ -13,8 +13,8 @@ struct FOstraHLTreeBlueprintTaskWrapper : FOstraHLTreeTaskCommonBase
     const UStruct* GetInstanceDataType() const override;
     // Takes the task flags from the instance object.
     void PostLoad(const FOstraHLTreeDataView& InstanceData) override;
-    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
-    void ExitState(FOstraHLTreeExecutionContext& Context) const override;
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const override;
+    void ExitState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const override;
     void StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
                         const FOstraHLTreeActiveStates& CompletedActiveStates) const override;
     EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const override;

@@ -40,10 +40,10 @@ public:
     bool bShouldCopyBoundPropertiesOnExitState = true;
 
     // The latent event when the class implements it, else the plain one, else Running.
-    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context);
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition);
     EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime);
     // The exit event, then the object's timers cleared, then the cached context.
-    void ExitState(FOstraHLTreeExecutionContext& Context);
+    void ExitState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition);
     void StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
                         const FOstraHLTreeActiveStates& CompletedActiveStates);
     // Whether the tree should tick this task: its own flag, or a tick event of its class.
@@ -53,9 +53,9 @@ public:
     EOstraHLTreeRunStatus GetRunStatus() const { return RunStatus; }
 
     // Script events a designer's class implements (registered as script events of that class).
-    virtual void ReceiveLatentEnterState() {}
-    virtual EOstraHLTreeRunStatus ReceiveEnterState() { return EOstraHLTreeRunStatus::Running; }
-    virtual void ReceiveExitState() {}
+    virtual void ReceiveLatentEnterState(const FOstraHLTreeTransitionResult& Transition) {}
+    virtual EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult& Transition) { return EOstraHLTreeRunStatus::Running; }
+    virtual void ReceiveExitState(const FOstraHLTreeTransitionResult& Transition) {}
     virtual void ReceiveStateCompleted(EOstraHLTreeRunStatus CompletionStatus, const FOstraHLTreeActiveStates& CompletedActiveStates) {}
     virtual void ReceiveLatentTick(float DeltaTime) {}
     virtual EOstraHLTreeRunStatus ReceiveTick(float DeltaTime) { return EOstraHLTreeRunStatus::Running; }

@@ -21,8 +21,8 @@ struct FOstraHLTreeTaskBase : FOstraHLTreeNodeBase
     };
     uint8 TaskFlags = StateChangeOnReselect | CallTick | CopyBoundPropertiesOnTick | CopyBoundPropertiesOnExit | TaskEnabled;
 
-    virtual EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const { return EOstraHLTreeRunStatus::Running; }
-    virtual void ExitState(FOstraHLTreeExecutionContext& Context) const {}
+    virtual EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const { return EOstraHLTreeRunStatus::Running; }
+    virtual void ExitState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const {}
     virtual void StateCompleted(FOstraHLTreeExecutionContext& Context, EOstraHLTreeRunStatus CompletionStatus,
                                 const FOstraHLTreeActiveStates& CompletedActiveStates) const
     {
@@ -50,7 +50,7 @@ struct FOstraHLTreeDelayTaskInstanceData
 struct FOstraHLTreeDelayTask : FOstraHLTreeTaskCommonBase
 {
     QS_DERIVED_STRUCT(FOstraHLTreeDelayTask, FOstraHLTreeTaskCommonBase)
-    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const override;
     EOstraHLTreeRunStatus Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime) const override;
     const UStruct* GetInstanceDataType() const override { return FOstraHLTreeDelayTaskInstanceData::StaticStruct(); }
 };
@@ -72,7 +72,7 @@ struct FOstraHLTreeDebugTextTask : FOstraHLTreeTaskCommonBase
     bool bEnabled = true;
 
     // Succeeded when disabled; Failed when neither the owner nor the reference actor is in a world.
-    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context) const override;
+    EOstraHLTreeRunStatus EnterState(FOstraHLTreeExecutionContext& Context, const FOstraHLTreeTransitionResult& Transition) const override;
     const UStruct* GetInstanceDataType() const override { return FOstraHLTreeDebugTextTaskInstanceData::StaticStruct(); }
 };
 

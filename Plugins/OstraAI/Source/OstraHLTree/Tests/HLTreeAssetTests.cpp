@@ -298,7 +298,8 @@ TEST(HLTreeCacheTest, WorkersReadTheSharedInstanceDataWhileTheGameThreadResetsIt
             }
         }));
     }
-    for (int32 Round = 0; Round < 200; ++Round)
+    // Under load the workers may start late: go on until at least one of them has read.
+    for (int32 Round = 0; Round < 200 || Reads.load() == 0; ++Round)
     {
         auto Storage = std::make_shared<FOstraHLTreeInstanceData>();
         Storage->Storage.InstanceStructs.resize(3);

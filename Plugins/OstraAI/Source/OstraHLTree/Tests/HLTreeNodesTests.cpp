@@ -15,17 +15,20 @@ class UHLBothEntersTask : public UOstraHLTreeTaskBlueprintBase
 {
     QS_CLASS(UHLBothEntersTask, UOstraHLTreeTaskBlueprintBase)
 public:
-    void ReceiveLatentEnterState() override
+    void ReceiveLatentEnterState(const FOstraHLTreeTransitionResult& Transition) override
     {
         ++LatentCalls;
+        LatentTarget = Transition.TargetState.Index;
         FinishTask(true);
     }
-    EOstraHLTreeRunStatus ReceiveEnterState() override
+    EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult&) override
     {
         ++PlainCalls;
         return EOstraHLTreeRunStatus::Failed;
     }
-    void ReceiveExitState() override { ++ExitCalls; }
+    void ReceiveExitState(const FOstraHLTreeTransitionResult&) override { ++ExitCalls; }
+    void Implemented() {}
+    uint16 LatentTarget = 0;
     void OnTimer() {}
     int32 LatentCalls = 0;
     int32 PlainCalls = 0;
@@ -35,22 +38,23 @@ class UHLPlainEnterTask : public UOstraHLTreeTaskBlueprintBase
 {
     QS_CLASS(UHLPlainEnterTask, UOstraHLTreeTaskBlueprintBase)
 public:
-    EOstraHLTreeRunStatus ReceiveEnterState() override { return EOstraHLTreeRunStatus::Failed; }
+    EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult&) override { return EOstraHLTreeRunStatus::Failed; }
+    void Implemented() {}
 };
 class UHLNoEventsTask : public UOstraHLTreeTaskBlueprintBase
 {
     QS_CLASS(UHLNoEventsTask, UOstraHLTreeTaskBlueprintBase)
 public:
     // Overridden in C++ but not registered as the designer's event: not called.
-    EOstraHLTreeRunStatus ReceiveEnterState() override { return EOstraHLTreeRunStatus::Failed; }
+    EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult&) override { return EOstraHLTreeRunStatus::Failed; }
 };
 QS_IMPLEMENT_CLASS(UHLBothEntersTask, "OstraHLTreeTests", [](auto& C) {
-    C.template ScriptEvent<&UHLBothEntersTask::ReceiveLatentEnterState>("ReceiveLatentEnterState");
-    C.template ScriptEvent<&UHLBothEntersTask::ReceiveEnterState>("ReceiveEnterState");
-    C.template ScriptEvent<&UHLBothEntersTask::ReceiveExitState>("ReceiveExitState");
+    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveLatentEnterState");
+    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveEnterState");
+    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveExitState");
 })
 QS_IMPLEMENT_CLASS(UHLPlainEnterTask, "OstraHLTreeTests",
-                   [](auto& C) { C.template ScriptEvent<&UHLPlainEnterTask::ReceiveEnterState>("ReceiveEnterState"); })
+                   [](auto& C) { C.template ScriptEvent<&UHLPlainEnterTask::Implemented>("ReceiveEnterState"); })
 QS_IMPLEMENT_CLASS(UHLNoEventsTask, "OstraHLTreeTests")
 
 // A task that asks to tick only on events and copies nothing on tick, and reports its completions.
@@ -126,7 +130,7 @@ TEST(HLTreeDelayTaskTest, TheTimeIsDrawnAroundTheDurationAndRunningForEverNeverS
     bool bAboveOne = false, bBelowOne = false;
     for (int32 Draw = 0; Draw < 200; ++Draw)
     {
-        EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Running);
+        EXPECT_EQ(Task.EnterState(Context, {}), EOstraHLTreeRunStatus::Running);
         ASSERT_GE(Data.RemainingTime, 0.0f);
         ASSERT_LE(Data.RemainingTime, 3.0f);
         const float Drawn = Data.RemainingTime;
@@ -138,7 +142,7 @@ TEST(HLTreeDelayTaskTest, TheTimeIsDrawnAroundTheDurationAndRunningForEverNeverS
     }
     EXPECT_TRUE(bAboveOne && bBelowOne);
     Data.bRunForever = true;
-    Task.EnterState(Context);
+    Task.EnterState(Context, {});
     for (int32 Tick = 0; Tick < 10; ++Tick)
         EXPECT_EQ(Task.Tick(Context, 100.0f), EOstraHLTreeRunStatus::Running);
 }
@@ -166,22 +170,25 @@ TEST_F(HLTreeBlueprintTaskTest, EnterStateCallsTheLatentEventFirstThenThePlainOn
 {
     UHLBothEntersTask* Both = Make<UHLBothEntersTask>();
     FOstraHLTreeExecutionContext Context = ContextFor(World());
-    EXPECT_EQ(Both->EnterState(Context), EOstraHLTreeRunStatus::Succeeded);
+    FOstraHLTreeTransitionResult Transition;
+    Transition.TargetState.Index = 3;
+    EXPECT_EQ(Both->EnterState(Context, Transition), EOstraHLTreeRunStatus::Succeeded);
     EXPECT_EQ(Both->LatentCalls, 1);
+    EXPECT_EQ(Both->LatentTarget, 3) << "the event sees the transition";
     EXPECT_EQ(Both->PlainCalls, 0);
-    EXPECT_EQ(Make<UHLPlainEnterTask>()->EnterState(Context), EOstraHLTreeRunStatus::Failed);
-    EXPECT_EQ(Make<UHLNoEventsTask>()->EnterState(Context), EOstraHLTreeRunStatus::Running);
+    EXPECT_EQ(Make<UHLPlainEnterTask>()->EnterState(Context, {}), EOstraHLTreeRunStatus::Failed);
+    EXPECT_EQ(Make<UHLNoEventsTask>()->EnterState(Context, {}), EOstraHLTreeRunStatus::Running);
 }
 
 TEST_F(HLTreeBlueprintTaskTest, ExitStateCallsTheEventClearsTheTimersAndTheCachedContext)
 {
     UHLBothEntersTask* Task = Make<UHLBothEntersTask>();
     FOstraHLTreeExecutionContext Context = ContextFor(World());
-    Task->EnterState(Context);
+    Task->EnterState(Context, {});
     FTimerHandle Timer;
     World()->GetTimerManager().SetTimer(Timer, Task, &UHLBothEntersTask::OnTimer, 5.0f, true);
     ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Timer));
-    Task->ExitState(Context);
+    Task->ExitState(Context, {});
     EXPECT_EQ(Task->ExitCalls, 1);
     EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Timer));
     EXPECT_EQ(Task->CachedOwner, nullptr);
@@ -194,7 +201,7 @@ TEST_F(HLTreeBlueprintTaskTest, RequestsBeyondTheQueueLimitsAreDropped)
 {
     UHLNoEventsTask* Task = Make<UHLNoEventsTask>();
     FOstraHLTreeExecutionContext Context = ContextFor(World());
-    Task->EnterState(Context);
+    Task->EnterState(Context, {});
     FOstraHLTreeStateLink Target;
     Target.StateHandle.Index = 9;
     for (int32 Request = 0; Request < 33; ++Request)
@@ -223,9 +230,9 @@ TEST_F(HLTreeBlueprintTaskTest, TheTaskWrapperTakesTheObjectsFlagsAndForwardsToI
     EXPECT_EQ(Wrapper.TaskFlags, uint8(F::CallTick | F::CallTickOnlyOnEvents | F::CopyBoundPropertiesOnExit | F::TaskEnabled));
 
     FOstraHLTreeExecutionContext Context = ContextFor(World());
-    EXPECT_EQ(Wrapper.EnterState(Context), EOstraHLTreeRunStatus::Failed) << "no instance object";
+    EXPECT_EQ(Wrapper.EnterState(Context, {}), EOstraHLTreeRunStatus::Failed) << "no instance object";
     Context.InstanceData = Task;
-    EXPECT_EQ(Wrapper.EnterState(Context), EOstraHLTreeRunStatus::Running);
+    EXPECT_EQ(Wrapper.EnterState(Context, {}), EOstraHLTreeRunStatus::Running);
     Task->FinishTask(false);
     EXPECT_EQ(Wrapper.Tick(Context, 0.1f), EOstraHLTreeRunStatus::Failed);
     FOstraHLTreeActiveStates Completed;
@@ -233,7 +240,7 @@ TEST_F(HLTreeBlueprintTaskTest, TheTaskWrapperTakesTheObjectsFlagsAndForwardsToI
     Wrapper.StateCompleted(Context, EOstraHLTreeRunStatus::Succeeded, Completed);
     EXPECT_EQ(Task->Completed, EOstraHLTreeRunStatus::Succeeded);
     EXPECT_EQ(Task->CompletedStates, 2);
-    Wrapper.ExitState(Context);
+    Wrapper.ExitState(Context, {});
     EXPECT_EQ(Task->CachedOwner, nullptr);
 }
 
@@ -271,13 +278,13 @@ TEST_F(HLTreeBlueprintTaskTest, TheDebugTextTaskRunsOnlyWithAWorld)
     FOstraHLTreeDebugTextTaskInstanceData Data;
     FOstraHLTreeExecutionContext Context;
     Context.InstanceData = &Data;
-    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Failed);
+    EXPECT_EQ(Task.EnterState(Context, {}), EOstraHLTreeRunStatus::Failed);
     Context.Owner = World();
-    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Running);
+    EXPECT_EQ(Task.EnterState(Context, {}), EOstraHLTreeRunStatus::Running);
     EXPECT_EQ(Task.Tick(Context, 1.0f), EOstraHLTreeRunStatus::Running);
     Task.bEnabled = false;
     Context.Owner = nullptr;
-    EXPECT_EQ(Task.EnterState(Context), EOstraHLTreeRunStatus::Succeeded);
+    EXPECT_EQ(Task.EnterState(Context, {}), EOstraHLTreeRunStatus::Succeeded);
     EXPECT_EQ(Task.GetInstanceDataType(), FOstraHLTreeDebugTextTaskInstanceData::StaticStruct());
 }
 } // namespace
