@@ -215,7 +215,11 @@ bool UOstraHLTreeTaskBlueprintBase::ShouldCallTick()
 
 bool UOstraHLTreeConditionBlueprintBase::TestCondition(FOstraHLTreeExecutionContext& Context)
 {
-    if (!ImplementsEvent("ReceiveTestCondition"))
+    if (!bHasTestCondition)
+    {
+        bHasTestCondition = ImplementsEvent("ReceiveTestCondition");
+    }
+    if (!*bHasTestCondition)
     {
         return false;
     }
@@ -225,10 +229,23 @@ bool UOstraHLTreeConditionBlueprintBase::TestCondition(FOstraHLTreeExecutionCont
     return bResult;
 }
 
+void UOstraHLTreeEvaluatorBlueprintBase::ReadImplementsFlags()
+{
+    if (bFlagsRead)
+    {
+        return;
+    }
+    bFlagsRead = true;
+    bHasTreeStart = ImplementsEvent("ReceiveTreeStart");
+    bHasTreeStop = ImplementsEvent("ReceiveTreeStop");
+    bHasTick = ImplementsEvent("ReceiveTick");
+}
+
 void UOstraHLTreeEvaluatorBlueprintBase::TreeStart(FOstraHLTreeExecutionContext& Context)
 {
+    ReadImplementsFlags();
     CacheContext(Context);
-    if (ImplementsEvent("ReceiveTreeStart"))
+    if (bHasTreeStart)
     {
         ReceiveTreeStart();
     }
@@ -236,7 +253,8 @@ void UOstraHLTreeEvaluatorBlueprintBase::TreeStart(FOstraHLTreeExecutionContext&
 
 void UOstraHLTreeEvaluatorBlueprintBase::TreeStop(FOstraHLTreeExecutionContext& Context)
 {
-    if (ImplementsEvent("ReceiveTreeStop"))
+    ReadImplementsFlags();
+    if (bHasTreeStop)
     {
         ReceiveTreeStop();
     }
@@ -245,7 +263,8 @@ void UOstraHLTreeEvaluatorBlueprintBase::TreeStop(FOstraHLTreeExecutionContext& 
 
 void UOstraHLTreeEvaluatorBlueprintBase::Tick(FOstraHLTreeExecutionContext& Context, float DeltaTime)
 {
-    if (ImplementsEvent("ReceiveTick"))
+    ReadImplementsFlags();
+    if (bHasTick)
     {
         ReceiveTick(DeltaTime);
     }

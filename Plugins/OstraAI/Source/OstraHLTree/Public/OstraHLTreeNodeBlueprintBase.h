@@ -4,6 +4,11 @@
 #include "Object/Object.h"
 #include "OstraHLTreeExecution.h"
 
+#include <optional>
+
+// How a property of a designer's node is used.
+QS_ENUM(EOstraHLTreeBlueprintPropertyCategory, uint8, NotSet = 0, Input = 1, Parameter = 2, Output = 3, ContextObject = 4)
+
 class UOstraHLTreeNodeBlueprintBase : public UObject
 {
     QS_CLASS(UOstraHLTreeNodeBlueprintBase, UObject)
@@ -82,6 +87,9 @@ public:
     // False unless the class implements the test event; the context is cached only while it runs.
     bool TestCondition(FOstraHLTreeExecutionContext& Context);
     virtual bool ReceiveTestCondition() { return false; }
+
+private:
+    std::optional<bool> bHasTestCondition;
 };
 
 class UOstraHLTreeEvaluatorBlueprintBase : public UOstraHLTreeNodeBlueprintBase
@@ -95,4 +103,11 @@ public:
     virtual void ReceiveTreeStart() {}
     virtual void ReceiveTreeStop() {}
     virtual void ReceiveTick(float DeltaTime) {}
+
+private:
+    void ReadImplementsFlags();
+    bool bFlagsRead = false;
+    bool bHasTreeStart = false;
+    bool bHasTreeStop = false;
+    bool bHasTick = false;
 };
