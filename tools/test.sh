@@ -15,7 +15,8 @@
 # mesh's queries, asynchronous searches and wall and portal queries from workers while the game thread rebuilds its tiles, and the player camera evaluated from a task,
 # whose control rotation waits in the camera manager for the game thread, and the quest system's wake-ups from workers
 # while the game thread changes its waiting list, and the bypassing detectors on workers while the game thread's tick
-# adds, releases and publishes pairs; any report fails.
+# adds, releases and publishes pairs, and the high-level tree's shared instance-data cache read from workers while the
+# game thread resets it; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--tsan" ]; then
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
   qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
-    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests
+    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
@@ -38,6 +39,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Source/Quillstone/QuillstoneThreadTests --gtest_brief=1 --gtest_filter='AntiGravModeTest.*'
   "$TSAN_DIR"/Plugins/OstraCamera/Source/OstraCamera/OstraCameraTests --gtest_brief=1 --gtest_filter='FCameraStackTest.OffTheGameThread*'
   "$TSAN_DIR"/Plugins/Talmer/Quest/Source/Quest/QuestTests --gtest_brief=1 --gtest_filter='QuestSystemTest.WakeUpsFromWorkers*'
+  "$TSAN_DIR"/Plugins/OstraAI/Source/OstraHLTree/OstraHLTreeTests --gtest_brief=1 --gtest_filter='HLTreeCacheTest.*'
   "$TSAN_DIR"/Plugins/OstraBypassing/Source/OstraBypassing/OstraBypassingTests --gtest_brief=1 --gtest_filter='BypassingThreadTest.*'
   "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*'
 

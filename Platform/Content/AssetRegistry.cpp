@@ -88,6 +88,16 @@ FString FAssetRegistry::GetContentRoot() const { return RootOverride ? *RootOver
 
 void FAssetRegistry::Rescan() { bScanned = false; }
 
+void FAssetRegistry::FinishLoadingAssets()
+{
+    if (!bHeldLoading)
+    {
+        return;
+    }
+    bHeldLoading = false;
+    FilesLoaded.Broadcast();
+}
+
 void FAssetRegistry::MountContent(std::string_view MountPoint, std::string_view Directory)
 {
     FString Mount(MountPoint);

@@ -6,6 +6,7 @@
 // compare ignoring case. The file list is read on first use (and again after SetContentRoot or Rescan);
 // an asset's class and tags are read from its document the first time a query needs them.
 // Game thread only.
+#include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Object/SoftObjectPtr.h"
 
@@ -70,8 +71,14 @@ public:
     void MountContent(std::string_view MountPoint, std::string_view Directory);
     // Reads the file list again (documents added or removed on disk).
     void Rescan();
-    // The file list is read synchronously on first use, so the registry is never still loading.
-    bool IsLoadingAssets() const { return false; }
+    // Whether the registry is still gathering its asset lists. The file list is read synchronously on first use,
+    // so only a hold (tests standing in for a start-up still under way) keeps it loading.
+    bool IsLoadingAssets() const { return bHeldLoading; }
+    // Keeps the registry loading until FinishLoadingAssets, which tells OnFilesLoaded (once per hold).
+    void HoldLoadingAssets() { bHeldLoading = true; }
+    void FinishLoadingAssets();
+    // Told when the asset lists are complete; bindings made while loading wait for it.
+    TMulticastDelegate<void()>& OnFilesLoaded() { return FilesLoaded; }
 
     // The document file of a package ("/Game/Data/DA_X"), or empty when the content has none.
     FString GetFilename(std::string_view PackageName);
@@ -104,6 +111,8 @@ private:
     std::optional<FString> RootOverride;
     FString ScannedRoot;
     bool bScanned = false;
+    bool bHeldLoading = false;
+    TMulticastDelegate<void()> FilesLoaded;
     // By lower-case package name, so that a path's sub-paths are a contiguous range.
     std::map<FString, std::unique_ptr<FEntry>> Entries;
     // Further roots and their directories, in mounting order.

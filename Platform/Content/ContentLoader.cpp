@@ -1,10 +1,13 @@
 #include "Content/ContentLoader.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLog.h"
+#include "Core/CustomVersion.h"
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 namespace
@@ -15,6 +18,13 @@ struct FLoadFrame
     FString Key; // lower-case package name
     std::vector<UPackage*> Loaded;
 };
+
+// The versions each loaded document recorded, until its objects' PostLoad has read them.
+std::unordered_map<const UPackage*, FCustomVersionContainer>& PendingVersions()
+{
+    static std::unordered_map<const UPackage*, FCustomVersionContainer> Versions;
+    return Versions;
+}
 
 struct FLoaderState
 {
@@ -94,6 +104,13 @@ void FinishLoaded(const std::vector<UPackage*>& Loaded)
     }
     for (UPackage* Package : Loaded)
     {
+        FCustomVersionContainer Versions;
+        if (auto It = PendingVersions().find(Package); It != PendingVersions().end())
+        {
+            Versions = std::move(It->second);
+            PendingVersions().erase(It);
+        }
+        const FScopedLoadCustomVersions VersionScope(Versions);
         FContentLoader::PostLoadObjects(Package);
     }
 }
@@ -124,6 +141,7 @@ bool FContentLoader::ImportDocumentProperties(UObject* Asset, const FJson& Docum
 {
     FJson Members = Document;
     Members.erase("Class");
+    Members.erase("CustomVersions");
     return ImportPropertiesFromJson(Asset->GetClass(), Asset, Members, Context);
 }
 
@@ -291,6 +309,29 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
     const FName CanonicalName = Registry.FindPackageName(PackageName);
     const FString CanonicalText = CanonicalName.ToString();
     UPackage* Package = NewObject<UPackage>(nullptr, nullptr, CanonicalName);
+    if (auto It = Document.find("CustomVersions"); It != Document.end())
+    {
+        bool bValid = It->is_object();
+        for (const auto& [Key, Version] : bValid ? It->items() : FJson::object().items())
+        {
+            const std::optional<FGuid> Guid = FGuid::Parse(Key);
+            bValid = bValid && Guid && Version.is_number_integer();
+            if (bValid)
+            {
+                PendingVersions()[Package].SetVersion(*Guid, Version.get<int32>());
+            }
+        }
+        if (!bValid)
+        {
+            FLoadFrame Frame = std::move(S.Frames.back());
+            S.Frames.pop_back();
+            PendingVersions().erase(Package);
+            Package->MarkAsGarbage();
+            FinishLoaded(Frame.Loaded);
+            QS_LOG(LogContent, Error, "%s: CustomVersions maps version keys (GUIDs) to whole numbers", File.c_str());
+            return nullptr;
+        }
+    }
     FObjectCreateParams Params;
     Params.Outer = Package;
     Params.Class = Class;
@@ -316,9 +357,11 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
         // Nothing of a broken document stays findable, nor what was loaded for it: those documents may
         // refer back to the broken asset.
         Package->MarkAsGarbage();
+        PendingVersions().erase(Package);
         for (UPackage* Dependency : Frame.Loaded)
         {
             Dependency->MarkAsGarbage();
+            PendingVersions().erase(Dependency);
         }
         QS_LOG(LogContent, Error, "%s: %s", File.c_str(), Context.Error.empty() ? "cannot be imported" : Context.Error.c_str());
         return nullptr;

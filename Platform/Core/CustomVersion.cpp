@@ -93,3 +93,13 @@ FCustomVersionRegistration::~FCustomVersionRegistration()
     std::lock_guard Lock(Table.Mutex);
     std::erase_if(Table.Entries, [this](const FCustomVersion& Entry) { return Entry.Key == Key; });
 }
+
+int32 GetCustomVersion(const FGuid& Key)
+{
+    if (const std::optional<int32> Recorded = FCustomVersionContainer::GetCurrentLoad().GetVersion(Key))
+    {
+        return *Recorded;
+    }
+    const FCustomVersion* Registered = FCustomVersionRegistry::Find(Key);
+    return Registered ? Registered->Version : 0;
+}

@@ -51,6 +51,10 @@ private:
     const FCustomVersionContainer* Previous;
 };
 
+// The version a content document loading on this thread was written with: its recorded number, else the registered
+// version (a document that names none was written by this build), else 0.
+int32 GetCustomVersion(const FGuid& Key);
+
 namespace FCustomVersionRegistry
 {
 // The registered version of the key, or none.

@@ -774,3 +774,20 @@ TEST(PrimaryAssetId, ReadsAndWritesTheTypeColonNameForm)
     EXPECT_EQ(Imported, FPrimaryAssetId("QS_TraitAsset", "Skill"));
     EXPECT_FALSE(PropertyTypeOf<FPrimaryAssetId>().ImportText("Skill", &Imported, Context));
 }
+
+TEST(AssetRegistryLoading, AHeldRegistryIsLoadingUntilItFinishesAndTellsItsListenersOnce)
+{
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    EXPECT_FALSE(Registry.IsLoadingAssets());
+    int32 Told = 0;
+    const FDelegateHandle Handle = Registry.OnFilesLoaded().AddLambda([&] { ++Told; });
+    Registry.FinishLoadingAssets();
+    EXPECT_EQ(Told, 0);
+    Registry.HoldLoadingAssets();
+    EXPECT_TRUE(Registry.IsLoadingAssets());
+    Registry.FinishLoadingAssets();
+    Registry.FinishLoadingAssets();
+    EXPECT_FALSE(Registry.IsLoadingAssets());
+    EXPECT_EQ(Told, 1);
+    Registry.OnFilesLoaded().Remove(Handle);
+}

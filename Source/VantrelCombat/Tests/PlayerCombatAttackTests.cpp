@@ -52,6 +52,14 @@ public:
     }
 };
 
+// An enemy kind that never allows finishers.
+class UUnfinishableAIConfig : public UOstraAIConfig
+{
+    QS_CLASS(UUnfinishableAIConfig, UOstraAIConfig)
+public:
+    UUnfinishableAIConfig() { bEnemyAllowsFinishers = false; }
+};
+
 class UAttackTestCooldown : public UGameplayEffect
 {
     QS_CLASS(UAttackTestCooldown, UGameplayEffect)
@@ -60,6 +68,7 @@ class UAttackTestCooldown : public UGameplayEffect
 
 QS_IMPLEMENT_CLASS(UAttackTestPlayer, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UFinishableAIConfig, "VantrelCombatTests")
+QS_IMPLEMENT_CLASS(UUnfinishableAIConfig, "VantrelCombatTests")
 QS_IMPLEMENT_CLASS(UAttackTestCooldown, "VantrelCombatTests")
 
 namespace
@@ -124,7 +133,7 @@ protected:
         EnemyStub->Pawn = Defender.Character;
         EnemyBoard = NewObject<UTestAIBoard>(World());
         EnemyStub->Board = EnemyBoard;
-        EnemyStub->AIConfigClass = UOstraAIConfig::StaticClass();
+        EnemyStub->AIConfigClass = UUnfinishableAIConfig::StaticClass();
         Defender.Combat->bStub = true;
         Defender.Combat->AIStub = EnemyStub;
         Player->CurrentLockTarget = Defender.Combat;
@@ -656,7 +665,7 @@ TEST_F(PlayerAttackTest, TheContextOfAnAttackFollowsTheTargetPerksAndComboWindow
         Abilities()->RemoveLooseGameplayTags(Perks);
         Defender.Character->AbilitySystem->RemoveLooseGameplayTag(Tag("OstraAI.WeakSpot.Right"));
         EnemyStub->Tags = FGameplayTagContainer();
-        EnemyStub->AIConfigClass = UOstraAIConfig::StaticClass();
+        EnemyStub->AIConfigClass = UUnfinishableAIConfig::StaticClass();
         Defender.Combat->bStub = true;
         Defender.Combat->CurrentState = ECombatState::Idle;
         Config->FollowUpMaxEnemyPredictedDistance = 260.0f;
@@ -787,7 +796,7 @@ TEST_F(PlayerFinisherTest, AFinisherIsOfferedOnlyWhenEveryConditionHolds)
         {"an attack on the player 5 s ago", [&] { Player->CurrentAttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 5.0; }, false},
         {"an attack on the player 11 s ago", [&] { Player->CurrentAttacksOnMe[Defender.Combat] = World()->GetTimeSeconds() - 11.0; }, true},
         {"not marked finishable", [&] { EnemyBoard->Combat.bCanBeFinished = false; }, false},
-        {"configuration forbids", [&] { EnemyStub->AIConfigClass = UOstraAIConfig::StaticClass(); }, false},
+        {"configuration forbids", [&] { EnemyStub->AIConfigClass = UUnfinishableAIConfig::StaticClass(); }, false},
         {"immortal", [&] { Theirs->AddLooseGameplayTag(Tag("Effect.Immortality")); }, false},
         {"immortal but allowed",
          [&] {

@@ -23,14 +23,6 @@ QS_IMPLEMENT_STRUCT(FOstraAIService, "OstraAI", [](auto& S) {
 QS_IMPLEMENT_STRUCT(FOstraAIService_Combat, "OstraAI")
 QS_IMPLEMENT_STRUCT(FVantrelAIService_Combat, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIService_CombatPose, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAIConfig, "OstraAI", [](auto& C) {
-    QS_PROPERTY(C, bBramAttackAfterParryTag);
-    QS_PROPERTY(C, bBramAttackAfterBlockTag);
-    QS_PROPERTY(C, bBramAttackAfterHitTag);
-    QS_PROPERTY(C, bEnemyAllowsFinishers);
-    QS_PROPERTY(C, FinishersHPPercentage);
-    QS_PROPERTY(C, FinishersDistance);
-})
 QS_IMPLEMENT_CLASS(UVantrelAIConfig, "OstraAI", [](auto& C) { QS_PROPERTY(C, bEnableGuardAnimationDuringMovement); })
 QS_IMPLEMENT_STRUCT(FVantrelAIService_RootMotionScaling, "OstraAI", [](auto& S) { QS_PROPERTY(S, CapsuleComp); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {

@@ -5,7 +5,9 @@
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEquipmentProxy.h"
+#include "OstraAIGenericTrees.h"
 #include "OstraAIStub.h"
+#include "Content/AssetRegistry.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
@@ -51,6 +53,7 @@ void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
     AggressionController = NewObject<UOstraAIAggressionController>(this);
     FactionsController = NewObject<UOstraAIFactionsController>(this);
     Super::Initialize(Collection);
+    OstraAIGenericTrees::ScanGenericTrees(*this);
 }
 
 void UOstraAISubsystem::Deinitialize()
@@ -59,6 +62,11 @@ void UOstraAISubsystem::Deinitialize()
     if (RunningSubsystem().Get() == this)
     {
         RunningSubsystem().Reset();
+    }
+    if (GenericTreeScanHandle.IsValid())
+    {
+        FAssetRegistry::Get().OnFilesLoaded().Remove(GenericTreeScanHandle);
+        GenericTreeScanHandle.Reset();
     }
     Super::Deinitialize();
 }

@@ -46,3 +46,6 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit, "OstraAI.AnimNotify.Singl
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin, "OstraAI.AnimNotify.Combat.RootMotionScaling.Begin");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick, "OstraAI.AnimNotify.Combat.RootMotionScaling.Tick");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End, "OstraAI.AnimNotify.Combat.RootMotionScaling.End");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Wait, "OstraAI.Action.Generic.Wait");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Action_Move, "OstraAI.Action.Move");
+QS_DEFINE_NATIVE_TAG(TAG_OstraAI_ReactionType_Community, "OstraAI.ReactionType.Community");

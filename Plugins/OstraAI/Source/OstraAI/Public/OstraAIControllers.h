@@ -33,3 +33,15 @@ public:
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerAdded;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerRemoved;
 };
+
+// The reactions of every agent, per situation; the settings name its class. Its behaviour comes with the game AI.
+class UOstraAIReactionsController : public UObject
+{
+    QS_CLASS(UOstraAIReactionsController, UObject)
+};
+
+// Turns game events into AI events; the settings name its class. Its behaviour comes with the game AI.
+class UOstraAIGameEventProcessor : public UObject
+{
+    QS_CLASS(UOstraAIGameEventProcessor, UObject)
+};

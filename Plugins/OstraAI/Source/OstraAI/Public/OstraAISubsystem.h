@@ -6,6 +6,7 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <map>
 #include <vector>
 
 #include <functional>
@@ -16,6 +17,7 @@ class APawn;
 class UOstraAIAggressionController;
 class UOstraAIFactionsController;
 class UOstraAICombatController;
+class UOstraAIArea;
 class UOstraAIStub;
 class UObject;
 
@@ -74,6 +76,16 @@ public:
     // Queues an event from the source agent for every agent and tells the tag listeners; nothing until the AI's own
     // event queue exists.
     virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) {}
+
+    // The area of that name: the registered one, else one made from the first actor of the world of that object name
+    // that has a spline component (its points offset by the actor's location), registered for later calls; none
+    // without such an actor.
+    UOstraAIArea* GetArea(FName AreaId);
+    // The areas handed out so far, by name.
+    std::map<FName, UOstraAIArea*> RegisteredAreas;
+
+    // The generic-tree scan's wait for the asset registry's files-loaded notification; invalid when not waiting.
+    FDelegateHandle GenericTreeScanHandle;
 
 protected:
     // Made in Initialize; a service of another kind may put its own in place.

@@ -1,0 +1,86 @@
+#include "OstraAISettings.h"
+
+#include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAIControllers.h"
+#include "OstraAINPCSoundConfig.h"
+
+QS_IMPLEMENT_CLASS(UOstraAIProjectReactionsConfig, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIFactionMatrixAsset, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIReactionsController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIGameEventProcessor, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIAggressionSettings, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bUseAggressionController);
+    QS_PROPERTY(S, MaxPathLengthToOpponent);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIPositioningSettings, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAISettings, "OstraAI", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, ReactionsConfig);
+    QS_CONFIG_PROPERTY(C, DefaultSoundConfig);
+    QS_CONFIG_PROPERTY(C, FactionMatrix);
+    QS_CONFIG_PROPERTY(C, Aggression);
+    QS_CONFIG_PROPERTY(C, Positioning);
+    QS_CONFIG_PROPERTY(C, GameEventProcessorClass);
+    QS_CONFIG_PROPERTY(C, ReactionControllerClass);
+    QS_CONFIG_PROPERTY(C, TagSelectionWeights);
+})
+
+QS_IMPLEMENT_STRUCT(FSwitchParams, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, SwitchValue);
+    QS_PROPERTY(S, Group);
+    QS_PROPERTY(S, Value);
+})
+QS_IMPLEMENT_STRUCT(FOstraAINPCSoundEvent, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, SoundEvent);
+    QS_PROPERTY(S, SoundSwitches);
+})
+QS_IMPLEMENT_STRUCT(FOstraAINPCSoundEventsArray, "OstraAI", [](auto& S) { QS_PROPERTY(S, Events); })
+QS_IMPLEMENT_CLASS(UOstraAINPCSoundConfig, "OstraAI", [](auto& C) { QS_PROPERTY(C, Events); })
+
+UOstraAISettings::UOstraAISettings() : ReactionControllerClass(UOstraAIReactionsController::StaticClass()) {}
+
+const UOstraAISettings* UOstraAISettings::Get() { return GetDefault<UOstraAISettings>(); }
+
+const FOstraAINPCSoundEventsArray* UOstraAINPCSoundConfig::FindEvents(const FGameplayTag& Tag) const
+{
+    if (auto It = Events.find(Tag); It != Events.end())
+    {
+        return &It->second;
+    }
+    const UOstraAINPCSoundConfig* Default = UOstraAISettings::Get()->DefaultSoundConfig.LoadSynchronous();
+    if (!Default || Default == this)
+    {
+        return nullptr;
+    }
+    auto It = Default->Events.find(Tag);
+    return It != Default->Events.end() ? &It->second : nullptr;
+}
+
+void UOstraAINPCSoundConfig::Play(const FGameplayTag& Tag, UAkComponent* AudioComponent) const
+{
+    const FOstraAINPCSoundEventsArray* Found = AudioComponent ? FindEvents(Tag) : nullptr;
+    if (!Found)
+    {
+        return;
+    }
+    for (const FOstraAINPCSoundEvent& Event : Found->Events)
+    {
+        for (const FSwitchParams& Switch : Event.SoundSwitches)
+        {
+            if (Switch.SwitchValue)
+            {
+                AudioComponent->SetSwitch(Switch.SwitchValue->GroupName, Switch.SwitchValue->ValueName);
+            }
+            else
+            {
+                AudioComponent->SetSwitch(FName(Switch.Group), FName(Switch.Value));
+            }
+        }
+        if (const UAkAudioEvent* Loaded = Event.SoundEvent.IsNull() ? nullptr : Event.SoundEvent.LoadSynchronous())
+        {
+            AudioComponent->PostAkEvent(Loaded);
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The AI's project-wide defaults, read from the "Game" configuration file ([/Script/OstraAI.OstraAISettings]); one
+// default object.
+#include "Content/DataAsset.h"
+#include "Object/DeveloperSettings.h"
+#include "Object/SoftObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <map>
+
+class UOstraAINPCSoundConfig;
+class UOstraAIReactionsController;
+class UOstraAIGameEventProcessor;
+
+// The project's reactions; their content comes with the game AI.
+class UOstraAIProjectReactionsConfig : public UDataAsset
+{
+    QS_CLASS(UOstraAIProjectReactionsConfig, UDataAsset)
+};
+
+// The attitudes between factions; their content comes with the game AI.
+class UOstraAIFactionMatrixAsset : public UDataAsset
+{
+    QS_CLASS(UOstraAIFactionMatrixAsset, UDataAsset)
+};
+
+struct FOstraAIAggressionSettings
+{
+    QS_STRUCT(FOstraAIAggressionSettings)
+    // The aggression controller runs; with it the longest path (units) to an opponent it considers.
+    bool bUseAggressionController = false;
+    double MaxPathLengthToOpponent = 3000.0;
+};
+
+struct FOstraAIPositioningSettings
+{
+    QS_STRUCT(FOstraAIPositioningSettings)
+};
+
+class UOstraAISettings : public UDeveloperSettings
+{
+    QS_CLASS(UOstraAISettings, UDeveloperSettings)
+public:
+    UOstraAISettings();
+
+    static const UOstraAISettings* Get();
+    static const UOstraAISettings* Get_BP() { return Get(); }
+
+    TSoftObjectPtr<UOstraAIProjectReactionsConfig> ReactionsConfig;
+    // Played when an NPC's configuration has no sound configuration, or lacks the tag asked for.
+    TSoftObjectPtr<UOstraAINPCSoundConfig> DefaultSoundConfig;
+    TSoftObjectPtr<UOstraAIFactionMatrixAsset> FactionMatrix;
+    FOstraAIAggressionSettings Aggression;
+    FOstraAIPositioningSettings Positioning;
+    // The classes the AI world service creates.
+    TSoftClassPtr<UOstraAIGameEventProcessor> GameEventProcessorClass;
+    TSoftClassPtr<UOstraAIReactionsController> ReactionControllerClass;
+    // Branch weights of the tag filters.
+    std::map<FGameplayTag, float> TagSelectionWeights;
+};
