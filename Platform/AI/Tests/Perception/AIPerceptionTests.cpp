@@ -244,3 +244,22 @@ TEST_F(AIPerceptionTest, SightTracesStayWithinTheFrameBudgetAndEveryPairIsLooked
         EXPECT_THAT(Seen, testing::Contains(Target)) << Each->GetName();
     }
 }
+
+TEST_F(AIPerceptionTest, EventsComeInListenerRegistrationOrderAndPerListenerInSourceOrder)
+{
+    UAIPerceptionComponent* Second = AddListener(FVector(0, -2000, 100));
+    APawn* Other = SpawnPawn(FVector(1500, -1000, 100));
+    // Every pair in one update.
+    System->MaxSightTracesPerFrame = 0;
+    Tick();
+    std::vector<std::pair<UAIPerceptionComponent*, AActor*>> Order;
+    for (const FEvent& Event : Events)
+    {
+        if (Event.Actor == Target || Event.Actor == Other)
+        {
+            Order.emplace_back(Event.Listener, Event.Actor);
+        }
+    }
+    using FPair = std::pair<UAIPerceptionComponent*, AActor*>;
+    EXPECT_THAT(Order, testing::ElementsAre(FPair{Listener, Target}, FPair{Listener, Other}, FPair{Second, Target}, FPair{Second, Other}));
+}
