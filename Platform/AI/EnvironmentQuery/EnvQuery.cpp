@@ -20,9 +20,25 @@ QS_IMPLEMENT_CLASS(UEnvQueryItemType_Point, "AIModule")
 QS_IMPLEMENT_CLASS(UEnvQueryItemType_ActorBase, "AIModule")
 QS_IMPLEMENT_CLASS(UEnvQueryItemType_Actor, "AIModule")
 QS_IMPLEMENT_CLASS(UEnvQueryNode, "AIModule")
+QS_IMPLEMENT_STRUCT(FAIDynamicParam, "AIModule", [](auto& S) {
+    QS_PROPERTY(S, ParamName);
+    QS_PROPERTY(S, ParamType);
+    QS_PROPERTY(S, Value);
+})
+QS_IMPLEMENT_STRUCT(FAIDataProviderValue, "AIModule", [](auto& S) { QS_PROPERTY(S, ParamName); })
+QS_IMPLEMENT_STRUCT(FAIDataProviderFloatValue, "AIModule", [](auto& S) { QS_PROPERTY(S, DefaultValue); })
+QS_IMPLEMENT_STRUCT(FAIDataProviderIntValue, "AIModule", [](auto& S) { QS_PROPERTY(S, DefaultValue); })
+QS_IMPLEMENT_STRUCT(FAIDataProviderBoolValue, "AIModule", [](auto& S) { QS_PROPERTY(S, DefaultValue); })
 QS_IMPLEMENT_CLASS(UEnvQueryTest, "AIModule", [](auto& C) {
     QS_PROPERTY(C, TestPurpose);
     QS_PROPERTY(C, FilterType);
+    QS_PROPERTY(C, Cost);
+    QS_PROPERTY(C, ScoringFactor);
+    QS_PROPERTY(C, ScoreClampMin);
+    QS_PROPERTY(C, ScoreClampMax);
+    QS_PROPERTY(C, FloatValueMin);
+    QS_PROPERTY(C, FloatValueMax);
+    QS_PROPERTY(C, BoolValue);
     QS_PROPERTY(C, ScoringEquation);
     QS_PROPERTY(C, ClampMinType);
     QS_PROPERTY(C, ClampMaxType);

@@ -13,13 +13,21 @@ QS_IMPLEMENT_CLASS(UEnvQueryGenerator_PointsAroundQuerier, "AIModule", [](auto& 
     QS_PROPERTY(C, Radius);
     QS_PROPERTY(C, NumberOfPoints);
 })
-QS_IMPLEMENT_CLASS(UEnvQueryGenerator_SimpleGrid, "AIModule", [](auto& C) { QS_PROPERTY(C, GenerateAround); })
+QS_IMPLEMENT_CLASS(UEnvQueryGenerator_SimpleGrid, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, GridSize);
+    QS_PROPERTY(C, SpaceBetween);
+    QS_PROPERTY(C, GenerateAround);
+})
 QS_IMPLEMENT_CLASS(UEnvQueryGenerator_OnCircle, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, CircleRadius);
+    QS_PROPERTY(C, SpaceBetween);
+    QS_PROPERTY(C, NumberOfPoints);
     QS_PROPERTY(C, PointOnCircleSpacingMethod);
     QS_PROPERTY(C, CircleCenter);
 })
 QS_IMPLEMENT_CLASS(UEnvQueryGenerator_ActorsOfClass, "AIModule", [](auto& C) {
     QS_PROPERTY(C, SearchedActorClass);
+    QS_PROPERTY(C, SearchRadius);
     QS_PROPERTY(C, SearchCenter);
 })
 

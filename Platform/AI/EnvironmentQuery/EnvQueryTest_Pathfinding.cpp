@@ -9,6 +9,8 @@
 QS_IMPLEMENT_CLASS(UEnvQueryTest_Pathfinding, "AIModule", [](auto& C) {
     QS_PROPERTY(C, TestMode);
     QS_PROPERTY(C, Context);
+    QS_PROPERTY(C, PathFromContext);
+    QS_PROPERTY(C, SkipUnreachable);
     QS_PROPERTY(C, FilterClass);
 })
 

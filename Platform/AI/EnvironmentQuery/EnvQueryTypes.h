@@ -127,6 +127,7 @@ using FQueryFinishedSignature = std::function<void(std::shared_ptr<FEnvQueryResu
 // the moment the request runs.
 struct FAIDynamicParam
 {
+    QS_STRUCT(FAIDynamicParam)
     FName ParamName;
     EAIParamType ParamType = EAIParamType::Float;
     float Value = 0.0f;
@@ -136,12 +137,15 @@ struct FAIDynamicParam
 // A value of a test or generator that a request's named parameter may replace. BindData reads the parameter
 // named ParamName of the running query (the default when the query lacks it); GetValue answers the bound value, or
 // the default while no name is set. Bound on the game thread at the start of each step of the query that uses it.
+// Content sets "DefaultValue" and "ParamName".
 struct FAIDataProviderValue
 {
+    QS_STRUCT(FAIDataProviderValue)
     FName ParamName;
     virtual ~FAIDataProviderValue() = default;
     bool IsBound() const { return !ParamName.IsNone(); }
-    virtual void BindData(const UObject* QueryOwner, int32 QueryID) const = 0;
+    // The base has no value to bind.
+    virtual void BindData(const UObject* QueryOwner, int32 QueryID) const {}
 
 protected:
     // The query's parameter, when its id names a running query of the owner's world that has it.
@@ -150,6 +154,7 @@ protected:
 
 struct FAIDataProviderFloatValue : FAIDataProviderValue
 {
+    QS_DERIVED_STRUCT(FAIDataProviderFloatValue, FAIDataProviderValue)
     float DefaultValue = 0.0f;
     FAIDataProviderFloatValue() = default;
     FAIDataProviderFloatValue(float InDefault) : DefaultValue(InDefault), Value(InDefault) {}
@@ -162,6 +167,7 @@ private:
 
 struct FAIDataProviderIntValue : FAIDataProviderValue
 {
+    QS_DERIVED_STRUCT(FAIDataProviderIntValue, FAIDataProviderValue)
     int32 DefaultValue = 0;
     FAIDataProviderIntValue() = default;
     FAIDataProviderIntValue(int32 InDefault) : DefaultValue(InDefault), Value(InDefault) {}
@@ -174,6 +180,7 @@ private:
 
 struct FAIDataProviderBoolValue : FAIDataProviderValue
 {
+    QS_DERIVED_STRUCT(FAIDataProviderBoolValue, FAIDataProviderValue)
     bool DefaultValue = false;
     FAIDataProviderBoolValue() = default;
     FAIDataProviderBoolValue(bool InDefault) : DefaultValue(InDefault), Value(InDefault) {}

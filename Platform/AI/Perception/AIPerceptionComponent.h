@@ -37,7 +37,7 @@ public:
     void GetCurrentlyPerceivedActors(const UClass* SenseClass, std::vector<AActor*>& OutActors) const;
     // False when nothing is known of the actor.
     bool GetActorsPerception(const AActor* Actor, FActorPerceptionInfo& OutInfo) const;
-    // The sense whose stimuli win when senses disagree; its config is the first when not set.
+    // The sense whose stimuli the game prefers when senses disagree (none: no preference); kept for the game to read.
     const UClass* DominantSense = nullptr;
 
     TMulticastDelegate<void(const std::vector<AActor*>&)> OnPerceptionUpdated;

@@ -6,6 +6,10 @@
 #include "AI/EnvironmentQuery/EnvQueryGenerator_PointsAroundQuerier.h"
 #include "AI/EnvironmentQuery/EnvQueryGenerator_SimpleGrid.h"
 #include "AI/EnvironmentQuery/EnvQueryManager.h"
+#include "AI/EnvironmentQuery/EnvQueryTest_Pathfinding.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
 #include "Core/PlatformTime.h"
 #include "Core/Random.h"
 #include "EngineTestFixture.h"
@@ -668,4 +672,25 @@ TEST(EnvQueryTestBase, DefaultsAndTitle)
     EXPECT_TRUE(Test->IsSupportedItem(UEnvQueryItemType_Point::StaticClass()));
     EXPECT_TRUE(Test->IsSupportedItem(UEnvQueryItemType_Actor::StaticClass()));
     EXPECT_FALSE(Test->IsSupportedItem(UEnvQueryItemType::StaticClass()));
+}
+
+TEST(EnvQueryContent, BoundValuesLoadFromContent)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/AI/Tests/Content");
+    const UEnvQuery* Query = FContentLoader::LoadObject<UEnvQuery>(FSoftObjectPath(FString("/Game/EnvQuery/EQ_Bound")));
+    ASSERT_NE(Query, nullptr);
+    const auto* Grid = Cast<UEnvQueryGenerator_SimpleGrid>(Query->Generator);
+    ASSERT_NE(Grid, nullptr);
+    EXPECT_EQ(Grid->GridSize.ParamName, FName("Size"));
+    EXPECT_EQ(Grid->GridSize.DefaultValue, 150.0f);
+    EXPECT_EQ(Grid->SpaceBetween.GetValue(), 100.0f);
+    ASSERT_EQ(Query->Tests.size(), 1u);
+    const auto* Path = Cast<UEnvQueryTest_Pathfinding>(Query->Tests[0]);
+    ASSERT_NE(Path, nullptr);
+    EXPECT_EQ(Path->TestMode, EEnvTestPathfinding::PathLength);
+    EXPECT_EQ(Path->FloatValueMin.GetValue(), 10.0f);
+    EXPECT_EQ(Path->FloatValueMax.GetValue(), 1000.0f) << "the test's own default stays";
+    EXPECT_FALSE(Path->SkipUnreachable.GetValue());
+    EXPECT_TRUE(Path->PathFromContext.GetValue());
+    FAssetRegistry::Get().ClearContentRoot();
 }
