@@ -1,5 +1,6 @@
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/PathFollowingComponent.h"
 #include "Core/Log.h"
 #include "Framework/Pawn.h"
@@ -82,6 +83,23 @@ AAIController::AAIController()
 }
 
 UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }
+
+UAIPerceptionComponent* AAIController::GetPerceptionComponent() const
+{
+    UAIPerceptionComponent* Set = PerceptionComponent.Get();
+    return Set ? Set : FindComponentByClass<UAIPerceptionComponent>();
+}
+
+void AAIController::SetPerceptionComponent(UAIPerceptionComponent& InPerceptionComponent)
+{
+    if (InPerceptionComponent.GetOwner() != this)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::SetPerceptionComponent: %s: %s belongs to another actor", GetName().c_str(),
+               InPerceptionComponent.GetName().c_str());
+        return;
+    }
+    PerceptionComponent = &InPerceptionComponent;
+}
 
 void AAIController::OnPossess(APawn* InPawn)
 {

@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 
+class UAIPerceptionComponent;
 class UBlackboardComponent;
 class UPathFollowingComponent;
 struct FNavigationPath;
@@ -31,6 +32,11 @@ public:
 
     // The controller's blackboard component; null when it has none.
     UBlackboardComponent* GetBlackboardComponent() const;
+    // The controller's perception: the component set last, else its first perception component; null for none.
+    UAIPerceptionComponent* GetPerceptionComponent() const;
+    // Makes the component (one of this controller's) its perception; a component of another actor is refused
+    // with a log line.
+    void SetPerceptionComponent(UAIPerceptionComponent& InPerceptionComponent);
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
     // The filter the controller's path searches use; none takes the navigation data's default.
     TSubclassOf<UNavigationQueryFilter> GetDefaultNavigationFilterClass() const { return DefaultNavigationFilterClass; }
@@ -85,6 +91,7 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
     UPathFollowingComponent* PathFollowingComponent = nullptr;
+    TWeakObjectPtr<UAIPerceptionComponent> PerceptionComponent;
 
 private:
     struct FFocusItem

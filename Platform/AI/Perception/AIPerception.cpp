@@ -127,7 +127,9 @@ bool UAIPerceptionComponent::IsSenseEnabled(const UClass* SenseClass) const
 
 void UAIPerceptionComponent::RequestStimuliListenerUpdate()
 {
-    if (UAIPerceptionSystem* System = HasBegunPlay() ? UAIPerceptionSystem::GetCurrent(this) : nullptr)
+    UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this);
+    const std::vector<UAIPerceptionComponent*> Listening = System ? System->GetListeners() : std::vector<UAIPerceptionComponent*>();
+    if (std::find(Listening.begin(), Listening.end(), this) != Listening.end())
     {
         System->UpdateListener(*this);
     }
@@ -323,6 +325,26 @@ void UAIPerceptionComponent::ProcessStimuli()
         }
     }
     OnPerceptionUpdated.Broadcast(Updated);
+}
+
+void UAIPerceptionComponent::OnRegister()
+{
+    UActorComponent::OnRegister();
+    const AActor* Owner = GetOwner();
+    UAIPerceptionSystem* System = Owner && Owner->HasActorBegunPlay() ? UAIPerceptionSystem::GetCurrent(this) : nullptr;
+    if (System)
+    {
+        System->RegisterListener(*this);
+    }
+}
+
+void UAIPerceptionComponent::OnUnregister()
+{
+    if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this))
+    {
+        System->UnregisterListener(*this);
+    }
+    UActorComponent::OnUnregister();
 }
 
 void UAIPerceptionComponent::BeginPlay()

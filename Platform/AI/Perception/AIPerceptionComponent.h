@@ -1,6 +1,7 @@
 #pragma once
 // What an AI controller perceives: the senses it is configured with and what each tells of the actors around. It
-// listens through the world's perception system from the start of its play to its end, and raises its events during
+// listens through the world's perception system from the start of its play (or its registration, when it is made
+// while its owner plays) to its end, and raises its events during
 // the system's update: OnTargetPerceptionUpdated for each stimulus that changed (sensed or lost), OnPerceptionUpdated
 // with the actors that changed, OnTargetPerceptionForgotten once when every stimulus of an actor has expired (no
 // event for that actor follows until a sense tells of it again).
@@ -59,6 +60,8 @@ public:
     const std::vector<FActorPerceptionInfo>& GetPerceptualData() const { return PerceptualData; }
 
 protected:
+    void OnRegister() override;
+    void OnUnregister() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 

@@ -263,3 +263,27 @@ TEST_F(AIPerceptionTest, EventsComeInListenerRegistrationOrderAndPerListenerInSo
     using FPair = std::pair<UAIPerceptionComponent*, AActor*>;
     EXPECT_THAT(Order, testing::ElementsAre(FPair{Listener, Target}, FPair{Listener, Other}, FPair{Second, Target}, FPair{Second, Other}));
 }
+
+TEST_F(AIPerceptionTest, APerceptionMadeAtRunTimeOnAControllerListensAndIsTheControllers)
+{
+    auto* Controller = Cast<AAIController>(World()->SpawnActor(AAIController::StaticClass(), FTransform()));
+    APawn* Pawn = SpawnPawn(FVector(0, 500, 100));
+    Controller->Possess(Pawn);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), nullptr);
+    auto* Made = NewObject<UAIPerceptionComponent>(Controller, nullptr, "Perception");
+    Controller->AddOwnedComponent(Made);
+    Made->RegisterComponent();
+    Controller->SetPerceptionComponent(*Made);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+    EXPECT_EQ(Made->GetName(), "Perception");
+    EXPECT_THAT(System->GetListeners(), testing::Contains(Made)) << "listening once registered";
+    Made->ConfigureSense(*NewObject<UAISenseConfig_Sight>(Made));
+    Tick();
+    std::vector<AActor*> Seen;
+    Made->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
+    EXPECT_THAT(Seen, testing::Contains(Target));
+
+    // Another actor's component is refused.
+    Controller->SetPerceptionComponent(*Listener);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+}
