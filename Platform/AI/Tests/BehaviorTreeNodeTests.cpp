@@ -1,5 +1,6 @@
 // The behaviour-tree stand-in as nodes meet it: key selectors resolved against the tree's blackboard asset, latent
 // task finish and abort, task ticks, the service interval, node placement and dynamic subtrees.
+#include "AI/AIController.h"
 #include "AI/BTNode.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
@@ -176,6 +177,50 @@ TEST_F(BehaviorTreeNodeTest, AbortsFinishAbortedAtOnceOrLatently)
     Task->FinishLatentAbort(*Tree);
     EXPECT_THAT(Task->Finished, testing::ElementsAre(EBTNodeResult::Aborted, EBTNodeResult::Aborted));
     EXPECT_FALSE(Tree->IsTaskRunning(*Task));
+}
+
+TEST_F(BehaviorTreeNodeTest, TheTreeIsTheControllersBrainAndStoppingItAbortsItsRunningTasks)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    EXPECT_EQ(Controller->GetBrainComponent(), nullptr);
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    ASSERT_NE(Brain, nullptr);
+    EXPECT_EQ(Controller->GetBrainComponent(), Brain) << "the first brain without one set";
+    auto* Other = Cast<UBrainComponent>(Controller->AddComponentByClass(UBrainComponent::StaticClass()));
+    Controller->SetBrainComponent(Other);
+    EXPECT_EQ(Controller->GetBrainComponent(), Other);
+    Controller->SetBrainComponent(nullptr);
+    EXPECT_EQ(Controller->GetBrainComponent(), Brain);
+
+    // Pause and resume only a running brain, each once.
+    Brain->PauseLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+    Brain->StartLogic();
+    Brain->PauseLogic("Test");
+    Brain->PauseLogic("Test");
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_TRUE(Brain->IsPaused());
+    Brain->ResumeLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+    Brain->ResumeLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+
+    auto* Latent = NewObject<UBTTestTask>();
+    auto* Done = NewObject<UBTTestTask>();
+    Done->ExecuteResult = EBTNodeResult::Succeeded;
+    Brain->ExecuteTask(*Latent);
+    Brain->ExecuteTask(*Done);
+    Brain->PauseLogic("Test");
+    Brain->StopLogic("OstraAI");
+    EXPECT_FALSE(Brain->IsRunning());
+    EXPECT_FALSE(Brain->IsPaused());
+    EXPECT_THAT(Latent->Finished, testing::ElementsAre(EBTNodeResult::Aborted));
+    EXPECT_THAT(Done->Finished, testing::ElementsAre(EBTNodeResult::Succeeded)) << "a finished task is not aborted";
+
+    Brain->ExecuteTask(*Latent);
+    Brain->RestartLogic();
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_THAT(Latent->Finished, testing::ElementsAre(EBTNodeResult::Aborted, EBTNodeResult::Aborted));
 }
 
 TEST_F(BehaviorTreeNodeTest, ServicesTickAtTheirIntervalWithTheTimeSinceTheirLastTick)
