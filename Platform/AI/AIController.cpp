@@ -1,5 +1,7 @@
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/BrainComponent.h"
+#include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/PathFollowingComponent.h"
 #include "Core/Log.h"
 #include "Framework/Pawn.h"
@@ -83,17 +85,81 @@ AAIController::AAIController()
 
 UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }
 
+UAIPerceptionComponent* AAIController::GetPerceptionComponent() const
+{
+    UAIPerceptionComponent* Set = PerceptionComponent.Get();
+    return Set ? Set : FindComponentByClass<UAIPerceptionComponent>();
+}
+
+void AAIController::SetPerceptionComponent(UAIPerceptionComponent& InPerceptionComponent)
+{
+    if (InPerceptionComponent.GetOwner() != this)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::SetPerceptionComponent: %s: %s belongs to another actor", GetName().c_str(),
+               InPerceptionComponent.GetName().c_str());
+        return;
+    }
+    PerceptionComponent = &InPerceptionComponent;
+}
+
+UBrainComponent* AAIController::GetBrainComponent() const
+{
+    UBrainComponent* Set = BrainComponent.Get();
+    return Set ? Set : FindComponentByClass<UBrainComponent>();
+}
+
+void AAIController::SetPathFollowingComponent(UPathFollowingComponent& InPathFollowingComponent)
+{
+    if (InPathFollowingComponent.GetOwner() != this)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::SetPathFollowingComponent: %s: %s belongs to another actor", GetName().c_str(),
+               InPathFollowingComponent.GetName().c_str());
+        return;
+    }
+    if (&InPathFollowingComponent == PathFollowingComponent)
+    {
+        return;
+    }
+    if (PathFollowingComponent)
+    {
+        // The old one reports its Aborted end while it is still the controller's.
+        PathFollowingComponent->AbortMove(*this, FPathFollowingResultFlags::NewRequest);
+        DetachPathFollowing();
+        PathFollowingComponent->OnRequestFinished.RemoveAll(this);
+    }
+    PathFollowingComponent = &InPathFollowingComponent;
+    PathFollowingComponent->OnRequestFinished.AddUObject(this, &AAIController::OnMoveCompleted);
+    if (GetPawn())
+    {
+        AttachPathFollowing();
+    }
+}
+
+void AAIController::AttachPathFollowing()
+{
+    PathFollowingComponent->UpdateCachedComponents();
+    if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
+    {
+        // The movement steps on this frame's request.
+        Movement->AddTickPrerequisiteComponent(PathFollowingComponent);
+    }
+}
+
+void AAIController::DetachPathFollowing()
+{
+    if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
+    {
+        Movement->RemoveTickPrerequisiteComponent(PathFollowingComponent);
+    }
+    PathFollowingComponent->Cleanup();
+}
+
 void AAIController::OnPossess(APawn* InPawn)
 {
     AController::OnPossess(InPawn);
     if (PathFollowingComponent)
     {
-        PathFollowingComponent->UpdateCachedComponents();
-        if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
-        {
-            // The movement steps on this frame's request.
-            Movement->AddTickPrerequisiteComponent(PathFollowingComponent);
-        }
+        AttachPathFollowing();
     }
 }
 
@@ -101,11 +167,7 @@ void AAIController::OnUnPossess()
 {
     if (PathFollowingComponent)
     {
-        if (UPawnMovementComponent* Movement = PathFollowingComponent->GetMovementComponent())
-        {
-            Movement->RemoveTickPrerequisiteComponent(PathFollowingComponent);
-        }
-        PathFollowingComponent->Cleanup();
+        DetachPathFollowing();
     }
     AController::OnUnPossess();
 }
@@ -200,10 +262,9 @@ FPathFollowingRequestResult AAIController::MoveTo(const FAIMoveRequest& MoveRequ
     {
         Refusal = "has no navigation for its pawn";
     }
-    const FAIRequestID MoveId = Path ? PathFollowingComponent->RequestMove(Request, Path) : FAIRequestID();
+    const FAIRequestID MoveId = Path ? RequestMove(Request, Path) : FAIRequestID();
     if (MoveId.IsValid())
     {
-        bAllowStrafe = Request.CanStrafe();
         Result.MoveId = MoveId;
         Result.Code = EPathFollowingRequestResult::RequestSuccessful;
         if (OutPath)
@@ -262,6 +323,21 @@ std::shared_ptr<FNavigationPath> AAIController::FindPathForMoveRequest(const FAI
     }
     FPathFindingResult Found = System->FindPathSync(UNavigationSystemV1::GetAgentPropertiesOf(this), Query);
     return Found.IsSuccessful() && Found.Path && Found.Path->IsValid() ? Found.Path : nullptr;
+}
+
+FAIRequestID AAIController::RequestMove(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath> Path)
+{
+    if (!PathFollowingComponent || !Path)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::RequestMove: %s has %s", GetName().c_str(), PathFollowingComponent ? "no path" : "no path following");
+        return FAIRequestID();
+    }
+    const FAIRequestID MoveId = PathFollowingComponent->RequestMove(MoveRequest, std::move(Path));
+    if (MoveId.IsValid())
+    {
+        bAllowStrafe = MoveRequest.CanStrafe();
+    }
+    return MoveId;
 }
 
 void AAIController::StopMovement()

@@ -17,7 +17,9 @@
 #include <array>
 #include <memory>
 
+class UAIPerceptionComponent;
 class UBlackboardComponent;
+class UBrainComponent;
 class UPathFollowingComponent;
 struct FNavigationPath;
 
@@ -31,7 +33,19 @@ public:
 
     // The controller's blackboard component; null when it has none.
     UBlackboardComponent* GetBlackboardComponent() const;
+    // The controller's perception: the component set last, else its first perception component; null for none.
+    UAIPerceptionComponent* GetPerceptionComponent() const;
+    // Makes the component (one of this controller's) its perception; a component of another actor is refused
+    // with a log line.
+    void SetPerceptionComponent(UAIPerceptionComponent& InPerceptionComponent);
+    // The controller's logic: the brain component set last, else its first brain (a behaviour tree is one); null for none.
+    UBrainComponent* GetBrainComponent() const;
+    void SetBrainComponent(UBrainComponent* InBrainComponent) { BrainComponent = InBrainComponent; }
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
+    // Makes the component the controller's path following, also while the pawn moves: the running move first ends
+    // Aborted under its id on the old one; later moves and their ends go through the new one. A component of
+    // another actor is refused with a log line.
+    void SetPathFollowingComponent(UPathFollowingComponent& InPathFollowingComponent);
     // The filter the controller's path searches use; none takes the navigation data's default.
     TSubclassOf<UNavigationQueryFilter> GetDefaultNavigationFilterClass() const { return DefaultNavigationFilterClass; }
     TSubclassOf<UNavigationQueryFilter> DefaultNavigationFilterClass;
@@ -49,6 +63,8 @@ public:
     // tick), or Failed with a log line (no pawn, an invalid goal, a goal off the navigation, no path; its Invalid
     // finish reported on the next tick when the controller has a path following). OutPath receives the path followed.
     virtual FPathFollowingRequestResult MoveTo(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath>* OutPath = nullptr);
+    // Hands a found path to the path following; an invalid id (with a log line) without path following or path.
+    virtual FAIRequestID RequestMove(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath> Path);
     // Stops the running move: it finishes Aborted.
     virtual void StopMovement();
     // The query of a move's path from the pawn's feet: false without a pawn, or without navigation data for it.
@@ -85,8 +101,14 @@ protected:
     void EndPlay(EEndPlayReason Reason) override;
 
     UPathFollowingComponent* PathFollowingComponent = nullptr;
+    TWeakObjectPtr<UAIPerceptionComponent> PerceptionComponent;
+    TWeakObjectPtr<UBrainComponent> BrainComponent;
 
 private:
+    // Ties the path following to the possessed pawn's movement, and unties it.
+    void AttachPathFollowing();
+    void DetachPathFollowing();
+
     struct FFocusItem
     {
         TWeakObjectPtr<AActor> Actor;

@@ -21,12 +21,22 @@ UBehaviorTreeComponent::~UBehaviorTreeComponent()
     }
 }
 
-AAIController* UBehaviorTreeComponent::GetAIOwner() const { return Cast<AAIController>(GetOwner()); }
-
-UBlackboardComponent* UBehaviorTreeComponent::GetBlackboardComponent() const
+void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
 {
-    const AAIController* Owner = GetAIOwner();
-    return Owner ? Owner->GetBlackboardComponent() : nullptr;
+    std::vector<UBTTaskNode*> Running;
+    for (const auto& Instance : Instances)
+    {
+        if (Instance->Task && Instance->bRunning && Instance->Alive.IsValid())
+        {
+            Running.push_back(const_cast<UBTTaskNode*>(Instance->Task));
+        }
+    }
+    // Aborting may finish other work through the tasks' callbacks, so the list is taken first.
+    for (UBTTaskNode* Task : Running)
+    {
+        AbortTask(*Task);
+    }
+    UBrainComponent::StopLogic(Reason);
 }
 
 const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const

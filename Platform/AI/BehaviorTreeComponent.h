@@ -1,7 +1,7 @@
 #pragma once
 // The component that runs a behaviour tree for its owner, an AI controller. It holds the per-tree memory of the
 // auxiliary nodes it has made relevant, ticks them, and records the re-searches that decorators ask for.
-#include "Framework/ActorComponent.h"
+#include "AI/BrainComponent.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -19,16 +19,14 @@ class UBTNode;
 class UBTTaskNode;
 enum class EBTNodeResult : uint8;
 
-class UBehaviorTreeComponent : public UActorComponent
+class UBehaviorTreeComponent : public UBrainComponent
 {
-    QS_CLASS(UBehaviorTreeComponent, UActorComponent)
+    QS_CLASS(UBehaviorTreeComponent, UBrainComponent)
 public:
     ~UBehaviorTreeComponent() override;
 
-    // The controller that owns this component; null when its owner is not an AI controller.
-    AAIController* GetAIOwner() const;
-    // The AI owner's blackboard; null without owner or blackboard.
-    UBlackboardComponent* GetBlackboardComponent() const;
+    // Stopping aborts the running tasks first.
+    void StopLogic(const std::string& Reason) override;
 
     // The node's memory in this tree, made and initialised on first use (null for a node without memory). It
     // stays valid until the component goes.

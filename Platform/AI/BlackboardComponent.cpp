@@ -28,3 +28,35 @@ FVector UBlackboardComponent::GetValueAsVector(FName Key) const
 }
 
 bool UBlackboardComponent::IsVectorValueSet(FName Key) const { return Find<FVector>(Key) != nullptr; }
+
+namespace
+{
+template <typename T>
+EBlackboardCompare Ordered(const T& A, const T& B)
+{
+    return A < B ? EBlackboardCompare::Less : (B < A ? EBlackboardCompare::Greater : EBlackboardCompare::Equal);
+}
+template <typename T>
+EBlackboardCompare Equality(const T& A, const T& B)
+{
+    return A == B ? EBlackboardCompare::Equal : EBlackboardCompare::NotEqual;
+}
+} // namespace
+
+EBlackboardCompare UBlackboardComponent::CompareKeyValues(EBlackboardKeyType KeyType, FName KeyA, FName KeyB) const
+{
+    switch (KeyType)
+    {
+    case EBlackboardKeyType::Object: return Equality(GetValueAsObject(KeyA), GetValueAsObject(KeyB));
+    case EBlackboardKeyType::Name: return Equality(GetValueAsName(KeyA), GetValueAsName(KeyB));
+    case EBlackboardKeyType::Float: return Ordered(GetValueAsFloat(KeyA), GetValueAsFloat(KeyB));
+    case EBlackboardKeyType::Vector: return Equality(GetValueAsVector(KeyA), GetValueAsVector(KeyB));
+    case EBlackboardKeyType::Bool: return Equality(GetValueAsBool(KeyA), GetValueAsBool(KeyB));
+    case EBlackboardKeyType::Enum: return Ordered(GetValueAsEnum(KeyA), GetValueAsEnum(KeyB));
+    case EBlackboardKeyType::Class: return Equality(GetValueAsClass(KeyA), GetValueAsClass(KeyB));
+    case EBlackboardKeyType::String: return Equality(GetValueAsString(KeyA), GetValueAsString(KeyB));
+    case EBlackboardKeyType::Rotator: return Equality(GetValueAsRotator(KeyA), GetValueAsRotator(KeyB));
+    case EBlackboardKeyType::None: break;
+    }
+    return EBlackboardCompare::NotEqual;
+}

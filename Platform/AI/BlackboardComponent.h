@@ -1,12 +1,14 @@
 #pragma once
 // The AI's memory that behaviour-tree nodes read and write by key name. A key holds one value of one kind
-// (object, name, float, vector, bool, enumeration); reading a key that holds nothing, or a value of another kind, gives
+// (object, name, float, vector, bool, enumeration, class, string, rotator); reading a key that holds nothing, or a value of another kind, gives
 // that kind's empty value. Objects are held weakly: a destroyed object reads as null.
+#include "AI/BlackboardData.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <string>
 #include <unordered_map>
 #include <variant>
 
@@ -28,16 +30,43 @@ public:
         return Value ? *Value : 0;
     }
 
+    UClass* GetValueAsClass(FName Key) const
+    {
+        const FClassValue* Value = Find<FClassValue>(Key);
+        return Value ? Value->Class : nullptr;
+    }
+    std::string GetValueAsString(FName Key) const
+    {
+        const std::string* Value = Find<std::string>(Key);
+        return Value ? *Value : std::string();
+    }
+    // The zero rotator when unset.
+    FRotator GetValueAsRotator(FName Key) const
+    {
+        const FRotator* Value = Find<FRotator>(Key);
+        return Value ? *Value : FRotator();
+    }
+    // How the values of two keys of the kind compare, each read as that kind (an unset key gives its empty value).
+    EBlackboardCompare CompareKeyValues(EBlackboardKeyType KeyType, FName KeyA, FName KeyB) const;
+
     void SetValueAsObject(FName Key, UObject* Value) { Values[Key] = TWeakObjectPtr<UObject>(Value); }
     void SetValueAsName(FName Key, FName Value) { Values[Key] = Value; }
     void SetValueAsFloat(FName Key, float Value) { Values[Key] = Value; }
     void SetValueAsBool(FName Key, bool Value) { Values[Key] = Value; }
     void SetValueAsVector(FName Key, const FVector& Value) { Values[Key] = Value; }
     void SetValueAsEnum(FName Key, uint8 Value) { Values[Key] = Value; }
+    void SetValueAsClass(FName Key, UClass* Value) { Values[Key] = FClassValue{Value}; }
+    void SetValueAsString(FName Key, std::string Value) { Values[Key] = std::move(Value); }
+    void SetValueAsRotator(FName Key, const FRotator& Value) { Values[Key] = Value; }
     void ClearValue(FName Key) { Values.erase(Key); }
 
 private:
-    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool, uint8>;
+    // Classes live as long as the program, so they are held as they are.
+    struct FClassValue
+    {
+        UClass* Class = nullptr;
+    };
+    using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool, uint8, FClassValue, std::string, FRotator>;
     template <typename T>
     const T* Find(FName Key) const
     {

@@ -15,6 +15,12 @@ const FBlackboardEntry* UBlackboardData::FindKey(FName KeyName) const
     return nullptr;
 }
 
+int32 UBlackboardData::GetKeyID(FName KeyName) const
+{
+    const FBlackboardEntry* Entry = FindKey(KeyName);
+    return Entry ? int32(Entry - Keys.data()) : INDEX_NONE;
+}
+
 void FBlackboardKeySelector::ResolveSelectedKey(const UBlackboardData* Asset)
 {
     SelectedKeyType = EBlackboardKeyType::None;
@@ -30,7 +36,7 @@ void FBlackboardKeySelector::ResolveSelectedKey(const UBlackboardData* Asset)
         {
             continue;
         }
-        if (Filter.Type != EBlackboardKeyType::Object || !Filter.BaseClass)
+        if ((Filter.Type != EBlackboardKeyType::Object && Filter.Type != EBlackboardKeyType::Class) || !Filter.BaseClass)
         {
             bAccepted = true;
             break;

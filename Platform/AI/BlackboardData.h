@@ -7,13 +7,17 @@
 
 #include <vector>
 
-QS_ENUM(EBlackboardKeyType, uint8, None, Object, Name, Float, Vector, Bool, Enum)
+QS_ENUM(EBlackboardKeyType, uint8, None, Object, Name, Float, Vector, Bool, Enum, Class, String, Rotator)
+
+// How two keys' values compare: ordered for floats and enumerations, Equal or NotEqual for the other kinds.
+QS_ENUM(EBlackboardCompare, uint8, Less, Equal, Greater, NotEqual)
 
 struct FBlackboardEntry
 {
     FName EntryName;
     EBlackboardKeyType KeyType = EBlackboardKeyType::None;
-    // For object keys: the class the stored objects derive from (none: any object).
+    // For object keys: the class the stored objects derive from; for class keys: the class the stored classes
+    // derive from (none: any).
     const UClass* BaseClass = nullptr;
 };
 
@@ -22,6 +26,8 @@ class UBlackboardData : public UObject
     QS_CLASS(UBlackboardData, UObject)
 public:
     const FBlackboardEntry* FindKey(FName KeyName) const;
+    // The key's place among the keys; INDEX_NONE for a name the asset lacks.
+    int32 GetKeyID(FName KeyName) const;
     std::vector<FBlackboardEntry> Keys;
 };
 
@@ -35,6 +41,10 @@ struct FBlackboardKeySelector
     void AddFloatFilter() { AllowedTypes.push_back({EBlackboardKeyType::Float, nullptr}); }
     void AddEnumFilter() { AllowedTypes.push_back({EBlackboardKeyType::Enum, nullptr}); }
     void AddNameFilter() { AllowedTypes.push_back({EBlackboardKeyType::Name, nullptr}); }
+    // A class filter accepts class keys whose base class derives from its own.
+    void AddClassFilter(const UClass* BaseClass) { AllowedTypes.push_back({EBlackboardKeyType::Class, BaseClass}); }
+    void AddStringFilter() { AllowedTypes.push_back({EBlackboardKeyType::String, nullptr}); }
+    void AddRotatorFilter() { AllowedTypes.push_back({EBlackboardKeyType::Rotator, nullptr}); }
 
     // Looks SelectedKeyName up in Asset: the key's kind when a filter accepts it, else None (also without an asset).
     void ResolveSelectedKey(const UBlackboardData* Asset);

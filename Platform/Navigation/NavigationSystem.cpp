@@ -668,3 +668,47 @@ FPathFindingResult UNavigationSystemV1::FindPathSync(const FNavAgentProperties& 
     }
     return NavData->FindPath(AgentProperties, Query);
 }
+
+namespace
+{
+// The full path's cost or length: the largest value for none or a partial one.
+ENavigationQueryResult MeasurePath(const UNavigationSystemV1& System, const FVector& Start, const FVector& End, const ANavigationData* NavData,
+                                   TSubclassOf<UNavigationQueryFilter> FilterClass, bool bCost, double& OutValue)
+{
+    OutValue = std::numeric_limits<double>::max();
+    const ANavigationData* Data = NavData ? NavData : System.GetDefaultNavDataInstance();
+    if (!Data)
+    {
+        return ENavigationQueryResult::Error;
+    }
+    FPathFindingQuery Query;
+    Query.NavData = Data;
+    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(*Data, nullptr, FilterClass);
+    Query.StartLocation = Start;
+    Query.EndLocation = End;
+    Query.bAllowPartialPaths = false;
+    const FPathFindingResult Found = System.FindPathSync(FNavAgentProperties(), Query);
+    if (!Found.IsSuccessful() || !Found.Path)
+    {
+        return Found.Result == ENavigationQueryResult::Success ? ENavigationQueryResult::Error : Found.Result;
+    }
+    if (Found.IsPartial())
+    {
+        return ENavigationQueryResult::Fail;
+    }
+    OutValue = bCost ? Found.Path->GetCost() : Found.Path->GetLength();
+    return ENavigationQueryResult::Success;
+}
+} // namespace
+
+ENavigationQueryResult UNavigationSystemV1::GetPathCost(const FVector& Start, const FVector& End, double& OutPathCost, const ANavigationData* NavData,
+                                                        TSubclassOf<UNavigationQueryFilter> FilterClass) const
+{
+    return MeasurePath(*this, Start, End, NavData, FilterClass, true, OutPathCost);
+}
+
+ENavigationQueryResult UNavigationSystemV1::GetPathLength(const FVector& Start, const FVector& End, double& OutPathLength, const ANavigationData* NavData,
+                                                          TSubclassOf<UNavigationQueryFilter> FilterClass) const
+{
+    return MeasurePath(*this, Start, End, NavData, FilterClass, false, OutPathLength);
+}

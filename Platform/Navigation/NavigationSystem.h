@@ -29,6 +29,7 @@
 #include <vector>
 
 class UNavArea;
+class UNavigationQueryFilter;
 class UWorld;
 
 // (the query's id, its result, the path found or null), on the game thread.
@@ -86,6 +87,13 @@ public:
     // served by the regular one.
     FPathFindingResult FindPathSync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query,
                                     EPathFindingMode Mode = EPathFindingMode::Regular) const;
+    // The cost and the length of the full path from start to end (a partial path is Fail, with the largest value),
+    // on the data given or the main one, with the filter class given or the data's default filter. Error without
+    // navigation data.
+    ENavigationQueryResult GetPathCost(const FVector& Start, const FVector& End, double& OutPathCost, const ANavigationData* NavData = nullptr,
+                                       TSubclassOf<UNavigationQueryFilter> FilterClass = nullptr) const;
+    ENavigationQueryResult GetPathLength(const FVector& Start, const FVector& End, double& OutPathLength, const ANavigationData* NavData = nullptr,
+                                         TSubclassOf<UNavigationQueryFilter> FilterClass = nullptr) const;
 
     // --- asynchronous search (game thread) ---
     // Starts a search on a task-system worker: the query (the agent's data when it names none) with its own copy of

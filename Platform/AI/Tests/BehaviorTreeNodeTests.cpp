@@ -1,11 +1,14 @@
 // The behaviour-tree stand-in as nodes meet it: key selectors resolved against the tree's blackboard asset, latent
 // task finish and abort, task ticks, the service interval, node placement and dynamic subtrees.
+#include "AI/AIController.h"
 #include "AI/BTNode.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardComponent.h"
 #include "AI/BlackboardData.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -75,7 +78,10 @@ protected:
         Asset->BlackboardAsset->Keys = {{"Target", EBlackboardKeyType::Object, AActor::StaticClass()},
                                         {"Anything", EBlackboardKeyType::Object, nullptr},
                                         {"Destination", EBlackboardKeyType::Vector, nullptr},
-                                        {"Flag", EBlackboardKeyType::Bool, nullptr}};
+                                        {"Flag", EBlackboardKeyType::Bool, nullptr},
+                                        {"PawnClass", EBlackboardKeyType::Class, APawn::StaticClass()},
+                                        {"Label", EBlackboardKeyType::String, nullptr},
+                                        {"Facing", EBlackboardKeyType::Rotator, nullptr}};
     }
     UBehaviorTreeComponent* Tree = nullptr;
     UBehaviorTree* Asset = nullptr;
@@ -83,7 +89,7 @@ protected:
 
 TEST_F(BehaviorTreeNodeTest, KeySelectorsTakeOnlyTheKindsTheirFiltersAccept)
 {
-    enum class EFilter { None, Actor, Vector, Bool };
+    enum class EFilter { None, Actor, Vector, Bool, ActorClass, PawnClass, ControllerClass, String, Rotator };
     struct FCase
     {
         const char* Key;
@@ -98,6 +104,13 @@ TEST_F(BehaviorTreeNodeTest, KeySelectorsTakeOnlyTheKindsTheirFiltersAccept)
         {"Flag", EFilter::Bool, EBlackboardKeyType::Bool},
         {"Flag", EFilter::None, EBlackboardKeyType::Bool},
         {"Missing", EFilter::None, EBlackboardKeyType::None},
+        {"PawnClass", EFilter::ActorClass, EBlackboardKeyType::Class},
+        {"PawnClass", EFilter::PawnClass, EBlackboardKeyType::Class},
+        {"PawnClass", EFilter::ControllerClass, EBlackboardKeyType::None},
+        {"PawnClass", EFilter::Actor, EBlackboardKeyType::None}, // a class key is no object key
+        {"Label", EFilter::String, EBlackboardKeyType::String},
+        {"Facing", EFilter::Rotator, EBlackboardKeyType::Rotator},
+        {"Facing", EFilter::Vector, EBlackboardKeyType::None},
     };
     for (const FCase& Case : Cases)
     {
@@ -108,6 +121,11 @@ TEST_F(BehaviorTreeNodeTest, KeySelectorsTakeOnlyTheKindsTheirFiltersAccept)
         case EFilter::Actor: Task->BlackboardKey.AddObjectFilter(AActor::StaticClass()); break;
         case EFilter::Vector: Task->BlackboardKey.AddVectorFilter(); break;
         case EFilter::Bool: Task->BlackboardKey.AddBoolFilter(); break;
+        case EFilter::ActorClass: Task->BlackboardKey.AddClassFilter(AActor::StaticClass()); break;
+        case EFilter::PawnClass: Task->BlackboardKey.AddClassFilter(APawn::StaticClass()); break;
+        case EFilter::ControllerClass: Task->BlackboardKey.AddClassFilter(AAIController::StaticClass()); break;
+        case EFilter::String: Task->BlackboardKey.AddStringFilter(); break;
+        case EFilter::Rotator: Task->BlackboardKey.AddRotatorFilter(); break;
         case EFilter::None: break;
         }
         Task->InitializeNode(*Asset, nullptr);
@@ -119,6 +137,54 @@ TEST_F(BehaviorTreeNodeTest, KeySelectorsTakeOnlyTheKindsTheirFiltersAccept)
     Asset->BlackboardAsset = nullptr;
     Task->InitializeNode(*Asset, nullptr);
     EXPECT_FALSE(Task->BlackboardKey.IsSet());
+}
+
+TEST_F(BehaviorTreeNodeTest, KeysHaveIdsAndTwoKeysOfAKindCompareByThatKind)
+{
+    EXPECT_EQ(Asset->BlackboardAsset->GetKeyID("Target"), 0);
+    EXPECT_EQ(Asset->BlackboardAsset->GetKeyID("Facing"), 6);
+    EXPECT_EQ(Asset->BlackboardAsset->GetKeyID("Missing"), INDEX_NONE);
+
+    auto* Board = NewObject<UBlackboardComponent>();
+    Board->SetValueAsClass("A", APawn::StaticClass());
+    Board->SetValueAsString("A", "north");
+    EXPECT_EQ(Board->GetValueAsClass("A"), nullptr) << "a key holds one value, the last set";
+    EXPECT_EQ(Board->GetValueAsString("A"), "north");
+    Board->SetValueAsRotator("R", FRotator(0, 90, 0));
+    EXPECT_EQ(Board->GetValueAsRotator("R"), FRotator(0, 90, 0));
+    EXPECT_EQ(Board->GetValueAsRotator("Unset"), FRotator());
+
+    struct FCase
+    {
+        EBlackboardKeyType Type;
+        std::function<void(FName, int)> Set; // the key, a rank: equal ranks are equal values
+        bool bOrdered;
+    };
+    const FCase Cases[] = {
+        {EBlackboardKeyType::Float, [&](FName K, int R) { Board->SetValueAsFloat(K, R * 0.5f); }, true},
+        {EBlackboardKeyType::Enum, [&](FName K, int R) { Board->SetValueAsEnum(K, uint8(R)); }, true},
+        {EBlackboardKeyType::Bool, [&](FName K, int R) { Board->SetValueAsBool(K, R == 2); }, false},
+        {EBlackboardKeyType::Vector, [&](FName K, int R) { Board->SetValueAsVector(K, FVector(R, 0, 0)); }, false},
+        {EBlackboardKeyType::Rotator, [&](FName K, int R) { Board->SetValueAsRotator(K, FRotator(0, R, 0)); }, false},
+        {EBlackboardKeyType::String, [&](FName K, int R) { Board->SetValueAsString(K, std::string(size_t(R), 'x')); }, false},
+        {EBlackboardKeyType::Name, [&](FName K, int R) { Board->SetValueAsName(K, FName(R == 1 ? "One" : "Two")); }, false},
+        {EBlackboardKeyType::Class, [&](FName K, int R) { Board->SetValueAsClass(K, R == 1 ? APawn::StaticClass() : AActor::StaticClass()); }, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Case.Set("A", 1);
+        Case.Set("B", 2);
+        EXPECT_EQ(Board->CompareKeyValues(Case.Type, "A", "B"), Case.bOrdered ? EBlackboardCompare::Less : EBlackboardCompare::NotEqual) << int(Case.Type);
+        EXPECT_EQ(Board->CompareKeyValues(Case.Type, "B", "A"), Case.bOrdered ? EBlackboardCompare::Greater : EBlackboardCompare::NotEqual) << int(Case.Type);
+        Case.Set("B", 1);
+        EXPECT_EQ(Board->CompareKeyValues(Case.Type, "A", "B"), EBlackboardCompare::Equal) << int(Case.Type);
+    }
+    auto* Pawn = World()->SpawnActor<AActor>();
+    Board->SetValueAsObject("A", Pawn);
+    Board->SetValueAsObject("B", Pawn);
+    EXPECT_EQ(Board->CompareKeyValues(EBlackboardKeyType::Object, "A", "B"), EBlackboardCompare::Equal);
+    Board->ClearValue("B");
+    EXPECT_EQ(Board->CompareKeyValues(EBlackboardKeyType::Object, "A", "B"), EBlackboardCompare::NotEqual);
 }
 
 TEST_F(BehaviorTreeNodeTest, NodesKnowTheirParentAndWhetherItIsAComposite)
@@ -176,6 +242,50 @@ TEST_F(BehaviorTreeNodeTest, AbortsFinishAbortedAtOnceOrLatently)
     Task->FinishLatentAbort(*Tree);
     EXPECT_THAT(Task->Finished, testing::ElementsAre(EBTNodeResult::Aborted, EBTNodeResult::Aborted));
     EXPECT_FALSE(Tree->IsTaskRunning(*Task));
+}
+
+TEST_F(BehaviorTreeNodeTest, TheTreeIsTheControllersBrainAndStoppingItAbortsItsRunningTasks)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    EXPECT_EQ(Controller->GetBrainComponent(), nullptr);
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    ASSERT_NE(Brain, nullptr);
+    EXPECT_EQ(Controller->GetBrainComponent(), Brain) << "the first brain without one set";
+    auto* Other = Cast<UBrainComponent>(Controller->AddComponentByClass(UBrainComponent::StaticClass()));
+    Controller->SetBrainComponent(Other);
+    EXPECT_EQ(Controller->GetBrainComponent(), Other);
+    Controller->SetBrainComponent(nullptr);
+    EXPECT_EQ(Controller->GetBrainComponent(), Brain);
+
+    // Pause and resume only a running brain, each once.
+    Brain->PauseLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+    Brain->StartLogic();
+    Brain->PauseLogic("Test");
+    Brain->PauseLogic("Test");
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_TRUE(Brain->IsPaused());
+    Brain->ResumeLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+    Brain->ResumeLogic("Test");
+    EXPECT_FALSE(Brain->IsPaused());
+
+    auto* Latent = NewObject<UBTTestTask>();
+    auto* Done = NewObject<UBTTestTask>();
+    Done->ExecuteResult = EBTNodeResult::Succeeded;
+    Brain->ExecuteTask(*Latent);
+    Brain->ExecuteTask(*Done);
+    Brain->PauseLogic("Test");
+    Brain->StopLogic("OstraAI");
+    EXPECT_FALSE(Brain->IsRunning());
+    EXPECT_FALSE(Brain->IsPaused());
+    EXPECT_THAT(Latent->Finished, testing::ElementsAre(EBTNodeResult::Aborted));
+    EXPECT_THAT(Done->Finished, testing::ElementsAre(EBTNodeResult::Succeeded)) << "a finished task is not aborted";
+
+    Brain->ExecuteTask(*Latent);
+    Brain->RestartLogic();
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_THAT(Latent->Finished, testing::ElementsAre(EBTNodeResult::Aborted, EBTNodeResult::Aborted));
 }
 
 TEST_F(BehaviorTreeNodeTest, ServicesTickAtTheirIntervalWithTheTimeSinceTheirLastTick)

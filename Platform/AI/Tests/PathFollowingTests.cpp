@@ -231,6 +231,44 @@ TEST_F(PathFollowingTest, MovesFinishInTheOrderTheyAreAskedForAndNeverInsideTheC
     EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
 }
 
+TEST_F(PathFollowingTest, APathFollowingSwappedMidMoveEndsTheMoveAbortedAndTakesTheNextMoves)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    UPathFollowingComponent* Old = Following();
+    const FPathFollowingRequestResult First = Controller->MoveToLocation(FVector(500, 0, 0));
+    Loop.TickFrames(5);
+    auto* New = Cast<UCountingPathFollowing>(Controller->AddComponentByClass(UCountingPathFollowing::StaticClass()));
+    ASSERT_NE(New, nullptr);
+    Controller->SetPathFollowingComponent(*New);
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{First.MoveId, EPathFollowingResult::Aborted}));
+    EXPECT_EQ(Old->GetStatus(), EPathFollowingStatus::Idle);
+    EXPECT_EQ(Following(), New);
+
+    // A move built and requested by hand goes through the new one, and only its end is reported.
+    Ends.clear();
+    FAIMoveRequest Request(FVector(-500, -500, 0));
+    Request.SetAcceptanceRadius(30.0f);
+    FPathFindingQuery Query;
+    ASSERT_TRUE(Controller->BuildPathfindingQuery(Request, Query));
+    std::shared_ptr<FNavigationPath> Path = Controller->FindPathForMoveRequest(Request, Query);
+    ASSERT_NE(Path, nullptr);
+    const FAIRequestID Id = Controller->RequestMove(Request, Path);
+    ASSERT_TRUE(Id.IsValid());
+    EXPECT_EQ(New->GetCurrentRequestId(), Id);
+    ASSERT_TRUE(RunUntilEnded(10.0));
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Id, EPathFollowingResult::Success}));
+    EXPECT_GT(New->FollowSteps, 0);
+    EXPECT_LT(FVector::Dist2D(Feet(), FVector(-500, -500, 0)), 100.0) << "it walked there, from more than 400 away";
+    EXPECT_EQ(Old->GetStatus(), EPathFollowingStatus::Idle);
+
+    // Refused: another actor's component, or no path.
+    auto* Foreign = Cast<UPathFollowingComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UPathFollowingComponent::StaticClass()));
+    Controller->SetPathFollowingComponent(*Foreign);
+    EXPECT_EQ(Following(), New);
+    EXPECT_FALSE(Controller->RequestMove(Request, nullptr).IsValid());
+}
+
 TEST_F(PathFollowingTest, TheHighestFocusPriorityWinsAndTheControlRotationTurnsToIt)
 {
     Build();

@@ -7,7 +7,7 @@
 #include "Animation/AnimNotify.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/Player/PlayerConfigSettings.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/QuillstoneCombatShadowstepCameraMode.h"

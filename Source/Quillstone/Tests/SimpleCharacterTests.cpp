@@ -3,7 +3,7 @@
 // lootable body.
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Framework/PlayerCameraManager.h"

@@ -14,7 +14,7 @@
 #include "Framework/World.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "TimeSystem/TimeSystemInterface.h"
-#include "AI/PawnSensingComponent.h"
+#include "AI/Perception/PawnSensingComponent.h"
 #include "Tags/GameplayTagQuery.h"
 #include "CharacterBaseAttributeSet.h"
 #include "VantrelCombatTags.h"

@@ -4,7 +4,7 @@
 #include "AI/AIController.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
-#include "AI/PawnSensingComponent.h"
+#include "AI/Perception/PawnSensingComponent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"

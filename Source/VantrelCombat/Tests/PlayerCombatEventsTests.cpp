@@ -1,7 +1,7 @@
 // What the player gets from the fight's events: action slots, stamina, stuns spared, enemy attacks followed, and the
 // texts the events write.
 #include "Abilities/AbilitySystemComponent.h"
-#include "AI/AISenseHearing.h"
+#include "AI/Perception/AISense_Hearing.h"
 #include "AIDoubles.h"
 #include "CharDevAttributeSet.h"
 #include "CharacterBaseAttributeSet.h"

@@ -20,7 +20,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
@@ -1600,11 +1600,11 @@ void UFocusAbilitiesSubsystem::RunTeleportQuery()
     UEnvQuery* Query = Ability && Ability->AlternateTeleportAfterSequenceQuery ? Ability->AlternateTeleportAfterSequenceQuery
                                                                               : (Config ? Config : GetDefault<UVantrelFocusConfig>())->TeleportAfterSequenceQuery;
     TWeakObjectPtr<UFocusAbilitiesSubsystem> WeakThis(this);
-    FEnvQueryRequest(Query, Target).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, Asked = PlayedSequenceCount](const FEnvQueryResult& Result) {
+    FEnvQueryRequest(Query, Target).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, Asked = PlayedSequenceCount](std::shared_ptr<FEnvQueryResult> Result) {
         UFocusAbilitiesSubsystem* Self = WeakThis.Get();
-        if (Self && Result.IsSuccessful() && Self->CurrentSequenceParameters && Self->PlayedSequenceCount == Asked)
+        if (Self && Result->IsSuccessful() && Self->CurrentSequenceParameters && Self->PlayedSequenceCount == Asked)
         {
-            Self->CurrentSequenceParameters->LeaveLocation = Result.Location;
+            Self->CurrentSequenceParameters->LeaveLocation = Result->GetItemAsLocation(0);
             Self->CurrentSequenceParameters->bRunTeleportQuery = true;
         }
     });

@@ -41,7 +41,8 @@
 #include "VantrelStatsSettings.h"
 #include "OstraAITags.h"
 #include "AI/BlackboardComponent.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryManager.h"
 #include "CommunityController.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Core/Random.h"
@@ -271,7 +272,10 @@ void UFocusAbilityBase::EndAbility(bool bWasCancelled)
     }
     if (WarpQueryId != -1)
     {
-        FEnvQueryRequest::Abort(WarpQueryId);
+        if (UEnvQueryManager* Queries = UEnvQueryManager::GetCurrent(this))
+        {
+            Queries->AbortQuery(WarpQueryId);
+        }
         WarpQueryId = -1;
     }
     // A request still waiting for its preloads goes with the ability.
@@ -1476,11 +1480,15 @@ void UFocusAbilityBase::RefreshEQSWarpLocation()
     }
     if (WarpQueryId != -1)
     {
-        FEnvQueryRequest::Abort(WarpQueryId);
+        if (UEnvQueryManager* Queries = UEnvQueryManager::GetCurrent(Querier))
+        {
+            Queries->AbortQuery(WarpQueryId);
+        }
     }
     TWeakObjectPtr<UFocusAbilityBase> WeakThis(this);
     TWeakObjectPtr<AActor> WeakQuerier(Querier);
-    FEnvQueryRequest(Query, Querier).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, WeakQuerier](const FEnvQueryResult& Result) {
+    WarpQueryId = FEnvQueryRequest(Query, Querier).Execute(EEnvQueryRunMode::SingleResult, [WeakThis, WeakQuerier](std::shared_ptr<FEnvQueryResult> Shared) {
+        const FEnvQueryResult& Result = *Shared;
         UFocusAbilityBase* Self = WeakThis.Get();
         if (!Self)
         {
@@ -1492,7 +1500,7 @@ void UFocusAbilityBase::RefreshEQSWarpLocation()
             return;
         }
         Self->bWarpPositionFromEnvQueryValid = true;
-        FVector Point = Result.Location;
+        FVector Point = Result.GetItemAsLocation(0);
         const auto* Avatar = Cast<ACharacter>(Self->GetAvatarActorFromActorInfo());
         const auto* QuerierCharacter = Cast<ACharacter>(WeakQuerier.Get());
         const UWorld* World = Self->GetWorld();
@@ -1505,7 +1513,7 @@ void UFocusAbilityBase::RefreshEQSWarpLocation()
             Point = DropToGround(*World, FVector(Pulled.X, Pulled.Y, Point.Z), Avatar, QuerierCharacter);
         }
         Self->WarpPositionFromEnvQuery = Point;
-    }, WarpQueryId);
+    });
 }
 
 void UFocusAbilityBase::AbortActionPoint(AActor* TargetActor)

@@ -2,7 +2,7 @@
 #include "FocusAbilityBase.h"
 #include "Abilities/GameplayAbility.h"
 #include "Abilities/GameplayEffect.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "Animation/AnimMontage.h"
 #include "Content/StringTable.h"
 #include "Framework/Actor.h"

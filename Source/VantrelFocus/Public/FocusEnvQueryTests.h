@@ -2,7 +2,7 @@
 // The query tests of focus abilities: how many non-friendly characters in combat stand around a point, how well a
 // point lies in front of the current ability sequence, and on which side of the target, seen from the player, it
 // lies. Each works on vector items and does nothing for a querier that is not an actor.
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 
 class UEnvQueryTest_CountActorsInSphere : public UEnvQueryTest
 {

@@ -5,7 +5,7 @@
 #include "VantrelFocusConfig.h"
 #include "VantrelFocusTags.h"
 #include "AI/BlackboardComponent.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "CommunityController.h"
 #include "Abilities/GameplayAbilityTargetTypes.h"
 #include "Animation/MotionWarpingComponent.h"

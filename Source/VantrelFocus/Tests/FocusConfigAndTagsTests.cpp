@@ -1,4 +1,5 @@
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryGenerator_PointsAroundQuerier.h"
 #include "Core/Paths.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "VantrelFocusConfig.h"

@@ -174,8 +174,8 @@ TEST_F(FocusQueryTests, TheCountTestSkipsTheQuerierFiltersByItsBoundsAndScoresNo
     FEnvQueryInstance Run = Instance({FVector(900, 0, 0), FVector(500, 0, 0)});
     Test->RunTest(Run);
     EXPECT_THAT(Scores(Run), testing::ElementsAre(2.0f, 0.0f));
-    EXPECT_TRUE(Run.Items[0].bIsValid);
-    EXPECT_FALSE(Run.Items[1].bIsValid) << "no one but the querier around: below MinActors 1";
+    EXPECT_TRUE(Run.Items[0].IsValid());
+    EXPECT_FALSE(Run.Items[1].IsValid()) << "no one but the querier around: below MinActors 1";
 
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     Test->TestPurpose = EEnvTestPurpose::Score;
@@ -227,7 +227,7 @@ TEST_F(FocusQueryTests, LeftOrRightIsSeenFromThePlayerOrElseTheQuerierRight)
     FEnvQueryInstance Seen = Instance({FVector(500, -100, 0), FVector(500, 100, 0), FVector(400, 0, 0), FVector(500, 0, 0)});
     Test->RunTest(Seen);
     EXPECT_THAT(Scores(Seen), testing::ElementsAre(1.0f, -1.0f, 0.0f, 0.0f));
-    EXPECT_TRUE(Seen.Items[1].bIsValid) << "bounds -1 and 1 keep every item";
+    EXPECT_TRUE(Seen.Items[1].IsValid()) << "bounds -1 and 1 keep every item";
 
     AI()->PlayerStub = nullptr;
     FEnvQueryInstance Own = Instance({FVector(500, 100, 0), FVector(500, -100, 0)});
@@ -247,6 +247,6 @@ TEST_F(FocusQueryTests, NoTestRunsForAQuerierThatIsNoActor)
         Run.Owner = World();
         Test->RunTest(Run);
         EXPECT_TRUE(Run.TestValues.empty()) << Test->GetClass()->GetName();
-        EXPECT_TRUE(Run.Items[0].bIsValid);
+        EXPECT_TRUE(Run.Items[0].IsValid());
     }
 }

@@ -1,5 +1,5 @@
 #include "AIDoubles.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "ActorStubDoubles.h"
 #include "PresentationDoubles.h"
 #include "Core/Paths.h"

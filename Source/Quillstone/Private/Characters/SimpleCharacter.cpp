@@ -1,7 +1,7 @@
 #include "Characters/SimpleCharacter.h"
 #include "AI/AIController.h"
 #include "AI/BlackboardComponent.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Components/CombatComponentBase.h"
 #include "Definitions/VantrelGenericCharacterDefinition.h"
@@ -263,13 +263,13 @@ void ASimpleCharacter::RunAwayFromThreat(UEnvQuery* Query, bool bFallback)
     }
     FEnvQueryRequest Request(Query, this);
     Request.SetFloatParam("RunAwayDonutRadius", 2.0f * ScareDistance);
-    if (!Request.Execute(EEnvQueryRunMode::SingleResult,
-                         [Weak = TWeakObjectPtr<ASimpleCharacter>(this), bFallback](const FEnvQueryResult& Result) {
-                             if (ASimpleCharacter* Self = Weak.Get())
-                             {
-                                 Self->OnRunAwayQueryFinished(Result, bFallback);
-                             }
-                         }))
+    if (Request.Execute(EEnvQueryRunMode::SingleResult,
+                        [Weak = TWeakObjectPtr<ASimpleCharacter>(this), bFallback](std::shared_ptr<FEnvQueryResult> Result) {
+                            if (ASimpleCharacter* Self = Weak.Get())
+                            {
+                                Self->OnRunAwayQueryFinished(*Result, bFallback);
+                            }
+                        }) == INDEX_NONE)
     {
         return;
     }
@@ -299,7 +299,7 @@ void ASimpleCharacter::OnRunAwayQueryFinished(const FEnvQueryResult& Result, boo
     if (UBlackboardComponent* Blackboard = GetBlackboard())
     {
         Blackboard->SetValueAsObject("EscapeTargetActor", this);
-        Blackboard->SetValueAsVector("EscapeWaypointLocation", Result.Location);
+        Blackboard->SetValueAsVector("EscapeWaypointLocation", Result.GetItemAsLocation(0));
     }
     if (RunAwayMovementProfileHandle == 0 && RunAwayMovementProfile)
     {

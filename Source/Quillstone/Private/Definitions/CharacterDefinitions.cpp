@@ -9,7 +9,7 @@
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "ActorStub.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "Abilities/CharacterAbilityConfig.h"
 #include "Actors/PawnState.h"
 #include "Animation/SkeletalMeshComponent.h"

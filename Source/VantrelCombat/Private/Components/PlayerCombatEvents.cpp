@@ -2,7 +2,7 @@
 // reports, kills and dodges, and what they give the player (action slots, stamina and health, cooldowns, bleeding,
 // lock targets, vibration, camera shake and the noise the AI hears).
 #include "Components/PlayerCombatComponent.h"
-#include "AI/AISenseHearing.h"
+#include "AI/Perception/AISense_Hearing.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Animation/AnimInstance.h"

@@ -3,7 +3,8 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayAbility.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryManager.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimNotify.h"
@@ -154,7 +155,10 @@ void UQSCharacterShadowstepComponent::EndPlay(EEndPlayReason Reason)
     WaitForAimTask();
     if (SnapBehindRequestId > 0)
     {
-        FEnvQueryRequest::Abort(SnapBehindRequestId);
+        if (UEnvQueryManager* Queries = UEnvQueryManager::GetCurrent(this))
+        {
+            Queries->AbortQuery(SnapBehindRequestId);
+        }
         SnapBehindRequestId = -1;
     }
     if (UWorld* World = GetWorld())
@@ -1410,12 +1414,11 @@ bool UQSCharacterShadowstepComponent::RequestSnapBehindLocation()
     // The enemy is the querier (the spot is behind it); end of play aborts the request, so the answer never finds
     // this component gone.
     const FEnvQueryRequest Request(CombatSnapBehindQuery, Enemy);
-    return Request.Execute(EEnvQueryRunMode::SingleResult,
-                           [this](const FEnvQueryResult& Result) {
-                               SnapBehindRequestId = -1;
-                               OnSnapBehindQueryFinished(Result.IsSuccessful(), Result.Location);
-                           },
-                           SnapBehindRequestId);
+    SnapBehindRequestId = Request.Execute(EEnvQueryRunMode::SingleResult, [this](std::shared_ptr<FEnvQueryResult> Result) {
+        SnapBehindRequestId = -1;
+        OnSnapBehindQueryFinished(Result->IsSuccessful(), Result->GetItemAsLocation(0));
+    });
+    return SnapBehindRequestId != INDEX_NONE;
 }
 
 void UQSCharacterShadowstepComponent::OnSnapBehindQueryFinished(bool bSuccess, const FVector& Location)

@@ -1,4 +1,4 @@
-#include "AI/PawnSensingComponent.h"
+#include "AI/Perception/PawnSensingComponent.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UPawnSensingComponent, "AIModule")

@@ -1,6 +1,8 @@
 #pragma once
-// The AI's hearing as a record: nothing listens headless, so a reported noise keeps where, how loud and why it
-// was made, for the code and tests that follow it.
+// Hearing: a reported noise is heard by every listener with hearing within the smaller of its hearing range times
+// the noise's loudness and the noise's own range (when above 0). Reported noises are also kept as a record for the
+// code and tests that follow them.
+#include "AI/Perception/AISense.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
@@ -8,7 +10,7 @@
 #include <vector>
 
 class AActor;
-class UObject;
+class APawn;
 class UWorld;
 
 struct FAINoiseEvent
@@ -22,14 +24,18 @@ struct FAINoiseEvent
     FName Tag;
 };
 
-class UAISense_Hearing
+class UAISense_Hearing : public UAISense
 {
+    QS_CLASS(UAISense_Hearing, UAISense)
 public:
-    // Records the noise in the world of the context object; nothing without a world. Game thread.
+    // Records the noise and hands it to the perception system of the context object's world, which delivers it at
+    // its next update; nothing without a world. Game thread.
     static void ReportNoiseEvent(const UObject* WorldContextObject, const FVector& NoiseLocation, float Loudness = 1.0f, AActor* Instigator = nullptr,
                                  float MaxRange = 0.0f, FName Tag = FName());
     // The noises reported most recently, oldest first; the oldest are dropped past MaxRecordedEvents.
     static const std::vector<FAINoiseEvent>& GetReportedEvents();
     static void ClearReportedEvents();
     static constexpr size_t MaxRecordedEvents = 256;
+
+    void Update(UAIPerceptionSystem& System) override;
 };

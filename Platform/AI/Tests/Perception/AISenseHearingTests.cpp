@@ -1,4 +1,4 @@
-#include "AI/AISenseHearing.h"
+#include "AI/Perception/AISense_Hearing.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"

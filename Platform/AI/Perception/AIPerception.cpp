@@ -1,0 +1,661 @@
+#include "AI/AIController.h"
+#include "AI/Perception/AIPerceptionComponent.h"
+#include "AI/Perception/AIPerceptionSystem.h"
+#include "AI/Perception/AISenseConfig.h"
+#include "AI/Perception/AISense_Hearing.h"
+#include "AI/Perception/AISense_Sight.h"
+#include "Core/ConfigCache.h"
+#include "Core/Log.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogAIPerception);
+QS_DEFINE_LOG_CATEGORY(LogAIPerception, Log);
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UAISense, "AIModule")
+QS_IMPLEMENT_CLASS(UAISense_Sight, "AIModule")
+QS_IMPLEMENT_CLASS(UAISense_Hearing, "AIModule")
+QS_IMPLEMENT_ABSTRACT_CLASS(UAISenseConfig, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, MaxAge);
+    QS_PROPERTY(C, bStartsEnabled);
+})
+QS_IMPLEMENT_CLASS(UAISenseConfig_Sight, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, SightRadius);
+    QS_PROPERTY(C, LoseSightRadius);
+    QS_PROPERTY(C, PeripheralVisionAngleDegrees);
+})
+QS_IMPLEMENT_CLASS(UAISenseConfig_Hearing, "AIModule", [](auto& C) { QS_PROPERTY(C, HearingRange); })
+QS_IMPLEMENT_CLASS(UAIPerceptionComponent, "AIModule", [](auto& C) { QS_PROPERTY(C, SensesConfig, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(UAIPerceptionSystem, "AIModule")
+
+namespace
+{
+constexpr const char* AISystemSection = "/Script/AIModule.AISystem";
+} // namespace
+
+// --- types and configs ---------------------------------------------------------------------------------------------
+
+bool FActorPerceptionInfo::IsSensed() const
+{
+    return std::any_of(LastSensedStimuli.begin(), LastSensedStimuli.end(), [](const FAIStimulus& S) { return S.WasSuccessfullySensed(); });
+}
+
+const FAIStimulus* FActorPerceptionInfo::Find(const UClass* Sense) const
+{
+    for (const FAIStimulus& Stimulus : LastSensedStimuli)
+    {
+        if (Stimulus.Type == Sense)
+        {
+            return &Stimulus;
+        }
+    }
+    return nullptr;
+}
+
+float UAISenseConfig::GetMaxAge() const { return MaxAge > 0.0f ? MaxAge : std::numeric_limits<float>::max(); }
+
+UClass* UAISenseConfig_Sight::GetSenseImplementation() const { return UAISense_Sight::StaticClass(); }
+
+UClass* UAISenseConfig_Hearing::GetSenseImplementation() const { return UAISense_Hearing::StaticClass(); }
+
+// --- the component -------------------------------------------------------------------------------------------------
+
+void UAIPerceptionComponent::ConfigureSense(UAISenseConfig& Config)
+{
+    const UClass* Sense = Config.GetSenseImplementation();
+    const auto It = std::find_if(SensesConfig.begin(), SensesConfig.end(), [Sense](const UAISenseConfig* Each) { return Each && Each->GetSenseImplementation() == Sense; });
+    if (It != SensesConfig.end())
+    {
+        *It = &Config;
+        // The stimuli kept take the new max age.
+        for (FActorPerceptionInfo& Info : PerceptualData)
+        {
+            for (FAIStimulus& Stimulus : Info.LastSensedStimuli)
+            {
+                if (Stimulus.Type == Sense)
+                {
+                    Stimulus.ExpirationAge = Config.GetMaxAge();
+                }
+            }
+        }
+    }
+    else
+    {
+        SensesConfig.push_back(&Config);
+        Enabled[Sense] = Config.bStartsEnabled;
+    }
+    RequestStimuliListenerUpdate();
+}
+
+UAISenseConfig* UAIPerceptionComponent::GetSenseConfig(const UClass* SenseClass) const
+{
+    for (UAISenseConfig* Config : SensesConfig)
+    {
+        if (Config && Config->GetSenseImplementation() == SenseClass)
+        {
+            return Config;
+        }
+    }
+    return nullptr;
+}
+
+void UAIPerceptionComponent::SetSenseEnabled(const UClass* SenseClass, bool bEnable)
+{
+    if (!GetSenseConfig(SenseClass))
+    {
+        QS_LOG(LogAIPerception, Warning, "UAIPerceptionComponent::SetSenseEnabled: %s has no config of %s", GetName().c_str(),
+               SenseClass ? SenseClass->GetName().c_str() : "(none)");
+        return;
+    }
+    Enabled[SenseClass] = bEnable;
+    if (!bEnable)
+    {
+        ForgetSense(SenseClass);
+    }
+}
+
+bool UAIPerceptionComponent::IsSenseEnabled(const UClass* SenseClass) const
+{
+    const auto It = Enabled.find(SenseClass);
+    return GetSenseConfig(SenseClass) && (It == Enabled.end() || It->second);
+}
+
+void UAIPerceptionComponent::RequestStimuliListenerUpdate()
+{
+    UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this);
+    const std::vector<UAIPerceptionComponent*> Listening = System ? System->GetListeners() : std::vector<UAIPerceptionComponent*>();
+    if (std::find(Listening.begin(), Listening.end(), this) != Listening.end())
+    {
+        System->UpdateListener(*this);
+    }
+}
+
+void UAIPerceptionComponent::ForgetAll()
+{
+    PerceptualData.clear();
+    Pending.clear();
+}
+
+void UAIPerceptionComponent::ForgetSense(const UClass* SenseClass)
+{
+    for (FActorPerceptionInfo& Info : PerceptualData)
+    {
+        std::erase_if(Info.LastSensedStimuli, [SenseClass](const FAIStimulus& S) { return S.Type == SenseClass; });
+    }
+    std::erase_if(PerceptualData, [](const FActorPerceptionInfo& Info) { return Info.LastSensedStimuli.empty(); });
+    std::erase_if(Pending, [SenseClass](const auto& Entry) { return Entry.second.Type == SenseClass; });
+}
+
+void UAIPerceptionComponent::GetKnownPerceivedActors(const UClass* SenseClass, std::vector<AActor*>& OutActors) const
+{
+    OutActors.clear();
+    for (const FActorPerceptionInfo& Info : PerceptualData)
+    {
+        AActor* Actor = Info.Target.Get();
+        if (Actor && (!SenseClass || Info.Find(SenseClass)))
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
+
+void UAIPerceptionComponent::GetCurrentlyPerceivedActors(const UClass* SenseClass, std::vector<AActor*>& OutActors) const
+{
+    OutActors.clear();
+    for (const FActorPerceptionInfo& Info : PerceptualData)
+    {
+        AActor* Actor = Info.Target.Get();
+        const FAIStimulus* Stimulus = SenseClass ? Info.Find(SenseClass) : nullptr;
+        if (Actor && (SenseClass ? Stimulus && Stimulus->WasSuccessfullySensed() : Info.IsSensed()))
+        {
+            OutActors.push_back(Actor);
+        }
+    }
+}
+
+bool UAIPerceptionComponent::GetActorsPerception(const AActor* Actor, FActorPerceptionInfo& OutInfo) const
+{
+    for (const FActorPerceptionInfo& Info : PerceptualData)
+    {
+        if (Actor && Info.Target.Get() == Actor)
+        {
+            OutInfo = Info;
+            return true;
+        }
+    }
+    return false;
+}
+
+FActorPerceptionInfo* UAIPerceptionComponent::FindInfo(const AActor* Actor)
+{
+    for (FActorPerceptionInfo& Info : PerceptualData)
+    {
+        if (Info.Target.Get() == Actor)
+        {
+            return &Info;
+        }
+    }
+    return nullptr;
+}
+
+APawn* UAIPerceptionComponent::GetListenerPawn() const
+{
+    AActor* Owner = GetOwner();
+    if (auto* Controller = Cast<AController>(Owner))
+    {
+        return Controller->GetPawn();
+    }
+    return Cast<APawn>(Owner);
+}
+
+bool UAIPerceptionComponent::GetListenerView(FVector& OutEyes, FVector& OutFacing) const
+{
+    const APawn* Pawn = GetListenerPawn();
+    if (!Pawn)
+    {
+        return false;
+    }
+    OutEyes = Pawn->GetPawnViewLocation();
+    const auto* Controller = Cast<AController>(GetOwner());
+    OutFacing = (Controller ? Controller->GetControlRotation() : Pawn->GetActorRotation()).Vector();
+    return true;
+}
+
+void UAIPerceptionComponent::RegisterStimulus(AActor* Source, const FAIStimulus& Stimulus)
+{
+    if (!Source || !IsSenseEnabled(Stimulus.Type))
+    {
+        return;
+    }
+    FActorPerceptionInfo* Info = FindInfo(Source);
+    if (!Info)
+    {
+        if (!Stimulus.WasSuccessfullySensed())
+        {
+            return;
+        }
+        PerceptualData.push_back({Source, {}});
+        Info = &PerceptualData.back();
+    }
+    auto It = std::find_if(Info->LastSensedStimuli.begin(), Info->LastSensedStimuli.end(), [&Stimulus](const FAIStimulus& S) { return S.Type == Stimulus.Type; });
+    const bool bChanged = It == Info->LastSensedStimuli.end() ? Stimulus.WasSuccessfullySensed()
+                                                              : It->WasSuccessfullySensed() != Stimulus.WasSuccessfullySensed() || Stimulus.Type == UAISense_Hearing::StaticClass();
+    if (It == Info->LastSensedStimuli.end())
+    {
+        if (!Stimulus.WasSuccessfullySensed())
+        {
+            return;
+        }
+        Info->LastSensedStimuli.push_back(Stimulus);
+    }
+    else if (Stimulus.WasSuccessfullySensed())
+    {
+        *It = Stimulus;
+    }
+    else if (It->WasSuccessfullySensed())
+    {
+        // Lost: kept where it was last sensed, ageing from now.
+        It->bSuccessfullySensed = false;
+        It->Age = 0.0f;
+    }
+    if (bChanged)
+    {
+        FAIStimulus Reported = Stimulus;
+        if (It != Info->LastSensedStimuli.end() && !Stimulus.WasSuccessfullySensed())
+        {
+            Reported = *It;
+        }
+        Pending.emplace_back(Source, Reported);
+    }
+}
+
+void UAIPerceptionComponent::AgeStimuli(float DeltaSeconds)
+{
+    std::vector<AActor*> Forgotten;
+    for (FActorPerceptionInfo& Info : PerceptualData)
+    {
+        for (FAIStimulus& Stimulus : Info.LastSensedStimuli)
+        {
+            // A seen source stays fresh while it is seen; a heard noise ages from the moment it was heard.
+            if (!Stimulus.WasSuccessfullySensed() || Stimulus.Type != UAISense_Sight::StaticClass())
+            {
+                Stimulus.Age += DeltaSeconds;
+            }
+        }
+        std::erase_if(Info.LastSensedStimuli, [](const FAIStimulus& S) { return S.IsExpired(); });
+        if (Info.LastSensedStimuli.empty())
+        {
+            if (AActor* Actor = Info.Target.Get())
+            {
+                Forgotten.push_back(Actor);
+            }
+        }
+    }
+    std::erase_if(PerceptualData, [](const FActorPerceptionInfo& Info) { return Info.LastSensedStimuli.empty() || !Info.Target.Get(); });
+    for (AActor* Actor : Forgotten)
+    {
+        std::erase_if(Pending, [Actor](const auto& Entry) { return Entry.first.Get() == Actor; });
+        OnTargetPerceptionForgotten.Broadcast(Actor);
+    }
+}
+
+void UAIPerceptionComponent::ProcessStimuli()
+{
+    if (Pending.empty())
+    {
+        return;
+    }
+    std::vector<std::pair<TWeakObjectPtr<AActor>, FAIStimulus>> Taken;
+    Taken.swap(Pending);
+    std::vector<AActor*> Updated;
+    for (const auto& [Weak, Stimulus] : Taken)
+    {
+        if (AActor* Actor = Weak.Get())
+        {
+            OnTargetPerceptionUpdated.Broadcast(Actor, Stimulus);
+            if (std::find(Updated.begin(), Updated.end(), Actor) == Updated.end())
+            {
+                Updated.push_back(Actor);
+            }
+        }
+    }
+    OnPerceptionUpdated.Broadcast(Updated);
+}
+
+void UAIPerceptionComponent::OnRegister()
+{
+    UActorComponent::OnRegister();
+    const AActor* Owner = GetOwner();
+    UAIPerceptionSystem* System = Owner && Owner->HasActorBegunPlay() ? UAIPerceptionSystem::GetCurrent(this) : nullptr;
+    if (System)
+    {
+        System->RegisterListener(*this);
+    }
+}
+
+void UAIPerceptionComponent::OnUnregister()
+{
+    if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this))
+    {
+        System->UnregisterListener(*this);
+    }
+    UActorComponent::OnUnregister();
+}
+
+void UAIPerceptionComponent::BeginPlay()
+{
+    UActorComponent::BeginPlay();
+    if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this))
+    {
+        System->RegisterListener(*this);
+    }
+}
+
+void UAIPerceptionComponent::EndPlay(EEndPlayReason Reason)
+{
+    if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this))
+    {
+        System->UnregisterListener(*this);
+    }
+    UActorComponent::EndPlay(Reason);
+}
+
+// --- the system ----------------------------------------------------------------------------------------------------
+
+UAIPerceptionSystem* UAIPerceptionSystem::GetCurrent(const UObject* WorldContextObject)
+{
+    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    return World ? World->GetSubsystem<UAIPerceptionSystem>() : nullptr;
+}
+
+bool UAIPerceptionSystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    const std::optional<FString> Configured = FConfigCache::Get().GetString(AISystemSection, "PerceptionSystemClassName", "Engine");
+    const FString Wanted = Configured && !Configured->empty() ? ConfigUnquote(*Configured) : FString("/Script/AIModule.AIPerceptionSystem");
+    return UTickableWorldSubsystem::ShouldCreateSubsystem(Outer) && GetClass()->GetConfigSection() == Wanted;
+}
+
+void UAIPerceptionSystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    UTickableWorldSubsystem::Initialize(Collection);
+    if (const std::optional<int32> Traces = FConfigCache::Get().GetInt(AISystemSection, "MaxSightTracesPerFrame", "Engine"))
+    {
+        MaxSightTracesPerFrame = *Traces;
+    }
+}
+
+void UAIPerceptionSystem::Deinitialize()
+{
+    for (UAISense* Sense : Senses)
+    {
+        if (Sense)
+        {
+            Sense->MarkAsGarbage();
+        }
+    }
+    Senses.clear();
+    Listeners.clear();
+    UTickableWorldSubsystem::Deinitialize();
+}
+
+void UAIPerceptionSystem::RegisterListener(UAIPerceptionComponent& Listener)
+{
+    if (std::find(Listeners.begin(), Listeners.end(), &Listener) == Listeners.end())
+    {
+        Listeners.emplace_back(&Listener);
+    }
+    UpdateListener(Listener);
+}
+
+void UAIPerceptionSystem::UnregisterListener(UAIPerceptionComponent& Listener)
+{
+    std::erase_if(Listeners, [&Listener](const auto& Each) { return Each.Get() == &Listener || !Each.Get(); });
+    for (UAISense* Sense : Senses)
+    {
+        Sense->OnListenerChanged(*this);
+    }
+}
+
+void UAIPerceptionSystem::UpdateListener(UAIPerceptionComponent& Listener)
+{
+    for (const UAISenseConfig* Config : Listener.GetSensesConfig())
+    {
+        if (UAISense* Sense = Config ? GetOrMakeSense(Config->GetSenseImplementation()) : nullptr)
+        {
+            Sense->OnListenerChanged(*this);
+        }
+    }
+}
+
+std::vector<UAIPerceptionComponent*> UAIPerceptionSystem::GetListeners() const
+{
+    std::vector<UAIPerceptionComponent*> Out;
+    for (const auto& Listener : Listeners)
+    {
+        if (UAIPerceptionComponent* Alive = Listener.Get())
+        {
+            Out.push_back(Alive);
+        }
+    }
+    return Out;
+}
+
+std::vector<APawn*> UAIPerceptionSystem::GetSources() const
+{
+    std::vector<APawn*> Out;
+    if (const UWorld* World = GetWorld())
+    {
+        World->ForEachActor(APawn::StaticClass(), [&Out](AActor* Actor) {
+            if (Actor->HasActorBegunPlay())
+            {
+                Out.push_back(static_cast<APawn*>(Actor));
+            }
+        });
+    }
+    return Out;
+}
+
+UAISense* UAIPerceptionSystem::GetSense(const UClass* SenseClass) const
+{
+    for (UAISense* Sense : Senses)
+    {
+        // A game's sense that derives from the engine's serves it.
+        if (Sense && SenseClass && Sense->GetClass()->IsChildOf(SenseClass))
+        {
+            return Sense;
+        }
+    }
+    return nullptr;
+}
+
+UAISense* UAIPerceptionSystem::GetOrMakeSense(const UClass* SenseClass)
+{
+    if (UAISense* Found = GetSense(SenseClass))
+    {
+        return Found;
+    }
+    if (!SenseClass || !SenseClass->IsChildOf(UAISense::StaticClass()) || SenseClass->HasAnyClassFlags(EClassFlags::Abstract))
+    {
+        return nullptr;
+    }
+    auto* Sense = Cast<UAISense>(NewObject<UObject>(this, const_cast<UClass*>(SenseClass)));
+    if (Sense)
+    {
+        Senses.push_back(Sense);
+    }
+    return Sense;
+}
+
+std::vector<UAIPerceptionSystem::FNoise> UAIPerceptionSystem::TakeNoises()
+{
+    std::vector<FNoise> Taken;
+    Taken.swap(Noises);
+    return Taken;
+}
+
+void UAIPerceptionSystem::Tick(float DeltaTime)
+{
+    LastDeltaTime = DeltaTime;
+    const std::vector<UAIPerceptionComponent*> Current = GetListeners();
+    for (UAIPerceptionComponent* Listener : Current)
+    {
+        Listener->AgeStimuli(DeltaTime);
+    }
+    for (UAISense* Sense : std::vector<UAISense*>(Senses))
+    {
+        Sense->Update(*this);
+    }
+    // Noises no sense took are not kept for later.
+    Noises.clear();
+    for (UAIPerceptionComponent* Listener : GetListeners())
+    {
+        Listener->ProcessStimuli();
+    }
+}
+
+// --- sight ---------------------------------------------------------------------------------------------------------
+
+void UAISense_Sight::Update(UAIPerceptionSystem& System)
+{
+    TracesLastUpdate = 0;
+    UWorld* World = System.GetWorld();
+    const std::vector<UAIPerceptionComponent*> Listeners = System.GetListeners();
+    const std::vector<APawn*> Sources = System.GetSources();
+    const size_t Pairs = Listeners.size() * Sources.size();
+    if (!World || Pairs == 0)
+    {
+        return;
+    }
+    const int32 Budget = System.MaxSightTracesPerFrame;
+    NextPair %= Pairs;
+    for (size_t Looked = 0; Looked < Pairs; ++Looked)
+    {
+        const size_t Pair = (NextPair + Looked) % Pairs;
+        UAIPerceptionComponent* Listener = Listeners[Pair / Sources.size()];
+        APawn* Source = Sources[Pair % Sources.size()];
+        const auto* Config = Cast<UAISenseConfig_Sight>(Listener->GetSenseConfig(UAISense_Sight::StaticClass()));
+        APawn* ListenerPawn = Listener->GetListenerPawn();
+        FVector Eyes;
+        FVector Facing;
+        if (!Config || !Listener->IsSenseEnabled(UAISense_Sight::StaticClass()) || Source == ListenerPawn || !Listener->GetListenerView(Eyes, Facing))
+        {
+            continue;
+        }
+        FActorPerceptionInfo Known;
+        const bool bKnown = Listener->GetActorsPerception(Source, Known);
+        const FAIStimulus* Was = bKnown ? Known.Find(UAISense_Sight::StaticClass()) : nullptr;
+        const bool bWasSeen = Was && Was->WasSuccessfullySensed();
+        const FVector Target = Source->GetActorLocation();
+        const FVector From = ListenerPawn->GetActorLocation();
+        const double Radius = bWasSeen ? Config->LoseSightRadius : Config->SightRadius;
+        const FVector ToTarget = Target - From;
+        const double Distance = ToTarget.Size();
+        const double CosHalfAngle = std::cos(double(Config->PeripheralVisionAngleDegrees) * 3.14159265358979323846 / 180.0);
+        bool bSeen = Distance <= Radius && (Distance < 1e-4 || Facing.GetSafeNormal().Dot(ToTarget / Distance) >= CosHalfAngle - 1e-9);
+        if (bSeen)
+        {
+            if (Budget > 0 && TracesLastUpdate >= Budget)
+            {
+                NextPair = Pair;
+                return;
+            }
+            ++TracesLastUpdate;
+            FCollisionQueryParams Params;
+            Params.AddIgnoredActor(ListenerPawn);
+            Params.AddIgnoredActor(Source);
+            bSeen = !World->LineTraceTestByChannel(Eyes, Target, ECollisionChannel::ECC_Visibility, Params);
+        }
+        if (bSeen || bWasSeen)
+        {
+            FAIStimulus Stimulus;
+            Stimulus.Type = UAISense_Sight::StaticClass();
+            Stimulus.StimulusLocation = Target;
+            Stimulus.ReceiverLocation = Eyes;
+            Stimulus.Strength = 1.0f;
+            Stimulus.ExpirationAge = Config->GetMaxAge();
+            Stimulus.bSuccessfullySensed = bSeen;
+            Listener->RegisterStimulus(Source, Stimulus);
+        }
+    }
+    NextPair = (NextPair + Pairs) % Pairs;
+}
+
+// --- hearing -------------------------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<FAINoiseEvent>& RecordedNoises()
+{
+    static std::vector<FAINoiseEvent> Recorded;
+    return Recorded;
+}
+} // namespace
+
+void UAISense_Hearing::ReportNoiseEvent(const UObject* WorldContextObject, const FVector& NoiseLocation, float Loudness, AActor* Instigator, float MaxRange,
+                                        FName Tag)
+{
+    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    if (!World)
+    {
+        return;
+    }
+    std::vector<FAINoiseEvent>& Recorded = RecordedNoises();
+    if (Recorded.size() >= MaxRecordedEvents)
+    {
+        Recorded.erase(Recorded.begin());
+    }
+    Recorded.push_back({World, NoiseLocation, Loudness, Instigator, MaxRange, Tag});
+    if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(World))
+    {
+        System->OnNoise({NoiseLocation, Loudness, Instigator, MaxRange, Tag});
+    }
+}
+
+const std::vector<FAINoiseEvent>& UAISense_Hearing::GetReportedEvents() { return RecordedNoises(); }
+
+void UAISense_Hearing::ClearReportedEvents() { RecordedNoises().clear(); }
+
+void UAISense_Hearing::Update(UAIPerceptionSystem& System)
+{
+    const std::vector<UAIPerceptionSystem::FNoise> Noises = System.TakeNoises();
+    if (Noises.empty())
+    {
+        return;
+    }
+    for (UAIPerceptionComponent* Listener : System.GetListeners())
+    {
+        const auto* Config = Cast<UAISenseConfig_Hearing>(Listener->GetSenseConfig(UAISense_Hearing::StaticClass()));
+        const APawn* Pawn = Listener->GetListenerPawn();
+        if (!Config || !Pawn || !Listener->IsSenseEnabled(UAISense_Hearing::StaticClass()))
+        {
+            continue;
+        }
+        for (const UAIPerceptionSystem::FNoise& Noise : Noises)
+        {
+            AActor* Source = Noise.Instigator.Get();
+            double Range = double(Config->HearingRange) * Noise.Loudness;
+            if (Noise.MaxRange > 0.0f)
+            {
+                Range = std::min(Range, double(Noise.MaxRange));
+            }
+            if (!Source || Source == Pawn || FVector::Dist(Pawn->GetActorLocation(), Noise.Location) > Range)
+            {
+                continue;
+            }
+            FAIStimulus Stimulus;
+            Stimulus.Type = UAISense_Hearing::StaticClass();
+            Stimulus.StimulusLocation = Noise.Location;
+            Stimulus.ReceiverLocation = Pawn->GetActorLocation();
+            Stimulus.Strength = Noise.Loudness;
+            Stimulus.ExpirationAge = Config->GetMaxAge();
+            Stimulus.Tag = Noise.Tag;
+            Stimulus.bSuccessfullySensed = true;
+            Listener->RegisterStimulus(Source, Stimulus);
+        }
+    }
+}

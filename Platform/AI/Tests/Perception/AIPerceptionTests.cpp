@@ -1,0 +1,289 @@
+// Perception of AI controllers: sight by radius, lose radius, angle and line of sight within the trace budget,
+// hearing of reported noises, ageing and forgetting, and what configuring and enabling senses does.
+#include "AI/AIController.h"
+#include "AI/Perception/AIPerceptionComponent.h"
+#include "AI/Perception/AIPerceptionSystem.h"
+#include "AI/Perception/AISenseConfig.h"
+#include "AI/Perception/AISense_Hearing.h"
+#include "AI/Perception/AISense_Sight.h"
+#include "EngineTestFixture.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Pawn.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+class AIPerceptionTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        System = UAIPerceptionSystem::GetCurrent(World());
+        ASSERT_NE(System, nullptr);
+        Listener = AddListener(FVector(0, 0, 100));
+        Target = SpawnPawn(FVector(1000, 0, 100));
+    }
+    // A pawn of a capsule without movement of its own, so that it stays where the test puts it.
+    APawn* SpawnPawn(const FVector& Location)
+    {
+        auto* Pawn = World()->SpawnActor<APawn>();
+        auto* Capsule = Cast<UCapsuleComponent>(Pawn->AddComponentByClass(UCapsuleComponent::StaticClass()));
+        Capsule->SetCapsuleSize(34.0f, 88.0f);
+        Pawn->SetRootComponent(Capsule);
+        Pawn->SetActorLocation(Location);
+        return Pawn;
+    }
+    // A pawn at the location facing +X, its controller with a perception component that sees with the defaults.
+    UAIPerceptionComponent* AddListener(const FVector& Location)
+    {
+        APawn* Pawn = SpawnPawn(Location);
+        auto* Controller = Cast<AAIController>(World()->SpawnActor(AAIController::StaticClass(), FTransform()));
+        Controller->Possess(Pawn);
+        Controller->SetControlRotation(FRotator(0, 0, 0));
+        auto* Perception = Cast<UAIPerceptionComponent>(Controller->AddComponentByClass(UAIPerceptionComponent::StaticClass()));
+        Sight = NewObject<UAISenseConfig_Sight>(Perception);
+        Perception->ConfigureSense(*Sight);
+        Perception->OnTargetPerceptionUpdated.AddLambda([this, Perception](AActor* Actor, const FAIStimulus& Stimulus) {
+            Events.push_back({Perception, Actor, Stimulus.WasSuccessfullySensed() ? "sensed" : "lost"});
+        });
+        Perception->OnTargetPerceptionForgotten.AddLambda([this, Perception](AActor* Actor) { Events.push_back({Perception, Actor, "forgotten"}); });
+        return Perception;
+    }
+    void Tick(int32 Frames = 1, float Delta = 0.1f)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            World()->Tick(ELevelTick::LEVELTICK_All, Delta);
+        }
+    }
+    bool Sees(const AActor* Actor) const
+    {
+        std::vector<AActor*> Seen;
+        Listener->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
+        return std::find(Seen.begin(), Seen.end(), Actor) != Seen.end();
+    }
+    std::vector<FString> EventsOf(const AActor* Actor) const
+    {
+        std::vector<FString> Out;
+        for (const FEvent& Event : Events)
+        {
+            if (Event.Actor == Actor && Event.Listener == Listener)
+            {
+                Out.push_back(Event.What);
+            }
+        }
+        return Out;
+    }
+
+    struct FEvent
+    {
+        UAIPerceptionComponent* Listener;
+        AActor* Actor;
+        FString What;
+    };
+    UAIPerceptionSystem* System = nullptr;
+    UAIPerceptionComponent* Listener = nullptr;
+    UAISenseConfig_Sight* Sight = nullptr;
+    APawn* Target = nullptr;
+    std::vector<FEvent> Events;
+};
+
+TEST_F(AIPerceptionTest, SightSeesWithinRadiusAngleAndLineOfSight)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector Location;
+        bool bSeen;
+    };
+    const auto Off = [](double Degrees) { return FVector(std::cos(Degrees * M_PI / 180.0) * 1000.0, std::sin(Degrees * M_PI / 180.0) * 1000.0, 100.0); };
+    const FCase Cases[] = {
+        {"2900 ahead", FVector(2900, 0, 100), true},
+        {"3100 ahead", FVector(3100, 0, 100), false},
+        {"89 degrees off", Off(89.0), true},
+        {"91 degrees off", Off(91.0), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Listener->ForgetAll();
+        Target->SetActorLocation(Case.Location);
+        Tick();
+        EXPECT_EQ(Sees(Target), Case.bSeen) << Case.Name;
+    }
+
+    // Once seen it stays seen up to the lose radius.
+    Listener->ForgetAll();
+    Events.clear();
+    Target->SetActorLocation(FVector(2900, 0, 100));
+    Tick();
+    Target->SetActorLocation(FVector(3400, 0, 100));
+    Tick();
+    EXPECT_TRUE(Sees(Target)) << "3400, seen before";
+    Target->SetActorLocation(FVector(3600, 0, 100));
+    Tick();
+    EXPECT_FALSE(Sees(Target)) << "beyond the lose radius";
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed", "lost"));
+
+    // A box between them hides it.
+    Listener->ForgetAll();
+    Target->SetActorLocation(FVector(1000, 0, 100));
+    auto* Box = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(10, 200, 200));
+    Box->SetWorldTransform(FTransform(FQuat(), FVector(500, 0, 100)));
+    Tick();
+    EXPECT_FALSE(Sees(Target)) << "behind the box";
+}
+
+TEST_F(AIPerceptionTest, ALostPawnIsForgottenAfterItsMaxAgeOnce)
+{
+    Sight->MaxAge = 2.0f;
+    Tick();
+    ASSERT_TRUE(Sees(Target));
+    Target->SetActorLocation(FVector(5000, 0, 100));
+    Tick();
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed", "lost"));
+    Tick(19);
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed", "lost")) << "1.9 s after";
+    Tick(2);
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed", "lost", "forgotten"));
+    Tick(10);
+    EXPECT_EQ(EventsOf(Target).size(), 3u) << "nothing after it is forgotten";
+    std::vector<AActor*> Known;
+    Listener->GetKnownPerceivedActors(nullptr, Known);
+    EXPECT_THAT(Known, testing::Not(testing::Contains(Target)));
+
+    // MaxAge 0: kept for ever.
+    Sight->MaxAge = 0.0f;
+    Target->SetActorLocation(FVector(1000, 0, 100));
+    Tick();
+    Target->SetActorLocation(FVector(5000, 0, 100));
+    EXPECT_TRUE(Sees(Target));
+    Tick(100);
+    Listener->GetKnownPerceivedActors(UAISense_Sight::StaticClass(), Known);
+    EXPECT_THAT(Known, testing::Contains(Target));
+    EXPECT_FALSE(Sees(Target));
+}
+
+TEST_F(AIPerceptionTest, ConfiguringEnablingAndForgetting)
+{
+    auto* Second = NewObject<UAISenseConfig_Sight>(Listener);
+    Second->SightRadius = 500.0f;
+    Listener->ConfigureSense(*Second);
+    EXPECT_EQ(Listener->GetSensesConfig().size(), 1u) << "the same sense's config is replaced";
+    EXPECT_EQ(Listener->GetSenseConfig(UAISense_Sight::StaticClass()), Second);
+    Tick();
+    EXPECT_FALSE(Sees(Target)) << "1000 is beyond the new radius";
+    Listener->ConfigureSense(*Sight);
+
+    Tick();
+    ASSERT_TRUE(Sees(Target));
+    Listener->SetSenseEnabled(UAISense_Sight::StaticClass(), false);
+    std::vector<AActor*> Known;
+    Listener->GetKnownPerceivedActors(nullptr, Known);
+    EXPECT_THAT(Known, testing::IsEmpty()) << "forgotten at once";
+    Tick(3);
+    EXPECT_FALSE(Sees(Target));
+    Listener->SetSenseEnabled(UAISense_Sight::StaticClass(), true);
+    Tick();
+    EXPECT_TRUE(Sees(Target));
+
+    Listener->ForgetAll();
+    Listener->GetKnownPerceivedActors(nullptr, Known);
+    EXPECT_THAT(Known, testing::IsEmpty());
+}
+
+TEST_F(AIPerceptionTest, HearingHearsNoisesWithinRangeTimesLoudnessAndTheirOwnRange)
+{
+    auto* Hearing = NewObject<UAISenseConfig_Hearing>(Listener);
+    Listener->ConfigureSense(*Hearing);
+    Listener->SetSenseEnabled(UAISense_Sight::StaticClass(), false);
+    struct FCase
+    {
+        double Distance;
+        float Loudness;
+        float Range;
+        bool bHeard;
+    };
+    const FCase Cases[] = {{2900, 1.0f, 0.0f, true}, {3100, 1.0f, 0.0f, false}, {1400, 0.5f, 0.0f, true}, {1600, 0.5f, 0.0f, false},
+                           {900, 1.0f, 1000.0f, true}, {1100, 1.0f, 1000.0f, false}};
+    for (const FCase& Case : Cases)
+    {
+        Listener->ForgetAll();
+        UAISense_Hearing::ReportNoiseEvent(World(), FVector(0, Case.Distance, 100), Case.Loudness, Target, Case.Range);
+        Tick();
+        std::vector<AActor*> Heard;
+        Listener->GetKnownPerceivedActors(UAISense_Hearing::StaticClass(), Heard);
+        EXPECT_EQ(Heard.size(), Case.bHeard ? 1u : 0u) << Case.Distance << " loudness " << Case.Loudness << " range " << Case.Range;
+    }
+}
+
+TEST_F(AIPerceptionTest, SightTracesStayWithinTheFrameBudgetAndEveryPairIsLookedAtInTurn)
+{
+    // Narrower views, so that the listeners side by side do not look at each other.
+    Sight->PeripheralVisionAngleDegrees = 60.0f;
+    for (int32 Index = 1; Index < 20; ++Index)
+    {
+        AddListener(FVector(0, Index * 50.0, 100));
+        Sight->PeripheralVisionAngleDegrees = 60.0f;
+    }
+    auto* SightSense = Cast<UAISense_Sight>(System->GetSense(UAISense_Sight::StaticClass()));
+    ASSERT_NE(SightSense, nullptr);
+    std::vector<UAIPerceptionComponent*> Seers;
+    for (int32 Frame = 0; Frame < 4; ++Frame)
+    {
+        Tick();
+        EXPECT_LE(SightSense->GetTracesLastUpdate(), 6);
+    }
+    for (UAIPerceptionComponent* Each : System->GetListeners())
+    {
+        std::vector<AActor*> Seen;
+        Each->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
+        EXPECT_THAT(Seen, testing::Contains(Target)) << Each->GetName();
+    }
+}
+
+TEST_F(AIPerceptionTest, EventsComeInListenerRegistrationOrderAndPerListenerInSourceOrder)
+{
+    UAIPerceptionComponent* Second = AddListener(FVector(0, -2000, 100));
+    APawn* Other = SpawnPawn(FVector(1500, -1000, 100));
+    // Every pair in one update.
+    System->MaxSightTracesPerFrame = 0;
+    Tick();
+    std::vector<std::pair<UAIPerceptionComponent*, AActor*>> Order;
+    for (const FEvent& Event : Events)
+    {
+        if (Event.Actor == Target || Event.Actor == Other)
+        {
+            Order.emplace_back(Event.Listener, Event.Actor);
+        }
+    }
+    using FPair = std::pair<UAIPerceptionComponent*, AActor*>;
+    EXPECT_THAT(Order, testing::ElementsAre(FPair{Listener, Target}, FPair{Listener, Other}, FPair{Second, Target}, FPair{Second, Other}));
+}
+
+TEST_F(AIPerceptionTest, APerceptionMadeAtRunTimeOnAControllerListensAndIsTheControllers)
+{
+    auto* Controller = Cast<AAIController>(World()->SpawnActor(AAIController::StaticClass(), FTransform()));
+    APawn* Pawn = SpawnPawn(FVector(0, 500, 100));
+    Controller->Possess(Pawn);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), nullptr);
+    auto* Made = NewObject<UAIPerceptionComponent>(Controller, nullptr, "Perception");
+    Controller->AddOwnedComponent(Made);
+    Made->RegisterComponent();
+    Controller->SetPerceptionComponent(*Made);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+    EXPECT_EQ(Made->GetName(), "Perception");
+    EXPECT_THAT(System->GetListeners(), testing::Contains(Made)) << "listening once registered";
+    Made->ConfigureSense(*NewObject<UAISenseConfig_Sight>(Made));
+    Tick();
+    std::vector<AActor*> Seen;
+    Made->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
+    EXPECT_THAT(Seen, testing::Contains(Target));
+
+    // Another actor's component is refused.
+    Controller->SetPerceptionComponent(*Listener);
+    EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+}
