@@ -4,17 +4,27 @@
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/ScriptDelegate.h"
+#include "Core/Text.h"
+#include "FlowAsset.h"
 #include "Framework/Subsystems.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "SaveGameInterface.h"
+#include "Cinematic/UsedChoices.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 class AActor;
 class ACharacter;
+class ADialogueMovieSet;
+class AStreamingMarker;
+class UAkAudioEvent;
+class UBaseActorSelector;
+class UDialogueAudioPreset;
 
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
@@ -38,11 +48,75 @@ struct FDialogueResumePoint
     bool operator==(const FDialogueResumePoint&) const = default;
 };
 
-class UCinematicDialogue : public UObject
+// One participant of a dialogue: how its actor is found and what it is to the dialogue.
+struct FDialogueSequenceActor
 {
-    QS_CLASS(UCinematicDialogue, UObject)
+    QS_STRUCT(FDialogueSequenceActor)
+    // Finds or prepares the participant's actor; none for a participant the dialogue is given.
+    UBaseActorSelector* SelectActor = nullptr;
+    FGameplayTag IdentityTag;
+    FGameplayTag VoiceTag;
+    EDialogueActorPriority Priority = EDialogueActorPriority::Main;
+    bool bIsInitiallyVisible = false;
+    // The actor the selector finds is bound when the dialogue begins.
+    bool bBindToSpawnedActor = false;
+};
+
+// A dialogue: a flow graph of line, choice, fact and utility nodes, with who takes part and how it starts and ends.
+class UCinematicDialogue : public UFlowAsset
+{
+    QS_CLASS(UCinematicDialogue, UFlowAsset)
 public:
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
+    // Cinematic and Cutscene take the screen; the other two play beside the game.
+    bool IsCinematicMode() const { return PlaybackMode == EDialoguePlaybackMode::Cinematic || PlaybackMode == EDialoguePlaybackMode::Cutscene; }
+
+    // Participants of a Gameplay dialogue are matched by voice tag (a voice set always is).
+    bool bBindByVoiceTag = false;
+    bool IsBindByVoiceTag() const;
+    // The participants, and the tag each is bound under: its voice tag when binding by voice, else its identity.
+    std::vector<FDialogueSequenceActor> Spawners;
+    FGameplayTag GetSpeakerTagOf(const FDialogueSequenceActor& Participant) const
+    {
+        return IsBindByVoiceTag() ? Participant.VoiceTag : Participant.IdentityTag;
+    }
+    // The stage of a Cinematic dialogue, and the places a cutscene streams in around.
+    TSoftObjectPtr<ADialogueMovieSet> DialogueMovieSet;
+    std::vector<TSoftObjectPtr<AStreamingMarker>> StreamingMarkers;
+
+    // How the dialogue's screen fades in and out at its start and end (seconds); the start input's entry node and the
+    // finish node reached may override them.
+    bool bPerformFadeOutOnStart = true;
+    float StartFadeOutTime = 1.0f;
+    bool bPerformFadeInOnStart = true;
+    float StartFadeInTime = 1.0f;
+    // The last frame stays on screen until the next cinematic dialogue begins, in place of the end fades.
+    bool bFreezeFrameOnEnd = false;
+    bool bPerformFadeOutOnEnd = true;
+    float EndFadeOutTime = 1.0f;
+    bool bPerformFadeInOnEnd = true;
+    float EndFadeInTime = 1.0f;
+
+    // The start and end audio of this dialogue; none: the settings' default preset's events.
+    UDialogueAudioPreset* AudioPreset = nullptr;
+    // Filled from the settings' default presets before the graph begins.
+    UAkAudioEvent* DefaultDialogueStartAkEvent = nullptr;
+    UAkAudioEvent* DefaultDialogueEndAkEvent = nullptr;
+    UAkAudioEvent* DefaultSpeakerLineStartAkEvent = nullptr;
+    UAkAudioEvent* DefaultSpeakerLineEndAkEvent = nullptr;
+    // The participants of this run by speaker tag, in the order they were bound (a second binding of a tag
+    // replaces the first in place).
+    std::vector<std::pair<FGameplayTag, TWeakObjectPtr<AActor>>> BoundSpeakers;
+    void BindSpeakerActor(AActor* Actor, const FGameplayTag& Tag);
+    // The live actor bound to the tag; null when none is or it is gone.
+    AActor* FindBoundCharacter(const FGameplayTag& Tag) const;
+    // The tag of the first binding of the actor; the empty tag when it is not bound.
+    FGameplayTag FindSpeakerTag(const AActor* Actor) const;
+    // Every binding whose actor lives, in binding order.
+    void ForEachBoundSpeaker(const std::function<void(const FGameplayTag&, AActor*)>& Callback) const;
+    // The names shown for the participants, by speaker tag, as their actors were prepared.
+    std::unordered_map<FGameplayTag, FText> SpeakerNamesByTag;
+
     // The bound speakers: the characters that take part in the dialogue.
     std::vector<FDialogueSpeakerEntry> Speakers;
     // The entry whose character is this one; null for a character that takes no part (and for null).
@@ -64,10 +138,24 @@ struct FCinematicVoiceSetEntry
     FSoftObjectPath Path;
 };
 
-class UCinematicSubsystem : public UWorldSubsystem
+class UCinematicSubsystem : public UWorldSubsystem, public ISaveGameInterface
 {
     QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
 public:
+    // The choice lines the player has used, by choice node; saved with the game (section "CinematicSubsystem").
+    std::vector<FUsedChoiceRecord> UsedChoices;
+    // The choice node calls it when the player picks a line.
+    void MarkChoiceUsed(const FGuid& ChoiceNodeGuid, const FGuid& LineGuid) { UsedChoices::MarkUsed(UsedChoices, ChoiceNodeGuid, LineGuid); }
+    bool IsChoiceUsed(const FGuid& ChoiceNodeGuid, const FGuid& LineGuid) const { return UsedChoices::IsUsed(UsedChoices, ChoiceNodeGuid, LineGuid); }
+
+    // Saving waits while a cinematic dialogue plays.
+    UObject* _getUObject() const override { return const_cast<UCinematicSubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingCinematicDialogueChoices; }
+    bool IsSaveLocked() const override { return ActiveDialogue.IsValid(); }
+    bool Save(SaveArchiveBase& Archive) override;
+    // Appends the saved records to those held (a game is loaded into a fresh world, whose list is empty).
+    bool Load(SaveArchiveBase& Archive) override;
+
     // The cinematic dialogue that plays now, or none.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
     // The voice sets by the voice tag that characters name (filled by the dialogue system).
