@@ -6,6 +6,9 @@
 #include "Extensions/DialogueAudioPreset.h"
 #include "Framework/Character.h"
 #include "Framework/Actor.h"
+#include "Nodes/FlowNode_Finish.h"
+#include "Nodes/FlowNode_Start.h"
+#include "Settings/CinematicSettings.h"
 #include "Object/ClassRegistration.h"
 #include "SaveArchiveBase.h"
 
@@ -23,6 +26,7 @@ QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
 QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, PlaybackMode);
     QS_PROPERTY(C, bBindByVoiceTag);
+    QS_PROPERTY(C, StartInputName);
     QS_PROPERTY(C, Spawners);
     QS_PROPERTY(C, DialogueMovieSet);
     QS_PROPERTY(C, StreamingMarkers);
@@ -122,4 +126,85 @@ void UCinematicDialogue::ForEachBoundSpeaker(const std::function<void(const FGam
 bool UCinematicDialogue::IsBindByVoiceTag() const
 {
     return IsA(UVoiceSet::StaticClass()) || (PlaybackMode == EDialoguePlaybackMode::Gameplay && bBindByVoiceTag);
+}
+
+bool FDialogueSequenceActor::IsPlayer() const { return IdentityTag.IsValid() && IdentityTag == UCinematicSettings::Get()->PlayerIdentityTag; }
+
+UFlowNode* UCinematicDialogue::GetDefaultEntryNode() const
+{
+    for (const auto& [Guid, Node] : Nodes)
+    {
+        const auto* Start = Cast<UFlowNode_Start>(Node);
+        if (Start && Start->GetEffectivePinName() == StartInputName)
+        {
+            return Node;
+        }
+    }
+    return UFlowAsset::GetDefaultEntryNode();
+}
+
+void UCinematicDialogue::FinishNode(UFlowNode* Node)
+{
+    if (const auto* Finish = Cast<UFlowNode_Finish>(Node))
+    {
+        FinishInputName = Finish->GetEffectivePinName();
+        bHasFinishInputName = true;
+        if (PlaybackMode == EDialoguePlaybackMode::Cinematic)
+        {
+            ApplyEndTransitionOverride(Finish->EndTransitionOverride);
+        }
+    }
+    UFlowAsset::FinishNode(Node);
+}
+
+void UCinematicDialogue::ApplyEndTransitionOverride(const FTransitionOverride& Override)
+{
+    if (Override.bOverrideFreezeFrame)
+    {
+        bFreezeFrameOnEnd = Override.bFreezeFrame;
+    }
+    if (Override.bOverrideFadeIn)
+    {
+        bPerformFadeInOnEnd = Override.bPerformFadeIn;
+        EndFadeInTime = Override.FadeInTime;
+    }
+    if (Override.bOverrideFadeOut)
+    {
+        bPerformFadeOutOnEnd = Override.bPerformFadeOut;
+        EndFadeOutTime = Override.FadeOutTime;
+    }
+}
+
+bool UCinematicDialogue::FindFinishInputNameForStart(FName InStartInputName, FName& OutFinishInputName) const
+{
+    for (const auto& [Guid, Node] : Nodes)
+    {
+        const auto* Start = Cast<UFlowNode_Start>(Node);
+        if (!Start || Start->GetEffectivePinName() != InStartInputName || Start->bAmbiguousConnectedFinishNode)
+        {
+            continue;
+        }
+        if (const UFlowNode_Finish* Finish = Start->ConnectedFinishNode.Get())
+        {
+            OutFinishInputName = Finish->GetEffectivePinName();
+            return true;
+        }
+    }
+    return false;
+}
+
+FDialogueSequenceActor UCinematicDialogue::FindParticipantBySpeakerTag(const FGameplayTag& Tag) const
+{
+    if (!Tag.IsValid())
+    {
+        return FDialogueSequenceActor();
+    }
+    for (const FDialogueSequenceActor& Participant : Spawners)
+    {
+        if (GetSpeakerTagOf(Participant) == Tag)
+        {
+            return Participant;
+        }
+    }
+    return FDialogueSequenceActor();
 }

@@ -6,6 +6,7 @@
 #include "Core/ScriptDelegate.h"
 #include "Core/Text.h"
 #include "FlowAsset.h"
+#include "Nodes/FlowNode_CustomPin.h"
 #include "Framework/Subsystems.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
@@ -60,6 +61,9 @@ struct FDialogueSequenceActor
     bool bIsInitiallyVisible = false;
     // The actor the selector finds is bound when the dialogue begins.
     bool bBindToSpawnedActor = false;
+
+    // The participant is the player: its identity is the settings' player identity tag.
+    bool IsPlayer() const;
 };
 
 // A dialogue: a flow graph of line, choice, fact and utility nodes, with who takes part and how it starts and ends.
@@ -70,6 +74,24 @@ public:
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
     // Cinematic and Cutscene take the screen; the other two play beside the game.
     bool IsCinematicMode() const { return PlaybackMode == EDialoguePlaybackMode::Cinematic || PlaybackMode == EDialoguePlaybackMode::Cutscene; }
+
+    // The graph starts at the start node of this pin name (none: the default entry).
+    FName StartInputName;
+    // The pin name of the finish node that ended the graph, once one did.
+    FName FinishInputName;
+    bool bHasFinishInputName = false;
+
+    // The first start node, in node order, whose pin name is StartInputName; the flow's default entry otherwise.
+    UFlowNode* GetDefaultEntryNode() const override;
+    // A finish node records its pin name and, in a Cinematic dialogue, its end transition.
+    void FinishNode(UFlowNode* Node) override;
+    // Copies the fields whose override flag is set into the end transition.
+    void ApplyEndTransitionOverride(const FTransitionOverride& Override);
+    // The output a start at this input will finish on: the finish node its first start node of that name leads to
+    // unambiguously; false when none does.
+    bool FindFinishInputNameForStart(FName InStartInputName, FName& OutFinishInputName) const;
+    // A copy of the first participant whose speaker tag is the tag; a default entry for the empty tag or no match.
+    FDialogueSequenceActor FindParticipantBySpeakerTag(const FGameplayTag& Tag) const;
 
     // Participants of a Gameplay dialogue are matched by voice tag (a voice set always is).
     bool bBindByVoiceTag = false;
