@@ -1,9 +1,13 @@
-// The utility nodes of a dialogue graph: the end fades and a speaker's visibility, and the nodes that only pass on.
+// The utility nodes of a dialogue graph (the end fades, a speaker's visibility, the nodes that only pass on) and the
+// audio presets.
+#include "Audio/AkAudioType.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/DialogueNodeAdjustMovieSet.h"
 #include "Cinematic/Nodes/FlowNode_SetEndFade.h"
 #include "Cinematic/Nodes/FlowNode_SetSpeakerVisible.h"
+#include "Extensions/DialogueAudioPreset.h"
+#include "Extensions/GestureDatabase.h"
 #include "FlowAsset.h"
 #include "FlowSubsystem.h"
 #include "Object/ClassRegistration.h"
@@ -115,4 +119,21 @@ TEST_F(DialogueUtilityNodeTest, SetSpeakerVisibleHidesABoundSpeakerAndLeavesOneB
     // A restored node applies its visibility again.
     NodeOf(Early)->OnLoad();
     EXPECT_FALSE(Late->bVisibleInCinematic);
+}
+
+TEST(DialogueAudioPresets, ACutscenePostsItsOwnStartAndEndEvents)
+{
+    auto* Preset = NewObject<UDialogueAudioPreset>();
+    Preset->DialogueStartEvent = NewObject<UAkAudioEvent>(Preset);
+    Preset->DialogueEndEvent = NewObject<UAkAudioEvent>(Preset);
+    Preset->CutsceneDialogueStartEvent = NewObject<UAkAudioEvent>(Preset);
+    Preset->CutsceneDialogueEndEvent = NewObject<UAkAudioEvent>(Preset);
+    for (const EDialoguePlaybackMode Mode : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay, EDialoguePlaybackMode::CinematicGameplay})
+    {
+        EXPECT_EQ(Preset->GetStartEvent(Mode), Preset->DialogueStartEvent);
+        EXPECT_EQ(Preset->GetEndEvent(Mode), Preset->DialogueEndEvent);
+    }
+    EXPECT_EQ(Preset->GetStartEvent(EDialoguePlaybackMode::Cutscene), Preset->CutsceneDialogueStartEvent);
+    EXPECT_EQ(Preset->GetEndEvent(EDialoguePlaybackMode::Cutscene), Preset->CutsceneDialogueEndEvent);
+    EXPECT_EQ(NewObject<UGestureDatabase>()->Priority, 1);
 }
