@@ -6,6 +6,7 @@
 #include "SaveFileLayout.h"
 #include "SaveReaderImpl.h"
 #include "SaveWriterImpl.h"
+#include "TestSupport/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,11 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
+#include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
+#include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
+#include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
+#include "Framework/World.h"
+#include "Nodes/FlowNode.h"
+#include "SaveSystemInterface.h"
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/StreamingMarker.h"
@@ -11,6 +17,8 @@
 #include "Settings/CinematicSettings.h"
 #include "Object/ClassRegistration.h"
 #include "SaveArchiveBase.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBaseActorSelector, "DialogueSystem", [](auto& C) { C.template Interface<ICinematicSpawnInterface>(); })
 QS_IMPLEMENT_CLASS(ADialogueMovieSet, "DialogueSystem")
@@ -42,7 +50,7 @@ QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, AudioPreset);
 })
 QS_IMPLEMENT_CLASS(UVoiceSet, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, VoiceTag); })
-QS_IMPLEMENT_ABSTRACT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
+QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 const FDialogueSpeakerEntry* UCinematicDialogue::FindSpeakerEntry(const ACharacter* Character) const
 {
@@ -207,4 +215,277 @@ FDialogueSequenceActor UCinematicDialogue::FindParticipantBySpeakerTag(const FGa
         }
     }
     return FDialogueSequenceActor();
+}
+
+// --- the subsystem ---------------------------------------------------------------------------------------------
+
+bool UCinematicSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    if (!Super::ShouldCreateSubsystem(Outer))
+    {
+        return false;
+    }
+    // A derived class that is made for this world takes this one's place.
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class == GetClass() || !Class->IsChildOf(GetClass()) || Class->HasAnyClassFlags(EClassFlags::Abstract))
+        {
+            continue;
+        }
+        const auto* Default = Cast<UCinematicSubsystem>(Class->GetDefaultObject());
+        if (Default && Default->ShouldCreateSubsystem(Outer))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UCinematicSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    const UWorld* World = GetWorld();
+    if (World && (World->WorldType == EWorldType::Game || World->WorldType == EWorldType::PIE))
+    {
+        // No loading-screen system keeps a blocker list: the subsystem registers as one until that system exists.
+        if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+        {
+            SaveSystem->RegisterSavable(this);
+            bRegisteredWithSaveSystem = true;
+        }
+    }
+    PauseStateHandle = OnPauseStateChanged.AddWeakLambda(this, [this](bool bPaused) { bPaused ? PauseDialogues() : ResumeDialogues(); });
+    RegisterDefaultStartupTasks();
+}
+
+void UCinematicSubsystem::Deinitialize()
+{
+    if (bRegisteredWithSaveSystem)
+    {
+        if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+        {
+            SaveSystem->UnregisterSavable(this);
+        }
+        bRegisteredWithSaveSystem = false;
+    }
+    OnPauseStateChanged.Remove(PauseStateHandle);
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(DebugLineTimer);
+    }
+    Super::Deinitialize();
+}
+
+void UCinematicSubsystem::RegisterDefaultStartupTasks()
+{
+    auto* LoadLevel = NewObject<ULoadLevelStartupTask>(GetTransientPackage());
+    AddDefaultStartupTask(LoadLevel, EDialoguePlaybackMode::Cinematic, true);
+    AddDefaultStartupTask(LoadLevel, EDialoguePlaybackMode::Cutscene, true);
+    AddDefaultStartupTask(NewObject<UCinematicDialogueSettingsStartupTask>(GetTransientPackage()), EDialoguePlaybackMode::Cinematic, true);
+    AddDefaultStartupTask(NewObject<ULoadDialoguePrerequisitesStartupTask>(GetTransientPackage()), EDialoguePlaybackMode::Cinematic, false);
+}
+
+void UCinematicSubsystem::AddDefaultStartupTask(UDialogueStartupTaskBase* Task, EDialoguePlaybackMode Mode, bool bOnlyThisMode)
+{
+    if (bOnlyThisMode)
+    {
+        DefaultStartupTasks.push_back({Mode, Task});
+        return;
+    }
+    for (EDialoguePlaybackMode Each : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay, EDialoguePlaybackMode::CinematicGameplay,
+                                       EDialoguePlaybackMode::Cutscene})
+    {
+        DefaultStartupTasks.push_back({Each, Task});
+    }
+}
+
+void UCinematicSubsystem::InstantiateDefaultStartupTasks(UCinematicDialogue* Dialogue) const
+{
+    if (!Dialogue)
+    {
+        return;
+    }
+    for (const FDefaultStartupTask& Entry : DefaultStartupTasks)
+    {
+        if (Entry.Mode != Dialogue->PlaybackMode || !Entry.Task)
+        {
+            continue;
+        }
+        FObjectCreateParams Params;
+        Params.Outer = Dialogue;
+        Params.Class = Entry.Task->GetClass();
+        Params.Template = Entry.Task;
+        if (auto* Task = Cast<UDialogueStartupTaskBase>(StaticConstructObject(Params)))
+        {
+            Dialogue->StartupTasks.push_back(Task);
+        }
+    }
+}
+
+bool UCinematicSubsystem::RequestCinematicDialogueStart(UCinematicDialogue* Dialogue)
+{
+    if (!ActiveDialogue.IsValid())
+    {
+        return true;
+    }
+    QueuedDialogues.emplace_back(Dialogue);
+    return false;
+}
+
+bool UCinematicSubsystem::CanStartDialogue(const UCinematicDialogue* Dialogue) const
+{
+    if (!Dialogue || Dialogue->IsCinematicMode())
+    {
+        return true;
+    }
+    // A participant's stub busy for dialogue also refuses; every stub counts as free until the stub system answers.
+    return !ActiveDialogue.IsValid();
+}
+
+bool UCinematicSubsystem::OutranksDialogue(const UCinematicDialogue* A, const UCinematicDialogue* B)
+{
+    const bool bACinematicGameplay = A->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay;
+    const bool bBCinematicGameplay = B->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay;
+    if (bACinematicGameplay != bBCinematicGameplay)
+    {
+        return bBCinematicGameplay;
+    }
+    return A->Priority > B->Priority;
+}
+
+bool UCinematicSubsystem::GetParticipantPriority(const AActor* Actor, EDialogueActorPriority& OutPriority) const
+{
+    const UCinematicDialogue* Dialogue = ActiveDialogue.Get();
+    if (!Dialogue || !Actor)
+    {
+        return false;
+    }
+    // The bound speaker stands for the participant's resolved actor until selectors resolve in the run.
+    for (const FDialogueSequenceActor& Participant : Dialogue->Spawners)
+    {
+        if (Dialogue->FindBoundCharacter(Dialogue->GetSpeakerTagOf(Participant)) == Actor)
+        {
+            OutPriority = Participant.Priority;
+            return true;
+        }
+    }
+    return false;
+}
+
+UCinematicDialogue* UCinematicSubsystem::GetActiveCinematicGameplayDialogue() const
+{
+    for (const auto& Weak : ActiveGameplayDialogues)
+    {
+        UCinematicDialogue* Dialogue = Weak.Get();
+        if (Dialogue && Dialogue->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay)
+        {
+            return Dialogue;
+        }
+    }
+    return nullptr;
+}
+
+void UCinematicSubsystem::SetPausedForSpeaker(UCinematicDialogue* Dialogue, bool bPaused)
+{
+    bPaused ? Dialogue->OnDialoguePaused.Broadcast() : Dialogue->OnDialogueResumed.Broadcast();
+    Dialogue->bPausedForSpeaker = bPaused;
+}
+
+void UCinematicSubsystem::PauseDialogues()
+{
+    bDialoguesPaused = true;
+    if (UCinematicDialogue* Active = ActiveDialogue.Get())
+    {
+        Active->OnDialoguePaused.Broadcast();
+    }
+    for (const auto& Weak : ActiveGameplayDialogues)
+    {
+        UCinematicDialogue* Dialogue = Weak.Get();
+        if (Dialogue && !(Dialogue->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay && Dialogue->bPlayWhenGamePaused))
+        {
+            Dialogue->OnDialoguePaused.Broadcast();
+        }
+    }
+}
+
+void UCinematicSubsystem::ResumeDialogues()
+{
+    bDialoguesPaused = false;
+    if (UCinematicDialogue* Active = ActiveDialogue.Get())
+    {
+        Active->OnDialogueResumed.Broadcast();
+    }
+    for (const auto& Weak : ActiveGameplayDialogues)
+    {
+        UCinematicDialogue* Dialogue = Weak.Get();
+        if (Dialogue && !Dialogue->bPausedForSpeaker)
+        {
+            Dialogue->OnDialogueResumed.Broadcast();
+        }
+    }
+}
+
+void UCinematicSubsystem::LoadNodeState(UFlowNode* Node)
+{
+    OnNodeStateRestored.Broadcast(ActiveDialogue.Get());
+    if (!Node)
+    {
+        return;
+    }
+    const auto Found = RuntimeSavedNodes.find(Node->NodeGuid);
+    if (Found != RuntimeSavedNodes.end())
+    {
+        Node->LoadInstance(Found->second);
+    }
+}
+
+void UCinematicSubsystem::SaveNodeState(UFlowNode* Node)
+{
+    if (Node)
+    {
+        FFlowNodeSaveData Record;
+        Node->SaveInstance(Record);
+        RuntimeSavedNodes[Node->NodeGuid] = std::move(Record);
+    }
+    OnNodeStateSaved.Broadcast(ActiveDialogue.Get());
+}
+
+void UCinematicSubsystem::ShowDebugLine(const FText& Text)
+{
+    OnDebugLinePlaybackStarted.Broadcast(Text);
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    FTimerManager& Timers = World->GetTimerManager();
+    Timers.ClearTimer(DebugLineTimer);
+    Timers.SetTimer(DebugLineTimer, FTimerDelegate::CreateWeakLambda(this, [this] { OnDebugLinePlaybackFinished.Broadcast(); }), 10.0f, false);
+}
+
+bool UCinematicSubsystem::IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const
+{
+    const UCinematicDialogue* Dialogue = ActiveDialogue.Get();
+    return Dialogue && Dialogue->BindsCharacter(Character);
+}
+
+bool UCinematicSubsystem::IsCharacterInAnyDialogue(const ACharacter* Character) const
+{
+    if (IsCharacterInCinematicDialogueOrCutscene(Character))
+    {
+        return true;
+    }
+    return std::any_of(ActiveGameplayDialogues.begin(), ActiveGameplayDialogues.end(), [Character](const auto& Weak) {
+        const UCinematicDialogue* Dialogue = Weak.Get();
+        return Dialogue && Dialogue->BindsCharacter(Character);
+    });
+}
+
+bool UCinematicSubsystem::IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const
+{
+    // The mode alone decides: the dialogue's own interruptible flag is for conflicts between dialogues.
+    return std::any_of(ActiveGameplayDialogues.begin(), ActiveGameplayDialogues.end(), [Character](const auto& Weak) {
+        const UCinematicDialogue* Dialogue = Weak.Get();
+        return Dialogue && Dialogue->PlaybackMode == EDialoguePlaybackMode::Gameplay && Dialogue->BindsCharacter(Character);
+    });
 }

@@ -6,8 +6,10 @@
 #include "Core/ScriptDelegate.h"
 #include "Core/Text.h"
 #include "FlowAsset.h"
+#include "FlowSaveGame.h"
 #include "Nodes/FlowNode_CustomPin.h"
 #include "Framework/Subsystems.h"
+#include "Framework/TimerManager.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "SaveGameInterface.h"
@@ -26,12 +28,17 @@ class AStreamingMarker;
 class UAkAudioEvent;
 class UBaseActorSelector;
 class UDialogueAudioPreset;
+class UDialogueStartupTaskBase;
+class UFlowNode;
 
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
 
 // How a dialogue plays: taking the screen, alongside play, or as a cutscene.
 QS_ENUM(EDialoguePlaybackMode, uint8, Cinematic = 0, Gameplay = 1, CinematicGameplay = 2, Cutscene = 3)
+
+// Where a running dialogue stands: before its start, preparing, executing its graph, or finishing.
+QS_ENUM(ECinematicDialoguePhase, uint8, None = 0, Starting = 1, ExecutingGraph = 2, Finishing = 3)
 
 // A character bound as a speaker of a dialogue, and what the dialogue asks of it while its responses play.
 struct FDialogueSpeakerEntry
@@ -139,6 +146,23 @@ public:
     // The names shown for the participants, by speaker tag, as their actors were prepared.
     std::unordered_map<FGameplayTag, FText> SpeakerNamesByTag;
 
+    // The run's state: its phase, the priority and interruptibility it was started with, and its startup tasks.
+    ECinematicDialoguePhase Phase = ECinematicDialoguePhase::None;
+    int32 Priority = 0;
+    bool bIsInterruptible = false;
+    std::vector<UDialogueStartupTaskBase*> StartupTasks;
+    // A CinematicGameplay dialogue that goes on while the game is paused.
+    bool bPlayWhenGamePaused = false;
+    // Paused because its current speaker speaks in another dialogue that outranks it.
+    bool bPausedForSpeaker = false;
+    // Whether the actor is bound to one of the dialogue's speaker tags (a gone binding counts as absent).
+    bool BindsCharacter(const AActor* Actor) const { return Actor && FindSpeakerTag(Actor).IsValid(); }
+    // Interruptible by the player or a higher priority: a Gameplay dialogue started so.
+    bool IsInterruptible() const { return PlaybackMode == EDialoguePlaybackMode::Gameplay && bIsInterruptible; }
+    // Pausing and resuming is announced: the nodes and players react.
+    TMulticastDelegate<void()> OnDialoguePaused;
+    TMulticastDelegate<void()> OnDialogueResumed;
+
     // The bound speakers: the characters that take part in the dialogue.
     std::vector<FDialogueSpeakerEntry> Speakers;
     // The entry whose character is this one; null for a character that takes no part (and for null).
@@ -160,10 +184,88 @@ struct FCinematicVoiceSetEntry
     FSoftObjectPath Path;
 };
 
+// A startup task every dialogue of a playback mode receives, as a template each dialogue copies.
+struct FDefaultStartupTask
+{
+    EDialoguePlaybackMode Mode = EDialoguePlaybackMode::Cinematic;
+    UDialogueStartupTaskBase* Task = nullptr;
+};
+
 class UCinematicSubsystem : public UWorldSubsystem, public ISaveGameInterface
 {
     QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
 public:
+    // Made for every world, unless a class derived from this one is made in its place.
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    bool DoesSupportWorldType(EWorldType WorldType) const override { return true; }
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    UCinematicDialogue* GetActiveDialogue() const { return ActiveDialogue.Get(); }
+    bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
+    // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
+    std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
+    std::vector<TWeakObjectPtr<UCinematicDialogue>> QueuedDialogues;
+    // True: start now. Otherwise the dialogue waits its turn, first in, first out.
+    bool RequestCinematicDialogueStart(UCinematicDialogue* Dialogue);
+    // A gameplay dialogue waits for no cinematic one and for no participant busy elsewhere; a cinematic one is
+    // never refused (it is queued instead).
+    bool CanStartDialogue(const UCinematicDialogue* Dialogue) const;
+    // Exactly one in CinematicGameplay: the other outranks it; otherwise the strictly higher priority does.
+    static bool OutranksDialogue(const UCinematicDialogue* A, const UCinematicDialogue* B);
+    // The active dialogue's participant entry of the actor decides; gameplay dialogues are not searched.
+    // (Virtual for the tests that answer by hand.)
+    virtual bool GetParticipantPriority(const AActor* Actor, EDialogueActorPriority& OutPriority) const;
+    // The first running dialogue in CinematicGameplay mode, or null.
+    UCinematicDialogue* GetActiveCinematicGameplayDialogue() const;
+    // Whether the character speaks the current line of some gameplay dialogue; no line is tracked yet, so false
+    // until the response node exists.
+    bool IsCurrentlySpeakingInGameplayDialogue(const ACharacter* Character) const { return false; }
+
+    // Pausing holds every dialogue but CinematicGameplay ones that play while the game is paused; resuming
+    // leaves dialogues paused for a speaker waiting.
+    void PauseDialogues();
+    void ResumeDialogues();
+    bool bDialoguesPaused = false;
+    // Any game system may announce a pause (true) or its end (false).
+    TMulticastDelegate<void(bool bPaused)> OnPauseStateChanged;
+    // Announces the dialogue's pause or resumption for a speaker and keeps the state.
+    static void SetPausedForSpeaker(UCinematicDialogue* Dialogue, bool bPaused);
+
+    // The default startup tasks: one entry for the mode, or one per mode in order.
+    std::vector<FDefaultStartupTask> DefaultStartupTasks;
+    void AddDefaultStartupTask(UDialogueStartupTaskBase* Task, EDialoguePlaybackMode Mode, bool bOnlyThisMode);
+    // Copies each default task of the dialogue's mode into the dialogue's own tasks.
+    void InstantiateDefaultStartupTasks(UCinematicDialogue* Dialogue) const;
+
+    // The saved state of dialogue nodes, kept across re-entry for the world's lifetime (never saved with the game).
+    std::unordered_map<FGuid, FFlowNodeSaveData> RuntimeSavedNodes;
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnNodeStateRestored;
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnNodeStateSaved;
+    virtual void LoadNodeState(UFlowNode* Node);
+    virtual void SaveNodeState(UFlowNode* Node);
+
+    // A text line shown in place of a missing voice line, hidden ten seconds later.
+    void ShowDebugLine(const FText& Text);
+    TMulticastDelegate<void(const FText& LineText)> OnDebugLinePlaybackStarted;
+    TMulticastDelegate<void()> OnDebugLinePlaybackFinished;
+
+    // The screen fades, bound by the game; the running cinematic dialogue binds the two completions to itself.
+    TDelegate<void(float Duration)> FadeInHandler;
+    TDelegate<void(float Duration)> FadeOutHandler;
+    TDelegate<void()> FadeAbortHandler;
+    TDelegate<void()> OnFadeOutFinished;
+    TDelegate<void()> OnFadeInFinished;
+
+    // The active dialogue's playback ended (participants already restored).
+    TMulticastDelegate<void()> OnPlaybackFinished;
+    // A gameplay dialogue began its graph, or was removed.
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnGameplayDialogueStarted;
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnGameplayDialogueFinished;
+    // The choice node reports the line picked (forced or by the player), and a special line picked.
+    TMulticastDelegate<void(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced)> OnChoiceSelected;
+    TMulticastDelegate<void(const FGuid& LineGuid)> OnSpecialChoiceLineSelected;
+
     // The choice lines the player has used, by choice node; saved with the game (section "CinematicSubsystem").
     std::vector<FUsedChoiceRecord> UsedChoices;
     // The choice node calls it when the player picks a line.
@@ -198,21 +300,23 @@ public:
     virtual void NotifyTargetingEnded() { bTargeting = false; }
     bool IsTargeting() const { return bTargeting; }
 
-    // Whether a cinematic plays now.
-    virtual bool IsCinematicPlaying() const { return ActiveDialogue.IsValid(); }
-    // False while no dialogue or cutscene plays.
-    virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const { return false; }
-    // Any dialogue the character speaks in, cinematic or gameplay; the gameplay dialogues add theirs.
-    virtual bool IsCharacterInAnyDialogue(const ACharacter* Character) const { return IsCharacterInCinematicDialogueOrCutscene(Character); }
-    // The dialogue the character plays in may be interrupted by the player; none here.
-    virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const { return false; }
+    // The active dialogue binds the character.
+    virtual bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const;
+    // The active dialogue or a running gameplay dialogue binds the character.
+    virtual bool IsCharacterInAnyDialogue(const ACharacter* Character) const;
+    // A running dialogue in Gameplay mode binds the character.
+    virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const;
     // Drops the records (objects) of components owned by the character and has every live participant of the
     // current dialogue or cutscene act on it again; none for all characters.
     virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}
     virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
-    // The character's priority in the current dialogue; none without a current dialogue or when it takes no part.
-    virtual std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const { return std::nullopt; }
 
 protected:
     bool bTargeting = false;
+
+private:
+    void RegisterDefaultStartupTasks();
+    FDelegateHandle PauseStateHandle;
+    FTimerHandle DebugLineTimer;
+    bool bRegisteredWithSaveSystem = false;
 };
