@@ -236,3 +236,51 @@ TEST_F(CinematicSubsystemTest, ADebugLineShowsForTenSecondsAndAFreshLineRestarts
     EXPECT_EQ(Hidden, 1);
     EXPECT_EQ(Shown, (std::vector<FString>{"first", "second"}));
 }
+
+TEST_F(CinematicSubsystemTest, APlaybacksEndPutsSavedParticipantsBackBeforeItIsAnnouncedAndTheDialoguesEndClearsIt)
+{
+    UCinematicSubsystem* Subsystem = Cinematics();
+    auto* Smith = World()->SpawnActor<ACharacter>();
+    UCinematicDialogue* Dialogue = MakeDialogue(EDialoguePlaybackMode::Cinematic);
+    Bind(Dialogue, Smith, "Dialogue.Idle");
+    Subsystem->ActiveDialogue = Dialogue;
+    UCinematicDialogue* Next = MakeDialogue(EDialoguePlaybackMode::Cinematic);
+    Subsystem->RequestCinematicDialogueStart(Next);
+
+    const FVector Saved(100.0, 200.0, 0.0);
+    Subsystem->SavedCharacterTransforms[FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"))] = FTransform(Saved);
+    // A tag no participant is bound to moves nobody.
+    Subsystem->SavedCharacterTransforms[FGameplayTag::RequestGameplayTag(FName("Dialogue.LookAtTarget"))] = FTransform(FVector(5.0, 5.0, 5.0));
+    std::vector<FVector> WhereAtEnd;
+    Subsystem->OnPlaybackFinished.AddLambda([&] { WhereAtEnd.push_back(Smith->GetActorLocation()); });
+    Subsystem->OnCinematicPlaybackFinished();
+    EXPECT_EQ(WhereAtEnd, std::vector<FVector>{Saved});
+    EXPECT_TRUE(Subsystem->SavedCharacterTransforms.empty());
+
+    std::vector<std::pair<UCinematicDialogue*, bool>> Finished;
+    Subsystem->OnDialogueFinished.AddLambda([&](UCinematicDialogue* Ended, bool bKeep) { Finished.emplace_back(Ended, bKeep); });
+    Subsystem->OnCinematicDialogueFinished(true);
+    Subsystem->OnCinematicDialogueFinished(false);
+    EXPECT_EQ(Finished, (std::vector<std::pair<UCinematicDialogue*, bool>>{{Dialogue, true}}));
+    EXPECT_FALSE(Subsystem->IsDialogueActive());
+    ASSERT_EQ(Subsystem->QueuedDialogues.size(), 1u);
+    EXPECT_EQ(Subsystem->QueuedDialogues[0].Get(), Next);
+}
+
+TEST_F(CinematicSubsystemTest, AGameplayDialogueIsAnnouncedAtItsGraphsStartAndRemovedOnceAtItsEnd)
+{
+    UCinematicSubsystem* Subsystem = Cinematics();
+    UCinematicDialogue* Chat = MakeDialogue(EDialoguePlaybackMode::Gameplay);
+    UCinematicDialogue* Other = MakeDialogue(EDialoguePlaybackMode::Gameplay);
+    Subsystem->ActiveGameplayDialogues = {Chat, Other};
+    std::vector<FString> Heard;
+    Subsystem->OnGameplayDialogueStarted.AddLambda([&](UCinematicDialogue* D) { Heard.push_back(D == Chat ? "chat started" : "other started"); });
+    Subsystem->OnGameplayDialogueFinished.AddLambda([&](UCinematicDialogue* D) { Heard.push_back(D == Chat ? "chat finished" : "other finished"); });
+    Subsystem->RegisterGameplayDialogue(Chat);
+    Subsystem->UnregisterGameplayDialogue(Chat);
+    Subsystem->UnregisterGameplayDialogue(Chat);
+    Subsystem->UnregisterGameplayDialogue(nullptr);
+    EXPECT_EQ(Heard, (std::vector<FString>{"chat started", "chat finished"}));
+    ASSERT_EQ(Subsystem->ActiveGameplayDialogues.size(), 1u);
+    EXPECT_EQ(Subsystem->ActiveGameplayDialogues[0].Get(), Other);
+}

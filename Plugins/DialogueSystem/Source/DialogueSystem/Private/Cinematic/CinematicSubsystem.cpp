@@ -4,6 +4,8 @@
 #include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
 #include "Framework/World.h"
+#include "FlowSubsystem.h"
+#include "Framework/GameInstance.h"
 #include "Nodes/FlowNode.h"
 #include "SaveSystemInterface.h"
 #include "Cinematic/BaseActorSelector.h"
@@ -488,4 +490,77 @@ bool UCinematicSubsystem::IsCharacterPlayingInterruptibleDialogue(const ACharact
         const UCinematicDialogue* Dialogue = Weak.Get();
         return Dialogue && Dialogue->PlaybackMode == EDialoguePlaybackMode::Gameplay && Dialogue->BindsCharacter(Character);
     });
+}
+
+namespace
+{
+UFlowSubsystem* FlowSubsystemOf(const UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
+}
+} // namespace
+
+void UCinematicSubsystem::OnCinematicPlaybackStarted(bool bFrozen)
+{
+    // The dialogue answers no speaker bindings and no per-playback records are kept until the dialogue
+    // resolves bindings and the players track cloth and rigid bodies.
+    OnPlaybackStarted.Broadcast(ActiveDialogue.Get(), bFrozen);
+}
+
+void UCinematicSubsystem::OnCinematicPlaybackFinished()
+{
+    RestoreParticipantsAfterPlayback();
+    OnPlaybackFinished.Broadcast();
+}
+
+void UCinematicSubsystem::RestoreParticipantsAfterPlayback()
+{
+    if (const UCinematicDialogue* Dialogue = ActiveDialogue.Get())
+    {
+        for (const auto& [Tag, Transform] : SavedCharacterTransforms)
+        {
+            if (AActor* Character = Dialogue->FindBoundCharacter(Tag))
+            {
+                Character->SetActorTransform(Transform);
+            }
+        }
+        // Characters not put back stay where the dialogue left them until movie-set slots can be asked for.
+    }
+    SavedCharacterTransforms.clear();
+}
+
+void UCinematicSubsystem::OnCinematicDialogueFinished(bool bKeepState)
+{
+    if (UCinematicDialogue* Dialogue = ActiveDialogue.Get())
+    {
+        if (UFlowSubsystem* Flows = FlowSubsystemOf(GetWorld()))
+        {
+            Flows->FinishRootFlow(this, Dialogue->TemplateAsset, EFlowFinishPolicy::Abort);
+        }
+        ActiveDialogue = nullptr;
+        OnDialogueFinished.Broadcast(Dialogue, bKeepState);
+    }
+    // The queued dialogues stay queued until the run can start them.
+}
+
+void UCinematicSubsystem::RegisterGameplayDialogue(UCinematicDialogue* Dialogue)
+{
+    OnGameplayDialogueStarted.Broadcast(Dialogue);
+}
+
+void UCinematicSubsystem::UnregisterGameplayDialogue(UCinematicDialogue* Dialogue)
+{
+    const auto Listed = std::find_if(ActiveGameplayDialogues.begin(), ActiveGameplayDialogues.end(),
+                                     [Dialogue](const auto& Weak) { return Dialogue && Weak.Get() == Dialogue; });
+    if (Listed == ActiveGameplayDialogues.end())
+    {
+        return;
+    }
+    ActiveGameplayDialogues.erase(Listed);
+    if (UFlowSubsystem* Flows = FlowSubsystemOf(GetWorld()))
+    {
+        Flows->FinishRootFlow(Dialogue->GetOwner(), Dialogue->TemplateAsset, EFlowFinishPolicy::Keep);
+    }
+    OnGameplayDialogueFinished.Broadcast(Dialogue);
 }

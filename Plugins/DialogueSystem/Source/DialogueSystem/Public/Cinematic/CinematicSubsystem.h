@@ -257,6 +257,17 @@ public:
     TDelegate<void()> OnFadeOutFinished;
     TDelegate<void()> OnFadeInFinished;
 
+    // The run reports the active dialogue's playback, its end and the gameplay dialogues' graphs.
+    void OnCinematicPlaybackStarted(bool bFrozen);
+    void OnCinematicPlaybackFinished();
+    // Ends the active dialogue's flow and announces it; bKeepState: its last frame stays frozen on screen.
+    void OnCinematicDialogueFinished(bool bKeepState);
+    void RegisterGameplayDialogue(UCinematicDialogue* Dialogue);
+    void UnregisterGameplayDialogue(UCinematicDialogue* Dialogue);
+    // Where the save-location markers left the participants, by speaker tag; put back when the playback ends.
+    std::unordered_map<FGameplayTag, FTransform> SavedCharacterTransforms;
+    virtual void RestoreParticipantsAfterPlayback();
+
     // The active dialogue's playback ended (participants already restored).
     TMulticastDelegate<void()> OnPlaybackFinished;
     // A gameplay dialogue began its graph, or was removed.
